@@ -1,0 +1,32 @@
+# Shared rules of the Kestrane targets.
+
+set(KST_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# kst_library(<target> [SOURCES_DIR <dir>] [DEPS <targets>...] [PUBLIC_DEPS <targets>...])
+# One library per folder, built from the folder's own .cpp files (subfolders
+# that are libraries of their own are not included: use SOURCES_DIR).
+function(kst_library target)
+  cmake_parse_arguments(ARG "" "SOURCES_DIR" "DEPS;PUBLIC_DEPS;EXTRA_SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES_DIR)
+    set(ARG_SOURCES_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_SOURCES_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources} ${ARG_EXTRA_SOURCES})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${KST_WARNINGS})
+  target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# kst_test(<target> DEPS <targets>...)
+# One test program per top-level folder, made of every .cpp below the calling folder.
+function(kst_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${target} ${sources})
+  target_compile_options(${target} PRIVATE ${KST_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} kst_testmain GTest::gtest GTest::gmock)
+  target_compile_definitions(${target} PRIVATE KST_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()

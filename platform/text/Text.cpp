@@ -1,0 +1,183 @@
+#include "platform/text/Text.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <vector>
+
+namespace platform::text {
+namespace {
+
+// Code points of bytes 0x80..0x9F; the undefined bytes keep their C1 value.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+locale_t CLocale() {
+    static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    return c;
+}
+
+// Runs f under the C locale on this thread only.
+template <class F> auto WithCLocale(F&& f) {
+    locale_t old = uselocale(CLocale());
+    struct Restore {
+        locale_t old;
+        ~Restore() { uselocale(old); }
+    } restore{old};
+    return f();
+}
+
+} // namespace
+
+char32_t CodePointFromCp1252(unsigned char byte) {
+    if (byte >= 0x80 && byte < 0xA0) return kHigh[byte - 0x80];
+    return byte;
+}
+
+int Cp1252FromCodePoint(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == cp) return 0x80 + i;
+    return -1;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+char32_t NextCodePoint(std::string_view s, size_t& pos) {
+    const auto b0 = static_cast<unsigned char>(s[pos]);
+    int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+    if (len == 1) {
+        ++pos;
+        return b0;
+    }
+    if (len == 0 || pos + len > s.size()) {
+        ++pos;
+        return CodePointFromCp1252(b0);
+    }
+    char32_t cp = b0 & (0x7F >> len);
+    for (int i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[pos + i]);
+        if ((b & 0xC0) != 0x80) {
+            ++pos;
+            return CodePointFromCp1252(b0);
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    pos += len;
+    return cp;
+}
+
+std::string FromCp1252(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    for (char c : bytes) AppendUtf8(out, CodePointFromCp1252(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string ToCp1252(std::string_view utf8, int* unmapped) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t pos = 0; pos < utf8.size();) {
+        int b = Cp1252FromCodePoint(NextCodePoint(utf8, pos));
+        if (b < 0) {
+            b = '?';
+            if (unmapped) ++*unmapped;
+        }
+        out += static_cast<char>(b);
+    }
+    return out;
+}
+
+size_t CharCount(std::string_view utf8) {
+    size_t n = 0;
+    for (size_t pos = 0; pos < utf8.size(); ++n) NextCodePoint(utf8, pos);
+    return n;
+}
+
+std::string FormatV(const char* fmt, va_list args) {
+    return WithCLocale([&] {
+        va_list copy;
+        va_copy(copy, args);
+        char small[256];
+        int n = std::vsnprintf(small, sizeof small, fmt, copy);
+        va_end(copy);
+        if (n < 0) return std::string();
+        if (n < static_cast<int>(sizeof small)) return std::string(small, n);
+        std::string out(n, '\0');
+        std::vsnprintf(out.data(), n + 1, fmt, args);
+        return out;
+    });
+}
+
+std::string Format(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out = FormatV(fmt, args);
+    va_end(args);
+    return out;
+}
+
+std::string FromInt(long value) { return Format("%ld", value); }
+
+std::string FromDouble(double value, int decimals) { return Format("%.*lf", decimals, value); }
+
+double ToDouble(std::string_view text) {
+    std::string s(text);
+    return strtod_l(s.c_str(), nullptr, CLocale());
+}
+
+long ToLong(std::string_view text) {
+    std::string s(text);
+    return strtol_l(s.c_str(), nullptr, 10, CLocale());
+}
+
+std::string_view Trim(std::string_view t) {
+    constexpr std::string_view blanks = " \t\r\n";
+    const auto b = t.find_first_not_of(blanks);
+    if (b == std::string_view::npos) return {};
+    return t.substr(b, t.find_last_not_of(blanks) - b + 1);
+}
+
+std::string UnescapeBackslashes(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size()) {
+            const char n = s[++i];
+            out += n == 'n' ? '\n' : n == 't' ? '\t' : n;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+} // namespace platform::text

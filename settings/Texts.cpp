@@ -1,0 +1,106 @@
+#include "settings/Texts.h"
+
+#include "settings/StringTableData.h"
+#include "platform/system/Folders.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+
+namespace {
+
+using Table = std::unordered_map<std::uint32_t, std::string>;
+
+// The translation table is replaced whole and read under a shared lock, so a
+// lookup on a worker thread never sees it half loaded.
+std::shared_mutex g_translationMutex;
+std::shared_ptr<const Table> g_translation;
+std::once_flag g_firstLookup;
+
+const char* OwnText(std::uint32_t id) {
+    using kst::strings::kOwnTable;
+    const auto* end = kOwnTable + kst::strings::kOwnTableSize;
+    const auto* it =
+        std::lower_bound(kOwnTable, end, id, [](const kst::strings::StringEntry& e, std::uint32_t v) { return e.id < v; });
+    return (it != end && it->id == id) ? it->text : nullptr;
+}
+
+std::shared_ptr<const Table> Translation() {
+    // The first lookup of the process looks for the table beside the program,
+    // unless the start-up has already loaded one.
+    std::call_once(g_firstLookup, [] {
+        if (!TranslationTableLoaded())
+            LoadTranslationTable(platform::folders::ProgramData() / kTranslationFileName);
+    });
+    std::shared_lock lock(g_translationMutex);
+    return g_translation;
+}
+
+std::string& NextRingSlot() {
+    thread_local std::array<std::string, 20> ring;
+    thread_local size_t index = ring.size() - 1;
+    index = (index + 1) % ring.size();
+    ring[index].clear();
+    return ring[index];
+}
+
+} // namespace
+
+bool LoadTranslationTable(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) {
+        UnloadTranslationTable();
+        return false;
+    }
+    auto table = std::make_shared<Table>();
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos || tab == 0) continue;
+        try {
+            size_t used = 0;
+            unsigned long id = std::stoul(line.substr(0, tab), &used);
+            if (used == tab) (*table)[static_cast<std::uint32_t>(id)] = platform::text::UnescapeBackslashes(std::string_view(line).substr(tab + 1));
+        } catch (const std::exception&) {
+            // a line whose id is not a number is not a text
+        }
+    }
+    std::unique_lock lock(g_translationMutex);
+    g_translation = std::move(table);
+    return true;
+}
+
+void UnloadTranslationTable() {
+    std::unique_lock lock(g_translationMutex);
+    g_translation.reset();
+}
+
+bool TranslationTableLoaded() {
+    std::shared_lock lock(g_translationMutex);
+    return g_translation != nullptr;
+}
+
+const std::string& GetString(std::uint32_t id, bool useOwnTable) {
+    std::string& slot = NextRingSlot();
+    if (!useOwnTable) {
+        if (auto table = Translation()) {
+            if (auto it = table->find(id); it != table->end() && !it->second.empty()) {
+                slot = it->second;
+                return slot;
+            }
+        }
+    }
+    if (const char* own = OwnText(id)) slot = own;
+    return slot;
+}
+
+bool XLoadStringMessage(std::uint32_t id, std::string& dest) {
+    dest = GetString(id);
+    return !dest.empty();
+}

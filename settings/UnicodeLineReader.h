@@ -1,0 +1,13 @@
+// Lines of a UTF-16 little-endian text file (the ".reg" files), one at a time.
+#pragma once
+
+#include <istream>
+#include <string>
+
+// Reads the next line, without its terminator, as a program text: each 16-bit
+// unit becomes one character of Windows-1252 ("?" for one the code page lacks,
+// and for each half of a surrogate pair). A line feed ends the line; a
+// carriage return ends it and swallows the unit after it. A line longer than
+// 1020 characters is handed out in pieces. False only when the end of the
+// file comes before any character of the line; other read errors throw.
+bool ReadUnicodeLine(std::istream& in, std::string& line);

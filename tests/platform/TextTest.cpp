@@ -1,0 +1,54 @@
+#include "platform/text/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+using namespace platform::text;
+
+TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    const std::string utf8 = FromCp1252(all);
+    int unmapped = 0;
+    EXPECT_EQ(ToCp1252(utf8, &unmapped), all);
+    EXPECT_EQ(unmapped, 0);
+    EXPECT_EQ(CharCount(utf8), 256u);
+}
+
+TEST(Cp1252, KnownCharactersBothWays) {
+    struct Case {
+        const char* utf8;
+        unsigned char byte;
+    } cases[] = {{"€", 0x80}, {"œ", 0x9C}, {"’", 0x92}, {"é", 0xE9}, {"ÿ", 0xFF}, {"Ÿ", 0x9F}, {"A", 'A'}};
+    for (auto& c : cases) {
+        EXPECT_EQ(ToCp1252(c.utf8), std::string(1, static_cast<char>(c.byte))) << c.utf8;
+        EXPECT_EQ(FromCp1252(std::string(1, static_cast<char>(c.byte))), c.utf8);
+    }
+}
+
+TEST(Cp1252, UnmappableBecomesQuestionMarkAndIsCounted) {
+    int unmapped = 0;
+    EXPECT_EQ(ToCp1252("a\u03A9b\U0001F600", &unmapped), "a?b?");
+    EXPECT_EQ(unmapped, 2);
+}
+
+TEST(Numbers, ReadAndWrittenWithAPointWhateverTheLocale) {
+    // A French numeric locale must not leak into files and settings.
+    const char* fr = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+    EXPECT_EQ(Format("%lf", 12.5), "12.500000");
+    EXPECT_EQ(Format("%.3lf|%d|%ld", 1.0 / 3, -7, 123456789L), "0.333|-7|123456789");
+    EXPECT_EQ(FromDouble(2.25, 2), "2.25");
+    EXPECT_DOUBLE_EQ(ToDouble("12,5"), 12.0);
+    EXPECT_DOUBLE_EQ(ToDouble("  3.75xyz"), 3.75);
+    EXPECT_DOUBLE_EQ(ToDouble("abc"), 0.0);
+    EXPECT_DOUBLE_EQ(ToDouble("-1e3"), -1000.0);
+    EXPECT_EQ(ToLong("42abc"), 42);
+    EXPECT_EQ(ToLong(""), 0);
+    if (fr) std::setlocale(LC_NUMERIC, "C");
+}
+
+TEST(Format, LongResultsAreNotCut) {
+    const std::string big(1000, 'x');
+    EXPECT_EQ(Format("<%s>", big.c_str()).size(), 1002u);
+}
