@@ -25,6 +25,9 @@ endfunction()
 function(kst_test target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${KST_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} kst_testmain GTest::gtest GTest::gmock)
@@ -32,4 +35,31 @@ function(kst_test target)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+# Links each of the named targets that exists: folders arrive one by one, and a
+# library or test must not wait for a neighbour that has no source yet.
+function(kst_link_existing target scope)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep})
+      target_link_libraries(${target} ${scope} ${dep})
+    endif()
+  endforeach()
+endfunction()
+
+# kst_folder_library(<target> PUBLIC <deps>...): the library of one domain
+# folder, linked to whichever of its dependencies exist.
+function(kst_folder_library target)
+  cmake_parse_arguments(ARG "" "" "PUBLIC" ${ARGN})
+  kst_library(${target})
+  if(TARGET ${target})
+    kst_link_existing(${target} PUBLIC ${ARG_PUBLIC})
+  endif()
+endfunction()
+
+# kst_folder_test(<folder>): tests/<folder> tests the library kst_<folder>.
+function(kst_folder_test folder)
+  if(TARGET kst_${folder})
+    kst_test(tests_${folder} DEPS kst_${folder} ${ARGN})
+  endif()
 endfunction()
