@@ -1,0 +1,77 @@
+#include "app/CKestApp.h"
+
+#include "settings/SettingsStore.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+CKestApp* g_app = nullptr;
+
+// Message box answers.
+constexpr int kIdOk = 1;
+constexpr int kIdNo = 7;
+constexpr unsigned int kButtonMask = 0x0F;
+constexpr unsigned int kYesNo = 4;
+} // namespace
+
+CKestApp* GetKestApp() {
+    return g_app;
+}
+
+CKestApp::CKestApp() {
+    if (g_app) throw std::logic_error("CKestApp: the application object exists already");
+    g_app = this;
+    SetAppServices(this);
+}
+
+CKestApp::~CKestApp() {
+    if (GetAppServices() == this) SetAppServices(nullptr);
+    g_app = nullptr;
+}
+
+std::string CKestApp::ProfilePath(const std::string& section, const std::string& entry) {
+    return "Software\\QUORVANE\\KESTRANE\\INITIALISATION\\Kestrane\\" + section + "\\" + entry;
+}
+
+int CKestApp::ShowMessage(const std::string& text, unsigned int type) {
+    if (m_messageBox) return m_messageBox(text, type);
+    // No window yet: the text goes to the log and a question is answered No,
+    // the answer that changes nothing.
+    std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+    return (type & kButtonMask) == kYesNo ? kIdNo : kIdOk;
+}
+
+bool CKestApp::IsFeatureActive() const {
+    return m_nOperatorSelectorRadius >= 1;
+}
+
+void CKestApp::SetRecentGsModule(const std::string& name) {
+    WriteKeyString(ProfilePath("options", "recent GS"), name);
+    m_strRecentGs = name;
+}
+
+void CKestApp::SetRecentCommand(const std::string& command) {
+    if (command.empty() || command == m_strRecentCommand) return;
+    m_strRecentCommand = command;
+    WriteKeyString(ProfilePath("options", "Recent Command"), command);
+}
+
+void CKestApp::PutMessage(const std::string& text) {
+    if (m_promptSink)
+        m_promptSink(text);
+    else if (m_statusSink)
+        m_statusSink(text);
+    else
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
+void CKestApp::AddAppReactor(XAppReactor* reactor) {
+    if (std::find(m_appReactors.begin(), m_appReactors.end(), reactor) == m_appReactors.end())
+        m_appReactors.push_back(reactor);
+}
+
+void CKestApp::RemoveAppReactor(XAppReactor* reactor) {
+    std::erase(m_appReactors, reactor);
+}

@@ -1,0 +1,95 @@
+// The one application object of the program.
+//
+// Built once, before anything else of the program, and reached everywhere
+// through GetKestApp() (and, from the domain folders, through the
+// XAppServices interface it registers). It keeps the process-wide state the
+// rest of the program reads: the current survey document (owned by the
+// document template, not by the application), the drawing back-end, the angle
+// convention, the settings block values read at start, the recent command,
+// and the application reactors told at idle time.
+//
+// Built and torn down on the user-interface thread; other threads only read.
+#pragma once
+
+#include "app/XAppReactor.h"
+#include "app/XCadApp.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CKestApp : public XCadApp {
+public:
+    // Throws std::logic_error when another application object exists.
+    CKestApp();
+    ~CKestApp() override;
+
+    // XAppServices
+    bool IsDwgMode() const override { return m_bDwgMode; }
+    CKestDoc* GetCurrentDocument() const override { return m_pCurrentDoc; }
+    int ShowMessage(const std::string& text, unsigned int type) override;
+    void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
+
+    void SetCurrentDocument(CKestDoc* doc) { m_pCurrentDoc = doc; }
+    int GetDefaultLineWeight() const { return m_nDefaultLineWeight; }
+
+    // True when the operator selector radius is at least 1.
+    bool IsFeatureActive() const;
+
+    std::string GetRecentGsModule() const { return m_strRecentGs; }
+    void SetRecentGsModule(const std::string& name);
+    // Keeps and stores a new, non-empty command; the same command again
+    // writes nothing.
+    void SetRecentCommand(const std::string& command);
+    const std::string& GetRecentCommand() const { return m_strRecentCommand; }
+
+    // Shows text verbatim as the drawing view's prompt when a command window
+    // is there, else on the first pane of the status bar.
+    void PutMessage(const std::string& text);
+
+    void AddAppReactor(XAppReactor* reactor);
+    void RemoveAppReactor(XAppReactor* reactor);
+    const std::vector<XAppReactor*>& GetAppReactors() const { return m_appReactors; }
+
+    // Where the windows plug in once they exist: the command window's prompt,
+    // the status bar, the message box. Without them texts go to the log.
+    std::function<void(const std::string&)> m_promptSink;
+    std::function<void(const std::string&)> m_statusSink;
+    std::function<int(const std::string&, unsigned int)> m_messageBox;
+
+    // Profile entries (section "options").
+    static std::string ProfilePath(const std::string& section, const std::string& entry);
+
+    // Profile options of the drawing display.
+    std::int32_t m_bDiscardBackFaces = 1;
+    std::int32_t m_bDoubleBuffer = 1;
+    std::int32_t m_bBlocksCache = 0;
+    std::int32_t m_bPrintViaBitmap = 1;
+    std::int32_t m_bUseGsModel = 1;
+    std::int32_t m_bSoftwareHlr = 0;
+    std::int32_t m_nBackgroundColour = 0;
+    std::thread::id m_uiThreadId;
+    bool m_bDwgMode = true;
+    std::uint16_t m_bRemplissageTtf = 1;
+
+    // Settings-block values this object reads (general options section).
+    std::uint16_t m_bConfigurationDgn = 0;
+    std::uint16_t m_bDialogueOuverture = 1;
+    std::uint16_t m_bMiseAJour = 0;
+    std::uint16_t m_bAutoSaveBureau = 0;
+    std::int32_t m_bFantoir = 0;
+    std::int32_t m_bActiverVoix = 0;
+    std::int16_t m_nOperatorSelectorRadius = 60;
+
+private:
+    std::string m_strRecentGs = "VuvIvovavU.txv";
+    std::string m_strRecentCommand;
+    std::vector<XAppReactor*> m_appReactors;
+    CKestDoc* m_pCurrentDoc = nullptr;
+    int m_nDefaultLineWeight = 0;
+};
+
+// The application object; null before it is built and after it is destroyed.
+CKestApp* GetKestApp();

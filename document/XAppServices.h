@@ -1,0 +1,42 @@
+// What the document and the domain folders need of the application object.
+//
+// The application lives above every domain folder, so they reach it through
+// this interface, which the application object implements and registers for
+// the lifetime of the process. Nothing here may be called before the
+// application registered itself, except GetAppServices, which then answers
+// null and lets the caller fall back to its own defaults.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CKestDoc;
+
+class XAppServices {
+public:
+    virtual ~XAppServices() = default;
+
+    // User angles <-> radians with the application's origin and flags.
+    virtual double AngleToRadian(double angle) const = 0;
+    virtual double RadianToAngle(double radian) const = 0;
+    // Angle differences: the unit only, no origin, no direction.
+    virtual double AngleUnitToRadian(double angle) const = 0;
+    virtual double RadianToAngleUnit(double radian) const = 0;
+
+    // The drawing back-end fixed at start: true DWG-style, false DGN-style.
+    virtual bool IsDwgMode() const = 0;
+    // The operators chosen at start, joined with "/".
+    virtual std::string GetOperatorNames() const = 0;
+    virtual CKestDoc* GetCurrentDocument() const = 0;
+
+    // A message box with the system's button and icon bits (16 error, 64
+    // information, 36 question); returns the answer (1 OK, 6 Yes, 7 No).
+    virtual int ShowMessage(const std::string& text, unsigned int type) = 0;
+    // Default line weight of the drawing display, hundredths of a millimetre.
+    virtual void SetDefaultLineWeight(int weight) = 0;
+};
+
+// The registered application, null when none is.
+XAppServices* GetAppServices();
+// The application registers itself here when built and clears it (null) when destroyed.
+void SetAppServices(XAppServices* services);

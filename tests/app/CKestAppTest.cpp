@@ -1,0 +1,141 @@
+#include "app/CKestApp.h"
+
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+struct AngleCase {
+    double origin;
+    std::uint16_t flags;
+    double angle;  // user angle
+    double radian; // expected internal bearing
+};
+
+class AngleConversionTest : public ::testing::TestWithParam<AngleCase> {};
+
+TEST_P(AngleConversionTest, BothWays) {
+    const AngleCase& c = GetParam();
+    CKestApp app;
+    app.m_dOrigineAngles = c.origin;
+    app.m_wFlagsAngles = c.flags;
+    EXPECT_NEAR(app.AngleToRadian(c.angle), c.radian, 1e-12);
+    double back = app.RadianToAngle(c.radian);
+    double full = app.AngleUnit() * 2;
+    EXPECT_NEAR(std::fmod(back, full), std::fmod(c.angle, full), 1e-9);
+    EXPECT_GE(back, 0.0);
+    EXPECT_LT(back, full);
+}
+
+INSTANTIATE_TEST_SUITE_P(Conventions, AngleConversionTest,
+                         ::testing::Values(
+                             // Defaults: grads, clockwise from north.
+                             AngleCase{kPi / 2, 10, 0, kPi / 2}, AngleCase{kPi / 2, 10, 100, 0},
+                             AngleCase{kPi / 2, 10, 300, kPi}, AngleCase{kPi / 2, 10, 50, kPi / 4},
+                             // Counter-clockwise grads from east: the bearing itself, 400 folds to 0.
+                             AngleCase{0, 9, 400, 0}, AngleCase{0, 9, 100, kPi / 2},
+                             // Degrees, counter-clockwise from north.
+                             AngleCase{kPi / 2, 5, 90, kPi}, AngleCase{kPi / 2, 5, 270, 0},
+                             // Degrees clockwise from east.
+                             AngleCase{0, 6, 90, 3 * kPi / 2}));
+
+TEST(CKestAppTest, DefaultAnglesAndUnitConversions) {
+    CKestApp app;
+    EXPECT_NEAR(app.AngleToRadian(0), kPi / 2, 1e-15);
+    EXPECT_NEAR(app.AngleToRadian(100), 0, 1e-15);
+    EXPECT_NEAR(app.RadianToAngle(0), 100, 1e-12);
+    // Unit conversions ignore origin and direction: they carry differences.
+    EXPECT_DOUBLE_EQ(app.RadianToAngleUnit(kPi), 200);
+    EXPECT_DOUBLE_EQ(app.AngleUnitToRadian(-50), -kPi / 4);
+    app.m_wFlagsAngles = 4 | 2;
+    EXPECT_DOUBLE_EQ(app.RadianToAngleUnit(kPi), 180);
+    app.m_wFlagsAngles = 9;
+    app.m_dOrigineAngles = 0;
+    EXPECT_NEAR(app.RadianToAngle(2 * kPi), 0, 1e-12);
+}
+
+TEST(CKestAppTest, OneObjectReachedThroughTheAccessors) {
+    EXPECT_EQ(GetKestApp(), nullptr);
+    EXPECT_EQ(GetAppServices(), nullptr);
+    {
+        CKestApp app;
+        EXPECT_EQ(GetKestApp(), &app);
+        EXPECT_EQ(GetAppServices(), &app);
+        EXPECT_THROW(CKestApp second, std::logic_error);
+        EXPECT_EQ(GetKestApp(), &app);
+    }
+    EXPECT_EQ(GetKestApp(), nullptr);
+    EXPECT_EQ(GetAppServices(), nullptr);
+}
+
+TEST(CKestAppTest, RecentCommandWritesOnlyAChange) {
+    kst::test::IsolatedUserFolders folders;
+    CKestApp app;
+    std::string path = CKestApp::ProfilePath("options", "Recent Command");
+    app.SetRecentCommand("");
+    EXPECT_FALSE(KeyValueExists(path));
+    app.SetRecentCommand("LINE");
+    std::string stored;
+    ASSERT_TRUE(ReadKeyString(path, stored, 256, ""));
+    EXPECT_EQ(stored, "LINE");
+    // The same command again must not touch the profile.
+    WriteKeyString(path, "changed elsewhere");
+    app.SetRecentCommand("LINE");
+    ReadKeyString(path, stored, 256, "");
+    EXPECT_EQ(stored, "changed elsewhere");
+    EXPECT_EQ(app.GetRecentCommand(), "LINE");
+
+    EXPECT_EQ(app.GetRecentGsModule(), "VuvIvovavU.txv");
+    app.SetRecentGsModule("other.txv");
+    ReadKeyString(CKestApp::ProfilePath("options", "recent GS"), stored, 256, "");
+    EXPECT_EQ(stored, "other.txv");
+    EXPECT_EQ(app.GetRecentGsModule(), "other.txv");
+}
+
+TEST(CKestAppTest, FeatureActiveFromTheRadius) {
+    CKestApp app;
+    EXPECT_TRUE(app.IsFeatureActive());
+    for (std::int16_t radius : {0, -1, -60}) {
+        app.m_nOperatorSelectorRadius = radius;
+        EXPECT_FALSE(app.IsFeatureActive()) << radius;
+    }
+    app.m_nOperatorSelectorRadius = 1;
+    EXPECT_TRUE(app.IsFeatureActive());
+}
+
+TEST(CKestAppTest, MessagesGoVerbatimToPromptElseStatus) {
+    CKestApp app;
+    std::string prompt, status;
+    app.m_statusSink = [&](const std::string& t) { status = t; };
+    app.PutMessage("100% %s %d");
+    EXPECT_EQ(status, "100% %s %d");
+    app.m_promptSink = [&](const std::string& t) { prompt = t; };
+    app.PutMessage("Point suivant:");
+    EXPECT_EQ(prompt, "Point suivant:");
+    EXPECT_EQ(status, "100% %s %d");
+    // Without a message box, a question is answered No.
+    EXPECT_EQ(app.ShowMessage("Continuer?", 36), 7);
+    EXPECT_EQ(app.ShowMessage("Fait", 64), 1);
+}
+
+TEST(CKestAppTest, ReactorsKeepOrderAndAreNeverTwiceInTheList) {
+    CKestApp app;
+    XAppReactor a, b, c;
+    app.AddAppReactor(&a);
+    app.AddAppReactor(&b);
+    app.AddAppReactor(&a);
+    app.AddAppReactor(&c);
+    EXPECT_EQ(app.GetAppReactors(), (std::vector<XAppReactor*>{&a, &b, &c}));
+    app.RemoveAppReactor(&b);
+    app.RemoveAppReactor(&b);
+    EXPECT_EQ(app.GetAppReactors(), (std::vector<XAppReactor*>{&a, &c}));
+}
+
+} // namespace
