@@ -1,0 +1,442 @@
+#include "platform/archive/Archive.h"
+
+#include "platform/text/Text.h"
+
+#include <bit>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr std::uint16_t kNullTag = 0;
+constexpr std::uint16_t kNewClassTag = 0xFFFF;
+constexpr std::uint16_t kClassTag = 0x8000;
+constexpr std::uint16_t kBigObjectTag = 0x7FFF;
+constexpr std::uint32_t kBigClassTag = 0x80000000u;
+constexpr std::size_t kMaxClassName = 64; // longer names belong to no class of ours
+constexpr int kMaxDepth = 200;            // objects nested inside objects' records
+
+std::string Utf16ToUtf8(const std::string& units) {
+    std::string out;
+    const std::size_t n = units.size() / 2;
+    auto unit = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(units[2 * i]) |
+                                     (static_cast<unsigned char>(units[2 * i + 1]) << 8));
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t c = unit(i);
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < n && unit(i + 1) >= 0xDC00 && unit(i + 1) < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (unit(i + 1) - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD; // a lone surrogate
+        }
+        text::AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string Utf8ToUtf16(std::string_view utf8) {
+    std::string out;
+    auto put = [&](char32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>((u >> 8) & 0xFF);
+    };
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        char32_t cp = text::NextCodePoint(utf8, pos);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            put(0xD800 + (cp >> 10));
+            put(0xDC00 + (cp & 0x3FF));
+        } else {
+            put(cp);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Archive::Archive() = default;
+
+Archive::Archive(std::string bytes) : m_buffer(std::move(bytes)), m_storing(false) {
+    m_loadMap.push_back(LoadEntry{});
+}
+
+Archive::~Archive() = default;
+
+Archive Archive::Load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ArchiveError(ArchiveCause::Generic, "Impossible d'ouvrir le fichier " + file.string());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + file.string());
+    return Archive(std::move(bytes));
+}
+
+void Archive::SaveTo(const std::filesystem::path& file) const {
+    NeedStoring();
+    std::filesystem::path tmp = file;
+    tmp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
+        out.flush();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            throw ArchiveError(ArchiveCause::Generic, "Impossible d'écrire le fichier " + file.string());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        throw ArchiveError(ArchiveCause::Generic, "Impossible de remplacer le fichier " + file.string());
+    }
+}
+
+void Archive::Fail(ArchiveCause cause, const std::string& what) const {
+    throw ArchiveError(cause, what + " (octet " + std::to_string(m_pos) + ")");
+}
+
+void Archive::NeedStoring() const {
+    if (!m_storing)
+        throw ArchiveError(ArchiveCause::ReadOnly, "Écriture dans une archive ouverte en lecture");
+}
+
+void Archive::NeedLoading() const {
+    if (m_storing)
+        throw ArchiveError(ArchiveCause::WriteOnly, "Lecture dans une archive ouverte en écriture");
+}
+
+void Archive::Need(std::size_t n) const {
+    NeedLoading();
+    if (n > Remaining()) Fail(ArchiveCause::EndOfFile, "Fin de fichier inattendue");
+}
+
+// ---- plain numbers ----
+
+void Archive::WriteU8(std::uint8_t v) {
+    NeedStoring();
+    m_buffer += static_cast<char>(v);
+}
+
+void Archive::WriteU16(std::uint16_t v) {
+    NeedStoring();
+    m_buffer += static_cast<char>(v & 0xFF);
+    m_buffer += static_cast<char>(v >> 8);
+}
+
+void Archive::WriteU32(std::uint32_t v) {
+    NeedStoring();
+    for (int i = 0; i < 4; ++i)
+        m_buffer += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void Archive::WriteU64(std::uint64_t v) {
+    NeedStoring();
+    for (int i = 0; i < 8; ++i)
+        m_buffer += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void Archive::WriteF64(double v) {
+    WriteU64(std::bit_cast<std::uint64_t>(v));
+}
+
+void Archive::WriteBytes(std::string_view bytes) {
+    NeedStoring();
+    m_buffer.append(bytes);
+}
+
+std::uint8_t Archive::ReadU8() {
+    Need(1);
+    return static_cast<std::uint8_t>(m_buffer[m_pos++]);
+}
+
+std::uint16_t Archive::ReadU16() {
+    Need(2);
+    const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_pos);
+    m_pos += 2;
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+std::uint32_t Archive::ReadU32() {
+    Need(4);
+    const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_pos);
+    m_pos += 4;
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+std::uint64_t Archive::ReadU64() {
+    Need(8);
+    const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_pos);
+    m_pos += 8;
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+double Archive::ReadF64() {
+    return std::bit_cast<double>(ReadU64());
+}
+
+std::string Archive::ReadBytes(std::size_t n) {
+    Need(n);
+    std::string out = m_buffer.substr(m_pos, n);
+    m_pos += n;
+    return out;
+}
+
+void Archive::Skip(std::size_t n) {
+    Need(n);
+    m_pos += n;
+}
+
+// ---- texts ----
+
+void Archive::WriteLengthPrefix(std::uint64_t length) {
+    if (length < 0xFF) {
+        WriteU8(static_cast<std::uint8_t>(length));
+    } else if (length < 0xFFFE) {
+        WriteU8(0xFF);
+        WriteU16(static_cast<std::uint16_t>(length));
+    } else if (length < 0xFFFFFFFFu) {
+        WriteU8(0xFF);
+        WriteU16(0xFFFF);
+        WriteU32(static_cast<std::uint32_t>(length));
+    } else {
+        WriteU8(0xFF);
+        WriteU16(0xFFFF);
+        WriteU32(0xFFFFFFFFu);
+        WriteU64(length);
+    }
+}
+
+std::uint64_t Archive::ReadLengthPrefix(bool& wide) {
+    wide = false;
+    for (;;) {
+        const std::uint8_t b = ReadU8();
+        if (b < 0xFF) return b;
+        const std::uint16_t w = ReadU16();
+        if (w == 0xFFFE) {
+            // The 16-bit mark: the real length follows; a second mark is damage.
+            if (wide) Fail(ArchiveCause::Generic, "Texte mal formé");
+            wide = true;
+            continue;
+        }
+        if (w < 0xFFFF) return w;
+        const std::uint32_t d = ReadU32();
+        if (d < 0xFFFFFFFFu) return d;
+        return ReadU64();
+    }
+}
+
+void Archive::WriteString(std::string_view utf8) {
+    NeedStoring();
+    const std::string bytes = text::ToCp1252(utf8, &m_unmapped);
+    WriteLengthPrefix(bytes.size());
+    WriteBytes(bytes);
+}
+
+void Archive::WriteWideString(std::string_view utf8) {
+    NeedStoring();
+    const std::string units = Utf8ToUtf16(utf8);
+    WriteU8(0xFF);
+    WriteU16(0xFFFE);
+    WriteLengthPrefix(units.size() / 2);
+    WriteBytes(units);
+}
+
+std::string Archive::ReadString() {
+    NeedLoading();
+    bool wide = false;
+    const std::uint64_t length = ReadLengthPrefix(wide);
+    const std::uint64_t bytes = wide ? length * 2 : length;
+    if (length > Remaining() || bytes > Remaining())
+        Fail(ArchiveCause::EndOfFile, "Texte plus long que le fichier");
+    std::string raw = ReadBytes(static_cast<std::size_t>(bytes));
+    return wide ? Utf16ToUtf8(raw) : text::FromCp1252(raw);
+}
+
+void Archive::WriteFixedText(std::string_view utf8, std::size_t n) {
+    NeedStoring();
+    std::string bytes = text::ToCp1252(utf8, &m_unmapped);
+    bytes.resize(n, '\0');
+    WriteBytes(bytes);
+}
+
+std::string Archive::ReadFixedText(std::size_t n) {
+    std::string raw = ReadBytes(n);
+    const std::size_t end = raw.find('\0');
+    if (end != std::string::npos) raw.resize(end);
+    return text::FromCp1252(raw);
+}
+
+// ---- counts and dates ----
+
+void Archive::WriteCount(std::uint64_t count) {
+    if (count < 0xFFFF) {
+        WriteU16(static_cast<std::uint16_t>(count));
+    } else if (count < 0xFFFFFFFFu) {
+        WriteU16(0xFFFF);
+        WriteU32(static_cast<std::uint32_t>(count));
+    } else {
+        WriteU16(0xFFFF);
+        WriteU32(0xFFFFFFFFu);
+        WriteU64(count);
+    }
+}
+
+std::uint64_t Archive::ReadCount() {
+    const std::uint16_t w = ReadU16();
+    if (w != 0xFFFF) return w;
+    const std::uint32_t d = ReadU32();
+    if (d != 0xFFFFFFFFu) return d;
+    return ReadU64();
+}
+
+std::size_t Archive::ReadCount(std::size_t minItemBytes) {
+    const std::uint64_t count = ReadCount();
+    if (minItemBytes == 0) minItemBytes = 1;
+    if (count > Remaining() / minItemBytes)
+        Fail(ArchiveCause::EndOfFile, "Nombre d'éléments plus grand que le fichier");
+    return static_cast<std::size_t>(count);
+}
+
+void Archive::WriteDateTime(const DateTime& t) {
+    WriteI32(t.m_status);
+    WriteF64(t.m_dt);
+}
+
+DateTime Archive::ReadDateTime() {
+    DateTime t;
+    t.m_status = ReadI32();
+    t.m_dt = ReadF64();
+    return t;
+}
+
+// ---- objects ----
+
+void Archive::WriteClassTag(const ClassInfo& cls) {
+    auto it = m_storeMap.find(&cls);
+    if (it != m_storeMap.end()) {
+        if (it->second < kBigObjectTag) {
+            WriteU16(static_cast<std::uint16_t>(kClassTag | it->second));
+        } else {
+            WriteU16(kBigObjectTag);
+            WriteU32(kBigClassTag | it->second);
+        }
+        return;
+    }
+    const std::size_t length = std::strlen(cls.m_name);
+    WriteU16(kNewClassTag);
+    WriteU16(cls.m_schema);
+    WriteU16(static_cast<std::uint16_t>(length));
+    WriteBytes(std::string_view(cls.m_name, length));
+    m_storeMap.emplace(&cls, m_storeCount++);
+}
+
+void Archive::WriteObject(const Serializable* object) {
+    NeedStoring();
+    if (!object) {
+        WriteU16(kNullTag);
+        return;
+    }
+    auto it = m_storeMap.find(object);
+    if (it != m_storeMap.end()) {
+        if (it->second < kBigObjectTag) {
+            WriteU16(static_cast<std::uint16_t>(it->second));
+        } else {
+            WriteU16(kBigObjectTag);
+            WriteU32(it->second);
+        }
+        return;
+    }
+    WriteClassTag(object->GetRuntimeClass());
+    m_storeMap.emplace(object, m_storeCount++);
+    // Storing reads the object only; the record interface is one for both directions.
+    const_cast<Serializable*>(object)->Serialize(*this);
+}
+
+Serializable* Archive::ReadObjectTagged(bool (*isA)(const Serializable*), Want want,
+                                        std::unique_ptr<Serializable>& created) {
+    NeedLoading();
+    const std::uint16_t tag = ReadU16();
+    std::uint32_t obTag;
+    if (tag == kBigObjectTag)
+        obTag = ReadU32();
+    else
+        obTag = (static_cast<std::uint32_t>(tag & kClassTag) << 16) | (tag & ~kClassTag);
+
+    const ClassInfo* cls = nullptr;
+    if (tag == kNewClassTag) {
+        const std::uint16_t schema = ReadU16();
+        const std::uint16_t length = ReadU16();
+        if (length >= kMaxClassName || length > Remaining())
+            Fail(ArchiveCause::BadClass, "Nom de classe incorrect");
+        const std::string name = ReadBytes(length);
+        cls = ClassRegistry::Find(name);
+        if (!cls) Fail(ArchiveCause::BadClass, "Classe inconnue: " + text::FromCp1252(name));
+        if (cls->m_schema != schema)
+            Fail(ArchiveCause::BadSchema, "Schéma " + std::to_string(schema) + " de la classe " + name);
+        m_loadMap.push_back(LoadEntry{cls, nullptr, true, false});
+    } else if (obTag & kBigClassTag) {
+        const std::uint32_t index = obTag & ~kBigClassTag;
+        if (index == 0 || index >= m_loadMap.size() || !m_loadMap[index].isClass)
+            Fail(ArchiveCause::BadIndex, "Référence de classe incorrecte");
+        cls = m_loadMap[index].cls;
+    } else {
+        // A reference to an earlier object, or the null tag (index 0).
+        if (obTag >= m_loadMap.size() || m_loadMap[obTag].isClass)
+            Fail(ArchiveCause::BadIndex, "Référence d'objet incorrecte");
+        LoadEntry& entry = m_loadMap[obTag];
+        if (obTag == 0) return nullptr;
+        if (!entry.object) Fail(ArchiveCause::BadIndex, "Référence à un objet illisible");
+        if (!isA(entry.object))
+            Fail(ArchiveCause::BadClass, std::string("Objet inattendu de classe ") + entry.cls->m_name);
+        if (want == Want::Owner) {
+            // Only an object the archive still keeps (read first as a link) can get an owner.
+            auto it = m_adopted.begin();
+            while (it != m_adopted.end() && it->get() != entry.object)
+                ++it;
+            if (it == m_adopted.end()) Fail(ArchiveCause::BadIndex, "Objet déjà lu");
+            created = std::move(*it);
+            m_adopted.erase(it);
+            entry.owned = true;
+        }
+        return entry.object;
+    }
+
+    if (m_depth >= kMaxDepth) Fail(ArchiveCause::Generic, "Objets imbriqués trop profondément");
+    std::unique_ptr<Serializable> object = cls->m_create();
+    if (!isA(object.get()))
+        Fail(ArchiveCause::BadClass, std::string("Objet inattendu de classe ") + cls->m_name);
+    const std::size_t index = m_loadMap.size();
+    m_loadMap.push_back(LoadEntry{cls, object.get(), false, want == Want::Owner});
+    ++m_depth;
+    try {
+        object->Serialize(*this);
+    } catch (...) {
+        --m_depth;
+        m_loadMap[index].object = nullptr; // it dies with this exception: no later reference reaches it
+        throw;
+    }
+    --m_depth;
+    created = std::move(object);
+    return created.get();
+}
+
+std::vector<std::unique_ptr<Serializable>> Archive::TakeAdopted() {
+    std::vector<std::unique_ptr<Serializable>> adopted;
+    adopted.swap(m_adopted);
+    return adopted;
+}
+
+} // namespace platform

@@ -1,0 +1,192 @@
+// The binary archive of the site file and of the other stored objects.
+//
+// Little-endian numbers; texts with a 1-, 3- or 7-byte length prefix in
+// Windows-1252 (the 16-bit marked form is read as well); counts; objects
+// preceded by a class tag (new class: 0xFFFF, schema, name) or by the index of
+// an earlier class or object; object arrays and lists as a count and that many
+// objects. A storing archive fills a memory buffer that is then written to
+// disk atomically; a loading archive reads a buffer held whole, so that no
+// length, count or index from the file is believed beyond the bytes left.
+#pragma once
+
+#include "platform/archive/ArchiveError.h"
+#include "platform/archive/DateTime.h"
+#include "platform/archive/Serializable.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class ArchiveDocument;
+
+class Archive {
+public:
+    // The version of the site file written today; readers gate their fields on FileVersion().
+    static constexpr std::uint16_t kCurrentVersion = 57;
+
+    // A storing archive, writing into memory.
+    Archive();
+    // A loading archive over the given bytes.
+    explicit Archive(std::string bytes);
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
+    Archive(Archive&&) = default;
+    Archive& operator=(Archive&&) = default;
+    ~Archive();
+
+    // A loading archive over a whole file; an unreadable file raises Generic.
+    static Archive Load(const std::filesystem::path& file);
+    // Writes what was stored into a temporary file beside the target and
+    // renames it over the target; a failure raises Generic and leaves the old file.
+    void SaveTo(const std::filesystem::path& file) const;
+
+    bool IsStoring() const { return m_storing; }
+    bool IsLoading() const { return !m_storing; }
+    const std::string& Bytes() const { return m_buffer; }
+    std::size_t Position() const { return m_pos; }
+    std::size_t Remaining() const { return m_buffer.size() - m_pos; }
+
+    void SetDocument(ArchiveDocument* document) { m_document = document; }
+    ArchiveDocument* GetDocument() const { return m_document; }
+
+    // The file version that records read by (the header sets it once read);
+    // kCurrentVersion unless set.
+    void SetFileVersion(std::uint16_t version) { m_fileVersion = version; }
+    std::uint16_t FileVersion() const { return m_fileVersion; }
+
+    // Characters that Windows-1252 could not hold, written as "?" so far.
+    int UnmappedCharacters() const { return m_unmapped; }
+
+    // Plain numbers.
+    void WriteU8(std::uint8_t v);
+    void WriteU16(std::uint16_t v);
+    void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
+    void WriteU32(std::uint32_t v);
+    void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
+    void WriteU64(std::uint64_t v);
+    void WriteI64(std::int64_t v) { WriteU64(static_cast<std::uint64_t>(v)); }
+    void WriteF64(double v);
+    void WriteBytes(std::string_view bytes);
+    std::uint8_t ReadU8();
+    std::uint16_t ReadU16();
+    std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
+    std::uint32_t ReadU32();
+    std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
+    std::uint64_t ReadU64();
+    std::int64_t ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
+    double ReadF64();
+    std::string ReadBytes(std::size_t n);
+    void Skip(std::size_t n);
+
+    // Texts: program texts are UTF-8, the file holds Windows-1252.
+    void WriteString(std::string_view utf8);
+    // The 16-bit marked form (0xFF 0xFFFE, a length prefix, UTF-16LE units);
+    // written only by tools and tests, since writers use the 8-bit form.
+    void WriteWideString(std::string_view utf8);
+    std::string ReadString();
+    // N bytes holding a zero-terminated text (old files); the text is cut at the
+    // first zero, or takes all N bytes when there is none.
+    void WriteFixedText(std::string_view utf8, std::size_t n);
+    std::string ReadFixedText(std::size_t n);
+
+    // Counts: u16 below 0xFFFF, else 0xFFFF and a u32, else 0xFFFFFFFF and a u64.
+    void WriteCount(std::uint64_t count);
+    std::uint64_t ReadCount();
+    // A count of items that take at least minItemBytes each: a count the bytes
+    // left cannot hold raises EndOfFile before anything is allocated.
+    std::size_t ReadCount(std::size_t minItemBytes);
+
+    // The date-time form: i32 status, then the f64 value.
+    void WriteDateTime(const DateTime& t);
+    DateTime ReadDateTime();
+
+    // An object with its class tag, or the null tag for none. An object written
+    // twice is written the second time as a back-reference.
+    void WriteObject(const Serializable* object);
+    // Reads an object the caller will own: null for the null tag; BadClass when
+    // it is not a T; BadIndex for a back-reference (an object has one owner).
+    template <class T> std::unique_ptr<T> ReadObject();
+    // Reads a link to an object: a back-reference gives the earlier object, a
+    // new object is read and kept by the archive (TakeAdopted hands those over).
+    template <class T> T* ReadObjectReference();
+    std::vector<std::unique_ptr<Serializable>> TakeAdopted();
+
+    // Object arrays and lists: a count, then that many objects. Reading
+    // replaces the contents of the vector.
+    template <class T> void WriteObjectArray(const std::vector<std::unique_ptr<T>>& items);
+    template <class T> void ReadObjectArray(std::vector<std::unique_ptr<T>>& items);
+
+private:
+    struct LoadEntry {
+        const ClassInfo* cls = nullptr; // a class entry, or the class of an object entry
+        Serializable* object = nullptr; // an object entry (null once its read failed)
+        bool isClass = false;
+        bool owned = false; // handed to an owner by ReadObject
+    };
+    enum class Want { Owner, Reference };
+
+    void NeedStoring() const;
+    void NeedLoading() const;
+    void Need(std::size_t n) const;
+    [[noreturn]] void Fail(ArchiveCause cause, const std::string& what) const;
+    std::uint64_t ReadLengthPrefix(bool& wide);
+    void WriteLengthPrefix(std::uint64_t length);
+    void WriteClassTag(const ClassInfo& cls);
+    // Reads a tag and the object it names; created receives the object when
+    // this call made it (or, for an owner, when the archive held it).
+    Serializable* ReadObjectTagged(bool (*isA)(const Serializable*), Want want,
+                                   std::unique_ptr<Serializable>& created);
+
+    std::string m_buffer;
+    std::size_t m_pos = 0;
+    bool m_storing = true;
+    ArchiveDocument* m_document = nullptr;
+    std::uint16_t m_fileVersion = kCurrentVersion;
+    int m_unmapped = 0;
+    int m_depth = 0;
+
+    // Storing: index of each class and object written; classes and objects
+    // share one numbering from 1 (0 is the null tag).
+    std::map<const void*, std::uint32_t> m_storeMap;
+    std::uint32_t m_storeCount = 1;
+    // Loading: entry 0 is the null object.
+    std::vector<LoadEntry> m_loadMap;
+    std::vector<std::unique_ptr<Serializable>> m_adopted;
+};
+
+template <class T> std::unique_ptr<T> Archive::ReadObject() {
+    std::unique_ptr<Serializable> created;
+    ReadObjectTagged([](const Serializable* o) { return dynamic_cast<const T*>(o) != nullptr; }, Want::Owner,
+                     created);
+    return std::unique_ptr<T>(static_cast<T*>(created.release()));
+}
+
+template <class T> T* Archive::ReadObjectReference() {
+    std::unique_ptr<Serializable> created;
+    Serializable* object = ReadObjectTagged(
+        [](const Serializable* o) { return dynamic_cast<const T*>(o) != nullptr; }, Want::Reference, created);
+    if (created) m_adopted.push_back(std::move(created));
+    return static_cast<T*>(object);
+}
+
+template <class T> void Archive::WriteObjectArray(const std::vector<std::unique_ptr<T>>& items) {
+    WriteCount(items.size());
+    for (const auto& item : items)
+        WriteObject(item.get());
+}
+
+template <class T> void Archive::ReadObjectArray(std::vector<std::unique_ptr<T>>& items) {
+    const std::size_t count = ReadCount(2); // every object takes at least its 2-byte tag
+    std::vector<std::unique_ptr<T>> read;   // grows with what is really read, never by the count alone
+    for (std::size_t i = 0; i < count; ++i)
+        read.push_back(ReadObject<T>());
+    items = std::move(read);
+}
+
+} // namespace platform

@@ -1,0 +1,382 @@
+#include "platform/archive/Archive.h"
+
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using platform::Archive;
+using platform::ArchiveCause;
+using platform::ArchiveError;
+
+namespace {
+
+// A name, a number and an optional child: enough to nest objects and refer back.
+class ArchiveNode : public platform::Serializable {
+    KST_DECLARE_SERIAL(ArchiveNode)
+public:
+    std::string m_name;
+    std::int32_t m_value = 0;
+    std::unique_ptr<ArchiveNode> m_child;
+
+    void Serialize(Archive& ar) override {
+        if (ar.IsStoring()) {
+            ar.WriteString(m_name);
+            ar.WriteI32(m_value);
+            ar.WriteObject(m_child.get());
+        } else {
+            m_name = ar.ReadString();
+            m_value = ar.ReadI32();
+            m_child = ar.ReadObject<ArchiveNode>();
+        }
+    }
+};
+
+// Another class, of another schema, holding an array of nodes.
+class ArchiveBag : public platform::Serializable {
+    KST_DECLARE_SERIAL(ArchiveBag)
+public:
+    std::vector<std::unique_ptr<ArchiveNode>> m_items;
+    double m_weight = 0.0;
+
+    void Serialize(Archive& ar) override {
+        if (ar.IsStoring()) {
+            ar.WriteF64(m_weight);
+            ar.WriteObjectArray(m_items);
+        } else {
+            m_weight = ar.ReadF64();
+            ar.ReadObjectArray(m_items);
+        }
+    }
+};
+
+KST_IMPLEMENT_SERIAL(ArchiveNode, "KstNode", 1)
+KST_IMPLEMENT_SERIAL(ArchiveBag, "KstBag", 3)
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes)
+        s += static_cast<char>(b);
+    return s;
+}
+
+std::unique_ptr<ArchiveNode> Node(std::string name, int value) {
+    auto n = std::make_unique<ArchiveNode>();
+    n->m_name = std::move(name);
+    n->m_value = value;
+    return n;
+}
+
+ArchiveCause CauseOf(const std::string& bytes, void (*read)(Archive&)) {
+    Archive ar(bytes);
+    try {
+        read(ar);
+    } catch (const ArchiveError& e) {
+        return e.Cause();
+    }
+    return ArchiveCause::None;
+}
+
+} // namespace
+
+TEST(Archive, NumbersAreLittleEndian) {
+    Archive ar;
+    ar.WriteU16(0x1234);
+    ar.WriteI16(-2);
+    ar.WriteU32(0x89ABCDEF);
+    ar.WriteI64(-1);
+    ar.WriteF64(1.0);
+    EXPECT_EQ(ar.Bytes(), Bytes({0x34, 0x12, 0xFE, 0xFF, 0xEF, 0xCD, 0xAB, 0x89, 0xFF, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0xFF, 0xFF, 0xFF, 0,    0,    0,    0,    0,    0,    0xF0, 0x3F}));
+    Archive in(ar.Bytes());
+    EXPECT_EQ(in.ReadU16(), 0x1234);
+    EXPECT_EQ(in.ReadI16(), -2);
+    EXPECT_EQ(in.ReadU32(), 0x89ABCDEFu);
+    EXPECT_EQ(in.ReadI64(), -1);
+    EXPECT_EQ(in.ReadF64(), 1.0);
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST(Archive, TextsAreWindows1252WithTheirLengthPrefix) {
+    struct Case {
+        std::string text;
+        std::string prefix; // the bytes before the characters
+    };
+    const Case cases[] = {
+        {"", Bytes({0})},
+        {"Relevé", Bytes({6})},
+        {"Cercle à gauche", Bytes({15})},
+        {std::string(254, 'a'), Bytes({254})},
+        {std::string(255, 'a'), Bytes({0xFF, 0xFF, 0x00})},
+        {std::string(300, 'b'), Bytes({0xFF, 0x2C, 0x01})},
+        {std::string(0xFFFD, 'c'), Bytes({0xFF, 0xFD, 0xFF})},
+        {std::string(0xFFFE, 'd'), Bytes({0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0x00, 0x00})},
+        {std::string(70000, 'e'), Bytes({0xFF, 0xFF, 0xFF, 0x70, 0x11, 0x01, 0x00})},
+    };
+    for (const auto& c : cases) {
+        Archive ar;
+        ar.WriteString(c.text);
+        const std::string& out = ar.Bytes();
+        ASSERT_GE(out.size(), c.prefix.size());
+        EXPECT_EQ(out.substr(0, c.prefix.size()), c.prefix) << c.text.size();
+        Archive in(out);
+        EXPECT_EQ(in.ReadString(), c.text) << c.text.size();
+        EXPECT_EQ(in.Remaining(), 0u);
+    }
+    Archive ar;
+    ar.WriteString("Relevé");
+    EXPECT_EQ(ar.Bytes(), Bytes({6, 'R', 'e', 'l', 'e', 'v', 0xE9}));
+    ar.WriteString("日本");
+    EXPECT_EQ(ar.UnmappedCharacters(), 2);
+}
+
+TEST(Archive, SixteenBitMarkedTextsRead) {
+    // 0xFF 0xFFFE marks UTF-16; "é€A" then a 300-unit text with a 3-byte length.
+    const std::string marked = Bytes({0xFF, 0xFE, 0xFF, 3, 0xE9, 0x00, 0xAC, 0x20, 'A', 0x00});
+    Archive in(marked);
+    EXPECT_EQ(in.ReadString(), "é€A");
+
+    Archive ar;
+    const std::string longText = std::string(299, 'x') + "à";
+    ar.WriteWideString(longText);
+    ar.WriteWideString("😀");
+    EXPECT_EQ(ar.Bytes().substr(0, 6), Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0x2C, 0x01}));
+    Archive back(ar.Bytes());
+    EXPECT_EQ(back.ReadString(), longText);
+    EXPECT_EQ(back.ReadString(), "😀");
+}
+
+TEST(Archive, FixedTextsStopAtTheirFirstZero) {
+    Archive ar;
+    ar.WriteFixedText("ST1", 20);
+    ar.WriteBytes(std::string(20, 'N'));
+    EXPECT_EQ(ar.Bytes().size(), 40u);
+    Archive in(ar.Bytes());
+    EXPECT_EQ(in.ReadFixedText(20), "ST1");
+    EXPECT_EQ(in.ReadFixedText(20), std::string(20, 'N'));
+}
+
+TEST(Archive, CountsWidenPastTheirMarks) {
+    struct Case {
+        std::uint64_t count;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {0, Bytes({0, 0})},
+        {0xFFFE, Bytes({0xFE, 0xFF})},
+        {0xFFFF, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0, 0})},
+        {0x100000000ull, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0, 0})},
+    };
+    for (const auto& c : cases) {
+        Archive ar;
+        ar.WriteCount(c.count);
+        EXPECT_EQ(ar.Bytes(), c.bytes) << c.count;
+        Archive in(ar.Bytes());
+        EXPECT_EQ(in.ReadCount(), c.count);
+    }
+}
+
+TEST(Archive, DateTimeIsStatusThenValue) {
+    Archive ar;
+    const auto date = platform::DateTime::FromParts(2024, 3, 1, 12, 0, 0);
+    EXPECT_DOUBLE_EQ(date.m_dt, 45352.5);
+    ar.WriteDateTime(date);
+    EXPECT_EQ(ar.Bytes().substr(0, 4), Bytes({0, 0, 0, 0}));
+    Archive in(ar.Bytes());
+    EXPECT_EQ(in.ReadDateTime(), date);
+}
+
+TEST(Archive, ObjectsCarryClassTagsAndBackReferences) {
+    auto a = Node("A", 7);
+    auto b = Node("B", 8);
+    Archive ar;
+    ar.WriteObject(a.get());
+    ar.WriteObject(b.get());
+    ar.WriteObject(a.get());
+    ar.WriteObject(nullptr);
+    const std::string record = Bytes({1, 'A', 7, 0, 0, 0, 0, 0}); // name, value, null child
+    const std::string expected = Bytes({0xFF, 0xFF, 1, 0, 7, 0}) + "KstNode" + record + // new class, index 1
+                                 Bytes({0x01, 0x80}) +
+                                 Bytes({1, 'B', 8, 0, 0, 0, 0, 0}) + // class 1; object 3
+                                 Bytes({0x02, 0x00}) +               // object 2 again
+                                 Bytes({0x00, 0x00});
+    EXPECT_EQ(ar.Bytes(), expected);
+
+    Archive in(ar.Bytes());
+    auto ra = in.ReadObject<ArchiveNode>();
+    auto rb = in.ReadObject<ArchiveNode>();
+    ASSERT_TRUE(ra && rb);
+    EXPECT_EQ(ra->m_name, "A");
+    EXPECT_EQ(rb->m_value, 8);
+    EXPECT_EQ(in.ReadObjectReference<ArchiveNode>(), ra.get());
+    EXPECT_EQ(in.ReadObject<ArchiveNode>(), nullptr);
+}
+
+TEST(Archive, NestedObjectsAndArraysRoundTrip) {
+    ArchiveBag bag;
+    bag.m_weight = 2.5;
+    bag.m_items.push_back(Node("un", 1));
+    bag.m_items.push_back(nullptr);
+    bag.m_items.push_back(Node("deux", 2));
+    bag.m_items.back()->m_child = Node("enfant", 3);
+    Archive ar;
+    ar.WriteObject(&bag);
+    Archive in(ar.Bytes());
+    auto back = in.ReadObject<ArchiveBag>();
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->m_items.size(), 3u);
+    EXPECT_EQ(back->m_items[0]->m_name, "un");
+    EXPECT_EQ(back->m_items[1], nullptr);
+    ASSERT_TRUE(back->m_items[2]->m_child);
+    EXPECT_EQ(back->m_items[2]->m_child->m_name, "enfant");
+    EXPECT_EQ(in.Remaining(), 0u);
+}
+
+TEST(Archive, IndexesPastTheSixteenBitTagUseTheLongForm) {
+    ArchiveBag bag;
+    for (int i = 0; i < 0x8000; ++i)
+        bag.m_items.push_back(Node("", i));
+    Archive ar;
+    ar.WriteObject(&bag);
+    ar.WriteObject(bag.m_items.back().get()); // index above 0x7FFF
+    auto late = Node("tard", -1);
+    ar.WriteObject(late.get()); // its class tag stays short (class index 2)
+    Archive in(ar.Bytes());
+    auto back = in.ReadObject<ArchiveBag>();
+    ASSERT_EQ(back->m_items.size(), 0x8000u);
+    EXPECT_EQ(in.ReadObjectReference<ArchiveNode>(), back->m_items.back().get());
+    EXPECT_EQ(in.ReadObject<ArchiveNode>()->m_name, "tard");
+}
+
+TEST(Archive, DamagedInputGivesTypedErrors) {
+    Archive good;
+    auto a = Node("A", 1);
+    good.WriteObject(a.get());
+    const std::string valid = good.Bytes();
+    const std::string header = Bytes({0xFF, 0xFF, 1, 0, 7, 0}) + "KstNode";
+    using R = void (*)(Archive&);
+    R readNode = [](Archive& ar) { ar.ReadObject<ArchiveNode>(); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        R read;
+        ArchiveCause cause;
+    };
+    const Case cases[] = {
+        {"truncated record", valid.substr(0, valid.size() - 2), readNode, ArchiveCause::EndOfFile},
+        {"truncated tag", Bytes({0xFF}), readNode, ArchiveCause::EndOfFile},
+        {"unknown class", Bytes({0xFF, 0xFF, 1, 0, 6, 0}) + "CRien!", readNode, ArchiveCause::BadClass},
+        {"class name past the end", Bytes({0xFF, 0xFF, 1, 0, 40, 0}) + "Kst", readNode,
+         ArchiveCause::BadClass},
+        {"other schema", Bytes({0xFF, 0xFF, 2, 0, 7, 0}) + "KstNode", readNode, ArchiveCause::BadSchema},
+        {"class reference to nothing", Bytes({0x05, 0x80}), readNode, ArchiveCause::BadIndex},
+        {"long class reference to nothing", Bytes({0xFF, 0x7F, 9, 0, 0, 0x80}), readNode,
+         ArchiveCause::BadIndex},
+        {"object reference beyond what was read", Bytes({0x03, 0x00}), readNode, ArchiveCause::BadIndex},
+        {"object reference to a class entry", header + Bytes({0, 0, 0, 0, 0, 0x01, 0x00}), readNode,
+         ArchiveCause::BadIndex},
+        {"object of another class", valid, [](Archive& ar) { ar.ReadObject<ArchiveBag>(); },
+         ArchiveCause::BadClass},
+        {"object read twice as owned", valid + Bytes({0x02, 0x00}),
+         [](Archive& ar) {
+             auto keep = ar.ReadObject<ArchiveNode>();
+             ar.ReadObject<ArchiveNode>();
+         },
+         ArchiveCause::BadIndex},
+        {"text longer than the file", Bytes({0xFF, 0x2C, 0x01, 'a'}), [](Archive& ar) { ar.ReadString(); },
+         ArchiveCause::EndOfFile},
+        {"wide text longer than the file",
+         Bytes({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+         [](Archive& ar) { ar.ReadString(); }, ArchiveCause::EndOfFile},
+        {"count larger than the bytes left",
+         Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+         [](Archive& ar) {
+             ArchiveBag bag;
+             bag.Serialize(ar);
+         },
+         ArchiveCause::EndOfFile},
+        {"write to a reading archive", "", [](Archive& ar) { ar.WriteU16(1); }, ArchiveCause::ReadOnly},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CauseOf(c.bytes, c.read), c.cause) << c.what;
+
+    Archive writing;
+    EXPECT_THROW(writing.ReadU8(), ArchiveError);
+}
+
+TEST(Archive, DeepNestingIsRefusedNotOverflowed) {
+    // A chain of nodes, each the child of the one before: new class once, then short class tags.
+    std::string bytes = Bytes({0xFF, 0xFF, 1, 0, 7, 0}) + "KstNode" + Bytes({0, 0, 0, 0, 0});
+    for (int i = 0; i < 5000; ++i)
+        bytes += Bytes({0x01, 0x80, 0, 0, 0, 0, 0});
+    EXPECT_EQ(CauseOf(bytes, [](Archive& ar) { ar.ReadObject<ArchiveNode>(); }), ArchiveCause::Generic);
+}
+
+TEST(Archive, SavesAtomicallyAndLoadsBack) {
+    kst::test::TempDir dir;
+    Archive ar;
+    ar.WriteString("Relevé");
+    ar.SaveTo(dir / "site.kst");
+    Archive in = Archive::Load(dir / "site.kst");
+    EXPECT_EQ(in.ReadString(), "Relevé");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+
+    try {
+        ar.SaveTo(dir / "absent" / "site.kst");
+        ADD_FAILURE() << "saving into a missing folder succeeded";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Cause(), ArchiveCause::Generic);
+    }
+    EXPECT_THROW(Archive::Load(dir / "none.kst"), ArchiveError);
+}
+
+// Random damage to a valid archive: every read ends in a value or a typed
+// error, never a crash, a foreign exception or a runaway allocation.
+TEST(ArchiveFuzz, DamagedArchivesFailCleanly) {
+    ArchiveBag bag;
+    bag.m_weight = 1.5;
+    for (int i = 0; i < 6; ++i) {
+        bag.m_items.push_back(Node("point " + std::to_string(i) + " à relever", i));
+        if (i % 2) bag.m_items.back()->m_child = Node(std::string(300, 'z'), -i);
+    }
+    Archive ar;
+    ar.WriteObject(&bag);
+    ar.WriteObject(bag.m_items[2].get());
+    const std::string valid = ar.Bytes();
+
+    auto readAll = [](const std::string& bytes) {
+        Archive in(bytes);
+        try {
+            auto b = in.ReadObject<ArchiveBag>();
+            in.ReadObjectReference<ArchiveNode>();
+            in.ReadString();
+        } catch (const ArchiveError&) {
+        }
+    };
+    for (std::size_t n = 0; n < valid.size(); ++n)
+        readAll(valid.substr(0, n));
+
+    std::mt19937 rng(11);
+    for (int round = 0; round < 4000; ++round) {
+        std::string bytes = valid;
+        const int edits = 1 + static_cast<int>(rng() % 4);
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = rng() % bytes.size();
+            switch (rng() % 3) {
+            case 0:
+                bytes[at] = static_cast<char>(rng());
+                break;
+            case 1:
+                bytes[at] = static_cast<char>(0xFF);
+                break;
+            default:
+                bytes.erase(at, 1 + rng() % 8);
+                break;
+            }
+            if (bytes.empty()) bytes = "x";
+        }
+        readAll(bytes);
+    }
+    SUCCEED();
+}
