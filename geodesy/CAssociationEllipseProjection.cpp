@@ -1,0 +1,416 @@
+#include "geodesy/CAssociationEllipseProjection.h"
+
+#include "geodesy/CTableParametresProjection.h"
+#include "geodesy/EpsgConversion.h"
+#include "geodesy/GeodesicRoutines.h"
+#include "geodesy/GeodesyServices.h"
+#include "geodesy/XGeoArchive.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const CEllipse& Wgs84() {
+    static const CEllipse e("", 6378137.0, 0.08181919106, false);
+    return e;
+}
+
+template <class T> std::unique_ptr<T> Clone(const std::unique_ptr<T>& p) {
+    return p ? std::make_unique<T>(*p) : nullptr;
+}
+
+bool GridUsable(const GrilleTransformation* g) {
+    return g && g->m_bLoaded;
+}
+bool GeoidUsable(const GrilleGeoide* g) {
+    return g && g->m_bLoaded;
+}
+
+double Undulation(const GrilleGeoide& geoid, double lambda, double phi, XConversionInfo* info) {
+    XGeoidLookup lookup;
+    const double n = GetOndulationGeoide(geoid, lambda, phi, &lookup);
+    if (info) {
+        info->geoidApplied = lookup == XGeoidLookup::Applied;
+        info->geoidOutside = lookup != XGeoidLookup::Applied;
+    }
+    return n;
+}
+
+bool Forward(double lambda, double phi, double h, const CEllipse& ellipse, const CProjection& projection,
+             const CTransformationGeodesique& transformation, const GrilleTransformation* grid,
+             const GrilleGeoide* geoid, bool geoidWgs84, double& x, double& y, double& alt,
+             XConversionInfo* info) {
+    if (info) *info = XConversionInfo{};
+    double gx, gy, gz;
+    if (!GeographiqueToGeocentrique(Wgs84(), lambda, phi, h, gx, gy, gz)) return false;
+    const CTransformationGeodesique* params = &transformation;
+    CTransformationGeodesique fromGrid;
+    if (GridUsable(grid) && GetTranslationsGrille(*grid, lambda, phi, fromGrid)) {
+        params = &fromGrid;
+        if (info) info->datumGridApplied = true;
+    }
+    double sx, sy, sz;
+    if (!ApplySimilarity(*params, false, gx, gy, gz, sx, sy, sz)) return false;
+    double ls, ps, hs;
+    if (!GeocentriqueToGeographique(ellipse, sx, sy, sz, ls, ps, hs)) return false;
+    double height = hs;
+    if (GeoidUsable(geoid))
+        height =
+            geoidWgs84 ? h - Undulation(*geoid, lambda, phi, info) : hs - Undulation(*geoid, ls, ps, info);
+    double z;
+    if (!ProjectionForward(ellipse, projection, ls, ps, height, x, y, z)) return false;
+    alt = z;
+    return true;
+}
+
+bool Inverse(double x, double y, double alt, const CEllipse& ellipse, const CProjection& projection,
+             const CTransformationGeodesique& transformation, const GrilleTransformation* grid,
+             const GrilleGeoide* geoid, bool geoidWgs84, double& lambda, double& phi, double& h,
+             XConversionInfo* info) {
+    if (info) *info = XConversionInfo{};
+    double ls, ps, hs;
+    if (!ProjectionInverse(ellipse, projection, x, y, alt, ls, ps, hs)) return false;
+    if (GeoidUsable(geoid) && !geoidWgs84) hs = alt + Undulation(*geoid, ls, ps, info);
+    double gx, gy, gz;
+    if (!GeographiqueToGeocentrique(ellipse, ls, ps, hs, gx, gy, gz)) return false;
+    CTransformationGeodesique fromGrid;
+    const bool usedGrid = GridUsable(grid) && GetTranslationsGrille(*grid, ls, ps, fromGrid);
+    const CTransformationGeodesique& params = usedGrid ? fromGrid : transformation;
+    double wx, wy, wz, lam, ph, hh;
+    if (!ApplySimilarity(params, true, gx, gy, gz, wx, wy, wz) ||
+        !GeocentriqueToGeographique(Wgs84(), wx, wy, wz, lam, ph, hh))
+        return false;
+    if (usedGrid) {
+        if (info) info->datumGridApplied = true;
+        // One refinement: the grid read again at the WGS84 position.
+        CTransformationGeodesique refined;
+        if (GetTranslationsGrille(*grid, lam, ph, refined)) {
+            if (!ApplySimilarity(refined, true, gx, gy, gz, wx, wy, wz) ||
+                !GeocentriqueToGeographique(Wgs84(), wx, wy, wz, lam, ph, hh))
+                return false;
+        }
+    }
+    if (GeoidUsable(geoid) && geoidWgs84) hh = alt + Undulation(*geoid, lam, ph, info);
+    lambda = lam;
+    phi = ph;
+    h = hh;
+    return true;
+}
+} // namespace
+
+CAssociationEllipseProjection::CAssociationEllipseProjection(const std::string& name) {
+    Load(name);
+}
+
+CAssociationEllipseProjection::CAssociationEllipseProjection(
+    std::string name, const CEllipse& ellipse, const CProjection& projection,
+    const CTransformationGeodesique* transformation, bool editable, double latMin, double latMax,
+    double lonMin, double lonMax, const char* datumGridFile, const char* geoidGridFile, const char* epsg,
+    bool geoidWgs84)
+    : m_strNom(std::move(name)), m_Ellipse(ellipse), m_Projection(projection), m_bEditable(editable),
+      m_LatMax(latMax), m_LatMin(latMin), m_LonMax(lonMax), m_LonMin(lonMin), m_strEPSG(epsg ? epsg : ""),
+      m_strGrilleTransformation(datumGridFile ? datumGridFile : ""),
+      m_strGrilleGeoide(geoidGridFile ? geoidGridFile : ""), m_bGeoideWGS84(geoidWgs84) {
+    if (transformation) m_Transformation = *transformation;
+}
+
+CAssociationEllipseProjection::CAssociationEllipseProjection(const CAssociationEllipseProjection& o)
+    : m_strNom(o.m_strNom), m_Ellipse(o.m_Ellipse), m_Projection(o.m_Projection), m_bEditable(o.m_bEditable),
+      m_LatMax(o.m_LatMax), m_LatMin(o.m_LatMin), m_LonMax(o.m_LonMax), m_LonMin(o.m_LonMin),
+      m_strEPSG(o.m_strEPSG), m_strGrilleTransformation(o.m_strGrilleTransformation),
+      m_strGrilleGeoide(o.m_strGrilleGeoide), m_Transformation(o.m_Transformation),
+      m_bGeoideWGS84(o.m_bGeoideWGS84), m_pGrille(Clone(o.m_pGrille)), m_pGeoide(Clone(o.m_pGeoide)) {}
+
+CAssociationEllipseProjection&
+CAssociationEllipseProjection::operator=(const CAssociationEllipseProjection& o) {
+    if (this != &o) {
+        CAssociationEllipseProjection copy(o);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+CAssociationEllipseProjection::~CAssociationEllipseProjection() = default;
+
+void CAssociationEllipseProjection::Set(std::string name, const CEllipse& ellipse,
+                                        const CProjection& projection, bool editable) {
+    m_strNom = std::move(name);
+    m_Ellipse = ellipse;
+    m_Projection = projection;
+    m_bEditable = editable;
+    m_LatMax = m_LatMin = m_LonMax = m_LonMin = 0;
+    m_strGrilleTransformation.clear();
+    m_strGrilleGeoide.clear();
+    m_pGrille.reset();
+    m_pGeoide.reset();
+}
+
+bool CAssociationEllipseProjection::Load(const std::string& name) {
+    CTableParametresProjection table;
+    if (!LoadCurrentTable(table)) return false;
+    if (table.m_Systemes.empty()) {
+        std::fprintf(stderr, "geodesy: the coordinate-system table holds no system\n");
+        return false;
+    }
+    const int at = table.FindSysteme(name);
+    if (at < 0)
+        ReportGeodesyMessage(54515, kGeoStyleInformation,
+                             platform::text::Format(GetString(54515).c_str(), name.c_str()));
+    const CAssociationEllipseProjection& found = table.m_Systemes[at < 0 ? 0 : size_t(at)];
+    const int ellipse = table.FindEllipse(found.m_Ellipse.m_strNom);
+    if (ellipse < 0 || size_t(ellipse) >= table.m_Transformations.size()) {
+        std::fprintf(stderr, "geodesy: ellipsoid \"%s\" of system \"%s\" is not in the table\n",
+                     found.m_Ellipse.m_strNom.c_str(), found.m_strNom.c_str());
+        return false;
+    }
+    m_Ellipse = found.m_Ellipse;
+    m_Projection = found.m_Projection;
+    m_Transformation = table.m_Transformations[size_t(ellipse)];
+    m_Transformation.SetNom(found.m_Ellipse.m_strNom);
+    m_strNom = name;
+    m_strEPSG = found.m_strEPSG;
+    m_LatMax = found.m_LatMax;
+    m_LatMin = found.m_LatMin;
+    m_LonMax = found.m_LonMax;
+    m_LonMin = found.m_LonMin;
+    LoadGrilleGeoide(found.m_strGrilleGeoide);
+    LoadGrilleTransformation(found.m_strGrilleTransformation);
+    m_bGeoideWGS84 = true;
+    return at >= 0;
+}
+
+bool CAssociationEllipseProjection::LoadGrilleGeoide(const std::string& fileName) {
+    m_pGeoide.reset();
+    m_strGrilleGeoide = fileName;
+    if (IsNoGridName(fileName)) return true;
+    std::string path = fileName;
+    auto grid = std::make_unique<GrilleGeoide>(path);
+    if (!grid->m_bLoaded) return false;
+    m_pGeoide = std::move(grid);
+    return true;
+}
+
+bool CAssociationEllipseProjection::LoadGrilleTransformation(const std::string& fileName) {
+    m_pGrille.reset();
+    m_strGrilleTransformation = fileName;
+    if (IsNoGridName(fileName)) return true;
+    std::string path = fileName;
+    auto grid = std::make_unique<GrilleTransformation>(path);
+    if (!grid->m_bLoaded) return false;
+    m_pGrille = std::move(grid);
+    return true;
+}
+
+int CAssociationEllipseProjection::EpsgCode() const {
+    return static_cast<int>(platform::text::ToLong(m_strEPSG));
+}
+
+bool CAssociationEllipseProjection::UsesEpsg() const {
+    return EpsgCode() != 0 && !m_pGrille;
+}
+
+void CAssociationEllipseProjection::PrepareGeoid() {
+    if (m_pGeoide) m_pGeoide->m_bWGS84 = m_bGeoideWGS84;
+}
+
+bool CAssociationEllipseProjection::GeographiqueWGS84ToPlanaire(double lambda, double phi, double h,
+                                                                double& x, double& y, double& alt,
+                                                                XConversionInfo* info) {
+    if (UsesEpsg())
+        return GeographiqueToPlanaireEPSG(lambda, phi, h, EpsgCode(), m_pGeoide.get(), x, y, alt, info);
+    PrepareGeoid();
+    return Forward(lambda, phi, h, m_Ellipse, m_Projection, m_Transformation, m_pGrille.get(),
+                   m_pGeoide.get(), m_bGeoideWGS84, x, y, alt, info);
+}
+
+bool CAssociationEllipseProjection::PlanaireToGeographiqueWGS84(double x, double y, double alt,
+                                                                double& lambda, double& phi, double& h,
+                                                                XConversionInfo* info) {
+    if (UsesEpsg())
+        return PlanaireToGeographiqueEPSG(x, y, alt, EpsgCode(), m_pGeoide.get(), lambda, phi, h, info);
+    PrepareGeoid();
+    return Inverse(x, y, alt, m_Ellipse, m_Projection, m_Transformation, m_pGrille.get(), m_pGeoide.get(),
+                   m_bGeoideWGS84, lambda, phi, h, info);
+}
+
+bool CAssociationEllipseProjection::GeographiqueWGS84ToPlanaire(std::span<XCoord> points,
+                                                                std::vector<std::uint8_t>* ok,
+                                                                std::vector<XConversionInfo>* infos) {
+    const size_t n = points.size();
+    if (ok) ok->assign(n, 0);
+    if (infos) infos->assign(n, XConversionInfo{});
+    bool all = true;
+    if (UsesEpsg()) {
+        std::vector<double> xs(n), ys(n);
+        std::vector<std::uint8_t> good(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            xs[i] = points[i].x;
+            ys[i] = points[i].y;
+        }
+        all = EpsgGeographicToPlane(EpsgCode(), n, xs.data(), ys.data(), good.data());
+        for (size_t i = 0; i < n; ++i) {
+            XConversionInfo info{.viaEpsg = true};
+            if (good[i]) {
+                double undulation = 0;
+                if (GeoidUsable(m_pGeoide.get()))
+                    undulation = Undulation(*m_pGeoide, points[i].x, points[i].y, &info);
+                points[i] = XCoord(xs[i], ys[i], points[i].z - undulation);
+            }
+            if (ok) (*ok)[i] = good[i];
+            if (infos) (*infos)[i] = info;
+        }
+        return all;
+    }
+    PrepareGeoid();
+    for (size_t i = 0; i < n; ++i) {
+        XConversionInfo info;
+        double x, y, alt;
+        const bool good =
+            Forward(points[i].x, points[i].y, points[i].z, m_Ellipse, m_Projection, m_Transformation,
+                    m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, x, y, alt, &info);
+        if (good) points[i] = XCoord(x, y, alt);
+        all = all && good;
+        if (ok) (*ok)[i] = good;
+        if (infos) (*infos)[i] = info;
+    }
+    return all;
+}
+
+bool CAssociationEllipseProjection::PlanaireToGeographiqueWGS84(std::span<XCoord> points,
+                                                                std::vector<std::uint8_t>* ok,
+                                                                std::vector<XConversionInfo>* infos) {
+    const size_t n = points.size();
+    if (ok) ok->assign(n, 0);
+    if (infos) infos->assign(n, XConversionInfo{});
+    bool all = true;
+    if (UsesEpsg()) {
+        std::vector<double> xs(n), ys(n);
+        std::vector<std::uint8_t> good(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            xs[i] = points[i].x;
+            ys[i] = points[i].y;
+        }
+        all = EpsgPlaneToGeographic(EpsgCode(), n, xs.data(), ys.data(), good.data());
+        for (size_t i = 0; i < n; ++i) {
+            XConversionInfo info{.viaEpsg = true};
+            if (good[i]) {
+                double undulation = 0;
+                if (GeoidUsable(m_pGeoide.get())) undulation = Undulation(*m_pGeoide, xs[i], ys[i], &info);
+                points[i] = XCoord(xs[i], ys[i], points[i].z + undulation);
+            }
+            if (ok) (*ok)[i] = good[i];
+            if (infos) (*infos)[i] = info;
+        }
+        return all;
+    }
+    PrepareGeoid();
+    for (size_t i = 0; i < n; ++i) {
+        XConversionInfo info;
+        double lam, phi, h;
+        const bool good =
+            Inverse(points[i].x, points[i].y, points[i].z, m_Ellipse, m_Projection, m_Transformation,
+                    m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, lam, phi, h, &info);
+        if (good) points[i] = XCoord(lam, phi, h);
+        all = all && good;
+        if (ok) (*ok)[i] = good;
+        if (infos) (*infos)[i] = info;
+    }
+    return all;
+}
+
+bool CAssociationEllipseProjection::GetEchelleConvergence(double lambda, double phi, double& gamma,
+                                                          double& k) const {
+    if (m_Projection.m_nType != CProjection::kConique) return false;
+    const double n = m_Projection.m_N;
+    gamma = (m_Projection.m_Lambda0 - lambda) * n;
+    const double m = PrimeVerticalRadius(m_Ellipse.m_a, m_Ellipse.m_e, phi) * std::cos(phi);
+    if (!(std::fabs(m) >= 1e-5)) return false;
+    k = n * m_Projection.m_C * std::exp(-n * IsometricLatitude(phi, m_Ellipse.m_e)) / m;
+    return std::isfinite(gamma) && std::isfinite(k);
+}
+
+void CAssociationEllipseProjection::Serialize(XGeoArchive& ar, std::uint16_t schema) {
+    if (ar.IsStoring()) {
+        ar.WriteString(m_strNom);
+        ar.WriteU8(m_bEditable ? 1 : 0);
+        ar.WriteString(m_strEPSG);
+        for (double v : {m_LonMin, m_LonMax, m_LatMin, m_LatMax})
+            ar.WriteF64(v);
+        ar.WriteString(m_strGrilleTransformation);
+        ar.WriteString(m_strGrilleGeoide);
+    } else {
+        *this = CAssociationEllipseProjection();
+        m_strNom = ar.ReadString();
+        m_bEditable = ar.ReadU8() != 0;
+        if (schema >= 2) m_strEPSG = ar.ReadString();
+        if (schema >= 3) {
+            for (double* v : {&m_LonMin, &m_LonMax, &m_LatMin, &m_LatMax})
+                *v = ar.ReadF64();
+            m_strGrilleTransformation = ar.ReadString();
+            m_strGrilleGeoide = ar.ReadString();
+        }
+    }
+    m_Ellipse.Serialize(ar);
+    m_Projection.Serialize(ar);
+}
+
+bool GeographiqueToPlanaire(double lambda, double phi, double h, const CEllipse& ellipse,
+                            const CProjection& projection, const CTransformationGeodesique& transformation,
+                            const GrilleTransformation* grid, const GrilleGeoide* geoid, double& x, double& y,
+                            double& alt, XConversionInfo* info) {
+    return Forward(lambda, phi, h, ellipse, projection, transformation, grid, geoid,
+                   !geoid || geoid->m_bWGS84, x, y, alt, info);
+}
+
+bool PlanaireToGeographique(double x, double y, double alt, const CEllipse& ellipse,
+                            const CProjection& projection, const CTransformationGeodesique& transformation,
+                            const GrilleTransformation* grid, const GrilleGeoide* geoid, double& lambda,
+                            double& phi, double& h, XConversionInfo* info) {
+    return Inverse(x, y, alt, ellipse, projection, transformation, grid, geoid, !geoid || geoid->m_bWGS84,
+                   lambda, phi, h, info);
+}
+
+bool PlanaireToGeographique(double x, double y, double alt, const CAssociationEllipseProjection& system,
+                            const CTransformationGeodesique& transformation, const GrilleTransformation* grid,
+                            GrilleGeoide* geoid, double& lambda, double& phi, double& h,
+                            XConversionInfo* info) {
+    if (geoid) geoid->m_bWGS84 = system.m_bGeoideWGS84;
+    return Inverse(x, y, alt, system.m_Ellipse, system.m_Projection, transformation, grid, geoid,
+                   system.m_bGeoideWGS84, lambda, phi, h, info);
+}
+
+bool PlanaireToPlanaire(double x, double y, double alt, const CAssociationEllipseProjection* source,
+                        const GrilleTransformation* sourceGrid, const GrilleGeoide* sourceGeoid,
+                        const CAssociationEllipseProjection* target, const GrilleTransformation* targetGrid,
+                        const GrilleGeoide* targetGeoid, double& xo, double& yo, double& alto) {
+    if (!source) {
+        xo = x;
+        yo = y;
+        alto = alt;
+        return true;
+    }
+    if (!target) return false;
+    CTransformationGeodesique ts, tt;
+    if (!LoadTransformationSysteme(*source, ts) || !LoadTransformationSysteme(*target, tt)) return false;
+    double lam, phi, h;
+    if (!PlanaireToGeographique(x, y, alt, source->m_Ellipse, source->m_Projection, ts, sourceGrid,
+                                sourceGeoid, lam, phi, h))
+        return false;
+    return GeographiqueToPlanaire(lam, phi, h, target->m_Ellipse, target->m_Projection, tt, targetGrid,
+                                  targetGeoid, xo, yo, alto);
+}
+
+bool FindSystemeCoordonnees(const std::string& name, std::string* datumGridName, std::string* geoidGridName) {
+    CTableParametresProjection table;
+    if (!LoadCurrentTable(table)) return false;
+    const int at = table.FindSysteme(name);
+    if (at < 0) return false;
+    const CAssociationEllipseProjection& s = table.m_Systemes[size_t(at)];
+    if (datumGridName && geoidGridName) {
+        if (s.m_strGrilleTransformation != NoGridName()) *datumGridName = s.m_strGrilleTransformation;
+        if (s.m_strGrilleGeoide != NoGridName()) *geoidGridName = s.m_strGrilleGeoide;
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+// Conversions of systems given only by an EPSG code, through GDAL/OGR spatial
+// references (PROJ underneath), to and from WGS84 (EPSG 4326) with longitude
+// first. Each thread keeps the transformations it created, one per code and
+// direction, for the life of the thread: creating one costs far more than
+// converting thousands of points.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct GrilleGeoide;
+struct XConversionInfo;
+
+// Points GDAL and PROJ at the data folders that the program ships beside it
+// ("gdal/data", "gdal/proj"), when it ships them; otherwise the libraries keep
+// their own. Runs once; the first conversion calls it too.
+void InitGeodesyGdal();
+
+// In place: longitudes and latitudes in radians to plane coordinates, or the
+// reverse. ok receives 1 or 0 a point. False when the transformation cannot
+// be created or a point failed; the message "EPSG %d non valide. Vérifier la
+// base de données GDAL" is then shown once.
+bool EpsgGeographicToPlane(int code, std::size_t n, double* x, double* y, std::uint8_t* ok);
+bool EpsgPlaneToGeographic(int code, std::size_t n, double* x, double* y, std::uint8_t* ok);
+
+bool GeographiqueToPlanaireEPSG(double lambda, double phi, double h, int code, const GrilleGeoide* geoid,
+                                double& x, double& y, double& alt, XConversionInfo* info = nullptr);
+bool PlanaireToGeographiqueEPSG(double x, double y, double alt, int code, const GrilleGeoide* geoid,
+                                double& lambda, double& phi, double& h, XConversionInfo* info = nullptr);

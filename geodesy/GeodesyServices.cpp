@@ -1,0 +1,72 @@
+#include "geodesy/GeodesyServices.h"
+
+#include "platform/system/Folders.h"
+#include "settings/SettingsStore.h"
+#include "settings/Texts.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+std::mutex g_hookLock;
+GeodesyMessageHook g_hook;
+std::atomic<double> g_geoidOffset{0.0};
+} // namespace
+
+GeodesyMessageHook SetGeodesyMessageHook(GeodesyMessageHook hook) {
+    std::lock_guard lock(g_hookLock);
+    std::swap(g_hook, hook);
+    return hook;
+}
+
+void ReportGeodesyMessage(std::uint32_t id, unsigned style, std::string text) {
+    XGeodesyMessage message{id, style, std::move(text)};
+    GeodesyMessageHook hook;
+    {
+        std::lock_guard lock(g_hookLock);
+        hook = g_hook;
+    }
+    if (hook)
+        hook(message);
+    else
+        std::fprintf(stderr, "geodesy: %s\n", message.text.c_str());
+}
+
+void SetDocumentGeoidOffset(double offset) {
+    g_geoidOffset.store(offset);
+}
+double DocumentGeoidOffset() {
+    return g_geoidOffset.load();
+}
+
+std::filesystem::path GetEtcPath() {
+    std::string folder;
+    ReadKeyString(".\\etc\\", folder, 1024, "");
+    if (!folder.empty()) {
+        for (char& c : folder)
+            if (c == '\\') c = '/';
+        return std::filesystem::path(folder);
+    }
+    return platform::folders::ProgramData() / "etc";
+}
+
+std::filesystem::path GetGdalPath() {
+    return platform::folders::ProgramData() / "gdal";
+}
+
+std::filesystem::path GetGpsConfigFile() {
+    return GetEtcPath() / "Gps.cfg";
+}
+
+const std::string& NoGridName() {
+    static const std::string name = [] {
+        std::string text = GetString(52085);
+        return text.empty() ? std::string("Aucune") : text;
+    }();
+    return name;
+}
+
+bool IsNoGridName(const std::string& name) {
+    return name.empty() || name == NoGridName();
+}

@@ -1,0 +1,233 @@
+#include "geodesy/GrilleGeoide.h"
+
+#include "geodesy/GeodesyServices.h"
+#include "geodesy/GridFile.h"
+#include "geodesy/XGeoArchive.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+constexpr double kDegToRad = 0.017453292519943295;
+const char* const kInvalidGeoid = "Format de grille géoide invalide";
+
+void ReportInvalid() {
+    ReportGeodesyMessage(0, kGeoStyleStop, kInvalidGeoid);
+}
+
+// Node count along one axis, from bounds and step in any one unit.
+bool NodeCount(double minV, double maxV, double step, std::int32_t& count) {
+    const double n = (maxV - minV) / step + 1.00001;
+    if (!(step > 0) || !std::isfinite(n) || n < 1 || n > 1e8) return false;
+    count = static_cast<std::int32_t>(std::trunc(n));
+    return true;
+}
+
+double WrapPi(double a) {
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    if (!std::isfinite(a)) return a;
+    while (a < -std::numbers::pi)
+        a += kTwoPi;
+    while (a > std::numbers::pi)
+        a -= kTwoPi;
+    return a;
+}
+} // namespace
+
+GrilleGeoide::GrilleGeoide(std::string& fileName) {
+    Read(fileName);
+}
+
+void GrilleGeoide::Clear() {
+    m_values.clear();
+    m_floatNodes.clear();
+    m_bLoaded = false;
+}
+
+void ClearGrilleGeoide(GrilleGeoide& grid) {
+    grid.Clear();
+}
+
+bool GrilleGeoide::Read(std::string& fileName) {
+    Clear();
+    auto bytes = OpenGridFile(fileName);
+    if (!bytes) return false;
+    const size_t at = fileName.find(".byn", 1);
+    bool ok = false;
+    try {
+        ok = (at != std::string::npos) ? ReadByn(*bytes) : ReadGeo(*bytes);
+    } catch (const XGeoArchiveError&) {
+        ok = false;
+    }
+    if (!ok) {
+        Clear();
+        ReportInvalid();
+        return false;
+    }
+    m_bLoaded = true;
+    return true;
+}
+
+bool GrilleGeoide::ReadByn(const std::vector<std::uint8_t>& bytes) {
+    XGeoArchive ar(bytes);
+    const double south = ar.ReadI32() / 3600.0, north = ar.ReadI32() / 3600.0;
+    const double west = ar.ReadI32() / 3600.0, east = ar.ReadI32() / 3600.0;
+    const double dLat = static_cast<std::int16_t>(ar.ReadU16()) / 3600.0;
+    const double dLon = static_cast<std::int16_t>(ar.ReadU16()) / 3600.0;
+    ar.ReadU16();
+    ar.ReadU16();
+    m_factor = ar.ReadF64();
+    const std::int16_t dataSize = static_cast<std::int16_t>(ar.ReadU16());
+    for (int i = 34; i < 48; ++i)
+        ar.ReadU8();
+    // The byte-order word of the format: 0 puts the values in big-endian order
+    // (as GDAL writes them), 1 in little-endian order.
+    const bool bigEndian = ar.ReadU16() == 0;
+    for (int i = 50; i < 80; ++i)
+        ar.ReadU8();
+    if (!NodeCount(south, north, dLat, m_rows) || !NodeCount(west, east, dLon, m_columns) || m_factor == 0)
+        return false;
+    m_offset = 0;
+    m_latMin = south * kDegToRad;
+    m_latMax = north * kDegToRad;
+    m_lonMin = west * kDegToRad;
+    m_lonMax = east * kDegToRad;
+    m_latStep = dLat * kDegToRad;
+    m_lonStep = dLon * kDegToRad;
+    const size_t width = dataSize == 2 ? 2 : 4;
+    const size_t count = size_t(m_rows) * size_t(m_columns);
+    if (ar.Remaining() / width < count) return false;
+    m_values.assign(count, 0);
+    for (std::int32_t j = 0; j < m_rows; ++j) {
+        for (std::int32_t i = 0; i < m_columns; ++i) {
+            std::int32_t v;
+            if (width == 2) {
+                std::uint16_t raw = ar.ReadU16();
+                if (bigEndian) raw = static_cast<std::uint16_t>((raw >> 8) | (raw << 8));
+                v = static_cast<std::int16_t>(raw);
+            } else {
+                std::uint32_t raw = ar.ReadU32();
+                if (bigEndian) raw = __builtin_bswap32(raw);
+                v = static_cast<std::int32_t>(raw);
+                if (v / m_factor == 9999.0) v = kMissingRaw;
+            }
+            m_values[size_t(m_rows) * i + j] = v;
+        }
+    }
+    m_bFloat = false;
+    return true;
+}
+
+bool GrilleGeoide::ReadGeo(const std::vector<std::uint8_t>& bytes) {
+    XGeoArchive ar(bytes);
+    const std::uint16_t version = ar.ReadU16();
+    if (version <= 1) {
+        for (int i = 0; i < 46; ++i)
+            ar.ReadU8();
+        double latMin = ar.ReadF64(), latMax = ar.ReadF64();
+        double lonMin = ar.ReadF64(), lonMax = ar.ReadF64();
+        const double latStep = ar.ReadF64(), lonStep = ar.ReadF64();
+        m_rows = ar.ReadI32();
+        m_columns = ar.ReadI32();
+        for (int i = 0; i < 42; ++i)
+            ar.ReadU8();
+        if (lonMin > 180) lonMin -= 360;
+        if (lonMax > 180) lonMax -= 360;
+        if (!(latStep > 0) || !(lonStep > 0) || m_rows < 1 || m_columns < 1) return false;
+        m_latMin = latMin * kDegToRad;
+        m_latMax = latMax * kDegToRad;
+        m_lonMin = lonMin * kDegToRad;
+        m_lonMax = lonMax * kDegToRad;
+        m_latStep = latStep * kDegToRad;
+        m_lonStep = lonStep * kDegToRad;
+        const size_t count = ar.Remaining() / 4;
+        m_floatNodes.resize(count);
+        for (size_t k = 0; k < count; ++k) {
+            const std::uint32_t raw = ar.ReadU32();
+            float f;
+            static_assert(sizeof f == sizeof raw);
+            std::memcpy(&f, &raw, sizeof f);
+            m_floatNodes[k].m_dValeur = f;
+        }
+        m_bFloat = true;
+        return true;
+    }
+    for (int i = 0; i < 29; ++i)
+        ar.ReadU8();
+    const double latMin = ar.ReadF64(), latMax = ar.ReadF64();
+    const double lonMin = ar.ReadF64(), lonMax = ar.ReadF64();
+    const double latStep = ar.ReadF64(), lonStep = ar.ReadF64();
+    m_offset = ar.ReadF64();
+    m_factor = ar.ReadF64();
+    if (!NodeCount(latMin, latMax, latStep, m_rows) || !NodeCount(lonMin, lonMax, lonStep, m_columns) ||
+        m_factor == 0)
+        return false;
+    m_latMin = latMin * kDegToRad;
+    m_latMax = latMax * kDegToRad;
+    m_lonMin = lonMin * kDegToRad;
+    m_lonMax = lonMax * kDegToRad;
+    m_latStep = latStep * kDegToRad;
+    m_lonStep = lonStep * kDegToRad;
+    const size_t count = ar.Remaining() / 2;
+    m_values.resize(count);
+    for (size_t k = 0; k < count; ++k)
+        m_values[k] = static_cast<std::int16_t>(ar.ReadU16());
+    m_bFloat = false;
+    return true;
+}
+
+double GetOndulationGeoide(const GrilleGeoide& g, double lambda, double phi, XGeoidLookup* lookup) {
+    if (lookup) *lookup = XGeoidLookup::NotLoaded;
+    if (!g.m_bLoaded) return 0.0;
+    lambda = WrapPi(lambda);
+    phi = WrapPi(phi);
+    if (!(lambda >= g.m_lonMin && lambda <= g.m_lonMax && phi >= g.m_latMin && phi <= g.m_latMax)) {
+        ReportGeodesyMessage(0, kGeoStyleStatusBeep, "Grille altimétrique invalide");
+        if (lookup) *lookup = XGeoidLookup::Outside;
+        return DocumentGeoidOffset();
+    }
+    const double x = (lambda - g.m_lonMin) / g.m_lonStep;
+    const double y = g.m_bFloat ? (phi - g.m_latMin) / g.m_latStep : (g.m_latMax - phi) / g.m_latStep;
+    std::int64_t i = static_cast<std::int64_t>(std::trunc(x));
+    std::int64_t j = static_cast<std::int64_t>(std::trunc(y));
+    // On the last column or row the cell before it serves, so that no corner
+    // wraps round into the next column or row.
+    if (i >= g.m_columns - 1 && g.m_columns >= 2) i = g.m_columns - 2;
+    if (j >= g.m_rows - 1 && g.m_rows >= 2) j = g.m_rows - 2;
+    const double fx = x - static_cast<double>(i), fy = y - static_cast<double>(j);
+
+    double n[4]; // N00, N01, N10, N11
+    bool has[4];
+    const std::int64_t ci[4] = {i, i, i + 1, i + 1};
+    const std::int64_t cj[4] = {j, j + 1, j, j + 1};
+    for (int k = 0; k < 4; ++k) {
+        has[k] = false;
+        if (ci[k] < 0 || cj[k] < 0 || ci[k] >= g.m_columns || cj[k] >= g.m_rows) continue;
+        if (g.m_bFloat) {
+            const std::int64_t idx = std::int64_t(g.m_columns) * cj[k] + ci[k];
+            if (idx < 0 || idx >= std::int64_t(g.m_floatNodes.size())) continue;
+            const double v = g.m_floatNodes[size_t(idx)].m_dValeur;
+            if (v == GrilleGeoide::kMissingFloat) continue;
+            n[k] = v;
+        } else {
+            const std::int64_t idx = std::int64_t(g.m_rows) * ci[k] + cj[k];
+            if (idx < 0 || idx >= std::int64_t(g.m_values.size())) continue;
+            const std::int32_t raw = g.m_values[size_t(idx)];
+            if (raw == GrilleGeoide::kMissingRaw) continue;
+            n[k] = raw / g.m_factor + g.m_offset;
+        }
+        has[k] = true;
+    }
+    const int counted = has[0] + has[1] + has[2] + has[3];
+    double value = 0.0;
+    if (counted == 4) {
+        value = (1 - fx) * (1 - fy) * n[0] + (1 - fx) * fy * n[1] + fx * (1 - fy) * n[2] + fx * fy * n[3];
+    } else if (counted > 0) {
+        for (int k = 0; k < 4; ++k)
+            if (has[k]) value += n[k];
+        value /= counted;
+    }
+    if (lookup) *lookup = counted > 0 ? XGeoidLookup::Applied : XGeoidLookup::NoValue;
+    return value + DocumentGeoidOffset();
+}

@@ -1,0 +1,52 @@
+// A geoid grid held whole in memory: the undulation N (metres) at a longitude
+// and latitude, read from a BYN file or from either form of a ".geo" file.
+// A look-up is a constant-time bilinear interpolation on four nodes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One node of the float variant; 9999.0 marks a node without value.
+struct CGGFCorrection {
+    double m_dValeur = 0.0;
+};
+
+struct GrilleGeoide {
+    static constexpr std::int32_t kMissingRaw = 32767;
+    static constexpr double kMissingFloat = 9999.0;
+
+    GrilleGeoide() = default;
+    // An empty grid, then Read.
+    explicit GrilleGeoide(std::string& fileName);
+
+    // Reads a ".byn" or ".geo" file. A bare name is looked up in the geodesy
+    // data folder and fileName becomes the full path. Failures show their
+    // message and leave the grid not loaded.
+    bool Read(std::string& fileName);
+    void Clear();
+
+    std::vector<std::int32_t> m_values;       // integer variants, column order from the north
+    std::vector<CGGFCorrection> m_floatNodes; // float variant, row order from the south
+    double m_lonMin = 0, m_lonMax = 0, m_latMin = 0, m_latMax = 0; // radians
+    double m_lonStep = 0, m_latStep = 0;
+    double m_offset = 0, m_factor = 1;
+    std::int32_t m_columns = 0, m_rows = 0;
+    bool m_bLoaded = false;
+    bool m_bFloat = false;
+    bool m_bWGS84 = true;
+
+private:
+    bool ReadByn(const std::vector<std::uint8_t>& bytes);
+    bool ReadGeo(const std::vector<std::uint8_t>& bytes);
+};
+
+// Where an undulation came from, for callers that show it.
+enum class XGeoidLookup { Applied, NotLoaded, Outside, NoValue };
+
+// The undulation at (lambda, phi) plus the document's geoid offset. Outside
+// the grid: the status text "Grille altimétrique invalide" with a beep, and the
+// offset alone; lookup tells the caller so.
+double GetOndulationGeoide(const GrilleGeoide& grid, double lambda, double phi,
+                           XGeoidLookup* lookup = nullptr);
+void ClearGrilleGeoide(GrilleGeoide& grid);

@@ -1,0 +1,112 @@
+#include "geodesy/CEllipse.h"
+#include "geodesy/CProjection.h"
+#include "geodesy/CTransformationGeodesique.h"
+#include "geodesy/GeodesicRoutines.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <random>
+
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+const CEllipse kGrs80("GRS 80", 6378137.0, 0.08181919106, false);
+
+CProjection Cc42() {
+    return CProjection("Lambert CC42", 6378137.0, 0.08181919106, 3 * kDeg, 42 * kDeg, 41.25 * kDeg,
+                       42.75 * kDeg, 1700000, 1200000, false);
+}
+} // namespace
+
+TEST(Projection, ConicConstantsFromStandardParallels) {
+    const CProjection p = Cc42();
+    EXPECT_EQ(p.m_nType, CProjection::kConique);
+    EXPECT_NEAR(p.m_N, 0.6691500007, 1e-10);
+    EXPECT_NEAR(p.m_C, 12153633.058, 1e-3);
+    EXPECT_NEAR(p.m_Ys, 8293467.503, 1e-3);
+    EXPECT_EQ(p.m_Xs, 1700000);
+
+    double x, y, z;
+    ASSERT_TRUE(ProjectionForward(kGrs80, p, 3 * kDeg, 42 * kDeg, 12.5, x, y, z));
+    EXPECT_NEAR(x, 1700000, 1e-6);
+    EXPECT_NEAR(y, 1200000, 1e-6);
+    EXPECT_EQ(z, 12.5);
+}
+
+TEST(Projection, ForwardThenInverseRoundTripsBothKinds) {
+    CProjection utm31, utm58s;
+    utm31.InitFuseau("UTM NORD 31", 31, true, false);
+    utm58s.InitFuseau("UTM SUD 58", 58, false, false);
+    CProjection lambert93;
+    lambert93.InitConstantes("Lambert 93", 700000.0, 12655612.05, 11754255.426, 0.725607765, 3 * kDeg, false);
+    struct Case {
+        const CProjection* p;
+        double lonMin, lonMax, latMin, latMax;
+    } cases[] = {{&lambert93, -5, 10, 41, 52}, {&utm31, 0, 6, -10, 80}, {&utm58s, 162, 168, -40, -1}};
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        std::uniform_real_distribution<double> lon(c.lonMin, c.lonMax), lat(c.latMin, c.latMax);
+        for (int i = 0; i < 500; ++i) {
+            const double l = lon(rng) * kDeg, f = lat(rng) * kDeg;
+            double x, y, z, l2, f2, h2;
+            ASSERT_TRUE(ProjectionForward(kGrs80, *c.p, l, f, 321.0, x, y, z)) << c.p->m_strNom;
+            ASSERT_TRUE(ProjectionInverse(kGrs80, *c.p, x, y, z, l2, f2, h2)) << c.p->m_strNom;
+            EXPECT_NEAR(l2, l, 1e-11) << c.p->m_strNom;
+            EXPECT_NEAR(f2, f, 1e-11) << c.p->m_strNom;
+            EXPECT_EQ(h2, 321.0);
+        }
+    }
+}
+
+TEST(Projection, TransverseMercatorZonesAndHemispheres) {
+    CProjection north, south;
+    north.InitFuseau("N", 31, true, false);
+    south.InitFuseau("S", 31, false, false);
+    EXPECT_NEAR(north.CentralMeridian(), 3 * kDeg, 1e-15);
+    double x, y, z, xs, ys;
+    ASSERT_TRUE(ProjectionForward(kGrs80, north, 3 * kDeg, 45 * kDeg, 0, x, y, z));
+    EXPECT_NEAR(x, 500000.0, 1e-6); // on the central meridian
+    ASSERT_TRUE(ProjectionForward(kGrs80, south, 3 * kDeg, 45 * kDeg, 0, xs, ys, z));
+    EXPECT_NEAR(ys - y, 10000000.0, 1e-6);
+    EXPECT_EQ(xs, x);
+}
+
+TEST(Projection, GeocentricRoundTripAndIterationBound) {
+    double x, y, z, l, f, h;
+    ASSERT_TRUE(GeographiqueToGeocentrique(kGrs80, 2.35 * kDeg, 48.85 * kDeg, 85.0, x, y, z));
+    ASSERT_TRUE(GeocentriqueToGeographique(kGrs80, x, y, z, l, f, h));
+    EXPECT_NEAR(l, 2.35 * kDeg, 1e-12);
+    EXPECT_NEAR(f, 48.85 * kDeg, 1e-11);
+    EXPECT_NEAR(h, 85.0, 1e-6);
+
+    // Inputs that never settle fail instead of hanging the caller.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(GeocentriqueToGeographique(kGrs80, nan, 1, 1, l, f, h));
+    EXPECT_FALSE(LatitudeFromIsometric(nan, 0.08, f));
+    CProjection p = Cc42();
+    EXPECT_FALSE(ProjectionInverse(kGrs80, p, nan, 1e6, 0, l, f, h));
+    // The pole of the cone: the logarithm of 0 is a range error.
+    EXPECT_FALSE(ProjectionInverse(kGrs80, p, p.m_Xs, p.m_Ys, 0, l, f, h));
+}
+
+TEST(Projection, TransformationArcSecondsAndReverseSimilarity) {
+    CTransformationGeodesique t;
+    t.Init("IAG", 0.7696, -0.8692, -12.0631, 2.829e-07, 1, 1, 1, true);
+    EXPECT_NEAR(t.GetRx(), 4.84813681109536e-06, 1e-20);
+    EXPECT_NEAR(t.GetRz(), 4.84813681109536e-06, 1e-20);
+    EXPECT_EQ(t.GetNom(), "IAG");
+    t.SetTranslations(1, 2, 3, 0, 0, 0, 0);
+    EXPECT_EQ(t.GetNom(), "");
+
+    CTransformationGeodesique m;
+    m.Init("M", 0.7696, -0.8692, -12.0631, 2.829e-07, -0.32511, -0.21041, -0.0239, true);
+    double x, y, z, x1, y1, z1, x2, y2, z2;
+    ASSERT_TRUE(GeographiqueToGeocentrique(kGrs80, -61 * kDeg, 14.6 * kDeg, 0, x, y, z));
+    ASSERT_TRUE(ApplySimilarity(m, false, x, y, z, x1, y1, z1));
+    ASSERT_TRUE(ApplySimilarity(m, true, x1, y1, z1, x2, y2, z2));
+    const double residual = std::hypot(x2 - x, y2 - y, z2 - z);
+    EXPECT_GT(residual, 0.0); // first order only
+    EXPECT_LT(residual, 1e-4);
+}
