@@ -1,0 +1,507 @@
+#include "fieldbook/CVisee.h"
+
+#include "fieldbook/CViseeDocument.h"
+#include "fieldbook/ScanLine.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+KST_IMPLEMENT_SERIAL(CVisee, "CVisee", 1)
+
+using platform::Archive;
+using platform::text::Format;
+
+namespace {
+
+std::uint32_t NextJsonHandle() {
+    static std::atomic<std::uint32_t> next{1};
+    return next++;
+}
+
+// A JSON string body: quotes, backslashes and control characters escaped, so
+// that a point name cannot break the exchanged object.
+std::string JsonEscape(const std::string& text) {
+    std::string out;
+    for (unsigned char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (c < 0x20)
+                out += Format("\\u%04x", c);
+            else
+                out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+CVisee::CVisee() : m_nJsonHandle(NextJsonHandle()) {
+    Init();
+    m_pDocument = CViseeDocument::GetCurrent();
+}
+
+CVisee::~CVisee() {
+    for (CViseeMultimediaLink* object : m_multimedia)
+        object->ViseeDestroyed();
+    m_multimedia.clear();
+}
+
+void CVisee::Init() {
+    m_strStation.clear();
+    m_strPoint.clear();
+    m_strCode.clear();
+    m_nFlags = 0;
+    m_dAz = m_dDz = m_dDhc = m_dDh = m_dDsp = m_dHp = m_dG = 0.0;
+    m_dPondDist = m_dPondAngle = m_dPondAlt = 1.0;
+    m_dCstePrisme = m_dCsteAntenne = m_dCsteReserve = 0.0;
+    m_dXpt = m_dYpt = m_dZpt = 0.0;
+    m_nReserve1 = m_nReserve2 = 1;
+    m_nNumScu = -1;
+    m_dDistPlan = 0.0;
+    m_dCogoRayon = 0.0;
+    m_date = platform::DateTime::Now();
+    m_dGpsMode = m_dGpsAux = m_dPdop = 0.0;
+    m_dHdop = m_dVdop = m_dGpsHPos = m_dGpsVPos = 0.0;
+    m_nNbSat = 0;
+    m_dAge = 0.0;
+    m_dLatitude = m_dLongitude = 0.0;
+    m_nLatitudeTag = m_nLongitudeTag = 0;
+    m_dHauteur = 0.0;
+    m_pSommetReseau = nullptr;
+    for (auto& a : m_strAttrib)
+        a.clear();
+    m_dAvCanne = m_dGisCanne = m_dCap = m_dTangage = m_dRoulis = 0.0;
+    m_nClassePrecision = 2;
+    m_dReserve3 = m_dReserve4 = 0.0;
+    m_dHPos = m_dVPos = 0.0;
+    m_dEcartXY = m_dEcartZ = m_dEcartV0 = 0.0;
+}
+
+std::unique_ptr<CVisee> CVisee::Duplicate() const {
+    auto v = std::make_unique<CVisee>();
+    v->m_strStation = m_strStation;
+    v->m_strPoint = m_strPoint;
+    v->m_strCode = m_strCode;
+    v->m_nFlags = m_nFlags;
+    v->m_dAz = m_dAz;
+    v->m_dDz = m_dDz;
+    v->m_dDhc = m_dDhc;
+    v->m_dDh = m_dDh;
+    v->m_dDsp = m_dDsp;
+    v->m_dHp = m_dHp;
+    v->m_dG = m_dG;
+    v->m_dPondDist = m_dPondDist;
+    v->m_dPondAngle = m_dPondAngle;
+    v->m_dPondAlt = m_dPondAlt;
+    v->m_dCstePrisme = m_dCstePrisme;
+    v->m_dCsteAntenne = m_dCsteAntenne;
+    v->m_dCsteReserve = m_dCsteReserve;
+    v->m_dXpt = m_dXpt;
+    v->m_dYpt = m_dYpt;
+    v->m_dZpt = m_dZpt;
+    v->m_nReserve1 = m_nReserve1;
+    v->m_nReserve2 = m_nReserve2;
+    v->m_dLongitude = m_dLongitude;
+    v->m_dLatitude = m_dLatitude;
+    v->m_dHauteur = m_dHauteur;
+    v->m_dGpsMode = m_dGpsMode;
+    v->m_dGpsAux = m_dGpsAux;
+    v->m_dPdop = m_dPdop;
+    v->m_dHdop = m_dHdop;
+    v->m_dVdop = m_dVdop;
+    v->m_dGpsHPos = m_dGpsHPos;
+    v->m_dGpsVPos = m_dGpsVPos;
+    v->m_nNbSat = m_nNbSat;
+    v->m_strAttrib = m_strAttrib;
+    v->m_date = m_date;
+    v->m_nClassePrecision = m_nClassePrecision;
+    v->m_strAttribRfu = m_strAttribRfu;
+    v->m_dReserve3 = m_dReserve3;
+    v->m_dReserve4 = m_dReserve4;
+    v->m_dHPos = m_dHPos;
+    v->m_dVPos = m_dVPos;
+    v->m_dEcartXY = m_dEcartXY;
+    v->m_dEcartZ = m_dEcartZ;
+    v->m_dEcartV0 = m_dEcartV0;
+    return v;
+}
+
+void CVisee::CopyMeasurement(const CVisee& s) {
+    m_nFlags = s.m_nFlags;
+    m_dAz = s.m_dAz;
+    m_dDz = s.m_dDz;
+    m_dDhc = s.m_dDhc;
+    m_dDh = s.m_dDh;
+    m_dDsp = s.m_dDsp;
+    m_dHp = s.m_dHp;
+    m_dG = s.m_dG;
+    m_dPondDist = s.m_dPondDist;
+    m_dPondAngle = s.m_dPondAngle;
+    m_dPondAlt = s.m_dPondAlt;
+    m_dXpt = s.m_dXpt;
+    m_dYpt = s.m_dYpt;
+    m_dZpt = s.m_dZpt;
+    m_dLongitude = s.m_dLongitude;
+    m_nLongitudeTag = s.m_nLongitudeTag;
+    m_dLatitude = s.m_dLatitude;
+    m_nLatitudeTag = s.m_nLatitudeTag;
+    m_dHauteur = s.m_dHauteur;
+    m_dAge = s.m_dAge;
+    m_dGpsMode = s.m_dGpsMode;
+    m_dGpsAux = s.m_dGpsAux;
+    m_dPdop = s.m_dPdop;
+    m_strAttrib = s.m_strAttrib;
+    m_date = s.m_date;
+    m_nClassePrecision = s.m_nClassePrecision;
+    m_strAttribRfu = s.m_strAttribRfu;
+    m_dReserve3 = s.m_dReserve3;
+    m_dReserve4 = s.m_dReserve4;
+    m_dHPos = s.m_dHPos;
+    m_dVPos = s.m_dVPos;
+    m_dEcartXY = s.m_dEcartXY;
+    m_dEcartZ = s.m_dEcartZ;
+    m_dEcartV0 = s.m_dEcartV0;
+    m_detection = s.m_detection;
+    m_dCstePrisme = s.m_dCstePrisme;
+    m_dCsteAntenne = s.m_dCsteAntenne;
+    m_dCsteReserve = s.m_dCsteReserve;
+    m_dHdop = s.m_dHdop;
+    m_dVdop = s.m_dVdop;
+    m_dGpsHPos = s.m_dGpsHPos;
+    m_dGpsVPos = s.m_dGpsVPos;
+    m_nNbSat = s.m_nNbSat;
+    m_dAvCanne = s.m_dAvCanne;
+    m_dGisCanne = s.m_dGisCanne;
+    m_dCap = s.m_dCap;
+    m_dTangage = s.m_dTangage;
+    m_dRoulis = s.m_dRoulis;
+    m_dCogoRayon = s.m_dCogoRayon;
+    m_nNumScu = s.m_nNumScu;
+    m_dDistPlan = s.m_dDistPlan;
+}
+
+void CVisee::Set(int bit, bool on) {
+    if (bit < 0 || bit >= 32) return;
+    const std::uint32_t mask = 1u << bit;
+    m_nFlags = on ? (m_nFlags | mask) : (m_nFlags & ~mask);
+    if (m_pDocument) m_pDocument->UpdateDrawing(*this);
+}
+
+int CVisee::HitTest(double x, double y, double tolerance, std::array<double, 3>& out) {
+    if (std::hypot(x - m_dXpt, y - m_dYpt) < tolerance) {
+        out = {m_dXpt, m_dYpt, m_dZpt};
+        m_lastHit = out;
+        return -2;
+    }
+    return 0;
+}
+
+void CVisee::GetExtents() {
+    m_extents = Extents{m_dXpt, m_dYpt, m_dXpt, m_dYpt, 0.0, 0.0};
+}
+
+void CVisee::UpdateExtents() {
+    m_extents.xMin = m_dXpt;
+    m_extents.yMin = m_dYpt;
+    m_extents.xMax = m_dXpt + 0.0005;
+    m_extents.yMax = m_dYpt + 0.0005;
+    if (!m_pDocument) return;
+    m_pDocument->UpdateDrawing(*this);
+    if (m_pDocument->IsJsonExchangeOn() && WriteJsonGeometry()) m_pDocument->SendJson(*this);
+}
+
+void CVisee::AddCodeVertex(CCodeVertex* vertex) {
+    m_codeVertices.push_back(vertex);
+}
+
+void CVisee::RemoveCodeVertex(CCodeVertex* vertex) {
+    auto it = std::find(m_codeVertices.begin(), m_codeVertices.end(), vertex);
+    if (it != m_codeVertices.end()) m_codeVertices.erase(it);
+}
+
+void CVisee::AddMultimedia(CViseeMultimediaLink* object) {
+    RemoveMultimedia(object);
+    m_multimedia.push_back(object);
+}
+
+void CVisee::RemoveMultimedia(CViseeMultimediaLink* object) {
+    std::erase(m_multimedia, object);
+}
+
+void CVisee::UpdateMultimediaPositions() {
+    const auto objects = m_multimedia; // an object may unlink itself while it moves
+    for (CViseeMultimediaLink* object : objects)
+        object->UpdatePositionFromVisee();
+}
+
+// ---- archive ----
+
+void CVisee::Serialize(Archive& ar) {
+    if (ar.IsStoring())
+        Store(ar);
+    else
+        Load(ar);
+}
+
+void CVisee::Store(Archive& ar) const {
+    ar.WriteString(m_strStation);
+    ar.WriteString(m_strPoint);
+    ar.WriteU32(m_nFlags);
+    for (double d : {m_dAz, m_dDz, m_dDh, m_dDsp, m_dHp, m_dG})
+        ar.WriteF64(d);
+    ar.WriteString(m_strCode);
+    for (double d : {m_dDhc, m_dPondDist, m_dPondAngle, m_dHauteur, m_dXpt, m_dYpt, m_dZpt, m_dLatitude,
+                     m_dLongitude, m_dAge})
+        ar.WriteF64(d);
+    for (const auto& a : m_strAttrib)
+        ar.WriteString(a);
+    ar.WriteI32(m_nReserve1);
+    ar.WriteI32(m_nReserve2);
+    ar.WriteDateTime(m_date);
+    ar.WriteU16(m_nClassePrecision);
+    ar.WriteString(m_strAttribRfu);
+    for (double d : {m_dPondAlt, m_dReserve3, m_dReserve4, m_dHPos, m_dVPos, m_dEcartXY, m_dEcartZ,
+                     m_dCstePrisme, m_dCsteAntenne, m_dCsteReserve, m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos})
+        ar.WriteF64(d);
+    ar.WriteI32(m_nNbSat);
+    const CDetectionData& d = m_detection;
+    ar.WriteString(d.m_strDetecteur);
+    ar.WriteI32(d.m_nMode);
+    ar.WriteI32(d.m_nDetInt1);
+    ar.WriteF64(d.m_dCompassAngle);
+    ar.WriteI32(d.m_nDetInt2);
+    for (double v : {d.m_dFrequence, d.m_dProfondeur, d.m_dSignal, d.m_dIntensite, d.m_dPhase,
+                     d.m_dSignalStrength, d.m_dGain})
+        ar.WriteF64(v);
+    ar.WriteI32(m_nDetectionBits);
+    for (double v :
+         {d.m_dDetVal1, d.m_dCapDetec, d.m_dDetVal2, d.m_dDetVal3, d.m_dDetVal4, d.m_dDetVal5, d.m_dDetVal8,
+          d.m_dDetVal9, d.m_dMarkerGain, d.m_dMarkerType, d.m_dMarkerProfondeur, d.m_dMarkerSignal})
+        ar.WriteF64(v);
+    ar.WriteF64(d.m_dDetVal6);
+    ar.WriteF64(d.m_dDetVal7);
+    for (double v : {m_dAvCanne, m_dGisCanne, m_dCap, m_dTangage, m_dRoulis})
+        ar.WriteF64(v);
+    ar.WriteI32(m_nNumScu);
+    ar.WriteF64(m_dDistPlan);
+    ar.WriteI64(m_nIdentity);
+}
+
+void CVisee::Load(Archive& ar) {
+    const int v = ar.FileVersion();
+    if (auto* document = dynamic_cast<CViseeDocument*>(ar.GetDocument())) m_pDocument = document;
+    Init();
+
+    auto name = [&](std::size_t fixed) { return v < 6 ? ar.ReadFixedText(fixed) : ar.ReadString(); };
+    m_strStation = name(20);
+    m_strPoint = name(20);
+
+    m_nFlags = v < 52 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(ar.ReadI16())) : ar.ReadU32();
+    if (v < 12) m_nFlags &= ~(kPondDist | kPondAngle);
+    if (v < 38) m_nFlags &= ~kCalibration;
+
+    for (double* f : {&m_dAz, &m_dDz, &m_dDh, &m_dDsp, &m_dHp, &m_dG})
+        *f = ar.ReadF64();
+
+    if (v == 1)
+        m_strCode = ar.ReadFixedText(20);
+    else if (v < 6)
+        m_strCode = ar.ReadFixedText(60);
+    else
+        m_strCode = ar.ReadString();
+
+    for (double* f : {&m_dDhc, &m_dPondDist, &m_dPondAngle, &m_dHauteur, &m_dXpt, &m_dYpt, &m_dZpt})
+        *f = ar.ReadF64();
+
+    if (v >= 29) {
+        m_dLatitude = ar.ReadF64();
+        m_dLongitude = ar.ReadF64();
+        if (v >= 51) m_dAge = v < 57 ? static_cast<double>(ar.ReadI32()) : ar.ReadF64();
+    }
+
+    if (v < 12) {
+        m_nFlags &= ~(kPondDist | kPondAngle);
+        m_dPondDist = m_dPondAngle = 1.0;
+    }
+
+    if (v >= 10) {
+        for (auto& a : m_strAttrib)
+            a = ar.ReadString();
+        if (v < 36) {
+            // Old files kept the precision class and the RFU nature in ATTRIBJ: "1|class|nature".
+            std::vector<std::string> fields;
+            std::size_t start = 0;
+            const std::string& j = m_strAttrib[9];
+            for (;;) {
+                const std::size_t bar = j.find('|', start);
+                fields.push_back(j.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+                if (bar == std::string::npos) break;
+                start = bar + 1;
+            }
+            if (fields.size() >= 2 && platform::text::ToLong(fields[0]) == 1) {
+                const long cls = platform::text::ToLong(fields[1]);
+                // A record without its third field keeps no nature rather than losing the file.
+                m_strAttribRfu = fields.size() >= 3 ? fields[2] : std::string();
+                m_nClassePrecision = (cls == 1 || cls == 2 || cls == 9) ? static_cast<std::uint16_t>(cls) : 2;
+            }
+        }
+    }
+
+    if (v >= 18) {
+        m_nReserve1 = ar.ReadI32();
+        m_nReserve2 = ar.ReadI32();
+    }
+    if (v < 19) m_nReserve1 = m_nReserve2 = 1;
+
+    if (v >= 35) m_date = ar.ReadDateTime();
+
+    if (v >= 36) {
+        m_nClassePrecision = ar.ReadU16();
+        m_strAttribRfu = ar.ReadString();
+        for (double* f :
+             {&m_dPondAlt, &m_dReserve3, &m_dReserve4, &m_dHPos, &m_dVPos, &m_dEcartXY, &m_dEcartZ})
+            *f = ar.ReadF64();
+    }
+
+    if (v >= 38) {
+        m_dCstePrisme = ar.ReadF64();
+        m_dCsteAntenne = ar.ReadF64();
+        m_dCsteReserve = ar.ReadF64();
+        bool gnss = true;
+        if (v < 50) {
+            const std::int32_t n = ar.ReadI32();                 // an obsolete list of 32-bit words
+            if (n > 0) ar.Skip(static_cast<std::size_t>(n) * 4); // a count past the end raises EndOfFile
+            gnss = n <= 11;
+        }
+        if (gnss) {
+            for (double* f : {&m_dHdop, &m_dVdop, &m_dGpsHPos, &m_dGpsVPos})
+                *f = ar.ReadF64();
+            m_nNbSat = ar.ReadI32();
+        }
+    }
+
+    CDetectionData& d = m_detection;
+    if (v >= 39) {
+        d.m_strDetecteur = ar.ReadString();
+        d.m_nMode = ar.ReadI32();
+        d.m_nDetInt1 = ar.ReadI32();
+        d.m_dCompassAngle = ar.ReadF64();
+        d.m_nDetInt2 = ar.ReadI32();
+        for (double* f : {&d.m_dFrequence, &d.m_dProfondeur, &d.m_dSignal, &d.m_dIntensite, &d.m_dPhase,
+                          &d.m_dSignalStrength, &d.m_dGain})
+            *f = ar.ReadF64();
+        m_nDetectionBits = ar.ReadI32();
+    }
+    if (v >= 40) {
+        for (double* f : {&d.m_dDetVal1, &d.m_dCapDetec, &d.m_dDetVal2, &d.m_dDetVal3, &d.m_dDetVal4,
+                          &d.m_dDetVal5, &d.m_dDetVal8, &d.m_dDetVal9, &d.m_dMarkerGain, &d.m_dMarkerType,
+                          &d.m_dMarkerProfondeur, &d.m_dMarkerSignal})
+            *f = ar.ReadF64();
+    }
+    if (v >= 44) {
+        d.m_dDetVal6 = ar.ReadF64();
+        d.m_dDetVal7 = ar.ReadF64();
+    }
+    if (v >= 46) {
+        m_dAvCanne = ar.ReadF64();
+        m_dGisCanne = ar.ReadF64();
+        if (v >= 57) m_dCap = ar.ReadF64();
+        m_dTangage = ar.ReadF64();
+        m_dRoulis = ar.ReadF64();
+    }
+    if (v >= 56) {
+        m_nNumScu = ar.ReadI32();
+        m_dDistPlan = ar.ReadF64();
+    }
+    if (v >= 19) m_nIdentity = v < 57 ? static_cast<std::int64_t>(ar.ReadU32()) : ar.ReadI64();
+    if (v >= 36) {
+        m_nFlags &= ~kStakeOutMember;
+        if (m_pDocument) m_pDocument->UpdateDrawing(*this);
+    }
+}
+
+// ---- text forms ----
+
+std::string CVisee::WriteTextLine() const {
+    return Format(
+        "%s %s %d %10.5lf %10.5lf %12.3lf %12.3lf %12.3lf %5.3lf %10.5lf %12.3lf %12.3lf %12.3lf %12.3lf "
+        "%12.3lf %12.3lf %s\n",
+        m_strStation.c_str(), m_strPoint.c_str(), static_cast<int>(m_nFlags), m_dAz, m_dDz, m_dDhc, m_dDh,
+        m_dDsp, m_dHp, m_dG, m_dPondDist, m_dPondAngle, m_dHauteur, m_dXpt, m_dYpt, m_dZpt,
+        m_strCode.c_str());
+}
+
+bool CVisee::ReadTextLine(std::string_view line) {
+    m_strStation.clear();
+    ScanBuffer station(line), point(line), code(line);
+    int flags = 0;
+    const bool noStation = !line.empty() && line.front() == ' ';
+    int n;
+    if (noStation) {
+        n = ScanLine(line, "%s %d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %s", point.data(),
+                     &flags, &m_dAz, &m_dDz, &m_dDhc, &m_dDh, &m_dDsp, &m_dHp, &m_dG, &m_dPondDist,
+                     &m_dPondAngle, &m_dHauteur, &m_dXpt, &m_dYpt, &m_dZpt, code.data());
+    } else {
+        n = ScanLine(line, "%s %s %d %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %s", station.data(),
+                     point.data(), &flags, &m_dAz, &m_dDz, &m_dDhc, &m_dDh, &m_dDsp, &m_dHp, &m_dG,
+                     &m_dPondDist, &m_dPondAngle, &m_dHauteur, &m_dXpt, &m_dYpt, &m_dZpt, code.data());
+        m_strStation = station.str();
+        --n; // count as the station-less form does
+    }
+    m_strPoint = point.str();
+    m_strCode = code.str();
+    if (n >= 2) m_nFlags = static_cast<std::uint32_t>(flags);
+    return n == 15 || n == 16;
+}
+
+void CVisee::GetSelectionLine(std::string& text) const {
+    text += m_strStation + "\t" + m_strPoint + "\t" + m_strCode + "\t";
+    text += Format(
+        "%.4lf\t%.4lf\t%.3lf\t%.3lf\t%.4lf\t%.3lf\t%.4lf\t%.4lf\t%.8lf\t%.8lf\t%.3lf\t%.3lf\t%.0lf\t%.0lf\t%."
+        "3lf\t%.3lf\t%s\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf",
+        m_dAz, m_dDz, m_dDsp, m_dHp, m_dG, m_dXpt, m_dYpt, m_dZpt, m_dLatitude, m_dLongitude, m_dHauteur,
+        m_dCsteAntenne, m_dPdop, m_dGpsMode, m_dHPos, m_dVPos, m_detection.m_strDetecteur.c_str(),
+        m_detection.m_dProfondeur, m_detection.m_dCompassAngle, m_detection.m_dFrequence,
+        m_detection.m_dSignal, m_detection.m_dIntensite, m_detection.m_dPhase, m_detection.m_dSignalStrength,
+        m_detection.m_dGain);
+}
+
+bool CVisee::WriteJsonGeometry() {
+    m_strJson.clear();
+    if (!m_pDocument || !m_pDocument->IsJsonExchangeOn()) return false;
+    const CViseeDocument::Rgb rgb = m_pDocument->GetJsonColor(*this);
+    m_strJson =
+        Format("{\n\"type\":\"%s\",\n\"ident\": %lu,\n\"Rcolor\": %d,\n\"Gcolor\": %d,\n\"Bcolor\": %d,\n",
+               classInfo.m_name, static_cast<unsigned long>(m_nJsonHandle), rgb.r, rgb.g, rgb.b);
+    double x = m_dXpt, y = m_dYpt, z = m_dZpt;
+    if (m_nNumScu >= 0 && m_nNumScu < m_pDocument->GetProjectionPlaneCount()) {
+        double wx, wy, wz;
+        if (m_pDocument->PlaneToWorld(m_nNumScu, m_dXpt, m_dYpt, m_dDistPlan, wx, wy, wz)) {
+            x = wx;
+            y = wy;
+            z = wz;
+        }
+    }
+    m_strJson += Format("\"number\":\"%s\",\n\"coord\":\n{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}\n",
+                        JsonEscape(m_strPoint).c_str(), x, y, z);
+    m_strJson += "}\n";
+    return true;
+}

@@ -1,0 +1,206 @@
+// One line of the field book: a sighting from a station to a target point, a
+// point of known coordinates, a GNSS position, a detected point or a stake-out
+// record, with its archive record (gated by the file version), its text line,
+// its selection line and its JSON text for the cloud device link.
+//
+// The document owns its observations (in field-book order) and outlives them;
+// an observation keeps a plain pointer to its document. The station is named,
+// not held: the document finds it by name. The entity part that the drawing
+// gives every entity (kind, identity, exchange text, extents) is kept here in
+// its least form until the observation can take it from the entity base.
+#pragma once
+
+#include "fieldbook/CDetectionData.h"
+#include "platform/archive/Archive.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CViseeDocument;
+class CCodeVertex;
+class XSommetReseau;
+
+// A multimedia object linked to an observation. The observation tells each
+// linked object when it moves and when it goes away, so that no object keeps
+// a pointer to a dead observation.
+class CViseeMultimediaLink {
+public:
+    virtual void UpdatePositionFromVisee() = 0;
+    virtual void ViseeDestroyed() = 0;
+
+protected:
+    ~CViseeMultimediaLink() = default;
+};
+
+class CVisee : public platform::Serializable {
+    KST_DECLARE_SERIAL(CVisee)
+public:
+    // FLAGS bits.
+    enum : std::uint32_t {
+        kKnownXY = 0x1,
+        kKnownZ = 0x2,
+        kAnglesOnly = 0x8,
+        kDecoderState = 0x10,
+        kWithDistance = 0x20,
+        kPondDist = 0x40,
+        kPondAngle = 0x80,
+        kLocalisee = 0x100,
+        kRfu = 0x800,
+        kNextStation = 0x1000,
+        kIsStation = 0x2000,
+        kStakeOutMember = 0x4000,
+        kStakeOut = 0x8000,
+        kCalibration = 0x10000,
+        kPondAlt = 0x20000,
+    };
+    static constexpr int kEntityKind = 13;
+    static constexpr int kAttributeCount = 10; // ATTRIBA .. ATTRIBJ
+    // The point name that marks an observation the repair of a loaded file leaves alone.
+    static constexpr const char* kUntouchable = "#{[|}";
+
+    CVisee();
+    ~CVisee() override;
+    CVisee(const CVisee&) = delete;
+    CVisee& operator=(const CVisee&) = delete;
+
+    // Every field back to its default; the detection record and bits,
+    // ATTRIBRFU and both lists stay; the network vertex is dropped untold.
+    void Init();
+    // A new observation, not filed, with the measured and descriptive fields copied.
+    std::unique_ptr<CVisee> Duplicate() const;
+    // The measured part of another observation; names, code and links stay.
+    void CopyMeasurement(const CVisee& source);
+
+    // Predicates.
+    bool IsKnownXY() const { return (m_nFlags & (kKnownXY | kStakeOut)) == kKnownXY; }
+    bool IsGPS() const { return m_dLatitude != 0.0 && m_dLongitude != 0.0 && !(m_nFlags & kLocalisee); }
+    bool IsGeoreferenced() const { return IsKnownXY() || IsGPS(); }
+    bool IsZGeoreferenced() const { return (m_nFlags & kKnownZ) || IsGPS(); }
+    bool IsLocalisee() const { return (m_nFlags & kLocalisee) != 0; }
+    bool HasMeasures() const { return m_dAz != 0.0 || m_dDsp != 0.0 || m_dDz != 0.0; }
+    bool IsAngleOnly() const {
+        return m_dDsp == 0.0 && m_dXpt == 0.0 && m_dYpt == 0.0 && m_dZpt == 0.0 &&
+               (m_dAz != 0.0 || m_dDz != 0.0);
+    }
+    bool HasHeight() const { return m_dZpt != 0.0 || m_dHp != 0.0; }
+    // One FLAGS bit by its number; Set also refreshes the drawing mirror.
+    bool Is(int bit) const { return bit >= 0 && bit < 32 && (m_nFlags >> bit) & 1u; }
+    void Set(int bit, bool on);
+    double& DzRef() { return m_dDz; }
+
+    // Entity part.
+    CViseeDocument* GetDocument() const { return m_pDocument; }
+    void SetDocument(CViseeDocument* document) { m_pDocument = document; }
+    int GetKind() const { return kEntityKind; }
+    // The archive index: the position in the document's array, -1 when new.
+    std::int64_t GetIdentity() const { return m_nIdentity; }
+    void SetIdentity(std::int64_t identity) { m_nIdentity = identity; }
+    // The handle that names the observation to the cloud device while it lives; stored nowhere.
+    std::uint32_t GetJsonHandle() const { return m_nJsonHandle; }
+    const std::string& GetJsonText() const { return m_strJson; }
+
+    // Geometry of the entity part.
+    int GetVertexCount() const { return 1; }
+    std::array<double, 3> GetVertex() const { return {m_dXpt, m_dYpt, 0.0}; }
+    bool IntersectsRect(double xMin, double yMin, double xMax, double yMax) const {
+        return m_dXpt >= xMin && m_dXpt <= xMax && m_dYpt >= yMin && m_dYpt <= yMax;
+    }
+    // -2 with the point written to out when (x, y) lies strictly within the tolerance, else 0.
+    int HitTest(double x, double y, double tolerance, std::array<double, 3>& out);
+    void GetExtents();
+    void UpdateExtents();
+    struct Extents {
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0, zMin = 0, zMax = 0;
+    };
+    const Extents& GetExtentsBox() const { return m_extents; }
+
+    // Links that the observation does not own.
+    void AddCodeVertex(CCodeVertex* vertex);
+    void RemoveCodeVertex(CCodeVertex* vertex);
+    CCodeVertex* GetFirstCodeVertex() const {
+        return m_codeVertices.empty() ? nullptr : m_codeVertices.front();
+    }
+    const std::vector<CCodeVertex*>& GetCodeVertices() const { return m_codeVertices; }
+    void AddMultimedia(CViseeMultimediaLink* object);
+    void RemoveMultimedia(CViseeMultimediaLink* object);
+    void UpdateMultimediaPositions();
+    const std::vector<CViseeMultimediaLink*>& GetMultimedia() const { return m_multimedia; }
+
+    // Stored and exchanged forms.
+    void Serialize(platform::Archive& ar) override;
+    // The line of the text interchange form's observation section (UTF-8; the
+    // document writes it in Windows-1252).
+    std::string WriteTextLine() const;
+    bool ReadTextLine(std::string_view line);
+    // Appends the observation's tab-separated line of the field book's copy.
+    void GetSelectionLine(std::string& text) const;
+    // Rebuilds the JSON text; false (and an empty text) when the link does not exchange.
+    bool WriteJsonGeometry();
+
+    // Fields, in declared order; the comments give the dictionary names.
+    std::string m_strStation; // STATION
+    std::string m_strPoint;   // POINT
+    std::string m_strCode;    // CODE
+    std::uint32_t m_nFlags = 0;
+    double m_dAz = 0.0;  // AZ, gon
+    double m_dDz = 0.0;  // DZ, gon
+    double m_dDhc = 0.0; // DHC
+    double m_dDh = 0.0;  // DH
+    double m_dDsp = 0.0; // DSP
+    double m_dHp = 0.0;  // HP
+    double m_dG = 0.0;   // G, gon
+    double m_dPondDist = 1.0;
+    double m_dPondAngle = 1.0;
+    double m_dPondAlt = 1.0;
+    double m_dCstePrisme = 0.0;
+    double m_dCsteAntenne = 0.0;
+    double m_dCsteReserve = 0.0;
+    double m_dXpt = 0.0, m_dYpt = 0.0, m_dZpt = 0.0;
+    std::int32_t m_nReserve1 = 1, m_nReserve2 = 1; // network use: plan, height
+    std::int32_t m_nNumScu = -1;                   // projection plane, -1 none
+    double m_dDistPlan = 0.0;
+    double m_dCogoRayon = 0.0;
+    platform::DateTime m_date; // DATE
+    double m_dGpsMode = 0.0;
+    double m_dGpsAux = 0.0;
+    double m_dPdop = 0.0;
+    double m_dHdop = 0.0, m_dVdop = 0.0;
+    double m_dGpsHPos = 0.0, m_dGpsVPos = 0.0;
+    std::int32_t m_nNbSat = 0;
+    double m_dAge = 0.0;
+    double m_dLatitude = 0.0; // rad
+    std::int32_t m_nLatitudeTag = 0;
+    double m_dLongitude = 0.0; // rad
+    std::int32_t m_nLongitudeTag = 0;
+    double m_dHauteur = 0.0;
+    XSommetReseau* m_pSommetReseau = nullptr; // the network vertex this point anchors; not owned
+    CDetectionData m_detection;
+    std::int32_t m_nDetectionBits = 0;
+    std::array<std::string, kAttributeCount> m_strAttrib; // ATTRIBA .. ATTRIBJ
+    double m_dAvCanne = 0.0;                              // rad
+    double m_dGisCanne = 0.0;                             // rad
+    double m_dCap = 0.0;
+    double m_dTangage = 0.0; // degree
+    double m_dRoulis = 0.0;  // degree
+    std::uint16_t m_nClassePrecision = 2;
+    std::string m_strAttribRfu;
+    double m_dReserve3 = 0.0, m_dReserve4 = 0.0;
+    double m_dHPos = 0.0, m_dVPos = 0.0;
+    double m_dEcartXY = 0.0, m_dEcartZ = 0.0, m_dEcartV0 = 0.0;
+
+private:
+    void Store(platform::Archive& ar) const;
+    void Load(platform::Archive& ar);
+
+    CViseeDocument* m_pDocument = nullptr;
+    std::int64_t m_nIdentity = -1;
+    std::uint32_t m_nJsonHandle;
+    std::string m_strJson;
+    Extents m_extents;
+    std::array<double, 3> m_lastHit{};
+    std::vector<CCodeVertex*> m_codeVertices;
+    std::vector<CViseeMultimediaLink*> m_multimedia;
+};
