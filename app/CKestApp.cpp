@@ -2,6 +2,9 @@
 
 #include "settings/SettingsStore.h"
 
+#include <QPageSize>
+#include <QPrinterInfo>
+
 #include <algorithm>
 #include <cstdio>
 #include <stdexcept>
@@ -74,4 +77,14 @@ void CKestApp::AddAppReactor(XAppReactor* reactor) {
 
 void CKestApp::RemoveAppReactor(XAppReactor* reactor) {
     std::erase(m_appReactors, reactor);
+}
+
+bool CKestApp::GetDefaultPaperSize(int& widthMm, int& heightMm) const {
+    QPrinterInfo printer = QPrinterInfo::defaultPrinter();
+    if (printer.isNull()) return false;
+    QSizeF size = printer.defaultPageSize().size(QPageSize::Millimeter);
+    if (size.width() <= 0 || size.height() <= 0) return false;
+    widthMm = static_cast<int>(size.width());
+    heightMm = static_cast<int>(size.height());
+    return true;
 }

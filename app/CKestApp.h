@@ -31,6 +31,7 @@ public:
     CKestDoc* GetCurrentDocument() const override { return m_pCurrentDoc; }
     int ShowMessage(const std::string& text, unsigned int type) override;
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
+    bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;
 
     void SetCurrentDocument(CKestDoc* doc) { m_pCurrentDoc = doc; }
     int GetDefaultLineWeight() const { return m_nDefaultLineWeight; }

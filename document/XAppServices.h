@@ -34,6 +34,9 @@ public:
     virtual int ShowMessage(const std::string& text, unsigned int type) = 0;
     // Default line weight of the drawing display, hundredths of a millimetre.
     virtual void SetDefaultLineWeight(int weight) = 0;
+    // Paper size of the default printer in millimetres; false when there is
+    // no default printer.
+    virtual bool GetDefaultPaperSize(int& widthMm, int& heightMm) const = 0;
 };
 
 // The registered application, null when none is.

@@ -1,0 +1,1 @@
+#include "codification/CCode.h"

@@ -1,0 +1,1 @@
+#include "compute/CCalculVavo.h"

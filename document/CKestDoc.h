@@ -1,0 +1,152 @@
+// The survey document: the one object that holds a site while the program
+// runs.
+//
+// It owns the field book, the stations, the computation records, the loaded
+// codification's codes and attribute styles, the constraint networks, the
+// usage records, the tolerance set and the four instrument links with their
+// events; through XCadDoc it owns the drawing tables. The application builds
+// it once and reuses it from site to site: DeleteContents empties it in a
+// fixed order before a new or opened site.
+//
+// Used on the user-interface thread. The link worker threads touch only their
+// own link (under its lock); the GNSS reception state that the field-data
+// decoders write lives under m_gnssLock.
+#pragma once
+
+#include "building/CReseau.h"
+#include "codification/CCode.h"
+#include "compute/CCalculVavo.h"
+#include "document/CAttributDefaultItem.h"
+#include "document/CHeader.h"
+#include "document/CStatistiqueUser.h"
+#include "document/XCadDoc.h"
+#include "document/XLogFont.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "platform/system/Event.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CDwgViewer;
+class CDgnViewer;
+
+class CKestDoc : public XCadDoc {
+public:
+    // Drawing-generation bits stored when the setting is missing.
+    static constexpr std::int32_t kDefaultGenererFlags = static_cast<std::int32_t>(0xFFFFAB78);
+    static constexpr int kConstraintStyles = 8;
+
+    CKestDoc();
+    ~CKestDoc() override;
+
+    // Stamps the current usage record (for true and false alike), then sets
+    // the modified flag.
+    void SetModifiedFlag(bool modified = true) override;
+    // SetModifiedFlag(true) and the needs-saving flag.
+    void MarkDataModified();
+    // Document scale over the codification's reference scale; 1.0 when either is 0.
+    double GetScaleFactor() const override;
+
+    // Empties the document before a new or opened site.
+    virtual void DeleteContents();
+
+    // Collection operations. Each marks the document modified where it
+    // changes data; an index outside a collection raises XInvalidArgument.
+    void AddAttributDefault(const std::string& name, const std::vector<std::string>& values);
+    void AddGisAttributDefault(const std::string& name, const std::vector<std::string>& values);
+    // At the index when 0 <= index <= count - 1, else appended.
+    int InsertCalcul(std::unique_ptr<CCalculVavo> calcul, std::ptrdiff_t index);
+    // A code whose name exists already is inserted only when the duplicate
+    // question ends with Yes (6) or OK (1); otherwise its answer is returned
+    // and the code dropped. Inserted after the index when 0 <= index < count
+    // - 1, else appended.
+    int ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t index);
+
+    CDwgViewer* GetDwgViewer() const { return m_pDwgViewer; }
+    CDgnViewer* GetDgnViewer() const { return m_pDgnViewer; }
+
+    // The duplicate-code dialog; without one the answer is No (7).
+    std::function<int(CCode&, CKestDoc&)> m_duplicateCodeDialog;
+
+    // Constraint display styles, loaded from the program's resource container.
+    void LoadConstraintStyles();
+    static XLogFont DefaultConstraintFont();
+    static const std::array<std::uint32_t, kConstraintStyles>& DefaultConstraintColours();
+
+    std::uint64_t m_idDgnModel = 0;
+    std::uint64_t m_idDgnView = 0;
+    CDwgViewer* m_pDwgViewer = nullptr;
+    CDgnViewer* m_pDgnViewer = nullptr;
+    bool m_bCmdFlag = false;
+    bool m_bConsoleResponded = false;
+    std::int32_t m_nCmdState = 0;
+    bool m_bUndoing = false;
+    bool m_bKeepSelection = false;
+    std::int32_t m_nDwgSaveVersion = 33;
+    std::int32_t m_nDwgSaveType = 0;
+    bool m_bInterpretOnOpen = false;
+    XObArray<CAttributDefaultItem> m_arrAttributDefaults;
+    XObArray<CAttributDefaultItem> m_arrGisAttributDefaults;
+    CHeader m_header;
+    XObArray<CCalculVavo> m_arrCalculs;
+    XObArray<CCode> m_arrCodes;
+    std::unique_ptr<CCode> m_pDefaultCode1;
+    std::unique_ptr<CCode> m_pDefaultCode2;
+    std::unique_ptr<CCode> m_pDefaultCode3;
+    XObArray<CReseau> m_arrReseaux;
+    CReseau* m_pCurReseau = nullptr;
+    // The document's cancel signal for long operations.
+    platform::Event m_hCancelEvent;
+    bool m_bAux10 = false;
+    std::int32_t m_nAux11 = 0;
+    std::int64_t m_nAux12 = 0;
+    std::int64_t m_nAux13 = 0;
+    bool m_bAux15 = false;
+    std::string m_strCodificationBase;
+    CStatistiqueUser* m_pCurStatistique = nullptr;
+    XObArray<CStatistiqueUser> m_arrStatistiques;
+    bool m_bDataModified = false;
+    std::int32_t m_nGenererFlags = 0;
+    std::string m_strPlanExclusion;
+    std::string m_szReportFile;
+    CRecepThreadInfo m_linkInstrument;
+    CRecepThreadInfo m_linkGpsAntenne;
+    std::int32_t m_nAutoSaveCount = 0;
+    bool m_bAux17 = false;
+    CRecepThreadInfo m_linkDisto;
+    CRecepThreadInfo m_linkDetecteur;
+    bool m_bAux18 = false;
+    bool m_bRebuildingCodes = false;
+    bool m_bReadingCodification = false;
+    bool m_bContrainteDirty = false;
+    struct Contrainte {
+        std::int32_t nFlag = 255;
+        double dEcartDistance = 0.05;
+        double dEcartAngle = 0.1;
+        double dSeuilCalcul = 0.0025;
+    } m_contrainte;
+    std::array<XLogFont, kConstraintStyles> m_lfContrainte;
+    std::array<std::uint32_t, kConstraintStyles> m_crContrainte{};
+    std::string m_strCodificationPath;
+    bool m_bCodificationModified = false;
+    bool m_bCodificationLoaded = false;
+    std::uint16_t m_nCodificationVersion = 0;
+    std::uint16_t m_nEchelleReference = 200;
+    // Label offsets of coded points (paper millimetres) and text decimals.
+    std::array<double, 6> m_labelOffsets{1.5, 1.5, 0, 1.5, 0, 0};
+    std::int32_t m_nLabelPrecision = 2;
+    // Guards what the field-data decoders write from their link threads.
+    std::mutex m_gnssLock;
+    std::uint64_t m_nCreatedTicks = 0;
+
+private:
+    void ReadGenererSettings();
+    void CreateLinkEvents();
+    static void AddDefault(XObArray<CAttributDefaultItem>& list, const std::string& name,
+                           const std::vector<std::string>& values);
+};

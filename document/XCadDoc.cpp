@@ -1,0 +1,123 @@
+#include "document/XCadDoc.h"
+
+#include "document/XAppServices.h"
+#include "platform/text/Text.h"
+
+#include <numbers>
+
+namespace {
+constexpr std::uint16_t kSnapBitsAtStart = 0x10 | 0x200;
+} // namespace
+
+XCadDoc::XCadDoc() {
+    m_nSnapType |= kSnapBitsAtStart;
+}
+
+XCadDoc::~XCadDoc() {
+    DeleteTables();
+}
+
+void XCadDoc::DeleteTables() {
+    m_pCurLayer = nullptr;
+    m_arrLayers.DeleteAll();
+    m_pCurLineType = nullptr;
+    m_arrLineTypes.DeleteAll();
+    m_arrStyles.DeleteAll();
+    m_arrHatchPatterns.DeleteAll();
+}
+
+void XCadDoc::UpdatePaperSize() {
+    int width = 0, height = 0;
+    XAppServices* app = GetAppServices();
+    if (app && app->GetDefaultPaperSize(width, height)) {
+        m_nPaperWidth = width;
+        m_nPaperHeight = height;
+    } else {
+        m_nPaperWidth = 210;
+        m_nPaperHeight = 297;
+    }
+}
+
+XLayer* XCadDoc::FindLayer(std::string_view name) const {
+    // Only the trailing blanks go: a leading blank is part of the name asked for.
+    size_t end = name.find_last_not_of(" \t\r\n");
+    name = end == std::string_view::npos ? std::string_view() : name.substr(0, end + 1);
+    for (XLayer* layer : m_arrLayers.Items())
+        if (layer->m_strName == name) return layer;
+    return nullptr;
+}
+
+bool XCadDoc::MoveLayer(std::ptrdiff_t target, std::string_view name) {
+    if (target < 0 || target >= m_arrLayers.GetCount()) return false;
+    XLayer* layer = FindLayer(name);
+    if (!layer) return false;
+    std::ptrdiff_t from = m_arrLayers.IndexOf(layer);
+    m_arrLayers.InsertAt(target, m_arrLayers.RemoveAt(from));
+    return true;
+}
+
+XLayer* XCadDoc::SetCurrentLayer(XLayer* layer) {
+    m_pCurLayer = layer;
+    return layer;
+}
+
+XLineType* XCadDoc::FindLineType(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    for (XLineType* lt : m_arrLineTypes.Items())
+        if (platform::text::EqualsNoCase(lt->m_strName, name)) return lt;
+    // One retry under the English name, no further fallback.
+    std::string_view retry;
+    if (platform::text::EqualsNoCase(name, "continu"))
+        retry = "continuous";
+    else if (platform::text::EqualsNoCase(name, "discontinu"))
+        retry = "discontinuous";
+    else
+        return nullptr;
+    for (XLineType* lt : m_arrLineTypes.Items())
+        if (platform::text::EqualsNoCase(lt->m_strName, retry)) return lt;
+    return nullptr;
+}
+
+XLineType* XCadDoc::AddLineType(std::unique_ptr<XLineType> lineType) {
+    if (!lineType) return nullptr;
+    XLineType* existing = FindLineType(lineType->m_strName);
+    if (!existing) return m_arrLineTypes.Add(std::move(lineType));
+    existing->m_strName = lineType->m_strName;
+    existing->m_strDescription = lineType->m_strDescription;
+    existing->m_nAux1 = lineType->m_nAux1;
+    existing->m_nAux2 = lineType->m_nAux2;
+    existing->m_arrDashes = lineType->m_arrDashes;
+    return existing;
+}
+
+XStyle* XCadDoc::FindStyle(std::string_view name) const {
+    for (XStyle* style : m_arrStyles.Items())
+        if (style->m_strName == name) return style;
+    return nullptr;
+}
+
+XHatchPattern* XCadDoc::FindHatchPattern(std::string_view name) const {
+    for (XHatchPattern* pattern : m_arrHatchPatterns.Items())
+        if (pattern->m_strName == name) return pattern;
+    return nullptr;
+}
+
+void XCadDoc::SetLineWeight(int level) {
+    if (level <= 0) return;
+    static constexpr int kWeights[] = {25, 35, 50, 70};
+    int weight = kWeights[level >= 4 ? 3 : level - 1];
+    m_bDrawingLwDisplay = true;
+    if (XAppServices* app = GetAppServices()) app->SetDefaultLineWeight(weight);
+}
+
+void XCadDoc::GetFileNameWithExtension(std::string& output, std::string_view extension) const {
+    size_t slash = m_strPathName.find_last_of('/');
+    size_t dot = m_strPathName.find_last_of('.');
+    if (slash == std::string::npos || dot == std::string::npos || dot == 0 || dot < slash) return;
+    output = m_strPathName.substr(slash + 1, dot - slash);
+    output += extension;
+}
+
+void XCadDoc::DegreesToRadians(double& angle) {
+    angle = angle * std::numbers::pi / 180.0;
+}

@@ -1,0 +1,95 @@
+// The drawing half of the survey document: the drawing header, the drawing
+// tables (layers, line types, text styles, hatch patterns), the drawing scale,
+// the current layer and line type, the snap settings and the paper size.
+//
+// Look-ups by name follow fixed rules that callers and stored files rely on:
+// layers by exact name once the trailing blanks of the given name are cut;
+// line types ignoring case, "continu" and "discontinu" retried as
+// "continuous" and "discontinuous"; text styles and hatch patterns by exact,
+// case-sensitive name. A name not found gives null and creates nothing.
+//
+// Used on the user-interface thread only.
+#pragma once
+
+#include "document/CCadHeader.h"
+#include "document/XHatchPattern.h"
+#include "document/XLayer.h"
+#include "document/XLineType.h"
+#include "document/XObArray.h"
+#include "document/XStyle.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class XCadDoc {
+public:
+    XCadDoc();
+    virtual ~XCadDoc();
+    XCadDoc(const XCadDoc&) = delete;
+    XCadDoc& operator=(const XCadDoc&) = delete;
+
+    virtual bool IsModified() const { return m_bModified; }
+    virtual void SetModifiedFlag(bool modified = true) { m_bModified = modified; }
+    virtual double GetScaleFactor() const { return 1.0; }
+    virtual void UpdatePaperSize();
+
+    const std::string& GetPathName() const { return m_strPathName; }
+    void SetPathName(std::string path) { m_strPathName = std::move(path); }
+
+    // Layers.
+    XLayer* FindLayer(std::string_view name) const;
+    std::ptrdiff_t IndexOfLayer(const XLayer* layer) const { return m_arrLayers.IndexOf(layer); }
+    // Moves the named layer so that it ends at the target index; false when
+    // the target is outside the table or no layer has that name.
+    bool MoveLayer(std::ptrdiff_t target, std::string_view name);
+    XLayer* SetCurrentLayer(XLayer* layer);
+    XLayer* GetCurrentLayer() const { return m_pCurLayer; }
+
+    // Line types.
+    XLineType* FindLineType(std::string_view name) const;
+    // A line type of the same name takes the new one's name, description,
+    // values and dashes, and the new one is dropped; otherwise it is appended.
+    // Returns the table's line type.
+    XLineType* AddLineType(std::unique_ptr<XLineType> lineType);
+
+    XStyle* FindStyle(std::string_view name) const;
+    XHatchPattern* FindHatchPattern(std::string_view name) const;
+
+    // Level 1, 2, 3, 4 or more: line weights on, default 25, 35, 50, 70.
+    void SetLineWeight(int level);
+
+    // The document file's name, folder cut, with its extension replaced by
+    // the given text; output unchanged when the path has no folder or no "."
+    // after its first character.
+    void GetFileNameWithExtension(std::string& output, std::string_view extension) const;
+
+    // The tables emptied in the order the document requires: layers, line
+    // types, text styles, hatch patterns.
+    void DeleteTables();
+
+    static void DegreesToRadians(double& angle);
+
+    CCadHeader m_cadHeader{this};
+    XObArray<XLayer> m_arrLayers;
+    XObArray<XLineType> m_arrLineTypes;
+    XObArray<XStyle> m_arrStyles;
+    XObArray<XHatchPattern> m_arrHatchPatterns;
+    std::int32_t m_nEchelle = 0;
+    std::int32_t m_nAnonymousBlock = 0;
+    XLayer* m_pCurLayer = nullptr;
+    XLineType* m_pCurLineType = nullptr;
+    bool m_bDrawingLwDisplay = false;
+    std::int32_t m_nDrawingLwDefault = 0;
+    std::uint16_t m_nSnapType = 0;
+    std::uint16_t m_nSnapAux = 0;
+    std::uint16_t m_nSnapExclusif = 0;
+    std::uint16_t m_nSnapResolution3D = 0;
+    bool m_bMirrorToDatabase = true;
+    std::int32_t m_nPaperWidth = 0;
+    std::int32_t m_nPaperHeight = 0;
+
+protected:
+    bool m_bModified = false;
+    std::string m_strPathName;
+};

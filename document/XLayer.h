@@ -1,0 +1,40 @@
+// One layer of the drawing: name, DGN level name, line type, state and colour,
+// and the count of the entities that lie on it.
+//
+// The layer's mirrors in the drawing databases are kept as ids, null until
+// the layer is written there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class XCadDoc;
+
+class XLayer {
+public:
+    static constexpr std::uint16_t kFrozen = 0x1;
+
+    XLayer() = default;
+    explicit XLayer(XCadDoc* doc) : m_pDoc(doc) {}
+    XLayer(XCadDoc* doc, std::string name) : m_strName(std::move(name)), m_pDoc(doc) {}
+
+    bool IsFrozen() const { return (m_nFlags & kFrozen) != 0; }
+    bool IsOn() const { return m_bOn != 0; }
+
+    std::uint64_t m_idDgnLevel = 0;
+    std::uint64_t m_idDwgLayer = 0;
+    std::int32_t m_nAux1 = 0;
+    std::int32_t m_nEntities = 0;
+    std::string m_strName;     // for a DGN level, its number in decimal
+    std::string m_strNameDgn;  // the DGN level name
+    std::string m_strLineType; // line type name
+    std::uint16_t m_nFlags = 0;
+    std::uint16_t m_bOn = 1;
+    std::uint16_t m_nColor = 0;
+    std::int32_t m_nLineWeight = 0;
+    std::int64_t m_nAux2[4] = {};
+    std::int64_t m_nAux3[2] = {};
+    XCadDoc* m_pDoc = nullptr;
+    std::uint16_t m_nAux4 = 0;
+    std::int32_t m_nAux5[4] = {0, 1, 1, 0xFF0000};
+};

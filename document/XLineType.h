@@ -1,0 +1,31 @@
+// One line type of the drawing: name, description and its dash pattern
+// (positive dash, negative gap, 0 dot).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class XLineType {
+public:
+    XLineType() = default;
+    explicit XLineType(std::string name) : m_strName(std::move(name)) {}
+
+    // Length of one repetition of the pattern; 0 without dashes.
+    double PatternLength() const {
+        double total = 0;
+        for (double d : m_arrDashes)
+            total += std::fabs(d);
+        return total;
+    }
+
+    std::uint64_t m_idDgn = 0;
+    std::uint64_t m_idDwg = 0;
+    std::string m_strName;
+    std::string m_strDescription;
+    std::uint16_t m_bScaledToFit = 0;
+    std::uint16_t m_nAux1 = 0;
+    std::int32_t m_nAux2 = 0;
+    std::vector<double> m_arrDashes;
+};

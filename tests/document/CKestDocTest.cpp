@@ -1,0 +1,234 @@
+#include "document/CKestDoc.h"
+
+#include "FakeAppServices.h"
+#include "document/XClipboardFormats.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+const char* const kFlag = ".\\Initialisation\\Generer\\Flag";
+
+class CKestDocTest : public ::testing::Test {
+protected:
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+};
+
+std::unique_ptr<CCalculVavo> Calcul(const std::string& label) {
+    auto c = std::make_unique<CCalculVavo>();
+    c->m_strLabel = label;
+    return c;
+}
+
+std::vector<std::string> Labels(const CKestDoc& doc) {
+    std::vector<std::string> out;
+    for (CCalculVavo* c : doc.m_arrCalculs.Items())
+        out.push_back(c->m_strLabel);
+    return out;
+}
+
+std::vector<std::string> Codes(const CKestDoc& doc) {
+    std::vector<std::string> out;
+    for (CCode* c : doc.m_arrCodes.Items())
+        out.push_back(c->m_strCode);
+    return out;
+}
+
+TEST_F(CKestDocTest, MissingGenerationFlagIsStoredOnce) {
+    {
+        CKestDoc doc;
+        EXPECT_EQ(doc.m_nGenererFlags, -21640);
+        EXPECT_EQ(static_cast<std::uint32_t>(doc.m_nGenererFlags), 0xFFFFAB78u);
+    }
+    std::string stored;
+    ASSERT_TRUE(ReadKeyString(kFlag, stored, 64, ""));
+    EXPECT_EQ(stored, "-21640");
+    // A stored value is kept as it is.
+    WriteKeyString(kFlag, "24");
+    CKestDoc doc;
+    EXPECT_EQ(doc.m_nGenererFlags, 24);
+    ReadKeyString(kFlag, stored, 64, "");
+    EXPECT_EQ(stored, "24");
+}
+
+TEST_F(CKestDocTest, ClipboardFormatsRegisteredOncePerProcess) {
+    CKestDoc first;
+    int count = XClipboardFormats::RegisteredCount();
+    std::uint16_t visee = XClipboardFormats::GetId(XClipboardFormats::Visee);
+    EXPECT_NE(visee, 0);
+    EXPECT_EQ(XClipboardFormats::GetFormatName(visee), "Kestrane: visee");
+    EXPECT_EQ(XClipboardFormats::GetFormatName(XClipboardFormats::GetId(XClipboardFormats::Code)),
+              "Kestrane: code");
+    EXPECT_EQ(XClipboardFormats::GetFormatName(XClipboardFormats::GetId(XClipboardFormats::ShapeData)),
+              "Kestrane: shapeData");
+    CKestDoc second;
+    EXPECT_EQ(XClipboardFormats::RegisteredCount(), count);
+    EXPECT_EQ(XClipboardFormats::GetId(XClipboardFormats::Visee), visee);
+    // Nine distinct ids.
+    std::set<std::uint16_t> ids;
+    for (int f = 0; f < XClipboardFormats::kCount; ++f)
+        ids.insert(XClipboardFormats::GetId(static_cast<XClipboardFormats::Format>(f)));
+    EXPECT_EQ(ids.size(), 9u);
+}
+
+TEST_F(CKestDocTest, LinksGetTheirEventsAndTheDocumentItsCancelSignal) {
+    CKestDoc doc;
+    EXPECT_EQ(doc.m_linkInstrument.CountEvents(), 21);
+    EXPECT_EQ(doc.m_linkGpsAntenne.CountEvents(), 21);
+    EXPECT_EQ(doc.m_linkDetecteur.CountEvents(), 15);
+    EXPECT_EQ(doc.m_linkDisto.CountEvents(), 9);
+    // The distance meter uses the first and the fourth to the eleventh.
+    for (int i = 0; i < CRecepThreadInfo::kDriverEventCount; ++i)
+        EXPECT_EQ(doc.m_linkDisto.GetDriverEvent(i) != nullptr, i == 0 || (i >= 3 && i <= 10)) << i;
+    EXPECT_EQ(doc.m_linkDisto.GetNtripEvent(0), nullptr);
+    EXPECT_FALSE(doc.m_hCancelEvent.IsSet());
+    doc.m_linkInstrument.GetDriverEvent(14)->Set();
+    EXPECT_TRUE(doc.m_linkInstrument.GetDriverEvent(14)->Wait(std::chrono::milliseconds(0)));
+}
+
+TEST_F(CKestDocTest, ConstructionDefaults) {
+    CKestDoc doc;
+    EXPECT_EQ(doc.m_nAnonymousBlock, 1);
+    EXPECT_EQ(doc.m_nDwgSaveVersion, 33);
+    EXPECT_EQ(doc.m_nEchelleReference, 200);
+    EXPECT_EQ(doc.m_nPaperWidth, 210);
+    EXPECT_EQ(doc.m_header.m_nVersion, 57);
+    EXPECT_EQ(doc.m_header.m_nPrecision, CHeader::kHaute);
+    // Without a stored "Contrain" entry the styles start from the defaults
+    // and are marked for writing back.
+    EXPECT_TRUE(doc.m_bContrainteDirty);
+    EXPECT_EQ(doc.m_lfContrainte[7].lfFaceName, "Courier New");
+    EXPECT_EQ(doc.m_lfContrainte[0].lfHeight, 11);
+    EXPECT_EQ(doc.m_lfContrainte[0].lfWeight, 400);
+    EXPECT_EQ(doc.m_crContrainte[0], 0x0000FFu);
+    EXPECT_EQ(doc.m_crContrainte[6], 0xFFFF00u);
+}
+
+TEST_F(CKestDocTest, ScaleFactor) {
+    CKestDoc doc;
+    const struct {
+        int scale, reference;
+        double factor;
+    } cases[] = {{500, 200, 2.5}, {0, 200, 1.0}, {500, 0, 1.0}, {1000, 500, 2.0}};
+    for (auto c : cases) {
+        doc.m_nEchelle = c.scale;
+        doc.m_nEchelleReference = static_cast<std::uint16_t>(c.reference);
+        EXPECT_DOUBLE_EQ(doc.GetScaleFactor(), c.factor) << c.scale << "/" << c.reference;
+    }
+}
+
+TEST_F(CKestDocTest, InsertCalculInsideElseAppends) {
+    CKestDoc doc;
+    doc.InsertCalcul(Calcul("a"), 0); // empty: appended
+    doc.InsertCalcul(Calcul("b"), 1); // index == count: appended
+    doc.InsertCalcul(Calcul("c"), 0);
+    doc.InsertCalcul(Calcul("d"), -3);
+    EXPECT_EQ(doc.InsertCalcul(Calcul("e"), 1), 1);
+    EXPECT_EQ(Labels(doc), (std::vector<std::string>{"c", "e", "a", "b", "d"}));
+    EXPECT_TRUE(doc.m_bDataModified);
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST_F(CKestDocTest, DuplicateCodeAsksAndInsertsAfterTheIndex) {
+    CKestDoc doc;
+    int asked = 0;
+    int answer = 7;
+    doc.m_duplicateCodeDialog = [&](CCode&, CKestDoc&) {
+        ++asked;
+        return answer;
+    };
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_EQ(doc.ResolveDuplicateCode(std::make_unique<CCode>(name), 99), 1);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(doc.m_bCodificationModified);
+
+    EXPECT_EQ(doc.ResolveDuplicateCode(std::make_unique<CCode>("B"), 0), 7); // "Non": not inserted
+    EXPECT_EQ(Codes(doc), (std::vector<std::string>{"A", "B", "C"}));
+    answer = 6;
+    EXPECT_EQ(doc.ResolveDuplicateCode(std::make_unique<CCode>("B"), 0), 1);
+    EXPECT_EQ(Codes(doc), (std::vector<std::string>{"A", "B", "B", "C"}));
+    EXPECT_EQ(asked, 2);
+    // count - 1 appends.
+    doc.ResolveDuplicateCode(std::make_unique<CCode>("D"), 3);
+    EXPECT_EQ(Codes(doc).back(), "D");
+}
+
+TEST_F(CKestDocTest, AttributeDefaultsByExactName) {
+    CKestDoc doc;
+    doc.AddAttributDefault("Reseau", {"EU", "EP"});
+    doc.AddAttributDefault("reseau", {"GAZ"});
+    doc.AddAttributDefault("Reseau", {"TEL"});
+    ASSERT_EQ(doc.m_arrAttributDefaults.GetCount(), 2);
+    EXPECT_EQ(doc.m_arrAttributDefaults[0]->m_arrValues, (std::vector<std::string>{"TEL"}));
+    EXPECT_EQ(doc.m_arrAttributDefaults[1]->m_arrValues, (std::vector<std::string>{"GAZ"}));
+    doc.AddGisAttributDefault("Reseau", {"X"});
+    EXPECT_EQ(doc.m_arrGisAttributDefaults.GetCount(), 1);
+    EXPECT_EQ(doc.m_arrAttributDefaults.GetCount(), 2);
+}
+
+TEST_F(CKestDocTest, ModifiedFlagStampsTheUsageRecordEitherWay) {
+    CKestDoc doc;
+    doc.SetModifiedFlag(false); // no record: nothing to stamp
+    auto* rec = doc.m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
+    doc.m_pCurStatistique = rec;
+    EXPECT_EQ(rec->m_dtFirstChange.m_status, platform::DateTime::Null);
+    doc.SetModifiedFlag(false);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(rec->m_dtFirstChange.m_status, platform::DateTime::Valid);
+    EXPECT_EQ(rec->m_dtLastChange.m_status, platform::DateTime::Valid);
+    platform::DateTime first = rec->m_dtFirstChange;
+    rec->m_dtLastChange = {};
+    doc.SetModifiedFlag(true);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(rec->m_dtFirstChange, first); // the first change stays
+    EXPECT_GT(rec->m_dtLastChange.m_dt, 0.0);
+}
+
+TEST_F(CKestDocTest, DeleteContentsEmptiesEveryTable) {
+    CKestDoc doc;
+    doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, "0"));
+    doc.SetCurrentLayer(doc.m_arrLayers[0]);
+    doc.m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
+    doc.m_arrStyles.Add(std::make_unique<XStyle>("STANDARD"));
+    doc.m_arrHatchPatterns.Add(std::make_unique<XHatchPattern>("ANSI31"));
+    doc.InsertCalcul(Calcul("a"), 0);
+    doc.ResolveDuplicateCode(std::make_unique<CCode>("A"), 0);
+    doc.m_bCodificationLoaded = true;
+    doc.AddAttributDefault("R", {"x"});
+    doc.m_pCurStatistique = doc.m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
+    struct Network : CReseau {
+        explicit Network(std::vector<int>& log, int id) : log(log), id(id) {}
+        void RemoveConstraints() override { log.push_back(id); }
+        std::vector<int>& log;
+        int id;
+    };
+    std::vector<int> log;
+    doc.m_arrReseaux.Add(std::make_unique<Network>(log, 1));
+    doc.m_arrReseaux.Add(std::make_unique<Network>(log, 2));
+
+    doc.DeleteContents();
+    EXPECT_EQ(log, (std::vector<int>{2, 1})); // last first
+    EXPECT_TRUE(doc.m_arrReseaux.IsEmpty());
+    EXPECT_TRUE(doc.m_arrLayers.IsEmpty());
+    EXPECT_EQ(doc.GetCurrentLayer(), nullptr);
+    EXPECT_TRUE(doc.m_arrLineTypes.IsEmpty());
+    EXPECT_TRUE(doc.m_arrStyles.IsEmpty());
+    EXPECT_TRUE(doc.m_arrHatchPatterns.IsEmpty());
+    EXPECT_TRUE(doc.m_arrCalculs.IsEmpty());
+    EXPECT_TRUE(doc.m_arrCodes.IsEmpty());
+    EXPECT_FALSE(doc.m_bCodificationLoaded);
+    EXPECT_TRUE(doc.m_arrAttributDefaults.IsEmpty());
+    EXPECT_TRUE(doc.m_arrStatistiques.IsEmpty());
+    EXPECT_EQ(doc.m_pCurStatistique, nullptr);
+    // Emptying twice is harmless, and the document is reused.
+    doc.DeleteContents();
+    doc.InsertCalcul(Calcul("b"), 0);
+    EXPECT_EQ(doc.m_arrCalculs.GetCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+// An application stand-in for the document tests: records what the document
+// asks of it and answers questions as told.
+#pragma once
+
+#include "document/XAppServices.h"
+
+#include <string>
+#include <vector>
+
+class FakeAppServices : public XAppServices {
+public:
+    FakeAppServices() { SetAppServices(this); }
+    ~FakeAppServices() override { SetAppServices(nullptr); }
+
+    double AngleToRadian(double a) const override { return a; }
+    double RadianToAngle(double r) const override { return r; }
+    double AngleUnitToRadian(double a) const override { return a; }
+    double RadianToAngleUnit(double r) const override { return r; }
+    bool IsDwgMode() const override { return dwgMode; }
+    std::string GetOperatorNames() const override { return operators; }
+    CKestDoc* GetCurrentDocument() const override { return currentDoc; }
+    int ShowMessage(const std::string& text, unsigned int type) override {
+        messages.push_back(text);
+        types.push_back(type);
+        return answer;
+    }
+    void SetDefaultLineWeight(int weight) override { lineWeight = weight; }
+    bool GetDefaultPaperSize(int& w, int& h) const override {
+        if (!hasPrinter) return false;
+        w = 216;
+        h = 279;
+        return true;
+    }
+
+    bool dwgMode = true;
+    std::string operators = "JD";
+    CKestDoc* currentDoc = nullptr;
+    int answer = 1;
+    std::vector<std::string> messages;
+    std::vector<unsigned int> types;
+    int lineWeight = 0;
+    bool hasPrinter = false;
+};

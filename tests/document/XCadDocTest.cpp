@@ -1,0 +1,156 @@
+#include "document/XCadDoc.h"
+
+#include "FakeAppServices.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class XCadDocTest : public ::testing::Test {
+protected:
+    XLayer* AddLayer(const std::string& name) {
+        return doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, name));
+    }
+    XLineType* AddLineType(const std::string& name) {
+        return doc.m_arrLineTypes.Add(std::make_unique<XLineType>(name));
+    }
+    std::vector<std::string> LayerNames() const {
+        std::vector<std::string> out;
+        for (XLayer* l : doc.m_arrLayers.Items())
+            out.push_back(l->m_strName);
+        return out;
+    }
+    FakeAppServices app;
+    XCadDoc doc;
+};
+
+TEST_F(XCadDocTest, FindLayerCutsOnlyTrailingBlanksAndIsExact) {
+    XLayer* zero = AddLayer("0");
+    XLayer* murs = AddLayer("Murs");
+    EXPECT_EQ(doc.FindLayer("0"), zero);
+    EXPECT_EQ(doc.FindLayer("0  "), zero);
+    EXPECT_EQ(doc.FindLayer(" 0"), nullptr);
+    EXPECT_EQ(doc.FindLayer("Murs\t"), murs);
+    EXPECT_EQ(doc.FindLayer("murs"), nullptr);
+    EXPECT_EQ(doc.FindLayer("Mur"), nullptr);
+    EXPECT_EQ(doc.FindLayer(""), nullptr);
+    EXPECT_EQ(doc.m_arrLayers.GetCount(), 2); // a look-up creates nothing
+}
+
+TEST_F(XCadDocTest, FindLineTypeIgnoresCaseAndRetriesTheEnglishNameOneWay) {
+    XLineType* continuous = AddLineType("Continuous");
+    XLineType* dashed = AddLineType("DISCONTINUOUS");
+    EXPECT_EQ(doc.FindLineType("CONTINU"), continuous);
+    EXPECT_EQ(doc.FindLineType("continuous"), continuous);
+    EXPECT_EQ(doc.FindLineType("Discontinu"), dashed);
+    EXPECT_EQ(doc.FindLineType(""), nullptr);
+    EXPECT_EQ(doc.FindLineType("tirets"), nullptr);
+
+    XCadDoc other;
+    XLineType* french = other.m_arrLineTypes.Add(std::make_unique<XLineType>("CONTINU"));
+    EXPECT_EQ(other.FindLineType("continu"), french);
+    EXPECT_EQ(other.FindLineType("continuous"), nullptr);
+}
+
+TEST_F(XCadDocTest, StylesAndPatternsAreCaseSensitive) {
+    XStyle* standard = doc.m_arrStyles.Add(std::make_unique<XStyle>("STANDARD"));
+    XHatchPattern* ansi = doc.m_arrHatchPatterns.Add(std::make_unique<XHatchPattern>("ANSI31"));
+    EXPECT_EQ(doc.FindStyle("STANDARD"), standard);
+    EXPECT_EQ(doc.FindStyle("Standard"), nullptr);
+    EXPECT_EQ(doc.FindStyle("STANDARD "), nullptr);
+    EXPECT_EQ(doc.FindHatchPattern("ANSI31"), ansi);
+    EXPECT_EQ(doc.FindHatchPattern("ansi31"), nullptr);
+}
+
+TEST_F(XCadDocTest, AddLineTypeMergesIntoTheExistingOne) {
+    XLineType* old = AddLineType("Tirets");
+    old->m_arrDashes = {1.0};
+    auto incoming = std::make_unique<XLineType>("TIRETS");
+    incoming->m_strDescription = "__ __";
+    incoming->m_arrDashes = {2.0, -1.0, 0.0};
+    EXPECT_EQ(doc.AddLineType(std::move(incoming)), old);
+    EXPECT_EQ(doc.m_arrLineTypes.GetCount(), 1);
+    EXPECT_EQ(old->m_strName, "TIRETS");
+    EXPECT_EQ(old->m_strDescription, "__ __");
+    EXPECT_EQ(old->m_arrDashes, (std::vector<double>{2.0, -1.0, 0.0}));
+    EXPECT_DOUBLE_EQ(old->PatternLength(), 3.0);
+    XLineType* added = doc.AddLineType(std::make_unique<XLineType>("Points"));
+    EXPECT_EQ(doc.m_arrLineTypes.GetCount(), 2);
+    EXPECT_EQ(doc.m_arrLineTypes.GetAt(1), added);
+}
+
+TEST_F(XCadDocTest, MoveLayerEndsAtTheTarget) {
+    for (const char* n : {"A", "B", "C", "D"})
+        AddLayer(n);
+    struct Case {
+        std::ptrdiff_t target;
+        const char* name;
+        bool ok;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {2, "A", true, {"B", "C", "A", "D"}},                                          // forwards
+        {0, "D", true, {"D", "B", "C", "A"}},                                          // backwards
+        {3, "D", true, {"B", "C", "A", "D"}},                                          // to the last place
+        {4, "A", false, {"B", "C", "A", "D"}},                                         // target outside
+        {-1, "A", false, {"B", "C", "A", "D"}}, {1, "Z", false, {"B", "C", "A", "D"}}, // unknown name
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.MoveLayer(c.target, c.name), c.ok) << c.target << c.name;
+        EXPECT_EQ(LayerNames(), c.after) << c.target << c.name;
+    }
+}
+
+TEST_F(XCadDocTest, LineWeightLevels) {
+    doc.SetLineWeight(0);
+    EXPECT_FALSE(doc.m_bDrawingLwDisplay);
+    EXPECT_EQ(app.lineWeight, 0);
+    const std::pair<int, int> levels[] = {{1, 25}, {2, 35}, {3, 50}, {4, 70}, {7, 70}};
+    for (auto [level, weight] : levels) {
+        doc.SetLineWeight(level);
+        EXPECT_EQ(app.lineWeight, weight) << level;
+    }
+    EXPECT_TRUE(doc.m_bDrawingLwDisplay);
+}
+
+TEST_F(XCadDocTest, PaperSizeFromTheDefaultPrinterElseA4) {
+    doc.UpdatePaperSize();
+    EXPECT_EQ(doc.m_nPaperWidth, 210);
+    EXPECT_EQ(doc.m_nPaperHeight, 297);
+    app.hasPrinter = true;
+    doc.UpdatePaperSize();
+    EXPECT_EQ(doc.m_nPaperWidth, 216);
+    EXPECT_EQ(doc.m_nPaperHeight, 279);
+}
+
+TEST_F(XCadDocTest, FileNameWithAnotherExtension) {
+    struct Case {
+        const char* path;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/home/jd/chantiers/Lot 12.kst", "Lot 12.dxf"},
+        {"/home/jd/v1.2/site", "unchanged"}, // the last "." is in a folder name
+        {"site.kst", "unchanged"},           // no folder
+        {"/home/jd/site", "unchanged"},
+    };
+    for (const Case& c : cases) {
+        doc.SetPathName(c.path);
+        std::string out = "unchanged";
+        doc.GetFileNameWithExtension(out, "dxf");
+        EXPECT_EQ(out, c.expected) << c.path;
+    }
+}
+
+TEST_F(XCadDocTest, NewDocumentDefaults) {
+    EXPECT_EQ(doc.m_nSnapType, 0x210);
+    EXPECT_TRUE(doc.m_bMirrorToDatabase);
+    EXPECT_EQ(doc.m_cadHeader.m_strStyle, "STANDARD");
+    EXPECT_EQ(doc.m_cadHeader.m_pDoc, &doc);
+    EXPECT_DOUBLE_EQ(doc.GetScaleFactor(), 1.0);
+    double a = 180;
+    XCadDoc::DegreesToRadians(a);
+    EXPECT_DOUBLE_EQ(a, 3.141592653589793);
+}
+
+} // namespace
