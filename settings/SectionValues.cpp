@@ -1,0 +1,48 @@
+#include "settings/SectionValues.h"
+
+#include "platform/text/Text.h"
+#include "settings/SettingsStore.h"
+#include "settings/Texts.h"
+
+#include <cstdint>
+
+namespace settings {
+
+std::optional<std::string> ReadSectionText(std::string_view path, std::size_t bufferSize) {
+    std::string text;
+    if (!ReadKeyString(path, text, bufferSize, "")) return std::nullopt;
+    return text;
+}
+
+long ReadSectionLong(std::string_view path, long def, std::size_t bufferSize) {
+    auto text = ReadSectionText(path, bufferSize);
+    return text ? ParseSectionLong(*text) : def;
+}
+
+double ReadSectionDouble(std::string_view path, double def, std::size_t bufferSize) {
+    auto text = ReadSectionText(path, bufferSize);
+    return text ? platform::text::ToDouble(*text) : def;
+}
+
+bool ReadSectionTextKept(std::string_view path, std::string& dest, std::size_t bufferSize) {
+    auto text = ReadSectionText(path, bufferSize);
+    if (text) dest = std::move(*text);
+    return text.has_value();
+}
+
+long ParseSectionLong(std::string_view text) {
+    return platform::text::ToLong(text);
+}
+
+std::int32_t TruncateToInt32(double value) {
+    if (!(value == value)) return 0;
+    if (value <= -2147483648.0) return INT32_MIN;
+    if (value >= 2147483647.0) return INT32_MAX;
+    return static_cast<std::int32_t>(value);
+}
+
+std::string SectionPath(std::uint32_t id) {
+    return GetString(id);
+}
+
+} // namespace settings

@@ -1,0 +1,111 @@
+#include "instruments/RS232Section.h"
+#include "instruments/CRS232.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kRS232 = ".\\Initialisation\\RS232\\";
+
+std::string Stored(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(ReadKeyString(path, text, 256, "")) << path;
+    return text;
+}
+
+} // namespace
+
+class RS232SectionTest : public ::testing::Test {
+protected:
+    kst::test::IsolatedUserFolders folders;
+};
+
+TEST_F(RS232SectionTest, EmptyStoreGivesANewPortItsDefaults) {
+    CRS232 port;
+    EXPECT_EQ(port.m_szPort, "COM6");
+    XDcb expected = XDcb::Cleared();
+    expected.BaudRate = 4800;
+    expected.ByteSize = 8;
+    expected.XonChar = 17;
+    expected.XoffChar = 19;
+    EXPECT_EQ(port.m_dcb, expected);
+    EXPECT_EQ(port.m_dcb.DCBlength, 28u);
+    EXPECT_EQ(port.m_dcb.fBinary, 1u);
+    EXPECT_EQ(port.m_wReadTimeOut[0], 65535);
+    EXPECT_EQ(port.m_wReadTimeOut[1], 65535);
+    EXPECT_EQ(port.m_wReadTimeOut[2], 100);
+
+    // Every new port starts from what is stored at the time.
+    WriteKeyString(kRS232 + "Baud", "19200");
+    EXPECT_EQ(CRS232().m_dcb.BaudRate, 19200u);
+}
+
+TEST_F(RS232SectionTest, StoredValuesAreCutToTheirMembers) {
+    WriteKeyString(kRS232 + "DtrControl", "6");
+    WriteKeyString(kRS232 + "RtsControl", "7");
+    WriteKeyString(kRS232 + "OutX", "2");
+    WriteKeyString(kRS232 + "InX", "3");
+    WriteKeyString(kRS232 + "Parite", "2");
+    WriteKeyString(kRS232 + "XonLim", "70000");
+    WriteKeyString(kRS232 + "NbBits", "abc");
+    CRS232 port;
+    EXPECT_EQ(port.m_dcb.fDtrControl, 2u);
+    EXPECT_EQ(port.m_dcb.fRtsControl, 3u);
+    EXPECT_EQ(port.m_dcb.fOutX, 0u);
+    EXPECT_EQ(port.m_dcb.fInX, 1u);
+    EXPECT_EQ(port.m_dcb.Parity, 2);
+    EXPECT_EQ(port.m_dcb.fParity, 0u); // this section never turns parity checking on
+    EXPECT_EQ(port.m_dcb.XonLim, 4464);
+    EXPECT_EQ(port.m_dcb.ByteSize, 0); // present but not a number
+}
+
+TEST_F(RS232SectionTest, SignedCharactersKeepTheirByte) {
+    CRS232 port;
+    port.m_dcb.XonChar = static_cast<std::int8_t>(200);
+    port.m_dcb.XoffChar = static_cast<std::int8_t>(0xFF);
+    WriteKeyRS232(port);
+    EXPECT_EQ(Stored(kRS232 + "XonChar"), "-56");
+    EXPECT_EQ(Stored(kRS232 + "XoffChar"), "-1");
+    CRS232 back;
+    EXPECT_EQ(static_cast<unsigned char>(back.m_dcb.XonChar), 200);
+    EXPECT_EQ(static_cast<unsigned char>(back.m_dcb.XoffChar), 0xFF);
+    // A byte stored unsigned by hand reads the same.
+    WriteKeyString(kRS232 + "XonChar", "200");
+    EXPECT_EQ(static_cast<unsigned char>(CRS232().m_dcb.XonChar), 200);
+}
+
+TEST_F(RS232SectionTest, PortNamesOfTenCharactersOrMoreAreNotRead) {
+    struct Case {
+        const char* stored;
+        const char* read;
+    } cases[] = {{"COM12", "COM12"}, {"BLUETOOTH", "BLUETOOTH"}, {"BLUETOOTH1", "COM6"}, {"", ""}};
+    for (const auto& c : cases) {
+        WriteKeyString(kRS232 + "Port", c.stored);
+        EXPECT_EQ(CRS232().m_szPort, c.read) << c.stored;
+    }
+}
+
+TEST_F(RS232SectionTest, WriteThenReadRestoresEveryStoredMember) {
+    CRS232 port;
+    port.m_szPort = "COM12";
+    XDcb& d = port.m_dcb;
+    d.BaudRate = 115200;
+    d.Parity = XDcb::kOddParity;
+    d.ByteSize = 7;
+    d.StopBits = XDcb::kTwoStopBits;
+    d.fDtrControl = XDcb::kControlHandshake;
+    d.fRtsControl = XDcb::kRtsControlToggle;
+    d.fOutxCtsFlow = d.fOutxDsrFlow = d.fDsrSensitivity = d.fOutX = d.fInX = d.fTXContinueOnXoff = 1;
+    d.XonChar = 1;
+    d.XoffChar = -3;
+    d.XonLim = 2048;
+    d.XoffLim = 512;
+    WriteKeyRS232(port);
+    CRS232 back;
+    EXPECT_EQ(back.m_szPort, "COM12");
+    EXPECT_EQ(back.m_dcb, d);
+    EXPECT_EQ(Stored(kRS232 + "DtrControl"), "2");
+    EXPECT_EQ(Stored(kRS232 + "OutX"), "1");
+}
