@@ -160,7 +160,7 @@ CTableParametresProjection::FindTransformation(const std::string& name) const {
 
 unsigned ReadRegionsSetting() {
     std::string text;
-    if (!ReadKeyString(".\\GPS\\Regions", text, 64, "1")) return 1;
+    if (!ReadKeyString(".\\GPS\\Regions", text, 64, "1") || platform::text::Trim(text).empty()) return 1;
     return static_cast<unsigned>(platform::text::ToLong(text));
 }
 
