@@ -1,5 +1,6 @@
 #include "app/CKestApp.h"
 
+#include "document/CKestDoc.h"
 #include "settings/SettingsStore.h"
 
 #include <QPageSize>
@@ -30,6 +31,7 @@ CKestApp::CKestApp() {
 }
 
 CKestApp::~CKestApp() {
+    if (m_pCurrentDoc) SetCurrentDocument(nullptr);
     if (GetAppServices() == this) SetAppServices(nullptr);
     g_app = nullptr;
 }
@@ -46,8 +48,28 @@ int CKestApp::ShowMessage(const std::string& text, unsigned int type) {
     return (type & kButtonMask) == kYesNo ? kIdNo : kIdOk;
 }
 
+void CKestApp::ReadSettings() {
+    ReadKeyAngles(m_options, m_options.m_dOrigineAngles, m_options.m_wFlagsAngles, g_wPrecisionDxf);
+    std::uint16_t repetitive = 1, indexation = 1;
+    ReadKeyCodification(repetitive, indexation);
+    m_options.m_bCodifRepetitive = static_cast<std::int16_t>(repetitive);
+    m_options.m_bCodifIndexation = static_cast<std::int16_t>(indexation);
+    ReadKeyOptions(m_options);
+    ReadKeyDetection(m_options);
+}
+
+void CKestApp::WriteSettings() const {
+    WriteKeyDetection(m_options);
+    WriteKeyOptions(m_options);
+}
+
+void CKestApp::SetCurrentDocument(CKestDoc* doc) {
+    m_pCurrentDoc = doc;
+    CViseeDocument::SetCurrent(doc);
+}
+
 bool CKestApp::IsFeatureActive() const {
-    return m_nOperatorSelectorRadius >= 1;
+    return m_options.m_wOperatorSelectorRadius >= 1;
 }
 
 void CKestApp::SetRecentGsModule(const std::string& name) {

@@ -33,8 +33,15 @@ public:
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
     bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;
 
-    void SetCurrentDocument(CKestDoc* doc) { m_pCurrentDoc = doc; }
+    // The document new observations belong to, as well.
+    void SetCurrentDocument(CKestDoc* doc);
     int GetDefaultLineWeight() const { return m_nDefaultLineWeight; }
+
+    // The settings sections of the start: angles, codification, general
+    // options, detection, in that order.
+    void ReadSettings();
+    // What the exit writes back: detection, then the general options.
+    void WriteSettings() const;
 
     // True when the operator selector radius is at least 1.
     bool IsFeatureActive() const;
@@ -73,16 +80,6 @@ public:
     std::int32_t m_nBackgroundColour = 0;
     std::thread::id m_uiThreadId;
     bool m_bDwgMode = true;
-    std::uint16_t m_bRemplissageTtf = 1;
-
-    // Settings-block values this object reads (general options section).
-    std::uint16_t m_bConfigurationDgn = 0;
-    std::uint16_t m_bDialogueOuverture = 1;
-    std::uint16_t m_bMiseAJour = 0;
-    std::uint16_t m_bAutoSaveBureau = 0;
-    std::int32_t m_bFantoir = 0;
-    std::int32_t m_bActiverVoix = 0;
-    std::int16_t m_nOperatorSelectorRadius = 60;
 
 private:
     std::string m_strRecentGs = "VuvIvovavU.txv";

@@ -13,7 +13,7 @@ double Normalise(double x) {
 } // namespace
 
 double XCadApp::AngleUnit() const {
-    return (m_wFlagsAngles & kAngleDegrees) ? 180.0 : 200.0;
+    return (m_options.m_wFlagsAngles & kAngleDecimalDegrees) ? 180.0 : 200.0;
 }
 
 double XCadApp::AngleUnitToRadian(double angle) const {
@@ -27,11 +27,11 @@ double XCadApp::RadianToAngleUnit(double radian) const {
 double XCadApp::AngleToRadian(double angle) const {
     double x = angle * kPi / AngleUnit();
     if (IsClockwise()) x = kTwoPi - x;
-    return Normalise(x + m_dOrigineAngles);
+    return Normalise(x + m_options.m_dOrigineAngles);
 }
 
 double XCadApp::RadianToAngle(double radian) const {
-    double x = radian - m_dOrigineAngles;
+    double x = radian - m_options.m_dOrigineAngles;
     if (IsClockwise()) x = kTwoPi - x;
     return Normalise(x) * AngleUnit() / kPi;
 }

@@ -6,12 +6,17 @@
 // clockwise or counter-clockwise; inside the program every bearing is radians
 // in [0, 2 pi), counter-clockwise from the x axis. The stored flag bits are
 // those of the angle settings section: bit value 1 counter-clockwise (clear:
-// clockwise), 4 decimal degrees, 8 grads. The default word 10 with origin
-// pi/2 gives grads clockwise from north.
+// clockwise), 4 decimal degrees, 8 grads (XAngleFlags). The default word 10
+// with origin pi/2 gives grads clockwise from north.
+//
+// The settings block is the general options record, read at start and
+// written at exit; the angle origin and flags live in it.
 #pragma once
 
 #include "app/XWinApp.h"
 #include "document/XAppServices.h"
+#include "settings/XGeneralOptions.h"
+#include "settings/XOptionSections.h"
 
 #include <cstdint>
 #include <string>
@@ -21,10 +26,6 @@ class XCadApp : public XWinApp, public XAppServices {
 public:
     static constexpr double kPi = 3.141592653589793;
     static constexpr double kTwoPi = 6.283185307179586;
-    static constexpr std::uint16_t kAngleCounterClockwise = 1;
-    static constexpr std::uint16_t kAngleDegrees = 4;
-    static constexpr std::uint16_t kAngleGrads = 8;
-    static constexpr std::uint16_t kDefaultAngleFlags = 10;
 
     double AngleToRadian(double angle) const override;
     double RadianToAngle(double radian) const override;
@@ -34,11 +35,9 @@ public:
 
     // 180 when the user works in degrees, else 200.
     double AngleUnit() const;
-    bool IsClockwise() const { return (m_wFlagsAngles & kAngleCounterClockwise) == 0; }
+    bool IsClockwise() const { return (m_options.m_wFlagsAngles & kAngleCounterClockwise) == 0; }
 
-    // Filled by the angle section reader at start and by the options dialog.
-    double m_dOrigineAngles = kPi / 2;
-    std::uint16_t m_wFlagsAngles = kDefaultAngleFlags;
+    XGeneralOptions m_options;
     std::string m_strOperateurs;
     std::vector<std::string> m_arrThemes;
     std::uint64_t m_nGdiToken = 0;

@@ -15,7 +15,8 @@ public:
     static constexpr std::uint16_t kNormale = 4;
     static constexpr std::uint16_t kSommaire = 8;
 
-    CHeader() = default;
+    // The instrument's standard deviation comes from the settings.
+    CHeader();
 
     std::uint16_t m_nVersion = kCurrentVersion;
     std::uint16_t m_nLoadedVersion = kCurrentVersion;
@@ -26,7 +27,7 @@ public:
     std::string m_strInfo3;
     std::string m_strInfo4;
     std::uint16_t m_nPrecision = kHaute;
-    double m_dEcartTypeApp = 1.0; // milligrads
+    double m_dEcartTypeApp = 1.5; // milligrads
     std::uint16_t m_nCorrections = 0;
     double m_dFacteurEchelle = 1.0;
     double m_dConstantePrisme = 0.0;

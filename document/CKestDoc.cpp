@@ -3,8 +3,11 @@
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
 #include "platform/text/Text.h"
+#include "settings/CodeGenerationSections.h"
+#include "settings/DrawingViewSections.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -18,9 +21,6 @@ constexpr int kIdNo = 7;
 constexpr std::uint32_t kAllDriverEvents = 0x7FFF;
 constexpr std::uint32_t kDistoDriverEvents = 0x1 | 0x7F8;
 
-const char* const kGenererFlag = ".\\Initialisation\\Generer\\Flag";
-const char* const kGenererPlanExclusion = ".\\Initialisation\\Generer\\Plan Exclusion";
-
 } // namespace
 
 CKestDoc::CKestDoc() {
@@ -29,10 +29,11 @@ CKestDoc::CKestDoc() {
                                                      .count());
     m_nAnonymousBlock = 1;
     UpdatePaperSize();
-    ReadGenererSettings();
+    ReadKeyGenererForDocument(m_nGenererFlags, m_strPlanExclusion);
     XClipboardFormats::RegisterAll();
     CreateLinkEvents();
     LoadConstraintStyles();
+    ReadKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
 }
 
 CKestDoc::~CKestDoc() {
@@ -42,19 +43,6 @@ CKestDoc::~CKestDoc() {
     DeleteContents();
 }
 
-void CKestDoc::ReadGenererSettings() {
-    ReadKeyString(kGenererPlanExclusion, m_strPlanExclusion, 256, "");
-    std::string text;
-    if (ReadKeyString(kGenererFlag, text, 64, "-1"))
-        m_nGenererFlags = static_cast<std::int32_t>(platform::text::ToLong(text));
-    else
-        m_nGenererFlags = -1;
-    if (m_nGenererFlags == -1) {
-        m_nGenererFlags = kDefaultGenererFlags;
-        WriteKeyLong(kGenererFlag, m_nGenererFlags);
-    }
-}
-
 void CKestDoc::CreateLinkEvents() {
     m_linkInstrument.CreateEvents(kAllDriverEvents, true);
     m_linkGpsAntenne.CreateEvents(kAllDriverEvents, true);
@@ -62,9 +50,14 @@ void CKestDoc::CreateLinkEvents() {
     m_linkDetecteur.CreateEvents(kAllDriverEvents, false);
 }
 
-XLogFont CKestDoc::DefaultConstraintFont() {
-    XLogFont font;
+XLogicalFont CKestDoc::DefaultConstraintFont() {
+    XLogicalFont font;
     font.lfHeight = 11;
+    font.lfWeight = 400;
+    font.lfCharSet = 1;
+    font.lfOutPrecision = 4;
+    font.lfQuality = 2;
+    font.lfFaceName = "Courier New";
     return font;
 }
 
@@ -161,6 +154,9 @@ void CKestDoc::DeleteContents() {
 
     DeleteTables();
 
+    while (!m_arrVisees.IsEmpty())
+        RemoveViseeAt(m_arrVisees.GetCount() - 1);
+
     m_arrCalculs.DeleteAll();
 
     while (!m_arrCodes.IsEmpty()) {
@@ -174,7 +170,92 @@ void CKestDoc::DeleteContents() {
     m_pCurStatistique = nullptr;
     m_arrStatistiques.DeleteAll();
 
+    WriteKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
     m_nAux11 = 0;
     m_nAux12 = 0;
     m_nAux13 = 0;
+}
+
+void CKestDoc::RenumberVisees(std::ptrdiff_t from) {
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(from, 0); i < m_arrVisees.GetCount(); ++i)
+        m_arrVisees[i]->SetIdentity(i);
+}
+
+int CKestDoc::AddVisee(std::unique_ptr<CVisee> visee, std::ptrdiff_t position) {
+    visee->SetDocument(this);
+    std::ptrdiff_t count = m_arrVisees.GetCount();
+    if (position < 0 || position > count) position = count;
+    m_arrVisees.InsertAt(position, std::move(visee));
+    RenumberVisees(position);
+    MarkDataModified();
+    return 1;
+}
+
+CVisee* CKestDoc::InsertNewVisee(std::ptrdiff_t index) {
+    std::ptrdiff_t count = m_arrVisees.GetCount();
+    index = std::clamp<std::ptrdiff_t>(index, 0, count);
+    auto visee = std::make_unique<CVisee>();
+    if (index > 0) {
+        const CVisee* previous = m_arrVisees[index - 1];
+        visee->m_strStation = previous->m_strStation;
+        visee->m_dHp = previous->m_dHp;
+        std::string name = previous->m_strPoint;
+        GetNextFreePointName(name, true);
+        visee->m_strPoint = name;
+    }
+    CVisee* raw = visee.get();
+    AddVisee(std::move(visee), index == count ? -1 : index);
+    return raw;
+}
+
+std::unique_ptr<CVisee> CKestDoc::RemoveViseeAt(std::ptrdiff_t index) {
+    std::unique_ptr<CVisee> visee = m_arrVisees.RemoveAt(index);
+    RenumberVisees(index);
+    return visee;
+}
+
+bool CKestDoc::IsPointNameUsed(const std::string& name) const {
+    for (const CVisee* v : m_arrVisees.Items())
+        if (v->m_strPoint == name) return true;
+    return false;
+}
+
+bool CKestDoc::IsStationName(const std::string& name) const {
+    return false;
+}
+
+void CKestDoc::GetNextFreePointName(std::string& name, bool next,
+                                    const std::vector<std::string>* exclusions) const {
+    if (name.empty()) {
+        const std::vector<CVisee*> visees = m_arrVisees.Items();
+        for (auto it = visees.rbegin(); it != visees.rend(); ++it) {
+            const std::string& p = (*it)->m_strPoint;
+            if (p.rfind("ST", 0) != 0 && p.find('I') == std::string::npos) {
+                name = p;
+                break;
+            }
+        }
+        if (name.empty() && !visees.empty()) name = visees.front()->m_strPoint;
+        if (name.empty()) name = "0";
+    }
+    size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    const std::string prefix = name.substr(0, digits);
+    // Long runs of digits cannot overflow the count: the number saturates.
+    long long n = 0;
+    for (size_t i = digits; i < name.size(); ++i)
+        n = n > 100000000000000000LL ? n : n * 10 + (name[i] - '0');
+    if (!next) --n;
+    n = std::max(n, 0LL);
+    for (;;) {
+        ++n;
+        std::string candidate = prefix + std::to_string(n);
+        bool excluded =
+            exclusions && std::find(exclusions->begin(), exclusions->end(), candidate) != exclusions->end();
+        if (!excluded && !IsPointNameUsed(candidate) && !IsStationName(candidate)) {
+            name = candidate;
+            return;
+        }
+    }
 }

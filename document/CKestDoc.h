@@ -20,9 +20,11 @@
 #include "document/CHeader.h"
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
-#include "document/XLogFont.h"
+#include "fieldbook/CVisee.h"
+#include "fieldbook/CViseeDocument.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/system/Event.h"
+#include "settings/XLogicalFont.h"
 
 #include <array>
 #include <cstdint>
@@ -35,10 +37,8 @@
 class CDwgViewer;
 class CDgnViewer;
 
-class CKestDoc : public XCadDoc {
+class CKestDoc : public XCadDoc, public CViseeDocument {
 public:
-    // Drawing-generation bits stored when the setting is missing.
-    static constexpr std::int32_t kDefaultGenererFlags = static_cast<std::int32_t>(0xFFFFAB78);
     static constexpr int kConstraintStyles = 8;
 
     CKestDoc();
@@ -67,6 +67,23 @@ public:
     // - 1, else appended.
     int ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t index);
 
+    // Files an observation at the position (negative or past the end:
+    // appended); 1 when inserted as a new entry. The document takes it.
+    int AddVisee(std::unique_ptr<CVisee> visee, std::ptrdiff_t position);
+    // An empty observation at the index, clamped to 0 ... count (count
+    // appends). After the first, it takes the previous observation's station
+    // and prism height and the next free point name after its point.
+    CVisee* InsertNewVisee(std::ptrdiff_t index);
+    // Takes the observation out of the field book and hands it back.
+    std::unique_ptr<CVisee> RemoveViseeAt(std::ptrdiff_t index);
+
+    // The first free name from the given one: its trailing number counted up
+    // (from the number itself unless next) until no observation, no station
+    // and no exclusion holds it. An empty name starts from the last point
+    // that is neither a station ("ST...") nor holds a capital "I".
+    void GetNextFreePointName(std::string& name, bool next,
+                              const std::vector<std::string>* exclusions = nullptr) const;
+
     CDwgViewer* GetDwgViewer() const { return m_pDwgViewer; }
     CDgnViewer* GetDgnViewer() const { return m_pDgnViewer; }
 
@@ -75,7 +92,7 @@ public:
 
     // Constraint display styles, loaded from the program's resource container.
     void LoadConstraintStyles();
-    static XLogFont DefaultConstraintFont();
+    static XLogicalFont DefaultConstraintFont();
     static const std::array<std::uint32_t, kConstraintStyles>& DefaultConstraintColours();
 
     std::uint64_t m_idDgnModel = 0;
@@ -93,6 +110,7 @@ public:
     XObArray<CAttributDefaultItem> m_arrAttributDefaults;
     XObArray<CAttributDefaultItem> m_arrGisAttributDefaults;
     CHeader m_header;
+    XObArray<CVisee> m_arrVisees;
     XObArray<CCalculVavo> m_arrCalculs;
     XObArray<CCode> m_arrCodes;
     std::unique_ptr<CCode> m_pDefaultCode1;
@@ -130,7 +148,7 @@ public:
         double dEcartAngle = 0.1;
         double dSeuilCalcul = 0.0025;
     } m_contrainte;
-    std::array<XLogFont, kConstraintStyles> m_lfContrainte;
+    std::array<XLogicalFont, kConstraintStyles> m_lfContrainte;
     std::array<std::uint32_t, kConstraintStyles> m_crContrainte{};
     std::string m_strCodificationPath;
     bool m_bCodificationModified = false;
@@ -145,7 +163,9 @@ public:
     std::uint64_t m_nCreatedTicks = 0;
 
 private:
-    void ReadGenererSettings();
+    void RenumberVisees(std::ptrdiff_t from);
+    bool IsPointNameUsed(const std::string& name) const;
+    bool IsStationName(const std::string& name) const;
     void CreateLinkEvents();
     static void AddDefault(XObArray<CAttributDefaultItem>& list, const std::string& name,
                            const std::vector<std::string>& values);

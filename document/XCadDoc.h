@@ -83,8 +83,8 @@ public:
     std::int32_t m_nDrawingLwDefault = 0;
     std::uint16_t m_nSnapType = 0;
     std::uint16_t m_nSnapAux = 0;
-    std::uint16_t m_nSnapExclusif = 0;
-    std::uint16_t m_nSnapResolution3D = 0;
+    std::int16_t m_nSnapExclusif = 0;
+    std::int16_t m_nSnapResolution3D = 0;
     bool m_bMirrorToDatabase = true;
     std::int32_t m_nPaperWidth = 0;
     std::int32_t m_nPaperHeight = 0;

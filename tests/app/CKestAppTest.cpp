@@ -24,8 +24,8 @@ class AngleConversionTest : public ::testing::TestWithParam<AngleCase> {};
 TEST_P(AngleConversionTest, BothWays) {
     const AngleCase& c = GetParam();
     CKestApp app;
-    app.m_dOrigineAngles = c.origin;
-    app.m_wFlagsAngles = c.flags;
+    app.m_options.m_dOrigineAngles = c.origin;
+    app.m_options.m_wFlagsAngles = c.flags;
     EXPECT_NEAR(app.AngleToRadian(c.angle), c.radian, 1e-12);
     double back = app.RadianToAngle(c.radian);
     double full = app.AngleUnit() * 2;
@@ -54,11 +54,23 @@ TEST(CKestAppTest, DefaultAnglesAndUnitConversions) {
     // Unit conversions ignore origin and direction: they carry differences.
     EXPECT_DOUBLE_EQ(app.RadianToAngleUnit(kPi), 200);
     EXPECT_DOUBLE_EQ(app.AngleUnitToRadian(-50), -kPi / 4);
-    app.m_wFlagsAngles = 4 | 2;
+    app.m_options.m_wFlagsAngles = 4 | 2;
     EXPECT_DOUBLE_EQ(app.RadianToAngleUnit(kPi), 180);
-    app.m_wFlagsAngles = 9;
-    app.m_dOrigineAngles = 0;
+    app.m_options.m_wFlagsAngles = 9;
+    app.m_options.m_dOrigineAngles = 0;
     EXPECT_NEAR(app.RadianToAngle(2 * kPi), 0, 1e-12);
+}
+
+TEST(CKestAppTest, StoredAngleSettingsReachTheConversions) {
+    kst::test::IsolatedUserFolders folders;
+    // Degrees, counter-clockwise ("Sens direct"), from north.
+    WriteKeyString(".\\Initialisation\\Angles\\Flags", "5");
+    WriteKeyString(".\\Initialisation\\Angles\\Origine", "0");
+    CKestApp app;
+    app.ReadSettings();
+    EXPECT_EQ(app.m_options.m_wFlagsAngles, 5);
+    EXPECT_NEAR(app.AngleToRadian(90), kPi / 2, 1e-12);
+    EXPECT_NEAR(app.RadianToAngle(kPi), 180, 1e-12);
 }
 
 TEST(CKestAppTest, OneObjectReachedThroughTheAccessors) {
@@ -103,10 +115,10 @@ TEST(CKestAppTest, FeatureActiveFromTheRadius) {
     CKestApp app;
     EXPECT_TRUE(app.IsFeatureActive());
     for (std::int16_t radius : {0, -1, -60}) {
-        app.m_nOperatorSelectorRadius = radius;
+        app.m_options.m_wOperatorSelectorRadius = radius;
         EXPECT_FALSE(app.IsFeatureActive()) << radius;
     }
-    app.m_nOperatorSelectorRadius = 1;
+    app.m_options.m_wOperatorSelectorRadius = 1;
     EXPECT_TRUE(app.IsFeatureActive());
 }
 

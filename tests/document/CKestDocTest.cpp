@@ -232,3 +232,130 @@ TEST_F(CKestDocTest, DeleteContentsEmptiesEveryTable) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> Points(const CKestDoc& doc) {
+    std::vector<std::string> out;
+    for (CVisee* v : doc.m_arrVisees.Items())
+        out.push_back(v->m_strPoint);
+    return out;
+}
+
+CVisee* File(CKestDoc& doc, const std::string& station, const std::string& point, double hp = 0) {
+    auto v = std::make_unique<CVisee>();
+    v->m_strStation = station;
+    v->m_strPoint = point;
+    v->m_dHp = hp;
+    CVisee* raw = v.get();
+    doc.AddVisee(std::move(v), -1);
+    return raw;
+}
+
+TEST_F(CKestDocTest, InsertNewViseeFollowsThePreviousOne) {
+    CKestDoc doc;
+    CVisee* first = doc.InsertNewVisee(0);
+    EXPECT_EQ(first->m_strStation, "");
+    EXPECT_EQ(first->m_strPoint, "");
+    EXPECT_EQ(first->GetDocument(), &doc);
+    doc.DeleteContents();
+
+    File(doc, "S1", "P9", 1.6);
+    File(doc, "S1", "P10");
+    CVisee* front = doc.InsertNewVisee(-4); // clamped to the front: no predecessor
+    EXPECT_EQ(doc.m_arrVisees[0], front);
+    EXPECT_EQ(front->m_strPoint, "");
+    CVisee* second = doc.InsertNewVisee(2); // after P9: P10 is taken
+    EXPECT_EQ(second->m_strStation, "S1");
+    EXPECT_DOUBLE_EQ(second->m_dHp, 1.6);
+    EXPECT_EQ(second->m_strPoint, "P11");
+    CVisee* last = doc.InsertNewVisee(99); // appended after P10
+    EXPECT_EQ(last->m_strPoint, "P12");
+    EXPECT_EQ(Points(doc), (std::vector<std::string>{"", "P9", "P11", "P10", "P12"}));
+    // Every observation knows its place in the field book.
+    for (std::ptrdiff_t i = 0; i < doc.m_arrVisees.GetCount(); ++i)
+        EXPECT_EQ(doc.m_arrVisees[i]->GetIdentity(), i);
+    EXPECT_TRUE(doc.m_bDataModified);
+}
+
+TEST_F(CKestDocTest, RemoveViseeAtChecksTheIndex) {
+    CKestDoc doc;
+    File(doc, "S1", "1");
+    File(doc, "S1", "2");
+    EXPECT_THROW(doc.RemoveViseeAt(2), XInvalidArgument);
+    EXPECT_THROW(doc.RemoveViseeAt(-1), XInvalidArgument);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 2);
+    std::unique_ptr<CVisee> out = doc.RemoveViseeAt(0);
+    EXPECT_EQ(out->m_strPoint, "1");
+    EXPECT_EQ(doc.m_arrVisees[0]->GetIdentity(), 0);
+}
+
+TEST_F(CKestDocTest, NextFreePointName) {
+    CKestDoc doc;
+    std::string name;
+    doc.GetNextFreePointName(name, true);
+    EXPECT_EQ(name, "1"); // empty field book: from "0"
+    File(doc, "S1", "12");
+    File(doc, "S1", "15");
+    File(doc, "S1", "ST3");
+    File(doc, "S1", "PI4");
+    struct Case {
+        std::string from;
+        bool next;
+        std::vector<std::string> exclusions;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"12", true, {"13", "14"}, "16"}, // 15 is an observation
+        {"12", true, {}, "13"},
+        {"12", false, {}, "13"}, // the name itself is taken
+        {"13", false, {}, "13"},
+        {"ABC", true, {}, "ABC1"},
+        {"P9", true, {}, "P10"},
+        {"", true, {}, "16"}, // from the last point that is no station and holds no "I"
+    };
+    for (const Case& c : cases) {
+        std::string n = c.from;
+        doc.GetNextFreePointName(n, c.next, &c.exclusions);
+        EXPECT_EQ(n, c.expected) << c.from;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CKestDocTest, StyleSizesScaleWithTheCurrentDocument) {
+    XStyle style("T");
+    style.m_dHauteur = 2.0;
+    style.m_dLargeur = 1.5;
+    EXPECT_DOUBLE_EQ(style.GetScaledHeight(), 2.0); // no current document
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    doc.m_nEchelle = 500;
+    EXPECT_DOUBLE_EQ(style.GetScaledHeight(), 5.0);
+    EXPECT_DOUBLE_EQ(style.GetScaledWidth(), 3.75);
+    doc.m_nEchelle = 0;
+    EXPECT_DOUBLE_EQ(style.GetScaledHeight(), 2.0);
+    EXPECT_DOUBLE_EQ(style.GetScaledWidth(), 2.0);
+    app.currentDoc = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CKestDocTest, SnapSettingsReadAtBuildAndWrittenWhenEmptied) {
+    WriteKeyString(".\\Initialisation\\Accrochage\\type", "7");
+    WriteKeyString(".\\Initialisation\\Accrochage\\exclusif", "3");
+    CKestDoc doc;
+    EXPECT_EQ(doc.m_nSnapType, 7);
+    EXPECT_EQ(doc.m_nSnapExclusif, 1);
+    doc.m_nSnapType = 0x210;
+    doc.DeleteContents();
+    std::string stored;
+    ReadKeyString(".\\Initialisation\\Accrochage\\type", stored, 64, "");
+    EXPECT_EQ(stored, "528");
+}
+
+} // namespace
