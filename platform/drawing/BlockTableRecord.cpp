@@ -1,0 +1,75 @@
+#include "platform/drawing/BlockTableRecord.h"
+
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DxfFiler.h"
+#include "platform/drawing/Layout.h"
+
+namespace platform::drawing {
+
+ObjectId BlockTableRecord::AppendEntity(std::unique_ptr<DbEntity> entity) {
+    if (!GetDatabase()) throw DrawingError(ErrorCode::NotInDatabase, "bloc hors d'une base");
+    AssertWriteEnabled();
+    ObjectId id = GetDatabase()->AddObject(std::move(entity), Id());
+    m_entities.push_back(id.GetHandle());
+    return id;
+}
+
+std::vector<ObjectId> BlockTableRecord::Entities(bool withErased) const {
+    std::vector<ObjectId> out;
+    out.reserve(m_entities.size());
+    Database* db = GetDatabase();
+    for (Handle h : m_entities) {
+        DbObject* o = db->Lookup(h);
+        if (o && (withErased || !o->IsErased())) out.push_back(ObjectId(db, h));
+    }
+    return out;
+}
+
+void BlockTableRecord::SetOrigin(const Point3d& p) {
+    AssertWriteEnabled();
+    m_origin = p;
+}
+void BlockTableRecord::SetComments(const std::string& text) {
+    AssertWriteEnabled();
+    m_comments = text;
+}
+void BlockTableRecord::SetPathName(const std::string& path) {
+    AssertWriteEnabled();
+    m_xrefPath = path;
+}
+void BlockTableRecord::SetLayoutId(ObjectId layout) {
+    AssertWriteEnabled();
+    m_layout = layout.GetHandle();
+}
+
+bool BlockTableRecord::HasAttributeDefinitions() const {
+    Database* db = GetDatabase();
+    if (!db) return false;
+    for (Handle h : m_entities) {
+        DbObject* o = db->Lookup(h);
+        if (o && !o->IsErased() && std::string_view(o->DxfName()) == "ATTDEF") return true;
+    }
+    return false;
+}
+
+void BlockTableRecord::DxfOutFields(DxfOut& out) const {
+    DxfOutName(out, -1);
+    out.HandleRef(340, LayoutId());
+    out.Int(70, 0);
+    out.Int(280, 1);
+    out.Int(281, 0);
+}
+
+void BlockTableRecord::DxfInFields(DxfIn& in) {
+    DxfInName(in);
+    m_fileLayout = in.HandleRef(340);
+}
+
+void BlockTableRecord::ResolveReferences(DxfResolver& resolver) {
+    if (auto* layout = dynamic_cast<Layout*>(resolver.Optional(m_fileLayout, this)))
+        m_layout = layout->GetHandle();
+    m_fileLayout = 0;
+}
+
+} // namespace platform::drawing

@@ -1,0 +1,61 @@
+// A block record: a named container of entities.
+//
+// Model space ("*Model_Space") and paper space ("*Paper_Space") are block
+// records bound to a layout; any other record is a block definition that
+// block references place. Entities are appended here and owned through the
+// database; the list keeps their order, which is their drawing order.
+#pragma once
+
+#include "platform/drawing/SymbolTableRecord.h"
+
+#include <memory>
+
+namespace platform::drawing {
+
+class DbEntity;
+
+class BlockTableRecord : public SymbolTableRecord {
+public:
+    static constexpr const char* kModelSpace = "*Model_Space";
+    static constexpr const char* kPaperSpace = "*Paper_Space";
+
+    // Appends an entity (the record must be in a database and open for
+    // write); the entity takes the database defaults for what it lacks.
+    ObjectId AppendEntity(std::unique_ptr<DbEntity> entity);
+    // The entities in order, erased ones left out unless asked.
+    std::vector<ObjectId> Entities(bool withErased = false) const;
+    size_t EntityCount() const { return m_entities.size(); }
+
+    const Point3d& Origin() const { return m_origin; }
+    void SetOrigin(const Point3d& p);
+    const std::string& Comments() const { return m_comments; }
+    void SetComments(const std::string& text);
+    // The path of an external reference, empty for a block of the drawing.
+    const std::string& PathName() const { return m_xrefPath; }
+    void SetPathName(const std::string& path);
+
+    bool IsLayout() const { return m_layout != 0; }
+    ObjectId LayoutId() const { return ObjectId(GetDatabase(), m_layout); }
+    void SetLayoutId(ObjectId layout);
+    bool IsAnonymous() const { return !Name().empty() && Name()[0] == '*' && !IsLayout(); }
+    bool IsFromExternalReference() const { return !m_xrefPath.empty(); }
+    // Whether an entity of the record is an attribute definition.
+    bool HasAttributeDefinitions() const;
+
+    const char* DxfName() const override { return "BLOCK_RECORD"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+    void ResolveReferences(DxfResolver& resolver) override;
+
+    // Internal: the reader adds entities it has already placed.
+    void AddEntityHandle(Handle h) { m_entities.push_back(h); }
+
+private:
+    std::vector<Handle> m_entities;
+    Point3d m_origin{0, 0, 0};
+    std::string m_comments, m_xrefPath;
+    Handle m_layout = 0;
+    Handle m_fileLayout = 0; // as read, until resolved
+};
+
+} // namespace platform::drawing

@@ -1,0 +1,258 @@
+#include "platform/drawing/Database.h"
+
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/DbEntity.h"
+#include "platform/drawing/Dictionary.h"
+#include "platform/drawing/Layout.h"
+#include "platform/drawing/ObjectReactor.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
+
+#include <algorithm>
+
+namespace platform::drawing {
+
+namespace {
+constexpr const char* kGroupDictionary = "ACAD_GROUP";
+constexpr const char* kLayoutDictionary = "ACAD_LAYOUT";
+constexpr const char* kImageDictionary = "ACAD_IMAGE_DICT";
+
+template <class T> T* As(DbObject* o) {
+    return dynamic_cast<T*>(o);
+}
+} // namespace
+
+bool ObjectId::IsValid() const {
+    return m_db && m_db->HasObject(m_handle);
+}
+
+bool ObjectId::IsErased() const {
+    DbObject* o = m_db ? m_db->Lookup(m_handle) : nullptr;
+    return o && o->IsErased();
+}
+
+Database::Database(bool withDefaults) {
+    if (withDefaults) {
+        EnsureTables();
+        EnsureStandardRecords();
+    }
+}
+
+Database::~Database() {
+    m_destroying = true;
+    for (DatabaseReactor* r : std::vector<DatabaseReactor*>(m_reactors))
+        r->GoodbyeDatabase(this);
+    for (auto& [h, o] : m_objects)
+        for (ObjectReactor* r : o->TransientReactors())
+            r->Goodbye(o.get());
+}
+
+DbObject* Database::Lookup(Handle handle) const {
+    auto it = m_objects.find(handle);
+    return it == m_objects.end() ? nullptr : it->second.get();
+}
+
+ObjectId Database::GetObjectId(Handle handle) const {
+    return HasObject(handle) ? Id(handle) : ObjectId();
+}
+
+ObjectId Database::AddObject(std::unique_ptr<DbObject> object, ObjectId owner, Handle handle) {
+    if (!object) throw DrawingError(ErrorCode::InvalidInput, "objet nul");
+    if (object->m_db) throw DrawingError(ErrorCode::AlreadyInDatabase, "l'objet appartient déjà à une base");
+    if (!owner.IsNull() && owner.GetDatabase() != this)
+        throw DrawingError(ErrorCode::InvalidObjectId, "propriétaire d'une autre base");
+    Handle h = handle ? handle : m_nextHandle;
+    if (m_objects.count(h)) throw DrawingError(ErrorCode::DuplicateKey, "poignée déjà prise " + HexHandle(h));
+    m_nextHandle = std::max(m_nextHandle, h + 1);
+    DbObject* raw = object.get();
+    raw->m_db = this;
+    raw->m_handle = h;
+    raw->m_owner = owner.GetHandle();
+    m_objects.emplace(h, std::move(object));
+    raw->OnAppended();
+    for (const XDataChain& c : raw->XData())
+        RegisterApp(c.application);
+    NotifyAppended(raw);
+    return Id(h);
+}
+
+DbObject* Database::OpenObject(ObjectId id, OpenMode mode, bool openErased) {
+    if (id.IsNull()) throw DrawingError(ErrorCode::NullObjectId, "identifiant d'objet nul");
+    DbObject* o = id.GetDatabase() == this ? Lookup(id.GetHandle()) : nullptr;
+    if (!o)
+        throw DrawingError(ErrorCode::InvalidObjectId,
+                           "aucun objet " + HexHandle(id.GetHandle()) + " dans la base");
+    if (o->m_erased && !openErased)
+        throw DrawingError(ErrorCode::WasErased, "l'objet " + HexHandle(id.GetHandle()) + " est effacé");
+    ++o->m_openCount;
+    if (mode == OpenMode::ForWrite) ++o->m_writeCount;
+    return o;
+}
+
+ObjectId Database::EnsureRecord(Handle table, const std::string& name, std::unique_ptr<DbObject> record) {
+    auto* t = static_cast<SymbolTable*>(Lookup(table));
+    ObjectId id = t->GetAt(name);
+    if (!id.IsNull()) return id;
+    auto* r = static_cast<SymbolTableRecord*>(record.release());
+    r->SetName(name);
+    auto open = Open<SymbolTable>(Id(table), OpenMode::ForWrite);
+    return open->Add(std::unique_ptr<SymbolTableRecord>(r));
+}
+
+ObjectId Database::EnsureDictionary(const std::string& name) {
+    auto root = Open<Dictionary>(Id(m_namedObjects), OpenMode::ForWrite);
+    ObjectId id = root->GetAt(name);
+    if (!id.IsNull()) return id;
+    return root->SetAt(name, std::make_unique<Dictionary>());
+}
+
+void Database::EnsureTables() {
+    auto table = [&](Handle& h, const char* name) {
+        if (!h) h = AddObject(std::make_unique<SymbolTable>(name), ObjectId()).GetHandle();
+    };
+    table(m_viewportTable, "VPORT");
+    table(m_linetypeTable, "LTYPE");
+    table(m_layerTable, "LAYER");
+    table(m_textStyleTable, "STYLE");
+    table(m_regAppTable, "APPID");
+    table(m_blockTable, "BLOCK_RECORD");
+    if (!m_namedObjects) m_namedObjects = AddObject(std::make_unique<Dictionary>(), ObjectId()).GetHandle();
+}
+
+void Database::EnsureStandardRecords() {
+    m_ltByBlock =
+        EnsureRecord(m_linetypeTable, "ByBlock", std::make_unique<LinetypeTableRecord>()).GetHandle();
+    m_ltByLayer =
+        EnsureRecord(m_linetypeTable, "ByLayer", std::make_unique<LinetypeTableRecord>()).GetHandle();
+    m_ltContinuous =
+        EnsureRecord(m_linetypeTable, "Continuous", std::make_unique<LinetypeTableRecord>()).GetHandle();
+    {
+        auto lt = Open<LinetypeTableRecord>(Id(m_ltContinuous), OpenMode::ForWrite);
+        if (lt->Comments().empty()) lt->SetComments("Solid line");
+    }
+    m_layer0 = EnsureRecord(m_layerTable, "0", std::make_unique<LayerTableRecord>()).GetHandle();
+    m_styleStandard =
+        EnsureRecord(m_textStyleTable, "Standard", std::make_unique<TextStyleTableRecord>()).GetHandle();
+    EnsureRecord(m_regAppTable, "ACAD", std::make_unique<RegAppTableRecord>());
+    EnsureRecord(m_viewportTable, "*Active", std::make_unique<ViewportTableRecord>());
+    m_modelSpace =
+        EnsureRecord(m_blockTable, BlockTableRecord::kModelSpace, std::make_unique<BlockTableRecord>())
+            .GetHandle();
+    m_paperSpace =
+        EnsureRecord(m_blockTable, BlockTableRecord::kPaperSpace, std::make_unique<BlockTableRecord>())
+            .GetHandle();
+    EnsureDictionary(kGroupDictionary);
+    ObjectId layouts = EnsureDictionary(kLayoutDictionary);
+    auto layout = [&](Handle space, const char* name, int tab) {
+        auto block = Open<BlockTableRecord>(Id(space), OpenMode::ForWrite);
+        if (block->IsLayout()) return;
+        auto dict = Open<Dictionary>(layouts, OpenMode::ForWrite);
+        std::string key = name;
+        for (int n = 2; dict->Has(key); ++n)
+            key = std::string(name) + std::to_string(n);
+        auto l = std::make_unique<Layout>();
+        l->SetLayoutName(key);
+        l->SetTabOrder(tab);
+        l->SetBlockTableRecordId(Id(space));
+        block->SetLayoutId(dict->SetAt(key, std::move(l)));
+    };
+    layout(m_modelSpace, "Model", 0);
+    layout(m_paperSpace, "Layout1", 1);
+    if (!m_clayer || !HasObject(m_clayer)) m_clayer = m_layer0;
+    if (!m_textstyle || !HasObject(m_textstyle)) m_textstyle = m_styleStandard;
+}
+
+ObjectId Database::GroupDictionaryId() const {
+    return static_cast<Dictionary*>(Lookup(m_namedObjects))->GetAt(kGroupDictionary);
+}
+
+ObjectId Database::LayoutDictionaryId() const {
+    return static_cast<Dictionary*>(Lookup(m_namedObjects))->GetAt(kLayoutDictionary);
+}
+
+ObjectId Database::ImageDictionaryId(bool create) {
+    ObjectId id = static_cast<Dictionary*>(Lookup(m_namedObjects))->GetAt(kImageDictionary);
+    if (id.IsNull() && create) id = EnsureDictionary(kImageDictionary);
+    return id;
+}
+
+ObjectId Database::ActiveViewportId() const {
+    if (m_tileMode) return static_cast<SymbolTable*>(Lookup(m_viewportTable))->GetAt("*Active");
+    DbObject* chosen = Lookup(m_activeViewport);
+    if (chosen && !chosen->IsErased() && chosen->OwnerId() == PaperSpaceId()) return chosen->Id();
+    for (ObjectId id : static_cast<BlockTableRecord*>(Lookup(m_paperSpace))->Entities())
+        if (std::string_view(Lookup(id.GetHandle())->DxfName()) == "VIEWPORT") return id;
+    return ObjectId();
+}
+
+void Database::SetClayer(ObjectId layer) {
+    if (!As<LayerTableRecord>(Lookup(layer.GetHandle())) || layer.GetDatabase() != this)
+        throw DrawingError(ErrorCode::InvalidObjectId, "calque inconnu");
+    m_clayer = layer.GetHandle();
+}
+
+void Database::SetTextstyle(ObjectId style) {
+    if (!As<TextStyleTableRecord>(Lookup(style.GetHandle())) || style.GetDatabase() != this)
+        throw DrawingError(ErrorCode::InvalidObjectId, "style de texte inconnu");
+    m_textstyle = style.GetHandle();
+}
+
+void Database::UpdateExtents() {
+    Extents3d box;
+    for (ObjectId id : static_cast<BlockTableRecord*>(Lookup(m_modelSpace))->Entities()) {
+        auto* e = static_cast<DbEntity*>(Lookup(id.GetHandle()));
+        Extents3d one;
+        if (e->IsVisible() && e->GetGeomExtents(one)) box.AddExtents(one);
+    }
+    m_extents = box;
+}
+
+ObjectId Database::LayerId(std::string_view name) const {
+    return static_cast<SymbolTable*>(Lookup(m_layerTable))->GetAt(name);
+}
+ObjectId Database::LinetypeId(std::string_view name) const {
+    return static_cast<SymbolTable*>(Lookup(m_linetypeTable))->GetAt(name);
+}
+ObjectId Database::TextStyleId(std::string_view name) const {
+    return static_cast<SymbolTable*>(Lookup(m_textStyleTable))->GetAt(name);
+}
+ObjectId Database::BlockId(std::string_view name) const {
+    return static_cast<SymbolTable*>(Lookup(m_blockTable))->GetAt(name);
+}
+
+ObjectId Database::RegisterApp(const std::string& name) {
+    auto* table = static_cast<SymbolTable*>(Lookup(m_regAppTable));
+    ObjectId id = table->GetAt(name);
+    if (!id.IsNull()) return id;
+    auto record = std::make_unique<RegAppTableRecord>();
+    record->SetName(name);
+    return Open<SymbolTable>(Id(m_regAppTable), OpenMode::ForWrite)->Add(std::move(record));
+}
+
+void Database::AddReactor(DatabaseReactor* reactor) {
+    if (reactor && std::find(m_reactors.begin(), m_reactors.end(), reactor) == m_reactors.end())
+        m_reactors.push_back(reactor);
+}
+
+void Database::RemoveReactor(DatabaseReactor* reactor) {
+    m_reactors.erase(std::remove(m_reactors.begin(), m_reactors.end(), reactor), m_reactors.end());
+}
+
+void Database::NotifyAppended(const DbObject* object) {
+    for (DatabaseReactor* r : std::vector<DatabaseReactor*>(m_reactors))
+        r->ObjectAppended(this, object);
+}
+void Database::NotifyOpenedForModify(const DbObject* object) {
+    for (DatabaseReactor* r : std::vector<DatabaseReactor*>(m_reactors))
+        r->ObjectOpenedForModify(this, object);
+}
+void Database::NotifyModified(const DbObject* object) {
+    for (DatabaseReactor* r : std::vector<DatabaseReactor*>(m_reactors))
+        r->ObjectModified(this, object);
+}
+void Database::NotifyErased(const DbObject* object, bool erasing) {
+    for (DatabaseReactor* r : std::vector<DatabaseReactor*>(m_reactors))
+        r->ObjectErased(this, object, erasing);
+}
+
+} // namespace platform::drawing

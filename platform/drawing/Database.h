@@ -1,0 +1,162 @@
+// The DWG-style drawing database.
+//
+// A database owns every object of one drawing under stable handles: the
+// symbol tables (layers, line types, text styles, registered applications,
+// block records, viewports), the named-objects dictionary with its groups,
+// layouts and image definitions, and the entities of model space, paper
+// space and the blocks. Objects are reached by id and opened for read or
+// write for each access; reactors on the database hear of every change.
+// Its file form is DXF (DxfWriter, DxfReader).
+#pragma once
+
+#include "platform/drawing/DbObject.h"
+#include "platform/drawing/DrawingError.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/drawing/ObjectPtr.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform::drawing {
+
+class DatabaseReactor;
+
+class Database {
+public:
+    // With defaults: layer "0", line types "ByBlock", "ByLayer" and
+    // "Continuous", text style "Standard", application "ACAD", model and
+    // paper space with their layouts, the active viewport record and the
+    // dictionaries of groups and layouts. Without: empty (the reader fills it).
+    explicit Database(bool withDefaults = true);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an object; throws DrawingError: NullObjectId, InvalidObjectId
+    // (not an id of this database), WasErased, NotThatKindOfClass.
+    template <class T = DbObject>
+    ObjectPtr<T> Open(ObjectId id, OpenMode mode = OpenMode::ForRead, bool openErased = false);
+
+    // Adds an object owned by owner under a new handle (or the one given,
+    // which must be free). Used by the tables, blocks and dictionaries.
+    ObjectId AddObject(std::unique_ptr<DbObject> object, ObjectId owner, Handle handle = 0);
+    // The id of a handle; null when the database has no such object.
+    ObjectId GetObjectId(Handle handle) const;
+    bool HasObject(Handle handle) const { return m_objects.count(handle) != 0; }
+    Handle HandleSeed() const { return m_nextHandle; }
+    size_t ObjectCount() const { return m_objects.size(); }
+
+    ObjectId LayerTableId() const { return Id(m_layerTable); }
+    ObjectId LinetypeTableId() const { return Id(m_linetypeTable); }
+    ObjectId TextStyleTableId() const { return Id(m_textStyleTable); }
+    ObjectId RegAppTableId() const { return Id(m_regAppTable); }
+    ObjectId BlockTableId() const { return Id(m_blockTable); }
+    ObjectId ViewportTableId() const { return Id(m_viewportTable); }
+    ObjectId NamedObjectsDictionaryId() const { return Id(m_namedObjects); }
+    ObjectId GroupDictionaryId() const;
+    ObjectId LayoutDictionaryId() const;
+    // The dictionary of image definitions, made on first use when asked.
+    ObjectId ImageDictionaryId(bool create = false);
+
+    ObjectId ModelSpaceId() const { return Id(m_modelSpace); }
+    ObjectId PaperSpaceId() const { return Id(m_paperSpace); }
+    // Model space while the model tab is current, paper space otherwise.
+    ObjectId CurrentSpaceId() const { return m_tileMode ? ModelSpaceId() : PaperSpaceId(); }
+    bool TileMode() const { return m_tileMode; }
+    void SetTileMode(bool modelCurrent) { m_tileMode = modelCurrent; }
+    // In model space the viewport record "*Active"; in paper space the
+    // viewport chosen by SetActiveViewportId, else the paper-space viewport
+    // (number 1); null when paper space has no viewport.
+    ObjectId ActiveViewportId() const;
+    void SetActiveViewportId(ObjectId viewport) { m_activeViewport = viewport.GetHandle(); }
+
+    ObjectId Layer0Id() const { return Id(m_layer0); }
+    ObjectId LinetypeByLayerId() const { return Id(m_ltByLayer); }
+    ObjectId LinetypeByBlockId() const { return Id(m_ltByBlock); }
+    ObjectId ContinuousLinetypeId() const { return Id(m_ltContinuous); }
+    ObjectId StandardTextStyleId() const { return Id(m_styleStandard); }
+
+    // Header variables that the files carry.
+    ObjectId Clayer() const { return Id(m_clayer); }
+    void SetClayer(ObjectId layer);
+    ObjectId Textstyle() const { return Id(m_textstyle); }
+    void SetTextstyle(ObjectId style);
+    const Point3d& InsBase() const { return m_insBase; }
+    void SetInsBase(const Point3d& p) { m_insBase = p; }
+    int InsUnits() const { return m_insUnits; }
+    void SetInsUnits(int units) { m_insUnits = units; }
+    double Ltscale() const { return m_ltscale; }
+    void SetLtscale(double scale) { m_ltscale = scale; }
+    // The stored extents; UpdateExtents recomputes them from model space.
+    const Extents3d& Extents() const { return m_extents; }
+    void SetExtents(const Extents3d& e) { m_extents = e; }
+    void UpdateExtents();
+
+    // Find by name in the standard tables; null when absent.
+    ObjectId LayerId(std::string_view name) const;
+    ObjectId LinetypeId(std::string_view name) const;
+    ObjectId TextStyleId(std::string_view name) const;
+    ObjectId BlockId(std::string_view name) const;
+    // Registers an application for extension data (no-op when known).
+    ObjectId RegisterApp(const std::string& name);
+
+    void AddReactor(DatabaseReactor* reactor);
+    void RemoveReactor(DatabaseReactor* reactor);
+
+    // Internal to the objects: the object of a handle without opening it,
+    // null when none. The database's own notifications.
+    DbObject* Lookup(Handle handle) const;
+    void NotifyAppended(const DbObject* object);
+    void NotifyOpenedForModify(const DbObject* object);
+    void NotifyModified(const DbObject* object);
+    void NotifyErased(const DbObject* object, bool erasing);
+    // Makes what a database cannot do without and binds the well-known
+    // objects: first the tables and the named-objects dictionary, then
+    // (after a reader has filled them) the standard records, dictionaries
+    // and layouts that are still missing.
+    void EnsureTables();
+    void SetOwner(DbObject* object, ObjectId owner) { object->m_owner = owner.GetHandle(); }
+    void EnsureStandardRecords();
+
+private:
+    ObjectId Id(Handle h) const { return ObjectId(const_cast<Database*>(this), h); }
+    DbObject* OpenObject(ObjectId id, OpenMode mode, bool openErased);
+    ObjectId EnsureRecord(Handle table, const std::string& name, std::unique_ptr<DbObject> record);
+    ObjectId EnsureDictionary(const std::string& name);
+
+    std::unordered_map<Handle, std::unique_ptr<DbObject>> m_objects;
+    std::vector<DatabaseReactor*> m_reactors;
+    Handle m_nextHandle = 1;
+    Handle m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0, m_regAppTable = 0, m_blockTable = 0,
+           m_viewportTable = 0, m_namedObjects = 0;
+    Handle m_modelSpace = 0, m_paperSpace = 0, m_layer0 = 0, m_ltByLayer = 0, m_ltByBlock = 0,
+           m_ltContinuous = 0, m_styleStandard = 0, m_activeViewport = 0;
+    Handle m_clayer = 0, m_textstyle = 0;
+    Point3d m_insBase{0, 0, 0};
+    int m_insUnits = 6; // metres
+    double m_ltscale = 1.0;
+    Extents3d m_extents;
+    bool m_tileMode = true;
+    bool m_destroying = false;
+};
+
+template <class T> ObjectPtr<T> Database::Open(ObjectId id, OpenMode mode, bool openErased) {
+    DbObject* object = OpenObject(id, mode, openErased);
+    T* typed = dynamic_cast<T*>(object);
+    if (!typed) {
+        CloseObject(object, mode);
+        throw DrawingError(ErrorCode::NotThatKindOfClass, std::string("l'objet ") +
+                                                              std::to_string(id.GetHandle()) +
+                                                              " n'est pas de la classe attendue");
+    }
+    return ObjectPtr<T>(typed, mode);
+}
+
+template <class T> ObjectPtr<T> ObjectId::Open(OpenMode mode, bool openErased) const {
+    if (!m_db) throw DrawingError(ErrorCode::NullObjectId, "identifiant d'objet nul");
+    return m_db->Open<T>(*this, mode, openErased);
+}
+
+} // namespace platform::drawing

@@ -1,0 +1,69 @@
+// The base of every entity: an object with graphics in a block record.
+//
+// An entity keeps its layer, line type and line-type scale, colour index
+// (256 by layer, 0 by block, 1..255 its own) and visibility; it computes its
+// geometric extents and draws itself into standard primitives.
+#pragma once
+
+#include "platform/drawing/DbObject.h"
+#include "platform/drawing/Geometry.h"
+
+namespace platform::drawing {
+
+class Drawer;
+
+class DbEntity : public DbObject {
+public:
+    static constexpr short kByBlock = 0;
+    static constexpr short kByLayer = 256;
+
+    ObjectId LayerId() const { return ObjectId(GetDatabase(), m_layer); }
+    void SetLayer(ObjectId layer);
+    // By name, in the entity's database; throws KeyNotFound.
+    void SetLayer(std::string_view name);
+    std::string Layer() const;
+    ObjectId LinetypeId() const { return ObjectId(GetDatabase(), m_linetype); }
+    void SetLinetype(ObjectId linetype);
+    std::string Linetype() const;
+    double LinetypeScale() const { return m_ltscale; }
+    void SetLinetypeScale(double scale);
+    short ColorIndex() const { return m_color; }
+    // 0..256; InvalidInput otherwise.
+    void SetColorIndex(short color);
+    bool IsVisible() const { return m_visible; }
+    void SetVisibility(bool visible);
+    // Layer current layer, line type by layer, colour by layer.
+    void SetDatabaseDefaults(Database* db);
+
+    // False when the entity has no extents (an empty text, for example).
+    virtual bool GetGeomExtents(Extents3d& extents) const = 0;
+    virtual void WorldDraw(Drawer& drawer) const = 0;
+    // Moves the entity by a transform; InvalidInput for a transform the
+    // entity cannot take (a non-uniform scale of a circle).
+    virtual void TransformBy(const Matrix3d& m) = 0;
+    // True for our own classes whose drawing is more than their standard
+    // kind shows: the files then carry that drawing too.
+    virtual bool DrawsOwnGraphics() const { return false; }
+
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+    // Entities own others (vertices, attributes): those follow the record.
+    virtual void DxfOutOwned(DxfOut& out) const {}
+
+protected:
+    void OnAppended() override;
+    void NotifyModified() override;
+    // Writes the fields shared by every entity and the entity's own marker.
+    void DxfOutEntity(DxfOut& out, const char* subclass) const;
+
+private:
+    Handle m_layer = 0;
+    Handle m_linetype = 0;
+    double m_ltscale = 1.0;
+    short m_color = kByLayer;
+    bool m_visible = true;
+
+    friend class DxfReader;
+};
+
+} // namespace platform::drawing

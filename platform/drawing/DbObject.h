@@ -1,0 +1,105 @@
+// The base of every object of a drawing database.
+//
+// An object lives in one database, which owns it, under a handle that the
+// database gives it; its owner (a table, a block, a dictionary) is another
+// object of the same database. Changes need the object open for write; the
+// object tells its reactors and its database's reactors of them. Erasing
+// only marks the object, so that it can be unerased; an erased object keeps
+// its handle and is left out of every listing and of the files.
+#pragma once
+
+#include "platform/drawing/ObjectId.h"
+#include "platform/drawing/XData.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::drawing {
+
+class ClassInfo;
+class DxfOut;
+class DxfIn;
+class DxfResolver;
+class ObjectReactor;
+
+class DbObject {
+public:
+    DbObject() = default;
+    DbObject(const DbObject&) = delete;
+    DbObject& operator=(const DbObject&) = delete;
+    virtual ~DbObject();
+
+    ObjectId Id() const { return ObjectId(m_db, m_handle); }
+    Handle GetHandle() const { return m_handle; }
+    Database* GetDatabase() const { return m_db; }
+    ObjectId OwnerId() const { return ObjectId(m_db, m_owner); }
+
+    bool IsErased() const { return m_erased; }
+    // Erases (or, with false, unerases) the object, which must be open for
+    // write (opened with openErased to unerase). Tables refuse to lose the
+    // records the database cannot do without.
+    virtual void Erase(bool erasing = true);
+
+    bool IsWriteEnabled() const { return !m_db || m_writeCount > 0; }
+    bool IsReadEnabled() const { return !m_db || m_openCount > 0; }
+    // Throws NotOpenForWrite unless the object may be changed; the first
+    // change of an open tells the reactors that the object is being modified.
+    void AssertWriteEnabled();
+
+    // Transient reactors: not owned, not filed.
+    void AddReactor(ObjectReactor* reactor);
+    void RemoveReactor(ObjectReactor* reactor);
+    std::vector<ObjectReactor*> TransientReactors() const;
+
+    // Extension data, one chain per application. Setting a chain registers
+    // its application in the database; an empty chain removes it.
+    const std::vector<XDataChain>& XData() const;
+    const XDataChain* GetXData(std::string_view application) const;
+    void SetXData(const std::string& application, std::vector<XDataItem> items);
+
+    // The DXF record name ("LINE", "LAYER").
+    virtual const char* DxfName() const = 0;
+    // The registered class of an object of our own classes, else null.
+    virtual const ClassInfo* CustomClass() const { return nullptr; }
+    // The own data of an object of our classes, beyond its standard kind,
+    // as the files carry it (written after the class mark).
+    virtual void CustomDataOut(std::vector<XDataItem>& items) const {}
+    virtual void CustomDataIn(const std::vector<XDataItem>& items) {}
+
+    // File form: the fields after the common head (handle, owner, extension
+    // data are written by the filer). DxfIn reads them from one record.
+    virtual void DxfOutFields(DxfOut& out) const = 0;
+    virtual void DxfInFields(DxfIn& in) = 0;
+    // After a whole file is read: checks and binds the handles the object read.
+    virtual void ResolveReferences(DxfResolver& resolver) {}
+    // Tells the reactors that the command stack undid a change.
+    void NotifyModifyUndone();
+
+protected:
+    // Called by the database when the object joins it.
+    virtual void OnAppended() {}
+    bool IsModifiedSinceOpen() const { return m_modified; }
+    virtual void NotifyModified();
+
+private:
+    friend class Database;
+    friend void CloseObject(DbObject* object, OpenMode mode);
+    struct Extra {
+        std::vector<ObjectReactor*> reactors;
+        std::vector<XDataChain> xdata;
+    };
+    Extra& GetExtra();
+
+    Database* m_db = nullptr;
+    Handle m_handle = 0;
+    Handle m_owner = 0;
+    std::uint32_t m_openCount = 0;
+    std::uint32_t m_writeCount = 0;
+    bool m_erased = false;
+    bool m_modified = false;
+    std::unique_ptr<Extra> m_extra;
+};
+
+} // namespace platform::drawing

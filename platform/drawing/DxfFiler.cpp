@@ -1,0 +1,264 @@
+#include "platform/drawing/DxfFiler.h"
+
+#include "platform/drawing/Database.h"
+#include "platform/drawing/SymbolTableRecord.h"
+#include "platform/text/Text.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace platform::drawing {
+
+std::string HexHandle(Handle h) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, h, 16);
+    std::string s(buf, r.ptr);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'f') c = char(c - 'a' + 'A');
+    return s;
+}
+
+DxfOut::DxfOut(Database& db, DxfVersion version, int precision)
+    : m_db(db), m_version(version), m_precision(precision < 0 ? 0 : (precision > 16 ? 16 : precision)) {}
+
+namespace {
+void AppendCode(std::string& b, int code) {
+    char buf[16];
+    auto r = std::to_chars(buf, buf + sizeof buf, code);
+    // Group codes are right-aligned in three columns, as most writers do.
+    for (int pad = 3 - int(r.ptr - buf); pad > 0; --pad)
+        b.push_back(' ');
+    b.append(buf, r.ptr);
+    b.push_back('\n');
+}
+} // namespace
+
+void DxfOut::Raw(int code, std::string_view ascii) {
+    AppendCode(m_buffer, code);
+    m_buffer.append(ascii);
+    m_buffer.push_back('\n');
+}
+
+void DxfOut::Str(int code, std::string_view utf8) {
+    AppendCode(m_buffer, code);
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        char32_t cp = platform::text::NextCodePoint(utf8, pos);
+        if (cp == U'^') {
+            m_buffer.append("^ ");
+        } else if (cp < 0x20) {
+            // Control characters would break the line structure: caret form.
+            m_buffer.push_back('^');
+            m_buffer.push_back(char(cp + 64));
+        } else {
+            int byte = platform::text::Cp1252FromCodePoint(cp);
+            if (byte >= 0) {
+                m_buffer.push_back(char(byte));
+            } else {
+                char buf[16];
+                std::snprintf(buf, sizeof buf, "\\U+%04X", unsigned(cp));
+                m_buffer.append(buf);
+            }
+        }
+    }
+    m_buffer.push_back('\n');
+}
+
+void DxfOut::Int(int code, long value) {
+    AppendCode(m_buffer, code);
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    m_buffer.append(buf, r.ptr);
+    m_buffer.push_back('\n');
+}
+
+void DxfOut::Real(int code, double value) {
+    if (!std::isfinite(value))
+        throw DrawingError(ErrorCode::InvalidInput, "valeur non finie pour le code " + std::to_string(code));
+    AppendCode(m_buffer, code);
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, m_precision);
+    char* end = r.ptr;
+    char* dot = std::find(buf, end, '.');
+    if (dot != end) {
+        while (end > dot + 2 && end[-1] == '0')
+            --end;
+        if (end == dot + 1) *end++ = '0';
+    } else {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    // "-0.0" reads back as 0 anyway; write it plainly.
+    if (end - buf == 4 && std::string_view(buf, 4) == "-0.0") {
+        m_buffer.append("0.0");
+    } else {
+        m_buffer.append(buf, end);
+    }
+    m_buffer.push_back('\n');
+}
+
+void DxfOut::Point(int code, const Point3d& p) {
+    Real(code, p.x());
+    Real(code + 10, p.y());
+    Real(code + 20, p.z());
+}
+
+void DxfOut::Point2(int code, double x, double y) {
+    Real(code, x);
+    Real(code + 10, y);
+}
+
+void DxfOut::HandleRef(int code, ObjectId id) {
+    if (m_version == DxfVersion::R12 || id.IsNull()) return;
+    Raw(code, HexHandle(id.GetHandle()));
+}
+
+void DxfOut::HandleOf(int code, Handle h) {
+    Raw(code, HexHandle(h));
+}
+
+void DxfOut::Subclass(const char* marker) {
+    if (m_version != DxfVersion::R12) Raw(100, marker);
+}
+
+std::string DxfOut::NameOf(ObjectId record) const {
+    auto* r = dynamic_cast<SymbolTableRecord*>(m_db.Lookup(record.GetHandle()));
+    return r ? r->Name() : std::string();
+}
+
+// Reading.
+
+const DxfTag* DxfIn::Find(int code) const {
+    for (const DxfTag& t : m_tags)
+        if (t.code == code) return &t;
+    return nullptr;
+}
+
+std::string DxfIn::Str(int code, std::string_view fallback) const {
+    const DxfTag* t = Find(code);
+    return t ? Text(*t) : std::string(fallback);
+}
+
+double DxfIn::Real(int code, double fallback) const {
+    const DxfTag* t = Find(code);
+    return t ? RealOf(*t) : fallback;
+}
+
+long DxfIn::Int(int code, long fallback) const {
+    const DxfTag* t = Find(code);
+    return t ? IntOf(*t) : fallback;
+}
+
+Point3d DxfIn::Point(int code, const Point3d& fallback) const {
+    Point3d p = fallback;
+    bool any = false;
+    for (int k = 0; k < 3; ++k)
+        if (const DxfTag* t = Find(code + 10 * k)) {
+            p[k] = RealOf(*t);
+            any = true;
+        }
+    if (any && !Find(code + 20)) p.z() = fallback.z();
+    return p;
+}
+
+Handle DxfIn::HandleRef(int code) const {
+    const DxfTag* t = Find(code);
+    return t ? HandleOf(*t) : 0;
+}
+
+void DxfIn::Fail(const std::string& message, long line) const {
+    throw DxfError(line ? line : Line(), message);
+}
+
+std::string DxfIn::Text(const DxfTag& tag) {
+    std::string utf8 = platform::text::FromCp1252(tag.value);
+    if (utf8.find('^') == std::string::npos && utf8.find("\\U+") == std::string::npos) return utf8;
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        char c = utf8[i];
+        if (c == '^' && i + 1 < utf8.size()) {
+            char n = utf8[i + 1];
+            if (n == ' ') {
+                out.push_back('^');
+                ++i;
+                continue;
+            }
+            if (n >= 64 && n < 96) {
+                out.push_back(char(n - 64));
+                ++i;
+                continue;
+            }
+        }
+        if (c == '\\' && i + 6 < utf8.size() && utf8.compare(i, 3, "\\U+") == 0) {
+            unsigned cp = 0;
+            auto r = std::from_chars(utf8.data() + i + 3, utf8.data() + i + 7, cp, 16);
+            if (r.ec == std::errc() && r.ptr == utf8.data() + i + 7 && cp) {
+                platform::text::AppendUtf8(out, char32_t(cp));
+                i += 6;
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+namespace {
+std::string_view TrimValue(std::string_view v) {
+    return platform::text::Trim(v);
+}
+} // namespace
+
+double DxfIn::RealOf(const DxfTag& tag) {
+    std::string_view v = TrimValue(tag.value);
+    double d = 0;
+    const char* first = v.data();
+    if (!v.empty() && v.front() == '+') ++first;
+    auto r = std::from_chars(first, v.data() + v.size(), d);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
+        throw DxfError(tag.line + 1, "nombre réel invalide « " + std::string(v.substr(0, 40)) + " » (code " +
+                                         std::to_string(tag.code) + ")");
+    return d;
+}
+
+long DxfIn::IntOf(const DxfTag& tag) {
+    std::string_view v = TrimValue(tag.value);
+    long n = 0;
+    const char* first = v.data();
+    if (!v.empty() && v.front() == '+') ++first;
+    auto r = std::from_chars(first, v.data() + v.size(), n);
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size())
+        throw DxfError(tag.line + 1, "entier invalide « " + std::string(v.substr(0, 40)) + " » (code " +
+                                         std::to_string(tag.code) + ")");
+    return n;
+}
+
+Handle DxfIn::HandleOf(const DxfTag& tag) {
+    std::string_view v = TrimValue(tag.value);
+    Handle h = 0;
+    auto r = std::from_chars(v.data(), v.data() + v.size(), h, 16);
+    if (v.empty() || v.size() > 16 || r.ec != std::errc() || r.ptr != v.data() + v.size())
+        throw DxfError(tag.line + 1, "poignée invalide « " + std::string(v.substr(0, 40)) + " »");
+    return h;
+}
+
+Point3d DxfIn::PointAt(const std::vector<DxfTag>& tags, size_t& i) {
+    int code = tags[i].code;
+    Point3d p(RealOf(tags[i]), 0, 0);
+    if (i + 1 < tags.size() && tags[i + 1].code == code + 10) {
+        p.y() = RealOf(tags[++i]);
+        if (i + 1 < tags.size() && tags[i + 1].code == code + 20) p.z() = RealOf(tags[++i]);
+    }
+    return p;
+}
+
+DbObject* DxfResolver::Optional(Handle fileHandle, const DbObject* from) const {
+    if (!fileHandle) return nullptr;
+    if (DbObject* o = Find(fileHandle)) return o;
+    if (Seen(fileHandle)) return nullptr;
+    throw DxfError(LineOf(from),
+                   "la poignée " + HexHandle(fileHandle) + " ne désigne aucun objet du fichier");
+}
+
+} // namespace platform::drawing

@@ -1,0 +1,135 @@
+// Group-code level of the DXF files: the writer's output and one record of
+// the reader's input, as the objects file themselves.
+//
+// Texts are converted to Windows-1252 on the way out (a character the code
+// page lacks is written as "\U+XXXX", which the reader turns back). Reals are
+// written with the writer's number of decimals under the C locale.
+#pragma once
+
+#include "platform/drawing/DrawingError.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/drawing/ObjectId.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::drawing {
+
+class DbObject;
+
+enum class DxfVersion {
+    R12,   // AC1009
+    R2000, // AC1015
+};
+
+class DxfOut {
+public:
+    DxfOut(Database& db, DxfVersion version, int precision);
+
+    DxfVersion Version() const { return m_version; }
+    bool IsR12() const { return m_version == DxfVersion::R12; }
+    Database& Db() const { return m_db; }
+    std::string& Buffer() { return m_buffer; }
+
+    void Raw(int code, std::string_view ascii);
+    void Str(int code, std::string_view utf8);
+    void Int(int code, long value);
+    void Real(int code, double value);
+    // A point: code, code + 10 and code + 20 (the last left out by Point2).
+    void Point(int code, const Point3d& p);
+    void Point2(int code, double x, double y);
+    // A handle of this database as written in the file; nothing for a null id.
+    void HandleRef(int code, ObjectId id);
+    void HandleOf(int code, Handle h);
+    // The subclass marker (only in the R2000 form).
+    void Subclass(const char* marker);
+    // The name of a symbol-table record ("0" for a null layer).
+    std::string NameOf(ObjectId record) const;
+
+private:
+    Database& m_db;
+    DxfVersion m_version;
+    int m_precision;
+    std::string m_buffer;
+};
+
+struct DxfTag {
+    int code = 0;
+    std::string_view value;
+    long line = 0; // line of the group code
+};
+
+// Services of the reader to the objects that read a record.
+class DxfContext {
+public:
+    virtual ~DxfContext() = default;
+    virtual Database& Db() = 0;
+    virtual DxfVersion Version() const = 0;
+    // The records of a name, made when the file did not declare them.
+    virtual ObjectId LayerByName(const std::string& name, long line) = 0;
+    virtual ObjectId LinetypeByName(const std::string& name, long line) = 0;
+    virtual ObjectId TextStyleByName(const std::string& name, long line) = 0;
+    // A block that must be defined somewhere in the file.
+    virtual ObjectId BlockByName(const std::string& name, long line) = 0;
+};
+
+class DxfIn {
+public:
+    DxfIn(DxfContext& context, const std::vector<DxfTag>& tags) : m_context(context), m_tags(tags) {}
+
+    DxfContext& Context() const { return m_context; }
+    const std::vector<DxfTag>& Tags() const { return m_tags; }
+    long Line() const { return m_tags.empty() ? 0 : m_tags.front().line; }
+    // The first tag of a code, or null.
+    const DxfTag* Find(int code) const;
+    bool Has(int code) const { return Find(code) != nullptr; }
+
+    std::string Str(int code, std::string_view fallback = {}) const;
+    double Real(int code, double fallback = 0) const;
+    long Int(int code, long fallback = 0) const;
+    Point3d Point(int code, const Point3d& fallback = Point3d(0, 0, 0)) const;
+    // A handle read from the file (0 when absent), to be resolved later.
+    Handle HandleRef(int code) const;
+
+    [[noreturn]] void Fail(const std::string& message, long line = 0) const;
+
+    static std::string Text(const DxfTag& tag);
+    static double RealOf(const DxfTag& tag);
+    static long IntOf(const DxfTag& tag);
+    static Handle HandleOf(const DxfTag& tag);
+    // The point of the tag at i (code c, then c + 10 and c + 20 when present).
+    static Point3d PointAt(const std::vector<DxfTag>& tags, size_t& i);
+
+private:
+    DxfContext& m_context;
+    const std::vector<DxfTag>& m_tags;
+};
+
+// Handles of the file, bound to the objects read, after the whole file.
+class DxfResolver {
+public:
+    virtual ~DxfResolver() = default;
+    // The object read under a handle of the file, null when none was.
+    virtual DbObject* Find(Handle fileHandle) const = 0;
+    // Whether the file holds a record of that handle (kept or not).
+    virtual bool Seen(Handle fileHandle) const = 0;
+    virtual long LineOf(const DbObject* object) const = 0;
+    // The object a handle names: null for 0 or for a record the reader
+    // skipped; DxfError when the file has no record of that handle.
+    DbObject* Optional(Handle fileHandle, const DbObject* from) const;
+
+    // The object a handle names, of class T; DxfError at the line of the
+    // referring object when it is missing or of another class.
+    template <class T> T* Require(Handle fileHandle, const DbObject* from) const;
+};
+
+template <class T> T* DxfResolver::Require(Handle fileHandle, const DbObject* from) const {
+    T* typed = dynamic_cast<T*>(Find(fileHandle));
+    if (!typed)
+        throw DxfError(LineOf(from),
+                       "référence " + HexHandle(fileHandle) + " vers un objet absent ou d'un autre type");
+    return typed;
+}
+
+} // namespace platform::drawing

@@ -1,0 +1,495 @@
+#include "platform/drawing/DxfWriter.h"
+
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/ClassRegistry.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbEntity.h"
+#include "platform/drawing/Dictionary.h"
+#include "platform/drawing/Drawer.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <set>
+#include <unistd.h>
+
+namespace platform::drawing {
+
+namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+bool IsR12Kind(std::string_view name) {
+    static const std::set<std::string_view> kinds = {
+        "LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SOLID", "TRACE", "3DFACE", "POLYLINE", "INSERT", "ATTDEF"};
+    return kinds.count(name) != 0;
+}
+
+class Writer;
+
+// Writes the primitives of an entity's drawing as standard entities.
+class PrimitiveWriter : public Drawer {
+public:
+    PrimitiveWriter(Writer& w, const DbEntity& source, Handle owner, Handle markOwner)
+        : m_w(w), m_source(source), m_owner(owner), m_markOwner(markOwner), m_color(source.ColorIndex()) {}
+
+    void Polyline(const std::vector<Point3d>& points, bool closed) override;
+    void Polygon(const std::vector<Point3d>& points) override;
+    void Text(const TextPrimitive& text) override;
+    void Point(const Point3d& p) override;
+    void Circle(const Point3d& center, double radius, const Vector3d& normal) override;
+    void Arc(const Point3d& center, double radius, const Vector3d& normal, double start, double end) override;
+    void SetColor(short color) override { m_color = color; }
+
+private:
+    void Head(const char* name, const char* subclass);
+    void Tail();
+
+    Writer& m_w;
+    const DbEntity& m_source;
+    Handle m_owner;
+    Handle m_markOwner; // the object whose graphics these are, 0 for none
+    short m_color;
+};
+
+class Writer {
+public:
+    Writer(Database& db, const DxfWriteOptions& o) : m_db(db), m_out(db, o.version, o.precision) {
+        m_next = db.HandleSeed();
+    }
+
+    std::string Run() {
+        m_db.UpdateExtents();
+        // Handles of the records that are the file's and not the database's
+        // (block begin and end, the tables the database does not keep).
+        m_r12 = m_out.IsR12();
+        std::string body;
+        std::swap(body, m_out.Buffer());
+        if (!m_r12) Classes();
+        Tables();
+        Blocks();
+        Entities();
+        if (!m_r12) Objects();
+        m_out.Raw(0, "EOF");
+        std::string tail;
+        std::swap(tail, m_out.Buffer());
+        Header();
+        m_out.Buffer() += tail;
+        return std::move(m_out.Buffer());
+    }
+
+    Handle NewHandle() { return m_next++; }
+    DxfOut& Out() { return m_out; }
+    bool R12() const { return m_r12; }
+
+    void Head(const char* name, Handle handle, Handle owner) {
+        m_out.Raw(0, name);
+        m_out.HandleOf(5, handle);
+        if (!m_r12) m_out.HandleOf(330, owner);
+    }
+
+    void XData(const DbObject& o, const std::vector<XDataChain>* extra = nullptr) {
+        auto chain = [&](const XDataChain& c) {
+            m_out.Str(1001, c.application);
+            for (const XDataItem& i : c.items) {
+                switch (KindOfXDataCode(i.code)) {
+                case XDataKind::Text:
+                    m_out.Str(i.code, i.text);
+                    break;
+                case XDataKind::Point:
+                    m_out.Point(i.code, i.point);
+                    break;
+                case XDataKind::Real:
+                    m_out.Real(i.code, i.real);
+                    break;
+                case XDataKind::Integer:
+                    m_out.Int(i.code, i.integer);
+                    break;
+                case XDataKind::Invalid:
+                    break;
+                }
+            }
+        };
+        if (extra)
+            for (const XDataChain& c : *extra)
+                chain(c);
+        for (const XDataChain& c : o.XData())
+            chain(c);
+    }
+
+    void Object(const DbObject& o) {
+        const ClassInfo* custom = o.CustomClass();
+        m_out.Raw(0, custom && !custom->isEntity ? custom->dxfName : o.DxfName());
+        m_out.HandleOf(5, o.GetHandle());
+        if (!m_r12) m_out.HandleOf(330, o.OwnerId().GetHandle());
+        o.DxfOutFields(m_out);
+        XData(o, nullptr);
+    }
+
+    void Entity(const DbEntity& e) {
+        if (e.IsErased()) return;
+        const ClassInfo* custom = e.CustomClass();
+        if (m_r12 && !IsR12Kind(e.DxfName())) {
+            PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), 0);
+            e.WorldDraw(p);
+            return;
+        }
+        m_out.Raw(0, e.DxfName());
+        m_out.HandleOf(5, e.GetHandle());
+        if (!m_r12) m_out.HandleOf(330, e.OwnerId().GetHandle());
+        e.DxfOutFields(m_out);
+        if (custom) {
+            std::vector<XDataChain> mark(1);
+            mark[0].application = DxfWriter::kClassApplication;
+            mark[0].items.push_back(XDataItem::String(custom->className));
+            e.CustomDataOut(mark[0].items);
+            XData(e, &mark);
+        } else {
+            XData(e, nullptr);
+        }
+        e.DxfOutOwned(m_out);
+        if (custom && e.DrawsOwnGraphics()) {
+            PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), e.GetHandle());
+            e.WorldDraw(p);
+        }
+    }
+
+private:
+    void Header() {
+        DxfOut& o = m_out;
+        o.Raw(0, "SECTION");
+        o.Raw(2, "HEADER");
+        o.Raw(9, "$ACADVER");
+        o.Raw(1, m_r12 ? "AC1009" : "AC1015");
+        if (!m_r12) {
+            o.Raw(9, "$ACADMAINTVER");
+            o.Int(70, 6);
+        }
+        o.Raw(9, "$DWGCODEPAGE");
+        o.Raw(3, "ANSI_1252");
+        o.Raw(9, "$INSBASE");
+        o.Point(10, m_db.InsBase());
+        const Extents3d& ext = m_db.Extents();
+        o.Raw(9, "$EXTMIN");
+        o.Point(10, ext.IsValid() ? ext.MinPoint() : Point3d(1e20, 1e20, 1e20));
+        o.Raw(9, "$EXTMAX");
+        o.Point(10, ext.IsValid() ? ext.MaxPoint() : Point3d(-1e20, -1e20, -1e20));
+        o.Raw(9, "$LTSCALE");
+        o.Real(40, m_db.Ltscale());
+        o.Raw(9, "$CLAYER");
+        o.Str(8, o.NameOf(m_db.Clayer()));
+        o.Raw(9, "$TEXTSTYLE");
+        o.Str(7, o.NameOf(m_db.Textstyle()));
+        o.Raw(9, "$TILEMODE");
+        o.Int(70, m_db.TileMode() ? 1 : 0);
+        if (!m_r12) {
+            o.Raw(9, "$INSUNITS");
+            o.Int(70, m_db.InsUnits());
+            o.Raw(9, "$MEASUREMENT");
+            o.Int(70, 1);
+        } else {
+            o.Raw(9, "$HANDLING");
+            o.Int(70, 1);
+        }
+        o.Raw(9, "$HANDSEED");
+        o.HandleOf(5, m_next);
+        o.Raw(0, "ENDSEC");
+    }
+
+    void Classes() {
+        m_out.Raw(0, "SECTION");
+        m_out.Raw(2, "CLASSES");
+        auto cls = [&](const std::string& dxf, const std::string& cpp, const std::string& app, int flags,
+                       bool entity) {
+            m_out.Raw(0, "CLASS");
+            m_out.Str(1, dxf);
+            m_out.Str(2, cpp);
+            m_out.Str(3, app);
+            m_out.Int(90, flags);
+            m_out.Int(280, 0);
+            m_out.Int(281, entity ? 1 : 0);
+        };
+        cls("IMAGE", "AcDbRasterImage", "ISM", 127, true);
+        cls("IMAGEDEF", "AcDbRasterImageDef", "ISM", 0, false);
+        cls("MLEADER", "AcDbMLeader", "ACDB_MLEADERCLASS", 1025, true);
+        for (const ClassInfo* c : ClassRegistry::All())
+            cls(c->dxfName, c->className, c->appName, c->proxyFlags, c->isEntity);
+        m_out.Raw(0, "ENDSEC");
+    }
+
+    void Table(Handle tableHandle) {
+        auto* table = static_cast<SymbolTable*>(m_db.Lookup(tableHandle));
+        std::vector<ObjectId> records = table->Records();
+        m_out.Raw(0, "TABLE");
+        m_out.Raw(2, table->TableName());
+        m_out.HandleOf(5, tableHandle);
+        if (!m_r12) m_out.HandleOf(330, 0);
+        table->DxfOutFields(m_out);
+        for (ObjectId id : records) {
+            DbObject* r = m_db.Lookup(id.GetHandle());
+            if (m_r12 && std::string_view(r->DxfName()) == "BLOCK_RECORD") continue;
+            Object(*r);
+        }
+        m_out.Raw(0, "ENDTAB");
+    }
+
+    void EmptyTable(const char* name) {
+        m_out.Raw(0, "TABLE");
+        m_out.Raw(2, name);
+        Handle h = NewHandle();
+        m_out.HandleOf(5, h);
+        if (!m_r12) {
+            m_out.HandleOf(330, 0);
+            m_out.Subclass("AcDbSymbolTable");
+        }
+        if (std::string_view(name) == "DIMSTYLE") {
+            m_out.Int(70, 1);
+            if (!m_r12) {
+                m_out.Subclass("AcDbDimStyleTable");
+                m_out.Int(71, 0);
+            }
+            m_out.Raw(0, "DIMSTYLE");
+            m_out.HandleOf(m_r12 ? 5 : 105, NewHandle());
+            if (!m_r12) {
+                m_out.HandleOf(330, h);
+                m_out.Subclass("AcDbSymbolTableRecord");
+                m_out.Subclass("AcDbDimStyleTableRecord");
+            }
+            m_out.Raw(2, "Standard");
+            m_out.Int(70, 0);
+        } else {
+            m_out.Int(70, 0);
+        }
+        m_out.Raw(0, "ENDTAB");
+    }
+
+    void Tables() {
+        m_out.Raw(0, "SECTION");
+        m_out.Raw(2, "TABLES");
+        Table(m_db.ViewportTableId().GetHandle());
+        Table(m_db.LinetypeTableId().GetHandle());
+        Table(m_db.LayerTableId().GetHandle());
+        Table(m_db.TextStyleTableId().GetHandle());
+        EmptyTable("VIEW");
+        EmptyTable("UCS");
+        Table(m_db.RegAppTableId().GetHandle());
+        EmptyTable("DIMSTYLE");
+        if (!m_r12) Table(m_db.BlockTableId().GetHandle());
+        m_out.Raw(0, "ENDSEC");
+    }
+
+    void Blocks() {
+        m_out.Raw(0, "SECTION");
+        m_out.Raw(2, "BLOCKS");
+        auto* table = static_cast<SymbolTable*>(m_db.Lookup(m_db.BlockTableId().GetHandle()));
+        for (ObjectId id : table->Records()) {
+            auto* block = static_cast<BlockTableRecord*>(m_db.Lookup(id.GetHandle()));
+            bool space = id == m_db.ModelSpaceId() || id == m_db.PaperSpaceId();
+            if (m_r12 && block->IsLayout()) continue;
+            Head("BLOCK", NewHandle(), id.GetHandle());
+            m_out.Subclass("AcDbEntity");
+            m_out.Raw(8, "0");
+            m_out.Subclass("AcDbBlockBegin");
+            m_out.Str(2, block->Name());
+            int flags = (block->IsAnonymous() ? 1 : 0) | (block->HasAttributeDefinitions() ? 2 : 0) |
+                        (block->IsFromExternalReference() ? 4 : 0);
+            m_out.Int(70, flags);
+            m_out.Point(10, block->Origin());
+            m_out.Str(3, block->Name());
+            m_out.Str(1, block->PathName());
+            if (!m_r12 && !block->Comments().empty()) m_out.Str(4, block->Comments());
+            if (!space)
+                for (ObjectId e : block->Entities())
+                    Entity(*static_cast<DbEntity*>(m_db.Lookup(e.GetHandle())));
+            Head("ENDBLK", NewHandle(), id.GetHandle());
+            m_out.Subclass("AcDbEntity");
+            m_out.Raw(8, "0");
+            m_out.Subclass("AcDbBlockEnd");
+        }
+        m_out.Raw(0, "ENDSEC");
+    }
+
+    void Entities() {
+        m_out.Raw(0, "SECTION");
+        m_out.Raw(2, "ENTITIES");
+        for (ObjectId space : {m_db.ModelSpaceId(), m_db.PaperSpaceId()}) {
+            auto* block = static_cast<BlockTableRecord*>(m_db.Lookup(space.GetHandle()));
+            for (ObjectId e : block->Entities())
+                Entity(*static_cast<DbEntity*>(m_db.Lookup(e.GetHandle())));
+        }
+        m_out.Raw(0, "ENDSEC");
+    }
+
+    void ObjectTree(const DbObject& o) {
+        Object(o);
+        if (auto* dict = dynamic_cast<const Dictionary*>(&o))
+            for (const auto& [name, id] : dict->Entries())
+                ObjectTree(*m_db.Lookup(id.GetHandle()));
+    }
+
+    void Objects() {
+        m_out.Raw(0, "SECTION");
+        m_out.Raw(2, "OBJECTS");
+        ObjectTree(*m_db.Lookup(m_db.NamedObjectsDictionaryId().GetHandle()));
+        m_out.Raw(0, "ENDSEC");
+    }
+
+    Database& m_db;
+    DxfOut m_out;
+    Handle m_next = 1;
+    bool m_r12 = false;
+};
+
+void PrimitiveWriter::Head(const char* name, const char* subclass) {
+    DxfOut& o = m_w.Out();
+    m_w.Head(name, m_w.NewHandle(), m_owner);
+    o.Subclass("AcDbEntity");
+    Database* db = m_source.GetDatabase();
+    if (db && m_source.OwnerId() == db->PaperSpaceId()) o.Int(67, 1);
+    o.Str(8, o.NameOf(m_source.LayerId()).empty() ? std::string("0") : o.NameOf(m_source.LayerId()));
+    if (db && m_source.LinetypeId() != db->LinetypeByLayerId() && !m_source.LinetypeId().IsNull())
+        o.Str(6, o.NameOf(m_source.LinetypeId()));
+    if (m_color != DbEntity::kByLayer) o.Int(62, m_color);
+    o.Subclass(subclass);
+}
+
+void PrimitiveWriter::Tail() {
+    if (!m_markOwner) return;
+    DxfOut& o = m_w.Out();
+    o.Str(1001, DxfWriter::kGraphicsApplication);
+    o.HandleOf(1005, m_markOwner);
+}
+
+void PrimitiveWriter::Polyline(const std::vector<Point3d>& points, bool closed) {
+    if (points.size() < 2) {
+        if (points.size() == 1) Point(points[0]);
+        return;
+    }
+    DxfOut& o = m_w.Out();
+    if (points.size() == 2 && !closed) {
+        Head("LINE", "AcDbLine");
+        o.Point(10, points[0]);
+        o.Point(11, points[1]);
+        Tail();
+        return;
+    }
+    bool flat = true;
+    for (const Point3d& p : points)
+        flat = flat && p.z() == points[0].z();
+    if (flat && !m_w.R12()) {
+        Head("LWPOLYLINE", "AcDbPolyline");
+        o.Int(90, long(points.size()));
+        o.Int(70, closed ? 1 : 0);
+        if (points[0].z() != 0) o.Real(38, points[0].z());
+        for (const Point3d& p : points)
+            o.Point2(10, p.x(), p.y());
+        Tail();
+        return;
+    }
+    Head("POLYLINE", flat ? "AcDb2dPolyline" : "AcDb3dPolyline");
+    o.Int(66, 1);
+    o.Point(10, Point3d(0, 0, flat ? points[0].z() : 0));
+    o.Int(70, (closed ? 1 : 0) | (flat ? 0 : 8));
+    Tail();
+    for (const Point3d& p : points) {
+        Head("VERTEX", "AcDbVertex");
+        o.Subclass(flat ? "AcDb2dVertex" : "AcDb3dPolylineVertex");
+        o.Point(10, p);
+        o.Int(70, flat ? 0 : 32);
+    }
+    Head("SEQEND", "AcDbSequenceEnd");
+}
+
+void PrimitiveWriter::Polygon(const std::vector<Point3d>& points) {
+    // Filled areas as solids (a fan of them beyond four corners).
+    DxfOut& o = m_w.Out();
+    auto solid = [&](const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) {
+        Head("SOLID", "AcDbTrace");
+        o.Point(10, a);
+        o.Point(11, b);
+        o.Point(12, d); // the file's third corner is the fourth of the outline
+        o.Point(13, c);
+        Tail();
+    };
+    if (points.size() < 3) return Polyline(points, false);
+    if (points.size() <= 4) return solid(points[0], points[1], points[2], points[points.size() - 1]);
+    for (size_t i = 1; i + 1 < points.size(); ++i)
+        solid(points[0], points[i], points[i + 1], points[i + 1]);
+}
+
+void PrimitiveWriter::Text(const TextPrimitive& t) {
+    DxfOut& o = m_w.Out();
+    Head("TEXT", "AcDbText");
+    o.Point(10, t.position);
+    o.Real(40, t.height > 0 ? t.height : 1);
+    o.Str(1, t.text);
+    if (t.rotation != 0) o.Real(50, t.rotation * kDegrees);
+    if (t.widthFactor != 1 && t.widthFactor > 0) o.Real(41, t.widthFactor);
+    if (t.oblique != 0) o.Real(51, t.oblique * kDegrees);
+    std::string style = o.NameOf(t.style);
+    o.Str(7, style.empty() ? std::string("Standard") : style);
+    o.Subclass("AcDbText");
+    Tail();
+}
+
+void PrimitiveWriter::Point(const Point3d& p) {
+    Head("POINT", "AcDbPoint");
+    m_w.Out().Point(10, p);
+    Tail();
+}
+
+void PrimitiveWriter::Circle(const Point3d& center, double radius, const Vector3d& normal) {
+    DxfOut& o = m_w.Out();
+    Head("CIRCLE", "AcDbCircle");
+    o.Point(10, OcsToWorld(normal).inverse() * center);
+    o.Real(40, radius);
+    if (normal != Vector3d::UnitZ()) o.Point(210, normal);
+    Tail();
+}
+
+void PrimitiveWriter::Arc(const Point3d& center, double radius, const Vector3d& normal, double start,
+                          double end) {
+    DxfOut& o = m_w.Out();
+    Head("ARC", "AcDbCircle");
+    o.Point(10, OcsToWorld(normal).inverse() * center);
+    o.Real(40, radius);
+    if (normal != Vector3d::UnitZ()) o.Point(210, normal);
+    o.Subclass("AcDbArc");
+    o.Real(50, start * kDegrees);
+    o.Real(51, end * kDegrees);
+    Tail();
+}
+
+} // namespace
+
+std::string DxfWriter::WriteToString(Database& db, const DxfWriteOptions& options) {
+    Writer w(db, options);
+    return w.Run();
+}
+
+void DxfWriter::Write(Database& db, const std::filesystem::path& path, const DxfWriteOptions& options) {
+    std::string text = WriteToString(db, options);
+    std::filesystem::path tmp = path;
+    tmp += ".tmp" + std::to_string(::getpid());
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(text.data(), std::streamsize(text.size()));
+        f.close();
+        if (!f) {
+            std::error_code ec;
+            std::filesystem::remove(tmp, ec);
+            throw DrawingError(ErrorCode::FileError, "impossible d'écrire " + path.string());
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        std::filesystem::remove(tmp, ec);
+        throw DrawingError(ErrorCode::FileError,
+                           "impossible de remplacer " + path.string() + " : " + ec.message());
+    }
+}
+
+} // namespace platform::drawing

@@ -1,0 +1,39 @@
+// Writes a database as an ASCII DXF file.
+//
+// Two forms: AutoCAD 2000 (AC1015), which keeps every table, block, entity
+// and object of the database, and R12 (AC1009) for the exports that ask for
+// it, where the kinds that R12 lacks are written as the standard primitives
+// of their drawing. Objects of our own classes are written as their standard
+// kind with a mark that the reader recognises, followed by their own
+// graphics, so that any CAD program shows them. The file is written beside
+// the target and renamed over it.
+#pragma once
+
+#include "platform/drawing/DxfFiler.h"
+
+#include <filesystem>
+#include <string>
+
+namespace platform::drawing {
+
+class Database;
+
+struct DxfWriteOptions {
+    DxfVersion version = DxfVersion::R2000;
+    // Decimals of the reals, 0..16 (the DXF precision of the settings).
+    int precision = 6;
+};
+
+class DxfWriter {
+public:
+    // Updates the database's extents and writes it; throws DrawingError
+    // (FileError when the file cannot be written, the old file then stays).
+    static void Write(Database& db, const std::filesystem::path& path, const DxfWriteOptions& options = {});
+    static std::string WriteToString(Database& db, const DxfWriteOptions& options = {});
+
+    // Application names of the marks on our own objects in the files.
+    static constexpr const char* kClassApplication = "KESTRANE_CLASS";
+    static constexpr const char* kGraphicsApplication = "KESTRANE_GRAPHICS";
+};
+
+} // namespace platform::drawing

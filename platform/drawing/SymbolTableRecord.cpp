@@ -1,0 +1,282 @@
+#include "platform/drawing/SymbolTableRecord.h"
+
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DxfFiler.h"
+#include "platform/drawing/SymbolTable.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace platform::drawing {
+
+namespace {
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+}
+
+void SymbolTableRecord::SetName(const std::string& name) {
+    if (name.empty()) throw DrawingError(ErrorCode::InvalidInput, "nom vide");
+    if (name == m_name) return;
+    if (GetDatabase()) {
+        AssertWriteEnabled();
+        auto* table = dynamic_cast<SymbolTable*>(GetDatabase()->Lookup(OwnerId().GetHandle()));
+        if (table) table->Rename(this, m_name, name);
+    }
+    m_name = name;
+}
+
+void SymbolTableRecord::Erase(bool erasing) {
+    if (Database* db = GetDatabase()) {
+        ObjectId id = Id();
+        if (erasing &&
+            (id == db->Layer0Id() || id == db->Clayer() || id == db->LinetypeByLayerId() ||
+             id == db->LinetypeByBlockId() || id == db->ContinuousLinetypeId() || id == db->ModelSpaceId() ||
+             id == db->PaperSpaceId() || id == db->StandardTextStyleId()))
+            throw DrawingError(ErrorCode::InvalidInput, "« " + m_name + " » ne peut pas être effacé");
+        if (!erasing && IsErased()) {
+            auto* table = dynamic_cast<SymbolTable*>(db->Lookup(OwnerId().GetHandle()));
+            ObjectId other = table ? table->GetAt(m_name) : ObjectId();
+            if (!other.IsNull() && other != id)
+                throw DrawingError(ErrorCode::DuplicateRecordName, "« " + m_name + " » a été repris");
+            DbObject::Erase(false);
+            if (table) table->Rename(this, m_name, m_name);
+            return;
+        }
+    }
+    DbObject::Erase(erasing);
+}
+
+void SymbolTableRecord::DxfOutName(DxfOut& out, int flags) const {
+    out.Subclass("AcDbSymbolTableRecord");
+    out.Subclass((std::string("AcDb") +
+                  [this] {
+                      std::string_view n = DxfName();
+                      if (n == "LAYER") return "LayerTableRecord";
+                      if (n == "LTYPE") return "LinetypeTableRecord";
+                      if (n == "STYLE") return "TextStyleTableRecord";
+                      if (n == "APPID") return "RegAppTableRecord";
+                      if (n == "VPORT") return "ViewportTableRecord";
+                      return "BlockTableRecord";
+                  }())
+                     .c_str());
+    out.Str(2, m_name);
+    if (flags >= 0) out.Int(70, flags);
+}
+
+void SymbolTableRecord::DxfInName(DxfIn& in) {
+    std::string name = in.Str(2);
+    if (name.empty()) in.Fail(std::string("enregistrement ") + DxfName() + " sans nom");
+    m_name = name;
+}
+
+// Layers.
+
+void LayerTableRecord::SetColor(short color) {
+    if (color < 1 || color > 255)
+        throw DrawingError(ErrorCode::InvalidInput, "couleur de calque hors de 1..255");
+    AssertWriteEnabled();
+    m_color = color;
+}
+void LayerTableRecord::SetIsOff(bool off) {
+    AssertWriteEnabled();
+    m_off = off;
+}
+void LayerTableRecord::SetIsFrozen(bool frozen) {
+    AssertWriteEnabled();
+    m_frozen = frozen;
+}
+void LayerTableRecord::SetIsLocked(bool locked) {
+    AssertWriteEnabled();
+    m_locked = locked;
+}
+void LayerTableRecord::SetIsPlottable(bool plottable) {
+    AssertWriteEnabled();
+    m_plottable = plottable;
+}
+void LayerTableRecord::SetLinetypeId(ObjectId linetype) {
+    AssertWriteEnabled();
+    m_linetype = linetype.GetHandle();
+}
+void LayerTableRecord::SetLineweight(short lineweight) {
+    AssertWriteEnabled();
+    m_lineweight = lineweight;
+}
+
+void LayerTableRecord::OnAppended() {
+    if (!m_linetype) m_linetype = GetDatabase()->ContinuousLinetypeId().GetHandle();
+}
+
+void LayerTableRecord::DxfOutFields(DxfOut& out) const {
+    DxfOutName(out, (m_frozen ? 1 : 0) | (m_locked ? 4 : 0));
+    out.Int(62, m_off ? -m_color : m_color);
+    std::string lt = out.NameOf(LinetypeId());
+    out.Str(6, lt.empty() ? "Continuous" : lt);
+    if (!out.IsR12()) {
+        if (!m_plottable) out.Int(290, 0);
+        out.Int(370, m_lineweight);
+    }
+}
+
+void LayerTableRecord::DxfInFields(DxfIn& in) {
+    DxfInName(in);
+    long flags = in.Int(70);
+    m_frozen = flags & 1;
+    m_locked = flags & 4;
+    long color = in.Int(62, 7);
+    m_off = color < 0;
+    color = std::labs(color);
+    m_color = short(color >= 1 && color <= 255 ? color : 7);
+    if (const DxfTag* t = in.Find(6))
+        m_linetype = in.Context().LinetypeByName(DxfIn::Text(*t), t->line).GetHandle();
+    m_plottable = in.Int(290, 1) != 0;
+    m_lineweight = short(in.Int(370, -3));
+}
+
+// Line types.
+
+void LinetypeTableRecord::SetComments(const std::string& text) {
+    AssertWriteEnabled();
+    m_comments = text;
+}
+void LinetypeTableRecord::SetDashes(std::vector<double> dashes) {
+    AssertWriteEnabled();
+    m_dashes = std::move(dashes);
+}
+double LinetypeTableRecord::PatternLength() const {
+    double total = 0;
+    for (double d : m_dashes)
+        total += std::abs(d);
+    return total;
+}
+
+void LinetypeTableRecord::DxfOutFields(DxfOut& out) const {
+    DxfOutName(out, 0);
+    out.Str(3, m_comments);
+    out.Int(72, 65);
+    out.Int(73, long(m_dashes.size()));
+    out.Real(40, PatternLength());
+    for (double d : m_dashes) {
+        out.Real(49, d);
+        if (!out.IsR12()) out.Int(74, 0);
+    }
+}
+
+void LinetypeTableRecord::DxfInFields(DxfIn& in) {
+    DxfInName(in);
+    m_comments = in.Str(3);
+    m_dashes.clear();
+    for (const DxfTag& t : in.Tags())
+        if (t.code == 49) m_dashes.push_back(DxfIn::RealOf(t));
+    long count = in.Int(73, 0);
+    if (count != long(m_dashes.size()))
+        in.Fail("le type de ligne « " + Name() + " » annonce " + std::to_string(count) +
+                " éléments et en donne " + std::to_string(m_dashes.size()));
+}
+
+// Text styles.
+
+void TextStyleTableRecord::SetFileName(const std::string& file) {
+    AssertWriteEnabled();
+    m_fileName = file;
+}
+void TextStyleTableRecord::SetBigFontFileName(const std::string& file) {
+    AssertWriteEnabled();
+    m_bigFont = file;
+}
+void TextStyleTableRecord::SetTextSize(double size) {
+    AssertWriteEnabled();
+    m_textSize = size;
+}
+void TextStyleTableRecord::SetXScale(double scale) {
+    AssertWriteEnabled();
+    m_xScale = scale;
+}
+void TextStyleTableRecord::SetObliquingAngle(double angle) {
+    AssertWriteEnabled();
+    m_oblique = angle;
+}
+void TextStyleTableRecord::SetPriorSize(double size) {
+    AssertWriteEnabled();
+    m_priorSize = size;
+}
+
+void TextStyleTableRecord::DxfOutFields(DxfOut& out) const {
+    DxfOutName(out, 0);
+    out.Real(40, m_textSize);
+    out.Real(41, m_xScale);
+    out.Real(50, m_oblique * kDegrees);
+    out.Int(71, 0);
+    out.Real(42, m_priorSize);
+    out.Str(3, m_fileName);
+    out.Str(4, m_bigFont);
+}
+
+void TextStyleTableRecord::DxfInFields(DxfIn& in) {
+    DxfInName(in);
+    m_textSize = in.Real(40, 0);
+    m_xScale = in.Real(41, 1);
+    m_oblique = in.Real(50, 0) / kDegrees;
+    m_priorSize = in.Real(42, 2.5);
+    m_fileName = in.Str(3);
+    m_bigFont = in.Str(4);
+}
+
+// Registered applications.
+
+void RegAppTableRecord::DxfOutFields(DxfOut& out) const {
+    DxfOutName(out, 0);
+}
+void RegAppTableRecord::DxfInFields(DxfIn& in) {
+    DxfInName(in);
+}
+
+// Viewport records.
+
+void ViewportTableRecord::SetCenterPoint(const Point2d& p) {
+    AssertWriteEnabled();
+    m_center = p;
+}
+void ViewportTableRecord::SetHeight(double h) {
+    AssertWriteEnabled();
+    m_height = h;
+}
+void ViewportTableRecord::SetWidth(double w) {
+    AssertWriteEnabled();
+    m_width = w;
+}
+
+void ViewportTableRecord::DxfOutFields(DxfOut& out) const {
+    DxfOutName(out, 0);
+    out.Point2(10, 0, 0);
+    out.Point2(11, 1, 1);
+    out.Point2(12, m_center.x(), m_center.y());
+    out.Point2(13, 0, 0);
+    out.Point2(14, 1, 1);
+    out.Point2(15, 1, 1);
+    out.Point(16, Point3d(0, 0, 1));
+    out.Point(17, Point3d(0, 0, 0));
+    out.Real(40, m_height);
+    out.Real(41, m_height > 0 ? m_width / m_height : 1.5);
+    out.Real(42, 50);
+    out.Real(43, 0);
+    out.Real(44, 0);
+    out.Real(50, 0);
+    out.Real(51, 0);
+    out.Int(71, 0);
+    out.Int(72, 100);
+    out.Int(73, 1);
+    out.Int(74, 3);
+    out.Int(75, 0);
+    out.Int(76, 0);
+    out.Int(77, 0);
+    out.Int(78, 0);
+}
+
+void ViewportTableRecord::DxfInFields(DxfIn& in) {
+    DxfInName(in);
+    Point3d c = in.Point(12);
+    m_center = Point2d(c.x(), c.y());
+    m_height = in.Real(40, 100);
+    m_width = m_height * in.Real(41, 1.5);
+}
+
+} // namespace platform::drawing

@@ -1,0 +1,137 @@
+// The records of the symbol tables: layers, line types, text styles,
+// registered applications and viewport records (block records have a file
+// of their own).
+//
+// A record has a name unique in its table. Its properties are what the
+// drawing files carry and what the entities refer to by id.
+#pragma once
+
+#include "platform/drawing/DbObject.h"
+#include "platform/drawing/Geometry.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::drawing {
+
+class SymbolTableRecord : public DbObject {
+public:
+    const std::string& Name() const { return m_name; }
+    // Throws DuplicateRecordName when the table has the name already.
+    void SetName(const std::string& name);
+    // Layer "0", the current layer, the standard line types and the model
+    // and paper spaces cannot be erased (InvalidInput).
+    void Erase(bool erasing = true) override;
+
+protected:
+    void DxfOutName(DxfOut& out, int flags) const;
+    void DxfInName(DxfIn& in);
+
+private:
+    std::string m_name;
+};
+
+class LayerTableRecord : public SymbolTableRecord {
+public:
+    // Colour index 1..255 (7 by default); the layer may be off, frozen,
+    // locked and kept out of plots.
+    short Color() const { return m_color; }
+    void SetColor(short color);
+    bool IsOff() const { return m_off; }
+    void SetIsOff(bool off);
+    bool IsFrozen() const { return m_frozen; }
+    void SetIsFrozen(bool frozen);
+    bool IsLocked() const { return m_locked; }
+    void SetIsLocked(bool locked);
+    bool IsPlottable() const { return m_plottable; }
+    void SetIsPlottable(bool plottable);
+    ObjectId LinetypeId() const { return ObjectId(GetDatabase(), m_linetype); }
+    void SetLinetypeId(ObjectId linetype);
+    short Lineweight() const { return m_lineweight; }
+    void SetLineweight(short lineweight);
+
+    const char* DxfName() const override { return "LAYER"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+
+protected:
+    void OnAppended() override;
+
+private:
+    Handle m_linetype = 0;
+    short m_color = 7;
+    short m_lineweight = -3; // by default
+    bool m_off = false, m_frozen = false, m_locked = false, m_plottable = true;
+};
+
+class LinetypeTableRecord : public SymbolTableRecord {
+public:
+    const std::string& Comments() const { return m_comments; }
+    void SetComments(const std::string& text);
+    // Dash lengths: positive drawn, negative gaps, 0 a dot.
+    const std::vector<double>& Dashes() const { return m_dashes; }
+    void SetDashes(std::vector<double> dashes);
+    double PatternLength() const;
+
+    const char* DxfName() const override { return "LTYPE"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+
+private:
+    std::string m_comments;
+    std::vector<double> m_dashes;
+};
+
+class TextStyleTableRecord : public SymbolTableRecord {
+public:
+    const std::string& FileName() const { return m_fileName; }
+    void SetFileName(const std::string& file);
+    const std::string& BigFontFileName() const { return m_bigFont; }
+    void SetBigFontFileName(const std::string& file);
+    // 0 when the texts give their own height.
+    double TextSize() const { return m_textSize; }
+    void SetTextSize(double size);
+    double XScale() const { return m_xScale; }
+    void SetXScale(double scale);
+    double ObliquingAngle() const { return m_oblique; }
+    void SetObliquingAngle(double angle);
+    double PriorSize() const { return m_priorSize; }
+    void SetPriorSize(double size);
+
+    const char* DxfName() const override { return "STYLE"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+
+private:
+    std::string m_fileName = "txt";
+    std::string m_bigFont;
+    double m_textSize = 0, m_xScale = 1, m_oblique = 0, m_priorSize = 2.5;
+};
+
+class RegAppTableRecord : public SymbolTableRecord {
+public:
+    const char* DxfName() const override { return "APPID"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+};
+
+// A model-space view of the configuration "*Active".
+class ViewportTableRecord : public SymbolTableRecord {
+public:
+    const Point2d& CenterPoint() const { return m_center; }
+    void SetCenterPoint(const Point2d& p);
+    double Height() const { return m_height; }
+    void SetHeight(double h);
+    double Width() const { return m_width; }
+    void SetWidth(double w);
+
+    const char* DxfName() const override { return "VPORT"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+
+private:
+    Point2d m_center{0, 0};
+    double m_height = 100, m_width = 150;
+};
+
+} // namespace platform::drawing
