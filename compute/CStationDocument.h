@@ -1,0 +1,35 @@
+// What a station asks of the document that owns it: the station array, the
+// observations, and the drawing mirror.
+//
+// The survey document lives above the computations and implements this
+// interface (which extends what observations ask of it). The document owns
+// its stations and observations and outlives them; a station keeps a plain
+// pointer to its document. The look-ups are the document's own, written once
+// here over the two arrays.
+#pragma once
+
+#include "fieldbook/CViseeDocument.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CStationVavo;
+
+class CStationDocument : public CViseeDocument {
+public:
+    virtual std::size_t GetStationCount() const { return 0; }
+    virtual CStationVavo* GetStationAt(std::size_t) const { return nullptr; }
+    virtual std::size_t GetViseeCount() const { return 0; }
+    virtual CVisee* GetViseeAt(std::size_t) const { return nullptr; }
+    // Pushes the station to its mirror in the drawing database (DWG or DGN by the mode).
+    virtual void UpdateDrawing(CStationVavo&) {}
+    using CViseeDocument::UpdateDrawing;
+
+    // The first station whose name equals the text exactly; none for an empty name.
+    CStationVavo* FindStation(std::string_view name) const;
+    // The same without the empty-name test: an empty text finds a station without name.
+    CStationVavo* FindStationByName(std::string_view name) const;
+    // The first observation of that point name that is designated as the next station (0x1000).
+    CVisee* FindViseeWithFlag(std::string_view name) const;
+};

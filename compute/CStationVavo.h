@@ -1,0 +1,123 @@
+// One set-up of an instrument on a ground point: its name, the station it
+// resumes, its code, coordinates, orientation, instrument height, geographic
+// position and instrument, with its archive record (gated by the file
+// version), its one-line text form and its row of the station list's copy.
+//
+// The document owns its stations (an array in insertion order) and outlives
+// them; a station keeps a plain pointer to its document and finds other
+// stations and its observations through it. Observations name their station;
+// they hold no pointer to it.
+#pragma once
+
+#include "compute/CPoleCalibration.h"
+#include "platform/archive/Archive.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class CStationDocument;
+class CVisee;
+
+class CStationVavo : public platform::Serializable {
+    KST_DECLARE_SERIAL(CStationVavo)
+public:
+    // FLAGS bits.
+    enum : std::uint16_t {
+        kKnownXY = 0x01,       // "X, Y Connus"
+        kKnownZ = 0x02,        // "Z Connu"
+        kKnownV0 = 0x04,       // "V0 Connu"
+        kComputedXY = 0x08,    // "Calculée (X, Y)"
+        kComputedZ = 0x10,     // "Calculée Z"
+        kDecimetricGps = 0x20, // "Localisée par un gps décimétrique"
+        kComputedV0 = 0x40,    // "Calculée V0"
+    };
+    static constexpr int kDefaultColor = 14;
+
+    // A station of the application's current document (not added to its array).
+    CStationVavo();
+    explicit CStationVavo(CStationDocument* document);
+    ~CStationVavo() override;
+    CStationVavo(const CStationVavo&) = delete;
+    // Copies the record: names, code, aux words, flags, orientation, height,
+    // geographic position with its tags, coordinates, tilt and the further
+    // values, precisions and instrument texts; not the document, the pole
+    // calibration, the station observation or the date.
+    CStationVavo& operator=(const CStationVavo& other);
+
+    // Every field back to its default; the instrument texts stay.
+    void Init();
+
+    // Predicates.
+    bool HasPreciseGnssPosition() const {
+        return m_dLatitudeSt != 0.0 && m_dLongitudeSt != 0.0 && !(m_nFlags & kDecimetricGps);
+    }
+    bool IsPositioned() const { return (m_nFlags & kComputedXY) || HasPreciseGnssPosition(); }
+    bool Is(int bit) const { return bit >= 0 && bit < 16 && (m_nFlags >> bit) & 1u; }
+    // Sets or clears one FLAGS bit (0 for 0x01, 1 for 0x02, ...) and refreshes the mirror.
+    void Set(int bit, bool on);
+    void SetHT(double height) { m_dHt = height; }
+    // Clears the computed marks (refreshing the mirror after each) and the
+    // computed values that no known mark or precise GNSS position holds.
+    void ClearComputedSetUp();
+
+    // Names.
+    // The name without its resumed-set-up suffix ("R" and digits): S12R3 and
+    // S12R give S12, 12 stays 12, R5 gives "". NUMST when no name is given.
+    std::string& GetBaseName(std::string& out, std::optional<std::string_view> name = {}) const;
+    // The station this one resumes, by REPRISE or by its name; none without a document.
+    CStationVavo* GetRepriseStation() const;
+    // Makes this station the next resumed set-up of base: NUMST base + "R" + the first free n.
+    void MakeReferenceName(std::string_view base);
+    // The number of observations taken from this station.
+    int CountVisees() const;
+
+    CStationDocument* GetDocument() const { return m_pDocument; }
+    void SetDocument(CStationDocument* document) { m_pDocument = document; }
+    int GetColorIndex() const { return m_nColorIndex; }
+
+    // Stored forms.
+    void Serialize(platform::Archive& ar) override;
+    // The line of the text interchange form's station section (UTF-8).
+    std::string WriteText() const;
+    // Accepts a line only when all ten values read; a refused line changes nothing.
+    bool ReadText(std::string_view line);
+    // Appends the station's row of the station list's copy.
+    void AppendClipboardRow(std::string& text) const;
+
+    // Fields, in declared order; the comments give the dictionary names.
+    CPoleCalibration m_poleCalibration;
+    std::string m_strNumSt;   // NUMST
+    std::string m_strReprise; // REPRISE
+    std::string m_strCode;    // CODE
+    std::int32_t m_nAux1 = 1;
+    std::int32_t m_nAux2 = 1;
+    std::uint16_t m_nFlags = 0;
+    double m_dV0 = 0.0;          // gon
+    double m_dHt = 0.0;          // HT
+    double m_dLongitudeSt = 0.0; // rad
+    std::uint32_t m_nLongitudeTag = 0;
+    double m_dLatitudeSt = 0.0; // rad
+    std::uint32_t m_nLatitudeTag = 0;
+    double m_dHauteurSt = 0.0;
+    double m_dXst = 0.0, m_dYst = 0.0, m_dZst = 0.0;
+    double m_dX0st = 0.0, m_dY0st = 0.0, m_dZ0st = 0.0;
+    double m_dTilt = 0.0, m_dTiltDirection = 0.0; // rad, from the field-book importers; not stored
+    double m_dExtra[3] = {0.0, 0.0, 0.0};         // cleared and copied only
+    std::unique_ptr<CVisee> m_pVisee;             // the observation that draws the station's code; owned
+    double m_dXPrec = 0.0, m_dYPrec = 0.0, m_dZPrec = 0.0;
+    std::string m_strAppareil; // APPAREIL
+    std::string m_strNoSerie;  // NOSERIE
+    std::string m_strMarque;   // MARQUE
+    platform::DateTime m_date;
+
+private:
+    void Store(platform::Archive& ar) const;
+    void Load(platform::Archive& ar);
+    void Refresh();
+
+    CStationDocument* m_pDocument = nullptr;
+    int m_nColorIndex = kDefaultColor;
+};
