@@ -182,6 +182,22 @@ TEST_F(GPSSectionTest, ClearSecretReadsAndIsSealedAtTheNextWrite) {
     EXPECT_EQ(lost.m_strPassword, "previous");
 }
 
+TEST_F(GPSSectionTest, WithoutAUsableKeySecretsAreBlankedNotStoredInClear) {
+    WriteKeyString(kGPS + "CODEPIN", "old-clear-pin");
+    auto key = platform::secret::KeyFile();
+    std::filesystem::create_directories(key.parent_path());
+    std::ofstream(key) << "not a key";
+    CGPSParam p;
+    ReadKeyGPS(p);
+    EXPECT_EQ(p.m_strCodePin, "old-clear-pin"); // a clear value needs no key
+    p.m_strPassword = "new-password";
+    p.m_strLogin = "login";
+    WriteKeyGPS(p);
+    EXPECT_EQ(Stored("CODEPIN"), "");
+    EXPECT_EQ(Stored("PASSWORD"), "");
+    EXPECT_EQ(Stored("LOGIN"), "login"); // the rest of the section is written
+}
+
 TEST_F(GPSSectionTest, WriteThenReadRestoresEveryField) {
     CGPSParam p;
     p.m_strProfil = "RTK réseau";
