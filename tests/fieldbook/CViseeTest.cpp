@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 
 using platform::Archive;
 using platform::ArchiveCause;
@@ -501,5 +502,34 @@ TEST(CVisee, DamagedRecordsRaiseArchiveErrors) {
         ADD_FAILURE() << "a count past the end was believed";
     } catch (const ArchiveError& e) {
         EXPECT_EQ(e.Cause(), ArchiveCause::EndOfFile);
+    }
+}
+
+// Random damage to observation records of several versions: a value or an
+// archive error, never a crash, a foreign exception or a runaway allocation.
+TEST(CViseeFuzz, DamagedRecordsFailCleanly) {
+    CVisee o;
+    FillAll(o);
+    std::mt19937 rng(57);
+    for (int version : {57, 51, 45, 40, 35, 18, 5}) {
+        const std::string valid = kst::test::WriteViseeAsVersion(o, version);
+        for (int round = 0; round < 500; ++round) {
+            std::string bytes = valid;
+            for (int e = 0, n = 1 + static_cast<int>(rng() % 4); e < n; ++e) {
+                const std::size_t at = rng() % bytes.size();
+                if (rng() % 4 == 0)
+                    bytes.erase(at, 1 + rng() % 6);
+                else
+                    bytes[at] = static_cast<char>(rng() % 2 ? rng() : 0xFF);
+                if (bytes.empty()) bytes = "x";
+            }
+            Archive ar(bytes);
+            ar.SetFileVersion(static_cast<std::uint16_t>(version));
+            CVisee r;
+            try {
+                r.Serialize(ar);
+            } catch (const ArchiveError&) {
+            }
+        }
     }
 }
