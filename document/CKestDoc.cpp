@@ -1,5 +1,6 @@
 #include "document/CKestDoc.h"
 
+#include "document/ToleranceClasses.h"
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
 #include "platform/text/Text.h"
@@ -74,6 +75,10 @@ void CKestDoc::LoadConstraintStyles() {
     m_lfContrainte.fill(DefaultConstraintFont());
     m_crContrainte = DefaultConstraintColours();
     m_bContrainteDirty = true;
+}
+
+void CKestDoc::LoadTolerances() {
+    ReadKeyToleranceOfClass(m_header.m_nPrecision, m_tolerance);
 }
 
 void CKestDoc::SetModifiedFlag(bool modified) {

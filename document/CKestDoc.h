@@ -20,6 +20,7 @@
 #include "document/CHeader.h"
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
+#include "document/XTolerance.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -90,6 +91,9 @@ public:
     // The duplicate-code dialog; without one the answer is No (7).
     std::function<int(CCode&, CKestDoc&)> m_duplicateCodeDialog;
 
+    // The tolerance set of the header's precision class.
+    void LoadTolerances();
+
     // Constraint display styles, loaded from the program's resource container.
     void LoadConstraintStyles();
     static XLogicalFont DefaultConstraintFont();
@@ -141,6 +145,7 @@ public:
     bool m_bAux18 = false;
     bool m_bRebuildingCodes = false;
     bool m_bReadingCodification = false;
+    XTolerance m_tolerance;
     bool m_bContrainteDirty = false;
     struct Contrainte {
         std::int32_t nFlag = 255;
