@@ -1,8 +1,11 @@
 #include "settings/CodeGenerationSections.h"
 #include "settings/SettingsStore.h"
+#include "settings/Texts.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 const std::string kGenerer = ".\\Initialisation\\Generer\\";
@@ -122,4 +125,15 @@ TEST_F(SectionCodeGenerationTest, ThemeOrderAndExtractionCode) {
     WriteKeyExtraction("101");
     ReadKeyExtraction(code);
     EXPECT_EQ(code, "101");
+}
+
+TEST_F(SectionCodeGenerationTest, MissingThemeIsTheTranslatedAllThemes) {
+    kst::test::TempDir dir;
+    std::ofstream(dir / kTranslationFileName) << "33395\tAll\n";
+    ASSERT_TRUE(LoadTranslationTable(dir / kTranslationFileName));
+    std::string theme;
+    std::int32_t order = 0;
+    ReadKeyCodificationTheme(theme, order);
+    UnloadTranslationTable();
+    EXPECT_EQ(theme, "All");
 }
