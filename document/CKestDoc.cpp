@@ -163,6 +163,7 @@ void CKestDoc::DeleteContents() {
         RemoveViseeAt(m_arrVisees.GetCount() - 1);
 
     m_arrCalculs.DeleteAll();
+    m_arrStations.DeleteAll();
 
     while (!m_arrCodes.IsEmpty()) {
         m_arrCodes.RemoveAt(m_arrCodes.GetCount() - 1);
@@ -184,6 +185,13 @@ void CKestDoc::DeleteContents() {
 void CKestDoc::RenumberVisees(std::ptrdiff_t from) {
     for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(from, 0); i < m_arrVisees.GetCount(); ++i)
         m_arrVisees[i]->SetIdentity(i);
+}
+
+int CKestDoc::InsertNewStation(std::ptrdiff_t index) {
+    index = std::clamp<std::ptrdiff_t>(index, 0, m_arrStations.GetCount());
+    m_arrStations.InsertAt(index, std::make_unique<CStationVavo>(this));
+    MarkDataModified();
+    return 1;
 }
 
 int CKestDoc::AddVisee(std::unique_ptr<CVisee> visee, std::ptrdiff_t position) {
@@ -226,7 +234,7 @@ bool CKestDoc::IsPointNameUsed(const std::string& name) const {
 }
 
 bool CKestDoc::IsStationName(const std::string& name) const {
-    return false;
+    return FindStationByName(name) != nullptr;
 }
 
 void CKestDoc::GetNextFreePointName(std::string& name, bool next,

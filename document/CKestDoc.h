@@ -16,13 +16,14 @@
 #include "building/CReseau.h"
 #include "codification/CCode.h"
 #include "compute/CCalculVavo.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
 #include "document/CAttributDefaultItem.h"
 #include "document/CHeader.h"
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
 #include "document/XTolerance.h"
 #include "fieldbook/CVisee.h"
-#include "fieldbook/CViseeDocument.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/system/Event.h"
 #include "settings/XLogicalFont.h"
@@ -38,7 +39,7 @@
 class CDwgViewer;
 class CDgnViewer;
 
-class CKestDoc : public XCadDoc, public CViseeDocument {
+class CKestDoc : public XCadDoc, public CStationDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -67,6 +68,22 @@ public:
     // and the code dropped. Inserted after the index when 0 <= index < count
     // - 1, else appended.
     int ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t index);
+
+    // What stations and observations ask of their document.
+    std::size_t GetStationCount() const override {
+        return static_cast<std::size_t>(m_arrStations.GetCount());
+    }
+    CStationVavo* GetStationAt(std::size_t i) const override {
+        return m_arrStations.GetAt(static_cast<std::ptrdiff_t>(i));
+    }
+    std::size_t GetViseeCount() const override { return static_cast<std::size_t>(m_arrVisees.GetCount()); }
+    CVisee* GetViseeAt(std::size_t i) const override {
+        return m_arrVisees.GetAt(static_cast<std::ptrdiff_t>(i));
+    }
+
+    // An empty station of this document at the index, clamped to 0 ... count
+    // (count appends). Returns 1.
+    int InsertNewStation(std::ptrdiff_t index);
 
     // Files an observation at the position (negative or past the end:
     // appended); 1 when inserted as a new entry. The document takes it.
@@ -115,6 +132,7 @@ public:
     XObArray<CAttributDefaultItem> m_arrGisAttributDefaults;
     CHeader m_header;
     XObArray<CVisee> m_arrVisees;
+    XObArray<CStationVavo> m_arrStations;
     XObArray<CCalculVavo> m_arrCalculs;
     XObArray<CCode> m_arrCodes;
     std::unique_ptr<CCode> m_pDefaultCode1;

@@ -359,3 +359,37 @@ TEST_F(CKestDocTest, SnapSettingsReadAtBuildAndWrittenWhenEmptied) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CKestDocTest, InsertNewStationClampsTheIndex) {
+    CKestDoc doc;
+    EXPECT_EQ(doc.InsertNewStation(0), 1);
+    doc.m_arrStations[0]->m_strNumSt = "S1";
+    doc.InsertNewStation(-5);
+    doc.m_arrStations[0]->m_strNumSt = "front";
+    doc.InsertNewStation(doc.m_arrStations.GetCount() + 3);
+    doc.m_arrStations.GetLast()->m_strNumSt = "back";
+    ASSERT_EQ(doc.m_arrStations.GetCount(), 3);
+    EXPECT_EQ(doc.m_arrStations[0]->m_strNumSt, "front");
+    EXPECT_EQ(doc.m_arrStations[1]->m_strNumSt, "S1");
+    EXPECT_EQ(doc.m_arrStations[2]->m_strNumSt, "back");
+    for (CStationVavo* s : doc.m_arrStations.Items())
+        EXPECT_EQ(s->GetDocument(), &doc);
+    EXPECT_EQ(doc.FindStation("S1"), doc.m_arrStations[1]);
+    EXPECT_TRUE(doc.m_bDataModified);
+    doc.DeleteContents();
+    EXPECT_TRUE(doc.m_arrStations.IsEmpty());
+}
+
+TEST_F(CKestDocTest, StationNamesAreNotFreePointNames) {
+    CKestDoc doc;
+    doc.InsertNewStation(0);
+    doc.m_arrStations[0]->m_strNumSt = "13";
+    File(doc, "S1", "12");
+    std::string name = "12";
+    doc.GetNextFreePointName(name, true);
+    EXPECT_EQ(name, "14");
+}
+
+} // namespace
