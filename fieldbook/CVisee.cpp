@@ -202,6 +202,10 @@ void CVisee::Set(int bit, bool on) {
     if (bit < 0 || bit >= 32) return;
     const std::uint32_t mask = 1u << bit;
     m_nFlags = on ? (m_nFlags | mask) : (m_nFlags & ~mask);
+    UpdateMirror();
+}
+
+void CVisee::UpdateMirror() {
     if (m_pDocument) m_pDocument->UpdateDrawing(*this);
 }
 
@@ -224,7 +228,7 @@ void CVisee::UpdateExtents() {
     m_extents.xMax = m_dXpt + 0.0005;
     m_extents.yMax = m_dYpt + 0.0005;
     if (!m_pDocument) return;
-    m_pDocument->UpdateDrawing(*this);
+    UpdateMirror();
     if (m_pDocument->IsJsonExchangeOn() && WriteJsonGeometry()) m_pDocument->SendJson(*this);
 }
 
@@ -434,7 +438,7 @@ void CVisee::Load(Archive& ar) {
     if (v >= 19) m_nIdentity = v < 57 ? static_cast<std::int64_t>(ar.ReadU32()) : ar.ReadI64();
     if (v >= 36) {
         m_nFlags &= ~kStakeOutMember;
-        if (m_pDocument) m_pDocument->UpdateDrawing(*this);
+        UpdateMirror();
     }
 }
 

@@ -94,6 +94,8 @@ public:
     // Entity part.
     CViseeDocument* GetDocument() const { return m_pDocument; }
     void SetDocument(CViseeDocument* document) { m_pDocument = document; }
+    // Refreshes the drawing mirror through the document (DWG or DGN by the mode).
+    void UpdateMirror();
     int GetKind() const { return kEntityKind; }
     // The archive index: the position in the document's array, -1 when new.
     std::int64_t GetIdentity() const { return m_nIdentity; }
