@@ -213,6 +213,26 @@ TEST(Archive, ObjectsCarryClassTagsAndBackReferences) {
     EXPECT_EQ(in.ReadObject<ArchiveNode>(), nullptr);
 }
 
+TEST(Archive, AnObjectMetFirstAsALinkGoesToItsOwnerLater) {
+    auto a = Node("A", 1);
+    auto b = Node("B", 2);
+    Archive ar;
+    ar.WriteObject(a.get());
+    ar.WriteObject(a.get());
+    ar.WriteObject(b.get());
+    Archive in(ar.Bytes());
+    ArchiveNode* link = in.ReadObjectReference<ArchiveNode>();
+    ASSERT_NE(link, nullptr);
+    auto owned = in.ReadObject<ArchiveNode>(); // the back-reference hands the kept object over
+    EXPECT_EQ(owned.get(), link);
+    EXPECT_TRUE(in.TakeAdopted().empty());
+    ArchiveNode* kept = in.ReadObjectReference<ArchiveNode>();
+    auto adopted = in.TakeAdopted();
+    ASSERT_EQ(adopted.size(), 1u);
+    EXPECT_EQ(adopted[0].get(), kept);
+    EXPECT_EQ(kept->m_name, "B");
+}
+
 TEST(Archive, NestedObjectsAndArraysRoundTrip) {
     ArchiveBag bag;
     bag.m_weight = 2.5;
