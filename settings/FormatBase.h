@@ -1,0 +1,64 @@
+// The base of the display formats, and what their definition languages and
+// their drawing share: the locale characters, the colour words, the two
+// marker forms of compiled patterns and the drawing of a formatted text.
+//
+// A format is parsed once from its definition and then writes or draws any
+// number of values; XFormat holds one and chooses its class by type code.
+#pragma once
+
+#include <QtGui/QColor>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class QPainter;
+class QRect;
+
+// Two-byte markers in compiled patterns and formatted texts: the character
+// after a fill marker is repeated to fill the free width; the character after
+// a blank marker leaves a gap as wide as itself.
+inline constexpr char kFillMarker = '\x01';
+inline constexpr char kBlankMarker = '\x02';
+
+// Definitions of numbers, dates, times and texts are shorter than this.
+inline constexpr size_t kMaxDefinitionLength = 128;
+
+// Process-wide characters that the formatters insert, one character each
+// except the currency (up to 4) and the time separator (up to 3). UTF-8.
+struct XFormatLocale {
+    std::string thousands = " ";
+    std::string decimal = ",";
+    std::string plus = "+";
+    std::string minus = "-";
+    std::string date = "/";
+    std::string currency = "F";
+    std::string time = ":";
+};
+XFormatLocale& FormatLocale();
+
+// The colour code (1 to 8) of the colour word that begins text, compared
+// without case over the word's length; 0 and length 0 when none does.
+unsigned FindColourWord(std::string_view text, size_t& length);
+// The word of code index + 1 for index 1 to 7, else the word of code 1.
+const std::string& GetColourWord(int index);
+// The text colour of a colour code 1 to 8 (invalid for 0).
+QColor ColourOfCode(unsigned code);
+
+// Length in bytes of the UTF-8 character at pos (1 at least).
+size_t CharLength(std::string_view text, size_t pos);
+
+// Draws a formatted text into the rectangle: markers expanded, vertically
+// centred, left aligned or against the right edge, in the colour of the code
+// when it is not 0. measure gives the extents (dc when null).
+void DrawFormattedText(QPainter& dc, const QRect& rect, std::string_view text, unsigned colourCode,
+                       bool leftAligned, QPainter* measure);
+
+class FormatBase {
+public:
+    virtual ~FormatBase() = default;
+    virtual bool Parse(std::string_view definition);
+    virtual bool GetDefinition(std::string& out) const;
+    virtual bool Draw(QPainter& dc, const QRect& rect, int typeCode, const void* value,
+                      QPainter* measure) const;
+};
