@@ -1,6 +1,7 @@
 #include "document/XCadDoc.h"
 
 #include "document/XAppServices.h"
+#include "platform/drawing/Database.h"
 #include "platform/text/Text.h"
 
 #include <numbers>
@@ -58,6 +59,15 @@ bool XCadDoc::MoveLayer(std::ptrdiff_t target, std::string_view name) {
 
 XLayer* XCadDoc::SetCurrentLayer(XLayer* layer) {
     m_pCurLayer = layer;
+    XAppServices* app = GetAppServices();
+    bool dwg = !app || app->IsDwgMode();
+    if (dwg && layer && m_pDwgDatabase && !layer->m_idDwgLayer.IsNull()) {
+        try {
+            m_pDwgDatabase->SetClayer(layer->m_idDwgLayer);
+        } catch (const platform::drawing::DrawingError&) {
+            // A mirror id that no longer names a layer leaves the database's own.
+        }
+    }
     return layer;
 }
 

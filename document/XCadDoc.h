@@ -19,8 +19,14 @@
 #include "document/XStyle.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace platform::drawing {
+class Database;
+class DgnDatabase;
+} // namespace platform::drawing
 
 class XCadDoc {
 public:
@@ -43,6 +49,8 @@ public:
     // Moves the named layer so that it ends at the target index; false when
     // the target is outside the table or no layer has that name.
     bool MoveLayer(std::ptrdiff_t target, std::string_view name);
+    // Makes the layer current and, where the drawing database has its
+    // mirror, the database's current layer too.
     XLayer* SetCurrentLayer(XLayer* layer);
     XLayer* GetCurrentLayer() const { return m_pCurLayer; }
 
@@ -79,6 +87,9 @@ public:
     std::int32_t m_nAnonymousBlock = 0;
     XLayer* m_pCurLayer = nullptr;
     XLineType* m_pCurLineType = nullptr;
+    // The drawing database of the back-end's kind; null until one is opened.
+    std::shared_ptr<platform::drawing::Database> m_pDwgDatabase;
+    std::shared_ptr<platform::drawing::DgnDatabase> m_pDgnDatabase;
     bool m_bDrawingLwDisplay = false;
     std::int32_t m_nDrawingLwDefault = 0;
     std::uint16_t m_nSnapType = 0;

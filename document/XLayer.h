@@ -5,6 +5,8 @@
 // the layer is written there.
 #pragma once
 
+#include "platform/drawing/ObjectId.h"
+
 #include <cstdint>
 #include <string>
 
@@ -18,11 +20,18 @@ public:
     explicit XLayer(XCadDoc* doc) : m_pDoc(doc) {}
     XLayer(XCadDoc* doc, std::string name) : m_strName(std::move(name)), m_pDoc(doc) {}
 
+    // Writes the layer into the document's DWG database: a layer record of
+    // its name and colour, with the line type of its line-type name or else
+    // the table's first; keeps the record's id. True in DGN mode (nothing to
+    // do); false on any database error.
+    virtual bool WriteToDwg();
+    virtual ~XLayer() = default;
+
     bool IsFrozen() const { return (m_nFlags & kFrozen) != 0; }
     bool IsOn() const { return m_bOn != 0; }
 
     std::uint64_t m_idDgnLevel = 0;
-    std::uint64_t m_idDwgLayer = 0;
+    platform::drawing::ObjectId m_idDwgLayer;
     std::int32_t m_nAux1 = 0;
     std::int32_t m_nEntities = 0;
     std::string m_strName;     // for a DGN level, its number in decimal

@@ -2,6 +2,8 @@
 // (positive dash, negative gap, 0 dot).
 #pragma once
 
+#include "platform/drawing/ObjectId.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -12,6 +14,11 @@ public:
     XLineType() = default;
     explicit XLineType(std::string name) : m_strName(std::move(name)) {}
 
+    virtual ~XLineType() = default;
+    // Writes a line-type record of this name and dashes into the database and
+    // keeps its id; false on any database error.
+    virtual bool WriteToDwg(platform::drawing::Database& db);
+
     // Length of one repetition of the pattern; 0 without dashes.
     double PatternLength() const {
         double total = 0;
@@ -21,7 +28,7 @@ public:
     }
 
     std::uint64_t m_idDgn = 0;
-    std::uint64_t m_idDwg = 0;
+    platform::drawing::ObjectId m_idDwg;
     std::string m_strName;
     std::string m_strDescription;
     std::uint16_t m_bScaledToFit = 0;

@@ -154,3 +154,56 @@ TEST_F(XCadDocTest, NewDocumentDefaults) {
 }
 
 } // namespace
+
+#include "platform/drawing/Database.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
+
+namespace {
+
+using namespace platform::drawing;
+
+TEST_F(XCadDocTest, TablesWrittenIntoTheDwgDatabase) {
+    doc.m_pDwgDatabase = std::make_shared<Database>();
+    Database& db = *doc.m_pDwgDatabase;
+
+    XLineType* dashed = AddLineType("TIRETS");
+    dashed->m_arrDashes = {1.0, -0.5};
+    ASSERT_TRUE(dashed->WriteToDwg(db));
+    EXPECT_FALSE(dashed->m_idDwg.IsNull());
+    EXPECT_DOUBLE_EQ(db.Open<LinetypeTableRecord>(dashed->m_idDwg)->PatternLength(), 1.5);
+    // A second record of the same name is a database error, reported as false.
+    XLineType twin("tirets");
+    EXPECT_FALSE(twin.WriteToDwg(db));
+
+    XLayer* murs = AddLayer("Murs");
+    murs->m_nColor = 3;
+    murs->m_strLineType = "TIRETS";
+    ASSERT_TRUE(murs->WriteToDwg());
+    auto record = db.Open<LayerTableRecord>(murs->m_idDwgLayer);
+    EXPECT_EQ(record->Name(), "Murs");
+    EXPECT_EQ(record->Color(), 3);
+    EXPECT_EQ(record->LinetypeId(), dashed->m_idDwg);
+    record.Close();
+
+    // An unknown line type falls back to the table's first record.
+    XLayer* other = AddLayer("Autre");
+    other->m_nColor = 1;
+    other->m_strLineType = "inconnu";
+    ASSERT_TRUE(other->WriteToDwg());
+    auto lineTypes = db.Open<SymbolTable>(db.LinetypeTableId());
+    EXPECT_EQ(db.Open<LayerTableRecord>(other->m_idDwgLayer)->LinetypeId(), lineTypes->Records().front());
+    lineTypes.Close();
+
+    // The current layer becomes the database's.
+    doc.SetCurrentLayer(murs);
+    EXPECT_EQ(db.Clayer(), murs->m_idDwgLayer);
+
+    // In DGN mode there is nothing to write.
+    app.dwgMode = false;
+    XLayer* dgn = AddLayer("12");
+    EXPECT_TRUE(dgn->WriteToDwg());
+    EXPECT_TRUE(dgn->m_idDwgLayer.IsNull());
+}
+
+} // namespace
