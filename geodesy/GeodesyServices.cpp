@@ -70,3 +70,26 @@ const std::string& NoGridName() {
 bool IsNoGridName(const std::string& name) {
     return name.empty() || name == NoGridName();
 }
+
+namespace {
+std::mutex g_reportLock;
+GeodesyReportHook g_report;
+} // namespace
+
+GeodesyReportHook SetGeodesyReportHook(GeodesyReportHook hook) {
+    std::lock_guard lock(g_reportLock);
+    std::swap(g_report, hook);
+    return hook;
+}
+
+void WriteGeodesyReport(const std::string& text) {
+    GeodesyReportHook hook;
+    {
+        std::lock_guard lock(g_reportLock);
+        hook = g_report;
+    }
+    if (hook)
+        hook(text);
+    else
+        std::fputs(text.c_str(), stdout);
+}

@@ -48,3 +48,10 @@ std::filesystem::path GetGpsConfigFile();
 // Text 52085, the grid-file name that means no grid.
 const std::string& NoGridName();
 bool IsNoGridName(const std::string& name);
+
+// The report output of the current document: each text is appended as it
+// stands ("\n" are line breaks). Without a hook the text goes to the standard
+// output.
+using GeodesyReportHook = std::function<void(const std::string&)>;
+GeodesyReportHook SetGeodesyReportHook(GeodesyReportHook hook);
+void WriteGeodesyReport(const std::string& text);

@@ -1,0 +1,398 @@
+#include "geodesy/CAssociationEllipseProjection.h"
+#include "geodesy/CTableParametresProjection.h"
+#include "geodesy/EpsgConversion.h"
+#include "settings/SettingsStore.h"
+#include "tests/geodesy/GeodesyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <random>
+#include <sstream>
+
+using namespace geotest;
+
+namespace {
+constexpr double kDeg = std::numbers::pi / 180.0;
+constexpr double kEarth = 6378137.0;
+
+struct SystemFixture : ::testing::Test {
+    EtcFolder etc;
+    MessageCapture messages;
+    void TearDown() override { SetDocumentGeoidOffset(0); }
+
+    // A system of the built-in table with the transformation of its ellipsoid.
+    static CAssociationEllipseProjection TableSystem(const std::string& name) {
+        CTableParametresProjection t;
+        t.GenerateBuiltin(31);
+        CAssociationEllipseProjection s = t.m_Systemes.at(size_t(t.FindSysteme(name)));
+        s.m_Transformation = *t.FindTransformation(s.m_Ellipse.m_strNom);
+        return s;
+    }
+    // A constant geoid of 50.0 m over metropolitan France, 1 degree nodes.
+    void WriteFlatGeoid(const std::string& name) {
+        std::vector<std::int16_t> values(17 * 13, 5000);
+        GeoV2(40, 52, -6, 10, 1, 1, 0, 100, values).Save(etc.Path() / name);
+    }
+};
+
+struct Point {
+    double lon, lat; // degrees
+};
+
+std::vector<Point> RandomPoints(int n, double lonMin, double lonMax, double latMin, double latMax,
+                                unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> lon(lonMin, lonMax), lat(latMin, latMax);
+    std::vector<Point> pts(static_cast<size_t>(n));
+    for (auto& p : pts)
+        p = {lon(rng), lat(rng)};
+    return pts;
+}
+
+// cs2cs between EPSG 4326 (latitude first) and a plane system.
+std::optional<std::vector<std::pair<double, double>>> Cs2cs(const std::string& from, const std::string& to,
+                                                            const std::string& input, size_t n) {
+    auto out = RunWithInput(std::string(kCs2cs) + " -f %.10f " + from + " " + to, input);
+    if (!out) return std::nullopt;
+    std::istringstream in(*out);
+    std::vector<std::pair<double, double>> r;
+    double a, b, c;
+    while (in >> a >> b >> c)
+        r.emplace_back(a, b);
+    if (r.size() != n) return std::nullopt;
+    return r;
+}
+} // namespace
+
+TEST_F(SystemFixture, OwnChainAgreesWithProjAcrossFrance) {
+    if (!std::filesystem::exists(kCs2cs)) GTEST_SKIP() << "cs2cs (package proj-bin) is not installed";
+    struct Case {
+        const char* system;
+        int epsg;
+        double latMin, latMax;
+    };
+    std::vector<Case> cases = {{"RGF93 - Lambert 93", 2154, 41.3, 51.1}};
+    for (int k = 42; k <= 50; ++k)
+        cases.push_back({nullptr, 3900 + k, k - 1.0, k + 1.0});
+    std::vector<std::string> names;
+    for (int k = 42; k <= 50; ++k)
+        names.push_back("RGF93 - CC" + std::to_string(k));
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const std::string name = cases[c].system ? cases[c].system : names[c - 1];
+        SCOPED_TRACE(name);
+        const CAssociationEllipseProjection s = TableSystem(name);
+        const auto pts = RandomPoints(2000, -5.0, 9.5, cases[c].latMin, cases[c].latMax, unsigned(c + 1));
+        std::ostringstream in;
+        in.precision(12);
+        for (const auto& p : pts)
+            in << p.lat << ' ' << p.lon << '\n';
+        const std::string code = "EPSG:" + std::to_string(cases[c].epsg);
+        auto proj = Cs2cs("EPSG:4326", code, in.str(), pts.size());
+        ASSERT_TRUE(proj) << "cs2cs failed";
+
+        double worstForward = 0, worstInverse = 0;
+        std::ostringstream back;
+        back.precision(12);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            double x, y, h;
+            ASSERT_TRUE(GeographiqueToPlanaire(pts[i].lon * kDeg, pts[i].lat * kDeg, 100.0, s.m_Ellipse,
+                                               s.m_Projection, s.m_Transformation, nullptr, nullptr, x, y,
+                                               h));
+            worstForward = std::max(worstForward, std::hypot(x - (*proj)[i].first, y - (*proj)[i].second));
+            EXPECT_NEAR(h, 100.0, 1e-3);
+            double lam, phi, hh;
+            ASSERT_TRUE(PlanaireToGeographique((*proj)[i].first, (*proj)[i].second, 100.0, s.m_Ellipse,
+                                               s.m_Projection, s.m_Transformation, nullptr, nullptr, lam, phi,
+                                               hh));
+            worstInverse =
+                std::max(worstInverse, kEarth * std::hypot((lam / kDeg - pts[i].lon) * kDeg * std::cos(phi),
+                                                           (phi / kDeg - pts[i].lat) * kDeg));
+            back << (*proj)[i].first << ' ' << (*proj)[i].second << '\n';
+        }
+        EXPECT_LT(worstForward, 1e-3);
+        EXPECT_LT(worstInverse, 1e-3);
+        // And PROJ's own inverse of the same plane points lands where ours does.
+        auto geo = Cs2cs(code, "EPSG:4326", back.str(), pts.size());
+        ASSERT_TRUE(geo);
+        double worst = 0;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            double lam, phi, hh;
+            ASSERT_TRUE(PlanaireToGeographique((*proj)[i].first, (*proj)[i].second, 0, s.m_Ellipse,
+                                               s.m_Projection, s.m_Transformation, nullptr, nullptr, lam, phi,
+                                               hh));
+            worst =
+                std::max(worst, kEarth * std::hypot((lam / kDeg - (*geo)[i].second) * kDeg * std::cos(phi),
+                                                    (phi / kDeg - (*geo)[i].first) * kDeg));
+        }
+        EXPECT_LT(worst, 1e-3);
+    }
+}
+
+TEST_F(SystemFixture, TransverseMercatorAgreesWithProj) {
+    if (!std::filesystem::exists(kCs2cs)) GTEST_SKIP() << "cs2cs (package proj-bin) is not installed";
+    const CAssociationEllipseProjection s = TableSystem("WGS84 - Mercator31");
+    const auto pts = RandomPoints(1000, 0.0, 6.0, 41.0, 51.5, 99);
+    std::ostringstream in;
+    in.precision(12);
+    for (const auto& p : pts)
+        in << p.lat << ' ' << p.lon << '\n';
+    auto proj = Cs2cs("EPSG:4326", "EPSG:32631", in.str(), pts.size());
+    ASSERT_TRUE(proj);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        double x, y, h;
+        ASSERT_TRUE(GeographiqueToPlanaire(pts[i].lon * kDeg, pts[i].lat * kDeg, 0, s.m_Ellipse,
+                                           s.m_Projection, s.m_Transformation, nullptr, nullptr, x, y, h));
+        ASSERT_LT(std::hypot(x - (*proj)[i].first, y - (*proj)[i].second), 1e-3) << i;
+    }
+}
+
+TEST_F(SystemFixture, Lambert93ConvertsThroughGdalWithItsGeoid) {
+    WriteFlatGeoid("RAF18b.geo");
+    CAssociationEllipseProjection s("RGF93 - Lambert 93");
+    EXPECT_EQ(s.EpsgCode(), 2154);
+    ASSERT_NE(s.GetGrilleGeoide(), nullptr);
+    EXPECT_EQ(s.GetGrilleTransformation(), nullptr);
+    const CAssociationEllipseProjection own = TableSystem("RGF93 - Lambert 93");
+
+    double x, y, alt, ox, oy, oh;
+    XConversionInfo info;
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(2.35 * kDeg, 48.85 * kDeg, 100.0, x, y, alt, &info));
+    EXPECT_TRUE(info.viaEpsg);
+    EXPECT_TRUE(info.geoidApplied);
+    EXPECT_NEAR(alt, 50.0, 1e-9);
+    ASSERT_TRUE(GeographiqueToPlanaire(2.35 * kDeg, 48.85 * kDeg, 100.0, own.m_Ellipse, own.m_Projection,
+                                       own.m_Transformation, nullptr, nullptr, ox, oy, oh));
+    EXPECT_NEAR(x, ox, 1e-3);
+    EXPECT_NEAR(y, oy, 1e-3);
+
+    double lam, phi, h;
+    ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(x, y, alt, lam, phi, h, &info));
+    EXPECT_NEAR(lam, 2.35 * kDeg, 1e-10);
+    EXPECT_NEAR(phi, 48.85 * kDeg, 1e-10);
+    EXPECT_NEAR(h, 100.0, 1e-9);
+
+    // Outside the geoid grid: the document's offset only, and the result says so.
+    SetDocumentGeoidOffset(0.5);
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(12 * kDeg, 48 * kDeg, 100.0, x, y, alt, &info));
+    EXPECT_FALSE(info.geoidApplied);
+    EXPECT_TRUE(info.geoidOutside);
+    EXPECT_NEAR(alt, 99.5, 1e-9);
+    EXPECT_TRUE(messages.HasText("Grille altimétrique invalide"));
+}
+
+TEST_F(SystemFixture, ArraysConvertLikeSinglePoints) {
+    WriteFlatGeoid("RAF18b.geo");
+    for (const char* name : {"RGF93 - Lambert 93", "NTF - Lambert II étendu"}) {
+        SCOPED_TRACE(name);
+        CAssociationEllipseProjection s(name);
+        const auto pts = RandomPoints(200, -4, 8, 43, 50, 5);
+        std::vector<XCoord> batch;
+        for (const auto& p : pts)
+            batch.emplace_back(p.lon * kDeg, p.lat * kDeg, 250.0);
+        std::vector<std::uint8_t> ok;
+        ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(batch, &ok));
+        for (size_t i = 0; i < pts.size(); ++i) {
+            double x, y, alt;
+            ASSERT_TRUE(
+                s.GeographiqueWGS84ToPlanaire(pts[i].lon * kDeg, pts[i].lat * kDeg, 250.0, x, y, alt));
+            EXPECT_EQ(ok[i], 1);
+            EXPECT_NEAR(batch[i].x, x, 1e-6);
+            EXPECT_NEAR(batch[i].y, y, 1e-6);
+            EXPECT_NEAR(batch[i].z, alt, 1e-9);
+        }
+        ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(batch, &ok));
+        for (size_t i = 0; i < pts.size(); ++i) {
+            EXPECT_NEAR(batch[i].x, pts[i].lon * kDeg, 1e-9);
+            EXPECT_NEAR(batch[i].y, pts[i].lat * kDeg, 1e-9);
+            EXPECT_NEAR(batch[i].z, 250.0, 1e-3);
+        }
+    }
+}
+
+TEST_F(SystemFixture, NtfUsesItsDatumShiftGridThenGdalWithoutIt) {
+    // A datum-shift grid one metre off the constant Clarke 1880 transformation.
+    std::vector<Shift> nodes;
+    for (int i = 0; i < 16; ++i)
+        for (int j = 0; j < 12; ++j)
+            nodes.push_back({-169, -60, 320});
+    Mnt(-5.5, 9.5, 41, 52, 1, 1, nodes).Save(etc.Path() / "gr3df97a.mnt");
+    CAssociationEllipseProjection s("NTF - Lambert II");
+    ASSERT_NE(s.GetGrilleTransformation(), nullptr);
+    EXPECT_EQ(s.GetGrilleGeoide(), nullptr); // "RAF18b.geo" is absent
+    EXPECT_TRUE(messages.HasId(54517));
+    CAssociationEllipseProjection ref = TableSystem("NTF - Lambert II");
+    CTransformationGeodesique shifted;
+    shifted.Init("", 169, 60, -320, 0, 0, 0, 0, false);
+
+    double x, y, alt, rx, ry, rh;
+    XConversionInfo info;
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(2.0 * kDeg, 46.5 * kDeg, 200, x, y, alt, &info));
+    EXPECT_FALSE(info.viaEpsg);
+    EXPECT_TRUE(info.datumGridApplied);
+    ASSERT_TRUE(GeographiqueToPlanaire(2.0 * kDeg, 46.5 * kDeg, 200, ref.m_Ellipse, ref.m_Projection, shifted,
+                                       nullptr, nullptr, rx, ry, rh));
+    EXPECT_NEAR(x, rx, 1e-6);
+    EXPECT_NEAR(y, ry, 1e-6);
+    double lam, phi, h;
+    ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(x, y, alt, lam, phi, h, &info));
+    EXPECT_NEAR(lam, 2.0 * kDeg, 1e-9);
+    EXPECT_NEAR(phi, 46.5 * kDeg, 1e-9);
+
+    // Just outside the grid: message 54266 and the table's constant transformation.
+    messages.Clear();
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(9.6 * kDeg, 46.5 * kDeg, 200, x, y, alt, &info));
+    EXPECT_TRUE(messages.HasId(54266));
+    EXPECT_FALSE(info.datumGridApplied);
+    ASSERT_TRUE(GeographiqueToPlanaire(9.6 * kDeg, 46.5 * kDeg, 200, ref.m_Ellipse, ref.m_Projection,
+                                       ref.m_Transformation, nullptr, nullptr, rx, ry, rh));
+    EXPECT_NEAR(x, rx, 1e-6);
+    EXPECT_NEAR(y, ry, 1e-6);
+
+    std::filesystem::remove(etc.Path() / "gr3df97a.mnt");
+    CAssociationEllipseProjection viaGdal("NTF - Lambert II");
+    ASSERT_EQ(viaGdal.GetGrilleTransformation(), nullptr);
+    ASSERT_TRUE(viaGdal.GeographiqueWGS84ToPlanaire(2.0 * kDeg, 46.5 * kDeg, 200, x, y, alt, &info));
+    EXPECT_TRUE(info.viaEpsg);
+    EXPECT_LT(std::hypot(x - 596000, y - 170000), 60000); // near the centre of zone II
+}
+
+TEST_F(SystemFixture, UnknownNamesAndCodes) {
+    CAssociationEllipseProjection s;
+    EXPECT_FALSE(s.Load("Pas de système"));
+    ASSERT_TRUE(messages.HasId(54515));
+    EXPECT_EQ(messages.Messages().back().text, "La transformation Pas de système latitude longitude n'est "
+                                               "pas configurée (voir commande préférence)");
+    EXPECT_EQ(s.m_strNom, "Pas de système");
+    EXPECT_EQ(s.m_Projection.m_strNom, "UTM NORD 30"); // the first system of the table
+    EXPECT_FALSE(FindSystemeCoordonnees("Pas de système", nullptr, nullptr));
+
+    std::string grid = "x", geoid = "y";
+    EXPECT_TRUE(FindSystemeCoordonnees("RGF93 - CC46", &grid, &geoid));
+    EXPECT_EQ(grid, "x"); // "Aucune" is not copied
+    EXPECT_EQ(geoid, "RAF18b.geo");
+
+    CAssociationEllipseProjection bad = TableSystem("RGF93 - Lambert 93");
+    bad.m_strEPSG = "999999";
+    messages.Clear();
+    double x, y, alt;
+    EXPECT_FALSE(bad.GeographiqueWGS84ToPlanaire(0.05, 0.8, 0, x, y, alt));
+    ASSERT_TRUE(messages.HasText("EPSG 999999 non valide. Vérifier la base de données GDAL"));
+    EXPECT_EQ(messages.Messages().back().style, kGeoStyleInformation);
+    double lam, phi, h;
+    EXPECT_FALSE(bad.PlanaireToGeographiqueWGS84(700000, 6600000, 0, lam, phi, h));
+    std::vector<XCoord> pts(3, XCoord(0.05, 0.8, 0));
+    messages.Clear();
+    EXPECT_FALSE(bad.GeographiqueWGS84ToPlanaire(pts));
+    EXPECT_EQ(messages.Messages().size(), 1u); // one message for the whole array
+}
+
+TEST_F(SystemFixture, TableWithoutSystemsLeavesTheSystemAsItWas) {
+    WriteKeyString(".\\GPS\\Regions", "0");
+    CAssociationEllipseProjection s = TableSystem("RGF93 - CC46");
+    EXPECT_FALSE(s.Load("RGF93 - CC46"));
+    EXPECT_EQ(s.m_strNom, "RGF93 - CC46");
+    EXPECT_EQ(s.m_Projection.m_strNom, "Lambert CC46");
+    EXPECT_FALSE(FindSystemeCoordonnees("RGF93 - CC46", nullptr, nullptr));
+    WriteKeyString(".\\GPS\\Regions", "");
+}
+
+TEST_F(SystemFixture, PlaneToPlane) {
+    double x, y, h;
+    EXPECT_TRUE(PlanaireToPlanaire(1, 2, 3, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, x, y, h));
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(h, 3);
+    const CAssociationEllipseProjection l93 = TableSystem("RGF93 - Lambert 93");
+    const CAssociationEllipseProjection cc46 = TableSystem("RGF93 - CC46");
+    x = y = h = -1;
+    EXPECT_FALSE(
+        PlanaireToPlanaire(700000, 6600000, 10, &l93, nullptr, nullptr, nullptr, nullptr, nullptr, x, y, h));
+    EXPECT_EQ(x, -1);
+
+    ASSERT_TRUE(
+        PlanaireToPlanaire(700000, 6600000, 10, &l93, nullptr, nullptr, &cc46, nullptr, nullptr, x, y, h));
+    double lam, phi, hh, ex, ey, eh;
+    ASSERT_TRUE(PlanaireToGeographique(700000, 6600000, 10, l93.m_Ellipse, l93.m_Projection,
+                                       l93.m_Transformation, nullptr, nullptr, lam, phi, hh));
+    ASSERT_TRUE(GeographiqueToPlanaire(lam, phi, hh, cc46.m_Ellipse, cc46.m_Projection, cc46.m_Transformation,
+                                       nullptr, nullptr, ex, ey, eh));
+    EXPECT_NEAR(x, ex, 1e-6);
+    EXPECT_NEAR(y, ey, 1e-6);
+    EXPECT_NEAR(h, 10, 1e-3);
+}
+
+TEST_F(SystemFixture, OwnChainRoundTripThroughADatumTransformation) {
+    for (const char* name : {"ED50 - Mercator31", "NTF - Lambert II étendu", "RGAF09 - MARTINIQUE"}) {
+        SCOPED_TRACE(name);
+        const CAssociationEllipseProjection s = TableSystem(name);
+        const double lon = name[0] == 'R' ? -61 * kDeg : 2.5 * kDeg,
+                     lat = name[0] == 'R' ? 14.6 * kDeg : 46 * kDeg;
+        double x, y, alt, lam, phi, h;
+        ASSERT_TRUE(GeographiqueToPlanaire(lon, lat, 50, s.m_Ellipse, s.m_Projection, s.m_Transformation,
+                                           nullptr, nullptr, x, y, alt));
+        ASSERT_TRUE(PlanaireToGeographique(x, y, alt, s.m_Ellipse, s.m_Projection, s.m_Transformation,
+                                           nullptr, nullptr, lam, phi, h));
+        EXPECT_LT(kEarth * std::hypot(lam - lon, phi - lat), 1e-3);
+        EXPECT_NEAR(h, 50, 1e-3);
+    }
+}
+
+TEST_F(SystemFixture, GeoidOnTheSystemsOwnDatum) {
+    // With the flag clear the undulation is read at the system's own position and
+    // applied to its own ellipsoidal height.
+    WriteFlatGeoid("geoid.geo");
+    CAssociationEllipseProjection s = TableSystem("NTF - Lambert II étendu");
+    ASSERT_TRUE(s.LoadGrilleGeoide("geoid.geo"));
+    s.m_strEPSG.clear();
+    double x, y, alt, x0, y0, alt0;
+    s.m_bGeoideWGS84 = false;
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(2 * kDeg, 46 * kDeg, 100, x, y, alt));
+    ASSERT_TRUE(GeographiqueToPlanaire(2 * kDeg, 46 * kDeg, 100, s.m_Ellipse, s.m_Projection,
+                                       s.m_Transformation, nullptr, nullptr, x0, y0, alt0));
+    EXPECT_NEAR(alt, alt0 - 50, 1e-9);
+    s.m_bGeoideWGS84 = true;
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(2 * kDeg, 46 * kDeg, 100, x, y, alt));
+    EXPECT_NEAR(alt, 50, 1e-9);
+    double lam, phi, h;
+    for (bool wgs : {true, false}) {
+        s.m_bGeoideWGS84 = wgs;
+        ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(2 * kDeg, 46 * kDeg, 100, x, y, alt));
+        ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(x, y, alt, lam, phi, h));
+        EXPECT_NEAR(h, 100, 1e-3);
+    }
+    EXPECT_TRUE(s.LoadGrilleGeoide("Aucune"));
+    EXPECT_EQ(s.GetGrilleGeoide(), nullptr);
+    EXPECT_FALSE(s.LoadGrilleGeoide("absent.geo"));
+    EXPECT_EQ(s.m_strGrilleGeoide, "absent.geo");
+}
+
+TEST_F(SystemFixture, RecordConstructionAndScaleFactor) {
+    CProjection cc;
+    cc.InitParalleles("CC", 6378137.0, 0.08181919106, 3 * kDeg, 46 * kDeg, 45.25 * kDeg, 46.75 * kDeg,
+                      1700000, 5200000, false);
+    CEllipse e("GRS", 6378137.0, 0.08181919106, false);
+    CAssociationEllipseProjection s("S", e, cc, nullptr, true, 0.1, 0.2, 0.3, 0.4, "g.mnt", "g.geo", "3946",
+                                    true);
+    EXPECT_EQ(s.m_Transformation, CTransformationGeodesique());
+    EXPECT_EQ(s.GetGrilleGeoide(), nullptr);
+    EXPECT_EQ(s.m_strGrilleGeoide, "g.geo");
+    double gamma, k;
+    ASSERT_TRUE(s.GetEchelleConvergence(3 * kDeg, 45.25 * kDeg, gamma, k));
+    EXPECT_NEAR(gamma, 0, 1e-15);
+    EXPECT_NEAR(k, 1.0, 1e-9); // a standard parallel
+    ASSERT_TRUE(s.GetEchelleConvergence(4 * kDeg, 46 * kDeg, gamma, k));
+    EXPECT_LT(k, 1.0);
+    EXPECT_NEAR(gamma, -1 * kDeg * cc.m_N, 1e-15);
+    EXPECT_FALSE(s.GetEchelleConvergence(3 * kDeg, 90 * kDeg, gamma, k));
+
+    s.Set("T", e, cc, false);
+    EXPECT_EQ(s.m_LatMax, 0.0);
+    EXPECT_EQ(s.m_strGrilleGeoide, "");
+    CProjection utm;
+    utm.InitFuseau("U", 31, true, false);
+    s.Set("U", e, utm, false);
+    EXPECT_FALSE(s.GetEchelleConvergence(3 * kDeg, 45 * kDeg, gamma, k));
+}
