@@ -1,0 +1,310 @@
+#include "ui/controls/BitmapRegistry.h"
+
+#include "platform/system/Folders.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <cmath>
+#include <map>
+
+std::unique_ptr<BitmapRegistry> BitmapRegistry::instance;
+
+// A static library's resources must be registered by hand.
+static int InitResourcesOnce() {
+    Q_INIT_RESOURCE(kst_ui_resources);
+    return 0;
+}
+
+void BitmapRegistry::InitResources() {
+    static const int done = InitResourcesOnce();
+    (void)done;
+}
+
+namespace {
+
+std::map<unsigned, QByteArray>& RegisteredSvg() {
+    static std::map<unsigned, QByteArray> svg;
+    return svg;
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// The SVG text of a resource id; empty when it has none.
+QByteArray SvgResource(unsigned id) {
+    BitmapRegistry::InitResources();
+    id &= 0xFFFF;
+    auto it = RegisteredSvg().find(id);
+    if (it != RegisteredSvg().end()) return it->second;
+    QFile file(QStringLiteral(":/icons/%1.svg").arg(id));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage PlainBitmapResource(unsigned id) {
+    BitmapRegistry::InitResources();
+    return QImage(QStringLiteral(":/icons/%1.png").arg(id & 0xFFFF));
+}
+
+QImage NewImage(QSize size, QColor fill) {
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(fill);
+    return image;
+}
+
+void Paint(QImage& image, QSvgRenderer& renderer, const QRectF& target) {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, target);
+}
+
+// The picture rendered at a cell width, the height following the view box.
+QImage RenderAtWidth(QSvgRenderer& renderer, int width) {
+    const QRect vb = renderer.viewBox();
+    if (vb.width() <= 0 || vb.height() <= 0) return {};
+    int w = vb.width(), h = vb.height();
+    if (width > 0) {
+        h = static_cast<int>(static_cast<long long>(width) * vb.height() / vb.width());
+        w = width;
+    }
+    if (w <= 0 || h <= 0) return {};
+    QImage image = NewImage(QSize(w, h), Qt::white);
+    Paint(image, renderer, QRectF(0, 0, w, h));
+    return image;
+}
+
+// Normal, focused and pressed faces of one picture side by side.
+QImage StripOf(const QImage& cell) {
+    const int w = cell.width(), h = cell.height();
+    QImage strip = NewImage(QSize(3 * w, h), Qt::transparent);
+    QPainter p(&strip);
+    p.drawImage(0, 0, cell);
+    p.drawImage(w, 0, cell);
+    p.fillRect(2 * w, 0, w, 2, Qt::white);
+    p.fillRect(2 * w, 0, 2, h, Qt::white);
+    p.setClipRect(2 * w, 0, w, h);
+    p.drawImage(2 * w + 2, 2, cell);
+    p.setClipping(false);
+    p.fillRect(w, 0, w, h, QColor(105, 176, 238, 64));
+    p.fillRect(2 * w, 0, w, h, QColor(105, 176, 238, 128));
+    return strip;
+}
+
+} // namespace
+
+std::string BitmapRegistry::DefaultCacheFolder() {
+    return (platform::folders::UserCache() / "Quorvane" / "Bitmaps").string();
+}
+
+BitmapRegistry::BitmapRegistry(std::string folder) : m_folder(std::move(folder)) {
+    while (m_folder.size() > 1 && m_folder.back() == '/')
+        m_folder.pop_back();
+    QDir().mkpath(Q(m_folder));
+    if (QCoreApplication::instance())
+        m_programFile = QCoreApplication::applicationFilePath().toStdString();
+    else
+        m_programFile = platform::folders::Executable().string();
+}
+
+void BitmapRegistry::setCacheFolder(std::string folder) {
+    instance.reset(new BitmapRegistry(std::move(folder)));
+}
+
+BitmapRegistry* BitmapRegistry::getInstance() {
+    return instance.get();
+}
+
+void BitmapRegistry::RegisterSvgResource(unsigned id, QByteArray svg) {
+    if (svg.isNull())
+        RegisteredSvg().erase(id & 0xFFFF);
+    else
+        RegisteredSvg()[id & 0xFFFF] = std::move(svg);
+}
+
+std::string BitmapRegistry::Md5Hex(const std::string& bytes) {
+    return QCryptographicHash::hash(QByteArray(bytes.data(), static_cast<int>(bytes.size())),
+                                    QCryptographicHash::Md5)
+        .toHex()
+        .toStdString();
+}
+
+std::string BitmapRegistry::Stamp(const std::string& file) const {
+    const QDateTime t = QFileInfo(Q(file)).lastModified();
+    return (t.isValid() ? t : QDateTime::fromSecsSinceEpoch(0))
+        .toLocalTime()
+        .toString("yyyyMMddhhmmss")
+        .toStdString();
+}
+
+std::string BitmapRegistry::CacheFile(const std::string& key, const std::string& stamp) const {
+    return m_folder + "/" + key + stamp + ".bmp";
+}
+
+QImage BitmapRegistry::Lookup(const std::string& file) const {
+    QImage image;
+    if (QFileInfo::exists(Q(file))) image.load(Q(file), "BMP");
+    return image;
+}
+
+void BitmapRegistry::deleteMatching(const std::string& pattern) {
+    QDir dir(Q(m_folder));
+    const QStringList names = dir.entryList({Q(pattern)}, QDir::Files);
+    for (const QString& name : names)
+        QFile::remove(dir.filePath(name)); // a file that stays is skipped
+}
+
+QImage BitmapRegistry::saveBitmap(const QImage& image, const std::string& path) {
+    if (image.isNull()) return {};
+    const QString target = Q(path);
+    const QString temp = target + ".tmp";
+    if (image.convertToFormat(QImage::Format_RGB32).save(temp, "BMP")) {
+        QFile::remove(target);
+        if (!QFile::rename(temp, target)) QFile::remove(temp);
+    }
+    return image;
+}
+
+QImage BitmapRegistry::getResourceBitmap(unsigned id, int width) {
+    const std::string key = std::to_string(id & 0xFFFF) + "#" + std::to_string(width) + "#";
+    const std::string file = CacheFile(key, ProgramStamp());
+    if (QImage cached = Lookup(file); !cached.isNull()) return cached;
+    const QByteArray svg = SvgResource(id);
+    if (svg.isEmpty()) return PlainBitmapResource(id);
+    deleteMatching(key + "*.bmp");
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) return {};
+    return saveBitmap(RenderAtWidth(renderer, width), file);
+}
+
+QImage BitmapRegistry::getButtonStrip(unsigned id, int cellWidth) {
+    // Strips keep a name form of their own, apart from single pictures.
+    const std::string key = std::to_string(id & 0xFFFF) + "#" + std::to_string(cellWidth) + "x3#";
+    const std::string file = CacheFile(key, ProgramStamp());
+    if (QImage cached = Lookup(file); !cached.isNull()) return cached;
+    const QByteArray svg = SvgResource(id);
+    if (svg.isEmpty()) return PlainBitmapResource(id);
+    deleteMatching(key + "*.bmp");
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) return {};
+    const QImage cell = RenderAtWidth(renderer, cellWidth);
+    if (cell.isNull()) return {};
+    return saveBitmap(StripOf(cell), file);
+}
+
+QImage BitmapRegistry::getOverlayButtonStrip(unsigned baseId, unsigned overlayId, float scale,
+                                             int cellWidth) {
+    if (scale <= 0 || scale > 1) scale = 1;
+    const std::string key = std::to_string(baseId & 0xFFFF) + "-" + std::to_string(overlayId & 0xFFFF) + "#" +
+                            std::to_string(cellWidth) + "#";
+    const std::string file = CacheFile(key, ProgramStamp());
+    if (QImage cached = Lookup(file); !cached.isNull()) return cached;
+    const QByteArray base = SvgResource(baseId), overlay = SvgResource(overlayId);
+    if (base.isEmpty() || overlay.isEmpty()) return PlainBitmapResource(baseId);
+    deleteMatching(key + "*.bmp");
+    QSvgRenderer renderer(base);
+    if (!renderer.isValid()) return {};
+    QImage cell = RenderAtWidth(renderer, cellWidth);
+    if (cell.isNull() || !renderer.load(overlay) || !renderer.isValid()) return {};
+    const QRect ovb = renderer.viewBox();
+    if (ovb.width() <= 0 || ovb.height() <= 0) return {};
+    const double W = cell.width(), H = cell.height();
+    double ow, oh;
+    if (W >= H) {
+        oh = H * scale;
+        ow = oh * ovb.width() / ovb.height();
+    } else {
+        ow = W * scale;
+        oh = ow * ovb.height() / ovb.width();
+    }
+    const double dx = (W - ow) * 0.5, dy = (H - oh) * 0.5;
+    Paint(cell, renderer, QRectF(std::min(dx, dy), dy, ow, oh));
+    return saveBitmap(StripOf(cell), file);
+}
+
+QImage BitmapRegistry::getSvgBitmap(const std::string& path, QSize size, std::optional<QColor> background) {
+    const QString qpath = Q(path);
+    if (!qpath.endsWith(".svg", Qt::CaseInsensitive)) {
+        QImage image(qpath);
+        return image.isNull() ? image : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    const std::string key =
+        Md5Hex(path) + "#" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "#";
+    const std::string file = CacheFile(key, Stamp(path));
+    if (QImage cached = Lookup(file); !cached.isNull()) return cached;
+    deleteMatching(key + "*.bmp");
+    QSvgRenderer renderer(QString::fromLatin1(path.c_str()));
+    if (!renderer.isValid() || size.isEmpty()) return {};
+    QColor fill = background ? QColor(background->red(), background->green(), background->blue())
+                             : QColor(Qt::transparent);
+    QImage image = NewImage(size, fill);
+    const float W = static_cast<float>(size.width()), H = static_cast<float>(size.height());
+    const QSizeF vb = renderer.viewBoxF().size();
+    const float w = static_cast<float>(vb.width()), h = static_cast<float>(vb.height());
+    QRectF target;
+    if (W * h >= H * w) {
+        const float drawn = H * w / h;
+        target = QRectF((W - drawn) * 0.5f, 0, drawn, H);
+    } else {
+        const float drawn = W * h / w;
+        target = QRectF(0, (H - drawn) * 0.5f, W, drawn);
+    }
+    Paint(image, renderer, target);
+    return saveBitmap(image, file);
+}
+
+std::string BitmapRegistry::getCodeIconBitmap(const std::string& path, QSize size, bool transparent) {
+    const std::string key =
+        Md5Hex(path) + "#" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + "S#";
+    const std::string file = CacheFile(key, Stamp(path));
+    if (QFileInfo::exists(Q(file))) return file;
+    deleteMatching(key + "*.bmp");
+    QSvgRenderer renderer(QString::fromLatin1(path.c_str()));
+    if (!renderer.isValid() || size.isEmpty()) return {};
+    QImage image = NewImage(size, transparent ? QColor(Qt::transparent) : QColor(Qt::white));
+    Paint(image, renderer, QRectF(0, 0, size.width(), size.height()));
+    saveBitmap(image, file);
+    // The caller finds the file itself: say so only when it was written.
+    return QFileInfo::exists(Q(file)) ? file : std::string();
+}
+
+std::string BitmapRegistry::getRibbonImage(const std::string& name, std::vector<int> ids, QSize cell) {
+    if (ids.empty() || cell.isEmpty()) return {};
+    const std::string key =
+        name + "#" + std::to_string(cell.width()) + "x" + std::to_string(cell.height()) + "#";
+    const std::string file = CacheFile(key, ProgramStamp());
+    if (QFileInfo::exists(Q(file))) return file;
+    deleteMatching(key + "*.bmp");
+    QImage strip =
+        NewImage(QSize(static_cast<int>(ids.size()) * cell.width(), cell.height()), Qt::transparent);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] < 0) continue;
+        const QByteArray svg = SvgResource(static_cast<unsigned>(ids[i]));
+        if (svg.isEmpty()) continue;
+        QSvgRenderer renderer(svg);
+        if (!renderer.isValid()) continue;
+        Paint(strip, renderer, QRectF(static_cast<double>(i) * cell.width(), 0, cell.width(), cell.height()));
+    }
+    saveBitmap(strip, file);
+    return QFileInfo::exists(Q(file)) ? file : std::string();
+}
+
+void BitmapRegistry::purgeAll() {
+    deleteMatching("*#*#*.bmp");
+}
+void BitmapRegistry::purgeFile(const std::string& path) {
+    deleteMatching(Md5Hex(path) + "#*.bmp");
+}
+void BitmapRegistry::purgeResource(unsigned id) {
+    deleteMatching(std::to_string(id) + "#*.bmp");
+}
+void BitmapRegistry::purgeName(const std::string& name) {
+    deleteMatching(name + "#*x*.bmp");
+}

@@ -1,0 +1,41 @@
+// The level display: a picture with a black ball placed by the owner's
+// values, clamped inside the face.
+#pragma once
+
+#include "platform/gui/Controls.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+struct BubbleData {
+    QWidget* window = nullptr;
+    double x = 0, y = 0;
+    double xMin = -1, xMax = 1;
+    double yMin = -1, yMax = 1;
+    std::uint8_t xOff = 0, yOff = 0;
+};
+
+class BubbleCtrl : public platform::TextWidget {
+public:
+    explicit BubbleCtrl(QWidget* parent);
+    void SetPicture(unsigned id);
+    void SetData(BubbleData* data) {
+        m_data = data;
+        update();
+    }
+    // The centre of the ball in client pixels.
+    QPoint BallCentre() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void LoadImage(unsigned id);
+    QImage m_picture;
+    unsigned m_id = 0;
+    BubbleData* m_data = nullptr;
+    bool m_loading = false;
+};
