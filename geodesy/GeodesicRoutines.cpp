@@ -154,7 +154,9 @@ bool GeocentriqueToGeographique(const CEllipse& ellipse, double x, double y, dou
     lambda = std::atan2(y, x);
     const double p = std::sqrt(x * x + y * y);
     const double r = std::sqrt(x * x + y * y + z * z);
-    double f = std::atan(z / (p - a * e2 / r));
+    // The start is the latitude corrected by the ratio a.e^2/r (dimensionless);
+    // the fixed point is the same from any start, this one saves iterations.
+    double f = std::atan(z / (p * (1 - a * e2 / r)));
     bool converged = false;
     for (int i = 0; i < kMaxIterations; ++i) {
         const double sf = std::sin(f);
