@@ -54,6 +54,27 @@ size_t CharLength(std::string_view text, size_t pos);
 void DrawFormattedText(QPainter& dc, const QRect& rect, std::string_view text, unsigned colourCode,
                        bool leftAligned, QPainter* measure);
 
+// The elements that the date, time and text languages share: quoted text,
+// "\" escapes, "_" blanks, one "*" fill, "[colour]", "<" and ">". Reads one
+// at def[i] into the pattern and advances i. Returns 1 when it read one, 0
+// when the character is none of them, -1 when the definition is invalid.
+struct XPatternState {
+    std::string pattern;
+    unsigned colour = 0;
+    bool right = false;
+    bool star = false;
+};
+int ParseCommonElement(std::string_view def, size_t& i, XPatternState& state);
+// Prints the shared element at pattern[i] (quoted text, markers, escapes)
+// and advances i; false when the character is none of them.
+bool PrintCommonElement(std::string_view pattern, size_t& i, std::string& out);
+// The definition form of a compiled pattern's markers ("*c", "_c").
+std::string PatternDefinition(std::string_view pattern, char keyword, std::string_view keywordText);
+// The stored definition that a definition names: "Standard" (any case) the
+// standard format of the kind, another stored name its definition; else the
+// definition itself.
+std::string ResolveDefinition(std::string_view definition, std::string_view standardName);
+
 class FormatBase {
 public:
     virtual ~FormatBase() = default;

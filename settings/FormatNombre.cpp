@@ -2,7 +2,6 @@
 
 #include "platform/text/Text.h"
 #include "settings/XColourNames.h"
-#include "settings/XFormatStore.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,13 +155,7 @@ bool FormatNombre::ParseSexagesimal(std::string_view def) {
 bool FormatNombre::Parse(std::string_view definition) {
     Reset();
     if (text::CharCount(definition) >= kMaxDefinitionLength) return false;
-    std::string def(definition);
-    std::string stored;
-    if (text::EqualsNoCase(def, "Standard")) {
-        if (GetFormatDefinition("StandardNombre", stored)) def = stored;
-    } else if (GetFormatDefinition(def, stored)) {
-        def = stored;
-    }
+    const std::string def = ResolveDefinition(definition, "StandardNombre");
     if (text::CharCount(def) >= kMaxDefinitionLength) return false;
     if (ParseSexagesimal(def)) return true;
 

@@ -1,8 +1,14 @@
 #include "settings/XFormat.h"
+#include "settings/FormatAngle.h"
 #include "settings/FormatBase.h"
 #include "settings/FormatBitmap.h"
+#include "settings/FormatHeure.h"
+#include "settings/FormatJour.h"
 #include "settings/FormatNombre.h"
+#include "settings/FormatString.h"
+#include "settings/XDate.h"
 #include "settings/XDateTime.h"
+#include "settings/XTime.h"
 #include "settings/XValueType.h"
 
 #include "platform/text/Text.h"
@@ -26,11 +32,14 @@ std::unique_ptr<FormatBase> MakeFormat(std::string_view definition, int typeCode
             return std::make_unique<FormatBitmap>();
         return std::make_unique<FormatNombre>();
     case kVtString:
+        return std::make_unique<FormatString>();
     case kVtDate32:
-    case kVtTime:
     case kVtDateTime:
+        return std::make_unique<FormatJour>();
+    case kVtTime:
+        return std::make_unique<FormatHeure>();
     case kVtAngle:
-        return std::make_unique<FormatBase>();
+        return std::make_unique<FormatAngle>();
     default:
         return nullptr;
     }
@@ -46,17 +55,51 @@ int XFormat::Create(std::string_view definition, int typeCode) {
 int XFormat::FormatValue(int typeCode, const void* value, std::string& out, bool isStringObject) const {
     out.clear();
     if (!m_pFormat || !value) return 0;
+    const FormatBase* format = m_pFormat.get();
     double number = 0.0;
     if (GetNumericValue(typeCode, value, number)) {
-        const auto* format = dynamic_cast<const FormatNombre*>(m_pFormat.get());
-        if (!format) return 0;
+        const auto* f = dynamic_cast<const FormatNombre*>(format);
+        if (!f) return 0;
         unsigned colour = 0;
         bool left = false;
-        format->FormatText(number, out, colour, left);
+        f->FormatText(number, out, colour, left);
         return 1;
     }
-    (void)isStringObject;
-    return 0;
+    switch (typeCode) {
+    case kVtString:
+        if (const auto* f = dynamic_cast<const FormatString*>(format)) {
+            f->FormatText(TextValue(value, isStringObject), out);
+            return 1;
+        }
+        return 0;
+    case kVtDate32:
+        if (const auto* f = dynamic_cast<const FormatJour*>(format)) {
+            f->FormatDayNumber(static_cast<const XDate*>(value)->GetDayNumber(), out);
+            return 1;
+        }
+        return 0;
+    case kVtDateTime:
+        if (const auto* f = dynamic_cast<const FormatJour*>(format)) {
+            f->FormatDateTime(*static_cast<const XDateTime*>(value), out);
+            return 1;
+        }
+        return 0;
+    case kVtTime:
+        if (const auto* f = dynamic_cast<const FormatHeure*>(format)) {
+            f->FormatText(*static_cast<const XTime*>(value), out);
+            return 1;
+        }
+        return 0;
+    case kVtAngle:
+        if (const auto* f = dynamic_cast<const FormatAngle*>(format)) {
+            XAngle angle = *static_cast<const XAngle*>(value);
+            f->FormatText(angle, out);
+            return 1;
+        }
+        return 0;
+    default:
+        return 0;
+    }
 }
 
 int XFormat::Draw(QPainter& dc, int typeCode, const void* value, const QRect& rect, QPainter* measure) const {
