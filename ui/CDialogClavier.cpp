@@ -1,6 +1,8 @@
 #include "ui/CDialogClavier.h"
 
 #include "ui/CCommentContainer.h"
+#include "ui/controls/CustomControls.h"
+#include "ui/controls/VexaButton.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -47,6 +49,8 @@ constexpr int kSignKey = 2111;
 constexpr int kBackspaceKey = 2156;
 constexpr int kDeleteKey = 1315;
 constexpr int kLetterA = 2663;
+constexpr unsigned kKeyPicture = 905;
+constexpr unsigned kKeyLabelFormat = 37; // centred on one line
 
 constexpr char32_t kBackspace = 8;
 constexpr char32_t kDelete = 46;
@@ -96,6 +100,9 @@ bool CDialogClavier::OnInitDialog() {
     const std::string shown = edit->text().toStdString();
     if (m_bSelectAll || platform::text::ToDouble(shown) == 0.0) edit->selectAll();
 
+    ForEachKey([](QWidget* key) {
+        if (auto* button = dynamic_cast<VexaButton*>(key)) button->SetPicture(kKeyPicture);
+    });
     if (QWidget* comment = GetDlgItem(kCommentKey)) comment->setVisible(m_field.m_nType == 5);
 
     if (QWidget* a = GetDlgItem(kLetterA)) {
@@ -117,17 +124,31 @@ bool CDialogClavier::OnInitDialog() {
     return result;
 }
 
-void CDialogClavier::UpdateKeyLabels() {
+void CDialogClavier::ForEachKey(const std::function<void(QWidget*)>& action) const {
+    auto apply = [&](int id) {
+        if (QWidget* key = GetDlgItem(id)) action(key);
+    };
     for (const Key& k : kKeys)
-        if (QWidget* key = GetDlgItem(k.id)) platform::SetControlText(key, Label(k, m_bShift));
-    for (size_t i = 0; i < kLetterKeys.size(); ++i) {
-        const QChar letter = QChar(static_cast<char16_t>((m_bShift ? u'a' : u'A') + i));
-        if (QWidget* key = GetDlgItem(kLetterKeys[i])) platform::SetControlText(key, QString(letter));
-    }
-    const std::pair<int, const char*> fixed[] = {
-        {kSignKey, "+/-"}, {kBackspaceKey, "<-"}, {kDeleteKey, "Sup"}, {kShiftKey, "2nd"}};
-    for (const auto& [id, label] : fixed)
-        if (QWidget* key = GetDlgItem(id)) platform::SetControlText(key, QString::fromUtf8(label));
+        apply(k.id);
+    for (int id : kLetterKeys)
+        apply(id);
+    for (int id : {kSignKey, kBackspaceKey, kDeleteKey, kShiftKey, kCommentKey})
+        apply(id);
+}
+
+void CDialogClavier::UpdateKeyLabels() {
+    auto label = [this](int id, const QString& text) {
+        if (QWidget* key = GetDlgItem(id)) SetControlTextLayout(key, text, kKeyLabelFormat, 0);
+    };
+    for (const Key& k : kKeys)
+        label(k.id, Label(k, m_bShift));
+    for (size_t i = 0; i < kLetterKeys.size(); ++i)
+        label(kLetterKeys[i], QString(QChar(static_cast<char16_t>((m_bShift ? u'a' : u'A') + i))));
+    label(kSignKey, QStringLiteral("+/-"));
+    label(kBackspaceKey, QStringLiteral("<-"));
+    label(kDeleteKey, QStringLiteral("Sup"));
+    label(kShiftKey, QStringLiteral("2nd"));
+    label(kCommentKey, QStringLiteral("..."));
 }
 
 void CDialogClavier::PressKey(char32_t character, bool isVirtualKey) {

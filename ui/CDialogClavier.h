@@ -55,6 +55,7 @@ protected:
 
 private:
     platform::EditControl* Edit() const;
+    void ForEachKey(const std::function<void(QWidget*)>& action) const;
 
     QString m_strTitle;
     bool m_bSelectAll;

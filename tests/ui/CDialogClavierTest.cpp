@@ -1,6 +1,7 @@
 #include "ui/CDialogClavier.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/CCommentContainer.h"
+#include "ui/controls/CustomControls.h"
 #include "ui/fields/XPicture.h"
 
 #include "platform/gui/Commands.h"
@@ -24,6 +25,7 @@ protected:
     void SetUp() override {
         kst::test::EnsureApplication();
         LoadUiResources();
+        RegisterCustomControls();
     }
 
     // Opens a keypad on the field without running it modally.
@@ -61,7 +63,7 @@ TEST_F(KeypadTest, KeysInsertTheirCharacterForTheShiftState) {
 
     Click(*pad, CDialogClavier::kShiftKey);
     EXPECT_TRUE(pad->Shifted());
-    EXPECT_EQ(platform::ControlText(pad->GetDlgItem(2104)).toStdString(), ";");
+    EXPECT_EQ(SplitControlText(platform::ControlText(pad->GetDlgItem(2104))).label.toStdString(), ";");
     Click(*pad, 2104);
     Click(*pad, 2663);
     Click(*pad, 3757);
