@@ -16,6 +16,8 @@ struct SubstVisee {
     double m_dHp = 1.625;
     double m_dZpt = 102.5;
     std::int32_t m_nPoint = 12;
+    std::string m_strNom = "P12";
+    char m_szCode[8] = "MUR";
 };
 
 class SubstitutionTest : public ::testing::Test {
@@ -25,6 +27,8 @@ protected:
         dico.AddDouble("HP", &SubstVisee::m_dHp);
         dico.AddDouble("ZPT", &SubstVisee::m_dZpt);
         dico.AddLong("POINT", &SubstVisee::m_nPoint);
+        dico.AddString("NOM", &SubstVisee::m_strNom, 0);
+        dico.AddStringBuffer("CODE", &SubstVisee::m_szCode, sizeof SubstVisee::m_szCode);
     }
     // What the display format writes for a double, to compare with.
     static std::string Formatted(double value, const char* definition) {
@@ -58,6 +62,8 @@ TEST_F(SubstitutionTest, MarkersBecomeFormattedValues) {
     // A definition that gives no format falls back to the standard one.
     EXPECT_EQ(Substitute("[$VAR$ZPT[\"unclosed]$]"), "[" + Formatted(102.5, "Standard") + "]");
     EXPECT_EQ(Substitute("no marker"), "no marker");
+    // Texts, from a string object and from a character buffer.
+    EXPECT_EQ(Substitute("<$VAR$VISEE.NOM$|$VAR$CODE$>"), "<P12|MUR>");
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -94,8 +100,8 @@ TEST_F(SubstitutionTest, ExpandReferencesReplacesWordsThatAreVariables) {
     EXPECT_EQ(out, ">MUR-" + Formatted(102.5, "Standard"));
 
     out.clear();
-    ExpandReferences(dico, "VISEE.POINT + 1", out);
-    EXPECT_EQ(out, Formatted(12) + " + 1");
+    ExpandReferences(dico, "VISEE.NOM + 1", out);
+    EXPECT_EQ(out, "P12 + 1");
 
     out.clear();
     ExpandReferences(dico, "(\tHP[0.0]) SHAPE.T(1).F SHAPE.X fin", out);
