@@ -3,6 +3,7 @@
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptionsSurvey.h"
 #include "settings/XOptionKey.h"
 
 #include <algorithm>
@@ -183,9 +184,11 @@ void WriteOptionKeys(const XGeneralOptions& options, std::span<const XOptionKey>
 void ReadKeyOptions(XGeneralOptions& options) {
     ReadOptionKeys(options, DrawingOptionKeys());
     ReadOptionKeys(options, DisplayOptionKeys());
+    ReadKeySurveyOptions(options);
 }
 
 void WriteKeyOptions(const XGeneralOptions& options) {
     WriteOptionKeys(options, DrawingOptionKeys());
     WriteOptionKeys(options, DisplayOptionKeys());
+    WriteKeySurveyOptions(options);
 }

@@ -130,7 +130,72 @@ struct XGeneralOptions {
     std::int16_t m_wMesureCorner = 3; // 0 top left, 1 top right, 2 bottom left, 3 bottom right
     std::int16_t m_wMesureScale = 160;
 
-    // The survey, computation, device and file group joins here with its table.
+    // Survey, computation, devices and files (ReadKeySurveyOptions).
+    std::int16_t m_bMoyennage = 0;
+    std::int16_t m_bMoyennageAuto = 0;
+    std::int16_t m_bMoyennageDeclencheAuto = 0;
+    std::int16_t m_wMoyennageNbPoints = 3;
+    double m_dMoyennageEcartXY = 1.0;
+    double m_dMoyennageEcartZ = 3.0;
+    std::int16_t m_bTracageTemps = 1; // by time (1) rather than by distance
+    std::int32_t m_nTracageEcartSecondes = 10;
+    double m_dTracageEcartMetres = 1.0;
+    std::int16_t m_wFiltreSat = 4;
+    double m_dFiltreHDOP = 50.0;
+    std::int16_t m_bValidationBulle = 1;
+    std::int16_t m_bDeclenchementBulle = 0;
+    std::int16_t m_bCorrectionBulle = 1;
+    std::int16_t m_bCompasTablette = 0;
+    double m_dFiltreEcartTypeAngulaire = 10.0;
+    std::int32_t m_nGpsRegion = 1; // 0 France, 1 Nouvelle Caledonie, 2 Antilles Guyane, 3 Reunion, 4 Suisse
+    std::int16_t m_bGpsDecimetrique = 0;
+    double m_dPonderationGPS = 1.0;
+    double m_dPonderationPtDouble = 0.1;
+    std::int16_t m_bErreurCalculApproche = 0;
+    std::int16_t m_bMoyennagePointDouble = 1;
+    std::int16_t m_bCalculDoRegen = 1;
+    std::int16_t m_bCalculPointDetail = 1;
+    std::string m_szSeparateurFormule = "!"; // at most one character
+    std::int32_t m_nTypePivot = 1;
+    double m_dModificateurImplantation = 0.33;
+    std::int16_t m_bVerifierCarnet = 1;
+    std::int16_t m_bCodeDescriptionOnly = 0;
+    std::int16_t m_bCodeTriParCategorie = 1;
+    std::int16_t m_bCodeGrandsIcones = 1;
+    std::int16_t m_bCodeCanMove = 1;
+    std::int16_t m_bCodeSensLeve = 1;
+    std::int16_t m_bCodeAlignementADroite = 1;
+    std::int16_t m_bOperateurContextuel = 1;
+    std::int16_t m_bThemesMultiples = 1;
+    std::int16_t m_bSparPointAuSol = 1;
+    std::int16_t m_wDetectionDelai = 0;
+    std::int16_t m_bTsmAcquisitionCoordonneesGPS = 0;
+    std::int16_t m_bTopconLiaisonRC2 = 0;
+    std::int32_t m_nSlatevTempsValidite = 2000;
+    std::string m_strMultimediaNomFichier;
+    std::int16_t m_bMultimediaValidationNom = 0;
+    double m_dMultimediaLargeur = 12.5;
+    double m_dMultimediaEcartX = 2.5;
+    double m_dMultimediaEcartY = 2.5;
+    double m_dMultimediaDecalage = 1.2;
+    std::string m_strColonneNumero = "NUMERO";
+    std::string m_strColonneX = "X";
+    std::string m_strColonneY = "Y";
+    std::string m_strColonneZ = "Z";
+    std::int32_t m_nFantoir = 0;
+    std::int16_t m_bExportShapeCreateDir = 1;
+    std::int16_t m_bExportShapeCreatePrj = 0;
+    std::string m_szExtensionPlan = "dwg"; // each at most three characters
+    std::string m_szExtensionRapport = "doc";
+    std::string m_szExtensionAutre = "*";
+    std::string m_strBackupChemin; // the program folder + "sauve/" when not set
+    std::int32_t m_nBackupNbVisees = 10;
+    std::int32_t m_nBackupNbFichiers = 2;
+    std::int16_t m_bMiseAJour = 0;
+    std::int16_t m_bConfigurationDGN = 0; // 0 DWG, 1 DGN
+    std::int16_t m_bDgnRemplissage = 1;
+    std::string m_strDgnSymbRsrc;
+    std::string m_strDgnRsrc;
 
     // Angle, codification and detection sections (ReadKeyAngles and siblings).
     double m_dOrigineAngles = 1.5707963267948966; // 0 (north) or pi/2 (east)

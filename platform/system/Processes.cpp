@@ -1,0 +1,99 @@
+#include "platform/system/Processes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ProgramName(const fs::path& procEntry) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink(procEntry / "exe", ec);
+    if (ec || exe.empty()) return "<unknown>";
+    return exe.filename().string();
+}
+
+// Each process of /proc whose program is called name, until visit says stop.
+template <class Visit> void ForEachNamed(std::string_view name, Visit visit) {
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (entry.empty() || entry.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (ProgramName(it->path()) != name) continue;
+        if (!visit(static_cast<pid_t>(std::atol(entry.c_str())), it->path())) return;
+    }
+}
+
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
+    return pid;
+}
+
+int WaitFor(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+pid_t FindProcessId(std::string_view name) {
+    pid_t found = 0;
+    ForEachNamed(name, [&](pid_t pid, const fs::path&) {
+        found = pid;
+        return false;
+    });
+    return found;
+}
+
+bool KillProcessByName(std::string_view name) {
+    bool killed = false;
+    const uid_t me = getuid();
+    ForEachNamed(name, [&](pid_t pid, const fs::path& entry) {
+        struct stat st {};
+        if (stat(entry.c_str(), &st) != 0 || st.st_uid != me) return true; // not ours: look further
+        killed = kill(pid, SIGTERM) == 0;
+        return false;
+    });
+    return killed;
+}
+
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    const pid_t pid = Spawn(program, arguments);
+    // posix_spawn succeeds even when exec then fails (exit 127); either way
+    // the child is reaped so it never lingers.
+    if (pid > 0) std::thread([pid] { WaitFor(pid); }).detach();
+    return pid;
+}
+
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    const pid_t pid = Spawn(program, arguments);
+    return pid > 0 ? WaitFor(pid) : -1;
+}
+
+bool OpenWithAssociatedProgram(const std::string& pathOrUrl) {
+    if (pathOrUrl.empty()) return false;
+    // A name beginning with "-" would be read as an option.
+    const std::string target = pathOrUrl.front() == '-' ? "./" + pathOrUrl : pathOrUrl;
+    return StartProgram("xdg-open", {target}) > 0;
+}
+
+} // namespace platform

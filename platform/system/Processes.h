@@ -1,0 +1,33 @@
+// The running processes of the machine and the starting of other programs.
+//
+// Programs are always started from an argument vector, never through a shell,
+// so no text handed in can change what is run. Opening a file "with its
+// associated program" is the desktop's xdg-open.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+
+// The first process (in /proc order) whose program file's base name equals
+// name exactly; "<unknown>" stands for a process whose program cannot be
+// read. 0 when none.
+pid_t FindProcessId(std::string_view name);
+// Asks the first of the user's own processes with that name to end
+// (SIGTERM); true when the signal was delivered.
+bool KillProcessByName(std::string_view name);
+
+// Starts program (searched on PATH when it has no "/") with the arguments
+// and does not wait for it; its end is collected in the background. The
+// process id, or 0 when it could not be started.
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Starts the program and waits for it; its exit status, or -1 when it could
+// not be started or did not end normally.
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Opens a file or an address with the desktop's associated program.
+bool OpenWithAssociatedProgram(const std::string& pathOrUrl);
+
+} // namespace platform

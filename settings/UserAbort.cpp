@@ -1,0 +1,56 @@
+#include "settings/UserAbort.h"
+
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+
+namespace {
+
+// Follows Escape in every window of the program.
+class EscapeWatch : public QObject {
+public:
+    bool down = false;
+    bool pressed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape && !key->isAutoRepeat()) {
+                down = event->type() == QEvent::KeyPress;
+                pressed = pressed || down;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+EscapeWatch* Watch() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return nullptr;
+    static QPointer<EscapeWatch> watch;
+    if (!watch) {
+        watch = new EscapeWatch;
+        watch->setParent(app); // goes with the application object
+        app->installEventFilter(watch);
+    }
+    return watch;
+}
+
+} // namespace
+
+bool CheckUserAbort() {
+    EscapeWatch* watch = Watch();
+    if (!watch) return false;
+    QCoreApplication::processEvents();
+    const bool escape = watch->down || watch->pressed;
+    watch->pressed = false;
+    if (!escape) return false;
+    watch->down = false; // the box takes the key's release
+    return XShowMessage(kMbYesNo | kMbIconQuestion, GetString(54565)) == kIdYes;
+}

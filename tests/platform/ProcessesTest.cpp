@@ -1,0 +1,70 @@
+#include "platform/system/Processes.h"
+#include "platform/system/FileReplace.h"
+
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+TEST(ProcessesTest, FindsAndEndsAProcessByItsExactName) {
+    // A copy of sleep under a name of our own, so no other process matches.
+    kst::test::TempDir dir;
+    const fs::path program = dir / "KstSleeper";
+    fs::copy_file("/bin/sleep", program);
+    fs::permissions(program, fs::perms::owner_all);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl(program.c_str(), "KstSleeper", "30", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    pid_t found = 0;
+    for (int i = 0; i < 200 && found == 0; ++i) {
+        found = platform::FindProcessId("KstSleeper");
+        if (!found) usleep(10000);
+    }
+    EXPECT_EQ(found, child);
+    EXPECT_EQ(platform::FindProcessId("kstsleeper"), 0) << "names compare exactly";
+    EXPECT_TRUE(platform::KillProcessByName("KstSleeper"));
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(platform::KillProcessByName("KstSleeper"));
+}
+
+TEST(ProcessesTest, ArgumentsReachTheProgramUnchanged) {
+    kst::test::TempDir dir;
+    const fs::path out = dir / "out";
+    // A text that a shell would expand or split is one argument here.
+    const std::string tricky = "a b; $(touch " + (dir / "pwned").string() + ") `x` *";
+    EXPECT_EQ(
+        platform::RunProgram("/bin/sh", {"-c", "printf '%s' \"$1\" > \"$2\"", "sh", tricky, out.string()}),
+        0);
+    std::ifstream in(out);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), tricky);
+    EXPECT_FALSE(fs::exists(dir / "pwned"));
+    EXPECT_EQ(platform::RunProgram("/nonexistent/program", {}), -1);
+    EXPECT_EQ(platform::StartProgram("/nonexistent/program", {}), 0);
+}
+
+TEST(ProcessesTest, WriteFileReplacingLeavesNoTemporary) {
+    kst::test::TempDir dir;
+    const fs::path file = dir / "f.txt";
+    ASSERT_TRUE(platform::WriteFileReplacing(file, "one"));
+    ASSERT_TRUE(platform::WriteFileReplacing(file, "two"));
+    std::ifstream in(file);
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "two");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+    EXPECT_FALSE(platform::WriteFileReplacing(dir / "missing" / "f.txt", "x"));
+}
