@@ -4,7 +4,7 @@
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesicRoutines.h"
 #include "geodesy/GeodesyServices.h"
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 
@@ -238,67 +238,42 @@ bool CAssociationEllipseProjection::PlanaireToGeographiqueWGS84(double x, double
 bool CAssociationEllipseProjection::GeographiqueWGS84ToPlanaire(std::span<XCoord> points,
                                                                 std::vector<std::uint8_t>* ok,
                                                                 std::vector<XConversionInfo>* infos) {
-    const size_t n = points.size();
-    if (ok) ok->assign(n, 0);
-    if (infos) infos->assign(n, XConversionInfo{});
-    bool all = true;
-    if (UsesEpsg()) {
-        std::vector<double> xs(n), ys(n);
-        std::vector<std::uint8_t> good(n, 0);
-        for (size_t i = 0; i < n; ++i) {
-            xs[i] = points[i].x;
-            ys[i] = points[i].y;
-        }
-        all = EpsgGeographicToPlane(EpsgCode(), n, xs.data(), ys.data(), good.data());
-        for (size_t i = 0; i < n; ++i) {
-            XConversionInfo info{.viaEpsg = true};
-            if (good[i]) {
-                double undulation = 0;
-                if (GeoidUsable(m_pGeoide.get()))
-                    undulation = Undulation(*m_pGeoide, points[i].x, points[i].y, &info);
-                points[i] = XCoord(xs[i], ys[i], points[i].z - undulation);
-            }
-            if (ok) (*ok)[i] = good[i];
-            if (infos) (*infos)[i] = info;
-        }
-        return all;
-    }
-    PrepareGeoid();
-    for (size_t i = 0; i < n; ++i) {
-        XConversionInfo info;
-        double x, y, alt;
-        const bool good =
-            Forward(points[i].x, points[i].y, points[i].z, m_Ellipse, m_Projection, m_Transformation,
-                    m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, x, y, alt, &info);
-        if (good) points[i] = XCoord(x, y, alt);
-        all = all && good;
-        if (ok) (*ok)[i] = good;
-        if (infos) (*infos)[i] = info;
-    }
-    return all;
+    return ConvertArray(points, true, ok, infos);
 }
 
 bool CAssociationEllipseProjection::PlanaireToGeographiqueWGS84(std::span<XCoord> points,
                                                                 std::vector<std::uint8_t>* ok,
                                                                 std::vector<XConversionInfo>* infos) {
+    return ConvertArray(points, false, ok, infos);
+}
+
+bool CAssociationEllipseProjection::ConvertArray(std::span<XCoord> points, bool toPlane,
+                                                 std::vector<std::uint8_t>* ok,
+                                                 std::vector<XConversionInfo>* infos) {
     const size_t n = points.size();
     if (ok) ok->assign(n, 0);
     if (infos) infos->assign(n, XConversionInfo{});
     bool all = true;
     if (UsesEpsg()) {
+        // GDAL converts the whole array at once; the geoid is applied at the
+        // WGS84 position of each point afterwards.
         std::vector<double> xs(n), ys(n);
         std::vector<std::uint8_t> good(n, 0);
         for (size_t i = 0; i < n; ++i) {
             xs[i] = points[i].x;
             ys[i] = points[i].y;
         }
-        all = EpsgPlaneToGeographic(EpsgCode(), n, xs.data(), ys.data(), good.data());
+        all = toPlane ? EpsgGeographicToPlane(EpsgCode(), n, xs.data(), ys.data(), good.data())
+                      : EpsgPlaneToGeographic(EpsgCode(), n, xs.data(), ys.data(), good.data());
         for (size_t i = 0; i < n; ++i) {
             XConversionInfo info{.viaEpsg = true};
             if (good[i]) {
                 double undulation = 0;
-                if (GeoidUsable(m_pGeoide.get())) undulation = Undulation(*m_pGeoide, xs[i], ys[i], &info);
-                points[i] = XCoord(xs[i], ys[i], points[i].z + undulation);
+                if (GeoidUsable(m_pGeoide.get()))
+                    undulation = toPlane ? Undulation(*m_pGeoide, points[i].x, points[i].y, &info)
+                                         : Undulation(*m_pGeoide, xs[i], ys[i], &info);
+                points[i] =
+                    XCoord(xs[i], ys[i], toPlane ? points[i].z - undulation : points[i].z + undulation);
             }
             if (ok) (*ok)[i] = good[i];
             if (infos) (*infos)[i] = info;
@@ -308,11 +283,13 @@ bool CAssociationEllipseProjection::PlanaireToGeographiqueWGS84(std::span<XCoord
     PrepareGeoid();
     for (size_t i = 0; i < n; ++i) {
         XConversionInfo info;
-        double lam, phi, h;
-        const bool good =
-            Inverse(points[i].x, points[i].y, points[i].z, m_Ellipse, m_Projection, m_Transformation,
-                    m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, lam, phi, h, &info);
-        if (good) points[i] = XCoord(lam, phi, h);
+        double a, b, c;
+        const XCoord& p = points[i];
+        const bool good = toPlane ? Forward(p.x, p.y, p.z, m_Ellipse, m_Projection, m_Transformation,
+                                            m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, a, b, c, &info)
+                                  : Inverse(p.x, p.y, p.z, m_Ellipse, m_Projection, m_Transformation,
+                                            m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, a, b, c, &info);
+        if (good) points[i] = XCoord(a, b, c);
         all = all && good;
         if (ok) (*ok)[i] = good;
         if (infos) (*infos)[i] = info;
@@ -331,7 +308,7 @@ bool CAssociationEllipseProjection::GetEchelleConvergence(double lambda, double 
     return std::isfinite(gamma) && std::isfinite(k);
 }
 
-void CAssociationEllipseProjection::Serialize(XGeoArchive& ar, std::uint16_t schema) {
+void CAssociationEllipseProjection::Serialize(platform::Archive& ar, std::uint16_t schema) {
     if (ar.IsStoring()) {
         ar.WriteString(m_strNom);
         ar.WriteU8(m_bEditable ? 1 : 0);

@@ -22,7 +22,9 @@
 #include <string>
 #include <vector>
 
-class XGeoArchive;
+namespace platform {
+class Archive;
+}
 
 // What a conversion did beyond its result.
 struct XConversionInfo {
@@ -82,7 +84,7 @@ public:
     const GrilleTransformation* GetGrilleTransformation() const { return m_pGrille.get(); }
 
     // The archive form (without class tag) at the given schema.
-    void Serialize(XGeoArchive& ar, std::uint16_t schema = kSchema);
+    void Serialize(platform::Archive& ar, std::uint16_t schema = kSchema);
 
     std::string m_strNom;
     CEllipse m_Ellipse;
@@ -98,6 +100,8 @@ public:
 private:
     bool UsesEpsg() const;
     void PrepareGeoid();
+    bool ConvertArray(std::span<XCoord> points, bool toPlane, std::vector<std::uint8_t>* ok,
+                      std::vector<XConversionInfo>* infos);
 
     std::unique_ptr<GrilleTransformation> m_pGrille;
     std::unique_ptr<GrilleGeoide> m_pGeoide;

@@ -1,6 +1,6 @@
 #include "geodesy/CEllipse.h"
 
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 
 CEllipse::CEllipse(std::string name, double a, double e, bool editable) {
     Set(std::move(name), a, e, editable);
@@ -13,7 +13,7 @@ void CEllipse::Set(std::string name, double a, double e, bool editable) {
     m_bEditable = editable;
 }
 
-void CEllipse::Serialize(XGeoArchive& ar) {
+void CEllipse::Serialize(platform::Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteString(m_strNom);
         ar.WriteF64(m_a);

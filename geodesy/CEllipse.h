@@ -4,7 +4,9 @@
 
 #include <string>
 
-class XGeoArchive;
+namespace platform {
+class Archive;
+}
 
 class CEllipse {
 public:
@@ -12,7 +14,7 @@ public:
     CEllipse(std::string name, double a, double e, bool editable);
     void Set(std::string name, double a, double e, bool editable);
     // The archive form without class tag.
-    void Serialize(XGeoArchive& ar);
+    void Serialize(platform::Archive& ar);
     bool operator==(const CEllipse&) const = default;
 
     std::string m_strNom;

@@ -1,8 +1,8 @@
 #include "geodesy/CHelmert.h"
 
 #include "geodesy/GeodesyServices.h"
-#include "geodesy/XGeoArchive.h"
 #include "geodesy/XMath.h"
+#include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -10,9 +10,10 @@
 
 using platform::text::Format;
 
+KST_IMPLEMENT_SERIAL(CHelmert, "CHelmert", 1)
+
 namespace {
 constexpr double kPi = 3.141592653589793;
-constexpr const char* kClassXCoord = "XCoord";
 } // namespace
 
 bool CHelmert::AddPoint(double xs, double ys, double xt, double yt, bool refit) {
@@ -244,7 +245,7 @@ double CHelmert::GetScale() const {
     return 1.0 / (m_dAlterationLineaire / 1000 + 1);
 }
 
-void CHelmert::Serialize(XGeoArchive& ar) {
+void CHelmert::Serialize(platform::Archive& ar) {
     double* values[] = {&m_cxT,   &m_cyT, &m_cxS, &m_cyS, &m_sxT,       &m_syT,
                         &m_sxS,   &m_syS, &m_b,   &m_a,   &m_dEcartMax, &m_dAlterationLineaire,
                         &m_dAngle};
@@ -254,10 +255,8 @@ void CHelmert::Serialize(XGeoArchive& ar) {
         ar.WriteI32(m_nEchelle);
         for (auto* points : {&m_Source, &m_Target}) {
             ar.WriteCount(points->size());
-            for (XCoord& p : *points) {
-                ar.WriteClassTag(kClassXCoord, 1);
-                p.Serialize(ar);
-            }
+            for (const XCoord& p : *points)
+                ar.WriteObject(&p);
         }
         return;
     }
@@ -265,16 +264,16 @@ void CHelmert::Serialize(XGeoArchive& ar) {
         *v = ar.ReadF64();
     m_nEchelle = ar.ReadI32();
     for (auto* points : {&m_Source, &m_Target}) {
-        const size_t n = ar.ReadCount(2 + 24);
-        points->clear();
-        points->reserve(n);
+        const size_t n = ar.ReadCount(2);
+        std::vector<XCoord> read;
         for (size_t i = 0; i < n; ++i) {
-            if (ar.ReadClassTag(kClassXCoord) != 1)
-                throw XGeoArchiveError("version de classe invalide: XCoord");
-            points->emplace_back();
-            points->back().Serialize(ar);
+            std::unique_ptr<XCoord> p = ar.ReadObject<XCoord>();
+            if (!p) throw platform::ArchiveError(platform::ArchiveCause::BadIndex, "Point homologue absent");
+            read.push_back(*p);
         }
+        *points = std::move(read);
     }
-    if (m_Source.size() != m_Target.size()) throw XGeoArchiveError("points homologues incomplets");
+    if (m_Source.size() != m_Target.size())
+        throw platform::ArchiveError(platform::ArchiveCause::Generic, "Points homologues incomplets");
     Compute(false);
 }

@@ -6,15 +6,20 @@
 #pragma once
 
 #include "geodesy/XCoord.h"
+#include "platform/archive/Serializable.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-class XGeoArchive;
+namespace platform {
+class Archive;
+}
 struct XMatrix;
 
-class CHelmert {
+class CHelmert : public platform::Serializable {
+    KST_DECLARE_SERIAL(CHelmert)
+
 public:
     CHelmert() = default;
 
@@ -31,7 +36,7 @@ public:
     double GetTranslationX() const;
     double GetTranslationY() const;
     double GetScale() const;
-    void Serialize(XGeoArchive& ar);
+    void Serialize(platform::Archive& ar) override;
 
     size_t GetCount() const { return m_Target.size(); }
     const std::vector<XCoord>& GetSourcePoints() const { return m_Source; }

@@ -1,7 +1,7 @@
 #include "geodesy/CProjection.h"
 
 #include "geodesy/GeodesicRoutines.h"
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 
 #include <cmath>
 #include <numbers>
@@ -50,7 +50,7 @@ double CProjection::CentralMeridian() const {
     return (6.0 * static_cast<double>(m_nFuseau) - 183.0) * std::numbers::pi / 180.0;
 }
 
-void CProjection::Serialize(XGeoArchive& ar) {
+void CProjection::Serialize(platform::Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteString(m_strNom);
         ar.WriteU32(m_nType);

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
-class XGeoArchive;
+namespace platform {
+class Archive;
+}
 
 class CProjection {
 public:
@@ -30,7 +32,7 @@ public:
     // Central meridian of the zone (radians), for the cylindrical kind.
     double CentralMeridian() const;
 
-    void Serialize(XGeoArchive& ar);
+    void Serialize(platform::Archive& ar);
     bool operator==(const CProjection&) const = default;
 
     std::string m_strNom;

@@ -1,12 +1,14 @@
 #include "geodesy/CProjectionPlane.h"
 
 #include "geodesy/XCoord.h"
-#include "geodesy/XGeoArchive.h"
 #include "geodesy/XMath.h"
+#include "platform/archive/Archive.h"
 
 #include <Eigen/Geometry>
 
 #include <cmath>
+
+KST_IMPLEMENT_SERIAL(CProjectionPlane, "CProjectionPlane", 1)
 
 CProjectionPlane::CProjectionPlane() = default;
 
@@ -94,7 +96,7 @@ void CProjectionPlane::PlaneToWorld(double* x, double* y, double* z) const {
     *z = p.z();
 }
 
-void CProjectionPlane::Serialize(XGeoArchive& ar) {
+void CProjectionPlane::Serialize(platform::Archive& ar) {
     double* values[] = {&m_P1[0], &m_P1[1], &m_P1[2], &m_dOffsetX, &m_dOffsetY, &m_nX, &m_nY, &m_nZ, &m_d};
     if (ar.IsStoring()) {
         for (double* v : values)

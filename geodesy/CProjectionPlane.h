@@ -4,13 +4,19 @@
 // world coordinates by the exact inverse.
 #pragma once
 
+#include "platform/archive/Serializable.h"
+
 #include <Eigen/Core>
 
 #include <string>
 
-class XGeoArchive;
+namespace platform {
+class Archive;
+}
 
-class CProjectionPlane {
+class CProjectionPlane : public platform::Serializable {
+    KST_DECLARE_SERIAL(CProjectionPlane)
+
 public:
     CProjectionPlane();
     // P3 null: P1 raised by 1 m, so the plane is vertical through P1 and P2.
@@ -26,7 +32,7 @@ public:
     void PlaneToWorld(double* x, double* y, double* z) const;
 
     // Origin, offsets, plane equation and name; the matrices are derived again.
-    void Serialize(XGeoArchive& ar);
+    void Serialize(platform::Archive& ar) override;
 
     double m_P1[3] = {0, 0, 0};
     double m_P2[3] = {0, 0, 0};

@@ -1,7 +1,7 @@
 #include "geodesy/CTableParametresProjection.h"
 
 #include "geodesy/GeodesyServices.h"
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 #include "settings/Texts.h"
@@ -9,60 +9,133 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
+#include <map>
 
 namespace {
+using platform::ArchiveCause;
+using platform::ArchiveError;
+
 constexpr const char* kClassEllipse = "CEllipse";
 constexpr const char* kClassTransformation = "CTransformationGeodesique";
 constexpr const char* kClassProjection = "CProjection";
 constexpr const char* kClassSysteme = "CAssociationEllipseProjection";
-// Smallest archive forms, to refuse counts the bytes cannot hold.
-constexpr size_t kMinEllipseBytes = 2 + 1 + 17;
-constexpr size_t kMinTransformationBytes = 2 + 56;
-constexpr size_t kMinProjectionBytes = 2 + 1 + 4 + 40 + 6;
-constexpr size_t kMinSystemeBytes = 2 + 1 + 1 + kMinEllipseBytes - 2 + kMinProjectionBytes - 2;
+
+// The class tags of the table file. The file holds only the table's own
+// classes, and its systems are read at any schema up to the current one, so
+// the tags are kept here rather than by the archive's class registry.
+class TableTags {
+public:
+    explicit TableTags(platform::Archive& ar) : m_ar(ar) {}
+
+    void Write(const std::string& name, std::uint16_t schema) {
+        auto it = m_stored.find(name);
+        if (it != m_stored.end()) {
+            WriteIndex(it->second);
+        } else {
+            m_ar.WriteU16(kNewClassTag);
+            m_ar.WriteU16(schema);
+            m_ar.WriteU16(static_cast<std::uint16_t>(name.size()));
+            m_ar.WriteBytes(name);
+            m_stored[name] = m_count++;
+        }
+        ++m_count; // the object
+    }
+
+    // The schema of the next object, which must be of the named class.
+    std::uint16_t Read(const std::string& expected) {
+        const std::uint16_t tag = m_ar.ReadU16();
+        std::uint16_t schema;
+        std::string name;
+        if (tag == kNewClassTag) {
+            schema = m_ar.ReadU16();
+            const std::uint16_t length = m_ar.ReadU16();
+            if (length > m_ar.Remaining())
+                throw ArchiveError(ArchiveCause::EndOfFile, "Nom de classe incorrect");
+            name = platform::text::FromCp1252(m_ar.ReadBytes(length));
+            m_loaded[m_count++] = {name, schema};
+        } else {
+            std::uint32_t index = tag & ~kClassTag;
+            if (tag == kBigObjectTag) {
+                const std::uint32_t big = m_ar.ReadU32();
+                if (!(big & kBigClassTag))
+                    throw ArchiveError(ArchiveCause::BadIndex, "Référence d'objet inattendue");
+                index = big & ~kBigClassTag;
+            } else if (!(tag & kClassTag)) {
+                throw ArchiveError(ArchiveCause::BadIndex, "Objet absent ou référence d'objet inattendue");
+            }
+            auto it = m_loaded.find(index);
+            if (it == m_loaded.end())
+                throw ArchiveError(ArchiveCause::BadIndex, "Référence de classe incorrecte");
+            name = it->second.first;
+            schema = it->second.second;
+        }
+        if (name != expected) throw ArchiveError(ArchiveCause::BadClass, "Classe inattendue: " + name);
+        ++m_count;
+        return schema;
+    }
+
+private:
+    static constexpr std::uint16_t kNewClassTag = 0xFFFF;
+    static constexpr std::uint16_t kClassTag = 0x8000;
+    static constexpr std::uint16_t kBigObjectTag = 0x7FFF;
+    static constexpr std::uint32_t kBigClassTag = 0x80000000u;
+
+    void WriteIndex(std::uint32_t index) {
+        if (index < kBigObjectTag) {
+            m_ar.WriteU16(static_cast<std::uint16_t>(kClassTag | index));
+        } else {
+            m_ar.WriteU16(kBigObjectTag);
+            m_ar.WriteU32(kBigClassTag | index);
+        }
+    }
+
+    platform::Archive& m_ar;
+    std::uint32_t m_count = 1; // classes and objects share one numbering; 0 is null
+    std::map<std::string, std::uint32_t> m_stored;
+    std::map<std::uint32_t, std::pair<std::string, std::uint16_t>> m_loaded;
+};
 
 template <class T>
-void SerializeArray(XGeoArchive& ar, std::vector<T>& items, const char* className, std::uint16_t schema,
-                    size_t minBytes) {
+void SerializeArray(platform::Archive& ar, TableTags& tags, std::vector<T>& items, const char* className) {
     if (ar.IsStoring()) {
         ar.WriteCount(items.size());
         for (T& item : items) {
-            ar.WriteClassTag(className, schema);
+            tags.Write(className, 1);
             item.Serialize(ar);
         }
         return;
     }
-    const size_t n = ar.ReadCount(minBytes);
-    items.clear();
-    items.reserve(n);
+    const size_t n = ar.ReadCount(2);
+    std::vector<T> read;
     for (size_t i = 0; i < n; ++i) {
-        const std::uint16_t read = ar.ReadClassTag(className);
-        if (read != 1) throw XGeoArchiveError(std::string("version de classe invalide: ") + className);
-        items.emplace_back();
-        items.back().Serialize(ar);
+        if (tags.Read(className) != 1)
+            throw ArchiveError(ArchiveCause::BadSchema, std::string("Schéma de la classe ") + className);
+        read.emplace_back();
+        read.back().Serialize(ar);
     }
+    items = std::move(read);
 }
 
-void SerializeSystems(XGeoArchive& ar, std::vector<CAssociationEllipseProjection>& items) {
+void SerializeSystems(platform::Archive& ar, TableTags& tags,
+                      std::vector<CAssociationEllipseProjection>& items) {
     if (ar.IsStoring()) {
         ar.WriteCount(items.size());
         for (auto& item : items) {
-            ar.WriteClassTag(kClassSysteme, CAssociationEllipseProjection::kSchema);
+            tags.Write(kClassSysteme, CAssociationEllipseProjection::kSchema);
             item.Serialize(ar);
         }
         return;
     }
-    const size_t n = ar.ReadCount(kMinSystemeBytes);
-    items.clear();
-    items.reserve(n);
+    const size_t n = ar.ReadCount(2);
+    std::vector<CAssociationEllipseProjection> read;
     for (size_t i = 0; i < n; ++i) {
-        const std::uint16_t schema = ar.ReadClassTag(kClassSysteme);
+        const std::uint16_t schema = tags.Read(kClassSysteme);
         if (schema < 1 || schema > CAssociationEllipseProjection::kSchema)
-            throw XGeoArchiveError("version de classe invalide: CAssociationEllipseProjection");
-        items.emplace_back();
-        items.back().Serialize(ar, schema);
+            throw ArchiveError(ArchiveCause::BadSchema, "Schéma de la classe CAssociationEllipseProjection");
+        read.emplace_back();
+        read.back().Serialize(ar, schema);
     }
+    items = std::move(read);
 }
 
 template <class T>
@@ -81,16 +154,17 @@ CTableParametresProjection::CTableParametresProjection(const std::filesystem::pa
     Load(file, mode);
 }
 
-void CTableParametresProjection::Serialize(XGeoArchive& ar) {
+void CTableParametresProjection::Serialize(platform::Archive& ar) {
     if (ar.IsStoring())
         ar.WriteU32(m_nMarker);
     else
         m_nMarker = ar.ReadU32();
-    SerializeArray(ar, m_Ellipses, kClassEllipse, 1, kMinEllipseBytes);
-    SerializeArray(ar, m_Transformations, kClassTransformation, 1, kMinTransformationBytes);
-    SerializeArray(ar, m_ProjectionsFuseau, kClassProjection, 1, kMinProjectionBytes);
-    SerializeArray(ar, m_ProjectionsConstante, kClassProjection, 1, kMinProjectionBytes);
-    SerializeSystems(ar, m_Systemes);
+    TableTags tags(ar);
+    SerializeArray(ar, tags, m_Ellipses, kClassEllipse);
+    SerializeArray(ar, tags, m_Transformations, kClassTransformation);
+    SerializeArray(ar, tags, m_ProjectionsFuseau, kClassProjection);
+    SerializeArray(ar, tags, m_ProjectionsConstante, kClassProjection);
+    SerializeSystems(ar, tags, m_Systemes);
 }
 
 bool CTableParametresProjection::Load(const std::filesystem::path& file, int mode) {
@@ -100,13 +174,12 @@ bool CTableParametresProjection::Load(const std::filesystem::path& file, int mod
             GenerateBuiltin(ReadRegionsSetting());
             return true;
         }
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         CTableParametresProjection read;
         try {
-            XGeoArchive ar(std::move(bytes));
+            platform::Archive ar(std::move(bytes));
             read.Serialize(ar);
-        } catch (const XGeoArchiveError& error) {
+        } catch (const ArchiveError& error) {
             std::fprintf(stderr, "geodesy: %s: %s\n", file.string().c_str(), error.what());
             ReportInaccessible();
             return false;
@@ -114,24 +187,12 @@ bool CTableParametresProjection::Load(const std::filesystem::path& file, int mod
         *this = std::move(read);
         return true;
     }
-    XGeoArchive ar;
-    Serialize(ar);
-    const std::filesystem::path temp = file.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(reinterpret_cast<const char*>(ar.Bytes().data()), std::streamsize(ar.Bytes().size()));
-        if (!out || !out.flush()) {
-            std::error_code ec;
-            std::filesystem::remove(temp, ec);
-            ReportInaccessible();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
+    try {
+        platform::Archive ar;
+        Serialize(ar);
+        ar.SaveTo(file);
+    } catch (const ArchiveError& error) {
+        std::fprintf(stderr, "geodesy: %s: %s\n", file.string().c_str(), error.what());
         ReportInaccessible();
         return false;
     }

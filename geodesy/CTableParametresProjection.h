@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-class XGeoArchive;
+namespace platform {
+class Archive;
+}
 
 // Bits of the regions word (setting ".\GPS\Regions").
 inline constexpr unsigned kRegionFrance = 1, kRegionNouvelleCaledonie = 2, kRegionAntilles = 4,
@@ -34,7 +36,7 @@ public:
     // over the old one); when it cannot be written, message 54516.
     bool Load(const std::filesystem::path& file, int mode);
     void GenerateBuiltin(unsigned regions);
-    void Serialize(XGeoArchive& ar);
+    void Serialize(platform::Archive& ar);
 
     int FindEllipse(const std::string& name) const;
     int FindProjectionFuseau(const std::string& name) const;

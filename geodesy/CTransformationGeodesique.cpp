@@ -1,6 +1,6 @@
 #include "geodesy/CTransformationGeodesique.h"
 
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 
 #include <numbers>
 
@@ -23,7 +23,7 @@ void CTransformationGeodesique::SetTranslations(double tx, double ty, double tz,
     m_Rz = rz;
 }
 
-void CTransformationGeodesique::Serialize(XGeoArchive& ar) {
+void CTransformationGeodesique::Serialize(platform::Archive& ar) {
     double* values[] = {&m_Tx, &m_Ty, &m_Tz, &m_Echelle, &m_Rx, &m_Ry, &m_Rz};
     for (double* v : values) {
         if (ar.IsStoring())

@@ -5,7 +5,9 @@
 
 #include <string>
 
-class XGeoArchive;
+namespace platform {
+class Archive;
+}
 
 class CTransformationGeodesique {
 public:
@@ -36,7 +38,7 @@ public:
     void SetRz(double v) { m_Rz = v; }
 
     // The archive form: the seven parameters; the name is not stored.
-    void Serialize(XGeoArchive& ar);
+    void Serialize(platform::Archive& ar);
     bool operator==(const CTransformationGeodesique&) const = default;
 
 private:

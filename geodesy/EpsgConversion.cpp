@@ -2,6 +2,7 @@
 
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/GeodesyServices.h"
+#include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 
 #include <cpl_conv.h>
@@ -55,15 +56,6 @@ void ReportInvalidCode(int code) {
         platform::text::Format("EPSG %d non valide. Vérifier la base de données GDAL", code));
 }
 
-double WrapPi(double a) {
-    if (!std::isfinite(a)) return a;
-    while (a < -kPi)
-        a += 2 * kPi;
-    while (a > kPi)
-        a -= 2 * kPi;
-    return a;
-}
-
 bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, std::uint8_t* ok) {
     OGRCoordinateTransformation* t = GetTransform(code, toPlane);
     if (!t) {
@@ -74,8 +66,8 @@ bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, std::uint8
     }
     if (toPlane) {
         for (std::size_t i = 0; i < n; ++i) {
-            x[i] = WrapPi(x[i]) * 180.0 / kPi;
-            y[i] = WrapPi(y[i]) * 180.0 / kPi;
+            x[i] = XMath::CadrerRadianEx(x[i]) * 180.0 / kPi;
+            y[i] = XMath::CadrerRadianEx(y[i]) * 180.0 / kPi;
         }
     }
     bool all = true;
@@ -137,7 +129,7 @@ bool EpsgPlaneToGeographic(int code, std::size_t n, double* x, double* y, std::u
 bool GeographiqueToPlanaireEPSG(double lambda, double phi, double h, int code, const GrilleGeoide* geoid,
                                 double& x, double& y, double& alt, XConversionInfo* info) {
     if (info) *info = XConversionInfo{.viaEpsg = true};
-    const double lam = WrapPi(lambda), ph = WrapPi(phi);
+    const double lam = XMath::CadrerRadianEx(lambda), ph = XMath::CadrerRadianEx(phi);
     double px = lam, py = ph;
     if (!Run(code, true, 1, &px, &py, nullptr)) return false;
     x = px;

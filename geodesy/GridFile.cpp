@@ -4,10 +4,11 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 
-std::optional<std::vector<std::uint8_t>> OpenGridFile(std::string& fileName) {
+std::optional<std::string> OpenGridFile(std::string& fileName) {
     std::string path = fileName;
     for (char& c : path)
         if (c == '\\') c = '/';
@@ -21,11 +22,18 @@ std::optional<std::vector<std::uint8_t>> OpenGridFile(std::string& fileName) {
                              platform::text::Format(GetString(54517).c_str(), path.c_str()));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
         ReportGeodesyMessage(54517, kGeoStyleStop,
                              platform::text::Format(GetString(54517).c_str(), path.c_str()));
         return std::nullopt;
     }
     return bytes;
+}
+
+bool GridNodeCount(double minValue, double maxValue, double step, std::int32_t& count) {
+    const double n = (maxValue - minValue) / step + 1.00001;
+    if (!(step > 0) || !std::isfinite(n) || n < 1 || n > 1e8) return false;
+    count = static_cast<std::int32_t>(std::trunc(n));
+    return true;
 }

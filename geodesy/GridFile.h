@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 // Resolves a bare name against the geodesy data folder (fileName becomes the
 // full path) and reads the whole file. When it cannot be opened: message
 // 54517 with the path, and nothing.
-std::optional<std::vector<std::uint8_t>> OpenGridFile(std::string& fileName);
+std::optional<std::string> OpenGridFile(std::string& fileName);
+
+// Nodes along one axis from its bounds and step (in any one unit); false when
+// the header cannot describe a grid.
+bool GridNodeCount(double minValue, double maxValue, double step, std::int32_t& count);

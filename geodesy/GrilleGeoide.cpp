@@ -2,7 +2,8 @@
 
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/GridFile.h"
-#include "geodesy/XGeoArchive.h"
+#include "geodesy/XMath.h"
+#include "platform/archive/Archive.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,27 +17,20 @@ void ReportInvalid() {
     ReportGeodesyMessage(0, kGeoStyleStop, kInvalidGeoid);
 }
 
-// Node count along one axis, from bounds and step in any one unit.
-bool NodeCount(double minV, double maxV, double step, std::int32_t& count) {
-    const double n = (maxV - minV) / step + 1.00001;
-    if (!(step > 0) || !std::isfinite(n) || n < 1 || n > 1e8) return false;
-    count = static_cast<std::int32_t>(std::trunc(n));
-    return true;
-}
-
-double WrapPi(double a) {
-    constexpr double kTwoPi = 2 * std::numbers::pi;
-    if (!std::isfinite(a)) return a;
-    while (a < -std::numbers::pi)
-        a += kTwoPi;
-    while (a > std::numbers::pi)
-        a -= kTwoPi;
-    return a;
-}
 } // namespace
 
 GrilleGeoide::GrilleGeoide(std::string& fileName) {
     Read(fileName);
+}
+
+void GrilleGeoide::SetBounds(double latMin, double latMax, double lonMin, double lonMax, double latStep,
+                             double lonStep) {
+    m_latMin = latMin * kDegToRad;
+    m_latMax = latMax * kDegToRad;
+    m_lonMin = lonMin * kDegToRad;
+    m_lonMax = lonMax * kDegToRad;
+    m_latStep = latStep * kDegToRad;
+    m_lonStep = lonStep * kDegToRad;
 }
 
 void GrilleGeoide::Clear() {
@@ -57,7 +51,7 @@ bool GrilleGeoide::Read(std::string& fileName) {
     bool ok = false;
     try {
         ok = (at != std::string::npos) ? ReadByn(*bytes) : ReadGeo(*bytes);
-    } catch (const XGeoArchiveError&) {
+    } catch (const platform::ArchiveError&) {
         ok = false;
     }
     if (!ok) {
@@ -69,8 +63,8 @@ bool GrilleGeoide::Read(std::string& fileName) {
     return true;
 }
 
-bool GrilleGeoide::ReadByn(const std::vector<std::uint8_t>& bytes) {
-    XGeoArchive ar(bytes);
+bool GrilleGeoide::ReadByn(const std::string& bytes) {
+    platform::Archive ar(bytes);
     const double south = ar.ReadI32() / 3600.0, north = ar.ReadI32() / 3600.0;
     const double west = ar.ReadI32() / 3600.0, east = ar.ReadI32() / 3600.0;
     const double dLat = static_cast<std::int16_t>(ar.ReadU16()) / 3600.0;
@@ -86,15 +80,11 @@ bool GrilleGeoide::ReadByn(const std::vector<std::uint8_t>& bytes) {
     const bool bigEndian = ar.ReadU16() == 0;
     for (int i = 50; i < 80; ++i)
         ar.ReadU8();
-    if (!NodeCount(south, north, dLat, m_rows) || !NodeCount(west, east, dLon, m_columns) || m_factor == 0)
+    if (!GridNodeCount(south, north, dLat, m_rows) || !GridNodeCount(west, east, dLon, m_columns) ||
+        m_factor == 0)
         return false;
     m_offset = 0;
-    m_latMin = south * kDegToRad;
-    m_latMax = north * kDegToRad;
-    m_lonMin = west * kDegToRad;
-    m_lonMax = east * kDegToRad;
-    m_latStep = dLat * kDegToRad;
-    m_lonStep = dLon * kDegToRad;
+    SetBounds(south, north, west, east, dLat, dLon);
     const size_t width = dataSize == 2 ? 2 : 4;
     const size_t count = size_t(m_rows) * size_t(m_columns);
     if (ar.Remaining() / width < count) return false;
@@ -119,8 +109,8 @@ bool GrilleGeoide::ReadByn(const std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
-bool GrilleGeoide::ReadGeo(const std::vector<std::uint8_t>& bytes) {
-    XGeoArchive ar(bytes);
+bool GrilleGeoide::ReadGeo(const std::string& bytes) {
+    platform::Archive ar(bytes);
     const std::uint16_t version = ar.ReadU16();
     if (version <= 1) {
         for (int i = 0; i < 46; ++i)
@@ -135,12 +125,7 @@ bool GrilleGeoide::ReadGeo(const std::vector<std::uint8_t>& bytes) {
         if (lonMin > 180) lonMin -= 360;
         if (lonMax > 180) lonMax -= 360;
         if (!(latStep > 0) || !(lonStep > 0) || m_rows < 1 || m_columns < 1) return false;
-        m_latMin = latMin * kDegToRad;
-        m_latMax = latMax * kDegToRad;
-        m_lonMin = lonMin * kDegToRad;
-        m_lonMax = lonMax * kDegToRad;
-        m_latStep = latStep * kDegToRad;
-        m_lonStep = lonStep * kDegToRad;
+        SetBounds(latMin, latMax, lonMin, lonMax, latStep, lonStep);
         const size_t count = ar.Remaining() / 4;
         m_floatNodes.resize(count);
         for (size_t k = 0; k < count; ++k) {
@@ -160,15 +145,10 @@ bool GrilleGeoide::ReadGeo(const std::vector<std::uint8_t>& bytes) {
     const double latStep = ar.ReadF64(), lonStep = ar.ReadF64();
     m_offset = ar.ReadF64();
     m_factor = ar.ReadF64();
-    if (!NodeCount(latMin, latMax, latStep, m_rows) || !NodeCount(lonMin, lonMax, lonStep, m_columns) ||
-        m_factor == 0)
+    if (!GridNodeCount(latMin, latMax, latStep, m_rows) ||
+        !GridNodeCount(lonMin, lonMax, lonStep, m_columns) || m_factor == 0)
         return false;
-    m_latMin = latMin * kDegToRad;
-    m_latMax = latMax * kDegToRad;
-    m_lonMin = lonMin * kDegToRad;
-    m_lonMax = lonMax * kDegToRad;
-    m_latStep = latStep * kDegToRad;
-    m_lonStep = lonStep * kDegToRad;
+    SetBounds(latMin, latMax, lonMin, lonMax, latStep, lonStep);
     const size_t count = ar.Remaining() / 2;
     m_values.resize(count);
     for (size_t k = 0; k < count; ++k)
@@ -180,8 +160,8 @@ bool GrilleGeoide::ReadGeo(const std::vector<std::uint8_t>& bytes) {
 double GetOndulationGeoide(const GrilleGeoide& g, double lambda, double phi, XGeoidLookup* lookup) {
     if (lookup) *lookup = XGeoidLookup::NotLoaded;
     if (!g.m_bLoaded) return 0.0;
-    lambda = WrapPi(lambda);
-    phi = WrapPi(phi);
+    lambda = XMath::CadrerRadianEx(lambda);
+    phi = XMath::CadrerRadianEx(phi);
     if (!(lambda >= g.m_lonMin && lambda <= g.m_lonMax && phi >= g.m_latMin && phi <= g.m_latMax)) {
         ReportGeodesyMessage(0, kGeoStyleStatusBeep, "Grille altimétrique invalide");
         if (lookup) *lookup = XGeoidLookup::Outside;

@@ -37,8 +37,11 @@ struct GrilleGeoide {
     bool m_bWGS84 = true;
 
 private:
-    bool ReadByn(const std::vector<std::uint8_t>& bytes);
-    bool ReadGeo(const std::vector<std::uint8_t>& bytes);
+    // Bounds and steps given in degrees.
+    void SetBounds(double latMin, double latMax, double lonMin, double lonMax, double latStep,
+                   double lonStep);
+    bool ReadByn(const std::string& bytes);
+    bool ReadGeo(const std::string& bytes);
 };
 
 // Where an undulation came from, for callers that show it.

@@ -3,7 +3,7 @@
 #include "geodesy/CTransformationGeodesique.h"
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/GridFile.h"
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 #include "settings/Texts.h"
 
 #include <cmath>
@@ -11,13 +11,6 @@
 
 namespace {
 constexpr size_t kNodeBytes = 28;
-
-bool NodeCount(double minV, double maxV, double step, std::int32_t& count) {
-    const double n = (maxV - minV) / step + 1.00001;
-    if (!(step > 0) || !std::isfinite(n) || n < 1 || n > 1e8) return false;
-    count = static_cast<std::int32_t>(std::trunc(n));
-    return true;
-}
 
 void ReportInvalid() {
     ReportGeodesyMessage(54518, kGeoStyleInformation, GetString(54518));
@@ -42,7 +35,7 @@ bool GrilleTransformation::Read(std::string& fileName) {
     auto bytes = OpenGridFile(fileName);
     if (!bytes) return false;
     try {
-        XGeoArchive ar(std::move(*bytes));
+        platform::Archive ar(std::move(*bytes));
         if (ar.ReadI32() != kMagic) {
             ReportInvalid();
             return false;
@@ -55,8 +48,8 @@ bool GrilleTransformation::Read(std::string& fileName) {
         m_latStep = ar.ReadF64();
         const std::int32_t count = ar.ReadI32();
         // The node count is the file's word: it must fit in the bytes that follow.
-        if (!NodeCount(m_lonMin, m_lonMax, m_lonStep, m_lonCount) ||
-            !NodeCount(m_latMin, m_latMax, m_latStep, m_latCount) || count < 0 ||
+        if (!GridNodeCount(m_lonMin, m_lonMax, m_lonStep, m_lonCount) ||
+            !GridNodeCount(m_latMin, m_latMax, m_latStep, m_latCount) || count < 0 ||
             size_t(count) > ar.Remaining() / kNodeBytes) {
             ReportInvalid();
             return false;
@@ -68,7 +61,7 @@ bool GrilleTransformation::Read(std::string& fileName) {
             node.m_Tz = ar.ReadF64();
             node.m_nUnused = ar.ReadI32();
         }
-    } catch (const XGeoArchiveError&) {
+    } catch (const platform::ArchiveError&) {
         Clear();
         ReportInvalid();
         return false;

@@ -1,8 +1,10 @@
 #include "geodesy/XCoord.h"
 
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 
-void XCoord::Serialize(XGeoArchive& ar) {
+KST_IMPLEMENT_SERIAL(XCoord, "XCoord", 1)
+
+void XCoord::Serialize(platform::Archive& ar) {
     if (ar.IsStoring()) {
         ar.WriteF64(x);
         ar.WriteF64(y);

@@ -1,7 +1,7 @@
 #include "geodesy/CHelmert.h"
 #include "geodesy/GeodesyServices.h"
-#include "geodesy/XGeoArchive.h"
 #include "geodesy/XMath.h"
+#include "platform/archive/Archive.h"
 
 #include <gtest/gtest.h>
 
@@ -176,11 +176,12 @@ TEST(Helmert, EditingPairsAndArchive) {
     h.SetTargetPoint(1, XCoord(t.x + 0.05, t.y, 0)); // a small residual to keep
     h.SetTargetPoint(0, XCoord(t.x, t.y, 0));
     ASSERT_TRUE(h.Compute(false));
-    XGeoArchive out;
-    h.Serialize(out);
-    XGeoArchive in(out.Bytes());
-    CHelmert r;
-    r.Serialize(in);
+    platform::Archive out;
+    out.WriteObject(&h);
+    platform::Archive in(out.Bytes());
+    std::unique_ptr<CHelmert> read = in.ReadObject<CHelmert>();
+    ASSERT_TRUE(read);
+    const CHelmert& r = *read;
     EXPECT_EQ(in.Remaining(), 0u);
     ASSERT_EQ(r.GetCount(), h.GetCount());
     for (size_t i = 0; i < h.GetCount(); ++i)
@@ -192,10 +193,8 @@ TEST(Helmert, EditingPairsAndArchive) {
     EXPECT_DOUBLE_EQ(X1, X2);
     EXPECT_DOUBLE_EQ(Y1, Y2);
 
-    std::vector<std::uint8_t> cut(out.Bytes().begin(), out.Bytes().end() - 5);
-    XGeoArchive truncated(cut);
-    CHelmert bad;
-    EXPECT_THROW(bad.Serialize(truncated), XGeoArchiveError);
+    platform::Archive truncated(out.Bytes().substr(0, out.Bytes().size() - 5));
+    EXPECT_THROW(truncated.ReadObject<CHelmert>(), platform::ArchiveError);
 
     h.Reset();
     EXPECT_EQ(h.GetCount(), 0u);

@@ -1,9 +1,11 @@
 #include "geodesy/CProjectionPlane.h"
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 TEST(ProjectionPlane, VerticalPlaneFoldsAndComesBack) {
     const double p1[3] = {0, 0, 0}, p2[3] = {10, 0, 0};
@@ -55,12 +57,15 @@ TEST(ProjectionPlane, ArchiveRoundTripConvertsTheSame) {
     const double p1[3] = {100, 200, 10}, p2[3] = {90, 260, 12}, p3[3] = {101, 201, 30};
     CProjectionPlane plane(p1, p2, p3, 12, 34);
     plane.SetName("Façade nord");
-    XGeoArchive out;
-    plane.Serialize(out);
-    EXPECT_EQ(out.Bytes().size(), 9 * 8 + 1 + 11u); // "Façade nord" is 11 bytes in Windows-1252
-    XGeoArchive in(out.Bytes());
-    CProjectionPlane read;
-    read.Serialize(in);
+    platform::Archive record;
+    plane.Serialize(record);
+    EXPECT_EQ(record.Bytes().size(), 9 * 8 + 1 + 11u); // "Façade nord" is 11 bytes in Windows-1252
+    platform::Archive out;
+    out.WriteObject(&plane);
+    platform::Archive in(out.Bytes());
+    std::unique_ptr<CProjectionPlane> stored = in.ReadObject<CProjectionPlane>();
+    ASSERT_TRUE(stored);
+    const CProjectionPlane& read = *stored;
     EXPECT_EQ(read.GetName(), "Façade nord");
     EXPECT_EQ(read.m_P2[0], 0.0); // not stored
     for (const auto& q : {std::array<double, 3>{110, 230, 14}, std::array<double, 3>{-5, 7, 100}}) {

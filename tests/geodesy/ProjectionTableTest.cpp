@@ -1,5 +1,5 @@
 #include "geodesy/CTableParametresProjection.h"
-#include "geodesy/XGeoArchive.h"
+#include "platform/archive/Archive.h"
 #include "settings/SettingsStore.h"
 #include "tests/geodesy/GeodesyTestSupport.h"
 
@@ -123,12 +123,16 @@ TEST_F(TableFixture, WrittenAndReadBackKeepsEveryStoredField) {
 }
 
 TEST_F(TableFixture, OlderSystemSchemaLoadsWithDefaults) {
-    XGeoArchive ar;
+    platform::Archive ar;
     ar.WriteU32(7);
     for (int i = 0; i < 4; ++i)
         ar.WriteCount(0);
     ar.WriteCount(1);
-    ar.WriteClassTag("CAssociationEllipseProjection", 1);
+    const std::string cls = "CAssociationEllipseProjection";
+    ar.WriteU16(0xFFFF); // new class, schema 1
+    ar.WriteU16(1);
+    ar.WriteU16(static_cast<std::uint16_t>(cls.size()));
+    ar.WriteBytes(cls);
     ar.WriteString("Ancien");
     ar.WriteU8(1);
     CEllipse e("GRS 80 (WGS84)", 6378137.0, 0.08181919106, false);
