@@ -29,6 +29,7 @@ public:
     // XAppServices
     bool IsDwgMode() const override { return m_bDwgMode; }
     CKestDoc* GetCurrentDocument() const override { return m_pCurrentDoc; }
+    XGeneralOptions& GetOptions() override { return m_options; }
     int ShowMessage(const std::string& text, unsigned int type) override;
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
     bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;

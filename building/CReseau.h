@@ -1,16 +1,29 @@
-// A constraint network of a floor-plan sketch: constraints between vertices,
-// solved into a drawing. The building-survey folder completes it; the survey
-// document owns the networks and empties them, last first.
+// A constraint network of a floor-plan sketch: a name, its vertices and its
+// constraints, solved into a drawing. The building-survey folder completes
+// it; the survey document owns the networks and empties them, last first.
 #pragma once
 
-class CReseau {
+#include "platform/archive/Serializable.h"
+
+#include <string>
+
+class CReseau : public platform::Serializable {
+    KST_DECLARE_SERIAL(CReseau)
 public:
     CReseau() = default;
-    virtual ~CReseau() = default;
+    explicit CReseau(std::string name) : m_strName(std::move(name)) {}
     CReseau(const CReseau&) = delete;
     CReseau& operator=(const CReseau&) = delete;
 
     // Takes the network's constraints and vertices out of the document and
     // deletes them; the network itself is deleted by its owner afterwards.
     virtual void RemoveConstraints() {}
+
+    // The name, then the vertex and constraint lists. Their member classes
+    // come with the sketch itself: a file whose lists hold members is
+    // refused by the archive until then (their classes are unknown to it).
+    void Serialize(platform::Archive& ar) override;
+
+    std::string m_strName;
+    bool m_bSolved = false;
 };

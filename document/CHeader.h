@@ -3,8 +3,13 @@
 // settings of the observation computations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+namespace platform {
+class Archive;
+}
 
 class CHeader {
 public:
@@ -17,6 +22,11 @@ public:
 
     // The instrument's standard deviation comes from the settings.
     CHeader();
+
+    // The header record; reading refuses a version above the current one
+    // (message 54135, then an archive error with the bad-schema cause) and
+    // sets the archive's file version for the records that follow.
+    void Serialize(platform::Archive& ar);
 
     std::uint16_t m_nVersion = kCurrentVersion;
     std::uint16_t m_nLoadedVersion = kCurrentVersion;
@@ -35,4 +45,7 @@ public:
     double m_dAngleDessin = 0.0;
     double m_extent[6] = {};
     double m_dOffsetGeoide = 0.0;
+    // The job record's texts the site file carries: the reference, texts 2
+    // to 6 and text 14. Kept here until the application's job record exists.
+    std::array<std::string, 7> m_jobTexts;
 };

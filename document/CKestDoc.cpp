@@ -159,6 +159,8 @@ void CKestDoc::DeleteContents() {
 
     DeleteTables();
 
+    // The calibration refers to observations: it lets go of them first.
+    m_calibrationGnss.Reset();
     while (!m_arrVisees.IsEmpty())
         RemoveViseeAt(m_arrVisees.GetCount() - 1);
 
@@ -176,6 +178,7 @@ void CKestDoc::DeleteContents() {
     m_pCurStatistique = nullptr;
     m_arrStatistiques.DeleteAll();
 
+    m_fondsDePlan.m_arrFonds.DeleteAll();
     WriteKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
     m_nAux11 = 0;
     m_nAux12 = 0;

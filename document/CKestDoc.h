@@ -19,6 +19,8 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "document/CAttributDefaultItem.h"
+#include "document/CCalibrationGNSS.h"
+#include "document/CFondDePlan.h"
 #include "document/CHeader.h"
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
@@ -56,6 +58,32 @@ public:
 
     // Empties the document before a new or opened site.
     virtual void DeleteContents();
+    // A new site: the network "Brindel", the line type "CONTINU", layer "0".
+    virtual bool OnNewDocument();
+
+    // The site archive, written in the current version, read from any.
+    void Serialize(platform::Archive& ar);
+    // Reads a site file into the emptied document. On any failure the
+    // reason is shown, the document is emptied again (nothing half read
+    // stays) and false is returned.
+    bool ReadSiteFile(const std::string& path);
+    // Writes the site to a temporary file beside the target and renames it
+    // over; with the header's backup flag the previous file becomes the
+    // ".sav" copy. A failure leaves the previous file as it was, shows
+    // "Erreur lors de l'écriture du fichier" and keeps the document marked
+    // modified.
+    virtual bool OnSaveDocument(const std::string& path);
+    // Test seam: called with the bytes written so far while the temporary
+    // file is written; lets a test stop the writer at a chosen byte.
+    std::function<void(std::size_t)> m_saveProgress;
+    // The backup name of a site path: its extension replaced by ".sav".
+    static std::string BackupName(const std::string& path);
+
+    // Also gives map 0 the companion drawing name of the path.
+    void SetPathName(std::string path) override;
+
+    // The file title of the loaded codification, empty when none.
+    std::string GetCodificationName() const;
 
     // Collection operations. Each marks the document modified where it
     // changes data; an index outside a collection raises XInvalidArgument.
@@ -131,6 +159,8 @@ public:
     XObArray<CAttributDefaultItem> m_arrAttributDefaults;
     XObArray<CAttributDefaultItem> m_arrGisAttributDefaults;
     CHeader m_header;
+    CFondDePlanDictionary m_fondsDePlan;
+    CCalibrationGNSS m_calibrationGnss;
     XObArray<CVisee> m_arrVisees;
     XObArray<CStationVavo> m_arrStations;
     XObArray<CCalculVavo> m_arrCalculs;
@@ -186,6 +216,11 @@ public:
     std::uint64_t m_nCreatedTicks = 0;
 
 private:
+    void Store(platform::Archive& ar);
+    void Load(platform::Archive& ar);
+    void RepairVisees();
+    void ChooseUsageRecord();
+    void CreateDefaultNetwork();
     void RenumberVisees(std::ptrdiff_t from);
     bool IsPointNameUsed(const std::string& name) const;
     bool IsStationName(const std::string& name) const;

@@ -11,6 +11,7 @@
 #include <string>
 
 class CKestDoc;
+struct XGeneralOptions;
 
 class XAppServices {
 public:
@@ -28,6 +29,8 @@ public:
     // The operators chosen at start, joined with "/".
     virtual std::string GetOperatorNames() const = 0;
     virtual CKestDoc* GetCurrentDocument() const = 0;
+    // The general options (the settings block) the application read at start.
+    virtual XGeneralOptions& GetOptions() = 0;
 
     // A message box with the system's button and icon bits (16 error, 64
     // information, 36 question); returns the answer (1 OK, 6 Yes, 7 No).

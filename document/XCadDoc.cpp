@@ -48,6 +48,18 @@ XLayer* XCadDoc::FindLayer(std::string_view name) const {
     return nullptr;
 }
 
+XLayer* XCadDoc::AddLayer(std::string_view name, std::ptrdiff_t index) {
+    size_t first = name.find_first_not_of(" \t\r\n");
+    name = first == std::string_view::npos ? std::string_view() : name.substr(first);
+    if (XLayer* existing = FindLayer(name)) return existing;
+    if (m_arrLineTypes.IsEmpty()) return nullptr;
+    auto layer = std::make_unique<XLayer>(this, std::string(name));
+    layer->m_strLineType = m_arrLineTypes[0]->m_strName;
+    if (index >= 0 && index <= m_arrLayers.GetCount() - 1)
+        return m_arrLayers.InsertAt(index, std::move(layer));
+    return m_arrLayers.Add(std::move(layer));
+}
+
 bool XCadDoc::MoveLayer(std::ptrdiff_t target, std::string_view name) {
     if (target < 0 || target >= m_arrLayers.GetCount()) return false;
     XLayer* layer = FindLayer(name);

@@ -41,10 +41,14 @@ public:
     virtual void UpdatePaperSize();
 
     const std::string& GetPathName() const { return m_strPathName; }
-    void SetPathName(std::string path) { m_strPathName = std::move(path); }
+    virtual void SetPathName(std::string path) { m_strPathName = std::move(path); }
 
     // Layers.
     XLayer* FindLayer(std::string_view name) const;
+    // The layer of the name (its leading blanks skipped), made when missing
+    // with the document's first line type and put at the index when inside
+    // the table, else appended; null when the document has no line type.
+    XLayer* AddLayer(std::string_view name, std::ptrdiff_t index = -1);
     std::ptrdiff_t IndexOfLayer(const XLayer* layer) const { return m_arrLayers.IndexOf(layer); }
     // Moves the named layer so that it ends at the target index; false when
     // the target is outside the table or no layer has that name.

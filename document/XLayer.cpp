@@ -2,11 +2,32 @@
 
 #include "document/XAppServices.h"
 #include "document/XCadDoc.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveDocument.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
 using namespace platform::drawing;
+
+KST_IMPLEMENT_SERIAL(XLayer, "XLayer", 0)
+
+void XLayer::Serialize(platform::Archive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteString(m_strName);
+        ar.WriteString(m_strLineType);
+        ar.WriteU16(m_nFlags);
+        ar.WriteU16(m_bOn);
+        ar.WriteU16(m_nColor);
+    } else {
+        m_strName = ar.ReadString();
+        m_strLineType = ar.ReadString();
+        m_nFlags = ar.ReadU16();
+        m_bOn = ar.ReadU16();
+        m_nColor = ar.ReadU16();
+        if (auto* doc = dynamic_cast<XCadDoc*>(ar.GetDocument())) m_pDoc = doc;
+    }
+}
 
 bool XLayer::WriteToDwg() {
     XAppServices* app = GetAppServices();

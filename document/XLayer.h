@@ -5,6 +5,8 @@
 // the layer is written there.
 #pragma once
 
+#include "platform/archive/Serializable.h"
+
 #include "platform/drawing/ObjectId.h"
 
 #include <cstdint>
@@ -12,11 +14,14 @@
 
 class XCadDoc;
 
-class XLayer {
+class XLayer : public platform::Serializable {
+    KST_DECLARE_SERIAL(XLayer)
 public:
     static constexpr std::uint16_t kFrozen = 0x1;
 
     XLayer() = default;
+    // The record of old site files, which kept the drawing tables.
+    void Serialize(platform::Archive& ar) override;
     explicit XLayer(XCadDoc* doc) : m_pDoc(doc) {}
     XLayer(XCadDoc* doc, std::string name) : m_strName(std::move(name)), m_pDoc(doc) {}
 
@@ -25,7 +30,6 @@ public:
     // the table's first; keeps the record's id. True in DGN mode (nothing to
     // do); false on any database error.
     virtual bool WriteToDwg();
-    virtual ~XLayer() = default;
 
     bool IsFrozen() const { return (m_nFlags & kFrozen) != 0; }
     bool IsOn() const { return m_bOn != 0; }

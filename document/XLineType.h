@@ -2,6 +2,8 @@
 // (positive dash, negative gap, 0 dot).
 #pragma once
 
+#include "platform/archive/Serializable.h"
+
 #include "platform/drawing/ObjectId.h"
 
 #include <cmath>
@@ -9,12 +11,14 @@
 #include <string>
 #include <vector>
 
-class XLineType {
+class XLineType : public platform::Serializable {
+    KST_DECLARE_SERIAL(XLineType)
 public:
     XLineType() = default;
+    // The record of old site files, which kept the drawing tables.
+    void Serialize(platform::Archive& ar) override;
     explicit XLineType(std::string name) : m_strName(std::move(name)) {}
 
-    virtual ~XLineType() = default;
     // Writes a line-type record of this name and dashes into the database and
     // keeps its id; false on any database error.
     virtual bool WriteToDwg(platform::drawing::Database& db);

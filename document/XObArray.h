@@ -95,6 +95,14 @@ public:
         std::ptrdiff_t i = this->IndexOf(item);
         return i < 0 ? nullptr : RemoveAt(i);
     }
+    // The objects as the archive reads and writes object arrays.
+    const std::vector<std::unique_ptr<T>>& Vector() const { return this->m_items; }
+    // Replaces the contents (the old objects are destroyed last first).
+    void Assign(std::vector<std::unique_ptr<T>> items) {
+        DeleteAll();
+        this->m_items = std::move(items);
+    }
+
     // Destroys the objects last first, as the document empties its tables.
     void DeleteAll() {
         while (!this->m_items.empty())

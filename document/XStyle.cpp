@@ -1,7 +1,12 @@
 #include "document/XStyle.h"
 
 #include "document/CKestDoc.h"
+#include "document/CadFormatVersion.h"
 #include "document/XAppServices.h"
+#include "platform/archive/Archive.h"
+
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -22,4 +27,39 @@ double XStyle::GetScaledHeight() const {
 // height does.
 double XStyle::GetScaledWidth() const {
     return Scaled(m_dLargeur, m_dHauteur);
+}
+
+KST_IMPLEMENT_SERIAL(XStyle, "XStyle", 0)
+
+void XStyle::Serialize(platform::Archive& ar) {
+    const bool fixed = GetCadFormatVersion() < 10;
+    if (ar.IsStoring()) {
+        ar.WriteF64(m_dHauteur);
+        char raw[8];
+        std::memcpy(raw, &m_dAux1, 8);
+        ar.WriteBytes(std::string_view(raw, 8));
+        ar.WriteF64(m_dAngle);
+        ar.WriteF64(m_dEpaisseur);
+        ar.WriteF64(m_dInclinaison);
+        for (const std::string* t : {&m_strName, &m_strPolice, &m_strGrandePolice})
+            fixed ? ar.WriteFixedText(*t, 20) : ar.WriteString(*t);
+        ar.WriteU16(m_nFlags[0]);
+        ar.WriteU16(m_nFlags[1]);
+        return;
+    }
+    m_dHauteur = ar.ReadF64();
+    std::string raw = ar.ReadBytes(8);
+    std::memcpy(&m_dAux1, raw.data(), 8);
+    m_dAngle = ar.ReadF64();
+    m_dEpaisseur = ar.ReadF64();
+    m_dInclinaison = ar.ReadF64();
+    for (std::string* t : {&m_strName, &m_strPolice, &m_strGrandePolice})
+        *t = fixed ? ar.ReadFixedText(20) : ar.ReadString();
+    m_nFlags[0] = ar.ReadU16();
+    m_nFlags[1] = ar.ReadU16();
+    m_strDisplayFace = "Courier New";
+    // Tenths of a degree, truncated; a damaged angle gives none.
+    double tenths = m_dAngle * 10;
+    m_nDisplayEscapement =
+        std::isfinite(tenths) && std::fabs(tenths) < 2e9 ? static_cast<std::int32_t>(tenths) : 0;
 }

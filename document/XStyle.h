@@ -3,12 +3,17 @@
 // document's scale.
 #pragma once
 
+#include "platform/archive/Serializable.h"
+
 #include <cstdint>
 #include <string>
 
-class XStyle {
+class XStyle : public platform::Serializable {
+    KST_DECLARE_SERIAL(XStyle)
 public:
     XStyle() = default;
+    // The record of old site files, which kept the drawing tables.
+    void Serialize(platform::Archive& ar) override;
     explicit XStyle(std::string name) : m_strName(std::move(name)) {}
 
     // Paper height (width) times the current document's scale over its

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document/XAppServices.h"
+#include "settings/XGeneralOptions.h"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ public:
     bool IsDwgMode() const override { return dwgMode; }
     std::string GetOperatorNames() const override { return operators; }
     CKestDoc* GetCurrentDocument() const override { return currentDoc; }
+    XGeneralOptions& GetOptions() override { return options; }
     int ShowMessage(const std::string& text, unsigned int type) override {
         messages.push_back(text);
         types.push_back(type);
@@ -32,6 +34,7 @@ public:
         return true;
     }
 
+    XGeneralOptions options;
     bool dwgMode = true;
     std::string operators = "JD";
     CKestDoc* currentDoc = nullptr;

@@ -1,0 +1,423 @@
+// The site archive of the survey document, and the writing and reading of
+// the site file around it.
+#include "document/CKestDoc.h"
+
+#include "document/CadFormatVersion.h"
+#include "document/XAppServices.h"
+#include "platform/archive/Archive.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <initializer_list>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+using platform::Archive;
+using platform::ArchiveCause;
+using platform::ArchiveError;
+
+namespace {
+
+constexpr unsigned int kIconInformation = 64;
+
+void Tell(const std::string& text) {
+    if (XAppServices* app = GetAppServices())
+        app->ShowMessage(text, kIconInformation);
+    else
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
+XGeneralOptions& Options() {
+    static XGeneralOptions defaults;
+    XAppServices* app = GetAppServices();
+    return app ? app->GetOptions() : defaults;
+}
+
+// Collections whose classes come with other parts of the program: stored
+// empty, and a file that holds some is refused by the archive (it does not
+// know their classes) rather than read in part.
+void WriteEmpty(Archive& ar) {
+    ar.WriteCount(0);
+}
+void ReadNotYetKept(Archive& ar, const char* what) {
+    std::vector<std::unique_ptr<platform::Serializable>> items;
+    ar.ReadObjectArray(items);
+    if (!items.empty())
+        throw ArchiveError(ArchiveCause::BadClass, std::string(what) + " cannot be kept by this version");
+}
+
+// The names of the numeric fields of an observation as the repair reports them.
+struct RepairField {
+    const char* name;
+    double CVisee::*field;
+    double reset;
+};
+const RepairField kRepairFields[] = {
+    {"Az", &CVisee::m_dAz, 0},
+    {"Dz", &CVisee::m_dDz, 0},
+    {"Dh0", &CVisee::m_dDhc, 0},
+    {"Dh", &CVisee::m_dDh, 0},
+    {"Dsp", &CVisee::m_dDsp, 0},
+    {"Hp", &CVisee::m_dHp, 0},
+    {"G", &CVisee::m_dG, 0},
+    {"pondDist", &CVisee::m_dPondDist, 0},
+    {"pondAngle", &CVisee::m_dPondAngle, 0},
+    {"constantePrisme", &CVisee::m_dCstePrisme, 0},
+    {"offsetMobile", &CVisee::m_dCsteAntenne, 0},
+    {"offsetCanne", &CVisee::m_dCsteReserve, 0},
+    {"X", &CVisee::m_dXpt, 0},
+    {"Y", &CVisee::m_dYpt, 0},
+    {"Z", &CVisee::m_dZpt, 0},
+    {"GPSMode", &CVisee::m_dGpsMode, 0},
+    {"TDOP", &CVisee::m_dGpsAux, 0},
+    {"PDOP", &CVisee::m_dPdop, 0},
+    {"HDOP", &CVisee::m_dHdop, 0},
+    {"VDOP", &CVisee::m_dVdop, 0},
+    {"HPOS", &CVisee::m_dGpsHPos, 0},
+    {"VPOS", &CVisee::m_dGpsVPos, 0},
+    {"hauteur", &CVisee::m_dHauteur, 0},
+    {"AVCANNE", &CVisee::m_dAvCanne, 0},
+    {"bubbleTiltOrientation", &CVisee::m_dGisCanne, 0},
+    {"polePitch", &CVisee::m_dTangage, 0},
+    {"poleRoll", &CVisee::m_dRoulis, 0},
+    {"pondAlti", &CVisee::m_dPondAlt, 1.0},
+    {"precisionAngleVertical", &CVisee::m_dReserve3, 0},
+    {"precisionDistance", &CVisee::m_dReserve4, 0},
+    {"precisionPlani", &CVisee::m_dHPos, 0},
+    {"precisionAlti", &CVisee::m_dVPos, 0},
+    {"ecartPlani", &CVisee::m_dEcartXY, 0},
+    {"ecartAlti", &CVisee::m_dEcartZ, 0},
+};
+
+// Resets the format level however the read ends.
+struct CadFormatGuard {
+    ~CadFormatGuard() { SetCadFormatVersion(kCadFormatVersionCurrent); }
+};
+
+} // namespace
+
+std::string CKestDoc::GetCodificationName() const {
+    if (m_strCodificationPath.empty()) return {};
+    return std::filesystem::path(m_strCodificationPath).stem().string();
+}
+
+void CKestDoc::CreateDefaultNetwork() {
+    m_pCurReseau = m_arrReseaux.Add(std::make_unique<CReseau>(GetString(54150)));
+}
+
+bool CKestDoc::OnNewDocument() {
+    CreateDefaultNetwork();
+    // No drawing template is read yet: the new site gets the solid line type.
+    auto solid = std::make_unique<XLineType>("CONTINU");
+    solid->m_strDescription = "Solid line";
+    AddLineType(std::move(solid));
+    SetCurrentLayer(AddLayer("0"));
+    return true;
+}
+
+void CKestDoc::SetPathName(std::string path) {
+    XAppServices* app = GetAppServices();
+    m_fondsDePlan.SetDrawingPath(path, !app || app->IsDwgMode(), Options().m_bEnregistrement > 0, true);
+    XCadDoc::SetPathName(std::move(path));
+}
+
+void CKestDoc::Serialize(Archive& ar) {
+    ar.SetDocument(this);
+    if (ar.IsStoring())
+        Store(ar);
+    else
+        Load(ar);
+}
+
+void CKestDoc::Store(Archive& ar) {
+    m_header.Serialize(ar);
+    LoadTolerances();
+    ar.WriteObjectArray(m_arrStatistiques.Vector());
+    RenumberVisees(0);
+    ar.WriteObjectArray(m_arrVisees.Vector());
+    ar.WriteObjectArray(m_arrStations.Vector());
+    WriteEmpty(ar); // stake-out lists
+    if (!m_arrCalculs.IsEmpty())
+        throw ArchiveError(ArchiveCause::BadClass, "computation records cannot be stored by this version");
+    WriteEmpty(ar); // computation records
+    WriteEmpty(ar); // co-ownership share tables
+    WriteEmpty(ar); // shapefile directory
+    WriteEmpty(ar); // projection planes
+    WriteEmpty(ar); // global variables
+    ar.WriteU32(static_cast<std::uint32_t>(GetCadFormatVersion()));
+    for (int i = 0; i < 4; ++i)
+        WriteEmpty(ar); // the former places of layers, line types, styles and blocks
+    ar.WriteU32(static_cast<std::uint32_t>(m_nEchelle));
+    ar.WriteU32(static_cast<std::uint32_t>(m_nAnonymousBlock));
+    ar.WriteString(m_bCodificationLoaded ? GetCodificationName() : std::string());
+    m_fondsDePlan.Serialize(ar);
+    ar.WriteU32(static_cast<std::uint32_t>(GetCadFormatVersion()));
+    ar.WriteU16(m_nSnapType);
+    ar.WriteU16(static_cast<std::uint16_t>(Options().m_bEnregistrement));
+    m_calibrationGnss.Serialize(ar, *this);
+    WriteEmpty(ar); // drawing objects
+    ar.WriteObjectArray(m_arrReseaux.Vector());
+    std::ptrdiff_t current = m_arrReseaux.IndexOf(m_pCurReseau);
+    if (current < 0) current = m_arrReseaux.GetCount() - 1;
+    ar.WriteI32(static_cast<std::int32_t>(current));
+}
+
+void CKestDoc::RepairVisees() {
+    for (std::ptrdiff_t i = 0; i < m_arrVisees.GetCount(); ++i) {
+        CVisee* v = m_arrVisees[i];
+        if (!v) {
+            Tell(platform::text::Format("Suppression de la %d ème visée", static_cast<int>(i)));
+            m_arrVisees.RemoveAt(i);
+            auto fresh = std::make_unique<CVisee>();
+            fresh->SetDocument(this);
+            m_arrVisees.InsertAt(i, std::move(fresh));
+            continue;
+        }
+        bool untouchable = v->m_strStation == CVisee::kUntouchable || v->m_strPoint == CVisee::kUntouchable;
+        for (int a = 0; a < 6 && !untouchable; ++a)
+            untouchable = v->m_strAttrib[a] == CVisee::kUntouchable;
+        if (untouchable) continue;
+        for (const RepairField& f : kRepairFields)
+            if (std::isnan(v->*f.field)) {
+                v->*f.field = f.reset;
+                Tell(platform::text::Format("Visée de %s vers %s incorrecte: %s réinitialisé",
+                                            v->m_strStation.c_str(), v->m_strPoint.c_str(), f.name));
+            }
+    }
+}
+
+void CKestDoc::ChooseUsageRecord() {
+    CStatistiqueUser* last = m_arrStatistiques.GetLast();
+    if (!last || last->WorkMinutes() != 0) last = m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
+    XAppServices* app = GetAppServices();
+    last->m_strUser = app ? app->GetOperatorNames() : std::string();
+    last->m_dtOpened = CStatistiqueUser::Now();
+    last->m_dtFirstChange = {0.0, platform::DateTime::Null};
+    m_pCurStatistique = last;
+}
+
+void CKestDoc::Load(Archive& ar) {
+    CadFormatGuard guard;
+    m_header.Serialize(ar);
+    const int v = m_header.m_nVersion;
+    LoadTolerances();
+
+    if (v >= 35) {
+        std::vector<std::unique_ptr<CStatistiqueUser>> stats;
+        ar.ReadObjectArray(stats);
+        m_arrStatistiques.Assign(std::move(stats));
+    }
+    std::vector<std::unique_ptr<CVisee>> visees;
+    ar.ReadObjectArray(visees);
+    m_arrVisees.Assign(std::move(visees));
+    for (std::ptrdiff_t i = 0; i < m_arrVisees.GetCount(); ++i)
+        if (CVisee* visee = m_arrVisees[i]) {
+            visee->SetDocument(this);
+            if (v < 19) visee->SetIdentity(i);
+        }
+    RepairVisees();
+    if (v < 38 && (m_header.m_nCorrections & 0x4) && m_header.m_dConstantePrisme != 0) {
+        for (CVisee* visee : m_arrVisees.Items())
+            if (visee->m_dDsp > 1e-5) {
+                visee->m_dCstePrisme = m_header.m_dConstantePrisme;
+                visee->m_dDsp += m_header.m_dConstantePrisme;
+                visee->m_dDh += m_header.m_dConstantePrisme;
+            }
+    }
+    std::vector<std::unique_ptr<CStationVavo>> stations;
+    ar.ReadObjectArray(stations);
+    m_arrStations.DeleteAll();
+    for (auto& s : stations)
+        if (s) {
+            s->SetDocument(this);
+            m_arrStations.Add(std::move(s));
+        }
+    if (v >= 36) ReadNotYetKept(ar, "stake-out lists");
+    ReadNotYetKept(ar, "computation records");
+    if (v >= 9 && v <= 30) ReadNotYetKept(ar, "lot contours");
+    if (v >= 16) ReadNotYetKept(ar, "co-ownership share tables");
+    if (v >= 42) ReadNotYetKept(ar, "shapefile tables");
+    if (v >= 43) ReadNotYetKept(ar, "projection planes");
+    if (v >= 50) ReadNotYetKept(ar, "global variables");
+
+    bool readNetworks = true;
+    if (v == 14) {
+        auto network = std::make_unique<CReseau>();
+        network->Serialize(ar);
+        m_pCurReseau = m_arrReseaux.Add(std::move(network));
+        readNetworks = false;
+    }
+    if (v >= 15 && v < 19) SetCadFormatVersion(0);
+    if (v >= 19) {
+        SetCadFormatVersion(v >= 25 ? static_cast<std::int32_t>(ar.ReadU32()) : v == 24 ? 7 : 1);
+        DeleteTables();
+        std::vector<std::unique_ptr<XLayer>> layers;
+        ar.ReadObjectArray(layers);
+        for (auto& l : layers)
+            if (l) m_arrLayers.Add(std::move(l));
+        auto chooseLayer = [this] {
+            if (!m_arrLayers.IsEmpty()) SetCurrentLayer(FindLayer("0") ? FindLayer("0") : m_arrLayers[0]);
+        };
+        chooseLayer();
+        std::vector<std::unique_ptr<XLineType>> lineTypes;
+        ar.ReadObjectArray(lineTypes);
+        for (auto& l : lineTypes)
+            if (l) m_arrLineTypes.Add(std::move(l));
+        std::vector<std::unique_ptr<XStyle>> styles;
+        ar.ReadObjectArray(styles);
+        for (auto& s : styles)
+            if (s) m_arrStyles.Add(std::move(s));
+        ReadNotYetKept(ar, "blocks");
+        std::uint32_t scale = ar.ReadU32();
+        m_nEchelle = static_cast<std::int32_t>(scale);
+        ar.ReadU32(); // the anonymous-block counter keeps its value
+        std::string codification = ar.ReadString();
+        if (v >= 55) {
+            m_fondsDePlan.Serialize(ar);
+        } else if (v >= 36) {
+            ar.ReadU16();
+            std::string path = ar.ReadString();
+            if (!path.empty())
+                m_fondsDePlan.m_arrFonds.Add(
+                    std::make_unique<CFondDePlan>(1, CFondDePlan::kLoadAtOpening, path));
+        }
+        SetCadFormatVersion(static_cast<std::int32_t>(ar.ReadU32()));
+        if (v >= 20) m_nSnapType = ar.ReadU16();
+        if (v >= 21) ar.ReadU16(); // the application's save option keeps its value
+        // The codification library is loaded by the codification itself;
+        // the site keeps its name until then.
+        if (!codification.empty() && m_strCodificationPath.empty()) m_strCodificationBase = codification;
+        chooseLayer();
+        if (v >= 52) m_calibrationGnss.Serialize(ar, *this);
+        ReadNotYetKept(ar, "drawing objects");
+    }
+    if (readNetworks && v >= 15) {
+        m_arrReseaux.DeleteAll();
+        m_pCurReseau = nullptr;
+        std::vector<std::unique_ptr<CReseau>> networks;
+        ar.ReadObjectArray(networks);
+        m_arrReseaux.Assign(std::move(networks));
+        std::int32_t index = ar.ReadI32();
+        std::ptrdiff_t last = m_arrReseaux.GetCount() - 1;
+        if (index > last) index = static_cast<std::int32_t>(last);
+        if (index >= 0 && !m_arrReseaux[index]) {
+            m_arrReseaux.DeleteAll();
+            index = -1;
+        }
+        if (index < 0) {
+            CreateDefaultNetwork();
+            index = static_cast<std::int32_t>(m_arrReseaux.GetCount() - 1);
+        }
+        m_pCurReseau = m_arrReseaux[index];
+    }
+    m_header.m_nVersion = CHeader::kCurrentVersion;
+    ChooseUsageRecord();
+}
+
+std::string CKestDoc::BackupName(const std::string& path) {
+    size_t dot = path.find_last_of('.');
+    size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot < slash))
+        return path + ".sav";
+    return path.substr(0, dot) + ".sav";
+}
+
+bool CKestDoc::ReadSiteFile(const std::string& path) {
+    try {
+        Archive ar = Archive::Load(path);
+        Serialize(ar);
+        SetPathName(path);
+        return true;
+    } catch (const ArchiveError& e) {
+        std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
+        // The version refusal has told the user already.
+        if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion)
+            Tell(platform::text::Format(GetString(54166).c_str(), path.c_str()));
+    }
+    DeleteContents();
+    m_header = CHeader();
+    return false;
+}
+
+namespace {
+
+// Writes the bytes to a new file of a name of its own in the target's folder,
+// flushed to disk; the caller renames it over the target. progress sees the
+// count written so far after each block.
+std::string WriteTemporary(const std::string& target, const std::string& bytes,
+                           const std::function<void(std::size_t)>& progress) {
+    std::string pattern = target + ".XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) throw std::system_error(errno, std::generic_category(), "creating a file beside " + target);
+    std::string temporary(name.data());
+    constexpr std::size_t kBlock = 4096;
+    std::size_t written = 0;
+    try {
+        while (written < bytes.size()) {
+            std::size_t n = std::min(kBlock, bytes.size() - written);
+            ssize_t w = ::write(fd, bytes.data() + written, n);
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                throw std::system_error(errno, std::generic_category(), "writing " + temporary);
+            }
+            written += static_cast<std::size_t>(w);
+            if (progress) progress(written);
+        }
+        if (::fsync(fd) != 0)
+            throw std::system_error(errno, std::generic_category(), "flushing " + temporary);
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    // mkstemp makes the file private; a site file gets the usual rights.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    ::close(fd);
+    return temporary;
+}
+
+} // namespace
+
+bool CKestDoc::OnSaveDocument(const std::string& path) {
+    int busy = m_linkInstrument.m_nMeasureBusy.exchange(1);
+    std::string temporary;
+    try {
+        Archive ar;
+        Serialize(ar);
+        temporary = WriteTemporary(path, ar.Bytes(), m_saveProgress);
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        if (m_header.m_bBackup && path == m_strPathName && fs::exists(path, ec)) {
+            // The previous version of the site becomes its ".sav" copy; the
+            // site file itself stays until the new one replaces it.
+            std::string backup = BackupName(path);
+            fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
+            if (ec) throw std::system_error(ec, "keeping " + backup);
+        }
+        fs::rename(temporary, path);
+        temporary.clear();
+    } catch (const std::exception& e) {
+        if (!temporary.empty()) ::unlink(temporary.c_str());
+        m_linkInstrument.m_nMeasureBusy.store(busy);
+        std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
+        Tell(GetString(54165));
+        return false;
+    }
+    m_linkInstrument.m_nMeasureBusy.store(busy);
+    if (path != m_strPathName) SetPathName(path);
+    m_bDataModified = false;
+    m_nAutoSaveCount = 0;
+    return true;
+}

@@ -1,0 +1,230 @@
+#include "document/CKestDoc.h"
+
+#include "FakeAppServices.h"
+#include "platform/archive/Archive.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+platform::DateTime FixedClock() {
+    return platform::DateTime::FromParts(2026, 12, 16, 10, 0, 0);
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class SiteArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override { CStatistiqueUser::SetClock(&FixedClock); }
+    void TearDown() override { CStatistiqueUser::SetClock(nullptr); }
+
+    static std::string Write(CKestDoc& doc) {
+        platform::Archive ar;
+        doc.Serialize(ar);
+        return ar.Bytes();
+    }
+    static void Read(CKestDoc& doc, std::string bytes) {
+        platform::Archive ar(std::move(bytes));
+        doc.Serialize(ar);
+    }
+    static void FillSite(CKestDoc& doc, int visees) {
+        doc.OnNewDocument();
+        doc.m_header.m_strInfo1 = "Rue des Écoles";
+        doc.m_header.m_nPrecision = CHeader::kNormale;
+        doc.m_nEchelle = 500;
+        doc.InsertNewStation(0);
+        doc.m_arrStations[0]->m_strNumSt = "S1";
+        doc.m_arrStations[0]->m_dXst = 1000.5;
+        for (int i = 0; i < visees; ++i) {
+            auto v = std::make_unique<CVisee>();
+            v->m_strStation = "S1";
+            v->m_strPoint = std::to_string(i + 1);
+            v->m_dAz = 12.5 + i;
+            v->m_dDsp = 25.125;
+            doc.AddVisee(std::move(v), -1);
+        }
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+};
+
+TEST_F(SiteArchiveTest, EmptyNewSiteRoundTrip) {
+    CKestDoc doc;
+    doc.OnNewDocument();
+    std::string bytes = Write(doc);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], '\x39');
+    EXPECT_EQ(bytes[1], '\x00');
+
+    CKestDoc back;
+    Read(back, bytes);
+    EXPECT_EQ(back.m_header.m_nVersion, 57);
+    EXPECT_EQ(back.m_header.m_nPrecision, doc.m_header.m_nPrecision);
+    EXPECT_DOUBLE_EQ(back.m_header.m_dCoefRefraction, 0.14);
+    EXPECT_TRUE(back.m_arrVisees.IsEmpty());
+    EXPECT_TRUE(back.m_arrStations.IsEmpty());
+    ASSERT_EQ(back.m_arrReseaux.GetCount(), 1);
+    EXPECT_EQ(back.m_arrReseaux[0]->m_strName, "Brindel");
+    EXPECT_EQ(back.m_pCurReseau, back.m_arrReseaux[0]);
+    // The read chose a usage record for this use.
+    ASSERT_EQ(back.m_arrStatistiques.GetCount(), 1);
+    EXPECT_EQ(back.m_pCurStatistique, back.m_arrStatistiques[0]);
+    EXPECT_EQ(back.m_pCurStatistique->m_strUser, "JD");
+    // Codification switches: 1 after a file of version 11 or more.
+    EXPECT_EQ(app.options.m_bCodifRepetitive, 1);
+}
+
+TEST_F(SiteArchiveTest, SecondWriteIsByteIdentical) {
+    CKestDoc doc;
+    FillSite(doc, 3);
+    std::string first = Write(doc);
+    CKestDoc second;
+    Read(second, first);
+    ASSERT_EQ(second.m_arrVisees.GetCount(), 3);
+    EXPECT_EQ(second.m_arrVisees[2]->m_strPoint, "3");
+    EXPECT_DOUBLE_EQ(second.m_arrVisees[1]->m_dAz, 13.5);
+    EXPECT_EQ(second.m_arrVisees[1]->GetIdentity(), 1);
+    EXPECT_EQ(second.m_arrVisees[0]->GetDocument(), &second);
+    ASSERT_EQ(second.m_arrStations.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(second.m_arrStations[0]->m_dXst, 1000.5);
+    EXPECT_EQ(second.m_header.m_strInfo1, "Rue des Écoles");
+    EXPECT_EQ(second.m_nEchelle, 500);
+    std::string again = Write(second);
+    CKestDoc third;
+    Read(third, again);
+    EXPECT_EQ(Write(third), again);
+}
+
+TEST_F(SiteArchiveTest, NewerVersionIsRefusedAndNothingLoaded) {
+    CKestDoc doc;
+    FillSite(doc, 2);
+    std::string bytes = Write(doc);
+    bytes[0] = 58;
+    std::filesystem::path file = dir / "Futur.kst";
+    std::ofstream(file, std::ios::binary) << bytes;
+    CKestDoc target;
+    EXPECT_FALSE(target.ReadSiteFile(file.string()));
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "La version de la base de données n'est pas supportée par Kestrane");
+    EXPECT_EQ(app.messages.size(), 1u);
+    EXPECT_TRUE(target.m_arrVisees.IsEmpty());
+    EXPECT_TRUE(target.m_arrStations.IsEmpty());
+    EXPECT_EQ(target.m_header.m_nVersion, 57);
+}
+
+TEST_F(SiteArchiveTest, DamagedFileLeavesNothingHalfRead) {
+    CKestDoc doc;
+    FillSite(doc, 5);
+    std::string bytes = Write(doc);
+    // Cut inside the stations: the observations were read already.
+    std::filesystem::path file = dir / "Coupe.kst";
+    std::ofstream(file, std::ios::binary) << bytes.substr(0, bytes.size() - 60);
+    CKestDoc target;
+    EXPECT_FALSE(target.ReadSiteFile(file.string()));
+    EXPECT_TRUE(target.m_arrVisees.IsEmpty());
+    EXPECT_TRUE(target.m_arrStations.IsEmpty());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find("Coupe.kst ne peut pas être lu"), std::string::npos);
+    EXPECT_FALSE(target.ReadSiteFile((dir / "absent.kst").string()));
+}
+
+TEST_F(SiteArchiveTest, RepairResetsNotANumberFieldsWithAMessage) {
+    CKestDoc doc;
+    FillSite(doc, 2);
+    doc.m_arrVisees[0]->m_dDsp = std::nan("");
+    doc.m_arrVisees[0]->m_dPondAlt = std::nan("");
+    doc.m_arrVisees[1]->m_strPoint = CVisee::kUntouchable;
+    doc.m_arrVisees[1]->m_dAz = std::nan("");
+    CKestDoc back;
+    Read(back, Write(doc));
+    EXPECT_EQ(back.m_arrVisees[0]->m_dDsp, 0.0);
+    EXPECT_EQ(back.m_arrVisees[0]->m_dPondAlt, 1.0);
+    EXPECT_TRUE(std::isnan(back.m_arrVisees[1]->m_dAz));
+    EXPECT_EQ(app.messages,
+              (std::vector<std::string>{"Visée de S1 vers 1 incorrecte: Dsp réinitialisé",
+                                        "Visée de S1 vers 1 incorrecte: pondAlti réinitialisé"}));
+}
+
+TEST_F(SiteArchiveTest, SavingKeepsThePreviousVersionAsSav) {
+    std::filesystem::path file = dir / "Rue.kst";
+    CKestDoc doc;
+    FillSite(doc, 1);
+    doc.SetPathName(file.string());
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    std::string first = ReadFile(file);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Rue.sav"));
+    doc.InsertNewVisee(1);
+    doc.MarkDataModified();
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    EXPECT_EQ(ReadFile(dir / "Rue.sav"), first);
+    EXPECT_NE(ReadFile(file), first);
+    EXPECT_FALSE(doc.m_bDataModified);
+    // Only the two files: no temporary one left behind.
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path()))
+        entries += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(entries, 2);
+    // The companion drawing of map 0 follows the site.
+    ASSERT_NE(doc.m_fondsDePlan.Find(0), nullptr);
+    EXPECT_EQ(doc.m_fondsDePlan.Find(0)->m_strPath, (dir / "Rue-fdp.dxf").string());
+}
+
+TEST_F(SiteArchiveTest, WriterStoppedMidwayLeavesTheSiteAsItWas) {
+    std::filesystem::path file = dir / "Rue.kst";
+    CKestDoc doc;
+    FillSite(doc, 400);
+    doc.SetPathName(file.string());
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    std::string before = ReadFile(file);
+    ASSERT_GT(before.size(), 3 * 4096u);
+    doc.InsertNewVisee(0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            doc.m_saveProgress = [](std::size_t written) {
+                if (written >= 8192) _exit(3);
+            };
+            doc.OnSaveDocument(file.string());
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(ReadFile(file), before);
+    CKestDoc back;
+    EXPECT_TRUE(back.ReadSiteFile(file.string()));
+    EXPECT_EQ(back.m_arrVisees.GetCount(), 400);
+}
+
+TEST_F(SiteArchiveTest, FailedSaveKeepsTheDocumentModified) {
+    CKestDoc doc;
+    FillSite(doc, 1);
+    EXPECT_TRUE(doc.m_bDataModified);
+    std::string target = (dir / "absent-folder" / "Rue.kst").string();
+    EXPECT_FALSE(doc.OnSaveDocument(target));
+    EXPECT_TRUE(doc.m_bDataModified);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Erreur lors de l'écriture du fichier");
+}
+
+TEST_F(SiteArchiveTest, BackupAndCompanionNames) {
+    const std::pair<const char*, const char*> backups[] = {{"/s/Rue.kst", "/s/Rue.sav"},
+                                                           {"/s/Rue", "/s/Rue.sav"},
+                                                           {"/s.d/Rue", "/s.d/Rue.sav"},
+                                                           {"/s/a.b.kst", "/s/a.b.sav"}};
+    for (auto [path, backup] : backups)
+        EXPECT_EQ(CKestDoc::BackupName(path), backup);
+    EXPECT_EQ(CFondDePlanDictionary::CompanionName("/s/Rue.kst", true), "/s/Rue-fdp.dxf");
+    EXPECT_EQ(CFondDePlanDictionary::CompanionName("/s/Rue", false), "/s/Rue-fdp.dgn");
+    EXPECT_EQ(CFondDePlanDictionary::CompanionName("/s/Rue.KST", true), "/s/Rue.KST-fdp.dxf");
+}
+
+} // namespace
