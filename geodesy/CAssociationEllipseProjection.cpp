@@ -254,6 +254,7 @@ bool CAssociationEllipseProjection::ConvertArray(std::span<XCoord> points, bool 
     if (ok) ok->assign(n, 0);
     if (infos) infos->assign(n, XConversionInfo{});
     bool all = true;
+    XGeoidReportBatch batch;
     if (UsesEpsg()) {
         // GDAL converts the whole array at once; the geoid is applied at the
         // WGS84 position of each point afterwards.

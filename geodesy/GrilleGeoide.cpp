@@ -10,6 +10,8 @@
 #include <numbers>
 
 namespace {
+thread_local XGeoidReportBatch* t_batch = nullptr;
+const char* const kOutsideGeoid = "Grille altimétrique invalide";
 constexpr double kDegToRad = 0.017453292519943295;
 const char* const kInvalidGeoid = "Format de grille géoide invalide";
 
@@ -163,7 +165,10 @@ double GetOndulationGeoide(const GrilleGeoide& g, double lambda, double phi, XGe
     lambda = XMath::CadrerRadianEx(lambda);
     phi = XMath::CadrerRadianEx(phi);
     if (!(lambda >= g.m_lonMin && lambda <= g.m_lonMax && phi >= g.m_latMin && phi <= g.m_latMax)) {
-        ReportGeodesyMessage(0, kGeoStyleStatusBeep, "Grille altimétrique invalide");
+        if (t_batch)
+            ++t_batch->m_outside;
+        else
+            ReportGeodesyMessage(0, kGeoStyleStatusBeep, kOutsideGeoid);
         if (lookup) *lookup = XGeoidLookup::Outside;
         return DocumentGeoidOffset();
     }
@@ -210,4 +215,13 @@ double GetOndulationGeoide(const GrilleGeoide& g, double lambda, double phi, XGe
     }
     if (lookup) *lookup = counted > 0 ? XGeoidLookup::Applied : XGeoidLookup::NoValue;
     return value + DocumentGeoidOffset();
+}
+
+XGeoidReportBatch::XGeoidReportBatch() : m_outer(t_batch) {
+    t_batch = this;
+}
+
+XGeoidReportBatch::~XGeoidReportBatch() {
+    t_batch = m_outer;
+    if (m_outside > 0) ReportGeodesyMessage(0, kGeoStyleStatusBeep, kOutsideGeoid);
 }

@@ -53,3 +53,19 @@ enum class XGeoidLookup { Applied, NotLoaded, Outside, NoValue };
 double GetOndulationGeoide(const GrilleGeoide& grid, double lambda, double phi,
                            XGeoidLookup* lookup = nullptr);
 void ClearGrilleGeoide(GrilleGeoide& grid);
+
+// While alive on a thread, positions outside a geoid grid are counted instead
+// of reported one by one; the text and beep come once at the end, when any
+// position fell outside. Conversions of whole arrays use it.
+class XGeoidReportBatch {
+public:
+    XGeoidReportBatch();
+    ~XGeoidReportBatch();
+    XGeoidReportBatch(const XGeoidReportBatch&) = delete;
+    XGeoidReportBatch& operator=(const XGeoidReportBatch&) = delete;
+
+private:
+    XGeoidReportBatch* m_outer;
+    friend double GetOndulationGeoide(const GrilleGeoide&, double, double, XGeoidLookup*);
+    size_t m_outside = 0;
+};

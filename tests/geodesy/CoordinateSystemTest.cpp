@@ -181,6 +181,15 @@ TEST_F(SystemFixture, Lambert93ConvertsThroughGdalWithItsGeoid) {
     EXPECT_TRUE(info.geoidOutside);
     EXPECT_NEAR(alt, 99.5, 1e-9);
     EXPECT_TRUE(messages.HasText("Grille altimétrique invalide"));
+
+    // A whole array outside the grid reports it once, and each point says so.
+    messages.Clear();
+    std::vector<XCoord> outside(50, XCoord(12 * kDeg, 48 * kDeg, 100.0));
+    std::vector<XConversionInfo> infos;
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(outside, nullptr, &infos));
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    EXPECT_TRUE(infos[49].geoidOutside);
+    EXPECT_NEAR(outside[49].z, 99.5, 1e-9);
 }
 
 TEST_F(SystemFixture, ArraysConvertLikeSinglePoints) {
