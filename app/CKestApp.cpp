@@ -92,6 +92,13 @@ void CKestApp::PutMessage(const std::string& text) {
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
 }
 
+void CKestApp::SetStatusText(const std::string& text) {
+    if (m_statusSink)
+        m_statusSink(text);
+    else
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
 void CKestApp::AddAppReactor(XAppReactor* reactor) {
     if (std::find(m_appReactors.begin(), m_appReactors.end(), reactor) == m_appReactors.end())
         m_appReactors.push_back(reactor);

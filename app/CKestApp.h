@@ -33,6 +33,7 @@ public:
     int ShowMessage(const std::string& text, unsigned int type) override;
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
     bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;
+    void SetStatusText(const std::string& text) override;
 
     // The document new observations belong to, as well.
     void SetCurrentDocument(CKestDoc* doc);

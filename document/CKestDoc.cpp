@@ -197,16 +197,6 @@ int CKestDoc::InsertNewStation(std::ptrdiff_t index) {
     return 1;
 }
 
-int CKestDoc::AddVisee(std::unique_ptr<CVisee> visee, std::ptrdiff_t position) {
-    visee->SetDocument(this);
-    std::ptrdiff_t count = m_arrVisees.GetCount();
-    if (position < 0 || position > count) position = count;
-    m_arrVisees.InsertAt(position, std::move(visee));
-    RenumberVisees(position);
-    MarkDataModified();
-    return 1;
-}
-
 CVisee* CKestDoc::InsertNewVisee(std::ptrdiff_t index) {
     std::ptrdiff_t count = m_arrVisees.GetCount();
     index = std::clamp<std::ptrdiff_t>(index, 0, count);
@@ -220,7 +210,7 @@ CVisee* CKestDoc::InsertNewVisee(std::ptrdiff_t index) {
         visee->m_strPoint = name;
     }
     CVisee* raw = visee.get();
-    AddVisee(std::move(visee), index == count ? -1 : index);
+    AddVisee(visee, index == count ? -1 : index);
     return raw;
 }
 

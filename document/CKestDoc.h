@@ -113,9 +113,35 @@ public:
     // (count appends). Returns 1.
     int InsertNewStation(std::ptrdiff_t index);
 
-    // Files an observation at the position (negative or past the end:
-    // appended); 1 when inserted as a new entry. The document takes it.
-    int AddVisee(std::unique_ptr<CVisee> visee, std::ptrdiff_t position);
+    // Merge bits of AddVisee.
+    enum : std::uint32_t {
+        kMergeXY = 0x001,
+        kMergeZ = 0x002,
+        kMergeAz = 0x008,
+        kMergeDsp = 0x010,
+        kMergeDz = 0x200,
+        kMergeCode = 0x400,
+    };
+    // Files an observation: 1 when it was inserted as a new entry (at the
+    // position, appended when outside the field book; the document then
+    // owns it and visee is empty), 0 when it was merged into existing
+    // sightings (visee stays the caller's) or replaced a re-measured point
+    // (visee is emptied). kept, when given, receives the observation the
+    // field book holds for it. A sighting from an unknown station first
+    // files that station.
+    int AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, std::uint32_t mergeFlags = 0,
+                 CVisee** kept = nullptr);
+    // Files a station: 1 when inserted (the document owns it, station is
+    // emptied); 0 when a station of the name took it over (update-only) or
+    // already stands with the same instrument height; station stays the
+    // caller's then.
+    int AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t position, bool updateOnly);
+    // The station's ellipsoidal height from a GNSS sighting of its point.
+    void ComputeStationHeightFromGnss(CStationVavo& station);
+    // Repairs every station's resumed-station name.
+    void FixStationReprises();
+    // Counts one change and saves once the count reaches the setting.
+    bool AutoSaveCheck(const std::string& path);
     // An empty observation at the index, clamped to 0 ... count (count
     // appends). After the first, it takes the previous observation's station
     // and prism height and the next free point name after its point.
@@ -170,6 +196,9 @@ public:
     std::unique_ptr<CCode> m_pDefaultCode3;
     XObArray<CReseau> m_arrReseaux;
     CReseau* m_pCurReseau = nullptr;
+    // An observation of the field book the user asked to measure again;
+    // the next filing replaces it.
+    CVisee* m_pAux20 = nullptr;
     // The document's cancel signal for long operations.
     platform::Event m_hCancelEvent;
     bool m_bAux10 = false;
@@ -219,6 +248,7 @@ private:
     void Store(platform::Archive& ar);
     void Load(platform::Archive& ar);
     void RepairVisees();
+    void RollingBackup();
     void ChooseUsageRecord();
     void CreateDefaultNetwork();
     void RenumberVisees(std::ptrdiff_t from);

@@ -35,6 +35,8 @@ public:
     // A message box with the system's button and icon bits (16 error, 64
     // information, 36 question); returns the answer (1 OK, 6 Yes, 7 No).
     virtual int ShowMessage(const std::string& text, unsigned int type) = 0;
+    // A status text for the main frame's message bar.
+    virtual void SetStatusText(const std::string& text) = 0;
     // Default line weight of the drawing display, hundredths of a millimetre.
     virtual void SetDefaultLineWeight(int weight) = 0;
     // Paper size of the default printer in millimetres; false when there is

@@ -39,6 +39,8 @@ public:
     std::int32_t m_nFamille = 0;   // driver value "format fichier"
     std::int32_t m_nProtocole = 0; // driver value "FluxProtocol"
     std::atomic<bool> m_bConnected{false};
+    // The link's worker thread exists and runs.
+    std::atomic<bool> m_bRunning{false};
     // Held at 1 while the site file is written, so that measurements
     // arriving meanwhile are not turned into observations.
     std::atomic<int> m_nMeasureBusy{0};

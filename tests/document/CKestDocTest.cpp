@@ -248,7 +248,7 @@ CVisee* File(CKestDoc& doc, const std::string& station, const std::string& point
     v->m_strPoint = point;
     v->m_dHp = hp;
     CVisee* raw = v.get();
-    doc.AddVisee(std::move(v), -1);
+    doc.AddVisee(v, -1);
     return raw;
 }
 

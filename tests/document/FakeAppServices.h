@@ -27,6 +27,7 @@ public:
         return answer;
     }
     void SetDefaultLineWeight(int weight) override { lineWeight = weight; }
+    void SetStatusText(const std::string& text) override { status.push_back(text); }
     bool GetDefaultPaperSize(int& w, int& h) const override {
         if (!hasPrinter) return false;
         w = 216;
@@ -41,6 +42,7 @@ public:
     int answer = 1;
     std::vector<std::string> messages;
     std::vector<unsigned int> types;
+    std::vector<std::string> status;
     int lineWeight = 0;
     bool hasPrinter = false;
 };

@@ -50,7 +50,7 @@ protected:
             v->m_strPoint = std::to_string(i + 1);
             v->m_dAz = 12.5 + i;
             v->m_dDsp = 25.125;
-            doc.AddVisee(std::move(v), -1);
+            doc.AddVisee(v, -1);
         }
     }
 

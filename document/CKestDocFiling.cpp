@@ -1,0 +1,222 @@
+// Filing observations and stations into the survey document.
+#include "document/CKestDoc.h"
+
+#include "document/XAppServices.h"
+#include "platform/text/Text.h"
+#include "settings/XGeneralOptions.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr unsigned int kIconQuestion = 36;
+constexpr int kIdYes = 6;
+
+XGeneralOptions& Options() {
+    static XGeneralOptions defaults;
+    XAppServices* app = GetAppServices();
+    return app ? app->GetOptions() : defaults;
+}
+
+int Ask(const std::string& text) {
+    XAppServices* app = GetAppServices();
+    return app ? app->ShowMessage(text, kIconQuestion) : 7;
+}
+
+bool IsKnownInPlan(const CVisee& v) {
+    return (v.m_nFlags & 0x8001) == CVisee::kKnownXY;
+}
+
+} // namespace
+
+void CKestDoc::ComputeStationHeightFromGnss(CStationVavo& station) {
+    if (station.m_dLatitudeSt == 0 || station.m_dLongitudeSt == 0 ||
+        (station.m_nFlags & CStationVavo::kDecimetricGps))
+        return;
+    for (CVisee* v : m_arrVisees.Items())
+        if (v->m_strPoint == station.m_strNumSt && v->m_dLatitude != 0 && v->m_dLongitude != 0 &&
+            !(v->m_nFlags & CVisee::kLocalisee)) {
+            station.m_dHauteurSt = v->m_dHauteur - (v->m_dCsteAntenne + v->m_dHp) + station.m_dHt;
+            return;
+        }
+}
+
+int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t position, bool updateOnly) {
+    MarkDataModified();
+    if (CStationVavo* existing = FindStationByName(station->m_strNumSt)) {
+        if (updateOnly) {
+            if (!station->m_strCode.empty()) existing->m_strCode = station->m_strCode;
+            existing->m_dHt = station->m_dHt;
+            if (!(existing->m_nFlags & CStationVavo::kKnownV0)) existing->m_dV0 = station->m_dV0;
+            return 0;
+        }
+        if (existing->m_dHt == station->m_dHt) return 0;
+    }
+    station->SetDocument(this);
+    CStationVavo* raw = station.get();
+    if (position < 0 || position >= m_arrStations.GetCount())
+        m_arrStations.Add(std::move(station));
+    else
+        m_arrStations.InsertAt(position, std::move(station));
+
+    if (raw->GetRepriseStation()) {
+        std::string base;
+        raw->GetBaseName(base);
+        if (CStationVavo* resumed = FindStationByName(base)) raw->m_strReprise = resumed->m_strNumSt;
+    }
+    UpdateDrawing(*raw);
+    for (CVisee* v : m_arrVisees.Items())
+        if (v->m_strPoint == raw->m_strNumSt) {
+            v->m_nFlags |= CVisee::kIsStation;
+            UpdateDrawing(*v);
+        }
+    if (!m_arrVisees.IsEmpty()) ComputeStationHeightFromGnss(*raw);
+    return 1;
+}
+
+void CKestDoc::FixStationReprises() {
+    for (CStationVavo* s : m_arrStations.Items()) {
+        if (s->m_strReprise.empty()) {
+            if (CStationVavo* resumed = s->GetRepriseStation()) s->m_strReprise = resumed->m_strNumSt;
+        } else if (!FindStationByName(s->m_strReprise)) {
+            s->m_strReprise.clear();
+        }
+    }
+}
+
+int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, std::uint32_t mergeFlags,
+                       CVisee** kept) {
+    MarkDataModified();
+    visee->m_strPoint = std::string(platform::text::Trim(visee->m_strPoint));
+
+    // A known point imported without its sighting merges into the existing
+    // sightings of that point.
+    if (mergeFlags != 0) {
+        if (!visee->m_strStation.empty()) {
+            for (CVisee* v : m_arrVisees.Items())
+                if (v->m_strStation == visee->m_strStation && v->m_strPoint == visee->m_strPoint) {
+                    if (mergeFlags & kMergeAz) v->m_dAz = visee->m_dAz;
+                    if (mergeFlags & kMergeDz) v->m_dDz = visee->m_dDz;
+                    if (mergeFlags & kMergeDsp) v->m_dDsp = visee->m_dDsp;
+                    if ((mergeFlags & kMergeCode) && !visee->m_strCode.empty())
+                        v->m_strCode = visee->m_strCode;
+                    if (kept) *kept = v;
+                    return 0;
+                }
+        } else {
+            bool any = false;
+            for (CVisee* v : m_arrVisees.Items()) {
+                if (v->m_strPoint != visee->m_strPoint) continue;
+                any = true;
+                if ((mergeFlags & kMergeXY) && !(IsKnownInPlan(*v) && !IsKnownInPlan(*visee))) {
+                    v->m_dXpt = visee->m_dXpt;
+                    v->m_dYpt = visee->m_dYpt;
+                    if (IsKnownInPlan(*visee)) {
+                        v->m_nFlags |= CVisee::kKnownXY;
+                        UpdateDrawing(*v);
+                    }
+                }
+                if ((mergeFlags & kMergeZ) &&
+                    (!(v->m_nFlags & CVisee::kKnownZ) || (visee->m_nFlags & CVisee::kDecoderState))) {
+                    v->m_dZpt = visee->m_dZpt;
+                    if (visee->m_nFlags & CVisee::kDecoderState) {
+                        v->m_nFlags |= CVisee::kDecoderState;
+                        UpdateDrawing(*v);
+                    }
+                }
+            }
+            if (any) return 0;
+        }
+    }
+
+    // Face two: the sighting comes back to face one.
+    if (visee->m_dDz > 200) {
+        visee->m_dDz = 400 - visee->m_dDz;
+        visee->m_dAz += 200;
+        if (visee->m_dAz > 400) visee->m_dAz -= 400;
+        visee->m_strAttrib[0] = "Cercle à gauche";
+    }
+
+    if (!visee->m_strStation.empty() && !FindStationByName(visee->m_strStation)) {
+        auto station = std::make_unique<CStationVavo>(this);
+        station->m_strNumSt = visee->m_strStation;
+        AddStation(station, -1, false);
+    }
+
+    if (CVisee* target = m_pAux20) {
+        m_pAux20 = nullptr;
+        if (m_arrVisees.Contains(target) &&
+            Ask(platform::text::Format("Voulez vous remplacer le point %s par la mesure reçue?",
+                                       target->m_strPoint.c_str())) == kIdYes) {
+            CDetectionData detection = target->m_detection;
+            target->CopyMeasurement(*visee);
+            target->m_detection = detection;
+            target->m_strStation = visee->m_strStation;
+            visee.reset();
+            UpdateDrawing(*target);
+            if (kept) *kept = target;
+            return 0;
+        }
+        // No: the old measurement stays and the new one is filed beside it,
+        // so that neither is lost.
+    }
+
+    visee->SetDocument(this);
+    CVisee* raw = visee.get();
+    if (position >= 0 && position < m_arrVisees.GetCount())
+        m_arrVisees.InsertAt(position, std::move(visee));
+    else {
+        position = m_arrVisees.GetCount();
+        m_arrVisees.Add(std::move(visee));
+    }
+    RenumberVisees(position);
+    UpdateDrawing(*raw);
+    if (kept) *kept = raw;
+    RollingBackup();
+    return 1;
+}
+
+void CKestDoc::RollingBackup() {
+    if (!m_linkInstrument.m_bRunning && !m_linkDetecteur.m_bRunning) return;
+    const XGeneralOptions& options = Options();
+    std::string folder = options.m_strBackupChemin;
+    const std::int32_t every = options.m_nBackupNbVisees;
+    if (folder.empty() || every < 1) return;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        if (XAppServices* app = GetAppServices())
+            app->SetStatusText("Sauvegarde non réalisée: problème de répertoire");
+        return;
+    }
+    const std::ptrdiff_t count = m_arrVisees.GetCount();
+    if (count % every != 0 || m_strPathName.empty()) return;
+    // At least one copy: a setting of 0 or less would leave no slot to rotate.
+    const std::int32_t copies = std::max<std::int32_t>(options.m_nBackupNbFichiers, 1);
+    const long k = static_cast<long>((count / every) % copies);
+    std::string stem = std::filesystem::path(m_strPathName).filename().string();
+    if (size_t dot = stem.find_last_of('.'); dot != std::string::npos) stem.resize(dot);
+    std::string copy = folder + "/" + stem + std::to_string(k) + ".kst";
+
+    const std::string path = m_strPathName;
+    const bool dataModified = m_bDataModified;
+    const std::int32_t autoSave = m_nAutoSaveCount;
+    const std::uint16_t backup = m_header.m_bBackup;
+    m_header.m_bBackup = 0;
+    m_strPathName = copy; // the copy is written as this site's own file, without a ".sav"
+    OnSaveDocument(copy);
+    m_strPathName = path;
+    m_header.m_bBackup = backup;
+    m_bDataModified = dataModified;
+    m_nAutoSaveCount = autoSave;
+}
+
+bool CKestDoc::AutoSaveCheck(const std::string& path) {
+    if (++m_nAutoSaveCount >= Options().m_wFrequenceEnregistrement) {
+        m_nAutoSaveCount = 0;
+        if (IsModified()) return OnSaveDocument(path);
+    }
+    MarkDataModified();
+    return false;
+}
