@@ -49,6 +49,7 @@ public:
 
     // Internal: the reader adds entities it has already placed.
     void AddEntityHandle(Handle h) { m_entities.push_back(h); }
+    void RemoveEntityHandle(Handle h) { std::erase(m_entities, h); }
 
 private:
     std::vector<Handle> m_entities;

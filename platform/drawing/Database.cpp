@@ -2,6 +2,7 @@
 
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DbMLeader.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/ObjectReactor.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kGroupDictionary = "ACAD_GROUP";
 constexpr const char* kLayoutDictionary = "ACAD_LAYOUT";
 constexpr const char* kImageDictionary = "ACAD_IMAGE_DICT";
+constexpr const char* kMLeaderStyleDictionary = "ACAD_MLEADERSTYLE";
 
 template <class T> T* As(DbObject* o) {
     return dynamic_cast<T*>(o);
@@ -35,6 +37,7 @@ Database::Database(bool withDefaults) {
     if (withDefaults) {
         EnsureTables();
         EnsureStandardRecords();
+        EnsureLayouts();
     }
 }
 
@@ -141,7 +144,16 @@ void Database::EnsureStandardRecords() {
     m_paperSpace =
         EnsureRecord(m_blockTable, BlockTableRecord::kPaperSpace, std::make_unique<BlockTableRecord>())
             .GetHandle();
+    if (!m_clayer || !HasObject(m_clayer)) m_clayer = m_layer0;
+    if (!m_textstyle || !HasObject(m_textstyle)) m_textstyle = m_styleStandard;
+}
+
+void Database::EnsureLayouts() {
     EnsureDictionary(kGroupDictionary);
+    {
+        auto styles = Open<Dictionary>(EnsureDictionary(kMLeaderStyleDictionary), OpenMode::ForWrite);
+        if (styles->Entries().empty()) styles->SetAt("Standard", std::make_unique<DbMLeaderStyle>());
+    }
     ObjectId layouts = EnsureDictionary(kLayoutDictionary);
     auto layout = [&](Handle space, const char* name, int tab) {
         auto block = Open<BlockTableRecord>(Id(space), OpenMode::ForWrite);
@@ -158,8 +170,6 @@ void Database::EnsureStandardRecords() {
     };
     layout(m_modelSpace, "Model", 0);
     layout(m_paperSpace, "Layout1", 1);
-    if (!m_clayer || !HasObject(m_clayer)) m_clayer = m_layer0;
-    if (!m_textstyle || !HasObject(m_textstyle)) m_textstyle = m_styleStandard;
 }
 
 ObjectId Database::GroupDictionaryId() const {
@@ -168,6 +178,15 @@ ObjectId Database::GroupDictionaryId() const {
 
 ObjectId Database::LayoutDictionaryId() const {
     return static_cast<Dictionary*>(Lookup(m_namedObjects))->GetAt(kLayoutDictionary);
+}
+
+ObjectId Database::MLeaderStyleId() const {
+    auto* root = static_cast<Dictionary*>(Lookup(m_namedObjects));
+    auto* styles = dynamic_cast<Dictionary*>(Lookup(root->GetAt(kMLeaderStyleDictionary).GetHandle()));
+    if (!styles) return ObjectId();
+    ObjectId id = styles->GetAt("Standard");
+    if (id.IsNull() && !styles->Entries().empty()) id = styles->Entries().front().second;
+    return id;
 }
 
 ObjectId Database::ImageDictionaryId(bool create) {

@@ -57,6 +57,8 @@ public:
     ObjectId NamedObjectsDictionaryId() const { return Id(m_namedObjects); }
     ObjectId GroupDictionaryId() const;
     ObjectId LayoutDictionaryId() const;
+    // The multileader style "Standard" (or the first style), null when none.
+    ObjectId MLeaderStyleId() const;
     // The dictionary of image definitions, made on first use when asked.
     ObjectId ImageDictionaryId(bool create = false);
 
@@ -114,11 +116,14 @@ public:
     void NotifyErased(const DbObject* object, bool erasing);
     // Makes what a database cannot do without and binds the well-known
     // objects: first the tables and the named-objects dictionary, then
-    // (after a reader has filled them) the standard records, dictionaries
-    // and layouts that are still missing.
+    // (after a reader has filled them) the standard records, and last the
+    // dictionaries and layouts that are still missing.
     void EnsureTables();
     void SetOwner(DbObject* object, ObjectId owner) { object->m_owner = owner.GetHandle(); }
+    // Drops an object that nothing refers to (the reader's own marks).
+    void DeleteObject(Handle handle) { m_objects.erase(handle); }
     void EnsureStandardRecords();
+    void EnsureLayouts();
 
 private:
     ObjectId Id(Handle h) const { return ObjectId(const_cast<Database*>(this), h); }

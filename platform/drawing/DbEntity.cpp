@@ -95,6 +95,11 @@ void DbEntity::NotifyModified() {
     }
 }
 
+void DbEntity::AppendOwned(std::unique_ptr<DbEntity> owned) {
+    throw DrawingError(ErrorCode::InvalidInput,
+                       std::string("un ") + DxfName() + " ne possède pas de " + owned->DxfName());
+}
+
 void DbEntity::DxfOutFields(DxfOut& out) const {
     out.Subclass("AcDbEntity");
     if (GetDatabase() && OwnerId() == GetDatabase()->PaperSpaceId()) out.Int(67, 1);

@@ -47,8 +47,13 @@ public:
 
     void DxfOutFields(DxfOut& out) const override;
     void DxfInFields(DxfIn& in) override;
-    // Entities own others (vertices, attributes): those follow the record.
+    // Entities own others (vertices, attributes): those follow the record,
+    // closed by a SEQEND. OwnedKind is the kind of record that follows this
+    // one as read from a file, null when none does; AppendOwned takes one
+    // (the entity is then in a database and open for write).
     virtual void DxfOutOwned(DxfOut& out) const {}
+    virtual const char* OwnedKind() const { return nullptr; }
+    virtual void AppendOwned(std::unique_ptr<DbEntity> owned);
 
 protected:
     void OnAppended() override;

@@ -1,6 +1,7 @@
 #include "platform/drawing/DxfFiler.h"
 
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbEntity.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/text/Text.h"
 
@@ -126,7 +127,23 @@ std::string DxfOut::NameOf(ObjectId record) const {
     return r ? r->Name() : std::string();
 }
 
+void DxfOut::Seqend(const DbEntity& owner) {
+    Raw(0, "SEQEND");
+    HandleOf(5, m_newHandle());
+    if (!IsR12()) HandleOf(330, owner.GetHandle());
+    Subclass("AcDbEntity");
+    Str(8, NameOf(owner.LayerId()).empty() ? std::string("0") : NameOf(owner.LayerId()));
+}
+
 // Reading.
+
+namespace {
+thread_local bool t_utf8Strings = false;
+}
+
+void SetDxfStringsUtf8(bool utf8) {
+    t_utf8Strings = utf8;
+}
 
 const DxfTag* DxfIn::Find(int code) const {
     for (const DxfTag& t : m_tags)
@@ -171,7 +188,7 @@ void DxfIn::Fail(const std::string& message, long line) const {
 }
 
 std::string DxfIn::Text(const DxfTag& tag) {
-    std::string utf8 = platform::text::FromCp1252(tag.value);
+    std::string utf8 = t_utf8Strings ? std::string(tag.value) : platform::text::FromCp1252(tag.value);
     if (utf8.find('^') == std::string::npos && utf8.find("\\U+") == std::string::npos) return utf8;
     std::string out;
     out.reserve(utf8.size());

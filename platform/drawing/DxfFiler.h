@@ -10,12 +10,14 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/ObjectId.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform::drawing {
 
+class DbEntity;
 class DbObject;
 
 enum class DxfVersion {
@@ -47,11 +49,22 @@ public:
     // The name of a symbol-table record ("0" for a null layer).
     std::string NameOf(ObjectId record) const;
 
+    // For the entities that own others: writes one owned entity as a record
+    // of its own, and the SEQEND that closes them.
+    void OwnedEntity(const DbEntity& entity) { m_writeEntity(entity); }
+    void Seqend(const DbEntity& owner);
+    void SetHooks(std::function<void(const DbEntity&)> writeEntity, std::function<Handle()> newHandle) {
+        m_writeEntity = std::move(writeEntity);
+        m_newHandle = std::move(newHandle);
+    }
+
 private:
     Database& m_db;
     DxfVersion m_version;
     int m_precision;
     std::string m_buffer;
+    std::function<void(const DbEntity&)> m_writeEntity;
+    std::function<Handle()> m_newHandle;
 };
 
 struct DxfTag {
@@ -105,6 +118,10 @@ private:
     DxfContext& m_context;
     const std::vector<DxfTag>& m_tags;
 };
+
+// Whether the texts of the file being read are UTF-8 (the reader sets it
+// from the file's version; the code page otherwise).
+void SetDxfStringsUtf8(bool utf8);
 
 // Handles of the file, bound to the objects read, after the whole file.
 class DxfResolver {

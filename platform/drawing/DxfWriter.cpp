@@ -58,6 +58,7 @@ class Writer {
 public:
     Writer(Database& db, const DxfWriteOptions& o) : m_db(db), m_out(db, o.version, o.precision) {
         m_next = db.HandleSeed();
+        m_out.SetHooks([this](const DbEntity& e) { Entity(e); }, [this] { return NewHandle(); });
     }
 
     std::string Run() {
@@ -213,7 +214,8 @@ private:
         };
         cls("IMAGE", "AcDbRasterImage", "ISM", 127, true);
         cls("IMAGEDEF", "AcDbRasterImageDef", "ISM", 0, false);
-        cls("MLEADER", "AcDbMLeader", "ACDB_MLEADERCLASS", 1025, true);
+        cls("MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 1025, true);
+        cls("MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false);
         for (const ClassInfo* c : ClassRegistry::All())
             cls(c->dxfName, c->className, c->appName, c->proxyFlags, c->isEntity);
         m_out.Raw(0, "ENDSEC");

@@ -1,0 +1,79 @@
+// A hatch: closed boundary loops filled solid or with a pattern of lines.
+//
+// Loops are kept as closed chains of bulged vertices in the plane of the
+// normal at the elevation; the files' line, arc and ellipse edges become
+// such chains on reading (ellipses and splines by chords).
+#pragma once
+
+#include "platform/drawing/DbPolyline.h"
+
+#include <string>
+#include <vector>
+
+namespace platform::drawing {
+
+struct HatchLoop {
+    enum Type { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 16 };
+    int type = kExternal;
+    std::vector<PolylineVertex> vertices;
+    bool operator==(const HatchLoop&) const = default;
+};
+
+struct HatchPatternLine {
+    double angle = 0; // radians
+    Point2d base{0, 0};
+    Point2d offset{0, 1};
+    std::vector<double> dashes;
+    bool operator==(const HatchPatternLine&) const = default;
+};
+
+class DbHatch : public DbEntity {
+public:
+    enum PatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
+
+    const std::string& PatternName() const { return m_pattern; }
+    bool IsSolidFill() const { return m_solid; }
+    // "SOLID" gives a solid fill.
+    void SetPattern(int patternType, const std::string& name);
+    int PatternType() const { return m_patternType; }
+    double PatternAngle() const { return m_angle; }
+    void SetPatternAngle(double radians);
+    double PatternScale() const { return m_scale; }
+    void SetPatternScale(double scale);
+    const std::vector<HatchPatternLine>& PatternLines() const { return m_lines; }
+    void SetPatternLines(std::vector<HatchPatternLine> lines);
+    int HatchStyle() const { return m_style; }
+    void SetHatchStyle(int style);
+    double Elevation() const { return m_elevation; }
+    void SetElevation(double z);
+    const Vector3d& Normal() const { return m_normal; }
+    void SetNormal(const Vector3d& n);
+
+    const std::vector<HatchLoop>& Loops() const { return m_loops; }
+    // InvalidInput for a loop of fewer than two vertices.
+    void AppendLoop(const HatchLoop& loop);
+    void ClearLoops();
+    const std::vector<Point2d>& SeedPoints() const { return m_seeds; }
+    void SetSeedPoints(std::vector<Point2d> seeds);
+
+    bool GetGeomExtents(Extents3d& extents) const override;
+    void WorldDraw(Drawer& drawer) const override;
+    void TransformBy(const Matrix3d& m) override;
+    const char* DxfName() const override { return "HATCH"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+
+private:
+    std::vector<std::vector<Point3d>> LoopPoints() const;
+
+    std::string m_pattern = "SOLID";
+    std::vector<HatchLoop> m_loops;
+    std::vector<HatchPatternLine> m_lines;
+    std::vector<Point2d> m_seeds;
+    Vector3d m_normal = Vector3d::UnitZ();
+    double m_elevation = 0, m_angle = 0, m_scale = 1;
+    int m_patternType = kPreDefined, m_style = 0;
+    bool m_solid = true;
+};
+
+} // namespace platform::drawing

@@ -1,0 +1,780 @@
+#include "platform/drawing/DxfReader.h"
+
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/ClassRegistry.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbBlockReference.h"
+#include "platform/drawing/DbEntity.h"
+#include "platform/drawing/Dictionary.h"
+#include "platform/drawing/DxfFiler.h"
+#include "platform/drawing/DxfKinds.h"
+#include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/Layout.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
+#include "platform/text/Text.h"
+
+#include <charconv>
+#include <fstream>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace platform::drawing {
+
+namespace {
+
+bool ValidGroupCode(int c) {
+    return (c >= -5 && c <= 369) || (c >= 370 && c <= 481) || c == 999 || (c >= 1000 && c <= 1071);
+}
+
+// Splits the text into (code, value) pairs, counting lines.
+class Tokenizer {
+public:
+    explicit Tokenizer(std::string_view text) : m_text(text) {}
+
+    // False at the end of the text; a code without its value is an error.
+    bool Next(DxfTag& tag) {
+        for (;;) {
+            std::string_view codeLine;
+            long line = m_line + 1;
+            if (!NextLine(codeLine)) return false;
+            std::string_view c = platform::text::Trim(codeLine);
+            int code = 0;
+            auto r = std::from_chars(c.data(), c.data() + c.size(), code);
+            if (c.empty() || r.ec != std::errc() || r.ptr != c.data() + c.size() || !ValidGroupCode(code))
+                throw DxfError(line, "code de groupe invalide « " + std::string(c.substr(0, 20)) + " »");
+            std::string_view value;
+            if (!NextLine(value))
+                throw DxfError(line,
+                               "fichier tronqué : valeur du code " + std::to_string(code) + " manquante");
+            if (code == 999) continue; // comment
+            tag.code = code;
+            tag.value = value;
+            tag.line = line;
+            return true;
+        }
+    }
+    long Line() const { return m_line; }
+
+private:
+    bool NextLine(std::string_view& out) {
+        if (m_pos >= m_text.size()) return false;
+        size_t end = m_text.find('\n', m_pos);
+        if (end == std::string_view::npos) end = m_text.size();
+        out = m_text.substr(m_pos, end - m_pos);
+        if (!out.empty() && out.back() == '\r') out.remove_suffix(1);
+        m_pos = end + 1;
+        ++m_line;
+        return true;
+    }
+
+    std::string_view m_text;
+    size_t m_pos = 0;
+    long m_line = 0;
+};
+
+// One record: the tags after its "0" and the parts the reader takes itself.
+struct Record {
+    std::string name;
+    long line = 0;
+    Handle handle = 0;
+    std::vector<DxfTag> tags; // the body, for the object
+    std::vector<XDataChain> xdata;
+};
+
+class Reader : public DxfContext, public DxfResolver {
+public:
+    explicit Reader(std::string_view text) : m_tok(text), m_db(std::make_unique<Database>(false)) {}
+
+    std::unique_ptr<Database> Run() {
+        m_db->EnsureTables();
+        if (!m_tok.Next(m_cur)) throw DxfError(1, "fichier vide");
+        for (;;) {
+            Expect0();
+            std::string_view v = platform::text::Trim(m_cur.value);
+            if (v == "EOF") break;
+            if (v != "SECTION")
+                throw DxfError(m_cur.line,
+                               "SECTION attendue, « " + std::string(v.substr(0, 40)) + " » trouvé");
+            long sectionLine = m_cur.line;
+            if (!m_tok.Next(m_cur) || m_cur.code != 2) throw DxfError(sectionLine, "section sans nom");
+            std::string name(platform::text::Trim(m_cur.value));
+            if (!m_sections.insert(name).second) throw DxfError(m_cur.line, "section " + name + " répétée");
+            NextOrTruncated();
+            if (name == "HEADER")
+                Header();
+            else if (name == "CLASSES")
+                Classes();
+            else if (name == "TABLES")
+                Tables();
+            else if (name == "BLOCKS")
+                Blocks();
+            else if (name == "ENTITIES")
+                Entities();
+            else if (name == "OBJECTS")
+                Objects();
+            else
+                SkipSection();
+            // m_cur is the ENDSEC.
+            if (!m_tok.Next(m_cur)) throw DxfError(m_tok.Line(), "fichier tronqué : EOF manquant");
+        }
+        Finish();
+        return std::move(m_db);
+    }
+
+    // DxfContext.
+    Database& Db() override { return *m_db; }
+    DxfVersion Version() const override { return m_version; }
+
+    ObjectId LayerByName(const std::string& name, long line) override {
+        return RecordByName(m_layers, m_db->LayerTableId(), name, line,
+                            [] { return std::make_unique<LayerTableRecord>(); });
+    }
+    ObjectId LinetypeByName(const std::string& name, long line) override {
+        return RecordByName(m_linetypes, m_db->LinetypeTableId(), name, line,
+                            [] { return std::make_unique<LinetypeTableRecord>(); });
+    }
+    ObjectId TextStyleByName(const std::string& name, long line) override {
+        return RecordByName(m_styles, m_db->TextStyleTableId(), name, line,
+                            [] { return std::make_unique<TextStyleTableRecord>(); });
+    }
+    ObjectId BlockByName(const std::string& name, long line) override {
+        std::string n = SpaceName(name);
+        ObjectId id = m_db->BlockId(n);
+        if (id.IsNull()) {
+            id = AddRecord(m_db->BlockTableId(), std::make_unique<BlockTableRecord>(), n);
+            m_autoMade.insert(id.GetHandle());
+        }
+        if (!m_blocksDefined.count(id.GetHandle()) && !m_blockFirstUse.count(id.GetHandle()))
+            m_blockFirstUse.emplace(id.GetHandle(), line);
+        return id;
+    }
+
+    // DxfResolver.
+    DbObject* Find(Handle fileHandle) const override {
+        auto it = m_byFileHandle.find(fileHandle);
+        return it == m_byFileHandle.end() ? nullptr : it->second;
+    }
+    bool Seen(Handle fileHandle) const override { return m_byFileHandle.count(fileHandle) != 0; }
+    long LineOf(const DbObject* object) const override {
+        auto it = m_lines.find(object);
+        return it == m_lines.end() ? 0 : it->second;
+    }
+
+private:
+    void Expect0() {
+        if (m_cur.code != 0)
+            throw DxfError(m_cur.line, "code 0 attendu, code " + std::to_string(m_cur.code) + " trouvé");
+    }
+    void NextOrTruncated() {
+        if (!m_tok.Next(m_cur)) throw DxfError(m_tok.Line(), "fichier tronqué");
+    }
+    bool At(std::string_view name) const {
+        return m_cur.code == 0 && platform::text::Trim(m_cur.value) == name;
+    }
+
+    // Reads the record at m_cur (a "0") and leaves m_cur on the next "0".
+    void ReadRecord(Record& r) {
+        Expect0();
+        r.name = std::string(platform::text::Trim(m_cur.value));
+        r.line = m_cur.line;
+        r.handle = 0;
+        r.tags.clear();
+        r.xdata.clear();
+        bool seenSubclass = false, handleSeen = false;
+        int depth = 0;
+        long groupLine = 0;
+        for (;;) {
+            NextOrTruncated();
+            const DxfTag& t = m_cur;
+            if (t.code == 0) break;
+            if (!r.xdata.empty() && t.code < 1000)
+                throw DxfError(t.line, "code " + std::to_string(t.code) + " après les données étendues");
+            if (t.code == 102) {
+                std::string_view v = platform::text::Trim(t.value);
+                if (!v.empty() && v.front() == '{') {
+                    if (depth) throw DxfError(t.line, "groupe 102 imbriqué");
+                    depth = 1;
+                    groupLine = t.line;
+                } else if (v == "}") {
+                    if (!depth) throw DxfError(t.line, "fin de groupe 102 sans début");
+                    depth = 0;
+                }
+                continue;
+            }
+            if (depth) continue; // reactors and extension dictionaries: rebuilt, not read
+            if ((t.code == 5 || (t.code == 105 && r.name == "DIMSTYLE")) && !handleSeen) {
+                r.handle = DxfIn::HandleOf(t);
+                handleSeen = true;
+                continue;
+            }
+            if (t.code == 330 && !seenSubclass) continue; // the owner: the structure says it
+            if (t.code == 100) seenSubclass = true;
+            if (t.code >= 1000) {
+                XData(r, t);
+                continue;
+            }
+            r.tags.push_back(t);
+        }
+        if (depth) throw DxfError(groupLine, "groupe 102 non fermé");
+        if (r.handle) {
+            if (m_byFileHandle.count(r.handle))
+                throw DxfError(r.line, "poignée " + HexHandle(r.handle) + " répétée");
+            m_byFileHandle.emplace(r.handle, nullptr);
+        }
+    }
+
+    void XData(Record& r, const DxfTag& t) {
+        if (t.code == 1001) {
+            std::string app = DxfIn::Text(t);
+            if (app.empty()) throw DxfError(t.line, "application sans nom dans les données étendues");
+            r.xdata.push_back({app, {}});
+            return;
+        }
+        if (r.xdata.empty()) throw DxfError(t.line, "donnée étendue sans application (1001)");
+        XDataItem item;
+        item.code = t.code;
+        switch (KindOfXDataCode(t.code)) {
+        case XDataKind::Text:
+            item.text = DxfIn::Text(t);
+            break;
+        case XDataKind::Real:
+            item.real = DxfIn::RealOf(t);
+            break;
+        case XDataKind::Integer:
+            item.integer = std::int32_t(DxfIn::IntOf(t));
+            break;
+        case XDataKind::Point:
+            item.point.x() = DxfIn::RealOf(t);
+            break;
+        case XDataKind::Invalid:
+            if (!r.xdata.back().items.empty() &&
+                KindOfXDataCode(r.xdata.back().items.back().code) == XDataKind::Point) {
+                XDataItem& p = r.xdata.back().items.back();
+                if (t.code == p.code + 10) {
+                    p.point.y() = DxfIn::RealOf(t);
+                    return;
+                }
+                if (t.code == p.code + 20) {
+                    p.point.z() = DxfIn::RealOf(t);
+                    return;
+                }
+            }
+            throw DxfError(t.line, "code " + std::to_string(t.code) + " invalide dans les données étendues");
+        }
+        r.xdata.back().items.push_back(std::move(item));
+    }
+
+    void Bind(const Record& r, DbObject* object) {
+        if (r.handle) m_byFileHandle[r.handle] = object;
+    }
+
+    void ApplyXData(DbObject* object, std::vector<XDataChain>& chains) {
+        for (XDataChain& c : chains) {
+            if (c.items.empty()) continue;
+            object->SetXData(c.application, std::move(c.items));
+        }
+    }
+
+    static std::string SpaceName(const std::string& name) {
+        std::string key = SymbolTable::Key(name);
+        if (key == "$MODEL_SPACE" || key == "*MODEL_SPACE") return BlockTableRecord::kModelSpace;
+        if (key == "$PAPER_SPACE" || key == "*PAPER_SPACE") return BlockTableRecord::kPaperSpace;
+        return name;
+    }
+
+    template <class Make>
+    ObjectId RecordByName(std::unordered_map<std::string, ObjectId>& cache, ObjectId table,
+                          const std::string& name, long line, Make make) {
+        auto it = cache.find(name);
+        if (it != cache.end()) return it->second;
+        if (name.empty()) throw DxfError(line, "nom de table vide");
+        auto* t = static_cast<SymbolTable*>(m_db->Lookup(table.GetHandle()));
+        ObjectId id = t->GetAt(name);
+        if (id.IsNull()) {
+            id = AddRecord(table, make(), name);
+            m_autoMade.insert(id.GetHandle());
+        }
+        cache.emplace(name, id);
+        return id;
+    }
+
+    ObjectId AddRecord(ObjectId table, std::unique_ptr<SymbolTableRecord> record, const std::string& name) {
+        record->SetName(name);
+        return m_db->Open<SymbolTable>(table, OpenMode::ForWrite)->Add(std::move(record));
+    }
+
+    // Sections.
+
+    void Header() {
+        std::string var;
+        while (!At("ENDSEC")) {
+            if (m_cur.code == 0) throw DxfError(m_cur.line, "ENDSEC attendu dans l'en-tête");
+            if (m_cur.code == 9) {
+                var = std::string(platform::text::Trim(m_cur.value));
+                NextOrTruncated();
+                continue;
+            }
+            std::vector<DxfTag> tags;
+            while (m_cur.code != 9 && m_cur.code != 0) {
+                tags.push_back(m_cur);
+                NextOrTruncated();
+            }
+            HeaderVariable(var, tags);
+        }
+    }
+
+    void HeaderVariable(const std::string& var, const std::vector<DxfTag>& tags) {
+        DxfIn in(*this, tags);
+        if (var == "$ACADVER") {
+            std::string v = in.Str(1);
+            m_version = v <= "AC1009" ? DxfVersion::R12 : DxfVersion::R2000;
+            m_utf8 = v >= "AC1021";
+            SetDxfStringsUtf8(m_utf8);
+        } else if (var == "$INSBASE") {
+            m_db->SetInsBase(in.Point(10));
+        } else if (var == "$EXTMIN") {
+            m_extMin = in.Point(10);
+        } else if (var == "$EXTMAX") {
+            m_extMax = in.Point(10);
+        } else if (var == "$CLAYER") {
+            m_clayer = in.Str(8);
+        } else if (var == "$TEXTSTYLE") {
+            m_textstyle = in.Str(7);
+        } else if (var == "$INSUNITS") {
+            m_db->SetInsUnits(int(in.Int(70)));
+        } else if (var == "$LTSCALE") {
+            double s = in.Real(40, 1);
+            m_db->SetLtscale(s > 0 ? s : 1);
+        } else if (var == "$TILEMODE") {
+            m_db->SetTileMode(in.Int(70, 1) != 0);
+        }
+    }
+
+    void Classes() {
+        Record r;
+        while (!At("ENDSEC")) {
+            ReadRecord(r);
+            if (r.name != "CLASS") throw DxfError(r.line, "CLASS attendu, « " + r.name + " » trouvé");
+            DxfIn in(*this, r.tags);
+            m_fileClasses[SymbolTable::Key(in.Str(1))] = in.Str(2);
+        }
+    }
+
+    void Tables() {
+        if (m_sections.count("BLOCKS") || m_sections.count("ENTITIES"))
+            throw DxfError(m_cur.line, "section TABLES après les blocs ou les entités");
+        Record r;
+        while (!At("ENDSEC")) {
+            ReadRecord(r);
+            if (r.name != "TABLE") throw DxfError(r.line, "TABLE attendue, « " + r.name + " » trouvé");
+            DxfIn head(*this, r.tags);
+            std::string table = SymbolTable::Key(head.Str(2));
+            ObjectId tableId = TableId(table);
+            if (!tableId.IsNull()) {
+                if (!m_tablesRead.insert(table).second) throw DxfError(r.line, "table " + table + " répétée");
+                Bind(r, m_db->Lookup(tableId.GetHandle()));
+            }
+            while (!At("ENDTAB")) {
+                if (At("ENDSEC") || At("EOF"))
+                    throw DxfError(m_cur.line, "ENDTAB manquant pour la table " + table);
+                ReadRecord(r);
+                if (!tableId.IsNull()) AtRecord(r, [&] { TableRecord(r, tableId, table); });
+            }
+            ReadRecord(r); // ENDTAB
+        }
+        m_db->EnsureStandardRecords();
+    }
+
+    ObjectId TableId(const std::string& table) const {
+        if (table == "LAYER") return m_db->LayerTableId();
+        if (table == "LTYPE") return m_db->LinetypeTableId();
+        if (table == "STYLE") return m_db->TextStyleTableId();
+        if (table == "APPID") return m_db->RegAppTableId();
+        if (table == "VPORT") return m_db->ViewportTableId();
+        if (table == "BLOCK_RECORD") return m_db->BlockTableId();
+        return ObjectId();
+    }
+
+    void TableRecord(Record& r, ObjectId tableId, const std::string& table) {
+        if (SymbolTable::Key(r.name) != table)
+            throw DxfError(r.line, "enregistrement " + r.name + " dans la table " + table);
+        std::unique_ptr<SymbolTableRecord> rec;
+        if (table == "LAYER")
+            rec = std::make_unique<LayerTableRecord>();
+        else if (table == "LTYPE")
+            rec = std::make_unique<LinetypeTableRecord>();
+        else if (table == "STYLE")
+            rec = std::make_unique<TextStyleTableRecord>();
+        else if (table == "APPID")
+            rec = std::make_unique<RegAppTableRecord>();
+        else if (table == "VPORT")
+            rec = std::make_unique<ViewportTableRecord>();
+        else
+            rec = std::make_unique<BlockTableRecord>();
+        DxfIn in(*this, r.tags);
+        rec->DxfInFields(in);
+        std::string name = table == "BLOCK_RECORD" ? SpaceName(rec->Name()) : rec->Name();
+        auto* t = static_cast<SymbolTable*>(m_db->Lookup(tableId.GetHandle()));
+        ObjectId existing = t->GetAt(name);
+        DbObject* object = nullptr;
+        if (!existing.IsNull()) {
+            if (table == "VPORT") return; // further configurations of the active view: not kept
+            if (!m_autoMade.erase(existing.GetHandle()))
+                throw DxfError(r.line, "« " + name + " » répété dans la table " + table);
+            // Named before it was declared: the declaration fills it.
+            object = m_db->Lookup(existing.GetHandle());
+            static_cast<DbObject*>(object)->DxfInFields(in);
+        } else {
+            ObjectId id = AddRecord(tableId, std::move(rec), name);
+            object = m_db->Lookup(id.GetHandle());
+        }
+        Bind(r, object);
+        m_lines[object] = r.line;
+        m_toResolve.push_back(object);
+        ApplyXData(object, r.xdata);
+    }
+
+    void Blocks() {
+        if (!m_sections.count("TABLES")) m_db->EnsureStandardRecords();
+        if (m_sections.count("ENTITIES")) throw DxfError(m_cur.line, "section BLOCKS après les entités");
+        Record r;
+        while (!At("ENDSEC")) {
+            ReadRecord(r);
+            if (r.name != "BLOCK") throw DxfError(r.line, "BLOCK attendu, « " + r.name + " » trouvé");
+            DxfIn in(*this, r.tags);
+            std::string name = in.Str(2, in.Str(3));
+            if (name.empty()) throw DxfError(r.line, "bloc sans nom");
+            name = SpaceName(name);
+            ObjectId id = m_db->BlockId(name);
+            if (id.IsNull()) id = AddRecord(m_db->BlockTableId(), std::make_unique<BlockTableRecord>(), name);
+            m_autoMade.erase(id.GetHandle());
+            if (!m_blocksDefined.insert(id.GetHandle()).second)
+                throw DxfError(r.line, "bloc « " + name + " » défini deux fois");
+            m_blockFirstUse.erase(id.GetHandle());
+            {
+                auto block = m_db->Open<BlockTableRecord>(id, OpenMode::ForWrite);
+                block->SetOrigin(in.Point(10));
+                block->SetPathName(in.Str(1));
+                block->SetComments(in.Str(4));
+            }
+            while (!At("ENDBLK")) {
+                if (At("ENDSEC") || At("EOF") || At("BLOCK"))
+                    throw DxfError(m_cur.line, "ENDBLK manquant pour le bloc « " + name + " »");
+                ReadRecord(r);
+                Entity(r, id);
+            }
+            ReadRecord(r); // ENDBLK
+        }
+    }
+
+    void Entities() {
+        if (!m_sections.count("TABLES")) m_db->EnsureStandardRecords();
+        Record r;
+        while (!At("ENDSEC")) {
+            if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
+            ReadRecord(r);
+            DxfIn in(*this, r.tags);
+            Entity(r, in.Int(67) == 1 ? m_db->PaperSpaceId() : m_db->ModelSpaceId());
+        }
+    }
+
+    std::unique_ptr<DbEntity> MakeEntity(Record& r) {
+        for (auto it = r.xdata.begin(); it != r.xdata.end(); ++it) {
+            if (it->application != DxfWriter::kClassApplication || it->items.empty() ||
+                it->items[0].code != 1000)
+                continue;
+            const ClassInfo* info = ClassRegistry::Find(it->items[0].text);
+            if (!info || !info->isEntity || info->standardDxfName != r.name) break;
+            std::unique_ptr<DbObject> o = info->create();
+            auto* e = dynamic_cast<DbEntity*>(o.get());
+            if (!e) break;
+            o.release();
+            std::unique_ptr<DbEntity> entity(e);
+            std::vector<XDataItem> own(it->items.begin() + 1, it->items.end());
+            r.xdata.erase(it);
+            m_customData = std::move(own);
+            m_custom = true;
+            return entity;
+        }
+        m_custom = false;
+        return CreateStandardEntity(r.name, r.tags);
+    }
+
+    // Faults of the database met while building a record are faults of the
+    // file at that record.
+    template <class F> void AtRecord(const Record& r, F f) {
+        try {
+            f();
+        } catch (const DxfError&) {
+            throw;
+        } catch (const DrawingError& e) {
+            throw DxfError(r.line, r.name + " : " + e.what());
+        }
+    }
+
+    void Entity(Record& r, ObjectId blockId) {
+        AtRecord(r, [&] { BuildEntity(r, blockId); });
+    }
+
+    void BuildEntity(Record& r, ObjectId blockId) {
+        if (r.name == "VERTEX" || r.name == "ATTRIB" || r.name == "SEQEND")
+            throw DxfError(r.line, r.name + " hors de l'entité qui le possède");
+        std::unique_ptr<DbEntity> e = MakeEntity(r);
+        if (!e) {
+            SkipOwned(r);
+            return;
+        }
+        DxfIn in(*this, r.tags);
+        e->DxfInFields(in);
+        if (m_custom) e->CustomDataIn(m_customData);
+        DbEntity* raw = e.get();
+        Handle graphicsOf = GraphicsMark(r);
+        ApplyXData(raw, r.xdata);
+        {
+            auto block = m_db->Open<BlockTableRecord>(blockId, OpenMode::ForWrite);
+            block->AppendEntity(std::move(e));
+        }
+        Bind(r, raw);
+        m_lines[raw] = r.line;
+        m_toResolve.push_back(raw);
+        if (graphicsOf) m_graphics.emplace_back(raw, graphicsOf);
+        if (const char* kind = raw->OwnedKind()) Owned(*raw, kind, r.line);
+    }
+
+    Handle GraphicsMark(const Record& r) const {
+        for (const XDataChain& c : r.xdata)
+            if (c.application == DxfWriter::kGraphicsApplication)
+                for (const XDataItem& i : c.items)
+                    if (i.code == 1005) {
+                        DxfTag t{1005, i.text, r.line};
+                        return DxfIn::HandleOf(t);
+                    }
+        return 0;
+    }
+
+    void Owned(DbEntity& owner, const char* kind, long ownerLine) {
+        Record r;
+        auto open = m_db->Open<DbEntity>(owner.Id(), OpenMode::ForWrite);
+        for (;;) {
+            if (m_cur.code != 0 || At("ENDSEC") || At("EOF") || At("ENDBLK"))
+                throw DxfError(ownerLine, std::string("SEQEND manquant après ") + owner.DxfName());
+            ReadRecord(r);
+            if (r.name == "SEQEND") return;
+            if (r.name != kind)
+                throw DxfError(r.line, std::string(kind) + " ou SEQEND attendu après " + owner.DxfName() +
+                                           ", « " + r.name + " » trouvé");
+            std::unique_ptr<DbEntity> child = CreateStandardEntity(r.name, r.tags);
+            DxfIn in(*this, r.tags);
+            child->DxfInFields(in);
+            DbEntity* raw = child.get();
+            AtRecord(r, [&] {
+                ApplyXData(raw, r.xdata);
+                open->AppendOwned(std::move(child));
+            });
+            Bind(r, raw);
+        }
+    }
+
+    void SkipOwned(const Record& r) {
+        // A kind the database does not hold; its own records go with it.
+        DxfIn in(*this, r.tags);
+        bool hasOwned = r.name == "POLYLINE" || (r.name == "INSERT" && in.Int(66) == 1);
+        if (!hasOwned) return;
+        Record o;
+        while (!At("SEQEND")) {
+            if (At("ENDSEC") || At("EOF") || At("ENDBLK"))
+                throw DxfError(r.line, "SEQEND manquant après " + r.name);
+            ReadRecord(o);
+        }
+        ReadRecord(o);
+    }
+
+    void Objects() {
+        Record r;
+        bool first = true;
+        while (!At("ENDSEC")) {
+            if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
+            ReadRecord(r);
+            AtRecord(r, [&] { BuildObject(r, first); });
+        }
+    }
+
+    void BuildObject(Record& r, bool& first) {
+        {
+            DbObject* object = nullptr;
+            if (first && r.name == "DICTIONARY") {
+                // The first dictionary is the root of the named objects.
+                object = m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle());
+                DxfIn in(*this, r.tags);
+                object->DxfInFields(in);
+            } else {
+                std::unique_ptr<DbObject> o = MakeObject(r.name);
+                if (!o) return;
+                DxfIn in(*this, r.tags);
+                o->DxfInFields(in);
+                object = o.get();
+                m_db->AddObject(std::move(o), ObjectId());
+            }
+            first = false;
+            Bind(r, object);
+            m_lines[object] = r.line;
+            m_toResolve.push_back(object);
+            ApplyXData(object, r.xdata);
+        }
+    }
+
+    std::unique_ptr<DbObject> MakeObject(const std::string& name) {
+        if (std::unique_ptr<DbObject> o = CreateStandardObject(name)) return o;
+        const ClassInfo* info = nullptr;
+        auto it = m_fileClasses.find(SymbolTable::Key(name));
+        if (it != m_fileClasses.end()) info = ClassRegistry::Find(it->second);
+        if (!info) info = ClassRegistry::FindByDxfName(name);
+        if (!info || info->isEntity) return nullptr;
+        return info->create();
+    }
+
+    void SkipSection() {
+        Record r;
+        while (!At("ENDSEC")) {
+            if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
+            ReadRecord(r);
+        }
+    }
+
+    void Finish() {
+        if (!m_sections.count("TABLES")) m_db->EnsureStandardRecords();
+        for (const auto& [block, line] : m_blockFirstUse)
+            throw DxfError(line, "bloc « " + static_cast<BlockTableRecord*>(m_db->Lookup(block))->Name() +
+                                     " » utilisé mais jamais défini");
+        for (DbObject* o : m_toResolve) {
+            long line = LineOf(o);
+            try {
+                o->ResolveReferences(*this);
+            } catch (const DxfError&) {
+                throw;
+            } catch (const DrawingError& e) {
+                throw DxfError(line, e.what());
+            }
+        }
+        CheckBlockCycles();
+        // Layouts bind their blocks when the block records did not say.
+        for (DbObject* o : m_toResolve)
+            if (auto* layout = dynamic_cast<Layout*>(o))
+                if (auto* block = dynamic_cast<BlockTableRecord*>(
+                        m_db->Lookup(layout->BlockTableRecordId().GetHandle())))
+                    if (!block->IsLayout())
+                        m_db->Open<BlockTableRecord>(block->Id(), OpenMode::ForWrite)
+                            ->SetLayoutId(layout->Id());
+        // The drawing of our own objects is made again from them.
+        for (const auto& [entity, ownerFileHandle] : m_graphics) {
+            DbObject* owner = Find(ownerFileHandle);
+            if (!owner || !owner->CustomClass()) continue;
+            auto* block = static_cast<BlockTableRecord*>(m_db->Lookup(entity->OwnerId().GetHandle()));
+            block->RemoveEntityHandle(entity->GetHandle());
+            m_db->DeleteObject(entity->GetHandle());
+        }
+        m_db->EnsureLayouts();
+        if (!m_clayer.empty()) m_db->SetClayer(LayerByName(m_clayer, 0));
+        if (!m_textstyle.empty()) m_db->SetTextstyle(TextStyleByName(m_textstyle, 0));
+        if (m_extMin.x() <= m_extMax.x() && m_extMin.y() <= m_extMax.y() && m_extMin.z() <= m_extMax.z())
+            m_db->SetExtents(Extents3d(m_extMin, m_extMax));
+    }
+
+    // A block that holds a reference to itself, directly or not, has no
+    // drawing: the file is refused.
+    void CheckBlockCycles() {
+        auto* table = static_cast<SymbolTable*>(m_db->Lookup(m_db->BlockTableId().GetHandle()));
+        std::unordered_map<Handle, int> state; // 1 on the path, 2 done
+        for (ObjectId start : table->Records()) {
+            if (state[start.GetHandle()]) continue;
+            struct Frame {
+                Handle block;
+                std::vector<ObjectId> entities;
+                size_t next = 0;
+            };
+            auto frame = [&](Handle h) {
+                return Frame{h, static_cast<BlockTableRecord*>(m_db->Lookup(h))->Entities(true), 0};
+            };
+            std::vector<Frame> stack;
+            stack.push_back(frame(start.GetHandle()));
+            state[start.GetHandle()] = 1;
+            while (!stack.empty()) {
+                Handle child = 0;
+                while (stack.back().next < stack.back().entities.size()) {
+                    ObjectId id = stack.back().entities[stack.back().next++];
+                    auto* ref = dynamic_cast<DbBlockReference*>(m_db->Lookup(id.GetHandle()));
+                    if (!ref) continue;
+                    Handle target = ref->BlockTableRecord().GetHandle();
+                    int& s = state[target];
+                    if (s == 1)
+                        throw DxfError(LineOf(ref),
+                                       "le bloc « " +
+                                           static_cast<BlockTableRecord*>(m_db->Lookup(target))->Name() +
+                                           " » se contient lui-même");
+                    if (s == 0) {
+                        s = 1;
+                        child = target;
+                        break;
+                    }
+                }
+                if (child) {
+                    stack.push_back(frame(child));
+                } else {
+                    state[stack.back().block] = 2;
+                    stack.pop_back();
+                }
+            }
+        }
+    }
+
+    Tokenizer m_tok;
+    DxfTag m_cur;
+    std::unique_ptr<Database> m_db;
+    DxfVersion m_version = DxfVersion::R2000;
+    bool m_utf8 = false;
+    bool m_custom = false;
+    std::vector<XDataItem> m_customData;
+    std::unordered_set<std::string> m_sections, m_tablesRead;
+    std::unordered_map<std::string, std::string> m_fileClasses;
+    std::unordered_map<std::string, ObjectId> m_layers, m_linetypes, m_styles;
+    std::unordered_set<Handle> m_autoMade, m_blocksDefined;
+    std::unordered_map<Handle, long> m_blockFirstUse;
+    std::unordered_map<Handle, DbObject*> m_byFileHandle;
+    std::unordered_map<const DbObject*, long> m_lines;
+    std::vector<DbObject*> m_toResolve;
+    std::vector<std::pair<DbEntity*, Handle>> m_graphics;
+    std::string m_clayer, m_textstyle;
+    Point3d m_extMin{1, 1, 1}, m_extMax{0, 0, 0};
+};
+
+// Texts of the files of 2007 and later are UTF-8; of the older, the code page.
+struct EncodingScope {
+    ~EncodingScope() { SetDxfStringsUtf8(false); }
+};
+
+} // namespace
+
+std::unique_ptr<Database> DxfReader::ReadFromString(std::string_view text) {
+    if (text.substr(0, 18) == "AutoCAD Binary DXF")
+        throw DxfError(1, "le DXF binaire ne peut pas être lu ici");
+    if (text.size() >= 6 && text.substr(0, 4) == "AC10" && text[4] >= '0' && text[4] <= '9')
+        throw DxfError(1, "le format DWG ne peut pas être lu ici");
+    EncodingScope scope;
+    Reader reader(text);
+    return reader.Run();
+}
+
+std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) throw DrawingError(ErrorCode::FileError, "impossible d'ouvrir " + path.string());
+    f.seekg(0, std::ios::end);
+    std::streamoff size = f.tellg();
+    f.seekg(0, std::ios::beg);
+    std::string text(size > 0 ? size_t(size) : 0, '\0');
+    if (size > 0) f.read(text.data(), size);
+    if (!f) throw DrawingError(ErrorCode::FileError, "impossible de lire " + path.string());
+    return ReadFromString(text);
+}
+
+} // namespace platform::drawing
