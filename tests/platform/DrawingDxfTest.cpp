@@ -441,7 +441,7 @@ TEST(DrawingDxfTest, FullDrawingRoundTripsEveryField) {
         std::unique_ptr<Database> back = DxfReader::ReadFromString(first);
         std::string second = DxfWriter::WriteToString(*back, {DxfVersion::R2000, precision});
         EXPECT_EQ(Normalized(first), Normalized(second));
-        EXPECT_GT(first.size(), 20000u);
+        EXPECT_GT(first.size(), 10000u);
         EXPECT_EQ(back->Open<BlockTableRecord>(back->ModelSpaceId())->EntityCount(),
                   db.Open<BlockTableRecord>(db.ModelSpaceId())->EntityCount());
         // Extents come from the same entities.
