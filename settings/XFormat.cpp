@@ -49,12 +49,13 @@ std::unique_ptr<FormatBase> MakeFormat(std::string_view definition, int typeCode
 
 int XFormat::Create(std::string_view definition, int typeCode) {
     m_pFormat = MakeFormat(definition, typeCode);
-    return m_pFormat && m_pFormat->Parse(definition) ? 1 : 0;
+    m_bParsed = m_pFormat && m_pFormat->Parse(definition);
+    return m_bParsed ? 1 : 0;
 }
 
 int XFormat::FormatValue(int typeCode, const void* value, std::string& out, bool isStringObject) const {
     out.clear();
-    if (!m_pFormat || !value) return 0;
+    if (!m_pFormat || !m_bParsed || !value) return 0;
     const FormatBase* format = m_pFormat.get();
     double number = 0.0;
     if (GetNumericValue(typeCode, value, number)) {
@@ -103,7 +104,7 @@ int XFormat::FormatValue(int typeCode, const void* value, std::string& out, bool
 }
 
 int XFormat::Draw(QPainter& dc, int typeCode, const void* value, const QRect& rect, QPainter* measure) const {
-    if (!m_pFormat) return 0;
+    if (!m_pFormat || !m_bParsed) return 0;
     return m_pFormat->Draw(dc, rect, typeCode, value, measure) ? 1 : 0;
 }
 

@@ -31,7 +31,8 @@ public:
 
     // Makes the format class of the type code and parses the definition with
     // it; 0 when it does not parse (the object stays held but must not be
-    // used) and, with the holder left empty, for code 8 and codes outside 1..10.
+    // used: the holder then writes and draws nothing) and, with the holder
+    // left empty, for code 8 and codes outside 1..10.
     int Create(std::string_view definition, int typeCode);
     // The text of the value, markers included. Codes 1 to 4 are taken as
     // numbers; code 5 is a std::string when isStringObject, else a
@@ -67,6 +68,7 @@ public:
 
 private:
     std::unique_ptr<FormatBase> m_pFormat;
+    bool m_bParsed = false;
 };
 
 // A web-service reply to a program text: characters that Windows-1252 lacks

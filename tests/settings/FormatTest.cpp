@@ -175,6 +175,7 @@ TEST_F(FormatTest, SexagesimalForms) {
 }
 
 TEST_F(FormatTest, BadDefinitionsDoNotParse) {
+    EnsureGuiApp();
     const std::string longest(127, '0');
     for (const std::string& bad :
          std::vector<std::string>{"[Violet]0", "[Rouge0", "[>5", "[>5 ]0", "\"open", "0;0;0;0", "0m", "0..0",
@@ -182,10 +183,14 @@ TEST_F(FormatTest, BadDefinitionsDoNotParse) {
                                   std::string("0\x80"), std::string("\xc3\xa9")}) {
         XFormat f;
         EXPECT_EQ(f.Create(bad, 4), 0) << bad;
+        // A holder whose definition did not parse writes and draws nothing.
+        const double v = 12.5;
         std::string out = "x";
-        // A failed parse is not to be used; through a fresh object nothing comes out.
-        FormatNombre n;
-        EXPECT_FALSE(n.Parse(bad)) << bad;
+        EXPECT_EQ(f.FormatValue(4, &v, out, false), 0) << bad;
+        EXPECT_EQ(out, "") << bad;
+        QImage image(20, 20, QImage::Format_ARGB32);
+        QPainter p(&image);
+        EXPECT_EQ(f.Draw(p, 4, &v, QRect(0, 0, 20, 20)), 0) << bad;
     }
     XFormat ok;
     EXPECT_EQ(ok.Create(longest, 4), 1);
