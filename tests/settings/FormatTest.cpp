@@ -1,6 +1,7 @@
 #include "settings/FormatBitmap.h"
 #include "settings/FormatNombre.h"
 #include "settings/SettingsStore.h"
+#include "settings/Texts.h"
 #include "settings/XColourNames.h"
 #include "settings/XFormat.h"
 #include "settings/XFormatStore.h"
@@ -15,6 +16,7 @@
 #include <QtGui/QPainter>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -462,4 +464,22 @@ TEST(ColourNamesTest, NamesAndWords) {
     EXPECT_EQ(FindColourWord("Orange", length), 0u);
     EXPECT_EQ(length, 0u);
     EXPECT_EQ(kStandardColours[9], 0x0000FFu);
+}
+
+TEST(ColourNamesTest, TranslatedNamesAndWords) {
+    kst::test::TempDir dir;
+    {
+        std::ofstream out(dir / kTranslationFileName);
+        out << "54490\tFuchsia\n54486\tRed\n";
+    }
+    ASSERT_TRUE(LoadTranslationTable(dir / kTranslationFileName));
+    LoadColourNames();
+    EXPECT_EQ(GetColourName(13), "Fuchsia");
+    FormatNombre f;
+    EXPECT_TRUE(f.Parse("[Red]0"));
+    EXPECT_FALSE(f.Parse("[Rouge]0"));
+    UnloadTranslationTable();
+    LoadColourNames();
+    EXPECT_EQ(GetColourName(13), "Rose");
+    EXPECT_TRUE(f.Parse("[Rouge]0"));
 }
