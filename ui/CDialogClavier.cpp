@@ -69,7 +69,7 @@ QString Label(const Key& k, bool shift) {
 
 CDialogClavier::CDialogClavier(const QString& title, const GEntryField& field, bool selectAll,
                                QWidget* parent)
-    : platform::Dialog(kTemplateId, parent), m_strTitle(title), m_bSelectAll(selectAll) {
+    : GDialog(kTemplateId, parent), m_strTitle(title), m_bSelectAll(selectAll) {
     m_field.CopyFrom(field);
 }
 
@@ -93,7 +93,8 @@ bool CDialogClavier::OnInitDialog() {
     platform::EditControl* edit = Edit();
     if (!edit) return false;
     m_field.AttachControl(edit, false);
-    const bool result = platform::Dialog::OnInitDialog();
+    const bool result = GDialog::OnInitDialog();
+    setWindowTitle(m_strTitle);
     m_field.m_nId = kEditId;
     m_field.UpdateControl(0);
 
@@ -204,7 +205,7 @@ bool CDialogClavier::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const int id = static_cast<int>(platform::CommandId(wParam));
     if (platform::CommandCode(wParam) != platform::kNotifyClicked || id == platform::kIdOk ||
         id == platform::kIdCancel)
-        return platform::Dialog::OnCommand(wParam, sender);
+        return GDialog::OnCommand(wParam, sender);
     for (const Key& k : kKeys) {
         if (k.id != id) continue;
         if (id == 3757 && !m_bShift) {
@@ -239,7 +240,7 @@ bool CDialogClavier::OnCommand(std::uint32_t wParam, QWidget* sender) {
         OnChooseComment();
         return true;
     default:
-        return platform::Dialog::OnCommand(wParam, sender);
+        return GDialog::OnCommand(wParam, sender);
     }
 }
 
@@ -250,10 +251,10 @@ void CDialogClavier::OnOK() {
         if (m_field.FormatValue(text) && !text.empty()) ApplicationComments().AddComment(text);
     }
     m_field.ReleasePicture();
-    platform::Dialog::OnOK();
+    GDialog::OnOK();
 }
 
 void CDialogClavier::OnCancel() {
     m_field.ReleasePicture();
-    platform::Dialog::OnCancel();
+    GDialog::OnCancel();
 }

@@ -9,7 +9,7 @@
 // input mask while it is open and gives it back on OK and on Cancel.
 #pragma once
 
-#include "platform/gui/Dialog.h"
+#include "ui/GDialog.h"
 #include "ui/fields/GEntryField.h"
 
 #include <QFont>
@@ -21,7 +21,7 @@
 class CCommentContainer;
 class QRect;
 
-class CDialogClavier : public platform::Dialog {
+class CDialogClavier : public GDialog {
 public:
     static constexpr int kTemplateId = 9283;
     static constexpr int kEditId = 1106;

@@ -119,9 +119,8 @@ private:
 
 CFormuleDialog::CFormuleDialog(const XFormulaEditorSources& sources, std::string& formula, unsigned flags,
                                XDico* dico, QWidget* parent)
-    : platform::Dialog(kTemplateId, parent), m_sources(sources), m_strResult(formula),
-      m_strFormula(Q(formula)), m_nCaret(static_cast<int>(m_strFormula.size())), m_nFlags(flags),
-      m_pDico(dico) {
+    : GDialog(kTemplateId, parent), m_sources(sources), m_strResult(formula), m_strFormula(Q(formula)),
+      m_nCaret(static_cast<int>(m_strFormula.size())), m_nFlags(flags), m_pDico(dico) {
     m_bChoiceList = (flags & kFlagChoiceLists) && m_strFormula.startsWith(QLatin1Char('['));
 }
 
@@ -130,6 +129,7 @@ QListWidget* CFormuleDialog::List(int id) const {
 }
 
 bool CFormuleDialog::OnInitDialog() {
+    const bool result = GDialog::OnInitDialog();
     QStringList headings{QString::fromLatin1(kHeadingOsp)};
     if (!m_sources.globals.empty()) headings << QString::fromLatin1(kHeadingGlobal);
     if (!m_sources.currentShapeTable.empty() && FindTable(m_sources, m_sources.currentShapeTable))
@@ -163,7 +163,7 @@ bool CFormuleDialog::OnInitDialog() {
     FillVariables();
     ShowFields();
     UpdateModeControls();
-    return true;
+    return result;
 }
 
 void CFormuleDialog::ShowFields() {
@@ -411,11 +411,11 @@ bool CFormuleDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             break;
         }
     }
-    return platform::Dialog::OnCommand(wParam, sender);
+    return GDialog::OnCommand(wParam, sender);
 }
 
 void CFormuleDialog::OnOK() {
     ReadFields();
     m_strResult = m_strFormula.toStdString();
-    platform::Dialog::OnOK();
+    GDialog::OnOK();
 }

@@ -10,7 +10,7 @@
 // since the codification stands above the dialog kit.
 #pragma once
 
-#include "platform/gui/Dialog.h"
+#include "ui/GDialog.h"
 
 #include <QString>
 
@@ -39,7 +39,7 @@ struct XFormulaEditorSources {
     std::function<bool(std::string& reference, QWidget* parent)> chooseShapeField;
 };
 
-class CFormuleDialog : public platform::Dialog {
+class CFormuleDialog : public GDialog {
 public:
     static constexpr int kTemplateId = 8588;
     enum Control : int {

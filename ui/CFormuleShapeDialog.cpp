@@ -16,9 +16,10 @@ constexpr std::uint32_t kNone = 33270; // "Aucun": no sort field
 
 CFormuleShapeDialog::CFormuleShapeDialog(const XFormulaEditorSources& sources, std::string& result, int order,
                                          QWidget* parent)
-    : platform::Dialog(kTemplateId, parent), m_sources(sources), m_strResult(result), m_nOrder(order) {}
+    : GDialog(kTemplateId, parent), m_sources(sources), m_strResult(result), m_nOrder(order) {}
 
 bool CFormuleShapeDialog::OnInitDialog() {
+    const bool result = GDialog::OnInitDialog();
     if (auto* tables = qobject_cast<QComboBox*>(GetDlgItem(kTable))) {
         for (const auto& t : m_sources.shapeTables)
             tables->addItem(QString::fromStdString(t.name));
@@ -26,7 +27,7 @@ bool CFormuleShapeDialog::OnInitDialog() {
     }
     if (QWidget* order = GetDlgItem(kOrder)) platform::SetControlText(order, QString::number(m_nOrder));
     FillFields();
-    return true;
+    return result;
 }
 
 void CFormuleShapeDialog::FillFields() {
@@ -56,7 +57,7 @@ bool CFormuleShapeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         FillFields();
         return true;
     }
-    return platform::Dialog::OnCommand(wParam, sender);
+    return GDialog::OnCommand(wParam, sender);
 }
 
 void CFormuleShapeDialog::OnOK() {
@@ -73,5 +74,5 @@ void CFormuleShapeDialog::OnOK() {
         m_strResult = platform::text::Format("SHAPE.%s(%d,%s%s).%s", table.c_str(), order, sort.c_str(),
                                              checked(kDescending) ? " DESC" : "", field.c_str());
     if (checked(kLastNode)) m_strResult += ".END";
-    platform::Dialog::OnOK();
+    GDialog::OnOK();
 }

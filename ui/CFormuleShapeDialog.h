@@ -5,11 +5,11 @@
 
 #include "ui/CFormuleDialog.h"
 
-#include "platform/gui/Dialog.h"
+#include "ui/GDialog.h"
 
 #include <string>
 
-class CFormuleShapeDialog : public platform::Dialog {
+class CFormuleShapeDialog : public GDialog {
 public:
     static constexpr int kTemplateId = 9257;
     enum Control : int {

@@ -1,6 +1,7 @@
 #include "ui/XEntryFieldPopups.h"
 
 #include "ui/CDialogClavier.h"
+#include "ui/DialogScaling.h"
 #include "ui/fields/GEntryField.h"
 #include "ui/fields/XPicture.h"
 
@@ -26,7 +27,7 @@ bool OnDoubleClick(const XEntryFieldPopupServices& services, GEntryField& field,
         edit.setModified(true);
         return true;
     }
-    if (!Ask(services.isDocumentOpen) || !Ask(services.isLargeFontLayout) ||
+    if (!Ask(services.isDocumentOpen) || !IsLargeFontLayout() ||
         field.m_nId == static_cast<unsigned>(CDialogClavier::kEditId) || field.m_nType < 1 ||
         field.m_nType > 5)
         return false;

@@ -14,8 +14,6 @@ class QWidget;
 struct XEntryFieldPopupServices {
     // Whether a survey document is open.
     std::function<bool()> isDocumentOpen;
-    // Whether the large-font touch layout is selected.
-    std::function<bool()> isLargeFontLayout;
     // Runs the formula editor on a text with the field's formula flags over
     // the current document; true on OK, with the edited text in formula.
     std::function<bool(std::string& formula, unsigned formulaFlags, QWidget* parent)> editFormula;

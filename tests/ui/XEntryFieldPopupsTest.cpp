@@ -1,6 +1,7 @@
 #include "ui/XEntryFieldPopups.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/CDialogClavier.h"
+#include "ui/DialogScaling.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/fields/GEntryField.h"
 
@@ -27,7 +28,8 @@ protected:
         edit = new platform::EditControl(&window);
         field.AttachControl(edit, true);
         field.UpdateControl(0);
-        InstallEntryFieldPopups({[this] { return documentOpen; }, [this] { return largeFonts; },
+        SetLargeFontLayout(true);
+        InstallEntryFieldPopups({[this] { return documentOpen; },
                                  [this](std::string& formula, unsigned flags, QWidget*) {
                                      ++editorRuns;
                                      seenFormula = formula;
@@ -38,6 +40,7 @@ protected:
     }
     void TearDown() override {
         RemoveEntryFieldPopups();
+        SetLargeFontLayout(false);
         field.DetachControl();
     }
     // Presses keys of the keypad once it is up, then the closing button.
@@ -76,7 +79,7 @@ protected:
     platform::EditControl* edit = nullptr;
     std::string text = "MUR";
     GEntryField field{5, 1200, &text, -1, -1};
-    bool documentOpen = true, largeFonts = true, editorAnswer = true;
+    bool documentOpen = true, editorAnswer = true;
     int editorRuns = 0;
     int keypadRuns = 0;
     std::string seenFormula;
@@ -98,9 +101,9 @@ TEST_F(EntryFieldPopups, KeypadShowsTheTypedTextButLeavesTheVariable) {
 }
 
 TEST_F(EntryFieldPopups, NothingOpensOutsideItsConditions) {
-    largeFonts = false;
+    SetLargeFontLayout(false);
     GuardedDoubleClick();
-    largeFonts = true;
+    SetLargeFontLayout(true);
     documentOpen = false;
     GuardedDoubleClick();
     documentOpen = true;
@@ -123,7 +126,7 @@ TEST_F(EntryFieldPopups, NothingOpensOutsideItsConditions) {
 
 TEST_F(EntryFieldPopups, FormulaFieldsOpenTheEditor) {
     field.m_nFormulaFlags = 6;
-    largeFonts = false;
+    SetLargeFontLayout(false);
     DoubleClick();
     EXPECT_EQ(editorRuns, 1);
     EXPECT_EQ(seenFormula, "MUR");
