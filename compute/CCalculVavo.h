@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class CCalculVavo {
 public:
@@ -14,6 +15,14 @@ public:
 
     CCalculVavo() = default;
     virtual ~CCalculVavo() = default;
+
+    // The computation line of the text interchange form: type code, flags
+    // word and formula text ("%d %d %s\n").
+    std::string WriteTextLine() const;
+    // Two 16-bit integers, each followed by blanks, then the rest of the line
+    // as the formula text; false when an integer or the blank after it is
+    // missing. A negative type code reads as its absolute value.
+    bool ReadTextLine(std::string_view line);
 
     std::int16_t m_nType = 0; // 0-based type code
     std::uint16_t m_wFlags = 0;

@@ -82,6 +82,17 @@ public:
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;
 
+    // The text interchange form: mode 0 reads the file into the document
+    // (1 on success, 0 after the message of the first error; what was read
+    // before stays), any other mode writes the document to it (1, or 0 when
+    // a record too long for the form was left out with a message, or the
+    // file could not be written).
+    virtual int ReadWriteText(const std::string& path, int mode);
+    // Opens a site file into the emptied document: the text form when it
+    // begins with "###", else the archive. A failed read empties the
+    // document again.
+    bool OpenSiteFile(const std::string& path);
+
     // The file title of the loaded codification, empty when none.
     std::string GetCodificationName() const;
 
