@@ -759,14 +759,16 @@ XFormule::Status XFormule::Evaluate(XFormuleContext& ctx) const {
             r = a != 0.0 || b != 0.0;
             break;
         case Op::Mod:
+            // a remainder by 0 would be a NaN that no later step notices
+            if (b == 0.0) return Fail(ctx, kErrDivision);
             r = std::fmod(a, b);
-            break; // a divisor of 0 gives NaN
+            break;
         case Op::Min:
             r = a < b ? a : b;
             break;
         default:
-            r = a > b ? a : b;
-            break; // Max
+            r = a > b ? a : b; // Max
+            break;
         }
         stack.push_back(r);
     }

@@ -114,13 +114,6 @@ TEST_F(FormulaTest, ValuesFollowPrecedenceAndFunctions) {
     EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
 }
 
-TEST_F(FormulaTest, ModuloByZeroIsNotANumberWithoutError) {
-    const Evaluation e = Eval("MOD(5;0)");
-    EXPECT_EQ(e.status, 0);
-    EXPECT_TRUE(std::isnan(e.value));
-    EXPECT_TRUE(messages.shown.empty());
-}
-
 TEST_F(FormulaTest, EachErrorShowsItsMessageOnceAndNoValue) {
     struct ErrorCase {
         const char* formula;
@@ -131,6 +124,7 @@ TEST_F(FormulaTest, EachErrorShowsItsMessageOnceAndNoValue) {
         {"LN(0)", "Logarithme négatif:\n Formule: LN(0)\n"},
         {"SI(1>2;LOG(0);5)", "Logarithme négatif:\n Formule: SI(1>2;LOG(0);5)\n"},
         {"SI(1>2;1/0;5)", "Division par 0:\n Formule: SI(1>2;1/0;5)\n"},
+        {"MOD(5;0)", "Division par 0:\n Formule: MOD(5;0)\n"},
         {"RACINE(-1)", "Racine négative:\n Formule: RACINE(-1)\n"},
         {"$3", "Le paramètre n'est pas renseigné dans le code de la visée:\n Formule: $3\n$3"},
         {"1,5", "Identificateur non reconnu:\n Formule: 1,5\n,"},
