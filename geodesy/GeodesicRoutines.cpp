@@ -153,10 +153,12 @@ bool GeocentriqueToGeographique(const CEllipse& ellipse, double x, double y, dou
     const double a = ellipse.m_a, e2 = ellipse.m_e * ellipse.m_e;
     lambda = std::atan2(y, x);
     const double p = std::sqrt(x * x + y * y);
-    const double r = std::sqrt(x * x + y * y + z * z);
-    // The start is the latitude corrected by the ratio a.e^2/r (dimensionless);
-    // the fixed point is the same from any start, this one saves iterations.
-    double f = std::atan(z / (p * (1 - a * e2 / r)));
+    // The iteration starts from Bowring's closed form, already within about
+    // 1e-10 rad of the fixed point; any start reaches the same latitude.
+    const double b = a * std::sqrt(1 - e2);
+    const double theta = std::atan2(z * a, p * b);
+    const double st = std::sin(theta), ct = std::cos(theta);
+    double f = std::atan2(z + (e2 / (1 - e2)) * b * st * st * st, p - e2 * a * ct * ct * ct);
     bool converged = false;
     for (int i = 0; i < kMaxIterations; ++i) {
         const double sf = std::sin(f);
