@@ -221,7 +221,9 @@ void Database::UpdateExtents() {
     for (ObjectId id : static_cast<BlockTableRecord*>(Lookup(m_modelSpace))->Entities()) {
         auto* e = static_cast<DbEntity*>(Lookup(id.GetHandle()));
         Extents3d one;
-        if (e->IsVisible() && e->GetGeomExtents(one)) box.AddExtents(one);
+        if (e->IsVisible() && e->GetGeomExtents(one) && one.MinPoint().allFinite() &&
+            one.MaxPoint().allFinite())
+            box.AddExtents(one);
     }
     m_extents = box;
 }

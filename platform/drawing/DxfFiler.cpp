@@ -233,7 +233,7 @@ double DxfIn::RealOf(const DxfTag& tag) {
     const char* first = v.data();
     if (!v.empty() && v.front() == '+') ++first;
     auto r = std::from_chars(first, v.data() + v.size(), d);
-    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d))
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d) || std::abs(d) > 1e100)
         throw DxfError(tag.line + 1, "nombre réel invalide « " + std::string(v.substr(0, 40)) + " » (code " +
                                          std::to_string(tag.code) + ")");
     return d;

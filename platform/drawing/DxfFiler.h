@@ -89,11 +89,13 @@ public:
 
 class DxfIn {
 public:
-    DxfIn(DxfContext& context, const std::vector<DxfTag>& tags) : m_context(context), m_tags(tags) {}
+    // line: the line of the record's "0".
+    DxfIn(DxfContext& context, const std::vector<DxfTag>& tags, long line = 0)
+        : m_context(context), m_tags(tags), m_line(line) {}
 
     DxfContext& Context() const { return m_context; }
     const std::vector<DxfTag>& Tags() const { return m_tags; }
-    long Line() const { return m_tags.empty() ? 0 : m_tags.front().line; }
+    long Line() const { return m_line ? m_line : (m_tags.empty() ? 0 : m_tags.front().line); }
     // The first tag of a code, or null.
     const DxfTag* Find(int code) const;
     bool Has(int code) const { return Find(code) != nullptr; }
@@ -108,6 +110,8 @@ public:
     [[noreturn]] void Fail(const std::string& message, long line = 0) const;
 
     static std::string Text(const DxfTag& tag);
+    // Reals beyond 1e100 are refused: no drawing needs them, and their
+    // arithmetic would overflow.
     static double RealOf(const DxfTag& tag);
     static long IntOf(const DxfTag& tag);
     static Handle HandleOf(const DxfTag& tag);
@@ -117,6 +121,7 @@ public:
 private:
     DxfContext& m_context;
     const std::vector<DxfTag>& m_tags;
+    long m_line;
 };
 
 // Whether the texts of the file being read are UTF-8 (the reader sets it

@@ -356,7 +356,7 @@ private:
         while (!At("ENDSEC")) {
             ReadRecord(r);
             if (r.name != "CLASS") throw DxfError(r.line, "CLASS attendu, « " + r.name + " » trouvé");
-            DxfIn in(*this, r.tags);
+            DxfIn in(*this, r.tags, r.line);
             m_fileClasses[SymbolTable::Key(in.Str(1))] = in.Str(2);
         }
     }
@@ -368,7 +368,7 @@ private:
         while (!At("ENDSEC")) {
             ReadRecord(r);
             if (r.name != "TABLE") throw DxfError(r.line, "TABLE attendue, « " + r.name + " » trouvé");
-            DxfIn head(*this, r.tags);
+            DxfIn head(*this, r.tags, r.line);
             std::string table = SymbolTable::Key(head.Str(2));
             ObjectId tableId = TableId(table);
             if (!tableId.IsNull()) {
@@ -412,7 +412,7 @@ private:
             rec = std::make_unique<ViewportTableRecord>();
         else
             rec = std::make_unique<BlockTableRecord>();
-        DxfIn in(*this, r.tags);
+        DxfIn in(*this, r.tags, r.line);
         rec->DxfInFields(in);
         std::string name = table == "BLOCK_RECORD" ? SpaceName(rec->Name()) : rec->Name();
         auto* t = static_cast<SymbolTable*>(m_db->Lookup(tableId.GetHandle()));
@@ -442,7 +442,7 @@ private:
         while (!At("ENDSEC")) {
             ReadRecord(r);
             if (r.name != "BLOCK") throw DxfError(r.line, "BLOCK attendu, « " + r.name + " » trouvé");
-            DxfIn in(*this, r.tags);
+            DxfIn in(*this, r.tags, r.line);
             std::string name = in.Str(2, in.Str(3));
             if (name.empty()) throw DxfError(r.line, "bloc sans nom");
             name = SpaceName(name);
@@ -474,7 +474,7 @@ private:
         while (!At("ENDSEC")) {
             if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
             ReadRecord(r);
-            DxfIn in(*this, r.tags);
+            DxfIn in(*this, r.tags, r.line);
             Entity(r, in.Int(67) == 1 ? m_db->PaperSpaceId() : m_db->ModelSpaceId());
         }
     }
@@ -525,7 +525,7 @@ private:
             SkipOwned(r);
             return;
         }
-        DxfIn in(*this, r.tags);
+        DxfIn in(*this, r.tags, r.line);
         e->DxfInFields(in);
         if (m_custom) e->CustomDataIn(m_customData);
         DbEntity* raw = e.get();
@@ -565,7 +565,7 @@ private:
                 throw DxfError(r.line, std::string(kind) + " ou SEQEND attendu après " + owner.DxfName() +
                                            ", « " + r.name + " » trouvé");
             std::unique_ptr<DbEntity> child = CreateStandardEntity(r.name, r.tags);
-            DxfIn in(*this, r.tags);
+            DxfIn in(*this, r.tags, r.line);
             child->DxfInFields(in);
             DbEntity* raw = child.get();
             AtRecord(r, [&] {
@@ -578,7 +578,7 @@ private:
 
     void SkipOwned(const Record& r) {
         // A kind the database does not hold; its own records go with it.
-        DxfIn in(*this, r.tags);
+        DxfIn in(*this, r.tags, r.line);
         bool hasOwned = r.name == "POLYLINE" || (r.name == "INSERT" && in.Int(66) == 1);
         if (!hasOwned) return;
         Record o;
@@ -606,12 +606,12 @@ private:
             if (first && r.name == "DICTIONARY") {
                 // The first dictionary is the root of the named objects.
                 object = m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle());
-                DxfIn in(*this, r.tags);
+                DxfIn in(*this, r.tags, r.line);
                 object->DxfInFields(in);
             } else {
                 std::unique_ptr<DbObject> o = MakeObject(r.name);
                 if (!o) return;
-                DxfIn in(*this, r.tags);
+                DxfIn in(*this, r.tags, r.line);
                 o->DxfInFields(in);
                 object = o.get();
                 m_db->AddObject(std::move(o), ObjectId());

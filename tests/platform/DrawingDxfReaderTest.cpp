@@ -1,0 +1,276 @@
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbBlockReference.h"
+#include "platform/drawing/DbCircle.h"
+#include "platform/drawing/DbHatch.h"
+#include "platform/drawing/DbLine.h"
+#include "platform/drawing/DbMText.h"
+#include "platform/drawing/DbPolyline.h"
+#include "platform/drawing/DbText.h"
+#include "platform/drawing/DxfReader.h"
+#include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/SymbolTableRecord.h"
+#include "tests/common/TempDir.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+using namespace platform::drawing;
+using kst::test::TempDir;
+
+namespace {
+
+std::vector<std::string> KindsOf(Database& db, ObjectId space) {
+    std::vector<std::string> kinds;
+    for (ObjectId id : db.Open<BlockTableRecord>(space)->Entities())
+        kinds.push_back(id.Open<DbEntity>()->DxfName());
+    return kinds;
+}
+
+// The smallest file of the R12 form: one line, nothing else.
+const char* kMinimal = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nRUES\n10\n1."
+                       "5\n20\n2\n30\n0\n11\n4\n21\n6\n31\n0\n0\nENDSEC\n0\nEOF\n";
+
+} // namespace
+
+TEST(DrawingDxfReaderTest, ReadsWhatEzdxfWrites) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    TempDir dir;
+    const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.layers.add("BATI", color=2)
+msp = doc.modelspace()
+msp.add_line((0, 0), (10, 0), dxfattribs={"layer": "BATI", "color": 4})
+msp.add_circle((5, 5), 2.5)
+msp.add_lwpolyline([(0, 0), (3, 0, 0.5), (3, 3)], format="xyb", close=True)
+msp.add_text("Façade", dxfattribs={"height": 0.5, "insert": (1, 1)})
+msp.add_mtext("A\\PB", dxfattribs={"char_height": 0.3})
+blk = doc.blocks.new("ARBRE")
+blk.add_circle((0, 0), 1)
+msp.add_blockref("ARBRE", (20, 20), dxfattribs={"xscale": 2, "yscale": 2})
+h = msp.add_hatch(color=3)
+h.paths.add_polyline_path([(0, 0), (4, 0), (4, 4)], is_closed=True)
+ep = h.paths.add_edge_path()
+ep.add_line((10, 10), (14, 10))
+ep.add_arc((12, 10), 2, 0, 180)
+msp.add_ellipse((30, 0), major_axis=(3, 0), ratio=0.5)
+msp.add_spline([(0, 0), (1, 2), (3, 1)])  # a kind the database does not keep
+doc.saveas(sys.argv[1])
+)";
+    auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "ez.dxf").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    std::unique_ptr<Database> db = DxfReader::Read(dir / "ez.dxf");
+    EXPECT_EQ(KindsOf(*db, db->ModelSpaceId()),
+              (std::vector<std::string>{"LINE", "CIRCLE", "LWPOLYLINE", "TEXT", "MTEXT", "INSERT", "HATCH",
+                                        "ELLIPSE"}));
+    auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+    auto line = ids[0].Open<DbLine>();
+    EXPECT_EQ(line->Layer(), "BATI");
+    EXPECT_EQ(line->ColorIndex(), 4);
+    EXPECT_EQ(db->LayerId("BATI").Open<LayerTableRecord>()->Color(), 2);
+    EXPECT_EQ(ids[2].Open<DbPolyline>()->Vertices()[1].bulge, 0.5);
+    EXPECT_TRUE(ids[2].Open<DbPolyline>()->IsClosed());
+    EXPECT_EQ(ids[3].Open<DbText>()->TextString(), "Façade");
+    EXPECT_EQ(ids[4].Open<DbMText>()->PlainLines(), (std::vector<std::string>{"A", "B"}));
+    {
+        auto ref = ids[5].Open<DbBlockReference>();
+        EXPECT_EQ(ref->BlockTableRecord(), db->BlockId("ARBRE"));
+        Extents3d e;
+        ASSERT_TRUE(ref->GetGeomExtents(e));
+        EXPECT_TRUE(e.MinPoint().isApprox(Point3d(18, 18, 0)));
+        EXPECT_TRUE(e.MaxPoint().isApprox(Point3d(22, 22, 0)));
+    }
+    {
+        auto hatch = ids[6].Open<DbHatch>();
+        ASSERT_EQ(hatch->Loops().size(), 2u);
+        EXPECT_EQ(hatch->Loops()[0].vertices.size(), 3u);
+        Extents3d e;
+        ASSERT_TRUE(hatch->GetGeomExtents(e));
+        EXPECT_NEAR(e.MaxPoint().y(), 12, 1e-6); // the top of the half circle of the edge loop
+    }
+}
+
+TEST(DrawingDxfReaderTest, MinimalFileGetsTheStandardRecords) {
+    std::unique_ptr<Database> db = DxfReader::ReadFromString(kMinimal);
+    auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].Open<DbLine>()->Layer(), "RUES"); // the layer is made for it
+    EXPECT_EQ(ids[0].Open<DbLine>()->EndPoint(), Point3d(4, 6, 0));
+    EXPECT_FALSE(db->LinetypeId("Continuous").IsNull());
+    EXPECT_FALSE(db->LayoutDictionaryId().IsNull());
+    // And it can be written again.
+    EXPECT_NO_THROW(DxfWriter::WriteToString(*db));
+}
+
+TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
+    // A file known good, then faults put into it; each must be refused at its line.
+    Database ref;
+    {
+        auto space = ref.Open<BlockTableRecord>(ref.ModelSpaceId(), OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 1, 0)));
+    }
+    std::string good = DxfWriter::WriteToString(ref);
+    auto lineOf = [&](const std::string& text, const std::string& needle) {
+        size_t at = text.find(needle);
+        return long(std::count(text.begin(), text.begin() + long(at), '\n')) + 1;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        long line; // 0: any
+        const char* words;
+    };
+    std::string noValue = good.substr(0, good.find("LINE\n") + 5) + "  8\n";
+    std::string badCode = good;
+    badCode.replace(badCode.find("LINE\n") + 5, 3, "abc");
+    std::string badReal = good;
+    badReal.replace(badReal.find(" 10\n0.0\n", badReal.find("AcDbLine")) + 4, 3, "1,5");
+    std::string lwCount = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n3\n10\n0\n20\n0\n10\n1\n20\n1\n0"
+                          "\nENDSEC\n0\nEOF\n";
+    std::string nowhere =
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nABSENT\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    std::string groupRef = good;
+    groupRef.insert(groupRef.rfind("  0\nENDSEC"),
+                    "  0\nGROUP\n  5\nFFF0\n100\nAcDbGroup\n300\n\n 70\n0\n 71\n1\n340\nFFFF\n");
+    std::string duplicateHandle = good;
+    {
+        size_t at = duplicateHandle.find("LINE\n  5\n") + 9;
+        std::string h = duplicateHandle.substr(at, duplicateHandle.find('\n', at) - at);
+        duplicateHandle.replace(at, h.size(), "1"); // the handle of the first table
+    }
+    std::string faceIndex = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n64\n71\n1\n72\n1\n"
+                            "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n192\n"
+                            "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n1\n73\n9\n"
+                            "0\nSEQEND\n8\n0\n0\nENDSEC\n0\nEOF\n";
+    std::string noSeqend = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n8\n"
+                           "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n32\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n";
+    std::string selfBlock = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n"
+                            "0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+    const std::vector<Case> cases = {
+        {"empty", "", 1, "vide"},
+        {"truncated", good.substr(0, good.size() / 2), 0, "tronqué"},
+        {"value missing", noValue, lineOf(noValue, "LINE\n") + 1, "valeur du code 8"},
+        {"group code not a number", badCode, lineOf(badCode, "abc"), "code de groupe invalide"},
+        {"group code out of range", "0\nSECTION\n2\nENTITIES\n7777\nx\n", 5, "code de groupe invalide"},
+        {"comma in a real", badReal, lineOf(badReal, "1,5"), "nombre réel invalide"},
+        {"real beyond reason", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n10\n1e300\n0\nENDSEC\n0\nEOF\n", 10,
+         "nombre réel invalide"},
+        {"count of vertices", lwCount, 5, "annonce 3 sommets et en donne 2"},
+        {"block that is never defined", nowhere, 9, "jamais défini"},
+        {"group member nowhere", groupRef, lineOf(groupRef, "GROUP\n  5\nFFF0") - 1,
+         "ne désigne aucun objet"},
+        {"handle twice", duplicateHandle, lineOf(duplicateHandle, "LINE\n") - 1, "répétée"},
+        {"face beyond the vertices", faceIndex, 5, "sommet 9 sur 1"},
+        {"vertices without end", noSeqend, 25, "SEQEND"},
+        {"block holding itself", selfBlock, 17, "se contient lui-même"},
+        {"section without end", "0\nSECTION\n2\nENTITIES\n0\nEOF\n", 0, "ENDSEC"},
+        {"not a section", "0\nLINE\n8\n0\n0\nEOF\n", 1, "SECTION attendue"},
+        {"dwg", "AC1015\x00\x00\x00\x00\x00\x00", 1, "DWG"},
+        {"binary dxf", std::string("AutoCAD Binary DXF\r\n\x1a\x00", 22), 1, "binaire"},
+        {"vertex alone", "0\nSECTION\n2\nENTITIES\n0\nVERTEX\n8\n0\n0\nENDSEC\n0\nEOF\n", 5,
+         "hors de l'entité"},
+        {"xdata without application", "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\n0\n1000\nx\n0\nENDSEC\n0\nEOF\n",
+         9, "sans application"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            DxfReader::ReadFromString(c.text);
+            ADD_FAILURE() << "accepted";
+        } catch (const DxfError& e) {
+            if (c.line) EXPECT_EQ(e.Line(), c.line) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("ligne"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(DrawingDxfReaderTest, MissingFileIsAFileError) {
+    TempDir dir;
+    try {
+        DxfReader::Read(dir / "absent.dxf");
+        FAIL();
+    } catch (const DrawingError& e) {
+        EXPECT_EQ(e.Code(), ErrorCode::FileError);
+    }
+}
+
+// Random and mutated input: the reader either reads it or refuses it with a
+// DxfError; nothing else escapes and nothing crashes.
+TEST(DrawingDxfReaderTest, FuzzedInputIsReadOrRefusedCleanly) {
+    Database db;
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 1, 0)));
+        space->AppendEntity(std::make_unique<DbCircle>(Point3d(3, 3, 0), 2));
+        auto p = std::make_unique<DbPolyline>();
+        p->AddVertex({0, 0}, 1);
+        p->AddVertex({5, 0});
+        space->AppendEntity(std::move(p));
+        space->AppendEntity(std::make_unique<DbText>(Point3d(1, 1, 0), "abc", 1));
+    }
+    const std::string seed = DxfWriter::WriteToString(db);
+    std::mt19937 rng(20261216);
+    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    int read = 0, refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        switch (round % 5) {
+        case 0: { // random bytes
+            text.resize(pick(400));
+            for (char& c : text)
+                c = char(pick(256));
+            break;
+        }
+        case 1: { // a cut
+            text = seed.substr(0, pick(seed.size()));
+            break;
+        }
+        case 2: { // flipped bytes
+            text = seed;
+            for (int k = 0, n = 1 + int(pick(8)); k < n; ++k)
+                text[pick(text.size())] = char(pick(256));
+            break;
+        }
+        case 3: { // a line swapped for another line of the file
+            std::vector<std::string> lines;
+            std::istringstream in(seed);
+            for (std::string l; std::getline(in, l);)
+                lines.push_back(l);
+            for (int k = 0, n = 1 + int(pick(4)); k < n; ++k)
+                lines[pick(lines.size())] = lines[pick(lines.size())];
+            for (const std::string& l : lines)
+                text += l + "\n";
+            break;
+        }
+        default: { // numbers made extreme
+            text = seed;
+            const char* values[] = {"1e308", "-1e308",          "nan", "inf", "99999999999999999999", "-5",
+                                    "0",     "FFFFFFFFFFFFFFFF"};
+            for (int k = 0, n = 1 + int(pick(6)); k < n; ++k) {
+                size_t at = text.find('\n', pick(text.size()));
+                if (at == std::string::npos) continue;
+                size_t end = text.find('\n', at + 1);
+                if (end == std::string::npos) continue;
+                text.replace(at + 1, end - at - 1, values[pick(8)]);
+            }
+            break;
+        }
+        }
+        try {
+            std::unique_ptr<Database> back = DxfReader::ReadFromString(text);
+            back->UpdateExtents();
+            DxfWriter::WriteToString(*back);
+            ++read;
+        } catch (const DxfError& e) {
+            EXPECT_GT(e.Line(), 0) << e.what();
+            ++refused;
+        }
+    }
+    EXPECT_GT(read, 0);
+    EXPECT_GT(refused, 0);
+}
