@@ -1,4 +1,5 @@
 #include "ui/GDialog.h"
+#include "tests/common/TempDir.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/VexaGroup.h"
@@ -8,6 +9,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/EditControl.h"
+#include "settings/Texts.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -262,6 +264,43 @@ TEST_F(Dialogs, GroupControlShowsOnePageAtATime) {
     // A click on a control of the page reaches it, not the group.
     QTest::mouseClick(second, Qt::LeftButton);
     EXPECT_TRUE(second->hasFocus());
+}
+
+TEST_F(Dialogs, ModesShowTheirButtonsAndTitles) {
+    EntryDialog d;
+    ASSERT_TRUE(d.Create());
+    kst::test::ShowActive(d);
+    d.SetMode(&d, kModeCreation);
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("[Création] Points"));
+    d.SetMode(&d, kModeModification); // the prefixes never pile up
+    EXPECT_EQ(d.windowTitle(), "[Modification] Points");
+    d.SetMode(&d, kModeBrowseNoDelete);
+    EXPECT_EQ(d.windowTitle(), "Points");
+    EXPECT_TRUE(d.GetDlgItem(23)->isHidden());
+    EXPECT_FALSE(d.GetDlgItem(22)->isHidden());
+    EXPECT_TRUE(d.GetDlgItem(1)->isHidden());
+    EXPECT_TRUE(d.BeginModification());
+    EXPECT_EQ(d.GetMode(), kModeModification);
+}
+
+TEST_F(Dialogs, TranslatedCaptionsReplaceTheTemplates) {
+    kst::test::TempDir dir;
+    const auto file = dir / "TRADUCTION.txt";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs("1201\tNuméro\n9101\tSaisie des points\n", f);
+    std::fclose(f);
+    ASSERT_TRUE(LoadTranslationTable(file));
+    {
+        EntryDialog d;
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(1201)), QString::fromUtf8("Numéro"));
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(1202)), "Hauteur d'instrument");
+        EXPECT_EQ(d.windowTitle(), "Saisie des points");
+    }
+    UnloadTranslationTable();
+    EntryDialog d;
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(1201)), "Matricule");
 }
 
 TEST_F(Dialogs, ScreenshotOfAnEntryDialog) {

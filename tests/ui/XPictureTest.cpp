@@ -35,6 +35,7 @@ protected:
     void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(edit, key, mods); }
     QString Shown() const { return edit->text(); }
 
+    bool m_app = (kst::test::EnsureApplication(), true);
     QWidget window;
     platform::EditControl* edit = nullptr;
     XPicture picture;
