@@ -1,0 +1,6 @@
+#include "entities/XDisplaySettings.h"
+
+XDisplaySettings& XDisplaySettings::Current() {
+    static XDisplaySettings settings;
+    return settings;
+}

@@ -1,0 +1,302 @@
+// The base of every drawn object of the survey drawing.
+//
+// An entity keeps its geometry and properties as plain numbers; it files
+// itself in the document archive, writes a JSON exchange text and GML
+// geometry, fills the ENTITE record of the data dictionary, mirrors itself as
+// one object of the document's DWG-style database (an embedded reactor brings
+// the edits made there back into it), and draws and hit-tests itself on a
+// device context through a view. Derived classes override the virtual
+// operations they need and add their own after them.
+//
+// Colours are indices 0..255, -1 by layer, -2 by block. The document owns its
+// entities, its layers and line types; an entity owns its exchange text and
+// its pen state. User-interface thread only.
+#pragma once
+
+#include "entities/XDeviceContext.h"
+#include "entities/XEntityExtents.h"
+#include "entities/XEntityReactor.h"
+#include "platform/archive/Serializable.h"
+#include "platform/drawing/ObjectId.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class XBlock;
+class XClipWindow;
+class XCoord;
+class XDico;
+class XEntityDocument;
+class XEntityLayer;
+class XEntityLineType;
+class XEntityMesures;
+class XEntityView;
+struct XInsertPlacement;
+class CAssociationEllipseProjection;
+
+namespace platform::drawing {
+class Database;
+class DbObject;
+} // namespace platform::drawing
+
+// The record that the category "ENTITE" of the data dictionary describes.
+struct XEntityRecord {
+    std::int16_t m_nType = 0;
+    std::string m_strType;
+    std::string m_strLayer;
+    std::string m_strLineType;
+    std::int16_t m_nColor = 0;
+
+    // Declares the category "ENTITE" with TYPE, STYPE, CALQUE, TYPELIGNE and
+    // COULEUR over this record.
+    void Register(XDico& dico);
+};
+
+// A world-space coordinate system a GML export converts into.
+struct XGmlTarget {
+    const CAssociationEllipseProjection* source = nullptr;
+    const CAssociationEllipseProjection* target = nullptr; // carries the EPSG code
+};
+
+class XEntity : public platform::Serializable {
+    KST_DECLARE_SERIAL(XEntity)
+
+public:
+    enum class HandleCursor { kSizeNwse, kSizeNs, kSizeNesw, kSizeWe };
+
+    XEntity();
+    explicit XEntity(const XEntityExtents& extents);
+    ~XEntity() override;
+    XEntity(const XEntity&) = delete;
+    XEntity& operator=(const XEntity&) = delete;
+
+    void CopyProperties(const XEntity& from);
+
+    // Archive record of the common part.
+    void Serialize(platform::Archive& ar) override;
+
+    // Exchange forms.
+    virtual bool WriteJsonGeometry();
+    virtual std::string& WriteJson(std::string& out) const;
+    virtual std::string& WriteJsonType(std::string& out) const;
+    virtual std::string& WriteJsonIdent(std::string& out) const;
+    virtual std::string& WriteJsonColor(std::string& out) const;
+
+    // Mirror.
+    virtual bool WriteDwg(platform::drawing::ObjectId space);
+    virtual bool WriteDgn(std::uint64_t model, int flag);
+    virtual void SetDgnLineStyleLinkage(std::int32_t style, double scale) {}
+
+    virtual int GetSymbolDisplacement(double& dx, double& dy) const {
+        dx = dy = 0;
+        return 0;
+    }
+    virtual void SetSymbolDisplacement(double) {}
+    virtual void SetSymbolDisplacementZ(double) {}
+    virtual void SetSymbolRotation(double) {}
+    virtual int GetSnapPoints(std::vector<std::array<double, 3>>& points) const { return 0; }
+
+    virtual void EraseDwgObject();
+    virtual void EraseDgnElement();
+    virtual bool IsEntityOf(const platform::drawing::ObjectId& id) const { return id == m_idDwg; }
+    virtual void UpdateDwgEntity();
+    virtual void UpdateDgnElement();
+    virtual void ReadDwg(const platform::drawing::ObjectId& id);
+    virtual void ReadDgn(std::uint64_t element) {}
+    // May remove the entity from its document and delete it: the caller must
+    // not use the entity after a call with remove set (or by a class that cuts).
+    virtual bool ClipToWindow(const XClipWindow& window, bool remove);
+    virtual platform::drawing::ObjectId GetDbObjectId() const { return m_idDwg; }
+    virtual std::uint64_t GetDgElementId() const { return m_idDgn; }
+    virtual const XEntityExtents& GetExtents() const { return m_extents; }
+    virtual const double* GetDirection() const { return m_normal; }
+    virtual void RemoveFromDatabase();
+    virtual void DetachOdaObject();
+
+    // Vertices, numbered from 1.
+    virtual int GetVertexCount() const { return 1; }
+    virtual void GetVertices(std::vector<XCoord>& list) const {}
+    virtual std::array<double, 3> GetVertex(int number) const { return {m_extents.xmin, m_extents.ymin, 0}; }
+    virtual int FindNearestVertex(const double point[3]) const;
+    virtual HandleCursor GetHandleCursor(int handle) const;
+    virtual int MapVertexIndex(int number) const { return number; }
+
+    virtual void SetRgbColor(std::uint32_t rgb) { m_nRgbColor = rgb; }
+    virtual void SetRgbColor2(std::uint32_t) {}
+    virtual void BindEntityRecord(XDico* dico, XEntityRecord& record) const;
+    // 1 with x (and z) where the entity crosses the horizontal line at y.
+    virtual int IntersectHorizontal(double y, double out[2], bool withHeight) const { return 0; }
+    virtual void CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const {}
+    virtual void ScaleAbout(double cx, double cy, double cz, double factor);
+    virtual bool CheckDefinition() { return true; }
+    virtual void ReleaseDependents() {}
+    // Member entities of a composite (code objects and the like); null otherwise.
+    virtual std::vector<XEntity*>* GetChildList() { return nullptr; }
+    // A composite forgets one of its members; false when it is not one.
+    virtual bool RemoveMember(XEntity* member) { return false; }
+    // A composite takes a new member (a piece cut from one of its members); false when it cannot.
+    virtual bool AddMember(XEntity* member) { return false; }
+    // The code objects (line, symbol and point of a code), and among them the
+    // code line and the code symbol, whose members follow their code rather
+    // than the drawing.
+    virtual bool IsCodeObject() const { return false; }
+    virtual bool IsCodeLineOrSymbol() const { return false; }
+
+    // Editing.
+    virtual void Move(const double from[3], const double to[3]) {}
+    virtual XEntity* Copy(const double from[3], const double to[3]) { return nullptr; }
+    virtual void Rotate(const double centre[2], double a, double b, double c, double d) {}
+    virtual void Rotate2(const double centre[2], double angle) {}
+    virtual XEntity* Offset(const double point[2], double distance) { return nullptr; }
+    virtual void AddZ(double dz) {}
+    virtual void Scale(const double centre[3], double factor) {}
+    virtual bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
+                                int extra) {
+        return false;
+    }
+    // Where the ray from (px, py) along the bearing meets the entity.
+    virtual bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY,
+                                 double* outBearing, int mode) const {
+        return false;
+    }
+    virtual void SplitAt(double point[2]) {}
+
+    // Screen drawing.
+    virtual void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {}
+    virtual void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) {}
+    virtual void DrawArc(XDeviceContext& dc, const XEntityView& view, const double centre[3], double start,
+                         double end, double radius, double z1, double z2);
+    virtual void DrawSegment(XDeviceContext& dc, const XEntityView& view, double x1, double y1, double z1,
+                             double x2, double y2, double z2);
+    virtual void DrawDirectionAxes(XDeviceContext& dc, const double point[3], const double direction[3],
+                                   const XEntityView& view, const std::string& label);
+    virtual void DrawAngleAxes(XDeviceContext& dc, double x, double y, double z, double angle,
+                               const XEntityView& view, const std::string& label);
+    virtual void DrawText(XDeviceContext& dc, XDevicePoint a, XDevicePoint b, const std::string& text);
+    virtual void DrawHandles(XDeviceContext& dc, const XEntityView& view, int mode, int current);
+    virtual bool IntersectsRect(const double rect[4]) const;
+
+    virtual XEntity* Clone() const;
+    virtual void TransformByInsert(XInsertPlacement& reference) {}
+    virtual void UpdateExtents();
+    virtual void Flatten() {}
+    virtual void SetLayer(XEntityLayer* layer);
+    virtual void SetLinetype(XEntityLineType* lineType);
+    virtual void SetLinetypeName(const std::string& name);
+    virtual void SetScale(double scale);
+    virtual bool IsDrawn() const { return m_bDrawn; }
+    virtual void SetDrawn(bool drawn) { m_bDrawn = drawn; }
+    virtual bool GatherRelated(const double pick[3], double point[3], double tolerance,
+                               const XEntityView* view, std::vector<XEntity*>* list);
+    // 0 not hit; a vertex number with the vertex test; -2 when the pick lies
+    // on the entity's box and the class decides.
+    virtual int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                        const XEntityView* view);
+    // The base answers whether the target system has an EPSG code (showing
+    // a message when not); classes then write their geometry.
+    virtual bool WriteGml(std::string& out, const std::string& id, int dimension, const XGmlTarget& target);
+    virtual void SelectPen(XDeviceContext& dc, const XEntityView& view);
+    virtual void RestorePen(XDeviceContext& dc);
+    virtual void SetColorIndex(int color);
+    virtual void AccumulateMeasures(XEntityMesures& measures) const;
+
+    // Entity-base operations.
+    bool AddToDatabase(platform::drawing::Database* dwg = nullptr);
+    // The block record that receives new DWG entities; null without a database.
+    static platform::drawing::ObjectId GetCurrentSpaceId(platform::drawing::Database* db = nullptr);
+    void UpdateOdaObject();
+    // The entity mirrored by a database object; null when none.
+    static XEntity* FromDbObject(const platform::drawing::DbObject* object);
+    // The colour as an RGB value (0x00BBGGRR): for the screen pen, and for the
+    // JSON members (white in place of the ink colour).
+    std::uint32_t GetPenColor(bool printing) const;
+    std::uint32_t GetJsonColor() const;
+    // The kind text of the ENTITE record.
+    virtual std::string GetKindText() const;
+    // The low 32 bits of the identity travel in the JSON "ident".
+    std::uint64_t GetIdentity() const { return m_nIdentity; }
+    // Inserts a cut point (z holds its curve parameter) in order of the
+    // parameter, skipping one equal in plan to the previous vertex.
+    static void InsertCutPoint(std::vector<XCoord>& list, const XCoord& point, const double previous[2]);
+    // Casts the ray from (x, y) along the angle on each entity; the nearest
+    // point found within 0.1 radian of the angle wins.
+    static bool FindExtensionTarget(double x, double y, double angle, double& outX, double& outY,
+                                    double& outAngle, const std::vector<XEntity*>& list, int mode);
+    static bool PointNearSegment(const double pick[3], const double a[3], const double b[3],
+                                 const double eye[3], double nearest[3], double tolerance, double* length);
+    // The pen that SelectPen chose last, for tests and for classes that draw
+    // several parts with it.
+    const std::optional<XPen>& GetCurrentPen() const { return m_pen; }
+
+    // The ink colour: white on a dark screen, black otherwise.
+    static std::uint32_t InkColor(bool printing);
+
+    // Members, in the order of the common record where they are archived.
+    platform::drawing::ObjectId m_idDwg;
+    std::uint64_t m_idDgn = 0;
+    XEntityReactor m_dwgReactor{this};
+    std::uint8_t m_bActive = 1;
+    XEntityDocument* m_pDoc = nullptr;
+    XEntityLayer* m_pLayer = nullptr;
+    double m_normal[3] = {0, 0, 1};
+    std::int16_t m_nKind = -1;
+    std::int16_t m_bOwnLineType = 0;
+    std::int16_t m_bOwnColor = 0;
+    std::int16_t m_nColor = -1;
+    std::int16_t m_nBackgroundMap = -1;
+    double m_dLineTypeScale = 1.0;
+    XEntityLineType* m_pLineType = nullptr;
+    XBlock* m_pOwnerBlock = nullptr;
+    XBlock* m_pGroupBlock = nullptr;
+    std::uint32_t m_nWords[3] = {0, 1, 1};
+    std::uint32_t m_nRgbColor = 0;
+    XEntityExtents m_extents;
+    std::int16_t m_bTransparent = 1;
+    std::int16_t m_bHighlighted = 0;
+    double m_hitPoint[3] = {0, 0, 0};
+    std::int16_t m_nDrawOrder = 0;
+    std::int16_t m_nSpare = 0;
+    std::string m_strJson;
+    std::int64_t m_nTimeStamp = 0;
+    std::uint64_t m_nSavedIdentity = 0;
+    bool m_bDrawn = true;
+    XEntity* m_pParent = nullptr;
+    // The parent's saved identity read from an archive, until the document relinks it.
+    std::uint64_t m_nParentIdentity = 0;
+
+    // The time the program started, stamped on entities made by dynamic creation.
+    static std::int64_t ProgramStartTime();
+
+protected:
+    // The base operations themselves, for the setters and the class overrides.
+    void BaseUpdateDwgEntity();
+    bool BaseWriteDwg(platform::drawing::ObjectId space);
+    void BaseReadDwg(const platform::drawing::ObjectId& id);
+    // The base pick: layer, drawn flag, vertices, box.
+    int BaseHitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                    const XEntityView* view);
+    bool BaseIntersectsRect(const double rect[4]) const;
+    bool BaseClipToWindow(const XClipWindow& window) const;
+    // Marks the background map of the entity modified (entities without parent).
+    void MarkBackgroundMap();
+    // The document to mirror into: the entity's own, which must mirror.
+    bool CanMirror() const;
+    // Puts the reactor back on the mirror after the entity's own write.
+    void ReattachReactor();
+
+private:
+    friend class XEntityReactor;
+    std::uint64_t m_nIdentity;
+    std::optional<XPen> m_pen;
+    std::optional<XPen> m_previousPen;
+};
+
+// The pen an entity gets (colour, width and dashes); SelectPen selects it.
+XPen ComputeEntityPen(const XEntity& entity, const XEntityView& view, bool printing);
+
+// Colour of an index of the DWG or DGN table for a device (0x00BBGGRR); the ink
+// colour stands for 7 (DWG), 0 (DGN) and anything out of range.
+std::uint32_t TableColor(int index, bool dgn, std::uint32_t ink, const XEntityDocument* doc);

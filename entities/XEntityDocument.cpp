@@ -1,0 +1,41 @@
+#include "entities/XEntityDocument.h"
+
+#include "entities/XEntity.h"
+#include "entities/XEntityLayer.h"
+#include "entities/XEntityLineType.h"
+
+namespace {
+XEntityDocument*& Current() {
+    static XEntityDocument* current = nullptr;
+    return current;
+}
+} // namespace
+
+XEntityDocument* XEntityDocument::GetCurrent() {
+    return Current();
+}
+void XEntityDocument::SetCurrent(XEntityDocument* document) {
+    Current() = document;
+}
+
+XEntityLayer* XEntityDocument::FindLayerById(const platform::drawing::ObjectId& id) const {
+    for (int i = 0; i < GetLayerCount(); ++i)
+        if (XEntityLayer* layer = GetLayerAt(i); layer && layer->GetDwgLayerId() == id) return layer;
+    return nullptr;
+}
+
+XEntityLineType* XEntityDocument::FindLineTypeById(const platform::drawing::ObjectId& id) const {
+    for (int i = 0; i < GetLineTypeCount(); ++i)
+        if (XEntityLineType* type = GetLineTypeAt(i); type && type->GetDwgLineTypeId() == id) return type;
+    return nullptr;
+}
+
+bool XEntityDocument::AddEntityToLayer(XEntityLayer* layer, XEntity* entity, bool atHead, bool append) {
+    if (!entity) return false;
+    entity->m_pDoc = this;
+    if (entity->m_pLayer) entity->m_pLayer->AddEntityCount(-1);
+    if (layer) layer->AddEntityCount(1);
+    entity->m_pLayer = layer;
+    if (append) AppendEntity(entity, atHead);
+    return true;
+}

@@ -1,0 +1,87 @@
+// What an entity asks of the document that owns it.
+//
+// The survey document lives above the entities, so an entity reaches it
+// through this interface, which the document implements. The document owns
+// the entities of its list and outlives them; an entity keeps a plain
+// pointer. Answers have neutral defaults (no drawing database, no layers, no
+// link), so that an entity without a document behaves as one of an empty
+// document.
+#pragma once
+
+#include "platform/archive/ArchiveDocument.h"
+#include "platform/drawing/ObjectId.h"
+
+#include <cstdint>
+#include <string_view>
+
+class XEntity;
+class XEntityLayer;
+class XEntityLineType;
+
+namespace platform::drawing {
+class Database;
+}
+
+class XEntityDocument : public platform::ArchiveDocument {
+public:
+    // Drawing-generation flags read by the entities.
+    static constexpr std::uint32_t kFlag3D = 0x1;
+    static constexpr std::uint32_t kFlagPoints3D = 0x4000;
+
+    // The document mirrors its entities into a drawing database.
+    virtual bool MirrorsDatabase() const { return false; }
+    virtual platform::drawing::Database* GetDwgDatabase() const { return nullptr; }
+    virtual std::uint32_t GetDrawingFlags() const { return 0; }
+    bool Is3D() const { return (GetDrawingFlags() & kFlag3D) != 0; }
+    // The codification library is a DGN one: colours follow the DGN table.
+    virtual bool IsDgnCodification() const { return false; }
+
+    // Layers and line types in archive order.
+    virtual int GetLayerCount() const { return 0; }
+    virtual XEntityLayer* GetLayerAt(int index) const { return nullptr; }
+    virtual XEntityLayer* GetDefaultLayer() const { return GetLayerAt(0); }
+    virtual int GetLineTypeCount() const { return 0; }
+    virtual XEntityLineType* GetLineTypeAt(int index) const { return nullptr; }
+    // By name without regard to case (with the document's fallbacks); null when none.
+    virtual XEntityLineType* FindLineType(std::string_view name) const { return nullptr; }
+    // The layer or line type mirrored by a database record; null when none.
+    virtual XEntityLayer* FindLayerById(const platform::drawing::ObjectId& id) const;
+    virtual XEntityLineType* FindLineTypeById(const platform::drawing::ObjectId& id) const;
+
+    // Linetype scaling: the document's factor, its scale denominator and the
+    // codification's reference denominator.
+    virtual double GetLineTypeScaleFactor() const { return 1.0; }
+    virtual double GetScaleDenominator() const { return 1.0; }
+    virtual double GetReferenceScaleDenominator() const { return 1.0; }
+    // Colour 8..256 of the logical palette as 0x00BBGGRR; false when it has none.
+    virtual bool GetPaletteColor(int index, std::uint32_t& colorRef) const { return false; }
+
+    // Background maps: the current map's number, and marking one modified
+    // (which marks the document modified too).
+    virtual int GetCurrentBackgroundMap() const { return 0; }
+    virtual void SetBackgroundMapModified(int map) {}
+
+    // The main instrument link exchanges JSON with the companion map program.
+    virtual bool IsJsonExchangeOn() const { return false; }
+    // World to the projection plane's coordinates; false when the document has none.
+    virtual bool WorldToPlane(double& x, double& y, double& z) const { return false; }
+
+    // Versions of the archive being read: header and entity format.
+    virtual std::uint16_t GetHeaderVersion() const { return 57; }
+    virtual std::uint16_t GetEntityFormatVersion() const { return 11; }
+
+    // The entity list. AppendEntity hands the entity to the document (at the
+    // head or the tail) and mirrors it; TakeEntity takes it out again without
+    // deleting it, erasing its mirrors first, and gives it back to the caller.
+    virtual void AppendEntity(XEntity* entity, bool atHead = false) = 0;
+    virtual bool IsInEntityList(const XEntity* entity) const { return false; }
+    virtual XEntity* TakeEntity(XEntity* entity) { return nullptr; }
+    virtual void RemoveFromSelection(const XEntity* entity) {}
+    // Puts the entity on a layer (its document, the layers' counts) and, with
+    // append, into the entity list. False for a null entity.
+    virtual bool AddEntityToLayer(XEntityLayer* layer, XEntity* entity, bool atHead, bool append);
+
+    // The application's current document, which receives new mirrors.
+    static XEntityDocument* GetCurrent();
+    static void SetCurrent(XEntityDocument* document);
+};

@@ -1,0 +1,74 @@
+// The straight segment of the drawing: two 3D ends and a flag for a line
+// drawn in three dimensions.
+//
+// Every geometric change ends in UpdateExtents, which re-creates the mirror
+// (a line object of the DWG-style database). Copy, Offset, SplitAt and
+// ClipToWindow make further lines on the same layer in the same document.
+#pragma once
+
+#include "entities/XEntity.h"
+
+class XLine : public XEntity {
+    KST_DECLARE_SERIAL(XLine)
+
+public:
+    static constexpr std::int16_t kKind = 0;
+
+    // The record's values are the two ends, in the order x1, y1, x2, y2, z2, z1.
+    XLine(const XEntityExtents& ends, int is3D);
+    XLine();
+
+    // Declares the category "LINE" (LGX1 ... LGZ2) over a prototype line.
+    static void RegisterRecord(XDico& dico, XLine* prototype);
+
+    void Serialize(platform::Archive& ar) override;
+    bool WriteJsonGeometry() override;
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
+    void UpdateDwgEntity() override;
+    void ReadDwg(const platform::drawing::ObjectId& id) override;
+    bool ClipToWindow(const XClipWindow& window, bool remove) override;
+    int GetVertexCount() const override { return 2; }
+    void GetVertices(std::vector<XCoord>& list) const override;
+    std::array<double, 3> GetVertex(int number) const override;
+    HandleCursor GetHandleCursor(int) const override { return XEntity::GetHandleCursor(5); }
+    int IntersectHorizontal(double y, double out[2], bool withHeight) const override;
+    void CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const override;
+    void ScaleAbout(double cx, double cy, double cz, double factor) override;
+    void Move(const double from[3], const double to[3]) override;
+    XEntity* Copy(const double from[3], const double to[3]) override;
+    void Rotate(const double centre[2], double a, double b, double c, double d) override;
+    void Rotate2(const double centre[2], double angle) override;
+    XEntity* Offset(const double point[2], double distance) override;
+    void AddZ(double dz) override;
+    void Scale(const double centre[3], double factor) override;
+    bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
+                        int extra) override;
+    bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
+                         int mode) const override;
+    void SplitAt(double point[2]) override;
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
+    bool IntersectsRect(const double rect[4]) const override;
+    XEntity* Clone() const override;
+    void TransformByInsert(XInsertPlacement& reference) override;
+    void UpdateExtents() override;
+    void Flatten() override;
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+    void AccumulateMeasures(XEntityMesures& measures) const override;
+    std::string GetKindText() const override { return m_b3D == 1 ? "LIGNE3D" : "LIGNE"; }
+
+    // The hover label: the plan length, and the slope in percent when the ends differ in height.
+    std::string GetHoverLabel() const;
+    double PlanLength() const;
+    // Height of the line at a plan point, interpolated along it.
+    double HeightAt(double x, double y) const;
+    // The ends, placed through the insert transform when the line is in a block.
+    void GetPlacedEnds(double a[3], double b[3]) const;
+
+    double m_x1 = 0, m_y1 = 0, m_z1 = 0;
+    double m_x2 = 0, m_y2 = 0, m_z2 = 0;
+    double m_dBearing = 0;
+    std::int32_t m_b3D = 1;
+};

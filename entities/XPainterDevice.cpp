@@ -1,0 +1,104 @@
+#include "entities/XPainterDevice.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+#include <QPolygon>
+#include <QVector>
+
+namespace {
+
+QColor ToQColor(std::uint32_t c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QPen ToQPen(const XPen& pen) {
+    QPen q(ToQColor(pen.color));
+    q.setWidth(pen.width);
+    q.setCapStyle(pen.flatCaps ? Qt::FlatCap : Qt::SquareCap);
+    switch (pen.style) {
+    case XPen::kDash:
+        q.setStyle(Qt::DashLine);
+        break;
+    case XPen::kDot:
+        q.setStyle(Qt::DotLine);
+        break;
+    case XPen::kDashDot:
+        q.setStyle(Qt::DashDotLine);
+        break;
+    case XPen::kDashDotDot:
+        q.setStyle(Qt::DashDotDotLine);
+        break;
+    case XPen::kNull:
+        q.setStyle(Qt::NoPen);
+        break;
+    case XPen::kUser:
+        if (pen.dashes.size() >= 2) {
+            // Qt counts dash lengths in pen widths; an odd list repeats itself
+            // as the device would.
+            const double unit = pen.width > 0 ? pen.width : 1;
+            QVector<qreal> pattern;
+            for (int d : pen.dashes)
+                pattern << std::max(d / unit, 0.01);
+            if (pattern.size() % 2) pattern += pattern;
+            q.setDashPattern(pattern);
+        }
+        break;
+    default:
+        q.setStyle(Qt::SolidLine);
+        break;
+    }
+    return q;
+}
+
+} // namespace
+
+XPainterDevice::XPainterDevice(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
+    m_painter.setPen(ToQPen(m_pen));
+}
+
+XPen XPainterDevice::SelectPen(const XPen& pen) {
+    XPen previous = m_pen;
+    m_pen = pen;
+    m_painter.setPen(ToQPen(pen));
+    return previous;
+}
+
+void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
+    if (a == b)
+        m_painter.drawPoint(a.x, a.y);
+    else
+        m_painter.drawLine(a.x, a.y, b.x, b.y);
+}
+
+void XPainterDevice::DrawPolyline(const std::vector<XDevicePoint>& points) {
+    QPolygon polygon(static_cast<int>(points.size()));
+    for (int i = 0; i < static_cast<int>(points.size()); ++i)
+        polygon.setPoint(i, points[i].x, points[i].y);
+    m_painter.drawPolyline(polygon);
+}
+
+void XPainterDevice::FillRect(const XDeviceRect& r, std::uint32_t color) {
+    m_painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), ToQColor(color));
+}
+
+void XPainterDevice::FrameRect(const XDeviceRect& r) {
+    m_painter.save();
+    m_painter.setBrush(Qt::NoBrush);
+    m_painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
+    m_painter.restore();
+}
+
+void XPainterDevice::DrawText(int x, int y, const std::string& text, int escapement) {
+    m_painter.save();
+    m_painter.setFont(m_font);
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.translate(x, y);
+    m_painter.rotate(-escapement / 10.0);
+    m_painter.drawText(0, 0, QString::fromStdString(text));
+    m_painter.restore();
+}
+
+int XPainterDevice::TextWidth(const std::string& text) const {
+    return QFontMetrics(m_font).horizontalAdvance(QString::fromStdString(text));
+}

@@ -1,0 +1,32 @@
+// The drawing surface over a QPainter (a widget, a printer, an image).
+#pragma once
+
+#include "entities/XDeviceContext.h"
+
+#include <QFont>
+
+class QPainter;
+
+class XPainterDevice : public XDeviceContext {
+public:
+    explicit XPainterDevice(QPainter& painter, bool printing = false);
+
+    bool IsPrinting() const override { return m_printing; }
+    XPen SelectPen(const XPen& pen) override;
+    void SetTextColor(std::uint32_t color) override { m_textColor = color; }
+    void DrawLine(XDevicePoint a, XDevicePoint b) override;
+    void DrawPolyline(const std::vector<XDevicePoint>& points) override;
+    void FillRect(const XDeviceRect& rect, std::uint32_t color) override;
+    void FrameRect(const XDeviceRect& rect) override;
+    void DrawText(int x, int y, const std::string& text, int escapement) override;
+    int TextWidth(const std::string& text) const override;
+
+    void SetFont(const QFont& font) { m_font = font; }
+
+private:
+    QPainter& m_painter;
+    bool m_printing;
+    XPen m_pen;
+    std::uint32_t m_textColor = 0;
+    QFont m_font;
+};
