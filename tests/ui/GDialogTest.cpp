@@ -2,6 +2,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/VexaGroup.h"
 #include "ui/fields/XPicture.h"
 
@@ -304,11 +305,14 @@ TEST_F(Dialogs, TranslatedCaptionsReplaceTheTemplates) {
 }
 
 TEST_F(Dialogs, ScreenshotOfAnEntryDialog) {
+    kst::test::TempDir cache;
+    BitmapRegistry::setCacheFolder(cache.Path().string());
     EntryDialog d;
     ASSERT_TRUE(d.Create());
     kst::test::ShowActive(d);
-    Click(d, 22);
     QDir().mkpath("screenshots");
+    ASSERT_TRUE(d.grab().save(QDir("screenshots").absoluteFilePath("entry-dialog-browse.png")));
+    Click(d, 22);
     const QString path = QDir("screenshots").absoluteFilePath("entry-dialog.png");
     ASSERT_TRUE(d.grab().save(path));
     std::printf("entry dialog: %s\n", path.toUtf8().constData());
