@@ -1,6 +1,7 @@
 #include "ui/CDialogClavier.h"
 
 #include "ui/CCommentContainer.h"
+#include "ui/CCommentDialog.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/controls/VexaButton.h"
 
@@ -195,10 +196,12 @@ void CDialogClavier::PressKey(char32_t character, bool isVirtualKey) {
 void CDialogClavier::OnChooseComment() {
     platform::EditControl* edit = Edit();
     QWidget* key = GetDlgItem(kCommentKey);
-    if (!edit || !key || !Chooser()) return;
+    if (!edit || !key) return;
     const QRect rect(edit->geometry().topLeft(), QPoint(key->geometry().right(), edit->geometry().bottom()));
     std::string text = edit->text().toStdString();
-    if (Chooser()(ApplicationComments(), text, rect, this)) edit->SetText(QString::fromStdString(text));
+    const bool chosen = Chooser() ? Chooser()(ApplicationComments(), text, rect, this)
+                                  : ShowCommentDialog(ApplicationComments(), text, rect, this);
+    if (chosen) edit->SetText(QString::fromStdString(text));
 }
 
 bool CDialogClavier::OnCommand(std::uint32_t wParam, QWidget* sender) {

@@ -43,7 +43,7 @@ public:
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
     // The comment chooser over a list, placed at a rectangle of the parent;
-    // true with the chosen text in text. The field book installs its own.
+    // true with the chosen text in text. ShowCommentDialog while none is set.
     using CommentChooser = std::function<bool(CCommentContainer& comments, std::string& text,
                                               const QRect& rect, QWidget* parent)>;
     static void SetCommentChooser(CommentChooser chooser);

@@ -1,12 +1,17 @@
 #include "ui/CDialogClavier.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/CCommentContainer.h"
+#include "ui/CCommentDialog.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/fields/XPicture.h"
 
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditControl.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +214,40 @@ TEST(CommentContainerTest, MostUsedFirstAndBounded) {
     full.AddComment("n59");
     EXPECT_EQ(full.Comments().front().uses, 2);
     EXPECT_EQ(full.Comments().size(), CCommentContainer::kMaxComments);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CommentDialogTest, ChoosingAListedCommentFillsTheText) {
+    kst::test::EnsureApplication();
+    CCommentContainer comments;
+    comments.AddComment("MUR");
+    comments.AddComment("HAIE");
+    comments.AddComment("HAIE");
+    std::string text = "H";
+    QWidget parent;
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CCommentDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = qobject_cast<QListWidget*>(dialog->GetDlgItem(CCommentDialog::kList));
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->item(0)->text(), "HAIE");
+        EXPECT_EQ(platform::ControlText(dialog->GetDlgItem(CCommentDialog::kText)), "H");
+        list->setCurrentRow(1);
+        dialog->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    });
+    EXPECT_TRUE(ShowCommentDialog(comments, text, QRect(10, 10, 100, 20), &parent));
+    EXPECT_EQ(text, "MUR");
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<CCommentDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
+    });
+    EXPECT_FALSE(ShowCommentDialog(comments, text, QRect(), nullptr));
+    EXPECT_EQ(text, "MUR");
 }
 
 } // namespace
