@@ -1,5 +1,7 @@
 #include "ui/CFormuleDialog.h"
 
+#include "ui/CFormuleCompteurDialog.h"
+#include "ui/CFormuleShapeDialog.h"
 #include "ui/CListBoxTooltips.h"
 
 #include "platform/gui/Controls.h"
@@ -293,7 +295,11 @@ void CFormuleDialog::FillVariables() {
     } else if (heading == QLatin1String(kHeadingTable)) {
         Fill(list, items);
         std::string reference;
-        if (m_sources.chooseShapeField && m_sources.chooseShapeField(reference, this)) {
+        const bool chosen =
+            m_sources.chooseShapeField
+                ? m_sources.chooseShapeField(reference, this)
+                : CFormuleShapeDialog(m_sources, reference, 1, this).DoModal() == platform::kIdOk;
+        if (chosen) {
             InsertText(Q(reference));
             m_strHelp = QString::fromUtf8(kShapeHelp);
             ShowFields();
@@ -309,7 +315,10 @@ void CFormuleDialog::FillVariables() {
 
 void CFormuleDialog::OnCounter() {
     std::string name;
-    if (!m_sources.chooseCounter || !m_sources.chooseCounter(name, this)) return;
+    const bool chosen = m_sources.chooseCounter
+                            ? m_sources.chooseCounter(name, this)
+                            : CFormuleCompteurDialog(m_sources, name, this).DoModal() == platform::kIdOk;
+    if (!chosen) return;
     m_strFormula = QLatin1Char('#') + Q(name);
     m_nCaret = std::max(0, static_cast<int>(m_strFormula.size()) - 1);
     ShowFields();

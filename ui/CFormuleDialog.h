@@ -33,9 +33,10 @@ struct XFormulaEditorSources {
     std::vector<Named> globals;          // the document's global variables
     std::vector<ShapeTable> shapeTables; // the codification's shape directory
     std::string currentShapeTable;       // of the code being edited, empty for none
-    // The counter chooser: true on OK with the global variable's name.
+    // Choosers that take the place of the editor's own counter chooser and
+    // metadata-access dialog: true on OK with the global variable's name or
+    // the "SHAPE." reference.
     std::function<bool(std::string& name, QWidget* parent)> chooseCounter;
-    // The metadata-access dialog: true on OK with the "SHAPE." reference.
     std::function<bool(std::string& reference, QWidget* parent)> chooseShapeField;
 };
 

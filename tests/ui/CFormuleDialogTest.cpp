@@ -1,5 +1,6 @@
 #include "ui/CFormuleDialog.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/CFormuleCompteurDialog.h"
 #include "ui/CListBoxTooltips.h"
 #include "ui/controls/CustomControls.h"
 
@@ -8,9 +9,11 @@
 #include "settings/XDico.h"
 #include "settings/XMessageHook.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +212,25 @@ TEST_F(FormulaEditorTest, CounterAndMetadataChoosersAndOk) {
 
     editor->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
     EXPECT_EQ(formula, "#COMPTEUSHAPE.PARCELLE(1).NOMR");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormulaEditorTest, OwnCounterChooserListsTheGlobals) {
+    sources.globals.push_back({"LOT", ""});
+    Open("");
+    QTimer::singleShot(0, [] {
+        auto* chooser = dynamic_cast<CFormuleCompteurDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        auto* list = qobject_cast<QListWidget*>(chooser->GetDlgItem(CFormuleCompteurDialog::kList));
+        ASSERT_EQ(list->count(), 2);
+        list->setCurrentRow(1);
+        chooser->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    });
+    editor->OnCommand(platform::MakeCommand(CFormuleDialog::kKeyCounter, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(editor->Formula(), "#LOT");
 }
 
 } // namespace
