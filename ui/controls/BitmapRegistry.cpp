@@ -172,8 +172,8 @@ QImage BitmapRegistry::saveBitmap(const QImage& image, const std::string& path) 
     return image;
 }
 
-QImage BitmapRegistry::getResourceBitmap(unsigned id, int width) {
-    const std::string key = std::to_string(id & 0xFFFF) + "#" + std::to_string(width) + "#";
+QImage BitmapRegistry::CachedResource(const std::string& key, unsigned id,
+                                      const std::function<QImage(QSvgRenderer&)>& render) {
     const std::string file = CacheFile(key, ProgramStamp());
     if (QImage cached = Lookup(file); !cached.isNull()) return cached;
     const QByteArray svg = SvgResource(id);
@@ -181,22 +181,21 @@ QImage BitmapRegistry::getResourceBitmap(unsigned id, int width) {
     deleteMatching(key + "*.bmp");
     QSvgRenderer renderer(svg);
     if (!renderer.isValid()) return {};
-    return saveBitmap(RenderAtWidth(renderer, width), file);
+    return saveBitmap(render(renderer), file);
+}
+
+QImage BitmapRegistry::getResourceBitmap(unsigned id, int width) {
+    const std::string key = std::to_string(id & 0xFFFF) + "#" + std::to_string(width) + "#";
+    return CachedResource(key, id, [width](QSvgRenderer& r) { return RenderAtWidth(r, width); });
 }
 
 QImage BitmapRegistry::getButtonStrip(unsigned id, int cellWidth) {
     // Strips keep a name form of their own, apart from single pictures.
     const std::string key = std::to_string(id & 0xFFFF) + "#" + std::to_string(cellWidth) + "x3#";
-    const std::string file = CacheFile(key, ProgramStamp());
-    if (QImage cached = Lookup(file); !cached.isNull()) return cached;
-    const QByteArray svg = SvgResource(id);
-    if (svg.isEmpty()) return PlainBitmapResource(id);
-    deleteMatching(key + "*.bmp");
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid()) return {};
-    const QImage cell = RenderAtWidth(renderer, cellWidth);
-    if (cell.isNull()) return {};
-    return saveBitmap(StripOf(cell), file);
+    return CachedResource(key, id, [cellWidth](QSvgRenderer& r) {
+        const QImage cell = RenderAtWidth(r, cellWidth);
+        return cell.isNull() ? cell : StripOf(cell);
+    });
 }
 
 QImage BitmapRegistry::getOverlayButtonStrip(unsigned baseId, unsigned overlayId, float scale,

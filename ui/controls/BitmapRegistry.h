@@ -19,6 +19,9 @@
 #include <QImage>
 #include <QSize>
 
+class QSvgRenderer;
+
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -74,6 +77,9 @@ private:
     std::string Stamp(const std::string& file) const;
     std::string CacheFile(const std::string& key, const std::string& stamp) const;
     QImage Lookup(const std::string& file) const;
+    // A resource picture through the cache: render makes the image on a miss.
+    QImage CachedResource(const std::string& key, unsigned id,
+                          const std::function<QImage(QSvgRenderer&)>& render);
     std::string ProgramStamp() const { return Stamp(m_programFile); }
 
     static std::unique_ptr<BitmapRegistry> instance;
