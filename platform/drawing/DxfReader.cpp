@@ -270,9 +270,30 @@ private:
     }
 
     void ApplyXData(DbObject* object, std::vector<XDataChain>& chains) {
+        bool handles = false;
         for (XDataChain& c : chains) {
             if (c.items.empty()) continue;
+            for (const XDataItem& i : c.items)
+                handles = handles || i.code == 1005;
             object->SetXData(c.application, std::move(c.items));
+        }
+        if (handles) m_xdataHandles.push_back(object);
+    }
+
+    // Handles in extension data name objects of the file: they follow the
+    // objects to their new handles, and become null when they name none.
+    void TranslateXDataHandles() {
+        for (DbObject* o : m_xdataHandles) {
+            auto open = m_db->Open<DbObject>(o->Id(), OpenMode::ForWrite);
+            for (XDataChain c : o->XData()) {
+                for (XDataItem& i : c.items) {
+                    if (i.code != 1005) continue;
+                    DxfTag t{1005, i.text, LineOf(o)};
+                    DbObject* target = Find(DxfIn::HandleOf(t));
+                    i.text = target ? HexHandle(target->GetHandle()) : "0";
+                }
+                open->SetXData(c.application, std::move(c.items));
+            }
         }
     }
 
@@ -658,6 +679,7 @@ private:
             }
         }
         CheckBlockCycles();
+        TranslateXDataHandles();
         // Layouts bind their blocks when the block records did not say.
         for (DbObject* o : m_toResolve)
             if (auto* layout = dynamic_cast<Layout*>(o))
@@ -742,7 +764,7 @@ private:
     std::unordered_map<Handle, long> m_blockFirstUse;
     std::unordered_map<Handle, DbObject*> m_byFileHandle;
     std::unordered_map<const DbObject*, long> m_lines;
-    std::vector<DbObject*> m_toResolve;
+    std::vector<DbObject*> m_toResolve, m_xdataHandles;
     std::vector<std::pair<DbEntity*, Handle>> m_graphics;
     std::string m_clayer, m_textstyle;
     Point3d m_extMin{1, 1, 1}, m_extMax{0, 0, 0};

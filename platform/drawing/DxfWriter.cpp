@@ -63,6 +63,15 @@ public:
 
     std::string Run() {
         m_db.UpdateExtents();
+        // The applications of our marks must be declared like any other.
+        for (const ClassInfo* c : ClassRegistry::All())
+            if (c->isEntity) {
+                m_db.RegisterApp(DxfWriter::kClassApplication);
+                m_db.RegisterApp(DxfWriter::kGraphicsApplication);
+                break;
+            }
+        // Handles of the file's own records come after the database's.
+        m_next = m_db.HandleSeed();
         // Handles of the records that are the file's and not the database's
         // (block begin and end, the tables the database does not keep).
         m_r12 = m_out.IsR12();

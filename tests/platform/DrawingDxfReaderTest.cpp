@@ -182,7 +182,9 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
             DxfReader::ReadFromString(c.text);
             ADD_FAILURE() << "accepted";
         } catch (const DxfError& e) {
-            if (c.line) EXPECT_EQ(e.Line(), c.line) << e.what();
+            if (c.line) {
+                EXPECT_EQ(e.Line(), c.line) << e.what();
+            }
             EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("ligne"), std::string::npos) << e.what();
         }

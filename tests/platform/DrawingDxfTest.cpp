@@ -317,31 +317,7 @@ TEST(DrawingDxfTest, WrittenFilePassesTheAuditOfEzdxf) {
     EXPECT_NE(r.output.find("ENTITY POINT 0 256"), std::string::npos) << r.output;
 }
 
-namespace {
-
-// The DXF text with every handle replaced by its order of first appearance,
-// so that two writings of equal databases compare equal.
-std::string Normalized(const std::string& dxf) {
-    std::istringstream in(dxf);
-    std::string code, value, out;
-    std::map<std::string, int> handles;
-    while (std::getline(in, code) && std::getline(in, value)) {
-        int c = std::stoi(code);
-        bool isHandle = c == 5 || c == 105 || (c >= 320 && c <= 369) || (c >= 390 && c <= 399) ||
-                        (c >= 480 && c <= 481) || c == 1005;
-        if (isHandle && value != "0")
-            value = "#" + std::to_string(handles.emplace(value, int(handles.size())).first->second);
-        if (c == 9 && value == "$HANDSEED") {
-            std::getline(in, code);
-            std::getline(in, value);
-            continue;
-        }
-        out += code + "\n" + value + "\n";
-    }
-    return out;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(DrawingDxfTest, SmallDrawingRoundTrips) {
     Database db;
@@ -349,7 +325,7 @@ TEST(DrawingDxfTest, SmallDrawingRoundTrips) {
     std::string first = DxfWriter::WriteToString(db);
     std::unique_ptr<Database> back = DxfReader::ReadFromString(first);
     std::string second = DxfWriter::WriteToString(*back);
-    EXPECT_EQ(Normalized(first), Normalized(second));
+    EXPECT_EQ(kst::test::NormalizedDxf(first), kst::test::NormalizedDxf(second));
     auto space = back->Open<BlockTableRecord>(back->ModelSpaceId());
     auto ids = space->Entities();
     ASSERT_EQ(ids.size(), 3u);
@@ -440,7 +416,7 @@ TEST(DrawingDxfTest, FullDrawingRoundTripsEveryField) {
         std::string first = DxfWriter::WriteToString(db, {DxfVersion::R2000, precision});
         std::unique_ptr<Database> back = DxfReader::ReadFromString(first);
         std::string second = DxfWriter::WriteToString(*back, {DxfVersion::R2000, precision});
-        EXPECT_EQ(Normalized(first), Normalized(second));
+        EXPECT_EQ(kst::test::NormalizedDxf(first), kst::test::NormalizedDxf(second));
         EXPECT_GT(first.size(), 10000u);
         EXPECT_EQ(back->Open<BlockTableRecord>(back->ModelSpaceId())->EntityCount(),
                   db.Open<BlockTableRecord>(db.ModelSpaceId())->EntityCount());

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace kst::test {
@@ -41,6 +43,28 @@ inline PeerResult RunPython(const std::filesystem::path& folder, const std::stri
     std::filesystem::path file = folder / "peer.py";
     std::ofstream(file) << script;
     return RunCommand("/usr/bin/python3 '" + file.string() + "' " + args);
+}
+
+// The DXF text with every handle replaced by its order of first appearance,
+// so that two writings of equal databases compare equal.
+inline std::string NormalizedDxf(const std::string& dxf) {
+    std::istringstream in(dxf);
+    std::string code, value, out;
+    std::map<std::string, int> handles;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        int c = std::stoi(code);
+        bool isHandle = c == 5 || c == 105 || (c >= 320 && c <= 369) || (c >= 390 && c <= 399) ||
+                        (c >= 480 && c <= 481) || c == 1005;
+        if (isHandle && value != "0")
+            value = "#" + std::to_string(handles.emplace(value, int(handles.size())).first->second);
+        if (c == 9 && value == "$HANDSEED") {
+            std::getline(in, code);
+            std::getline(in, value);
+            continue;
+        }
+        out += code + "\n" + value + "\n";
+    }
+    return out;
 }
 
 } // namespace kst::test
