@@ -56,13 +56,26 @@ public:
     void DxfInFields(DxfIn& in) override { value = in.Real(40); }
 };
 
+ClassInfo Info(const char* name, const char* dxf, const char* app, int flags,
+               std::function<std::unique_ptr<DbObject>()> create) {
+    ClassInfo info;
+    info.className = name;
+    info.dxfName = dxf;
+    info.appName = app;
+    info.proxyFlags = flags;
+    info.dwgVersion = 23;
+    info.maintenanceVersion = 55;
+    info.create = std::move(create);
+    return info;
+}
+
 struct Registration {
     Registration() {
-        XTestPoint::s_class =
-            &ClassRegistry::Register({"XTestPoint", "XTESTPOINT", "XTestPointDb|Description: test extension",
-                                      14, 23, 55, [] { return std::make_unique<XTestPoint>(); }});
-        XTestRecord::s_class = &ClassRegistry::Register({"XTestRecord", "XTESTRECORD", "XTestRecordDb", 0, 0,
-                                                         0, [] { return std::make_unique<XTestRecord>(); }});
+        XTestPoint::s_class = &ClassRegistry::Register(Info("XTestPoint", "XTESTPOINT",
+                                                            "XTestPointDb|Description: test extension", 14,
+                                                            [] { return std::make_unique<XTestPoint>(); }));
+        XTestRecord::s_class = &ClassRegistry::Register(Info("XTestRecord", "XTESTRECORD", "XTestRecordDb", 0,
+                                                             [] { return std::make_unique<XTestRecord>(); }));
     }
     ~Registration() { Unregister(); }
     void Unregister() {
@@ -104,7 +117,7 @@ TEST(DrawingCustomClassTest, RegistrationIsCheckedByName) {
     EXPECT_FALSE(XTestRecord::s_class->isEntity);
     try {
         ClassRegistry::Register(
-            {"XTestPoint", "OTHER", "", 0, 0, 0, [] { return std::make_unique<XTestPoint>(); }});
+            Info("XTestPoint", "OTHER", "", 0, [] { return std::make_unique<XTestPoint>(); }));
         FAIL();
     } catch (const DrawingError& e) {
         EXPECT_EQ(e.Code(), ErrorCode::ClassAlreadyRegistered);
