@@ -73,7 +73,8 @@ ScaledPlacement ComputeScaledPlacement(int W, int H, int reserveX, int reserveY,
     if (h != 0 && h * factor >= AH) factor = AH / h;
     if (!fit) factor = std::min(factor, maxZoom);
     out.factor = factor;
-    const int nw = static_cast<int>(w * factor), nh = static_cast<int>(h * factor);
+    // Truncated, with room for the binary error of the factor (3.6 is 3.5999...).
+    const int nw = static_cast<int>(w * factor + 1e-9), nh = static_cast<int>(h * factor + 1e-9);
     int left = static_cast<int>(AW) / 2 - nw / 2;
     int top = static_cast<int>(AH) / 2 - nh / 2;
     QRect r(left, top, nw, nh);
@@ -126,10 +127,10 @@ void ScaleDialogToScreen(QWidget* dialog, XExtendedDialog* part, bool fit) {
         }
     }
     if (CompanionWindow.window) {
+        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        dialog->show(); // shown first, so that its frame is known
         QRect r = dialog->frameGeometry();
         r.moveCenter(CompanionWindow.rect.center());
         dialog->move(r.topLeft());
-        dialog->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        dialog->show();
     }
 }
