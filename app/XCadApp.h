@@ -19,7 +19,10 @@
 #include "settings/XOptionSections.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class XCadApp : public XWinApp, public XAppServices {
@@ -32,6 +35,27 @@ public:
     double AngleUnitToRadian(double angle) const override;
     double RadianToAngleUnit(double radian) const override;
     std::string GetOperatorNames() const override { return m_strOperateurs; }
+
+    // The operators of "users.ini" in the program folder: one name a line,
+    // Windows-1252, every leading byte below "A" or above 0x7F cut off.
+    // Lines left empty by the cut are skipped.
+    static std::vector<std::string> ParseUsersFile(std::string_view bytes);
+    // Asks for the operators among those of "users.ini" (or among names when
+    // there is no such file) through the login dialog; true when the start
+    // may go on. No file and no names: true, nothing asked. A file that
+    // cannot be read: false.
+    virtual bool SelectUser(const std::vector<std::string>* names);
+    // The chosen operators, joined by "/"; also the user of the open site's
+    // current usage record.
+    void SetOperatorNames(const std::string& names);
+    // True when every "|"-separated component of the path, from the last
+    // one back, is a theme of the codification.
+    bool IsKnownThemePath(std::string_view path) const;
+
+    // The operator login dialog: offered names and the current choice in,
+    // the confirmed choice ("/"-joined) out, or nothing on Cancel.
+    std::function<std::optional<std::string>(const std::vector<std::string>&, const std::string&)>
+        m_userLoginDialog;
 
     // 180 when the user works in degrees, else 200.
     double AngleUnit() const;

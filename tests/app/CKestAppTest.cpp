@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 
 namespace {
@@ -148,6 +150,55 @@ TEST(CKestAppTest, ReactorsKeepOrderAndAreNeverTwiceInTheList) {
     app.RemoveAppReactor(&b);
     app.RemoveAppReactor(&b);
     EXPECT_EQ(app.GetAppReactors(), (std::vector<XAppReactor*>{&a, &c}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OperatorsTest, UsersFileLinesLoseTheirLeadingNonLetters) {
+    std::string bytes = "\xEF\xBB\xBFJean Dupont\r\n  12 Marie  \n\xC9lise\n\n123\nZo\xE9";
+    EXPECT_EQ(XCadApp::ParseUsersFile(bytes),
+              (std::vector<std::string>{"Jean Dupont", "Marie  ", "lise", "Zoé"}));
+    EXPECT_TRUE(XCadApp::ParseUsersFile("").empty());
+}
+
+TEST(OperatorsTest, SelectionThroughTheLoginDialog) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir programDir;
+    setenv("KESTRANE_DATA_DIR", programDir.Path().c_str(), 1);
+    CKestApp app;
+    // No file, no names: nothing asked.
+    EXPECT_TRUE(app.SelectUser(nullptr));
+    std::vector<std::string> seen;
+    app.m_userLoginDialog = [&](const std::vector<std::string>& names,
+                                const std::string& current) -> std::optional<std::string> {
+        seen = names;
+        if (current.empty()) return std::string("Anne/Paul");
+        return std::nullopt;
+    };
+    std::ofstream(programDir / "users.ini", std::ios::binary) << "Anne\r\nPaul\r\n";
+    EXPECT_TRUE(app.SelectUser(nullptr));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Anne", "Paul"}));
+    EXPECT_EQ(app.GetOperatorNames(), "Anne/Paul");
+    // Cancel: the start may not go on, the choice stays.
+    EXPECT_FALSE(app.SelectUser(nullptr));
+    EXPECT_EQ(app.GetOperatorNames(), "Anne/Paul");
+    std::ofstream(programDir / "users.ini", std::ios::trunc);
+    EXPECT_TRUE(app.SelectUser(nullptr)); // an empty file asks nothing
+    unsetenv("KESTRANE_DATA_DIR");
+}
+
+TEST(OperatorsTest, ThemePathsAreKnownComponentByComponent) {
+    CKestApp app;
+    EXPECT_FALSE(app.IsKnownThemePath("Reseaux"));
+    app.m_arrThemes = {"Reseaux", "EU", "|X"};
+    const std::pair<const char*, bool> cases[] = {
+        {"Reseaux", true},  {"Reseaux|EU", true}, {"Reseaux|EP", false}, {"EU|Reseaux", true},
+        {"reseaux", false}, {"|X", true},         {"Reseaux||X", false},
+    };
+    for (auto [path, known] : cases)
+        EXPECT_EQ(app.IsKnownThemePath(path), known) << path;
 }
 
 } // namespace
