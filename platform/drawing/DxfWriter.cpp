@@ -22,8 +22,9 @@ namespace {
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
 bool IsR12Kind(std::string_view name) {
-    static const std::set<std::string_view> kinds = {
-        "LINE", "POINT", "CIRCLE", "ARC", "TEXT", "SOLID", "TRACE", "3DFACE", "POLYLINE", "INSERT", "ATTDEF"};
+    static const std::set<std::string_view> kinds = {"LINE",   "POINT",  "CIRCLE", "ARC",      "TEXT",
+                                                     "SOLID",  "TRACE",  "3DFACE", "POLYLINE", "INSERT",
+                                                     "ATTDEF", "ATTRIB", "VERTEX"};
     return kinds.count(name) != 0;
 }
 

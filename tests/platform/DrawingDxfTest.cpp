@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace platform::drawing;
@@ -427,4 +428,34 @@ TEST(DrawingDxfTest, FullDrawingRoundTripsEveryField) {
         EXPECT_EQ(back->Open<LayerTableRecord>(back->Clayer())->Name(), "TOPO");
         EXPECT_EQ(back->InsBase(), Point3d(1, 2, 0));
     }
+}
+
+TEST(DrawingDxfTest, R12FormCarriesEveryKindAsItsPrimitives) {
+    TempDir dir;
+    Database db;
+    BuildFull(db);
+    DxfWriter::Write(db, dir / "r12.dxf", {DxfVersion::R12, 4});
+    std::unique_ptr<Database> back = DxfReader::Read(dir / "r12.dxf");
+    std::set<std::string> kinds;
+    for (ObjectId id : back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities())
+        kinds.insert(id.Open<DbEntity>()->DxfName());
+    // R12 kinds only: lightweight polylines, ellipses, hatches, multi-line
+    // texts, multileaders and images come as polylines, solids, texts.
+    EXPECT_EQ(kinds, (std::set<std::string>{"3DFACE", "ARC", "CIRCLE", "INSERT", "LINE", "POINT", "POLYLINE",
+                                            "SOLID", "TEXT", "TRACE"}));
+    back->UpdateExtents();
+    EXPECT_NEAR(back->Extents().MaxPoint().x(), db.Extents().MaxPoint().x(), 1e-3);
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+for e in a.errors: print("ERROR", e.code, e.message)
+print("VERSION", doc.dxfversion)
+print("ERRORS", len(a.errors))
+)";
+    auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "r12.dxf").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("VERSION AC1009"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ERRORS 0"), std::string::npos) << r.output;
 }
