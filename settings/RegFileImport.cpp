@@ -135,6 +135,7 @@ std::string Fingerprint(const fs::path& file) {
 
 XRegImportResult ImportRegFile(const fs::path& file) {
     XRegImportResult result;
+    result.attempted = true;
     const auto parsed = ParseFile(file);
     if (!parsed) {
         std::fprintf(stderr, "[import] %s: the file cannot be read\n", file.string().c_str());

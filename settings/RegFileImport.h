@@ -18,10 +18,11 @@
 inline constexpr const char* kDefaultRegFileName = "default.reg";
 
 struct XRegImportResult {
-    bool read = false;   // the file was opened and read to its end
-    int values = 0;      // values stored
-    int refusedKeys = 0; // key lines outside the application's tree, their values skipped
-    int failures = 0;    // keys that could not be made and values that could not be set
+    bool attempted = false; // a file was to be imported
+    bool read = false;      // the file was opened and read to its end
+    int values = 0;         // values stored
+    int refusedKeys = 0;    // key lines outside the application's tree, their values skipped
+    int failures = 0;       // keys that could not be made and values that could not be set
     bool Ok() const { return read && failures == 0; }
 };
 
@@ -31,5 +32,5 @@ XRegImportResult ImportRegFile(const std::filesystem::path& file);
 // The start-up's import of "default.reg" from the program folder: imported,
 // then deleted. A file that cannot be deleted is remembered by its contents
 // and not imported again until it changes. Returns the import's result, or a
-// result with read false when there was no file to import.
+// result with attempted false when there was no file to import.
 XRegImportResult ImportDefaultRegFile(const std::filesystem::path& programFolder);

@@ -116,7 +116,7 @@ TEST_F(RegImportTest, DefaultFileIsImportedOnceAndRemoved) {
     EXPECT_FALSE(fs::exists(file));
     ASSERT_TRUE(
         Registry::User().Set(1, kApp + "\\Initialisation", "A", {platform::RegistryType::String, "user"}));
-    EXPECT_FALSE(ImportDefaultRegFile(dir.Path()).read) << "the second start finds nothing";
+    EXPECT_FALSE(ImportDefaultRegFile(dir.Path()).attempted) << "the second start finds nothing";
     EXPECT_EQ(Value(1, kApp + "\\Initialisation", "A"), "user");
 }
 
@@ -145,6 +145,6 @@ TEST_F(RegImportTest, DefaultFileThatCannotBeDeletedIsNotImportedAgain) {
     ASSERT_TRUE(fs::exists(file));
     ASSERT_TRUE(
         Registry::User().Set(1, kApp + "\\Initialisation", "A", {platform::RegistryType::String, "user"}));
-    EXPECT_FALSE(ImportDefaultRegFile(dir.Path()).read) << "the same file is not applied again";
+    EXPECT_FALSE(ImportDefaultRegFile(dir.Path()).attempted) << "the same file is not applied again";
     EXPECT_EQ(Value(1, kApp + "\\Initialisation", "A"), "user");
 }
