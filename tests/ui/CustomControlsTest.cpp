@@ -217,5 +217,9 @@ TEST_F(Controls, PictureTakesItsNaturalSizeForANegativeIdAndCrossesWithout) {
     EXPECT_EQ(QColor(crossed.pixel(15, 15)).rgb(), QColor(Qt::black).rgb()); // the diagonals cross
     none->SetPicture(960);
     EXPECT_TRUE(none->HasPicture());
+    BitmapRegistry::RegisterSvgResource(7020, "<svg broken");
+    none->SetPicture(7020);
+    EXPECT_FALSE(none->HasPicture()); // an invalid picture: the crossed box again
+    BitmapRegistry::RegisterSvgResource(7020, QByteArray());
     EXPECT_TRUE(none->testAttribute(Qt::WA_TransparentForMouseEvents));
 }

@@ -1,5 +1,6 @@
 #include "ui/controls/CustomControls.h"
 
+#include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/BtnMesure.h"
 #include "ui/controls/BubbleCtrl.h"
@@ -7,6 +8,8 @@
 #include "ui/controls/VexaButton.h"
 #include "ui/controls/VexaGroup.h"
 #include "ui/controls/VexaLookup.h"
+
+#include "settings/XMessageHook.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -33,15 +36,15 @@ public:
 };
 
 template <class T>
-void Register(const char* name, std::function<void(T*, const platform::ControlTemplate&)> setup) {
-    platform::RegisterControlClass(name,
-                                   [name, setup](const platform::ControlTemplate& item, QWidget* parent) {
-                                       auto* w = new T(parent);
-                                       // The picture loads need the id before the first size arrives.
-                                       platform::SetControlIdentity(w, item.id, name, item.style);
-                                       if (setup) setup(w, item);
-                                       return static_cast<QWidget*>(w);
-                                   });
+bool Register(const char* name, std::function<void(T*, const platform::ControlTemplate&)> setup) {
+    return platform::RegisterControlClass(
+        name, [name, setup](const platform::ControlTemplate& item, QWidget* parent) {
+            auto* w = new T(parent);
+            // The picture loads need the id before the first size arrives.
+            platform::SetControlIdentity(w, item.id, name, item.style);
+            if (setup) setup(w, item);
+            return static_cast<QWidget*>(w);
+        });
 }
 
 } // namespace
@@ -51,7 +54,9 @@ void RegisterCustomControls() {
     if (done) return;
     done = true;
     BitmapRegistry::InitResources();
-    Register<VexaGroup>("VexaGroup", [](VexaGroup* g, const platform::ControlTemplate&) { g->lower(); });
+    // The first class stands for all: only its failure is told.
+    if (!Register<VexaGroup>("VexaGroup", [](VexaGroup* g, const platform::ControlTemplate&) { g->lower(); }))
+        XMessageBox(kMbIconInformation, "Impossible d'enregistrer la classe de fenêtre");
     platform::RegisterControlClass("VexaGrid", [](const platform::ControlTemplate&, QWidget* parent) {
         return static_cast<QWidget*>(new PlainControl(parent, true));
     });
