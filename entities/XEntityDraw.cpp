@@ -10,7 +10,7 @@
 #include "entities/XEntityView.h"
 #include "geodesy/XMath.h"
 
-#include <Eigen/Core>
+#include <Eigen/Geometry>
 #include <algorithm>
 #include <cmath>
 
