@@ -77,6 +77,12 @@ int EditControl::VirtualKey(int key, Qt::KeyboardModifiers) {
         return 33;
     case Qt::Key_PageDown:
         return 34;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
     default:
         return 0;
     }
@@ -128,6 +134,8 @@ void EditControl::keyPressEvent(QKeyEvent* event) {
         return;
     }
     event->accept();
+    // A control-key combination types nothing, whatever text the event carries.
+    if (event->modifiers() & Qt::ControlModifier) return;
     for (QChar c : event->text()) {
         if (!c.isPrint()) continue;
         EditMessage ch;
