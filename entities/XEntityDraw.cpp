@@ -58,7 +58,8 @@ std::uint32_t XEntity::GetPenColor(bool printing) const {
     if (!dgn && c == 0) c = InsertTransform::Current().blockColor;
     if (c == -1 && m_pLayer) c = m_pLayer->GetLayerColor();
     std::uint32_t rgb = (dgn && c == 0) ? ink : TableColor(c, dgn, ink, doc);
-    if (rgb == XDisplaySettings::Current().backgroundColour) rgb = Complement(rgb);
+    // The screen's background is not the paper's: printed ink stays as it is.
+    if (!printing && rgb == XDisplaySettings::Current().backgroundColour) rgb = Complement(rgb);
     return rgb;
 }
 

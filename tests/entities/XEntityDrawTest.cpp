@@ -1,0 +1,318 @@
+#include "EntityFixture.h"
+#include "entities/InsertTransform.h"
+#include "entities/XDisplaySettings.h"
+#include "entities/XLine.h"
+#include "entities/XPainterDevice.h"
+#include "entities/XPlanView.h"
+#include "entities/XPoint.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using kst::test::FakeDocument;
+
+namespace {
+
+// Records what an entity draws, in device pixels.
+class RecordingDevice : public XDeviceContext {
+public:
+    bool IsPrinting() const override { return printing; }
+    XPen SelectPen(const XPen& p) override {
+        XPen previous = pen;
+        pen = p;
+        ++selections;
+        return previous;
+    }
+    void SetTextColor(std::uint32_t c) override { textColor = c; }
+    void DrawLine(XDevicePoint a, XDevicePoint b) override { lines.push_back({a, b}); }
+    void DrawPolyline(const std::vector<XDevicePoint>& p) override { polylines.push_back(p); }
+    void FillRect(const XDeviceRect& r, std::uint32_t c) override { fills.push_back({r, c}); }
+    void FrameRect(const XDeviceRect&) override {}
+    void DrawText(int x, int y, const std::string& t, int escapement) override {
+        texts.push_back({x, y, t, escapement});
+    }
+    int TextWidth(const std::string& t) const override { return int(t.size()) * 6; }
+
+    struct Text {
+        int x, y;
+        std::string text;
+        int escapement;
+    };
+    bool printing = false;
+    XPen pen;
+    int selections = 0;
+    std::uint32_t textColor = 0;
+    std::vector<std::pair<XDevicePoint, XDevicePoint>> lines;
+    std::vector<std::vector<XDevicePoint>> polylines;
+    std::vector<std::pair<XDeviceRect, std::uint32_t>> fills;
+    std::vector<Text> texts;
+};
+
+// Restores the process-wide display settings after each test.
+class Drawing : public ::testing::Test {
+protected:
+    void TearDown() override { XDisplaySettings::Current() = m_saved; }
+    XDisplaySettings& Settings() { return XDisplaySettings::Current(); }
+    XDisplaySettings m_saved = XDisplaySettings::Current();
+    XPlanView m_view{0, 0, 0.1, 200, 100};
+};
+
+XLine* Line(double x1, double y1, double x2, double y2) {
+    return new XLine(XEntityExtents{x1, y1, x2, y2, 0, 0}, 0);
+}
+
+} // namespace
+
+TEST_F(Drawing, PenRules) {
+    FakeDocument doc;
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 0));
+    line->m_pDoc = &doc;
+    line->m_pLayer = doc.layers[1].get();
+    Settings().penWidth = 2;
+
+    line->m_bHighlighted = 1;
+    line->SetColorIndex(3);
+    EXPECT_EQ(ComputeEntityPen(*line, m_view, false), (XPen{XPen::kDash, 2, 0x00FFFF, {}, false}));
+    line->m_bHighlighted = 0;
+    line->m_pLayer = nullptr;
+    EXPECT_EQ(ComputeEntityPen(*line, m_view, false), (XPen{XPen::kDash, 4, 0x0000FF, {}, false}));
+    line->m_pLayer = doc.layers[1].get();
+
+    struct Case {
+        int color;
+        bool dark, printing, dgn;
+        std::uint32_t rgb;
+    } cases[] = {
+        {7, true, false, false, 0xFFFFFF},  {7, true, true, false, 0x000000},
+        {7, false, false, false, 0x000000}, {1, false, false, false, 0x0000FF},
+        {1, false, false, true, 0xFF0000},  {-1, false, false, false, 0x0000FF},
+        {-2, true, false, false, 0xFFFFFF}, {0, true, false, false, 0xFFFFFF},
+        {6, false, false, true, 0x007FFF},  {40, false, false, false, 0x808080},
+    };
+    for (const auto& c : cases) {
+        Settings().darkBackground = c.dark;
+        Settings().backgroundColour = c.dark ? 0x000000 : 0xFFFFFF;
+        doc.dgn = c.dgn;
+        line->SetColorIndex(c.color);
+        const XPen pen = ComputeEntityPen(*line, m_view, c.printing);
+        EXPECT_EQ(pen.color, c.rgb) << c.color << " dark " << c.dark << " printing " << c.printing;
+        EXPECT_EQ(pen.width, 2);
+        EXPECT_EQ(pen.style, XPen::kSolid);
+    }
+    // A colour equal to the background is drawn in its complement.
+    Settings().darkBackground = 0;
+    Settings().backgroundColour = 0x00FF00;
+    doc.dgn = false;
+    line->SetColorIndex(3);
+    EXPECT_EQ(ComputeEntityPen(*line, m_view, false).color, 0xFF00FFu);
+    // By block inside a reference takes the reference's colour.
+    InsertTransformScope scope;
+    InsertTransform::Current().blockColor = 5;
+    line->SetColorIndex(0);
+    EXPECT_EQ(ComputeEntityPen(*line, m_view, false).color, 0xFF0000u);
+
+    Settings().singleColour = 1;
+    Settings().darkBackground = 1;
+    EXPECT_EQ(ComputeEntityPen(*line, m_view, false), (XPen{XPen::kSolid, 2, 0xFFFFFF, {}, false}));
+}
+
+TEST_F(Drawing, DashesConvertToPixels) {
+    FakeDocument doc;
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 0));
+    line->m_pDoc = &doc;
+    line->m_pLayer = doc.layers[1].get();
+    auto* type = doc.AddLineType("MIXTE");
+    line->m_pLineType = type;
+    struct Case {
+        std::vector<double> elements;
+        std::vector<int> pixels; // empty: a plain pen
+    } cases[] = {
+        {{1.0, -0.5}, {10, 5}},
+        {{0.001, -0.5, 1.0, -0.2}, {10, 2}}, // a first element of 0 pixels drops the one after it
+        {{1.0, -0.5, 0.0, -0.5}, {10, 5}},   // a dot takes the gap before it and keeps the one after
+        {{0.001, 0.002}, {}},                // everything under a pixel: solid
+        {{1.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0, -1.0, 1.0},
+         {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
+    };
+    for (const auto& c : cases) {
+        type->dashes = c.elements;
+        const XPen pen = ComputeEntityPen(*line, m_view, false);
+        if (c.pixels.empty()) {
+            EXPECT_EQ(pen.style, XPen::kSolid);
+        } else {
+            EXPECT_EQ(pen.style, XPen::kUser);
+            EXPECT_TRUE(pen.flatCaps);
+        }
+        EXPECT_EQ(pen.dashes, c.pixels) << c.elements.size();
+    }
+    Settings().simplified = 1;
+    EXPECT_EQ(ComputeEntityPen(*line, m_view, false).style, XPen::kSolid);
+}
+
+TEST_F(Drawing, SelectAndRestorePen) {
+    FakeDocument doc;
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 5));
+    line->m_pDoc = &doc;
+    line->m_pLayer = doc.layers[1].get();
+    RecordingDevice dc;
+    const XPen before{XPen::kDot, 3, 0x123456, {}, false};
+    dc.pen = before;
+    line->Draw(dc, m_view, true);
+    EXPECT_EQ(dc.pen, before);
+    EXPECT_EQ(dc.textColor, 0x0000FFu);
+    ASSERT_EQ(dc.lines.size(), 1u);
+    EXPECT_EQ(dc.lines[0].first, (XDevicePoint{0, 100}));
+    EXPECT_EQ(dc.lines[0].second, (XDevicePoint{100, 50}));
+    EXPECT_TRUE(line->IsDrawn());
+}
+
+TEST_F(Drawing, ArcsAreTessellatedWithinAPixel) {
+    XEntity e;
+    RecordingDevice dc;
+    const double centre[3] = {10, 5, 0};
+    e.DrawArc(dc, m_view, centre, 0, 1, 0.15, 0, 0); // 1.5 pixels
+    ASSERT_EQ(dc.lines.size(), 1u);
+    EXPECT_EQ(dc.lines[0].first, dc.lines[0].second);
+    EXPECT_TRUE(dc.polylines.empty());
+
+    e.DrawArc(dc, m_view, centre, 0, 2 * M_PI, 4.0, 0, 0); // 40 pixels, whole circle inside the view
+    ASSERT_EQ(dc.polylines.size(), 1u);
+    const double step = 2 * std::acos(1 - 0.1 / 4.0);
+    EXPECT_EQ(int(dc.polylines[0].size()), int(std::floor(2 * M_PI / step) + 1) + 1);
+    // End below start: drawn counter-clockwise over the longer sweep.
+    dc.polylines.clear();
+    e.DrawArc(dc, m_view, centre, M_PI / 2, 0, 4.0, 0, 0);
+    ASSERT_EQ(dc.polylines.size(), 1u);
+    EXPECT_EQ(int(dc.polylines[0].size()), int(std::floor(1.5 * M_PI / step) + 1) + 1);
+    EXPECT_EQ(dc.polylines[0].front(), (XDevicePoint{100, 10}));
+    // Only the visible part is drawn: a circle half outside the view.
+    dc.polylines.clear();
+    const double edge[3] = {0, 5, 0};
+    e.DrawArc(dc, m_view, edge, 0, 2 * M_PI, 3.0, 0, 0);
+    for (const auto& p : dc.polylines)
+        for (const auto& d : p)
+            EXPECT_GE(d.x, 0);
+}
+
+TEST_F(Drawing, LabelsAndMarkers) {
+    XEntity e;
+    RecordingDevice dc;
+    e.DrawText(dc, {90, 0}, {0, 0}, "abcd"); // width 24
+    ASSERT_EQ(dc.texts.size(), 1u);
+    EXPECT_EQ(dc.texts[0].x, 30 - 12);
+    EXPECT_EQ(dc.texts[0].y, 0);
+    EXPECT_EQ(dc.texts[0].escapement, 0);
+
+    Settings().markerSize = 4;
+    const double p[3] = {5, 5, 0}, d[3] = {1, 0, 0};
+    e.DrawDirectionAxes(dc, p, d, m_view, "");
+    e.DrawAngleAxes(dc, 5, 5, 0, 0, m_view, "");
+    EXPECT_TRUE(dc.lines.empty());
+    Settings().markerSize = 20;
+    e.DrawDirectionAxes(dc, p, d, m_view, "x");
+    EXPECT_EQ(dc.lines.size(), 6u);
+    EXPECT_EQ(dc.lines[0].second, (XDevicePoint{70, 50}));
+    EXPECT_EQ(dc.texts.size(), 2u);
+
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 0));
+    dc.fills.clear();
+    line->DrawHandles(dc, m_view, 1, 2);
+    ASSERT_EQ(dc.fills.size(), 2u);
+    EXPECT_EQ(dc.fills[0].second, 0xFF0000u);
+    EXPECT_EQ(dc.fills[1].second, 0x0000FFu);
+    line->DrawHandles(dc, m_view, 3, 2);
+    EXPECT_EQ(dc.fills.size(), 2u);
+}
+
+TEST_F(Drawing, HoverMeasureShowsLengthAndSlope) {
+    std::unique_ptr<XLine> line(new XLine(XEntityExtents{0, 5, 10, 5, 100.5, 100}, 0));
+    RecordingDevice dc;
+    m_view.SetPickTolerance(0.5);
+    const double cursor[3] = {5, 5.1, 0}, away[3] = {5, 8, 0};
+    line->DrawHoverMeasure(dc, m_view, away);
+    EXPECT_TRUE(dc.texts.empty());
+    line->DrawHoverMeasure(dc, m_view, cursor);
+    ASSERT_EQ(dc.texts.size(), 1u);
+    EXPECT_EQ(dc.texts[0].text, "10.00 5.00%");
+}
+
+TEST_F(Drawing, BaseHitTestRejectsBeforeGeometry) {
+    FakeDocument doc;
+    XEntity e(XEntityExtents{0, 0, 10, 10, 0, 0});
+    e.m_pLayer = doc.layers[1].get();
+    double result[3];
+    const double inside[3] = {5, 5, 0}, corner[3] = {10.5, 10.5, 0};
+    EXPECT_EQ(e.HitTest(inside, result, 1, 0, nullptr), -2);
+    EXPECT_EQ(e.HitTest(corner, result, 1, 0, nullptr), 0); // the square touches the box at a corner only
+    const double closeToSecond[3] = {10.2, 10.1, 0};
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 10));
+    EXPECT_EQ(line->HitTest(closeToSecond, result, 1, 1, nullptr), 2);
+    doc.layers[1]->frozen = true;
+    EXPECT_EQ(e.HitTest(inside, result, 1, 0, nullptr), 0);
+    XPoint point(XEntityExtents{5, 5, 5, 5, 0, 0});
+    point.m_pLayer = doc.layers[1].get();
+    EXPECT_EQ(point.HitTest(inside, result, 1, 0, nullptr), 0);
+
+    const double touching[4] = {10, 0, 20, 10}, cornerOnly[4] = {10, 10, 20, 20};
+    EXPECT_TRUE(e.IntersectsRect(touching));
+    EXPECT_FALSE(e.IntersectsRect(cornerOnly));
+
+    // Entities of a block are tested where the reference places them.
+    InsertTransformScope scope;
+    InsertTransform::Current().translation[0] = 100;
+    e.m_pOwnerBlock = reinterpret_cast<XBlock*>(&doc);
+    const double placed[4] = {105, 5, 106, 6};
+    EXPECT_TRUE(e.IntersectsRect(placed));
+}
+
+TEST_F(Drawing, LinesAndPointsPaintIntoAnImage) {
+    FakeDocument doc;
+    Settings().penWidth = 1;
+    Settings().backgroundColour = 0xFFFFFF;
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::vector<std::unique_ptr<XEntity>> entities;
+    auto add = [&](XEntity* e, int color, int layer = 1) {
+        e->m_pDoc = &doc;
+        e->m_pLayer = doc.layers[layer].get();
+        e->SetColorIndex(color);
+        entities.emplace_back(e);
+    };
+    add(Line(1, 1, 19, 1), 1);  // red, along the bottom
+    add(Line(1, 1, 19, 9), 5);  // blue diagonal
+    add(Line(10, 2, 10, 9), 3); // green vertical
+    auto* dashed = Line(2, 8, 18, 8);
+    add(dashed, 6);
+    dashed->m_pLineType = doc.lineTypes[1].get();           // magenta dashes
+    add(new XPoint(XEntityExtents{5, 5, 5, 5, 0, 0}), 7);   // black cross
+    add(new XPoint(XEntityExtents{15, 5, 15, 5, 0, 0}), 1); // red cross
+    {
+        QPainter painter(&image);
+        XPainterDevice dc(painter);
+        for (auto& e : entities)
+            e->Draw(dc, m_view, true);
+    }
+    const auto dir = std::filesystem::path(KST_TEST_DATA).parent_path().parent_path() / "build-entities";
+    std::filesystem::create_directories(dir);
+    image.save(QString::fromStdString((dir / "entities-render.png").string()));
+
+    EXPECT_EQ(image.pixelColor(100, 90), QColor(255, 0, 0)); // the bottom line at y = 1
+    EXPECT_EQ(image.pixelColor(100, 40), QColor(0, 255, 0)); // the vertical at x = 10
+    EXPECT_EQ(image.pixelColor(50, 47), QColor(0, 0, 0));    // the black cross at (5, 5)
+    EXPECT_EQ(image.pixelColor(150, 50), QColor(255, 0, 0)); // the red cross at (15, 5)
+    EXPECT_EQ(image.pixelColor(50, 60), QColor(255, 255, 255));
+    int magenta = 0, white = 0;
+    for (int x = 20; x <= 180; ++x) {
+        const QColor c = image.pixelColor(x, 20);
+        if (c == QColor(255, 0, 255))
+            ++magenta;
+        else if (c == QColor(255, 255, 255))
+            ++white;
+    }
+    EXPECT_GT(magenta, 60); // dashes of 10 pixels and gaps of 5
+    EXPECT_GT(white, 30);
+}
