@@ -1,0 +1,37 @@
+// Entry of one number on a keypad: digits, SUP, backspace, the decimal
+// point and the sign, for a real or an integer target.
+//
+// The prompt is the title and the label; the value shows as "%.3lf" or
+// "%d" (empty when 0), and OK writes the typed number back into the
+// targets given. The decimal point is hidden for an integer alone.
+#pragma once
+
+#include "ui/GDialog.h"
+
+#include <string>
+
+class CDialogSaisie : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 435;
+    static constexpr int kPromptId = 2507;
+    static constexpr int kEditId = 2100;
+    static constexpr int kFirstDigitKey = 4350; // 4350 + digit
+    static constexpr int kDeleteKey = 4364;
+    static constexpr int kBackspaceKey = 4365;
+    static constexpr int kPointKey = 4366;
+    static constexpr int kMinusKey = 4367;
+
+    CDialogSaisie(QWidget* parent, const std::string& prompt, double* value, int* integer);
+
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    void PressKey(int keyId);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::string m_strPrompt;
+    double* m_pValue;
+    int* m_pInteger;
+};

@@ -1,0 +1,16 @@
+#include "surfaces/GenericEntry.h"
+
+#include "surfaces/CDialogSaisie.h"
+#include "surfaces/CDialogSaisieCString.h"
+
+#include <QApplication>
+
+bool SaisieGenerique(const std::string& prompt, double& value, QWidget* parent) {
+    CDialogSaisie dialog(parent ? parent : QApplication::activeWindow(), prompt, &value, nullptr);
+    return dialog.DoModal() == platform::kIdOk;
+}
+
+bool SaisieGeneriqueTexte(std::string& text, const std::string& prompt) {
+    CDialogSaisieCString dialog(&text, prompt);
+    return dialog.DoModal() == platform::kIdOk;
+}
