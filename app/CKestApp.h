@@ -16,9 +16,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
+
+class XAppRuntime;
 
 class CKestApp : public XCadApp {
 public:
@@ -58,6 +61,19 @@ public:
     // Shows text verbatim as the drawing view's prompt when a command window
     // is there, else on the first pane of the status bar.
     void PutMessage(const std::string& text);
+
+    // Start-up, idle work and shut-down (CKestAppStartup.cpp). InitInstance
+    // takes the command-line text; false ends the program at once. OnIdle
+    // is true while more idle time is wanted.
+    bool InitInstance(const std::string& commandLine);
+    int ExitInstance();
+    bool OnIdle(int count);
+    // The recent module and command as the profile holds them at start;
+    // nothing is written back.
+    void LoadRecentFromProfile(std::string gsModule, std::string command);
+    // What the run started (windows, drawing back-end, templates); null
+    // before InitInstance.
+    std::shared_ptr<XAppRuntime> m_pRuntime;
 
     void AddAppReactor(XAppReactor* reactor);
     void RemoveAppReactor(XAppReactor* reactor);
