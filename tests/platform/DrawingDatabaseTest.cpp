@@ -1,8 +1,12 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbBlockReference.h"
+#include "platform/drawing/DbCircle.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbPoint.h"
+#include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DbText.h"
+#include "platform/drawing/DbViewport.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Group.h"
 #include "platform/drawing/ObjectReactor.h"
@@ -10,6 +14,10 @@
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
 
 using namespace platform::drawing;
 
@@ -253,4 +261,90 @@ TEST(DrawingDatabaseTest, ExtensionDataRegistersItsApplication) {
     ASSERT_NE(line->GetXData("TOPO_APP"), nullptr);
     EXPECT_EQ(line->GetXData("TOPO_APP")->items.size(), 3u);
     EXPECT_EQ(line->GetXData("OTHER"), nullptr);
+}
+
+TEST(DrawingDatabaseTest, PaperSpaceViewportsDecideTheActiveOne) {
+    Database db;
+    db.SetTileMode(false);
+    ObjectId sheet, floating;
+    {
+        auto paper = db.Open<BlockTableRecord>(db.PaperSpaceId(), OpenMode::ForWrite);
+        auto v1 = std::make_unique<DbViewport>();
+        v1->SetNumber(1);
+        sheet = paper->AppendEntity(std::move(v1));
+        floating = paper->AppendEntity(std::make_unique<DbViewport>());
+    }
+    EXPECT_EQ(db.ActiveViewportId(), sheet);
+    db.SetActiveViewportId(floating);
+    EXPECT_EQ(db.ActiveViewportId(), floating);
+    EXPECT_GT(db.ActiveViewportId().Open<DbViewport>()->Number(), 1);
+    floating.Open<DbViewport>(OpenMode::ForWrite)->Erase();
+    EXPECT_EQ(db.ActiveViewportId(), sheet); // an erased choice falls back to the sheet
+}
+
+TEST(DrawingDatabaseTest, BlockReferencePlacesItsBlock) {
+    Database db;
+    ObjectId block;
+    {
+        auto rec = std::make_unique<BlockTableRecord>();
+        rec->SetName("CARRE");
+        block = db.Open<SymbolTable>(db.BlockTableId(), OpenMode::ForWrite)->Add(std::move(rec));
+        auto b = block.Open<BlockTableRecord>(OpenMode::ForWrite);
+        b->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 1, 1)));
+    }
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    auto r = std::make_unique<DbBlockReference>(Point3d(10, 20, 5), block);
+    r->SetScaleFactors({2, 3, 1});
+    ObjectId id = space->AppendEntity(std::move(r));
+    auto ref = id.Open<DbBlockReference>(OpenMode::ForWrite);
+    EXPECT_TRUE((ref->BlockTransform() * Point3d(1, 1, 1)).isApprox(Point3d(12, 23, 6)));
+    // The block's origin goes to the position; a quarter turn swaps the axes.
+    block.Open<BlockTableRecord>(OpenMode::ForWrite)->SetOrigin({1, 1, 1});
+    ref->SetScaleFactors({1, 1, 1});
+    ref->SetRotation(std::numbers::pi / 2);
+    Extents3d e;
+    ASSERT_TRUE(ref->GetGeomExtents(e));
+    EXPECT_TRUE(e.MinPoint().isApprox(Point3d(10, 19, 4)));
+    EXPECT_TRUE(e.MaxPoint().isApprox(Point3d(11, 20, 5)));
+    EXPECT_EQ(CodeOf([&] { ref->SetScaleFactors({0, 1, 1}); }), ErrorCode::InvalidInput);
+}
+
+TEST(DrawingDatabaseTest, ExtentsOfCurvedEntities) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<DbEntity>()> make;
+        Point3d min, max;
+    };
+    const std::vector<Case> cases = {
+        {"circle", [] { return std::make_unique<DbCircle>(Point3d(1, 2, 3), 2); }, {-1, 0, 3}, {3, 4, 3}},
+        {"quarter arc",
+         [] { return std::make_unique<DbArc>(Point3d(0, 0, 0), 1, 0, std::numbers::pi / 2); },
+         {0, 0, 0},
+         {1, 1, 0}},
+        {"arc through 180",
+         [] {
+             return std::make_unique<DbArc>(Point3d(0, 0, 0), 1, std::numbers::pi / 4,
+                                            5 * std::numbers::pi / 4);
+         },
+         {-1, -std::sqrt(0.5), 0},
+         {std::sqrt(0.5), 1, 0}},
+        {"half-circle bulge",
+         [] {
+             auto p = std::make_unique<DbPolyline>();
+             p->AddVertex({0, 0}, 1);
+             p->AddVertex({2, 0});
+             return p;
+         },
+         {0, -1, 0},
+         {2, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Extents3d e;
+        ASSERT_TRUE(c.make()->GetGeomExtents(e));
+        EXPECT_TRUE(e.MinPoint().isApprox(c.min, 1e-9) || (e.MinPoint() - c.min).norm() < 1e-9)
+            << e.MinPoint().transpose();
+        EXPECT_TRUE(e.MaxPoint().isApprox(c.max, 1e-9) || (e.MaxPoint() - c.max).norm() < 1e-9)
+            << e.MaxPoint().transpose();
+    }
 }

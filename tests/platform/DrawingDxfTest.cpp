@@ -459,3 +459,27 @@ print("ERRORS", len(a.errors))
     EXPECT_NE(r.output.find("VERSION AC1009"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ERRORS 0"), std::string::npos) << r.output;
 }
+
+TEST(DrawingDxfTest, CoordinatesCarryTheDecimalsAsked) {
+    struct Case {
+        int precision;
+        double x;
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {3, 1.23456, "1.235"},         {6, 1.23456, "1.23456"}, {0, 2.6, "3.0"},
+        {6, -0.0000001, "0.0"},        {16, 0.1, "0.1"},        {16, 1.0 / 3, "0.3333333333333333"},
+        {6, 600000.125, "600000.125"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        Database db;
+        db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
+            ->AppendEntity(std::make_unique<DbPoint>(Point3d(c.x, 0, 0)));
+        std::string text = DxfWriter::WriteToString(db, {DxfVersion::R2000, c.precision});
+        size_t at = text.find("AcDbPoint\n 10\n");
+        ASSERT_NE(at, std::string::npos);
+        std::string value = text.substr(at + 14, text.find('\n', at + 14) - at - 14);
+        EXPECT_EQ(value, c.written);
+    }
+}
