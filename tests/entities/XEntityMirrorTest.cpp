@@ -1,8 +1,10 @@
 #include "../platform/DrawingTestSupport.h"
 #include "EntityFixture.h"
+#include "entities/XDbPoint.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbPoint.h"
 #include "platform/drawing/DxfWriter.h"
@@ -250,4 +252,43 @@ for e in doc.modelspace().query('LINE'):
                                         "'" + file.string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "BATI 5 1.0 2.0 30.0 40.0\n");
+}
+
+TEST(XEntityMirror, UndoneChangesAndAClosedDatabase) {
+    auto doc = std::make_unique<FakeDocument>(true);
+    doc->flags = XEntityDocument::kFlag3D;
+    auto line = std::make_unique<XLine>(XEntityExtents{0, 0, 10, 0, 0, 0}, 0);
+    line->m_pDoc = doc.get();
+    line->m_pLayer = doc->layers[1].get();
+    ASSERT_TRUE(line->AddToDatabase());
+    {
+        // A change the entity does not hear of, then the notice of its undoing.
+        auto object = line->m_idDwg.Open<DbLine>(OpenMode::ForWrite);
+        object->RemoveReactor(&line->m_dwgReactor);
+        object->SetEndPoint(Point3d(4, 4, 0));
+    }
+    EXPECT_EQ(line->m_x2, 10);
+    {
+        auto object = line->m_idDwg.Open<DbLine>();
+        object->AddReactor(&line->m_dwgReactor);
+        object->NotifyModifyUndone();
+    }
+    EXPECT_EQ(line->m_x2, 4);
+    // The database goes before the entity: the entity forgets its mirror.
+    doc->db.reset();
+    EXPECT_TRUE(line->m_idDwg.IsNull());
+    line.reset();
+}
+
+TEST(XDbPoint, RegistersOnceUnderItsNames) {
+    XDbPoint::RegisterClass();
+    const auto* info = ClassRegistry::Find("XDbPoint");
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->dxfName, "XDbPoint");
+    EXPECT_EQ(info->proxyFlags, 14);
+    EXPECT_EQ(info->appName, "XPointDb|Description: Kestrane Run-time Extension");
+    EXPECT_EQ(XDbPoint().CustomClass(), info);
+    EXPECT_THROW(XDbPoint::RegisterClass(), DrawingError);
+    XDbPoint::UnregisterClass();
+    EXPECT_THROW(XDbPoint::UnregisterClass(), DrawingError);
 }
