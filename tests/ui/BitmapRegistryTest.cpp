@@ -105,6 +105,16 @@ TEST_F(IconCache, SvgFilesAreFittedOrStretchedAndKeyedByPathDigest) {
     EXPECT_EQ(QColor(stretched.pixel(10, 1)).red(), 255);
     registry->purgeFile(wide.string());
     EXPECT_TRUE(CacheFiles().isEmpty());
+
+    // Another kind of file is loaded stretched and not cached; the suffix ignores case.
+    const auto png = dir / "plan.png";
+    QImage(10, 5, QImage::Format_RGB32).save(QString::fromStdString(png.string()));
+    EXPECT_EQ(registry->getSvgBitmap(png.string(), QSize(40, 40), std::nullopt).size(), QSize(40, 40));
+    EXPECT_TRUE(CacheFiles().isEmpty());
+    const auto upper = dir / "WIDE2.SVG";
+    std::filesystem::copy_file(wide, upper);
+    EXPECT_FALSE(registry->getSvgBitmap(upper.string(), QSize(32, 32), QColor(Qt::white)).isNull());
+    EXPECT_EQ(CacheFiles().size(), 1);
 }
 
 TEST_F(IconCache, RibbonStripLeavesEmptyCells) {

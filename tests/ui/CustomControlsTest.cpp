@@ -178,6 +178,26 @@ TEST_F(Controls, ButtonReportsClicksAndLongPresses) {
     SetControlTickSource(nullptr);
 }
 
+TEST_F(Controls, ResizedButtonReloadsItsOverlayAtScaleOne) {
+    BitmapRegistry::RegisterSvgResource(
+        7031,
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><rect width="10" height="10" fill="#000000"/></svg>)");
+    auto* b = Make<VexaButton>("VexaButton", 1, "", {0, 0, 98, 40});
+    b->SetPicture(1, 7031u | (50u << 16)); // overlay at half the height
+    // 96 x 32 cells: at half scale the overlay is 16 x 16 at (8, 8), at scale 1 it fills the height.
+    auto black = [&](int x, int y) {
+        return QColor(b->Strip().pixel(x, y)).rgb() == QColor(Qt::black).rgb();
+    };
+    EXPECT_TRUE(black(12, 12));
+    EXPECT_FALSE(black(2, 2));
+    // The cache key has no scale: empty the cache so that the reload is seen.
+    BitmapRegistry::getInstance()->purgeAll();
+    b->resize(98, b->height() + 1); // a new size reloads the picture
+    EXPECT_EQ(b->OverlayId(), 7031u);
+    EXPECT_TRUE(black(2, 2));
+    BitmapRegistry::RegisterSvgResource(7031, QByteArray());
+}
+
 TEST_F(Controls, MeasureButtonIgnoresPushedStateAndStoresTruncatedValues) {
     auto* m = Make<BtnMesure>("BtnMesure", 1, "", {10, 10, 80, 80});
     ASSERT_TRUE(m);
