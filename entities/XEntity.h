@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class XEntityLayer;
 class XEntityLineType;
 class XEntityMesures;
 class XEntityView;
+class XVectorDevice;
+struct XVectorPen;
 struct XInsertPlacement;
 class CAssociationEllipseProjection;
 
@@ -177,6 +180,13 @@ public:
                                const XEntityView& view, const std::string& label);
     virtual void DrawText(XDeviceContext& dc, XDevicePoint a, XDevicePoint b, const std::string& text);
     virtual void DrawHandles(XDeviceContext& dc, const XEntityView& view, int mode, int current);
+    // Vector output: the pen of the entity is chosen between BeginVector and EndVector.
+    virtual void DrawArcVector(XVectorDevice& device, const double centre[3], double start, double end,
+                               double radius, double z1, double z2);
+    virtual void DrawHandlesVector(XVectorDevice& device, int mode, int current);
+    virtual void DrawVector(XVectorDevice& device, bool withProperties) {}
+    virtual void BeginVector(XVectorDevice& device);
+    virtual void EndVector(XVectorDevice& device);
     virtual bool IntersectsRect(const double rect[4]) const;
 
     virtual XEntity* Clone() const;
@@ -214,6 +224,7 @@ public:
     // JSON members (white in place of the ink colour).
     std::uint32_t GetPenColor(bool printing) const;
     std::uint32_t GetJsonColor() const;
+    std::uint32_t GetVectorColor() const;
     // The kind text of the ENTITE record.
     virtual std::string GetKindText() const;
     // The low 32 bits of the identity travel in the JSON "ident".
@@ -292,6 +303,9 @@ private:
     std::uint64_t m_nIdentity;
     std::optional<XPen> m_pen;
     std::optional<XPen> m_previousPen;
+    // Between BeginVector and EndVector: the device's previous pen and the entity's own.
+    std::shared_ptr<XVectorPen> m_vectorState1;
+    std::shared_ptr<XVectorPen> m_vectorState2;
 };
 
 // The pen an entity gets (colour, width and dashes); SelectPen selects it.

@@ -8,6 +8,7 @@
 #include "entities/XEntityView.h"
 #include "entities/XHitList.h"
 #include "entities/XInsertPlacement.h"
+#include "entities/XVectorDevice.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
@@ -358,6 +359,14 @@ void XLine::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     if (withPen) SelectPen(dc, view);
     DrawSegment(dc, view, a[0], a[1], a[2], b[0], b[1], b[2]);
     if (withPen) RestorePen(dc);
+}
+
+void XLine::DrawVector(XVectorDevice& device, bool withProperties) {
+    double a[3], b[3];
+    GetPlacedEnds(a, b);
+    if (withProperties) BeginVector(device);
+    device.DrawSegment(a, b);
+    if (withProperties) EndVector(device);
 }
 
 std::string XLine::GetHoverLabel() const {

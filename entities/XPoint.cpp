@@ -6,6 +6,7 @@
 #include "entities/XEntityView.h"
 #include "entities/XHitList.h"
 #include "entities/XInsertPlacement.h"
+#include "entities/XVectorDevice.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
@@ -139,6 +140,17 @@ void XPoint::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     dc.DrawLine({d.x, d.y - 3}, {d.x, d.y + 2});
     m_bDrawn = true;
     if (withPen) RestorePen(dc);
+}
+
+void XPoint::DrawVector(XVectorDevice& device, bool withProperties) {
+    if (withProperties) BeginVector(device);
+    const auto p = GetPlacedPosition();
+    const double s = 3 * device.GetPixelSize();
+    const double a[3] = {p[0] - s, p[1], p[2]}, b[3] = {p[0] + s, p[1], p[2]};
+    const double c[3] = {p[0], p[1] - s, p[2]}, d[3] = {p[0], p[1] + s, p[2]};
+    device.DrawSegment(a, b);
+    device.DrawSegment(c, d);
+    if (withProperties) EndVector(device);
 }
 
 bool XPoint::IntersectsRect(const double rect[4]) const {

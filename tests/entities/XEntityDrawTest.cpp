@@ -5,6 +5,7 @@
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
 #include "entities/XPoint.h"
+#include "entities/XVectorDevice.h"
 
 #include <QImage>
 #include <QPainter>
@@ -315,4 +316,79 @@ TEST_F(Drawing, LinesAndPointsPaintIntoAnImage) {
     }
     EXPECT_GT(magenta, 60); // dashes of 10 pixels and gaps of 5
     EXPECT_GT(white, 30);
+}
+
+namespace {
+
+class RecordingVector : public XVectorDevice {
+public:
+    float GetPixelSize() const override { return 0.5f; }
+    std::shared_ptr<XVectorPen> SelectPen(std::shared_ptr<XVectorPen> p) override {
+        auto previous = pen;
+        pen = std::move(p);
+        return previous;
+    }
+    void DrawSegment(const double a[3], const double b[3]) override {
+        segments.push_back(
+            {std::array<double, 3>{a[0], a[1], a[2]}, std::array<double, 3>{b[0], b[1], b[2]}});
+    }
+    void DrawPolyline(const std::vector<std::array<double, 3>>& p) override { polylines.push_back(p); }
+    void FillRect(const double r[4], std::uint32_t c) override { fills.push_back(c); }
+    void OutlineRect(const double[4]) override { ++outlines; }
+
+    std::shared_ptr<XVectorPen> pen = std::make_shared<XVectorPen>();
+    std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> segments;
+    std::vector<std::vector<std::array<double, 3>>> polylines;
+    std::vector<std::uint32_t> fills;
+    int outlines = 0;
+};
+
+} // namespace
+
+TEST_F(Drawing, VectorOutputOfLinesAndPoints) {
+    FakeDocument doc;
+    RecordingVector device;
+    const auto original = device.pen;
+    Settings().penWidth = 2;
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 0));
+    line->m_pDoc = &doc;
+    line->m_pLayer = doc.layers[1].get();
+    line->m_pLineType = doc.lineTypes[1].get(); // 1.0 and -0.5
+    line->SetColorIndex(-2);
+    line->BeginVector(device);
+    ASSERT_NE(device.pen, original);
+    EXPECT_EQ(device.pen->width, 1.0);       // 2 pixels of 0.5
+    EXPECT_EQ(device.pen->color, 0x000000u); // by block outside a reference: colour 7, the ink
+    EXPECT_EQ(device.pen->dashes, (std::vector<double>{1, 0.5})); // in pen widths
+    line->EndVector(device);
+    EXPECT_EQ(device.pen, original);
+
+    doc.lineTypes[1]->dashes = {1.0, -0.5, 0.5};
+    line->BeginVector(device);
+    EXPECT_EQ(device.pen->dashes, (std::vector<double>{1, 0.5, 0.5, 1.0})); // an odd count gets a 1
+    line->EndVector(device);
+
+    line->DrawVector(device, false);
+    ASSERT_EQ(device.segments.size(), 1u);
+    EXPECT_EQ(device.segments[0].second[0], 10);
+
+    XPoint point(XEntityExtents{5, 5, 5, 5, 1, 1});
+    point.DrawVector(device, false);
+    ASSERT_EQ(device.segments.size(), 3u);
+    EXPECT_EQ(device.segments[1].first, (std::array<double, 3>{3.5, 5, 1}));
+    EXPECT_EQ(device.segments[2].second, (std::array<double, 3>{5, 6.5, 1}));
+
+    const double centre[3] = {0, 0, 0};
+    line->DrawArcVector(device, centre, 0, M_PI, 0.9, 0, 0); // under two pixels
+    EXPECT_EQ(device.segments.size(), 4u);
+    line->DrawArcVector(device, centre, 0, M_PI, 10, 0, 2);
+    ASSERT_EQ(device.polylines.size(), 1u);
+    EXPECT_NEAR(device.polylines[0].back()[0], -10, 1e-9);
+    EXPECT_EQ(device.polylines[0].back()[2], 2);
+
+    Settings().gripSize = 4;
+    line->DrawHandlesVector(device, 2, 1);
+    EXPECT_EQ(device.fills, (std::vector<std::uint32_t>{0x0000FF, 0xFF0000}));
+    EXPECT_EQ(device.outlines, 2);
+    EXPECT_EQ(device.pen, original);
 }
