@@ -236,6 +236,29 @@ public:
     // point found within 0.1 radian of the angle wins.
     static bool FindExtensionTarget(double x, double y, double angle, double& outX, double& outY,
                                     double& outAngle, const std::vector<XEntity*>& list, int mode);
+    // The pick ray against an arc (counter-clockwise from start to end) or a
+    // whole circle lying in the plane of its centre's height: the nearest
+    // point of the circle and whether it lies within the tolerance.
+    static bool PickArc(const double pick[3], const double centre[3], double radius, double start, double end,
+                        const double eye[3], double nearest[3], double tolerance);
+    static bool PickCircle(const double pick[3], const double centre[3], double radius, const double eye[3],
+                           double nearest[3], double tolerance);
+    // The same, recording the hit in the view's candidate list (segments type
+    // 0, arcs type 2, circles type 5) when the view keeps one.
+    static bool PickSegmentRecord(const double pick[3], const double a[3], const double b[3],
+                                  const XEntityView* view, double nearest[3], double tolerance);
+    static bool PickArcRecord(const double pick[3], const double centre[3], double radius, double start,
+                              double end, const XEntityView* view, double nearest[3], double tolerance);
+    static bool PickCircleRecord(const double pick[3], const double centre[3], double radius,
+                                 const XEntityView* view, double nearest[3], double tolerance);
+    // The segment (two ends, radius 0) or the arc (centre and radius) of an
+    // entity under a point; false for kinds that have none.
+    static bool GetPickedSegment(const XEntity& entity, const double point[3], double a[3], double b[3],
+                                 double& radius);
+    // Sets the point's height from the entity under it; false for kinds without heights.
+    static bool InterpolateZAt(const XEntity& entity, double point[3]);
+    // A text height in device pixels, halves rounded up.
+    static int TextHeightInPixels(const XEntityView& view, double height);
     static bool PointNearSegment(const double pick[3], const double a[3], const double b[3],
                                  const double eye[3], double nearest[3], double tolerance, double* length);
     // The pen that SelectPen chose last, for tests and for classes that draw

@@ -6,7 +6,6 @@
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityMesures.h"
 #include "entities/XEntityView.h"
-#include "entities/XHitList.h"
 #include "entities/XInsertPlacement.h"
 #include "entities/XVectorDevice.h"
 #include "geodesy/XCoord.h"
@@ -463,20 +462,8 @@ int XLine::HitTest(const double pick[3], double result[3], double tolerance, int
     if (base != -2) return base;
     double a[3], b[3];
     GetPlacedEnds(a, b);
-    const auto dir = view ? view->GetViewDirection() : std::array<double, 3>{0, 0, 1};
-    double nearest[3], length;
-    if (!PointNearSegment(pick, a, b, dir.data(), nearest, tolerance, &length)) return 0;
-    if (view)
-        if (XHitList* list = view->GetHitList()) {
-            XHitCandidate c;
-            c.type = 0;
-            std::copy(a, a + 3, c.p1);
-            std::copy(b, b + 3, c.p2);
-            std::copy(nearest, nearest + 3, c.nearest);
-            std::copy(pick, pick + 3, c.pick);
-            c.distance = std::hypot(nearest[0] - pick[0], nearest[1] - pick[1]);
-            list->RecordHit(c);
-        }
+    double nearest[3];
+    if (!PickSegmentRecord(pick, a, b, view, nearest, tolerance)) return 0;
     std::copy(nearest, nearest + 3, result);
     std::copy(nearest, nearest + 3, m_hitPoint);
     return -2;

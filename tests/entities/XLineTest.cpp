@@ -343,3 +343,36 @@ TEST(XPoint, HitListKeepsTheNearestCandidates) {
     XPoint outside(XEntityExtents{3, 0, 0, 0, 0, 0});
     EXPECT_EQ(outside.HitTest(pick, hit, 1, 0, &view), 0);
 }
+
+TEST(XEntityPick, ArcsCirclesAndReadOuts) {
+    const double centre[3] = {0, 0, 5}, eye[3] = {0, 0, 1};
+    double nearest[3];
+    const double onArc[3] = {0, 10.05, 0}, belowArc[3] = {0, -10, 0}, inside[3] = {0, 9, 0};
+    EXPECT_TRUE(XEntity::PickArc(onArc, centre, 10, 0, M_PI, eye, nearest, 0.1));
+    EXPECT_NEAR(nearest[1], 10, 1e-12);
+    EXPECT_EQ(nearest[2], 5);
+    EXPECT_FALSE(
+        XEntity::PickArc(belowArc, centre, 10, 0, M_PI, eye, nearest, 0.1)); // on the circle, off the arc
+    EXPECT_TRUE(XEntity::PickCircle(belowArc, centre, 10, eye, nearest, 0.1));
+    EXPECT_FALSE(XEntity::PickCircle(inside, centre, 10, eye, nearest, 0.1));
+
+    XPlanView view(0, 0, 0.01, 100, 100);
+    view.UseHitList(true);
+    EXPECT_TRUE(XEntity::PickArcRecord(onArc, centre, 10, 0, M_PI, &view, nearest, 0.1));
+    EXPECT_TRUE(XEntity::PickCircleRecord(belowArc, centre, 10, &view, nearest, 0.1));
+    ASSERT_EQ(view.GetHitList()->Candidates().size(), 2u);
+    EXPECT_EQ(view.GetHitList()->Candidates()[0].type, 2);
+    EXPECT_EQ(view.GetHitList()->Candidates()[1].type, 5);
+
+    std::unique_ptr<XLine> line(Line(0, 0, 10, 4, 0, 30));
+    double p[3] = {2, 0, 0};
+    ASSERT_TRUE(XEntity::InterpolateZAt(*line, p));
+    EXPECT_NEAR(p[2], 20, 1e-12);
+    double a[3], b[3], radius = -1;
+    ASSERT_TRUE(XEntity::GetPickedSegment(*line, p, a, b, radius));
+    EXPECT_EQ(b[0], 4);
+    EXPECT_EQ(radius, 0);
+    XPoint point;
+    EXPECT_FALSE(XEntity::InterpolateZAt(point, p));
+    EXPECT_EQ(XEntity::TextHeightInPixels(view, 0.025), 3); // 2.5 pixels go up
+}
