@@ -66,6 +66,7 @@ void CKestApp::WriteSettings() const {
 void CKestApp::SetCurrentDocument(CKestDoc* doc) {
     m_pCurrentDoc = doc;
     CViseeDocument::SetCurrent(doc);
+    XEntityDocument::SetCurrent(doc);
 }
 
 bool CKestApp::IsFeatureActive() const {

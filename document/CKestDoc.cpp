@@ -265,3 +265,16 @@ void CKestDoc::GetNextFreePointName(std::string& name, bool next,
         }
     }
 }
+
+void CKestDoc::SetBackgroundMapModified(int map) {
+    if (CFondDePlan* f = m_fondsDePlan.Find(static_cast<std::uint16_t>(map)))
+        f->m_nState |= CFondDePlan::kModified;
+    XCadDoc::SetModifiedFlag(true);
+}
+
+bool CKestDoc::IsJsonExchangeOn() const {
+    constexpr int kProtocolSocket = 16;
+    return m_linkInstrument.m_bRunning &&
+           m_linkInstrument.m_nFamille == CRecepThreadInfo::kFamilleCompagnon &&
+           m_linkInstrument.m_nProtocole == kProtocolSocket && m_linkInstrument.m_bConnected;
+}

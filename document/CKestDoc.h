@@ -79,6 +79,14 @@ public:
     // The backup name of a site path: its extension replaced by ".sav".
     static std::string BackupName(const std::string& path);
 
+    // What entities and observations ask of the document.
+    std::uint32_t GetDrawingFlags() const override { return static_cast<std::uint32_t>(m_nGenererFlags); }
+    double GetReferenceScaleDenominator() const override { return m_nEchelleReference; }
+    std::uint16_t GetHeaderVersion() const override { return m_header.m_nVersion; }
+    void SetBackgroundMapModified(int map) override;
+    // The main link is open to the companion map program and exchanging.
+    bool IsJsonExchangeOn() const override;
+
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;
 

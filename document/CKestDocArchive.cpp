@@ -130,7 +130,8 @@ void CKestDoc::SetPathName(std::string path) {
 }
 
 void CKestDoc::Serialize(Archive& ar) {
-    ar.SetDocument(this);
+    // Both bases are archive documents; the records cast from either.
+    ar.SetDocument(static_cast<CStationDocument*>(this));
     if (ar.IsStoring())
         Store(ar);
     else

@@ -20,7 +20,16 @@ XCadDoc::~XCadDoc() {
 
 void XCadDoc::DeleteTables() {
     m_pCurLayer = nullptr;
-    m_arrLayers.DeleteAll();
+    m_lstSelection.RemoveAll();
+    // Each layer goes with the entities on it, last first; what is left of
+    // the list (attributes, entities without a layer) goes after them, so
+    // that no entity is left pointing at a deleted layer or line type.
+    while (XLayer* layer = m_arrLayers.GetLast()) {
+        layer->DeleteEntities(true);
+        m_arrLayers.RemoveAt(m_arrLayers.GetCount() - 1);
+    }
+    while (!m_lstEntities.IsEmpty())
+        m_lstEntities.RemoveAt(m_lstEntities.GetCount() - 1);
     m_pCurLineType = nullptr;
     m_arrLineTypes.DeleteAll();
     m_arrStyles.DeleteAll();

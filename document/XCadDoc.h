@@ -17,7 +17,10 @@
 #include "document/XLineType.h"
 #include "document/XObArray.h"
 #include "document/XStyle.h"
+#include "entities/XEntity.h"
+#include "entities/XEntityDocument.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,7 +31,7 @@ class Database;
 class DgnDatabase;
 } // namespace platform::drawing
 
-class XCadDoc {
+class XCadDoc : public XEntityDocument {
 public:
     XCadDoc();
     virtual ~XCadDoc();
@@ -59,7 +62,7 @@ public:
     XLayer* GetCurrentLayer() const { return m_pCurLayer; }
 
     // Line types.
-    XLineType* FindLineType(std::string_view name) const;
+    XLineType* FindLineType(std::string_view name) const override;
     // A line type of the same name takes the new one's name, description,
     // values and dashes, and the new one is dropped; otherwise it is appended.
     // Returns the table's line type.
@@ -82,6 +85,65 @@ public:
 
     static void DegreesToRadians(double& angle);
 
+    // What entities ask of their document.
+    bool MirrorsDatabase() const override { return m_bMirrorToDatabase && m_pDwgDatabase != nullptr; }
+    platform::drawing::Database* GetDwgDatabase() const override { return m_pDwgDatabase.get(); }
+    int GetLayerCount() const override { return static_cast<int>(m_arrLayers.GetCount()); }
+    XEntityLayer* GetLayerAt(int index) const override;
+    int GetLineTypeCount() const override { return static_cast<int>(m_arrLineTypes.GetCount()); }
+    XEntityLineType* GetLineTypeAt(int index) const override;
+    double GetScaleDenominator() const override { return m_nEchelle; }
+    std::uint16_t GetEntityFormatVersion() const override;
+    void AppendEntity(XEntity* entity, bool atHead = false) override;
+    bool IsInEntityList(const XEntity* entity) const override { return m_lstEntities.Contains(entity); }
+    XEntity* TakeEntity(XEntity* entity) override;
+    void RemoveFromSelection(const XEntity* entity) override { m_lstSelection.RemoveAll(entity); }
+
+    // The entity list. The document owns what is in it.
+    // On its own layer, or on the current one when it has none, at the end.
+    void AddEntity(std::unique_ptr<XEntity> entity);
+    // On the named layer; false (and the entity dropped) when there is no such layer.
+    bool AddEntityToLayer(std::string_view layer, std::unique_ptr<XEntity> entity);
+    // At the head or tail, or next to an entity of the list, with its mirror
+    // made or refreshed; the layer stays.
+    void AddEntityHead(std::unique_ptr<XEntity> entity);
+    void AddEntityTail(std::unique_ptr<XEntity> entity);
+    void InsertEntityAfter(const XEntity* position, std::unique_ptr<XEntity> entity);
+    void InsertEntityBefore(const XEntity* position, std::unique_ptr<XEntity> entity);
+    // Erases its mirrors and takes it out of the list; the caller gets it back.
+    std::unique_ptr<XEntity> RemoveEntity(XEntity* entity);
+    // To the end of the drawing order (after the reference when given), or
+    // to its start (before the reference).
+    void BringToFront(XEntity* entity, const XEntity* reference = nullptr);
+    void SendToBack(XEntity* entity, const XEntity* reference = nullptr);
+    const XObArray<XEntity>& GetEntityList() const { return m_lstEntities; }
+
+    // The box of the entities (minimum x, minimum y, maximum x, maximum y,
+    // maximum z, minimum z), of every entity on a layer that is not frozen
+    // unless includeFrozen; all 0 when there is none.
+    std::array<double, 6> GetExtents(bool includeFrozen) const;
+    // The first entity, from the head, that answers the hit test; entities
+    // without a layer or on a layer off or frozen are skipped unless all.
+    virtual XEntity* PickEntity(const double point[3], double tolerance, int vertexTest, bool all = false);
+
+    // The selection, in selection order; it refers to entities of the list.
+    // A member of a coded object or map-sheet box selects its parent. With a
+    // pick point the selected object remembers it, else forgets its own.
+    virtual void Select(XEntity* entity, const double* pickPoint = nullptr);
+    void Deselect(XEntity* entity);
+    void ClearSelection() { m_lstSelection.RemoveAll(); }
+    bool IsSelected(const XEntity* entity) const { return m_lstSelection.Contains(entity); }
+    const XRefArray<XEntity>& GetSelection() const { return m_lstSelection; }
+
+    // Deletes the generated drawing: coded objects (kind 15) with coded,
+    // constraint-network members (11, 12) with constraints, every other
+    // entity but attributes (10) and profiles (16) with others.
+    void DeleteGeneratedEntities(bool coded, bool others, bool force, bool constraints);
+    void DeleteArcs() { DeleteKind(2); }
+    void DeleteLines() { DeleteKind(0); }
+    // Lines shorter than 1e-5 in x and in y become points at their first end.
+    void ConvertNullLines();
+
     CCadHeader m_cadHeader{this};
     XObArray<XLayer> m_arrLayers;
     XObArray<XLineType> m_arrLineTypes;
@@ -89,6 +151,8 @@ public:
     XObArray<XHatchPattern> m_arrHatchPatterns;
     std::int32_t m_nEchelle = 0;
     std::int32_t m_nAnonymousBlock = 0;
+    XObArray<XEntity> m_lstEntities;
+    XRefArray<XEntity> m_lstSelection;
     XLayer* m_pCurLayer = nullptr;
     XLineType* m_pCurLineType = nullptr;
     // The drawing database of the back-end's kind; null until one is opened.
@@ -105,6 +169,10 @@ public:
     std::int32_t m_nPaperHeight = 0;
 
 protected:
+    void DeleteKind(std::int16_t kind);
+    // The entity's drawing mirror after it joined the list.
+    void MakeMirror(XEntity& entity);
+
     bool m_bModified = false;
     std::string m_strPathName;
 };

@@ -5,6 +5,7 @@
 // the layer is written there.
 #pragma once
 
+#include "entities/XEntityLayer.h"
 #include "platform/archive/Serializable.h"
 
 #include "platform/drawing/ObjectId.h"
@@ -13,8 +14,9 @@
 #include <string>
 
 class XCadDoc;
+class XEntity;
 
-class XLayer : public platform::Serializable {
+class XLayer : public platform::Serializable, public XEntityLayer {
     KST_DECLARE_SERIAL(XLayer)
 public:
     static constexpr std::uint16_t kFrozen = 0x1;
@@ -30,6 +32,25 @@ public:
     // the table's first; keeps the record's id. True in DGN mode (nothing to
     // do); false on any database error.
     virtual bool WriteToDwg();
+
+    // What entities read of their layer.
+    const std::string& GetLayerName() const override { return m_strName; }
+    int GetLayerIndex() const override;
+    bool IsLayerFrozen() const override { return IsFrozen(); }
+    bool IsLayerOn() const override { return IsOn(); }
+    int GetLayerColor() const override { return m_nColor; }
+    platform::drawing::ObjectId GetDwgLayerId() const override { return m_idDwgLayer; }
+    void AddEntityCount(int delta) override { m_nEntities += delta; }
+
+    // Puts the entity on this layer (it takes the layer's line type when it
+    // has none) and, with addToList, into the document's entity list at its
+    // head or tail with its drawing mirror. False for no entity.
+    bool AddEntity(XEntity* entity, bool atHead, bool addToList);
+    // Takes every entity of the layer but attributes out of the entity list,
+    // erasing its mirrors, and deletes it; constraint-network members (kinds
+    // 11 and 12) are only taken out unless deleteAll, as their network owns
+    // them.
+    void DeleteEntities(bool deleteAll);
 
     bool IsFrozen() const { return (m_nFlags & kFrozen) != 0; }
     bool IsOn() const { return m_bOn != 0; }

@@ -2,6 +2,7 @@
 // (positive dash, negative gap, 0 dot).
 #pragma once
 
+#include "entities/XEntityLineType.h"
 #include "platform/archive/Serializable.h"
 
 #include "platform/drawing/ObjectId.h"
@@ -11,7 +12,9 @@
 #include <string>
 #include <vector>
 
-class XLineType : public platform::Serializable {
+class XCadDoc;
+
+class XLineType : public platform::Serializable, public XEntityLineType {
     KST_DECLARE_SERIAL(XLineType)
 public:
     XLineType() = default;
@@ -22,6 +25,11 @@ public:
     // Writes a line-type record of this name and dashes into the database and
     // keeps its id; false on any database error.
     virtual bool WriteToDwg(platform::drawing::Database& db);
+
+    const std::string& GetLineTypeName() const override { return m_strName; }
+    int GetLineTypeIndex() const override;
+    const std::vector<double>& GetLineTypeDashes() const override { return m_arrDashes; }
+    platform::drawing::ObjectId GetDwgLineTypeId() const override { return m_idDwg; }
 
     // Length of one repetition of the pattern; 0 without dashes.
     double PatternLength() const {
@@ -39,4 +47,5 @@ public:
     std::uint16_t m_nAux1 = 0;
     std::int32_t m_nAux2 = 0;
     std::vector<double> m_arrDashes;
+    XCadDoc* m_pDoc = nullptr; // the document whose table holds it
 };

@@ -88,7 +88,9 @@ TEST_P(OldSiteTest, ReadsWithTheValuesOfItsVersion) {
     } else {
         EXPECT_TRUE(doc.m_fondsDePlan.m_arrFonds.IsEmpty());
     }
-    if (v >= 20) EXPECT_EQ(doc.m_nSnapType, 0x210);
+    if (v >= 20) {
+        EXPECT_EQ(doc.m_nSnapType, 0x210);
+    }
     // The stored network position names nothing: the default network is made.
     ASSERT_EQ(doc.m_arrReseaux.GetCount(), 1);
     EXPECT_EQ(doc.m_arrReseaux[0]->m_strName, "Brindel");
