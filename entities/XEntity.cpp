@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 KST_IMPLEMENT_SERIAL(XEntity, "XEntity", 0)
 
@@ -28,6 +29,11 @@ namespace {
 // Identities are numbers of our own rather than addresses: unique for the
 // life of the process, they say nothing of the memory layout, and their low
 // 32 bits (the JSON "ident") do not repeat before four billion entities.
+XEntity::DestroyListener& Listener() {
+    static XEntity::DestroyListener listener = nullptr;
+    return listener;
+}
+
 std::uint64_t NextIdentity() {
     static std::atomic<std::uint64_t> next{0};
     return ++next;
@@ -54,6 +60,11 @@ XEntity::~XEntity() {
     } catch (...) {
     }
     XEntity::EraseDgnElement();
+    if (Listener()) Listener()(this);
+}
+
+XEntity::DestroyListener XEntity::SetDestroyListener(DestroyListener listener) {
+    return std::exchange(Listener(), listener);
 }
 
 void XEntity::CopyProperties(const XEntity& from) {

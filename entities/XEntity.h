@@ -301,6 +301,12 @@ public:
     // The parent's saved identity read from an archive, until the document relinks it.
     std::uint64_t m_nParentIdentity = 0;
 
+    // Told of every entity being destroyed, so that the current drawing tool
+    // can forget it (only the address may be compared: the entity is half
+    // destroyed); returns the listener installed before.
+    using DestroyListener = void (*)(const XEntity*);
+    static DestroyListener SetDestroyListener(DestroyListener listener);
+
     // The time the program started, stamped on entities made by dynamic creation.
     static std::int64_t ProgramStartTime();
 

@@ -62,6 +62,15 @@ TEST(XEntity, NewEntityHasTheDocumentedDefaults) {
     EXPECT_NE(XEntity().GetIdentity(), e.GetIdentity());
 }
 
+TEST(XEntity, DestructionIsToldToTheListener) {
+    static const XEntity* gone = nullptr;
+    auto previous = XEntity::SetDestroyListener([](const XEntity* e) { gone = e; });
+    auto* e = new XPoint;
+    delete e;
+    EXPECT_EQ(gone, e);
+    XEntity::SetDestroyListener(previous);
+}
+
 TEST(XEntity, ColourAndScaleSettersNormalise) {
     struct Case {
         int value;
