@@ -45,4 +45,9 @@ std::string SectionPath(std::uint32_t id) {
     return GetString(id);
 }
 
+std::string SectionPathOr(std::uint32_t id, std::string_view fixed) {
+    std::string path;
+    return id != 0 && XLoadStringMessage(id, path) ? path : std::string(fixed);
+}
+
 } // namespace settings

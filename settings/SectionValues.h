@@ -43,5 +43,7 @@ std::int32_t TruncateToInt32(double value);
 
 // The path held by a string-table id (a copy: the table's texts are lent).
 std::string SectionPath(std::uint32_t id);
+// The path held by id, or fixed when id is 0 or the table has no text for it.
+std::string SectionPathOr(std::uint32_t id, std::string_view fixed);
 
 } // namespace settings

@@ -1,8 +1,8 @@
 #include "settings/XGeneralOptions.h"
 
 #include "platform/text/Text.h"
+#include "settings/SectionValues.h"
 #include "settings/SettingsStore.h"
-#include "settings/Texts.h"
 #include "settings/XGeneralOptionsSurvey.h"
 #include "settings/XOptionKey.h"
 
@@ -17,15 +17,7 @@ using R = XOptionRule;
 namespace text = platform::text;
 
 std::string KeyPath(const XOptionKey& key) {
-    std::string path;
-    if (key.textId != 0 && XLoadStringMessage(key.textId, path)) return path;
-    return key.path;
-}
-
-std::optional<std::string> ReadText(const std::string& path) {
-    std::string value;
-    if (!ReadKeyString(path, value, 256, "", settings::kCurrentUser)) return std::nullopt;
-    return value;
+    return settings::SectionPathOr(key.textId, key.path);
 }
 
 std::int16_t Low16(long value) {
@@ -170,7 +162,7 @@ std::span<const XOptionKey> DrawingOptionKeys() {
 
 void ReadOptionKeys(XGeneralOptions& options, std::span<const XOptionKey> keys) {
     for (const XOptionKey& key : keys) {
-        const std::optional<std::string> stored = ReadText(KeyPath(key));
+        const std::optional<std::string> stored = settings::ReadSectionText(KeyPath(key));
         if (!stored && key.rule == R::kKept) continue;
         std::visit(Reader{options, key, stored}, key.field);
     }

@@ -1,6 +1,7 @@
 #include "settings/XGeneralOptionsSurvey.h"
 
 #include "settings/ProgramFolders.h"
+#include "settings/SectionValues.h"
 #include "settings/SettingsStore.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -113,9 +114,7 @@ const ShapedKey kShapedKeys[] = {
 // clang-format on
 
 std::string PathOf(const ShapedKey& key) {
-    std::string path;
-    if (key.textId != 0 && XLoadStringMessage(key.textId, path)) return path;
-    return key.path;
+    return settings::SectionPathOr(key.textId, key.path);
 }
 
 std::string DefaultOf(const ShapedKey& key) {
@@ -151,9 +150,8 @@ std::span<const XOptionKey> SurveyOptionKeys() {
 void ReadKeySurveyOptions(XGeneralOptions& options) {
     ReadOptionKeys(options, SurveyOptionKeys());
     for (const ShapedKey& key : kShapedKeys) {
-        std::string value;
-        if (ReadKeyString(PathOf(key), value, 256, "", settings::kCurrentUser))
-            options.*key.field = ShapeRead(key, value);
+        if (const auto value = settings::ReadSectionText(PathOf(key)))
+            options.*key.field = ShapeRead(key, *value);
         else
             options.*key.field = DefaultOf(key);
     }

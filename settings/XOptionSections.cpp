@@ -1,10 +1,9 @@
 #include "settings/XOptionSections.h"
 
 #include "platform/text/Text.h"
+#include "settings/SectionValues.h"
 #include "settings/SettingsStore.h"
-#include "settings/Texts.h"
 
-#include <optional>
 #include <string>
 
 std::uint16_t g_wPrecisionDxf = 6;
@@ -14,29 +13,17 @@ namespace {
 namespace text = platform::text;
 constexpr double kHalfPi = 1.5707963267948966;
 
-// The path of a string-table id, or the fixed text when the table has none.
-std::string PathOf(std::uint32_t id, const char* fixed) {
-    std::string path;
-    return id != 0 && XLoadStringMessage(id, path) ? path : std::string(fixed);
+using settings::ReadSectionDouble;
+using settings::ReadSectionText;
+using settings::SectionPathOr;
+
+template <class Int>
+void ReadInt(const std::string& path, Int& dest, long def, size_t bufferSize = settings::kSectionBuffer) {
+    dest = static_cast<Int>(settings::ReadSectionLong(path, def, bufferSize));
 }
 
-std::optional<std::string> Stored(const std::string& path, size_t bufferSize = 256) {
-    std::string value;
-    if (!ReadKeyString(path, value, bufferSize, "", settings::kCurrentUser)) return std::nullopt;
-    return value;
-}
-
-template <class Int> void ReadInt(const std::string& path, Int& dest, long def, size_t bufferSize = 256) {
-    const auto s = Stored(path, bufferSize);
-    dest = static_cast<Int>(s ? text::ToLong(*s) : def);
-}
-
-void ReadReal(const std::string& path, double& dest, double def, size_t bufferSize = 256) {
-    const auto s = Stored(path, bufferSize);
-    dest = s ? text::ToDouble(*s) : def;
-}
-
-void ReadText(const std::string& path, std::string& dest, const char* def, size_t bufferSize = 256) {
+void ReadText(const std::string& path, std::string& dest, const char* def,
+              size_t bufferSize = settings::kSectionBuffer) {
     ReadKeyString(path, dest, bufferSize, def, settings::kCurrentUser);
 }
 
@@ -85,24 +72,24 @@ std::string Int(long v) {
 } // namespace
 
 void ReadKeyAngles(XGeneralOptions& o, double& origin, std::uint16_t& flags, std::uint16_t& dxfPrecision) {
-    if (const auto s = Stored(PathOf(53616, kOrigine)))
+    if (const auto s = ReadSectionText(SectionPathOr(53616, kOrigine)))
         origin = text::ToDouble(*s) == 0.0 ? 0.0 : kHalfPi;
     else
         origin = kHalfPi;
-    ReadInt(PathOf(53617, kFlags), flags, kDefaultAngleFlags);
-    ReadText(PathOf(53618, kCodeStation), o.m_szCodeStation, "272", kCodeFieldSize);
-    if (const auto s = Stored(kCodeReference)) o.m_strCodeReference = *s;
-    ReadText(PathOf(58930, kCodeNomRue), o.m_szCodeNomRue, "99", kCodeFieldSize);
+    ReadInt(SectionPathOr(53617, kFlags), flags, kDefaultAngleFlags);
+    ReadText(SectionPathOr(53618, kCodeStation), o.m_szCodeStation, "272", kCodeFieldSize);
+    if (const auto s = ReadSectionText(kCodeReference)) o.m_strCodeReference = *s;
+    ReadText(SectionPathOr(58930, kCodeNomRue), o.m_szCodeNomRue, "99", kCodeFieldSize);
     ReadText(kCodePtImplante, o.m_strCodePtImplante, "0");
-    ReadReal(PathOf(53619, kDistanceCorde), o.m_dDistanceCorde, 0.03);
-    ReadInt(PathOf(53620, kPrecisionDxf), dxfPrecision, 6);
-    ReadInt(PathOf(53621, kInvalideHP0), o.m_bInvalideHP0, 0);
-    ReadInt(PathOf(53622, kNumptLocal), o.m_bNumptLocal, 0);
+    o.m_dDistanceCorde = ReadSectionDouble(SectionPathOr(53619, kDistanceCorde), 0.03);
+    ReadInt(SectionPathOr(53620, kPrecisionDxf), dxfPrecision, 6);
+    ReadInt(SectionPathOr(53621, kInvalideHP0), o.m_bInvalideHP0, 0);
+    ReadInt(SectionPathOr(53622, kNumptLocal), o.m_bNumptLocal, 0);
     ReadInt(kDupliquerVisee, o.m_bDupliquerVisee, 0);
     ReadInt(kEteindreAppareil, o.m_bEteindreAppareil, 0);
     ReadInt(kTestInternet, o.m_bTestInternetBeforeConnect, 1);
-    ReadInt(PathOf(53623, kAutoCentrage), o.m_bAutoCentrage, 1);
-    ReadInt(PathOf(53624, kAutoDetectionSt), o.m_bAutoDetectionSt, 1);
+    ReadInt(SectionPathOr(53623, kAutoCentrage), o.m_bAutoCentrage, 1);
+    ReadInt(SectionPathOr(53624, kAutoDetectionSt), o.m_bAutoDetectionSt, 1);
     ReadInt(kHpPersistante, o.m_bHpPersistante, 0);
     ReadInt(kDeltaZProfondeur, o.m_bDeltaZProfondeur, 0);
     ReadInt(kEchYEqEchX, o.m_bEchYEqEchX, 0);
@@ -112,21 +99,21 @@ void ReadKeyAngles(XGeneralOptions& o, double& origin, std::uint16_t& flags, std
 
 void WriteKeyAngles(const XGeneralOptions& o, double origin, std::uint16_t flags,
                     std::uint16_t dxfPrecision) {
-    Write(PathOf(53616, kOrigine), text::Format("%.8lf", origin));
-    Write(PathOf(53617, kFlags), Int(flags));
-    Write(PathOf(53618, kCodeStation), o.m_szCodeStation);
+    Write(SectionPathOr(53616, kOrigine), text::Format("%.8lf", origin));
+    Write(SectionPathOr(53617, kFlags), Int(flags));
+    Write(SectionPathOr(53618, kCodeStation), o.m_szCodeStation);
     Write(kCodeReference, o.m_strCodeReference);
-    Write(PathOf(58930, kCodeNomRue), o.m_szCodeNomRue);
+    Write(SectionPathOr(58930, kCodeNomRue), o.m_szCodeNomRue);
     Write(kCodePtImplante, o.m_strCodePtImplante);
-    Write(PathOf(53619, kDistanceCorde), text::Format("%.8lf", o.m_dDistanceCorde));
-    Write(PathOf(53620, kPrecisionDxf), Int(dxfPrecision));
-    Write(PathOf(53621, kInvalideHP0), Int(o.m_bInvalideHP0));
-    Write(PathOf(53622, kNumptLocal), Int(o.m_bNumptLocal));
+    Write(SectionPathOr(53619, kDistanceCorde), text::Format("%.8lf", o.m_dDistanceCorde));
+    Write(SectionPathOr(53620, kPrecisionDxf), Int(dxfPrecision));
+    Write(SectionPathOr(53621, kInvalideHP0), Int(o.m_bInvalideHP0));
+    Write(SectionPathOr(53622, kNumptLocal), Int(o.m_bNumptLocal));
     Write(kDupliquerVisee, Int(o.m_bDupliquerVisee));
     Write(kEteindreAppareil, Int(o.m_bEteindreAppareil));
     Write(kTestInternet, Int(o.m_bTestInternetBeforeConnect));
-    Write(PathOf(53623, kAutoCentrage), Int(o.m_bAutoCentrage));
-    Write(PathOf(53624, kAutoDetectionSt), Int(o.m_bAutoDetectionSt));
+    Write(SectionPathOr(53623, kAutoCentrage), Int(o.m_bAutoCentrage));
+    Write(SectionPathOr(53624, kAutoDetectionSt), Int(o.m_bAutoDetectionSt));
     Write(kHpPersistante, Int(o.m_bHpPersistante));
     Write(kDeltaZProfondeur, Int(o.m_bDeltaZProfondeur));
     Write(kEchYEqEchX, Int(o.m_bEchYEqEchX));
@@ -141,14 +128,16 @@ void ReadKeyCodification(std::uint16_t& repetitive, std::uint16_t& indexation) {
 }
 
 void WriteKeyCodification(std::uint16_t repetitive, std::uint16_t indexation) {
-    Write(PathOf(53853, ".\\Codification\\Répétitive"), text::Format("%lf", static_cast<double>(repetitive)));
-    Write(PathOf(53854, ".\\Codification\\Indexation"), text::Format("%lf", static_cast<double>(indexation)));
+    Write(SectionPathOr(53853, ".\\Codification\\Répétitive"),
+          text::Format("%lf", static_cast<double>(repetitive)));
+    Write(SectionPathOr(53854, ".\\Codification\\Indexation"),
+          text::Format("%lf", static_cast<double>(indexation)));
 }
 
 void ReadKeyDetection(XGeneralOptions& o) {
     ReadInt(kDetPosition, o.m_bDetectionPositionAuto, 1, kDetectionBuffer);
-    ReadReal(kDetOffsetX, o.m_dSparOffsetX, 0.1, kDetectionBuffer);
-    ReadReal(kDetOffsetY, o.m_dSparOffsetY, 0.0, kDetectionBuffer);
+    o.m_dSparOffsetX = ReadSectionDouble(kDetOffsetX, 0.1, kDetectionBuffer);
+    o.m_dSparOffsetY = ReadSectionDouble(kDetOffsetY, 0.0, kDetectionBuffer);
     ReadText(kDetCodePoint, o.m_strDetectionCodePoint, "", kDetectionBuffer);
     ReadText(kDetCodeAssocie, o.m_strDetectionCodeAssocie, "", kDetectionBuffer);
     ReadText(kDetCodeAlignement, o.m_strDetectionCodeAlignement, "", kDetectionBuffer);
