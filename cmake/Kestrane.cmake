@@ -31,7 +31,8 @@ function(kst_test target)
   add_executable(${target} ${sources})
   target_compile_options(${target} PRIVATE ${KST_WARNINGS})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} kst_testmain GTest::gtest GTest::gmock)
-  target_compile_definitions(${target} PRIVATE KST_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  target_compile_definitions(${target} PRIVATE KST_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+    KST_TEST_OUTPUT="${CMAKE_CURRENT_BINARY_DIR}")
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

@@ -310,10 +310,10 @@ TEST_F(Dialogs, ScreenshotOfAnEntryDialog) {
     EntryDialog d;
     ASSERT_TRUE(d.Create());
     kst::test::ShowActive(d);
-    QDir().mkpath("screenshots");
-    ASSERT_TRUE(d.grab().save(QDir("screenshots").absoluteFilePath("entry-dialog-browse.png")));
+    QDir(KST_TEST_OUTPUT).mkpath("screenshots");
+    ASSERT_TRUE(d.grab().save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("entry-dialog-browse.png")));
     Click(d, 22);
-    const QString path = QDir("screenshots").absoluteFilePath("entry-dialog.png");
+    const QString path = QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("entry-dialog.png");
     ASSERT_TRUE(d.grab().save(path));
     std::printf("entry dialog: %s\n", path.toUtf8().constData());
 }

@@ -151,8 +151,8 @@ TEST_F(Answering, SettingsMessagesGoThroughTheBox) {
 
 TEST_F(Answering, ScreenshotOfAQuestion) {
     SetXMessageBoxResponder([](XMessageBoxDialog& box) {
-        QDir().mkpath("screenshots");
-        box.grab().save(QDir("screenshots").absoluteFilePath("message-box.png"));
+        QDir(KST_TEST_OUTPUT).mkpath("screenshots");
+        box.grab().save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("message-box.png"));
         return 6;
     });
     XMessageBox(kMbYesNo | kMbIconQuestion, "Voulez-vous enregistrer les modifications du levé « %s » ?",
