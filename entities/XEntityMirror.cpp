@@ -47,6 +47,12 @@ bool XEntity::CanMirror() const {
 
 bool XEntity::AddToDatabase(Database* dwg) {
     if (!CanMirror()) return false;
+    if (!XDisplaySettings::Current().dwgBackEnd) {
+        // The DGN-style database is not there yet: no element is made.
+        if (m_idDgn != 0) return false;
+        if (m_pLayer && !m_pLayer->IsLayerFrozen() && m_pLayer->IsLayerOn()) WriteJsonGeometry();
+        return WriteDgn(0, 0);
+    }
     if (!dwg) {
         XEntityDocument* current = XEntityDocument::GetCurrent();
         dwg = current ? current->GetDwgDatabase() : nullptr;
