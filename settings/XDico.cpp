@@ -71,6 +71,20 @@ struct XDico::Kind {
     int width;
     int decimals;
     bool setsDecimals = true;
+
+    // The kinds, alike for the fields of a category and the own variables.
+    static Kind String(int size) { return {kVtString, size - 1, -1, false}; }
+    static Kind StringBuffer(int size) { return {kVtString, size - 1, 0}; }
+    static Kind Short() { return {kVtShort, 5, 0}; }
+    static Kind Long() { return {kVtLong, 5, 0}; }
+    static Kind LongWide() { return {kVtLong, 10, 0}; }
+    static Kind Bit(int type, int bit) { return {type, 5, kBitDecimalsBase + bit}; }
+    static Kind Float() { return {kVtFloat, 12, 3}; }
+    static Kind Double() { return {kVtDouble, 15, 2}; }
+    static Kind Date32() { return {kVtDate32, 9, 0}; }
+    static Kind Time() { return {kVtTime, 9, 0}; }
+    static Kind DateTime() { return {kVtDateTime, 9, 0}; }
+    static Kind Angle() { return {kVtAngle, 9, 0}; }
 };
 
 XDicoVariable& XDicoVariable::operator=(const XDicoVariable& other) {
@@ -267,33 +281,33 @@ XDicoVariable* XDico::AddOwn(std::string_view name, const XDicoLocator& ref, con
 }
 
 // clang-format off
-XDicoVariable* XDico::AddString(std::string_view n, XDicoRef<std::string> r, int size) { return AddField(n, r, {kVtString, size - 1, -1, false}); }
-XDicoVariable* XDico::AddStringBuffer(std::string_view n, XDicoRef<char> r, int size) { return AddField(n, r, {kVtString, size - 1, 0}); }
-XDicoVariable* XDico::AddShort(std::string_view n, XDicoRef<std::int16_t> r) { return AddField(n, r, {kVtShort, 5, 0}); }
-XDicoVariable* XDico::AddShortBit(std::string_view n, XDicoRef<std::int16_t> r, int bit) { return AddField(n, r, {kVtShort, 5, kBitDecimalsBase + bit}); }
-XDicoVariable* XDico::AddLong(std::string_view n, XDicoRef<std::int32_t> r) { return AddField(n, r, {kVtLong, 5, 0}); }
-XDicoVariable* XDico::AddLongWide(std::string_view n, XDicoRef<std::int32_t> r) { return AddField(n, r, {kVtLong, 10, 0}); }
-XDicoVariable* XDico::AddLongBit(std::string_view n, XDicoRef<std::int32_t> r, int bit) { return AddField(n, r, {kVtLong, 5, kBitDecimalsBase + bit}); }
-XDicoVariable* XDico::AddFloat(std::string_view n, XDicoRef<float> r) { return AddField(n, r, {kVtFloat, 12, 3}); }
-XDicoVariable* XDico::AddDouble(std::string_view n, XDicoRef<double> r) { return AddField(n, r, {kVtDouble, 15, 2}); }
-XDicoVariable* XDico::AddDate32(std::string_view n, XDicoRef<XDate> r) { return AddField(n, r, {kVtDate32, 9, 0}); }
-XDicoVariable* XDico::AddTime(std::string_view n, XDicoRef<XTime> r) { return AddField(n, r, {kVtTime, 9, 0}); }
-XDicoVariable* XDico::AddDate(std::string_view n, XDicoRef<XDateTime> r) { return AddField(n, r, {kVtDateTime, 9, 0}); }
-XDicoVariable* XDico::AddAngle(std::string_view n, XDicoRef<XAngle> r) { return AddField(n, r, {kVtAngle, 9, 0}); }
+XDicoVariable* XDico::AddString(std::string_view n, XDicoRef<std::string> r, int size) { return AddField(n, r, Kind::String(size)); }
+XDicoVariable* XDico::AddStringBuffer(std::string_view n, XDicoRef<char> r, int size) { return AddField(n, r, Kind::StringBuffer(size)); }
+XDicoVariable* XDico::AddShort(std::string_view n, XDicoRef<std::int16_t> r) { return AddField(n, r, Kind::Short()); }
+XDicoVariable* XDico::AddShortBit(std::string_view n, XDicoRef<std::int16_t> r, int bit) { return AddField(n, r, Kind::Bit(kVtShort, bit)); }
+XDicoVariable* XDico::AddLong(std::string_view n, XDicoRef<std::int32_t> r) { return AddField(n, r, Kind::Long()); }
+XDicoVariable* XDico::AddLongWide(std::string_view n, XDicoRef<std::int32_t> r) { return AddField(n, r, Kind::LongWide()); }
+XDicoVariable* XDico::AddLongBit(std::string_view n, XDicoRef<std::int32_t> r, int bit) { return AddField(n, r, Kind::Bit(kVtLong, bit)); }
+XDicoVariable* XDico::AddFloat(std::string_view n, XDicoRef<float> r) { return AddField(n, r, Kind::Float()); }
+XDicoVariable* XDico::AddDouble(std::string_view n, XDicoRef<double> r) { return AddField(n, r, Kind::Double()); }
+XDicoVariable* XDico::AddDate32(std::string_view n, XDicoRef<XDate> r) { return AddField(n, r, Kind::Date32()); }
+XDicoVariable* XDico::AddTime(std::string_view n, XDicoRef<XTime> r) { return AddField(n, r, Kind::Time()); }
+XDicoVariable* XDico::AddDate(std::string_view n, XDicoRef<XDateTime> r) { return AddField(n, r, Kind::DateTime()); }
+XDicoVariable* XDico::AddAngle(std::string_view n, XDicoRef<XAngle> r) { return AddField(n, r, Kind::Angle()); }
 
-XDicoVariable* XDico::AddOwnString(std::string_view n, XDicoRef<std::string> r, int size) { return AddOwn(n, r, {kVtString, size - 1, -1, false}); }
-XDicoVariable* XDico::AddOwnStringBuffer(std::string_view n, XDicoRef<char> r, int size) { return AddOwn(n, r, {kVtString, size - 1, 0}); }
-XDicoVariable* XDico::AddOwnShort(std::string_view n, XDicoRef<std::int16_t> r) { return AddOwn(n, r, {kVtShort, 5, 0}); }
-XDicoVariable* XDico::AddOwnShortBit(std::string_view n, XDicoRef<std::int16_t> r, int bit) { return AddOwn(n, r, {kVtShort, 5, kBitDecimalsBase + bit}); }
-XDicoVariable* XDico::AddOwnLong(std::string_view n, XDicoRef<std::int32_t> r) { return AddOwn(n, r, {kVtLong, 5, 0}); }
-XDicoVariable* XDico::AddOwnLongWide(std::string_view n, XDicoRef<std::int32_t> r) { return AddOwn(n, r, {kVtLong, 10, 0}); }
-XDicoVariable* XDico::AddOwnLongBit(std::string_view n, XDicoRef<std::int32_t> r, int bit) { return AddOwn(n, r, {kVtLong, 5, kBitDecimalsBase + bit}); }
-XDicoVariable* XDico::AddOwnFloat(std::string_view n, XDicoRef<float> r) { return AddOwn(n, r, {kVtFloat, 12, 3}); }
-XDicoVariable* XDico::AddOwnDouble(std::string_view n, XDicoRef<double> r) { return AddOwn(n, r, {kVtDouble, 15, 2}); }
-XDicoVariable* XDico::AddOwnDate32(std::string_view n, XDicoRef<XDate> r) { return AddOwn(n, r, {kVtDate32, 9, 0}); }
-XDicoVariable* XDico::AddOwnTime(std::string_view n, XDicoRef<XTime> r) { return AddOwn(n, r, {kVtTime, 9, 0}); }
-XDicoVariable* XDico::AddOwnDate(std::string_view n, XDicoRef<XDateTime> r) { return AddOwn(n, r, {kVtDateTime, 9, 0}); }
-XDicoVariable* XDico::AddOwnAngle(std::string_view n, XDicoRef<XAngle> r) { return AddOwn(n, r, {kVtAngle, 9, 0}); }
+XDicoVariable* XDico::AddOwnString(std::string_view n, XDicoRef<std::string> r, int size) { return AddOwn(n, r, Kind::String(size)); }
+XDicoVariable* XDico::AddOwnStringBuffer(std::string_view n, XDicoRef<char> r, int size) { return AddOwn(n, r, Kind::StringBuffer(size)); }
+XDicoVariable* XDico::AddOwnShort(std::string_view n, XDicoRef<std::int16_t> r) { return AddOwn(n, r, Kind::Short()); }
+XDicoVariable* XDico::AddOwnShortBit(std::string_view n, XDicoRef<std::int16_t> r, int bit) { return AddOwn(n, r, Kind::Bit(kVtShort, bit)); }
+XDicoVariable* XDico::AddOwnLong(std::string_view n, XDicoRef<std::int32_t> r) { return AddOwn(n, r, Kind::Long()); }
+XDicoVariable* XDico::AddOwnLongWide(std::string_view n, XDicoRef<std::int32_t> r) { return AddOwn(n, r, Kind::LongWide()); }
+XDicoVariable* XDico::AddOwnLongBit(std::string_view n, XDicoRef<std::int32_t> r, int bit) { return AddOwn(n, r, Kind::Bit(kVtLong, bit)); }
+XDicoVariable* XDico::AddOwnFloat(std::string_view n, XDicoRef<float> r) { return AddOwn(n, r, Kind::Float()); }
+XDicoVariable* XDico::AddOwnDouble(std::string_view n, XDicoRef<double> r) { return AddOwn(n, r, Kind::Double()); }
+XDicoVariable* XDico::AddOwnDate32(std::string_view n, XDicoRef<XDate> r) { return AddOwn(n, r, Kind::Date32()); }
+XDicoVariable* XDico::AddOwnTime(std::string_view n, XDicoRef<XTime> r) { return AddOwn(n, r, Kind::Time()); }
+XDicoVariable* XDico::AddOwnDate(std::string_view n, XDicoRef<XDateTime> r) { return AddOwn(n, r, Kind::DateTime()); }
+XDicoVariable* XDico::AddOwnAngle(std::string_view n, XDicoRef<XAngle> r) { return AddOwn(n, r, Kind::Angle()); }
 // clang-format on
 
 XDicoVariable* XDico::FindOwnVariable(std::string_view name) {
