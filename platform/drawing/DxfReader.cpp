@@ -5,10 +5,13 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DbMLeader.h"
+#include "platform/drawing/DbRasterImage.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/drawing/DxfKinds.h"
 #include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/Group.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
@@ -87,6 +90,17 @@ public:
     explicit Reader(std::string_view text) : m_tok(text), m_db(std::make_unique<Database>(false)) {}
 
     std::unique_ptr<Database> Run() {
+        try {
+            return Read();
+        } catch (const DxfError&) {
+            throw;
+        } catch (const DrawingError& e) {
+            // Whatever the checks above missed is still a fault of the file.
+            throw DxfError(std::max(1L, m_tok.Line()), e.what());
+        }
+    }
+
+    std::unique_ptr<Database> Read() {
         m_db->EnsureTables();
         if (!m_tok.Next(m_cur)) throw DxfError(1, "fichier vide");
         for (;;) {
@@ -679,6 +693,7 @@ private:
             }
         }
         CheckBlockCycles();
+        CheckStandardDictionaries();
         TranslateXDataHandles();
         // Layouts bind their blocks when the block records did not say.
         for (DbObject* o : m_toResolve)
@@ -701,6 +716,28 @@ private:
         if (!m_textstyle.empty()) m_db->SetTextstyle(TextStyleByName(m_textstyle, 0));
         if (m_extMin.x() <= m_extMax.x() && m_extMin.y() <= m_extMax.y() && m_extMin.z() <= m_extMax.z())
             m_db->SetExtents(Extents3d(m_extMin, m_extMax));
+    }
+
+    // The dictionaries the database relies on hold what their names say.
+    void CheckStandardDictionaries() {
+        DbObject* rootObject = m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle());
+        auto* root = static_cast<Dictionary*>(rootObject);
+        auto check = [&](const char* key, auto isEntry) {
+            ObjectId id = root->GetAt(key);
+            if (id.IsNull()) return;
+            auto* dict = dynamic_cast<Dictionary*>(m_db->Lookup(id.GetHandle()));
+            if (!dict)
+                throw DxfError(LineOf(rootObject),
+                               std::string("l'entrée ") + key + " n'est pas un dictionnaire");
+            for (const auto& [name, entry] : dict->Entries())
+                if (!isEntry(m_db->Lookup(entry.GetHandle())))
+                    throw DxfError(LineOf(dict), std::string("l'entrée « ") + name + " » de " + key +
+                                                     " n'est pas du bon type");
+        };
+        check("ACAD_GROUP", [](DbObject* o) { return dynamic_cast<Group*>(o) != nullptr; });
+        check("ACAD_LAYOUT", [](DbObject* o) { return dynamic_cast<Layout*>(o) != nullptr; });
+        check("ACAD_IMAGE_DICT", [](DbObject* o) { return dynamic_cast<DbRasterImageDef*>(o) != nullptr; });
+        check("ACAD_MLEADERSTYLE", [](DbObject* o) { return dynamic_cast<DbMLeaderStyle*>(o) != nullptr; });
     }
 
     // A block that holds a reference to itself, directly or not, has no

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <random>
 
@@ -204,6 +205,9 @@ TEST(DrawingDxfReaderTest, MissingFileIsAFileError) {
 // Random and mutated input: the reader either reads it or refuses it with a
 // DxfError; nothing else escapes and nothing crashes.
 TEST(DrawingDxfReaderTest, FuzzedInputIsReadOrRefusedCleanly) {
+    Database full;
+    kst::test::BuildFullDrawing(full);
+    const std::string fullSeed = DxfWriter::WriteToString(full);
     Database db;
     {
         auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
@@ -215,11 +219,15 @@ TEST(DrawingDxfReaderTest, FuzzedInputIsReadOrRefusedCleanly) {
         space->AppendEntity(std::move(p));
         space->AppendEntity(std::make_unique<DbText>(Point3d(1, 1, 0), "abc", 1));
     }
-    const std::string seed = DxfWriter::WriteToString(db);
-    std::mt19937 rng(20261216);
+    const std::string smallSeed = DxfWriter::WriteToString(db);
+    // More rounds on demand: KST_FUZZ_ROUNDS=100000.
+    const char* more = std::getenv("KST_FUZZ_ROUNDS");
+    const int rounds = more ? std::max(1, std::atoi(more)) : 10000;
+    std::mt19937 rng(more ? std::random_device()() : 20261216);
     auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
     int read = 0, refused = 0;
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < rounds; ++round) {
+        const std::string& seed = (round / 5) % 2 ? fullSeed : smallSeed;
         std::string text;
         switch (round % 5) {
         case 0: { // random bytes
