@@ -13,6 +13,11 @@ namespace {
 const std::string kInit = ".\\Initialisation\\";
 constexpr std::size_t kGridBuffer = 512;
 
+// The keys of the twelve values, in the order the functions take them.
+const std::string kZeissFolder = kInit + "ZEISS\\";
+const char* const kZeissKeys[] = {"NumeroDe",   "NumeroA", "CodeDe", "CodeA", "HpDe", "HpA",
+                                  "Tabulation", "Tab1",    "Tab2",   "Tab3",  "Tab4", "Tab5"};
+
 void ReadTsm(const char* window, XWindowRect& rect) {
     const std::string folder = kInit + "TSM\\" + window + "\\";
     settings::ReadSectionLongKept(folder + "top", rect.top);
@@ -47,42 +52,19 @@ void WriteKeyTRIMBLE(const XInstrumentOptions& options) {
 void ReadKeyZEISS(std::int32_t& numeroDe, std::int32_t& numeroA, std::int32_t& codeDe, std::int32_t& codeA,
                   std::int32_t& hpDe, std::int32_t& hpA, std::int32_t& tabulation, std::int32_t& tab1,
                   std::int32_t& tab2, std::int32_t& tab3, std::int32_t& tab4, std::int32_t& tab5) {
-    struct Key {
-        const char* name;
-        std::int32_t& dest;
-    } keys[] = {{"NumeroDe", numeroDe},
-                {"NumeroA", numeroA},
-                {"CodeDe", codeDe},
-                {"CodeA", codeA},
-                {"HpDe", hpDe},
-                {"HpA", hpA},
-                {"Tabulation", tabulation},
-                {"Tab1", tab1},
-                {"Tab2", tab2},
-                {"Tab3", tab3},
-                {"Tab4", tab4},
-                {"Tab5", tab5}};
-    for (auto& k : keys)
-        k.dest = static_cast<std::int32_t>(ReadSectionLong(kInit + "ZEISS\\" + k.name, 0));
+    std::int32_t* const dests[] = {&numeroDe,   &numeroA, &codeDe, &codeA, &hpDe, &hpA,
+                                   &tabulation, &tab1,    &tab2,   &tab3,  &tab4, &tab5};
+    for (std::size_t i = 0; i < std::size(kZeissKeys); ++i)
+        *dests[i] = static_cast<std::int32_t>(ReadSectionLong(kZeissFolder + kZeissKeys[i], 0));
 }
 
 void WriteKeyZEISS(std::int32_t numeroDe, std::int32_t numeroA, std::int32_t codeDe, std::int32_t codeA,
                    std::int32_t hpDe, std::int32_t hpA, std::int32_t tabulation, std::int32_t tab1,
                    std::int32_t tab2, std::int32_t tab3, std::int32_t tab4, std::int32_t tab5) {
-    const std::pair<const char*, std::int32_t> keys[] = {{"NumeroDe", numeroDe},
-                                                         {"NumeroA", numeroA},
-                                                         {"CodeDe", codeDe},
-                                                         {"CodeA", codeA},
-                                                         {"HpDe", hpDe},
-                                                         {"HpA", hpA},
-                                                         {"Tabulation", tabulation},
-                                                         {"Tab1", tab1},
-                                                         {"Tab2", tab2},
-                                                         {"Tab3", tab3},
-                                                         {"Tab4", tab4},
-                                                         {"Tab5", tab5}};
-    for (const auto& [name, value] : keys)
-        WriteKeyLong(kInit + "ZEISS\\" + name, value);
+    const std::int32_t values[] = {numeroDe,   numeroA, codeDe, codeA, hpDe, hpA,
+                                   tabulation, tab1,    tab2,   tab3,  tab4, tab5};
+    for (std::size_t i = 0; i < std::size(kZeissKeys); ++i)
+        WriteKeyLong(kZeissFolder + kZeissKeys[i], values[i]);
 }
 
 void ReadKeyZEISS(XInstrumentOptions& o) {
