@@ -1,6 +1,7 @@
 #include "settings/ProgramFolders.h"
 
 #include "platform/system/Folders.h"
+#include "platform/system/Reachability.h"
 #include "settings/SettingsStore.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -123,4 +124,8 @@ bool IsDeveloperMode() {
 
 bool IsAdministrator() {
     return geteuid() == 0;
+}
+
+bool IsInternetConnected(const std::string& host, int port) {
+    return platform::CanConnect(host, port);
 }

@@ -46,3 +46,6 @@ void SplitLines(std::string_view text, std::vector<std::string>& lines);
 bool IsDeveloperMode();
 // True when the program runs with the rights of the system administrator.
 bool IsAdministrator();
+// True when the server that a network feature is about to use answers; the
+// feature gives its own server (no outside address is built in).
+bool IsInternetConnected(const std::string& host, int port = 443);

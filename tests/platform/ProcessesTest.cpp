@@ -1,13 +1,17 @@
 #include "platform/system/Processes.h"
 #include "platform/system/FileReplace.h"
+#include "platform/system/Reachability.h"
 
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <filesystem>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,4 +71,22 @@ TEST(ProcessesTest, WriteFileReplacingLeavesNoTemporary) {
     EXPECT_EQ(text, "two");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
     EXPECT_FALSE(platform::WriteFileReplacing(dir / "missing" / "f.txt", "x"));
+}
+
+TEST(ProcessesTest, ReachabilityOfALocalServer) {
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(server, 1), 0);
+    socklen_t len = sizeof addr;
+    getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+    const int port = ntohs(addr.sin_port);
+    EXPECT_TRUE(platform::CanConnect("127.0.0.1", port));
+    close(server);
+    EXPECT_FALSE(platform::CanConnect("127.0.0.1", port)) << "nobody listens any more";
+    EXPECT_FALSE(platform::CanConnect("", 80));
+    EXPECT_FALSE(platform::CanConnect("127.0.0.1", 0));
 }

@@ -1,4 +1,5 @@
 #include "ui/services/CPropSheetFrame.h"
+#include "ui/services/WindowSearch.h"
 #include "ui/services/XDialogBar.h"
 
 #include "platform/gui/Controls.h"
@@ -69,4 +70,17 @@ TEST_F(PaneTest, ClosingThePropertyFrameOnlyHidesIt) {
     ASSERT_NE(frame.Sheet(), nullptr);
     EXPECT_EQ(frame.Sheet()->currentWidget(), page) << "the same page again";
     EXPECT_FALSE(CPropSheetFrame(nullptr).Create());
+}
+
+TEST_F(PaneTest, ChildWindowFoundByTitleDepthFirst) {
+    QWidget top;
+    auto* first = new QWidget(&top);
+    auto* deep = new QLabel("Connexion", first);
+    auto* later = new QLabel("connexion", &top);
+    EXPECT_EQ(FindChildWindowByTitle(&top, "CONNEXION"), deep)
+        << "a child's children come before its sibling";
+    delete first;
+    EXPECT_EQ(FindChildWindowByTitle(&top, "Connexion"), later);
+    EXPECT_EQ(FindChildWindowByTitle(&top, "Absent"), nullptr);
+    EXPECT_EQ(FindChildWindowByTitle(nullptr, "x"), nullptr);
 }
