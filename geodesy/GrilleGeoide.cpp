@@ -75,13 +75,11 @@ bool GrilleGeoide::ReadByn(const std::string& bytes) {
     ar.ReadU16();
     m_factor = ar.ReadF64();
     const std::int16_t dataSize = static_cast<std::int16_t>(ar.ReadU16());
-    for (int i = 34; i < 48; ++i)
-        ar.ReadU8();
+    ar.Skip(48 - 34);
     // The byte-order word of the format: 0 puts the values in big-endian order
     // (as GDAL writes them), 1 in little-endian order.
     const bool bigEndian = ar.ReadU16() == 0;
-    for (int i = 50; i < 80; ++i)
-        ar.ReadU8();
+    ar.Skip(80 - 50);
     if (!GridNodeCount(south, north, dLat, m_rows) || !GridNodeCount(west, east, dLon, m_columns) ||
         m_factor == 0)
         return false;
@@ -115,15 +113,13 @@ bool GrilleGeoide::ReadGeo(const std::string& bytes) {
     platform::Archive ar(bytes);
     const std::uint16_t version = ar.ReadU16();
     if (version <= 1) {
-        for (int i = 0; i < 46; ++i)
-            ar.ReadU8();
+        ar.Skip(46);
         double latMin = ar.ReadF64(), latMax = ar.ReadF64();
         double lonMin = ar.ReadF64(), lonMax = ar.ReadF64();
         const double latStep = ar.ReadF64(), lonStep = ar.ReadF64();
         m_rows = ar.ReadI32();
         m_columns = ar.ReadI32();
-        for (int i = 0; i < 42; ++i)
-            ar.ReadU8();
+        ar.Skip(42);
         if (lonMin > 180) lonMin -= 360;
         if (lonMax > 180) lonMax -= 360;
         if (!(latStep > 0) || !(lonStep > 0) || m_rows < 1 || m_columns < 1) return false;
@@ -140,8 +136,7 @@ bool GrilleGeoide::ReadGeo(const std::string& bytes) {
         m_bFloat = true;
         return true;
     }
-    for (int i = 0; i < 29; ++i)
-        ar.ReadU8();
+    ar.Skip(29);
     const double latMin = ar.ReadF64(), latMax = ar.ReadF64();
     const double lonMin = ar.ReadF64(), lonMax = ar.ReadF64();
     const double latStep = ar.ReadF64(), lonStep = ar.ReadF64();
