@@ -1,6 +1,7 @@
 #include "../platform/DrawingTestSupport.h"
 #include "EntityFixture.h"
 #include "entities/XDbPoint.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "platform/drawing/BlockTableRecord.h"
@@ -291,4 +292,28 @@ TEST(XDbPoint, RegistersOnceUnderItsNames) {
     EXPECT_THROW(XDbPoint::RegisterClass(), DrawingError);
     XDbPoint::UnregisterClass();
     EXPECT_THROW(XDbPoint::UnregisterClass(), DrawingError);
+}
+
+TEST(XEntityMirror, PointCopiesAndTheDgnBackEnd) {
+    FakeDocument doc(true);
+    auto* point = doc.Add(new XPoint(XEntityExtents{1, 2, 1, 2, 3, 3}));
+    point->SetColorIndex(4);
+    point->m_dSpare = 7;
+    const double from[3] = {0, 0, 0}, to[3] = {10, 0, 1};
+    auto* copy = static_cast<XPoint*>(point->Copy(from, to));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_x, 11);
+    EXPECT_EQ(copy->m_z, 4);
+    EXPECT_EQ(copy->m_dSpare, 7);
+    EXPECT_EQ(copy->m_nColor, 4);
+    EXPECT_EQ(copy->m_pLayer, point->m_pLayer);
+    EXPECT_NE(copy->m_idDwg, point->m_idDwg);
+    EXPECT_EQ(LiveEntities(*doc.db), 2);
+
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().dwgBackEnd = false;
+    auto* other = doc.Add(new XLine(XEntityExtents{0, 0, 1, 1, 0, 0}, 0));
+    EXPECT_TRUE(other->m_idDwg.IsNull());
+    XDisplaySettings::Current() = saved;
+    EXPECT_EQ(LiveEntities(*doc.db), 2);
 }
