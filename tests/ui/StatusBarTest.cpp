@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,19 @@ TEST_F(StatusBarTest, UnchangedValuesAreNotRedrawn) {
     bar->SetPaneText(1000, QString("x"));
     EXPECT_EQ(bar->FindPane(1000)->percent, -1) << "a text ends the progress display";
     bar->SetPanePercent(9999, 10); // no such pane: nothing
+}
+
+TEST_F(StatusBarTest, PromptsOfTheFrameShowInTheMessagePane) {
+    bar->SetPaneText(0, QString("Prêt"));
+    const int draws = bar->PaneDrawCount();
+    QStatusTipEvent tip("Ouvrir un relevé");
+    QApplication::sendEvent(&frame, &tip);
+    EXPECT_EQ(bar->Prompt(), QString("Ouvrir un relevé"));
+    EXPECT_GT(bar->PaneDrawCount(), draws);
+    QStatusTipEvent none("");
+    QApplication::sendEvent(&frame, &none);
+    EXPECT_TRUE(bar->Prompt().isEmpty());
+    EXPECT_EQ(bar->FindPane(0)->text, QString("Prêt")) << "the pane's own text is kept";
 }
 
 TEST_F(StatusBarTest, ProgressBlocksFillThePercentOfThePane) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QStatusTipEvent>
 
 #include <algorithm>
 #include <cstdlib>
@@ -43,6 +44,7 @@ XStatusBar* XStatusBar::Instance() {
 bool XStatusBar::Create(QWidget* parent) {
     TheBar() = this;
     setParent(parent);
+    if (parent) parent->installEventFilter(this);
     if (m_panes.empty()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int screenWidth = screen ? screen->geometry().width() : 1024;
@@ -201,23 +203,36 @@ void XStatusBar::paintEvent(QPaintEvent* event) {
             p.drawLine(f.bottomLeft() + QPoint(0, 1), f.bottomRight() + QPoint(1, 1));
             p.drawLine(f.topRight() + QPoint(1, 0), f.bottomRight() + QPoint(1, 1));
         }
-        DrawPane(p, *m_panes[i], r);
+        DrawPane(p, *m_panes[i], r, i == 0);
     }
 }
 
-void XStatusBar::DrawPane(QPainter& p, const XStatusPane& pane, const QRect& r) {
+bool XStatusBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::StatusTip && watched == parent()) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip != m_strPrompt) {
+            m_strPrompt = tip;
+            if (!m_panes.empty()) RepaintPane(0);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void XStatusBar::DrawPane(QPainter& p, const XStatusPane& pane, const QRect& r, bool first) {
     ++m_paneDraws;
     const QPalette& pal = palette();
     p.setFont(m_font);
     p.fillRect(r, pal.button());
-    if (pane.text) {
+    std::optional<QString> text = pane.text;
+    if (first && !m_strPrompt.isEmpty()) text = m_strPrompt;
+    if (text) {
         const QRect t(QPoint(r.left() - 1 + 3 * m_border, r.top() - 2 + 2 * m_border),
                       QPoint(r.right() - 1, r.bottom() - 2));
         p.setPen(pal.color(QPalette::ButtonText));
         p.save();
         p.setClipRect(t);
         const int align = Qt::AlignVCenter | ((pane.style & kStyleRight) ? Qt::AlignRight : Qt::AlignLeft);
-        p.drawText(t, align | Qt::TextSingleLine, *pane.text);
+        p.drawText(t, align | Qt::TextSingleLine, *text);
         p.restore();
         return;
     }

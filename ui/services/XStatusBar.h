@@ -67,6 +67,8 @@ public:
     const XStatusPane* FindPane(std::uint32_t id) const;
     // The pane's rectangle as it is painted; empty when it is not drawn.
     QRect PaneRect(std::uint32_t id) const;
+    // The prompt shown in the message pane over its own text, empty for none.
+    const QString& Prompt() const { return m_strPrompt; }
     // Pane drawings since creation (tests and performance checks).
     int PaneDrawCount() const { return m_paneDraws; }
 
@@ -74,16 +76,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The menu and tool-tip prompts that reach the frame show in the message pane.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int IndexOf(std::uint32_t id) const;
     QRect RectAt(int index) const;
-    void DrawPane(QPainter& p, const XStatusPane& pane, const QRect& r);
+    void DrawPane(QPainter& p, const XStatusPane& pane, const QRect& r, bool first);
     void RepaintPane(int index);
 
     int m_border = 1;
     int m_barHeight = 0;
     QFont m_font;
     std::vector<std::unique_ptr<XStatusPane>> m_panes;
+    QString m_strPrompt;
     int m_paneDraws = 0;
 };
