@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
+#include <QThread>
 
 namespace {
 
@@ -32,7 +33,8 @@ protected:
 
 EscapeWatch* Watch() {
     auto* app = QCoreApplication::instance();
-    if (!app) return nullptr;
+    // Keys reach the user-interface thread only.
+    if (!app || QThread::currentThread() != app->thread()) return nullptr;
     static QPointer<EscapeWatch> watch;
     if (!watch) {
         watch = new EscapeWatch;

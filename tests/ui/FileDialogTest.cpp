@@ -99,6 +99,21 @@ TEST_F(FileDialogTest, NewDocumentNameIsCheckedBeforeClosing) {
     EXPECT_EQ(dialog.GetPath(), folder + "/Relevé.kst");
 }
 
+TEST_F(FileDialogTest, SlashInTheNameIsCheckedWhereTheFileWillBe) {
+    std::ofstream(dir / "2021-06.kst") << "site";
+    CFileNewDialog dialog("Nom", dir.Path().string(), "Job", ".kst");
+    ASSERT_TRUE(dialog.Create());
+    dialog.show();
+    platform::SetControlText(dialog.GetDlgItem(CFileNewDialog::kNameId), "2021/06");
+    answer = kIdNo;
+    Click(dialog, 1);
+    ASSERT_EQ(asked.size(), 1u) << "the existing 2021-06.kst is not replaced unasked";
+    EXPECT_TRUE(dialog.isVisible());
+    answer = kIdYes;
+    Click(dialog, 1);
+    EXPECT_EQ(dialog.GetPath(), (dir / "2021-06.kst").string());
+}
+
 TEST_F(FileDialogTest, NewDocumentBrowseHandsOverOrCancels) {
     QFileDialog browse;
     browse.setOption(QFileDialog::DontUseNativeDialog, true);

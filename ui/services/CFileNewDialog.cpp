@@ -12,6 +12,8 @@
 
 #include <QFileDialog>
 
+#include <algorithm>
+
 CFileNewDialog::CFileNewDialog(const std::string& prompt, const std::string& folder,
                                const std::string& prefix, const std::string& extension,
                                QFileDialog* browseDialog, QWidget* parent)
@@ -60,7 +62,9 @@ bool CFileNewDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 
 void CFileNewDialog::OnOK() {
     QWidget* field = GetDlgItem(kNameId);
-    const std::string name = field ? platform::ControlText(field).toStdString() : std::string();
+    std::string name = field ? platform::ControlText(field).toStdString() : std::string();
+    // A "/" would name a file in another folder than the one checked below.
+    std::replace(name.begin(), name.end(), '/', '-');
     if (name.empty()) {
         XMessageBoxId(kMbOk | kMbIconInformation, 54494);
         return;

@@ -4,7 +4,7 @@
 //
 // Confirming adds the document extension unless the name already ends with
 // it (exact case), refuses an empty name and asks before replacing an
-// existing file; the result is folder + name.
+// existing file; the result is folder + name, a "/" of the name becoming "-".
 #pragma once
 
 #include "ui/GDialog.h"
