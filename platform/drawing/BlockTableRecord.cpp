@@ -1,9 +1,11 @@
 #include "platform/drawing/BlockTableRecord.h"
 
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/SymbolTable.h"
 
 namespace platform::drawing {
 
@@ -24,6 +26,21 @@ std::vector<ObjectId> BlockTableRecord::Entities(bool withErased) const {
         if (o && (withErased || !o->IsErased())) out.push_back(ObjectId(db, h));
     }
     return out;
+}
+
+void BlockTableRecord::Erase(bool erasing) {
+    Database* db = GetDatabase();
+    if (erasing && db && !IsErased()) {
+        auto* table = dynamic_cast<SymbolTable*>(db->Lookup(OwnerId().GetHandle()));
+        for (ObjectId id : table ? table->Records() : std::vector<ObjectId>{})
+            for (ObjectId e : static_cast<BlockTableRecord*>(db->Lookup(id.GetHandle()))->Entities()) {
+                auto* ref = dynamic_cast<DbBlockReference*>(db->Lookup(e.GetHandle()));
+                if (ref && ref->BlockTableRecord() == Id())
+                    throw DrawingError(ErrorCode::InvalidInput,
+                                       "le bloc « " + Name() + " » est encore référencé");
+            }
+    }
+    SymbolTableRecord::Erase(erasing);
 }
 
 void BlockTableRecord::SetOrigin(const Point3d& p) {

@@ -42,6 +42,9 @@ public:
     // Whether an entity of the record is an attribute definition.
     bool HasAttributeDefinitions() const;
 
+    // A block that a reference still places cannot be erased (InvalidInput).
+    void Erase(bool erasing = true) override;
+
     const char* DxfName() const override { return "BLOCK_RECORD"; }
     void DxfOutFields(DxfOut& out) const override;
     void DxfInFields(DxfIn& in) override;

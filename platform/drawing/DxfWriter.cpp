@@ -476,6 +476,15 @@ void PrimitiveWriter::Arc(const Point3d& center, double radius, const Vector3d& 
 
 } // namespace
 
+std::filesystem::path DxfWriter::FilePathFor(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    for (char& c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".dwg") return path;
+    std::filesystem::path out = path;
+    return out.replace_extension(".dxf");
+}
+
 std::string DxfWriter::WriteToString(Database& db, const DxfWriteOptions& options) {
     Writer w(db, options);
     return w.Run();

@@ -30,6 +30,9 @@ public:
     // (FileError when the file cannot be written, the old file then stays).
     static void Write(Database& db, const std::filesystem::path& path, const DxfWriteOptions& options = {});
     static std::string WriteToString(Database& db, const DxfWriteOptions& options = {});
+    // The file a drawing named ".dwg" is written to here: the same name with
+    // ".dxf", since no library of this platform writes DWG.
+    static std::filesystem::path FilePathFor(const std::filesystem::path& path);
 
     // Application names of the marks on our own objects in the files.
     static constexpr const char* kClassApplication = "KESTRANE_CLASS";

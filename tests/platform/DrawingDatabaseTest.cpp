@@ -348,3 +348,19 @@ TEST(DrawingDatabaseTest, ExtentsOfCurvedEntities) {
             << e.MaxPoint().transpose();
     }
 }
+
+TEST(DrawingDatabaseTest, BlockInUseCannotBeErased) {
+    Database db;
+    ObjectId block;
+    {
+        auto rec = std::make_unique<BlockTableRecord>();
+        rec->SetName("B");
+        block = db.Open<SymbolTable>(db.BlockTableId(), OpenMode::ForWrite)->Add(std::move(rec));
+    }
+    ObjectId ref = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
+                       ->AppendEntity(std::make_unique<DbBlockReference>(Point3d(0, 0, 0), block));
+    EXPECT_EQ(CodeOf([&] { block.Open<BlockTableRecord>(OpenMode::ForWrite)->Erase(); }),
+              ErrorCode::InvalidInput);
+    ref.Open<DbBlockReference>(OpenMode::ForWrite)->Erase();
+    EXPECT_NO_THROW(block.Open<BlockTableRecord>(OpenMode::ForWrite)->Erase());
+}

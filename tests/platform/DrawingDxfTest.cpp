@@ -244,3 +244,27 @@ TEST(DrawingDxfTest, CoordinatesCarryTheDecimalsAsked) {
         EXPECT_EQ(value, c.written);
     }
 }
+
+TEST(DrawingDxfTest, DwgNamesAreWrittenAsDxf) {
+    EXPECT_EQ(DxfWriter::FilePathFor("/a/site-fdp.dwg"), std::filesystem::path("/a/site-fdp.dxf"));
+    EXPECT_EQ(DxfWriter::FilePathFor("/a/PLAN.DWG"), std::filesystem::path("/a/PLAN.dxf"));
+    EXPECT_EQ(DxfWriter::FilePathFor("/a/plan.dxf"), std::filesystem::path("/a/plan.dxf"));
+    TempDir dir;
+    Database db;
+    // Failed writes: a folder that does not exist, and a target that cannot
+    // be replaced (a folder); nothing is left behind, the target stays.
+    std::filesystem::create_directory(dir / "plan.dxf");
+    for (const std::filesystem::path& target : {dir / "absent" / "plan.dxf", dir / "plan.dxf"}) {
+        SCOPED_TRACE(target.string());
+        try {
+            DxfWriter::Write(db, target);
+            ADD_FAILURE() << "written";
+        } catch (const DrawingError& e) {
+            EXPECT_EQ(e.Code(), ErrorCode::FileError);
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "plan.dxf"));
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
+        1);
+}
