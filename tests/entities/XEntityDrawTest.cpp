@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 using kst::test::FakeDocument;
@@ -297,9 +298,9 @@ TEST_F(Drawing, LinesAndPointsPaintIntoAnImage) {
         for (auto& e : entities)
             e->Draw(dc, m_view, true);
     }
-    const auto dir = std::filesystem::path(KST_TEST_DATA).parent_path().parent_path() / "build-entities";
-    std::filesystem::create_directories(dir);
-    image.save(QString::fromStdString((dir / "entities-render.png").string()));
+    const std::filesystem::path file = std::filesystem::path(KST_TEST_OUTPUT) / "entities-render.png";
+    ASSERT_TRUE(image.save(QString::fromStdString(file.string())));
+    std::printf("lines and points: %s\n", file.c_str());
 
     EXPECT_EQ(image.pixelColor(100, 90), QColor(255, 0, 0)); // the bottom line at y = 1
     EXPECT_EQ(image.pixelColor(100, 40), QColor(0, 255, 0)); // the vertical at x = 10
