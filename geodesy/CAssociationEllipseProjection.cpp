@@ -21,21 +21,21 @@ template <class T> std::unique_ptr<T> Clone(const std::unique_ptr<T>& p) {
     return p ? std::make_unique<T>(*p) : nullptr;
 }
 
-bool GridUsable(const GrilleTransformation* g) {
-    return g && g->m_bLoaded;
-}
-bool GeoidUsable(const GrilleGeoide* g) {
+template <class Grid> bool Loaded(const Grid* g) {
     return g && g->m_bLoaded;
 }
 
-double Undulation(const GrilleGeoide& geoid, double lambda, double phi, XConversionInfo* info) {
-    XGeoidLookup lookup;
-    const double n = GetOndulationGeoide(geoid, lambda, phi, &lookup);
-    if (info) {
-        info->geoidApplied = lookup == XGeoidLookup::Applied;
-        info->geoidOutside = lookup != XGeoidLookup::Applied;
-    }
-    return n;
+// Forgets the grid, keeps its name and loads it unless the name says none.
+template <class Grid>
+bool LoadGrid(const std::string& fileName, std::string& name, std::unique_ptr<Grid>& dest) {
+    dest.reset();
+    name = fileName;
+    if (IsNoGridName(fileName)) return true;
+    std::string path = fileName;
+    auto grid = std::make_unique<Grid>(path);
+    if (!grid->m_bLoaded) return false;
+    dest = std::move(grid);
+    return true;
 }
 
 bool Forward(double lambda, double phi, double h, const CEllipse& ellipse, const CProjection& projection,
@@ -47,7 +47,7 @@ bool Forward(double lambda, double phi, double h, const CEllipse& ellipse, const
     if (!GeographiqueToGeocentrique(Wgs84(), lambda, phi, h, gx, gy, gz)) return false;
     const CTransformationGeodesique* params = &transformation;
     CTransformationGeodesique fromGrid;
-    if (GridUsable(grid) && GetTranslationsGrille(*grid, lambda, phi, fromGrid)) {
+    if (Loaded(grid) && GetTranslationsGrille(*grid, lambda, phi, fromGrid)) {
         params = &fromGrid;
         if (info) info->datumGridApplied = true;
     }
@@ -56,9 +56,9 @@ bool Forward(double lambda, double phi, double h, const CEllipse& ellipse, const
     double ls, ps, hs;
     if (!GeocentriqueToGeographique(ellipse, sx, sy, sz, ls, ps, hs)) return false;
     double height = hs;
-    if (GeoidUsable(geoid))
-        height =
-            geoidWgs84 ? h - Undulation(*geoid, lambda, phi, info) : hs - Undulation(*geoid, ls, ps, info);
+    if (Loaded(geoid))
+        height = geoidWgs84 ? h - GeoidUndulation(geoid, lambda, phi, info)
+                            : hs - GeoidUndulation(geoid, ls, ps, info);
     double z;
     if (!ProjectionForward(ellipse, projection, ls, ps, height, x, y, z)) return false;
     alt = z;
@@ -72,11 +72,11 @@ bool Inverse(double x, double y, double alt, const CEllipse& ellipse, const CPro
     if (info) *info = XConversionInfo{};
     double ls, ps, hs;
     if (!ProjectionInverse(ellipse, projection, x, y, alt, ls, ps, hs)) return false;
-    if (GeoidUsable(geoid) && !geoidWgs84) hs = alt + Undulation(*geoid, ls, ps, info);
+    if (Loaded(geoid) && !geoidWgs84) hs = alt + GeoidUndulation(geoid, ls, ps, info);
     double gx, gy, gz;
     if (!GeographiqueToGeocentrique(ellipse, ls, ps, hs, gx, gy, gz)) return false;
     CTransformationGeodesique fromGrid;
-    const bool usedGrid = GridUsable(grid) && GetTranslationsGrille(*grid, ls, ps, fromGrid);
+    const bool usedGrid = Loaded(grid) && GetTranslationsGrille(*grid, ls, ps, fromGrid);
     const CTransformationGeodesique& params = usedGrid ? fromGrid : transformation;
     double wx, wy, wz, lam, ph, hh;
     if (!ApplySimilarity(params, true, gx, gy, gz, wx, wy, wz) ||
@@ -92,7 +92,7 @@ bool Inverse(double x, double y, double alt, const CEllipse& ellipse, const CPro
                 return false;
         }
     }
-    if (GeoidUsable(geoid) && geoidWgs84) hh = alt + Undulation(*geoid, lam, ph, info);
+    if (Loaded(geoid) && geoidWgs84) hh = alt + GeoidUndulation(geoid, lam, ph, info);
     lambda = lam;
     phi = ph;
     h = hh;
@@ -182,25 +182,11 @@ bool CAssociationEllipseProjection::Load(const std::string& name) {
 }
 
 bool CAssociationEllipseProjection::LoadGrilleGeoide(const std::string& fileName) {
-    m_pGeoide.reset();
-    m_strGrilleGeoide = fileName;
-    if (IsNoGridName(fileName)) return true;
-    std::string path = fileName;
-    auto grid = std::make_unique<GrilleGeoide>(path);
-    if (!grid->m_bLoaded) return false;
-    m_pGeoide = std::move(grid);
-    return true;
+    return LoadGrid(fileName, m_strGrilleGeoide, m_pGeoide);
 }
 
 bool CAssociationEllipseProjection::LoadGrilleTransformation(const std::string& fileName) {
-    m_pGrille.reset();
-    m_strGrilleTransformation = fileName;
-    if (IsNoGridName(fileName)) return true;
-    std::string path = fileName;
-    auto grid = std::make_unique<GrilleTransformation>(path);
-    if (!grid->m_bLoaded) return false;
-    m_pGrille = std::move(grid);
-    return true;
+    return LoadGrid(fileName, m_strGrilleTransformation, m_pGrille);
 }
 
 int CAssociationEllipseProjection::EpsgCode() const {
@@ -269,10 +255,9 @@ bool CAssociationEllipseProjection::ConvertArray(std::span<XCoord> points, bool 
         for (size_t i = 0; i < n; ++i) {
             XConversionInfo info{.viaEpsg = true};
             if (good[i]) {
-                double undulation = 0;
-                if (GeoidUsable(m_pGeoide.get()))
-                    undulation = toPlane ? Undulation(*m_pGeoide, points[i].x, points[i].y, &info)
-                                         : Undulation(*m_pGeoide, xs[i], ys[i], &info);
+                const double undulation =
+                    toPlane ? GeoidUndulation(m_pGeoide.get(), points[i].x, points[i].y, &info)
+                            : GeoidUndulation(m_pGeoide.get(), xs[i], ys[i], &info);
                 points[i] =
                     XCoord(xs[i], ys[i], toPlane ? points[i].z - undulation : points[i].z + undulation);
             }
@@ -378,6 +363,17 @@ bool PlanaireToPlanaire(double x, double y, double alt, const CAssociationEllips
         return false;
     return GeographiqueToPlanaire(lam, phi, h, target->m_Ellipse, target->m_Projection, tt, targetGrid,
                                   targetGeoid, xo, yo, alto);
+}
+
+double GeoidUndulation(const GrilleGeoide* geoid, double lambda, double phi, XConversionInfo* info) {
+    if (!Loaded(geoid)) return 0.0;
+    XGeoidLookup lookup;
+    const double n = GetOndulationGeoide(*geoid, lambda, phi, &lookup);
+    if (info) {
+        info->geoidApplied = lookup == XGeoidLookup::Applied;
+        info->geoidOutside = lookup != XGeoidLookup::Applied;
+    }
+    return n;
 }
 
 bool FindSystemeCoordonnees(const std::string& name, std::string* datumGridName, std::string* geoidGridName) {

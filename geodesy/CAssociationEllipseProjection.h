@@ -131,5 +131,9 @@ bool PlanaireToPlanaire(double x, double y, double alt, const CAssociationEllips
                         const CAssociationEllipseProjection* target, const GrilleTransformation* targetGrid,
                         const GrilleGeoide* targetGeoid, double& xo, double& yo, double& alto);
 
+// The undulation of a loaded geoid grid at a position, noted in info (when
+// given) as applied or outside; 0 and info untouched without a loaded grid.
+double GeoidUndulation(const GrilleGeoide* geoid, double lambda, double phi, XConversionInfo* info);
+
 // Whether the table holds the system; its grid names (unless "Aucune") when asked.
 bool FindSystemeCoordonnees(const std::string& name, std::string* datumGridName, std::string* geoidGridName);

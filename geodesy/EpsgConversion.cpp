@@ -93,17 +93,6 @@ bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, std::uint8
     return all;
 }
 
-// The undulation to apply at a WGS84 position, with what the caller must know.
-double Undulation(const GrilleGeoide* geoid, double lambda, double phi, XConversionInfo* info) {
-    if (!geoid || !geoid->m_bLoaded) return 0.0;
-    XGeoidLookup lookup;
-    const double n = GetOndulationGeoide(*geoid, lambda, phi, &lookup);
-    if (info) {
-        info->geoidApplied = lookup == XGeoidLookup::Applied;
-        info->geoidOutside = lookup != XGeoidLookup::Applied;
-    }
-    return n;
-}
 } // namespace
 
 void InitGeodesyGdal() {
@@ -134,7 +123,7 @@ bool GeographiqueToPlanaireEPSG(double lambda, double phi, double h, int code, c
     if (!Run(code, true, 1, &px, &py, nullptr)) return false;
     x = px;
     y = py;
-    alt = h - Undulation(geoid, lam, ph, info);
+    alt = h - GeoidUndulation(geoid, lam, ph, info);
     return true;
 }
 
@@ -145,6 +134,6 @@ bool PlanaireToGeographiqueEPSG(double x, double y, double alt, int code, const 
     if (!Run(code, false, 1, &px, &py, nullptr)) return false;
     lambda = px;
     phi = py;
-    h = alt + Undulation(geoid, lambda, phi, info);
+    h = alt + GeoidUndulation(geoid, lambda, phi, info);
     return true;
 }
