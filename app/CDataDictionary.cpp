@@ -1,0 +1,317 @@
+#include "app/CDataDictionary.h"
+
+#include "compute/CCalculVavo.h"
+#include "compute/CStationVavo.h"
+#include "document/CHeader.h"
+#include "document/XLayer.h"
+#include "document/XLineType.h"
+#include "document/XStyle.h"
+#include "entities/XEntity.h"
+#include "entities/XLine.h"
+#include "entities/XPoint.h"
+#include "fieldbook/CVisee.h"
+#include "instruments/CGPSParam.h"
+#include "platform/text/Text.h"
+#include "settings/XDico.h"
+
+namespace {
+
+XDicoVariable* Describe(XDicoVariable* v, const char* description, int decimals = -1) {
+    if (!v) return v;
+    if (description) v->m_strDescription = AnsiUpper(description);
+    if (decimals >= 0) v->SetDecimals(decimals);
+    return v;
+}
+
+template <class T, class V> XDicoRef<std::int32_t> AsLong(V T::*member) {
+    return XDicoRef<std::int32_t>::Of<T>(
+        [member](T& o) { return reinterpret_cast<std::int32_t*>(&(o.*member)); });
+}
+
+template <class T, class V> XDicoRef<std::int16_t> AsShort(V T::*member) {
+    return XDicoRef<std::int16_t>::Of<T>(
+        [member](T& o) { return reinterpret_cast<std::int16_t*>(&(o.*member)); });
+}
+
+void BuildDossier(XDico& d, CHeader* h) {
+    d.AddCategory("DOSSIER", h);
+    Describe(d.AddString("REFERENCE", &CHeader::m_strReference, 256), "Référence de l'étude");
+    d.AddString("DOSSIER", &CHeader::m_strInfo1, 256);
+    d.AddString("LIEUDIT", &CHeader::m_strInfo2, 256);
+    d.AddString("SECTION", &CHeader::m_strInfo3, 256);
+}
+
+void BuildVisee(XDico& d, CVisee* v) {
+    using V = CVisee;
+    d.AddCategory("VISEE", v);
+    Describe(d.AddString("STATION", &V::m_strStation, 256),
+             "Station à partir de laquelle la visée a été réalisée");
+    Describe(d.AddString("POINT", &V::m_strPoint, 256), "Numéro de point de la visée");
+    d.AddLong("FLAGS", AsLong(&V::m_nFlags));
+    Describe(d.AddDouble("AZ", &V::m_dAz), "Angle horizontal", 4);
+    Describe(d.AddDouble("DZ", &V::m_dDz), "Angle vertical", 4);
+    Describe(d.AddDouble("DH", &V::m_dDh), "Distance horizontale", 3);
+    Describe(d.AddDouble("DSP", &V::m_dDsp), "Distance suivant la pente", 3);
+    Describe(d.AddDouble("HP", &V::m_dHp), "Hauteur de canne", 3);
+    Describe(d.AddDouble("G", &V::m_dG), "Gisement", 4);
+    Describe(d.AddDouble("PONDDIST", &V::m_dPondDist), "pondération en distance", 3);
+    Describe(d.AddDouble("PONDANGLE", &V::m_dPondAngle), "pondération en angle", 3);
+    Describe(d.AddDouble("PONDALT", &V::m_dPondAlt), "pondération en altimétrie", 3);
+    Describe(d.AddDouble("XPT", &V::m_dXpt), "Coordonnées X", 3);
+    Describe(d.AddDouble("YPT", &V::m_dYpt), "Coordonnées Y", 3);
+    Describe(d.AddDouble("ZPT", &V::m_dZpt), "Coordonnées Z", 3);
+    Describe(d.AddString("CODE", &V::m_strCode, 256), "Code de la visée");
+    // The observation keeps its latitude and longitude as radians in doubles.
+    Describe(d.AddDouble("LATITUDE", &V::m_dLatitude), "latitude en radian", 9);
+    Describe(d.AddDouble("LONGITUDE", &V::m_dLongitude), "longitude en radian", 9);
+    Describe(d.AddDouble("HAUTEUR", &V::m_dHauteur), "hauteur ellipsoidale", 2);
+    Describe(d.AddDouble("AGE", &V::m_dAge), "Age des corrections différentielles en seconde", 2);
+    Describe(d.AddDouble("CSTEANTENNE", &V::m_dCsteAntenne), "Constante canne GPS", 2);
+    Describe(d.AddDouble("CSTEPRISME", &V::m_dCstePrisme), "Constante de prisme", 2);
+    static const char* const kAttribDescriptions[CVisee::kAttributeCount] = {
+        "En GNSS type de solution ou cercle à gauche",
+        "en GNSS nombre de satellites",
+        "en GNSS PDOP ou HPOS et VPOS",
+        "En GNSS projection géodésique",
+        "Attribut E",
+        "Attribut F",
+        "Attribut G",
+        "Attribut H",
+        "Attribut I",
+        "Attribut J"};
+    for (int i = 0; i < CVisee::kAttributeCount; ++i) {
+        const std::string name = std::string("ATTRIB") + static_cast<char>('A' + i);
+        Describe(
+            d.AddString(name, XDicoRef<std::string>::Of<V>([i](V& o) { return &o.m_strAttrib[i]; }), 256),
+            kAttribDescriptions[i]);
+    }
+    Describe(d.AddDouble("ECARTXY", &V::m_dEcartXY), "Ecart en planimétrie suite à une implantation", 2);
+    Describe(d.AddDouble("ECARTZ", &V::m_dEcartZ), "Ecart en altimétrie suite à une implantation", 2);
+    Describe(d.AddDouble("ECARTV0", &V::m_dEcartV0), "Ecart en V0 suite à une implantation", 2);
+    Describe(d.AddDouble("GPSMODE", &V::m_dGpsMode), "mode du GPS FIX AUTO FLOAT etc..", 2);
+    Describe(d.AddDouble("VPOS", &V::m_dVPos), "précision en altimétrie en station", 2);
+    Describe(d.AddDouble("HPOS", &V::m_dHPos), "précision en planimétrie en station", 2);
+    Describe(d.AddDouble("GPSVPOS", &V::m_dGpsVPos), "précision en altimétrie en GNSS", 2);
+    Describe(d.AddDouble("GPSHPOS", &V::m_dGpsHPos), "précision en planimétrie en GNSS", 2);
+    Describe(d.AddDouble("PDOP", &V::m_dPdop), "PDOP GNSS", 2);
+    Describe(d.AddDouble("VDOP", &V::m_dVdop), "VDOP GNSS", 2);
+    Describe(d.AddDouble("HDOP", &V::m_dHdop), "HDOP GNSS", 2);
+    Describe(d.AddLong("NBSAT", &V::m_nNbSat), "Nombre de satellites GNSS");
+    Describe(d.AddDouble("COGORAYON", &V::m_dCogoRayon), "Rayon calculé par les COGO", 2);
+
+    auto det = [](auto member) { return [member](V& o) { return &(o.m_detection.*member); }; };
+    using D = CDetectionData;
+    Describe(d.AddString("DETECTEUR", XDicoRef<std::string>::Of<V>(det(&D::m_strDetecteur)), 256),
+             "Nom du détecteur utilisé");
+    Describe(d.AddLong("MODE", XDicoRef<std::int32_t>::Of<V>(det(&D::m_nMode))),
+             "Mode de détection voir documentation constructeur");
+    struct DetDouble {
+        const char* name;
+        double D::*member;
+        const char* description;
+        int decimals;
+    };
+    static const DetDouble kDetection[] = {
+        {"COMPASSANGLE", &D::m_dCompassAngle, "Détecteur SPAR: angle du compas", 3},
+        {"FREQUENCE", &D::m_dFrequence, "fréquence utilisée lors de la détection", 3},
+        {"PROFONDEUR", &D::m_dProfondeur, "profondeur détectée", 3},
+        {"SIGNAL", &D::m_dSignal, "Détection: Signal", 3},
+        {"INTENSITE", &D::m_dIntensite, "Détection: intensité du courant", 3},
+        {"PHASE", &D::m_dPhase, "Détection: phase", 3},
+        {"SIGNALSTRENGTH", &D::m_dSignalStrength, "Détection: force du signal", 3},
+        {"GAIN", &D::m_dGain, "Détection: gain", 3},
+    };
+    for (const DetDouble& f : kDetection)
+        Describe(d.AddDouble(f.name, XDicoRef<double>::Of<V>(det(f.member))), f.description, f.decimals);
+    static const std::pair<const char*, int> kBits[] = {
+        {"ISCOMPASSANGLE", 1}, {"ISFREQUENCE", 3}, {"ISPROFONDEUR", 4},     {"ISSIGNAL", 5},
+        {"ISINTENSITE", 6},    {"ISPHASE", 7},     {"ISSIGNALSTRENGTH", 8}, {"ISGAIN", 9}};
+    for (const auto& [name, bit] : kBits)
+        d.AddLongBit(name, &V::m_nDetectionBits, bit);
+    Describe(d.AddDouble("MARKERTYPE", XDicoRef<double>::Of<V>(det(&D::m_dMarkerType))), "Type de marker", 2);
+    Describe(d.AddDouble("MARKERSIGNAL", XDicoRef<double>::Of<V>(det(&D::m_dMarkerSignal))),
+             "Signal du marker", 2);
+    Describe(d.AddDouble("MARKERGAIN", XDicoRef<double>::Of<V>(det(&D::m_dMarkerGain))), "Gain du marker", 2);
+    Describe(d.AddDouble("MARKERPROFONDEUR", XDicoRef<double>::Of<V>(det(&D::m_dMarkerProfondeur))),
+             "Profondeur du marker", 2);
+    Describe(d.AddDouble("CAPDETEC", XDicoRef<double>::Of<V>(det(&D::m_dCapDetec))), "cap compas", 4);
+    Describe(d.AddDouble("GISCANNE", &V::m_dGisCanne), "GNSS: Gisement de la canne", 6);
+    Describe(d.AddDouble("AVCANNE", &V::m_dAvCanne), "GNSS: angle vertical de la canne", 6);
+    Describe(d.AddDouble("ROULIS", &V::m_dRoulis), "GNSS: roulis de la canne", 6);
+    Describe(d.AddDouble("CAP", &V::m_dCap), nullptr, 6);
+    Describe(d.AddDouble("TANGAGE", &V::m_dTangage), "GNSS: tangage de la canne", 6);
+    Describe(d.AddLong("NUMSCU", &V::m_nNumScu), "projection plane affectée à la visée");
+}
+
+void BuildStation(XDico& d, CStationVavo* s) {
+    using S = CStationVavo;
+    d.AddCategory("STATION", s);
+    Describe(d.AddString("NUMST", &S::m_strNumSt, 256), "Nom de la station");
+    Describe(d.AddString("REPRISE", &S::m_strReprise, 256), "Nom de la station reprise");
+    Describe(d.AddString("CODE", &S::m_strCode, 256), "Code de la station");
+    d.AddShort("FLAGS", AsShort(&S::m_nFlags));
+    Describe(d.AddDouble("V0", &S::m_dV0), "V0 station", 4);
+    Describe(d.AddDouble("HT", &S::m_dHt), "Hauteur des tourillons", 3);
+    Describe(d.AddDouble("X0ST", &S::m_dX0st), nullptr, 3);
+    Describe(d.AddDouble("Y0ST", &S::m_dY0st), nullptr, 3);
+    Describe(d.AddDouble("Z0ST", &S::m_dZ0st), nullptr, 3);
+    Describe(d.AddDouble("XST", &S::m_dXst), "Coordonnée X", 3);
+    Describe(d.AddDouble("YST", &S::m_dYst), "Coordonnée Y", 3);
+    Describe(d.AddDouble("ZST", &S::m_dZst), "Coordonnée Z", 3);
+    Describe(d.AddDouble("LATITUDEST", &S::m_dLatitudeSt), "latitude en radian", 9);
+    Describe(d.AddDouble("LONGITUDEST", &S::m_dLongitudeSt), "longitude en radian", 9);
+    Describe(d.AddDouble("HAUTEURST", &S::m_dHauteurSt), "hauteur ellipsoïdale", 2);
+    Describe(d.AddDouble("XPREC", &S::m_dXPrec), "Précision en X", 2);
+    Describe(d.AddDouble("YPREC", &S::m_dYPrec), "Précision en Y", 2);
+    Describe(d.AddDouble("ZPREC", &S::m_dZPrec), "Précision en Z", 2);
+    Describe(d.AddString("APPAREIL", &S::m_strAppareil, 256), "Nom de l'appareil");
+    Describe(d.AddString("NOSERIE", &S::m_strNoSerie, 256), "N° de série de l'appareil");
+    Describe(d.AddString("MARQUE", &S::m_strMarque, 256), "Marque de l'appareil");
+}
+
+void BuildCalcul(XDico& d, CCalculVavo* c) {
+    d.AddCategory("CALCUL", c);
+    Describe(d.AddString("TYPE", &CCalculVavo::m_strLabel, 30), nullptr, 0);
+    Describe(d.AddString("LABEL", &CCalculVavo::m_strLabel, 30), nullptr, 0);
+    d.AddString("FORMULE", &CCalculVavo::m_strFormule, 256);
+}
+
+void BuildCalque(XDico& d, XLayer* l) {
+    d.AddCategory("CALQUE", l);
+    d.AddString("CLNOM", &XLayer::m_strName, 256);
+    d.AddString("CLNOMDGN", &XLayer::m_strNameDgn, 256);
+    d.AddString("TYPELIGNE", &XLayer::m_strLineType, 256);
+    d.AddShort("COULEUR", AsShort(&XLayer::m_nColor));
+    d.AddShortBit("ISGELE", AsShort(&XLayer::m_nFlags), 0);
+}
+
+void BuildResultat(XDico& d, XResultRecord* r) {
+    using R = XResultRecord;
+    d.AddCategory("RESULTAT", r);
+    d.AddString("LIGNE", &R::m_strLigne, 256);
+    d.AddString("SOMMET", &R::m_strSommet, 256);
+    d.AddDouble("X", &R::m_dX);
+    d.AddDouble("Y", &R::m_dY);
+    d.AddDouble("Z", &R::m_dZ);
+    d.AddDouble("XCENTRE", &R::m_dXCentre);
+    d.AddDouble("YCENTRE", &R::m_dYCentre);
+    d.AddDouble("RAYON", &R::m_dRayon);
+    d.AddDouble("GISEMENT", &R::m_dGisement);
+    d.AddDouble("DISTANCE", &R::m_dDistance);
+}
+
+void BuildMaille(XDico& d, XMailleRecord* m) {
+    using M = XMailleRecord;
+    d.AddCategory("MAILLE", m);
+    const std::pair<const char*, double M::*> fields[] = {{"XA", &M::m_dXA},
+                                                          {"YA", &M::m_dYA},
+                                                          {"ZA", &M::m_dZA},
+                                                          {"XB", &M::m_dXB},
+                                                          {"YB", &M::m_dYB},
+                                                          {"ZB", &M::m_dZB},
+                                                          {"XC", &M::m_dXC},
+                                                          {"YC", &M::m_dYC},
+                                                          {"ZC", &M::m_dZC},
+                                                          {"SURFDEB", &M::m_dSurfDeb},
+                                                          {"SURFREM", &M::m_dSurfRem},
+                                                          {"SURFHDEB", &M::m_dSurfHDeb},
+                                                          {"SURFHREM", &M::m_dSurfHRem},
+                                                          {"VOLDEB", &M::m_dVolDeb},
+                                                          {"VOLFREM", &M::m_dVolRem}};
+    for (const auto& [name, member] : fields)
+        d.AddDouble(name, member);
+}
+
+void BuildSatellite(XDico& d, XSatelliteRecord* s) {
+    using S = XSatelliteRecord;
+    d.AddCategory("SATELLITE", s);
+    const std::pair<const char*, std::int32_t S::*> fields[] = {
+        {"PRN", &S::m_nPrn},   {"AZ", &S::m_nAz},     {"CA", &S::m_nCa},         {"CAL1", &S::m_nCal1},
+        {"CAL2", &S::m_nCal2}, {"ELEV", &S::m_nElev}, {"STATUS", &S::m_nStatus}, {"TYPE", &S::m_nType}};
+    for (const auto& [name, member] : fields)
+        d.AddLong(name, member);
+}
+
+void BuildGpsParam(XDico& d, CGPSParam* p) {
+    using P = CGPSParam;
+    d.AddCategory("GPSPARAM", p);
+    d.AddDouble("GPSELEVATION", &P::m_dElevation);
+    d.AddDouble("GPSPDOP", &P::m_dPdop);
+    d.AddShort("GPSTRAJETSMULTIPLES", &P::m_bTrajetsMultiples);
+    d.AddShort("GPSENVIRONNEMENT", &P::m_nEnvironnement);
+    d.AddShort("GPSCOOP", &P::m_bCoop);
+    d.AddShort("GPSGLONASS", &P::m_bGlonass);
+    d.AddString("GPSNOTELEPHONE", &P::m_strTelephone, 256);
+    // GPSCODEPIN, GPSPTACCESPASSWORD and GPSGPRSPASSWORD are not published.
+    d.AddString("GPSPOINTACCES", &P::m_strPointAcces, 256);
+    d.AddString("GPSPTACCESLOGIN", &P::m_strLoginPtAcces, 256);
+    d.AddString("GPSGPRSLOGIN", &P::m_strLogin, 256);
+    d.AddString("GPSIPADRESS", &P::m_strAdresseIp, 256);
+    d.AddLong("GPSSOCKETGSM", &P::m_nSocketGsm);
+    d.AddLong("GPSSOCKETGPRS", &P::m_nSocketGprs);
+    d.AddLong("GPSSTATIONID", &P::m_nStationId);
+    d.AddDouble("GPSOFFSETMOBILE", &P::m_dOffsetMobile);
+    d.AddString("GPSCANALRADIO", &P::m_strCanalRadio, 256);
+    d.AddString("GPSPORTDONNEES", &P::m_strPortDonnees, 256);
+    d.AddString("GPSPORTRADIO", &P::m_strPortRadio, 256);
+    d.AddString("GPSPTACCESCASTER", &P::m_strPtAccesCaster, 256);
+    d.AddLong("GPSAMBIGUITE", &P::m_nAmbiguite);
+    d.AddLong("GPSRADIOPROTOCOLE", &P::m_nProtocoleRadio);
+    d.AddLong("GPSMETHODE", &P::m_nMethode);
+    d.AddString("GPSMODEM", &P::m_strModemName, 256);
+    d.AddString("GPSRADIO", &P::m_strRadioName, 256);
+}
+
+} // namespace
+
+std::string AnsiUpper(std::string_view utf8) {
+    std::string bytes = platform::text::ToCp1252(utf8);
+    for (char& ch : bytes) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<unsigned char>(c - 0x20);
+        else if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+            c = static_cast<unsigned char>(c - 0x20);
+        else if (c == 0x9A || c == 0x9C || c == 0x9E)
+            c = static_cast<unsigned char>(c - 0x10);
+        else if (c == 0xFF)
+            c = 0x9F;
+        ch = static_cast<char>(c);
+    }
+    return platform::text::FromCp1252(bytes);
+}
+
+void BuildDataDictionary() {
+    XDico dico;
+    // The samples only locate members; the categories outlive them unbound.
+    CHeader header;
+    BuildDossier(dico, &header);
+    CVisee visee;
+    BuildVisee(dico, &visee);
+    CStationVavo station;
+    BuildStation(dico, &station);
+    CCalculVavo calcul;
+    BuildCalcul(dico, &calcul);
+    XLayer layer(nullptr);
+    BuildCalque(dico, &layer);
+    XEntityRecord entity;
+    entity.Register(dico);
+    XLine line;
+    XLine::RegisterRecord(dico, &line);
+    XPoint point;
+    XPoint::RegisterRecord(dico, &point);
+    XResultRecord result;
+    BuildResultat(dico, &result);
+    XMailleRecord maille;
+    BuildMaille(dico, &maille);
+    XSatelliteRecord satellite;
+    BuildSatellite(dico, &satellite);
+    CGPSParam gps;
+    BuildGpsParam(dico, &gps);
+    for (const char* name : {"DOSSIER", "VISEE", "STATION", "CALCUL", "CALQUE", "ENTITE", "LINE", "POINT",
+                             "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
+        if (XDicoCategory* category = XDico::FindCategory(name)) {
+            category->m_pInstance = nullptr;
+            category->m_instanceType = typeid(void);
+        }
+}

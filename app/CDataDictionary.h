@@ -1,0 +1,40 @@
+// The data dictionary: every record kind and field that formulas, grids,
+// reports and exchange formats name as CATEGORY.FIELD.
+//
+// The categories are shared by every XDico of the process and built once at
+// start; users then bind a live object of the kind to the category and read
+// its fields by name. Building again updates each field in place, so each
+// category keeps one record per field.
+//
+// The secret values of the GNSS receiver parameters (SIM PIN, access-point
+// and GPRS passwords) are left out: a formula, grid or export must never
+// read them in clear.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The plain records that have no class of their own; whoever binds their
+// category supplies one.
+struct XResultRecord {
+    std::string m_strLigne, m_strSommet;
+    double m_dX = 0, m_dY = 0, m_dZ = 0, m_dXCentre = 0, m_dYCentre = 0, m_dRayon = 0, m_dDistance = 0,
+           m_dGisement = 0;
+};
+
+struct XMailleRecord {
+    double m_dXA = 0, m_dYA = 0, m_dZA = 0, m_dXB = 0, m_dYB = 0, m_dZB = 0, m_dXC = 0, m_dYC = 0, m_dZC = 0;
+    double m_dVolDeb = 0, m_dVolRem = 0, m_dSurfDeb = 0, m_dSurfRem = 0, m_dSurfHDeb = 0, m_dSurfHRem = 0;
+};
+
+struct XSatelliteRecord {
+    std::int32_t m_nPrn = 0, m_nType = 0, m_nAz = 0, m_nElev = 0, m_nCa = 0, m_nCal1 = 0, m_nCal2 = 0,
+                 m_nStatus = 0;
+};
+
+// Registers every category whose kind exists in the program.
+void BuildDataDictionary();
+
+// The Windows ANSI upper case of a text (accented letters included).
+std::string AnsiUpper(std::string_view utf8);

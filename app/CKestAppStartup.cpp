@@ -1,0 +1,237 @@
+// The start-up sequence, the idle work and the shut-down of the application.
+#include "app/CDataDictionary.h"
+#include "app/CFichierSwitchDlg.h"
+#include "app/CKestApp.h"
+#include "app/XAppRuntime.h"
+#include "app/XGlobalTexts.h"
+#include "app/XStartupCommandLine.h"
+#include "document/CKestDoc.h"
+#include "frame/CMainFrame.h"
+#include "platform/system/Folders.h"
+#include "settings/DocumentTypeRegistration.h"
+#include "settings/ProgramFolders.h"
+#include "settings/RegFileImport.h"
+#include "settings/Texts.h"
+#include "settings/XColourNames.h"
+#include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/CustomControls.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kMbError = 16;
+constexpr unsigned kMbInformation = 64;
+constexpr unsigned kMbYesNoQuestion = 36;
+constexpr int kIdNo = 7;
+
+// "Quorvane/Bitmaps" below base, made when missing; empty when it cannot be.
+std::string IconFolderBelow(const fs::path& base) {
+    if (base.empty()) return {};
+    std::error_code ec;
+    const fs::path folder = base / "Quorvane" / "Bitmaps";
+    if (fs::is_directory(folder, ec)) return folder.string();
+    fs::create_directories(base, ec);
+    if (!fs::is_directory(base / "Quorvane", ec) && !fs::create_directory(base / "Quorvane", ec)) return {};
+    if (!fs::create_directory(folder, ec)) return {};
+    return folder.string();
+}
+
+const char* const kArrowFiles[6] = {"view/flimpdroite.bmp", "view/flimpgauche.bmp", "view/flimpbas.bmp",
+                                    "view/flimphaut.bmp",   "view/flimpZbas.bmp",   "view/flimpZhaut.bmp"};
+
+} // namespace
+
+void CKestApp::LoadRecentFromProfile(std::string gsModule, std::string command) {
+    m_strRecentGs = std::move(gsModule);
+    m_strRecentCommand = std::move(command);
+}
+
+bool XAppRuntime::LoadArrowImages() {
+    const std::string symb = GetModulePath() + "Symb/";
+    for (size_t i = 0; i < m_arrows.size(); ++i) {
+        if (!m_arrows[i].load(QString::fromStdString(symb + kArrowFiles[i]))) {
+            for (QImage& image : m_arrows)
+                image = QImage();
+            return false;
+        }
+    }
+    m_bArrowsLoaded = true;
+    return true;
+}
+
+bool CKestApp::InitInstance(const std::string& commandLine) {
+    if (!m_pRuntime) m_pRuntime = std::make_shared<XAppRuntime>();
+    XAppRuntime& rt = *m_pRuntime;
+
+    // 1. The Qt application, from the command line split at white space.
+    if (!QApplication::instance()) {
+        rt.m_args = SplitCommandLine(commandLine);
+        rt.m_args.insert(rt.m_args.begin(), "kestrane");
+        for (std::string& a : rt.m_args)
+            rt.m_argv.push_back(a.data());
+        rt.m_argv.push_back(nullptr);
+        rt.m_argc = static_cast<int>(rt.m_args.size());
+        rt.m_pQtApp = std::make_unique<QApplication>(rt.m_argc, rt.m_argv.data());
+    }
+    m_messageBox = [](const std::string& text, unsigned int type) {
+        return XMessageBox(type, "%s", text.c_str());
+    };
+    InstallXMessageBox();
+
+    // 2. The icon cache folder, else below the temporary folder.
+    std::error_code ec;
+    rt.m_strIconFolder = IconFolderBelow(platform::folders::UserCache());
+    if (rt.m_strIconFolder.empty()) rt.m_strIconFolder = IconFolderBelow(fs::temp_directory_path(ec));
+    if (rt.m_strIconFolder.empty()) {
+        XMessageBox(kMbInformation, "%s",
+                    "Répertoire local d'applications et répertoire temporaire introuvable, l'application ne "
+                    "peut continuer.");
+        return false;
+    }
+    BitmapRegistry::setCacheFolder(rt.m_strIconFolder);
+
+    // 3 to 6. OLE and the socket library have no counterpart here. The
+    // translation table first, so that the colour names and the word lists
+    // are translated.
+    rt.m_bBaseStarted = true;
+    LoadTranslationTable(fs::path(GetModulePath()) / kTranslationFileName);
+    LoadColourNames();
+    LoadGlobalTexts();
+    SetUiThreadId(std::this_thread::get_id());
+
+    // 7. Settings.
+    ReadSettings();
+    rt.m_bSettingsRead = true;
+
+    // 8. Back-end: the switch of the command line overrides the setting.
+    rt.m_strCommandLine = commandLine;
+    TakeBackEndSwitch(rt.m_strCommandLine, m_options.m_bConfigurationDGN);
+    m_bDwgMode = m_options.m_bConfigurationDGN == 0;
+
+    // 9. Numbers in the C form, dates and times as the user has them.
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "");
+
+    // 10. The drawing back-end.
+    rt.m_pCad = std::make_unique<XCadRuntime>(m_bDwgMode);
+    try {
+        rt.m_pCad->Start(*this);
+    } catch (const XCadError& e) {
+        XMessageBox(kMbError, "%s", e.what());
+        return false;
+    } catch (const std::exception& e) {
+        XMessageBox(kMbError, "%s", e.what());
+        return false;
+    }
+    rt.m_pCad->Progress().m_display = [this](const std::string& text, int percent) {
+        if (m_pRuntime) m_pRuntime->ShowProgress(text, percent);
+    };
+
+    // 11. The stake-out arrows.
+    if (!rt.LoadArrowImages()) {
+        XMessageBoxId(kMbError, 25238);
+        return false;
+    }
+
+    // 12, 13. Thread id for the progress meter; four recent sites.
+    m_uiThreadId = std::this_thread::get_id();
+    rt.m_recent.ReadList();
+
+    // 16, 17. Templates, custom controls, the program's own dialogs.
+    rt.RegisterTemplates(m_bDwgMode);
+    RegisterCustomControls();
+    CFichierSwitchDlg::RegisterTemplates();
+
+    // 18. Main frame.
+    rt.m_pMainFrame = std::make_unique<CMainFrame>();
+    if (!rt.m_pMainFrame->LoadFrame()) return false;
+    m_statusSink = [this](const std::string& text) {
+        if (m_pRuntime && m_pRuntime->MainFrame()) m_pRuntime->MainFrame()->SetPaneText(1, text);
+    };
+    rt.m_pMainFrame->m_onClose = [] {
+        if (QApplication* qt = qobject_cast<QApplication*>(QCoreApplication::instance())) qt->quit();
+        return true;
+    };
+
+    // 20. Neither the street directory nor the speech voice exists here:
+    // their options are cleared as after a failed start of either.
+    if (m_options.m_nFantoir != 0) {
+        m_options.m_nFantoir = 0;
+        std::fprintf(stderr, "kestrane: street directory not available\n");
+    }
+    if (m_options.m_nActiverVoix != 0) {
+        m_options.m_nActiverVoix = 0;
+        std::fprintf(stderr, "kestrane: speech voice not available\n");
+    }
+
+    // 21. Data dictionary, "default.reg", the desktop's file types.
+    BuildDataDictionary();
+    ImportDefaultRegFile(GetModulePath());
+    RegisterDocumentTypes(platform::folders::UserData(),
+                          {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});
+
+    // 22. Show the frame.
+    rt.m_pMainFrame->showMaximized();
+
+    // 24. Operator.
+    while (!SelectUser(nullptr))
+        if (XMessageBoxId(kMbYesNoQuestion, 54115) == kIdNo) return false;
+
+    // 25. Site: the command line's, else the start dialog.
+    if (!rt.m_strCommandLine.empty()) {
+        rt.OpenDocumentFile(*this, SitePathOf(rt.m_strCommandLine));
+    } else if (m_options.m_bDialogueOuverture != 0) {
+        rt.RunStartDialogLoop(*this);
+    }
+
+    // Idle work whenever the event queue runs dry.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, rt.m_pMainFrame.get(), [this] {
+            if (!m_pRuntime) return;
+            XAppRuntime& r = *m_pRuntime;
+            if (OnIdle(r.m_nIdleCount++))
+                QTimer::singleShot(0, r.MainFrame(), [] {});
+            else
+                r.m_nIdleCount = 0;
+        });
+    }
+    return true;
+}
+
+bool CKestApp::OnIdle(int count) {
+    // The list may grow while it is walked: its size is read at each step.
+    for (size_t i = 0; i < m_appReactors.size(); ++i)
+        m_appReactors[i]->OnIdle();
+    XAppRuntime* rt = m_pRuntime.get();
+    if (rt && rt->m_frameworkIdle && rt->m_frameworkIdle(count)) return true;
+    return rt && rt->m_reportIdleStep ? rt->m_reportIdleStep() : false;
+}
+
+int CKestApp::ExitInstance() {
+    if (!m_pRuntime) return 0;
+    XAppRuntime& rt = *m_pRuntime;
+    if (rt.m_bSettingsRead) {
+        WriteSettings();
+        rt.m_recent.WriteList();
+    }
+    rt.m_arrows = {};
+    rt.m_bArrowsLoaded = false;
+    rt.CloseDocument(*this);
+    if (rt.m_pCad) {
+        const std::string error = rt.m_pCad->Stop();
+        if (!error.empty()) XMessageBox(kMbError, "%s", error.c_str());
+    }
+    m_statusSink = nullptr;
+    rt.m_pMainFrame.reset();
+    return 0;
+}

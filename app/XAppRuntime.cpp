@@ -1,0 +1,158 @@
+#include "app/XAppRuntime.h"
+
+#include "app/CFichierSwitchDlg.h"
+#include "app/CKestApp.h"
+#include "document/CKestDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/XDocTemplate.h"
+#include "frame/XEmptyView.h"
+#include "frame/XMDIChildWnd.h"
+#include "platform/text/Text.h"
+#include "ui/XMessageBox.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMdiArea>
+
+#include <filesystem>
+
+namespace {
+constexpr unsigned kMbYesNoQuestion = 36;
+constexpr int kIdYes = 6;
+} // namespace
+
+XAppRuntime::XAppRuntime() {
+    m_startDialog = [this](std::string& path) {
+        CFichierSwitchDlg dlg(&path, &m_recent, m_pMainFrame.get());
+        return dlg.DoModal();
+    };
+    m_openFileDialog = [this]() -> std::optional<std::string> {
+        QString file = QFileDialog::getOpenFileName(m_pMainFrame.get(), QString(), QString(), "Kest (*.kst)");
+        if (file.isEmpty()) return std::nullopt;
+        return file.toStdString();
+    };
+    m_newFileDialog = [this]() -> std::optional<std::string> {
+        QString file =
+            QFileDialog::getSaveFileName(m_pMainFrame.get(), QString(), "*.kst", "Kestrane (*.kst)");
+        if (file.isEmpty()) return std::nullopt;
+        if (!file.endsWith(".kst", Qt::CaseInsensitive)) file += ".kst";
+        return file.toStdString();
+    };
+}
+
+XAppRuntime::~XAppRuntime() {
+    m_pMainFrame.reset();
+    m_pDoc.reset();
+}
+
+void XAppRuntime::RegisterTemplates(bool dwgMode) {
+    struct Entry {
+        int resource;
+        const char* view;
+    };
+    // The order is the menu order of the views; the first template makes new
+    // documents.
+    const Entry entries[] = {
+        {1379, "CCarnetView"},
+        {1381, "CStationView"},
+        {142, "CMetresView"},
+        {1246, "CVerifView"},
+        {1383, "CCalculView"},
+        {1394, "CCodeView"},
+        {7007, dwgMode ? "CDwgViewer" : "CDgnViewer"},
+        {7044, "CTantiemeView"},
+        {1382, "CPadView"},
+    };
+    m_templates.clear();
+    for (const Entry& e : entries) {
+        const std::string view = e.view;
+        m_templates.push_back(std::make_unique<XDocTemplate>(
+            e.resource, view, [view](CKestDoc* doc) -> QWidget* { return new XEmptyView(view, doc); }));
+    }
+}
+
+void XAppRuntime::ShowFirstView(CKestDoc* doc) {
+    if (!m_pMainFrame || m_templates.empty()) return;
+    XMDIChildWnd* frame = m_templates.front()->CreateFrame(m_pMainFrame->MdiArea(), doc);
+    const std::string title = std::filesystem::path(doc->GetPathName()).filename().string();
+    frame->setWindowTitle(QString::fromStdString(title));
+    frame->showMaximized();
+    m_pMainFrame->UpdateFrameTitle(title);
+}
+
+void XAppRuntime::CloseDocument(CKestApp& app) {
+    if (!m_pDoc) return;
+    if (m_pMainFrame) {
+        m_pMainFrame->MdiArea()->closeAllSubWindows();
+        m_pMainFrame->UpdateFrameTitle({});
+    }
+    app.SetCurrentDocument(nullptr);
+    m_pDoc.reset();
+}
+
+CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) {
+    CloseDocument(app);
+    auto doc = std::make_unique<CKestDoc>();
+    if (!doc->OpenSiteFile(path)) return nullptr;
+    if (doc->GetPathName().empty()) doc->SetPathName(path);
+    m_pDoc = std::move(doc);
+    app.SetCurrentDocument(m_pDoc.get());
+    m_recent.Add(path);
+    ShowFirstView(m_pDoc.get());
+    return m_pDoc.get();
+}
+
+void XAppRuntime::OnFileNew(CKestApp& app) {
+    std::optional<std::string> path = m_newFileDialog ? m_newFileDialog() : std::nullopt;
+    if (!path) return;
+    CloseDocument(app);
+    auto doc = std::make_unique<CKestDoc>();
+    if (!doc->OnNewDocument()) return;
+    doc->SetPathName(*path);
+    doc->LoadTolerances();
+    m_pDoc = std::move(doc);
+    app.SetCurrentDocument(m_pDoc.get());
+    ShowFirstView(m_pDoc.get());
+}
+
+void XAppRuntime::OnFileOpen(CKestApp& app) {
+    std::optional<std::string> path = m_openFileDialog ? m_openFileDialog() : std::nullopt;
+    if (path) OpenDocumentFile(app, *path);
+}
+
+void XAppRuntime::RunStartDialogLoop(CKestApp& app) {
+    for (;;) {
+        std::string path;
+        int result = m_startDialog(path);
+        switch (result) {
+        case CFichierSwitchDlg::kIdRecent:
+            // A recent site that no longer opens brings the dialog back.
+            if (!OpenDocumentFile(app, path)) result = CFichierSwitchDlg::kIdOpen;
+            break;
+        case CFichierSwitchDlg::kIdCreate:
+            OnFileNew(app);
+            break;
+        case CFichierSwitchDlg::kIdOpen:
+            OnFileOpen(app);
+            break;
+        case CFichierSwitchDlg::kIdQuit:
+            m_bQuitRequested = true;
+            if (m_pMainFrame) QMetaObject::invokeMethod(m_pMainFrame.get(), "close", Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+        CKestDoc* doc = app.GetCurrentDocument();
+        if ((doc && !doc->GetPathName().empty()) || result == CFichierSwitchDlg::kIdQuit || result == 2 ||
+            result < 0)
+            return;
+    }
+}
+
+void XAppRuntime::ShowProgress(const std::string& text, int percent) {
+    if (!m_pMainFrame) return;
+    m_pMainFrame->SetPaneText(0, platform::text::Format("%s %d", text.c_str(), percent));
+    while (m_pMainFrame->TakeEscapeRelease())
+        if (XMessageBox(kMbYesNoQuestion, "Are you sure you want to terminate\n%s ?", text.c_str()) == kIdYes)
+            throw XUserBreak();
+}

@@ -1,0 +1,103 @@
+// What one run of the program starts and its exit undoes: the Qt
+// application, the drawing back-end, the stake-out arrows, the recent sites,
+// the nine document templates, the main window and the current site.
+//
+// Each piece records that it was started, so that the exit after a start
+// that stopped half-way undoes only what was done. The dialogs and the
+// idle steps of other subsystems plug in through the functions below; a
+// test sets them before the start.
+#pragma once
+
+#include "app/XCadRuntime.h"
+#include "app/XRecentFileList.h"
+
+#include <QImage>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CKestApp;
+class CKestDoc;
+class CMainFrame;
+class QApplication;
+class XDocTemplate;
+
+// Escape answered Yes during a long drawing operation.
+class XUserBreak : public std::runtime_error {
+public:
+    XUserBreak() : std::runtime_error("user break") {}
+};
+
+class XAppRuntime {
+public:
+    XAppRuntime();
+    ~XAppRuntime();
+
+    // The start dialog: returns the control that closed it and fills the
+    // chosen recent path. Default: CFichierSwitchDlg.
+    std::function<int(std::string& path)> m_startDialog;
+    // The file dialogs of File Open and File New; nothing on Cancel.
+    std::function<std::optional<std::string>()> m_openFileDialog;
+    std::function<std::optional<std::string>()> m_newFileDialog;
+    // The frame library's own idle work and the report queue's idle step;
+    // each true while it wants more idle time.
+    std::function<bool(int)> m_frameworkIdle;
+    std::function<bool()> m_reportIdleStep;
+
+    // Opens a site file as the current site with its field-book view; null
+    // when it could not be read (the reason was shown).
+    CKestDoc* OpenDocumentFile(CKestApp& app, const std::string& path);
+    // File New and File Open as the start dialog runs them.
+    void OnFileNew(CKestApp& app);
+    void OnFileOpen(CKestApp& app);
+    // Closes the current site and its views.
+    void CloseDocument(CKestApp& app);
+
+    // The progress display of back-end operations: pane 0 shows the text and
+    // the percentage; an Escape released on the main window asks whether to
+    // stop, and Yes raises XUserBreak.
+    void ShowProgress(const std::string& text, int percent);
+
+    // The start dialog loop; returns when a site with a path is current, or
+    // the user quit or closed the dialog.
+    void RunStartDialogLoop(CKestApp& app);
+
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    XCadRuntime* Cad() const { return m_pCad.get(); }
+    const std::vector<std::unique_ptr<XDocTemplate>>& Templates() const { return m_templates; }
+    XRecentFileList& RecentFiles() { return m_recent; }
+    const std::string& IconFolder() const { return m_strIconFolder; }
+    // The command line as the back-end switch left it.
+    const std::string& CommandLine() const { return m_strCommandLine; }
+
+    // Steps of the start that the exit looks at.
+    bool m_bBaseStarted = false;
+    bool m_bSettingsRead = false;
+    bool m_bQuitRequested = false;
+
+private:
+    friend class CKestApp;
+
+    void RegisterTemplates(bool dwgMode);
+    bool LoadArrowImages();
+    void ShowFirstView(CKestDoc* doc);
+
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+    int m_argc = 0;
+    std::unique_ptr<QApplication> m_pQtApp;
+    std::string m_strIconFolder;
+    std::string m_strCommandLine;
+    std::unique_ptr<XCadRuntime> m_pCad;
+    std::array<QImage, 6> m_arrows;
+    bool m_bArrowsLoaded = false;
+    XRecentFileList m_recent{4};
+    std::vector<std::unique_ptr<XDocTemplate>> m_templates;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<CKestDoc> m_pDoc;
+    int m_nIdleCount = 0;
+};
