@@ -7,6 +7,7 @@
 #include "settings/CodeGenerationSections.h"
 #include "settings/DrawingViewSections.h"
 #include "settings/SettingsStore.h"
+#include "settings/XGeneralOptions.h"
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +150,11 @@ int CKestDoc::ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t i
 }
 
 void CKestDoc::DeleteContents() {
+    // Emptying draws nothing: the clipping of the drawing is off meanwhile.
+    XAppServices* app = GetAppServices();
+    const std::int16_t clipping = app ? app->GetOptions().m_bClipping : 0;
+    if (app) app->GetOptions().m_bClipping = 0;
+
     // Constraint networks first: they hold vertices and constraints that
     // live in the drawing tables.
     while (CReseau* reseau = m_arrReseaux.GetLast()) {
@@ -178,11 +184,16 @@ void CKestDoc::DeleteContents() {
     m_pCurStatistique = nullptr;
     m_arrStatistiques.DeleteAll();
 
+    // The drawing database goes once no entity refers to it any more.
+    m_pDwgDatabase.reset();
+    m_pDgnDatabase.reset();
+
     m_fondsDePlan.m_arrFonds.DeleteAll();
     WriteKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
     m_nAux11 = 0;
     m_nAux12 = 0;
     m_nAux13 = 0;
+    if (app) app->GetOptions().m_bClipping = clipping;
 }
 
 void CKestDoc::RenumberVisees(std::ptrdiff_t from) {

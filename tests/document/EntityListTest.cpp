@@ -167,9 +167,12 @@ TEST_F(EntityListTest, EntitiesMirrorIntoTheDrawingAndGoWithTheirLayers) {
     EXPECT_TRUE(id.IsErased());
     doc.AddEntity(std::move(out));
     doc.AddEntityToLayer("Murs", Point(1, 1));
+    app.options.m_bClipping = 1;
     doc.DeleteContents();
     EXPECT_TRUE(doc.GetEntityList().IsEmpty());
     EXPECT_TRUE(doc.m_arrLayers.IsEmpty());
+    EXPECT_EQ(doc.m_pDwgDatabase, nullptr); // released once no entity refers to it
+    EXPECT_EQ(app.options.m_bClipping, 1);
 }
 
 } // namespace
