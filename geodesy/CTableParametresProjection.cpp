@@ -145,7 +145,9 @@ int FindByName(const std::vector<T>& items, const std::string& name, std::string
     return -1;
 }
 
-void ReportInaccessible() {
+// The file's error on the console, then the message for the user.
+void ReportInaccessible(const std::filesystem::path& file, const ArchiveError& error) {
+    std::fprintf(stderr, "geodesy: %s: %s\n", file.string().c_str(), error.what());
     ReportGeodesyMessage(54516, kGeoStyleStop, GetString(54516));
 }
 } // namespace
@@ -180,8 +182,7 @@ bool CTableParametresProjection::Load(const std::filesystem::path& file, int mod
             platform::Archive ar(std::move(bytes));
             read.Serialize(ar);
         } catch (const ArchiveError& error) {
-            std::fprintf(stderr, "geodesy: %s: %s\n", file.string().c_str(), error.what());
-            ReportInaccessible();
+            ReportInaccessible(file, error);
             return false;
         }
         *this = std::move(read);
@@ -192,8 +193,7 @@ bool CTableParametresProjection::Load(const std::filesystem::path& file, int mod
         Serialize(ar);
         ar.SaveTo(file);
     } catch (const ArchiveError& error) {
-        std::fprintf(stderr, "geodesy: %s: %s\n", file.string().c_str(), error.what());
-        ReportInaccessible();
+        ReportInaccessible(file, error);
         return false;
     }
     return true;
