@@ -11,22 +11,29 @@
 namespace {
 std::mutex g_hookLock;
 GeodesyMessageHook g_hook;
+std::mutex g_reportLock;
+GeodesyReportHook g_report;
 std::atomic<double> g_geoidOffset{0.0};
+
+// A hook is installed and copied under its lock, and called outside it.
+template <class Hook> Hook ExchangeHook(std::mutex& lock, Hook& slot, Hook hook) {
+    std::lock_guard guard(lock);
+    std::swap(slot, hook);
+    return hook;
+}
+template <class Hook> Hook CurrentHook(std::mutex& lock, const Hook& slot) {
+    std::lock_guard guard(lock);
+    return slot;
+}
 } // namespace
 
 GeodesyMessageHook SetGeodesyMessageHook(GeodesyMessageHook hook) {
-    std::lock_guard lock(g_hookLock);
-    std::swap(g_hook, hook);
-    return hook;
+    return ExchangeHook(g_hookLock, g_hook, std::move(hook));
 }
 
 void ReportGeodesyMessage(std::uint32_t id, unsigned style, std::string text) {
     XGeodesyMessage message{id, style, std::move(text)};
-    GeodesyMessageHook hook;
-    {
-        std::lock_guard lock(g_hookLock);
-        hook = g_hook;
-    }
+    const GeodesyMessageHook hook = CurrentHook(g_hookLock, g_hook);
     if (hook)
         hook(message);
     else
@@ -71,23 +78,12 @@ bool IsNoGridName(const std::string& name) {
     return name.empty() || name == NoGridName();
 }
 
-namespace {
-std::mutex g_reportLock;
-GeodesyReportHook g_report;
-} // namespace
-
 GeodesyReportHook SetGeodesyReportHook(GeodesyReportHook hook) {
-    std::lock_guard lock(g_reportLock);
-    std::swap(g_report, hook);
-    return hook;
+    return ExchangeHook(g_reportLock, g_report, std::move(hook));
 }
 
 void WriteGeodesyReport(const std::string& text) {
-    GeodesyReportHook hook;
-    {
-        std::lock_guard lock(g_reportLock);
-        hook = g_report;
-    }
+    const GeodesyReportHook hook = CurrentHook(g_reportLock, g_report);
     if (hook)
         hook(text);
     else
