@@ -9,6 +9,8 @@
 
 #include <cstdlib>
 #include <string>
+#include <type_traits>
+#include <variant>
 
 namespace {
 
@@ -43,6 +45,25 @@ TEST_F(SurveyOptionsTest, EmptyStoreGivesTheDefaults) {
     EXPECT_EQ(o.m_strColonneNumero, "NUMERO");
     EXPECT_EQ(o.m_strBackupChemin, data.Path().string() + "/sauve/");
     EXPECT_DOUBLE_EQ(o.m_dModificateurImplantation, 0.33);
+}
+
+TEST_F(SurveyOptionsTest, EveryTableKeyTakesTheRecordsDefault) {
+    const XGeneralOptions fresh;
+    XGeneralOptions o;
+    int seed = 0;
+    for (const XOptionKey& key : SurveyOptionKeys())
+        std::visit(
+            [&](auto m) {
+                using T = std::decay_t<decltype(o.*m)>;
+                if constexpr (std::is_same_v<T, std::string>)
+                    o.*m = "poison";
+                else
+                    o.*m = static_cast<T>(1000 + ++seed);
+            },
+            key.field);
+    ReadKeyOptions(o);
+    for (const XOptionKey& key : SurveyOptionKeys())
+        EXPECT_TRUE(std::visit([&](auto m) { return o.*m == fresh.*m; }, key.field)) << key.path;
 }
 
 TEST_F(SurveyOptionsTest, StoredValuesAreShapedOnReading) {
