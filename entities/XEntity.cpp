@@ -334,7 +334,8 @@ bool XEntity::BaseClipToWindow(const XClipWindow& window) const {
     const XEntityExtents w = window.GetWindowExtents();
     const double x0 = std::max(m_extents.xmin, w.xmin), x1 = std::min(m_extents.xmax, w.xmax);
     const double y0 = std::max(m_extents.ymin, w.ymin), y1 = std::min(m_extents.ymax, w.ymax);
-    return x1 - x0 > 0 || y1 - y0 > 0 ? (x1 >= x0 && y1 >= y0) : false;
+    // Boxes apart leave an empty intersection; touching ones need a positive width or height.
+    return x1 >= x0 && y1 >= y0 && (x1 > x0 || y1 > y0);
 }
 
 bool XEntity::ClipToWindow(const XClipWindow& window, bool remove) {

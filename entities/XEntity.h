@@ -58,6 +58,12 @@ struct XEntityRecord {
     void Register(XDico& dico);
 };
 
+// A segment of the contour builder's lists.
+struct XSegment {
+    double start[3] = {0, 0, 0};
+    double end[3] = {0, 0, 0};
+};
+
 // A world-space coordinate system a GML export converts into.
 struct XGmlTarget {
     const CAssociationEllipseProjection* source = nullptr;
@@ -257,6 +263,14 @@ public:
                                  double& radius);
     // Sets the point's height from the entity under it; false for kinds without heights.
     static bool InterpolateZAt(const XEntity& entity, double point[3]);
+    // The first segment with an end (its start looked at first) that no other
+    // segment shares within 1e-5 in plan; which is 1 for a free start, 2 for
+    // a free end only. Null when every segment is joined at both ends.
+    static const XSegment* FindOpenSegmentEnd(const std::vector<XSegment>& list, int& which);
+    // The segments joined end to end with the given one, in chain order (the
+    // given one included), each taken once.
+    static std::vector<std::size_t> CollectConnectedSegments(const std::vector<XSegment>& list,
+                                                             std::size_t given);
     // A text height in device pixels, halves rounded up.
     static int TextHeightInPixels(const XEntityView& view, double height);
     static bool PointNearSegment(const double pick[3], const double a[3], const double b[3],

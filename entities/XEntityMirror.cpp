@@ -217,10 +217,10 @@ void XEntity::DetachOdaObject() {
         } catch (const std::exception& e) {
             LogMirrorFailure(*this, e);
         }
-        m_idDwg = ObjectId();
     } else if (m_idDgn != 0) {
         m_idDgn = 0;
     }
+    // An id the database no longer knows is forgotten too.
     m_idDwg = ObjectId();
 }
 

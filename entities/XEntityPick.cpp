@@ -109,3 +109,63 @@ int XEntity::TextHeightInPixels(const XEntityView& view, double height) {
     const double scale = view.GetScale();
     return scale != 0 ? static_cast<int>(std::floor(height / scale + 0.5)) : 0;
 }
+
+namespace {
+
+bool SamePlan(const double a[3], const double b[3]) {
+    return std::fabs(a[0] - b[0]) <= 1e-5 && std::fabs(a[1] - b[1]) <= 1e-5;
+}
+
+bool SharedByAnother(const std::vector<XSegment>& list, std::size_t self, const double p[3]) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (i != self && (SamePlan(list[i].start, p) || SamePlan(list[i].end, p))) return true;
+    return false;
+}
+
+} // namespace
+
+const XSegment* XEntity::FindOpenSegmentEnd(const std::vector<XSegment>& list, int& which) {
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!SharedByAnother(list, i, list[i].start)) {
+            which = 1;
+            return &list[i];
+        }
+        if (!SharedByAnother(list, i, list[i].end)) {
+            which = 2;
+            return &list[i];
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::size_t> XEntity::CollectConnectedSegments(const std::vector<XSegment>& list,
+                                                           std::size_t given) {
+    if (given >= list.size()) return {};
+    std::vector<bool> used(list.size(), false);
+    used[given] = true;
+    // Walks from a free point, taking the first unused segment that touches it.
+    auto walk = [&](const double* from) {
+        std::vector<std::size_t> chain;
+        double p[3] = {from[0], from[1], from[2]};
+        for (bool found = true; found;) {
+            found = false;
+            for (std::size_t i = 0; i < list.size() && !found; ++i) {
+                if (used[i]) continue;
+                const double* next = SamePlan(list[i].start, p) ? list[i].end
+                                     : SamePlan(list[i].end, p) ? list[i].start
+                                                                : nullptr;
+                if (!next) continue;
+                used[i] = found = true;
+                chain.push_back(i);
+                std::copy(next, next + 3, p);
+            }
+        }
+        return chain;
+    };
+    std::vector<std::size_t> before = walk(list[given].start);
+    const std::vector<std::size_t> after = walk(list[given].end);
+    std::vector<std::size_t> out(before.rbegin(), before.rend());
+    out.push_back(given);
+    out.insert(out.end(), after.begin(), after.end());
+    return out;
+}

@@ -376,3 +376,25 @@ TEST(XEntityPick, ArcsCirclesAndReadOuts) {
     EXPECT_FALSE(XEntity::InterpolateZAt(point, p));
     EXPECT_EQ(XEntity::TextHeightInPixels(view, 0.025), 3); // 2.5 pixels go up
 }
+
+TEST(XEntityPick, OpenEndsAndChainsOfSegments) {
+    auto seg = [](double x1, double y1, double x2, double y2) {
+        XSegment s;
+        s.start[0] = x1, s.start[1] = y1, s.end[0] = x2, s.end[1] = y2;
+        return s;
+    };
+    // A closed triangle, then an open chain whose last segment runs backwards.
+    std::vector<XSegment> closed{seg(0, 0, 1, 0), seg(1, 0, 1, 1), seg(1, 1, 0, 0)};
+    int which = 0;
+    EXPECT_EQ(XEntity::FindOpenSegmentEnd(closed, which), nullptr);
+    std::vector<XSegment> open{seg(5, 5, 6, 5), seg(0, 0, 1, 0), seg(1, 0, 2, 0), seg(3, 0, 2, 0.000001)};
+    const XSegment* first = XEntity::FindOpenSegmentEnd(open, which);
+    EXPECT_EQ(first, &open[0]);
+    EXPECT_EQ(which, 1);
+    std::vector<XSegment> tail{seg(1, 0, 2, 0), seg(0, 0, 1, 0)};
+    EXPECT_EQ(XEntity::FindOpenSegmentEnd(tail, which), &tail[0]);
+    EXPECT_EQ(which, 2);
+    EXPECT_EQ(XEntity::CollectConnectedSegments(open, 2), (std::vector<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(XEntity::CollectConnectedSegments(open, 0), (std::vector<std::size_t>{0}));
+    EXPECT_EQ(XEntity::CollectConnectedSegments(closed, 1).size(), 3u);
+}
