@@ -1,9 +1,9 @@
 #include "settings/XDateTime.h"
 
+#include "platform/archive/DateTime.h"
 #include "settings/XDate.h"
 
 #include <cmath>
-#include <ctime>
 
 namespace {
 // Day number of 30 December 1899, day 0 of the date-time count.
@@ -49,11 +49,6 @@ bool XDateTime::GetDateTime(int& year, int& month, int& day, int& hour, int& min
 }
 
 XDateTime XDateTime::Now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    XDateTime dt;
-    dt.SetDateTime(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                   local.tm_sec);
-    return dt;
+    const platform::DateTime now = platform::DateTime::Now();
+    return XDateTime(now.m_dt, now.m_status);
 }

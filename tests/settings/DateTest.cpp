@@ -1,3 +1,4 @@
+#include "platform/archive/DateTime.h"
 #include "settings/XDate.h"
 #include "settings/XDateTime.h"
 #include "settings/XTime.h"
@@ -157,4 +158,18 @@ TEST(DateTest, DateTimeValues) {
     EXPECT_EQ(dt.m_status, XDateTime::kInvalid);
     EXPECT_FALSE(dt.GetDateTime(y, mo, d, h, mi, s));
     EXPECT_FALSE(XDateTime(1.0, XDateTime::kNull).GetDateTime(y, mo, d, h, mi, s));
+}
+
+// From the epoch on, a date and time counts as the archive's does: the
+// present moment is taken from the archive's clock.
+TEST(DateTest, DateTimeAgreesWithArchiveFromTheEpoch) {
+    const int cases[][6] = {{1899, 12, 30, 0, 0, 0},    {1900, 3, 1, 6, 30, 15},
+                            {1970, 1, 1, 0, 0, 1},      {2000, 2, 29, 12, 34, 56},
+                            {2026, 12, 16, 23, 59, 59}, {9999, 12, 31, 23, 59, 59}};
+    for (const auto& c : cases) {
+        XDateTime dt;
+        ASSERT_TRUE(dt.SetDateTime(c[0], c[1], c[2], c[3], c[4], c[5]));
+        EXPECT_EQ(dt.m_dt, platform::DateTime::FromParts(c[0], c[1], c[2], c[3], c[4], c[5]).m_dt) << c[0];
+    }
+    EXPECT_TRUE(XDateTime::Now().IsValid());
 }
