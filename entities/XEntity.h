@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -338,6 +339,8 @@ protected:
     void MarkBackgroundMap();
     // The document to mirror into: the entity's own, which must mirror.
     bool CanMirror() const;
+    // A mirror failure that nothing shows still goes to the log.
+    void ReportMirrorFailure(const std::exception& error) const;
     // Puts the reactor back on the mirror after the entity's own write.
     void ReattachReactor();
 

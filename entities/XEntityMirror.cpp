@@ -33,13 +33,12 @@ int FromDwgColor(int color) {
     return color;
 }
 
-// A failure the user cannot see still leaves a trace.
-void LogMirrorFailure(const XEntity& entity, const std::exception& e) {
-    const std::string text = FillMessage(GetString(59103), {entity.GetRuntimeClass().m_name, e.what()});
+} // namespace
+
+void XEntity::ReportMirrorFailure(const std::exception& e) const {
+    const std::string text = FillMessage(GetString(59103), {GetRuntimeClass().m_name, e.what()});
     std::fprintf(stderr, "%s\n", text.c_str());
 }
-
-} // namespace
 
 bool XEntity::CanMirror() const {
     return m_bActive && m_pDoc && m_pDoc->MirrorsDatabase();
@@ -118,7 +117,7 @@ void XEntity::BaseUpdateDwgEntity() {
         // Once written, the mirror follows the drawing's edits again.
         ReattachReactor();
     } catch (const std::exception& e) {
-        LogMirrorFailure(*this, e);
+        ReportMirrorFailure(e);
     }
 }
 
@@ -166,7 +165,7 @@ void XEntity::BaseReadDwg(const ObjectId& id) {
         if (m_nBackgroundMap == -1 && m_pDoc)
             m_nBackgroundMap = static_cast<std::int16_t>(m_pDoc->GetCurrentBackgroundMap());
     } catch (const std::exception& e) {
-        LogMirrorFailure(*this, e);
+        ReportMirrorFailure(e);
     }
 }
 
@@ -186,7 +185,7 @@ void XEntity::UpdateExtents() {
         }
         m_extents.zmax = m_extents.zmin = 0;
     } catch (const std::exception& e) {
-        LogMirrorFailure(*this, e);
+        ReportMirrorFailure(e);
     }
 }
 
@@ -197,7 +196,7 @@ void XEntity::EraseDwgObject() {
             object->RemoveReactor(&m_dwgReactor);
             object->Erase();
         } catch (const std::exception& e) {
-            LogMirrorFailure(*this, e);
+            ReportMirrorFailure(e);
         }
     }
     m_idDwg = ObjectId();
@@ -215,7 +214,7 @@ void XEntity::DetachOdaObject() {
                 object->RemoveReactor(&m_dwgReactor);
             }
         } catch (const std::exception& e) {
-            LogMirrorFailure(*this, e);
+            ReportMirrorFailure(e);
         }
     } else if (m_idDgn != 0) {
         m_idDgn = 0;
@@ -231,7 +230,7 @@ void XEntity::RemoveFromDatabase() {
                 auto object = m_idDwg.Open<DbObject>(OpenMode::ForRead);
                 object->RemoveReactor(&m_dwgReactor);
             } catch (const std::exception& e) {
-                LogMirrorFailure(*this, e);
+                ReportMirrorFailure(e);
             }
         }
         if (m_pDoc->IsInEntityList(this)) {

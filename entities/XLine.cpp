@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 KST_IMPLEMENT_SERIAL(XLine, "XLine", 0)
@@ -124,7 +123,7 @@ void XLine::UpdateDwgEntity() {
         EraseDwgObject();
         AddToDatabase();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "XLine: le miroir n'a pas pu être recréé: %s\n", e.what());
+        ReportMirrorFailure(e);
     }
 }
 
