@@ -268,3 +268,23 @@ TEST(DrawingDxfTest, DwgNamesAreWrittenAsDxf) {
         std::distance(std::filesystem::directory_iterator(dir.Path()), std::filesystem::directory_iterator()),
         1);
 }
+
+TEST(DrawingDxfTest, LibreCadPrintsTheDrawing) {
+    if (!kst::test::HasLibreCad()) GTEST_SKIP() << "librecad is not installed";
+    TempDir dir;
+    Database empty, full;
+    kst::test::BuildFullDrawing(full);
+    DxfWriter::Write(empty, dir / "empty.dxf");
+    DxfWriter::Write(full, dir / "full.dxf");
+    for (const char* name : {"empty", "full"}) {
+        std::string cmd = "cd '" + dir.Path().string() +
+                          "' && QT_QPA_PLATFORM=offscreen /usr/bin/librecad dxf2pdf -a -o " + name + ".pdf " +
+                          name + ".dxf";
+        auto r = kst::test::RunCommand(cmd);
+        ASSERT_EQ(r.status, 0) << r.output;
+        ASSERT_TRUE(std::filesystem::exists(dir / (std::string(name) + ".pdf"))) << r.output;
+    }
+    // The drawing's entities reach the page.
+    EXPECT_GT(std::filesystem::file_size(dir / "full.pdf"),
+              20 * std::filesystem::file_size(dir / "empty.pdf"));
+}

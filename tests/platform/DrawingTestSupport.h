@@ -60,6 +60,10 @@ inline bool HasOgrinfo() {
     return std::filesystem::exists("/usr/bin/ogrinfo");
 }
 
+inline bool HasLibreCad() {
+    return std::filesystem::exists("/usr/bin/librecad");
+}
+
 // Runs a Python script with Debian's interpreter; the script is written
 // beside the files it works on.
 inline PeerResult RunPython(const std::filesystem::path& folder, const std::string& script,
