@@ -4,6 +4,7 @@
 #include "platform/secret/Secret.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
+#include "tests/settings/StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@ namespace {
 const std::string kGPS = ".\\Initialisation\\GPS\\";
 
 std::string Stored(const std::string& name) {
-    std::string text;
-    EXPECT_TRUE(ReadKeyString(kGPS + name, text, 256, "")) << name;
-    return text;
+    return kst::test::StoredText(kGPS + name);
 }
 
 // Every byte the settings folder holds (the store, its journal, the key).

@@ -2,6 +2,7 @@
 #include "instruments/CRS232.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
+#include "tests/settings/StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,7 @@ namespace {
 const std::string kRS232 = ".\\Initialisation\\RS232\\";
 
 std::string Stored(const std::string& path) {
-    std::string text;
-    EXPECT_TRUE(ReadKeyString(path, text, 256, "")) << path;
-    return text;
+    return kst::test::StoredText(path);
 }
 
 } // namespace

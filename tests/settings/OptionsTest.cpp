@@ -5,6 +5,7 @@
 #include "settings/XOptionSections.h"
 
 #include "tests/common/TempDir.h"
+#include "tests/settings/StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -50,9 +51,7 @@ void Poison(O& o, const XOptionField& field, int seed) {
 }
 
 std::string Stored(const std::string& path) {
-    std::string value;
-    ReadKeyString(path, value, 256, "<missing>");
-    return value;
+    return kst::test::StoredOrMissing(path);
 }
 
 class OptionsTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/Texts.h"
 #include "tests/common/TempDir.h"
+#include "tests/settings/StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ namespace {
 const std::string kGenerer = ".\\Initialisation\\Generer\\";
 
 std::string Stored(const std::string& name) {
-    std::string text;
-    EXPECT_TRUE(ReadKeyString(kGenerer + name, text, 256, "")) << name;
-    return text;
+    return kst::test::StoredText(kGenerer + name);
 }
 
 struct Generation {

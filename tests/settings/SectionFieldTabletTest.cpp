@@ -2,6 +2,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/XCadViewFields.h"
 #include "tests/common/TempDir.h"
+#include "tests/settings/StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@ namespace {
 const std::string kInit = ".\\Initialisation\\";
 
 std::string Stored(const std::string& path) {
-    std::string text;
-    EXPECT_TRUE(ReadKeyString(path, text, 256, "")) << path;
-    return text;
+    return kst::test::StoredText(path);
 }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "settings/XOptionKey.h"
 
 #include "tests/common/TempDir.h"
+#include "tests/settings/StoredText.h"
 
 #include <gtest/gtest.h>
 
@@ -23,9 +24,7 @@ protected:
 };
 
 std::string Stored(const std::string& path) {
-    std::string value;
-    ReadKeyString(path, value, 256, "<missing>");
-    return value;
+    return kst::test::StoredOrMissing(path);
 }
 
 } // namespace
