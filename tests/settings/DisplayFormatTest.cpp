@@ -7,6 +7,7 @@
 #include "settings/XFormatStore.h"
 
 #include "tests/common/TempDir.h"
+#include "tests/settings/FormatStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +15,7 @@
 
 namespace {
 
-class DisplayFormatTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved = FormatLocale();
-        CreateBuiltInFormats(false);
-        FormatLocale() = XFormatLocale{};
-    }
-    void TearDown() override {
-        FormatLocale() = saved;
-        LoadFormats();
-    }
-    kst::test::IsolatedUserFolders folders;
-    XFormatLocale saved;
-};
+class DisplayFormatTest : public kst::test::FormatStoreFixture {};
 
 XDate Date(int d, int m, int y) {
     XDate date;

@@ -7,6 +7,7 @@
 #include "settings/XFormatStore.h"
 
 #include "tests/common/TempDir.h"
+#include "tests/settings/FormatStoreFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,20 +51,7 @@ void EnsureGuiApp() {
 }
 
 // The store holds the built-ins; numbers use a comma and group with spaces.
-class FormatTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        saved = FormatLocale();
-        CreateBuiltInFormats(false);
-        FormatLocale() = XFormatLocale{};
-    }
-    void TearDown() override {
-        FormatLocale() = saved;
-        LoadFormats();
-    }
-    kst::test::IsolatedUserFolders folders;
-    XFormatLocale saved;
-};
+class FormatTest : public kst::test::FormatStoreFixture {};
 
 struct Formatted {
     std::string text;
