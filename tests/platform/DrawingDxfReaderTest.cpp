@@ -284,3 +284,35 @@ TEST(DrawingDxfReaderTest, FuzzedInputIsReadOrRefusedCleanly) {
     EXPECT_GT(read, 0);
     EXPECT_GT(refused, 0);
 }
+
+TEST(DrawingDxfReaderTest, ReadsEveryVersionEzdxfWrites) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    TempDir dir;
+    const char* script = R"(
+import sys, ezdxf
+doc = ezdxf.new(sys.argv[1])
+msp = doc.modelspace()
+blk = doc.blocks.new("REPERE")
+blk.add_line((0, 0), (1, 0))
+msp.add_line((0, 0), (10, 5), dxfattribs={"layer": "AXES"})
+msp.add_text("Évry ✓ 测", dxfattribs={"height": 2, "insert": (1, 2)})
+msp.add_circle((3, 3), 1.5)
+msp.add_blockref("REPERE", (5, 5))
+doc.saveas(sys.argv[2])
+)";
+    for (const char* version : {"R12", "R2000", "R2010", "R2018"}) {
+        SCOPED_TRACE(version);
+        auto path = dir / (std::string(version) + ".dxf");
+        auto r = kst::test::RunPython(dir.Path(), script, std::string(version) + " '" + path.string() + "'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        std::unique_ptr<Database> db = DxfReader::Read(path);
+        EXPECT_EQ(KindsOf(*db, db->ModelSpaceId()),
+                  (std::vector<std::string>{"LINE", "TEXT", "CIRCLE", "INSERT"}));
+        auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+        ASSERT_EQ(ids.size(), 4u);
+        EXPECT_EQ(ids[0].Open<DbLine>()->Layer(), "AXES");
+        // Code page escapes (R12, R2000) and UTF-8 (2007 and later) give the same text.
+        EXPECT_EQ(ids[1].Open<DbText>()->TextString(), "Évry ✓ 测");
+        EXPECT_EQ(ids[3].Open<DbBlockReference>()->BlockTableRecord(), db->BlockId("REPERE"));
+    }
+}
