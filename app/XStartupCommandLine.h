@@ -1,8 +1,8 @@
 // The command line of the program as the start-up reads it.
 //
 // The program takes one text: the site to open, with the back-end switch
-// "/dwg" or "/dgn" anywhere in it. The switch is cut out before the rest is
-// taken as a path, so a site whose name holds the switch still opens.
+// "/dwg" or "/dgn" anywhere in it. The switch is cut out wherever it stands
+// (inside a path too) before the rest is taken as the site's path.
 #pragma once
 
 #include <cstdint>

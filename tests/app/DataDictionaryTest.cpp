@@ -1,0 +1,84 @@
+#include "app/CDataDictionary.h"
+#include "app/XGlobalTexts.h"
+
+#include "fieldbook/CVisee.h"
+#include "settings/XDico.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DataDictionaryTest, DetectionValidityBitsOfTheObservation) {
+    BuildDataDictionary();
+    CVisee visee;
+    visee.m_nDetectionBits = 0x10;
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("VISEE", &visee), 1);
+    XDicoVariable record;
+    XDicoValue value;
+    ASSERT_NE(dico.GetVariable("VISEE.ISPROFONDEUR", record), nullptr);
+    record.GetValue(value);
+    // The dictionary hands out the isolated bit: set is the bit's value.
+    EXPECT_EQ(value.m_nLong, 0x10);
+    ASSERT_NE(dico.GetVariable("VISEE.ISSIGNAL", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_nLong, 0);
+    visee.m_strAttrib[2] = "PDOP 1.2";
+    ASSERT_NE(dico.GetVariable("VISEE.ATTRIBC", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_strText, "PDOP 1.2");
+}
+
+TEST(DataDictionaryTest, BuildingTwiceKeepsOneRecordPerField) {
+    BuildDataDictionary();
+    const size_t visee = XDico::FindCategory("VISEE")->m_fields.size();
+    const size_t station = XDico::FindCategory("STATION")->m_fields.size();
+    BuildDataDictionary();
+    EXPECT_EQ(XDico::FindCategory("VISEE")->m_fields.size(), visee);
+    EXPECT_EQ(XDico::FindCategory("STATION")->m_fields.size(), station);
+    EXPECT_EQ(visee, 74u); // every field of the observation but its date
+    EXPECT_EQ(station, 21u);
+    // Unbound after the build: the samples are gone.
+    EXPECT_EQ(XDico::FindCategory("VISEE")->m_pInstance, nullptr);
+}
+
+TEST(DataDictionaryTest, DescriptionsInAnsiUpperCase) {
+    BuildDataDictionary();
+    auto description = [](const char* category, const char* field) {
+        XDicoCategory* c = XDico::FindCategory(category);
+        for (const auto& v : c->m_fields)
+            if (v->m_strName == std::string(category) + "." + field || v->m_strName == field)
+                return v->m_strDescription;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(description("VISEE", "AZ"), "ANGLE HORIZONTAL");
+    EXPECT_EQ(description("STATION", "HAUTEURST"), "HAUTEUR ELLIPSOÏDALE");
+    EXPECT_EQ(description("VISEE", "CAP"), "");
+    EXPECT_EQ(description("DOSSIER", "REFERENCE"), "RÉFÉRENCE DE L'ÉTUDE");
+    EXPECT_EQ(AnsiUpper("œuvre à ÿ"), "ŒUVRE À Ÿ");
+}
+
+TEST(DataDictionaryTest, GnssSecretsAreNotPublished) {
+    BuildDataDictionary();
+    XDicoCategory* gps = XDico::FindCategory("GPSPARAM");
+    ASSERT_NE(gps, nullptr);
+    bool login = false;
+    for (const auto& v : gps->m_fields) {
+        EXPECT_EQ(v->m_strName.find("PASSWORD"), std::string::npos) << v->m_strName;
+        EXPECT_EQ(v->m_strName.find("CODEPIN"), std::string::npos) << v->m_strName;
+        login = login || v->m_strName.find("GPSGPRSLOGIN") != std::string::npos;
+    }
+    EXPECT_TRUE(login);
+}
+
+TEST(GlobalTextsTest, TablesFromTheStringTable) {
+    LoadGlobalTexts();
+    EXPECT_EQ(CalculTypeNames[1], "Polygonale");
+    EXPECT_EQ(CalculTypeNames[16], "Calibration GPS");
+    EXPECT_EQ(CalculTypeNames[17], "");
+    EXPECT_EQ(ParityNames[4], "Espace");
+    EXPECT_EQ(HandshakeNames[0], "Enabble");
+    EXPECT_EQ(SideNames[2], "Gauche");
+}
+
+} // namespace

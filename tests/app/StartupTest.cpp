@@ -1,0 +1,334 @@
+#include "app/CFichierSwitchDlg.h"
+#include "app/CKestApp.h"
+#include "app/XAppRuntime.h"
+#include "app/XRecentFileList.h"
+#include "document/CKestDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/XDocTemplate.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
+#include "ui/XMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kArrows[] = {"flimpdroite.bmp", "flimpgauche.bmp", "flimpbas.bmp",
+                               "flimphaut.bmp",   "flimpZbas.bmp",   "flimpZhaut.bmp"};
+
+// A program folder with the stake-out arrows, fresh settings, and the
+// message boxes answered by the test.
+class StartupTest : public ::testing::Test {
+protected:
+    StartupTest() {
+        fs::create_directories(m_program / "Symb" / "view");
+        for (const char* f : kArrows)
+            fs::copy_file(fs::path(KST_TEST_DATA).parent_path().parent_path() / "app/data/Symb/view" / f,
+                          m_program / "Symb" / "view" / f);
+        setenv("KESTRANE_DATA_DIR", m_program.c_str(), 1);
+        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
+            m_messages.push_back(box.Text());
+            return m_answer;
+        });
+        m_site = (m_dir / "x.kst").string();
+        std::ofstream(m_site) << "### VISEES 1\n@@@\n### STATIONS 1\n@@@\n### CALCULS 1\n@@@\n";
+    }
+    ~StartupTest() override {
+        SetXMessageBoxResponder({});
+        unsetenv("KESTRANE_DATA_DIR");
+    }
+
+    // Starts with the start dialog scripted: each call returns the next
+    // answer (with its path), QUITTER once the script is used up.
+    bool Start(CKestApp& app, const std::string& commandLine) {
+        app.m_pRuntime = std::make_shared<XAppRuntime>();
+        app.m_pRuntime->m_startDialog = [this](std::string& path) {
+            ++m_dialogs;
+            if (m_script.empty()) return CFichierSwitchDlg::kIdQuit;
+            auto [result, chosen] = m_script.front();
+            m_script.erase(m_script.begin());
+            path = chosen;
+            return result;
+        };
+        return app.InitInstance(commandLine);
+    }
+
+    bool Shown(const std::string& text) const {
+        for (const std::string& m : m_messages)
+            if (m == text) return true;
+        return false;
+    }
+
+    kst::test::IsolatedUserFolders m_folders;
+    kst::test::TempDir m_dir;
+    fs::path m_program = m_dir / "program";
+    std::string m_site;
+    std::vector<std::string> m_messages;
+    int m_answer = 1;
+    int m_dialogs = 0;
+    std::vector<std::pair<int, std::string>> m_script;
+};
+
+struct OpenCase {
+    const char* name;
+    std::string (*line)(const std::string& site);
+    bool dwg;
+    bool opens;
+};
+
+class StartupOpenTest : public StartupTest, public ::testing::WithParamInterface<OpenCase> {};
+
+TEST_P(StartupOpenTest, BackEndAndSiteFromTheCommandLine) {
+    const OpenCase& c = GetParam();
+    CKestApp app;
+    ASSERT_TRUE(Start(app, c.line(m_site)));
+    EXPECT_EQ(app.IsDwgMode(), c.dwg);
+    EXPECT_EQ(app.m_pRuntime->Templates().at(6)->ViewClass(), c.dwg ? "CDwgViewer" : "CDgnViewer");
+    if (c.opens) {
+        ASSERT_NE(app.GetCurrentDocument(), nullptr);
+        EXPECT_EQ(app.GetCurrentDocument()->GetPathName(), m_site);
+        EXPECT_EQ(app.m_pRuntime->MainFrame()->windowTitle().toStdString(), "Application Quorvane - x.kst");
+    } else {
+        EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+    }
+    // With a file given the start dialog never shows, even when it opened nothing.
+    EXPECT_EQ(m_dialogs, 0);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, StartupOpenTest,
+    ::testing::Values(OpenCase{"DgnFirst", [](const std::string& s) { return "/dgn " + s; }, false, true},
+                      OpenCase{"DwgLast", [](const std::string& s) { return s + " /dwg"; }, true, true},
+                      OpenCase{"Quoted", [](const std::string& s) { return "\"" + s + "\""; }, true, true},
+                      OpenCase{"BothSwitches", [](const std::string&) { return std::string("/dgn /dwg"); },
+                               true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, NineTemplatesInTheirOrderAndTheBackEndStarted) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    std::vector<std::string> views;
+    for (const auto& t : app.m_pRuntime->Templates())
+        views.push_back(t->ViewClass());
+    EXPECT_EQ(views, (std::vector<std::string>{"CCarnetView", "CStationView", "CMetresView", "CVerifView",
+                                               "CCalculView", "CCodeView", "CDwgViewer", "CTantiemeView",
+                                               "CPadView"}));
+    EXPECT_EQ(app.m_pRuntime->Templates()[0]->GetDocString(3), "Kestrane (*.kst)");
+    EXPECT_EQ(app.m_pRuntime->Templates()[3]->GetDocString(3), "Osmerade (*.chg)");
+    XCadRuntime* cad = app.m_pRuntime->Cad();
+    EXPECT_NE(cad->Commands().Lookup("SELECT"), nullptr);
+    EXPECT_NE(cad->Commands().Lookup("VIEW"), nullptr);
+    EXPECT_TRUE(XCadRuntime::IsDatabaseClassRegistered("OdDbDatabaseDoc"));
+    app.ExitInstance();
+    EXPECT_FALSE(XCadRuntime::IsDatabaseClassRegistered("OdDbDatabaseDoc"));
+    EXPECT_EQ(cad->Commands().Count(), 0u);
+}
+
+TEST_F(StartupTest, DgnModeRegistersNoDwgCommand) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, "/dgn " + m_site));
+    EXPECT_EQ(app.m_pRuntime->Cad()->Commands().Count(), 0u);
+    EXPECT_TRUE(XCadRuntime::IsDatabaseClassRegistered("OdDgDatabaseDoc"));
+    EXPECT_FALSE(XCadRuntime::IsDatabaseClassRegistered("OdDbDatabaseDoc"));
+    app.ExitInstance();
+    EXPECT_FALSE(XCadRuntime::IsDatabaseClassRegistered("OdDgDatabaseDoc"));
+    // The mode chosen on the command line is kept for the next start.
+    std::string stored;
+    ReadKeyString(".\\Initialisation\\DGN\\ConfigurationDGN", stored, 16, "");
+    EXPECT_EQ(stored, "1");
+}
+
+TEST_F(StartupTest, MissingArrowEndsTheStartButTheSettingsReadAreWritten) {
+    fs::remove(m_program / "Symb" / "view" / "flimpZhaut.bmp");
+    CKestApp app;
+    EXPECT_FALSE(Start(app, m_site));
+    EXPECT_TRUE(Shown("Impossible d'initialiser le module d'implantation"));
+    EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+    app.ExitInstance();
+    std::string stored;
+    EXPECT_TRUE(ReadKeyString(".\\Initialisation\\Dessin\\DialogueOuverture", stored, 16, ""));
+    EXPECT_FALSE(XCadRuntime::IsDatabaseClassRegistered("OdDbDatabaseDoc"));
+}
+
+TEST_F(StartupTest, NoIconFolderEndsTheStartAndWritesNothing) {
+    // Neither the cache folder nor the temporary folder can hold one.
+    const fs::path blocker = m_dir / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    const char* savedTmp = std::getenv("TMPDIR");
+    const std::string tmp = savedTmp ? savedTmp : "";
+    setenv("XDG_CACHE_HOME", (blocker / "cache").c_str(), 1);
+    setenv("TMPDIR", (blocker / "tmp").c_str(), 1);
+    CKestApp app;
+    const bool started = Start(app, m_site);
+    if (savedTmp)
+        setenv("TMPDIR", tmp.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(
+        Shown("Répertoire local d'applications et répertoire temporaire introuvable, l'application ne "
+              "peut continuer."));
+    app.ExitInstance();
+    std::string stored;
+    EXPECT_FALSE(ReadKeyString(".\\Initialisation\\Dessin\\DialogueOuverture", stored, 16, ""));
+}
+
+TEST_F(StartupTest, NoUsersFileNoOperatorQuestion) {
+    CKestApp app;
+    bool asked = false;
+    app.m_userLoginDialog = [&](const std::vector<std::string>&, const std::string&) {
+        asked = true;
+        return std::optional<std::string>();
+    };
+    ASSERT_TRUE(Start(app, m_site));
+    EXPECT_FALSE(asked);
+    EXPECT_TRUE(m_messages.empty());
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, DecliningTheOperatorAsksAndNoEndsTheStart) {
+    std::ofstream(m_program / "users.ini") << "Dupont\r\nMartin\r\n";
+    CKestApp app;
+    int logins = 0;
+    app.m_userLoginDialog = [&](const std::vector<std::string>& names, const std::string&) {
+        ++logins;
+        EXPECT_EQ(names, (std::vector<std::string>{"Dupont", "Martin"}));
+        return std::optional<std::string>();
+    };
+    m_answer = 7; // No
+    EXPECT_FALSE(Start(app, m_site));
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(Shown("Vous devez obligatoirement sélectionner un utilisateur, Voulez vous continuer?"));
+    EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, YesAsksForTheOperatorAgain) {
+    std::ofstream(m_program / "users.ini") << "Dupont\n";
+    CKestApp app;
+    int logins = 0;
+    app.m_userLoginDialog = [&](const std::vector<std::string>&, const std::string&) {
+        return ++logins == 1 ? std::optional<std::string>() : std::optional<std::string>("Dupont");
+    };
+    m_answer = 6; // Yes
+    ASSERT_TRUE(Start(app, m_site));
+    EXPECT_EQ(logins, 2);
+    EXPECT_EQ(app.GetOperatorNames(), "Dupont");
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, VanishedRecentSiteBringsTheDialogBackAndQuitEnds) {
+    m_script = {{CFichierSwitchDlg::kIdRecent, (m_dir / "gone.kst").string()}};
+    CKestApp app;
+    ASSERT_TRUE(Start(app, ""));
+    EXPECT_EQ(m_dialogs, 2); // the recent site, then QUITTER
+    EXPECT_TRUE(app.m_pRuntime->m_bQuitRequested);
+    EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, RecentSitePickedOpensIt) {
+    m_script = {{CFichierSwitchDlg::kIdRecent, m_site}};
+    CKestApp app;
+    ASSERT_TRUE(Start(app, ""));
+    EXPECT_EQ(m_dialogs, 1);
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    EXPECT_EQ(app.GetCurrentDocument()->GetPathName(), m_site);
+    EXPECT_FALSE(app.m_pRuntime->m_bQuitRequested);
+    app.ExitInstance();
+    // The site is the first recent one at the next start.
+    XRecentFileList recent;
+    recent.ReadList();
+    ASSERT_EQ(recent.GetSize(), 1u);
+    EXPECT_EQ(recent[0], m_site);
+}
+
+TEST_F(StartupTest, CancelLeavesNoSiteAndDialogOffShowsNothing) {
+    m_script = {{2, ""}};
+    {
+        CKestApp app;
+        ASSERT_TRUE(Start(app, ""));
+        EXPECT_EQ(m_dialogs, 1);
+        EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+        app.ExitInstance();
+    }
+    WriteKeyString(".\\Initialisation\\Dessin\\DialogueOuverture", "0");
+    CKestApp app;
+    ASSERT_TRUE(Start(app, ""));
+    EXPECT_EQ(m_dialogs, 1);
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, IdleWorkAsksTheReactorsThenTheFrameworkThenTheReports) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    struct Counting : XAppReactor {
+        int calls = 0;
+        CKestApp* app = nullptr;
+        Counting* added = nullptr;
+        void OnIdle() override {
+            ++calls;
+            // A reactor added during the walk hears of the same idle time.
+            if (added) {
+                app->AddAppReactor(added);
+                added = nullptr;
+            }
+        }
+    } first, second;
+    first.app = &app;
+    first.added = &second;
+    app.AddAppReactor(&first);
+    int reports = 0;
+    bool frameworkBusy = true;
+    app.m_pRuntime->m_frameworkIdle = [&](int) { return frameworkBusy; };
+    app.m_pRuntime->m_reportIdleStep = [&] { return ++reports < 2; };
+
+    EXPECT_TRUE(app.OnIdle(0));
+    EXPECT_EQ(first.calls, 1);
+    EXPECT_EQ(second.calls, 1);
+    EXPECT_EQ(reports, 0); // the framework still wants time: no report yet
+    frameworkBusy = false;
+    EXPECT_TRUE(app.OnIdle(1));
+    EXPECT_FALSE(app.OnIdle(2));
+    EXPECT_EQ(reports, 2);
+    app.RemoveAppReactor(&first);
+    app.RemoveAppReactor(&second);
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, ProgressShowsTextAndPercentAndEscapeYesBreaks) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    XCadRuntime* cad = app.m_pRuntime->Cad();
+    XProgressMeter* meter = cad->NewProgressMeter();
+    ASSERT_NE(meter, nullptr);
+    meter->Start("Chargement");
+    meter->SetLimit(4);
+    meter->MeterProgress();
+    EXPECT_EQ(app.m_pRuntime->MainFrame()->PaneText(0), "Chargement 0");
+
+    CMainFrame* frame = app.m_pRuntime->MainFrame();
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(frame, &release);
+    m_answer = 7;
+    meter->MeterProgress(); // No: goes on
+    EXPECT_EQ(frame->PaneText(0), "Chargement 25");
+    QCoreApplication::sendEvent(frame, &release);
+    m_answer = 6;
+    EXPECT_THROW(meter->MeterProgress(), XUserBreak);
+    EXPECT_TRUE(Shown("Are you sure you want to terminate\nChargement ?"));
+    app.ExitInstance();
+}
+
+} // namespace
