@@ -1,4 +1,4 @@
-#include "surfaces/CDialogSaisieCString.h"
+#include "surfaces/ui/CDialogSaisieCString.h"
 
 #include "platform/gui/Controls.h"
 

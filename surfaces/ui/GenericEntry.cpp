@@ -1,7 +1,7 @@
-#include "surfaces/GenericEntry.h"
+#include "surfaces/ui/GenericEntry.h"
 
-#include "surfaces/CDialogSaisie.h"
-#include "surfaces/CDialogSaisieCString.h"
+#include "surfaces/ui/CDialogSaisie.h"
+#include "surfaces/ui/CDialogSaisieCString.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "surfaces/CDialogSaisie.h"
+#include "surfaces/ui/CDialogSaisie.h"
 
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
