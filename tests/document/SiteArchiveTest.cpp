@@ -228,3 +228,27 @@ TEST_F(SiteArchiveTest, BackupAndCompanionNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SiteArchiveTest, SaveAsCopiesTheCompanionDrawingAndMakesNoBackup) {
+    CKestDoc doc;
+    FillSite(doc, 1);
+    std::filesystem::path a = dir / "A.kst", b = dir / "B.kst";
+    doc.SetPathName(a.string());
+    ASSERT_TRUE(doc.OnSaveDocument(a.string()));
+    std::ofstream(dir / "A-fdp.dxf") << "0\nEOF\n";
+    ASSERT_TRUE(doc.OnSaveDocument(b.string()));
+    EXPECT_EQ(doc.GetPathName(), b.string());
+    EXPECT_EQ(ReadFile(dir / "B-fdp.dxf"), "0\nEOF\n");
+    EXPECT_EQ(doc.m_fondsDePlan.Find(0)->m_strPath, (dir / "B-fdp.dxf").string());
+    EXPECT_FALSE(std::filesystem::exists(dir / "B.sav"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "A.sav"));
+    // In DGN mode the drawings differ in kind: nothing is copied.
+    app.dwgMode = false;
+    ASSERT_TRUE(doc.OnSaveDocument((dir / "C.kst").string()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "C-fdp.dgn"));
+    EXPECT_EQ(doc.m_fondsDePlan.Find(0)->m_strPath, (dir / "C-fdp.dgn").string());
+}
+
+} // namespace
