@@ -411,6 +411,8 @@ void FormatNombre::FormatText(double v, std::string& out, unsigned& colour, bool
     };
     const std::string& pattern = sec->pattern;
     for (size_t i = 0; i < pattern.size();) {
+        // Quoted text, markers and escapes print as in the other formats.
+        if (PrintCommonElement(pattern, i, out)) continue;
         const char c = pattern[i];
         if (IsPlaceholder(c) || c == '.') {
             if (pos < digits.size() && digits[pos] == '-') {
@@ -458,22 +460,6 @@ void FormatNombre::FormatText(double v, std::string& out, unsigned& colour, bool
                 --P;
             }
             ++i;
-        } else if (c == '"') {
-            for (++i; i < pattern.size() && pattern[i] != '"'; ++i) {
-                if (pattern[i] == '\\' && i + 1 < pattern.size()) ++i;
-                out += pattern[i];
-            }
-            ++i;
-        } else if (c == kFillMarker || c == kBlankMarker) {
-            const size_t n = i + 1 < pattern.size() ? CharLength(pattern, i + 1) : 0;
-            out += pattern.substr(i, 1 + n);
-            i += 1 + n;
-        } else if (c == '\\' || c == '*' || c == '_') {
-            // A marker at the very end has nothing to print.
-            if (i + 1 >= pattern.size()) break;
-            const size_t n = CharLength(pattern, i + 1);
-            out += pattern.substr(i + 1, n);
-            i += 1 + n;
         } else if (c == '+') {
             out += loc.plus;
             ++i;
