@@ -156,11 +156,12 @@ public:
         std::string n = SpaceName(name);
         ObjectId id = m_db->BlockId(n);
         if (id.IsNull()) {
+            // Neither declared in the block table nor defined yet: it must be
+            // defined further on.
             id = AddRecord(m_db->BlockTableId(), std::make_unique<BlockTableRecord>(), n);
             m_autoMade.insert(id.GetHandle());
-        }
-        if (!m_blocksDefined.count(id.GetHandle()) && !m_blockFirstUse.count(id.GetHandle()))
             m_blockFirstUse.emplace(id.GetHandle(), line);
+        }
         return id;
     }
 

@@ -192,6 +192,15 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
     }
 }
 
+TEST(DrawingDxfReaderTest, DeclaredBlockWithoutDefinitionIsEmpty) {
+    const char* text =
+        "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nBLOCK_RECORD\n0\nBLOCK_RECORD\n2\nVIDE\n0\nENDTAB\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nVIDE\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+    std::unique_ptr<Database> db = DxfReader::ReadFromString(text);
+    ASSERT_FALSE(db->BlockId("VIDE").IsNull());
+    EXPECT_EQ(db->Open<BlockTableRecord>(db->BlockId("VIDE"))->EntityCount(), 0u);
+}
+
 TEST(DrawingDxfReaderTest, MissingFileIsAFileError) {
     TempDir dir;
     try {
