@@ -1,6 +1,6 @@
 // Writes a database as an ASCII DXF file.
 //
-// Two forms: AutoCAD 2000 (AC1015), which keeps every table, block, entity
+// Two forms: the 2000 form (AC1015), which keeps every table, block, entity
 // and object of the database, and R12 (AC1009) for the exports that ask for
 // it, where the kinds that R12 lacks are written as the standard primitives
 // of their drawing. Objects of our own classes are written as their standard
