@@ -68,6 +68,10 @@ int ParseCommonElement(std::string_view def, size_t& i, XPatternState& state);
 // Prints the shared element at pattern[i] (quoted text, markers, escapes)
 // and advances i; false when the character is none of them.
 bool PrintCommonElement(std::string_view pattern, size_t& i, std::string& out);
+// Writes the shared element at pattern[i] back in its definition form
+// (quoted text, "*c", "_c", escapes) and advances i; false when the
+// character is none of them.
+bool DefineCommonElement(std::string_view pattern, size_t& i, std::string& out);
 // The definition form of a compiled pattern's markers ("*c", "_c").
 std::string PatternDefinition(std::string_view pattern, char keyword, std::string_view keywordText);
 // The stored definition that a definition names: "Standard" (any case) the

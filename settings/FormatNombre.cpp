@@ -498,22 +498,8 @@ bool FormatNombre::GetDefinition(std::string& out) const {
         bool beforePoint = true;
         const int total = s.integers + s.decimals;
         for (size_t i = 0; i < s.pattern.size();) {
+            if (DefineCommonElement(s.pattern, i, out)) continue;
             const char c = s.pattern[i];
-            if (c == '"') {
-                size_t j = i + 1;
-                while (j < s.pattern.size() && s.pattern[j] != '"')
-                    j += s.pattern[j] == '\\' && j + 1 < s.pattern.size() ? 2 : 1;
-                out += s.pattern.substr(i, j + 1 - i);
-                i = j + 1;
-                continue;
-            }
-            if (c == kFillMarker || c == kBlankMarker || c == '\\') {
-                const size_t n = i + 1 < s.pattern.size() ? CharLength(s.pattern, i + 1) : 0;
-                out += c == kFillMarker ? '*' : (c == kBlankMarker ? '_' : '\\');
-                out += s.pattern.substr(i + 1, n);
-                i += 1 + n;
-                continue;
-            }
             if (c == 'S' && s.standard) {
                 out += "Standard";
                 ++i;

@@ -86,20 +86,30 @@ bool PrintCommonElement(std::string_view pattern, size_t& i, std::string& out) {
     return false;
 }
 
+bool DefineCommonElement(std::string_view pattern, size_t& i, std::string& out) {
+    const char c = pattern[i];
+    if (c == '"') {
+        const size_t j = QuoteEnd(pattern, i);
+        out += pattern.substr(i, j + 1 - i);
+        i = j + 1;
+        return true;
+    }
+    if (c == kFillMarker || c == kBlankMarker || c == '\\') {
+        const size_t n = i + 1 < pattern.size() ? CharLength(pattern, i + 1) : 0;
+        out += c == kFillMarker ? '*' : (c == kBlankMarker ? '_' : '\\');
+        out += pattern.substr(i + 1, n);
+        i += 1 + n;
+        return true;
+    }
+    return false;
+}
+
 std::string PatternDefinition(std::string_view pattern, char keyword, std::string_view keywordText) {
     std::string out;
     for (size_t i = 0; i < pattern.size();) {
+        if (DefineCommonElement(pattern, i, out)) continue;
         const char c = pattern[i];
-        if (c == '"') {
-            const size_t j = QuoteEnd(pattern, i);
-            out += pattern.substr(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == kFillMarker || c == kBlankMarker || c == '\\') {
-            const size_t n = i + 1 < pattern.size() ? CharLength(pattern, i + 1) : 0;
-            out += c == kFillMarker ? '*' : (c == kBlankMarker ? '_' : '\\');
-            out += pattern.substr(i + 1, n);
-            i += 1 + n;
-        } else if (c == keyword) {
+        if (c == keyword) {
             out += keywordText;
             ++i;
         } else {
