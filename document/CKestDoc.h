@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,16 @@ public:
     // "Erreur lors de l'écriture du fichier" and keeps the document marked
     // modified.
     virtual bool OnSaveDocument(const std::string& path);
+    // Asked before the contents are given up (new site, open, exit): offers
+    // to save the codification and the site when they changed. False when
+    // the user cancelled or a save failed.
+    virtual bool SaveModified();
+    // Where a site without a usable path is saved: asks the user for a name
+    // (the frame installs it); none answers "no name".
+    std::function<std::optional<std::string>()> m_askSavePath;
+    // Saves the loaded codification (the codification installs it).
+    std::function<bool()> m_saveCodification;
+
     // Test seam: called with the bytes written so far while the temporary
     // file is written; lets a test stop the writer at a chosen byte.
     std::function<void(std::size_t)> m_saveProgress;

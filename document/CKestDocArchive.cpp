@@ -422,3 +422,34 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
     m_nAutoSaveCount = 0;
     return true;
 }
+
+bool CKestDoc::SaveModified() {
+    constexpr unsigned int kYesNoCancelQuestion = 3 | 32;
+    constexpr int kIdCancel = 2, kIdYes = 6;
+    XAppServices* app = GetAppServices();
+    auto ask = [&](const std::string& text) {
+        return app ? app->ShowMessage(text, kYesNoCancelQuestion) : kIdCancel;
+    };
+    if (m_bCodificationModified) {
+        int answer = ask(platform::text::Format(GetString(54146).c_str(), GetCodificationName().c_str()));
+        if (answer == kIdCancel) return false;
+        if (answer == kIdYes && !(m_saveCodification && m_saveCodification())) return false;
+    }
+    if (m_bDataModified) {
+        int answer = ask(platform::text::Format(GetString(54148).c_str(), m_strPathName.c_str()));
+        if (answer == kIdCancel) return false;
+        if (answer == kIdYes) {
+            // The current path when that file can be read and written (or
+            // does not exist yet), else a name asked of the user.
+            std::string path = m_strPathName;
+            if (path.empty() ||
+                (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), R_OK | W_OK) != 0)) {
+                std::optional<std::string> chosen = m_askSavePath ? m_askSavePath() : std::nullopt;
+                if (!chosen) return false;
+                path = *chosen;
+            }
+            if (!OnSaveDocument(path)) return false;
+        }
+    }
+    return true;
+}

@@ -252,3 +252,35 @@ TEST_F(SiteArchiveTest, SaveAsCopiesTheCompanionDrawingAndMakesNoBackup) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SiteArchiveTest, SaveModifiedAsksOnlyForWhatChanged) {
+    CKestDoc doc;
+    EXPECT_TRUE(doc.SaveModified()); // nothing changed: nothing asked
+    EXPECT_TRUE(app.messages.empty());
+    FillSite(doc, 1);
+    std::string path = (dir / "Rue.kst").string();
+    doc.SetPathName(path);
+    app.answer = 2; // Cancel
+    EXPECT_FALSE(doc.SaveModified());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Voulez vous l'enregistrer " + path + "?");
+    EXPECT_EQ(app.types[0], 35u);
+    app.answer = 7; // No: given up without saving
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_FALSE(std::filesystem::exists(path));
+    app.answer = 6; // Yes: saved to its path
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_FALSE(doc.m_bDataModified);
+    // A site without a path asks for a name; none given, nothing is given up.
+    CKestDoc unnamed;
+    FillSite(unnamed, 1);
+    EXPECT_FALSE(unnamed.SaveModified());
+    unnamed.m_askSavePath = [&] { return std::optional<std::string>((dir / "Nouveau.kst").string()); };
+    EXPECT_TRUE(unnamed.SaveModified());
+    EXPECT_TRUE(std::filesystem::exists(dir / "Nouveau.kst"));
+}
+
+} // namespace
