@@ -13,6 +13,7 @@
 #include "settings/RegFileImport.h"
 #include "settings/Texts.h"
 #include "settings/XColourNames.h"
+#include "settings/XFormatStore.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/CustomControls.h"
@@ -143,9 +144,11 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return false;
     }
 
-    // 12, 13. Thread id for the progress meter; four recent sites.
+    // 12, 13. Thread id for the progress meter; four recent sites; the
+    // standard display formats that are missing.
     m_uiThreadId = std::this_thread::get_id();
     rt.m_recent.ReadList();
+    CreateBuiltInFormats();
 
     // 16, 17. Templates, custom controls, the program's own dialogs.
     rt.RegisterTemplates(m_bDwgMode);

@@ -110,6 +110,9 @@ void XAppRuntime::OnFileNew(CKestApp& app) {
     if (!doc->OnNewDocument()) return;
     doc->SetPathName(*path);
     doc->LoadTolerances();
+    // The new site's first usage record, made now, in the operators' name.
+    doc->m_pCurStatistique = doc->m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
+    doc->m_pCurStatistique->m_strUser = app.GetOperatorNames();
     m_pDoc = std::move(doc);
     app.SetCurrentDocument(m_pDoc.get());
     ShowFirstView(m_pDoc.get());

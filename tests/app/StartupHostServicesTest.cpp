@@ -1,6 +1,10 @@
+#include "app/CKestApp.h"
 #include "app/XCadHostServices.h"
 #include "app/XCadRuntime.h"
 #include "app/XCommandServices.h"
+
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +154,47 @@ TEST(DatabaseClassTest, TwiceIsAnErrorAndSoIsRemovingAnUnknownOne) {
     } catch (const XCadError& e) {
         EXPECT_EQ(e.Code(), kCadErrorNotRegistered);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(CadRuntimeTest, DwgDefaultsWithoutProfileValues) {
+    kst::test::IsolatedUserFolders folders;
+    CKestApp app;
+    app.m_bDiscardBackFaces = 0;
+    app.m_bUseGsModel = 0;
+    XCadRuntime cad(true);
+    cad.Start(app);
+    EXPECT_EQ(app.m_bDiscardBackFaces, 1);
+    EXPECT_EQ(app.m_bBlocksCache, 0);
+    EXPECT_EQ(app.m_bUseGsModel, 1);
+    EXPECT_EQ(app.m_bSoftwareHlr, 0);
+    EXPECT_EQ(app.m_nBackgroundColour, 0);
+    EXPECT_EQ(app.GetRecentGsModule(), "VuvIvovavU.txv");
+    EXPECT_EQ(cad.Stop(), "");
+}
+
+TEST(CadRuntimeTest, DgnHostVariablesFromTheProfile) {
+    kst::test::IsolatedUserFolders folders;
+    WriteKeyString(CKestApp::ProfilePath("RegVars", "MS_FONTPATH"), ";/fonts/a;  ;/fonts/b;");
+    WriteKeyString(CKestApp::ProfilePath("RegVars", "DG_GRIPSIZE"), "9");
+    WriteKeyString(CKestApp::ProfilePath("options", "UseMTLoading"), "0");
+    WriteKeyString(CKestApp::ProfilePath("options", "UseMTRendering"), "1");
+    CKestApp app;
+    XCadRuntime cad(false);
+    cad.Start(app);
+    EXPECT_EQ(cad.m_dgnLists["MS_FONTPATH"], (std::vector<std::string>{"/fonts/a", "", "/fonts/b"}));
+    EXPECT_EQ(cad.m_dgnNumbers["DG_GRIPSIZE"], 9);
+    EXPECT_EQ(cad.m_dgnNumbers["DG_GRIPCOLOR"], 119);
+    EXPECT_EQ(cad.m_dgnNumbers["DG_PROCESSTAGASSOC"], 1);
+    // An empty entry leaves the host's own value.
+    EXPECT_EQ(cad.m_dgnTexts.count("MS_RSRC"), 0u);
+    EXPECT_FALSE(cad.m_bMtLoading);
+    EXPECT_TRUE(cad.m_bMtRendering);
+    EXPECT_EQ(cad.Commands().Lookup("SELECT"), nullptr);
+    EXPECT_EQ(cad.Stop(), "");
 }
 
 } // namespace

@@ -50,7 +50,7 @@ protected:
     // Starts with the start dialog scripted: each call returns the next
     // answer (with its path), QUITTER once the script is used up.
     bool Start(CKestApp& app, const std::string& commandLine) {
-        app.m_pRuntime = std::make_shared<XAppRuntime>();
+        if (!app.m_pRuntime) app.m_pRuntime = std::make_shared<XAppRuntime>();
         app.m_pRuntime->m_startDialog = [this](std::string& path) {
             ++m_dialogs;
             if (m_script.empty()) return CFichierSwitchDlg::kIdQuit;
@@ -252,6 +252,38 @@ TEST_F(StartupTest, RecentSitePickedOpensIt) {
     recent.ReadList();
     ASSERT_EQ(recent.GetSize(), 1u);
     EXPECT_EQ(recent[0], m_site);
+}
+
+TEST_F(StartupTest, CreateAndOpenButtonsRunFileNewAndFileOpen) {
+    const std::string created = (m_dir / "Neuf.kst").string();
+    {
+        m_script = {{CFichierSwitchDlg::kIdCreate, ""}};
+        CKestApp app;
+        app.m_pRuntime = std::make_shared<XAppRuntime>();
+        app.m_pRuntime->m_newFileDialog = [&] { return std::optional<std::string>(created); };
+        app.m_strOperateurs = "Dupont";
+        ASSERT_TRUE(Start(app, ""));
+        EXPECT_EQ(m_dialogs, 1);
+        ASSERT_NE(app.GetCurrentDocument(), nullptr);
+        EXPECT_EQ(app.GetCurrentDocument()->GetPathName(), created);
+        ASSERT_NE(app.GetCurrentDocument()->m_pCurStatistique, nullptr);
+        EXPECT_EQ(app.GetCurrentDocument()->m_pCurStatistique->m_strUser, "Dupont");
+        app.ExitInstance();
+    }
+    // Open: the file dialog's Cancel brings the start dialog back.
+    m_dialogs = 0;
+    m_script = {{CFichierSwitchDlg::kIdOpen, ""}, {CFichierSwitchDlg::kIdOpen, ""}};
+    CKestApp app;
+    app.m_pRuntime = std::make_shared<XAppRuntime>();
+    int asked = 0;
+    app.m_pRuntime->m_openFileDialog = [&] {
+        return ++asked == 1 ? std::optional<std::string>() : std::optional<std::string>(m_site);
+    };
+    ASSERT_TRUE(Start(app, ""));
+    EXPECT_EQ(m_dialogs, 2);
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    EXPECT_EQ(app.GetCurrentDocument()->GetPathName(), m_site);
+    app.ExitInstance();
 }
 
 TEST_F(StartupTest, CancelLeavesNoSiteAndDialogOffShowsNothing) {
