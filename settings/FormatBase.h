@@ -54,6 +54,12 @@ size_t CharLength(std::string_view text, size_t pos);
 void DrawFormattedText(QPainter& dc, const QRect& rect, std::string_view text, unsigned colourCode,
                        bool leftAligned, QPainter* measure);
 
+// Quoted text, the "*" fill, the "_" blank or the "\" escape at def[i] into
+// pattern, advancing i; star tells whether a fill was read already (a second
+// one is invalid). Returns 1 when it read one, 0 when the character is none of
+// them, -1 when the definition is invalid.
+int ParseTextElement(std::string_view def, size_t& i, std::string& pattern, bool& star);
+
 // The elements that the date, time and text languages share: quoted text,
 // "\" escapes, "_" blanks, one "*" fill, "[colour]", "<" and ">". Reads one
 // at def[i] into the pattern and advances i. Returns 1 when it read one, 0

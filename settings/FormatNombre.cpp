@@ -222,27 +222,8 @@ bool FormatNombre::Parse(std::string_view definition) {
                    c == 'F') {
             sec->pattern += c;
             ++i;
-        } else if (c == '*' || c == '_' || c == '\\') {
-            if (c == '*') {
-                if (star) return false;
-                star = true;
-            }
-            if (i + 1 >= def.size()) {
-                sec->pattern += c; // trailing: nothing to print
-                ++i;
-                continue;
-            }
-            const size_t n = CharLength(def, i + 1);
-            sec->pattern += c == '*' ? kFillMarker : (c == '_' ? kBlankMarker : '\\');
-            sec->pattern += def.substr(i + 1, n);
-            i += 1 + n;
-        } else if (c == '"') {
-            size_t j = i + 1;
-            while (j < def.size() && def[j] != '"')
-                j += def[j] == '\\' && j + 1 < def.size() ? 2 : 1;
-            if (j >= def.size()) return false;
-            sec->pattern += def.substr(i, j + 1 - i);
-            i = j + 1;
+        } else if (const int r = ParseTextElement(def, i, sec->pattern, star); r != 0) {
+            if (r < 0) return false;
         } else if (c == '<' || c == '>') {
             sec->left = c == '<';
             ++i;

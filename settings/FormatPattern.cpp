@@ -13,13 +13,13 @@ size_t QuoteEnd(std::string_view s, size_t i) {
 }
 } // namespace
 
-int ParseCommonElement(std::string_view def, size_t& i, XPatternState& st) {
+int ParseTextElement(std::string_view def, size_t& i, std::string& pattern, bool& star) {
     const char c = def[i];
     switch (c) {
     case '"': {
         const size_t j = QuoteEnd(def, i);
         if (j >= def.size()) return -1;
-        st.pattern += def.substr(i, j + 1 - i);
+        pattern += def.substr(i, j + 1 - i);
         i = j + 1;
         return 1;
     }
@@ -27,20 +27,29 @@ int ParseCommonElement(std::string_view def, size_t& i, XPatternState& st) {
     case '_':
     case '\\': {
         if (c == '*') {
-            if (st.star) return -1;
-            st.star = true;
+            if (star) return -1;
+            star = true;
         }
         if (i + 1 >= def.size()) {
-            st.pattern += c; // trailing: nothing to print
+            pattern += c; // trailing: nothing to print
             ++i;
             return 1;
         }
         const size_t n = CharLength(def, i + 1);
-        st.pattern += c == '*' ? kFillMarker : (c == '_' ? kBlankMarker : '\\');
-        st.pattern += def.substr(i + 1, n);
+        pattern += c == '*' ? kFillMarker : (c == '_' ? kBlankMarker : '\\');
+        pattern += def.substr(i + 1, n);
         i += 1 + n;
         return 1;
     }
+    default:
+        return 0;
+    }
+}
+
+int ParseCommonElement(std::string_view def, size_t& i, XPatternState& st) {
+    if (const int r = ParseTextElement(def, i, st.pattern, st.star); r != 0) return r;
+    const char c = def[i];
+    switch (c) {
     case '[': {
         const size_t close = def.find(']', i + 1);
         if (close == std::string_view::npos) return -1;
