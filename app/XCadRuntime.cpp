@@ -1,6 +1,7 @@
 #include "app/XCadRuntime.h"
 
 #include "app/CKestApp.h"
+#include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 
 #include <algorithm>
@@ -25,15 +26,6 @@ std::int32_t ProfileInt(const std::string& section, const std::string& entry, st
     std::string value;
     if (!ReadKeyString(CKestApp::ProfilePath(section, entry), value, 64, "") || value.empty()) return def;
     return static_cast<std::int32_t>(std::strtol(value.c_str(), nullptr, 10));
-}
-
-std::string Trim(const std::string& s) {
-    size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
-        ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
-        --b;
-    return s.substr(a, b - a);
 }
 
 enum class VarKind { Boolean, Integer, List, Path, Text };
@@ -80,7 +72,7 @@ std::vector<std::string> SplitToStringArray(const std::string& text) {
         const size_t end = text.find(';', start);
         const std::string piece =
             text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!piece.empty()) pieces.push_back(Trim(piece));
+        if (!piece.empty()) pieces.emplace_back(platform::text::Trim(piece));
         if (end == std::string::npos) break;
         start = end + 1;
     }

@@ -1,20 +1,13 @@
 #include "app/XStartupCommandLine.h"
 
+#include "platform/text/Text.h"
+
 #include <cctype>
 
 namespace {
 
 bool IsBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string Trim(const std::string& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && IsBlank(text[first]))
-        ++first;
-    while (last > first && IsBlank(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
 }
 
 } // namespace
@@ -44,7 +37,7 @@ bool TakeBackEndSwitch(std::string& commandLine, std::int16_t& dgnSetting) {
     }
     if (at == std::string::npos) return false;
     dgnSetting = setting;
-    commandLine = Trim(commandLine.substr(0, at) + commandLine.substr(at + 4));
+    commandLine = std::string(platform::text::Trim(commandLine.substr(0, at) + commandLine.substr(at + 4)));
     return true;
 }
 
