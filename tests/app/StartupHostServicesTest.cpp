@@ -98,7 +98,7 @@ TEST_F(FindFileTest, WithoutTheOtherProgramEveryLookupIsEmpty) {
     EXPECT_TRUE(m_tried.empty());
 }
 
-TEST(FileDialogTest, CancelStopsTheCommand) {
+TEST(HostFileDialogTest, CancelStopsTheCommand) {
     XCadHostServices host;
     host.m_fileDialogImpl = [](int, const std::string&, const std::string&, const std::string&,
                                const std::string&) { return std::optional<std::string>(); };
