@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 
 #include "document/CadFormatVersion.h"
+#include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
@@ -26,19 +27,13 @@ using platform::ArchiveError;
 
 namespace {
 
-constexpr unsigned int kIconInformation = 64;
-
-void Tell(const std::string& text) {
-    if (XAppServices* app = GetAppServices())
-        app->ShowMessage(text, kIconInformation);
-    else
-        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
-}
-
+using kst::document::FillText;
+using kst::document::TellUser;
 XGeneralOptions& Options() {
-    static XGeneralOptions defaults;
-    XAppServices* app = GetAppServices();
-    return app ? app->GetOptions() : defaults;
+    return kst::document::DocumentOptions();
+}
+void Tell(const std::string& text) {
+    TellUser(text);
 }
 
 // Collections whose classes come with other parts of the program: stored
@@ -340,8 +335,7 @@ bool CKestDoc::ReadSiteFile(const std::string& path) {
     } catch (const ArchiveError& e) {
         std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
         // The version refusal has told the user already.
-        if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion)
-            Tell(platform::text::Format(GetString(54166).c_str(), path.c_str()));
+        if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion) Tell(FillText(GetString(54166), {path}));
     }
     DeleteContents();
     m_header = CHeader();
@@ -431,12 +425,12 @@ bool CKestDoc::SaveModified() {
         return app ? app->ShowMessage(text, kYesNoCancelQuestion) : kIdCancel;
     };
     if (m_bCodificationModified) {
-        int answer = ask(platform::text::Format(GetString(54146).c_str(), GetCodificationName().c_str()));
+        int answer = ask(FillText(GetString(54146), {GetCodificationName()}));
         if (answer == kIdCancel) return false;
         if (answer == kIdYes && !(m_saveCodification && m_saveCodification())) return false;
     }
     if (m_bDataModified) {
-        int answer = ask(platform::text::Format(GetString(54148).c_str(), m_strPathName.c_str()));
+        int answer = ask(FillText(GetString(54148), {m_strPathName}));
         if (answer == kIdCancel) return false;
         if (answer == kIdYes) {
             // The current path when that file can be read and written (or

@@ -1,6 +1,7 @@
 // Filing observations and stations into the survey document.
 #include "document/CKestDoc.h"
 
+#include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
@@ -9,18 +10,13 @@
 
 namespace {
 
-constexpr unsigned int kIconQuestion = 36;
 constexpr int kIdYes = 6;
 
 XGeneralOptions& Options() {
-    static XGeneralOptions defaults;
-    XAppServices* app = GetAppServices();
-    return app ? app->GetOptions() : defaults;
+    return kst::document::DocumentOptions();
 }
-
 int Ask(const std::string& text) {
-    XAppServices* app = GetAppServices();
-    return app ? app->ShowMessage(text, kIconQuestion) : 7;
+    return kst::document::TellUser(text, kst::document::kIconQuestionYesNo);
 }
 
 bool IsKnownInPlan(const CVisee& v) {

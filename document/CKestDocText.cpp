@@ -2,7 +2,7 @@
 // observations, stations and computations, in Windows-1252.
 #include "document/CKestDoc.h"
 
-#include "document/XAppServices.h"
+#include "document/DocumentMessages.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -13,17 +13,15 @@
 
 namespace {
 
-constexpr unsigned int kIconError = 16;
-constexpr unsigned int kIconInformation = 64;
+using kst::document::FillText;
+using kst::document::kIconError;
+using kst::document::kIconInformation;
 // The form's line buffer: a longer line is read as several lines, and no
 // record longer than this is written.
 constexpr std::size_t kLineBuffer = 512;
 
 void Tell(const std::string& text, unsigned int icon) {
-    if (XAppServices* app = GetAppServices())
-        app->ShowMessage(text, icon);
-    else
-        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+    kst::document::TellUser(text, icon);
 }
 
 // Lines as a 512-byte line buffer reads them, converted to the program's text.
@@ -64,8 +62,7 @@ int CKestDoc::ReadWriteText(const std::string& path, int mode) {
         auto record = [&](std::string line) {
             std::string bytes = platform::text::ToCp1252(line);
             if (bytes.size() > kLineBuffer - 1) {
-                Tell(platform::text::Format(GetString(54168).c_str(), line.substr(0, 60).c_str()),
-                     kIconInformation);
+                Tell(FillText(GetString(54168), {line.substr(0, 60)}), kIconInformation);
                 refused = true;
                 return;
             }
@@ -101,8 +98,7 @@ int CKestDoc::ReadWriteText(const std::string& path, int mode) {
     LineReader lines(in);
     std::string line;
     auto fail = [&](unsigned id, unsigned icon) {
-        Tell(id == 53457 ? platform::text::Format(GetString(id).c_str(), lines.Count()) : GetString(id),
-             icon);
+        Tell(id == 53457 ? FillText(GetString(id), {std::to_string(lines.Count())}) : GetString(id), icon);
         return 0;
     };
     auto seek = [&](const char* prefix) {

@@ -90,3 +90,18 @@ TEST_F(ToleranceChecksTest, DocumentLoadsTheSetOfItsClass) {
 }
 
 } // namespace
+
+#include "document/DocumentMessages.h"
+
+namespace {
+
+TEST(DocumentMessagesTest, TableTextsAreFilledNotFormatted) {
+    using kst::document::FillText;
+    EXPECT_EQ(FillText("Ligne %d: %s", {"12", "P1"}), "Ligne 12: P1");
+    EXPECT_EQ(FillText("%lf < %lf", {"0.120000", "0.130000"}), "0.120000 < 0.130000");
+    // More markers than values: the rest stays; other markers are text.
+    EXPECT_EQ(FillText("%s %s %n %x 100%", {"a"}), "a %s %n %x 100%");
+    EXPECT_EQ(FillText("", {"a"}), "");
+}
+
+} // namespace

@@ -1,0 +1,32 @@
+// What the document's operations share to speak to the user: the message
+// box of the application (or the log when there is none yet), the filling
+// of table texts with their values, and the application's options.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+struct XGeneralOptions;
+
+namespace kst::document {
+
+inline constexpr unsigned int kIconError = 16;
+inline constexpr unsigned int kIconQuestionYesNo = 36;
+inline constexpr unsigned int kIconInformation = 64;
+
+// The answer of the box (1 OK, 2 Cancel, 6 Yes, 7 No); without an
+// application the text is logged and a question answered No (Cancel for a
+// three-way one).
+int TellUser(const std::string& text, unsigned int type = kIconInformation);
+
+// Replaces the "%s", "%d" and "%lf" markers of a string-table text, in
+// order, by the given values (already written as text). A translated text
+// is data: a marker beyond the values stays as it is and nothing else of
+// the text is read as a format.
+std::string FillText(const std::string& text, std::initializer_list<std::string> values);
+
+// The application's general options; the construction values when there
+// is no application.
+XGeneralOptions& DocumentOptions();
+
+} // namespace kst::document
