@@ -185,6 +185,24 @@ void BuildCalque(XDico& d, XLayer* l) {
     d.AddShortBit("ISGELE", AsShort(&XLayer::m_nFlags), 0);
 }
 
+void BuildStyle(XDico& d, XStyle* st) {
+    d.AddCategory("STYLE", st);
+    d.AddString("STNOM", &XStyle::m_strName, 256);
+    d.AddString("STPOLICE", &XStyle::m_strPolice, 256);
+    d.AddString("STGRANDEPOLICE", &XStyle::m_strGrandePolice, 256);
+    d.AddDouble("STHAUTEUR", &XStyle::m_dHauteur);
+    d.AddDouble("STANGLE", &XStyle::m_dAngle);
+    d.AddDouble("STEPAISSEUR", &XStyle::m_dEpaisseur);
+    d.AddDouble("STINCLINAISON", &XStyle::m_dInclinaison);
+}
+
+void BuildTypeLigne(XDico& d, XLineType* lt) {
+    d.AddCategory("TYPELGN", lt);
+    d.AddString("TLNOM", &XLineType::m_strName, 256);
+    d.AddString("TLTYPELIGNE", &XLineType::m_strDescription, 256);
+    d.AddShort("TLALIGNEMENT", AsShort(&XLineType::m_bScaledToFit));
+}
+
 void BuildResultat(XDico& d, XResultRecord* r) {
     using R = XResultRecord;
     d.AddCategory("RESULTAT", r);
@@ -294,6 +312,10 @@ void BuildDataDictionary() {
     BuildCalcul(dico, &calcul);
     XLayer layer(nullptr);
     BuildCalque(dico, &layer);
+    XStyle style("");
+    BuildStyle(dico, &style);
+    XLineType lineType("");
+    BuildTypeLigne(dico, &lineType);
     XEntityRecord entity;
     entity.Register(dico);
     XLine line;
@@ -308,8 +330,8 @@ void BuildDataDictionary() {
     BuildSatellite(dico, &satellite);
     CGPSParam gps;
     BuildGpsParam(dico, &gps);
-    for (const char* name : {"DOSSIER", "VISEE", "STATION", "CALCUL", "CALQUE", "ENTITE", "LINE", "POINT",
-                             "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
+    for (const char* name : {"DOSSIER", "VISEE", "STATION", "CALCUL", "CALQUE", "STYLE", "TYPELGN", "ENTITE",
+                             "LINE", "POINT", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

@@ -1,6 +1,8 @@
 #include "app/CDataDictionary.h"
 #include "app/XGlobalTexts.h"
 
+#include "document/XLineType.h"
+#include "document/XStyle.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XDico.h"
 
@@ -40,6 +42,26 @@ TEST(DataDictionaryTest, BuildingTwiceKeepsOneRecordPerField) {
     EXPECT_EQ(station, 21u);
     // Unbound after the build: the samples are gone.
     EXPECT_EQ(XDico::FindCategory("VISEE")->m_pInstance, nullptr);
+}
+
+TEST(DataDictionaryTest, DrawingTablesBindTheirRecords) {
+    BuildDataDictionary();
+    XLineType lineType("TIRETE");
+    lineType.m_bScaledToFit = 1;
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("TYPELGN", &lineType), 1);
+    XDicoVariable record;
+    XDicoValue value;
+    ASSERT_NE(dico.GetVariable("TYPELGN.TLNOM", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_strText, "TIRETE");
+    ASSERT_NE(dico.GetVariable("TYPELGN.TLALIGNEMENT", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_nShort, 1);
+    // A category bound to an object of another kind yields nothing.
+    XStyle style("Standard");
+    ASSERT_EQ(dico.SetCategory("TYPELGN", &style), 1);
+    EXPECT_EQ(dico.GetVariable("TYPELGN.TLNOM", record), nullptr);
 }
 
 TEST(DataDictionaryTest, DescriptionsInAnsiUpperCase) {
