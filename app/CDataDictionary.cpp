@@ -171,8 +171,9 @@ void BuildStation(XDico& d, CStationVavo* s) {
 
 void BuildCalcul(XDico& d, CCalculVavo* c) {
     d.AddCategory("CALCUL", c);
-    Describe(d.AddString("TYPE", &CCalculVavo::m_strLabel, 30), nullptr, 0);
-    Describe(d.AddString("LABEL", &CCalculVavo::m_strLabel, 30), nullptr, 0);
+    // Both name the computation's label, shown as the 30-byte text it was.
+    d.AddString("TYPE", &CCalculVavo::m_strLabel, 30);
+    d.AddString("LABEL", &CCalculVavo::m_strLabel, 30);
     d.AddString("FORMULE", &CCalculVavo::m_strFormule, 256);
 }
 

@@ -1,6 +1,7 @@
 #include "app/CDataDictionary.h"
 #include "app/XGlobalTexts.h"
 
+#include "compute/CCalculVavo.h"
 #include "document/XLineType.h"
 #include "document/XStyle.h"
 #include "fieldbook/CVisee.h"
@@ -62,6 +63,22 @@ TEST(DataDictionaryTest, DrawingTablesBindTheirRecords) {
     XStyle style("Standard");
     ASSERT_EQ(dico.SetCategory("TYPELGN", &style), 1);
     EXPECT_EQ(dico.GetVariable("TYPELGN.TLNOM", record), nullptr);
+}
+
+TEST(DataDictionaryTest, ComputationTypeAndLabelAreTheLabel) {
+    BuildDataDictionary();
+    CCalculVavo calcul;
+    calcul.m_strLabel = "Polygonale 1";
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("CALCUL", &calcul), 1);
+    for (const char* name : {"CALCUL.TYPE", "CALCUL.LABEL"}) {
+        XDicoVariable record;
+        XDicoValue value;
+        ASSERT_NE(dico.GetVariable(name, record), nullptr) << name;
+        record.GetValue(value);
+        EXPECT_EQ(value.m_strText, "Polygonale 1") << name;
+        EXPECT_EQ(record.m_nWidth, 29) << name;
+    }
 }
 
 TEST(DataDictionaryTest, DescriptionsInAnsiUpperCase) {
