@@ -161,7 +161,9 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     m_statusSink = [this](const std::string& text) {
         if (m_pRuntime && m_pRuntime->MainFrame()) m_pRuntime->MainFrame()->SetPaneText(1, text);
     };
-    rt.m_pMainFrame->m_onClose = [] {
+    // Closing the window gives up the site only after its save question.
+    rt.m_pMainFrame->m_onClose = [this] {
+        if (!m_pRuntime || !m_pRuntime->CloseDocument(*this, true)) return false;
         if (QApplication* qt = qobject_cast<QApplication*>(QCoreApplication::instance())) qt->quit();
         return true;
     };
@@ -229,7 +231,7 @@ int CKestApp::ExitInstance() {
     }
     rt.m_arrows = {};
     rt.m_bArrowsLoaded = false;
-    rt.CloseDocument(*this);
+    rt.CloseDocument(*this, false);
     if (rt.m_pCad) {
         const std::string error = rt.m_pCad->Stop();
         if (!error.empty()) XMessageBox(kMbError, "%s", error.c_str());

@@ -80,18 +80,20 @@ void XAppRuntime::ShowFirstView(CKestDoc* doc) {
     m_pMainFrame->UpdateFrameTitle(title);
 }
 
-void XAppRuntime::CloseDocument(CKestApp& app) {
-    if (!m_pDoc) return;
+bool XAppRuntime::CloseDocument(CKestApp& app, bool ask) {
+    if (!m_pDoc) return true;
+    if (ask && !m_pDoc->SaveModified()) return false;
     if (m_pMainFrame) {
         m_pMainFrame->MdiArea()->closeAllSubWindows();
         m_pMainFrame->UpdateFrameTitle({});
     }
     app.SetCurrentDocument(nullptr);
     m_pDoc.reset();
+    return true;
 }
 
 CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) {
-    CloseDocument(app);
+    if (!CloseDocument(app, true)) return nullptr;
     auto doc = std::make_unique<CKestDoc>();
     if (!doc->OpenSiteFile(path)) return nullptr;
     if (doc->GetPathName().empty()) doc->SetPathName(path);
@@ -104,8 +106,7 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
 
 void XAppRuntime::OnFileNew(CKestApp& app) {
     std::optional<std::string> path = m_newFileDialog ? m_newFileDialog() : std::nullopt;
-    if (!path) return;
-    CloseDocument(app);
+    if (!path || !CloseDocument(app, true)) return;
     auto doc = std::make_unique<CKestDoc>();
     if (!doc->OnNewDocument()) return;
     doc->SetPathName(*path);

@@ -54,8 +54,9 @@ public:
     // File New and File Open as the start dialog runs them.
     void OnFileNew(CKestApp& app);
     void OnFileOpen(CKestApp& app);
-    // Closes the current site and its views.
-    void CloseDocument(CKestApp& app);
+    // Closes the current site and its views; with ask, after its save
+    // question, and false when the user kept it.
+    bool CloseDocument(CKestApp& app, bool ask);
 
     // The progress display of back-end operations: pane 0 shows the text and
     // the percentage; an Escape released on the main window asks whether to

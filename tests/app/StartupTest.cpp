@@ -302,6 +302,22 @@ TEST_F(StartupTest, CancelLeavesNoSiteAndDialogOffShowsNothing) {
     app.ExitInstance();
 }
 
+TEST_F(StartupTest, ClosingTheWindowAsksForAModifiedSite) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->MarkDataModified();
+    m_answer = 2; // Cancel: the site and the window stay
+    EXPECT_FALSE(app.m_pRuntime->MainFrame()->close());
+    EXPECT_FALSE(m_messages.empty());
+    EXPECT_EQ(app.GetCurrentDocument(), doc);
+    m_answer = 7; // No: given up unsaved
+    EXPECT_TRUE(app.m_pRuntime->MainFrame()->close());
+    EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+    app.ExitInstance();
+}
+
 TEST_F(StartupTest, IdleWorkAsksTheReactorsThenTheFrameworkThenTheReports) {
     CKestApp app;
     ASSERT_TRUE(Start(app, m_site));
