@@ -4,8 +4,9 @@
 #include "fieldbook/ScanLine.h"
 #include "platform/text/Text.h"
 
+#include "entities/XEntityDocument.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 KST_IMPLEMENT_SERIAL(CVisee, "CVisee", 1)
@@ -14,11 +15,6 @@ using platform::Archive;
 using platform::text::Format;
 
 namespace {
-
-std::uint32_t NextJsonHandle() {
-    static std::atomic<std::uint32_t> next{1};
-    return next++;
-}
 
 // A JSON string body: quotes, backslashes and control characters escaped, so
 // that a point name cannot break the exchanged object.
@@ -53,9 +49,10 @@ std::string JsonEscape(const std::string& text) {
 
 } // namespace
 
-CVisee::CVisee() : m_nJsonHandle(NextJsonHandle()) {
+CVisee::CVisee() {
+    m_nKind = 13;
     Init();
-    m_pDocument = CViseeDocument::GetCurrent();
+    SetDocument(CViseeDocument::GetCurrent());
 }
 
 CVisee::~CVisee() {
@@ -205,28 +202,35 @@ void CVisee::Set(int bit, bool on) {
     UpdateMirror();
 }
 
+void CVisee::SetDocument(CViseeDocument* document) {
+    m_pDocument = document;
+    // The survey document is both; a document of observations alone leaves the entity without one.
+    m_pDoc = dynamic_cast<XEntityDocument*>(document);
+}
+
 void CVisee::UpdateMirror() {
     if (m_pDocument) m_pDocument->UpdateDrawing(*this);
 }
 
-int CVisee::HitTest(double x, double y, double tolerance, std::array<double, 3>& out) {
-    if (std::hypot(x - m_dXpt, y - m_dYpt) < tolerance) {
-        out = {m_dXpt, m_dYpt, m_dZpt};
-        m_lastHit = out;
+int CVisee::HitTest(const double pick[3], double result[3], double tolerance, int, const XEntityView*) {
+    if (std::hypot(pick[0] - m_dXpt, pick[1] - m_dYpt) < tolerance) {
+        result[0] = m_hitPoint[0] = m_dXpt;
+        result[1] = m_hitPoint[1] = m_dYpt;
+        result[2] = m_hitPoint[2] = m_dZpt;
         return -2;
     }
     return 0;
 }
 
-void CVisee::GetExtents() {
-    m_extents = Extents{m_dXpt, m_dYpt, m_dXpt, m_dYpt, 0.0, 0.0};
+void CVisee::SetPointExtents() {
+    m_extents = XEntityExtents{m_dXpt, m_dYpt, m_dXpt, m_dYpt, 0.0, 0.0};
 }
 
 void CVisee::UpdateExtents() {
-    m_extents.xMin = m_dXpt;
-    m_extents.yMin = m_dYpt;
-    m_extents.xMax = m_dXpt + 0.0005;
-    m_extents.yMax = m_dYpt + 0.0005;
+    m_extents.xmin = m_dXpt;
+    m_extents.ymin = m_dYpt;
+    m_extents.xmax = m_dXpt + 0.0005;
+    m_extents.ymax = m_dYpt + 0.0005;
     if (!m_pDocument) return;
     UpdateMirror();
     if (m_pDocument->IsJsonExchangeOn() && WriteJsonGeometry()) m_pDocument->SendJson(*this);
@@ -306,12 +310,12 @@ void CVisee::Store(Archive& ar) const {
         ar.WriteF64(v);
     ar.WriteI32(m_nNumScu);
     ar.WriteF64(m_dDistPlan);
-    ar.WriteI64(m_nIdentity);
+    ar.WriteI64(m_nArchiveIndex);
 }
 
 void CVisee::Load(Archive& ar) {
     const int v = ar.FileVersion();
-    if (auto* document = dynamic_cast<CViseeDocument*>(ar.GetDocument())) m_pDocument = document;
+    if (auto* document = dynamic_cast<CViseeDocument*>(ar.GetDocument())) SetDocument(document);
     Init();
 
     auto name = [&](std::size_t fixed) { return v < 6 ? ar.ReadFixedText(fixed) : ar.ReadString(); };
@@ -435,7 +439,7 @@ void CVisee::Load(Archive& ar) {
         m_nNumScu = ar.ReadI32();
         m_dDistPlan = ar.ReadF64();
     }
-    if (v >= 19) m_nIdentity = v < 57 ? static_cast<std::int64_t>(ar.ReadU32()) : ar.ReadI64();
+    if (v >= 19) m_nArchiveIndex = v < 57 ? static_cast<std::int64_t>(ar.ReadU32()) : ar.ReadI64();
     if (v >= 36) {
         m_nFlags &= ~kStakeOutMember;
         UpdateMirror();
@@ -488,13 +492,16 @@ void CVisee::GetSelectionLine(std::string& text) const {
         m_detection.m_dGain);
 }
 
+std::string& CVisee::WriteJsonColor(std::string& out) const {
+    const CViseeDocument::Rgb rgb = m_pDocument ? m_pDocument->GetJsonColor(*this) : CViseeDocument::Rgb{};
+    out += Format("\"Rcolor\": %d,\n\"Gcolor\": %d,\n\"Bcolor\": %d,\n", rgb.r, rgb.g, rgb.b);
+    return out;
+}
+
 bool CVisee::WriteJsonGeometry() {
     m_strJson.clear();
     if (!m_pDocument || !m_pDocument->IsJsonExchangeOn()) return false;
-    const CViseeDocument::Rgb rgb = m_pDocument->GetJsonColor(*this);
-    m_strJson =
-        Format("{\n\"type\":\"%s\",\n\"ident\": %lu,\n\"Rcolor\": %d,\n\"Gcolor\": %d,\n\"Bcolor\": %d,\n",
-               classInfo.m_name, static_cast<unsigned long>(m_nJsonHandle), rgb.r, rgb.g, rgb.b);
+    WriteJson(m_strJson);
     double x = m_dXpt, y = m_dYpt, z = m_dZpt;
     if (m_nNumScu >= 0 && m_nNumScu < m_pDocument->GetProjectionPlaneCount()) {
         double wx, wy, wz;

@@ -5,11 +5,12 @@
 //
 // The document owns its observations (in field-book order) and outlives them;
 // an observation keeps a plain pointer to its document. The station is named,
-// not held: the document finds it by name. The entity part that the drawing
-// gives every entity (kind, identity, exchange text, extents) is kept here in
-// its least form until the observation can take it from the entity base.
+// not held: the document finds it by name. The observation is a drawing
+// entity of kind 13; its own archive record stands in place of the common
+// entity record.
 #pragma once
 
+#include "entities/XEntity.h"
 #include "fieldbook/CDetectionData.h"
 #include "platform/archive/Archive.h"
 
@@ -35,7 +36,7 @@ protected:
     ~CViseeMultimediaLink() = default;
 };
 
-class CVisee : public platform::Serializable {
+class CVisee : public XEntity {
     KST_DECLARE_SERIAL(CVisee)
 public:
     // FLAGS bits.
@@ -56,7 +57,6 @@ public:
         kCalibration = 0x10000,
         kPondAlt = 0x20000,
     };
-    static constexpr int kEntityKind = 13;
     static constexpr int kAttributeCount = 10; // ATTRIBA .. ATTRIBJ
     // The point name that marks an observation the repair of a loaded file leaves alone.
     static constexpr const char* kUntouchable = "#{[|}";
@@ -93,31 +93,38 @@ public:
 
     // Entity part.
     CViseeDocument* GetDocument() const { return m_pDocument; }
-    void SetDocument(CViseeDocument* document) { m_pDocument = document; }
+    // Also gives the entity base the document's entity side, when it has one.
+    void SetDocument(CViseeDocument* document);
     // Refreshes the drawing mirror through the document (DWG or DGN by the mode).
     void UpdateMirror();
-    int GetKind() const { return kEntityKind; }
     // The archive index: the position in the document's array, -1 when new.
-    std::int64_t GetIdentity() const { return m_nIdentity; }
-    void SetIdentity(std::int64_t identity) { m_nIdentity = identity; }
-    // The handle that names the observation to the cloud device while it lives; stored nowhere.
-    std::uint32_t GetJsonHandle() const { return m_nJsonHandle; }
+    std::int64_t GetArchiveIndex() const { return m_nArchiveIndex; }
+    void SetArchiveIndex(std::int64_t index) { m_nArchiveIndex = index; }
+    // The archive index under its former name, kept for the document until it
+    // calls GetArchiveIndex; it hides the entity identity on CVisee only.
+    std::int64_t GetIdentity() const { return m_nArchiveIndex; }
+    void SetIdentity(std::int64_t index) { m_nArchiveIndex = index; }
+    // The handle that names the observation to the cloud device while it
+    // lives (the JSON "ident", the low bits of the entity identity); stored nowhere.
+    std::uint32_t GetJsonHandle() const { return static_cast<std::uint32_t>(XEntity::GetIdentity()); }
     const std::string& GetJsonText() const { return m_strJson; }
 
     // Geometry of the entity part.
-    int GetVertexCount() const { return 1; }
-    std::array<double, 3> GetVertex() const { return {m_dXpt, m_dYpt, 0.0}; }
-    bool IntersectsRect(double xMin, double yMin, double xMax, double yMax) const {
-        return m_dXpt >= xMin && m_dXpt <= xMax && m_dYpt >= yMin && m_dYpt <= yMax;
+    int GetVertexCount() const override { return 1; }
+    std::array<double, 3> GetVertex(int) const override { return {m_dXpt, m_dYpt, 0.0}; }
+    // XPT, YPT within (x min, y min, x max, y max), bounds included.
+    bool IntersectsRect(const double rect[4]) const override {
+        return m_dXpt >= rect[0] && m_dXpt <= rect[2] && m_dYpt >= rect[1] && m_dYpt <= rect[3];
     }
-    // -2 with the point written to out when (x, y) lies strictly within the tolerance, else 0.
-    int HitTest(double x, double y, double tolerance, std::array<double, 3>& out);
-    void GetExtents();
-    void UpdateExtents();
-    struct Extents {
-        double xMin = 0, yMin = 0, xMax = 0, yMax = 0, zMin = 0, zMax = 0;
-    };
-    const Extents& GetExtentsBox() const { return m_extents; }
+    // -2 with the point written to result (and the last hit point) when the
+    // pick lies in plan strictly within the tolerance, else 0.
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+    // The extents shrunk to the point itself.
+    void SetPointExtents();
+    // The extents a little past the point; then the mirror and the cloud device follow.
+    void UpdateExtents() override;
+    std::string& WriteJsonColor(std::string& out) const override;
 
     // Links that the observation does not own.
     void AddCodeVertex(CCodeVertex* vertex);
@@ -140,7 +147,7 @@ public:
     // Appends the observation's tab-separated line of the field book's copy.
     void GetSelectionLine(std::string& text) const;
     // Rebuilds the JSON text; false (and an empty text) when the link does not exchange.
-    bool WriteJsonGeometry();
+    bool WriteJsonGeometry() override;
 
     // Fields, in declared order; the comments give the dictionary names.
     std::string m_strStation; // STATION
@@ -198,11 +205,7 @@ private:
     void Load(platform::Archive& ar);
 
     CViseeDocument* m_pDocument = nullptr;
-    std::int64_t m_nIdentity = -1;
-    std::uint32_t m_nJsonHandle;
-    std::string m_strJson;
-    Extents m_extents;
-    std::array<double, 3> m_lastHit{};
+    std::int64_t m_nArchiveIndex = -1;
     std::vector<CCodeVertex*> m_codeVertices;
     std::vector<CViseeMultimediaLink*> m_multimedia;
 };

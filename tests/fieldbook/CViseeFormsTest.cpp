@@ -1,3 +1,4 @@
+#include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
 
@@ -165,7 +166,7 @@ TEST(CViseeJson, UpdatingTheExtentsSendsTheTextWhenExchanging) {
     o->SetDocument(&doc);
     o->UpdateExtents();
     EXPECT_EQ(doc.sent, 1);
-    EXPECT_DOUBLE_EQ(o->GetExtentsBox().xMax, 1000.1235);
+    EXPECT_DOUBLE_EQ(o->GetExtents().xmax, 1000.1235);
     doc.exchange = false;
     o->UpdateExtents();
     EXPECT_EQ(doc.sent, 1);
@@ -174,15 +175,64 @@ TEST(CViseeJson, UpdatingTheExtentsSendsTheTextWhenExchanging) {
 TEST(CViseeGeometry, VertexHitAndRectangle) {
     auto o = Sighting();
     EXPECT_EQ(o->GetVertexCount(), 1);
-    EXPECT_EQ(o->GetVertex(), (std::array<double, 3>{1000.123, 2000.456, 0.0}));
+    EXPECT_EQ(o->GetVertex(1), (std::array<double, 3>{1000.123, 2000.456, 0.0}));
     std::array<double, 3> hit{};
-    EXPECT_EQ(o->HitTest(1000.123 + 3.0, 2000.456 + 4.0, 5.0, hit), 0); // exactly at the tolerance: no hit
-    EXPECT_EQ(o->HitTest(1000.123 + 3.0, 2000.456 + 4.0, 5.0001, hit), -2);
+    const double pick[3] = {1000.123 + 3.0, 2000.456 + 4.0, 0.0};
+    EXPECT_EQ(o->HitTest(pick, hit.data(), 5.0, 0, nullptr), 0); // exactly at the tolerance: no hit
+    EXPECT_EQ(o->HitTest(pick, hit.data(), 5.0001, 0, nullptr), -2);
     EXPECT_EQ(hit, (std::array<double, 3>{1000.123, 2000.456, 50.789}));
-    EXPECT_TRUE(o->IntersectsRect(1000.123, 2000.0, 1001.0, 2000.456));
-    EXPECT_FALSE(o->IntersectsRect(1000.2, 2000.0, 1001.0, 2001.0));
-    o->GetExtents();
-    EXPECT_EQ(o->GetExtentsBox().xMax, 1000.123);
+    const double touching[4] = {1000.123, 2000.0, 1001.0, 2000.456},
+                 beside[4] = {1000.2, 2000.0, 1001.0, 2001.0};
+    EXPECT_TRUE(o->IntersectsRect(touching));
+    EXPECT_FALSE(o->IntersectsRect(beside));
+    o->SetPointExtents();
+    EXPECT_EQ(o->GetExtents().xmax, 1000.123);
+}
+
+namespace {
+// The survey document answers for the observations and for the entities alike.
+class SurveyDocument : public ExchangeDocument, public XEntityDocument {
+public:
+    bool IsJsonExchangeOn() const override { return ExchangeDocument::IsJsonExchangeOn(); }
+    void AppendEntity(XEntity*, bool) override {}
+};
+} // namespace
+
+TEST(CViseeGeometry, AnObservationIsADrawingEntityOfKind13) {
+    auto o = Sighting();
+    XEntity& e = *o;
+    EXPECT_EQ(e.m_nKind, 13);
+    EXPECT_EQ(e.GetVertexCount(), 1);
+    EXPECT_EQ(e.GetVertex(1), (std::array<double, 3>{1000.123, 2000.456, 0.0}));
+    const double around[4] = {1000.0, 2000.0, 1001.0, 2001.0};
+    EXPECT_TRUE(e.IntersectsRect(around));
+    const double pick[3] = {1000.0, 2000.0, 0.0};
+    double hit[3] = {};
+    EXPECT_EQ(e.HitTest(pick, hit, 1.0, 0, nullptr), -2);
+    EXPECT_EQ(e.m_hitPoint[2], 50.789);
+
+    // The entity identity names the observation in the JSON link; the archive index is apart from it.
+    o->SetArchiveIndex(7);
+    CVisee other;
+    EXPECT_NE(other.XEntity::GetIdentity(), e.GetIdentity());
+    EXPECT_EQ(o->GetJsonHandle(), static_cast<std::uint32_t>(e.GetIdentity()));
+    EXPECT_EQ(o->GetArchiveIndex(), 7);
+
+    // The entity side of the document follows the observation's document.
+    SurveyDocument survey;
+    ExchangeDocument fieldBookOnly;
+    o->SetDocument(&survey);
+    EXPECT_EQ(e.m_pDoc, static_cast<XEntityDocument*>(&survey));
+    o->SetDocument(&fieldBookOnly);
+    EXPECT_EQ(e.m_pDoc, nullptr);
+    platform::Archive stored;
+    o->Serialize(stored);
+    platform::Archive loading(stored.Bytes());
+    loading.SetDocument(static_cast<CViseeDocument*>(&survey));
+    CVisee read;
+    read.Serialize(loading);
+    EXPECT_EQ(read.GetDocument(), &survey);
+    EXPECT_EQ(read.m_pDoc, static_cast<XEntityDocument*>(&survey));
 }
 
 namespace {

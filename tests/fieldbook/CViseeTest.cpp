@@ -58,7 +58,7 @@ void FillAll(CVisee& o) {
                       &d.m_dMarkerProfondeur, &d.m_dMarkerSignal})
         *f = (y += 0.125);
     o.m_nDetectionBits = ISFREQUENCE | ISGAIN;
-    o.SetIdentity(0x123456789A);
+    o.SetArchiveIndex(0x123456789A);
 }
 
 std::unique_ptr<CVisee> ReadAtVersion(const std::string& bytes, int version) {
@@ -110,8 +110,8 @@ TEST(CVisee, NewObservationHasItsDefaults) {
     EXPECT_EQ(o.m_nReserve2, 1);
     EXPECT_EQ(o.m_nClassePrecision, 2);
     EXPECT_EQ(o.m_nNumScu, -1);
-    EXPECT_EQ(o.GetIdentity(), -1);
-    EXPECT_EQ(o.GetKind(), 13);
+    EXPECT_EQ(o.GetArchiveIndex(), -1);
+    EXPECT_EQ(o.m_nKind, 13);
     EXPECT_NEAR(o.m_date.m_dt, platform::DateTime::Now().m_dt, 1.0 / 24);
     EXPECT_EQ(o.m_date.m_status, platform::DateTime::Valid);
     EXPECT_EQ(o.GetDocument(), nullptr);
@@ -218,7 +218,7 @@ TEST(CVisee, DuplicateCopiesTheRecordButNotPlaneAgePoleOrDetection) {
     EXPECT_EQ(c->m_dRoulis, 0.0);
     EXPECT_EQ(c->m_detection, CDetectionData());
     EXPECT_EQ(c->m_nDetectionBits, 0);
-    EXPECT_EQ(c->GetIdentity(), -1);
+    EXPECT_EQ(c->GetArchiveIndex(), -1);
 }
 
 TEST(CVisee, CopyMeasurementKeepsNamesCodeAndNetworkUse) {
@@ -230,7 +230,7 @@ TEST(CVisee, CopyMeasurementKeepsNamesCodeAndNetworkUse) {
     target.m_strCode = "ARB";
     target.m_nReserve1 = 7;
     target.m_nDetectionBits = 1;
-    target.SetIdentity(4);
+    target.SetArchiveIndex(4);
     target.CopyMeasurement(source);
     EXPECT_EQ(target.m_strStation, "S9");
     EXPECT_EQ(target.m_strPoint, "P9");
@@ -238,7 +238,7 @@ TEST(CVisee, CopyMeasurementKeepsNamesCodeAndNetworkUse) {
     EXPECT_EQ(target.m_nReserve1, 7);
     EXPECT_EQ(target.m_nReserve2, 1);
     EXPECT_EQ(target.m_nDetectionBits, 1);
-    EXPECT_EQ(target.GetIdentity(), 4);
+    EXPECT_EQ(target.GetArchiveIndex(), 4);
     EXPECT_EQ(target.m_nFlags, source.m_nFlags);
     EXPECT_EQ(target.m_dPondAlt, source.m_dPondAlt);
     EXPECT_EQ(target.m_dAge, source.m_dAge);
@@ -254,7 +254,7 @@ TEST(CVisee, CurrentRecordHasItsFixedLayout) {
     CVisee o;
     o.m_nFlags = 0x10203;
     o.m_dAz = 1.0;
-    o.SetIdentity(5);
+    o.SetArchiveIndex(5);
     Archive ar;
     o.Serialize(ar);
     const std::string& b = ar.Bytes();
@@ -331,7 +331,7 @@ TEST(CVisee, EveryArchivedFieldSurvivesTheCurrentVersion) {
     EXPECT_EQ(r.m_strAttribRfu, "Borne");
     EXPECT_EQ(r.m_detection, o.m_detection);
     EXPECT_EQ(r.m_nDetectionBits, o.m_nDetectionBits);
-    EXPECT_EQ(r.GetIdentity(), 0x123456789A);
+    EXPECT_EQ(r.GetArchiveIndex(), 0x123456789A);
     // Not archived:
     EXPECT_EQ(r.m_dGpsMode, 0.0);
     EXPECT_EQ(r.m_dGpsAux, 0.0);
@@ -405,7 +405,7 @@ TEST(CVisee, OlderVersionsGiveTheDocumentedValuesForAbsentFields) {
         EXPECT_EQ(r->m_dRoulis, c.pole ? o.m_dRoulis : 0.0);
         EXPECT_EQ(r->m_dCap, c.cap ? o.m_dCap : 0.0);
         EXPECT_EQ(r->m_nNumScu, c.plane ? 3 : -1);
-        EXPECT_EQ(r->GetIdentity(), c.identity ? 0x3456789A : -1);
+        EXPECT_EQ(r->GetArchiveIndex(), c.identity ? 0x3456789A : -1);
     }
 }
 

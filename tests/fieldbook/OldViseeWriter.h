@@ -120,9 +120,9 @@ inline std::string WriteViseeAsVersion(const CVisee& o, int v, const OldViseeOpt
     }
     if (v >= 19) {
         if (v < 57)
-            ar.WriteU32(static_cast<std::uint32_t>(o.GetIdentity()));
+            ar.WriteU32(static_cast<std::uint32_t>(o.GetArchiveIndex()));
         else
-            ar.WriteI64(o.GetIdentity());
+            ar.WriteI64(o.GetArchiveIndex());
     }
     return ar.Bytes();
 }
