@@ -1,10 +1,10 @@
 #include "compute/CStationVavo.h"
 
 #include "compute/CStationDocument.h"
+#include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ScanLine.h"
 #include "platform/text/Text.h"
-
 
 KST_IMPLEMENT_SERIAL(CStationVavo, "CStationVavo", 1)
 
@@ -19,8 +19,16 @@ bool IsDigit(char c) {
 
 CStationVavo::CStationVavo() : CStationVavo(dynamic_cast<CStationDocument*>(CViseeDocument::GetCurrent())) {}
 
-CStationVavo::CStationVavo(CStationDocument* document) : m_pDocument(document) {
+CStationVavo::CStationVavo(CStationDocument* document) {
+    m_nKind = 14;
+    SetDocument(document);
     Init();
+}
+
+void CStationVavo::SetDocument(CStationDocument* document) {
+    m_pDocument = document;
+    // The survey document is both; a document of stations alone leaves the entity without one.
+    m_pDoc = dynamic_cast<XEntityDocument*>(document);
 }
 
 CStationVavo::~CStationVavo() = default;
@@ -64,7 +72,7 @@ void CStationVavo::Init() {
     m_strReprise.clear();
     m_strCode.clear();
     m_nAux1 = m_nAux2 = 1;
-    m_nColorIndex = kDefaultColor;
+    m_nColor = kDefaultColor;
     m_nFlags = 0;
     m_dV0 = m_dHt = 0.0;
     m_dLongitudeSt = m_dLatitudeSt = m_dHauteurSt = 0.0;
@@ -183,7 +191,7 @@ void CStationVavo::Store(Archive& ar) const {
 
 void CStationVavo::Load(Archive& ar) {
     const int v = ar.FileVersion();
-    if (auto* document = dynamic_cast<CStationDocument*>(ar.GetDocument())) m_pDocument = document;
+    if (auto* document = dynamic_cast<CStationDocument*>(ar.GetDocument())) SetDocument(document);
     Init();
     m_strNumSt = v >= 6 ? ar.ReadString() : ar.ReadFixedText(20);
     if (v >= 23) m_strReprise = ar.ReadString();

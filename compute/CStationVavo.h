@@ -6,10 +6,12 @@
 // The document owns its stations (an array in insertion order) and outlives
 // them; a station keeps a plain pointer to its document and finds other
 // stations and its observations through it. Observations name their station;
-// they hold no pointer to it.
+// they hold no pointer to it. The station is a drawing entity of kind 14; its
+// own archive record stands in place of the common entity record.
 #pragma once
 
 #include "compute/CPoleCalibration.h"
+#include "entities/XEntity.h"
 #include "platform/archive/Archive.h"
 
 #include <cstdint>
@@ -21,7 +23,7 @@
 class CStationDocument;
 class CVisee;
 
-class CStationVavo : public platform::Serializable {
+class CStationVavo : public XEntity {
     KST_DECLARE_SERIAL(CStationVavo)
 public:
     // FLAGS bits.
@@ -75,8 +77,9 @@ public:
     int CountVisees() const;
 
     CStationDocument* GetDocument() const { return m_pDocument; }
-    void SetDocument(CStationDocument* document) { m_pDocument = document; }
-    int GetColorIndex() const { return m_nColorIndex; }
+    // Also gives the entity base the document's entity side, when it has one.
+    void SetDocument(CStationDocument* document);
+    int GetColorIndex() const { return m_nColor; }
 
     // Stored forms.
     void Serialize(platform::Archive& ar) override;
@@ -119,5 +122,4 @@ private:
     void Refresh();
 
     CStationDocument* m_pDocument = nullptr;
-    int m_nColorIndex = kDefaultColor;
 };

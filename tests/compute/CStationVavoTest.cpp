@@ -1,5 +1,6 @@
 #include "compute/CStationVavo.h"
 #include "compute/CStationDocument.h"
+#include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "tests/compute/OldStationWriter.h"
 
@@ -91,6 +92,40 @@ TEST(CStationVavo, NewStationHasItsDefaults) {
     EXPECT_EQ(s.m_pVisee, nullptr);
     EXPECT_EQ(s.m_strAppareil, "Tachéomètre"); // the instrument stays
     EXPECT_EQ(s.m_strMarque, "Ormelle");
+}
+
+namespace {
+// The survey document answers for the stations and for the entities alike.
+class SurveySite : public Site, public XEntityDocument {
+public:
+    void AppendEntity(XEntity*, bool) override {}
+};
+} // namespace
+
+TEST(CStationVavo, AStationIsADrawingEntityOfKind14) {
+    SurveySite survey;
+    Site stationsOnly;
+    CStationVavo s(&survey);
+    XEntity& e = s;
+    EXPECT_EQ(e.m_nKind, 14);
+    EXPECT_EQ(e.m_pDoc, static_cast<XEntityDocument*>(&survey));
+    e.m_nColor = 3;
+    s.Init();
+    EXPECT_EQ(e.m_nColor, 14);
+    EXPECT_EQ(s.GetColorIndex(), 14);
+
+    // The entity side follows the station's document, also when it is read.
+    s.SetDocument(&stationsOnly);
+    EXPECT_EQ(e.m_pDoc, nullptr);
+    Archive stored;
+    s.Serialize(stored);
+    Archive in(stored.Bytes());
+    in.SetDocument(static_cast<CStationDocument*>(&survey));
+    CStationVavo r(nullptr);
+    r.Serialize(in);
+    EXPECT_EQ(r.GetDocument(), &survey);
+    EXPECT_EQ(r.m_pDoc, static_cast<XEntityDocument*>(&survey));
+    EXPECT_EQ(r.m_nKind, 14);
 }
 
 TEST(CStationVavo, CopyTakesTheRecordNotTheDocumentObservationOrDate) {
