@@ -3,6 +3,10 @@
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
 
+void CStationDocument::UpdateDrawing(CStationVavo& station) {
+    station.UpdateOdaObject();
+}
+
 CStationVavo* CStationDocument::FindStation(std::string_view name) const {
     if (name.empty()) return nullptr;
     return FindStationByName(name);

@@ -23,7 +23,7 @@ public:
     virtual std::size_t GetViseeCount() const { return 0; }
     virtual CVisee* GetViseeAt(std::size_t) const { return nullptr; }
     // Pushes the station to its mirror in the drawing database (DWG or DGN by the mode).
-    virtual void UpdateDrawing(CStationVavo&) {}
+    virtual void UpdateDrawing(CStationVavo& station);
     using CViseeDocument::UpdateDrawing;
 
     // The first station whose name equals the text exactly; none for an empty name.

@@ -1,5 +1,7 @@
 #include "fieldbook/CViseeDocument.h"
 
+#include "fieldbook/CVisee.h"
+
 namespace {
 CViseeDocument* g_current = nullptr; // set and read on the user-interface thread only
 }
@@ -9,4 +11,8 @@ CViseeDocument* CViseeDocument::GetCurrent() {
 }
 void CViseeDocument::SetCurrent(CViseeDocument* document) {
     g_current = document;
+}
+
+void CViseeDocument::UpdateDrawing(CVisee& visee) {
+    visee.UpdateOdaObject();
 }

@@ -33,7 +33,7 @@ public:
         return false;
     }
     // Pushes the observation to its mirror in the drawing database (DWG or DGN by the mode).
-    virtual void UpdateDrawing(CVisee&) {}
+    virtual void UpdateDrawing(CVisee& visee);
 
     // The application's current document, which new observations belong to.
     static CViseeDocument* GetCurrent();

@@ -3,6 +3,7 @@
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "tests/compute/OldStationWriter.h"
+#include "tests/fieldbook/MirrorPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,16 @@ TEST(CStationVavo, AStationIsADrawingEntityOfKind14) {
     EXPECT_EQ(r.GetDocument(), &survey);
     EXPECT_EQ(r.m_pDoc, static_cast<XEntityDocument*>(&survey));
     EXPECT_EQ(r.m_nKind, 14);
+}
+
+TEST(CStationVavo, AFlagChangeReachesTheMirrorThroughTheDocument) {
+    platform::drawing::Database db;
+    const platform::drawing::ObjectId id = AddMirrorPoint(db);
+    CStationDocument plain; // its own refresh is the entity's
+    CStationVavo s(&plain);
+    s.m_idDwg = id;
+    s.Set(0, true);
+    EXPECT_EQ(id.Open<platform::drawing::DbPoint>()->ColorIndex(), 14);
 }
 
 TEST(CStationVavo, CopyTakesTheRecordNotTheDocumentObservationOrDate) {

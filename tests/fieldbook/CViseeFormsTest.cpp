@@ -1,6 +1,7 @@
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
+#include "tests/fieldbook/MirrorPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,18 @@ TEST(CViseeGeometry, AnObservationIsADrawingEntityOfKind13) {
     read.Serialize(loading);
     EXPECT_EQ(read.GetDocument(), &survey);
     EXPECT_EQ(read.m_pDoc, static_cast<XEntityDocument*>(&survey));
+}
+
+TEST(CViseeGeometry, AFlagChangeReachesTheMirrorThroughTheDocument) {
+    platform::drawing::Database db;
+    const platform::drawing::ObjectId id = AddMirrorPoint(db);
+    CViseeDocument plain; // its own refresh is the entity's
+    CVisee o;
+    o.SetDocument(&plain);
+    o.m_idDwg = id;
+    o.m_nColor = 5;
+    o.Set(0, true);
+    EXPECT_EQ(id.Open<platform::drawing::DbPoint>()->ColorIndex(), 5);
 }
 
 namespace {
