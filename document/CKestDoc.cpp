@@ -43,6 +43,9 @@ CKestDoc::~CKestDoc() {
     m_pDefaultCode2.reset();
     m_pDefaultCode3.reset();
     DeleteContents();
+    // New observations and entities must not go to a document that is gone.
+    if (CViseeDocument::GetCurrent() == this) CViseeDocument::SetCurrent(nullptr);
+    if (XEntityDocument::GetCurrent() == this) XEntityDocument::SetCurrent(nullptr);
 }
 
 void CKestDoc::CreateLinkEvents() {

@@ -393,3 +393,17 @@ TEST_F(CKestDocTest, StationNamesAreNotFreePointNames) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CKestDocTest, ADestroyedDocumentIsNoLongerCurrent) {
+    {
+        CKestDoc doc;
+        CViseeDocument::SetCurrent(&doc);
+        XEntityDocument::SetCurrent(&doc);
+    }
+    EXPECT_EQ(CViseeDocument::GetCurrent(), nullptr);
+    EXPECT_EQ(XEntityDocument::GetCurrent(), nullptr);
+}
+
+} // namespace
