@@ -6,10 +6,12 @@
 // Forward lines are "longitude latitude height" (degrees, metres) and become
 // "X Y altitude"; with -i plane lines become geographic ones. --own keeps the
 // program's own chain for a system that would otherwise go through its EPSG
-// code. A point that does not convert gives "*"; a point whose altitude got no
-// geoid undulation (outside the grid) is marked "#" at the end of its line.
+// code. A point that does not convert gives "*"; a point whose altitude lacks
+// the undulation of the geoid its system names (outside the grid, or the grid
+// could not be opened) is marked "#" at the end of its line.
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/EpsgConversion.h"
+#include "geodesy/GeodesyServices.h"
 
 #include <cstdio>
 #include <cstring>
@@ -68,12 +70,13 @@ int main(int argc, char** argv) {
         system.PlanaireToGeographiqueWGS84(points, &ok, &infos);
     else
         system.GeographiqueWGS84ToPlanaire(points, &ok, &infos);
+    const bool namesGeoid = !IsNoGridName(system.m_strGrilleGeoide);
     for (size_t i = 0; i < points.size(); ++i) {
         if (!readable[i] || !ok[i]) {
             std::fputs("*\n", stdout);
             continue;
         }
-        const char* mark = infos[i].geoidOutside ? " #" : "";
+        const char* mark = namesGeoid && !infos[i].geoidApplied ? " #" : "";
         if (inverse)
             std::printf("%.10f %.10f %.4f%s\n", points[i].x / kDeg, points[i].y / kDeg, points[i].z, mark);
         else

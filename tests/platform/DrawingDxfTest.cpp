@@ -287,4 +287,9 @@ TEST(DrawingDxfTest, LibreCadPrintsTheDrawing) {
     // The drawing's entities reach the page.
     EXPECT_GT(std::filesystem::file_size(dir / "full.pdf"),
               20 * std::filesystem::file_size(dir / "empty.pdf"));
+    // Kept under the build folder, to be looked at.
+    const std::filesystem::path kept(KST_TEST_OUTPUT);
+    for (const char* name : {"full.dxf", "full.pdf"})
+        std::filesystem::copy_file(dir / name, kept / (std::string("drawing-") + name),
+                                   std::filesystem::copy_options::overwrite_existing);
 }
