@@ -80,6 +80,8 @@ public:
     // Also gives the entity base the document's entity side, when it has one.
     void SetDocument(CStationDocument* document);
     int GetColorIndex() const { return m_nColor; }
+    // The station is its own record: nothing is read back from its DWG mirror.
+    void ReadDwg(const platform::drawing::ObjectId&) override {}
 
     // Stored forms.
     void Serialize(platform::Archive& ar) override;

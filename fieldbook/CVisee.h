@@ -125,6 +125,8 @@ public:
     // The extents a little past the point; then the mirror and the cloud device follow.
     void UpdateExtents() override;
     std::string& WriteJsonColor(std::string& out) const override;
+    // The observation is its own record: nothing is read back from its DWG mirror.
+    void ReadDwg(const platform::drawing::ObjectId&) override {}
 
     // Links that the observation does not own.
     void AddCodeVertex(CCodeVertex* vertex);

@@ -129,7 +129,7 @@ TEST(CStationVavo, AStationIsADrawingEntityOfKind14) {
     EXPECT_EQ(r.m_nKind, 14);
 }
 
-TEST(CStationVavo, AFlagChangeReachesTheMirrorThroughTheDocument) {
+TEST(CStationVavo, AFlagChangeReachesTheMirrorAndNothingComesBack) {
     platform::drawing::Database db;
     const platform::drawing::ObjectId id = AddMirrorPoint(db);
     CStationDocument plain; // its own refresh is the entity's
@@ -137,6 +137,11 @@ TEST(CStationVavo, AFlagChangeReachesTheMirrorThroughTheDocument) {
     s.m_idDwg = id;
     s.Set(0, true);
     EXPECT_EQ(id.Open<platform::drawing::DbPoint>()->ColorIndex(), 14);
+
+    // An edit of the mirror in the drawing does not change the record.
+    id.Open<platform::drawing::DbPoint>(platform::drawing::OpenMode::ForWrite)->SetColorIndex(2);
+    static_cast<XEntity&>(s).ReadDwg(id);
+    EXPECT_EQ(s.m_nColor, 14);
 }
 
 TEST(CStationVavo, CopyTakesTheRecordNotTheDocumentObservationOrDate) {

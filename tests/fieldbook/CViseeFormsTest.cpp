@@ -236,7 +236,7 @@ TEST(CViseeGeometry, AnObservationIsADrawingEntityOfKind13) {
     EXPECT_EQ(read.m_pDoc, static_cast<XEntityDocument*>(&survey));
 }
 
-TEST(CViseeGeometry, AFlagChangeReachesTheMirrorThroughTheDocument) {
+TEST(CViseeGeometry, AFlagChangeReachesTheMirrorAndNothingComesBack) {
     platform::drawing::Database db;
     const platform::drawing::ObjectId id = AddMirrorPoint(db);
     CViseeDocument plain; // its own refresh is the entity's
@@ -246,6 +246,11 @@ TEST(CViseeGeometry, AFlagChangeReachesTheMirrorThroughTheDocument) {
     o.m_nColor = 5;
     o.Set(0, true);
     EXPECT_EQ(id.Open<platform::drawing::DbPoint>()->ColorIndex(), 5);
+
+    // An edit of the mirror in the drawing does not change the record.
+    id.Open<platform::drawing::DbPoint>(platform::drawing::OpenMode::ForWrite)->SetColorIndex(2);
+    static_cast<XEntity&>(o).ReadDwg(id);
+    EXPECT_EQ(o.m_nColor, 5);
 }
 
 namespace {
