@@ -161,6 +161,18 @@ TEST_F(FileDialogTest, OpenDialogChoosesWithOneTap) {
     EXPECT_EQ(dialog.GetPath(), (dir / "b.kst").string());
 }
 
+TEST_F(FileDialogTest, OpenDialogListsAccentedNamesWithTheirLetters) {
+    for (const char* name : {"Relevé.kst", "étang.kst", "Zone.kst", "chantier.kst", "Étude.kst", "Borne.kst"})
+        std::ofstream(dir / name) << "x";
+    CFileOpenDialog dialog("Ouvrir", dir.Path().string(), "*.kst");
+    ASSERT_TRUE(dialog.Create());
+    QStringList shown;
+    for (int i = 0; i < dialog.FileList()->count(); ++i)
+        shown << dialog.FileList()->item(i)->text();
+    EXPECT_EQ(shown.join(" "),
+              QString::fromUtf8("Borne.kst chantier.kst étang.kst Étude.kst Relevé.kst Zone.kst"));
+}
+
 TEST_F(FileDialogTest, FolderDialogGivesTheChosenFolder) {
     fs::create_directory(dir / "sites");
     CFolderDialog::SetResponder([&](QFileDialog& browser) {

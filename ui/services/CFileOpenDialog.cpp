@@ -4,8 +4,10 @@
 
 #include "platform/gui/Controls.h"
 
+#include <QCollator>
 #include <QFileDialog>
 #include <QListWidget>
+#include <QLocale>
 
 #include <algorithm>
 #include <dirent.h>
@@ -46,9 +48,11 @@ void CFileOpenDialog::FillList() {
         }
         closedir(dir);
     }
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    // In the order a French reader expects: "Étang" with the e's, not after "z".
+    QCollator collator{QLocale(QLocale::French, QLocale::France)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(),
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     const QSignalBlocker quiet(m_fileList);
     m_fileList->clear();
     for (const QString& name : names)
