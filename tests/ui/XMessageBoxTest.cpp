@@ -94,6 +94,32 @@ TEST_F(Answering, YesNoQuestionShowsOuiNonAndNonIsSeven) {
     EXPECT_EQ(seen[2].image, 959u);
 }
 
+TEST_F(Answering, ReturnPressesTheFocusedButton) {
+    // As a user answers: the box opens with its first button focused, Tab
+    // moves on, Return presses the button that has the focus.
+    std::vector<int> tabs;
+    SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
+        kst::test::ShowActive(box);
+        for (int i = 0; i < tabs.back(); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return box.result();
+    });
+    struct Case {
+        unsigned style;
+        int tabs, result;
+    } cases[] = {{kMbYesNo | kMbIconQuestion, 0, kIdYes},
+                 {kMbYesNo | kMbIconQuestion, 1, kIdNo},
+                 {kMbYesNoCancel, 0, kIdYes},
+                 {kMbOkCancel, 1, kIdCancel},
+                 {kMbOk, 0, kIdOk}};
+    for (const auto& c : cases) {
+        tabs.push_back(c.tabs);
+        EXPECT_EQ(XMessageBox(c.style, "Enregistrer ?"), c.result)
+            << c.style << " after " << c.tabs << " tabs";
+    }
+}
+
 TEST_F(Answering, ImagesFollowTheIconBitsExactly) {
     struct Case {
         unsigned style, image;

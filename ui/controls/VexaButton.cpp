@@ -160,6 +160,13 @@ void VexaButton::keyPressEvent(QKeyEvent* e) {
         Notify(static_cast<std::uint32_t>(platform::ControlId(this)) & 0xFFFF);
         return;
     }
+    // A focused push button is the dialog's default: Return presses it, so
+    // that Return on "Oui" answers Yes rather than the hidden OK.
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (enter && !(e->modifiers() & ~Qt::KeypadModifier)) {
+        if (!e->isAutoRepeat()) Notify(static_cast<std::uint32_t>(platform::ControlId(this)) & 0xFFFF);
+        return;
+    }
     TextWidget::keyPressEvent(e);
 }
 
