@@ -124,6 +124,7 @@ public:
     void SetPointExtents();
     // The extents a little past the point; then the mirror and the cloud device follow.
     void UpdateExtents() override;
+    // The colour members take the colour the document resolves for the observation.
     std::string& WriteJsonColor(std::string& out) const override;
     // The observation is its own record: nothing is read back from its DWG mirror.
     void ReadDwg(const platform::drawing::ObjectId&) override {}
