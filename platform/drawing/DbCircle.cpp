@@ -38,23 +38,11 @@ void DbCircle::SetThickness(double t) {
 }
 
 Extents3d DbCircle::ArcExtents(double start, double end) const {
-    Matrix3d ocs = OcsToWorld(m_normal);
-    Point3d c = ocs.inverse() * m_center;
-    auto at = [&](double a) {
-        return ocs * Point3d(c.x() + m_radius * std::cos(a), c.y() + m_radius * std::sin(a), c.z());
-    };
-    Extents3d e;
-    double s = Normalized(start), sweep = Normalized(end - start);
+    double sweep = Normalized(end - start);
     if (sweep == 0) sweep = kTwoPi;
-    e.AddPoint(at(s));
-    e.AddPoint(at(s + sweep));
-    // The quadrant points within the sweep; for a tilted plane, finer steps.
-    int steps = m_normal.isApprox(Vector3d::UnitZ()) ? 4 : Drawer::kSegmentsPerTurn;
-    for (int k = 0; k < steps; ++k) {
-        double a = k * kTwoPi / steps;
-        if (Normalized(a - s) <= sweep) e.AddPoint(at(a));
-    }
-    return e;
+    const Matrix3d ocs = OcsToWorld(m_normal);
+    return EllipticArcExtents(m_center, ocs.linear().col(0) * m_radius, ocs.linear().col(1) * m_radius,
+                              Normalized(start), sweep);
 }
 
 bool DbCircle::GetGeomExtents(Extents3d& extents) const {

@@ -51,9 +51,10 @@ std::vector<Point3d> DbEllipse::Points() const {
 }
 
 bool DbEllipse::GetGeomExtents(Extents3d& extents) const {
-    extents = Extents3d();
-    for (const Point3d& p : Points())
-        extents.AddPoint(p);
+    double sweep = m_end - m_start;
+    while (sweep <= 0)
+        sweep += kTwoPi;
+    extents = EllipticArcExtents(m_center, m_major, m_normal.cross(m_major) * m_ratio, m_start, sweep);
     return true;
 }
 

@@ -131,9 +131,9 @@ std::vector<std::vector<Point3d>> DbHatch::LoopPoints() const {
 
 bool DbHatch::GetGeomExtents(Extents3d& extents) const {
     extents = Extents3d();
-    for (const auto& loop : LoopPoints())
-        for (const Point3d& p : loop)
-            extents.AddPoint(p);
+    const Matrix3d ocs = OcsToWorld(m_normal);
+    for (const HatchLoop& l : m_loops)
+        extents.AddExtents(BulgeExtents(l.vertices, true, ocs, m_elevation));
     return extents.IsValid();
 }
 

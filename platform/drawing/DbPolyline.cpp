@@ -8,6 +8,30 @@
 
 namespace platform::drawing {
 
+namespace {
+
+struct BulgeArc {
+    Point2d center;
+    double radius, start, sweep;
+};
+
+// The arc of the segment from a to b; false when the segment is straight.
+bool ArcOfBulge(const Point2d& a, const Point2d& b, double bulge, BulgeArc& arc) {
+    const double chord = (b - a).norm();
+    if (bulge == 0 || chord == 0) return false;
+    arc.sweep = 4 * std::atan(bulge); // counter-clockwise when positive
+    const double sagitta = bulge * chord / 2;
+    // Signed offset of the centre from the chord's middle, to its left.
+    const double offset = (chord * chord / 4 - sagitta * sagitta) / (2 * sagitta);
+    const Point2d dir = (b - a) / chord;
+    arc.center = (a + b) / 2 + Point2d(-dir.y(), dir.x()) * offset;
+    arc.radius = (a - arc.center).norm();
+    arc.start = std::atan2(a.y() - arc.center.y(), a.x() - arc.center.x());
+    return true;
+}
+
+} // namespace
+
 std::vector<Point2d> TessellateBulges(const std::vector<PolylineVertex>& v, bool closed) {
     std::vector<Point2d> out;
     size_t n = v.size();
@@ -15,29 +39,37 @@ std::vector<Point2d> TessellateBulges(const std::vector<PolylineVertex>& v, bool
     size_t segments = closed ? n : n - 1;
     out.push_back(v[0].point);
     for (size_t i = 0; i < segments; ++i) {
-        const Point2d& a = v[i].point;
         const Point2d& b = v[(i + 1) % n].point;
-        double bulge = v[i].bulge;
-        if (bulge != 0 && (b - a).norm() > 0) {
-            double sweep = 4 * std::atan(bulge); // counter-clockwise when positive
-            double chord = (b - a).norm();
-            double sagitta = bulge * chord / 2;
-            // Signed offset of the centre from the chord's middle, to its left.
-            double offset = (chord * chord / 4 - sagitta * sagitta) / (2 * sagitta);
-            Point2d dir = (b - a) / chord;
-            Point2d center = (a + b) / 2 + Point2d(-dir.y(), dir.x()) * offset;
-            double radius = (a - center).norm();
-            double a0 = std::atan2(a.y() - center.y(), a.x() - center.x());
+        BulgeArc arc;
+        if (ArcOfBulge(v[i].point, b, v[i].bulge, arc)) {
             int steps = std::max(
-                2, int(std::ceil(std::abs(sweep) / (2 * std::numbers::pi) * Drawer::kSegmentsPerTurn)));
+                2, int(std::ceil(std::abs(arc.sweep) / (2 * std::numbers::pi) * Drawer::kSegmentsPerTurn)));
             for (int k = 1; k < steps; ++k) {
-                double t = a0 + sweep * k / steps;
-                out.emplace_back(center.x() + radius * std::cos(t), center.y() + radius * std::sin(t));
+                double t = arc.start + arc.sweep * k / steps;
+                out.emplace_back(arc.center.x() + arc.radius * std::cos(t),
+                                 arc.center.y() + arc.radius * std::sin(t));
             }
         }
         out.push_back(b);
     }
     return out;
+}
+
+Extents3d BulgeExtents(const std::vector<PolylineVertex>& v, bool closed, const Matrix3d& ocs,
+                       double elevation) {
+    Extents3d e;
+    auto world = [&](const Point2d& p) -> Point3d { return ocs * Point3d(p.x(), p.y(), elevation); };
+    for (const PolylineVertex& p : v)
+        e.AddPoint(world(p.point));
+    const size_t n = v.size();
+    const size_t segments = n == 0 ? 0 : closed ? n : n - 1;
+    for (size_t i = 0; i < segments; ++i) {
+        BulgeArc arc;
+        if (ArcOfBulge(v[i].point, v[(i + 1) % n].point, v[i].bulge, arc))
+            e.AddExtents(EllipticArcExtents(world(arc.center), ocs.linear().col(0) * arc.radius,
+                                            ocs.linear().col(1) * arc.radius, arc.start, arc.sweep));
+    }
+    return e;
 }
 
 void DbPolyline::AddVertex(const Point2d& p, double bulge, double startWidth, double endWidth) {
@@ -79,9 +111,7 @@ std::vector<Point3d> DbPolyline::WorldPoints() const {
 }
 
 bool DbPolyline::GetGeomExtents(Extents3d& extents) const {
-    extents = Extents3d();
-    for (const Point3d& p : WorldPoints())
-        extents.AddPoint(p);
+    extents = BulgeExtents(m_vertices, m_closed, OcsToWorld(m_normal), m_elevation);
     return extents.IsValid();
 }
 

@@ -19,6 +19,10 @@ struct PolylineVertex {
 
 // The points of a chain of bulged segments, arcs tessellated.
 std::vector<Point2d> TessellateBulges(const std::vector<PolylineVertex>& vertices, bool closed);
+// The exact box of a chain of bulged segments lying at an elevation in the
+// plane of an object coordinate system.
+Extents3d BulgeExtents(const std::vector<PolylineVertex>& vertices, bool closed, const Matrix3d& ocs,
+                       double elevation);
 
 class DbPolyline : public DbEntity {
 public:

@@ -49,16 +49,25 @@ void Db2dPolyline::SetNormal(const Vector3d& n) {
     m_normal = n.normalized();
 }
 
-void Db2dPolyline::WorldDraw(Drawer& drawer) const {
+std::vector<PolylineVertex> Db2dPolyline::PlaneVertices() const {
     std::vector<PolylineVertex> v;
     for (const DbVertex* p : VertexObjects()) {
         auto* v2 = static_cast<const Db2dVertex*>(p);
         v.push_back(
             {Point2d(p->Position().x(), p->Position().y()), v2->Bulge(), v2->StartWidth(), v2->EndWidth()});
     }
+    return v;
+}
+
+bool Db2dPolyline::GetGeomExtents(Extents3d& extents) const {
+    extents = BulgeExtents(PlaneVertices(), m_closed, OcsToWorld(m_normal), m_elevation);
+    return extents.IsValid();
+}
+
+void Db2dPolyline::WorldDraw(Drawer& drawer) const {
     Matrix3d ocs = OcsToWorld(m_normal);
     std::vector<Point3d> pts;
-    for (const Point2d& p : TessellateBulges(v, m_closed))
+    for (const Point2d& p : TessellateBulges(PlaneVertices(), m_closed))
         pts.push_back(ocs * Point3d(p.x(), p.y(), m_elevation));
     if (m_closed && pts.size() > 1) pts.pop_back();
     drawer.Polyline(pts, m_closed);

@@ -2,6 +2,7 @@
 // polylines, and polyface meshes (vertices, then faces that index them).
 #pragma once
 
+#include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DbPolylineBase.h"
 
 #include <array>
@@ -34,6 +35,8 @@ public:
     const Vector3d& Normal() const { return m_normal; }
     void SetNormal(const Vector3d& n);
 
+    // Vertices and bulges lie in the plane of the normal: the box is that of the arcs, in world.
+    bool GetGeomExtents(Extents3d& extents) const override;
     void WorldDraw(Drawer& drawer) const override;
     void DxfOutFields(DxfOut& out) const override;
     void DxfInFields(DxfIn& in) override;
@@ -42,6 +45,8 @@ protected:
     bool Accepts(const DbVertex& v) const override { return dynamic_cast<const Db2dVertex*>(&v) != nullptr; }
 
 private:
+    std::vector<PolylineVertex> PlaneVertices() const;
+
     Vector3d m_normal = Vector3d::UnitZ();
     double m_elevation = 0;
     bool m_closed = false;

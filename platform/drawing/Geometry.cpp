@@ -1,6 +1,7 @@
 #include "platform/drawing/Geometry.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace platform::drawing {
 
@@ -40,6 +41,29 @@ void Extents3d::Expand(double d) {
     if (!m_valid) return;
     m_min -= Vector3d(d, d, d);
     m_max += Vector3d(d, d, d);
+}
+
+Extents3d EllipticArcExtents(const Point3d& center, const Vector3d& u, const Vector3d& v, double start,
+                             double sweep) {
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    if (sweep < 0) {
+        start += sweep;
+        sweep = -sweep;
+    }
+    if (sweep > kTwoPi) sweep = kTwoPi;
+    auto at = [&](double t) -> Point3d { return center + u * std::cos(t) + v * std::sin(t); };
+    Extents3d e(at(start), at(start + sweep));
+    for (int k = 0; k < 3; ++k) {
+        if (u[k] == 0 && v[k] == 0) continue;
+        // Coordinate k is greatest at t0 and least half a turn later.
+        const double t0 = std::atan2(v[k], u[k]);
+        for (double t : {t0, t0 + std::numbers::pi}) {
+            double d = std::fmod(t - start, kTwoPi);
+            if (d < 0) d += kTwoPi;
+            if (d <= sweep) e.AddPoint(at(start + d));
+        }
+    }
+    return e;
 }
 
 Matrix3d OcsToWorld(const Vector3d& normal) {

@@ -37,6 +37,12 @@ private:
     bool m_valid = false;
 };
 
+// The box of the elliptic arc center + u cos t + v sin t, t running from start
+// over sweep (either sign; a whole turn or more is the whole curve): its ends
+// and the points where a coordinate turns back, not a tessellation.
+Extents3d EllipticArcExtents(const Point3d& center, const Vector3d& u, const Vector3d& v, double start,
+                             double sweep);
+
 // The arbitrary-axis frame of DXF: the object coordinate system of a normal.
 Matrix3d OcsToWorld(const Vector3d& normal);
 

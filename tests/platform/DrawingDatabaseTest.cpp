@@ -2,9 +2,12 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbCircle.h"
+#include "platform/drawing/DbEllipse.h"
+#include "platform/drawing/DbHatch.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbPoint.h"
 #include "platform/drawing/DbPolyline.h"
+#include "platform/drawing/DbPolylines.h"
 #include "platform/drawing/DbText.h"
 #include "platform/drawing/DbViewport.h"
 #include "platform/drawing/Dictionary.h"
@@ -22,6 +25,8 @@
 using namespace platform::drawing;
 
 namespace {
+
+constexpr double kDeg = std::numbers::pi / 180;
 
 ObjectId AddLine(Database& db, const Point3d& a, const Point3d& b) {
     auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
@@ -337,6 +342,46 @@ TEST(DrawingDatabaseTest, ExtentsOfCurvedEntities) {
          },
          {0, -1, 0},
          {2, 0, 0}},
+        // Extremes that fall between the steps of a drawn curve.
+        {"elliptic arc, tilted axes",
+         [] {
+             auto e = std::make_unique<DbEllipse>(Point3d(30, 0, 0), Vector3d(3, 4, 0), 0.5);
+             e->Set(Point3d(30, 0, 0), Vector3d::UnitZ(), Vector3d(3, 4, 0), 0.5, 0.3, 4.0);
+             return e;
+         },
+         // x = 30 + 3 cos t - 2 sin t, y = 4 cos t + 1.5 sin t
+         {30 - std::sqrt(13.0), -std::sqrt(18.25), 0},
+         {30 + 3 * std::cos(0.3) - 2 * std::sin(0.3), std::sqrt(18.25), 0}},
+        {"bulge over the bottom of its circle",
+         [] {
+             const double a = -103 * kDeg, b = -83 * kDeg;
+             auto p = std::make_unique<DbPolyline>();
+             p->AddVertex({10 * std::cos(a), 10 * std::sin(a)}, std::tan((b - a) / 4));
+             p->AddVertex({10 * std::cos(b), 10 * std::sin(b)});
+             return p;
+         },
+         {10 * std::cos(-103 * kDeg), -10, 0},
+         {10 * std::cos(-83 * kDeg), 10 * std::sin(-103 * kDeg), 0}},
+        {"arc in a tilted plane",
+         [] {
+             auto arc = std::make_unique<DbArc>(Point3d(0, 0, 0), 1, 0, 2 * std::numbers::pi);
+             arc->SetNormal(Vector3d(1, 0, 1));
+             return arc;
+         },
+         {-std::sqrt(0.5), -1, -std::sqrt(0.5)},
+         {std::sqrt(0.5), 1, std::sqrt(0.5)}},
+        {"hatch loop below its plane",
+         [] {
+             auto h = std::make_unique<DbHatch>();
+             h->SetNormal(-Vector3d::UnitZ());
+             h->SetElevation(2);
+             HatchLoop loop;
+             loop.vertices = {{{0, 0}, 1}, {{10, 0}, 0}};
+             h->AppendLoop(loop);
+             return h;
+         },
+         {-10, -5, -2},
+         {0, 0, -2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,6 +392,29 @@ TEST(DrawingDatabaseTest, ExtentsOfCurvedEntities) {
         EXPECT_TRUE(e.MaxPoint().isApprox(c.max, 1e-9) || (e.MaxPoint() - c.max).norm() < 1e-9)
             << e.MaxPoint().transpose();
     }
+}
+
+TEST(DrawingDatabaseTest, ExtentsOfA2dPolylineLieInItsPlaneWithItsArcs) {
+    // A half circle from (0, 0) to (10, 0), seen from below at elevation 2:
+    // the plane's x runs to world -x, its z to world -z.
+    Database db;
+    auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+    ObjectId id = space->AppendEntity(std::make_unique<Db2dPolyline>());
+    space.Close();
+    {
+        auto p = id.Open<Db2dPolyline>(OpenMode::ForWrite);
+        p->SetNormal(-Vector3d::UnitZ());
+        p->SetElevation(2);
+        for (double x : {0.0, 10.0}) {
+            auto v = std::make_unique<Db2dVertex>(Point3d(x, 0, 2));
+            if (x == 0) v->SetBulge(1);
+            p->AppendVertex(std::move(v));
+        }
+    }
+    Extents3d e;
+    ASSERT_TRUE(id.Open<Db2dPolyline>()->GetGeomExtents(e));
+    EXPECT_TRUE(e.MinPoint().isApprox(Point3d(-10, -5, -2), 1e-12)) << e.MinPoint().transpose();
+    EXPECT_TRUE(e.MaxPoint().isApprox(Point3d(0, 0, -2), 1e-12)) << e.MaxPoint().transpose();
 }
 
 TEST(DrawingDatabaseTest, BlockInUseCannotBeErased) {
