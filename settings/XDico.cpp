@@ -70,10 +70,11 @@ struct XDico::Kind {
     int type;
     int width;
     int decimals;
-    bool setsDecimals = true;
 
     // The kinds, alike for the fields of a category and the own variables.
-    static Kind String(int size) { return {kVtString, size - 1, -1, false}; }
+    // -1 is what tells a text object from a character buffer, so describing a
+    // field again as a text object sets it whatever the field was before.
+    static Kind String(int size) { return {kVtString, size - 1, -1}; }
     static Kind StringBuffer(int size) { return {kVtString, size - 1, 0}; }
     static Kind Short() { return {kVtShort, 5, 0}; }
     static Kind Long() { return {kVtLong, 5, 0}; }
@@ -250,19 +251,18 @@ void XDico::ClearCategory(std::string_view name) {
 namespace {
 // Updates an existing record in place or appends a new one.
 XDicoVariable* Register(std::vector<std::unique_ptr<XDicoVariable>>& list, std::string_view name,
-                        const XDicoLocator& ref, int type, int width, int decimals, bool setsDecimals) {
+                        const XDicoLocator& ref, int type, int width, int decimals) {
     XDicoVariable* v = FindIn(list, name);
     if (!v) {
         list.push_back(std::make_unique<XDicoVariable>());
         v = list.back().get();
         v->m_strName = Upper(name);
         v->m_nWidth = width;
-        v->m_nDecimals = decimals;
-    } else {
-        if (width >= 0) v->m_nWidth = width;
-        if (setsDecimals) v->m_nDecimals = decimals;
+    } else if (width >= 0) {
+        v->m_nWidth = width;
     }
     v->m_nType = type;
+    v->m_nDecimals = decimals;
     v->m_locator = ref;
     v->m_pAddress = ref.IsFixed() ? ref.Address() : nullptr;
     return v;
@@ -271,13 +271,12 @@ XDicoVariable* Register(std::vector<std::unique_ptr<XDicoVariable>>& list, std::
 
 XDicoVariable* XDico::AddField(std::string_view name, const XDicoLocator& ref, const Kind& kind) {
     if (!m_pCurrent) return nullptr;
-    return Register(m_pCurrent->m_pCategory->m_fields, name, ref, kind.type, kind.width, kind.decimals,
-                    kind.setsDecimals);
+    return Register(m_pCurrent->m_pCategory->m_fields, name, ref, kind.type, kind.width, kind.decimals);
 }
 
 XDicoVariable* XDico::AddOwn(std::string_view name, const XDicoLocator& ref, const Kind& kind) {
     if (!ref.IsFixed()) return nullptr; // own variables have no object to be read through
-    return Register(m_own, name, ref, kind.type, kind.width, kind.decimals, kind.setsDecimals);
+    return Register(m_own, name, ref, kind.type, kind.width, kind.decimals);
 }
 
 // clang-format off

@@ -149,6 +149,8 @@ TEST(DicoTest, IndexesBitsAndBuffers) {
 }
 
 TEST(DicoTest, ReRegistrationAndWidths) {
+    // The category list outlives each test: other tests describe VISEE too.
+    XDico::ClearCategory("VISEE");
     Shot prototype;
     XDico dico;
     DescribeShot(dico, &prototype);
@@ -171,6 +173,28 @@ TEST(DicoTest, ReRegistrationAndWidths) {
     EXPECT_EQ(count, 7);
     EXPECT_EQ(XDico::GetVariableAt("VISEE", 0)->m_strName, "POINT");
     EXPECT_EQ(XDico::GetVariableAt("NOPE", 0), nullptr);
+}
+
+TEST(DicoTest, AFieldDescribedAgainAsATextObjectReadsAsOne) {
+    // Whatever kind a field was described with first, once it is described as
+    // a text object it is read as that object, never as a character buffer.
+    Shot prototype;
+    XDico dico;
+    dico.AddCategory("REKIND_DT", &prototype);
+    dico.AddLong("WAS_LONG", &Shot::mask);
+    dico.AddDouble("WAS_DOUBLE", &Shot::heights);
+    dico.AddLongBit("WAS_BIT", &Shot::mask, 3);
+    dico.AddStringBuffer("WAS_BUFFER", &Shot::code, sizeof(Shot::code));
+    Shot shot;
+    shot.point = "a text longer than any small-string buffer";
+    for (const char* name : {"WAS_LONG", "WAS_DOUBLE", "WAS_BIT", "WAS_BUFFER"}) {
+        XDicoVariable* v = dico.AddString(name, &Shot::point, 0);
+        ASSERT_NE(v, nullptr);
+        EXPECT_EQ(v->m_nDecimals, -1) << name;
+        dico.SetCategory("REKIND_DT", &shot);
+        EXPECT_EQ(Read(dico, (std::string("REKIND_DT.") + name).c_str()).m_strText, shot.point) << name;
+        dico.SetCategory("REKIND_DT", &prototype);
+    }
 }
 
 TEST(DicoTest, FieldsReadOnlyThroughTheirOwnKindOfObject) {
