@@ -64,6 +64,25 @@ bool Db2dPolyline::GetGeomExtents(Extents3d& extents) const {
     return extents.IsValid();
 }
 
+void Db2dPolyline::TransformBy(const Matrix3d& m) {
+    // The vertices are plane coordinates: through world and into the plane of the new normal.
+    const Matrix3d ocs = OcsToWorld(m_normal);
+    const Vector3d n = (m.linear() * m_normal).normalized();
+    const Matrix3d toNew = OcsToWorld(n).inverse();
+    const bool mirrored = m.linear().determinant() < 0;
+    AssertWriteEnabled();
+    double z = m_elevation;
+    for (ObjectId id : Vertices()) {
+        auto v = id.Open<Db2dVertex>(OpenMode::ForWrite);
+        const Point3d w = toNew * (m * (ocs * Point3d(v->Position().x(), v->Position().y(), m_elevation)));
+        v->SetPosition(w);
+        if (mirrored) v->SetBulge(-v->Bulge());
+        z = w.z();
+    }
+    m_elevation = z;
+    m_normal = n;
+}
+
 void Db2dPolyline::WorldDraw(Drawer& drawer) const {
     Matrix3d ocs = OcsToWorld(m_normal);
     std::vector<Point3d> pts;

@@ -37,6 +37,7 @@ public:
 
     // Vertices and bulges lie in the plane of the normal: the box is that of the arcs, in world.
     bool GetGeomExtents(Extents3d& extents) const override;
+    void TransformBy(const Matrix3d& m) override;
     void WorldDraw(Drawer& drawer) const override;
     void DxfOutFields(DxfOut& out) const override;
     void DxfInFields(DxfIn& in) override;

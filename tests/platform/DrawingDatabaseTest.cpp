@@ -411,10 +411,29 @@ TEST(DrawingDatabaseTest, ExtentsOfA2dPolylineLieInItsPlaneWithItsArcs) {
             p->AppendVertex(std::move(v));
         }
     }
-    Extents3d e;
-    ASSERT_TRUE(id.Open<Db2dPolyline>()->GetGeomExtents(e));
-    EXPECT_TRUE(e.MinPoint().isApprox(Point3d(-10, -5, -2), 1e-12)) << e.MinPoint().transpose();
-    EXPECT_TRUE(e.MaxPoint().isApprox(Point3d(0, 0, -2), 1e-12)) << e.MaxPoint().transpose();
+    auto box = [&] {
+        Extents3d e;
+        EXPECT_TRUE(id.Open<Db2dPolyline>()->GetGeomExtents(e));
+        return std::make_pair(e.MinPoint(), e.MaxPoint());
+    };
+    auto expect = [&](const Point3d& min, const Point3d& max) {
+        const auto [lo, hi] = box();
+        EXPECT_TRUE(lo.isApprox(min, 1e-12) || (lo - min).norm() < 1e-12) << lo.transpose();
+        EXPECT_TRUE(hi.isApprox(max, 1e-12) || (hi - max).norm() < 1e-12) << hi.transpose();
+    };
+    expect({-10, -5, -2}, {0, 0, -2});
+
+    // Moved, then mirrored: the arc goes along, still bulging the same way in world.
+    id.Open<Db2dPolyline>(OpenMode::ForWrite)->TransformBy(Matrix3d(Eigen::Translation3d(5, 1, 3)));
+    expect({-5, -4, 1}, {5, 1, 1});
+    Matrix3d mirror = Matrix3d::Identity();
+    mirror.linear()(0, 0) = -1;
+    id.Open<Db2dPolyline>(OpenMode::ForWrite)->TransformBy(mirror);
+    expect({-5, -4, 1}, {5, 1, 1});
+    mirror.linear()(0, 0) = 1;
+    mirror.linear()(1, 1) = -1;
+    id.Open<Db2dPolyline>(OpenMode::ForWrite)->TransformBy(mirror);
+    expect({-5, -1, 1}, {5, 4, 1});
 }
 
 TEST(DrawingDatabaseTest, BlockInUseCannotBeErased) {
