@@ -17,6 +17,7 @@
 #include "document/XLineType.h"
 #include "document/XObArray.h"
 #include "document/XStyle.h"
+#include "entities/XBlock.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityDocument.h"
 
@@ -118,6 +119,19 @@ public:
     void SendToBack(XEntity* entity, const XEntity* reference = nullptr);
     const XObArray<XEntity>& GetEntityList() const { return m_lstEntities; }
 
+    // Block definitions, looked up by exact name (same length).
+    XBlock* FindBlock(std::string_view name) const override;
+    // Takes the block over. A block that places a block of its own name is
+    // refused and destroyed (the definition of that name stays); otherwise it
+    // replaces the block of its name, at the end of the list. Returns 1.
+    int AddBlock(std::unique_ptr<XBlock> block);
+    // Destroys the blocks that no reference or coded object of the entity
+    // list uses, directly or through other blocks, until none is left.
+    void PurgeBlocks();
+    XBlock* TakeBlock(XBlock* block) override;
+    std::int32_t* GetAnonymousBlockCounter() override { return &m_nAnonymousBlock; }
+    XEntityLayer* GetCurrentEntityLayer() const override;
+
     // The box of the entities (minimum x, minimum y, maximum x, maximum y,
     // maximum z, minimum z), of every entity on a layer that is not frozen
     // unless includeFrozen; all 0 when there is none.
@@ -167,6 +181,9 @@ public:
     bool m_bMirrorToDatabase = true;
     std::int32_t m_nPaperWidth = 0;
     std::int32_t m_nPaperHeight = 0;
+    // Last of the members, so that the blocks' entities go while the
+    // database they mirror into still exists.
+    XObArray<XBlock> m_lstBlocks;
 
 protected:
     void DeleteKind(std::int16_t kind);

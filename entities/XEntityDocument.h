@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
+class XBlock;
 class XEntity;
 class XEntityLayer;
 class XEntityLineType;
@@ -77,6 +78,19 @@ public:
     virtual bool IsInEntityList(const XEntity* entity) const { return false; }
     virtual XEntity* TakeEntity(XEntity* entity) { return nullptr; }
     virtual void RemoveFromSelection(const XEntity* entity) {}
+    // The layer that new entities take: the current one, else the first; null without layers.
+    virtual XEntityLayer* GetCurrentEntityLayer() const {
+        return GetLayerCount() > 0 ? GetDefaultLayer() : nullptr;
+    }
+
+    // Block definitions, found by exact name; null when none. TakeBlock takes
+    // one out of the document's list and gives it to the caller (null when it
+    // is not there). The counter numbers anonymous blocks; null when the
+    // document keeps none.
+    virtual XBlock* FindBlock(std::string_view name) const { return nullptr; }
+    virtual XBlock* TakeBlock(XBlock* block) { return nullptr; }
+    virtual std::int32_t* GetAnonymousBlockCounter() { return nullptr; }
+
     // Puts the entity on a layer (its document, the layers' counts) and, with
     // append, into the entity list. False for a null entity.
     virtual bool AddEntityToLayer(XEntityLayer* layer, XEntity* entity, bool atHead, bool append);

@@ -1,0 +1,62 @@
+// A block reference: places the block definition of a name at an insertion
+// point with three scale factors and a rotation, and owns the attributes that
+// carry this reference's values.
+//
+// The reference holds no pointer that must stay valid: every use finds the
+// block by name in the document, so a block replaced under its name is
+// picked up. A reference whose block is missing draws and counts nothing.
+#pragma once
+
+#include "entities/XEntity.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class XInsert : public XEntity {
+    KST_DECLARE_SERIAL(XInsert)
+
+public:
+    static constexpr std::int16_t kKind = 6;
+
+    // The insertion point is the box's (x min, y min, z min).
+    explicit XInsert(const XEntityExtents& box);
+    XInsert();
+    ~XInsert() override;
+
+    void Serialize(platform::Archive& ar) override;
+    void ScaleAbout(double cx, double cy, double cz, double factor) override;
+    // Counts a use of the block and of the blocks its nested references
+    // place; false (with a message) when the block is missing.
+    bool CheckDefinition() override;
+    void Move(const double from[3], const double to[3]) override;
+    XEntity* Copy(const double from[3], const double to[3]) override;
+    void Rotate2(const double centre[2], double angle) override;
+    void Scale(const double centre[3], double factor) override;
+    // A copy with cloned attributes, in the same document but on no layer
+    // and in no block or database.
+    XEntity* Clone() const override;
+    // The box of the block placed by the reference, widened by the
+    // attributes; the block found becomes the owner-block field.
+    void UpdateExtents() override;
+    void Flatten() override { m_insertion[2] = 0; }
+    void AccumulateMeasures(XEntityMesures& measures) const override;
+    std::string GetKindText() const override { return "SYMBOLE"; }
+
+    // Erases the attributes' mirrors and destroys them.
+    void DeleteAttributes();
+    const std::vector<std::unique_ptr<XEntity>>& GetAttributes() const { return m_attributes; }
+    // The reference takes the attribute over.
+    void AddAttribute(std::unique_ptr<XEntity> attribute);
+
+    std::uint16_t m_insertWord = 0;
+    std::string m_blockName;
+    double m_insertion[3] = {0, 0, 0};
+    double m_scaleX = 1.0, m_scaleY = 1.0, m_scaleZ = 1.0;
+    double m_rotation = 0; // radians, counter-clockwise
+    // Not archived.
+    bool m_forceLayer = false;
+
+private:
+    std::vector<std::unique_ptr<XEntity>> m_attributes;
+};
