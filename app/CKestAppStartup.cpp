@@ -7,7 +7,10 @@
 #include "app/XStartupCommandLine.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
+#include "geodesy/EpsgConversion.h"
+#include "geodesy/GeodesyServices.h"
 #include "platform/system/Folders.h"
+#include "platform/text/Text.h"
 #include "settings/DocumentTypeRegistration.h"
 #include "settings/ProgramFolders.h"
 #include "settings/RegFileImport.h"
@@ -17,6 +20,7 @@
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/CustomControls.h"
+#include "ui/services/XDialogInfo.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -25,6 +29,7 @@
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -49,6 +54,35 @@ std::string IconFolderBelow(const fs::path& base) {
 
 const char* const kArrowFiles[6] = {"view/flimpdroite.bmp", "view/flimpgauche.bmp", "view/flimpbas.bmp",
                                     "view/flimphaut.bmp",   "view/flimpZbas.bmp",   "view/flimpZhaut.bmp"};
+
+// The current site of the application object, when both exist.
+CKestDoc* CurrentDocument() {
+    CKestApp* app = GetKestApp();
+    return app ? app->GetCurrentDocument() : nullptr;
+}
+
+// The geodesy engine's messages and reports reach the user through the
+// program's own message box, its message pane and the current site's report.
+void InstallGeodesyHooks() {
+    SetGeodesyMessageHook([](const XGeodesyMessage& message) {
+        if (message.style & kGeoStyleStatusBeep) {
+            if (CKestApp* app = GetKestApp()) app->SetStatusText(message.text);
+            XMessageBeep(0);
+            return;
+        }
+        XMessageBox(message.style, "%s", message.text.c_str());
+    });
+    SetGeodesyReportHook([](const std::string& text) {
+        const CKestDoc* doc = CurrentDocument();
+        if (doc && !doc->m_szReportFile.empty()) {
+            std::ofstream out(doc->m_szReportFile, std::ios::binary | std::ios::app);
+            out << platform::text::ToCp1252(text);
+            if (out.flush()) return;
+            std::fprintf(stderr, "kestrane: cannot append to %s\n", doc->m_szReportFile.c_str());
+        }
+        std::fputs(text.c_str(), stdout);
+    });
+}
 
 } // namespace
 
@@ -88,6 +122,12 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return XMessageBox(type, "%s", text.c_str());
     };
     InstallXMessageBox();
+    InstallGeodesyHooks();
+    // Cancel in a progress dialog signals the operations of the current site.
+    XDialogInfo::SetCancelEventSource([]() -> platform::Event* {
+        CKestDoc* doc = CurrentDocument();
+        return doc ? &doc->m_hCancelEvent : nullptr;
+    });
 
     // 2. The icon cache folder, else below the temporary folder.
     std::error_code ec;
@@ -122,6 +162,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 9. Numbers in the C form, dates and times as the user has them.
     std::setlocale(LC_NUMERIC, "C");
     std::setlocale(LC_TIME, "");
+    // GDAL and PROJ read their data from the program folder when it ships it.
+    InitGeodesyGdal();
 
     // 10. The drawing back-end.
     rt.m_pCad = std::make_unique<XCadRuntime>(m_bDwgMode);
@@ -158,8 +200,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 18. Main frame.
     rt.m_pMainFrame = std::make_unique<CMainFrame>();
     if (!rt.m_pMainFrame->LoadFrame()) return false;
+    rt.m_pMainFrame->ApplyMDITabs(m_options.m_bEnableMDITabbed != 0);
     m_statusSink = [this](const std::string& text) {
-        if (m_pRuntime && m_pRuntime->MainFrame()) m_pRuntime->MainFrame()->SetPaneText(1, text);
+        if (m_pRuntime && m_pRuntime->MainFrame())
+            m_pRuntime->MainFrame()->SetPaneText(CMainFrame::kMessagePane, text);
     };
     // Closing the window gives up the site only after its save question.
     rt.m_pMainFrame->m_onClose = [this] {
@@ -237,6 +281,10 @@ int CKestApp::ExitInstance() {
         if (!error.empty()) XMessageBox(kMbError, "%s", error.c_str());
     }
     m_statusSink = nullptr;
+    // Back to the hooks' defaults: no window shows them any more.
+    SetGeodesyMessageHook({});
+    SetGeodesyReportHook({});
+    XDialogInfo::SetCancelEventSource({});
     rt.m_pMainFrame.reset();
     return 0;
 }

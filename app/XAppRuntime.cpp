@@ -14,9 +14,13 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace {
+constexpr unsigned kMbError = 16;
 constexpr unsigned kMbYesNoQuestion = 36;
 constexpr int kIdYes = 6;
 } // namespace
@@ -66,8 +70,12 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     m_templates.clear();
     for (const Entry& e : entries) {
         const std::string view = e.view;
-        m_templates.push_back(std::make_unique<XDocTemplate>(
-            e.resource, view, [view](CKestDoc* doc) -> QWidget* { return new XEmptyView(view, doc); }));
+        // The view's name is the document name of its template's string.
+        const std::string caption = XDocTemplate(e.resource, view, nullptr).GetDocString(1);
+        m_templates.push_back(
+            std::make_unique<XDocTemplate>(e.resource, view, [view, caption](CKestDoc* doc) -> QWidget* {
+                return new XEmptyView(view, caption, doc);
+            }));
     }
 }
 
@@ -78,6 +86,13 @@ void XAppRuntime::ShowFirstView(CKestDoc* doc) {
     frame->setWindowTitle(QString::fromStdString(title));
     frame->showMaximized();
     m_pMainFrame->UpdateFrameTitle(title);
+}
+
+std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
+    auto doc = std::make_unique<CKestDoc>();
+    // A site without a usable path is saved under the name File New asks for.
+    doc->m_askSavePath = [this] { return m_newFileDialog ? m_newFileDialog() : std::nullopt; };
+    return doc;
 }
 
 bool XAppRuntime::CloseDocument(CKestApp& app, bool ask) {
@@ -92,31 +107,84 @@ bool XAppRuntime::CloseDocument(CKestApp& app, bool ask) {
     return true;
 }
 
-CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) {
-    if (!CloseDocument(app, true)) return nullptr;
-    auto doc = std::make_unique<CKestDoc>();
-    if (!doc->OpenSiteFile(path)) return nullptr;
-    if (doc->GetPathName().empty()) doc->SetPathName(path);
+std::string XAppRuntime::ReportFileName(const std::string& sitePath) {
+    if (sitePath.size() < 7) return "kest.log";
+    const size_t dot = sitePath.find('.', sitePath.size() - 5);
+    return dot == std::string::npos ? sitePath : sitePath.substr(0, dot) + ".log";
+}
+
+bool XAppRuntime::CreateSiteDocument(CKestApp& app, std::string& path, bool skipExistenceCheck) {
+    if (path.empty()) {
+        std::optional<std::string> chosen = m_newFileDialog ? m_newFileDialog() : std::nullopt;
+        if (!chosen) return false;
+        path = *chosen;
+    }
+    if (!CloseDocument(app, true)) return false;
+    std::error_code ec;
+    if (!skipExistenceCheck && !std::filesystem::exists(path, ec)) {
+        XMessageBox(kMbError, "Le fichier %s n'est pas présent sur le disque", path.c_str());
+        return false;
+    }
+    auto doc = NewDocument();
+    if (!doc->OnNewDocument()) {
+        XMessageBox(kMbError, "%s", "Impossible de créer le document topographique");
+        return false;
+    }
+    doc->SetPathName(path);
+    doc->m_szReportFile = ReportFileName(path);
     m_pDoc = std::move(doc);
     app.SetCurrentDocument(m_pDoc.get());
-    m_recent.Add(path);
-    ShowFirstView(m_pDoc.get());
-    return m_pDoc.get();
+    if (m_pMainFrame) m_pMainFrame->UpdateFrameTitle(std::filesystem::path(path).filename().string());
+    return true;
+}
+
+namespace {
+
+// Whether the file's bytes can be read (a folder or a file without read
+// permission cannot).
+bool CanRead(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char byte;
+    const ssize_t n = ::read(fd, &byte, 1);
+    ::close(fd);
+    return n >= 0;
+}
+
+} // namespace
+
+CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) {
+    std::string sitePath = path;
+    if (!CreateSiteDocument(app, sitePath, false)) return nullptr;
+    CKestDoc* doc = m_pDoc.get();
+    if (!CanRead(sitePath)) {
+        // The prepared empty site stays open under that name.
+        XMessageBox(kMbError, "Impossible d'ouvrir le fichier %s", sitePath.c_str());
+    } else {
+        doc->DeleteContents();
+        // A site that could not be read is not kept: saving it would replace
+        // the file with an empty site. The document has told why.
+        if (!doc->OpenSiteFile(sitePath)) {
+            CloseDocument(app, false);
+            return nullptr;
+        }
+        doc->m_szReportFile = ReportFileName(sitePath);
+    }
+    m_recent.Add(sitePath);
+    ShowFirstView(doc);
+    return doc;
 }
 
 void XAppRuntime::OnFileNew(CKestApp& app) {
-    std::optional<std::string> path = m_newFileDialog ? m_newFileDialog() : std::nullopt;
-    if (!path || !CloseDocument(app, true)) return;
-    auto doc = std::make_unique<CKestDoc>();
-    if (!doc->OnNewDocument()) return;
-    doc->SetPathName(*path);
+    std::string path;
+    if (!CreateSiteDocument(app, path, true)) return;
+    CKestDoc* doc = m_pDoc.get();
     doc->LoadTolerances();
     // The new site's first usage record, made now, in the operators' name.
     doc->m_pCurStatistique = doc->m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
     doc->m_pCurStatistique->m_strUser = app.GetOperatorNames();
-    m_pDoc = std::move(doc);
-    app.SetCurrentDocument(m_pDoc.get());
-    ShowFirstView(m_pDoc.get());
+    m_recent.Add(path);
+    ShowFirstView(doc);
 }
 
 void XAppRuntime::OnFileOpen(CKestApp& app) {
@@ -155,7 +223,8 @@ void XAppRuntime::RunStartDialogLoop(CKestApp& app) {
 
 void XAppRuntime::ShowProgress(const std::string& text, int percent) {
     if (!m_pMainFrame) return;
-    m_pMainFrame->SetPaneText(0, platform::text::Format("%s %d", text.c_str(), percent));
+    m_pMainFrame->SetPaneText(CMainFrame::kMessagePane,
+                              platform::text::Format("%s %d", text.c_str(), percent));
     while (m_pMainFrame->TakeEscapeRelease())
         if (XMessageBox(kMbYesNoQuestion, "Are you sure you want to terminate\n%s ?", text.c_str()) == kIdYes)
             throw XUserBreak();

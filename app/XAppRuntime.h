@@ -48,9 +48,18 @@ public:
     std::function<bool(int)> m_frameworkIdle;
     std::function<bool()> m_reportIdleStep;
 
-    // Opens a site file as the current site with its field-book view; null
-    // when it could not be read (the reason was shown).
+    // Opens a site file as the current site with its field-book view: the
+    // archive, or the text form when the file begins with "###". Null when
+    // the file is missing or could not be read (the reason was shown); a
+    // file that cannot be opened at all leaves an empty site of that name.
     CKestDoc* OpenDocumentFile(CKestApp& app, const std::string& path);
+    // Makes a new, empty current site for the path (asked with the File New
+    // dialog when empty), after the current site's save question; unless
+    // skipped, a path that does not exist refuses. False when no site was made.
+    bool CreateSiteDocument(CKestApp& app, std::string& path, bool skipExistenceCheck);
+    // The report file of a site: its extension (a '.' within the last five
+    // characters) replaced by ".log"; "kest.log" for a path under 7 characters.
+    static std::string ReportFileName(const std::string& sitePath);
     // File New and File Open as the start dialog runs them.
     void OnFileNew(CKestApp& app);
     void OnFileOpen(CKestApp& app);
@@ -86,6 +95,7 @@ private:
     void RegisterTemplates(bool dwgMode);
     bool LoadArrowImages();
     void ShowFirstView(CKestDoc* doc);
+    std::unique_ptr<CKestDoc> NewDocument();
 
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;

@@ -2,9 +2,11 @@
 //
 // With KESTRANE_SHOT_AND_EXIT=<file.png> in the environment the program
 // writes a picture of its main window once started, prints the window title
-// and exits the usual way: the check of an installed program.
+// and, when a site is open, the counts of its observations and stations, and
+// exits the usual way: the check of an installed program.
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
+#include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 
 #include <QApplication>
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
                 CMainFrame* frame = app.m_pRuntime->MainFrame();
                 frame->grab().save(QString::fromStdString(file));
                 std::printf("%s\n", frame->windowTitle().toStdString().c_str());
+                if (const CKestDoc* doc = app.GetCurrentDocument())
+                    std::printf("visees %td stations %td\n", doc->m_arrVisees.GetCount(),
+                                doc->m_arrStations.GetCount());
                 std::fflush(stdout);
                 frame->close();
             });

@@ -1,12 +1,14 @@
 #include "frame/CMainFrame.h"
 
 #include "settings/Texts.h"
+#include "ui/services/XStatusBar.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMdiArea>
-#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 CMainFrame::CMainFrame() = default;
 
@@ -14,25 +16,41 @@ bool CMainFrame::LoadFrame() {
     const std::string& docString = GetString(kResourceId);
     if (docString.empty()) return false;
     m_strTitle = docString.substr(0, docString.find('\n'));
-    m_pMdi = new QMdiArea(this);
-    m_pMdi->setViewMode(QMdiArea::SubWindowView);
-    setCentralWidget(m_pMdi);
-    for (int i = 0; i < 2; ++i) {
-        m_pPanes[i] = new QLabel(this);
-        statusBar()->addWidget(m_pPanes[i], i == 1 ? 1 : 0);
-    }
-    m_pPanes[0]->setMinimumWidth(160);
+    m_pStatusBar = new XStatusBar();
+    m_pStatusBar->Create(this);
+    // The bar places itself over the bottom of the window: the MDI area keeps
+    // that strip free.
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, m_pStatusBar->BarHeight());
+    m_pMdi = new QMdiArea(central);
+    layout->addWidget(m_pMdi);
+    ApplyMDITabs(true);
+    setCentralWidget(central);
+    // Right-hand panes are placed leftwards as they are added: Y, then X.
+    const int xWidth = std::max(m_pStatusBar->GetTextWidth(QString::fromUtf8("Net à Payer:")),
+                                m_pStatusBar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));
+    m_pStatusBar->AddPane(kPaneY, -m_pStatusBar->GetTextWidth("999999999.00"), XStatusBar::kStyleRight);
+    m_pStatusBar->AddPane(kPaneX, -xWidth, XStatusBar::kStyleRight);
     UpdateFrameTitle({});
     resize(1024, 720);
     return true;
 }
 
-void CMainFrame::SetPaneText(int pane, const std::string& text) {
-    if (pane >= 0 && pane < 2 && m_pPanes[pane]) m_pPanes[pane]->setText(QString::fromStdString(text));
+void CMainFrame::SetPaneText(std::uint32_t pane, const std::string& text) {
+    if (m_pStatusBar) m_pStatusBar->SetPaneText(pane, QString::fromStdString(text));
 }
 
-std::string CMainFrame::PaneText(int pane) const {
-    return pane >= 0 && pane < 2 && m_pPanes[pane] ? m_pPanes[pane]->text().toStdString() : std::string();
+std::string CMainFrame::PaneText(std::uint32_t pane) const {
+    const XStatusPane* p = m_pStatusBar ? m_pStatusBar->FindPane(pane) : nullptr;
+    return p && p->text ? p->text->toStdString() : std::string();
+}
+
+void CMainFrame::ApplyMDITabs(bool tabbed) {
+    m_pMdi->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    m_pMdi->setDocumentMode(tabbed);
+    m_pMdi->setTabsClosable(tabbed);
+    m_pMdi->setTabsMovable(tabbed);
 }
 
 void CMainFrame::UpdateFrameTitle(const std::string& siteTitle) {
@@ -53,6 +71,14 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (m_pStatusBar) {
+        m_pStatusBar->Reposition();
+        m_pStatusBar->raise();
+    }
 }
 
 bool CMainFrame::event(QEvent* e) {

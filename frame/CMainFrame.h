@@ -1,5 +1,6 @@
 // The main window of the program: the MDI area where the views of the site
-// open, and the status bar with its progress pane (0) and message pane (1).
+// open, and the program's status bar: the message pane (0), where progress
+// and status texts show, and the cursor's X and Y read-outs at the right.
 //
 // Its title is the program's title followed by the open site's name. Closing
 // it runs the close handler the application gives, which decides.
@@ -7,23 +8,31 @@
 
 #include <QMainWindow>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
-class QLabel;
 class QMdiArea;
+class XStatusBar;
 
 class CMainFrame : public QMainWindow {
 public:
     static constexpr int kResourceId = 128;
+    static constexpr std::uint32_t kMessagePane = 0;
+    static constexpr std::uint32_t kPaneX = 1050;
+    static constexpr std::uint32_t kPaneY = 1051;
 
     CMainFrame();
 
     // Builds the window from its document string; false when it has none.
     bool LoadFrame();
     QMdiArea* MdiArea() const { return m_pMdi; }
-    void SetPaneText(int pane, const std::string& text);
-    std::string PaneText(int pane) const;
+    XStatusBar* StatusBar() const { return m_pStatusBar; }
+    void SetPaneText(std::uint32_t pane, const std::string& text);
+    // Empty for a pane without text or a pane that does not exist.
+    std::string PaneText(std::uint32_t pane) const;
+    // The views as tabs, or as windows inside the area.
+    void ApplyMDITabs(bool tabbed);
     // The title for the open site, or the program's title alone.
     void UpdateFrameTitle(const std::string& siteTitle);
     // Recorded Escape key releases of the window itself, taken one by one by
@@ -35,10 +44,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QMdiArea* m_pMdi = nullptr;
-    QLabel* m_pPanes[2] = {};
+    XStatusBar* m_pStatusBar = nullptr;
     std::string m_strTitle;
     int m_nEscapes = 0;
 };

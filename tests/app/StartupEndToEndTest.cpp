@@ -1,5 +1,7 @@
 // Starts the built program as a user would, on a site file, off screen.
+#include "app/CKestApp.h"
 #include "platform/system/Folders.h"
+#include "tests/app/StartupFixture.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,11 @@ TEST(StartupEndToEndTest, OpensTheSiteOfTheCommandLineAndExitsCleanly) {
     ASSERT_TRUE(fs::exists(program)) << program << " is not built (build the kestrane target first)";
     kst::test::TempDir dir;
     const fs::path site = dir / "Rue du Port.kst";
-    std::ofstream(site) << "### VISEES 1\n@@@\n### STATIONS 1\n@@@\n### CALCULS 1\n@@@\n";
+    kst::test::IsolatedUserFolders folders;
+    {
+        CKestApp services; // what the document asks of its application
+        SaveSmallSite(site);
+    }
     const fs::path shots = BuildFolder() / "screenshots";
     fs::create_directories(shots);
     const fs::path shot = shots / "main-window.png";
@@ -44,7 +50,8 @@ TEST(StartupEndToEndTest, OpensTheSiteOfTheCommandLineAndExitsCleanly) {
     const int status = pclose(out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(title, "Application Quorvane - Rue du Port.kst\n");
+    // The site is open, with what was saved in it.
+    EXPECT_EQ(title, "Application Quorvane - Rue du Port.kst\nvisees 1 stations 1\n");
     EXPECT_TRUE(fs::exists(shot));
     EXPECT_GT(fs::file_size(shot), 1000u);
     // The choice of the command line is kept for the next start.

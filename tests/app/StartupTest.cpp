@@ -6,7 +6,7 @@
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "settings/SettingsStore.h"
-#include "tests/common/TempDir.h"
+#include "tests/app/StartupFixture.h"
 #include "ui/XMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -21,62 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kArrows[] = {"flimpdroite.bmp", "flimpgauche.bmp", "flimpbas.bmp",
-                               "flimphaut.bmp",   "flimpZbas.bmp",   "flimpZhaut.bmp"};
-
-// A program folder with the stake-out arrows, fresh settings, and the
-// message boxes answered by the test.
-class StartupTest : public ::testing::Test {
-protected:
-    StartupTest() {
-        fs::create_directories(m_program / "Symb" / "view");
-        for (const char* f : kArrows)
-            fs::copy_file(fs::path(KST_TEST_DATA).parent_path().parent_path() / "app/data/Symb/view" / f,
-                          m_program / "Symb" / "view" / f);
-        setenv("KESTRANE_DATA_DIR", m_program.c_str(), 1);
-        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
-            m_messages.push_back(box.Text());
-            return m_answer;
-        });
-        m_site = (m_dir / "x.kst").string();
-        std::ofstream(m_site) << "### VISEES 1\n@@@\n### STATIONS 1\n@@@\n### CALCULS 1\n@@@\n";
-    }
-    ~StartupTest() override {
-        SetXMessageBoxResponder({});
-        unsetenv("KESTRANE_DATA_DIR");
-    }
-
-    // Starts with the start dialog scripted: each call returns the next
-    // answer (with its path), QUITTER once the script is used up.
-    bool Start(CKestApp& app, const std::string& commandLine) {
-        if (!app.m_pRuntime) app.m_pRuntime = std::make_shared<XAppRuntime>();
-        app.m_pRuntime->m_startDialog = [this](std::string& path) {
-            ++m_dialogs;
-            if (m_script.empty()) return CFichierSwitchDlg::kIdQuit;
-            auto [result, chosen] = m_script.front();
-            m_script.erase(m_script.begin());
-            path = chosen;
-            return result;
-        };
-        return app.InitInstance(commandLine);
-    }
-
-    bool Shown(const std::string& text) const {
-        for (const std::string& m : m_messages)
-            if (m == text) return true;
-        return false;
-    }
-
-    kst::test::IsolatedUserFolders m_folders;
-    kst::test::TempDir m_dir;
-    fs::path m_program = m_dir / "program";
-    std::string m_site;
-    std::vector<std::string> m_messages;
-    int m_answer = 1;
-    int m_dialogs = 0;
-    std::vector<std::pair<int, std::string>> m_script;
-};
 
 struct OpenCase {
     const char* name;

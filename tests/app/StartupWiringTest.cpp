@@ -1,0 +1,234 @@
+// What the start-up connects the services of the lower folders to: the
+// document's opening and saving of a site, the main window's status bar, the
+// progress dialogs' cancel event and the geodesy engine's messages.
+#include "document/CKestDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/XEmptyView.h"
+#include "geodesy/GeodesyServices.h"
+#include "platform/text/Text.h"
+#include "tests/app/StartupFixture.h"
+#include "ui/services/XDialogInfo.h"
+#include "ui/services/XStatusBar.h"
+#include "ui/services/XStatusBarProgress.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct SiteCase {
+    const char* name;
+    // Writes the file; the application object exists meanwhile.
+    void (*write)(const fs::path& file);
+    bool opens;
+    std::ptrdiff_t visees;
+    std::ptrdiff_t stations;
+    // A part of the one message shown, with the file's name; none when nothing is shown.
+    const char* message;
+};
+
+class StartupSiteTest : public StartupTest, public ::testing::WithParamInterface<SiteCase> {};
+
+TEST_P(StartupSiteTest, TheCommandLineSiteOpensThroughTheDocumentsOwnReading) {
+    const SiteCase& c = GetParam();
+    const fs::path file = m_dir / "Chantier.kst";
+    CKestApp app;
+    c.write(file);
+    ASSERT_TRUE(Start(app, file.string()));
+    CKestDoc* doc = app.GetCurrentDocument();
+    if (c.message) {
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_NE(m_messages[0].find(file.string()), std::string::npos) << m_messages[0];
+        EXPECT_NE(m_messages[0].find(c.message), std::string::npos) << m_messages[0];
+    } else {
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+    }
+    CMainFrame* frame = app.m_pRuntime->MainFrame();
+    if (!c.opens) {
+        EXPECT_EQ(doc, nullptr);
+        EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 0);
+        EXPECT_EQ(frame->windowTitle().toStdString(), "Application Quorvane");
+        app.ExitInstance();
+        return;
+    }
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), file.string());
+    EXPECT_EQ(doc->m_szReportFile, (m_dir / "Chantier.log").string());
+    EXPECT_EQ(doc->m_arrVisees.GetCount(), c.visees);
+    EXPECT_EQ(doc->m_arrStations.GetCount(), c.stations);
+    EXPECT_FALSE(doc->m_bDataModified) << "a site just opened has nothing to save";
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Application Quorvane - Chantier.kst");
+    // The field book's page, in a tab, with what the site holds.
+    EXPECT_EQ(frame->MdiArea()->viewMode(), QMdiArea::TabbedView);
+    ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+    auto* view = dynamic_cast<XEmptyView*>(frame->MdiArea()->subWindowList()[0]->widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->SummaryText().toStdString(),
+              platform::text::Format("Visées : %td    Stations : %td", c.visees, c.stations));
+    // Closing the window asks nothing of an unchanged site.
+    m_messages.clear();
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(m_messages.empty());
+    app.ExitInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartupSiteTest,
+    ::testing::Values(SiteCase{"SavedArchive", SaveSmallSite, true, 1, 1, nullptr},
+                      SiteCase{"TextForm",
+                               [](const fs::path& f) {
+                                   std::ofstream(f)
+                                       << "### VISEES 1\n@@@\n### STATIONS 1\n@@@\n### CALCULS 1\n@@@\n";
+                               },
+                               true, 0, 0, nullptr},
+                      // Half a site is refused whole, and no empty site is left to be saved over it.
+                      SiteCase{"DamagedArchive",
+                               [](const fs::path& f) {
+                                   SaveSmallSite(f);
+                                   std::string bytes = ReadAll(f);
+                                   std::ofstream(f, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+                               },
+                               false, 0, 0, "endommagé"},
+                      SiteCase{"Missing", [](const fs::path&) {}, false, 0, 0,
+                               "n'est pas présent sur le disque"},
+                      // Present but unreadable: an empty site of that name stays open.
+                      SiteCase{"Unreadable", [](const fs::path& f) { fs::create_directory(f); }, true, 0, 0,
+                               "Impossible d'ouvrir le fichier"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartupReportFileTest, TheSitesExtensionBecomesLog) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/a/Rue.kst", "/a/Rue.log"},     // the usual site
+        {"/a/b.c/Rue", "/a/b.c/Rue"},     // no '.' in the last five characters
+        {"/a/Rue.d.kst", "/a/Rue.d.log"}, // only the last five characters count
+        {"/a/R.d.e", "/a/R.log"},         // the first '.' among them
+        {"/a.kst", "kest.log"},           // under 7 characters
+        {"", "kest.log"},
+    };
+    for (const auto& [site, report] : cases)
+        EXPECT_EQ(XAppRuntime::ReportFileName(site), report) << site;
+}
+
+TEST_F(StartupTest, ASiteWithoutPathIsSavedUnderTheNameFileNewAsks) {
+    const fs::path chosen = m_dir / "Nommé.kst";
+    CKestApp app;
+    app.m_pRuntime = std::make_shared<XAppRuntime>();
+    int asked = 0;
+    app.m_pRuntime->m_newFileDialog = [&] {
+        ++asked;
+        return std::optional<std::string>(chosen.string());
+    };
+    ASSERT_TRUE(Start(app, m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->SetPathName("");
+    doc->MarkDataModified();
+    m_answer = 6; // Yes, save it
+    EXPECT_TRUE(app.m_pRuntime->MainFrame()->close());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::exists(chosen));
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, MainWindowShowsTheProgramsStatusBarWithItsReadouts) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CMainFrame* frame = app.m_pRuntime->MainFrame();
+    XStatusBar* bar = frame->StatusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(XStatusBar::Instance(), bar);
+    frame->resize(900, 600);
+    // Message pane at the left, then X, then Y at the right edge.
+    const QRect message = bar->PaneRect(CMainFrame::kMessagePane);
+    const QRect x = bar->PaneRect(CMainFrame::kPaneX);
+    const QRect y = bar->PaneRect(CMainFrame::kPaneY);
+    ASSERT_FALSE(message.isEmpty());
+    ASSERT_FALSE(x.isEmpty());
+    ASSERT_FALSE(y.isEmpty());
+    EXPECT_LT(message.right(), x.left());
+    EXPECT_LT(x.right(), y.left());
+    EXPECT_GE(y.width(), bar->GetTextWidth("999999999.00"));
+    EXPECT_GE(x.width(), bar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));
+    EXPECT_LE(y.right(), bar->width());
+    // Along the bottom of the window, below the views.
+    EXPECT_EQ(bar->geometry().bottom(), frame->rect().bottom());
+    EXPECT_EQ(bar->width(), frame->width());
+    const QRect mdi(frame->MdiArea()->mapTo(frame, QPoint(0, 0)), frame->MdiArea()->size());
+    EXPECT_LE(mdi.bottom(), bar->geometry().top());
+
+    app.SetStatusText("Prêt");
+    EXPECT_EQ(frame->PaneText(CMainFrame::kMessagePane), "Prêt");
+    {
+        XStatusBarProgress progress("Calcul des points");
+        ASSERT_NE(progress.PercentPane(), 0u);
+        ASSERT_NE(progress.TextPane(), 0u);
+        EXPECT_NE(progress.PercentPane(), CMainFrame::kPaneX);
+        EXPECT_NE(progress.PercentPane(), CMainFrame::kPaneY);
+        progress.SetProgress(40, "Point %d", 12);
+        EXPECT_EQ(bar->FindPane(progress.PercentPane())->percent, 40);
+        EXPECT_EQ(frame->PaneText(progress.TextPane()), "Point 12");
+        // The progress panes sit left of the read-outs, clear of the message.
+        EXPECT_LT(bar->PaneRect(progress.PercentPane()).right(), bar->PaneRect(CMainFrame::kPaneX).left());
+    }
+    EXPECT_NE(bar->FindPane(CMainFrame::kPaneX), nullptr);
+    EXPECT_NE(bar->FindPane(CMainFrame::kPaneY), nullptr);
+    EXPECT_EQ(bar->GetFreePaneId(), XStatusBar::kFirstFreeId);
+    app.ExitInstance();
+    EXPECT_EQ(XStatusBar::Instance(), nullptr);
+}
+
+TEST_F(StartupTest, ProgressDialogsUseTheCurrentSitesCancelEvent) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    doc->m_hCancelEvent.Set(); // left from an earlier operation
+    {
+        XDialogInfo info(XDialogInfo::kTemplateId, app.m_pRuntime->MainFrame());
+        EXPECT_FALSE(doc->m_hCancelEvent.IsSet()) << "the dialog resets the site's event when it opens";
+        doc->m_hCancelEvent.Set();
+        info.CloseInfo();
+        EXPECT_FALSE(doc->m_hCancelEvent.IsSet());
+    }
+    // Without a site the dialog keeps its own flag only.
+    ASSERT_TRUE(app.m_pRuntime->CloseDocument(app, false));
+    { XDialogInfo info(XDialogInfo::kTemplateId, app.m_pRuntime->MainFrame()); }
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, GeodesyMessagesAndReportsReachTheWindowsAndTheSite) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    ReportGeodesyMessage(54515, kGeoStyleWarning, "Système introuvable");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "Système introuvable");
+    // A status text with its beep: no box.
+    ReportGeodesyMessage(0, kGeoStyleStatusBeep, "Hors de la grille du géoïde");
+    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(app.m_pRuntime->MainFrame()->PaneText(CMainFrame::kMessagePane), "Hors de la grille du géoïde");
+
+    const fs::path report = m_dir / "rapport.txt";
+    app.GetCurrentDocument()->m_szReportFile = report.string();
+    WriteGeodesyReport("Transformation de HELMERT\n");
+    WriteGeodesyReport("    écart moyen: 0.002 m\n");
+    EXPECT_EQ(ReadAll(report),
+              platform::text::ToCp1252("Transformation de HELMERT\n    écart moyen: 0.002 m\n"));
+
+    app.ExitInstance();
+    // After the exit nothing reaches the program's windows any more.
+    ReportGeodesyMessage(54515, kGeoStyleWarning, "après");
+    EXPECT_EQ(m_messages.size(), 1u);
+}
+
+} // namespace
