@@ -12,6 +12,7 @@
 #include "platform/archive/Serializable.h"
 #include "platform/drawing/ObjectId.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ public:
     // Makes the block a group named "*X" and the document's next number.
     void SetAnonymousName();
     bool IsGroupName() const { return m_name.size() > 1 && m_name.compare(0, 2, "*X") == 0; }
+
+    // The members' snap points relative to the base point, and the centre of
+    // their plan box; the number of points added.
+    static int CollectSnapPoints(const XBlock& block, std::vector<std::array<double, 3>>& points);
 
     // Each minimum takes the smaller, each maximum the larger value.
     static void Widen(XEntityExtents& box, const XEntityExtents& other);

@@ -8,7 +8,9 @@
 #pragma once
 
 #include "entities/XEntity.h"
+#include "entities/XInsertPlacement.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +44,20 @@ public:
     void Flatten() override { m_insertion[2] = 0; }
     void AccumulateMeasures(XEntityMesures& measures) const override;
     std::string GetKindText() const override { return "SYMBOLE"; }
+    // The block's snap points placed by the reference, in plan, each x, y once.
+    int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
+    // Places this reference, taken from a block, by the outer reference.
+    void TransformByInsert(XInsertPlacement& outer) override;
+
+    // Placement setters: the attributes follow; the caller recomputes the
+    // box (UpdateExtents) once done, except that a rotation with attributes
+    // recomputes it first. A change of rotation always turns the attributes
+    // counter-clockwise.
+    double SetInsertionX(double value) { return SetInsertion(0, value); }
+    double SetInsertionY(double value) { return SetInsertion(1, value); }
+    double SetInsertionZ(double value) { return SetInsertion(2, value); }
+    double SetRotation(double value);
+    XInsertPlacement GetPlacement() const;
 
     // Erases the attributes' mirrors and destroys them.
     void DeleteAttributes();
@@ -58,5 +74,13 @@ public:
     bool m_forceLayer = false;
 
 private:
+    double SetInsertion(int axis, double value);
+
     std::vector<std::unique_ptr<XEntity>> m_attributes;
 };
+
+// Appends the point unless one with exactly its x and y is there; true when appended.
+bool AddUniqueSnapPoint(std::vector<std::array<double, 3>>& points, const std::array<double, 3>& point);
+// Sets the insert transform from the reference (its placement, less the
+// bound block's base point), or back to the identity.
+void SetInsertTransform(const XInsert& reference, bool set);
