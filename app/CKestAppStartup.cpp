@@ -13,13 +13,15 @@
 #include "platform/text/Text.h"
 #include "settings/DocumentTypeRegistration.h"
 #include "settings/ProgramFolders.h"
-#include "settings/RegFileImport.h"
 #include "settings/Texts.h"
 #include "settings/XColourNames.h"
 #include "settings/XFormatStore.h"
+#include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/CustomControls.h"
+#include "ui/controls/XBitmap.h"
+#include "ui/services/RegFileImportCommand.h"
 #include "ui/services/XDialogInfo.h"
 
 #include <QAbstractEventDispatcher>
@@ -150,9 +152,14 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     LoadGlobalTexts();
     SetUiThreadId(std::this_thread::get_id());
 
-    // 7. Settings.
+    // 7. Settings. The minimum row size belongs to the large-font layout
+    // alone: without it the stored size goes back to 0.
     ReadSettings();
     rt.m_bSettingsRead = true;
+    if (!IsLargeFontLayout() && m_options.m_nTailleMiniLigne >= 1) {
+        m_options.m_nTailleMiniLigne = 0;
+        WriteKeyOptions(m_options);
+    }
 
     // 8. Back-end: the switch of the command line overrides the setting.
     rt.m_strCommandLine = commandLine;
@@ -191,6 +198,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     m_uiThreadId = std::this_thread::get_id();
     rt.m_recent.ReadList();
     CreateBuiltInFormats();
+    ConnectFormatPictures();
 
     // 16, 17. Templates, custom controls, the program's own dialogs.
     rt.RegisterTemplates(m_bDwgMode);
@@ -225,7 +233,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
 
     // 21. Data dictionary, "default.reg", the desktop's file types.
     BuildDataDictionary();
-    ImportDefaultRegFile(GetModulePath());
+    ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});
 

@@ -5,7 +5,9 @@
 #include "frame/CMainFrame.h"
 #include "frame/XEmptyView.h"
 #include "geodesy/GeodesyServices.h"
+#include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
+#include "settings/XGeneralOptions.h"
 #include "tests/app/StartupFixture.h"
 #include "ui/services/XDialogInfo.h"
 #include "ui/services/XStatusBar.h"
@@ -229,6 +231,33 @@ TEST_F(StartupTest, GeodesyMessagesAndReportsReachTheWindowsAndTheSite) {
     // After the exit nothing reaches the program's windows any more.
     ReportGeodesyMessage(54515, kGeoStyleWarning, "après");
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(StartupTest, SettingsFileOfTheProgramFolderIsImportedAndTheRowSizeReset) {
+    // As the registry editor writes it: UTF-16 LE with its byte-order mark.
+    const std::string text =
+        "Windows Registry Editor Version 5.00\r\n\r\n"
+        "[HKEY_CURRENT_USER\\Software\\Quorvane\\Rizovovizad\\Initialisation\\Import]\r\n"
+        "\"Essai\"=\"oui\"\r\n";
+    {
+        std::ofstream out(m_program / "default.reg", std::ios::binary);
+        out << "\xFF\xFE";
+        for (char c : text)
+            out.put(c).put('\0');
+    }
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    const auto value = platform::Registry::User().Query(
+        1, "Software\\Quorvane\\Rizovovizad\\Initialisation\\Import", "Essai");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->data, "oui");
+    EXPECT_FALSE(fs::exists(m_program / "default.reg")) << "imported once, then deleted";
+    // Outside the large-font layout the minimum row size is 0, and stays so.
+    EXPECT_EQ(app.m_options.m_nTailleMiniLigne, 0);
+    XGeneralOptions stored;
+    ReadKeyOptions(stored);
+    EXPECT_EQ(stored.m_nTailleMiniLigne, 0);
+    app.ExitInstance();
 }
 
 } // namespace
