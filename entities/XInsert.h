@@ -27,6 +27,13 @@ public:
     ~XInsert() override;
 
     void Serialize(platform::Archive& ar) override;
+    // The mirror is a block reference to the block's record, which must have
+    // been written first; false when the block or its record is missing.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    void EraseDwgObject() override;
+    // Pushes the placement and the bound block into the mirror, then the
+    // entity's properties.
+    void UpdateDwgEntity() override;
     void ScaleAbout(double cx, double cy, double cz, double factor) override;
     // Counts a use of the block and of the blocks its nested references
     // place; false (with a message) when the block is missing.
