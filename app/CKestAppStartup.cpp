@@ -213,6 +213,15 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (m_pRuntime && m_pRuntime->MainFrame())
             m_pRuntime->MainFrame()->SetPaneText(CMainFrame::kMessagePane, text);
     };
+    rt.m_pMainFrame->m_onFileNew = [this] {
+        if (m_pRuntime) m_pRuntime->OnFileNew(*this);
+    };
+    rt.m_pMainFrame->m_onFileOpen = [this] {
+        if (m_pRuntime) m_pRuntime->OnFileOpen(*this);
+    };
+    rt.m_pMainFrame->m_onFileSave = [this] {
+        if (m_pRuntime) m_pRuntime->OnFileSave(*this);
+    };
     // Closing the window gives up the site only after its save question.
     rt.m_pMainFrame->m_onClose = [this] {
         if (!m_pRuntime || !m_pRuntime->CloseDocument(*this, true)) return false;

@@ -192,6 +192,21 @@ void XAppRuntime::OnFileOpen(CKestApp& app) {
     if (path) OpenDocumentFile(app, *path);
 }
 
+bool XAppRuntime::OnFileSave(CKestApp& app) {
+    CKestDoc* doc = app.GetCurrentDocument();
+    if (!doc) return false;
+    std::string path = doc->GetPathName();
+    if (path.empty()) {
+        std::optional<std::string> chosen = m_newFileDialog ? m_newFileDialog() : std::nullopt;
+        if (!chosen) return false;
+        path = *chosen;
+    }
+    if (!doc->OnSaveDocument(path)) return false;
+    m_recent.Add(path);
+    if (m_pMainFrame) m_pMainFrame->UpdateFrameTitle(std::filesystem::path(path).filename().string());
+    return true;
+}
+
 void XAppRuntime::RunStartDialogLoop(CKestApp& app) {
     for (;;) {
         std::string path;

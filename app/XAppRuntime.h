@@ -63,6 +63,9 @@ public:
     // File New and File Open as the start dialog runs them.
     void OnFileNew(CKestApp& app);
     void OnFileOpen(CKestApp& app);
+    // Saves the current site under its name (asked when it has none); false
+    // when nothing was saved.
+    bool OnFileSave(CKestApp& app);
     // Closes the current site and its views; with ask, after its save
     // question, and false when the user kept it.
     bool CloseDocument(CKestApp& app, bool ask);

@@ -3,9 +3,12 @@
 #include "settings/Texts.h"
 #include "ui/services/XStatusBar.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,6 +30,25 @@ bool CMainFrame::LoadFrame() {
     layout->addWidget(m_pMdi);
     ApplyMDITabs(true);
     setCentralWidget(central);
+    QMenu* file = menuBar()->addMenu(QString::fromStdString(GetString(59902)));
+    const auto add = [&](std::uint32_t text, const char* name, QKeySequence::StandardKey key,
+                         std::function<void()> run) {
+        QAction* action = file->addAction(QString::fromStdString(GetString(text)));
+        action->setObjectName(name);
+        action->setShortcut(key);
+        connect(action, &QAction::triggered, this, std::move(run));
+    };
+    add(59903, "ID_FILE_NEW", QKeySequence::New, [this] {
+        if (m_onFileNew) m_onFileNew();
+    });
+    add(59904, "ID_FILE_OPEN", QKeySequence::Open, [this] {
+        if (m_onFileOpen) m_onFileOpen();
+    });
+    add(59905, "ID_FILE_SAVE", QKeySequence::Save, [this] {
+        if (m_onFileSave) m_onFileSave();
+    });
+    file->addSeparator();
+    add(59906, "ID_APP_EXIT", QKeySequence::Quit, [this] { close(); });
     // Right-hand panes are placed leftwards as they are added: Y, then X.
     const int xWidth = std::max(m_pStatusBar->GetTextWidth(QString::fromUtf8("Net à Payer:")),
                                 m_pStatusBar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));

@@ -40,6 +40,12 @@ public:
     bool TakeEscapeRelease();
 
     std::function<bool()> m_onClose;
+    // The File menu's commands, given by the application; Quit closes the
+    // window. The actions are named ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE
+    // and ID_APP_EXIT.
+    std::function<void()> m_onFileNew;
+    std::function<void()> m_onFileOpen;
+    std::function<void()> m_onFileSave;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,6 +13,7 @@
 #include "ui/services/XStatusBar.h"
 #include "ui/services/XStatusBarProgress.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -231,6 +232,47 @@ TEST_F(StartupTest, GeodesyMessagesAndReportsReachTheWindowsAndTheSite) {
     // After the exit nothing reaches the program's windows any more.
     ReportGeodesyMessage(54515, kGeoStyleWarning, "après");
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(StartupTest, FileMenuCreatesSavesAndOpensSites) {
+    const fs::path created = m_dir / "Neuf.kst";
+    CKestApp app;
+    app.m_pRuntime = std::make_shared<XAppRuntime>();
+    app.m_pRuntime->m_newFileDialog = [&] { return std::optional<std::string>(created.string()); };
+    app.m_pRuntime->m_openFileDialog = [&] { return std::optional<std::string>(created.string()); };
+    ASSERT_TRUE(Start(app, m_site));
+    CMainFrame* frame = app.m_pRuntime->MainFrame();
+    const auto run = [&](const char* id) {
+        QAction* action = frame->findChild<QAction*>(id);
+        ASSERT_NE(action, nullptr) << id;
+        action->trigger();
+    };
+    EXPECT_FALSE(frame->findChild<QAction*>("ID_FILE_NEW")->text().isEmpty());
+
+    run("ID_FILE_NEW");
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), created.string());
+    EXPECT_FALSE(fs::exists(created));
+    doc->InsertNewStation(0);
+    doc->m_arrStations[0]->m_strNumSt = "S9";
+    doc->MarkDataModified();
+    run("ID_FILE_SAVE");
+    EXPECT_TRUE(fs::exists(created));
+    EXPECT_FALSE(doc->m_bDataModified);
+
+    // Open it again, as the document reads it.
+    run("ID_FILE_OPEN");
+    doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->m_arrStations.GetCount(), 1);
+    EXPECT_EQ(doc->m_arrStations[0]->m_strNumSt, "S9");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Application Quorvane - Neuf.kst");
+    EXPECT_TRUE(m_messages.empty()) << m_messages.front();
+
+    run("ID_APP_EXIT");
+    EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+    app.ExitInstance();
 }
 
 TEST_F(StartupTest, SettingsFileOfTheProgramFolderIsImportedAndTheRowSizeReset) {
