@@ -56,6 +56,31 @@ public:
     // Places this reference, taken from a block, by the outer reference.
     void TransformByInsert(XInsertPlacement& outer) override;
 
+    // Members of the block drawn, tested and measured through the insert
+    // transform, which the reference composes and restores around them.
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool inBlock) override;
+    void DrawVector(XVectorDevice& device, bool inBlock) override;
+    // Only a group block's members show their measure.
+    void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
+    // -2 with the member hit nearest in plan, else 0.
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+    bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
+                         int mode) const override;
+    bool IntersectsRect(const double rect[4]) const override;
+    // A group block's reference has its members' vertices; any other has the
+    // insertion point (at height 0).
+    int GetVertexCount() const override;
+    std::array<double, 3> GetVertex(int number) const override;
+    void GetVertices(std::vector<XCoord>& list) const override;
+
+    // How the reference's placement enters the insert transform: for drawing
+    // (the height becomes the insertion's, the by-block colour the
+    // reference's), for picking (the height stays), or for the JSON form
+    // (the height is added, the base point taken off after turning).
+    enum class Compose { kDraw, kPick, kJson };
+    void ComposeInsertTransform(Compose form) const;
+
     // Placement setters: the attributes follow; the caller recomputes the
     // box (UpdateExtents) once done, except that a rotation with attributes
     // recomputes it first. A change of rotation always turns the attributes

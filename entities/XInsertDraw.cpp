@@ -1,0 +1,216 @@
+#include "entities/InsertTransform.h"
+#include "entities/XBlock.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XEntityLayer.h"
+#include "entities/XInsert.h"
+#include "geodesy/XCoord.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr std::int16_t kAttributeDefinition = 9;
+constexpr std::int16_t kExternalReference = 28;
+
+bool IsFlat(const XEntity& e) {
+    const double* n = e.GetDirection();
+    return n[0] == 0 && n[1] == 0 && n[2] == 1;
+}
+
+// Members that are drawn: flat, on a layer that is on, no attribute definition.
+bool Shown(const XEntity& e) {
+    return IsFlat(e) && (!e.m_pLayer || e.m_pLayer->IsLayerOn()) && e.m_nKind != kAttributeDefinition;
+}
+
+bool IsGroupName(const std::string& name) {
+    return name.size() > 1 && name.compare(0, 2, "*X") == 0;
+}
+
+} // namespace
+
+void XInsert::ComposeInsertTransform(Compose form) const {
+    InsertTransform& t = InsertTransform::Current();
+    const double c = std::cos(t.rotation), s = std::sin(t.rotation);
+    const double ix = m_insertion[0] * t.scaleX, iy = m_insertion[1] * t.scaleY;
+    double tx = c * ix - s * iy + t.translation[0];
+    double ty = s * ix + c * iy + t.translation[1];
+    double tz = t.translation[2];
+    if (form == Compose::kDraw) tz = m_insertion[2];
+    if (form == Compose::kJson) tz += m_insertion[2];
+    const double sx = t.scaleX * m_scaleX, sy = t.scaleY * m_scaleY, r = t.rotation + m_rotation;
+    if (const XBlock* block = m_pOwnerBlock) {
+        const double* b = block->m_basePoint;
+        if (form == Compose::kJson) {
+            tx -= std::cos(r) * b[0] * sx - std::sin(r) * b[1] * sy;
+            ty -= std::sin(r) * b[0] * sx + std::cos(r) * b[1] * sy;
+            tz -= b[2] * m_scaleZ;
+        } else {
+            tx -= b[0] * m_scaleX;
+            ty -= b[1] * m_scaleY;
+            if (form == Compose::kDraw) tz -= b[2] * m_scaleZ;
+        }
+    }
+    t.translation[0] = tx;
+    t.translation[1] = ty;
+    t.translation[2] = tz;
+    t.scaleX = sx;
+    t.scaleY = sy;
+    t.rotation = r;
+    if (form != Compose::kPick) {
+        const int color = m_nColor == -1 && m_pLayer ? m_pLayer->GetLayerColor() : m_nColor;
+        t.blockColor = static_cast<std::uint16_t>(color);
+    }
+}
+
+void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    if (!block) return;
+    {
+        InsertTransformScope scope;
+        ComposeInsertTransform(Compose::kDraw);
+        for (XEntity* member : block->GetEntities())
+            if (member && Shown(*member)) member->Draw(dc, view, true);
+    }
+    for (const auto& attribute : GetAttributes())
+        if (!attribute->m_pLayer || attribute->m_pLayer->IsLayerOn()) attribute->Draw(dc, view, true);
+}
+
+void XInsert::DrawVector(XVectorDevice& device, bool) {
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    if (!block) return;
+    {
+        InsertTransformScope scope;
+        ComposeInsertTransform(Compose::kDraw);
+        for (XEntity* member : block->GetEntities())
+            if (member && Shown(*member)) member->DrawVector(device, true);
+    }
+    for (const auto& attribute : GetAttributes())
+        if (!attribute->m_pLayer || attribute->m_pLayer->IsLayerOn()) attribute->DrawVector(device, true);
+}
+
+void XInsert::DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) {
+    if (!IsGroupName(m_blockName)) return;
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    if (!block) return;
+    for (XEntity* member : block->GetEntities())
+        if (member) member->DrawHoverMeasure(dc, view, point);
+}
+
+int XInsert::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                     const XEntityView* view) {
+    result[2] = m_insertion[2];
+    const int base = BaseHitTest(pick, result, tolerance, vertexTest, view);
+    if (base != -2) return base;
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    if (!block) return 0;
+    bool found = false;
+    double best[3] = {0, 0, 0};
+    double bestDistance = 0;
+    {
+        InsertTransformScope scope;
+        ComposeInsertTransform(Compose::kPick);
+        for (XEntity* member : block->GetEntities()) {
+            if (!member || !IsFlat(*member)) continue;
+            double hit[3] = {result[0], result[1], result[2]};
+            if (member->HitTest(pick, hit, tolerance, vertexTest, view) == 0) continue;
+            hit[2] += m_insertion[2];
+            const double d = std::hypot(hit[0] - pick[0], hit[1] - pick[1]);
+            if (!found || d < bestDistance) {
+                std::copy(hit, hit + 3, best);
+                bestDistance = d;
+                found = true;
+            }
+        }
+    }
+    if (!found) return 0;
+    std::copy(best, best + 3, result);
+    std::copy(best, best + 3, m_hitPoint);
+    return -2;
+}
+
+bool XInsert::GetNearestPoint(double px, double py, double bearing, double* outX, double* outY,
+                              double* outBearing, int mode) const {
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    if (!block) return false;
+    InsertTransformScope scope;
+    ComposeInsertTransform(Compose::kPick);
+    for (int pass = 0; pass < 2; ++pass) {
+        if (pass == 1 && mode == 0) break;
+        bool found = false;
+        double bx = 0, by = 0, bb = 0, bestDistance = 0;
+        for (const XEntity* member : block->GetEntities()) {
+            double x, y, b;
+            if (!member || !member->GetNearestPoint(px, py, bearing, &x, &y, &b, pass)) continue;
+            const double d = std::hypot(x - px, y - py);
+            if (!found || d < bestDistance) {
+                bx = x, by = y, bb = b, bestDistance = d;
+                found = true;
+            }
+        }
+        if (found) {
+            if (outX) *outX = bx;
+            if (outY) *outY = by;
+            if (outBearing) *outBearing = bb;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XInsert::IntersectsRect(const double rect[4]) const {
+    if (!BaseIntersectsRect(rect)) return false;
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    if (!block) return false;
+    InsertTransformScope scope;
+    ComposeInsertTransform(Compose::kPick);
+    for (const XEntity* member : block->GetEntities())
+        if (member && member->IntersectsRect(rect)) return true;
+    return false;
+}
+
+int XInsert::GetVertexCount() const {
+    if (!IsGroupName(m_blockName) || m_nKind == kExternalReference) return 1;
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    int count = 0;
+    if (block)
+        for (const XEntity* member : block->GetEntities())
+            if (member) count += member->GetVertexCount();
+    return count;
+}
+
+std::array<double, 3> XInsert::GetVertex(int number) const {
+    if (IsGroupName(m_blockName))
+        if (XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr)
+            for (const XEntity* member : block->GetEntities()) {
+                if (!member) continue;
+                const int count = member->GetVertexCount();
+                if (number <= count) return member->GetVertex(number);
+                number -= count;
+            }
+    return {m_insertion[0], m_insertion[1], 0};
+}
+
+void XInsert::GetVertices(std::vector<XCoord>& list) const {
+    XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
+    if (!block) return;
+    // Scale factors this small are taken as 1.0, as everywhere else.
+    auto usable = [](double s) { return std::fabs(s) < 1e-5 ? 1.0 : s; };
+    const double sx = usable(m_scaleX), sy = usable(m_scaleY), sz = usable(m_scaleZ);
+    std::vector<XCoord> members;
+    {
+        InsertTransformScope scope;
+        InsertTransform::Current().scaleX = sx;
+        for (const XEntity* member : block->GetEntities())
+            if (member) member->GetVertices(members);
+    }
+    const double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    for (const XCoord& v : members) {
+        double x = v.x * sx, y = v.y * sy;
+        if (m_rotation != 0) {
+            const double rx = x * c - y * s;
+            y = x * s + y * c;
+            x = rx;
+        }
+        list.emplace_back(x + m_insertion[0], y + m_insertion[1], v.z * sz + m_insertion[2]);
+    }
+}
