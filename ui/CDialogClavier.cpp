@@ -4,6 +4,7 @@
 #include "ui/CCommentDialog.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/controls/VexaButton.h"
+#include "ui/fields/XPicture.h"
 
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -72,12 +73,19 @@ CDialogClavier::CDialogClavier(const QString& title, const GEntryField& field, b
                                QWidget* parent)
     : GDialog(kTemplateId, parent), m_strTitle(title), m_bSelectAll(selectAll) {
     m_field.CopyFrom(field);
+    if (field.m_pPicture) m_pMaskHome = field.m_pPicture->GetControl();
 }
 
 CDialogClavier::~CDialogClavier() {
-    // The mask always belongs to the described field, however the keypad ends.
-    m_field.ReleasePicture();
+    GiveMaskBack();
     m_field.DetachControl();
+}
+
+void CDialogClavier::GiveMaskBack() {
+    // The mask always belongs to the described field, however the keypad ends,
+    // and goes back to the control it had: the keypad's edit dies with it.
+    if (XPicture* mask = m_field.m_pPicture) mask->SetControl(m_pMaskHome);
+    m_field.ReleasePicture();
 }
 
 void CDialogClavier::SetCommentChooser(CommentChooser chooser) {
@@ -253,11 +261,11 @@ void CDialogClavier::OnOK() {
         std::string text;
         if (m_field.FormatValue(text) && !text.empty()) ApplicationComments().AddComment(text);
     }
-    m_field.ReleasePicture();
+    GiveMaskBack();
     GDialog::OnOK();
 }
 
 void CDialogClavier::OnCancel() {
-    m_field.ReleasePicture();
+    GiveMaskBack();
     GDialog::OnCancel();
 }

@@ -56,10 +56,12 @@ protected:
 private:
     platform::EditControl* Edit() const;
     void ForEachKey(const std::function<void(QWidget*)>& action) const;
+    void GiveMaskBack();
 
     QString m_strTitle;
     bool m_bSelectAll;
     GEntryField m_field;
+    platform::EditControl* m_pMaskHome = nullptr; // where the borrowed mask was attached
     bool m_bShift = false;
     QFont m_keyFont;
 };

@@ -151,13 +151,22 @@ TEST_F(KeypadTest, TheDescribedFieldKeepsItsMask) {
     field.SetPicture("*10");
     XPicture* mask = field.m_pPicture;
     ASSERT_NE(mask, nullptr);
-    for (int button : {platform::kIdOk, platform::kIdCancel, 0}) {
-        auto pad = Open(field);
-        if (button) Click(*pad, button);
-        pad.reset();
-        EXPECT_EQ(field.m_pPicture, mask);
-        EXPECT_FALSE(mask->CompiledMask().empty()); // still alive
+    QWidget window;
+    auto* home = new platform::EditControl(&window);
+    for (platform::EditControl* control : {static_cast<platform::EditControl*>(nullptr), home}) {
+        mask->SetControl(control);
+        for (int button : {platform::kIdOk, platform::kIdCancel, 0}) {
+            auto pad = Open(field);
+            EXPECT_EQ(mask->GetControl(), Edit(*pad));
+            if (button) Click(*pad, button);
+            pad.reset();
+            EXPECT_EQ(field.m_pPicture, mask);
+            EXPECT_FALSE(mask->CompiledMask().empty()); // still alive
+            // Back on the control it had, not on the keypad's closed edit.
+            EXPECT_EQ(mask->GetControl(), control) << button;
+        }
     }
+    mask->SetControl(nullptr);
 }
 
 TEST_F(KeypadTest, ConfirmedTextsJoinTheCommentList) {
