@@ -26,12 +26,14 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 
@@ -63,16 +65,29 @@ CKestDoc* CurrentDocument() {
     return app ? app->GetCurrentDocument() : nullptr;
 }
 
+// Runs the work at once on the user-interface thread; from another thread
+// (conversions run on worker threads too) it is queued there, without
+// waiting, since the interface thread may be waiting for that worker.
+void OnUiThread(std::function<void()> work) {
+    QCoreApplication* qt = QCoreApplication::instance();
+    if (!qt || QThread::currentThread() == qt->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(qt, std::move(work), Qt::QueuedConnection);
+}
+
 // The geodesy engine's messages and reports reach the user through the
 // program's own message box, its message pane and the current site's report.
 void InstallGeodesyHooks() {
     SetGeodesyMessageHook([](const XGeodesyMessage& message) {
-        if (message.style & kGeoStyleStatusBeep) {
-            if (CKestApp* app = GetKestApp()) app->SetStatusText(message.text);
-            XMessageBeep(0);
-            return;
-        }
-        XMessageBox(message.style, "%s", message.text.c_str());
+        OnUiThread([message] {
+            if (message.style & kGeoStyleStatusBeep) {
+                if (CKestApp* app = GetKestApp()) app->SetStatusText(message.text);
+                XMessageBeep(0);
+                return;
+            }
+            XMessageBox(message.style, "%s", message.text.c_str());
+        });
     });
     SetGeodesyReportHook([](const std::string& text) {
         const CKestDoc* doc = CurrentDocument();

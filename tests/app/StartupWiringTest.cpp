@@ -14,12 +14,14 @@
 #include "ui/services/XStatusBarProgress.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -221,6 +223,13 @@ TEST_F(StartupTest, GeodesyMessagesAndReportsReachTheWindowsAndTheSite) {
     EXPECT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(app.m_pRuntime->MainFrame()->PaneText(CMainFrame::kMessagePane), "Hors de la grille du géoïde");
 
+    // From a worker thread the message waits for the interface thread.
+    std::thread([] { ReportGeodesyMessage(54514, kGeoStyleStop, "Grille absente"); }).join();
+    EXPECT_EQ(m_messages.size(), 1u);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[1], "Grille absente");
+
     const fs::path report = m_dir / "rapport.txt";
     app.GetCurrentDocument()->m_szReportFile = report.string();
     WriteGeodesyReport("Transformation de HELMERT\n");
@@ -231,7 +240,7 @@ TEST_F(StartupTest, GeodesyMessagesAndReportsReachTheWindowsAndTheSite) {
     app.ExitInstance();
     // After the exit nothing reaches the program's windows any more.
     ReportGeodesyMessage(54515, kGeoStyleWarning, "après");
-    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages.size(), 2u);
 }
 
 TEST_F(StartupTest, FileMenuCreatesSavesAndOpensSites) {
