@@ -47,6 +47,11 @@ public:
     virtual void RemoveFromDocument();
     virtual void DetachEntities();
 
+    // Fills the block from a block record of the drawing database: name,
+    // origin, box and the entities of the kinds the drawing knows; false
+    // (nothing read) for a layout's record.
+    bool ReadDwgBlockRecord(const platform::drawing::ObjectId& id);
+
     // The block takes the entity over in every case: on a document without
     // any layer (and no layer given) the entity is destroyed.
     void AddEntity(XEntity* entity, XEntityLayer* layer = nullptr);

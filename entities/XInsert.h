@@ -34,6 +34,10 @@ public:
     // Pushes the placement and the bound block into the mirror, then the
     // entity's properties.
     void UpdateDwgEntity() override;
+    // Takes back the placement and the block name of the mirror; a 2D
+    // document's mirror carries no height, so the reference keeps its own
+    // height and Z scale there.
+    void ReadDwg(const platform::drawing::ObjectId& id) override;
     void ScaleAbout(double cx, double cy, double cz, double factor) override;
     // Counts a use of the block and of the blocks its nested references
     // place; false (with a message) when the block is missing.

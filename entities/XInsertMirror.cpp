@@ -71,3 +71,22 @@ void XInsert::UpdateDwgEntity() {
     // The properties, and the reactor back on the mirror.
     BaseUpdateDwgEntity();
 }
+
+void XInsert::ReadDwg(const ObjectId& id) {
+    BaseReadDwg(id);
+    if (id.IsNull() || !id.IsValid()) return;
+    auto reference = id.Open<DbBlockReference>(OpenMode::ForRead);
+    const bool is3D = !m_pDoc || m_pDoc->Is3D();
+    const Point3d& p = reference->Position();
+    m_insertion[0] = p.x();
+    m_insertion[1] = p.y();
+    if (is3D) m_insertion[2] = p.z();
+    SetRotation(reference->Rotation());
+    const Vector3d& s = reference->ScaleFactors();
+    m_scaleX = s.x();
+    m_scaleY = s.y();
+    if (is3D) m_scaleZ = s.z();
+    const ObjectId record = reference->BlockTableRecord();
+    if (!record.IsNull() && record.IsValid())
+        m_blockName = record.Open<BlockTableRecord>(OpenMode::ForRead)->Name();
+}

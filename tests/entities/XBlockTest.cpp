@@ -3,8 +3,13 @@
 #include "BlockFixture.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "entities/XPoint.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/DbCircle.h"
+#include "platform/drawing/DbLine.h"
+#include "platform/drawing/DbPoint.h"
+#include "platform/drawing/SymbolTable.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +320,40 @@ TEST(XBlock, DatabaseRecordsOfBlocksAndGroups) {
     BlockDocument noDatabase; // the current document's database receives the record
     XEntityDocument::SetCurrent(&noDatabase);
     EXPECT_FALSE(noDatabase.NewBlock("X")->WriteDwg());
+}
+
+TEST(XBlock, ReadFromADrawingBlockRecord) {
+    using namespace platform::drawing;
+    BlockDocument doc(true);
+    ObjectId id;
+    {
+        auto table = doc.db->BlockTableId().Open<SymbolTable>(OpenMode::ForWrite);
+        auto record = std::make_unique<BlockTableRecord>();
+        record->SetName("BORNE");
+        record->SetOrigin(Point3d(1, 2, 3));
+        id = table->Add(std::move(record));
+    }
+    {
+        auto record = id.Open<BlockTableRecord>(OpenMode::ForWrite);
+        record->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(4, 1, 0)));
+        record->AppendEntity(std::make_unique<DbPoint>(Point3d(2, 2, 0)));
+        record->AppendEntity(std::make_unique<DbCircle>(Point3d(0, 0, 0), 5)); // no such entity yet
+    }
+    XBlock* block = doc.NewBlock("");
+    ASSERT_TRUE(block->ReadDwgBlockRecord(id));
+    EXPECT_EQ(block->m_name, "BORNE");
+    EXPECT_EQ(block->m_blockRecordId, id);
+    EXPECT_EQ(block->m_basePoint[2], 3);
+    ASSERT_EQ(block->GetEntities().size(), 2u);
+    EXPECT_EQ(static_cast<XLine*>(block->GetEntities()[0])->m_x2, 4);
+    EXPECT_EQ(block->GetEntities()[1]->m_nKind, XPoint().m_nKind);
+    EXPECT_EQ(block->GetEntities()[0]->m_pOwnerBlock, block);
+    EXPECT_EQ(block->m_extents.xmin, -5); // the record's own box, circle included
+    EXPECT_EQ(block->m_extents.ymax, 5);
+
+    XBlock* layout = doc.NewBlock("");
+    EXPECT_FALSE(layout->ReadDwgBlockRecord(doc.db->ModelSpaceId()));
+    EXPECT_TRUE(layout->GetEntities().empty());
 }
 
 } // namespace

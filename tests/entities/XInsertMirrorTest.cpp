@@ -82,4 +82,27 @@ TEST_F(MirroredBlock, NoMirrorWithoutTheBlockRecord) {
     EXPECT_TRUE(missing->m_idDwg.IsNull());
 }
 
+TEST_F(MirroredBlock, ReadingBackKeepsTheHeightsOfA2DDocument) {
+    XInsert* reference = Place(12.5, 1, 1, 3);
+    {
+        auto object = reference->m_idDwg.Open<DbBlockReference>(OpenMode::ForWrite);
+        object->SetPosition(Point3d(7, 8, 0));
+        object->SetRotation(0.5);
+        object->SetScaleFactors(Vector3d(2, 4, 1));
+    }
+    reference->ReadDwg(reference->m_idDwg);
+    EXPECT_EQ(reference->m_insertion[0], 7);
+    EXPECT_EQ(reference->m_insertion[1], 8);
+    EXPECT_EQ(reference->m_insertion[2], 12.5);
+    EXPECT_EQ(reference->m_rotation, 0.5);
+    EXPECT_EQ(reference->m_scaleY, 4);
+    EXPECT_EQ(reference->m_scaleZ, 3);
+    EXPECT_EQ(reference->m_blockName, "B");
+
+    doc.flags = XEntityDocument::kFlag3D;
+    reference->ReadDwg(reference->m_idDwg);
+    EXPECT_EQ(reference->m_insertion[2], 0);
+    EXPECT_EQ(reference->m_scaleZ, 1);
+}
+
 } // namespace
