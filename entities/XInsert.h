@@ -27,6 +27,12 @@ public:
     ~XInsert() override;
 
     void Serialize(platform::Archive& ar) override;
+    // The members of the block in world coordinates, under the exchange
+    // link only; false (and an empty text) without block or member text.
+    bool WriteJsonGeometry() override;
+    // Declares the category "SYMBOLE" (insertion, block name, scales) over a
+    // prototype reference.
+    static void RegisterRecord(XDico& dico, XInsert* prototype);
     // The mirror is a block reference to the block's record, which must have
     // been written first; false when the block or its record is missing.
     bool WriteDwg(platform::drawing::ObjectId space) override;

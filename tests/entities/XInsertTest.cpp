@@ -1,9 +1,11 @@
 #include "entities/XInsert.h"
 
 #include "BlockFixture.h"
+#include "entities/InsertTransform.h"
 #include "entities/XEntityMesures.h"
 #include "entities/XLine.h"
 #include "platform/archive/Archive.h"
+#include "settings/XDico.h"
 #include "settings/XMessageHook.h"
 
 #include <gtest/gtest.h>
@@ -201,6 +203,52 @@ TEST(XInsert, CheckDefinitionCountsNestedUsesAndReportsMissingBlocks) {
 
     p.reference->m_blockName = "ABSENT";
     EXPECT_FALSE(p.reference->CheckDefinition());
+}
+
+TEST(XInsert, JsonFormHoldsTheMembersInWorldCoordinates) {
+    Placed p;
+    p.reference->m_insertion[0] = 10;
+    p.reference->UpdateExtents();                   // binds the block: its base point (1, 0) is taken off
+    EXPECT_FALSE(p.reference->WriteJsonGeometry()); // no exchange link
+    EXPECT_TRUE(p.reference->m_strJson.empty());
+
+    p.doc.json = true;
+    XEntityDocument::SetCurrent(&p.doc);
+    ASSERT_TRUE(p.reference->WriteJsonGeometry());
+    const std::string& text = p.reference->m_strJson;
+    EXPECT_NE(text.find("\"entities\": [\n"), std::string::npos);
+    EXPECT_NE(text.find("\"X\":9.000000"), std::string::npos) << text; // (0, 0) placed
+    EXPECT_NE(text.find("\"X\":13.000000"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 4), "]\n}\n");
+    EXPECT_EQ(InsertTransform::Current().translation[0], 0); // restored
+
+    p.reference->m_blockName = "AUTRE";
+    EXPECT_FALSE(p.reference->WriteJsonGeometry());
+    EXPECT_TRUE(p.reference->m_strJson.empty());
+    XEntityDocument::SetCurrent(nullptr);
+}
+
+TEST(XInsert, SymbolRecordOfTheDataDictionary) {
+    XInsert prototype;
+    XDico builder;
+    XInsert::RegisterRecord(builder, &prototype);
+    XInsert reference;
+    reference.m_insertion[1] = 4.5;
+    reference.m_blockName = "BORNE";
+    reference.m_scaleZ = 2;
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("SYMBOLE", &reference), 1);
+    XDicoVariable record;
+    XDicoValue value;
+    ASSERT_NE(dico.GetVariable("SYMBOLE.SYY", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_dDouble, 4.5);
+    ASSERT_NE(dico.GetVariable("SYMBOLE.SYNOM", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_strText, "BORNE");
+    ASSERT_NE(dico.GetVariable("SYMBOLE.SYECHELLEZ", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_dDouble, 2);
 }
 
 } // namespace
