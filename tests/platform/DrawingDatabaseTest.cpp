@@ -138,10 +138,11 @@ TEST(DrawingDatabaseTest, EraseAndUneraseRestoreTheEntity) {
 }
 
 TEST(DrawingDatabaseTest, ReactorsSeeModificationAndErasure) {
-    Database db;
-    ObjectId id = AddLine(db, {0, 0, 0}, {1, 0, 0});
+    // The database does not own its transient reactors: they must outlive it.
     Recorder r;
     DbRecorder dr;
+    Database db;
+    ObjectId id = AddLine(db, {0, 0, 0}, {1, 0, 0});
     db.AddReactor(&dr);
     id.Open<DbLine>(OpenMode::ForWrite)->AddReactor(&r);
     EXPECT_TRUE(r.events.empty()); // adding a transient reactor is no change
