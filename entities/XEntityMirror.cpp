@@ -2,6 +2,7 @@
 // common properties, reading them back, erasing and forgetting it.
 #include "entities/XEntity.h"
 
+#include "entities/XBlock.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
@@ -241,6 +242,9 @@ void XEntity::RemoveFromDatabase() {
         m_pDoc->RemoveFromSelection(this);
     }
     if (m_nKind != 11 && m_pParent) m_pParent->RemoveMember(this);
+    // The blocks that hold it forget it, so that none keeps a deleted member.
+    if (m_pOwnerBlock) m_pOwnerBlock->RemoveEntity(this);
+    if (m_pGroupBlock) m_pGroupBlock->RemoveEntity(this);
 }
 
 void XEntity::MarkBackgroundMap() {

@@ -157,6 +157,20 @@ TEST(XBlock, TakingTheLastMemberDropsTheEmptiedBlock) {
     EXPECT_EQ(line->m_pOwnerBlock, nullptr);
     EXPECT_EQ(b->GetEntities().size(), 1u);
     delete line;
+
+    // An entity removed from the drawing leaves the blocks that hold it.
+    XBlock* group = doc.NewBlock("");
+    group->SetAnonymousName();
+    XLine* grouped = doc.Add(Line(0, 0, 1, 1));
+    group->TakeEntity(grouped);
+    grouped->RemoveFromDatabase();
+    EXPECT_TRUE(group->GetEntities().empty());
+    EXPECT_FALSE(doc.IsInEntityList(grouped));
+    delete grouped;
+    XEntity* member = b->GetEntities()[0];
+    member->RemoveFromDatabase();
+    EXPECT_TRUE(b->GetEntities().empty());
+    delete member;
 }
 
 TEST(XBlock, NestedReferencesArePlacedAndCyclesGetAZeroBox) {
