@@ -78,6 +78,10 @@ public:
     bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
                          int mode) const override;
     bool IntersectsRect(const double rect[4]) const override;
+    // A named block's reference inside the window is removed from the
+    // document and destroyed when remove is set (the caller must not use it
+    // then); a group's members are cut by the window instead.
+    bool ClipToWindow(const XClipWindow& window, bool remove) override;
     // A group block's reference has its members' vertices; any other has the
     // insertion point (at height 0).
     int GetVertexCount() const override;

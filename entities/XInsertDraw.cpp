@@ -1,5 +1,7 @@
 #include "entities/InsertTransform.h"
 #include "entities/XBlock.h"
+#include "entities/XClipWindow.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
@@ -213,4 +215,38 @@ void XInsert::GetVertices(std::vector<XCoord>& list) const {
         }
         list.emplace_back(x + m_insertion[0], y + m_insertion[1], v.z * sz + m_insertion[2]);
     }
+}
+
+bool XInsert::ClipToWindow(const XClipWindow& window, bool remove) {
+    if (!BaseClipToWindow(window)) return false;
+    XEntityDocument* current = XEntityDocument::GetCurrent();
+    XBlock* block = current ? current->FindBlock(m_blockName) : nullptr;
+    if (!block) return false;
+    if (m_blockName.empty() || m_blockName[0] != '*') {
+        if (!remove || window.IsPointInside(m_insertion[0], m_insertion[1]) == 0) return false;
+        RemoveFromDatabase();
+        delete this;
+        return true;
+    }
+    bool changed = false;
+    const std::vector<XEntity*> members = block->GetEntities();
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        if (!*it) continue;
+        if (!(*it)->m_pParent) (*it)->m_pParent = m_pParent;
+        changed = (*it)->ClipToWindow(window, false) || changed;
+    }
+    if (!changed) return false;
+    UpdateExtents();
+    const bool dwg = XDisplaySettings::Current().dwgBackEnd;
+    auto erase = [dwg](XEntity& e) {
+        if (dwg)
+            e.EraseDwgObject();
+        else
+            e.EraseDgnElement();
+    };
+    erase(*this);
+    for (XEntity* member : block->GetEntities())
+        if (member) erase(*member);
+    AddToDatabase();
+    return true;
 }

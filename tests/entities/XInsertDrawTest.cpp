@@ -1,5 +1,6 @@
 #include "BlockFixture.h"
 #include "entities/InsertTransform.h"
+#include "entities/XClipWindow.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
@@ -146,6 +147,42 @@ TEST(XInsertDraw, VerticesAndWindowTest) {
     EXPECT_TRUE(reference->IntersectsRect(onTilted));
     const double empty[4] = {30, 30, 31, 31};
     EXPECT_FALSE(reference->IntersectsRect(empty));
+}
+
+// The square window (0, 0) - (10, 10), drawn above everything.
+struct SquareWindow : XClipWindow {
+    const std::vector<XClipVertex>& GetWindowVertices() const override { return vertices; }
+    int GetWindowDrawOrder() const override { return 100; }
+    XEntityExtents GetWindowExtents() const override { return {0, 0, 10, 10, 0, 0}; }
+    int IsPointInside(double x, double y) const override {
+        if (x < 0 || x > 10 || y < 0 || y > 10) return 0;
+        return (x == 0 || x == 10 || y == 0 || y == 10) ? 2 : 1;
+    }
+    std::vector<XClipVertex> vertices{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+};
+
+TEST(XInsertDraw, AWindowRemovesANamedBlockReferenceWhoseInsertionIsInside) {
+    BlockDocument doc;
+    XEntityDocument::SetCurrent(&doc);
+    XBlock* block = doc.NewBlock("BORNE");
+    block->AddEntity(Point(0, 0));
+    block->AddEntity(Point(20, 0));
+    block->UpdateExtents();
+    SquareWindow window;
+    struct Case {
+        double x;
+        bool remove;
+        bool removed;
+    } cases[] = {{5, true, true}, {0, true, true}, {-5, true, false}, {5, false, false}};
+    for (const Case& c : cases) {
+        XInsert* reference = doc.Add(Reference(doc, "BORNE", c.x, 5, 0));
+        reference->UpdateExtents();
+        kst::test::DestroyCounter destroyed;
+        EXPECT_EQ(reference->ClipToWindow(window, c.remove), c.removed) << c.x;
+        EXPECT_EQ(destroyed.count, c.removed ? 1 : 0) << c.x;
+        EXPECT_EQ(doc.IsInEntityList(reference), !c.removed) << c.x;
+    }
+    XEntityDocument::SetCurrent(nullptr);
 }
 
 } // namespace
