@@ -34,6 +34,7 @@ void XCadDoc::DeleteTables() {
     m_arrLineTypes.DeleteAll();
     m_arrStyles.DeleteAll();
     m_arrHatchPatterns.DeleteAll();
+    m_lstBlocks.DeleteAll();
 }
 
 void XCadDoc::UpdatePaperSize() {

@@ -81,7 +81,7 @@ public:
     void GetFileNameWithExtension(std::string& output, std::string_view extension) const;
 
     // The tables emptied in the order the document requires: layers, line
-    // types, text styles, hatch patterns.
+    // types, text styles, hatch patterns, blocks.
     void DeleteTables();
 
     static void DegreesToRadians(double& angle);

@@ -56,6 +56,14 @@ TEST_F(XCadDocBlocksTest, FindBlockIsExact) {
     EXPECT_EQ(doc.FindBlock("Borne")->m_document, &doc);
 }
 
+TEST_F(XCadDocBlocksTest, EmptyingTheTablesForgetsTheBlocks) {
+    // A document emptied for the next site must not keep this site's blocks.
+    doc.AddBlock(Block("Borne"));
+    doc.DeleteTables();
+    EXPECT_EQ(doc.FindBlock("Borne"), nullptr);
+    EXPECT_EQ(doc.m_lstBlocks.GetCount(), 0);
+}
+
 TEST_F(XCadDocBlocksTest, ANewDefinitionReplacesTheOldAtTheEnd) {
     doc.AddBlock(Block("A"));
     doc.AddBlock(Block("B"));
