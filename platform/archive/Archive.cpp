@@ -1,4 +1,5 @@
 #include "platform/archive/Archive.h"
+#include "platform/system/FileReplace.h"
 
 #include "platform/text/Text.h"
 
@@ -6,7 +7,6 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -78,24 +78,8 @@ Archive Archive::Load(const std::filesystem::path& file) {
 
 void Archive::SaveTo(const std::filesystem::path& file) const {
     NeedStoring();
-    std::filesystem::path tmp = file;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(m_buffer.data(), static_cast<std::streamsize>(m_buffer.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            throw ArchiveError(ArchiveCause::Generic, "Impossible d'écrire le fichier " + file.string());
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        throw ArchiveError(ArchiveCause::Generic, "Impossible de remplacer le fichier " + file.string());
-    }
+    if (!WriteFileReplacing(file, m_buffer))
+        throw ArchiveError(ArchiveCause::Generic, "Impossible d'écrire le fichier " + file.string());
 }
 
 void Archive::Fail(ArchiveCause cause, const std::string& what) const {

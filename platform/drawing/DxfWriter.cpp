@@ -1,4 +1,5 @@
 #include "platform/drawing/DxfWriter.h"
+#include "platform/system/FileReplace.h"
 
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
@@ -10,10 +11,8 @@
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <set>
-#include <unistd.h>
 
 namespace platform::drawing {
 
@@ -491,26 +490,8 @@ std::string DxfWriter::WriteToString(Database& db, const DxfWriteOptions& option
 }
 
 void DxfWriter::Write(Database& db, const std::filesystem::path& path, const DxfWriteOptions& options) {
-    std::string text = WriteToString(db, options);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(text.data(), std::streamsize(text.size()));
-        f.close();
-        if (!f) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            throw DrawingError(ErrorCode::FileError, "impossible d'écrire " + path.string());
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        throw DrawingError(ErrorCode::FileError,
-                           "impossible de remplacer " + path.string() + " : " + ec.message());
-    }
+    if (!WriteFileReplacing(path, WriteToString(db, options)))
+        throw DrawingError(ErrorCode::FileError, "impossible d'écrire " + path.string());
 }
 
 } // namespace platform::drawing
