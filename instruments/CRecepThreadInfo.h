@@ -1,12 +1,14 @@
-// One instrument link as the survey document holds it: its driver events,
-// the events of its NTRIP correction stream, the lock its worker thread takes,
-// and the few driver values the document reads.
+// One instrument link as the survey document holds it: its serial line and
+// driver file name, its driver events, the events of its NTRIP correction
+// stream, the lock its worker thread takes, and the few driver values the
+// document reads.
 //
 // The document creates the events when it is built and the link owns them
 // from then on: they live as long as the link and are released with it. The
 // worker thread of the link touches the link's state only under m_lock.
 #pragma once
 
+#include "instruments/CRS232.h"
 #include "platform/system/Event.h"
 
 #include <array>
@@ -14,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 class CRecepThreadInfo {
 public:
@@ -35,7 +39,12 @@ public:
     platform::Event* GetDriverEvent(int index) const { return m_driverEvents.at(index).get(); }
     platform::Event* GetNtripEvent(int index) const { return m_ntripEvents.at(index).get(); }
 
-    std::mutex m_lock;
+    // Mutable so that a link can be saved through a const reference.
+    mutable std::mutex m_lock;
+    // The link's line; a new link starts from the "RS232" section.
+    CRS232 Port;
+    // Name of the driver file the link loads from the drivers folder.
+    std::string m_strFormat;
     std::int32_t m_nFamille = 0;   // driver value "format fichier"
     std::int32_t m_nProtocole = 0; // driver value "FluxProtocol"
     std::atomic<bool> m_bConnected{false};
@@ -49,3 +58,10 @@ private:
     std::array<std::unique_ptr<platform::Event>, kDriverEventCount> m_driverEvents;
     std::array<std::unique_ptr<platform::Event>, kNtripEventCount> m_ntripEvents;
 };
+
+// The named link section (".\Initialisation\COMM\<name>\...") read into a link
+// and written from it: port name, line settings, end-of-message times and
+// driver file name. Both take the link's lock only while they copy, never
+// while the store is read or written, so the caller must not hold it.
+void ReadKeyCOMM(std::string_view name, CRecepThreadInfo& link);
+void WriteKeyCOMM(std::string_view name, const CRecepThreadInfo& link);
