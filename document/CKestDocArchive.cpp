@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -202,6 +203,7 @@ void CKestDoc::ChooseUsageRecord() {
 
 void CKestDoc::Load(Archive& ar) {
     CadFormatGuard guard;
+    XBlock::ResetArchiveLayout();
     m_header.Serialize(ar);
     const int v = m_header.m_nVersion;
     LoadTolerances();
@@ -271,7 +273,18 @@ void CKestDoc::Load(Archive& ar) {
         ar.ReadObjectArray(styles);
         for (auto& s : styles)
             if (s) m_arrStyles.Add(std::move(s));
-        ReadNotYetKept(ar, "blocks");
+        // Blocks were kept here by older files; every block of the site
+        // goes first (the tables above emptied the list).
+        std::vector<std::unique_ptr<XBlock>> blocks;
+        try {
+            ar.ReadObjectArray(blocks);
+        } catch (const std::invalid_argument& e) {
+            // A member that the site's tables cannot place (no layer or
+            // line type): the file cannot be read.
+            throw ArchiveError(ArchiveCause::Generic, e.what());
+        }
+        for (auto& b : blocks)
+            if (b) m_lstBlocks.Add(std::move(b));
         std::uint32_t scale = ar.ReadU32();
         m_nEchelle = static_cast<std::int32_t>(scale);
         ar.ReadU32(); // the anonymous-block counter keeps its value

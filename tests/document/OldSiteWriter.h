@@ -5,6 +5,9 @@
 #pragma once
 
 #include "document/CKestDoc.h"
+#include "document/CadFormatVersion.h"
+#include "entities/XBlock.h"
+#include "entities/XLine.h"
 #include "platform/archive/Archive.h"
 #include "tests/compute/OldStationWriter.h"
 #include "tests/fieldbook/OldViseeWriter.h"
@@ -14,11 +17,21 @@
 
 namespace kst::test {
 
+// A block definition with line members as an older program stored it.
+struct OldBlock {
+    const XBlock* block = nullptr;
+    std::vector<const XLine*> lines;
+    // Level 11 only: the box with its two heights, the layer index after them.
+    bool longLayout = false;
+};
+
 struct OldSite {
     CHeader header;
     std::vector<const CVisee*> visees;
     std::vector<const CStationVavo*> stations;
     std::vector<const XLayer*> layers;
+    std::vector<const XLineType*> lineTypes;
+    std::vector<OldBlock> blocks;
     std::uint32_t scale = 500;
     std::string mapPath; // the one map of versions 36 to 54
     std::int32_t network = -1;
@@ -35,6 +48,94 @@ public:
 private:
     const platform::ClassInfo& m_cls;
     std::string m_bytes;
+};
+
+// The record of a line at file version v and drawing format level f.
+inline std::string WriteLineAsVersion(const XLine& l, int v, int f) {
+    platform::Archive ar;
+    ar.WriteI16(l.m_nKind);
+    for (double d : {l.m_extents.xmin, l.m_extents.ymin, l.m_extents.xmax, l.m_extents.ymax})
+        ar.WriteF64(d);
+    for (double n : l.m_normal)
+        ar.WriteF64(n);
+    ar.WriteI16(l.m_bOwnLineType);
+    ar.WriteI16(l.m_bOwnColor);
+    if (f != 0) {
+        ar.WriteI16(l.m_nColor);
+        ar.WriteI32(0); // first layer
+        ar.WriteI32(0); // first line type
+        if (f >= 7) ar.WriteF64(l.m_dLineTypeScale);
+        ar.WriteI16(l.m_bTransparent);
+        ar.WriteI16(l.m_bHighlighted);
+        if (v >= 57) {
+            ar.WriteU64(0);
+            ar.WriteU64(0);
+        } else {
+            ar.WriteU32(0);
+            ar.WriteU32(0);
+        }
+    }
+    if (v >= 37) ar.WriteI16(l.m_nDrawOrder);
+    ar.WriteI32(l.m_b3D);
+    for (double d : {l.m_x1, l.m_y1, l.m_z1, l.m_x2, l.m_y2, l.m_z2, l.m_dBearing})
+        ar.WriteF64(d);
+    return ar.Bytes();
+}
+
+inline std::string WriteLineTypeAsVersion(const XLineType& t, int v, int f) {
+    platform::Archive ar;
+    for (const std::string* s : {&t.m_strName, &t.m_strDescription})
+        f < 10 ? ar.WriteFixedText(*s, 20) : ar.WriteString(*s);
+    ar.WriteU16(t.m_bScaledToFit);
+    ar.WriteU16(t.m_nAux1);
+    if (v >= 32) {
+        ar.WriteI32(static_cast<std::int32_t>(t.m_arrDashes.size()));
+        for (double d : t.m_arrDashes)
+            ar.WriteF64(d);
+    }
+    return ar.Bytes();
+}
+
+// The block's own fields; its members follow as objects of the same archive.
+class OldBlockRecord : public platform::Serializable {
+public:
+    OldBlockRecord(const OldBlock& b, int v, int f) : m_b(b), m_v(v), m_f(f) {}
+    const platform::ClassInfo& GetRuntimeClass() const override { return XBlock::classInfo; }
+    void Serialize(platform::Archive& ar) override {
+        const XBlock& b = *m_b.block;
+        for (double d : {b.m_extents.xmin, b.m_extents.ymin, b.m_extents.xmax, b.m_extents.ymax})
+            ar.WriteF64(d);
+        if (m_f == 11 && m_b.longLayout) {
+            ar.WriteF64(b.m_extents.zmin);
+            ar.WriteF64(b.m_extents.zmax);
+        }
+        ar.WriteI16(b.m_layerIndex);
+        m_f < 10 ? ar.WriteFixedText(b.m_name, 20) : ar.WriteString(b.m_name);
+        ar.WriteU16(b.m_blockFlags);
+        for (double d : b.m_basePoint)
+            ar.WriteF64(d);
+        ar.WriteU32(b.m_useCount);
+        ar.WriteU32(b.m_archiveKey);
+        ar.WriteCount(m_b.lines.size());
+        for (const XLine* l : m_b.lines) {
+            m_members.push_back(std::make_unique<OldMember>(WriteLineAsVersion(*l, m_v, m_f)));
+            ar.WriteObject(m_members.back().get());
+        }
+    }
+
+private:
+    class OldMember : public platform::Serializable {
+    public:
+        explicit OldMember(std::string bytes) : m_bytes(std::move(bytes)) {}
+        const platform::ClassInfo& GetRuntimeClass() const override { return XLine::classInfo; }
+        void Serialize(platform::Archive& ar) override { ar.WriteBytes(m_bytes); }
+
+    private:
+        std::string m_bytes;
+    };
+    const OldBlock& m_b;
+    int m_v, m_f;
+    std::vector<std::unique_ptr<OldMember>> m_members;
 };
 
 inline std::string WriteSiteAsVersion(const OldSite& site, int v) {
@@ -99,9 +200,15 @@ inline std::string WriteSiteAsVersion(const OldSite& site, int v) {
         ar.WriteCount(site.layers.size());
         for (const XLayer* l : site.layers)
             ar.WriteObject(l);
-        ar.WriteCount(0); // line types
+        objects(site.lineTypes, XLineType::classInfo,
+                [&](const XLineType& t) { return WriteLineTypeAsVersion(t, v, format); });
         ar.WriteCount(0); // styles
-        ar.WriteCount(0); // blocks
+        std::vector<std::unique_ptr<OldBlockRecord>> blocks;
+        ar.WriteCount(site.blocks.size());
+        for (const OldBlock& b : site.blocks) {
+            blocks.push_back(std::make_unique<OldBlockRecord>(b, v, format));
+            ar.WriteObject(blocks.back().get());
+        }
         ar.WriteU32(site.scale);
         ar.WriteU32(7);
         ar.WriteString("");
