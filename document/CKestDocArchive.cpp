@@ -6,6 +6,7 @@
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "platform/archive/Archive.h"
+#include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
@@ -14,11 +15,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <initializer_list>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -355,69 +354,23 @@ bool CKestDoc::ReadSiteFile(const std::string& path) {
     return false;
 }
 
-namespace {
-
-// Writes the bytes to a new file of a name of its own in the target's folder,
-// flushed to disk; the caller renames it over the target. progress sees the
-// count written so far after each block.
-std::string WriteTemporary(const std::string& target, const std::string& bytes,
-                           const std::function<void(std::size_t)>& progress) {
-    std::string pattern = target + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) throw std::system_error(errno, std::generic_category(), "creating a file beside " + target);
-    std::string temporary(name.data());
-    constexpr std::size_t kBlock = 4096;
-    std::size_t written = 0;
-    try {
-        while (written < bytes.size()) {
-            std::size_t n = std::min(kBlock, bytes.size() - written);
-            ssize_t w = ::write(fd, bytes.data() + written, n);
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                throw std::system_error(errno, std::generic_category(), "writing " + temporary);
-            }
-            written += static_cast<std::size_t>(w);
-            if (progress) progress(written);
-        }
-        if (::fsync(fd) != 0)
-            throw std::system_error(errno, std::generic_category(), "flushing " + temporary);
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    // mkstemp makes the file private; a site file gets the usual rights.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    return temporary;
-}
-
-} // namespace
-
 bool CKestDoc::OnSaveDocument(const std::string& path) {
     int busy = m_linkInstrument.m_nMeasureBusy.exchange(1);
-    std::string temporary;
     try {
         Archive ar;
         Serialize(ar);
-        temporary = WriteTemporary(path, ar.Bytes(), m_saveProgress);
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        if (m_header.m_bBackup && path == m_strPathName && fs::exists(path, ec)) {
+        const bool backup = m_header.m_bBackup && path == m_strPathName;
+        platform::ReplaceFileContents(path, ar.Bytes(), m_saveProgress, [&] {
             // The previous version of the site becomes its ".sav" copy; the
             // site file itself stays until the new one replaces it.
-            std::string backup = BackupName(path);
-            fs::copy_file(path, backup, fs::copy_options::overwrite_existing, ec);
-            if (ec) throw std::system_error(ec, "keeping " + backup);
-        }
-        fs::rename(temporary, path);
-        temporary.clear();
+            namespace fs = std::filesystem;
+            std::error_code ec;
+            if (!backup || !fs::exists(path, ec)) return;
+            const std::string copy = BackupName(path);
+            fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
+            if (ec) throw std::system_error(ec, "keeping " + copy);
+        });
     } catch (const std::exception& e) {
-        if (!temporary.empty()) ::unlink(temporary.c_str());
         m_linkInstrument.m_nMeasureBusy.store(busy);
         std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
         Tell(GetString(54165));
