@@ -321,6 +321,20 @@ void XEntity::AccumulateMeasures(XEntityMesures& m) const {
     m.m_zMax = std::max(m.m_zMax, m_extents.zmax);
 }
 
+void XEntity::CloneCommonTo(XEntity& copy) const {
+    copy.m_pDoc = m_pDoc;
+    copy.m_nKind = m_nKind;
+    copy.m_bOwnLineType = m_bOwnLineType;
+    copy.m_bOwnColor = m_bOwnColor;
+    copy.m_nColor = m_nColor;
+    copy.m_pLineType = m_pLineType;
+    copy.m_dLineTypeScale = m_dLineTypeScale;
+    copy.m_bTransparent = m_bTransparent;
+    copy.m_nDrawOrder = m_nDrawOrder;
+    copy.m_nSpare = m_nSpare;
+    copy.m_strJson = m_strJson;
+}
+
 XEntity* XEntity::Clone() const {
     auto* copy = new XEntity(m_extents);
     for (int i = 0; i < 3; ++i)

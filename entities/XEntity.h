@@ -326,6 +326,11 @@ public:
     static std::int64_t ProgramStartTime();
 
 protected:
+    // What a clone takes of the original's common part: document, kind, line
+    // type, colour, order and JSON text; not its layer, block or map, since
+    // the copy is placed anew.
+    void CloneCommonTo(XEntity& copy) const;
+
     // The base operations themselves, for the setters and the class overrides.
     void BaseUpdateDwgEntity();
     bool BaseWriteDwg(platform::drawing::ObjectId space);

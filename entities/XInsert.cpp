@@ -140,17 +140,7 @@ void XInsert::ScaleAbout(double cx, double cy, double cz, double factor) {
 
 XEntity* XInsert::Clone() const {
     auto* copy = new XInsert(m_extents);
-    copy->m_pDoc = m_pDoc;
-    copy->m_nKind = m_nKind;
-    copy->m_bOwnLineType = m_bOwnLineType;
-    copy->m_bOwnColor = m_bOwnColor;
-    copy->m_nColor = m_nColor;
-    copy->m_pLineType = m_pLineType;
-    copy->m_dLineTypeScale = m_dLineTypeScale;
-    copy->m_bTransparent = m_bTransparent;
-    copy->m_nDrawOrder = m_nDrawOrder;
-    copy->m_nSpare = m_nSpare;
-    copy->m_strJson = m_strJson;
+    CloneCommonTo(*copy);
     copy->m_insertWord = m_insertWord;
     copy->m_blockName = m_blockName;
     std::copy(std::begin(m_insertion), std::end(m_insertion), copy->m_insertion);

@@ -403,17 +403,7 @@ bool XLine::IntersectsRect(const double rect[4]) const {
 XEntity* XLine::Clone() const {
     auto* copy = new XLine(m_extents, m_b3D);
     copy->m_extents = m_extents;
-    copy->m_pDoc = m_pDoc;
-    copy->m_nKind = m_nKind;
-    copy->m_bOwnLineType = m_bOwnLineType;
-    copy->m_bOwnColor = m_bOwnColor;
-    copy->m_nColor = m_nColor;
-    copy->m_pLineType = m_pLineType;
-    copy->m_dLineTypeScale = m_dLineTypeScale;
-    copy->m_bTransparent = m_bTransparent;
-    copy->m_nDrawOrder = m_nDrawOrder;
-    copy->m_nSpare = m_nSpare;
-    copy->m_strJson = m_strJson;
+    CloneCommonTo(*copy);
     copy->m_x1 = m_x1, copy->m_y1 = m_y1, copy->m_z1 = m_z1;
     copy->m_x2 = m_x2, copy->m_y2 = m_y2, copy->m_z2 = m_z2;
     copy->m_dBearing = m_dBearing;

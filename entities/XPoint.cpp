@@ -160,17 +160,7 @@ bool XPoint::IntersectsRect(const double rect[4]) const {
 
 XEntity* XPoint::Clone() const {
     auto* copy = new XPoint(m_extents);
-    copy->m_pDoc = m_pDoc;
-    copy->m_nKind = m_nKind;
-    copy->m_bOwnLineType = m_bOwnLineType;
-    copy->m_bOwnColor = m_bOwnColor;
-    copy->m_nColor = m_nColor;
-    copy->m_pLineType = m_pLineType;
-    copy->m_dLineTypeScale = m_dLineTypeScale;
-    copy->m_bTransparent = m_bTransparent;
-    copy->m_nDrawOrder = m_nDrawOrder;
-    copy->m_nSpare = m_nSpare;
-    copy->m_strJson = m_strJson;
+    CloneCommonTo(*copy);
     copy->m_x = m_x, copy->m_y = m_y, copy->m_z = m_z;
     copy->m_dSpare = m_dSpare;
     return copy;
