@@ -13,8 +13,8 @@ void CFichierSwitchDlg::RegisterTemplates() {
              "control 2879 VexaButton \"CREER UN CHANTIER   |0x26,26\" 5 40 226 39\n"
              "control 4369 VexaButton \"QUITTER   |0x26,26\" 5 78 226 39\n"
              "control 56360 STATIC \"Derniers chantiers ouverts: Cliquez sur un chantier pour l'ouvrir\" "
-             "10 117 196 8\n"
-             "control 1173 LISTBOX \"\" 5 129 226 61 border\n");
+             "7 117 222 16 multiline\n"
+             "control 1173 LISTBOX \"\" 5 134 226 58 border\n");
     platform::RegisterDialogTemplate(
         585, "dialog 585 \"\" 0 0 263 148\n"
              "control 56361 STATIC \"Avant de vous connecter à l'appareil de mesures vérifiez que la liaison "
