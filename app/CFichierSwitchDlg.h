@@ -22,9 +22,6 @@ public:
     // A double click on the list row (what the list's signal calls).
     void ChooseRecent(int row);
 
-    // Makes templates 627 and 585 known to the dialog kit.
-    static void RegisterTemplates();
-
 protected:
     bool OnInitDialog() override;
 

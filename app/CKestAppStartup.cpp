@@ -1,6 +1,5 @@
 // The start-up sequence, the idle work and the shut-down of the application.
 #include "app/CDataDictionary.h"
-#include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
 #include "app/XGlobalTexts.h"
@@ -215,10 +214,9 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     CreateBuiltInFormats();
     ConnectFormatPictures();
 
-    // 16, 17. Templates, custom controls, the program's own dialogs.
+    // 16, 17. Templates, custom controls.
     rt.RegisterTemplates(m_bDwgMode);
     RegisterCustomControls();
-    CFichierSwitchDlg::RegisterTemplates();
 
     // 18. Main frame.
     rt.m_pMainFrame = std::make_unique<CMainFrame>();
