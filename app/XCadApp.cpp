@@ -1,6 +1,7 @@
 #include "app/XCadApp.h"
 
 #include "document/CKestDoc.h"
+#include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 
@@ -10,12 +11,10 @@
 
 namespace {
 
+// Into [0, 2 pi), in one step: a huge angle read from a file must not turn
+// the folding into a loop without end.
 double Normalise(double x) {
-    while (x < 0)
-        x += XCadApp::kTwoPi;
-    while (x >= XCadApp::kTwoPi)
-        x -= XCadApp::kTwoPi;
-    return x;
+    return XMath::CadrerRadian(x);
 }
 
 } // namespace

@@ -122,7 +122,12 @@ bool GrilleGeoide::ReadGeo(const std::string& bytes) {
         ar.Skip(42);
         if (lonMin > 180) lonMin -= 360;
         if (lonMax > 180) lonMax -= 360;
-        if (!(latStep > 0) || !(lonStep > 0) || m_rows < 1 || m_columns < 1) return false;
+        // The steps and bounds must make a grid the look-up can index: a tiny
+        // step would put a position beyond any integer.
+        std::int32_t rows = 0, columns = 0;
+        if (!GridNodeCount(latMin, latMax, latStep, rows) ||
+            !GridNodeCount(lonMin, lonMax, lonStep, columns) || m_rows < 1 || m_columns < 1)
+            return false;
         SetBounds(latMin, latMax, lonMin, lonMax, latStep, lonStep);
         const size_t count = ar.Remaining() / 4;
         m_floatNodes.resize(count);

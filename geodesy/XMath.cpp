@@ -89,8 +89,17 @@ double XMath::CadrerRadian(double a) {
     return a;
 }
 
+namespace {
+// Beyond a few turns the folding loops below would take as many steps as the
+// angle has turns (without end when a turn is below the angle's precision):
+// such an angle is brought near the range in one step first. Angles within
+// it fold turn by turn as always, so their results do not move.
+constexpr double kStepwiseTurns = 64 * kTwoPi;
+} // namespace
+
 double XMath::CadrerRadianEx(double a) {
     if (!std::isfinite(a)) return a;
+    if (std::fabs(a) > kStepwiseTurns) a = std::remainder(a, kTwoPi);
     while (a < -kPi)
         a += kTwoPi;
     while (a > kPi)
@@ -100,6 +109,7 @@ double XMath::CadrerRadianEx(double a) {
 
 void CadrerRadianInPlace(double& a) {
     if (!std::isfinite(a)) return;
+    if (std::fabs(a) > kStepwiseTurns) a = std::fmod(a, kTwoPi);
     while (a < 0)
         a += kTwoPi;
     while (a > kTwoPi)

@@ -34,6 +34,15 @@ TEST(Geometry, AnglesAndBearings) {
     EXPECT_EQ(XMath::CadrerRadianEx(kPi), kPi);
     EXPECT_EQ(XMath::CadrerRadianEx(-kPi), -kPi);
     EXPECT_NEAR(XMath::CadrerRadianEx(1.5 * kPi), -0.5 * kPi, 1e-15);
+    // Huge finite angles (a damaged file) fold at once instead of turn by turn.
+    for (double huge : {1e20, -1e20, 1e300, -1e300, 5e8}) {
+        const double ex = XMath::CadrerRadianEx(huge);
+        EXPECT_TRUE(ex >= -kPi && ex <= kPi) << huge;
+        double in = huge;
+        CadrerRadianInPlace(in);
+        EXPECT_TRUE(in >= 0 && in <= 2 * kPi) << huge;
+    }
+    EXPECT_NEAR(XMath::CadrerRadianEx(1e6 * 2 * kPi + 0.25), 0.25, 1e-6);
 
     EXPECT_TRUE(IsAngleInArc(0.1, 6.0, 0.5));
     EXPECT_FALSE(IsAngleInArc(3.0, 6.0, 0.5));

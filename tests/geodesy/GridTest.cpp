@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -183,4 +184,25 @@ TEST_F(GeoidFixture, DamagedDatumShiftGridsAreRefused) {
     std::string cutName = "cut.mnt";
     GrilleTransformation truncated(cutName);
     EXPECT_FALSE(truncated.m_bLoaded);
+}
+
+TEST_F(GeoidFixture, FloatGridsWhoseStepsMakeNoGridAreRefused) {
+    const std::vector<float> nodes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    struct Case {
+        const char* what;
+        double latMin, latMax, lonMin, lonMax, latStep, lonStep;
+    };
+    const Case cases[] = {{"tiny step", 44, 46, 2, 4, 1e-300, 1},
+                          {"bounds beyond the step", -1e300, 1e300, 2, 4, 1, 1},
+                          {"no bounds", std::nan(""), 46, 2, 4, 1, 1},
+                          {"infinite bound", 44, 46, 2, HUGE_VAL, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeoV0(c.latMin, c.latMax, c.lonMin, c.lonMax, c.latStep, c.lonStep, 3, 3, nodes)
+            .Save(etc.Path() / "pas.geo");
+        std::string name = "pas.geo";
+        GrilleGeoide grid(name);
+        EXPECT_FALSE(grid.m_bLoaded);
+        EXPECT_EQ(GetOndulationGeoide(grid, 3 * kDeg, 45 * kDeg), 0.0);
+    }
 }
