@@ -267,7 +267,9 @@ void CHelmert::Serialize(platform::Archive& ar) {
         const size_t n = ar.ReadCount(2);
         std::vector<XCoord> read;
         for (size_t i = 0; i < n; ++i) {
-            std::unique_ptr<XCoord> p = ar.ReadObject<XCoord>();
+            // Read as a link: the archive keeps the point alive, so that a
+            // later back-reference to it still reaches it.
+            const XCoord* p = ar.ReadObjectReference<XCoord>();
             if (!p) throw platform::ArchiveError(platform::ArchiveCause::BadIndex, "Point homologue absent");
             read.push_back(*p);
         }

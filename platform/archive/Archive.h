@@ -112,6 +112,8 @@ public:
     // Reads an object the caller will own: null for the null tag; BadClass when
     // it is not a T; BadIndex for a back-reference to an object that already
     // has an owner (an object has one owner; one the archive keeps is handed over).
+    // Later links may still name the object: an owner that frees it before the
+    // read ends must read it with ReadObjectReference instead.
     template <class T> std::unique_ptr<T> ReadObject();
     // Reads a link to an object: a back-reference gives the earlier object, a
     // new object is read and kept by the archive (TakeAdopted hands those over).

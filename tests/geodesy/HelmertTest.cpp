@@ -157,6 +157,29 @@ TEST(Helmert, DegenerateAndEmptyFits) {
     EXPECT_NEAR(line.m_dEchelleY, 2, 1e-12);
 }
 
+TEST(Helmert, APointNamedTwiceInTheArchiveIsReadTwice) {
+    CHelmert h;
+    h.AddPoint(1000, 2000, 1010, 2020, false);
+    platform::Archive out;
+    out.WriteObject(&h);
+    // The target point written as a back-reference to the source point (the
+    // object numbered 4, after the two classes and the record itself).
+    platform::Archive point;
+    const XCoord a(1, 2, 3), b(4, 5, 6);
+    point.WriteObject(&a);
+    const std::size_t first = point.Bytes().size();
+    point.WriteObject(&b);
+    const std::size_t again = point.Bytes().size() - first;
+    std::string bytes = out.Bytes().substr(0, out.Bytes().size() - again);
+    bytes += std::string("\x04\x00", 2);
+    platform::Archive in(bytes);
+    std::unique_ptr<CHelmert> read = in.ReadObject<CHelmert>();
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->GetCount(), 1u);
+    EXPECT_EQ(read->GetTargetPoints()[0].x, 1000);
+    EXPECT_EQ(read->GetTargetPoints()[0].y, 2000);
+}
+
 TEST(Helmert, EditingPairsAndArchive) {
     CHelmert h = Fitted(0.2, 1.001, 10, 20);
     h.AddPoint(1200, 2300, 0, 0, false); // an outlier
