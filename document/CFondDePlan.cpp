@@ -50,16 +50,33 @@ void CFondDePlanDictionary::SetDrawingPath(const std::string& sitePath, bool dwg
         m_arrFonds.Add(std::make_unique<CFondDePlan>(0, state, name));
         return;
     }
-    if (map->m_strPath != name && copyFile) {
-        std::string oldExt = Extension(map->m_strPath), newExt = Extension(name);
+    const std::string source = map->ReadPath();
+    if (source != name && copyFile) {
+        std::string oldExt = Extension(source), newExt = Extension(name);
         if (!oldExt.empty() && oldExt == newExt) {
             // A drawing that cannot be copied leaves the new site without its
             // drawing yet; the map still names the new file.
             std::error_code ec;
-            std::filesystem::copy_file(map->m_strPath, name,
-                                       std::filesystem::copy_options::overwrite_existing, ec);
+            if (std::filesystem::copy_file(source, name, std::filesystem::copy_options::overwrite_existing,
+                                           ec))
+                map->m_strReadFrom.clear();
         }
     }
+    map->m_strPath = name;
+}
+
+void CFondDePlanDictionary::SetOpenedPath(const std::string& sitePath, bool dwgMode, bool loadAtOpening) {
+    const std::string name = CompanionName(sitePath, dwgMode);
+    CFondDePlan* map = Find(0);
+    if (!map) {
+        SetDrawingPath(sitePath, dwgMode, loadAtOpening, false);
+        return;
+    }
+    std::error_code ec;
+    map->m_strReadFrom.clear();
+    if (map->m_strPath != name && !map->m_strPath.empty() && !std::filesystem::exists(name, ec) &&
+        std::filesystem::is_regular_file(map->m_strPath, ec))
+        map->m_strReadFrom = map->m_strPath;
     map->m_strPath = name;
 }
 

@@ -23,9 +23,16 @@ public:
 
     void Serialize(platform::Archive& ar) override;
 
+    // The file the map's entities are read from: its own path, or the path a
+    // moved site still names while nothing lies beside it.
+    const std::string& ReadPath() const { return m_strReadFrom.empty() ? m_strPath : m_strReadFrom; }
+
     std::uint16_t m_nNumber = 0;
     std::uint16_t m_nState = 0;
+    // Where the map is written.
     std::string m_strPath;
+    // Not stored: a drawing elsewhere that the map is only read from.
+    std::string m_strReadFrom;
 };
 
 class CFondDePlanDictionary {
@@ -36,6 +43,12 @@ public:
     // copyFile copies the old drawing to the new name when both are of the
     // same kind (the extension), as Save As needs.
     void SetDrawingPath(const std::string& sitePath, bool dwgMode, bool loadAtOpening, bool copyFile);
+    // The map 0 of a site just read: the companion beside the site file,
+    // whatever path the file stored (a site copied into another folder, or
+    // a damaged one, must not reach another drawing). The stored drawing is
+    // only read, and only while nothing lies beside the site. No file is
+    // copied or written.
+    void SetOpenedPath(const std::string& sitePath, bool dwgMode, bool loadAtOpening);
     // The companion drawing of a site path: ".kst" replaced by "-fdp" (or
     // "-fdp" appended), then ".dxf" (the DWG-style form this program
     // writes) or ".dgn".

@@ -100,6 +100,10 @@ public:
 
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;
+    // The path of a site just read: its drawing is the one beside it (never
+    // copied, never overwritten), and temporaries left by a killed save of
+    // it are removed.
+    void SetOpenedPath(std::string path);
 
     // The text interchange form: mode 0 reads the file into the document
     // (1 on success, 0 after the message of the first error; what was read

@@ -124,6 +124,14 @@ void CKestDoc::SetPathName(std::string path) {
     XCadDoc::SetPathName(std::move(path));
 }
 
+void CKestDoc::SetOpenedPath(std::string path) {
+    XAppServices* app = GetAppServices();
+    m_fondsDePlan.SetOpenedPath(path, !app || app->IsDwgMode(), Options().m_bEnregistrement > 0);
+    platform::RemoveStrayTemporaries(path);
+    platform::RemoveStrayTemporaries(BackupName(path));
+    XCadDoc::SetPathName(std::move(path));
+}
+
 void CKestDoc::Serialize(Archive& ar) {
     // Both bases are archive documents; the records cast from either.
     ar.SetDocument(static_cast<CStationDocument*>(this));
@@ -339,22 +347,35 @@ std::string CKestDoc::BackupName(const std::string& path) {
 }
 
 bool CKestDoc::ReadSiteFile(const std::string& path) {
+    // Whatever a record raises on damaged bytes (a member its tables cannot
+    // place, a value out of range, memory for an absurd size) makes the site
+    // damaged: the program goes on with an empty document.
+    std::string cause;
     try {
         Archive ar = Archive::Load(path);
         Serialize(ar);
-        SetPathName(path);
+        SetOpenedPath(path);
         return true;
-    } catch (const ArchiveError& e) {
-        std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
-        // The version refusal has told the user already.
-        if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion) Tell(FillText(GetString(54166), {path}));
+    } catch (const std::exception& e) {
+        cause = e.what();
+    } catch (...) {
+        cause = "exception inconnue";
     }
+    std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), cause.c_str());
+    // The version refusal has told the user already.
+    if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion) Tell(FillText(GetString(54166), {path}));
     DeleteContents();
     m_header = CHeader();
     return false;
 }
 
 bool CKestDoc::OnSaveDocument(const std::string& path) {
+    if (platform::IsReadOnlyFile(path)) {
+        // Replacing it would go through: the folder is writable, the file is not.
+        std::fprintf(stderr, "kestrane: %s: read-only\n", path.c_str());
+        Tell(FillText(GetString(54169), {path}));
+        return false;
+    }
     int busy = m_linkInstrument.m_nMeasureBusy.exchange(1);
     try {
         Archive ar;
@@ -363,12 +384,8 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
         platform::ReplaceFileContents(path, ar.Bytes(), m_saveProgress, [&] {
             // The previous version of the site becomes its ".sav" copy; the
             // site file itself stays until the new one replaces it.
-            namespace fs = std::filesystem;
             std::error_code ec;
-            if (!backup || !fs::exists(path, ec)) return;
-            const std::string copy = BackupName(path);
-            fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec);
-            if (ec) throw std::system_error(ec, "keeping " + copy);
+            if (backup && std::filesystem::exists(path, ec)) platform::KeepBackup(path, BackupName(path));
         });
     } catch (const std::exception& e) {
         m_linkInstrument.m_nMeasureBusy.store(busy);
@@ -379,6 +396,7 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
     m_linkInstrument.m_nMeasureBusy.store(busy);
     if (path != m_strPathName) SetPathName(path);
     m_bDataModified = false;
+    XCadDoc::SetModifiedFlag(false);
     m_nAutoSaveCount = 0;
     return true;
 }

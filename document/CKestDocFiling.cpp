@@ -197,6 +197,7 @@ void CKestDoc::RollingBackup() {
 
     const std::string path = m_strPathName;
     const bool dataModified = m_bDataModified;
+    const bool modified = IsModified();
     const std::int32_t autoSave = m_nAutoSaveCount;
     const std::uint16_t backup = m_header.m_bBackup;
     m_header.m_bBackup = 0;
@@ -205,6 +206,7 @@ void CKestDoc::RollingBackup() {
     m_strPathName = path;
     m_header.m_bBackup = backup;
     m_bDataModified = dataModified;
+    XCadDoc::SetModifiedFlag(modified); // a copy elsewhere saves nothing of the site itself
     m_nAutoSaveCount = autoSave;
 }
 

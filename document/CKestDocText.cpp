@@ -136,9 +136,14 @@ bool CKestDoc::OpenSiteFile(const std::string& path) {
         in.read(head, sizeof head);
     }
     if (head[0] == '#' && head[1] == '#' && head[2] == '#') {
-        if (ReadWriteText(path, 0) == 1) {
-            SetPathName(path);
-            return true;
+        try {
+            if (ReadWriteText(path, 0) == 1) {
+                SetOpenedPath(path);
+                return true;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
+            Tell(FillText(GetString(54166), {path}), kIconError);
         }
         // A site read in part must not be saved over the whole file.
         DeleteContents();

@@ -1,7 +1,9 @@
 #include "platform/system/FileReplace.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
@@ -10,16 +12,67 @@
 namespace platform {
 namespace {
 
-[[noreturn]] void Fail(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+[[noreturn]] void Fail(const std::string& what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+// The name mkstemp completes: ".<name>." and six letters or digits.
+constexpr std::size_t kUniqueChars = 6;
+std::string TemporaryPattern(const std::filesystem::path& file) {
+    return (file.parent_path() / ("." + file.filename().string() + "." + std::string(kUniqueChars, 'X')))
+        .string();
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+    if (name.size() != prefix.size() + kUniqueChars || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
 
 } // namespace
+
+void RemoveStrayTemporaries(const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    const std::string prefix = "." + file.filename().string() + ".";
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsTemporaryOf(name, prefix)) continue;
+        std::error_code kind;
+        if (it->is_regular_file(kind) && !it->is_symlink(kind)) fs::remove(it->path(), kind);
+    }
+}
+
+std::filesystem::path WrittenPath(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(file, ec)) return file;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(file, ec);
+    return ec ? file : target;
+}
+
+bool IsReadOnlyFile(const std::filesystem::path& file) {
+    struct stat st;
+    // The mode, not access(): a program run as root may write anything.
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
 
 void ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
                          const std::function<void(std::size_t)>& progress,
                          const std::function<void()>& beforeReplace) {
-    std::string temporary = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+    const std::filesystem::path target = WrittenPath(file);
+    if (IsReadOnlyFile(target)) {
+        errno = EACCES;
+        Fail("read-only " + target.string());
+    }
+    struct stat old;
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    std::string temporary = TemporaryPattern(target);
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) Fail("creating a file beside " + file.string());
+    if (fd < 0) Fail("creating a file beside " + target.string());
     bool open = true;
     try {
         constexpr std::size_t kBlock = 64 * 1024;
@@ -33,16 +86,85 @@ void ReplaceFileContents(const std::filesystem::path& file, std::string_view byt
             if (progress) progress(written);
         }
         if (::fsync(fd) != 0) Fail("flushing " + temporary);
-        // mkstemp makes the file private; the replaced file gets the usual rights.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
+        // mkstemp makes the file private: a replaced file keeps its rights,
+        // a new one gets the usual ones.
+        mode_t mode = old.st_mode & 07777;
+        if (!existed) {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
+        }
+        ::fchmod(fd, mode);
         open = false;
         if (::close(fd) != 0) Fail("closing " + temporary);
         if (beforeReplace) beforeReplace();
-        if (std::rename(temporary.c_str(), file.c_str()) != 0) Fail("replacing " + file.string());
+        if (std::rename(temporary.c_str(), target.c_str()) != 0) Fail("replacing " + target.string());
     } catch (...) {
         if (open) ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+}
+
+namespace {
+
+// Copies source into the new file out, flushed, with the source's rights.
+void CopyInto(const std::filesystem::path& source, int out, const std::string& outName) {
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) Fail("reading " + source.string());
+    try {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                Fail("reading " + source.string());
+            }
+            if (n == 0) break;
+            for (ssize_t done = 0; done < n;) {
+                const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    Fail("writing " + outName);
+                }
+                done += w;
+            }
+        }
+        struct stat st;
+        if (::fstat(in, &st) == 0) ::fchmod(out, st.st_mode & 07777);
+        if (::fsync(out) != 0) Fail("flushing " + outName);
+    } catch (...) {
+        ::close(in);
+        throw;
+    }
+    ::close(in);
+}
+
+} // namespace
+
+void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
+    const std::filesystem::path source = WrittenPath(file);
+    std::string temporary = TemporaryPattern(backup);
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) Fail("creating a file beside " + backup.string());
+    try {
+        // A second name for the old file costs nothing and cannot fill the
+        // disk; where the file system has no links, a copy.
+        bool linked = false;
+        if (::unlink(temporary.c_str()) == 0 && ::link(source.c_str(), temporary.c_str()) == 0) {
+            linked = true;
+        } else {
+            ::close(fd);
+            fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) Fail("creating " + temporary);
+            CopyInto(source, fd, temporary);
+        }
+        const int closing = fd;
+        fd = -1;
+        if (::close(closing) != 0 && !linked) Fail("closing " + temporary);
+        if (std::rename(temporary.c_str(), backup.c_str()) != 0) Fail("replacing " + backup.string());
+    } catch (...) {
+        if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
         throw;
     }

@@ -13,12 +13,25 @@ namespace platform {
 // Writes the bytes to file through a temporary file beside it. progress, when
 // given, hears the count written so far after each block; beforeReplace runs
 // once the temporary file is complete, just before the rename (the place for
-// a backup copy of the old file). Any failure, or an exception from either
+// a backup copy of the old file). A link is written through, the file keeps
+// its rights, and a read-only file is refused (EACCES). Any failure, or an exception from either
 // callback, removes the temporary file, leaves the old file untouched and
 // propagates (std::system_error for the file steps).
 void ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
                          const std::function<void(std::size_t)>& progress = {},
                          const std::function<void()>& beforeReplace = {});
+// Keeps the present contents of file under the name backup, replacing it in
+// one step: until the new backup is whole, the previous one stays (a hard
+// link where the file system allows, else a copy to a temporary file that
+// is renamed). A failure raises std::system_error and leaves both as they were.
+void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup);
+// A regular file whose mode lets nobody write it.
+bool IsReadOnlyFile(const std::filesystem::path& file);
+// The file that writing file replaces: the target of a link, else file itself.
+std::filesystem::path WrittenPath(const std::filesystem::path& file);
+// Removes the temporary files that a replacement of file killed part way
+// left beside it (a crash or a SIGKILL leaves them, as large as the file).
+void RemoveStrayTemporaries(const std::filesystem::path& file);
 // The same; false instead of an exception.
 bool WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
 // Renames from over to in one step, replacing to when it exists; false,

@@ -1,0 +1,199 @@
+// What opening and saving a site may do to the files around it: a damaged
+// site is refused without ending the program, opening touches no drawing,
+// saving keeps the file's rights, links and backup whole.
+#include "document/CKestDoc.h"
+
+#include "FakeAppServices.h"
+#include "entities/XLine.h"
+#include "platform/archive/Archive.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+mode_t ModeOf(const fs::path& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class SiteFileSafetyTest : public ::testing::Test {
+protected:
+    void FillSite(CKestDoc& doc, int visees) {
+        doc.OnNewDocument();
+        doc.InsertNewStation(0);
+        doc.m_arrStations[0]->m_strNumSt = "S1";
+        for (int i = 0; i < visees; ++i) {
+            auto v = std::make_unique<CVisee>();
+            v->m_strStation = "S1";
+            v->m_strPoint = std::to_string(i + 1);
+            doc.AddVisee(v, -1);
+        }
+    }
+    // A saved site of n observations at path.
+    std::string SaveSite(const fs::path& path, int visees) {
+        CKestDoc doc;
+        FillSite(doc, visees);
+        doc.SetPathName(path.string());
+        EXPECT_TRUE(doc.OnSaveDocument(path.string()));
+        return ReadFile(path);
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+};
+
+TEST_F(SiteFileSafetyTest, ARecordTheSiteCannotPlaceIsADamagedSite) {
+    // A line among the records kept for later versions, before any layer
+    // exists: its record cannot be placed.
+    CKestDoc empty;
+    platform::Archive ar;
+    empty.m_header.Serialize(ar);
+    for (int i = 0; i < 3; ++i)
+        ar.WriteCount(0); // usage records, observations, stations
+    XLine line;
+    ar.WriteCount(1);
+    ar.WriteObject(&line);
+    const fs::path file = dir / "Ligne.kst";
+    WriteFile(file, ar.Bytes());
+
+    CKestDoc doc;
+    EXPECT_FALSE(doc.ReadSiteFile(file.string()));
+    EXPECT_TRUE(doc.m_arrLayers.IsEmpty());
+    EXPECT_TRUE(doc.m_arrVisees.IsEmpty());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find("Ligne.kst ne peut pas être lu"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), ar.Bytes());
+}
+
+TEST_F(SiteFileSafetyTest, OpeningLeavesEveryDrawingAsItWas) {
+    // A site saved in one folder, its drawing beside it; the site is then
+    // copied into another folder beside a drawing of its own.
+    const fs::path first = dir / "un", second = dir / "deux", elsewhere = dir / "ailleurs";
+    fs::create_directories(first);
+    fs::create_directories(second);
+    fs::create_directories(elsewhere);
+    SaveSite(first / "Rue.kst", 2);
+    WriteFile(first / "Rue-fdp.dxf", "premier");
+    fs::copy_file(first / "Rue.kst", second / "Rue.kst");
+    WriteFile(second / "Rue-fdp.dxf", "second");
+
+    CKestDoc doc;
+    ASSERT_TRUE(doc.ReadSiteFile((second / "Rue.kst").string()));
+    EXPECT_EQ(ReadFile(second / "Rue-fdp.dxf"), "second");
+    EXPECT_EQ(ReadFile(first / "Rue-fdp.dxf"), "premier");
+    EXPECT_EQ(doc.m_fondsDePlan.Find(0)->m_strPath, (second / "Rue-fdp.dxf").string());
+    EXPECT_EQ(doc.m_fondsDePlan.Find(0)->ReadPath(), (second / "Rue-fdp.dxf").string());
+
+    // A site naming a drawing in another folder, nothing beside it: that
+    // drawing is only read, the map is written beside the site, and no file
+    // is made by the opening.
+    CKestDoc naming;
+    FillSite(naming, 1);
+    naming.SetPathName((second / "Autre.kst").string());
+    naming.m_fondsDePlan.Find(0)->m_strPath = (second / ".." / "ailleurs" / "prive.dxf").string();
+    WriteFile(elsewhere / "prive.dxf", "prive");
+    ASSERT_TRUE(naming.OnSaveDocument((second / "Autre.kst").string()));
+    const auto before = FolderEntries(second);
+    CKestDoc opened;
+    ASSERT_TRUE(opened.ReadSiteFile((second / "Autre.kst").string()));
+    EXPECT_EQ(ReadFile(elsewhere / "prive.dxf"), "prive");
+    EXPECT_EQ(FolderEntries(elsewhere), std::vector<std::string>{"prive.dxf"});
+    EXPECT_EQ(FolderEntries(second), before);
+    const CFondDePlan* map = opened.m_fondsDePlan.Find(0);
+    EXPECT_EQ(map->m_strPath, (second / "Autre-fdp.dxf").string());
+    EXPECT_EQ(map->ReadPath(), (second / ".." / "ailleurs" / "prive.dxf").string());
+}
+
+TEST_F(SiteFileSafetyTest, OpeningRemovesWhatAKilledSaveLeft) {
+    const fs::path file = dir / "Rue.kst";
+    const std::string site = SaveSite(file, 3);
+    // Temporaries of the site and of its backup, as a killed save leaves
+    // them, and files that only look alike.
+    for (const char* name :
+         {".Rue.kst.a1B2c3", ".Rue.sav.Zz9876", ".Rue.kst.abc", ".Autre.kst.a1B2c3", "Rue.kst.a1B2c3"})
+        WriteFile(dir / name, site);
+    CKestDoc doc;
+    ASSERT_TRUE(doc.ReadSiteFile(file.string()));
+    EXPECT_EQ(FolderEntries(dir.Path()),
+              (std::vector<std::string>{".Autre.kst.a1B2c3", ".Rue.kst.abc", "Rue.kst", "Rue.kst.a1B2c3"}));
+}
+
+TEST_F(SiteFileSafetyTest, SavingKeepsRightsAndLinksAndRefusesAReadOnlyFile) {
+    const fs::path file = dir / "Rue.kst";
+    SaveSite(file, 1);
+    ::chmod(file.c_str(), 0600);
+    CKestDoc doc;
+    ASSERT_TRUE(doc.ReadSiteFile(file.string()));
+    doc.InsertNewVisee(0);
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    EXPECT_EQ(ModeOf(file), 0600u);
+    EXPECT_EQ(ModeOf(dir / "Rue.sav"), 0600u);
+    EXPECT_FALSE(doc.IsModified());
+
+    // Through a link: the target is replaced, the link stays a link.
+    const fs::path link = dir / "Lien.kst";
+    fs::create_symlink(file, link);
+    CKestDoc linked;
+    ASSERT_TRUE(linked.ReadSiteFile(link.string()));
+    linked.InsertNewVisee(0);
+    ASSERT_TRUE(linked.OnSaveDocument(link.string()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    CKestDoc back;
+    ASSERT_TRUE(back.ReadSiteFile(file.string()));
+    EXPECT_EQ(back.m_arrVisees.GetCount(), 3);
+
+    // A read-only file in a writable folder is not replaced.
+    ::chmod(file.c_str(), 0444);
+    const std::string readOnly = ReadFile(file);
+    back.InsertNewVisee(0);
+    app.messages.clear();
+    EXPECT_FALSE(back.OnSaveDocument(file.string()));
+    EXPECT_EQ(ReadFile(file), readOnly);
+    EXPECT_EQ(ModeOf(file), 0444u);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Le fichier " + file.string() + " est en lecture seule");
+    EXPECT_TRUE(back.IsModified());
+}
+
+TEST_F(SiteFileSafetyTest, ABackupThatCannotBeMadeLeavesTheSiteAndTheOldBackup) {
+    const fs::path file = dir / "Rue.kst";
+    const std::string site = SaveSite(file, 2);
+    // A backup name the new backup cannot replace.
+    fs::create_directories(dir / "Rue.sav" / "dedans");
+    CKestDoc doc;
+    ASSERT_TRUE(doc.ReadSiteFile(file.string()));
+    doc.InsertNewVisee(0);
+    EXPECT_FALSE(doc.OnSaveDocument(file.string()));
+    EXPECT_EQ(ReadFile(file), site);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Erreur lors de l'écriture du fichier");
+    EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Rue.kst", "Rue.sav"}));
+}
+
+} // namespace
