@@ -8,8 +8,10 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 namespace {
 const CEllipse& Wgs84() {
@@ -38,64 +40,191 @@ bool LoadGrid(const std::string& fileName, std::string& name, std::unique_ptr<Gr
     return true;
 }
 
-bool Forward(double lambda, double phi, double h, const CEllipse& ellipse, const CProjection& projection,
-             const CTransformationGeodesique& transformation, const GrilleTransformation* grid,
-             const GrilleGeoide* geoid, bool geoidWgs84, double& x, double& y, double& alt,
-             XConversionInfo* info) {
-    if (info) *info = XConversionInfo{};
-    double gx, gy, gz;
-    if (!GeographiqueToGeocentrique(Wgs84(), lambda, phi, h, gx, gy, gz)) return false;
-    const CTransformationGeodesique* params = &transformation;
-    CTransformationGeodesique fromGrid;
-    if (Loaded(grid) && GetTranslationsGrille(*grid, lambda, phi, fromGrid)) {
-        params = &fromGrid;
-        if (info) info->datumGridApplied = true;
-    }
-    double sx, sy, sz;
-    if (!ApplySimilarity(*params, false, gx, gy, gz, sx, sy, sz)) return false;
-    double ls, ps, hs;
-    if (!GeocentriqueToGeographique(ellipse, sx, sy, sz, ls, ps, hs)) return false;
-    double height = hs;
-    if (Loaded(geoid))
-        height = geoidWgs84 ? h - GeoidUndulation(geoid, lambda, phi, info)
-                            : hs - GeoidUndulation(geoid, ls, ps, info);
-    double z;
-    if (!ProjectionForward(ellipse, projection, ls, ps, height, x, y, z)) return false;
-    alt = z;
-    return true;
+const XEllipseTerms& Wgs84Terms() {
+    static const XEllipseTerms t(Wgs84());
+    return t;
 }
 
-bool Inverse(double x, double y, double alt, const CEllipse& ellipse, const CProjection& projection,
-             const CTransformationGeodesique& transformation, const GrilleTransformation* grid,
-             const GrilleGeoide* geoid, bool geoidWgs84, double& lambda, double& phi, double& h,
-             XConversionInfo* info) {
-    if (info) *info = XConversionInfo{};
-    double ls, ps, hs;
-    if (!ProjectionInverse(ellipse, projection, x, y, alt, ls, ps, hs)) return false;
-    if (Loaded(geoid) && !geoidWgs84) hs = alt + GeoidUndulation(geoid, ls, ps, info);
+// How a system's datum is reached from WGS84.
+enum class DatumPath {
+    Identity,        // same ellipsoid, null transformation, no datum-shift grid
+    EllipsoidChange, // null transformation, no grid, an ellipsoid that differs by a rounding only
+    GeocentricTrip,  // through geocentric coordinates and the similarity (or the grid's translations)
+};
+
+// Everything a chain needs that does not depend on the point, worked out once
+// a call rather than once a point.
+struct ChainPlan {
+    ChainPlan(const CEllipse& e, const CProjection& p, const CTransformationGeodesique& t,
+              const GrilleTransformation* g, const GrilleGeoide* n, bool wgs84Geoid)
+        : ellipse(e), projection(e, p), forward(t, false), reverse(t, true), grid(Loaded(g) ? g : nullptr),
+          geoid(Loaded(n) ? n : nullptr), geoidWgs84(wgs84Geoid), da(ellipse.a - Wgs84Terms().a),
+          de2(ellipse.e2 - Wgs84Terms().e2) {
+        if (grid || !forward.IsNull())
+            path = DatumPath::GeocentricTrip;
+        else if (da == 0 && de2 == 0)
+            path = DatumPath::Identity;
+        else if (IsSmallEllipsoidChange(Wgs84Terms(), ellipse))
+            path = DatumPath::EllipsoidChange;
+    }
+
+    XEllipseTerms ellipse;
+    XProjectionTerms projection;
+    XSimilarityTerms forward, reverse;
+    const GrilleTransformation* grid; // null unless loaded
+    const GrilleGeoide* geoid;        // null unless loaded
+    bool geoidWgs84;
+    double da, de2; // the system's ellipsoid minus WGS84's
+    DatumPath path = DatumPath::GeocentricTrip;
+};
+
+// Points are converted in blocks of this many, each step of the chain in a
+// loop of its own over the block.
+constexpr size_t kBlock = 256;
+
+// The shortcuts keep the longitude as given: outside [-pi, pi] (or a latitude
+// beyond a pole) the geocentric trip, which folds such positions back, is taken.
+bool InShortcutRange(double lambda, double phi) {
+    return std::fabs(lambda) <= std::numbers::pi && std::fabs(phi) <= std::numbers::pi / 2;
+}
+
+bool DatumForwardTrip(const ChainPlan& c, double lambda, double phi, double h, double& ls, double& ps,
+                      double& hs, XConversionInfo* info) {
     double gx, gy, gz;
-    if (!GeographiqueToGeocentrique(ellipse, ls, ps, hs, gx, gy, gz)) return false;
+    if (!GeographiqueToGeocentrique(Wgs84Terms(), lambda, phi, h, gx, gy, gz)) return false;
     CTransformationGeodesique fromGrid;
-    const bool usedGrid = Loaded(grid) && GetTranslationsGrille(*grid, ls, ps, fromGrid);
-    const CTransformationGeodesique& params = usedGrid ? fromGrid : transformation;
-    double wx, wy, wz, lam, ph, hh;
-    if (!ApplySimilarity(params, true, gx, gy, gz, wx, wy, wz) ||
-        !GeocentriqueToGeographique(Wgs84(), wx, wy, wz, lam, ph, hh))
+    const bool usedGrid = c.grid && GetTranslationsGrille(*c.grid, lambda, phi, fromGrid);
+    if (usedGrid && info) info->datumGridApplied = true;
+    double sx, sy, sz;
+    return ApplySimilarity(usedGrid ? XSimilarityTerms(fromGrid, false) : c.forward, gx, gy, gz, sx, sy,
+                           sz) &&
+           GeocentriqueToGeographique(c.ellipse, sx, sy, sz, ls, ps, hs);
+}
+
+bool DatumInverseTrip(const ChainPlan& c, double ls, double ps, double hs, double& lambda, double& phi,
+                      double& h, XConversionInfo* info) {
+    double gx, gy, gz;
+    if (!GeographiqueToGeocentrique(c.ellipse, ls, ps, hs, gx, gy, gz)) return false;
+    CTransformationGeodesique fromGrid;
+    const bool usedGrid = c.grid && GetTranslationsGrille(*c.grid, ls, ps, fromGrid);
+    double wx, wy, wz;
+    if (!ApplySimilarity(usedGrid ? XSimilarityTerms(fromGrid, true) : c.reverse, gx, gy, gz, wx, wy, wz) ||
+        !GeocentriqueToGeographique(Wgs84Terms(), wx, wy, wz, lambda, phi, h))
         return false;
     if (usedGrid) {
         if (info) info->datumGridApplied = true;
         // One refinement: the grid read again at the WGS84 position.
         CTransformationGeodesique refined;
-        if (GetTranslationsGrille(*grid, lam, ph, refined)) {
-            if (!ApplySimilarity(refined, true, gx, gy, gz, wx, wy, wz) ||
-                !GeocentriqueToGeographique(Wgs84(), wx, wy, wz, lam, ph, hh))
+        if (GetTranslationsGrille(*c.grid, lambda, phi, refined)) {
+            if (!ApplySimilarity(XSimilarityTerms(refined, true), gx, gy, gz, wx, wy, wz) ||
+                !GeocentriqueToGeographique(Wgs84Terms(), wx, wy, wz, lambda, phi, h))
                 return false;
         }
     }
-    if (Loaded(geoid) && geoidWgs84) hh = alt + GeoidUndulation(geoid, lam, ph, info);
-    lambda = lam;
-    phi = ph;
-    h = hh;
+    return true;
+}
+
+// The first-order change of ellipsoid over a block, in place on latitudes and
+// heights. The arithmetic loop has no call and no branch, and vectorises.
+void ChangeEllipsoid(const XEllipseTerms& from, double da, double de2, size_t n, double* phi, double* h) {
+    double s[kBlock], c[kBlock];
+    for (size_t i = 0; i < n; ++i) {
+        s[i] = std::sin(phi[i]);
+        c[i] = std::cos(phi[i]);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        double dphi, dh;
+        EllipsoidChange(from, da, de2, s[i], c[i], h[i], dphi, dh);
+        phi[i] += dphi;
+        h[i] += dh;
+    }
+}
+
+// Up to kBlock points from WGS84 (lam, phi, h) to plane coordinates (x, y, z).
+void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double* phi, const double* h,
+                  double* x, double* y, double* z, std::uint8_t* ok, XConversionInfo* info) {
+    double ls[kBlock], ps[kBlock], hs[kBlock];
+    bool good[kBlock];
+    if (info)
+        for (size_t i = 0; i < n; ++i)
+            info[i] = XConversionInfo{};
+    if (c.path == DatumPath::GeocentricTrip) {
+        for (size_t i = 0; i < n; ++i)
+            good[i] =
+                DatumForwardTrip(c, lam[i], phi[i], h[i], ls[i], ps[i], hs[i], info ? info + i : nullptr);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            ls[i] = lam[i];
+            ps[i] = phi[i];
+            hs[i] = h[i];
+        }
+        if (c.path == DatumPath::EllipsoidChange) ChangeEllipsoid(Wgs84Terms(), c.da, c.de2, n, ps, hs);
+        for (size_t i = 0; i < n; ++i)
+            good[i] = InShortcutRange(lam[i], phi[i]) ||
+                      DatumForwardTrip(c, lam[i], phi[i], h[i], ls[i], ps[i], hs[i], nullptr);
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (!good[i]) continue;
+        XConversionInfo* in = info ? info + i : nullptr;
+        double height = hs[i];
+        if (c.geoid)
+            height = c.geoidWgs84 ? h[i] - GeoidUndulation(c.geoid, lam[i], phi[i], in)
+                                  : hs[i] - GeoidUndulation(c.geoid, ls[i], ps[i], in);
+        good[i] = ProjectionForward(c.projection, ls[i], ps[i], height, x[i], y[i], z[i]);
+    }
+    for (size_t i = 0; i < n; ++i)
+        ok[i] = good[i];
+}
+
+// Up to kBlock points from plane coordinates (x, y, alt) to WGS84 (lam, phi, h).
+void InverseBlock(const ChainPlan& c, size_t n, const double* x, const double* y, const double* alt,
+                  double* lam, double* phi, double* h, std::uint8_t* ok, XConversionInfo* info) {
+    double ls[kBlock], ps[kBlock], hs[kBlock];
+    bool good[kBlock];
+    for (size_t i = 0; i < n; ++i) {
+        XConversionInfo* in = info ? info + i : nullptr;
+        if (in) *in = XConversionInfo{};
+        good[i] = ProjectionInverse(c.projection, x[i], y[i], alt[i], ls[i], ps[i], hs[i]);
+        if (good[i] && c.geoid && !c.geoidWgs84) hs[i] = alt[i] + GeoidUndulation(c.geoid, ls[i], ps[i], in);
+    }
+    if (c.path == DatumPath::GeocentricTrip) {
+        for (size_t i = 0; i < n; ++i)
+            good[i] = good[i] && DatumInverseTrip(c, ls[i], ps[i], hs[i], lam[i], phi[i], h[i],
+                                                  info ? info + i : nullptr);
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            lam[i] = ls[i];
+            phi[i] = ps[i];
+            h[i] = hs[i];
+        }
+        if (c.path == DatumPath::EllipsoidChange) ChangeEllipsoid(c.ellipse, -c.da, -c.de2, n, phi, h);
+        for (size_t i = 0; i < n; ++i)
+            good[i] = good[i] && (InShortcutRange(ls[i], ps[i]) ||
+                                  DatumInverseTrip(c, ls[i], ps[i], hs[i], lam[i], phi[i], h[i], nullptr));
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (good[i] && c.geoid && c.geoidWgs84)
+            h[i] = alt[i] + GeoidUndulation(c.geoid, lam[i], phi[i], info ? info + i : nullptr);
+        ok[i] = good[i];
+    }
+}
+
+// One point through the block routine of either direction: (a, b, c) are
+// WGS84 longitude, latitude and height toward the plane, plane coordinates back.
+bool ConvertPoint(bool toPlane, double a, double b, double c, const CEllipse& ellipse,
+                  const CProjection& projection, const CTransformationGeodesique& transformation,
+                  const GrilleTransformation* grid, const GrilleGeoide* geoid, bool geoidWgs84, double& oa,
+                  double& ob, double& oc, XConversionInfo* info) {
+    const ChainPlan plan(ellipse, projection, transformation, grid, geoid, geoidWgs84);
+    double u, v, w;
+    std::uint8_t ok;
+    XConversionInfo in;
+    (toPlane ? ForwardBlock : InverseBlock)(plan, 1, &a, &b, &c, &u, &v, &w, &ok, &in);
+    if (info) *info = in;
+    if (!ok) return false;
+    oa = u;
+    ob = v;
+    oc = w;
     return true;
 }
 } // namespace
@@ -207,8 +336,8 @@ bool CAssociationEllipseProjection::GeographiqueWGS84ToPlanaire(double lambda, d
     if (UsesEpsg())
         return GeographiqueToPlanaireEPSG(lambda, phi, h, EpsgCode(), m_pGeoide.get(), x, y, alt, info);
     PrepareGeoid();
-    return Forward(lambda, phi, h, m_Ellipse, m_Projection, m_Transformation, m_pGrille.get(),
-                   m_pGeoide.get(), m_bGeoideWGS84, x, y, alt, info);
+    return ConvertPoint(true, lambda, phi, h, m_Ellipse, m_Projection, m_Transformation, m_pGrille.get(),
+                        m_pGeoide.get(), m_bGeoideWGS84, x, y, alt, info);
 }
 
 bool CAssociationEllipseProjection::PlanaireToGeographiqueWGS84(double x, double y, double alt,
@@ -217,8 +346,8 @@ bool CAssociationEllipseProjection::PlanaireToGeographiqueWGS84(double x, double
     if (UsesEpsg())
         return PlanaireToGeographiqueEPSG(x, y, alt, EpsgCode(), m_pGeoide.get(), lambda, phi, h, info);
     PrepareGeoid();
-    return Inverse(x, y, alt, m_Ellipse, m_Projection, m_Transformation, m_pGrille.get(), m_pGeoide.get(),
-                   m_bGeoideWGS84, lambda, phi, h, info);
+    return ConvertPoint(false, x, y, alt, m_Ellipse, m_Projection, m_Transformation, m_pGrille.get(),
+                        m_pGeoide.get(), m_bGeoideWGS84, lambda, phi, h, info);
 }
 
 bool CAssociationEllipseProjection::GeographiqueWGS84ToPlanaire(std::span<XCoord> points,
@@ -267,18 +396,29 @@ bool CAssociationEllipseProjection::ConvertArray(std::span<XCoord> points, bool 
         return all;
     }
     PrepareGeoid();
-    for (size_t i = 0; i < n; ++i) {
-        XConversionInfo info;
-        double a, b, c;
-        const XCoord& p = points[i];
-        const bool good = toPlane ? Forward(p.x, p.y, p.z, m_Ellipse, m_Projection, m_Transformation,
-                                            m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, a, b, c, &info)
-                                  : Inverse(p.x, p.y, p.z, m_Ellipse, m_Projection, m_Transformation,
-                                            m_pGrille.get(), m_pGeoide.get(), m_bGeoideWGS84, a, b, c, &info);
-        if (good) points[i] = XCoord(a, b, c);
-        all = all && good;
-        if (ok) (*ok)[i] = good;
-        if (infos) (*infos)[i] = info;
+    const ChainPlan plan(m_Ellipse, m_Projection, m_Transformation, m_pGrille.get(), m_pGeoide.get(),
+                         m_bGeoideWGS84);
+    double a[kBlock], b[kBlock], c[kBlock], u[kBlock], v[kBlock], w[kBlock];
+    std::uint8_t good[kBlock];
+    XConversionInfo info[kBlock];
+    for (size_t start = 0; start < n; start += kBlock) {
+        const size_t m = std::min(kBlock, n - start);
+        XCoord* p = points.data() + start;
+        for (size_t i = 0; i < m; ++i) {
+            a[i] = p[i].x;
+            b[i] = p[i].y;
+            c[i] = p[i].z;
+        }
+        if (toPlane)
+            ForwardBlock(plan, m, a, b, c, u, v, w, good, infos ? info : nullptr);
+        else
+            InverseBlock(plan, m, a, b, c, u, v, w, good, infos ? info : nullptr);
+        for (size_t i = 0; i < m; ++i) {
+            if (good[i]) p[i] = XCoord(u[i], v[i], w[i]);
+            all = all && good[i];
+            if (ok) (*ok)[start + i] = good[i];
+            if (infos) (*infos)[start + i] = info[i];
+        }
     }
     return all;
 }
@@ -323,16 +463,16 @@ bool GeographiqueToPlanaire(double lambda, double phi, double h, const CEllipse&
                             const CProjection& projection, const CTransformationGeodesique& transformation,
                             const GrilleTransformation* grid, const GrilleGeoide* geoid, double& x, double& y,
                             double& alt, XConversionInfo* info) {
-    return Forward(lambda, phi, h, ellipse, projection, transformation, grid, geoid,
-                   !geoid || geoid->m_bWGS84, x, y, alt, info);
+    return ConvertPoint(true, lambda, phi, h, ellipse, projection, transformation, grid, geoid,
+                        !geoid || geoid->m_bWGS84, x, y, alt, info);
 }
 
 bool PlanaireToGeographique(double x, double y, double alt, const CEllipse& ellipse,
                             const CProjection& projection, const CTransformationGeodesique& transformation,
                             const GrilleTransformation* grid, const GrilleGeoide* geoid, double& lambda,
                             double& phi, double& h, XConversionInfo* info) {
-    return Inverse(x, y, alt, ellipse, projection, transformation, grid, geoid, !geoid || geoid->m_bWGS84,
-                   lambda, phi, h, info);
+    return ConvertPoint(false, x, y, alt, ellipse, projection, transformation, grid, geoid,
+                        !geoid || geoid->m_bWGS84, lambda, phi, h, info);
 }
 
 bool PlanaireToGeographique(double x, double y, double alt, const CAssociationEllipseProjection& system,
@@ -340,8 +480,8 @@ bool PlanaireToGeographique(double x, double y, double alt, const CAssociationEl
                             GrilleGeoide* geoid, double& lambda, double& phi, double& h,
                             XConversionInfo* info) {
     if (geoid) geoid->m_bWGS84 = system.m_bGeoideWGS84;
-    return Inverse(x, y, alt, system.m_Ellipse, system.m_Projection, transformation, grid, geoid,
-                   system.m_bGeoideWGS84, lambda, phi, h, info);
+    return ConvertPoint(false, x, y, alt, system.m_Ellipse, system.m_Projection, transformation, grid, geoid,
+                        system.m_bGeoideWGS84, lambda, phi, h, info);
 }
 
 bool PlanaireToPlanaire(double x, double y, double alt, const CAssociationEllipseProjection* source,

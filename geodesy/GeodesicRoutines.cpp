@@ -16,15 +16,9 @@ bool Finite(double a, double b, double c) {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
 }
 
-// Series coefficients of the transverse Mercator projection for one eccentricity.
-struct TmSeries {
-    double c[5];
-    double d[4];
-};
-
-TmSeries MakeSeries(double e) {
+XTmSeries MakeSeries(double e) {
     const double e2 = e * e, e4 = e2 * e2, e6 = e4 * e2, e8 = e4 * e4;
-    TmSeries s;
+    XTmSeries s;
     s.c[0] = 1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256 - 175 * e8 / 16384;
     s.c[1] = e2 / 8 - e4 / 96 - 9 * e6 / 1024 - 901 * e8 / 184320;
     s.c[2] = 13 * e4 / 768 + 17 * e6 / 5120 - 311 * e8 / 737280;
@@ -37,25 +31,61 @@ TmSeries MakeSeries(double e) {
     return s;
 }
 
-// The chains call the projection with the same ellipsoid over and over.
-const TmSeries& SeriesFor(double e) {
+// Single-point conversions prepare the terms of the same ellipsoid over and over.
+const XTmSeries& SeriesFor(double e) {
     thread_local double cachedE = -1;
-    thread_local TmSeries cached;
+    thread_local XTmSeries cached;
     if (e != cachedE) {
         cached = MakeSeries(e);
         cachedE = e;
     }
     return cached;
 }
-
-double FalseNorthing(const CProjection& p) {
-    return p.m_bNord ? 0.0 : 10000000.0;
-}
 } // namespace
 
+XEllipseTerms::XEllipseTerms(const CEllipse& ellipse)
+    : a(ellipse.m_a), e(ellipse.m_e), e2(e * e), oneMinusE2(1 - e2), halfE(e / 2), b(a * std::sqrt(1 - e2)),
+      bowring((e2 / (1 - e2)) * b), e2a(e2 * a) {}
+
+XProjectionTerms::XProjectionTerms(const CEllipse& ellipse, const CProjection& projection)
+    : conic(projection.m_nType == CProjection::kConique), e(ellipse.m_e), halfE(e / 2) {
+    if (conic) {
+        c = projection.m_C;
+        n = projection.m_N;
+        xs = projection.m_Xs;
+        ys = projection.m_Ys;
+        lambda0 = projection.m_Lambda0;
+    } else {
+        series = SeriesFor(e);
+        ka = kK0 * ellipse.m_a;
+        kac0 = ka * series.c[0];
+        lambdaC = projection.CentralMeridian();
+        falseNorthing = projection.m_bNord ? 0.0 : 10000000.0;
+    }
+}
+
+XSimilarityTerms::XSimilarityTerms(const CTransformationGeodesique& t, bool reverse) {
+    const double sg = reverse ? -1.0 : 1.0;
+    k = 1 + sg * t.GetEchelle();
+    tx = sg * t.GetTx();
+    ty = sg * t.GetTy();
+    tz = sg * t.GetTz();
+    rx = sg * t.GetRx();
+    ry = sg * t.GetRy();
+    rz = sg * t.GetRz();
+}
+
+bool XSimilarityTerms::IsNull() const {
+    return k == 1 && tx == 0 && ty == 0 && tz == 0 && rx == 0 && ry == 0 && rz == 0;
+}
+
 double IsometricLatitude(double phi, double e) {
+    return IsometricLatitude(phi, e, e / 2);
+}
+
+double IsometricLatitude(double phi, double e, double halfE) {
     const double es = e * std::sin(phi);
-    return std::log(std::tan(kPi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), e / 2));
+    return std::log(std::tan(kPi / 4 + phi / 2) * std::pow((1 - es) / (1 + es), halfE));
 }
 
 double PrimeVerticalRadius(double a, double e, double phi) {
@@ -64,11 +94,15 @@ double PrimeVerticalRadius(double a, double e, double phi) {
 }
 
 bool LatitudeFromIsometric(double l, double e, double& phi) {
+    return LatitudeFromIsometric(l, e, e / 2, phi);
+}
+
+bool LatitudeFromIsometric(double l, double e, double halfE, double& phi) {
     const double expL = std::exp(l);
     double p = 2 * std::atan(expL) - kPi / 2;
     for (int i = 0; i < kMaxIterations; ++i) {
         const double es = e * std::sin(p);
-        const double next = 2 * std::atan(std::pow((1 + es) / (1 - es), e / 2) * expL) - kPi / 2;
+        const double next = 2 * std::atan(std::pow((1 + es) / (1 - es), halfE) * expL) - kPi / 2;
         if (!std::isfinite(next)) return false;
         if (std::fabs(next - p) < kLatitudeThreshold) {
             phi = next;
@@ -81,28 +115,42 @@ bool LatitudeFromIsometric(double l, double e, double& phi) {
 
 bool ProjectionForward(const CEllipse& ellipse, const CProjection& projection, double lambda, double phi,
                        double h, double& x, double& y, double& z) {
-    const double e = ellipse.m_e;
-    const double l = IsometricLatitude(phi, e);
-    if (projection.m_nType == CProjection::kConique) {
-        const double r = projection.m_C * std::exp(-projection.m_N * l);
-        const double gamma = projection.m_N * (lambda - projection.m_Lambda0);
-        x = projection.m_Xs + r * std::sin(gamma);
-        y = projection.m_Ys - r * std::cos(gamma);
+    return ProjectionForward(XProjectionTerms(ellipse, projection), lambda, phi, h, x, y, z);
+}
+
+bool ProjectionForward(const XProjectionTerms& p, double lambda, double phi, double h, double& x, double& y,
+                       double& z) {
+    const double l = IsometricLatitude(phi, p.e, p.halfE);
+    if (p.conic) {
+        const double r = p.c * std::exp(-p.n * l);
+        const double gamma = p.n * (lambda - p.lambda0);
+        x = p.xs + r * std::sin(gamma);
+        y = p.ys - r * std::cos(gamma);
     } else {
-        const TmSeries& s = SeriesFor(e);
-        const double dl = lambda - projection.CentralMeridian();
+        const XTmSeries& s = p.series;
+        const double dl = lambda - p.lambdaC;
         const double phiS = std::asin(std::sin(dl) / std::cosh(l));
         const double lamS = std::atan(std::sinh(l) / std::cos(dl));
         const double ls = std::log(std::tan(kPi / 4 + phiS / 2));
+        // The harmonics 2k ls and 2k lamS by recurrence from the first: two
+        // calls instead of sixteen. The terms are below 1e-3 of the first, so
+        // the few units in the last place that the recurrence adds weigh
+        // nothing in metres.
+        const double ep2 = std::exp(2 * ls), em2 = 1 / ep2;
+        const double s2 = std::sin(2 * lamS), c2 = std::cos(2 * lamS);
+        double ep = 1, em = 1, ck = 1, sk = 0;
         double sx = s.c[0] * ls, sy = s.c[0] * lamS;
         for (int k = 1; k <= 4; ++k) {
-            const double m = 2.0 * k;
-            sx += s.c[k] * std::sinh(m * ls) * std::cos(m * lamS);
-            sy += s.c[k] * std::cosh(m * ls) * std::sin(m * lamS);
+            ep *= ep2;
+            em *= em2;
+            const double c = ck * c2 - sk * s2;
+            sk = sk * c2 + ck * s2;
+            ck = c;
+            sx += s.c[k] * ((ep - em) / 2) * ck;
+            sy += s.c[k] * ((ep + em) / 2) * sk;
         }
-        const double ka = kK0 * ellipse.m_a;
-        x = kFalseEasting + ka * sx;
-        y = FalseNorthing(projection) + ka * sy;
+        x = kFalseEasting + p.ka * sx;
+        y = p.falseNorthing + p.ka * sy;
     }
     z = h;
     return Finite(x, y, z);
@@ -110,60 +158,72 @@ bool ProjectionForward(const CEllipse& ellipse, const CProjection& projection, d
 
 bool ProjectionInverse(const CEllipse& ellipse, const CProjection& projection, double x, double y, double z,
                        double& lambda, double& phi, double& h) {
-    const double e = ellipse.m_e;
+    return ProjectionInverse(XProjectionTerms(ellipse, projection), x, y, z, lambda, phi, h);
+}
+
+bool ProjectionInverse(const XProjectionTerms& p, double x, double y, double z, double& lambda, double& phi,
+                       double& h) {
     double l;
-    if (projection.m_nType == CProjection::kConique) {
-        const double dx = x - projection.m_Xs;
-        lambda = projection.m_Lambda0 + std::atan(dx / (projection.m_Ys - y)) / projection.m_N;
-        const double r = std::sqrt(dx * dx + (y - projection.m_Ys) * (y - projection.m_Ys));
-        l = -std::log(std::fabs(r / projection.m_C)) / projection.m_N;
+    if (p.conic) {
+        const double dx = x - p.xs;
+        lambda = p.lambda0 + std::atan(dx / (p.ys - y)) / p.n;
+        const double r = std::sqrt(dx * dx + (y - p.ys) * (y - p.ys));
+        l = -std::log(std::fabs(r / p.c)) / p.n;
     } else {
-        const TmSeries& s = SeriesFor(e);
-        const double b = kK0 * ellipse.m_a * s.c[0];
-        const double u = (y - FalseNorthing(projection)) / b;
-        const double v = (x - kFalseEasting) / b;
+        const XTmSeries& s = p.series;
+        const double u = (y - p.falseNorthing) / p.kac0;
+        const double v = (x - kFalseEasting) / p.kac0;
         double up = u, vp = v;
         for (int k = 1; k <= 4; ++k) {
             const double m = 2.0 * k;
             up -= s.d[k - 1] * std::sin(m * u) * std::cosh(m * v);
             vp -= s.d[k - 1] * std::cos(m * u) * std::sinh(m * v);
         }
-        lambda = projection.CentralMeridian() + std::atan(std::sinh(vp) / std::cos(up));
+        lambda = p.lambdaC + std::atan(std::sinh(vp) / std::cos(up));
         const double phiS = std::asin(std::sin(up) / std::cosh(vp));
         l = std::log(std::tan(kPi / 4 + phiS / 2));
     }
-    if (!std::isfinite(l) || !std::isfinite(lambda) || !LatitudeFromIsometric(l, e, phi)) return false;
+    if (!std::isfinite(l) || !std::isfinite(lambda) || !LatitudeFromIsometric(l, p.e, p.halfE, phi))
+        return false;
     h = z;
     return std::isfinite(h);
 }
 
 bool GeographiqueToGeocentrique(const CEllipse& ellipse, double lambda, double phi, double h, double& x,
                                 double& y, double& z) {
-    const double e2 = ellipse.m_e * ellipse.m_e;
+    return GeographiqueToGeocentrique(XEllipseTerms(ellipse), lambda, phi, h, x, y, z);
+}
+
+bool GeographiqueToGeocentrique(const XEllipseTerms& ellipse, double lambda, double phi, double h, double& x,
+                                double& y, double& z) {
     const double sp = std::sin(phi), cp = std::cos(phi);
-    const double n = ellipse.m_a / std::sqrt(1 - e2 * sp * sp);
+    const double n = ellipse.a / std::sqrt(1 - ellipse.e2 * sp * sp);
     x = (n + h) * cp * std::cos(lambda);
     y = (n + h) * cp * std::sin(lambda);
-    z = (n * (1 - e2) + h) * sp;
+    z = (n * ellipse.oneMinusE2 + h) * sp;
     return Finite(x, y, z);
 }
 
 bool GeocentriqueToGeographique(const CEllipse& ellipse, double x, double y, double z, double& lambda,
                                 double& phi, double& h) {
-    const double a = ellipse.m_a, e2 = ellipse.m_e * ellipse.m_e;
+    return GeocentriqueToGeographique(XEllipseTerms(ellipse), x, y, z, lambda, phi, h);
+}
+
+bool GeocentriqueToGeographique(const XEllipseTerms& ellipse, double x, double y, double z, double& lambda,
+                                double& phi, double& h) {
+    const double a = ellipse.a, e2 = ellipse.e2;
     lambda = std::atan2(y, x);
     const double p = std::sqrt(x * x + y * y);
     // The iteration starts from Bowring's closed form, already within about
     // 1e-10 rad of the fixed point; any start reaches the same latitude.
-    const double b = a * std::sqrt(1 - e2);
-    const double theta = std::atan2(z * a, p * b);
+    const double theta = std::atan2(z * a, p * ellipse.b);
     const double st = std::sin(theta), ct = std::cos(theta);
-    double f = std::atan2(z + (e2 / (1 - e2)) * b * st * st * st, p - e2 * a * ct * ct * ct);
+    double f = std::atan2(z + ellipse.bowring * st * st * st, p - ellipse.e2a * ct * ct * ct);
     bool converged = false;
     for (int i = 0; i < kMaxIterations; ++i) {
         const double sf = std::sin(f);
         const double next =
-            std::atan((z / p) / (1 - a * e2 * std::cos(f) / (p * std::sqrt(1 - e2 * sf * sf))));
+            std::atan((z / p) / (1 - ellipse.e2a * std::cos(f) / (p * std::sqrt(1 - e2 * sf * sf))));
         if (!std::isfinite(next)) return false;
         const bool done = std::fabs(next - f) < kLatitudeThreshold;
         f = next;
@@ -181,12 +241,17 @@ bool GeocentriqueToGeographique(const CEllipse& ellipse, double x, double y, dou
 
 bool ApplySimilarity(const CTransformationGeodesique& t, bool reverse, double x, double y, double z,
                      double& xo, double& yo, double& zo) {
-    const double sg = reverse ? -1.0 : 1.0;
-    const double k = 1 + sg * t.GetEchelle();
-    const double tx = sg * t.GetTx(), ty = sg * t.GetTy(), tz = sg * t.GetTz();
-    const double rx = sg * t.GetRx(), ry = sg * t.GetRy(), rz = sg * t.GetRz();
-    xo = k * x + tx + ry * z - rz * y;
-    yo = k * y + ty + rz * x - rx * z;
-    zo = k * z + tz + rx * y - ry * x;
+    return ApplySimilarity(XSimilarityTerms(t, reverse), x, y, z, xo, yo, zo);
+}
+
+bool ApplySimilarity(const XSimilarityTerms& t, double x, double y, double z, double& xo, double& yo,
+                     double& zo) {
+    xo = t.k * x + t.tx + t.ry * z - t.rz * y;
+    yo = t.k * y + t.ty + t.rz * x - t.rx * z;
+    zo = t.k * z + t.tz + t.rx * y - t.ry * x;
     return Finite(xo, yo, zo);
+}
+
+bool IsSmallEllipsoidChange(const XEllipseTerms& from, const XEllipseTerms& to) {
+    return std::fabs(to.a - from.a) <= 0.01 && std::fabs(to.e2 - from.e2) <= 1e-9;
 }

@@ -1,6 +1,8 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/EpsgConversion.h"
+#include "geodesy/GeodesicRoutines.h"
+#include "geodesy/XMath.h"
 #include "settings/SettingsStore.h"
 #include "tests/geodesy/GeodesyTestSupport.h"
 
@@ -8,6 +10,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -194,16 +197,28 @@ TEST_F(SystemFixture, Lambert93ConvertsThroughGdalWithItsGeoid) {
 
 TEST_F(SystemFixture, ArraysConvertLikeSinglePoints) {
     WriteFlatGeoid("RAF18b.geo");
-    for (const char* name : {"RGF93 - Lambert 93", "NTF - Lambert II étendu"}) {
-        SCOPED_TRACE(name);
-        CAssociationEllipseProjection s(name);
-        const auto pts = RandomPoints(200, -4, 8, 43, 50, 5);
+    struct Case {
+        const char* name;
+        bool own; // the own chain rather than GDAL
+    };
+    for (const Case& c : {Case{"RGF93 - Lambert 93", false}, Case{"RGF93 - Lambert 93", true},
+                          Case{"NTF - Lambert II étendu", false}, Case{"RGF93 - Mercator31", true}}) {
+        SCOPED_TRACE(testing::Message() << c.name << (c.own ? " (own chain)" : ""));
+        CAssociationEllipseProjection s(c.name);
+        if (c.own) s.m_strEPSG.clear();
+        // More points than the chain converts in one block, one of them unusable.
+        const auto pts = RandomPoints(600, -4, 8, 43, 50, 5);
+        const size_t bad = 300;
         std::vector<XCoord> batch;
         for (const auto& p : pts)
             batch.emplace_back(p.lon * kDeg, p.lat * kDeg, 250.0);
+        batch[bad].y = std::numeric_limits<double>::quiet_NaN();
         std::vector<std::uint8_t> ok;
-        ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(batch, &ok));
+        EXPECT_FALSE(s.GeographiqueWGS84ToPlanaire(batch, &ok));
+        EXPECT_EQ(ok[bad], 0);
+        EXPECT_TRUE(std::isnan(batch[bad].y)); // left as it was
         for (size_t i = 0; i < pts.size(); ++i) {
+            if (i == bad) continue;
             double x, y, alt;
             ASSERT_TRUE(
                 s.GeographiqueWGS84ToPlanaire(pts[i].lon * kDeg, pts[i].lat * kDeg, 250.0, x, y, alt));
@@ -212,12 +227,115 @@ TEST_F(SystemFixture, ArraysConvertLikeSinglePoints) {
             EXPECT_NEAR(batch[i].y, y, 1e-6);
             EXPECT_NEAR(batch[i].z, alt, 1e-9);
         }
-        ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(batch, &ok));
+        EXPECT_FALSE(s.PlanaireToGeographiqueWGS84(batch, &ok));
+        EXPECT_EQ(ok[bad], 0);
         for (size_t i = 0; i < pts.size(); ++i) {
+            if (i == bad) continue;
+            EXPECT_EQ(ok[i], 1);
             EXPECT_NEAR(batch[i].x, pts[i].lon * kDeg, 1e-9);
             EXPECT_NEAR(batch[i].y, pts[i].lat * kDeg, 1e-9);
             EXPECT_NEAR(batch[i].z, 250.0, 1e-3);
         }
+    }
+}
+
+// Systems on WGS84's datum (a null transformation, no datum-shift grid) skip
+// the geocentric trip; they land where it does, to its own rounding.
+TEST_F(SystemFixture, NullShiftSystemsLandWhereTheGeocentricTripDoes) {
+    const CEllipse wgs84("", 6378137.0, 0.08181919106, false);
+    struct Case {
+        const char* name;
+        double lon, lat; // centre of the test area, degrees
+    };
+    const Case cases[] = {{"RGF93 - Lambert 93", 2.5, 46.5},
+                          {"RGF93 - CC46", 3.0, 46.0},
+                          {"WGS84 - Mercator31", 3.0, 46.0},
+                          {"GRS80 - RGNC91-93", 166.0, -21.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CAssociationEllipseProjection s = TableSystem(c.name);
+        const CTransformationGeodesique& t = s.m_Transformation;
+        auto pts = RandomPoints(300, c.lon - 3, c.lon + 3, c.lat - 3, c.lat + 3, 11);
+        // Longitudes a turn away and a latitude beyond the pole are folded back by the trip.
+        pts.push_back({c.lon + 360.0, c.lat});
+        pts.push_back({c.lon - 720.0, c.lat + 1});
+        pts.push_back({c.lon, 90.5});
+        for (const auto& p : pts) {
+            const double lam = p.lon * kDeg, phi = p.lat * kDeg, h = 320.0;
+            double gx, gy, gz, sx, sy, sz, ls, ps, hs, rx, ry, rz;
+            ASSERT_TRUE(GeographiqueToGeocentrique(wgs84, lam, phi, h, gx, gy, gz));
+            ASSERT_TRUE(ApplySimilarity(t, false, gx, gy, gz, sx, sy, sz));
+            ASSERT_TRUE(GeocentriqueToGeographique(s.m_Ellipse, sx, sy, sz, ls, ps, hs));
+            const bool projects = ProjectionForward(s.m_Ellipse, s.m_Projection, ls, ps, hs, rx, ry, rz);
+            double x, y, alt;
+            ASSERT_EQ(GeographiqueToPlanaire(lam, phi, h, s.m_Ellipse, s.m_Projection, t, nullptr, nullptr, x,
+                                             y, alt),
+                      projects);
+            if (!projects) continue;
+            EXPECT_NEAR(x, rx, 1e-8);
+            EXPECT_NEAR(y, ry, 1e-8);
+            EXPECT_NEAR(alt, rz, 1e-8);
+
+            double il, ip, ih;
+            ASSERT_TRUE(ProjectionInverse(s.m_Ellipse, s.m_Projection, x, y, alt, ls, ps, hs));
+            ASSERT_TRUE(GeographiqueToGeocentrique(s.m_Ellipse, ls, ps, hs, gx, gy, gz));
+            ASSERT_TRUE(ApplySimilarity(t, true, gx, gy, gz, sx, sy, sz));
+            ASSERT_TRUE(GeocentriqueToGeographique(wgs84, sx, sy, sz, rx, ry, rz));
+            ASSERT_TRUE(PlanaireToGeographique(x, y, alt, s.m_Ellipse, s.m_Projection, t, nullptr, nullptr,
+                                               il, ip, ih));
+            EXPECT_NEAR(XMath::CadrerRadianEx(il - rx) * kEarth, 0.0, 1e-8);
+            EXPECT_NEAR((ip - ry) * kEarth, 0.0, 1e-8);
+            EXPECT_NEAR(ih, rz, 1e-8);
+        }
+    }
+}
+
+// Results of the own chain as they stood before its constants were prepared
+// once a call: WGS84 longitude, latitude (radians) and height, the plane
+// result, and the inverse of that plane result. The systems on WGS84's datum
+// now skip the geocentric trip, whose own rounding reaches a few nanometres.
+TEST_F(SystemFixture, OwnChainKeepsItsResults) {
+    struct Case {
+        const char* name;
+        double lam, phi, h, x, y, alt, ilam, iphi, ih;
+        double tolerance; // metres
+    };
+    const Case cases[] = {
+        {"WGS84 - Mercator31", 0.10243926214399582, 0.76644097942394429, 643.38417864235589,
+         730383.03319630341, 4866305.3350741128, 643.38417864218354, 0.10243926214397593, 0.76644097942375078,
+         643.38417864218354, 1e-8},
+        {"ED50 - Mercator31", 0.027632489830197053, 0.76529330739505541, 1339.5339689116388,
+         386212.71033900831, 4856177.3859746326, 1275.8470976212993, 0.027632489830206872,
+         0.76529330739485857, 1339.5339689124376, 1e-9},
+        {"NTF - Lambert II", 0.12625932338416596, 0.79785690592649605, 643.38417864235589, 981110.64743068337,
+         91152.553067121655, 602.57051665522158, 0.12625932338416593, 0.79785690592649505, 643.38417864218354,
+         1e-9},
+        {"RGF93 - Lambert 93", 0.05145255107036717, 0.78274659989760709, 1339.5339689116388,
+         695892.42865168792, 6416546.6057947418, 1339.5339637137949, 0.051452551070367177,
+         0.78274659989760553, 1339.5339689115062, 1e-8},
+        {"RGF93 - CC46", 0.12625932338416596, 0.78389427192649597, 643.38417864235589, 2034221.1263248057,
+         5088171.5252380464, 643.38417343050241, 0.12625932338416596, 0.78389427192649475, 643.38417864125222,
+         1e-8},
+        {"IGN72 GRANDE TERRE", 2.9298726503748096, -0.36802303437236988, 643.38417864235589,
+         797787.99882476055, 7665292.7814524472, 571.4745791554451, 2.9298726501839867, -0.36802303496868255,
+         643.39297742862254, 1e-9},
+        {"RGAF09 - MARTINIQUE", -1.0895876709564132, 0.23556842612225645, 1339.5339689116388,
+         561819.04519421875, 1492178.4659491575, 1339.6366175124422, -1.0895876709563828, 0.23556842612214643,
+         1339.5339688528329, 1e-9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAssociationEllipseProjection s = TableSystem(c.name);
+        s.m_strEPSG.clear();
+        double x, y, alt, lam, phi, h;
+        ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(c.lam, c.phi, c.h, x, y, alt));
+        EXPECT_NEAR(x, c.x, c.tolerance);
+        EXPECT_NEAR(y, c.y, c.tolerance);
+        EXPECT_NEAR(alt, c.alt, c.tolerance);
+        ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(c.x, c.y, c.alt, lam, phi, h));
+        EXPECT_NEAR((lam - c.ilam) * kEarth, 0.0, c.tolerance);
+        EXPECT_NEAR((phi - c.iphi) * kEarth, 0.0, c.tolerance);
+        EXPECT_NEAR(h, c.ih, c.tolerance);
     }
 }
 

@@ -110,3 +110,36 @@ TEST(Projection, TransformationArcSecondsAndReverseSimilarity) {
     EXPECT_GT(residual, 0.0); // first order only
     EXPECT_LT(residual, 1e-4);
 }
+
+// Ellipsoids that differ by a rounding of their constants: the first-order
+// change lands where the geocentric round trip does, to the trip's own
+// rounding (a few nanometres, more near the poles, where it divides by the
+// cosine of the latitude); a wrong sign or factor would show in millimetres.
+TEST(Projection, SmallEllipsoidChangeMatchesTheGeocentricTrip) {
+    const XEllipseTerms from(kGrs80);
+    struct Change {
+        double da, de2;
+    };
+    const Change changes[] = {{0, -3.3e-12}, {0.008, 0}, {0, 8e-10}, {-0.008, -8e-10}, {0.004, 6e-10}};
+    for (const Change& change : changes) {
+        const CEllipse to("", kGrs80.m_a + change.da, std::sqrt(from.e2 + change.de2), false);
+        const XEllipseTerms toTerms(to);
+        ASSERT_TRUE(IsSmallEllipsoidChange(from, toTerms));
+        for (double lat : {-80.0, -45.0, 0.0, 30.0, 48.85, 80.0}) {
+            for (double h : {-100.0, 0.0, 4800.0}) {
+                SCOPED_TRACE(testing::Message() << change.da << " " << change.de2 << " " << lat << " " << h);
+                double x, y, z, l, f, hh;
+                ASSERT_TRUE(GeographiqueToGeocentrique(kGrs80, 1.5 * kDeg, lat * kDeg, h, x, y, z));
+                ASSERT_TRUE(GeocentriqueToGeographique(to, x, y, z, l, f, hh));
+                double dphi, dh;
+                EllipsoidChange(from, toTerms.a - from.a, toTerms.e2 - from.e2, std::sin(lat * kDeg),
+                                std::cos(lat * kDeg), h, dphi, dh);
+                EXPECT_NEAR((lat * kDeg + dphi - f) * kGrs80.m_a, 0.0, 1e-8);
+                EXPECT_NEAR(h + dh - hh, 0.0, 1e-8);
+            }
+        }
+    }
+    // Different datums are not a rounding.
+    EXPECT_FALSE(IsSmallEllipsoidChange(from, XEllipseTerms(CEllipse("", 6378388.0, 0.08199188998, false))));
+    EXPECT_FALSE(IsSmallEllipsoidChange(from, XEllipseTerms(CEllipse("", 6378137.02, 0.08181919106, false))));
+}
