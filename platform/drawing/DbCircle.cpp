@@ -71,7 +71,7 @@ void DbCircle::DxfOutFields(DxfOut& out) const {
     DxfOutEntity(out, "AcDbCircle");
     if (m_thickness != 0) out.Real(39, m_thickness);
     out.Point(10, OcsToWorld(m_normal).inverse() * m_center);
-    out.Real(40, m_radius);
+    out.Length(40, m_radius);
     if (m_normal != Vector3d::UnitZ()) out.Point(210, m_normal);
 }
 
@@ -83,7 +83,7 @@ void DbCircle::DxfInFields(DxfIn& in) {
     m_normal = n.normalized();
     m_center = OcsToWorld(m_normal) * in.Point(10);
     m_radius = in.Real(40, 1);
-    if (!(m_radius > 0)) in.Fail("rayon non positif");
+    if (!(m_radius > 0)) in.Skip();
 }
 
 void DbArc::SetStartAngle(double a) {

@@ -40,21 +40,17 @@ Point3d DbEllipse::PointAtParam(double t) const {
 }
 
 std::vector<Point3d> DbEllipse::Points() const {
-    double sweep = m_end - m_start;
-    while (sweep <= 0)
-        sweep += kTwoPi;
-    int n = std::max(2, int(std::ceil(sweep / kTwoPi * Drawer::kSegmentsPerTurn)));
+    const double sweep = SweepBetween(m_start, m_end), start = ReducedAngle(m_start);
+    const int n = ChordCount(sweep);
     std::vector<Point3d> pts;
     for (int i = 0; i <= n; ++i)
-        pts.push_back(PointAtParam(m_start + sweep * i / n));
+        pts.push_back(PointAtParam(start + sweep * i / n));
     return pts;
 }
 
 bool DbEllipse::GetGeomExtents(Extents3d& extents) const {
-    double sweep = m_end - m_start;
-    while (sweep <= 0)
-        sweep += kTwoPi;
-    extents = EllipticArcExtents(m_center, m_major, m_normal.cross(m_major) * m_ratio, m_start, sweep);
+    extents = EllipticArcExtents(m_center, m_major, m_normal.cross(m_major) * m_ratio, ReducedAngle(m_start),
+                                 SweepBetween(m_start, m_end));
     return true;
 }
 
@@ -77,9 +73,10 @@ void DbEllipse::TransformBy(const Matrix3d& m) {
 void DbEllipse::DxfOutFields(DxfOut& out) const {
     DxfOutEntity(out, "AcDbEllipse");
     out.Point(10, m_center);
-    out.Point(11, m_major);
+    for (int k = 0; k < 3; ++k)
+        out.Length(11 + 10 * k, m_major[k]);
     out.Point(210, m_normal);
-    out.Real(40, m_ratio);
+    out.Length(40, m_ratio);
     out.Real(41, m_start);
     out.Real(42, m_end);
 }
@@ -90,7 +87,8 @@ void DbEllipse::DxfInFields(DxfIn& in) {
     m_major = in.Point(11, Vector3d(1, 0, 0));
     Vector3d n = in.Point(210, Vector3d::UnitZ());
     m_ratio = in.Real(40, 1);
-    if (m_major.norm() == 0 || n.norm() == 0 || !(m_ratio > 0 && m_ratio <= 1)) in.Fail("ellipse invalide");
+    if (n.norm() == 0 || !(m_ratio <= 1)) in.Fail("ellipse invalide");
+    if (m_major.norm() == 0 || !(m_ratio > 0)) in.Skip();
     m_normal = n.normalized();
     m_start = in.Real(41, 0);
     m_end = in.Real(42, kTwoPi);

@@ -46,24 +46,41 @@ private:
     size_t m_i;
 };
 
+// The sweep of an edge from start to end, counter-clockwise or not; the
+// angles of clockwise edges are given mirrored.
+double EdgeSweep(double& start, double end, bool ccw) {
+    if (ccw) return SweepBetween(start, end);
+    start = -start;
+    return -SweepBetween(-end, start);
+}
+
 void AddArcEdge(std::vector<PolylineVertex>& v, const Point2d& c, double r, double start, double end,
                 bool ccw) {
-    if (!ccw) {
-        // Clockwise edges give their angles mirrored.
-        start = -start;
-        end = -end;
+    const double sweep = EdgeSweep(start, end, ccw);
+    // A bulge stands for at most a quarter turn here, so that a whole circle
+    // keeps vertices of its own and its bulges stay finite.
+    const int parts = int(std::ceil(std::abs(sweep) / (std::numbers::pi / 2) - 1e-9));
+    const int n = std::max(1, parts);
+    start = ReducedAngle(start);
+    for (int k = 0; k < n; ++k) {
+        const double a = start + sweep * k / n;
+        PolylineVertex p;
+        p.point = c + r * Point2d(std::cos(a), std::sin(a));
+        p.bulge = std::tan(sweep / n / 4);
+        v.push_back(p);
     }
-    double sweep = end - start;
-    if (ccw)
-        while (sweep <= 0)
-            sweep += 2 * std::numbers::pi;
-    else
-        while (sweep >= 0)
-            sweep -= 2 * std::numbers::pi;
-    PolylineVertex p;
-    p.point = c + r * Point2d(std::cos(start), std::sin(start));
-    p.bulge = std::tan(sweep / 4);
-    v.push_back(p);
+}
+
+void AddEllipseEdge(std::vector<PolylineVertex>& v, const Point2d& center, const Point2d& major, double ratio,
+                    double start, double end, bool ccw) {
+    const double sweep = EdgeSweep(start, end, ccw);
+    start = ReducedAngle(start);
+    const Point2d minor(-major.y() * ratio, major.x() * ratio);
+    const int steps = ChordCount(sweep);
+    for (int j = 0; j < steps; ++j) {
+        const double t = start + sweep * j / steps;
+        v.push_back({center + major * std::cos(t) + minor * std::sin(t)});
+    }
 }
 } // namespace
 
@@ -275,25 +292,7 @@ void DbHatch::DxfInFields(DxfIn& in) {
                 } else if (type == 3) {
                     Point2d center = c.Point(10), major = c.Point(11);
                     double ratio = c.Real(40), s = c.Real(50) / kDegrees, e = c.Real(51) / kDegrees;
-                    bool ccw = c.Int(73) != 0;
-                    if (!ccw) {
-                        s = -s;
-                        e = -e;
-                    }
-                    double sweep = e - s;
-                    if (ccw)
-                        while (sweep <= 0)
-                            sweep += 2 * std::numbers::pi;
-                    else
-                        while (sweep >= 0)
-                            sweep -= 2 * std::numbers::pi;
-                    Point2d minor(-major.y() * ratio, major.x() * ratio);
-                    int steps =
-                        std::max(2, int(std::abs(sweep) / (2 * std::numbers::pi) * Drawer::kSegmentsPerTurn));
-                    for (int j = 0; j < steps; ++j) {
-                        double t = s + sweep * j / steps;
-                        loop.vertices.push_back({center + major * std::cos(t) + minor * std::sin(t)});
-                    }
+                    AddEllipseEdge(loop.vertices, center, major, ratio, s, e, c.Int(73) != 0);
                 } else if (type == 4) {
                     c.Int(94);
                     bool rational = c.Int(73) != 0;
@@ -308,8 +307,12 @@ void DbHatch::DxfInFields(DxfIn& in) {
                     }
                     if (c.AtCode(97)) {
                         long fits = c.Count(97);
-                        for (long j = 0; j < fits; ++j)
-                            c.Point(11);
+                        for (long j = 0; j < fits; ++j) {
+                            // The curve passes through its fit points: they stand
+                            // for it when it has no control points.
+                            Point2d p = c.Point(11);
+                            if (!controls) loop.vertices.push_back({p});
+                        }
                         if (c.AtCode(12)) c.Point(12);
                         if (c.AtCode(13)) c.Point(13);
                     }
@@ -321,8 +324,9 @@ void DbHatch::DxfInFields(DxfIn& in) {
         long sources = c.Count(97);
         for (long k = 0; k < sources; ++k)
             c.Take(330);
-        if (loop.vertices.size() < 2) in.Fail("contour de hachure de moins de deux sommets");
-        m_loops.push_back(std::move(loop));
+        // A boundary that encloses nothing (a spline of neither control nor
+        // fit points) bounds nothing either.
+        if (loop.vertices.size() >= 2) m_loops.push_back(std::move(loop));
     }
     m_style = int(c.Int(75));
     m_patternType = int(c.Int(76));

@@ -166,15 +166,7 @@ void DbMText::DxfOutFields(DxfOut& out) const {
     out.Int(71, m_attachment);
     out.Int(72, 1);
     // Long texts go in pieces: 3 for all but the last, 1 for the last.
-    std::string_view rest = m_contents;
-    while (rest.size() > kChunk) {
-        size_t cut = kChunk;
-        while (cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80)
-            --cut; // whole characters
-        out.Str(3, rest.substr(0, cut));
-        rest.remove_prefix(cut);
-    }
-    out.Str(1, rest);
+    out.Chunks(3, 1, m_contents, kChunk);
     std::string style = out.NameOf(TextStyle());
     out.Str(7, style.empty() ? std::string("Standard") : style);
     if (m_normal != Vector3d::UnitZ()) out.Point(210, m_normal);
@@ -191,10 +183,13 @@ void DbMText::DxfInFields(DxfIn& in) {
     m_width = std::max(0.0, in.Real(41, 0));
     long a = in.Int(71, 1);
     m_attachment = int(a >= 1 && a <= 9 ? a : 1);
-    m_contents.clear();
+    // The pieces are joined as the file holds them, then read: an escape
+    // or a character may straddle two of them.
+    std::string raw;
     for (const DxfTag& t : in.Tags())
-        if (t.code == 3) m_contents += DxfIn::Text(t);
-    m_contents += in.Str(1);
+        if (t.code == 3) raw += t.value;
+    if (const DxfTag* last = in.Find(1)) raw += last->value;
+    m_contents = DxfIn::TextOf(raw);
     const DxfTag* style = in.Find(7);
     m_style = in.Context()
                   .TextStyleByName(style ? DxfIn::Text(*style) : "Standard", style ? style->line : in.Line())

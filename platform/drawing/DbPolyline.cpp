@@ -42,8 +42,7 @@ std::vector<Point2d> TessellateBulges(const std::vector<PolylineVertex>& v, bool
         const Point2d& b = v[(i + 1) % n].point;
         BulgeArc arc;
         if (ArcOfBulge(v[i].point, b, v[i].bulge, arc)) {
-            int steps = std::max(
-                2, int(std::ceil(std::abs(arc.sweep) / (2 * std::numbers::pi) * Drawer::kSegmentsPerTurn)));
+            const int steps = ChordCount(arc.sweep);
             for (int k = 1; k < steps; ++k) {
                 double t = arc.start + arc.sweep * k / steps;
                 out.emplace_back(arc.center.x() + arc.radius * std::cos(t),

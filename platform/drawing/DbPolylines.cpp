@@ -150,8 +150,12 @@ void DbFaceRecord::DxfOutFields(DxfOut& out) const {
 
 void DbFaceRecord::DxfInFields(DxfIn& in) {
     DbEntity::DxfInFields(in);
-    for (int i = 0; i < 4; ++i)
-        m_indices[size_t(i)] = int(in.Int(71 + i));
+    for (int i = 0; i < 4; ++i) {
+        // Indices are 16-bit in the file; anything wider is damage.
+        long ix = in.Int(71 + i);
+        if (ix < -32767 || ix > 32767) in.Fail("indice de sommet " + std::to_string(ix) + " hors limites");
+        m_indices[size_t(i)] = int(ix);
+    }
 }
 
 bool DbPolyFaceMesh::Accepts(const DbVertex& v) const {

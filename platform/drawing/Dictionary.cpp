@@ -1,7 +1,10 @@
 #include "platform/drawing/Dictionary.h"
 
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DxfFiler.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
 
 namespace platform::drawing {
 
@@ -81,6 +84,13 @@ void Dictionary::DxfInFields(DxfIn& in) {
 void Dictionary::ResolveReferences(DxfResolver& resolver) {
     for (const auto& [name, h] : m_fileEntries)
         if (DbObject* o = resolver.Optional(h, this)) {
+            // Tables, their records and entities belong to their own
+            // sections; a dictionary that claimed one would take it from there.
+            if (dynamic_cast<SymbolTable*>(o) || dynamic_cast<SymbolTableRecord*>(o) ||
+                dynamic_cast<DbEntity*>(o))
+                throw DxfError(resolver.LineOf(this),
+                               "l'entrée « " + name +
+                                   " » du dictionnaire désigne un objet d'une autre section");
             if (name.empty() || m_entries.count(name))
                 throw DxfError(resolver.LineOf(this), "clé de dictionnaire vide ou répétée « " + name + " »");
             m_entries.emplace(name, o->GetHandle());

@@ -11,10 +11,9 @@ void Drawer::Circle(const Point3d& center, double radius, const Vector3d& normal
 
 void Drawer::Arc(const Point3d& center, double radius, const Vector3d& normal, double startAngle,
                  double endAngle) {
-    double sweep = endAngle - startAngle;
-    while (sweep <= 0)
-        sweep += 2 * std::numbers::pi;
-    int n = std::max(2, int(std::ceil(sweep / (2 * std::numbers::pi) * kSegmentsPerTurn)));
+    const double sweep = SweepBetween(startAngle, endAngle);
+    const int n = ChordCount(sweep);
+    startAngle = ReducedAngle(startAngle);
     Matrix3d ocs = OcsToWorld(normal);
     Point3d local = ocs.inverse() * center;
     std::vector<Point3d> pts;

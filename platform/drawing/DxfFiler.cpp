@@ -5,6 +5,7 @@
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/text/Text.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -40,29 +41,52 @@ void DxfOut::Raw(int code, std::string_view ascii) {
     m_buffer.push_back('\n');
 }
 
+namespace {
+// The file form of one character: Windows-1252, caret form for controls,
+// "\U+XXXX" for what the code page lacks.
+void AppendFileChar(std::string& b, char32_t cp) {
+    if (cp == U'^') {
+        b.append("^ ");
+    } else if (cp < 0x20) {
+        // Control characters would break the line structure: caret form.
+        b.push_back('^');
+        b.push_back(char(cp + 64));
+    } else {
+        int byte = platform::text::Cp1252FromCodePoint(cp);
+        if (byte >= 0) {
+            b.push_back(char(byte));
+        } else {
+            // Eight digits beyond the first plane, as the readers expect.
+            char buf[16];
+            std::snprintf(buf, sizeof buf, cp > 0xFFFF ? "\\U+%08X" : "\\U+%04X", unsigned(cp));
+            b.append(buf);
+        }
+    }
+}
+} // namespace
+
 void DxfOut::Str(int code, std::string_view utf8) {
     AppendCode(m_buffer, code);
     size_t pos = 0;
-    while (pos < utf8.size()) {
-        char32_t cp = platform::text::NextCodePoint(utf8, pos);
-        if (cp == U'^') {
-            m_buffer.append("^ ");
-        } else if (cp < 0x20) {
-            // Control characters would break the line structure: caret form.
-            m_buffer.push_back('^');
-            m_buffer.push_back(char(cp + 64));
-        } else {
-            int byte = platform::text::Cp1252FromCodePoint(cp);
-            if (byte >= 0) {
-                m_buffer.push_back(char(byte));
-            } else {
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "\\U+%04X", unsigned(cp));
-                m_buffer.append(buf);
-            }
-        }
-    }
+    while (pos < utf8.size())
+        AppendFileChar(m_buffer, platform::text::NextCodePoint(utf8, pos));
     m_buffer.push_back('\n');
+}
+
+void DxfOut::Chunks(int pieceCode, int lastCode, std::string_view utf8, size_t chunk) {
+    std::string piece, one;
+    size_t pos = 0;
+    while (pos < utf8.size()) {
+        one.clear();
+        AppendFileChar(one, platform::text::NextCodePoint(utf8, pos));
+        // Cut between characters, so that no escape is split.
+        if (piece.size() + one.size() > chunk) {
+            Raw(pieceCode, piece);
+            piece.clear();
+        }
+        piece += one;
+    }
+    Raw(lastCode, piece);
 }
 
 void DxfOut::Int(int code, long value) {
@@ -95,6 +119,19 @@ void DxfOut::Real(int code, double value) {
     } else {
         m_buffer.append(buf, end);
     }
+    m_buffer.push_back('\n');
+}
+
+void DxfOut::Length(int code, double value) {
+    if (value == 0 || !std::isfinite(value) || std::abs(value) >= 0.5 * std::pow(10.0, -m_precision))
+        return Real(code, value);
+    // The decimals asked for would write it as zero, which it is not (a
+    // circle of no radius has nothing to draw): the shortest form that reads
+    // back the same.
+    AppendCode(m_buffer, code);
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, value);
+    m_buffer.append(buf, r.ptr);
     m_buffer.push_back('\n');
 }
 
@@ -138,11 +175,11 @@ void DxfOut::Seqend(const DbEntity& owner) {
 // Reading.
 
 namespace {
-thread_local bool t_utf8Strings = false;
+thread_local int t_codePage = 1252; // 0: UTF-8
 }
 
-void SetDxfStringsUtf8(bool utf8) {
-    t_utf8Strings = utf8;
+void SetDxfStringsCodePage(int codePage) {
+    t_codePage = codePage;
 }
 
 const DxfTag* DxfIn::Find(int code) const {
@@ -187,8 +224,16 @@ void DxfIn::Fail(const std::string& message, long line) const {
     throw DxfError(line ? line : Line(), message);
 }
 
+void DxfIn::Skip() const {
+    throw DxfSkipped{};
+}
+
 std::string DxfIn::Text(const DxfTag& tag) {
-    std::string utf8 = t_utf8Strings ? std::string(tag.value) : platform::text::FromCp1252(tag.value);
+    return TextOf(tag.value);
+}
+
+std::string DxfIn::TextOf(std::string_view value) {
+    std::string utf8 = t_codePage == 0 ? std::string(value) : platform::text::FromCodePage(value, t_codePage);
     if (utf8.find('^') == std::string::npos && utf8.find("\\U+") == std::string::npos) return utf8;
     std::string out;
     out.reserve(utf8.size());
@@ -208,12 +253,36 @@ std::string DxfIn::Text(const DxfTag& tag) {
             }
         }
         if (c == '\\' && i + 6 < utf8.size() && utf8.compare(i, 3, "\\U+") == 0) {
-            unsigned cp = 0;
-            auto r = std::from_chars(utf8.data() + i + 3, utf8.data() + i + 7, cp, 16);
-            if (r.ec == std::errc() && r.ptr == utf8.data() + i + 7 && cp) {
+            // Four hex digits; eight for the characters beyond the first
+            // plane ("\U+0001F600"), whose first four digits name no
+            // character of their own worth escaping (controls).
+            auto hex = [&](size_t at, size_t n, unsigned long& v) {
+                if (at + n > utf8.size()) return false;
+                for (size_t k = at; k < at + n; ++k)
+                    if (!std::isxdigit(static_cast<unsigned char>(utf8[k]))) return false;
+                std::from_chars(utf8.data() + at, utf8.data() + at + n, v, 16);
+                return true;
+            };
+            unsigned long cp = 0, low = 0;
+            if (hex(i + 3, 8, cp) && cp >= 0x10000 && cp <= 0x10FFFF) {
                 platform::text::AppendUtf8(out, char32_t(cp));
-                i += 6;
+                i += 10;
                 continue;
+            }
+            if (hex(i + 3, 4, cp) && cp) {
+                if (cp >= 0xD800 && cp < 0xDC00 && utf8.compare(i + 7, 3, "\\U+") == 0 &&
+                    hex(i + 10, 4, low) && low >= 0xDC00 && low <= 0xDFFF) {
+                    // A pair of surrogates, as some writers give them.
+                    platform::text::AppendUtf8(out,
+                                               char32_t(0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00)));
+                    i += 13;
+                    continue;
+                }
+                if (cp < 0xD800 || cp > 0xDFFF) {
+                    platform::text::AppendUtf8(out, char32_t(cp));
+                    i += 6;
+                    continue;
+                }
             }
         }
         out.push_back(c);

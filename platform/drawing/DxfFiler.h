@@ -36,8 +36,14 @@ public:
 
     void Raw(int code, std::string_view ascii);
     void Str(int code, std::string_view utf8);
+    // A long text in pieces of at most chunk bytes as written: pieceCode for
+    // all but the last, lastCode for the last.
+    void Chunks(int pieceCode, int lastCode, std::string_view utf8, size_t chunk);
     void Int(int code, long value);
     void Real(int code, double value);
+    // A size that must not become zero (a radius, an axis): as Real, but a
+    // value too small for the decimals asked for keeps its own digits.
+    void Length(int code, double value);
     // A point: code, code + 10 and code + 20 (the last left out by Point2).
     void Point(int code, const Point3d& p);
     void Point2(int code, double x, double y);
@@ -108,8 +114,14 @@ public:
     Handle HandleRef(int code) const;
 
     [[noreturn]] void Fail(const std::string& message, long line = 0) const;
+    // The entity has nothing to draw (a circle of no radius): the reader
+    // leaves it out and counts it, the rest of the file is read.
+    [[noreturn]] void Skip() const;
 
     static std::string Text(const DxfTag& tag);
+    // The text of a value as the file holds it (pieces of one text are
+    // joined before, so that no escape or character is cut).
+    static std::string TextOf(std::string_view value);
     // Reals beyond 1e100 are refused: no drawing needs them, and their
     // arithmetic would overflow.
     static double RealOf(const DxfTag& tag);
@@ -124,9 +136,12 @@ private:
     long m_line;
 };
 
-// Whether the texts of the file being read are UTF-8 (the reader sets it
-// from the file's version; the code page otherwise).
-void SetDxfStringsUtf8(bool utf8);
+// Thrown by DxfIn::Skip, caught by the reader around one entity.
+struct DxfSkipped {};
+
+// The code page of the 8-bit texts of the file being read, 0 for UTF-8 (the
+// reader sets it from the file's version and declared code page).
+void SetDxfStringsCodePage(int codePage);
 
 // Handles of the file, bound to the objects read, after the whole file.
 class DxfResolver {

@@ -17,6 +17,7 @@
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <unordered_map>
@@ -88,6 +89,8 @@ struct Record {
 class Reader : public DxfContext, public DxfResolver {
 public:
     explicit Reader(std::string_view text) : m_tok(text), m_db(std::make_unique<Database>(false)) {}
+
+    const DxfReadReport& Report() const { return m_report; }
 
     std::unique_ptr<Database> Run() {
         try {
@@ -284,10 +287,21 @@ private:
         if (r.handle) m_byFileHandle[r.handle] = object;
     }
 
+    // Records and objects are already in the database when their extension
+    // data is read; entities not yet.
     void ApplyXData(DbObject* object, std::vector<XDataChain>& chains) {
-        bool handles = false;
+        bool handles = false, any = false;
+        for (const XDataChain& c : chains)
+            any = any || !c.items.empty();
+        if (!any) return;
+        ObjectPtr<DbObject> open;
+        if (object->GetDatabase()) open = m_db->Open<DbObject>(object->Id(), OpenMode::ForWrite);
         for (XDataChain& c : chains) {
             if (c.items.empty()) continue;
+            // The application's record may be declared further on (layers
+            // come before the APPID table): it is made as a name first.
+            RecordByName(m_appids, m_db->RegAppTableId(), c.application, 0,
+                         [] { return std::make_unique<RegAppTableRecord>(); });
             for (const XDataItem& i : c.items)
                 handles = handles || i.code == 1005;
             object->SetXData(c.application, std::move(c.items));
@@ -366,13 +380,28 @@ private:
             std::string v = in.Str(1);
             m_version = v <= "AC1009" ? DxfVersion::R12 : DxfVersion::R2000;
             m_utf8 = v >= "AC1021";
-            SetDxfStringsUtf8(m_utf8);
+            SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
+        } else if (var == "$DWGCODEPAGE") {
+            // "ANSI_1251" and the like; anything else reads as Windows-1252.
+            std::string v = SymbolTable::Key(in.Str(3));
+            int page = 0;
+            if (v.rfind("ANSI_", 0) == 0) {
+                auto r = std::from_chars(v.data() + 5, v.data() + v.size(), page);
+                if (r.ec != std::errc() || r.ptr != v.data() + v.size()) page = 0;
+            }
+            m_codePage = platform::text::KnownCodePage(page) ? page : 1252;
+            SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
         } else if (var == "$INSBASE") {
             m_db->SetInsBase(in.Point(10));
-        } else if (var == "$EXTMIN") {
-            m_extMin = in.Point(10);
-        } else if (var == "$EXTMAX") {
-            m_extMax = in.Point(10);
+        } else if (var == "$EXTMIN" || var == "$EXTMAX") {
+            // Only a hint, made again from the entities: the box of entities
+            // far out may lie beyond the coordinates an entity may hold.
+            try {
+                (var == "$EXTMIN" ? m_extMin : m_extMax) = in.Point(10);
+            } catch (const DxfError&) {
+                m_extMin = Point3d(1, 1, 1);
+                m_extMax = Point3d(0, 0, 0);
+            }
         } else if (var == "$CLAYER") {
             m_clayer = in.Str(8);
         } else if (var == "$TEXTSTYLE") {
@@ -556,13 +585,19 @@ private:
     void BuildEntity(Record& r, ObjectId blockId) {
         if (r.name == "VERTEX" || r.name == "ATTRIB" || r.name == "SEQEND")
             throw DxfError(r.line, r.name + " hors de l'entité qui le possède");
+        if (IsDimension(r.name)) DimensionAsReference(r);
         std::unique_ptr<DbEntity> e = MakeEntity(r);
         if (!e) {
-            SkipOwned(r);
+            Dropped(r);
             return;
         }
         DxfIn in(*this, r.tags, r.line);
-        e->DxfInFields(in);
+        try {
+            e->DxfInFields(in);
+        } catch (const DxfSkipped&) {
+            Dropped(r);
+            return;
+        }
         if (m_custom) e->CustomDataIn(m_customData);
         DbEntity* raw = e.get();
         Handle graphicsOf = GraphicsMark(r);
@@ -576,6 +611,35 @@ private:
         m_toResolve.push_back(raw);
         if (graphicsOf) m_graphics.emplace_back(raw, graphicsOf);
         if (const char* kind = raw->OwnedKind()) Owned(*raw, kind, r.line);
+    }
+
+    void Dropped(const Record& r) {
+        ++m_report.dropped[r.name];
+        SkipOwned(r);
+    }
+
+    static bool IsDimension(const std::string& name) {
+        return name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION";
+    }
+
+    // A dimension's drawing is the anonymous block it names, in the
+    // coordinates of the drawing: the dimension becomes a plain reference to
+    // it. Without that block there is nothing to show; it is left out.
+    void DimensionAsReference(Record& r) {
+        const DxfTag* block = nullptr;
+        for (const DxfTag& t : r.tags)
+            if (t.code == 2) {
+                block = &t;
+                break;
+            }
+        if (!block || m_db->BlockId(SpaceName(DxfIn::Text(*block))).IsNull()) return;
+        std::vector<DxfTag> kept;
+        for (const DxfTag& t : r.tags)
+            if (t.code == 8 || t.code == 6 || t.code == 62 || t.code == 48 || t.code == 60 || t.code == 67 ||
+                &t == block)
+                kept.push_back(t);
+        r.tags = std::move(kept);
+        r.name = "INSERT";
     }
 
     Handle GraphicsMark(const Record& r) const {
@@ -670,11 +734,12 @@ private:
         return info->create();
     }
 
+    // A section the database does not model (a preview image, the
+    // modeller's data...) is passed over whole, whatever its layout.
     void SkipSection() {
-        Record r;
         while (!At("ENDSEC")) {
             if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
-            ReadRecord(r);
+            NextOrTruncated();
         }
     }
 
@@ -793,11 +858,12 @@ private:
     std::unique_ptr<Database> m_db;
     DxfVersion m_version = DxfVersion::R2000;
     bool m_utf8 = false;
+    int m_codePage = 1252;
     bool m_custom = false;
     std::vector<XDataItem> m_customData;
     std::unordered_set<std::string> m_sections, m_tablesRead;
     std::unordered_map<std::string, std::string> m_fileClasses;
-    std::unordered_map<std::string, ObjectId> m_layers, m_linetypes, m_styles;
+    std::unordered_map<std::string, ObjectId> m_layers, m_linetypes, m_styles, m_appids;
     std::unordered_set<Handle> m_autoMade, m_blocksDefined;
     std::unordered_map<Handle, long> m_blockFirstUse;
     std::unordered_map<Handle, DbObject*> m_byFileHandle;
@@ -805,27 +871,50 @@ private:
     std::vector<DbObject*> m_toResolve, m_xdataHandles;
     std::vector<std::pair<DbEntity*, Handle>> m_graphics;
     std::string m_clayer, m_textstyle;
+    DxfReadReport m_report;
     Point3d m_extMin{1, 1, 1}, m_extMax{0, 0, 0};
 };
 
 // Texts of the files of 2007 and later are UTF-8; of the older, the code page.
 struct EncodingScope {
-    ~EncodingScope() { SetDxfStringsUtf8(false); }
+    ~EncodingScope() { SetDxfStringsCodePage(1252); }
 };
 
 } // namespace
 
-std::unique_ptr<Database> DxfReader::ReadFromString(std::string_view text) {
+long DxfReadReport::Total() const {
+    long n = 0;
+    for (const auto& [kind, count] : dropped)
+        n += count;
+    return n;
+}
+
+std::string DxfReadReport::Summary() const {
+    if (dropped.empty()) return {};
+    std::vector<std::pair<std::string, long>> kinds(dropped.begin(), dropped.end());
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string s;
+    for (const auto& [kind, count] : kinds) {
+        if (!s.empty()) s += ", ";
+        s += std::to_string(count) + " " + kind;
+    }
+    return s + (Total() > 1 ? " ignorés" : " ignoré");
+}
+
+std::unique_ptr<Database> DxfReader::ReadFromString(std::string_view text, DxfReadReport* report) {
     if (text.substr(0, 18) == "AutoCAD Binary DXF")
         throw DxfError(1, "le DXF binaire ne peut pas être lu ici");
     if (text.size() >= 6 && text.substr(0, 4) == "AC10" && text[4] >= '0' && text[4] <= '9')
         throw DxfError(1, "le format DWG ne peut pas être lu ici");
     EncodingScope scope;
     Reader reader(text);
-    return reader.Run();
+    std::unique_ptr<Database> db = reader.Run();
+    if (report) *report = reader.Report();
+    return db;
 }
 
-std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path) {
+std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path, DxfReadReport* report) {
     std::ifstream f(path, std::ios::binary);
     if (!f) throw DrawingError(ErrorCode::FileError, "impossible d'ouvrir " + path.string());
     f.seekg(0, std::ios::end);
@@ -834,7 +923,7 @@ std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path) {
     std::string text(size > 0 ? size_t(size) : 0, '\0');
     if (size > 0) f.read(text.data(), size);
     if (!f) throw DrawingError(ErrorCode::FileError, "impossible de lire " + path.string());
-    return ReadFromString(text);
+    return ReadFromString(text, report);
 }
 
 } // namespace platform::drawing

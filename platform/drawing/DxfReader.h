@@ -6,23 +6,39 @@
 // then discarded whole, never handed back half filled. Layers, line types
 // and text styles that entities name without the file declaring them are
 // made with default properties, as CAD programs do. Kinds that the database
-// does not hold (dimensions, splines, solids of the modeller...) are skipped.
+// does not hold (splines, solids of the modeller...) are skipped and counted
+// in the report; a dimension is kept as a reference to the block that holds
+// its drawing, which the file carries.
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace platform::drawing {
 
 class Database;
 
+// What a reading left out of the drawing: entities of kinds the database
+// does not hold, and entities with nothing to draw (a circle of no radius).
+struct DxfReadReport {
+    std::map<std::string, long> dropped; // by DXF kind
+
+    long Total() const;
+    // "3 SPLINE, 2 DIMENSION ignorés", the most frequent first; empty when
+    // nothing was left out.
+    std::string Summary() const;
+};
+
 class DxfReader {
 public:
     // Throws DrawingError: FileError when the file cannot be read, BadDxf
-    // (a DxfError) for a DWG, a binary DXF or a damaged file.
-    static std::unique_ptr<Database> Read(const std::filesystem::path& path);
-    static std::unique_ptr<Database> ReadFromString(std::string_view text);
+    // (a DxfError) for a DWG, a binary DXF or a damaged file. The report,
+    // when asked for, says what was left out.
+    static std::unique_ptr<Database> Read(const std::filesystem::path& path, DxfReadReport* report = nullptr);
+    static std::unique_ptr<Database> ReadFromString(std::string_view text, DxfReadReport* report = nullptr);
 };
 
 } // namespace platform::drawing

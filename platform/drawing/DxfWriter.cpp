@@ -13,6 +13,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <unordered_set>
 
 namespace platform::drawing {
 
@@ -333,17 +334,38 @@ private:
         m_out.Raw(0, "ENDSEC");
     }
 
-    void ObjectTree(const DbObject& o) {
-        Object(o);
-        if (auto* dict = dynamic_cast<const Dictionary*>(&o))
-            for (const auto& [name, id] : dict->Entries())
-                ObjectTree(*m_db.Lookup(id.GetHandle()));
+    static bool IsObjectOfObjects(const DbObject& o) {
+        return !dynamic_cast<const DbEntity*>(&o) && !dynamic_cast<const SymbolTableRecord*>(&o) &&
+               !dynamic_cast<const SymbolTable*>(&o);
+    }
+
+    // Each object once, even when several dictionaries name it; what the
+    // other sections hold (tables, records, entities) is not written again.
+    void ObjectTree(const DbObject& root) {
+        std::vector<const DbObject*> stack{&root};
+        while (!stack.empty()) {
+            const DbObject* o = stack.back();
+            stack.pop_back();
+            if (!o || o->IsErased() || !IsObjectOfObjects(*o) ||
+                !m_objectsWritten.insert(o->GetHandle()).second)
+                continue;
+            Object(*o);
+            if (auto* dict = dynamic_cast<const Dictionary*>(o)) {
+                const auto& entries = dict->Entries();
+                for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+                    stack.push_back(m_db.Lookup(it->second.GetHandle()));
+            }
+        }
     }
 
     void Objects() {
         m_out.Raw(0, "SECTION");
         m_out.Raw(2, "OBJECTS");
         ObjectTree(*m_db.Lookup(m_db.NamedObjectsDictionaryId().GetHandle()));
+        // Objects that no dictionary names are still written: entities and
+        // records may refer to them by handle.
+        for (Handle h = 1; h < m_db.HandleSeed(); ++h)
+            if (const DbObject* o = m_db.Lookup(h); o && !m_objectsWritten.count(h)) ObjectTree(*o);
         m_out.Raw(0, "ENDSEC");
     }
 
@@ -351,6 +373,7 @@ private:
     DxfOut m_out;
     Handle m_next = 1;
     bool m_r12 = false;
+    std::unordered_set<Handle> m_objectsWritten;
 };
 
 void PrimitiveWriter::Head(const char* name, const char* subclass) {

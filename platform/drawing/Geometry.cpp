@@ -1,5 +1,7 @@
 #include "platform/drawing/Geometry.h"
 
+#include "platform/drawing/Drawer.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -64,6 +66,24 @@ Extents3d EllipticArcExtents(const Point3d& center, const Vector3d& u, const Vec
         }
     }
     return e;
+}
+
+double SweepBetween(double start, double end) {
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    double d = std::remainder(ReducedAngle(end) - ReducedAngle(start), kTwoPi);
+    if (!std::isfinite(d)) return kTwoPi;
+    return d > 0 ? d : d + kTwoPi;
+}
+
+double ReducedAngle(double a) {
+    return std::isfinite(a) ? std::remainder(a, 2 * std::numbers::pi) : 0;
+}
+
+int ChordCount(double sweep) {
+    constexpr double kTwoPi = 2 * std::numbers::pi;
+    const double turns = std::min(std::abs(sweep), kTwoPi) / kTwoPi; // NaN gives the fewest
+    const double n = std::ceil(turns * Drawer::kSegmentsPerTurn);
+    return n >= 2 ? int(n) : 2;
 }
 
 Matrix3d OcsToWorld(const Vector3d& normal) {

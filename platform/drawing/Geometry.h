@@ -43,6 +43,16 @@ private:
 Extents3d EllipticArcExtents(const Point3d& center, const Vector3d& u, const Vector3d& v, double start,
                              double sweep);
 
+// The counter-clockwise sweep from angle start to angle end (radians), in
+// ]0, 2pi]: a whole turn when they meet. Bounded for any input, however far
+// the angles are from zero (a whole turn for non-finite ones).
+double SweepBetween(double start, double end);
+// An angle brought within [-pi, pi], without a loop.
+double ReducedAngle(double a);
+// The number of chords that draw an arc of that sweep (either sign): from two
+// to the count of a whole turn.
+int ChordCount(double sweep);
+
 // The arbitrary-axis frame of DXF: the object coordinate system of a normal.
 Matrix3d OcsToWorld(const Vector3d& normal);
 

@@ -1,8 +1,11 @@
 #include "platform/text/Text.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <iconv.h>
 #include <locale.h>
 #include <vector>
 
@@ -10,10 +13,10 @@ namespace platform::text {
 namespace {
 
 // Code points of bytes 0x80..0x9F; the undefined bytes keep their C1 value.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 locale_t CLocale() {
     static locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
@@ -86,10 +89,57 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
     return cp;
 }
 
+bool KnownCodePage(int codePage) {
+    return codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
+           (codePage >= 1250 && codePage <= 1258);
+}
+
+std::string FromCodePage(std::string_view bytes, int codePage) {
+    if (codePage == 1252 || !KnownCodePage(codePage)) return FromCp1252(bytes);
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::string(bytes);
+    // One converter per code page and thread, kept: opening one costs more
+    // than most texts take to convert.
+    struct Converter {
+        int codePage = 0;
+        iconv_t cd = iconv_t(-1);
+        ~Converter() {
+            if (cd != iconv_t(-1)) iconv_close(cd);
+        }
+    };
+    thread_local Converter conv;
+    if (conv.codePage != codePage) {
+        if (conv.cd != iconv_t(-1)) iconv_close(conv.cd);
+        conv.cd = iconv_open("UTF-8", ("CP" + std::to_string(codePage)).c_str());
+        conv.codePage = codePage;
+    }
+    if (conv.cd == iconv_t(-1)) return FromCp1252(bytes);
+    iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char buf[256];
+    while (inLeft) {
+        char* o = buf;
+        size_t oLeft = sizeof buf;
+        size_t r = iconv(conv.cd, &in, &inLeft, &o, &oLeft);
+        out.append(buf, size_t(o - buf));
+        if (r == size_t(-1) && errno != E2BIG) {
+            // Undefined or cut sequence: its first byte stands as Windows-1252.
+            AppendUtf8(out, CodePointFromCp1252(static_cast<unsigned char>(*in)));
+            ++in;
+            --inLeft;
+            iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    return out;
+}
+
 std::string FromCp1252(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (char c : bytes) AppendUtf8(out, CodePointFromCp1252(static_cast<unsigned char>(c)));
+    for (char c : bytes)
+        AppendUtf8(out, CodePointFromCp1252(static_cast<unsigned char>(c)));
     return out;
 }
 
@@ -109,7 +159,8 @@ std::string ToCp1252(std::string_view utf8, int* unmapped) {
 
 size_t CharCount(std::string_view utf8) {
     size_t n = 0;
-    for (size_t pos = 0; pos < utf8.size(); ++n) NextCodePoint(utf8, pos);
+    for (size_t pos = 0; pos < utf8.size(); ++n)
+        NextCodePoint(utf8, pos);
     return n;
 }
 
@@ -136,9 +187,13 @@ std::string Format(const char* fmt, ...) {
     return out;
 }
 
-std::string FromInt(long value) { return Format("%ld", value); }
+std::string FromInt(long value) {
+    return Format("%ld", value);
+}
 
-std::string FromDouble(double value, int decimals) { return Format("%.*lf", decimals, value); }
+std::string FromDouble(double value, int decimals) {
+    return Format("%.*lf", decimals, value);
+}
 
 double ToDouble(std::string_view text) {
     std::string s(text);

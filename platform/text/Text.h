@@ -16,6 +16,14 @@ namespace platform::text {
 // same value, as the system conversion does), so the round trip is lossless.
 std::string FromCp1252(std::string_view bytes);
 
+// Bytes of a Windows code page (874, 932, 936, 949, 950, 1250 to 1258) to
+// UTF-8, through the system's converter. Windows-1252 for any other code
+// page; a byte sequence the code page does not define is taken as
+// Windows-1252 too, so nothing is lost.
+std::string FromCodePage(std::string_view bytes, int codePage);
+// Whether FromCodePage knows that code page (any other reads as Windows-1252).
+bool KnownCodePage(int codePage);
+
 // UTF-8 to Windows-1252. A character the code page lacks becomes "?"; the
 // count of such characters is added to *unmapped when given. Malformed UTF-8
 // bytes are taken as Windows-1252 bytes of their own.
@@ -38,7 +46,7 @@ std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string FormatV(const char* fmt, va_list args);
 
 // Number to text under the C locale, as the settings store writes them.
-std::string FromInt(long value);                  // "%ld"
+std::string FromInt(long value);                        // "%ld"
 std::string FromDouble(double value, int decimals = 6); // "%.<decimals>lf"
 
 // Text to number the way atof/atol read: leading blanks skipped, reading stops

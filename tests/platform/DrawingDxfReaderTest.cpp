@@ -7,8 +7,10 @@
 #include "platform/drawing/DbMText.h"
 #include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DbText.h"
+#include "platform/drawing/Drawer.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
@@ -17,6 +19,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 
 using namespace platform::drawing;
@@ -324,4 +327,171 @@ doc.saveas(sys.argv[2])
         EXPECT_EQ(ids[1].Open<DbText>()->TextString(), "Évry ✓ 测");
         EXPECT_EQ(ids[3].Open<DbBlockReference>()->BlockTableRecord(), db->BlockId("REPERE"));
     }
+}
+
+namespace {
+
+// Counts what an entity draws, through the default tessellation of arcs.
+class CountingDrawer : public Drawer {
+public:
+    void Polyline(const std::vector<Point3d>& points, bool) override { points_ += points.size(); }
+    void Polygon(const std::vector<Point3d>& points) override { points_ += points.size(); }
+    void Text(const TextPrimitive&) override { ++points_; }
+    void Point(const Point3d&) override { ++points_; }
+    size_t points_ = 0;
+};
+
+std::string KindsOfEveryBlock(Database& db) {
+    std::string s;
+    for (ObjectId block : db.Open<SymbolTable>(db.BlockTableId())->Records()) {
+        auto b = db.Open<BlockTableRecord>(block);
+        s += "[" + b->Name() + "]";
+        for (ObjectId id : b->Entities())
+            s += std::string(" ") + id.Open<DbEntity>()->DxfName();
+    }
+    return s;
+}
+
+} // namespace
+
+// Files damaged the way fuzzing found (angles of 1e30, indices of INT_MIN,
+// coordinates at the limit, dictionaries naming tables...): each is refused
+// at a line or read; what is read draws within bounds, and is written and
+// read back with the same entities, in both forms. They seed the fuzzer too.
+TEST(DrawingDxfReaderTest, DamagedFilesAreReadOrRefusedAndWhatIsReadWritesBack) {
+    const std::filesystem::path folder = std::filesystem::path(KST_TEST_DATA) / "fuzz" / "dxf";
+    ASSERT_TRUE(std::filesystem::exists(folder));
+    const std::map<std::string, std::string> refused = {
+        {"damaged-face-index-min.dxf", "hors limites"},
+        {"damaged-dictionary-names-table.dxf", "autre section"},
+    };
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        SCOPED_TRACE(name);
+        ++files;
+        std::unique_ptr<Database> db;
+        try {
+            db = DxfReader::Read(entry.path());
+        } catch (const DxfError& e) {
+            EXPECT_GT(e.Line(), 0);
+            ASSERT_TRUE(refused.count(name)) << e.what();
+            EXPECT_NE(std::string(e.what()).find(refused.at(name)), std::string::npos) << e.what();
+            continue;
+        }
+        EXPECT_FALSE(refused.count(name)) << "accepted";
+        for (ObjectId block : db->Open<SymbolTable>(db->BlockTableId())->Records())
+            for (ObjectId id : db->Open<BlockTableRecord>(block)->Entities()) {
+                CountingDrawer drawer;
+                id.Open<DbEntity>()->WorldDraw(drawer);
+                EXPECT_LE(drawer.points_, size_t(4 * Drawer::kSegmentsPerTurn));
+            }
+        for (DxfVersion version : {DxfVersion::R2000, DxfVersion::R12}) {
+            std::string text = DxfWriter::WriteToString(*db, {version, 6});
+            std::unique_ptr<Database> back;
+            ASSERT_NO_THROW(back = DxfReader::ReadFromString(text)) << text.substr(0, 2000);
+            if (version == DxfVersion::R2000) {
+                EXPECT_EQ(KindsOfEveryBlock(*back), KindsOfEveryBlock(*db));
+                // No object is written twice, as a table would be by a dictionary naming it.
+                EXPECT_EQ(text.find("  0\nTABLE\n  2\nLAYER\n"), text.rfind("  0\nTABLE\n  2\nLAYER\n"));
+            }
+        }
+    }
+    EXPECT_GE(files, 10);
+}
+
+// Texts of the 8-bit forms: the declared code page, escapes of any plane,
+// and MTEXT pieces cut inside an escape.
+TEST(DrawingDxfReaderTest, TextsReadByTheirCodePageAndEscapes) {
+    struct Case {
+        const char* name;
+        std::string header, entity;
+        const char* text;
+    };
+    auto header = [](const std::string& page) {
+        return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n9\n$DWGCODEPAGE\n3\n" + page + "\n0\nENDSEC\n";
+    };
+    auto text = [](const std::string& value) {
+        return "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\n" + value + "\n";
+    };
+    auto mtext = [](const std::string& pieces) { return "0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n" + pieces; };
+    const std::vector<Case> cases = {
+        {"cyrillic code page", header("ANSI_1251"), text("\xCC\xEE\xF1\xEA\xE2\xE0"), "Москва"},
+        {"greek code page", header("ansi_1253"), text("\xC1\xE8\xDE\xED\xE1"), "Αθήνα"},
+        {"unknown code page", header("ANSI_9999"), text("Caf\xE9"), "Café"},
+        {"no code page", "", text("Caf\xE9"), "Café"},
+        {"japanese code page", header("ANSI_932"), text("\x93\x8C\x8B\x9E"), "東京"},
+        {"eight-digit escape", "", text("a\\U+0001F600b"), "a😀b"},
+        {"four-digit escape then hex letters", "", text("\\U+4E2Dabc"), "中abc"},
+        {"surrogate pair escapes", "", text("\\U+D83D\\U+DE00"), "😀"},
+        {"lone surrogate stays raw", "", text("\\U+D83Dx"), "\\U+D83Dx"},
+        {"escape cut between pieces", "", mtext("3\nA\\U+03\n1\nA9B\n"), "AΩB"},
+        {"character cut between pieces", header("ANSI_1251") + "", mtext("3\n\xCC\xEE\n1\n\xF1\n"), "Мос"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string file = c.header + "0\nSECTION\n2\nENTITIES\n" + c.entity + "0\nENDSEC\n0\nEOF\n";
+        std::unique_ptr<Database> db = DxfReader::ReadFromString(file);
+        auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+        ASSERT_EQ(ids.size(), 1u);
+        auto e = ids[0].Open<DbEntity>();
+        if (auto* t = dynamic_cast<const DbText*>(e.get())) {
+            EXPECT_EQ(t->TextString(), c.text);
+        } else {
+            EXPECT_EQ(dynamic_cast<const DbMText*>(e.get())->Contents(), c.text);
+        }
+    }
+}
+
+// Long texts outside Windows-1252 go in pieces of at most 250 bytes as
+// written, never cut inside an escape.
+TEST(DrawingDxfReaderTest, LongTextsGoInPiecesOfTheFileForm) {
+    std::string contents;
+    for (int i = 0; i < 200; ++i)
+        contents += i % 3 ? "Ж" : "e";
+    contents += "😀";
+    Database db;
+    auto mtext = std::make_unique<DbMText>();
+    mtext->SetContents(contents);
+    db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)->AppendEntity(std::move(mtext));
+    const std::string text = DxfWriter::WriteToString(db);
+    std::istringstream lines(text);
+    size_t longest = 0;
+    for (std::string l; std::getline(lines, l);)
+        longest = std::max(longest, l.size());
+    EXPECT_LE(longest, 250u);
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(text);
+    auto ids = back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities();
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0].Open<DbMText>()->Contents(), contents);
+}
+
+TEST(DrawingDxfReaderTest, ReportNamesWhatWasLeftOut) {
+    const char* file =
+        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\n*D1\n70\n1\n10\n0\n20\n0\n30\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n5\n21\n0\n31\n0\n0\nENDBLK\n0\nENDSEC\n"
+        "0\nSECTION\n2\nENTITIES\n"
+        "0\nSPLINE\n8\n0\n0\nSPLINE\n8\n0\n0\nXLINE\n8\n0\n"
+        "0\nDIMENSION\n8\nCOTES\n2\n*D1\n10\n5\n20\n0\n30\n0\n50\n30\n"
+        "0\nDIMENSION\n8\nCOTES\n2\n*ABSENT\n"
+        "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n0\n0\nARC\n8\n0\n10\n0\n20\n0\n40\n-1\n50\n0\n51\n90\n"
+        "0\nPOLYLINE\n8\n0\n66\n1\n70\n16\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nSEQEND\n8\n0\n"
+        "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
+    DxfReadReport report;
+    std::unique_ptr<Database> db = DxfReader::ReadFromString(file, &report);
+    EXPECT_EQ(report.Summary(), "2 SPLINE, 1 ARC, 1 CIRCLE, 1 DIMENSION, 1 POLYLINE, 1 XLINE ignorés");
+    EXPECT_EQ(KindsOf(*db, db->ModelSpaceId()), (std::vector<std::string>{"INSERT", "LINE"}));
+    // The dimension shows the drawing of its block, where the block put it.
+    auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+    auto ref = ids[0].Open<DbBlockReference>();
+    EXPECT_EQ(ref->Layer(), "COTES");
+    Extents3d e;
+    ASSERT_TRUE(ref->GetGeomExtents(e));
+    EXPECT_TRUE(e.MaxPoint().isApprox(Point3d(5, 0, 0)));
+    DxfReadReport one;
+    DxfReader::ReadFromString("0\nSECTION\n2\nENTITIES\n0\nRAY\n8\n0\n0\nENDSEC\n0\nEOF\n", &one);
+    EXPECT_EQ(one.Summary(), "1 RAY ignoré");
+    DxfReadReport none;
+    DxfReader::ReadFromString(kMinimal, &none);
+    EXPECT_EQ(none.Summary(), "");
 }
