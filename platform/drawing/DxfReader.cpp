@@ -259,9 +259,14 @@ private:
         case XDataKind::Real:
             item.real = DxfIn::RealOf(t);
             break;
-        case XDataKind::Integer:
-            item.integer = std::int32_t(DxfIn::IntOf(t));
+        case XDataKind::Integer: {
+            const long n = DxfIn::IntOf(t);
+            if (n < INT32_MIN || n > INT32_MAX)
+                throw DxfError(t.line + 1, "entier " + std::to_string(n) + " hors limites (code " +
+                                               std::to_string(t.code) + ")");
+            item.integer = std::int32_t(n);
             break;
+        }
         case XDataKind::Point:
             item.point.x() = DxfIn::RealOf(t);
             break;

@@ -286,7 +286,13 @@ TEST(DrawingDxfReaderTest, FuzzedInputIsReadOrRefusedCleanly) {
         try {
             std::unique_ptr<Database> back = DxfReader::ReadFromString(text);
             back->UpdateExtents();
-            DxfWriter::WriteToString(*back);
+            // What was opened saves, and the saved file opens again.
+            const std::string written = DxfWriter::WriteToString(*back);
+            try {
+                DxfReader::ReadFromString(written);
+            } catch (const DxfError& e) {
+                ADD_FAILURE() << "written file refused: " << e.what() << "\n" << text;
+            }
             ++read;
         } catch (const DxfError& e) {
             EXPECT_GT(e.Line(), 0) << e.what();
