@@ -135,6 +135,13 @@ TEST(DrawingDxfPeerFilesTest, ReadsEveryDrawingOfTheCadPackage) {
         const KindCounts expected = Expected(ezdxf[i].second, report);
         const KindCounts got = CountKinds(*db);
         EXPECT_EQ(got, expected) << "lu : " << Show(got) << "\nezdxf : " << Show(expected);
+        // Saved and opened again, it holds the same entities.
+        try {
+            std::unique_ptr<Database> again = DxfReader::ReadFromString(DxfWriter::WriteToString(*db));
+            EXPECT_EQ(CountKinds(*again), got);
+        } catch (const DrawingError& e) {
+            ADD_FAILURE() << "relu : " << e.what();
+        }
     }
     EXPECT_GT(read, files.size() * 9 / 10) << recover << " fichiers que ezdxf ne lit qu'en réparant";
 }
