@@ -122,9 +122,10 @@ std::string FromCodePage(std::string_view bytes, int codePage) {
     while (inLeft) {
         char* o = buf;
         size_t oLeft = sizeof buf;
-        size_t r = iconv(conv.cd, &in, &inLeft, &o, &oLeft);
+        const size_t r = iconv(conv.cd, &in, &inLeft, &o, &oLeft);
+        const int error = r == size_t(-1) ? errno : 0;
         out.append(buf, size_t(o - buf));
-        if (r == size_t(-1) && errno != E2BIG) {
+        if (error && error != E2BIG) {
             // Undefined or cut sequence: its first byte stands as Windows-1252.
             AppendUtf8(out, CodePointFromCp1252(static_cast<unsigned char>(*in)));
             ++in;

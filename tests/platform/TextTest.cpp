@@ -8,7 +8,8 @@ using namespace platform::text;
 
 TEST(Cp1252, EveryByteSurvivesTheRoundTrip) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    for (int b = 0; b < 256; ++b)
+        all += static_cast<char>(b);
     const std::string utf8 = FromCp1252(all);
     int unmapped = 0;
     EXPECT_EQ(ToCp1252(utf8, &unmapped), all);
@@ -31,6 +32,33 @@ TEST(Cp1252, UnmappableBecomesQuestionMarkAndIsCounted) {
     int unmapped = 0;
     EXPECT_EQ(ToCp1252("a\u03A9b\U0001F600", &unmapped), "a?b?");
     EXPECT_EQ(unmapped, 2);
+}
+
+TEST(CodePages, DecodedByTheirOwnTableAndWindows1252Otherwise) {
+    struct Case {
+        int page;
+        std::string bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {1251, "\xCC\xEE\xF1\xEA\xE2\xE0", "Москва"},
+        {1250,
+         "\xA3\xF3"
+         "d\x9F",
+         "Łódź"},
+        {1253, "\xC1\xE8\xDE\xED\xE1", "Αθήνα"},
+        {932, "\x93\x8C\x8B\x9E", "東京"},
+        {932, "a\x93", "a\u201C"}, // a cut double-byte character: its byte as Windows-1252
+        {1252, "Caf\xE9", "Café"},
+        {4242, "Caf\xE9", "Café"}, // unknown page
+        {1251, "plain ASCII", "plain ASCII"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        EXPECT_EQ(FromCodePage(c.bytes, c.page), c.utf8);
+    }
+    EXPECT_TRUE(KnownCodePage(874));
+    EXPECT_FALSE(KnownCodePage(65001));
 }
 
 TEST(Numbers, ReadAndWrittenWithAPointWhateverTheLocale) {
