@@ -6,6 +6,7 @@
 // recover from one kind test the code, others show the message.
 #pragma once
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,7 @@ enum class ErrorCode {
     ClassNotRegistered,
     FileError, // a file cannot be opened, read or written
     BadDxf,    // a DXF file that cannot be read
+    BadDgn,    // a DGN file that cannot be read
 };
 
 class DrawingError : public std::runtime_error {
@@ -46,6 +48,16 @@ public:
 
 private:
     long m_line;
+};
+
+// A DGN file that cannot be read: the message names the byte.
+class DgnError : public DrawingError {
+public:
+    DgnError(std::size_t offset, const std::string& message);
+    std::size_t Offset() const { return m_offset; }
+
+private:
+    std::size_t m_offset;
 };
 
 } // namespace platform::drawing

@@ -1,0 +1,287 @@
+#include "platform/drawing/DgnDatabase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::drawing {
+
+namespace {
+
+// The standard colours: the eight primaries first, then a ramp of hues in
+// five intensities, the last entries greys.
+std::array<std::uint32_t, 256> StandardColors() {
+    std::array<std::uint32_t, 256> c{};
+    const std::uint32_t first[8] = {0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000,
+                                    0xFFFF00, 0xFF00FF, 0xFF7F00, 0x00FFFF};
+    for (int i = 0; i < 8; ++i)
+        c[static_cast<std::size_t>(i)] = first[i];
+    for (int i = 8; i < 240; ++i) {
+        const double hue = std::fmod((i - 8) * 360.0 / 24.0, 360.0);
+        const double value = 1.0 - ((i - 8) / 24) * 0.09;
+        const double x = 1.0 - std::fabs(std::fmod(hue / 60.0, 2.0) - 1.0);
+        double r = 0, g = 0, b = 0;
+        switch (static_cast<int>(hue / 60.0)) {
+        case 0:
+            r = 1, g = x;
+            break;
+        case 1:
+            r = x, g = 1;
+            break;
+        case 2:
+            g = 1, b = x;
+            break;
+        case 3:
+            g = x, b = 1;
+            break;
+        case 4:
+            r = x, b = 1;
+            break;
+        default:
+            r = 1, b = x;
+            break;
+        }
+        auto byte = [&](double v) { return static_cast<std::uint32_t>(std::lround(v * value * 255.0)); };
+        c[static_cast<std::size_t>(i)] = (byte(r) << 16) | (byte(g) << 8) | byte(b);
+    }
+    for (int i = 240; i < 256; ++i) {
+        const auto v = static_cast<std::uint32_t>((i - 240) * 17);
+        c[static_cast<std::size_t>(i)] = (v << 16) | (v << 8) | v;
+    }
+    return c;
+}
+
+} // namespace
+
+bool DgElementId::IsValid() const {
+    return m_db && m_db->Lookup(m_number) != nullptr;
+}
+
+bool DgElementId::IsErased() const {
+    const DgElement* e = m_db ? m_db->Lookup(m_number) : nullptr;
+    return e && e->IsErased();
+}
+
+DgnDatabase::DgnDatabase(bool is3d) : m_colors(StandardColors()) {
+    auto model = std::make_unique<DgModel>();
+    model->Set3d(is3d);
+    m_defaultModel = Insert(std::move(model), 0, 0);
+    MakeStandardRecords();
+    m_activeLevel = LevelByNumber(1).GetNumber();
+}
+
+DgnDatabase::~DgnDatabase() {
+    // Elements say goodbye while the database can still be asked about them.
+    for (auto& [number, element] : m_elements) {
+        const auto reactors = element->TransientReactors();
+        for (DgElementReactor* r : reactors) {
+            element->RemoveReactor(r);
+            r->Goodbye(element.get());
+        }
+    }
+    m_elements.clear();
+}
+
+void DgnDatabase::MakeStandardRecords() {
+    AddLevel(1, "Default");
+    for (int i = 0; i < 8; ++i)
+        AddLineStyle(i, std::to_string(i));
+}
+
+void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
+    m_elements.clear();
+    m_levels.clear();
+    m_lineStyles.clear();
+    m_activeLevel = 0;
+    m_next = std::max<std::uint64_t>(firstNumber, 1);
+    auto model = std::make_unique<DgModel>();
+    model->Set3d(is3d);
+    m_defaultModel = Insert(std::move(model), 0, 0);
+}
+
+bool DgnDatabase::Is3d() const {
+    const auto* model = dynamic_cast<const DgModel*>(Lookup(m_defaultModel));
+    return model && model->Is3d();
+}
+
+DgElement* DgnDatabase::Lookup(std::uint64_t number) const {
+    const auto it = m_elements.find(number);
+    return it == m_elements.end() ? nullptr : it->second.get();
+}
+
+DgElement* DgnDatabase::OpenElement(DgElementId id, DgOpenMode mode, bool openErased) {
+    if (id.IsNull()) throw DrawingError(ErrorCode::NullObjectId, "identifiant d'élément nul");
+    DgElement* e = id.GetDatabase() == this ? Lookup(id.GetNumber()) : nullptr;
+    if (!e)
+        throw DrawingError(ErrorCode::InvalidObjectId,
+                           "l'élément " + std::to_string(id.GetNumber()) + " n'est pas dans ce dessin");
+    if (e->IsErased() && !openErased)
+        throw DrawingError(ErrorCode::WasErased,
+                           "l'élément " + std::to_string(id.GetNumber()) + " est effacé");
+    ++e->m_opens;
+    if (mode == DgOpenMode::ForWrite) ++e->m_writeOpens;
+    return e;
+}
+
+std::uint64_t DgnDatabase::Insert(std::unique_ptr<DgElement> element, std::uint64_t owner,
+                                  std::uint64_t number) {
+    if (!element) throw DrawingError(ErrorCode::InvalidInput, "élément nul");
+    if (element->Database())
+        throw DrawingError(ErrorCode::AlreadyInDatabase, "l'élément est déjà dans un dessin");
+    // A number asked for is taken when no element ever had it.
+    if (number == 0 || m_elements.count(number)) number = m_next;
+    m_next = std::max(m_next, number + 1);
+    element->Bind(this, number, owner);
+    m_elements.emplace(number, std::move(element));
+    return number;
+}
+
+DgElementId DgnDatabase::AddElement(DgElementId model, std::unique_ptr<DgElement> element,
+                                    std::uint64_t number) {
+    auto* m = model.GetDatabase() == this ? dynamic_cast<DgModel*>(Lookup(model.GetNumber())) : nullptr;
+    if (!m)
+        throw DrawingError(ErrorCode::NotThatKindOfClass, "le propriétaire n'est pas un modèle du dessin");
+    const std::uint64_t n = Insert(std::move(element), model.GetNumber(), number);
+    m->ElementNumbersRaw().push_back(n);
+    return Id(n);
+}
+
+DgElementId DgnDatabase::AddComponent(DgElementId header, std::unique_ptr<DgElement> element,
+                                      std::uint64_t number) {
+    auto* h =
+        header.GetDatabase() == this ? dynamic_cast<DgComplexElement*>(Lookup(header.GetNumber())) : nullptr;
+    if (!h)
+        throw DrawingError(ErrorCode::NotThatKindOfClass, "le propriétaire n'est pas un élément complexe");
+    const std::uint64_t n = Insert(std::move(element), header.GetNumber(), number);
+    h->ComponentNumbersRaw().push_back(n);
+    return Id(n);
+}
+
+std::vector<DgElementId> DgnDatabase::ModelElements(DgElementId model) const {
+    std::vector<DgElementId> out;
+    const auto* m = dynamic_cast<const DgModel*>(Lookup(model.GetNumber()));
+    if (!m) return out;
+    for (std::uint64_t n : m->ElementNumbers()) {
+        const DgElement* e = Lookup(n);
+        if (e && !e->IsErased()) out.push_back(Id(n));
+    }
+    return out;
+}
+
+DgElementId DgnDatabase::AddLevel(std::uint32_t number, const std::string& name) {
+    if (DgElementId existing = LevelByNumber(number); !existing.IsNull()) return existing;
+    auto level = std::make_unique<DgLevelTableRecord>();
+    level->m_number = number;
+    level->m_name = name;
+    const std::uint64_t n = Insert(std::move(level), 0, 0);
+    m_levels.push_back(n);
+    return Id(n);
+}
+
+DgElementId DgnDatabase::LevelByNumber(std::uint32_t number) const {
+    for (std::uint64_t n : m_levels) {
+        const auto* l = static_cast<const DgLevelTableRecord*>(Lookup(n));
+        if (l && !l->IsErased() && l->m_number == number) return Id(n);
+    }
+    return {};
+}
+
+DgElementId DgnDatabase::LevelByName(std::string_view name) const {
+    for (std::uint64_t n : m_levels) {
+        const auto* l = static_cast<const DgLevelTableRecord*>(Lookup(n));
+        if (l && !l->IsErased() && l->m_name == name) return Id(n);
+    }
+    return {};
+}
+
+std::uint32_t DgnDatabase::LevelNumber(DgElementId level) const {
+    const auto* l = dynamic_cast<const DgLevelTableRecord*>(Lookup(level.GetNumber()));
+    return l ? l->m_number : 0;
+}
+
+std::vector<DgElementId> DgnDatabase::Levels() const {
+    std::vector<DgElementId> out;
+    for (std::uint64_t n : m_levels)
+        if (const DgElement* e = Lookup(n); e && !e->IsErased()) out.push_back(Id(n));
+    return out;
+}
+
+void DgnDatabase::SetActiveLevelId(DgElementId level) {
+    if (!dynamic_cast<const DgLevelTableRecord*>(Lookup(level.GetNumber())))
+        throw DrawingError(ErrorCode::NotThatKindOfClass, "le niveau actif doit être un niveau du dessin");
+    m_activeLevel = level.GetNumber();
+}
+
+DgElementId DgnDatabase::AddLineStyle(std::int32_t number, const std::string& name) {
+    if (DgElementId existing = LineStyleByNumber(number); !existing.IsNull()) return existing;
+    auto style = std::make_unique<DgLineStyleTableRecord>();
+    style->m_number = number;
+    style->m_name = name;
+    const std::uint64_t n = Insert(std::move(style), 0, 0);
+    m_lineStyles.push_back(n);
+    return Id(n);
+}
+
+DgElementId DgnDatabase::LineStyleByNumber(std::int32_t number) const {
+    for (std::uint64_t n : m_lineStyles) {
+        const auto* s = static_cast<const DgLineStyleTableRecord*>(Lookup(n));
+        if (s && !s->IsErased() && s->m_number == number) return Id(n);
+    }
+    return {};
+}
+
+std::int32_t DgnDatabase::LineStyleNumber(DgElementId style) const {
+    const auto* s = dynamic_cast<const DgLineStyleTableRecord*>(Lookup(style.GetNumber()));
+    return s ? s->m_number : 0;
+}
+
+std::vector<DgElementId> DgnDatabase::LineStyles() const {
+    std::vector<DgElementId> out;
+    for (std::uint64_t n : m_lineStyles)
+        if (const DgElement* e = Lookup(n); e && !e->IsErased()) out.push_back(Id(n));
+    return out;
+}
+
+DgElementId DgnDatabase::CloneElement(DgElementId source, DgnDatabase& target,
+                                      DgElementId targetOwner) const {
+    const DgElement* from = Lookup(source.GetNumber());
+    if (!from || source.GetDatabase() != this)
+        throw DrawingError(ErrorCode::InvalidObjectId, "l'élément à copier n'est pas dans ce dessin");
+    std::unique_ptr<DgElement> copy = from->CloneBare();
+    if (auto* g = dynamic_cast<DgGraphicsElement*>(copy.get())) {
+        const auto* src = static_cast<const DgGraphicsElement*>(from);
+        std::uint64_t level = 0;
+        if (const auto* l = dynamic_cast<const DgLevelTableRecord*>(Lookup(src->LevelId().GetNumber()))) {
+            DgElementId there = target.LevelByNumber(l->m_number);
+            if (there.IsNull()) {
+                there = target.AddLevel(l->m_number, l->m_name);
+                auto* made = static_cast<DgLevelTableRecord*>(target.Lookup(there.GetNumber()));
+                made->m_color = l->m_color;
+                made->m_style = l->m_style;
+                made->m_weight = l->m_weight;
+                made->m_hidden = l->m_hidden;
+                made->m_frozen = l->m_frozen;
+                made->m_overrideColor = l->m_overrideColor;
+                made->m_overrideStyle = l->m_overrideStyle;
+                made->m_overrideWeight = l->m_overrideWeight;
+            }
+            level = there.GetNumber();
+        }
+        if (src->LineStyle() > 7 && target.LineStyleByNumber(src->LineStyle()).IsNull()) {
+            const auto* s = static_cast<const DgLineStyleTableRecord*>(
+                Lookup(LineStyleByNumber(src->LineStyle()).GetNumber()));
+            target.AddLineStyle(src->LineStyle(), s ? s->m_name : std::to_string(src->LineStyle()));
+        }
+        g->SetHeaderRaw(level, src->Color(), src->Weight(), src->LineStyle(), src->GraphicGroup(),
+                        src->Properties());
+    }
+    const bool intoHeader =
+        dynamic_cast<const DgComplexElement*>(target.Lookup(targetOwner.GetNumber())) != nullptr;
+    const DgElementId made = intoHeader ? target.AddComponent(targetOwner, std::move(copy))
+                                        : target.AddElement(targetOwner, std::move(copy));
+    if (const auto* complex = dynamic_cast<const DgComplexElement*>(from))
+        for (std::uint64_t n : complex->ComponentNumbers())
+            CloneElement(Id(n), target, made);
+    return made;
+}
+
+} // namespace platform::drawing

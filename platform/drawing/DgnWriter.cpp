@@ -1,0 +1,523 @@
+#include "platform/drawing/DgnWriter.h"
+
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnFormat.h"
+#include "platform/system/FileReplace.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <system_error>
+
+namespace platform::drawing {
+
+using namespace dgn;
+
+namespace {
+
+constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr double kLimit = 2147483000.0;
+
+class Writer {
+public:
+    explicit Writer(const DgnDatabase& db) : m_db(db), m_3d(db.Is3d()) {}
+
+    std::string Run(double* unitsPerMetre);
+
+private:
+    void Frame();
+    void WriteTcb();
+    void WriteColorTable();
+    void WriteApplication();
+    // Writes the element (and its components); its size in words.
+    std::size_t WriteElement(const DgElement& e, bool component);
+    std::size_t WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed);
+
+    std::size_t Begin(const DgGraphicsElement& e, int type, bool component, std::size_t bytes);
+    std::size_t End(const DgGraphicsElement& e, std::size_t start, const Extents3d* range = nullptr);
+    void WriteLinkages(const DgGraphicsElement& e, std::size_t start);
+
+    std::int32_t Coord(double v, int axis) const {
+        const double raw = std::round((v - m_centre[axis]) * m_uor);
+        if (!std::isfinite(raw) || std::fabs(raw) > kLimit)
+            throw DrawingError(ErrorCode::InvalidInput, "coordonnée hors du plan de dessin DGN");
+        return static_cast<std::int32_t>(raw);
+    }
+    void PutPoint(std::size_t at, const Point3d& p) {
+        PutInt32(m_out, at, Coord(p.x(), 0));
+        PutInt32(m_out, at + 4, Coord(p.y(), 1));
+        if (m_3d) PutInt32(m_out, at + 8, Coord(p.z(), 2));
+    }
+    void PutRealPoint(std::size_t at, const Point3d& p) {
+        PutVaxDouble(m_out, at, (p.x() - m_centre[0]) * m_uor);
+        PutVaxDouble(m_out, at + 8, (p.y() - m_centre[1]) * m_uor);
+        if (m_3d) PutVaxDouble(m_out, at + 16, (p.z() - m_centre[2]) * m_uor);
+    }
+    static std::int32_t Angle(double radians) {
+        return static_cast<std::int32_t>(std::lround(radians * kDegrees * 360000.0));
+    }
+    void PutRotation(std::size_t at, double rotation) {
+        if (!m_3d) {
+            PutInt32(m_out, at, Angle(std::remainder(rotation, 2 * std::numbers::pi)));
+            return;
+        }
+        // A turn about z as a quaternion (w, x, y, z) of unit 2^31 - 1.
+        PutInt32(m_out, at, static_cast<std::int32_t>(std::lround(std::cos(rotation / 2) * 2147483647.0)));
+        PutInt32(m_out, at + 4, 0);
+        PutInt32(m_out, at + 8, 0);
+        PutInt32(m_out, at + 12,
+                 static_cast<std::int32_t>(std::lround(std::sin(rotation / 2) * 2147483647.0)));
+    }
+    std::int32_t TextMult(double v) const {
+        const double raw = std::round(v * m_uor / 0.006);
+        if (!std::isfinite(raw) || std::fabs(raw) > kLimit)
+            throw DrawingError(ErrorCode::InvalidInput, "taille de texte hors des limites d'un fichier DGN");
+        return static_cast<std::int32_t>(raw);
+    }
+    std::uint32_t LevelOf(const DgGraphicsElement& e) const;
+
+    const DgnDatabase& m_db;
+    bool m_3d;
+    std::string m_out;
+    double m_uor = 10000.0;
+    double m_centre[3] = {0, 0, 0};
+};
+
+std::string Writer::Run(double* unitsPerMetre) {
+    Frame();
+    if (unitsPerMetre) *unitsPerMetre = m_uor;
+    WriteTcb();
+    WriteColorTable();
+    WriteApplication();
+    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId()))
+        WriteElement(*m_db.Lookup(id.GetNumber()), false);
+    m_out.append("\xff\xff", 2);
+    return std::move(m_out);
+}
+
+void Writer::Frame() {
+    Extents3d all;
+    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId())) {
+        const auto* g = dynamic_cast<const DgGraphicsElement*>(m_db.Lookup(id.GetNumber()));
+        Extents3d box;
+        if (g && g->GetRange(box)) {
+            for (const Point3d& p : {box.MinPoint(), box.MaxPoint()})
+                if (!p.allFinite())
+                    throw DrawingError(ErrorCode::InvalidInput, "l'élément " +
+                                                                    std::to_string(id.GetNumber()) +
+                                                                    " a une coordonnée non finie");
+            all.AddExtents(box);
+        }
+    }
+    if (!all.IsValid()) return;
+    double half = 0;
+    for (int a = 0; a < (m_3d ? 3 : 2); ++a) {
+        m_centre[a] = std::round((all.MinPoint()[a] + all.MaxPoint()[a]) / 2.0);
+        half = std::max(half, std::max(all.MaxPoint()[a] - m_centre[a], m_centre[a] - all.MinPoint()[a]));
+    }
+    while (m_uor > 1.0 && (half + 1.0) * m_uor > kLimit)
+        m_uor /= 10.0;
+    if ((half + 1.0) * m_uor > kLimit)
+        throw DrawingError(ErrorCode::InvalidInput, "le dessin est trop étendu pour un fichier DGN V7");
+    if (m_uor < 10000.0) std::fprintf(stderr, "DGN : dessin étendu, écrit à %g unités par mètre\n", m_uor);
+}
+
+void Writer::WriteTcb() {
+    std::string tcb(kTcbBytes, '\0');
+    tcb[0] = m_3d ? '\xc8' : '\x08';
+    tcb[1] = 9;
+    m_out = std::move(tcb);
+    PutWord(m_out, 2, static_cast<std::uint16_t>((kTcbBytes - 4) / 2));
+    const double sub = std::min(m_uor, 1000.0);
+    PutInt32(m_out, 1112, static_cast<std::int32_t>(sub));
+    PutInt32(m_out, 1116, static_cast<std::int32_t>(m_uor / sub));
+    m_out[1120] = 'm';
+    m_out[1121] = ' ';
+    const char* subName = sub >= 1000 ? "mm" : sub >= 100 ? "cm" : sub >= 10 ? "dm" : "m ";
+    m_out[1122] = subName[0];
+    m_out[1123] = subName[1];
+    if (m_3d) m_out[1214] = static_cast<char>(m_out[1214] | 0x40);
+    for (int a = 0; a < 3; ++a)
+        PutVaxDouble(m_out, 1240 + 8 * static_cast<std::size_t>(a), -m_centre[a] * m_uor);
+}
+
+void Writer::WriteColorTable() {
+    // The first entry of the file's table is colour 255, then 0..254.
+    const std::size_t start = m_out.size();
+    m_out.append(806, '\0');
+    m_out[start] = 1;
+    m_out[start + 1] = 5;
+    PutWord(m_out, start + 2, static_cast<std::uint16_t>((806 - 4) / 2));
+    for (int i = 0; i < 256; ++i) {
+        const int slot = i == 255 ? 0 : i + 1;
+        const std::uint32_t rgb = m_db.ColorAt(i);
+        const std::size_t at = start + 38 + 3 * static_cast<std::size_t>(slot);
+        m_out[at] = static_cast<char>((rgb >> 16) & 0xff);
+        m_out[at + 1] = static_cast<char>((rgb >> 8) & 0xff);
+        m_out[at + 2] = static_cast<char>(rgb & 0xff);
+    }
+}
+
+void Writer::WriteApplication() {
+    std::string data = "KSTR";
+    auto word = [&](std::uint32_t v) {
+        data.push_back(static_cast<char>(v & 0xff));
+        data.push_back(static_cast<char>((v >> 8) & 0xff));
+    };
+    auto int32 = [&](std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        word(u >> 16);
+        word(u & 0xffff);
+    };
+    auto text = [&](const std::string& utf8) {
+        std::string bytes = text::ToCp1252(utf8);
+        if (bytes.size() > 1000) bytes.resize(1000);
+        word(static_cast<std::uint32_t>(bytes.size()));
+        data += bytes;
+        if (bytes.size() % 2) data.push_back('\0');
+    };
+    word(1); // version
+    word(m_db.LevelNumber(m_db.ActiveLevelId()));
+    const auto levels = m_db.Levels();
+    word(static_cast<std::uint32_t>(levels.size()));
+    for (DgElementId id : levels) {
+        const auto& l = static_cast<const DgLevelTableRecord&>(*m_db.Lookup(id.GetNumber()));
+        if (l.m_number > 63)
+            throw DrawingError(ErrorCode::InvalidInput, "le niveau " + std::to_string(l.m_number) +
+                                                            " ne tient pas dans un fichier DGN V7");
+        word(l.m_number);
+        word(l.m_color & 0xffff);
+        int32(l.m_style);
+        word(l.m_weight);
+        word((l.m_hidden ? 1u : 0u) | (l.m_frozen ? 2u : 0u) | (l.m_overrideColor ? 4u : 0u) |
+             (l.m_overrideStyle ? 8u : 0u) | (l.m_overrideWeight ? 16u : 0u));
+        text(l.m_name);
+    }
+    const auto styles = m_db.LineStyles();
+    word(static_cast<std::uint32_t>(styles.size()));
+    for (DgElementId id : styles) {
+        const auto& s = static_cast<const DgLineStyleTableRecord&>(*m_db.Lookup(id.GetNumber()));
+        int32(s.m_number);
+        text(s.m_name);
+    }
+    const auto* model = static_cast<const DgModel*>(m_db.Lookup(m_db.DefaultModelId().GetNumber()));
+    text(model->Name());
+    const std::size_t bytes = 36 + data.size();
+    if (bytes > 131000) throw DrawingError(ErrorCode::InvalidInput, "trop de niveaux pour un fichier DGN V7");
+    const std::size_t start = m_out.size();
+    m_out.append(36, '\0');
+    m_out[start] = kApplicationLevel;
+    m_out[start + 1] = 66;
+    PutWord(m_out, start + 2, static_cast<std::uint16_t>((bytes - 4) / 2));
+    m_out += data;
+}
+
+std::uint32_t Writer::LevelOf(const DgGraphicsElement& e) const {
+    std::uint32_t n = m_db.LevelNumber(e.LevelId());
+    if (n == 0 && e.LevelId().IsNull()) n = m_db.LevelNumber(m_db.ActiveLevelId());
+    if (n > 63)
+        throw DrawingError(ErrorCode::InvalidInput,
+                           "le niveau " + std::to_string(n) + " ne tient pas dans un fichier DGN V7");
+    return n;
+}
+
+std::size_t Writer::Begin(const DgGraphicsElement& e, int type, bool component, std::size_t bytes) {
+    const std::size_t start = m_out.size();
+    m_out.append(bytes, '\0');
+    m_out[start] = static_cast<char>(LevelOf(e) | (component ? 0x80u : 0u));
+    m_out[start + 1] = static_cast<char>(type);
+    PutWord(m_out, start + 28, e.GraphicGroup());
+    std::uint32_t color = e.Color();
+    if (color == kDgColorByLevel) {
+        const auto* l = dynamic_cast<const DgLevelTableRecord*>(m_db.Lookup(e.LevelId().GetNumber()));
+        color = l ? l->m_color : 0;
+    } else if (color == kDgColorByCell) {
+        color = 0;
+    }
+    const std::int32_t style = e.LineStyle() >= 0 && e.LineStyle() <= 7 ? e.LineStyle() : 0;
+    m_out[start + 34] = static_cast<char>((style & 7) | ((std::min<std::uint32_t>(e.Weight(), 31)) << 3));
+    m_out[start + 35] = static_cast<char>(color & 0xff);
+    return start;
+}
+
+void Writer::WriteLinkages(const DgGraphicsElement& e, std::size_t start) {
+    std::vector<DgLinkage> all = e.GetLinkages();
+    auto own = [&](KestraneLinkage sub, std::vector<std::uint16_t> words) {
+        DgLinkage l;
+        l.primaryId = kKestraneLinkageId;
+        l.words.push_back(sub);
+        l.words.insert(l.words.end(), words.begin(), words.end());
+        all.push_back(std::move(l));
+    };
+    if (e.Color() == kDgColorByLevel) own(kByLevelColor, {});
+    if (e.Color() == kDgColorByCell) own(kByCellColor, {});
+    if (e.LineStyle() < 0 || e.LineStyle() > 7) {
+        const auto u = static_cast<std::uint32_t>(e.LineStyle());
+        own(kStyleNumber, {static_cast<std::uint16_t>(u >> 16), static_cast<std::uint16_t>(u & 0xffff)});
+    }
+    if (const auto* cell = dynamic_cast<const DgCellHeader*>(&e); cell && !IsRad50Name(cell->Name())) {
+        const std::string bytes = text::ToCp1252(cell->Name()).substr(0, 400);
+        std::vector<std::uint16_t> w{static_cast<std::uint16_t>(bytes.size())};
+        for (std::size_t i = 0; i < bytes.size(); i += 2)
+            w.push_back(static_cast<std::uint16_t>(
+                static_cast<unsigned char>(bytes[i]) |
+                (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0)));
+        own(kLongName, w);
+    }
+    if (all.empty()) return;
+    PutWord(m_out, start + 30, static_cast<std::uint16_t>((m_out.size() - start - 32) / 2));
+    PutWord(m_out, start + 32, static_cast<std::uint16_t>(e.Properties() | kAttributesBit));
+    for (const DgLinkage& l : all) {
+        const std::size_t at = m_out.size();
+        if (l.dmrs) {
+            m_out.append(2 * l.words.size(), '\0');
+            for (std::size_t i = 0; i < l.words.size(); ++i)
+                PutWord(m_out, at + 2 * i, l.words[i]);
+            continue;
+        }
+        const std::size_t words = std::min<std::size_t>(l.words.size(), 254) + 2;
+        m_out.append(2 * words, '\0');
+        PutWord(m_out, at, static_cast<std::uint16_t>(0x1000 | (words - 1)));
+        PutWord(m_out, at + 2, l.primaryId);
+        for (std::size_t i = 0; i + 2 < words; ++i)
+            PutWord(m_out, at + 4 + 2 * i, l.words[i]);
+    }
+}
+
+std::size_t Writer::End(const DgGraphicsElement& e, std::size_t start, const Extents3d* given) {
+    if (!(m_out[start + 33] & 0x08)) PutWord(m_out, start + 32, e.Properties() & ~kAttributesBit);
+    Extents3d range;
+    const bool has = given ? given->IsValid() : e.GetRange(range);
+    if (given) range = *given;
+    for (int a = 0; a < 3; ++a) {
+        std::int64_t lo = 0, hi = 0;
+        if (has && (a < 2 || m_3d)) {
+            // Rounded first, so that coordinates read back give the same range.
+            auto units = [&](double v) { return std::round((v - m_centre[a]) * m_uor * 1000.0) / 1000.0; };
+            lo = static_cast<std::int64_t>(std::floor(units(range.MinPoint()[a])));
+            hi = static_cast<std::int64_t>(std::ceil(units(range.MaxPoint()[a])));
+            lo = std::max<std::int64_t>(lo, -2147483647);
+            hi = std::min<std::int64_t>(hi, 2147483647);
+        }
+        PutInt32(m_out, start + 4 + 4 * static_cast<std::size_t>(a),
+                 static_cast<std::int32_t>(static_cast<std::uint32_t>(lo) ^ 0x80000000u));
+        PutInt32(m_out, start + 16 + 4 * static_cast<std::size_t>(a),
+                 static_cast<std::int32_t>(static_cast<std::uint32_t>(hi) ^ 0x80000000u));
+    }
+    const std::size_t bytes = m_out.size() - start;
+    if (bytes > 131070)
+        throw DrawingError(ErrorCode::InvalidInput, "élément trop grand pour un fichier DGN V7");
+    PutWord(m_out, start + 2, static_cast<std::uint16_t>((bytes - 4) / 2));
+    return bytes / 2;
+}
+
+std::size_t Writer::WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed) {
+    const auto& v = e.Vertices();
+    if (v.size() < 2) throw DrawingError(ErrorCode::InvalidInput, "ligne brisée de moins de deux sommets");
+    const std::size_t pnt = m_3d ? 12 : 8;
+    if (v.size() <= static_cast<std::size_t>(kMaxVertices)) {
+        const std::size_t start = Begin(e, closed ? 6 : 4, component, 38 + pnt * v.size());
+        PutWord(m_out, start + 36, static_cast<std::uint16_t>(v.size()));
+        for (std::size_t i = 0; i < v.size(); ++i)
+            PutPoint(start + 38 + pnt * i, v[i]);
+        WriteLinkages(e, start);
+        return End(e, start);
+    }
+    // A complex chain (or shape) of line strings that share their ends.
+    const std::size_t start = Begin(e, closed ? 14 : 12, component, 48);
+    WriteLinkages(e, start);
+    const std::size_t headerWords = (m_out.size() - start) / 2;
+    std::size_t words = 0, count = 0;
+    for (std::size_t first = 0; first + 1 < v.size(); first += kMaxVertices - 1) {
+        const std::size_t last = std::min(v.size() - 1, first + kMaxVertices - 1);
+        const std::size_t n = last - first + 1;
+        const std::size_t at = Begin(e, 4, true, 38 + pnt * n);
+        PutWord(m_out, at + 36, static_cast<std::uint16_t>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            PutPoint(at + 38 + pnt * i, v[first + i]);
+        // The pieces carry the chain's symbology, not its linkages.
+        Extents3d piece;
+        for (std::size_t i = 0; i < n; ++i)
+            piece.AddPoint(v[first + i]);
+        words += End(e, at, &piece);
+        ++count;
+    }
+    Extents3d range;
+    e.GetRange(range);
+    const std::size_t total = headerWords - 19 + words;
+    if (total > 65535)
+        throw DrawingError(ErrorCode::InvalidInput, "chaîne trop longue pour un fichier DGN V7");
+    PutWord(m_out, start + 36, static_cast<std::uint16_t>(total));
+    PutWord(m_out, start + 38, static_cast<std::uint16_t>(count));
+    // End() measures the element from its start: measure the header alone.
+    std::string tail = m_out.substr(start + headerWords * 2);
+    m_out.resize(start + headerWords * 2);
+    End(e, start, &range);
+    m_out += tail;
+    return headerWords + words;
+}
+
+std::size_t Writer::WriteElement(const DgElement& element, bool component) {
+    if (element.IsErased()) return 0;
+    if (const auto* o = dynamic_cast<const DgOpaqueElement*>(&element)) {
+        m_out.append(reinterpret_cast<const char*>(o->Bytes().data()), o->Bytes().size());
+        return o->Bytes().size() / 2;
+    }
+    if (dynamic_cast<const DgModel*>(&element) || !dynamic_cast<const DgGraphicsElement*>(&element)) return 0;
+    if (const auto* l = dynamic_cast<const DgLine*>(&element)) {
+        const std::size_t pnt = m_3d ? 12 : 8;
+        const std::size_t start = Begin(*l, 3, component, 36 + 2 * pnt);
+        PutPoint(start + 36, l->StartPoint());
+        PutPoint(start + 36 + pnt, l->EndPoint());
+        WriteLinkages(*l, start);
+        return End(*l, start);
+    }
+    if (const auto* s = dynamic_cast<const DgShape*>(&element)) return WriteMultiPoint(*s, component, true);
+    if (const auto* s = dynamic_cast<const DgLineString*>(&element))
+        return WriteMultiPoint(*s, component, false);
+    if (const auto* a = dynamic_cast<const DgArcBase*>(&element)) {
+        const bool arc = dynamic_cast<const DgArc*>(a) != nullptr;
+        const std::size_t bytes = arc ? (m_3d ? 100 : 80) : (m_3d ? 92 : 72);
+        const std::size_t start = Begin(*a, arc ? 16 : 15, component, bytes);
+        std::size_t at = start + 36;
+        if (arc) {
+            double startDeg = std::fmod(a->StartAngle() * kDegrees, 360.0);
+            if (startDeg < 0) startDeg += 360.0;
+            PutInt32(m_out, at, static_cast<std::int32_t>(std::lround(startDeg * 360000.0)));
+            const std::int64_t sweep = std::llround(std::fabs(a->SweepAngle()) * kDegrees * 360000.0);
+            std::uint32_t raw = static_cast<std::uint32_t>(std::min<std::int64_t>(sweep, 0x7fffffff));
+            if (a->SweepAngle() < 0) raw |= 0x80000000u;
+            PutInt32(m_out, at + 4, static_cast<std::int32_t>(raw));
+            at += 8;
+        }
+        PutVaxDouble(m_out, at, a->PrimaryAxis() * m_uor);
+        PutVaxDouble(m_out, at + 8, a->SecondaryAxis() * m_uor);
+        PutRotation(at + 16, a->Rotation());
+        PutRealPoint(at + (m_3d ? 32 : 20), a->Origin());
+        WriteLinkages(*a, start);
+        return End(*a, start);
+    }
+    if (const auto* t = dynamic_cast<const DgText*>(&element)) {
+        std::string bytes = text::ToCp1252(t->Text());
+        if (bytes.size() > 255) {
+            std::fprintf(stderr, "DGN : texte de l'élément %llu coupé à 255 caractères\n",
+                         static_cast<unsigned long long>(t->ElementId().GetNumber()));
+            bytes.resize(255);
+        }
+        const std::size_t off = m_3d ? 76 : 60;
+        const std::size_t start = Begin(*t, 17, component, off + bytes.size() + (bytes.size() % 2));
+        const DgTextProperties& p = t->TextProperties();
+        m_out[start + 36] = static_cast<char>(p.font & 0xff);
+        m_out[start + 37] = static_cast<char>(p.justification & 0xff);
+        PutInt32(m_out, start + 38, TextMult(p.length));
+        PutInt32(m_out, start + 42, TextMult(p.height));
+        PutRotation(start + 46, p.rotation);
+        PutPoint(start + (m_3d ? 62 : 50), p.origin);
+        m_out[start + off - 2] = static_cast<char>(bytes.size());
+        m_out.replace(start + off, bytes.size(), bytes);
+        WriteLinkages(*t, start);
+        return End(*t, start);
+    }
+    const auto* c = dynamic_cast<const DgComplexElement*>(&element);
+    if (!c) return 0;
+    std::size_t start = 0;
+    std::uint16_t count = 0;
+    for (std::uint64_t n : c->ComponentNumbers())
+        if (const DgElement* part = m_db.Lookup(n); part && !part->IsErased()) ++count;
+    if (const auto* node = dynamic_cast<const DgTextNode*>(c)) {
+        start = Begin(*c, 7, component, m_3d ? 86 : 70);
+        const DgTextProperties& p = node->TextProperties();
+        PutWord(m_out, start + 38, count);
+        PutWord(m_out, start + 40, static_cast<std::uint16_t>(node->NodeNumber()));
+        m_out[start + 42] = static_cast<char>(255);
+        m_out[start + 44] = static_cast<char>(p.font & 0xff);
+        m_out[start + 45] = static_cast<char>(p.justification & 0xff);
+        PutInt32(
+            m_out, start + 46,
+            static_cast<std::int32_t>(std::lround(std::clamp(node->LineSpacing() * m_uor, -kLimit, kLimit))));
+        PutInt32(m_out, start + 50, TextMult(p.length));
+        PutInt32(m_out, start + 54, TextMult(p.height));
+        PutRotation(start + 58, p.rotation);
+        PutPoint(start + (m_3d ? 74 : 62), p.origin);
+    } else if (const auto* cell = dynamic_cast<const DgCellHeader*>(c)) {
+        start = Begin(*c, 2, component, m_3d ? 124 : 92);
+        const std::string name = IsRad50Name(cell->Name()) ? cell->Name() : std::string();
+        PutWord(m_out, start + 38, Rad50Word(name.substr(0, std::min<std::size_t>(3, name.size()))));
+        PutWord(m_out, start + 40, Rad50Word(name.size() > 3 ? name.substr(3) : std::string()));
+        PutWord(m_out, start + 42, cell->CellClass());
+        std::uint64_t levels = 0;
+        for (std::uint64_t n : c->ComponentNumbers())
+            if (const auto* g = dynamic_cast<const DgGraphicsElement*>(m_db.Lookup(n)))
+                if (const std::uint32_t ln = m_db.LevelNumber(g->LevelId()); ln >= 1 && ln <= 64)
+                    levels |= 1ull << (ln - 1);
+        for (int w = 0; w < 4; ++w)
+            PutWord(m_out, start + 44 + 2 * static_cast<std::size_t>(w),
+                    static_cast<std::uint16_t>(levels >> (16 * w)));
+        Extents3d range;
+        if (!cell->GetRange(range)) range = Extents3d(cell->Origin(), cell->Origin());
+        const auto& m = cell->Transformation();
+        auto trans = [](double v) {
+            return static_cast<std::int32_t>(std::lround(std::clamp(v, -9999.0, 9999.0) * 214748.3648));
+        };
+        if (m_3d) {
+            PutPoint(start + 52, range.MinPoint());
+            PutPoint(start + 64, range.MaxPoint());
+            for (std::size_t i = 0; i < 9; ++i)
+                PutInt32(m_out, start + 76 + 4 * i, trans(m[i]));
+            PutPoint(start + 112, cell->Origin());
+        } else {
+            PutPoint(start + 52, range.MinPoint());
+            PutPoint(start + 60, range.MaxPoint());
+            PutInt32(m_out, start + 68, trans(m[0]));
+            PutInt32(m_out, start + 72, trans(m[1]));
+            PutInt32(m_out, start + 76, trans(m[3]));
+            PutInt32(m_out, start + 80, trans(m[4]));
+            PutPoint(start + 84, cell->Origin());
+        }
+    } else {
+        start = Begin(*c, dynamic_cast<const DgComplexShape*>(c) ? 14 : 12, component, 48);
+        PutWord(m_out, start + 38, count);
+    }
+    WriteLinkages(*c, start);
+    const std::size_t headerBytes = m_out.size() - start;
+    std::string header = m_out.substr(start);
+    m_out.resize(start);
+    std::size_t words = 0;
+    std::string body;
+    {
+        std::string saved = std::move(m_out);
+        m_out.clear();
+        for (std::uint64_t n : c->ComponentNumbers())
+            if (const DgElement* part = m_db.Lookup(n)) words += WriteElement(*part, true);
+        body = std::move(m_out);
+        m_out = std::move(saved);
+    }
+    const std::size_t total = headerBytes / 2 - 19 + words;
+    if (total > 65535)
+        throw DrawingError(ErrorCode::InvalidInput, "élément complexe trop grand pour un fichier DGN V7");
+    m_out += header;
+    PutWord(m_out, start + 36, static_cast<std::uint16_t>(total));
+    End(*c, start);
+    m_out += body;
+    return headerBytes / 2 + words;
+}
+
+} // namespace
+
+std::string DgnWriter::WriteToString(const DgnDatabase& db, double* unitsPerMetre) {
+    return Writer(db).Run(unitsPerMetre);
+}
+
+void DgnWriter::Write(const DgnDatabase& db, const std::filesystem::path& path) {
+    const std::string bytes = WriteToString(db);
+    try {
+        ReplaceFileContents(path, bytes);
+    } catch (const std::exception& e) {
+        throw DrawingError(ErrorCode::FileError,
+                           "le fichier " + path.string() + " ne peut pas être écrit : " + e.what());
+    }
+}
+
+} // namespace platform::drawing

@@ -1,0 +1,33 @@
+// Writes a DGN-style database as a DGN V7 design file.
+//
+// The writer makes its own header elements (no seed file): the control block
+// with 10,000 units a metre about an origin at the drawing's centre (fewer
+// when 32-bit coordinates cannot hold the drawing, which is logged), the
+// colour table and an application element of ours that other programs skip,
+// holding what V7 has no room for (level names and properties, line styles
+// above 7, the active level). Ranges come from the geometry; line strings
+// and shapes beyond 101 vertices become complex chains and shapes; colours
+// by level, custom style numbers, long cell names travel in a linkage of
+// ours. The file is written beside the target and renamed over it; any
+// fault (a coordinate that is not finite, a level above 63) leaves the old
+// file as it was.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace platform::drawing {
+
+class DgnDatabase;
+
+class DgnWriter {
+public:
+    // Throws DrawingError: InvalidInput for what the file cannot hold,
+    // FileError when the file cannot be written.
+    static void Write(const DgnDatabase& db, const std::filesystem::path& path);
+    // unitsPerMetre, when given, receives the units the file uses (10,000
+    // unless the drawing was too large for them).
+    static std::string WriteToString(const DgnDatabase& db, double* unitsPerMetre = nullptr);
+};
+
+} // namespace platform::drawing
