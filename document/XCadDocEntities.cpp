@@ -74,8 +74,8 @@ std::uint16_t XCadDoc::GetEntityFormatVersion() const {
 }
 
 void XCadDoc::MakeMirror(XEntity& entity) {
-    if (entity.m_idDwg.IsNull() && entity.m_idDgn == 0)
-        entity.AddToDatabase(m_pDwgDatabase.get());
+    if (entity.m_idDwg.IsNull() && entity.m_idDgn.IsNull())
+        entity.AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
     else if (IsDwgMode())
         entity.UpdateDwgEntity();
 }

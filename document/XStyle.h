@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/archive/Serializable.h"
+#include "platform/drawing/DgElementId.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +23,7 @@ public:
     double GetScaledHeight() const;
     double GetScaledWidth() const;
 
-    std::uint64_t m_idDgn = 0;
+    platform::drawing::DgElementId m_idDgn;
     std::uint64_t m_idDwg = 0;
     double m_dAux1 = 0;
     double m_dAngle = 0;       // degrees

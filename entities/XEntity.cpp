@@ -242,11 +242,13 @@ bool XEntity::WriteGml(std::string& out, const std::string& id, int dimension, c
 void XEntity::SetLayer(XEntityLayer* layer) {
     m_pLayer = layer;
     BaseUpdateDwgEntity();
+    BaseUpdateDgnElement();
 }
 
 void XEntity::SetLinetype(XEntityLineType* lineType) {
     m_pLineType = lineType;
     BaseUpdateDwgEntity();
+    BaseUpdateDgnElement();
 }
 
 void XEntity::SetLinetypeName(const std::string& name) {
@@ -262,17 +264,20 @@ void XEntity::SetLinetypeName(const std::string& name) {
         return;
     }
     BaseUpdateDwgEntity();
+    BaseUpdateDgnElement();
 }
 
 void XEntity::SetScale(double scale) {
     m_dLineTypeScale = scale > 0 ? scale : 1.0;
     BaseUpdateDwgEntity();
+    BaseUpdateDgnElement();
 }
 
 void XEntity::SetColorIndex(int color) {
     m_bOwnColor = (color == -1 || color == -2) ? 0 : 1;
     m_nColor = static_cast<std::int16_t>(color < -2 || color > 255 ? -1 : color);
     BaseUpdateDwgEntity();
+    BaseUpdateDgnElement();
 }
 
 // ---- Small algorithms ----

@@ -14,9 +14,11 @@
 #pragma once
 
 #include "entities/XDeviceContext.h"
+#include "entities/XEntityDgnReactor.h"
 #include "entities/XEntityExtents.h"
 #include "entities/XEntityReactor.h"
 #include "platform/archive/Serializable.h"
+#include "platform/drawing/DgElementId.h"
 #include "platform/drawing/ObjectId.h"
 
 #include <array>
@@ -44,6 +46,8 @@ class CAssociationEllipseProjection;
 namespace platform::drawing {
 class Database;
 class DbObject;
+class DgnDatabase;
+class DgElement;
 } // namespace platform::drawing
 
 // The record that the category "ENTITE" of the data dictionary describes.
@@ -97,8 +101,12 @@ public:
 
     // Mirror.
     virtual bool WriteDwg(platform::drawing::ObjectId space);
-    virtual bool WriteDgn(std::uint64_t model, int flag);
-    virtual void SetDgnLineStyleLinkage(std::int32_t style, double scale) {}
+    // The owner is a model or a cell header of the DGN database; a null id
+    // stands for the database's default model.
+    virtual bool WriteDgn(platform::drawing::DgElementId owner, int flag);
+    // Sets the element's line style; a scale other than 1.0 goes into a
+    // line-style modification linkage. Errors propagate.
+    virtual void SetDgnLineStyleLinkage(std::int32_t style, double scale);
 
     virtual int GetSymbolDisplacement(double& dx, double& dy) const {
         dx = dy = 0;
@@ -115,12 +123,12 @@ public:
     virtual void UpdateDwgEntity();
     virtual void UpdateDgnElement();
     virtual void ReadDwg(const platform::drawing::ObjectId& id);
-    virtual void ReadDgn(std::uint64_t element) {}
+    virtual void ReadDgn(const platform::drawing::DgElementId& element);
     // May remove the entity from its document and delete it: the caller must
     // not use the entity after a call with remove set (or by a class that cuts).
     virtual bool ClipToWindow(const XClipWindow& window, bool remove);
     virtual platform::drawing::ObjectId GetDbObjectId() const { return m_idDwg; }
-    virtual std::uint64_t GetDgElementId() const { return m_idDgn; }
+    virtual platform::drawing::DgElementId GetDgElementId() const { return m_idDgn; }
     virtual const XEntityExtents& GetExtents() const { return m_extents; }
     virtual const double* GetDirection() const { return m_normal; }
     virtual void RemoveFromDatabase();
@@ -221,12 +229,14 @@ public:
     virtual void AccumulateMeasures(XEntityMesures& measures) const;
 
     // Entity-base operations.
-    bool AddToDatabase(platform::drawing::Database* dwg = nullptr);
+    bool AddToDatabase(platform::drawing::Database* dwg = nullptr,
+                       platform::drawing::DgnDatabase* dgn = nullptr);
     // The block record that receives new DWG entities; null without a database.
     static platform::drawing::ObjectId GetCurrentSpaceId(platform::drawing::Database* db = nullptr);
     void UpdateOdaObject();
     // The entity mirrored by a database object; null when none.
     static XEntity* FromDbObject(const platform::drawing::DbObject* object);
+    static XEntity* FromDgElement(const platform::drawing::DgElement* element);
     // The colour as an RGB value (0x00BBGGRR): for the screen pen, and for the
     // JSON members (white in place of the ink colour).
     std::uint32_t GetPenColor(bool printing) const;
@@ -285,8 +295,9 @@ public:
 
     // Members, in the order of the common record where they are archived.
     platform::drawing::ObjectId m_idDwg;
-    std::uint64_t m_idDgn = 0;
+    platform::drawing::DgElementId m_idDgn;
     XEntityReactor m_dwgReactor{this};
+    XEntityDgnReactor m_dgnReactor{this};
     std::uint8_t m_bActive = 1;
     XEntityDocument* m_pDoc = nullptr;
     XEntityLayer* m_pLayer = nullptr;
@@ -335,6 +346,17 @@ protected:
     void BaseUpdateDwgEntity();
     bool BaseWriteDwg(platform::drawing::ObjectId space);
     void BaseReadDwg(const platform::drawing::ObjectId& id);
+    void BaseUpdateDgnElement();
+    bool BaseWriteDgn(platform::drawing::DgElementId owner, int flag);
+    void BaseReadDgn(const platform::drawing::DgElementId& id);
+    // A new line element (2D or 3D by the document's "3D" option) in a model
+    // or a cell header of the DGN database, a null owner standing for the
+    // default model; throws NotThatKindOfClass for any other owner.
+    platform::drawing::DgElementId AppendDgnLine(platform::drawing::DgElementId owner, const double a[3],
+                                                 const double b[3]);
+    // The DGN database that receives new elements: the given one, the
+    // current document's, the entity's own document's; null when none.
+    platform::drawing::DgnDatabase* TargetDgnDatabase(platform::drawing::DgElementId owner) const;
     // The base pick: layer, drawn flag, vertices, box.
     int BaseHitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                     const XEntityView* view);
@@ -348,9 +370,11 @@ protected:
     void ReportMirrorFailure(const std::exception& error) const;
     // Puts the reactor back on the mirror after the entity's own write.
     void ReattachReactor();
+    void ReattachDgnReactor();
 
 private:
     friend class XEntityReactor;
+    friend class XEntityDgnReactor;
     std::uint64_t m_nIdentity;
     std::optional<XPen> m_pen;
     std::optional<XPen> m_previousPen;

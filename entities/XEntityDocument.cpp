@@ -3,6 +3,9 @@
 #include "entities/XEntity.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
+#include "platform/drawing/DgnDatabase.h"
+
+#include <string>
 
 namespace {
 XEntityDocument*& Current() {
@@ -27,6 +30,29 @@ XEntityLayer* XEntityDocument::FindLayerById(const platform::drawing::ObjectId& 
 XEntityLineType* XEntityDocument::FindLineTypeById(const platform::drawing::ObjectId& id) const {
     for (int i = 0; i < GetLineTypeCount(); ++i)
         if (XEntityLineType* type = GetLineTypeAt(i); type && type->GetDwgLineTypeId() == id) return type;
+    return nullptr;
+}
+
+XEntityLayer* XEntityDocument::FindLayerByDgnLevel(const platform::drawing::DgElementId& level) const {
+    if (level.IsNull()) return nullptr;
+    for (int i = 0; i < GetLayerCount(); ++i)
+        if (XEntityLayer* layer = GetLayerAt(i); layer && layer->GetDgnLevelId() == level) return layer;
+    return nullptr;
+}
+
+XEntityLineType* XEntityDocument::FindLineTypeByDgnId(const platform::drawing::DgElementId& style) const {
+    if (style.IsNull()) return nullptr;
+    for (int i = 0; i < GetLineTypeCount(); ++i)
+        if (XEntityLineType* type = GetLineTypeAt(i); type && type->GetDgnLineStyleId() == style) return type;
+    return nullptr;
+}
+
+XEntityLineType* XEntityDocument::FindLineTypeByDgnStyle(std::int32_t number) const {
+    if (const platform::drawing::DgnDatabase* db = GetDgnDatabase())
+        if (XEntityLineType* type = FindLineTypeByDgnId(db->LineStyleByNumber(number))) return type;
+    const std::string name = std::to_string(number);
+    for (int i = 0; i < GetLineTypeCount(); ++i)
+        if (XEntityLineType* type = GetLineTypeAt(i); type && type->GetLineTypeName() == name) return type;
     return nullptr;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/archive/ArchiveDocument.h"
+#include "platform/drawing/DgElementId.h"
 #include "platform/drawing/ObjectId.h"
 
 #include <cstdint>
@@ -21,7 +22,8 @@ class XEntityLineType;
 
 namespace platform::drawing {
 class Database;
-}
+class DgnDatabase;
+} // namespace platform::drawing
 
 class XEntityDocument : public platform::ArchiveDocument {
 public:
@@ -32,6 +34,7 @@ public:
     // The document mirrors its entities into a drawing database.
     virtual bool MirrorsDatabase() const { return false; }
     virtual platform::drawing::Database* GetDwgDatabase() const { return nullptr; }
+    virtual platform::drawing::DgnDatabase* GetDgnDatabase() const { return nullptr; }
     virtual std::uint32_t GetDrawingFlags() const { return 0; }
     bool Is3D() const { return (GetDrawingFlags() & kFlag3D) != 0; }
     // The codification library is a DGN one: colours follow the DGN table.
@@ -48,6 +51,12 @@ public:
     // The layer or line type mirrored by a database record; null when none.
     virtual XEntityLayer* FindLayerById(const platform::drawing::ObjectId& id) const;
     virtual XEntityLineType* FindLineTypeById(const platform::drawing::ObjectId& id) const;
+    // The layer of a DGN level, the line type of a DGN line style; null when none.
+    virtual XEntityLayer* FindLayerByDgnLevel(const platform::drawing::DgElementId& level) const;
+    virtual XEntityLineType* FindLineTypeByDgnId(const platform::drawing::DgElementId& style) const;
+    // The line type of a style number: the one bound to the database's style
+    // of that number, else the one named by the number; null when none.
+    virtual XEntityLineType* FindLineTypeByDgnStyle(std::int32_t number) const;
 
     // Linetype scaling: the document's factor, its scale denominator and the
     // codification's reference denominator.

@@ -5,6 +5,7 @@
 // The document owns its layers and outlives its entities.
 #pragma once
 
+#include "platform/drawing/DgElementId.h"
 #include "platform/drawing/ObjectId.h"
 
 #include <string>
@@ -23,6 +24,8 @@ public:
     virtual int GetLayerPenStyle() const { return 0; }
     // The layer record that mirrors it in the DWG-style database; null when none.
     virtual platform::drawing::ObjectId GetDwgLayerId() const { return {}; }
+    // The level that mirrors it in the DGN-style database; null when none.
+    virtual platform::drawing::DgElementId GetDgnLevelId() const { return {}; }
     // Entities on the layer; the entity keeps it when it joins or leaves.
     virtual void AddEntityCount(int delta) {}
 };

@@ -5,6 +5,7 @@
 // outlives its entities.
 #pragma once
 
+#include "platform/drawing/DgElementId.h"
 #include "platform/drawing/ObjectId.h"
 
 #include <string>
@@ -19,4 +20,7 @@ public:
     // Pattern elements in drawing units: dashes positive, gaps negative, dots 0.
     virtual const std::vector<double>& GetLineTypeDashes() const = 0;
     virtual platform::drawing::ObjectId GetDwgLineTypeId() const { return {}; }
+    // The DGN line style it stands for; null for a style known only by its
+    // number, which its name then holds.
+    virtual platform::drawing::DgElementId GetDgnLineStyleId() const { return {}; }
 };

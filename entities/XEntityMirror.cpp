@@ -1,5 +1,6 @@
-// The entity's mirror in the DWG-style database: creating it, pushing the
-// common properties, reading them back, erasing and forgetting it.
+// The entity's mirror in the DWG-style or the DGN-style database: creating
+// it, pushing the common properties, reading them back, erasing and
+// forgetting it.
 #include "entities/XEntity.h"
 
 #include "entities/XBlock.h"
@@ -10,12 +11,14 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 using namespace platform::drawing;
@@ -34,6 +37,41 @@ int FromDwgColor(int color) {
     return color;
 }
 
+// Elements that carry no drawing: their properties are not the entity's.
+bool IsNonGraphicType(int type) {
+    switch (type) {
+    case -1:
+    case 0:
+    case 1:
+    case 8:
+    case 9:
+    case 10:
+    case 34:
+    case 35:
+    case 66:
+    case 100:
+    case 101:
+    case 102:
+    case 103:
+    case 106:
+    case 107:
+    case 108:
+    case 110:
+    case 111:
+        return true;
+    default:
+        return type < 0;
+    }
+}
+
+// The graphic group of an anonymous group block "*X<n>": n; 0 otherwise.
+std::uint16_t GraphicGroupOf(const XBlock* block) {
+    if (!block) return 0;
+    const std::string& name = block->m_name;
+    if (name.size() < 2 || name[1] != 'X') return 0;
+    return static_cast<std::uint16_t>(std::strtoul(name.c_str() + 2, nullptr, 10));
+}
+
 } // namespace
 
 void XEntity::ReportMirrorFailure(const std::exception& e) const {
@@ -45,13 +83,42 @@ bool XEntity::CanMirror() const {
     return m_bActive && m_pDoc && m_pDoc->MirrorsDatabase();
 }
 
-bool XEntity::AddToDatabase(Database* dwg) {
+DgnDatabase* XEntity::TargetDgnDatabase(DgElementId owner) const {
+    if (owner.GetDatabase()) return owner.GetDatabase();
+    XEntityDocument* current = XEntityDocument::GetCurrent();
+    if (current && current->GetDgnDatabase()) return current->GetDgnDatabase();
+    return m_pDoc ? m_pDoc->GetDgnDatabase() : nullptr;
+}
+
+DgElementId XEntity::AppendDgnLine(DgElementId owner, const double a[3], const double b[3]) {
+    DgnDatabase* db = TargetDgnDatabase(owner);
+    if (!db) return {};
+    if (owner.IsNull()) owner = db->DefaultModelId();
+    const bool is3D = m_pDoc && m_pDoc->Is3D();
+    std::unique_ptr<DgLine> line;
+    if (is3D)
+        line = std::make_unique<DgLine3d>();
+    else
+        line = std::make_unique<DgLine2d>();
+    line->m_writeOpens = 1;
+    line->SetStartPoint({a[0], a[1], is3D ? a[2] : 0.0});
+    line->SetEndPoint({b[0], b[1], is3D ? b[2] : 0.0});
+    line->m_writeOpens = 0;
+    line->m_changed = false;
+    if (owner == db->DefaultModelId()) return db->AddElement(owner, std::move(line));
+    auto target = owner.Open<DgElement>(DgOpenMode::ForWrite);
+    if (dynamic_cast<DgModel*>(target.get())) return db->AddElement(owner, std::move(line));
+    if (dynamic_cast<DgCellHeader*>(target.get())) return db->AddComponent(owner, std::move(line));
+    throw DrawingError(ErrorCode::NotThatKindOfClass, "le propriétaire n'est ni un modèle ni une cellule");
+}
+
+bool XEntity::AddToDatabase(Database* dwg, DgnDatabase* dgn) {
     if (!CanMirror()) return false;
     if (!XDisplaySettings::Current().dwgBackEnd) {
-        // The DGN-style database is not there yet: no element is made.
-        if (m_idDgn != 0) return false;
+        if (!dgn) dgn = TargetDgnDatabase({});
+        if (!m_idDgn.IsNull() || !dgn) return false;
         if (m_pLayer && !m_pLayer->IsLayerFrozen() && m_pLayer->IsLayerOn()) WriteJsonGeometry();
-        return WriteDgn(0, 0);
+        return WriteDgn(dgn->DefaultModelId(), 0);
     }
     if (!dwg) {
         XEntityDocument* current = XEntityDocument::GetCurrent();
@@ -89,8 +156,34 @@ bool XEntity::BaseWriteDwg(ObjectId space) {
     return true;
 }
 
-bool XEntity::WriteDgn(std::uint64_t model, int flag) {
-    return m_idDgn != 0;
+bool XEntity::WriteDgn(DgElementId owner, int flag) {
+    return BaseWriteDgn(owner, flag);
+}
+
+bool XEntity::BaseWriteDgn(DgElementId owner, int flag) {
+    if (m_idDgn.IsNull()) return false;
+    try {
+        {
+            auto element = m_idDgn.Open<DgElement>(DgOpenMode::ForWrite);
+            element->RemoveReactor(&m_dgnReactor);
+            if (auto* graphic = dynamic_cast<DgGraphicsElement*>(element.get()))
+                graphic->SetGraphicGroup(GraphicGroupOf(m_pGroupBlock));
+        }
+        ReattachDgnReactor();
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return false;
+    }
+    if (m_nBackgroundMap <= 0) {
+        m_nBackgroundMap = (m_pParent || m_nBackgroundMap == -2) ? -1 : 0;
+    }
+    // Map 0 too: its drawing holds the new element only once it is saved.
+    if (m_nBackgroundMap >= 0)
+        if (XEntityDocument* current = XEntityDocument::GetCurrent())
+            current->SetBackgroundMapModified(m_nBackgroundMap);
+    static_cast<void>(owner);
+    static_cast<void>(flag);
+    return true;
 }
 
 void XEntity::UpdateDwgEntity() {
@@ -128,7 +221,40 @@ void XEntity::ReattachReactor() {
     object->AddReactor(&m_dwgReactor);
 }
 
-void XEntity::UpdateDgnElement() {}
+void XEntity::ReattachDgnReactor() {
+    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return;
+    m_idDgn.Open<DgElement>()->AddReactor(&m_dgnReactor);
+}
+
+void XEntity::UpdateDgnElement() {
+    BaseUpdateDgnElement();
+}
+
+void XEntity::BaseUpdateDgnElement() {
+    if (m_idDgn.IsNull()) return;
+    try {
+        {
+            auto element = m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+            // Our own write must not come back as an edit made in the drawing.
+            element->RemoveReactor(&m_dgnReactor);
+            element->AssertWriteEnabled();
+            if (m_pLayer && !m_pLayer->GetDgnLevelId().IsNull())
+                element->SetLevelId(m_pLayer->GetDgnLevelId());
+            if (m_pLineType) {
+                const DgElementId style = m_pLineType->GetDgnLineStyleId();
+                element->SetLineStyle(!style.IsNull()
+                                          ? m_idDgn.GetDatabase()->LineStyleNumber(style)
+                                          : static_cast<std::int32_t>(std::strtol(
+                                                m_pLineType->GetLineTypeName().c_str(), nullptr, 10)));
+            }
+            const int color = (m_nColor == -1 && m_pLayer) ? m_pLayer->GetLayerColor() : m_nColor;
+            element->SetColor(static_cast<std::uint32_t>(color));
+        }
+        ReattachDgnReactor();
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+    }
+}
 
 void XEntity::UpdateOdaObject() {
     if (XDisplaySettings::Current().dwgBackEnd)
@@ -170,8 +296,79 @@ void XEntity::BaseReadDwg(const ObjectId& id) {
     }
 }
 
+void XEntity::ReadDgn(const DgElementId& id) {
+    BaseReadDgn(id);
+}
+
+void XEntity::BaseReadDgn(const DgElementId& id) {
+    if (id.IsNull() || !id.IsValid()) return;
+    try {
+        auto element = id.Open<DgElement>();
+        if (IsNonGraphicType(element->ElementType())) return;
+        const auto* graphic = dynamic_cast<const DgGraphicsElement*>(element.get());
+        if (!graphic) return;
+        m_pLayer = m_pDoc ? m_pDoc->FindLayerByDgnLevel(graphic->LevelId()) : nullptr;
+        m_pLineType = m_pDoc ? m_pDoc->FindLineTypeByDgnStyle(graphic->LineStyle()) : nullptr;
+        m_bOwnLineType = m_pLineType ? 1 : 0;
+        // By level and by cell read as -1 and -2 through their low 16 bits.
+        m_nColor =
+            static_cast<std::int16_t>(FromDwgColor(static_cast<std::int16_t>(graphic->Color() & 0xffff)));
+        m_bOwnColor = m_nColor >= 0 ? 1 : 0;
+        m_dLineTypeScale = 1.0;
+        for (const DgLinkage& l : graphic->GetLinkages(kLineStyleModificationLinkageId)) {
+            double scale = 1.0;
+            if (ReadLineStyleScale(l, scale)) m_dLineTypeScale = scale;
+        }
+        Extents3d box;
+        if (graphic->GetRange(box)) {
+            m_extents.xmin = box.MinPoint().x();
+            m_extents.ymin = box.MinPoint().y();
+            m_extents.xmax = box.MaxPoint().x();
+            m_extents.ymax = box.MaxPoint().y();
+            m_extents.zmax = m_extents.zmin = 0;
+        }
+        m_idDgn = id;
+        if (m_nBackgroundMap == -1 && m_pDoc)
+            m_nBackgroundMap = static_cast<std::int16_t>(m_pDoc->GetCurrentBackgroundMap());
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+    }
+}
+
+void XEntity::SetDgnLineStyleLinkage(std::int32_t style, double scale) {
+    if (m_idDgn.IsNull()) return;
+    {
+        auto element = m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+        element->RemoveReactor(&m_dgnReactor);
+        element->SetLineStyle(style);
+        // One scale at a time: the one set last is the one read back.
+        element->RemoveLinkages(kLineStyleModificationLinkageId);
+        if (scale != 1.0) element->AddLinkage(MakeLineStyleScaleLinkage(scale));
+    }
+    ReattachDgnReactor();
+}
+
 void XEntity::UpdateExtents() {
-    if (m_idDwg.IsNull()) return;
+    if (m_idDwg.IsNull()) {
+        if (m_idDgn.IsNull()) return;
+        try {
+            auto element = m_idDgn.Open<DgGraphicsElement>();
+            Extents3d box;
+            if (element->GetRange(box)) {
+                m_extents.xmin = box.MinPoint().x();
+                m_extents.ymin = box.MinPoint().y();
+                m_extents.xmax = box.MaxPoint().x();
+                m_extents.ymax = box.MaxPoint().y();
+            } else {
+                m_extents.xmin = m_extents.ymin = 1e20;
+                m_extents.xmax = m_extents.ymax = -1e20;
+            }
+            m_extents.zmax = m_extents.zmin = 0;
+        } catch (const std::exception& e) {
+            ReportMirrorFailure(e);
+        }
+        return;
+    }
     try {
         auto object = m_idDwg.Open<DbEntity>(OpenMode::ForRead);
         Extents3d box;
@@ -204,7 +401,16 @@ void XEntity::EraseDwgObject() {
 }
 
 void XEntity::EraseDgnElement() {
-    m_idDgn = 0;
+    if (!m_idDgn.IsNull() && m_idDgn.IsValid() && !m_idDgn.IsErased()) {
+        try {
+            auto element = m_idDgn.Open<DgElement>(DgOpenMode::ForWrite);
+            element->RemoveReactor(&m_dgnReactor);
+            element->Erase();
+        } catch (const std::exception& e) {
+            ReportMirrorFailure(e);
+        }
+    }
+    m_idDgn = DgElementId();
 }
 
 void XEntity::DetachOdaObject() {
@@ -217,8 +423,15 @@ void XEntity::DetachOdaObject() {
         } catch (const std::exception& e) {
             ReportMirrorFailure(e);
         }
-    } else if (m_idDgn != 0) {
-        m_idDgn = 0;
+    } else if (!m_idDgn.IsNull() && m_idDgn.IsValid()) {
+        try {
+            if (!m_idDgn.IsErased()) m_idDgn.Open<DgElement>()->RemoveReactor(&m_dgnReactor);
+        } catch (const std::exception& e) {
+            ReportMirrorFailure(e);
+        }
+        m_idDgn = DgElementId();
+    } else {
+        m_idDgn = DgElementId();
     }
     // An id the database no longer knows is forgotten too.
     m_idDwg = ObjectId();
@@ -230,6 +443,13 @@ void XEntity::RemoveFromDatabase() {
             try {
                 auto object = m_idDwg.Open<DbObject>(OpenMode::ForRead);
                 object->RemoveReactor(&m_dwgReactor);
+            } catch (const std::exception& e) {
+                ReportMirrorFailure(e);
+            }
+        }
+        if (!m_idDgn.IsNull() && m_idDgn.IsValid() && !m_idDgn.IsErased()) {
+            try {
+                m_idDgn.Open<DgElement>()->RemoveReactor(&m_dgnReactor);
             } catch (const std::exception& e) {
                 ReportMirrorFailure(e);
             }
@@ -259,5 +479,12 @@ XEntity* XEntity::FromDbObject(const DbObject* object) {
     if (!object || object->IsErased()) return nullptr;
     for (ObjectReactor* r : object->TransientReactors())
         if (auto* reactor = dynamic_cast<XEntityReactor*>(r)) return reactor->GetEntity();
+    return nullptr;
+}
+
+XEntity* XEntity::FromDgElement(const DgElement* element) {
+    if (!element || element->IsErased()) return nullptr;
+    for (DgElementReactor* r : element->TransientReactors())
+        if (auto* reactor = dynamic_cast<XEntityDgnReactor*>(r)) return reactor->GetEntity();
     return nullptr;
 }

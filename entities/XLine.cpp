@@ -14,6 +14,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
 #include "settings/XDico.h"
 
@@ -118,12 +119,54 @@ bool XLine::WriteDwg(ObjectId space) {
 }
 
 void XLine::UpdateDwgEntity() {
-    if (m_idDwg.IsNull()) return;
+    // A geometric change makes a new mirror in place of the old one.
     try {
-        EraseDwgObject();
-        AddToDatabase();
+        if (!m_idDwg.IsNull()) {
+            EraseDwgObject();
+            AddToDatabase();
+        } else if (!m_idDgn.IsNull()) {
+            EraseDgnElement();
+            AddToDatabase();
+        }
     } catch (const std::exception& e) {
         ReportMirrorFailure(e);
+    }
+}
+
+bool XLine::WriteDgn(DgElementId owner, int flag) {
+    if (!CanMirror()) return false;
+    const double a[3] = {m_x1, m_y1, m_z1}, b[3] = {m_x2, m_y2, m_z2};
+    m_idDgn = AppendDgnLine(owner, a, b);
+    if (m_idDgn.IsNull()) return false;
+    BaseUpdateDgnElement();
+    return BaseWriteDgn(owner, flag);
+}
+
+void XLine::ReadDgn(const DgElementId& id) {
+    BaseReadDgn(id);
+    if (id.IsNull() || !id.IsValid()) return;
+    try {
+        auto element = id.Open<DgGraphicsElement>();
+        const auto* line = dynamic_cast<const DgLine*>(element.get());
+        if (!line) return;
+        const Point3d& s = line->StartPoint();
+        const Point3d& e = line->EndPoint();
+        m_x1 = s.x(), m_y1 = s.y(), m_x2 = e.x(), m_y2 = e.y();
+        // A 2D element says nothing of the heights; in a 2D document the
+        // line keeps its own (a plan edit must not flatten it).
+        if (line->Is3d() && (!m_pDoc || m_pDoc->Is3D())) {
+            m_z1 = s.z(), m_z2 = e.z();
+        } else if (!m_pDoc) {
+            m_z1 = m_z2 = 0;
+        }
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return;
+    }
+    XEntity::UpdateExtents();
+    if (m_extents.xmax <= m_extents.xmin && m_extents.ymax <= m_extents.ymin) {
+        m_extents.xmax += 0.0002;
+        m_extents.ymax += 0.0002;
     }
 }
 

@@ -27,6 +27,8 @@ public:
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
     void UpdateDwgEntity() override;
     void ReadDwg(const platform::drawing::ObjectId& id) override;
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    void ReadDgn(const platform::drawing::DgElementId& id) override;
     bool ClipToWindow(const XClipWindow& window, bool remove) override;
     int GetVertexCount() const override { return 2; }
     void GetVertices(std::vector<XCoord>& list) const override;

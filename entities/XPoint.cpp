@@ -14,6 +14,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbPoint.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
 #include "settings/XDico.h"
 
@@ -99,6 +100,50 @@ void XPoint::ReadDwg(const ObjectId& id) {
     const bool withHeight = !m_pDoc || (m_pDoc->GetDrawingFlags() &
                                         (XEntityDocument::kFlag3D | XEntityDocument::kFlagPoints3D)) != 0;
     if (withHeight) m_z = p.z();
+    UpdateExtents();
+}
+
+bool XPoint::WriteDgn(DgElementId owner, int flag) {
+    if (!CanMirror()) return false;
+    const double p[3] = {m_x, m_y, m_z};
+    m_idDgn = AppendDgnLine(owner, p, p);
+    if (m_idDgn.IsNull()) return false;
+    BaseUpdateDgnElement();
+    return BaseWriteDgn(owner, flag);
+}
+
+void XPoint::ReadDgn(const DgElementId& id) {
+    BaseReadDgn(id);
+    if (id.IsNull() || !id.IsValid()) return;
+    try {
+        auto element = id.Open<DgGraphicsElement>();
+        const auto* line = dynamic_cast<const DgLine*>(element.get());
+        if (!line) return;
+        m_x = line->StartPoint().x();
+        m_y = line->StartPoint().y();
+        if (line->Is3d() && (!m_pDoc || m_pDoc->Is3D())) m_z = line->StartPoint().z();
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return;
+    }
+    UpdateExtents();
+}
+
+void XPoint::UpdateDgnElement() {
+    if (m_idDgn.IsNull()) return;
+    try {
+        {
+            auto line = m_idDgn.Open<DgLine>(DgOpenMode::ForWrite);
+            line->RemoveReactor(&m_dgnReactor);
+            const bool is3D = m_pDoc && m_pDoc->Is3D();
+            const Point3d p(m_x, m_y, is3D ? m_z : 0.0);
+            line->SetStartPoint(p);
+            line->SetEndPoint(p);
+        }
+        BaseUpdateDgnElement();
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+    }
     UpdateExtents();
 }
 

@@ -1,7 +1,8 @@
 // The point entity: one 3D position drawn as a small cross.
 //
-// Its mirror is a point of the DWG-style database; unlike the line, changing
-// the point does not rewrite the mirror until UpdateDwgEntity is called.
+// Its mirror is a point of the DWG-style database, or a line element with
+// equal ends in the DGN-style one; unlike the line, changing the point does
+// not rewrite the mirror until the mirror's update is called.
 #pragma once
 
 #include "entities/XEntity.h"
@@ -24,6 +25,11 @@ public:
     bool WriteDwg(platform::drawing::ObjectId space) override;
     void UpdateDwgEntity() override;
     void ReadDwg(const platform::drawing::ObjectId& id) override;
+    // A line element with equal ends; reading it back takes its position,
+    // and a change of the point moves its element.
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    void ReadDgn(const platform::drawing::DgElementId& id) override;
+    void UpdateDgnElement() override;
     int GetVertexCount() const override { return 1; }
     std::array<double, 3> GetVertex(int) const override { return {m_x, m_y, m_z}; }
     void ScaleAbout(double cx, double cy, double cz, double factor) override;

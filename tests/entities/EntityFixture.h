@@ -7,6 +7,7 @@
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
@@ -27,6 +28,7 @@ struct FakeLayer : XEntityLayer {
     bool IsLayerOn() const override { return on; }
     int GetLayerColor() const override { return color; }
     platform::drawing::ObjectId GetDwgLayerId() const override { return dwgId; }
+    platform::drawing::DgElementId GetDgnLevelId() const override { return dgnLevel; }
     void AddEntityCount(int delta) override { count += delta; }
     std::string name;
     int index;
@@ -34,6 +36,7 @@ struct FakeLayer : XEntityLayer {
     bool frozen = false, on = true;
     int count = 0;
     platform::drawing::ObjectId dwgId;
+    platform::drawing::DgElementId dgnLevel;
 };
 
 struct FakeLineType : XEntityLineType {
@@ -43,10 +46,12 @@ struct FakeLineType : XEntityLineType {
     int GetLineTypeIndex() const override { return index; }
     const std::vector<double>& GetLineTypeDashes() const override { return dashes; }
     platform::drawing::ObjectId GetDwgLineTypeId() const override { return dwgId; }
+    platform::drawing::DgElementId GetDgnLineStyleId() const override { return dgnStyle; }
     std::string name;
     int index;
     std::vector<double> dashes;
     platform::drawing::ObjectId dwgId;
+    platform::drawing::DgElementId dgnStyle;
 };
 
 class FakeDocument : public XEntityDocument {
@@ -98,8 +103,20 @@ public:
         XEntityDocument::SetCurrent(this);
     }
 
+    // A DGN database: layer i on level i + 1, line type i on style i.
+    void MakeDgnDatabase() {
+        dgnDb = std::make_unique<platform::drawing::DgnDatabase>();
+        mirrors = true;
+        for (auto& l : layers)
+            l->dgnLevel = dgnDb->AddLevel(std::uint32_t(l->index + 1), l->name);
+        for (auto& t : lineTypes)
+            t->dgnStyle = dgnDb->LineStyleByNumber(t->index);
+        XEntityDocument::SetCurrent(this);
+    }
+
     bool MirrorsDatabase() const override { return mirrors; }
     platform::drawing::Database* GetDwgDatabase() const override { return db.get(); }
+    platform::drawing::DgnDatabase* GetDgnDatabase() const override { return dgnDb.get(); }
     std::uint32_t GetDrawingFlags() const override { return flags; }
     bool IsDgnCodification() const override { return dgn; }
     int GetLayerCount() const override { return int(layers.size()); }
@@ -141,6 +158,7 @@ public:
         auto it = std::find_if(entities.begin(), entities.end(), [&](auto& p) { return p.get() == e; });
         if (it == entities.end()) return nullptr;
         e->EraseDwgObject();
+        e->EraseDgnElement();
         it->release();
         entities.erase(it);
         return e;
@@ -155,6 +173,7 @@ public:
     std::vector<std::unique_ptr<FakeLayer>> layers;
     std::vector<std::unique_ptr<FakeLineType>> lineTypes;
     std::unique_ptr<platform::drawing::Database> db;
+    std::unique_ptr<platform::drawing::DgnDatabase> dgnDb;
     std::vector<std::unique_ptr<XEntity>> entities;
     std::vector<int> modifiedMaps;
     bool mirrors = false;
