@@ -190,6 +190,39 @@ public:
     void GetNextFreePointName(std::string& name, bool next,
                               const std::vector<std::string>* exclusions = nullptr) const;
 
+    // The drawing in DGN mode. ImportDgnDrawing reads a DGN file into the
+    // document's DGN database (merging it into the one there, InsertDgnFile)
+    // and brings the line types, layers and entities in line with it; a file
+    // that cannot be read shows 26064 with the cause, leaves the drawing as
+    // it was and answers false.
+    bool ImportDgnDrawing(const std::string& path);
+    // Reads the file and merges its model; DrawingError when it cannot be read.
+    void InsertDgnFile(const std::string& path);
+    // Copies the elements of the source's default model into the target's;
+    // the count copied.
+    static int MergeDgnModel(const platform::drawing::DgnDatabase& source,
+                             platform::drawing::DgnDatabase& target);
+    // The update after a read: styles, line types, layers, blocks, entities.
+    void RunDrawingUpdate();
+    void LoadLineTypesFromDatabase();
+    void LoadLayersFromDatabase();
+    void LoadEntitiesFromDatabase();
+    // Map 0 when a site opens in DGN mode: its companion drawing when the
+    // file exists, else an empty drawing. False when the companion could
+    // not be read (the site then works on an empty drawing, and saving
+    // leaves the companion as it is).
+    bool LoadDrawingAtOpening();
+    // Writes the entities of a map into its file: a ".bak" copy of the old
+    // file first, then the file's own elements replaced by the entities'
+    // (map 0 without a file starts from an empty drawing). False when
+    // nothing was written.
+    bool SaveBackgroundMap(CFondDePlan& map);
+    // Every modified map saved; with ask, maps other than the first are
+    // saved only when the user says yes.
+    bool SaveModifiedMaps(bool ask);
+    // The companion of map 0 could not be read: it is never written over.
+    bool m_bDrawingUnreadable = false;
+
     CDwgViewer* GetDwgViewer() const { return m_pDwgViewer; }
     CDgnViewer* GetDgnViewer() const { return m_pDgnViewer; }
 
@@ -204,8 +237,8 @@ public:
     static XLogicalFont DefaultConstraintFont();
     static const std::array<std::uint32_t, kConstraintStyles>& DefaultConstraintColours();
 
-    std::uint64_t m_idDgnModel = 0;
-    std::uint64_t m_idDgnView = 0;
+    platform::drawing::DgElementId m_idDgnModel;
+    platform::drawing::DgElementId m_idDgnView;
     CDwgViewer* m_pDwgViewer = nullptr;
     CDgnViewer* m_pDgnViewer = nullptr;
     bool m_bCmdFlag = false;

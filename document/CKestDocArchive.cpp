@@ -429,5 +429,7 @@ bool CKestDoc::SaveModified() {
             if (!OnSaveDocument(path)) return false;
         }
     }
+    // The drawings of the site follow; the first is saved without a question.
+    if (app && !app->IsDwgMode()) SaveModifiedMaps(true);
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include "document/XAppServices.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
 
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -152,4 +154,46 @@ void XCadDoc::GetFileNameWithExtension(std::string& output, std::string_view ext
 
 void XCadDoc::DegreesToRadians(double& angle) {
     angle = angle * std::numbers::pi / 180.0;
+}
+
+XEntityLayer* XCadDoc::FindLayerByDgnLevel(const platform::drawing::DgElementId& level) const {
+    using namespace platform::drawing;
+    try {
+        auto target = level.Open<DgLevelTableRecord>();
+        for (std::ptrdiff_t i = 0; i < m_arrLayers.GetCount(); ++i) {
+            XLayer* layer = m_arrLayers[i];
+            if (!layer) continue;
+            if (layer->m_idDgnLevel == level) return layer;
+            if (!layer->m_idDgnLevel.IsNull()) {
+                if (layer->m_idDgnLevel.IsValid() &&
+                    layer->m_idDgnLevel.GetDatabase()->LevelNumber(layer->m_idDgnLevel) == target->m_number)
+                    return layer;
+                continue;
+            }
+            const long number = std::strtol(layer->m_strName.c_str(), nullptr, 10);
+            if (number > 0 && static_cast<std::uint32_t>(number) == target->m_number) {
+                layer->m_idDgnLevel = level;
+                return layer;
+            }
+        }
+        return nullptr;
+    } catch (const DrawingError&) {
+        return FindLayer("0");
+    }
+}
+
+XEntityLineType* XCadDoc::FindLineTypeByDgnId(const platform::drawing::DgElementId& style) const {
+    using namespace platform::drawing;
+    if (style.IsNull() || !style.IsValid()) return nullptr;
+    const std::string name = style.Open<DgLineStyleTableRecord>()->m_name;
+    for (std::ptrdiff_t i = 0; i < m_arrLineTypes.GetCount(); ++i) {
+        XLineType* type = m_arrLineTypes[i];
+        if (!type) continue;
+        if (type->m_idDgn == style) return type;
+        if (type->m_idDgn.IsNull() && type->m_strName == name) {
+            type->m_idDgn = style;
+            return type;
+        }
+    }
+    return nullptr;
 }

@@ -87,8 +87,18 @@ public:
     static void DegreesToRadians(double& angle);
 
     // What entities ask of their document.
-    bool MirrorsDatabase() const override { return m_bMirrorToDatabase && m_pDwgDatabase != nullptr; }
+    bool MirrorsDatabase() const override {
+        return m_bMirrorToDatabase && (m_pDwgDatabase != nullptr || m_pDgnDatabase != nullptr);
+    }
     platform::drawing::Database* GetDwgDatabase() const override { return m_pDwgDatabase.get(); }
+    platform::drawing::DgnDatabase* GetDgnDatabase() const override { return m_pDgnDatabase.get(); }
+    // The layer of a DGN level: the one bound to it, else one bound to a
+    // level of the same number, else an unbound one whose name starts with
+    // that number ("7abc" for level 7; "0" never binds), which gets bound.
+    XEntityLayer* FindLayerByDgnLevel(const platform::drawing::DgElementId& level) const override;
+    // The line type bound to the style, else an unbound one of the style's
+    // name, which gets bound.
+    XEntityLineType* FindLineTypeByDgnId(const platform::drawing::DgElementId& style) const override;
     int GetLayerCount() const override { return static_cast<int>(m_arrLayers.GetCount()); }
     XEntityLayer* GetLayerAt(int index) const override;
     int GetLineTypeCount() const override { return static_cast<int>(m_arrLineTypes.GetCount()); }

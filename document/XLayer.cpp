@@ -5,6 +5,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveDocument.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
@@ -54,4 +55,20 @@ bool XLayer::WriteToDwg() {
     } catch (const DrawingError&) {
         return false;
     }
+}
+
+void XLayer::ReadDgn(const DgElementId& level) {
+    auto record = level.Open<DgLevelTableRecord>();
+    DgnDatabase* db = level.GetDatabase();
+    m_idDgnLevel = level;
+    m_strName = std::to_string(record->m_number);
+    m_nColor = static_cast<std::uint16_t>(record->m_color);
+    m_bOn = record->m_hidden ? 0 : 1;
+    m_nFlags = static_cast<std::uint16_t>(record->m_frozen ? (m_nFlags | kFrozen) : (m_nFlags & ~kFrozen));
+    m_strNameDgn = record->m_name;
+    // The standard codes 0 to 7 name the line types "0" to "7".
+    const DgElementId style = db->LineStyleByNumber(record->m_style);
+    m_strLineType =
+        style.IsNull() ? std::to_string(record->m_style) : style.Open<DgLineStyleTableRecord>()->m_name;
+    m_nLineWeight = static_cast<std::int32_t>(record->m_weight);
 }

@@ -8,6 +8,7 @@
 #include "entities/XEntityLayer.h"
 #include "platform/archive/Serializable.h"
 
+#include "platform/drawing/DgElementId.h"
 #include "platform/drawing/ObjectId.h"
 
 #include <cstdint>
@@ -32,6 +33,10 @@ public:
     // the table's first; keeps the record's id. True in DGN mode (nothing to
     // do); false on any database error.
     virtual bool WriteToDwg();
+    // Takes the level of the document's DGN database: its number as the
+    // name, its name as the description, its colour, style, weight, hidden
+    // and frozen flags (the level's overrides where it uses them).
+    void ReadDgn(const platform::drawing::DgElementId& level);
 
     // What entities read of their layer.
     const std::string& GetLayerName() const override { return m_strName; }
@@ -40,6 +45,7 @@ public:
     bool IsLayerOn() const override { return IsOn(); }
     int GetLayerColor() const override { return m_nColor; }
     platform::drawing::ObjectId GetDwgLayerId() const override { return m_idDwgLayer; }
+    platform::drawing::DgElementId GetDgnLevelId() const override { return m_idDgnLevel; }
     void AddEntityCount(int delta) override { m_nEntities += delta; }
 
     // Puts the entity on this layer (it takes the layer's line type when it
@@ -55,7 +61,7 @@ public:
     bool IsFrozen() const { return (m_nFlags & kFrozen) != 0; }
     bool IsOn() const { return m_bOn != 0; }
 
-    std::uint64_t m_idDgnLevel = 0;
+    platform::drawing::DgElementId m_idDgnLevel;
     platform::drawing::ObjectId m_idDwgLayer;
     std::int32_t m_nAux1 = 0;
     std::int32_t m_nEntities = 0;

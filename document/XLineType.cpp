@@ -3,6 +3,7 @@
 #include "document/CadFormatVersion.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
@@ -49,4 +50,11 @@ bool XLineType::WriteToDwg(Database& db) {
     } catch (const DrawingError&) {
         return false;
     }
+}
+
+void XLineType::ReadDgn(const DgElementId& style) {
+    auto record = style.Open<DgLineStyleTableRecord>();
+    m_idDgn = style;
+    m_strName = record->m_name;
+    m_strDescription = "DGN";
 }

@@ -5,6 +5,7 @@
 #include "entities/XEntityLineType.h"
 #include "platform/archive/Serializable.h"
 
+#include "platform/drawing/DgElementId.h"
 #include "platform/drawing/ObjectId.h"
 
 #include <cmath>
@@ -25,11 +26,14 @@ public:
     // Writes a line-type record of this name and dashes into the database and
     // keeps its id; false on any database error.
     virtual bool WriteToDwg(platform::drawing::Database& db);
+    // Takes a line style of the DGN database: its id and name, description "DGN".
+    void ReadDgn(const platform::drawing::DgElementId& style);
 
     const std::string& GetLineTypeName() const override { return m_strName; }
     int GetLineTypeIndex() const override;
     const std::vector<double>& GetLineTypeDashes() const override { return m_arrDashes; }
     platform::drawing::ObjectId GetDwgLineTypeId() const override { return m_idDwg; }
+    platform::drawing::DgElementId GetDgnLineStyleId() const override { return m_idDgn; }
 
     // Length of one repetition of the pattern; 0 without dashes.
     double PatternLength() const {
@@ -39,7 +43,7 @@ public:
         return total;
     }
 
-    std::uint64_t m_idDgn = 0;
+    platform::drawing::DgElementId m_idDgn;
     platform::drawing::ObjectId m_idDwg;
     std::string m_strName;
     std::string m_strDescription;

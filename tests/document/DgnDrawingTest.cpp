@@ -1,0 +1,188 @@
+#include "document/CKestDoc.h"
+
+#include "FakeAppServices.h"
+#include "entities/XDisplaySettings.h"
+#include "entities/XLine.h"
+#include "entities/XPoint.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DgnWriter.h"
+#include "tests/common/TempDir.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace platform::drawing;
+
+namespace {
+
+// A document of a program started in DGN mode.
+class DgnDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = XDisplaySettings::Current();
+        XDisplaySettings::Current().dwgBackEnd = false;
+        app.dwgMode = false;
+    }
+    void TearDown() override {
+        XDisplaySettings::Current() = m_saved;
+        XEntityDocument::SetCurrent(nullptr);
+    }
+    static std::string Bytes(const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    template <class T> static int Count(const CKestDoc& doc) {
+        int n = 0;
+        for (std::ptrdiff_t i = 0; i < doc.m_lstEntities.GetCount(); ++i)
+            if (doc.m_lstEntities[i] && typeid(*doc.m_lstEntities[i]) == typeid(T)) ++n;
+        return n;
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    XDisplaySettings m_saved;
+};
+
+} // namespace
+
+TEST_F(DgnDrawingTest, NewSiteLeavesItsCompanionAndReadsItBack) {
+    const auto site = dir / "Rue.kst";
+    const auto companion = dir / "Rue-fdp.dgn";
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.LoadDrawingAtOpening();
+        ASSERT_NE(doc.GetCurrentLayer(), nullptr);
+        EXPECT_EQ(doc.GetCurrentLayer()->m_strName, "1");
+        auto line = std::make_unique<XLine>(XEntityExtents{0, 0, 10, 0, 7, 5}, 0);
+        line->m_z1 = 5, line->m_z2 = 7;
+        XLine* kept = line.get();
+        doc.AddEntity(std::move(line));
+        auto point = std::make_unique<XPoint>(XEntityExtents{3, 4, 3, 4, 1, 1});
+        doc.AddEntity(std::move(point));
+        ASSERT_FALSE(kept->m_idDgn.IsNull());
+        {
+            auto element = kept->m_idDgn.Open<DgLine>();
+            EXPECT_EQ(element->StartPoint().z(), 0); // a 2D document writes no heights
+        }
+        kept->ReadDgn(kept->m_idDgn);
+        EXPECT_EQ(kept->m_z1, 5);
+        EXPECT_EQ(kept->m_z2, 7);
+        doc.SetPathName(site.string());
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+        EXPECT_TRUE(doc.SaveModified());
+    }
+    ASSERT_TRUE(std::filesystem::exists(companion));
+    if (kst::test::HasOgrinfo()) {
+        const auto listing = kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + companion.string() + "'");
+        EXPECT_NE(listing.output.find("LINESTRING (0 0,10 0)"), std::string::npos) << listing.output;
+        EXPECT_NE(listing.output.find("LINESTRING (3 4,3 4)"), std::string::npos) << listing.output;
+        EXPECT_EQ(listing.output.find("Level (Integer) = 2"), std::string::npos);
+    }
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        ASSERT_TRUE(doc.OpenSiteFile(site.string()));
+        ASSERT_TRUE(doc.LoadDrawingAtOpening());
+        EXPECT_EQ(Count<XLine>(doc), 1);
+        EXPECT_EQ(Count<XPoint>(doc), 1);
+        // Saved again, both stay, and the previous file is kept as ".bak".
+        doc.SetBackgroundMapModified(0);
+        EXPECT_TRUE(doc.SaveModifiedMaps(false));
+        EXPECT_TRUE(std::filesystem::exists(dir / "Rue-fdp.bak"));
+    }
+    auto back = DgnReader::Read(companion);
+    EXPECT_EQ(back->ModelElements(back->DefaultModelId()).size(), 2u);
+}
+
+TEST_F(DgnDrawingTest, LevelsBecomeLayersNamedByTheirNumber) {
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.AddLayer("7abc");
+    doc.m_pDgnDatabase = std::make_shared<DgnDatabase>();
+    {
+        auto level = doc.m_pDgnDatabase->AddLevel(12, "Bâti").Open<DgLevelTableRecord>(DgOpenMode::ForWrite);
+        level->m_color = 3;
+        level->m_style = 2;
+    }
+    const DgElementId seven = doc.m_pDgnDatabase->AddLevel(7, "Clôture");
+    doc.m_pDgnDatabase->AddLevel(0, "Zéro");
+    doc.RunDrawingUpdate();
+    XLayer* bati = doc.FindLayer("12");
+    ASSERT_NE(bati, nullptr);
+    EXPECT_EQ(bati->m_strNameDgn, "Bâti");
+    EXPECT_EQ(bati->m_nColor, 3);
+    EXPECT_EQ(bati->m_strLineType, "2");
+    XLayer* bound = doc.FindLayer("7");
+    ASSERT_NE(bound, nullptr);
+    EXPECT_EQ(bound->m_idDgnLevel, seven);
+    EXPECT_EQ(doc.FindLayer("7abc"), nullptr); // took the level's number as its name
+    // Layer "0" bound to no level: level 0 made a layer of its own.
+    XLayer* zero = doc.FindLayer("0");
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->m_strNameDgn, "Zéro");
+    EXPECT_EQ(doc.GetCurrentLayer()->m_strName, "1");
+    ASSERT_NE(doc.FindLineType("7"), nullptr);
+    EXPECT_EQ(doc.FindLineType("7")->m_strDescription, "DGN");
+}
+
+TEST_F(DgnDrawingTest, UnreadableCompanionIsShownAndNeverWrittenOver) {
+    const auto site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        doc.OnNewDocument();
+        doc.SetPathName(site.string());
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    const auto companion = dir / "Rue-fdp.dgn";
+    DgnDatabase db;
+    db.AddElement(db.DefaultModelId(), [] {
+        auto l = std::make_unique<DgLine2d>();
+        return l;
+    }());
+    std::string bytes = DgnWriter::WriteToString(db);
+    bytes.resize(bytes.size() - 10); // cut inside the line
+    std::ofstream(companion, std::ios::binary) << bytes;
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.OpenSiteFile(site.string()));
+    app.messages.clear();
+    EXPECT_FALSE(doc.LoadDrawingAtOpening());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find("Impossible de lire le fichier"), std::string::npos);
+    EXPECT_NE(app.messages[0].find("DGN, octet"), std::string::npos);
+    doc.AddEntity(std::make_unique<XLine>(XEntityExtents{0, 0, 1, 1, 0, 0}, 0));
+    doc.SetBackgroundMapModified(0);
+    EXPECT_FALSE(doc.SaveModifiedMaps(false));
+    EXPECT_EQ(Bytes(companion), bytes);
+}
+
+TEST_F(DgnDrawingTest, ASecondDrawingIsMergedIntoTheFirst) {
+    DgnDatabase other;
+    for (int i = 0; i < 3; ++i) {
+        auto l = std::make_unique<DgLine2d>();
+        l->m_writeOpens = 1;
+        l->SetEndPoint({1.0 + i, 1, 0});
+        l->SetLevelId(other.LevelByNumber(1));
+        l->m_writeOpens = 0;
+        other.AddElement(other.DefaultModelId(), std::move(l));
+    }
+    const auto file = dir / "other.dgn";
+    DgnWriter::Write(other, file);
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    ASSERT_TRUE(doc.ImportDgnDrawing(file.string()));
+    EXPECT_EQ(Count<XLine>(doc), 3);
+    ASSERT_TRUE(doc.ImportDgnDrawing(file.string()));
+    EXPECT_EQ(Count<XLine>(doc), 6);
+    EXPECT_FALSE(doc.ImportDgnDrawing((dir / "missing.dgn").string()));
+}
