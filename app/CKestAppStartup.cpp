@@ -5,6 +5,7 @@
 #include "app/XGlobalTexts.h"
 #include "app/XStartupCommandLine.h"
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
 #include "frame/CMainFrame.h"
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
@@ -179,6 +180,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_strCommandLine = commandLine;
     TakeBackEndSwitch(rt.m_strCommandLine, m_options.m_bConfigurationDGN);
     m_bDwgMode = m_options.m_bConfigurationDGN == 0;
+    // The entities mirror into the database of this back-end.
+    XDisplaySettings::Current().dwgBackEnd = m_bDwgMode;
 
     // 9. Numbers in the C form, dates and times as the user has them.
     std::setlocale(LC_NUMERIC, "C");

@@ -170,6 +170,8 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
         }
         doc->m_szReportFile = ReportFileName(sitePath);
     }
+    // In DGN mode the site's drawing comes from its companion file.
+    doc->LoadDrawingAtOpening();
     m_recent.Add(sitePath);
     ShowFirstView(doc);
     return doc;
@@ -183,6 +185,7 @@ void XAppRuntime::OnFileNew(CKestApp& app) {
     // The new site's first usage record, made now, in the operators' name.
     doc->m_pCurStatistique = doc->m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
     doc->m_pCurStatistique->m_strUser = app.GetOperatorNames();
+    doc->LoadDrawingAtOpening();
     m_recent.Add(path);
     ShowFirstView(doc);
 }
