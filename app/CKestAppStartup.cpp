@@ -17,6 +17,7 @@
 #include "settings/XColourNames.h"
 #include "settings/XFormatStore.h"
 #include "ui/DialogScaling.h"
+#include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/CustomControls.h"
@@ -135,6 +136,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         rt.m_argc = static_cast<int>(rt.m_args.size());
         rt.m_pQtApp = std::make_unique<QApplication>(rt.m_argc, rt.m_argv.data());
     }
+    // Qt's own buttons and dialogs in French before the first of them shows.
+    InstallQtFrenchTranslations();
     m_messageBox = [](const std::string& text, unsigned int type) {
         return XMessageBox(type, "%s", text.c_str());
     };

@@ -3,11 +3,14 @@
 // the program is off screen too, as under CTest.
 #include "tests/ui/UiTestApp.h"
 
+#include "ui/QtTranslations.h"
+
 #include <cstdlib>
 
 namespace kst::test {
 void PrepareTestProgram(int&, char**) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     EnsureApplication();
+    InstallQtFrenchTranslations();
 }
 } // namespace kst::test
