@@ -1,0 +1,97 @@
+// The categories and buttons the program defines, in the order the ribbon
+// and the profiles dialog list them. Categories whose buttons belong to the
+// views and tools not yet here are registered without buttons; each view or
+// tool adds its buttons to its own registration.
+#include "frame/ribbon/CUserProfileDictionary.h"
+#include "frame/ribbon/RibbonIds.h"
+
+#include <initializer_list>
+
+namespace {
+
+struct Button {
+    std::uint32_t command;
+    std::int32_t text;
+    std::int32_t image;
+    std::int32_t icon;
+};
+
+void Register(CUserProfile& profile, std::int32_t category, std::uint32_t imageRes,
+              std::initializer_list<Button> buttons = {}) {
+    CCategoryProfile* c = profile.AddCategoryProfile(category, imageRes, 1, -1, 1);
+    for (const Button& b : buttons)
+        c->AddButtonProfile(b.command, b.text, b.image, b.image, 1, -1, b.icon, -1);
+}
+
+} // namespace
+
+void RegisterAllCategories(CUserProfile& p) {
+    using namespace ribbon;
+    Register(p, kCatMenuPrincipal, 34119,
+             {{57600, 55166, 0, 15173}, {57601, 55167, 1, 6066},  {6081, 55168, 2, 6081},
+              {6117, 55169, 3, 11425},  {57603, 55170, 4, 15050}, {57604, 55171, 5, 15056},
+              {34053, 58773, 6, 34053}, {34862, 26038, 7, 15163}, {57666, 55162, 7, 15163},
+              {57607, 55197, 8, -1},    {6085, 55198, 8, 15055},  {6098, 55199, 8, 15055},
+              {6159, 55200, 8, 15055},  {6086, 55201, 8, 15055},  {6088, 55202, 8, 15055},
+              {6087, 55203, 8, 15055},  {6090, 55204, 8, 15055},  {6089, 55205, 8, 15055},
+              {57606, 55206, 8, 15055}, {34305, 57747, 9, 15165}, {57664, 55219, 9, 15165},
+              {34665, 25146, 10, 6944}, {6803, 55212, 11, 15050}, {7254, 33488, 12, 15174},
+              {6539, 33496, 13, 6539}});
+    Register(p, kCatFichier, 34119, {{57600, 55166, 0, 15173}, {57601, 55167, 1, 6066}});
+    Register(p, kCatMenu, 34119,
+             {{1348, 54611, 0, 1348},
+              {1349, 54617, 1, 1349},
+              {56427, 54618, 2, 56427},
+              {56426, 54613, 3, 56426},
+              {56428, 54616, 4, 56428},
+              {6065, 54614, 5, 6065},
+              {6452, 54612, 6, 6452},
+              {4894, 26182, 8, 4894}});
+    Register(p, kCatCarnet, 34123);
+    Register(p, kCatImplantationCarnet, 34057);
+    Register(p, kCatStation, 34128);
+    Register(p, kCatCalculs, 34131);
+    Register(p, kCatResultats, 34135);
+    Register(p, kCatCodification, 34139);
+    Register(p, kCatTantieme, 4790);
+    Register(p, kCatDessin, 4735);
+    Register(p, kCatObjets, 11056);
+    Register(p, kCatOutils, 4792);
+    Register(p, kCatLorvex, 4792);
+    Register(p, kCatBrindel, 11052);
+    Register(p, kCatAppareil, 11059);
+    Register(p, kCatImplantationDessin, 33116);
+    Register(p, kCatOrientation, 34126);
+    Register(p, kCatLocalisation, 11059);
+    Register(p, kCatDetection, 34449);
+    Register(p, kCatSondeur, 34449);
+    // The context categories of the drawing tools and of the floor-plan sketch.
+    for (const auto& [id, image] :
+         std::initializer_list<std::pair<std::int32_t, std::uint32_t>>{{33156, 4794},
+                                                                       {24509, 838},
+                                                                       {33152, 33077},
+                                                                       {33155, 33080},
+                                                                       {33559, 34099},
+                                                                       {33351, 33114},
+                                                                       {57416, 33073},
+                                                                       {25145, 34703},
+                                                                       {33177, 4796},
+                                                                       {33187, 33090},
+                                                                       {33195, 33094},
+                                                                       {57709, 846},
+                                                                       {25277, 33114},
+                                                                       {33196, 33075},
+                                                                       {25141, 33114},
+                                                                       {59037, 4794},
+                                                                       {33198, 34154}})
+        Register(p, id, image);
+    Register(p, kCatSaisiePoint, 34154,
+             {{32912, 55003, 0, 15067},
+              {32956, 3485, 1, 6039},
+              {32970, 54759, 2, 56427},
+              {6266, 54835, 3, 6266},
+              {34161, 54874, 4, 15040},
+              {34162, 54876, 5, 15042},
+              {6097, 54892, 6, 15046},
+              {6050, 54879, 7, 15045}});
+}
