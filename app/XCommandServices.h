@@ -11,7 +11,9 @@
 
 #include "app/XUndoController.h"
 
+#include "platform/system/CommandCancel.h"
 #include <cstdint>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,10 +26,7 @@ inline constexpr std::uint32_t kCmdNoRecent = 0x800000;    // bit 23
 inline constexpr std::uint32_t kCmdNoUndoMark = 0x1000000; // bit 24
 
 // Escape at a prompt, or a command that gives up.
-class XCommandCancel : public std::runtime_error {
-public:
-    XCommandCancel() : std::runtime_error("command cancelled") {}
-};
+using XCommandCancel = platform::CommandCancel;
 
 // One answer at a prompt.
 struct XUserAnswer {

@@ -1,0 +1,472 @@
+#include "platform/gui/Ribbon.h"
+
+#include "platform/gui/Commands.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSmallSide = 16;
+constexpr int kLargeSide = 32;
+
+QPixmap Cell(const QImage& strip, int index) {
+    const int side = strip.height();
+    if (strip.isNull() || index < 0 || side <= 0 || (index + 1) * side > strip.width()) return {};
+    return QPixmap::fromImage(strip.copy(index * side, 0, side, side));
+}
+
+} // namespace
+
+RibbonButton::RibbonButton(std::uint32_t commandId, const QString& text, int smallImage, int largeImage,
+                           QWidget* parent)
+    : QToolButton(parent), m_commandId(commandId), m_smallImage(smallImage), m_largeImage(largeImage) {
+    setText(text);
+    setObjectName(QString::number(commandId));
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(this, &QToolButton::clicked, this, [this] { SendClick(); });
+}
+
+void RibbonButton::SendClick() {
+    // The command goes to the window that holds the ribbon; a sub-item's
+    // menu is no child of it, so the parent button's window is asked.
+    QWidget* from = parentWidget();
+    if (auto* menu = qobject_cast<QMenu*>(from))
+        if (auto* owner = qobject_cast<QWidget*>(menu->parent())) from = owner;
+    SendCommand(from ? from : this, MakeCommand(m_commandId, kNotifyClicked), this);
+}
+
+void RibbonButton::SetTooltipInfo(const QString& description, const QString& tooltip) {
+    m_description = description;
+    setToolTip(description.isEmpty() || description == tooltip
+                   ? tooltip
+                   : tooltip + QStringLiteral("\n") + description);
+}
+
+void RibbonButton::AddSubItem(RibbonButton* item) {
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        setMenu(m_menu);
+        setPopupMode(m_defaultCommand ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    }
+    item->setParent(m_menu);
+    // A sub-item is a menu entry that sends its command as a button would.
+    QAction* action = m_menu->addAction(item->icon(), item->text());
+    action->setObjectName(item->objectName());
+    action->setToolTip(item->toolTip());
+    connect(action, &QAction::triggered, item, [item] { item->click(); });
+    item->hide();
+    m_subItems.push_back(item);
+}
+
+void RibbonButton::AddSubSeparator() {
+    if (m_menu) m_menu->addSeparator();
+}
+
+void RibbonButton::AddSubLabel(const QString& text) {
+    if (!m_menu) {
+        m_menu = new QMenu(this);
+        setMenu(m_menu);
+        setPopupMode(m_defaultCommand ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+    }
+    m_menu->addSection(text);
+}
+
+void RibbonButton::SetDefaultCommand(bool on) {
+    m_defaultCommand = on;
+    if (m_menu) setPopupMode(on ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+}
+
+void RibbonButton::RemoveSubItems() {
+    for (RibbonButton* item : m_subItems)
+        delete item;
+    m_subItems.clear();
+    if (m_menu) {
+        setMenu(nullptr);
+        delete m_menu;
+        m_menu = nullptr;
+    }
+}
+
+void RibbonButton::SetAlwaysLarge(bool on) {
+    m_alwaysLarge = on;
+    setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+}
+
+void RibbonButton::SetTextOnRight(bool on) {
+    if (on) setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+}
+
+void RibbonButton::ApplyImages(const RibbonCategory* category) {
+    if (!category) return;
+    const QPixmap picture = category->Picture(m_alwaysLarge ? m_largeImage : m_smallImage, m_alwaysLarge);
+    if (!picture.isNull()) {
+        setIcon(QIcon(picture));
+        setIconSize(picture.size());
+    }
+    for (RibbonButton* item : m_subItems)
+        item->ApplyImages(category);
+}
+
+RibbonPanel::RibbonPanel(const QString& name, int collapsedIcon, QWidget* parent)
+    : QFrame(parent), m_name(name), m_collapsedIcon(collapsedIcon) {
+    setFrameShape(QFrame::StyledPanel);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(2, 2, 2, 0);
+    column->setSpacing(0);
+    m_row = new QHBoxLayout;
+    m_row->setSpacing(1);
+    column->addLayout(m_row, 1);
+    auto* title = new QLabel(name, this);
+    title->setAlignment(Qt::AlignHCenter);
+    title->setObjectName(QStringLiteral("panelTitle"));
+    column->addWidget(title);
+}
+
+void RibbonPanel::Add(RibbonButton* button) {
+    button->setParent(this);
+    m_row->addWidget(button, 0, Qt::AlignTop);
+    button->show();
+    ++m_elements;
+}
+
+void RibbonPanel::AddSeparator() {
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    m_row->addWidget(line);
+}
+
+QWidget* RibbonPanel::AddLabel(const QString& text) {
+    auto* label = new QLabel(text, this);
+    m_row->addWidget(label);
+    return label;
+}
+
+QWidget* RibbonPanel::AddEdit(std::uint32_t id, const QString& label, int width) {
+    if (!label.isEmpty()) AddLabel(label);
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::number(id));
+    if (width > 0) edit->setFixedWidth(width);
+    m_row->addWidget(edit);
+    ++m_elements;
+    return edit;
+}
+
+QWidget* RibbonPanel::AddCombo(std::uint32_t id, const QString& label, int width) {
+    if (!label.isEmpty()) AddLabel(label);
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QString::number(id));
+    if (width > 0) combo->setFixedWidth(width);
+    m_row->addWidget(combo);
+    ++m_elements;
+    return combo;
+}
+
+QWidget* RibbonPanel::AddCheck(std::uint32_t id, const QString& text) {
+    auto* check = new QCheckBox(text, this);
+    check->setObjectName(QString::number(id));
+    connect(check, &QCheckBox::clicked, check,
+            [check, id] { SendCommand(check->parentWidget(), MakeCommand(id, kNotifyClicked), check); });
+    m_row->addWidget(check);
+    ++m_elements;
+    return check;
+}
+
+std::vector<RibbonButton*> RibbonPanel::Buttons() const {
+    std::vector<RibbonButton*> out;
+    for (int i = 0; i < m_row->count(); ++i)
+        if (auto* b = dynamic_cast<RibbonButton*>(m_row->itemAt(i)->widget())) out.push_back(b);
+    return out;
+}
+
+RibbonCategory::RibbonCategory(const QString& nameAndKey, QWidget* parent) : QWidget(parent) {
+    SetName(nameAndKey);
+    m_row = new QHBoxLayout(this);
+    m_row->setContentsMargins(2, 2, 2, 2);
+    m_row->setSpacing(3);
+    m_row->addStretch(1);
+}
+
+void RibbonCategory::SetName(const QString& nameAndKey) {
+    std::tie(m_name, m_key) = Ribbon::SplitNameAndKey(nameAndKey);
+}
+
+void RibbonCategory::SetImages(const QImage& small, const QImage& large) {
+    m_small = small;
+    m_large = large;
+}
+
+QPixmap RibbonCategory::Picture(int index, bool large) const {
+    return Cell(large ? m_large : m_small, index);
+}
+
+RibbonPanel* RibbonCategory::AddPanel(const QString& name, int collapsedIcon) {
+    auto* panel = new RibbonPanel(name, collapsedIcon, this);
+    m_row->insertWidget(m_row->count() - 1, panel);
+    m_panels.push_back(panel);
+    return panel;
+}
+
+void RibbonCategory::RemovePanel(RibbonPanel* panel) {
+    auto it = std::find(m_panels.begin(), m_panels.end(), panel);
+    if (it == m_panels.end()) return;
+    m_panels.erase(it);
+    delete panel;
+}
+
+void RibbonCategory::RemoveAllPanels() {
+    // From the last to the first, each button's menu going with it.
+    while (!m_panels.empty()) {
+        RibbonPanel* panel = m_panels.back();
+        for (RibbonButton* b : panel->Buttons())
+            b->RemoveSubItems();
+        RemovePanel(panel);
+    }
+}
+
+RibbonButton* RibbonCategory::FindByCommand(std::uint32_t commandId) const {
+    for (RibbonPanel* panel : m_panels)
+        for (RibbonButton* b : panel->Buttons()) {
+            if (b->CommandId() == commandId) return b;
+            for (RibbonButton* s : b->SubItems())
+                if (s->CommandId() == commandId) return s;
+        }
+    return nullptr;
+}
+
+Ribbon::Ribbon(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ribbon"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_tabRow = new QHBoxLayout;
+    m_tabRow->setSpacing(4);
+    m_appButton = new QToolButton(this);
+    m_appButton->setObjectName(QStringLiteral("applicationButton"));
+    m_appButton->setPopupMode(QToolButton::InstantPopup);
+    m_appButton->setFixedSize(45, 45);
+    m_appMenu = new QMenu(m_appButton);
+    m_appButton->setMenu(m_appMenu);
+    m_tabRow->addWidget(m_appButton);
+    m_quickRow = new QHBoxLayout;
+    m_tabRow->addLayout(m_quickRow);
+    m_tabs = new QTabBar(this);
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    m_tabRow->addWidget(m_tabs, 0);
+    m_tabRow->addStretch(1);
+    m_rightRow = new QHBoxLayout;
+    m_tabRow->addLayout(m_rightRow);
+    column->addLayout(m_tabRow);
+    m_stack = new QStackedWidget(this);
+    m_stack->setFixedHeight(96);
+    column->addWidget(m_stack);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < CategoryCount()) m_stack->setCurrentIndex(index);
+    });
+    // A click on the active tab of a minimised ribbon shows its panels.
+    connect(m_tabs, &QTabBar::tabBarDoubleClicked, this, [this](int) { SetMinimized(!m_minimized); });
+}
+
+Ribbon::~Ribbon() = default;
+
+std::pair<QString, QString> Ribbon::SplitNameAndKey(const QString& text) {
+    const int cut = text.indexOf(QLatin1Char('\n'));
+    if (cut < 0) return {text, QString()};
+    return {text.left(cut), text.mid(cut + 1)};
+}
+
+QImage Ribbon::ScaleStrip(const QImage& strip, double factor) {
+    if (strip.isNull() || factor == 1.0 || factor <= 0) return strip;
+    if (strip.height() != kSmallSide && strip.height() != kLargeSide) return strip;
+    const QSize size(static_cast<int>(std::lround(strip.width() * factor)),
+                     static_cast<int>(std::lround(strip.height() * factor)));
+    return strip.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+double Ribbon::ScreenFactor() const {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+}
+
+int Ribbon::Insert(std::unique_ptr<RibbonCategory> category) {
+    RibbonCategory* c = category.release();
+    m_stack->addWidget(c);
+    m_categories.push_back(c);
+    const int index = m_tabs->addTab(c->Name());
+    if (!c->KeyTip().isEmpty()) m_tabs->setTabToolTip(index, c->KeyTip());
+    Relayout();
+    return index;
+}
+
+int Ribbon::AddCategory(const QString& nameAndKey, const QImage& small, const QImage& large) {
+    auto c = std::make_unique<RibbonCategory>(nameAndKey);
+    c->SetImages(small, large);
+    return Insert(std::move(c));
+}
+
+int Ribbon::AddContextCategory(const QString& nameAndKey, const QString& contextName, std::uint32_t contextId,
+                               QColor colour, const QImage& small, const QImage& large) {
+    auto c = std::make_unique<RibbonCategory>(nameAndKey);
+    c->SetImages(small, large);
+    c->m_contextId = contextId;
+    c->m_contextName = contextName;
+    c->m_colour = colour;
+    const int index = Insert(std::move(c));
+    // The context's colour marks its tab, its name the tab's tip.
+    m_tabs->setTabTextColor(index, colour);
+    m_tabs->setTabToolTip(index, contextName);
+    m_tabs->setTabVisible(index, false);
+    return index;
+}
+
+void Ribbon::RemoveCategory(int index) {
+    RibbonCategory* c = Category(index);
+    if (!c) return;
+    m_categories.erase(m_categories.begin() + index);
+    m_tabs->removeTab(index);
+    m_stack->removeWidget(c);
+    delete c;
+    Relayout();
+}
+
+RibbonCategory* Ribbon::Category(int index) const {
+    return index >= 0 && index < CategoryCount() ? m_categories[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int Ribbon::IndexOf(const RibbonCategory* category) const {
+    auto it = std::find(m_categories.begin(), m_categories.end(), category);
+    return it == m_categories.end() ? -1 : static_cast<int>(it - m_categories.begin());
+}
+
+int Ribbon::FindContext(std::uint32_t contextId) const {
+    for (int i = 0; i < CategoryCount(); ++i)
+        if (contextId != 0 && m_categories[static_cast<std::size_t>(i)]->ContextId() == contextId) return i;
+    return -1;
+}
+
+void Ribbon::ShowCategory(int index, bool show) {
+    if (!Category(index) || m_tabs->isTabVisible(index) == show) return;
+    m_tabs->setTabVisible(index, show);
+    Relayout();
+}
+
+void Ribbon::Relayout() {
+    // A tab shown or hidden does not tell the layout that the bar's size
+    // changed: it is told here.
+    m_tabs->updateGeometry();
+    if (layout()) layout()->invalidate();
+}
+
+bool Ribbon::IsCategoryVisible(int index) const {
+    return Category(index) && m_tabs->isTabVisible(index);
+}
+
+int Ribbon::ActiveCategory() const {
+    const int index = m_tabs->currentIndex();
+    return IsCategoryVisible(index) ? index : -1;
+}
+
+void Ribbon::SetActiveCategory(int index) {
+    if (!IsCategoryVisible(index)) return;
+    m_tabs->setCurrentIndex(index);
+    m_stack->setCurrentIndex(index);
+}
+
+bool Ribbon::HideAllContextCategories() {
+    bool any = false;
+    for (int i = 0; i < CategoryCount(); ++i)
+        if (m_categories[static_cast<std::size_t>(i)]->IsContext() && m_tabs->isTabVisible(i)) {
+            m_tabs->setTabVisible(i, false);
+            any = true;
+        }
+    if (any) Relayout();
+    return any;
+}
+
+void Ribbon::ShowContextCategories(std::uint32_t contextId) {
+    for (int i = 0; i < CategoryCount(); ++i)
+        if (contextId != 0 && m_categories[static_cast<std::size_t>(i)]->ContextId() == contextId)
+            m_tabs->setTabVisible(i, true);
+    Relayout();
+}
+
+void Ribbon::SetMinimized(bool minimized) {
+    m_minimized = minimized;
+    m_stack->setVisible(!minimized);
+}
+
+void Ribbon::AddQuickAccess(RibbonButton* button) {
+    button->setParent(this);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_quickRow->addWidget(button);
+    m_quick.push_back(button);
+}
+
+void Ribbon::AddTabElement(RibbonButton* button) {
+    button->setParent(this);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_rightRow->addWidget(button);
+    m_tabElements.push_back(button);
+}
+
+RibbonButton* Ribbon::FindByCommand(std::uint32_t commandId) const {
+    for (RibbonCategory* c : m_categories)
+        if (RibbonButton* b = c->FindByCommand(commandId)) return b;
+    for (RibbonButton* b : m_tabElements) {
+        if (b->CommandId() == commandId) return b;
+        for (RibbonButton* s : b->SubItems())
+            if (s->CommandId() == commandId) return s;
+    }
+    for (RibbonButton* b : m_quick)
+        if (b->CommandId() == commandId) return b;
+    return nullptr;
+}
+
+QPalette Ribbon::PaletteForLook(int look) {
+    QPalette palette = QGuiApplication::palette();
+    QColor window;
+    switch (look) {
+    case 32817: // the default look
+    case 32818:
+    case 32819:
+    case 32827:
+        return palette;
+    case 32824: // black
+        window = QColor(0x53, 0x53, 0x53);
+        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::ButtonText, Qt::white);
+        break;
+    case 32825: // silver
+        window = QColor(0xE0, 0xE3, 0xE8);
+        break;
+    case 32826: // aqua
+        window = QColor(0xD5, 0xE6, 0xF2);
+        break;
+    default: // blue, and any id outside the looks
+        window = QColor(0xBF, 0xDB, 0xFF);
+        break;
+    }
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::Button, window.lighter(108));
+    return palette;
+}
+
+} // namespace platform
