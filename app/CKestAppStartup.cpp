@@ -7,6 +7,7 @@
 #include "document/CKestDoc.h"
 #include "entities/XDisplaySettings.h"
 #include "frame/CMainFrame.h"
+#include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
 #include "platform/system/Folders.h"
@@ -168,6 +169,11 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     LoadTranslationTable(fs::path(GetModulePath()) / kTranslationFileName);
     LoadColourNames();
     LoadGlobalTexts();
+    // The ribbon's profiles, before the settings and the frame that builds
+    // the ribbon from them.
+    GetUserProfiles().m_beep = [] { XMessageBeep(0); };
+    GetUserProfiles().Load(GetConfigFolder());
+    rt.m_bProfilesLoaded = true;
     SetUiThreadId(std::this_thread::get_id());
 
     // 7. Settings. The minimum row size belongs to the large-font layout
@@ -227,7 +233,6 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 18. Main frame.
     rt.m_pMainFrame = std::make_unique<CMainFrame>();
     if (!rt.m_pMainFrame->LoadFrame()) return false;
-    rt.m_pMainFrame->ApplyMDITabs(m_options.m_bEnableMDITabbed != 0);
     m_statusSink = [this](const std::string& text) {
         if (m_pRuntime && m_pRuntime->MainFrame())
             m_pRuntime->MainFrame()->SetPaneText(CMainFrame::kMessagePane, text);
@@ -322,5 +327,6 @@ int CKestApp::ExitInstance() {
     SetGeodesyReportHook({});
     XDialogInfo::SetCancelEventSource({});
     rt.m_pMainFrame.reset();
+    if (rt.m_bProfilesLoaded) GetUserProfiles().Save(GetConfigFolder());
     return 0;
 }

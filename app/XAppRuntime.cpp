@@ -85,7 +85,9 @@ void XAppRuntime::ShowFirstView(CKestDoc* doc) {
     const std::string title = std::filesystem::path(doc->GetPathName()).filename().string();
     frame->setWindowTitle(QString::fromStdString(title));
     frame->showMaximized();
-    m_pMainFrame->UpdateFrameTitle(title);
+    m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
+    m_pMainFrame->UpdateFrameTitle(doc);
+    m_pMainFrame->RebuildRibbon();
 }
 
 std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
@@ -104,6 +106,7 @@ bool XAppRuntime::CloseDocument(CKestApp& app, bool ask) {
     }
     app.SetCurrentDocument(nullptr);
     m_pDoc.reset();
+    if (m_pMainFrame) m_pMainFrame->UpdateRibbonCategories(nullptr, 0, true, 0);
     return true;
 }
 
@@ -134,7 +137,10 @@ bool XAppRuntime::CreateSiteDocument(CKestApp& app, std::string& path, bool skip
     doc->m_szReportFile = ReportFileName(path);
     m_pDoc = std::move(doc);
     app.SetCurrentDocument(m_pDoc.get());
-    if (m_pMainFrame) m_pMainFrame->UpdateFrameTitle(std::filesystem::path(path).filename().string());
+    if (m_pMainFrame) {
+        m_pMainFrame->UpdateFrameTitle(m_pDoc.get());
+        m_pMainFrame->RebuildRibbon();
+    }
     return true;
 }
 
@@ -206,7 +212,10 @@ bool XAppRuntime::OnFileSave(CKestApp& app) {
     }
     if (!doc->OnSaveDocument(path)) return false;
     m_recent.Add(path);
-    if (m_pMainFrame) m_pMainFrame->UpdateFrameTitle(std::filesystem::path(path).filename().string());
+    if (m_pMainFrame) {
+        m_pMainFrame->UpdateFrameTitle(doc);
+        m_pMainFrame->RebuildRibbon();
+    }
     return true;
 }
 

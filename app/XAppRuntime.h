@@ -90,6 +90,7 @@ public:
     // Steps of the start that the exit looks at.
     bool m_bBaseStarted = false;
     bool m_bSettingsRead = false;
+    bool m_bProfilesLoaded = false;
     bool m_bQuitRequested = false;
 
 private:

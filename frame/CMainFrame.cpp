@@ -1,39 +1,176 @@
 #include "frame/CMainFrame.h"
 
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "fieldbook/CVisee.h"
+#include "frame/CInfoDialog.h"
+#include "frame/XDockablePane.h"
+#include "frame/XMDIChildWnd.h"
+#include "frame/XPaneMesureDialog.h"
+#include "frame/ribbon/RibbonCategoryRules.h"
+#include "platform/gui/FrameView.h"
+#include "platform/gui/Ribbon.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
+#include "ui/DialogScaling.h"
+#include "ui/XMessageBox.h"
 #include "ui/services/XStatusBar.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned kMbYesNoQuestion = 0x24;
+constexpr int kIdNo = 7;
+
+// The options of the application, or defaults when none runs (tests of the
+// window alone).
+XGeneralOptions& FallbackOptions() {
+    static XGeneralOptions options;
+    return options;
+}
+
+QString Text(std::uint32_t id) {
+    return QString::fromStdString(GetString(id));
+}
+
+} // namespace
 
 CMainFrame::CMainFrame() = default;
 
+CMainFrame::~CMainFrame() {
+    platform::SetRibbonCategoryHandler({});
+}
+
+XGeneralOptions& CMainFrame::Options() const {
+    XAppServices* app = GetAppServices();
+    return app ? app->GetOptions() : FallbackOptions();
+}
+
+CKestDoc* CMainFrame::CurrentDocument() const {
+    XAppServices* app = GetAppServices();
+    return app ? app->GetCurrentDocument() : nullptr;
+}
+
+QWidget* CMainFrame::ActiveView() const {
+    QMdiSubWindow* child = m_pMdi ? m_pMdi->currentSubWindow() : nullptr;
+    return child ? child->widget() : nullptr;
+}
+
 bool CMainFrame::LoadFrame() {
-    const std::string& docString = GetString(kResourceId);
-    if (docString.empty()) return false;
-    m_strTitle = docString.substr(0, docString.find('\n'));
-    m_pStatusBar = new XStatusBar();
-    m_pStatusBar->Create(this);
-    // The bar places itself over the bottom of the window: the MDI area keeps
-    // that strip free.
+    if (GetString(kResourceId).empty()) return false;
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, m_pStatusBar->BarHeight());
     m_pMdi = new QMdiArea(central);
     layout->addWidget(m_pMdi);
-    ApplyMDITabs(true);
+    connect(m_pMdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* child) {
+        // The window itself losing the focus reports no child: the child
+        // that was active stays the one a later activation leaves.
+        QMdiSubWindow* left = m_pLastChild;
+        if (child == left) return;
+        if (child) m_pLastChild = child;
+        XMDIChildWnd::OnMDIActivate(*this, child, left);
+    });
     setCentralWidget(central);
-    QMenu* file = menuBar()->addMenu(QString::fromStdString(GetString(59902)));
+    OnApplicationLook(Options().m_nApparence);
+    ApplyMDITabs();
+    // In this order; the first that cannot be made fails the window.
+    if (!CreateRibbonBar() || !CreateStatusBar()) return false;
+    // The bar places itself over the bottom of the window: the MDI area keeps
+    // that strip free.
+    layout->setContentsMargins(0, 0, 0, m_pStatusBar->BarHeight());
+    if (!CreatePanes()) return false;
+    LockPanes(Options().m_bVerouiller != 0);
+    UpdateFrameTitle({});
+    resize(1024, 720);
+    platform::SetRibbonCategoryHandler([this](int kind, bool hideContext, int mode) {
+        UpdateRibbonCategories(CurrentDocument(), kind, hideContext, mode);
+    });
+    RebuildRibbon();
+    return true;
+}
+
+bool CMainFrame::CreateStatusBar() {
+    m_pStatusBar = new XStatusBar();
+    if (!m_pStatusBar->Create(this)) return false;
+    // Right-hand panes are placed leftwards as they are added: Y, then X.
+    const int xWidth = std::max(m_pStatusBar->GetTextWidth(QString::fromUtf8("Net à Payer:")),
+                                m_pStatusBar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));
+    m_pStatusBar->AddPane(kPaneY, -m_pStatusBar->GetTextWidth("999999999.00"), XStatusBar::kStyleRight);
+    m_pStatusBar->AddPane(kPaneX, -xWidth, XStatusBar::kStyleRight);
+    return true;
+}
+
+bool CMainFrame::CreatePanes() {
+    const auto isLocked = [this] { return Options().m_bVerouiller != 0; };
+
+    m_pMesure = new XPaneMesureDialog(this);
+    m_pMesure->setWindowTitle(Text(33500));
+    if (!m_pMesure->Create()) return false;
+    m_paneOrder.push_back(kPaneMesure);
+
+    // The gas detector's bar, docked on the right, never floated or closed.
+    m_pGasTracker = new QDockWidget(this);
+    m_pGasTracker->setObjectName(QStringLiteral("pane%1").arg(kPaneGasTracker));
+    m_pGasTracker->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    m_pGasTracker->setAllowedAreas(Qt::RightDockWidgetArea);
+    m_pGasTracker->setWidget(new QWidget(m_pGasTracker));
+    m_paneOrder.push_back(kPaneGasTracker);
+
+    // The popup keeps its template's size whatever the dialog scaling.
+    const bool scaling = DialogScalingEnabled;
+    DialogScalingEnabled = false;
+    m_pInfo = new CInfoDialog(this);
+    const bool popup = m_pInfo->Create();
+    DialogScalingEnabled = scaling;
+    if (!popup) return false;
+    m_pInfo->hide();
+    m_pInfo->SetDisplayTime(Options().m_wTempsAffichageInfo);
+
+    const auto makePane = [&](int id, std::uint32_t caption, int width) {
+        auto* pane = new XDockablePane(id, Text(caption), this);
+        pane->m_isLocked = isLocked;
+        auto* content = new QWidget(pane);
+        content->resize(width, 600);
+        pane->setWidget(content);
+        pane->setMinimumWidth(width / 2);
+        m_paneOrder.push_back(id);
+        return pane;
+    };
+    m_pObjets = makePane(kPaneObjets, 33550, 300);
+    m_pPile = makePane(kPanePile, 57798, 150);
+    m_pProprietes = makePane(kPaneProprietes, 33502, 300);
+
+    setDockOptions(AnimatedDocks | AllowNestedDocks | AllowTabbedDocks);
+    addDockWidget(Qt::RightDockWidgetArea, m_pPile);
+    addDockWidget(Qt::RightDockWidgetArea, m_pObjets);
+    addDockWidget(Qt::RightDockWidgetArea, m_pProprietes);
+    addDockWidget(Qt::RightDockWidgetArea, m_pGasTracker);
+    m_pGasTracker->hide();
+    addDockWidget(Qt::LeftDockWidgetArea, m_pMesure);
+    m_pMesure->FloatPane(QRect());
+    m_pMesure->hide();
+    return true;
+}
+
+void CMainFrame::BuildFileMenu() {
+    QMenu* file = m_pMenuBar->addMenu(Text(59902));
+    file->setObjectName(QStringLiteral("ID_FILE_MENU"));
     const auto add = [&](std::uint32_t text, const char* name, QKeySequence::StandardKey key,
                          std::function<void()> run) {
-        QAction* action = file->addAction(QString::fromStdString(GetString(text)));
+        QAction* action = file->addAction(Text(text));
         action->setObjectName(name);
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, std::move(run));
@@ -49,14 +186,6 @@ bool CMainFrame::LoadFrame() {
     });
     file->addSeparator();
     add(59906, "ID_APP_EXIT", QKeySequence::Quit, [this] { close(); });
-    // Right-hand panes are placed leftwards as they are added: Y, then X.
-    const int xWidth = std::max(m_pStatusBar->GetTextWidth(QString::fromUtf8("Net à Payer:")),
-                                m_pStatusBar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));
-    m_pStatusBar->AddPane(kPaneY, -m_pStatusBar->GetTextWidth("999999999.00"), XStatusBar::kStyleRight);
-    m_pStatusBar->AddPane(kPaneX, -xWidth, XStatusBar::kStyleRight);
-    UpdateFrameTitle({});
-    resize(1024, 720);
-    return true;
 }
 
 void CMainFrame::SetPaneText(std::uint32_t pane, const std::string& text) {
@@ -68,17 +197,31 @@ std::string CMainFrame::PaneText(std::uint32_t pane) const {
     return p && p->text ? p->text->toStdString() : std::string();
 }
 
-void CMainFrame::ApplyMDITabs(bool tabbed) {
+void CMainFrame::ApplyMDITabs() {
+    const bool tabbed = Options().m_bEnableMDITabbed != 0;
     m_pMdi->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
     m_pMdi->setDocumentMode(tabbed);
-    m_pMdi->setTabsClosable(tabbed);
+    // The touch layout has no close button on the tab: a finger misses it.
+    m_pMdi->setTabsClosable(tabbed && !IsLargeFontLayout());
     m_pMdi->setTabsMovable(tabbed);
 }
 
-void CMainFrame::UpdateFrameTitle(const std::string& siteTitle) {
-    std::string title = m_strTitle;
-    if (!siteTitle.empty()) title += " - " + siteTitle;
-    setWindowTitle(QString::fromStdString(title));
+void CMainFrame::UpdateFrameTitle(const std::string& sitePath, const std::string& codification) {
+    m_strTitle = "KESTRANE: ";
+    if (!sitePath.empty()) {
+        m_strTitle += sitePath;
+        if (!codification.empty()) m_strTitle += GetString(33486) + codification;
+    }
+    setWindowTitle(QString::fromStdString(m_strTitle));
+}
+
+void CMainFrame::UpdateFrameTitle(const CKestDoc* doc) {
+    if (!doc) {
+        UpdateFrameTitle(std::string());
+        return;
+    }
+    UpdateFrameTitle(doc->GetPathName(),
+                     doc->m_bCodificationLoaded ? doc->GetCodificationName() : std::string());
 }
 
 bool CMainFrame::TakeEscapeRelease() {
@@ -87,7 +230,142 @@ bool CMainFrame::TakeEscapeRelease() {
     return true;
 }
 
+int CMainFrame::SendMessageBox(const std::string& text, unsigned style) {
+    if (QThread::currentThread() == thread()) return XMessageBox(style, "%s", text.c_str());
+    int answer = 0;
+    QMetaObject::invokeMethod(
+        this, [text, style] { return XMessageBox(style, "%s", text.c_str()); }, Qt::BlockingQueuedConnection,
+        &answer);
+    return answer;
+}
+
+void CMainFrame::PostStatusText(const std::string& text, bool popup) {
+    // The text travels as a copy: the sender's buffer may change before the
+    // interface thread shows it.
+    auto show = [this, text, popup] {
+        setWindowTitle(QString::fromStdString(text));
+        if (popup) ShowInfoMessage(0, "%s", text.c_str());
+    };
+    if (QThread::currentThread() == thread())
+        show();
+    else
+        QMetaObject::invokeMethod(this, std::move(show), Qt::QueuedConnection);
+}
+
+void CMainFrame::PostUpdateCodes(std::uint64_t entityIdentity) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, entityIdentity] {
+            CKestDoc* doc = CurrentDocument();
+            if (!doc) return;
+            // Found again by identity: an observation deleted since the post
+            // is simply not there any more.
+            for (std::size_t i = 0; i < doc->GetViseeCount(); ++i) {
+                CVisee* visee = doc->GetViseeAt(i);
+                if (visee && visee->XEntity::GetIdentity() == entityIdentity) {
+                    if (m_updateCodes) m_updateCodes(*visee);
+                    return;
+                }
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void CMainFrame::ShowInfoMessage(int, const char* format, ...) {
+    char buffer[CInfoDialog::kMaxText + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (!m_pInfo) return;
+    m_pInfo->SetDisplayTime(Options().m_wTempsAffichageInfo);
+    m_pInfo->ShowMessage(buffer);
+}
+
+void CMainFrame::LockPanes(bool lock) {
+    for (XDockablePane* pane : {m_pObjets, m_pPile, m_pProprietes})
+        if (pane) pane->ApplyLock(lock);
+    if (m_pMesure)
+        m_pMesure->setFeatures(lock ? QDockWidget::NoDockWidgetFeatures
+                                    : QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                                          QDockWidget::DockWidgetClosable);
+}
+
+bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
+    const std::uint32_t id = platform::CommandId(wParam);
+    const auto toggle = [](QWidget* pane) {
+        if (pane) pane->setVisible(!pane->isVisible());
+    };
+    switch (id) {
+    case 57600:
+        if (m_onFileNew) m_onFileNew();
+        return true;
+    case 57601:
+        if (m_onFileOpen) m_onFileOpen();
+        return true;
+    case 57603:
+        if (m_onFileSave) m_onFileSave();
+        return true;
+    case 57665:
+        close();
+        return true;
+    case 7254: {
+        XGeneralOptions& o = Options();
+        o.m_bVerouiller = o.m_bVerouiller ? 0 : 1;
+        LockPanes(o.m_bVerouiller != 0);
+        WriteKeyOptions(o);
+        UpdateCommandStates();
+        return true;
+    }
+    case 34305:
+        if (m_pInfo) m_pInfo->Popup();
+        return true;
+    case 1376:
+        platform::ArmRightClick(!platform::IsRightClickArmed());
+        UpdateCommandStates();
+        return true;
+    case 6803:
+        SaveStateForView(nullptr);
+        return true;
+    case 33093:
+        toggle(m_pProprietes);
+        return true;
+    case 33105:
+        toggle(m_pObjets);
+        return true;
+    case 34435:
+        toggle(m_pPile);
+        return true;
+    case 34167:
+        toggle(m_pMesure);
+        return true;
+    case 34173:
+        if (m_pRibbon) m_pRibbon->SetMinimized(!m_pRibbon->IsMinimized());
+        return true;
+    case 34285:
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        show();
+        raise();
+        activateWindow();
+        return true;
+    default:
+        if (id >= 32817 && id <= 32827) {
+            OnApplicationLook(static_cast<int>(id));
+            return true;
+        }
+        return m_routeCommand && m_routeCommand(id);
+    }
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    // Queued reports are lost with the program: the user decides.
+    if (m_isPrintQueueEmpty && !m_isPrintQueueEmpty()) {
+        if (XMessageBoxId(kMbYesNoQuestion, 53470) == kIdNo) {
+            event->ignore();
+            return;
+        }
+        if (m_discardQueuedReports) m_discardQueuedReports();
+    }
     if (m_onClose && !m_onClose()) {
         event->ignore();
         return;

@@ -1,51 +1,165 @@
-// The main window of the program: the MDI area where the views of the site
-// open, and the program's status bar: the message pane (0), where progress
-// and status texts show, and the cursor's X and Y read-outs at the right.
+// The main window of the program: the ribbon, the MDI area where the views
+// of the site open as tabs, the status bar (message pane 0 and the cursor's
+// X and Y read-outs 1050 and 1051), the docking panes, the information
+// popup, and the messages by which worker threads show texts and ask
+// questions.
 //
-// Its title is the program's title followed by the open site's name. Closing
-// it runs the close handler the application gives, which decides.
+// Every view kind keeps its own arrangement of the panes, restored when a
+// view of that kind becomes active. The ribbon shows the categories of the
+// active view's kind, built from the user's current profile. Closing runs
+// the close handler the application gives, which decides.
 #pragma once
 
+#include "platform/gui/Commands.h"
+
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
+class CCategoryProfile;
+class CInfoDialog;
+class CKestDoc;
+class CVisee;
+class QDockWidget;
 class QMdiArea;
+class QMenuBar;
+class XDockablePane;
+class XPaneMesureDialog;
 class XStatusBar;
+struct XGeneralOptions;
+struct XRibbonState;
 
-class CMainFrame : public QMainWindow {
+namespace platform {
+class Ribbon;
+class RibbonButton;
+class RibbonCategory;
+class RibbonPanel;
+} // namespace platform
+
+class CMainFrame : public QMainWindow, public platform::CommandTarget {
 public:
     static constexpr int kResourceId = 128;
     static constexpr std::uint32_t kMessagePane = 0;
     static constexpr std::uint32_t kPaneX = 1050;
     static constexpr std::uint32_t kPaneY = 1051;
+    // Window ids of the panes.
+    static constexpr int kPaneMesure = 7203;
+    static constexpr int kPaneGasTracker = 4890;
+    static constexpr int kPaneObjets = 4803;
+    static constexpr int kPanePile = 898;
+    static constexpr int kPaneProprietes = 34082;
 
     CMainFrame();
+    ~CMainFrame() override;
 
-    // Builds the window from its document string; false when it has none.
+    // Builds the window: ribbon, status bar, panes and popup in that order.
+    // False when any of them cannot be made.
     bool LoadFrame();
     QMdiArea* MdiArea() const { return m_pMdi; }
     XStatusBar* StatusBar() const { return m_pStatusBar; }
+    platform::Ribbon* Ribbon() const { return m_pRibbon; }
+    CInfoDialog* InfoDialog() const { return m_pInfo; }
+    XPaneMesureDialog* MesurePane() const { return m_pMesure; }
+    XDockablePane* ObjetsPane() const { return m_pObjets; }
+    XDockablePane* PilePane() const { return m_pPile; }
+    XDockablePane* ProprietesPane() const { return m_pProprietes; }
+    QDockWidget* GasTrackerPane() const { return m_pGasTracker; }
+    // The panes' window ids in the order they were made.
+    const std::vector<int>& PaneOrder() const { return m_paneOrder; }
+
     void SetPaneText(std::uint32_t pane, const std::string& text);
     // Empty for a pane without text or a pane that does not exist.
     std::string PaneText(std::uint32_t pane) const;
-    // The views as tabs, or as windows inside the area.
-    void ApplyMDITabs(bool tabbed);
-    // The title for the open site, or the program's title alone.
-    void UpdateFrameTitle(const std::string& siteTitle);
+    // The views as tabs, or as windows inside the area, as the options say.
+    void ApplyMDITabs();
+    // "KESTRANE: " alone, or followed by the site's path and, with a
+    // codification loaded, " -- Codification: " and its title.
+    void UpdateFrameTitle(const std::string& sitePath, const std::string& codification = {});
+    // The same for a site (null: none), with its codification when one is loaded.
+    void UpdateFrameTitle(const CKestDoc* doc);
+    const std::string& Title() const { return m_strTitle; }
     // Recorded Escape key releases of the window itself, taken one by one by
     // the progress display.
     bool TakeEscapeRelease();
 
+    // Messages of other threads; from the interface thread they act at once.
+    // A message box (style: the MB_ bits) whose answer the caller waits for.
+    int SendMessageBox(const std::string& text, unsigned style);
+    // A status text (copied now) for the window's text and, with popup, the
+    // information popup too.
+    void PostStatusText(const std::string& text, bool popup);
+    // The coded objects of an observation rebuilt on the interface thread;
+    // nothing when the observation has left the site meanwhile.
+    void PostUpdateCodes(std::uint64_t entityIdentity);
+    // Formats into the popup and shows it (never fails).
+    void ShowInfoMessage(int, const char* format, ...) __attribute__((format(printf, 3, 4)));
+
+    // The interface lock: grippers off, palettes and properties pane neither
+    // closed nor floated.
+    void LockPanes(bool lock);
+
+    // Pane layouts per view kind.
+    static std::string LayoutNameOf(const std::string& viewClass, bool instrumentConnected);
+    void OnViewActivated(QWidget* view);
+    void SaveStateForView(QWidget* view);
+    // The redraw flag: false while a view switch freezes the window's drawing.
+    bool IsRedrawOn() const { return m_bRedraw; }
+    void SetRedraw(bool on);
+
+    // Ribbon.
+    bool CreateRibbonBar();
+    void RebuildRibbon();
+    void UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideContext, int viewMode);
+    platform::RibbonButton* AddRibbonButton(const CCategoryProfile* profile, platform::RibbonPanel* panel,
+                                            std::uint32_t commandId);
+    platform::RibbonButton* AddRibbonSubItem(const CCategoryProfile* profile, platform::RibbonButton* parent,
+                                             std::uint32_t commandId);
+    platform::RibbonCategory* ShowContextCategory(std::int32_t nameId, const std::string& contextName,
+                                                  std::uint32_t contextId, std::uint32_t colour,
+                                                  const CCategoryProfile* profile, bool reuse);
+    void ActivateContextCategory(std::uint32_t contextId);
+    void HideContextCategories();
+    void ShowCategory(int index, bool activate);
+    void SaveViewCategory(bool force);
+    // The same for a given view (the view being left).
+    void SaveViewCategoryOf(QWidget* view, bool force);
+    // Whether leaving a view saves its layout (".\Initialisation\Affichage\AutoSaveBureau").
+    bool AutoSaveLayouts() const;
+    void RestoreViewCategory();
+    void ReplaceViewCategory(int index, const std::string& viewClass);
+    // The ribbon index of a permanent category (by its name id), -1 when not built.
+    int CategoryIndex(std::int32_t categoryId) const;
+    int LastPermanentCategory() const { return m_nLastPermanentCategory; }
+    // The look of the program (32817 to 32827).
+    void OnApplicationLook(int look);
+
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
     std::function<bool()> m_onClose;
     // The File menu's commands, given by the application; Quit closes the
     // window. The actions are named ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE
-    // and ID_APP_EXIT.
+    // and ID_APP_EXIT; the ribbon's Nouveau, Ouvrir and Enregistrer run them.
     std::function<void()> m_onFileNew;
     std::function<void()> m_onFileOpen;
     std::function<void()> m_onFileSave;
+    // The print queue of the reports: whether it is empty, and discarding
+    // what waits. Without them the queue counts as empty.
+    std::function<bool()> m_isPrintQueueEmpty;
+    std::function<void()> m_discardQueuedReports;
+    // Rebuilds an observation's coded objects (the observation's own routine).
+    std::function<void(CVisee&)> m_updateCodes;
+    // What the ribbon needs of the site's links beside the document and the
+    // view (threads running, protocols); without it no link runs.
+    std::function<void(CKestDoc*, XRibbonState&)> m_linkState;
+    // Commands other windows handle (the active view first): true when handled.
+    std::function<bool(std::uint32_t)> m_routeCommand;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,8 +167,45 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct ViewContext {
+        std::string viewClass;
+        int category = -1;
+    };
+
+    XGeneralOptions& Options() const;
+    CKestDoc* CurrentDocument() const;
+    QWidget* ActiveView() const;
+    bool CreatePanes();
+    bool CreateStatusBar();
+    void BuildFileMenu();
+    void BuildApplicationMenu();
+    void BuildTabRow();
+    int BuildFichierCategory();
+    int BuildMenuCategory();
+    int BuildEmptyCategory(std::int32_t categoryId);
+    int GetOrAddCategory(std::int32_t categoryId);
+    void LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const;
+    QImage PanelImages() const;
+    bool IsContextCategory(int index) const;
+    bool InstrumentConnected() const;
+    void UpdateCommandStates();
+
     QMdiArea* m_pMdi = nullptr;
+    QMenuBar* m_pMenuBar = nullptr;
     XStatusBar* m_pStatusBar = nullptr;
+    platform::Ribbon* m_pRibbon = nullptr;
+    XPaneMesureDialog* m_pMesure = nullptr;
+    QDockWidget* m_pGasTracker = nullptr;
+    CInfoDialog* m_pInfo = nullptr;
+    XDockablePane* m_pObjets = nullptr;
+    XDockablePane* m_pPile = nullptr;
+    XDockablePane* m_pProprietes = nullptr;
+    std::vector<int> m_paneOrder;
+    QPointer<QMdiSubWindow> m_pLastChild;
     std::string m_strTitle;
     int m_nEscapes = 0;
+    bool m_bRedraw = true;
+    std::map<std::int32_t, int> m_categoryIndex;
+    int m_nLastPermanentCategory = -1;
+    std::vector<ViewContext> m_arViewContexts;
 };

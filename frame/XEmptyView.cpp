@@ -27,6 +27,16 @@ XEmptyView::XEmptyView(std::string viewClass, const std::string& caption, CKestD
     setMinimumSize(320, 200);
 }
 
+int XEmptyView::KindOf(const std::string& viewClass) {
+    static const std::pair<const char*, int> kinds[] = {
+        {"CCalculView", 518},   {"CCarnetView", 519}, {"CCodeView", 520}, {"CDwgViewer", 523},
+        {"CDgnViewer", 523},    {"CMetresView", 539}, {"CPadView", 541},  {"CStationView", 548},
+        {"CTantiemeView", 552}, {"CVerifView", 554}};
+    for (const auto& [name, kind] : kinds)
+        if (viewClass == name) return kind;
+    return 0;
+}
+
 QString XEmptyView::SummaryText() const {
     if (!m_pDoc) return {};
     // The table text is a translation: its markers are replaced, never

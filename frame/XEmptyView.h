@@ -3,6 +3,8 @@
 // and its frame work and the user sees which site is open.
 #pragma once
 
+#include "platform/gui/FrameView.h"
+
 #include <QWidget>
 
 #include <string>
@@ -11,10 +13,14 @@ class CKestDoc;
 
 class QLabel;
 
-class XEmptyView : public QWidget {
+class XEmptyView : public QWidget, public platform::FrameView {
 public:
     XEmptyView(std::string viewClass, const std::string& caption, CKestDoc* doc);
     const std::string& ViewClass() const { return m_strViewClass; }
+    std::string ViewClassName() const override { return m_strViewClass; }
+    // The kind the view of that class reports to the ribbon.
+    int ViewKind() const override { return KindOf(m_strViewClass); }
+    static int KindOf(const std::string& viewClass);
     CKestDoc* GetDocument() const { return m_pDoc; }
     // The counts of the site's observations and stations, as shown.
     QString SummaryText() const;

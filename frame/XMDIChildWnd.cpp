@@ -1,9 +1,53 @@
 #include "frame/XMDIChildWnd.h"
 
+#include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
+#include "settings/XGeneralOptions.h"
+
+#include <QPointer>
 
 bool XMDIChildWnd::s_bActivationSuppressed = false;
 
 XMDIChildWnd::XMDIChildWnd(const XDocTemplate* docTemplate) : m_pTemplate(docTemplate) {
     setWindowTitle(QString::fromStdString(docTemplate->GetDocString(1)));
+}
+
+void XMDIChildWnd::OnMDIActivate(CMainFrame& frame, QMdiSubWindow* activated, QMdiSubWindow* deactivated) {
+    // Every child of the area takes part, the report frames too.
+    QMdiSubWindow* from = deactivated;
+    QMdiSubWindow* to = activated;
+    if (from && to) frame.SetRedraw(false);
+    // Leaving a view for another one: its layout, when asked, and its
+    // category. The last window closing does neither.
+    if (from && activated && !s_bActivationSuppressed && from->widget()) {
+        if (frame.AutoSaveLayouts()) frame.SaveStateForView(from->widget());
+        frame.SaveViewCategoryOf(from->widget(), false);
+    }
+    if (!to || s_bActivationSuppressed || !to->widget()) {
+        if (!to) frame.SetRedraw(true);
+        return;
+    }
+    QWidget* view = to->widget();
+    view->setUpdatesEnabled(false);
+    QPointer<QWidget> guard(view);
+    QPointer<CMainFrame> frameGuard(&frame);
+    QMetaObject::invokeMethod(
+        &frame,
+        [guard, frameGuard] {
+            if (frameGuard && guard)
+                ActivateView(*frameGuard, guard);
+            else if (frameGuard)
+                frameGuard->SetRedraw(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void XMDIChildWnd::ActivateView(CMainFrame& frame, QWidget* view) {
+    s_bActivationSuppressed = true;
+    frame.SetRedraw(false);
+    frame.OnViewActivated(view);
+    view->setUpdatesEnabled(true);
+    s_bActivationSuppressed = false;
+    frame.SetRedraw(true);
+    frame.update();
 }

@@ -144,7 +144,10 @@ CCategoryProfile* CUserProfile::GetCategory(std::int32_t categoryId) const {
     return nullptr;
 }
 
-CUserProfileDictionary::CUserProfileDictionary() : m_pCurrentProfile(&m_defaultProfile) {}
+CUserProfileDictionary::CUserProfileDictionary() : m_pCurrentProfile(&m_defaultProfile) {
+    // The default profile serves from the start, before any file is read.
+    RegisterAllCategories(m_defaultProfile);
+}
 
 CUserProfileDictionary& GetUserProfiles() {
     static CUserProfileDictionary dictionary;
@@ -227,6 +230,8 @@ bool CUserProfileDictionary::Save(const std::filesystem::path& folder) const {
                      file.string().c_str());
         return false;
     }
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     if (!platform::WriteFileReplacing(file, WriteBytes())) {
         std::fprintf(stderr, "kestrane: impossible d'écrire %s\n", file.string().c_str());
         return false;

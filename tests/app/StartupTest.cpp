@@ -40,7 +40,7 @@ TEST_P(StartupOpenTest, BackEndAndSiteFromTheCommandLine) {
     if (c.opens) {
         ASSERT_NE(app.GetCurrentDocument(), nullptr);
         EXPECT_EQ(app.GetCurrentDocument()->GetPathName(), m_site);
-        EXPECT_EQ(app.m_pRuntime->MainFrame()->windowTitle().toStdString(), "Application Quorvane - x.kst");
+        EXPECT_EQ(app.m_pRuntime->MainFrame()->windowTitle().toStdString(), "KESTRANE: " + m_site);
     } else {
         EXPECT_EQ(app.GetCurrentDocument(), nullptr);
     }

@@ -63,7 +63,7 @@ TEST_P(StartupSiteTest, TheCommandLineSiteOpensThroughTheDocumentsOwnReading) {
     if (!c.opens) {
         EXPECT_EQ(doc, nullptr);
         EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 0);
-        EXPECT_EQ(frame->windowTitle().toStdString(), "Application Quorvane");
+        EXPECT_EQ(frame->windowTitle().toStdString(), "KESTRANE: ");
         app.ExitInstance();
         return;
     }
@@ -73,7 +73,7 @@ TEST_P(StartupSiteTest, TheCommandLineSiteOpensThroughTheDocumentsOwnReading) {
     EXPECT_EQ(doc->m_arrVisees.GetCount(), c.visees);
     EXPECT_EQ(doc->m_arrStations.GetCount(), c.stations);
     EXPECT_FALSE(doc->m_bDataModified) << "a site just opened has nothing to save";
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Application Quorvane - Chantier.kst");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "KESTRANE: " + file.string());
     // The field book's page, in a tab, with what the site holds.
     EXPECT_EQ(frame->MdiArea()->viewMode(), QMdiArea::TabbedView);
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
@@ -276,7 +276,7 @@ TEST_F(StartupTest, FileMenuCreatesSavesAndOpensSites) {
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(doc->m_arrStations.GetCount(), 1);
     EXPECT_EQ(doc->m_arrStations[0]->m_strNumSt, "S9");
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Application Quorvane - Neuf.kst");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "KESTRANE: " + created.string());
     EXPECT_TRUE(m_messages.empty()) << m_messages.front();
 
     run("ID_APP_EXIT");

@@ -1,0 +1,66 @@
+#include "frame/CInfoDialog.h"
+
+#include "platform/gui/Controls.h"
+#include "platform/text/Text.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QMouseEvent>
+
+CInfoDialog::CInfoDialog(QWidget* frame) : GDialog(kTemplateId, frame), m_pFrame(frame) {
+    // A tool window of the frame: it never takes the focus from the view.
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Hide(); });
+}
+
+bool CInfoDialog::OnInitDialog() {
+    if (!GDialog::OnInitDialog()) return false;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(28);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif, QFont::PreferQuality);
+    if (QWidget* text = GetDlgItem(kTextId)) text->setFont(font);
+    return true;
+}
+
+QString CInfoDialog::Text() const {
+    QWidget* text = GetDlgItem(kTextId);
+    return text ? platform::ControlText(text) : QString();
+}
+
+void CInfoDialog::ShowMessage(const std::string& text) {
+    std::string shown = text;
+    if (shown.size() > kMaxText) {
+        // Cut at a character boundary of the UTF-8 text.
+        std::size_t cut = kMaxText;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown.resize(cut);
+    }
+    if (QWidget* control = GetDlgItem(kTextId))
+        platform::SetControlText(control, QString::fromStdString(shown));
+    Popup();
+}
+
+void CInfoDialog::Popup() {
+    m_timer.stop();
+    if (m_nSeconds > 0) m_timer.start(m_nSeconds * 1000);
+    const int frameWidth = m_pFrame ? m_pFrame->width() : 0;
+    const QSize own = size();
+    // Halves with the remainder dropped, at the top of the screen.
+    move(frameWidth / 2 - own.width() / 2, 0);
+    show();
+    raise();
+}
+
+void CInfoDialog::Hide() {
+    m_timer.stop();
+    hide();
+}
+
+void CInfoDialog::mousePressEvent(QMouseEvent* event) {
+    Hide();
+    event->accept();
+}

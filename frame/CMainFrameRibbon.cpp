@@ -1,0 +1,517 @@
+// The main window's ribbon: its bar, the categories built from the current
+// profile, which of them the active view shows, the context categories of
+// the drawing tools and the category each view had last.
+#include "frame/CMainFrame.h"
+
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "frame/XDockablePane.h"
+#include "frame/XPaneMesureDialog.h"
+#include "frame/ribbon/CUserProfileDictionary.h"
+#include "frame/ribbon/RibbonCategoryRules.h"
+#include "frame/ribbon/RibbonIds.h"
+#include "frame/ribbon/RibbonTooltip.h"
+#include "platform/gui/FrameView.h"
+#include "platform/gui/Ribbon.h"
+#include "platform/system/CommandCancel.h"
+#include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
+#include "ui/controls/BitmapRegistry.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr QSize kSmallImage(16, 16);
+constexpr QSize kLargeImage(32, 32);
+
+QString Text(std::uint32_t id) {
+    return QString::fromStdString(GetString(id));
+}
+
+CUserProfile& CurrentProfile() {
+    CUserProfileDictionary& d = GetUserProfiles();
+    return d.m_pCurrentProfile ? *d.m_pCurrentProfile : d.m_defaultProfile;
+}
+
+std::string ViewClassOf(const QWidget* view) {
+    const auto* v = dynamic_cast<const platform::FrameView*>(view);
+    return v ? v->ViewClassName() : std::string();
+}
+
+void SetTooltip(platform::RibbonButton* button, std::uint32_t commandId) {
+    if (commandId == 0 || commandId == 0xFFFFFFFF || commandId == 0xFFFFFFFE) return;
+    const auto [description, tooltip] = SplitCommandText(GetString(commandId));
+    button->SetTooltipInfo(QString::fromStdString(description), QString::fromStdString(tooltip));
+}
+
+// A tab-row element or one of its menu's entries: a button without image.
+platform::RibbonButton* PlainButton(std::uint32_t commandId, std::uint32_t textId,
+                                    std::uint32_t tooltipId = 0) {
+    auto* b = new platform::RibbonButton(commandId, Text(textId), -1, -1);
+    if (tooltipId) b->SetTooltipInfo(QString(), Text(tooltipId));
+    return b;
+}
+
+// The permanent categories after Menu and Fichier, in the build order.
+constexpr std::int32_t kViewCategories[] = {ribbon::kCatCarnet,       ribbon::kCatImplantationCarnet,
+                                            ribbon::kCatStation,      ribbon::kCatCalculs,
+                                            ribbon::kCatTantieme,     ribbon::kCatResultats,
+                                            ribbon::kCatCodification, ribbon::kCatDessin,
+                                            ribbon::kCatObjets,       ribbon::kCatOutils};
+constexpr std::int32_t kDrawingCategories[] = {
+    ribbon::kCatBrindel,      ribbon::kCatAppareil, ribbon::kCatImplantationDessin, ribbon::kCatOrientation,
+    ribbon::kCatLocalisation, ribbon::kCatSondeur,  ribbon::kCatDetection};
+
+} // namespace
+
+bool CMainFrame::CreateRibbonBar() {
+    // The File menu of the first main window stays above the ribbon.
+    auto* top = new QWidget(this);
+    auto* column = new QVBoxLayout(top);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_pMenuBar = new QMenuBar(top);
+    column->addWidget(m_pMenuBar);
+    m_pRibbon = new platform::Ribbon(top);
+    column->addWidget(m_pRibbon);
+    setMenuWidget(top);
+    BuildFileMenu();
+    BuildApplicationMenu();
+    if (Options().m_bQuickToolbarActive != 0) {
+        const std::pair<std::uint32_t, std::uint32_t> quick[] = {
+            {57600, 55166}, {57601, 55167}, {57603, 55170}, {57664, 55219}, {57666, 55162}};
+        for (const auto& [command, text] : quick)
+            m_pRibbon->AddQuickAccess(PlainButton(command, text));
+    }
+    BuildTabRow();
+    return true;
+}
+
+void CMainFrame::BuildApplicationMenu() {
+    QToolButton* button = m_pRibbon->ApplicationButton();
+    button->setText(QStringLiteral("K"));
+    button->setToolTip(Text(33493) + QStringLiteral("\n") + Text(33494));
+    QMenu* menu = m_pRibbon->ApplicationMenu();
+    menu->clear();
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatMenuPrincipal);
+    QImage small, large;
+    if (profile) LoadCategoryImages(*profile, small, large);
+    const auto add = [&](QMenu* into, std::uint32_t command) -> QMenu* {
+        const CButtonProfile* b = profile ? profile->FindButton(command) : nullptr;
+        if (!b) return nullptr;
+        QAction* action = into->addAction(Text(static_cast<std::uint32_t>(b->m_nTextId)));
+        action->setObjectName(QString::number(command));
+        const int side = small.height();
+        if (side > 0 && b->m_nSmallImage >= 0 && (b->m_nSmallImage + 1) * side <= small.width())
+            action->setIcon(QIcon(QPixmap::fromImage(small.copy(b->m_nSmallImage * side, 0, side, side))));
+        connect(action, &QAction::triggered, this, [this, command] {
+            OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr);
+        });
+        return into;
+    };
+    // A button whose sub-items open from it: it becomes a sub-menu.
+    const auto addMenu = [&](std::uint32_t command) -> QMenu* {
+        const CButtonProfile* b = profile ? profile->FindButton(command) : nullptr;
+        if (!b) return nullptr;
+        QMenu* sub = menu->addMenu(Text(static_cast<std::uint32_t>(b->m_nTextId)));
+        sub->setObjectName(QString::number(command));
+        return sub;
+    };
+    for (std::uint32_t c : {57600u, 57601u, 6081u, 6117u, 57603u, 57604u})
+        add(menu, c);
+    menu->addSeparator();
+    add(menu, 34053);
+    menu->addSeparator();
+    XAppServices* app = GetAppServices();
+    if (app && !app->GetOperatorNames().empty() && add(menu, 6539)) menu->addSeparator();
+    if (QMenu* help = addMenu(34862)) {
+        for (std::uint32_t c : {57666u, 34305u, 57664u})
+            add(help, c);
+        help->addSeparator();
+        for (std::uint32_t c : {34665u, 34862u})
+            add(help, c);
+        help->addSeparator();
+        for (std::uint32_t c : {6803u, 7254u})
+            add(help, c);
+    }
+    if (QMenu* print = addMenu(57607)) {
+        print->addSection(Text(33497));
+        for (std::uint32_t c : {6085u, 6098u, 6159u, 6086u, 6088u, 6087u, 6090u})
+            add(print, c);
+        print->addSeparator();
+        for (std::uint32_t c : {6089u, 57606u})
+            add(print, c);
+    }
+    // The bottom row of the menu: the links, the options and leaving.
+    menu->addSeparator();
+    const std::pair<std::uint32_t, std::uint32_t> bottom[] = {{6183, 1668},   {32943, 4252}, {6772, 54864},
+                                                              {34220, 58991}, {6096, 33498}, {57665, 33499}};
+    for (const auto& [command, text] : bottom) {
+        QAction* action = menu->addAction(Text(text));
+        action->setObjectName(QString::number(command));
+        connect(action, &QAction::triggered, this, [this, command = command] {
+            OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr);
+        });
+    }
+}
+
+void CMainFrame::BuildTabRow() {
+    auto* help = PlainButton(57669, 26457, 26456);
+    m_pRibbon->AddTabElement(help);
+    if (Options().m_bClicDroitLogiciel != 0) m_pRibbon->AddTabElement(PlainButton(1376, 57749, 57750));
+    m_pRibbon->AddTabElement(PlainButton(34173, 58817, 58816));
+    auto* windows = PlainButton(32947, 33490, 33491);
+    windows->SetTooltipInfo(Text(33492), Text(33491));
+    windows->SetDefaultCommand(false);
+    const std::pair<std::uint32_t, std::uint32_t> entries[] = {
+        {59393, 55211}, {33093, 33502}, {33105, 33550}, {34435, 57798}, {34167, 33500}, {0, 0},
+        {34305, 57747}, {57670, 55162}, {57669, 26456}, {0, 0},         {57664, 55219}, {34838, 26000},
+        {0, 0},         {34665, 25146}, {0, 0},         {6803, 55212},  {7254, 33488}};
+    for (const auto& [command, text] : entries) {
+        if (command == 0)
+            windows->AddSubSeparator();
+        else
+            windows->AddSubItem(PlainButton(command, text));
+    }
+    m_pRibbon->AddTabElement(windows);
+}
+
+void CMainFrame::LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const {
+    small = large = QImage();
+    const int n = profile.GetMaxImage() + 1;
+    BitmapRegistry* icons = BitmapRegistry::getInstance();
+    if (n < 1 || !icons) return;
+    std::vector<int> smallIds(static_cast<std::size_t>(n), -1), largeIds(static_cast<std::size_t>(n), -1);
+    for (const auto& b : profile.m_arButtons) {
+        if (b->m_nIconId < 0) continue;
+        if (b->m_nLargeImage >= 0) largeIds[static_cast<std::size_t>(b->m_nLargeImage)] = b->m_nIconId;
+        if (b->m_nSmallImage >= 0) smallIds[static_cast<std::size_t>(b->m_nSmallImage)] = b->m_nIconId;
+    }
+    const std::string id = std::to_string(profile.m_nCategoryId);
+    const double factor = m_pRibbon ? m_pRibbon->ScreenFactor() : 1.0;
+    large = platform::Ribbon::ScaleStrip(
+        QImage(QString::fromStdString(icons->getRibbonImage(id + "#L", largeIds, kLargeImage))), factor);
+    small = platform::Ribbon::ScaleStrip(
+        QImage(QString::fromStdString(icons->getRibbonImage(id + "#S", smallIds, kSmallImage))), factor);
+}
+
+int CMainFrame::CategoryIndex(std::int32_t categoryId) const {
+    auto it = m_categoryIndex.find(categoryId);
+    return it == m_categoryIndex.end() ? -1 : it->second;
+}
+
+int CMainFrame::GetOrAddCategory(std::int32_t categoryId) {
+    const QString name = Text(static_cast<std::uint32_t>(categoryId));
+    int index = CategoryIndex(categoryId);
+    if (platform::RibbonCategory* existing = m_pRibbon->Category(index)) {
+        existing->SetName(name);
+        existing->RemoveAllPanels();
+        if (const CCategoryProfile* p = CurrentProfile().GetCategory(categoryId); p && p->HasIcons()) {
+            QImage small, large;
+            LoadCategoryImages(*p, small, large);
+            existing->SetImages(small, large);
+        }
+        return index;
+    }
+    QImage small, large;
+    if (const CCategoryProfile* p = CurrentProfile().GetCategory(categoryId); p && p->HasIcons())
+        LoadCategoryImages(*p, small, large);
+    index = m_pRibbon->AddCategory(name, small, large);
+    m_categoryIndex[categoryId] = index;
+    return index;
+}
+
+platform::RibbonButton* CMainFrame::AddRibbonButton(const CCategoryProfile* profile,
+                                                    platform::RibbonPanel* panel, std::uint32_t commandId) {
+    const CButtonProfile* b = profile ? profile->FindButton(commandId) : nullptr;
+    if (!b || !panel) return nullptr;
+    auto* button = new platform::RibbonButton(commandId, Text(static_cast<std::uint32_t>(b->m_nTextId)),
+                                              b->m_nSmallImage, b->m_nLargeImage);
+    SetTooltip(button, commandId);
+    panel->Add(button);
+    button->ApplyImages(dynamic_cast<platform::RibbonCategory*>(panel->parentWidget()));
+    return button;
+}
+
+platform::RibbonButton* CMainFrame::AddRibbonSubItem(const CCategoryProfile* profile,
+                                                     platform::RibbonButton* parent,
+                                                     std::uint32_t commandId) {
+    const CButtonProfile* b = profile ? profile->FindButton(commandId) : nullptr;
+    if (!b || !parent) return nullptr;
+    auto* item = new platform::RibbonButton(commandId, Text(static_cast<std::uint32_t>(b->m_nTextId)),
+                                            b->m_nSmallImage, b->m_nLargeImage);
+    SetTooltip(item, commandId);
+    QWidget* owner = parent->parentWidget();
+    item->ApplyImages(owner ? dynamic_cast<platform::RibbonCategory*>(owner->parentWidget()) : nullptr);
+    parent->AddSubItem(item);
+    return item;
+}
+
+int CMainFrame::BuildFichierCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatFichier);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(ribbon::kCatFichier);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    platform::RibbonPanel* panel = category->AddPanel(Text(33533), 8);
+    panel->SetKeys(QStringLiteral("fi"));
+    for (std::uint32_t c : {57600u, 57601u})
+        if (platform::RibbonButton* b = AddRibbonButton(profile, panel, c)) b->SetAlwaysLarge(true);
+    if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    for (platform::RibbonPanel* p : category->Panels())
+        for (platform::RibbonButton* b : p->Buttons())
+            b->ApplyImages(category);
+    return index;
+}
+
+int CMainFrame::BuildMenuCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatMenu);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(ribbon::kCatMenu);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    platform::RibbonPanel* panel = category->AddPanel(Text(33505), 8);
+    panel->SetKeys(QStringLiteral("do"));
+    for (std::uint32_t c : {1348u, 1349u, 56427u, 56426u, 56428u, 6065u, 6452u, 4894u})
+        if (platform::RibbonButton* b = AddRibbonButton(profile, panel, c)) {
+            b->SetAlwaysLarge(true);
+            b->ApplyImages(category);
+        }
+    if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    return index;
+}
+
+int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
+    // The panels of these categories belong to their views and tools.
+    if (!CurrentProfile().FindCategory(categoryId)) return -1;
+    return GetOrAddCategory(categoryId);
+}
+
+void CMainFrame::RebuildRibbon() {
+    if (!m_pRibbon) return;
+    CKestDoc* doc = CurrentDocument();
+    XAppServices* app = GetAppServices();
+    const bool dgn = app && !app->IsDwgMode();
+    std::map<std::int32_t, int> built;
+    // Menu and Fichier are built before any site too, so that they keep the
+    // first places; which of them shows follows the site.
+    built[ribbon::kCatMenu] = BuildMenuCategory();
+    built[ribbon::kCatFichier] = BuildFichierCategory();
+    for (std::int32_t id : kViewCategories)
+        built[id] = BuildEmptyCategory(id);
+    if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
+    for (std::int32_t id : kDrawingCategories)
+        built[id] = BuildEmptyCategory(id);
+    m_nLastPermanentCategory = -1;
+    for (std::int32_t id :
+         {ribbon::kCatOutils, ribbon::kCatLorvex, ribbon::kCatBrindel, ribbon::kCatDetection})
+        if (auto it = built.find(id); it != built.end() && it->second >= 0)
+            m_nLastPermanentCategory = it->second;
+    // A category the profile hides now goes from the ribbon; those after it
+    // move down by one.
+    std::vector<int> gone;
+    for (auto it = m_categoryIndex.begin(); it != m_categoryIndex.end();) {
+        auto b = built.find(it->first);
+        if (b != built.end() && b->second < 0 && it->second >= 0) {
+            gone.push_back(it->second);
+            it = m_categoryIndex.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::sort(gone.rbegin(), gone.rend());
+    for (int index : gone) {
+        m_pRibbon->RemoveCategory(index);
+        for (auto& [id, i] : m_categoryIndex)
+            if (i > index) --i;
+        if (m_nLastPermanentCategory > index) --m_nLastPermanentCategory;
+        for (ViewContext& v : m_arViewContexts)
+            if (v.category > index) --v.category;
+    }
+    UpdateRibbonCategories(doc, 0, true, 0);
+}
+
+bool CMainFrame::IsContextCategory(int index) const {
+    const platform::RibbonCategory* c = m_pRibbon ? m_pRibbon->Category(index) : nullptr;
+    return c && c->IsContext();
+}
+
+bool CMainFrame::InstrumentConnected() const {
+    XRibbonState state;
+    CKestDoc* doc = CurrentDocument();
+    state.hasDocument = doc != nullptr;
+    if (doc && m_linkState) m_linkState(doc, state);
+    return state.linkRunning;
+}
+
+void CMainFrame::UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideContext, int viewMode) {
+    if (!m_pRibbon) return;
+    XRibbonState state;
+    state.hasDocument = doc != nullptr;
+    state.hasPath = doc && !doc->GetPathName().empty();
+    state.viewKind = viewKind;
+    state.viewMode = viewMode;
+    XAppServices* app = GetAppServices();
+    state.dgnMode = app && !app->IsDwgMode();
+    if (doc) {
+        state.linkProtocol = doc->m_linkInstrument.m_nProtocole;
+        state.detectorFamily = doc->m_linkDetecteur.m_nFamille;
+        if (m_linkState) m_linkState(doc, state);
+    }
+    for (const auto& [id, index] : m_categoryIndex)
+        m_pRibbon->ShowCategory(index, IsCategoryShown(id, state));
+    const int implantation = CategoryIndex(ribbon::kCatImplantationDessin);
+    const int orientation = CategoryIndex(ribbon::kCatOrientation);
+    if (!hideContext && (viewMode == 5 || viewMode == 4)) {
+        // Only where the link measures: its category may be hidden above.
+        const int field = viewMode == 5 ? implantation : orientation;
+        if (m_pRibbon->IsCategoryVisible(field)) ShowCategory(field, true);
+    } else {
+        RestoreViewCategory();
+    }
+    // The measurement pane follows the tablet layout when it is asked to.
+    if (Options().m_wMesurePaneMode != 0 && m_pMesure) {
+        const bool withoutPane =
+            (doc && (doc->m_linkInstrument.m_nFamille == 0 || doc->m_linkInstrument.m_nFamille == 18) &&
+             (state.linkProtocol == kProtocolLogiciel || state.linkProtocol == kProtocolSocket));
+        m_pMesure->setVisible(viewKind == ribbon::kViewDessin3 && doc && state.linkRunning && !withoutPane);
+    }
+    if (!doc) {
+        for (QWidget* pane : {static_cast<QWidget*>(m_pObjets), static_cast<QWidget*>(m_pPile),
+                              static_cast<QWidget*>(m_pProprietes)})
+            if (pane) pane->hide();
+        ShowCategory(CategoryIndex(ribbon::kCatFichier), true);
+    }
+    m_pRibbon->update();
+    LockPanes(Options().m_bVerouiller != 0);
+    UpdateCommandStates();
+}
+
+void CMainFrame::ShowCategory(int index, bool activate) {
+    if (!m_pRibbon || !m_pRibbon->Category(index)) return;
+    m_pRibbon->ShowCategory(index, true);
+    if (activate && !m_pRibbon->IsMinimized()) m_pRibbon->SetActiveCategory(index);
+}
+
+platform::RibbonCategory* CMainFrame::ShowContextCategory(std::int32_t nameId, const std::string& contextName,
+                                                          std::uint32_t contextId, std::uint32_t colour,
+                                                          const CCategoryProfile* profile, bool reuse) {
+    if (!m_pRibbon) return nullptr;
+    int index = m_pRibbon->FindContext(contextId);
+    if (index < 0) {
+        if (!profile) profile = CurrentProfile().GetCategory(nameId);
+        QImage small, large;
+        if (profile && profile->HasIcons()) LoadCategoryImages(*profile, small, large);
+        // Colours come as the system gives them: red in the low byte.
+        const QColor c(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                       static_cast<int>((colour >> 16) & 0xFF));
+        index =
+            m_pRibbon->AddContextCategory(Text(static_cast<std::uint32_t>(nameId)),
+                                          QString::fromStdString(contextName), contextId, c, small, large);
+        m_pRibbon->Category(index)->SetData(contextId);
+    } else if (index == m_pRibbon->ActiveCategory() && !reuse) {
+        // Asked again while it shows: the tool's command ends.
+        throw platform::CommandCancel();
+    }
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->SetName(Text(static_cast<std::uint32_t>(nameId)));
+    category->RemoveAllPanels();
+    return category;
+}
+
+void CMainFrame::ActivateContextCategory(std::uint32_t contextId) {
+    if (!m_pRibbon) return;
+    SaveViewCategory(false);
+    const bool hidden = m_pRibbon->HideAllContextCategories();
+    if (contextId == 0 && !hidden) return;
+    if (contextId != 0) {
+        m_pRibbon->ShowContextCategories(contextId);
+        m_pRibbon->SetActiveCategory(m_pRibbon->FindContext(contextId));
+    }
+    m_pRibbon->update();
+}
+
+void CMainFrame::HideContextCategories() {
+    if (m_pRibbon && m_pRibbon->HideAllContextCategories()) RestoreViewCategory();
+}
+
+void CMainFrame::SaveViewCategory(bool force) {
+    SaveViewCategoryOf(ActiveView(), force);
+}
+
+void CMainFrame::SaveViewCategoryOf(QWidget* view, bool force) {
+    if (!m_pRibbon || !CurrentDocument() || !view) return;
+    const int active = m_pRibbon->ActiveCategory();
+    if (active < 0 || (IsContextCategory(active) && !force) || active > m_nLastPermanentCategory) return;
+    const std::string viewClass = ViewClassOf(view);
+    for (ViewContext& v : m_arViewContexts)
+        if (v.viewClass == viewClass) {
+            v.category = active;
+            return;
+        }
+    m_arViewContexts.push_back({viewClass, active});
+}
+
+void CMainFrame::RestoreViewCategory() {
+    QWidget* view = ActiveView();
+    if (!m_pRibbon || !view) return;
+    const std::string viewClass = ViewClassOf(view);
+    int remembered = -1;
+    for (const ViewContext& v : m_arViewContexts)
+        if (v.viewClass == viewClass) remembered = v.category;
+    CKestDoc* doc = CurrentDocument();
+    const bool hasPath = doc && !doc->GetPathName().empty();
+    const int count = m_pRibbon->CategoryCount();
+    if (remembered >= 0 && remembered < count) {
+        int k = hasPath ? 1 : 0;
+        for (int i = 0; i < count; ++i) {
+            if (!m_pRibbon->IsCategoryVisible(i)) continue;
+            --k;
+            if (i >= remembered && k <= 0) {
+                ShowCategory(i, true);
+                return;
+            }
+        }
+    }
+    // Without a memory: the first visible category, or with a saved site the
+    // second (the first is Menu).
+    int seen = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!m_pRibbon->IsCategoryVisible(i) || IsContextCategory(i)) continue;
+        if (++seen == (hasPath ? 2 : 1)) {
+            ShowCategory(i, true);
+            return;
+        }
+    }
+    for (int i = 0; i < count; ++i)
+        if (m_pRibbon->IsCategoryVisible(i) && !IsContextCategory(i)) {
+            ShowCategory(i, true);
+            return;
+        }
+}
+
+void CMainFrame::ReplaceViewCategory(int index, const std::string& viewClass) {
+    if (!m_pRibbon) return;
+    int replacement = -1;
+    for (int i = m_pRibbon->CategoryCount() - 1; i >= 0 && replacement < 0; --i)
+        if (i != index && m_pRibbon->IsCategoryVisible(i)) replacement = i;
+    for (ViewContext& v : m_arViewContexts)
+        if (v.viewClass == viewClass && v.category == index) v.category = replacement;
+}
+
+void CMainFrame::OnApplicationLook(int look) {
+    Options().m_nApparence = look;
+    setPalette(platform::Ribbon::PaletteForLook(look));
+    update();
+}
+
+void CMainFrame::UpdateCommandStates() {
+    if (!m_pRibbon) return;
+    if (platform::RibbonButton* b = m_pRibbon->FindByCommand(1376))
+        b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
+}

@@ -1,0 +1,14 @@
+// The frame tests build windows: the Qt application exists before the first
+// test, off screen when the program is run by hand too, and speaks French.
+#include "tests/ui/UiTestApp.h"
+#include "ui/QtTranslations.h"
+
+#include <cstdlib>
+
+namespace kst::test {
+void PrepareTestProgram(int&, char**) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureApplication();
+    InstallQtFrenchTranslations();
+}
+} // namespace kst::test

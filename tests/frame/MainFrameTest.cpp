@@ -1,0 +1,539 @@
+#include "frame/CInfoDialog.h"
+#include "frame/CMainFrame.h"
+#include "frame/XDockablePane.h"
+#include "frame/XEmptyView.h"
+#include "frame/XMDIChildWnd.h"
+#include "frame/XPaneMesureDialog.h"
+#include "frame/ribbon/CUserProfileDictionary.h"
+#include "frame/ribbon/RibbonCategoryRules.h"
+#include "frame/ribbon/RibbonIds.h"
+
+#include "document/CKestDoc.h"
+#include "platform/gui/DialogTemplate.h"
+#include "platform/gui/FrameView.h"
+#include "platform/gui/Ribbon.h"
+#include "platform/system/CommandCancel.h"
+#include "settings/SettingsStore.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
+#include "ui/XMessageBox.h"
+#include "ui/services/XStatusBar.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <thread>
+
+using namespace ribbon;
+
+namespace {
+
+void Pump() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+void Command(CMainFrame& frame, std::uint32_t id) {
+    frame.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
+}
+
+// A view of a given class, kind and mode.
+class TestView : public QWidget, public platform::FrameView {
+public:
+    TestView(std::string viewClass, int kind) : m_class(std::move(viewClass)), m_kind(kind) {}
+    std::string ViewClassName() const override { return m_class; }
+    int ViewKind() const override { return m_kind; }
+    int ViewMode() const override { return m_mode; }
+    std::string m_class;
+    int m_kind;
+    int m_mode = 0;
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    MainFrameTest() {
+        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
+            asked.push_back(box.Text());
+            return answer;
+        });
+    }
+    ~MainFrameTest() override {
+        frame.reset();
+        SetXMessageBoxResponder({});
+    }
+
+    CMainFrame& Build() {
+        frame = std::make_unique<CMainFrame>();
+        EXPECT_TRUE(frame->LoadFrame());
+        return *frame;
+    }
+    // The names of the visible categories, in ribbon order.
+    std::vector<std::string> VisibleTabs() const {
+        std::vector<std::string> out;
+        platform::Ribbon* r = frame->Ribbon();
+        for (int i = 0; i < r->CategoryCount(); ++i)
+            if (r->IsCategoryVisible(i)) out.push_back(r->Category(i)->Name().toStdString());
+        return out;
+    }
+    std::string ActiveTab() const {
+        platform::Ribbon* r = frame->Ribbon();
+        const int a = r->ActiveCategory();
+        return a < 0 ? std::string() : r->Category(a)->Name().toStdString();
+    }
+    TestView* OpenView(const std::string& viewClass, int kind) {
+        auto* view = new TestView(viewClass, kind);
+        auto* child = new QMdiSubWindow;
+        child->setWidget(view);
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        frame->MdiArea()->addSubWindow(child);
+        child->show();
+        frame->MdiArea()->setActiveSubWindow(child);
+        return view;
+    }
+
+    QApplication& qt = kst::test::EnsureApplication();
+    FakeAppServices app;
+    std::unique_ptr<CMainFrame> frame;
+    std::vector<std::string> asked;
+    int answer = 1;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, PanesAreMadeInOrderAndAPaneThatCannotBeMadeFailsTheFrame) {
+    CMainFrame& f = Build();
+    EXPECT_EQ(f.PaneOrder(), (std::vector<int>{7203, 4890, 4803, 898, 34082}));
+    EXPECT_EQ(f.MesurePane()->windowTitle(), QString("Mesures"));
+    EXPECT_EQ(f.ObjetsPane()->windowTitle(), QString("Objets"));
+    EXPECT_EQ(f.PilePane()->windowTitle(), QString("Pile"));
+    EXPECT_EQ(f.ProprietesPane()->windowTitle(), QString::fromUtf8("Propriétés"));
+    EXPECT_TRUE(f.MesurePane()->isFloating());
+    EXPECT_FALSE(f.MesurePane()->isVisibleTo(&f));
+    EXPECT_FALSE(f.GasTrackerPane()->isVisibleTo(&f));
+    EXPECT_EQ(f.dockWidgetArea(f.ProprietesPane()), Qt::RightDockWidgetArea);
+    XStatusBar* bar = f.StatusBar();
+    const int xWidth = std::max(bar->GetTextWidth(QString::fromUtf8("Net à Payer:")),
+                                bar->GetTextWidth(QString::fromUtf8("Espace Mémoire: ")));
+    EXPECT_EQ(std::abs(bar->FindPane(CMainFrame::kPaneX)->width), xWidth);
+    EXPECT_EQ(std::abs(bar->FindPane(CMainFrame::kPaneY)->width), bar->GetTextWidth("999999999.00"));
+
+    for (int broken : {XPaneMesureDialog::kTemplateId, CInfoDialog::kTemplateId}) {
+        platform::RegisterDialogTemplate(broken, "dialog oops");
+        CMainFrame failing;
+        EXPECT_FALSE(failing.LoadFrame()) << broken;
+        platform::RegisterDialogTemplate(broken, "");
+    }
+}
+
+TEST_F(MainFrameTest, TitleNamesTheSiteAndItsCodification) {
+    CMainFrame& f = Build();
+    EXPECT_EQ(f.windowTitle(), QString("KESTRANE: "));
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/Rue du Port.kst");
+    f.UpdateFrameTitle(&doc);
+    EXPECT_EQ(f.windowTitle(), QString("KESTRANE: /chantiers/Rue du Port.kst"));
+    doc.m_strCodificationPath = "/codes/Standard.cod";
+    doc.m_bCodificationLoaded = true;
+    f.UpdateFrameTitle(&doc);
+    EXPECT_EQ(f.windowTitle(), QString("KESTRANE: /chantiers/Rue du Port.kst -- Codification: Standard"));
+    f.UpdateFrameTitle(nullptr);
+    EXPECT_EQ(f.windowTitle(), QString("KESTRANE: "));
+}
+
+TEST_F(MainFrameTest, WorkerThreadsSetTheTextShowThePopupAndAskQuestions) {
+    CMainFrame& f = Build();
+    std::thread([&] { f.PostStatusText("Station S1 orientée", false); }).join();
+    Pump();
+    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Station S1 orientée"));
+    EXPECT_FALSE(f.InfoDialog()->isVisible()) << "0: the window text only";
+    std::string buffer = "Point 12 mesuré";
+    std::thread([&] {
+        f.PostStatusText(buffer, true);
+        buffer = "changé avant l'affichage"; // the sender's buffer moves on
+    }).join();
+    Pump();
+    EXPECT_TRUE(f.InfoDialog()->isVisible());
+    EXPECT_EQ(f.InfoDialog()->Text(), QString::fromUtf8("Point 12 mesuré"));
+
+    answer = 7;
+    int got = 0;
+    std::thread worker([&] { got = f.SendMessageBox("Continuer ?", 0x24); });
+    while (got == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    worker.join();
+    EXPECT_EQ(got, 7);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Continuer ?");
+}
+
+TEST_F(MainFrameTest, ObservationsAreFoundAgainByIdentityBeforeTheirCodesAreRebuilt) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    CVisee* kept = doc.m_arrVisees.Add(std::make_unique<CVisee>());
+    std::vector<const CVisee*> rebuilt;
+    f.m_updateCodes = [&](CVisee& v) { rebuilt.push_back(&v); };
+    f.PostUpdateCodes(kept->XEntity::GetIdentity());
+    f.PostUpdateCodes(kept->XEntity::GetIdentity() + 1000); // one that has left the site
+    Pump();
+    EXPECT_EQ(rebuilt, (std::vector<const CVisee*>{kept}));
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, PopupStaysItsTimeAtTheTopCentreAndAClickClosesIt) {
+    CMainFrame& f = Build();
+    f.resize(1000, 700);
+    CInfoDialog* info = f.InfoDialog();
+    Command(f, 34305); // "Dernière information" before any message
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(info->Text(), QString("message d'information"));
+    EXPECT_EQ(info->pos(), QPoint(f.width() / 2 - info->width() / 2, 0));
+    EXPECT_TRUE(info->IsTimerRunning());
+    EXPECT_EQ(info->TimerInterval(), 6000);
+
+    app.options.m_wTempsAffichageInfo = 0;
+    f.ShowInfoMessage(0, "Visée %d enregistrée", 12);
+    EXPECT_EQ(info->Text(), QString::fromUtf8("Visée 12 enregistrée"));
+    EXPECT_FALSE(info->IsTimerRunning()) << "0 keeps it until it is clicked";
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(info, &click);
+    EXPECT_FALSE(info->isVisible());
+
+    app.options.m_wTempsAffichageInfo = 1;
+    f.ShowInfoMessage(0, "%s", std::string(5000, 'x').c_str());
+    EXPECT_EQ(info->Text().size(), 4095);
+    QTest::qWait(700);
+    f.ShowInfoMessage(0, "second");
+    QTest::qWait(700);
+    EXPECT_TRUE(info->isVisible()) << "the second message restarted the time";
+    QTest::qWait(500);
+    EXPECT_FALSE(info->isVisible());
+}
+
+TEST_F(MainFrameTest, ClosingWithAReportQueuedAsksAndNoKeepsTheProgram) {
+    CMainFrame& f = Build();
+    int discarded = 0, closes = 0;
+    f.m_isPrintQueueEmpty = [] { return false; };
+    f.m_discardQueuedReports = [&] { ++discarded; };
+    f.m_onClose = [&] {
+        ++closes;
+        return true;
+    };
+    kst::test::ShowActive(f);
+    answer = 7;
+    EXPECT_FALSE(f.close());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].rfind("Impression en cours. La fermeture de l'application entrainera la", 0), 0u);
+    EXPECT_EQ(discarded, 0);
+    EXPECT_EQ(closes, 0);
+    answer = 6;
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(discarded, 1);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(MainFrameTest, LockedInterfaceKeepsPalettesAndPropertiesDockedAndOpen) {
+    CMainFrame& f = Build();
+    kst::test::ShowActive(f);
+    Command(f, 7254);
+    EXPECT_EQ(app.options.m_bVerouiller, 1);
+    for (XDockablePane* pane : {f.ObjetsPane(), f.PilePane(), f.ProprietesPane()}) {
+        pane->show();
+        EXPECT_FALSE(pane->features() & QDockWidget::DockWidgetClosable);
+        EXPECT_FALSE(pane->features() & QDockWidget::DockWidgetFloatable);
+        EXPECT_FALSE(pane->close()) << pane->PaneId();
+        pane->setFloating(true);
+        EXPECT_FALSE(pane->isFloating()) << pane->PaneId();
+    }
+    Command(f, 7254);
+    EXPECT_EQ(app.options.m_bVerouiller, 0);
+    EXPECT_TRUE(f.PilePane()->features() & QDockWidget::DockWidgetFloatable);
+    EXPECT_TRUE(f.PilePane()->close());
+}
+
+TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
+    CMainFrame& f = Build();
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Fichier"}));
+    EXPECT_EQ(ActiveTab(), "Fichier");
+    platform::RibbonCategory* fichier = f.Ribbon()->Category(f.CategoryIndex(kCatFichier));
+    ASSERT_NE(fichier->FindByCommand(57600), nullptr);
+    EXPECT_EQ(fichier->FindByCommand(57600)->text(), QString("&Nouveau"));
+    EXPECT_EQ(fichier->FindByCommand(57601)->toolTip(), QString("Ouvrir\nOuvre un dossier existant"));
+
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Fichier"})) << "a site never saved";
+    doc.SetPathName("/chantiers/a.kst");
+    f.UpdateRibbonCategories(&doc, kViewCarnet, true, 0);
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Menu", "Carnet", "Implantation"}));
+    EXPECT_EQ(f.Ribbon()->Category(f.CategoryIndex(kCatCarnet))->KeyTip(), QString("C"));
+    f.UpdateRibbonCategories(&doc, kViewPad, true, 0);
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Menu", "Résultats"}));
+    f.UpdateRibbonCategories(&doc, kViewDessin, true, 0);
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Menu", "Dessin", "Objets", "Outils", "Brindel"}));
+
+    bool running = true;
+    f.m_linkState = [&](CKestDoc*, XRibbonState& s) { s.linkRunning = running; };
+    f.UpdateRibbonCategories(&doc, kViewDessin, false, 5);
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Menu", "Dessin", "Objets", "Outils", "Brindel",
+                                                       "Appareil", "Implantation"}));
+    EXPECT_EQ(ActiveTab(), "Implantation");
+    f.UpdateRibbonCategories(&doc, kViewDessin, false, 4);
+    EXPECT_EQ(ActiveTab(), "Orientation");
+    doc.m_linkInstrument.m_nProtocole = kProtocolLogiciel;
+    f.UpdateRibbonCategories(&doc, kViewDessin, false, 4);
+    EXPECT_EQ(VisibleTabs(),
+              (std::vector<std::string>{"Menu", "Dessin", "Objets", "Outils", "Brindel", "Appareil"}));
+    running = false;
+    f.UpdateRibbonCategories(&doc, kViewDessin, false, 0);
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Menu", "Dessin", "Objets", "Outils", "Brindel"}));
+
+    // Closing the site: only Fichier, the panes hidden.
+    f.ProprietesPane()->show();
+    app.currentDoc = nullptr;
+    f.UpdateRibbonCategories(nullptr, 0, true, 0);
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Fichier"}));
+    EXPECT_EQ(ActiveTab(), "Fichier");
+    EXPECT_FALSE(f.ProprietesPane()->isVisibleTo(&f));
+}
+
+TEST_F(MainFrameTest, AProfileThatHidesACategoryOrAButtonLeavesThemOut) {
+    CUserProfileDictionary& profiles = GetUserProfiles();
+    auto p = std::make_unique<CUserProfile>();
+    RegisterAllCategories(*p);
+    p->GetCategory(kCatMenu)->m_bVisible = 0;
+    p->GetCategory(kCatFichier)->m_arButtons[0]->m_bVisible = 0;
+    profiles.m_arProfiles.push_back(std::move(p));
+    profiles.m_nCurrent = static_cast<std::int32_t>(profiles.m_arProfiles.size()) - 1;
+    profiles.SelectCurrent();
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    EXPECT_EQ(f.CategoryIndex(kCatMenu), -1);
+    platform::RibbonCategory* fichier = f.Ribbon()->Category(f.CategoryIndex(kCatFichier));
+    EXPECT_EQ(fichier->FindByCommand(57600), nullptr);
+    EXPECT_NE(fichier->FindByCommand(57601), nullptr);
+    app.currentDoc = nullptr;
+    profiles.m_arProfiles.pop_back();
+    profiles.m_nCurrent = -1;
+    profiles.SelectCurrent();
+}
+
+TEST_F(MainFrameTest, EachViewGetsBackItsLastCategory) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    kst::test::ShowActive(f);
+    TestView* carnet = OpenView("CCarnetView", kViewCarnet);
+    Pump();
+    EXPECT_EQ(ActiveTab(), "Carnet") << "without memory the category after Menu";
+    f.ShowCategory(f.CategoryIndex(kCatImplantationCarnet), true);
+    TestView* dessin = OpenView("CDwgViewer", kViewDessin);
+    Pump();
+    EXPECT_EQ(ActiveTab(), "Dessin");
+    f.ShowCategory(f.CategoryIndex(kCatOutils), true);
+    f.MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(carnet->parentWidget()));
+    Pump();
+    EXPECT_EQ(ActiveTab(), "Implantation");
+    f.MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(dessin->parentWidget()));
+    Pump();
+    EXPECT_EQ(ActiveTab(), "Outils");
+    EXPECT_TRUE(f.IsRedrawOn());
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, ContextCategoriesShowForTheirToolAndAskingAgainCancelsIt) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    kst::test::ShowActive(f);
+    OpenView("CDwgViewer", kViewDessin);
+    Pump();
+    platform::RibbonCategory* saisie =
+        f.ShowContextCategory(kCatSaisiePoint, "Saisie de point", 77, 0x0000FF, nullptr, false);
+    ASSERT_NE(saisie, nullptr);
+    f.AddRibbonButton(GetUserProfiles().m_pCurrentProfile->GetCategory(kCatSaisiePoint),
+                      saisie->AddPanel("Point", 0), 34161);
+    f.ActivateContextCategory(77);
+    EXPECT_EQ(ActiveTab(), "Point");
+    EXPECT_EQ(f.Ribbon()->TabBar()->tabTextColor(f.Ribbon()->ActiveCategory()), QColor(255, 0, 0));
+    EXPECT_THROW(f.ShowContextCategory(kCatSaisiePoint, "Saisie de point", 77, 0xFF, nullptr, false),
+                 platform::CommandCancel);
+    EXPECT_NE(f.ShowContextCategory(kCatSaisiePoint, "Saisie de point", 77, 0xFF, nullptr, true), nullptr);
+    f.ActivateContextCategory(77);
+    f.HideContextCategories();
+    EXPECT_EQ(ActiveTab(), "Dessin") << "the context never became the view's memory";
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, RibbonStripsFollowTheScreenFactor) {
+    const QImage large(5 * 32, 32, QImage::Format_ARGB32);
+    const QImage small(5 * 16, 16, QImage::Format_ARGB32);
+    EXPECT_EQ(platform::Ribbon::ScaleStrip(large, 1.5).size(), QSize(240, 48));
+    EXPECT_EQ(platform::Ribbon::ScaleStrip(small, 1.5).size(), QSize(120, 24));
+    EXPECT_EQ(platform::Ribbon::ScaleStrip(large, 1.0).size(), large.size());
+    const QImage odd(60, 20, QImage::Format_ARGB32);
+    EXPECT_EQ(platform::Ribbon::ScaleStrip(odd, 1.5).size(), odd.size()) << "only the standard sizes";
+    EXPECT_EQ(platform::Ribbon::SplitNameAndKey("Carnet\nC"),
+              std::make_pair(QString("Carnet"), QString("C")));
+}
+
+TEST_F(MainFrameTest, LayoutsAreKeptPerViewKind) {
+    EXPECT_EQ(CMainFrame::LayoutNameOf("CDwgViewer", false), "CDwgViewer");
+    EXPECT_EQ(CMainFrame::LayoutNameOf("CDwgViewer", true), "CSlatevView");
+    EXPECT_EQ(CMainFrame::LayoutNameOf("CDgnViewer", true), "CSlatevView");
+    EXPECT_EQ(CMainFrame::LayoutNameOf("CCarnetView", true), "CCarnetView");
+
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    kst::test::ShowActive(f);
+    const auto stored = [](const std::string& name) {
+        return KeyValueExists(".\\WORKSPACE\\" + name + "\\Panes");
+    };
+    // A table view whose stored layout shows the palettes still hides them.
+    TestView table("CStationView", kViewStation);
+    f.ObjetsPane()->show();
+    f.ProprietesPane()->show();
+    f.SaveStateForView(&table);
+    ASSERT_TRUE(stored("CStationView"));
+    f.OnViewActivated(&table);
+    EXPECT_FALSE(f.ObjetsPane()->isVisibleTo(&f));
+    EXPECT_TRUE(f.ProprietesPane()->isVisibleTo(&f));
+
+    // Field work with the instrument saves nothing, whatever 6803 asks.
+    f.m_linkState = [](CKestDoc*, XRibbonState& s) { s.linkRunning = true; };
+    TestView drawing("CDwgViewer", kViewDessin);
+    drawing.m_mode = 5;
+    f.SaveStateForView(&drawing);
+    EXPECT_FALSE(stored("CSlatevView"));
+    drawing.m_mode = 0;
+    f.SaveStateForView(&drawing);
+    EXPECT_TRUE(stored("CSlatevView"));
+    EXPECT_FALSE(stored("CDwgViewer"));
+    f.m_linkState = nullptr;
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, LeavingAViewSavesItsLayoutOnlyWhenAskedAndNotWhenTheLastCloses) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    kst::test::ShowActive(f);
+    const auto stored = [](const std::string& name) {
+        return KeyValueExists(".\\WORKSPACE\\" + name + "\\Panes");
+    };
+    TestView* carnet = OpenView("CCarnetView", kViewCarnet);
+    Pump();
+    TestView* codes = OpenView("CCodeView", kViewCode);
+    Pump();
+    EXPECT_FALSE(stored("CCarnetView")) << "AutoSaveBureau 0";
+    app.options.m_bAutoSaveBureau = 1;
+    f.MdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow*>(carnet->parentWidget()));
+    Pump();
+    EXPECT_TRUE(stored("CCodeView")) << "the view left";
+    EXPECT_FALSE(stored("CCarnetView"));
+    codes->parentWidget()->close();
+    Pump();
+    carnet->parentWidget()->close();
+    Pump();
+    EXPECT_FALSE(stored("CCarnetView")) << "the last window closing saves nothing";
+    app.currentDoc = nullptr;
+}
+
+TEST(XPaneMesureDialogTest, ButtonsFollowTheShapeOfThePane) {
+    using L = XPaneMesureDialog;
+    const auto shown = [](const L::Layout& l) {
+        return std::count_if(l.buttons.begin(), l.buttons.end(), [](const QRect& r) { return !r.isEmpty(); });
+    };
+    // Tall and narrow: a column of five, then four below 3W, three below 2.5W.
+    EXPECT_EQ(shown(L::ComputeLayout(40, 130)), 5);
+    EXPECT_EQ(shown(L::ComputeLayout(40, 120)), 4);
+    EXPECT_EQ(shown(L::ComputeLayout(40, 100)), 3);
+    const L::Layout tall = L::ComputeLayout(40, 130);
+    EXPECT_EQ(tall.buttons[0], QRect(0, 0, 40, 40));
+    EXPECT_EQ(tall.buttons[1], QRect(0, 40, 40, 20));
+    EXPECT_EQ(tall.buttons[2], QRect(0, 60, 40, 20));
+    EXPECT_EQ(tall.buttons[3], QRect(0, 80, 40, 20));
+    EXPECT_EQ(tall.buttons[4], QRect(0, 100, 40, 20));
+    // Square: three stacked in the left half.
+    const L::Layout square = L::ComputeLayout(100, 100);
+    EXPECT_EQ(shown(square), 3);
+    EXPECT_EQ(square.buttons[0], QRect(0, 0, 50, 50));
+    EXPECT_EQ(square.buttons[1], QRect(0, 50, 50, 25));
+    EXPECT_EQ(square.buttons[2], QRect(0, 75, 50, 25));
+    // Wide and flat: b1 square on the left, two rows of two beside it.
+    const L::Layout flat = L::ComputeLayout(300, 60);
+    EXPECT_EQ(shown(flat), 5);
+    EXPECT_EQ(flat.buttons[0], QRect(0, 0, 60, 60));
+    EXPECT_EQ(flat.buttons[3], QRect(60, 30, 60, 30));
+    EXPECT_EQ(flat.buttons[4], QRect(120, 30, 60, 30));
+    EXPECT_EQ(shown(L::ComputeLayout(150, 60)), 3);
+    EXPECT_EQ(shown(L::ComputeLayout(100, 60)), 3);
+    EXPECT_FALSE(L::ComputeLayout(0, -1).moved);
+}
+
+TEST(XPaneMesureDialogTest, FloatingWithAnEmptyRectangleGivesTheTemplateSizePlusSix) {
+    kst::test::EnsureApplication();
+    XPaneMesureDialog pane;
+    ASSERT_TRUE(pane.Create());
+    pane.FloatPane(QRect());
+    EXPECT_TRUE(pane.isFloating());
+    EXPECT_EQ(pane.geometry().size(), pane.DefaultSize() + QSize(6, 6));
+    pane.resize(60, 250);
+    QCoreApplication::processEvents();
+    pane.ArrangeButtons();
+    int visible = 0;
+    for (int id : XPaneMesureDialog::kButtons)
+        if (pane.GetDlgItem(id)->isVisibleTo(&pane)) ++visible;
+    const QSize area = pane.widget()->size();
+    const auto expected = XPaneMesureDialog::ComputeLayout(area.width(), area.height());
+    EXPECT_EQ(visible, std::count_if(expected.buttons.begin(), expected.buttons.end(),
+                                     [](const QRect& r) { return !r.isEmpty(); }));
+}
+
+// Pictures of the window for a look by eye: no English, the ribbon of the
+// view, the panes docked (written under the build folder).
+TEST_F(MainFrameTest, PicturesOfTheMainWindowWithASiteOpen) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/Rue du Port.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    f.UpdateFrameTitle(&doc);
+    f.resize(1100, 700);
+    kst::test::ShowActive(f);
+    f.ProprietesPane()->show();
+    f.ObjetsPane()->show();
+    OpenView("CCarnetView", kViewCarnet);
+    Pump();
+    const std::filesystem::path shots =
+        std::filesystem::path(KST_TEST_OUTPUT).parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(f.grab().save(QString::fromStdString((shots / "frame-carnet.png").string())));
+    f.ShowCategory(f.CategoryIndex(kCatMenu), true);
+    EXPECT_TRUE(f.grab().save(QString::fromStdString((shots / "frame-menu.png").string())));
+    OpenView("CDwgViewer", kViewDessin);
+    Pump();
+    f.ShowInfoMessage(0, "%s", "Point 12 mesuré");
+    EXPECT_TRUE(f.grab().save(QString::fromStdString((shots / "frame-dessin.png").string())));
+    EXPECT_TRUE(f.InfoDialog()->grab().save(QString::fromStdString((shots / "frame-popup.png").string())));
+    app.currentDoc = nullptr;
+}
