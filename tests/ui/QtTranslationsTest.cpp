@@ -4,12 +4,15 @@
 
 #include "tests/ui/UiTestApp.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 TEST(QtTranslationsTest, ButtonBoxesAndFileDialogsAreFrench) {
     kst::test::EnsureApplication();
@@ -29,4 +32,15 @@ TEST(QtTranslationsTest, ButtonBoxesAndFileDialogsAreFrench) {
     ASSERT_NE(fileName, nullptr);
     EXPECT_EQ(lookIn->text(), QString::fromUtf8("Voir dans :"));
     EXPECT_EQ(fileName->text(), QString::fromUtf8("&Nom de fichier :"));
+
+    // The open dialog of the start, as a picture under the build folder for a
+    // look by eye (run under xvfb-run it shows the real window).
+    dialog.setNameFilter("Kest (*.kst)");
+    dialog.resize(700, 450);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const std::filesystem::path shots =
+        std::filesystem::path(KST_TEST_OUTPUT).parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(dialog.grab().save(QString::fromStdString((shots / "file-dialog.png").string())));
 }
