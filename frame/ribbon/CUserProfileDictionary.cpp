@@ -215,6 +215,7 @@ void CUserProfileDictionary::SelectCurrent() {
 }
 
 void CUserProfileDictionary::Load(const std::filesystem::path& folder) {
+    m_arProfiles.clear();
     m_nCurrent = -1;
     m_bLaterVersion = false;
     std::ifstream in(folder / kFileName, std::ios::binary);

@@ -177,6 +177,11 @@ TEST_F(UserProfilesTest, SaveThenLoadKeepsTheChoicesOfEveryProfile) {
     EXPECT_EQ(ReadFile(), first);
     for (const auto& entry : fs::directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename(), CUserProfileDictionary::kFileName) << "no temporary file left";
+    // A folder without the file: no profile of the earlier load stays.
+    kst::test::TempDir empty;
+    back.Load(empty.Path());
+    EXPECT_TRUE(back.m_arProfiles.empty());
+    EXPECT_EQ(back.m_pCurrentProfile, &back.m_defaultProfile);
 }
 
 TEST_F(UserProfilesTest, UpdateDropsWhatIsNoLongerRegisteredAndAddsWhatIsNew) {
