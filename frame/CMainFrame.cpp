@@ -51,6 +51,8 @@ QString Text(std::uint32_t id) {
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
+    // The area reports its children going while the window is half gone.
+    if (m_pMdi) m_pMdi->disconnect(this);
     platform::SetRibbonCategoryHandler({});
 }
 
