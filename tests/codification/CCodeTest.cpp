@@ -170,3 +170,18 @@ TEST(CCode, ClosingAnOpenCode) {
 }
 
 } // namespace
+
+#include "codification/CShapeDirectory.h"
+
+namespace {
+
+TEST(CShapeDirectory, FindsExactNamesOnly) {
+    CShapeDirectory dir;
+    dir.m_arrRecords.push_back(std::make_unique<CShapeRecordDesc>("EAU"));
+    EXPECT_EQ(dir.Find("EAU"), dir.m_arrRecords[0].get());
+    EXPECT_EQ(dir.Find("eau"), nullptr);
+    dir.RemoveAll();
+    EXPECT_EQ(dir.Find("EAU"), nullptr);
+}
+
+} // namespace
