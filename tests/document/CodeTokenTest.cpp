@@ -61,12 +61,14 @@ TEST_F(CodeTokenTest, TakesTheTokenApart) {
         CKestDoc alone;
         alone.m_arrCodes.Add(std::make_unique<CCode>("MURN", CCode::kPoint, &alone));
         std::string token = "MURN";
+        out = CKestDoc::CodeToken();
         auto murn = alone.ParseCodeToken(token, out, true);
         ASSERT_TRUE(murn);
         EXPECT_EQ(murn->m_strCode, "MURN");
         EXPECT_EQ(out.nAltitude, 1);
         // With a link the longer name is not tried.
         token = "MUR.1G50N";
+        out = CKestDoc::CodeToken();
         EXPECT_FALSE(alone.ParseCodeToken(token, out, true));
         EXPECT_EQ(app.messages.back(), "Le code MUR n'est pas défini");
     }
