@@ -105,8 +105,7 @@ bool CKestDoc::IsCodifIndexation() const {
 }
 
 bool CKestDoc::IsDwgMode() const {
-    XAppServices* app = GetAppServices();
-    return !app || app->IsDwgMode();
+    return XCadDoc::IsDwgMode();
 }
 
 int CKestDoc::ShowMessage(const std::string& text, unsigned int type) {
