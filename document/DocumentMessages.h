@@ -3,8 +3,6 @@
 // of table texts with their values, and the application's options.
 #pragma once
 
-#include "settings/Texts.h"
-
 #include <initializer_list>
 #include <string>
 
@@ -21,7 +19,11 @@ inline constexpr unsigned int kIconInformation = 64;
 // three-way one).
 int TellUser(const std::string& text, unsigned int type = kIconInformation);
 
-using ::FillText;
+// Replaces the "%s", "%d" and "%lf" markers of a string-table text, in
+// order, by the given values (already written as text). A translated text
+// is data: a marker beyond the values stays as it is and nothing else of
+// the text is read as a format.
+std::string FillText(const std::string& text, std::initializer_list<std::string> values);
 
 // The application's general options; the construction values when there
 // is no application.
