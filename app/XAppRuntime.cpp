@@ -175,6 +175,9 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
             return nullptr;
         }
         doc->m_szReportFile = ReportFileName(sitePath);
+        doc->WriteViseesToDrawing();
+        doc->WriteStationsToDrawing();
+        if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();
     }
     // In DGN mode the site's drawing comes from its companion file.
     doc->LoadDrawingAtOpening();
