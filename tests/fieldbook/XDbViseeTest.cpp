@@ -129,10 +129,10 @@ struct StationDoc : LabelDoc {
     }
 };
 
-TEST(XDbViseeAngles, AngleOnlySightingPointsFromItsStation) {
-    StationDoc doc;
+TEST_F(XDbViseeTest, AngleOnlySightingPointsFromItsStation) {
+    StationDoc withStation;
     CVisee v;
-    v.SetDocument(&doc);
+    v.SetDocument(&withStation);
     v.m_strStation = "S";
     v.m_strPoint = "V";
     v.m_dAz = 100;
