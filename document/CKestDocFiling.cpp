@@ -285,10 +285,10 @@ void CKestDoc::RebuildPolygonalSegments() {
 
 void CKestDoc::WriteViseesToDrawing() {
     for (CVisee* v : m_arrVisees.Items())
-        if (v->m_idDwg.IsNull() && v->m_idDgn == 0) v->AddToDatabase(m_pDwgDatabase.get());
+        if (v->m_idDwg.IsNull() && v->m_idDgn.IsNull()) v->AddToDatabase(m_pDwgDatabase.get());
 }
 
 void CKestDoc::WriteStationsToDrawing() {
     for (CStationVavo* s : m_arrStations.Items())
-        if (s->m_idDwg.IsNull() && s->m_idDgn == 0) s->AddToDatabase(m_pDwgDatabase.get());
+        if (s->m_idDwg.IsNull() && s->m_idDgn.IsNull()) s->AddToDatabase(m_pDwgDatabase.get());
 }
