@@ -28,7 +28,3 @@ CVisee* CStationDocument::FindViseeWithFlag(std::string_view name) const {
     }
     return nullptr;
 }
-
-CViseeStation* CStationDocument::FindViseeStation(std::string_view name) const {
-    return FindStation(name);
-}
