@@ -29,7 +29,8 @@ public:
     // The first station whose name equals the text exactly; none for an empty name.
     CStationVavo* FindStation(std::string_view name) const;
     // The same without the empty-name test: an empty text finds a station without name.
-    CStationVavo* FindStationByName(std::string_view name) const;
+    // Here a walk through the stations; a document may keep an index.
+    virtual CStationVavo* FindStationByName(std::string_view name) const;
     // The first observation of that point name that is designated as the next station (0x1000).
     CVisee* FindViseeWithFlag(std::string_view name) const;
 };

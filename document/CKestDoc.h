@@ -37,6 +37,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CDwgViewer;
@@ -142,6 +144,10 @@ public:
     CVisee* GetViseeAt(std::size_t i) const override {
         return m_arrVisees.GetAt(static_cast<std::ptrdiff_t>(i));
     }
+    // Through the station index: filing an observation looks its station up
+    // by name, and a walk through a thousand stations each time would cost
+    // more than the filing itself.
+    CStationVavo* FindStationByName(std::string_view name) const override;
 
     // An empty station of this document at the index, clamped to 0 ... count
     // (count appends). Returns 1.
@@ -324,4 +330,16 @@ private:
     void CreateLinkEvents();
     static void AddDefault(XObArray<CAttributDefaultItem>& list, const std::string& name,
                            const std::vector<std::string>& values);
+
+    // The station index: each name to the first station bearing it, as the
+    // station array stood at m_stationIndexRevision; built again when the
+    // array changes. Names are plain fields that anything may rename, so the
+    // index is checked where it is read: the station it gives must still bear
+    // the name, and a name it does not hold is looked for among the stations.
+    struct XNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
+    mutable std::unordered_map<std::string, CStationVavo*, XNameHash, std::equal_to<>> m_stationIndex;
+    mutable std::uint64_t m_stationIndexRevision = ~std::uint64_t{0};
 };

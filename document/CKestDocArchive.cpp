@@ -142,6 +142,10 @@ void CKestDoc::Serialize(Archive& ar) {
 }
 
 void CKestDoc::Store(Archive& ar) {
+    // An observation takes some 550 bytes, a station some 300; a little more
+    // is reserved so that the buffer is not copied at the last moment.
+    ar.Reserve(static_cast<std::size_t>(m_arrVisees.GetCount()) * 640 +
+               static_cast<std::size_t>(m_arrStations.GetCount()) * 400 + 65536);
     m_header.Serialize(ar);
     LoadTolerances();
     ar.WriteObjectArray(m_arrStatistiques.Vector());

@@ -25,6 +25,22 @@ bool IsKnownInPlan(const CVisee& v) {
 
 } // namespace
 
+CStationVavo* CKestDoc::FindStationByName(std::string_view name) const {
+    if (m_stationIndexRevision != m_arrStations.Revision()) {
+        m_stationIndex.clear();
+        m_stationIndex.reserve(static_cast<std::size_t>(m_arrStations.GetCount()));
+        for (const auto& station : m_arrStations.Vector())
+            if (station) m_stationIndex.emplace(station->m_strNumSt, station.get());
+        m_stationIndexRevision = m_arrStations.Revision();
+    }
+    if (auto it = m_stationIndex.find(name); it != m_stationIndex.end() && it->second->m_strNumSt == name)
+        return it->second;
+    // Renamed since the index was built, or not there at all: the stations answer.
+    CStationVavo* found = CStationDocument::FindStationByName(name);
+    if (found) m_stationIndexRevision = ~std::uint64_t{0};
+    return found;
+}
+
 void CKestDoc::ComputeStationHeightFromGnss(CStationVavo& station) {
     if (station.m_dLatitudeSt == 0 || station.m_dLongitudeSt == 0 ||
         (station.m_nFlags & CStationVavo::kDecimetricGps))

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +33,10 @@ template <class T, class Holder> class XArrayBase {
 public:
     std::ptrdiff_t GetCount() const { return static_cast<std::ptrdiff_t>(m_items.size()); }
     bool IsEmpty() const { return m_items.empty(); }
+    // Changes with every insertion and removal, so that what is derived from
+    // the contents (an index) knows when to be derived again. Numbers are
+    // never shared between arrays: one moved over another is seen too.
+    std::uint64_t Revision() const { return m_revision; }
 
     T* GetAt(std::ptrdiff_t index) const {
         Check(index, GetCount() - 1);
@@ -66,7 +72,12 @@ protected:
         if (index < 0 || index > last)
             kst::detail::ThrowBadIndex(index, static_cast<std::size_t>(last + 1 < 0 ? 0 : last + 1));
     }
+    void Touch() {
+        static std::atomic<std::uint64_t> next{0};
+        m_revision = next.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
     std::vector<Holder> m_items;
+    std::uint64_t m_revision = 0;
 };
 
 // Owns its objects: removing hands the object back, deleting destroys it.
@@ -75,18 +86,21 @@ template <class T> class XObArray : public XArrayBase<T, std::unique_ptr<T>> {
 
 public:
     T* Add(std::unique_ptr<T> item) {
+        this->Touch();
         this->m_items.push_back(std::move(item));
         return this->m_items.back().get();
     }
     // 0 ... count; count appends.
     T* InsertAt(std::ptrdiff_t index, std::unique_ptr<T> item) {
         Base::Check(index, this->GetCount());
+        this->Touch();
         T* raw = item.get();
         this->m_items.insert(this->m_items.begin() + index, std::move(item));
         return raw;
     }
     std::unique_ptr<T> RemoveAt(std::ptrdiff_t index) {
         Base::Check(index, this->GetCount() - 1);
+        this->Touch();
         std::unique_ptr<T> out = std::move(this->m_items[static_cast<std::size_t>(index)]);
         this->m_items.erase(this->m_items.begin() + index);
         return out;
@@ -100,11 +114,13 @@ public:
     // Replaces the contents (the old objects are destroyed last first).
     void Assign(std::vector<std::unique_ptr<T>> items) {
         DeleteAll();
+        this->Touch();
         this->m_items = std::move(items);
     }
 
     // Destroys the objects last first, as the document empties its tables.
     void DeleteAll() {
+        this->Touch();
         while (!this->m_items.empty())
             this->m_items.pop_back();
     }
@@ -116,18 +132,29 @@ template <class T> class XRefArray : public XArrayBase<T, T*> {
     using Base = XArrayBase<T, T*>;
 
 public:
-    void Add(T* item) { this->m_items.push_back(item); }
+    void Add(T* item) {
+        this->Touch();
+        this->m_items.push_back(item);
+    }
     void InsertAt(std::ptrdiff_t index, T* item) {
         Base::Check(index, this->GetCount());
+        this->Touch();
         this->m_items.insert(this->m_items.begin() + index, item);
     }
     T* RemoveAt(std::ptrdiff_t index) {
         Base::Check(index, this->GetCount() - 1);
+        this->Touch();
         T* out = this->m_items[static_cast<std::size_t>(index)];
         this->m_items.erase(this->m_items.begin() + index);
         return out;
     }
     // Every occurrence; the count removed.
-    std::size_t RemoveAll(const T* item) { return std::erase(this->m_items, item); }
-    void RemoveAll() { this->m_items.clear(); }
+    std::size_t RemoveAll(const T* item) {
+        this->Touch();
+        return std::erase(this->m_items, item);
+    }
+    void RemoveAll() {
+        this->Touch();
+        this->m_items.clear();
+    }
 };

@@ -3,7 +3,6 @@
 
 #include "platform/text/Text.h"
 
-#include <bit>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -19,7 +18,7 @@ constexpr std::uint32_t kBigClassTag = 0x80000000u;
 constexpr std::size_t kMaxClassName = 64; // longer names belong to no class of ours
 constexpr int kMaxDepth = 200;            // objects nested inside objects' records
 
-std::string Utf16ToUtf8(const std::string& units) {
+std::string Utf16ToUtf8(std::string_view units) {
     std::string out;
     const std::size_t n = units.size() / 2;
     auto unit = [&](std::size_t i) {
@@ -71,7 +70,19 @@ Archive::~Archive() = default;
 Archive Archive::Load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ArchiveError(ArchiveCause::Generic, "Impossible d'ouvrir le fichier " + file.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // At once rather than byte by byte. The size is a hint only: what the
+    // file holds when read is what counts, should it change meanwhile.
+    std::string bytes;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (!ec && size < bytes.max_size() / 2) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    char block[64 * 1024];
+    while (in && (in.read(block, sizeof block), in.gcount() > 0))
+        bytes.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + file.string());
     return Archive(std::move(bytes));
 }
@@ -103,79 +114,13 @@ void Archive::Need(std::size_t n) const {
 
 // ---- plain numbers ----
 
-void Archive::WriteU8(std::uint8_t v) {
-    NeedStoring();
-    m_buffer += static_cast<char>(v);
-}
-
-void Archive::WriteU16(std::uint16_t v) {
-    NeedStoring();
-    m_buffer += static_cast<char>(v & 0xFF);
-    m_buffer += static_cast<char>(v >> 8);
-}
-
-void Archive::WriteU32(std::uint32_t v) {
-    NeedStoring();
-    for (int i = 0; i < 4; ++i)
-        m_buffer += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void Archive::WriteU64(std::uint64_t v) {
-    NeedStoring();
-    for (int i = 0; i < 8; ++i)
-        m_buffer += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-void Archive::WriteF64(double v) {
-    WriteU64(std::bit_cast<std::uint64_t>(v));
-}
-
 void Archive::WriteBytes(std::string_view bytes) {
     NeedStoring();
     m_buffer.append(bytes);
 }
 
-std::uint8_t Archive::ReadU8() {
-    Need(1);
-    return static_cast<std::uint8_t>(m_buffer[m_pos++]);
-}
-
-std::uint16_t Archive::ReadU16() {
-    Need(2);
-    const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_pos);
-    m_pos += 2;
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-std::uint32_t Archive::ReadU32() {
-    Need(4);
-    const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_pos);
-    m_pos += 4;
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-std::uint64_t Archive::ReadU64() {
-    Need(8);
-    const auto* p = reinterpret_cast<const unsigned char*>(m_buffer.data() + m_pos);
-    m_pos += 8;
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-double Archive::ReadF64() {
-    return std::bit_cast<double>(ReadU64());
-}
-
 std::string Archive::ReadBytes(std::size_t n) {
-    Need(n);
-    std::string out = m_buffer.substr(m_pos, n);
-    m_pos += n;
-    return out;
+    return std::string(Take(n), n);
 }
 
 void Archive::Skip(std::size_t n) {
@@ -245,7 +190,7 @@ std::string Archive::ReadString() {
     const std::uint64_t bytes = wide ? length * 2 : length;
     if (length > Remaining() || bytes > Remaining())
         Fail(ArchiveCause::EndOfFile, "Texte plus long que le fichier");
-    std::string raw = ReadBytes(static_cast<std::size_t>(bytes));
+    const std::string_view raw(Take(static_cast<std::size_t>(bytes)), static_cast<std::size_t>(bytes));
     return wide ? Utf16ToUtf8(raw) : text::FromCp1252(raw);
 }
 

@@ -13,12 +13,15 @@
 #include "platform/archive/DateTime.h"
 #include "platform/archive/Serializable.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -46,6 +49,12 @@ public:
     // renames it over the target; a failure raises Generic and leaves the old file.
     void SaveTo(const std::filesystem::path& file) const;
 
+    // Room for that many bytes in a storing archive: a large site then grows
+    // its buffer once instead of copying it at every doubling.
+    void Reserve(std::size_t bytes) {
+        if (m_storing) m_buffer.reserve(bytes);
+    }
+
     bool IsStoring() const { return m_storing; }
     bool IsLoading() const { return !m_storing; }
     const std::string& Bytes() const { return m_buffer; }
@@ -63,24 +72,25 @@ public:
     // Characters that Windows-1252 could not hold, written as "?" so far.
     int UnmappedCharacters() const { return m_unmapped; }
 
-    // Plain numbers.
-    void WriteU8(std::uint8_t v);
-    void WriteU16(std::uint16_t v);
+    // Plain numbers. Records read and write them field by field, so they
+    // are inline: a check of the bytes left and a copy.
+    void WriteU8(std::uint8_t v) { Put(v); }
+    void WriteU16(std::uint16_t v) { Put(v); }
     void WriteI16(std::int16_t v) { WriteU16(static_cast<std::uint16_t>(v)); }
-    void WriteU32(std::uint32_t v);
+    void WriteU32(std::uint32_t v) { Put(v); }
     void WriteI32(std::int32_t v) { WriteU32(static_cast<std::uint32_t>(v)); }
-    void WriteU64(std::uint64_t v);
+    void WriteU64(std::uint64_t v) { Put(v); }
     void WriteI64(std::int64_t v) { WriteU64(static_cast<std::uint64_t>(v)); }
-    void WriteF64(double v);
+    void WriteF64(double v) { Put(std::bit_cast<std::uint64_t>(v)); }
     void WriteBytes(std::string_view bytes);
-    std::uint8_t ReadU8();
-    std::uint16_t ReadU16();
+    std::uint8_t ReadU8() { return Get<std::uint8_t>(); }
+    std::uint16_t ReadU16() { return Get<std::uint16_t>(); }
     std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
-    std::uint32_t ReadU32();
+    std::uint32_t ReadU32() { return Get<std::uint32_t>(); }
     std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
-    std::uint64_t ReadU64();
+    std::uint64_t ReadU64() { return Get<std::uint64_t>(); }
     std::int64_t ReadI64() { return static_cast<std::int64_t>(ReadU64()); }
-    double ReadF64();
+    double ReadF64() { return std::bit_cast<double>(ReadU64()); }
     std::string ReadBytes(std::size_t n);
     void Skip(std::size_t n);
 
@@ -137,6 +147,35 @@ private:
     void NeedStoring() const;
     void NeedLoading() const;
     void Need(std::size_t n) const;
+    // The next n bytes of a loading archive; Need's error when they are not there.
+    const char* Take(std::size_t n) {
+        if (m_storing || n > m_buffer.size() - m_pos) Need(n);
+        const char* p = m_buffer.data() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    // Unsigned numbers, little-endian in the file whatever the machine.
+    template <class U> static U LittleEndian(U v) {
+        if constexpr (std::endian::native == std::endian::big && sizeof(U) > 1) {
+            U r = 0;
+            for (std::size_t i = 0; i < sizeof(U); ++i, v >>= 8)
+                r = static_cast<U>((r << 8) | (v & 0xFF));
+            return r;
+        }
+        return v;
+    }
+    template <class U> void Put(U v) {
+        if (!m_storing) NeedStoring();
+        v = LittleEndian(v);
+        char bytes[sizeof(U)];
+        std::memcpy(bytes, &v, sizeof(U));
+        m_buffer.append(bytes, sizeof(U));
+    }
+    template <class U> U Get() {
+        U v;
+        std::memcpy(&v, Take(sizeof(U)), sizeof(U));
+        return LittleEndian(v);
+    }
     [[noreturn]] void Fail(ArchiveCause cause, const std::string& what) const;
     std::uint64_t ReadLengthPrefix(bool& wide);
     void WriteLengthPrefix(std::uint64_t length);
@@ -156,7 +195,7 @@ private:
 
     // Storing: index of each class and object written; classes and objects
     // share one numbering from 1 (0 is the null tag).
-    std::map<const void*, std::uint32_t> m_storeMap;
+    std::unordered_map<const void*, std::uint32_t> m_storeMap;
     std::uint32_t m_storeCount = 1;
     // Loading: entry 0 is the null object.
     std::vector<LoadEntry> m_loadMap;

@@ -89,6 +89,17 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
     return cp;
 }
 
+namespace {
+// Both encodings agree on the first 128 characters, which most texts of a
+// site stay within.
+bool IsAscii(std::string_view bytes) {
+    unsigned char any = 0;
+    for (char c : bytes)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+} // namespace
+
 bool KnownCodePage(int codePage) {
     return codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||
            (codePage >= 1250 && codePage <= 1258);
@@ -96,8 +107,7 @@ bool KnownCodePage(int codePage) {
 
 std::string FromCodePage(std::string_view bytes, int codePage) {
     if (codePage == 1252 || !KnownCodePage(codePage)) return FromCp1252(bytes);
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::string(bytes);
+    if (IsAscii(bytes)) return std::string(bytes);
     // One converter per code page and thread, kept: opening one costs more
     // than most texts take to convert.
     struct Converter {
@@ -137,6 +147,7 @@ std::string FromCodePage(std::string_view bytes, int codePage) {
 }
 
 std::string FromCp1252(std::string_view bytes) {
+    if (IsAscii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
     for (char c : bytes)
@@ -145,6 +156,7 @@ std::string FromCp1252(std::string_view bytes) {
 }
 
 std::string ToCp1252(std::string_view utf8, int* unmapped) {
+    if (IsAscii(utf8)) return std::string(utf8);
     std::string out;
     out.reserve(utf8.size());
     for (size_t pos = 0; pos < utf8.size();) {

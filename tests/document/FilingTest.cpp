@@ -224,3 +224,45 @@ TEST_F(FilingTest, AutoSaveEveryFewChanges) {
 }
 
 } // namespace
+
+// The station look-up by name follows the station array through insertions,
+// renames, removals and replacements, and gives the first of two namesakes.
+TEST_F(FilingTest, StationLookUpFollowsTheStations) {
+    CStationVavo* a = doc.m_arrStations.Add(Station(doc, "A"));
+    CStationVavo* b = doc.m_arrStations.Add(Station(doc, "B"));
+    EXPECT_EQ(doc.FindStationByName("A"), a);
+    EXPECT_EQ(doc.FindStationByName("B"), b);
+    EXPECT_EQ(doc.FindStationByName("Z"), nullptr);
+
+    a->m_strNumSt = "C"; // renamed behind the document's back
+    EXPECT_EQ(doc.FindStationByName("A"), nullptr);
+    EXPECT_EQ(doc.FindStationByName("C"), a);
+    b->m_strNumSt = "A";
+    EXPECT_EQ(doc.FindStationByName("A"), b);
+
+    std::unique_ptr<CStationVavo> removed = doc.m_arrStations.RemoveAt(1);
+    EXPECT_EQ(doc.FindStationByName("A"), nullptr);
+    CStationVavo* first = doc.m_arrStations.InsertAt(0, Station(doc, "C"));
+    EXPECT_EQ(doc.FindStationByName("C"), first); // the first of two
+    doc.m_arrStations.RemoveAt(0);
+    EXPECT_EQ(doc.FindStationByName("C"), a);
+
+    std::vector<std::unique_ptr<CStationVavo>> fresh;
+    fresh.push_back(Station(doc, "N"));
+    CStationVavo* n = fresh.back().get();
+    doc.m_arrStations.Assign(std::move(fresh));
+    EXPECT_EQ(doc.FindStationByName("C"), nullptr); // gone with the old array, never reached again
+    EXPECT_EQ(doc.FindStationByName("N"), n);
+
+    // Filing sightings of a known station, of a renamed one and of a new one.
+    auto v = Sight("N", "1");
+    doc.AddVisee(v, -1);
+    n->m_strNumSt = "M";
+    auto w = Sight("M", "2");
+    doc.AddVisee(w, -1);
+    auto x = Sight("N", "3");
+    doc.AddVisee(x, -1);
+    ASSERT_EQ(doc.m_arrStations.GetCount(), 2);
+    EXPECT_EQ(doc.m_arrStations[1]->m_strNumSt, "N");
+    EXPECT_EQ(doc.FindStationByName("N"), doc.m_arrStations[1]);
+}

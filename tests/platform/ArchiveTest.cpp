@@ -349,6 +349,17 @@ TEST(Archive, SavesAtomicallyAndLoadsBack) {
         EXPECT_EQ(e.Cause(), ArchiveCause::Generic);
     }
     EXPECT_THROW(Archive::Load(dir / "none.kst"), ArchiveError);
+
+    // Files larger than a read block, and an empty one, come back whole.
+    for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{65536}, std::size_t{200001}}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>((i * 131) ^ (i >> 8));
+        Archive big;
+        big.WriteBytes(bytes);
+        big.SaveTo(dir / "big.kst");
+        EXPECT_EQ(Archive::Load(dir / "big.kst").Bytes(), bytes) << size;
+    }
 }
 
 // Random damage to a valid archive: every read ends in a value or a typed
