@@ -1,5 +1,7 @@
 #include "app/CDataDictionary.h"
 
+#include "codification/CCode.h"
+#include "codification/CDeport.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "document/CHeader.h"
@@ -177,6 +179,53 @@ void BuildCalcul(XDico& d, CCalculVavo* c) {
     d.AddString("FORMULE", &CCalculVavo::m_strFormule, 256);
 }
 
+void BuildCode(XDico& d, CCode* c) {
+    using C = CCode;
+    d.AddCategory("CODE", c);
+    Describe(d.AddString("CODE", &C::m_strCode, 256), "Code");
+    Describe(d.AddString("CLASSE", &C::m_strClasse, 256), "Classe");
+    Describe(d.AddString("THEME", &C::m_strTheme, 256), "Thème");
+    Describe(d.AddString("DESCRIPTION", &C::m_strDescription, 256), "Description du code");
+    d.AddStringBuffer("TYPE", &C::m_szType, static_cast<int>(sizeof C::m_szType));
+    Describe(d.AddString("STYLENUMERO", &C::m_strStyleNumero, 256), "Style du numéro de point");
+    Describe(d.AddString("STYLEALTI", &C::m_strStyleAlti, 256), "Style de l'altitude");
+    Describe(d.AddString("PLANPOINT", &C::m_strPlanPoint, 256), "Plan du point");
+    Describe(d.AddString("PLANNUMERO", &C::m_strPlanNumero, 256), "Plan du numéro de point");
+    Describe(d.AddString("PLANALTI", &C::m_strPlanAlti, 256), "Plan de l'altitude");
+    Describe(d.AddString("PLANATTRIBUT", &C::m_strPlanAttribut, 256), "Plan des attributs");
+    Describe(d.AddString("SYMBATTRIBUT", &C::m_strSymbAttribut, 256), "Symbole des attributs");
+    Describe(d.AddShort("COULEURPOINT", &C::m_nCouleurPoint), "Couleur du point");
+    Describe(d.AddShort("COULEURNUMERO", &C::m_nCouleurNumero), "Couleur du numéro de point");
+    Describe(d.AddShort("COULEURALTI", &C::m_nCouleurAlti), "Couleur de l'altitude du point");
+    Describe(d.AddDouble("ECHELLEX", &C::m_dEchelleX), "Echelle en X", 2);
+    Describe(d.AddDouble("ECHELLEY", &C::m_dEchelleY), "Echelle en Y", 2);
+    Describe(d.AddString("CODEASSOCIE", &C::m_strCodeAssocie, 256), "Premier code associé");
+    Describe(d.AddLong("ORDRE", &C::m_nOrdre), "ordre d'affichage dans les boîtes de sélection");
+    Describe(d.AddString("TABLE", &C::m_strTable, 256), "table méta-données associée");
+    Describe(d.AddLong("SENS", &C::m_nSens), "sens du levé");
+}
+
+void BuildDeport(XDico& d, CDeport* p) {
+    using D = CDeport;
+    d.AddCategory("DEPORT", p);
+    Describe(d.AddShort("COULEUR", &D::m_nCouleur), "Couleur du déport");
+    Describe(d.AddString("ECHELLEX", &D::m_strEchelleX, 256), "Echelle en X");
+    Describe(d.AddString("ECHELLEY", &D::m_strEchelleY, 256), "Echelle en Y");
+    Describe(d.AddLong("TYPE", AsLong(&D::m_nType)), "Type de déport");
+    Describe(d.AddDouble("EPAISSEUR", &D::m_dEpaisseur), "Epaisseur de la polyligne", 2);
+    Describe(d.AddDouble("MARGE", &D::m_dMarge), "Marge pour le premier bloc", 2);
+    Describe(d.AddDouble("ANGLE", &D::m_dAngle), "Angle des hachures", 2);
+    Describe(d.AddDouble("ESPACEMENT", &D::m_dEspacement), "Espacement entre hachuers ou blocs", 2);
+    Describe(d.AddString("PLAN", &D::m_strPlan, 256), "Plan du déport");
+    Describe(d.AddString("BLOCK", &D::m_strBlock, 256), "Nom du bloc");
+    Describe(d.AddString("TYPEDELIGNE", &D::m_strTypeDeLigne, 256), "Type de ligne du déport");
+    Describe(d.AddString("DEPORT", &D::m_strDeport, 256), "Déport");
+    Describe(d.AddDouble("LARGEUR", XDicoRef<double>::Of<D>([](D& o) { return &o.Largeur(); })),
+             "largeur du bloc", 2);
+    Describe(d.AddDouble("PROFONDEUR", XDicoRef<double>::Of<D>([](D& o) { return &o.Profondeur(); })),
+             "profondeur du bloc", 2);
+}
+
 void BuildCalque(XDico& d, XLayer* l) {
     d.AddCategory("CALQUE", l);
     d.AddString("CLNOM", &XLayer::m_strName, 256);
@@ -311,6 +360,10 @@ void BuildDataDictionary() {
     BuildStation(dico, &station);
     CCalculVavo calcul;
     BuildCalcul(dico, &calcul);
+    CCode code(static_cast<XCodeDocument*>(nullptr));
+    BuildCode(dico, &code);
+    CDeport deport;
+    BuildDeport(dico, &deport);
     XLayer layer(nullptr);
     BuildCalque(dico, &layer);
     XStyle style("");
@@ -331,8 +384,9 @@ void BuildDataDictionary() {
     BuildSatellite(dico, &satellite);
     CGPSParam gps;
     BuildGpsParam(dico, &gps);
-    for (const char* name : {"DOSSIER", "VISEE", "STATION", "CALCUL", "CALQUE", "STYLE", "TYPELGN", "ENTITE",
-                             "LINE", "POINT", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
+    for (const char* name :
+         {"DOSSIER", "VISEE", "STATION", "CALCUL", "CODE", "DEPORT", "CALQUE", "STYLE", "TYPELGN", "ENTITE",
+          "LINE", "POINT", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

@@ -1,11 +1,34 @@
-// A code of the codification library: its name and kind, and the few options
-// the survey document reads. The library's own folder completes it.
+// A code of the codification library: how a coded survey point becomes
+// drawing objects (a point, symbol, label, alignment or macro code).
+//
+// The codes of the loaded codification live in the survey document and are
+// stored in the codification file. The same class serves as an "open code":
+// a clone of a library code that carries the working state of one coded
+// object while observations are added to it. A code owns its offsets (the
+// first, the main offset, always exists for a code made for a document),
+// its associated codes and its attribute defaults.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "codification/CAttributDefaultValue.h"
+#include "codification/CCodeAssocieDesc.h"
+#include "codification/CDeport.h"
+#include "platform/archive/Serializable.h"
 
-class CCode {
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CVisee;
+class XCode;
+class XCodeDocument;
+
+class CCode : public platform::Serializable {
+    KST_DECLARE_SERIAL(CCode)
+
 public:
     // Kinds of code.
     static constexpr std::int16_t kPoint = 0;
@@ -13,12 +36,169 @@ public:
     static constexpr std::int16_t kAlignment = 2;
     static constexpr std::int16_t kMacro = 3;
 
-    CCode() = default;
-    explicit CCode(std::string name, std::int16_t kind = kPoint)
-        : m_strCode(std::move(name)), m_nType(kind) {}
-    virtual ~CCode() = default;
+    // Option bits.
+    enum : int {
+        kPonctuel = 0,
+        kOriente = 1,
+        kAttribut = 9,
+        kDrawPoint = 12,
+        kDrawNumber = 13,
+        kDrawAltitude = 14,
+        kDrawComment = 15,
+        kRattachementDeplacement = 23,
+        kEtiquette = 30,
+    };
 
+    // The form the archive creates: no offset until read.
+    CCode();
+    // A code of the document, with its main offset.
+    explicit CCode(XCodeDocument* document);
+    // A library code of that name and kind, with its main offset.
+    explicit CCode(std::string name, std::int16_t kind = kPoint, XCodeDocument* document = nullptr);
+    ~CCode() override;
+    CCode(const CCode&) = delete;
+    CCode& operator=(const CCode&) = delete;
+
+    void Reset();
+    void Serialize(platform::Archive& ar) override;
+    // A new code of the same document; the caller owns it. GIS settings are
+    // not copied, the working state is cleared.
+    std::unique_ptr<CCode> Clone() const;
+
+    bool TestOption(int bit) const { return (m_nOptions >> (bit & 31)) & 1u; }
+    void SetOption(int bit, bool on);
+    bool IsLabel() const { return m_nType == kSymbol && TestOption(kPonctuel) && TestOption(kEtiquette); }
+    bool HasParameters() const { return m_nNbParam > 0; }
+    CDeport* GetDeport(int index) const;
+    // Each '|' item of THEME is one theme.
+    bool IsInTheme(std::string_view theme) const;
+    void UpdateTypeText();
+    // The name of a link kind of this code ("%d %s" with its number); empty
+    // outside the table.
+    std::string GetLiaisonName(int link, bool withNumber) const;
+    // Reference points of the symbol block; how many were set.
+    int GetBlockPoints(std::array<double, 3>& p1, std::array<double, 3>& p2, std::array<double, 3>& p3) const;
+    std::string GetFieldValue(int index) const;
+    std::string GetFieldValue(std::string_view field) const;
+    int CountFixedFieldValues() const;
+    void ClearAssociatedCodes() { m_arrCodesAssocies.clear(); }
+    void ClearAttributeDefaults() { m_arrAttributDefaults.clear(); }
+    void ReplaceAssociatedCode(const CCodeAssocieDesc& desc);
+    // Keeps the label lines and the defaults that match an attribute
+    // definition of the code's blocks (adding those missing); the count of
+    // definitions found.
+    int PruneAttributeDefaults();
+    // Adds a default for each attribute definition of the block that has
+    // none; the count of definitions found.
+    int CollectBlockAttributes(const std::string& block);
+    // For every other code, the values of every association naming this
+    // code become label values.
+    void ResetReferencingAttributeValues();
+    // Turns CODE into a free object name; false when all 36 are taken.
+    bool MakeObjectName(std::string& suffix);
+    // The link check of the code-token parser, with its message; may set
+    // the link to 0.
+    bool CheckLinkValue(int& link) const;
+    // Takes the open code out of its document's list, moves the current one,
+    // lets its coded object finish and repaints it. The code comes back to
+    // the caller (empty when it was not open).
+    std::unique_ptr<CCode> CloseOpenCode();
+
+    // The editing dialogs, installed by the codification windows: Edit
+    // opens the dialog of the kind (1 whatever the answer), EditNew the
+    // creation dialog (true on OK), EnterParameters the parameter dialog
+    // (true when accepted, values and count then stand in the code).
+    using Dialog = std::function<bool(CCode&)>;
+    struct Dialogs {
+        Dialog edit, editNew, enterParameters;
+    };
+    static Dialogs SetDialogs(Dialogs dialogs);
+    int Edit();
+    bool EditNew();
+    bool EnterParameters();
+
+    XCodeDocument* GetDocument() const { return m_pDoc; }
+    void SetDocument(XCodeDocument* document) { m_pDoc = document; }
+
+    // Stored fields.
+    std::int16_t m_nType = kPoint; // KIND
     std::string m_strCode;
-    std::int16_t m_nType = kPoint;
+    std::string m_strClasse;
+    std::string m_strTheme;
+    std::int32_t m_nSens = 0;
     std::string m_strDescription;
+    std::int32_t m_nOrdre = 0; // not stored
+    std::string m_strCodeAssocie;
+    std::vector<std::unique_ptr<CCodeAssocieDesc>> m_arrCodesAssocies;
+    std::vector<std::unique_ptr<CAttributDefaultValue>> m_arrAttributDefaults;
+    std::uint16_t m_nMacroType = 1;
+    std::uint16_t m_nLiaisonsMacro = 127;
+    std::string m_strSymbAttribut;
+    std::string m_strStyleNumero = "STANDARD";
+    std::string m_strStyleAlti = "STANDARD";
+    std::string m_strStyleCommentaire = "STANDARD";
+    double m_dTailleNumero = 0.0;
+    double m_dTailleAlti = 0.0;
+    double m_dTailleCommentaire = 0.0;
+    std::string m_strPlanPoint = "0";
+    std::string m_strPlanNumero = "0";
+    std::string m_strPlanAlti = "0";
+    std::string m_strPlanCommentaire = "0";
+    std::string m_strPlanAttribut;
+    std::string m_strReserve; // stored and copied, read by nothing
+    std::int16_t m_nCouleurPoint = -1;
+    std::int16_t m_nCouleurNumero = -1;
+    std::int16_t m_nCouleurAlti = -1;
+    std::int16_t m_nCouleurCommentaire = -1;
+    std::vector<std::unique_ptr<CDeport>> m_lstDeports;
+    std::uint32_t m_nOptions = 0x400000;
+    double m_dEchelleX = 1.0;
+    double m_dEchelleY = 1.0;
+    double m_dRotation = 0.0;
+    std::array<std::string, 3> m_strLiaison;
+    std::string m_strStyleRepere = "STANDARD";
+    std::uint16_t m_nTypeRepere = 0;
+    std::uint16_t m_nTypeAssociation = 1;
+    std::uint16_t m_nAssociation = 0;
+    std::string m_strTypeLigneRepere = "CONTINU";
+    std::string m_strPlanRepere = "0";
+    std::int16_t m_nCouleurRepere = -1;
+    double m_dEchelleTypeLigneRepere = 1.0;
+    double m_dTailleFleche = 1.8;
+    double m_dLongueurGuidage = 6.0;
+    double m_dDecalageOrigine = 2.0;
+    std::string m_strTable;
+    std::int32_t m_nGeometrie = 0;
+    std::vector<std::string> m_arrChamps;
+    std::uint32_t m_nExportShape = 1;
+    std::int32_t m_nNbParam = 0;
+    std::array<std::string, 6> m_strNomParam;
+    std::string m_strDeportCommentaireX;
+    std::string m_strDeportCommentaireY;
+
+    // Not stored.
+    char m_szType[20] = {}; // TYPE, for the code table
+
+    // Working state of an open code.
+    XCode* m_pCode = nullptr;
+    std::array<std::int32_t, 6> m_nParam{};
+    std::int32_t m_nParamCount = 0;
+    std::int32_t m_nNodeCount = 0;
+    CVisee* m_pLastVisee = nullptr;
+    std::int16_t m_nPrevLiaison = -1;
+    std::int16_t m_nWork16 = -1;
+    std::int32_t m_nWork32 = -1;
+    std::int32_t m_nSensPerpendiculaire = 1;
+    std::int32_t m_nToolValue = 0;
+    std::array<double, 4> m_dLast{-1.0, -1.0, -1.0, -1.0};
+    // Copied by Clone, cleared by Reset.
+    std::int64_t m_nCopied = 0;
+    std::array<std::int64_t, 3> m_nCopied3{};
+
+private:
+    void ClearWorkingState(bool afterReset);
+    void ReadRecord(platform::Archive& ar);
+    void WriteRecord(platform::Archive& ar) const;
+
+    XCodeDocument* m_pDoc = nullptr;
 };

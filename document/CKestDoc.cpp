@@ -39,9 +39,7 @@ CKestDoc::CKestDoc() {
 }
 
 CKestDoc::~CKestDoc() {
-    m_pDefaultCode1.reset();
-    m_pDefaultCode2.reset();
-    m_pDefaultCode3.reset();
+    DeleteFallbackCodes();
     DeleteContents();
     // New observations and entities must not go to a document that is gone.
     if (CViseeDocument::GetCurrent() == this) CViseeDocument::SetCurrent(nullptr);
@@ -176,10 +174,15 @@ void CKestDoc::DeleteContents() {
     m_arrCalculs.DeleteAll();
     m_arrStations.DeleteAll();
 
-    while (!m_arrCodes.IsEmpty()) {
-        m_arrCodes.RemoveAt(m_arrCodes.GetCount() - 1);
-        m_bCodificationLoaded = false;
-    }
+    // Open codes are working copies that may name the codes: they go first.
+    CloseAllOpenCodes();
+    DeleteCodes();
+    m_arrStylesAttribut.DeleteAll();
+    m_shapeDirectory.RemoveAll();
+    m_arrShapeRules.DeleteAll();
+    // The dictionary points at the variables' values: it lets go of them first.
+    m_arrVariablesGlobales.clear();
+    RegisterGlobalVariables();
 
     m_arrAttributDefaults.DeleteAll();
     m_arrGisAttributDefaults.DeleteAll();

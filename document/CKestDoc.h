@@ -15,6 +15,11 @@
 
 #include "building/CReseau.h"
 #include "codification/CCode.h"
+#include "codification/CShapeDirectory.h"
+#include "codification/CShapeToObjectRule.h"
+#include "codification/CStyleAttribut.h"
+#include "codification/CVariableGlobale.h"
+#include "codification/XCodeDocument.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
@@ -24,6 +29,7 @@
 #include "document/CHeader.h"
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
+#include "document/XNameList.h"
 #include "document/XTolerance.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -44,7 +50,7 @@
 class CDwgViewer;
 class CDgnViewer;
 
-class CKestDoc : public XCadDoc, public CStationDocument {
+class CKestDoc : public XCadDoc, public CStationDocument, public XCodeDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -229,6 +235,97 @@ public:
     // The companion of map 0 could not be read: it is never written over.
     bool m_bDrawingUnreadable = false;
 
+    // The codification at work: code look-ups, the open codes and the
+    // taking apart of one code token (CKestDocCodes.cpp).
+    std::uint16_t GetCodificationVersion() const override { return m_nCodificationVersion; }
+    bool IsReadingCodification() const override { return m_bReadingCodification; }
+    std::uint16_t GetSiteFileVersion() const override { return m_header.m_nLoadedVersion; }
+    std::size_t GetCodeCount() const override { return static_cast<std::size_t>(m_arrCodes.GetCount()); }
+    CCode* GetCodeAt(std::size_t i) const override {
+        return m_arrCodes.GetAt(static_cast<std::ptrdiff_t>(i));
+    }
+    std::size_t GetOpenCodeCount() const override { return m_lstOpenCodes.size(); }
+    CCode* GetOpenCodeAt(std::size_t i) const override {
+        return i < m_lstOpenCodes.size() ? m_lstOpenCodes[i].get() : nullptr;
+    }
+    CCode* GetCurrentOpenCode() const override { return m_pCurrentOpenCode; }
+    std::unique_ptr<CCode> RemoveOpenCode(CCode* code) override;
+    std::uint32_t GetGenerationFlags() const override { return static_cast<std::uint32_t>(m_nGenererFlags); }
+    bool IsCodifRepetitive() const override;
+    bool IsCodifIndexation() const override;
+    bool IsDwgMode() const override;
+    int ShowMessage(const std::string& text, unsigned int type) override;
+    bool GetBlockAttributeDefinitions(const std::string& block,
+                                      std::vector<std::pair<std::string, std::string>>& defs) const override;
+    CStyleAttribut* FindCodeStyle(std::string_view name) const override;
+
+    // By name without regard to case, of the same length; an empty name is
+    // "0" and a trailing ".<" is left out (names longer than two).
+    CCode* FindCode(std::string_view name) const override;
+    // The code, or with both naming options on, the code of the name less
+    // its last letter or digit.
+    CCode* FindCodeOrBase(std::string_view name) const;
+    std::ptrdiff_t FindCodeIndex(std::string_view name) const;
+    // Appends the open code and makes it current; returns it.
+    CCode* AddOpenCode(std::unique_ptr<CCode> code);
+    // Deletes every open code and forgets the last surveyed line.
+    void CloseAllOpenCodes();
+    // Empties the codification, from the last code to the first.
+    void DeleteCodes();
+    // The simplified copies the regeneration falls back on: the first
+    // punctual symbol, the first other oriented symbol, the first alignment.
+    void BuildFallbackCodes();
+    void DeleteFallbackCodes();
+
+    // What a code token holds besides its code.
+    struct CodeToken {
+        std::string strCode;
+        std::int32_t nPlus = -1;
+        std::int32_t nLiaison = -1; // set by the caller: -1 for no link
+        double dExcentrement = 0.0;
+        double dSymetrie = 0.0;
+        double dProlongement = 0.0;
+        double dPerpendiculaire = 0.0;
+        std::int16_t nSensPerpendiculaire = 1;
+        double dAjoutDistance = 0.0;
+        double dExcLigne = 0.0;
+        double dDeltaZ = 0.0;
+        bool bMinuscule = false; // set by the caller
+        std::int32_t nSelection = 0;
+        std::int32_t nError = 0;
+        std::int32_t nAltitude = 1;
+        std::int32_t nInverse = 0;
+        std::array<std::int32_t, 6> nParam{};
+        std::int32_t nParamCount = 0;
+        std::vector<std::string> arrTexts; // not emptied first
+    };
+    // Takes one token apart; the new open code when the token opens one
+    // (the caller owns it), else none. The token is given back unchanged;
+    // errors are shown here and flagged in nError.
+    std::unique_ptr<CCode> ParseCodeToken(std::string& token, CodeToken& out, bool mayAskParameters);
+
+    // The layers or text styles of the document into a dialog's list; FALSE
+    // after the message when the document has none and "QUORVANE" is set.
+    bool FillLayerList(XNameList& list) const;
+    bool FillStyleList(XNameList& list) const;
+
+    // The global variables read from a file, merged into the document's
+    // (the incoming array is emptied), then published.
+    void MergeGlobalVariables(std::vector<std::unique_ptr<CVariableGlobale>>& incoming, bool replace,
+                              bool convert);
+    // Publishes the global variables in the data dictionary's "GLOBAL".
+    void RegisterGlobalVariables();
+
+    // The last surveyed line and the reference code name, shared by the
+    // code parser, the generators and the code application.
+    struct LastSurveyedLine {
+        std::array<double, 3> a{};
+        std::array<double, 3> b{};
+        bool bSet = false;
+        std::string strReferenceCode;
+    };
+    static LastSurveyedLine& GetLastSurveyedLine();
+
     CDwgViewer* GetDwgViewer() const { return m_pDwgViewer; }
     CDgnViewer* GetDgnViewer() const { return m_pDgnViewer; }
 
@@ -267,6 +364,13 @@ public:
     std::unique_ptr<CCode> m_pDefaultCode1;
     std::unique_ptr<CCode> m_pDefaultCode2;
     std::unique_ptr<CCode> m_pDefaultCode3;
+    std::vector<std::unique_ptr<CCode>> m_lstOpenCodes;
+    CCode* m_pCurrentOpenCode = nullptr;
+    XObArray<CStyleAttribut> m_arrStylesAttribut;
+    // Published in the data dictionary: a variable keeps its address.
+    std::vector<std::unique_ptr<CVariableGlobale>> m_arrVariablesGlobales;
+    CShapeDirectory m_shapeDirectory;
+    XObArray<CShapeToObjectRule> m_arrShapeRules;
     XObArray<CReseau> m_arrReseaux;
     CReseau* m_pCurReseau = nullptr;
     // An observation of the field book the user asked to measure again;

@@ -159,7 +159,7 @@ void CKestDoc::Store(Archive& ar) {
     WriteEmpty(ar); // co-ownership share tables
     WriteEmpty(ar); // shapefile directory
     WriteEmpty(ar); // projection planes
-    WriteEmpty(ar); // global variables
+    ar.WriteObjectArray(m_arrVariablesGlobales);
     ar.WriteU32(static_cast<std::uint32_t>(GetCadFormatVersion()));
     for (int i = 0; i < 4; ++i)
         WriteEmpty(ar); // the former places of layers, line types, styles and blocks
@@ -255,7 +255,11 @@ void CKestDoc::Load(Archive& ar) {
     if (v >= 16) ReadNotYetKept(ar, "co-ownership share tables");
     if (v >= 42) ReadNotYetKept(ar, "shapefile tables");
     if (v >= 43) ReadNotYetKept(ar, "projection planes");
-    if (v >= 50) ReadNotYetKept(ar, "global variables");
+    if (v >= 50) {
+        std::vector<std::unique_ptr<CVariableGlobale>> variables;
+        ar.ReadObjectArray(variables);
+        MergeGlobalVariables(variables, true, false);
+    }
 
     bool readNetworks = true;
     if (v == 14) {

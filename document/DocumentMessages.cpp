@@ -20,27 +20,6 @@ int TellUser(const std::string& text, unsigned int type) {
     }
 }
 
-std::string FillText(const std::string& text, std::initializer_list<std::string> values) {
-    std::string out;
-    auto value = values.begin();
-    for (size_t i = 0; i < text.size(); ++i) {
-        size_t marker = 0;
-        if (text[i] == '%' && value != values.end()) {
-            if (text.compare(i, 3, "%lf") == 0)
-                marker = 3;
-            else if (text.compare(i, 2, "%s") == 0 || text.compare(i, 2, "%d") == 0)
-                marker = 2;
-        }
-        if (marker) {
-            out += *value++;
-            i += marker - 1;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 XGeneralOptions& DocumentOptions() {
     static XGeneralOptions defaults;
     XAppServices* app = GetAppServices();

@@ -3,6 +3,8 @@
 // of table texts with their values, and the application's options.
 #pragma once
 
+#include "settings/Texts.h"
+
 #include <initializer_list>
 #include <string>
 
@@ -19,11 +21,7 @@ inline constexpr unsigned int kIconInformation = 64;
 // three-way one).
 int TellUser(const std::string& text, unsigned int type = kIconInformation);
 
-// Replaces the "%s", "%d" and "%lf" markers of a string-table text, in
-// order, by the given values (already written as text). A translated text
-// is data: a marker beyond the values stays as it is and nothing else of
-// the text is read as a format.
-std::string FillText(const std::string& text, std::initializer_list<std::string> values);
+using ::FillText;
 
 // The application's general options; the construction values when there
 // is no application.

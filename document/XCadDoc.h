@@ -90,6 +90,8 @@ public:
     bool MirrorsDatabase() const override {
         return m_bMirrorToDatabase && (m_pDwgDatabase != nullptr || m_pDgnDatabase != nullptr);
     }
+    // The application's back-end; DWG-style without an application.
+    bool IsDwgMode() const override;
     platform::drawing::Database* GetDwgDatabase() const override { return m_pDwgDatabase.get(); }
     platform::drawing::DgnDatabase* GetDgnDatabase() const override { return m_pDgnDatabase.get(); }
     // The layer of a DGN level: the one bound to it, else one bound to a

@@ -19,11 +19,6 @@ constexpr std::int16_t kKindCodedObject = 15;
 constexpr std::int16_t kKindProfile = 16;
 constexpr std::int16_t kKindSheetBox = 26;
 
-bool IsDwgMode() {
-    XAppServices* app = GetAppServices();
-    return !app || app->IsDwgMode();
-}
-
 void EraseMirrors(XEntity& entity) {
     entity.EraseDwgObject();
     entity.EraseDgnElement();
@@ -67,6 +62,11 @@ XEntityLayer* XCadDoc::GetLayerAt(int index) const {
 
 XEntityLineType* XCadDoc::GetLineTypeAt(int index) const {
     return index >= 0 && index < m_arrLineTypes.GetCount() ? m_arrLineTypes[index] : nullptr;
+}
+
+bool XCadDoc::IsDwgMode() const {
+    XAppServices* app = GetAppServices();
+    return !app || app->IsDwgMode();
 }
 
 std::uint16_t XCadDoc::GetEntityFormatVersion() const {

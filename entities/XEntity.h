@@ -67,6 +67,9 @@ struct XEntityRecord {
 struct XSegment {
     double start[3] = {0, 0, 0};
     double end[3] = {0, 0, 0};
+    // What the contour builders keep beside the ends.
+    std::int32_t m_nFlag = 0;
+    std::int64_t m_nValues[11] = {};
 };
 
 // A world-space coordinate system a GML export converts into.
@@ -119,6 +122,8 @@ public:
 
     virtual void EraseDwgObject();
     virtual void EraseDgnElement();
+    // Erases the entity's mirror in the drawing database of the running back-end.
+    static void EraseDrawingObject(XEntity* entity);
     virtual bool IsEntityOf(const platform::drawing::ObjectId& id) const { return id == m_idDwg; }
     virtual void UpdateDwgEntity();
     virtual void UpdateDgnElement();

@@ -39,6 +39,8 @@ public:
     bool Is3D() const { return (GetDrawingFlags() & kFlag3D) != 0; }
     // The codification library is a DGN one: colours follow the DGN table.
     virtual bool IsDgnCodification() const { return false; }
+    // The drawing back-end fixed at start: DWG-style, else DGN-style.
+    virtual bool IsDwgMode() const { return true; }
 
     // Layers and line types in archive order.
     virtual int GetLayerCount() const { return 0; }

@@ -400,6 +400,14 @@ void XEntity::EraseDwgObject() {
     m_idDwg = ObjectId();
 }
 
+void XEntity::EraseDrawingObject(XEntity* entity) {
+    if (!entity) return;
+    if (!entity->m_pDoc || entity->m_pDoc->IsDwgMode())
+        entity->EraseDwgObject();
+    else
+        entity->EraseDgnElement();
+}
+
 void XEntity::EraseDgnElement() {
     if (!m_idDgn.IsNull() && m_idDgn.IsValid() && !m_idDgn.IsErased()) {
         try {

@@ -1,8 +1,8 @@
 #include "settings/Texts.h"
 
-#include "settings/StringTableData.h"
 #include "platform/system/Folders.h"
 #include "platform/text/Text.h"
+#include "settings/StringTableData.h"
 
 #include <algorithm>
 #include <array>
@@ -25,8 +25,8 @@ std::once_flag g_firstLookup;
 const char* OwnText(std::uint32_t id) {
     using kst::strings::kOwnTable;
     const auto* end = kOwnTable + kst::strings::kOwnTableSize;
-    const auto* it =
-        std::lower_bound(kOwnTable, end, id, [](const kst::strings::StringEntry& e, std::uint32_t v) { return e.id < v; });
+    const auto* it = std::lower_bound(
+        kOwnTable, end, id, [](const kst::strings::StringEntry& e, std::uint32_t v) { return e.id < v; });
     return (it != end && it->id == id) ? it->text : nullptr;
 }
 
@@ -66,7 +66,9 @@ bool LoadTranslationTable(const std::filesystem::path& file) {
         try {
             size_t used = 0;
             unsigned long id = std::stoul(line.substr(0, tab), &used);
-            if (used == tab) (*table)[static_cast<std::uint32_t>(id)] = platform::text::UnescapeBackslashes(std::string_view(line).substr(tab + 1));
+            if (used == tab)
+                (*table)[static_cast<std::uint32_t>(id)] =
+                    platform::text::UnescapeBackslashes(std::string_view(line).substr(tab + 1));
         } catch (const std::exception&) {
             // a line whose id is not a number is not a text
         }
@@ -103,4 +105,25 @@ const std::string& GetString(std::uint32_t id, bool useOwnTable) {
 bool XLoadStringMessage(std::uint32_t id, std::string& dest) {
     dest = GetString(id);
     return !dest.empty();
+}
+
+std::string FillText(const std::string& text, std::initializer_list<std::string> values) {
+    std::string out;
+    auto value = values.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t marker = 0;
+        if (text[i] == '%' && value != values.end()) {
+            if (text.compare(i, 3, "%lf") == 0)
+                marker = 3;
+            else if (text.compare(i, 2, "%s") == 0 || text.compare(i, 2, "%d") == 0)
+                marker = 2;
+        }
+        if (marker) {
+            out += *value++;
+            i += marker - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }

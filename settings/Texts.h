@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
 // Name of the optional translation table in the program folder.
@@ -27,3 +28,9 @@ bool XLoadStringMessage(std::uint32_t id, std::string& dest);
 bool LoadTranslationTable(const std::filesystem::path& file);
 void UnloadTranslationTable();
 bool TranslationTableLoaded();
+
+// Replaces the "%s", "%d" and "%lf" markers of a string-table text, in
+// order, by the given values (already written as text). A translated text
+// is data: a marker beyond the values stays as it is and nothing else of
+// the text is read as a format.
+std::string FillText(const std::string& text, std::initializer_list<std::string> values);

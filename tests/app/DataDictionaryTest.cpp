@@ -1,5 +1,7 @@
 #include "app/CDataDictionary.h"
+
 #include "app/XGlobalTexts.h"
+#include "codification/CCode.h"
 
 #include "compute/CCalculVavo.h"
 #include "document/XLineType.h"
@@ -63,6 +65,31 @@ TEST(DataDictionaryTest, DrawingTablesBindTheirRecords) {
     XStyle style("Standard");
     ASSERT_EQ(dico.SetCategory("TYPELGN", &style), 1);
     EXPECT_EQ(dico.GetVariable("TYPELGN.TLNOM", record), nullptr);
+}
+
+TEST(DataDictionaryTest, CodesAndOffsetsBindTheirRecords) {
+    BuildDataDictionary();
+    CCode code("MUR", CCode::kSymbol);
+    code.SetOption(CCode::kOriente, true);
+    code.UpdateTypeText();
+    code.m_nCouleurPoint = 5;
+    code.m_lstDeports[0]->Largeur() = 2.5;
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("CODE", &code), 1);
+    ASSERT_EQ(dico.SetCategory("DEPORT", code.m_lstDeports[0].get()), 1);
+    XDicoVariable record;
+    XDicoValue value;
+    auto read = [&](const char* name) {
+        value = XDicoValue();
+        EXPECT_NE(dico.GetVariable(name, record), nullptr) << name;
+        record.GetValue(value);
+        return value;
+    };
+    EXPECT_EQ(read("CODE.CODE").m_strText, "MUR");
+    EXPECT_EQ(read("CODE.TYPE").m_strText, "Bloc orienté");
+    EXPECT_EQ(read("CODE.COULEURPOINT").m_nShort, 5);
+    EXPECT_EQ(read("DEPORT.LARGEUR").m_dDouble, 2.5);
+    EXPECT_EQ(read("DEPORT.TYPE").m_nLong, 3);
 }
 
 TEST(DataDictionaryTest, ComputationTypeAndLabelAreTheLabel) {

@@ -1,0 +1,66 @@
+// An associated code: a symbol code applied together with its parent code,
+// with its displacement, the mapping of the parent's parameters, its
+// attribute values and the leader settings of its label.
+#pragma once
+
+#include "codification/CAttributDefaultValue.h"
+#include "platform/archive/Serializable.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CCodeAssocieDesc : public platform::Serializable {
+    KST_DECLARE_SERIAL(CCodeAssocieDesc)
+
+public:
+    // Flags.
+    enum : std::uint32_t {
+        kParallele = 0x1,
+        kCentre = 0x2,
+        kSensDessin = 0x4,
+        kAccesNoeud = 0x8,
+        kAccesShape = 0x10,
+        kForcerCalque = 0x20,
+        kForcerCouleur = 0x40,
+        kGroupe = 0x80,
+        kRattachementDeplacement = 0x100,
+    };
+
+    // The leader type defaults to "Ligne rattachement" in DWG mode only.
+    explicit CCodeAssocieDesc(bool dwgMode = true);
+    ~CCodeAssocieDesc() override;
+    CCodeAssocieDesc(const CCodeAssocieDesc&) = delete;
+    CCodeAssocieDesc& operator=(const CCodeAssocieDesc& other);
+
+    std::unique_ptr<CCodeAssocieDesc> Clone() const;
+    void ClearAttributeValues() { m_arrAttributs.clear(); }
+    // The text occurs in a displacement, the validity formula or a formula
+    // of an attribute value.
+    bool Uses(const std::string& text) const;
+    void Serialize(platform::Archive& ar) override;
+
+    std::string m_strCode;
+    std::array<std::int32_t, 6> m_nParamMap{1, 2, 3, 4, 5, 6};
+    std::string m_strDeplacementX = "0";
+    std::string m_strDeplacementY = "0";
+    std::string m_strDeplacementZ = "0";
+    std::string m_strStyleRepere = "STANDARD";
+    std::uint16_t m_nTypeRepere = 1;
+    std::uint16_t m_nTypeAssociation = 1;
+    std::uint16_t m_nAssociation = 0;
+    std::string m_strTypeLigneRepere = "CONTINU";
+    std::string m_strPlanRepere = "0";
+    std::int16_t m_nCouleurRepere = -1;
+    double m_dEchelleTypeLigneRepere = 1.0;
+    double m_dTailleFleche = 1.8;
+    double m_dLongueurGuidage = 6.0;
+    double m_dDecalageOrigine = 2.0;
+    std::string m_strValidite;
+    std::string m_strPlan;        // forced layer
+    std::int32_t m_nCouleur = -1; // forced colour
+    std::vector<std::unique_ptr<CAttributDefaultValue>> m_arrAttributs;
+    std::uint32_t m_nFlags = 0;
+};

@@ -1,0 +1,22 @@
+#include "codification/XCodeDocument.h"
+
+#include "codification/CCode.h"
+#include "platform/archive/Archive.h"
+#include "settings/XMessageHook.h"
+
+std::unique_ptr<CCode> XCodeDocument::RemoveOpenCode(CCode*) {
+    return nullptr;
+}
+
+int XCodeDocument::ShowMessage(const std::string& text, unsigned int type) {
+    return XShowMessage(type, text);
+}
+
+XCodeDocument* XCodeDocument::Of(const platform::Archive& ar) {
+    return dynamic_cast<XCodeDocument*>(ar.GetDocument());
+}
+
+std::uint16_t XCodeDocument::VersionOf(const platform::Archive& ar) {
+    const XCodeDocument* doc = Of(ar);
+    return doc ? doc->GetCodificationVersion() : kCodificationVersion;
+}

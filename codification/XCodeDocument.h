@@ -1,0 +1,87 @@
+// What a code and its companion records ask of the survey document.
+//
+// The survey document lives above the codification, so a code reaches it
+// through this interface, which the document implements: the version word of
+// the codification being read, the code library and the open codes, the
+// generation flags, the object-naming options, the drawing back-end and the
+// user's message boxes. The document owns its codes and open codes and
+// outlives them; a code keeps a plain pointer. Every answer has a neutral
+// default, so that a code without a document behaves as one of an empty
+// document in DWG mode reading the current version.
+#pragma once
+
+#include "platform/archive/ArchiveDocument.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class CCode;
+class CStyleAttribut;
+class XEntityExtents;
+
+namespace platform {
+class Archive;
+}
+
+class XCodeDocument : public platform::ArchiveDocument {
+public:
+    // The codification version written today.
+    static constexpr std::uint16_t kCodificationVersion = 37;
+    // Generation flags: "Ignorer la codification", and every code of an
+    // observation counting as its first code.
+    static constexpr std::uint32_t kIgnoreCodification = 0x2;
+    static constexpr std::uint32_t kEveryCodeFirst = 0x4;
+
+    // The version word of the codification being read, 1 to 37.
+    virtual std::uint16_t GetCodificationVersion() const { return kCodificationVersion; }
+    // A codification file is being read (else a survey document).
+    virtual bool IsReadingCodification() const { return true; }
+    // The version of the survey document file.
+    virtual std::uint16_t GetSiteFileVersion() const { return 57; }
+
+    // The code library: by name without regard to case, the empty name
+    // standing for "0" and a trailing ".<" ignored; null when none.
+    virtual CCode* FindCode(std::string_view name) const { return nullptr; }
+    // The codes of the library in file order.
+    virtual std::size_t GetCodeCount() const { return 0; }
+    virtual CCode* GetCodeAt(std::size_t index) const { return nullptr; }
+    // The tag and default text of each attribute definition of the block;
+    // false when the document has no block of that name.
+    virtual bool GetBlockAttributeDefinitions(const std::string& block,
+                                              std::vector<std::pair<std::string, std::string>>& defs) const {
+        return false;
+    }
+    // The open codes, oldest first, and the current one.
+    virtual std::size_t GetOpenCodeCount() const { return 0; }
+    virtual CCode* GetOpenCodeAt(std::size_t index) const { return nullptr; }
+    virtual CCode* GetCurrentOpenCode() const { return nullptr; }
+    // Takes the code out of the open-code list and hands it back (empty when
+    // it is not there); the current one becomes the most recent remaining.
+    virtual std::unique_ptr<CCode> RemoveOpenCode(CCode* code);
+    // The attribute style of that name; null when none.
+    virtual CStyleAttribut* FindCodeStyle(std::string_view name) const { return nullptr; }
+
+    virtual std::uint32_t GetGenerationFlags() const { return 0; }
+    // Re-use of an open object of the same name; a trailing letter or digit
+    // naming an object of the code.
+    virtual bool IsCodifRepetitive() const { return false; }
+    virtual bool IsCodifIndexation() const { return false; }
+    virtual bool IsDwgMode() const { return true; }
+
+    // Repaints the area in every drawing view that shows it.
+    virtual void InvalidateExtents(const XEntityExtents& extents) {}
+    // The macro palette of the command bar.
+    virtual void ReloadCommandBar() {}
+    // A message box (16 error, 64 information, 36 question); the answer.
+    virtual int ShowMessage(const std::string& text, unsigned int type);
+
+    // The version word that gates the code records read through the archive:
+    // that of its document, or the current one without a document.
+    static std::uint16_t VersionOf(const platform::Archive& ar);
+    static XCodeDocument* Of(const platform::Archive& ar);
+};
