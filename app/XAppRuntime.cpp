@@ -178,6 +178,9 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     }
     // In DGN mode the site's drawing comes from its companion file.
     doc->LoadDrawingAtOpening();
+    doc->WriteViseesToDrawing();
+    doc->WriteStationsToDrawing();
+    if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();
     m_recent.Add(sitePath);
     ShowFirstView(doc);
     return doc;

@@ -1,6 +1,8 @@
 #include "app/XCadRuntime.h"
 
 #include "app/CKestApp.h"
+#include "compute/XDbStation.h"
+#include "fieldbook/XDbVisee.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 
@@ -87,10 +89,14 @@ XCadRuntime::~XCadRuntime() {
 
 std::vector<XRuntimeClass> XCadRuntime::ClassesOf(bool dwgMode) {
     // The constraint-network classes come first in both modes, then the
-    // observation, station and multimedia classes of the mode. None of them
-    // is built yet; each gets its functions here when its subsystem lands.
+    // observation, station and multimedia classes of the mode. A class
+    // without functions is not built yet and is skipped.
     if (dwgMode)
-        return {{"ExContrainte"}, {"ExSommetReseau"}, {"XDbVisee"}, {"XDbStation"}, {"XDbMultimedia"}};
+        return {{"ExContrainte"},
+                {"ExSommetReseau"},
+                {"XDbVisee", &XDbVisee::RegisterClass, &XDbVisee::UnregisterClass},
+                {"XDbStation", &XDbStation::RegisterClass, &XDbStation::UnregisterClass},
+                {"XDbMultimedia"}};
     return {{"ExContrainte"}, {"ExSommetReseau"}, {"XDgVisee"}, {"XDgStation"}, {"XDgMultimedia"}};
 }
 

@@ -28,3 +28,7 @@ CVisee* CStationDocument::FindViseeWithFlag(std::string_view name) const {
     }
     return nullptr;
 }
+
+CViseeStation* CStationDocument::FindViseeStation(std::string_view name) const {
+    return FindStation(name);
+}

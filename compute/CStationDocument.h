@@ -20,8 +20,6 @@ class CStationDocument : public CViseeDocument {
 public:
     virtual std::size_t GetStationCount() const { return 0; }
     virtual CStationVavo* GetStationAt(std::size_t) const { return nullptr; }
-    virtual std::size_t GetViseeCount() const { return 0; }
-    virtual CVisee* GetViseeAt(std::size_t) const { return nullptr; }
     // Pushes the station to its mirror in the drawing database (DWG or DGN by the mode).
     virtual void UpdateDrawing(CStationVavo& station);
     using CViseeDocument::UpdateDrawing;
@@ -31,6 +29,11 @@ public:
     // The same without the empty-name test: an empty text finds a station without name.
     // Here a walk through the stations; a document may keep an index.
     virtual CStationVavo* FindStationByName(std::string_view name) const;
+    // The drawing view's station labels (names, altitudes); false when the
+    // document has no drawing view, and stations draw nothing.
+    virtual bool GetStationLabels(bool& names, bool& altitudes) const { return false; }
+    // A sighting's station, found by FindStation.
+    CViseeStation* FindViseeStation(std::string_view name) const override;
     // The first observation of that point name that is designated as the next station (0x1000).
     CVisee* FindViseeWithFlag(std::string_view name) const;
 };

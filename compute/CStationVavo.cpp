@@ -1,10 +1,16 @@
 #include "compute/CStationVavo.h"
 
 #include "compute/CStationDocument.h"
+#include "compute/XDbStation.h"
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ScanLine.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/ClassRegistry.h"
+#include "platform/drawing/Database.h"
 #include "platform/text/Text.h"
+
+#include <cmath>
 
 KST_IMPLEMENT_SERIAL(CStationVavo, "CStationVavo", 1)
 
@@ -257,4 +263,62 @@ bool CStationVavo::ReadText(std::string_view line) {
 void CStationVavo::AppendClipboardRow(std::string& text) const {
     text += m_strNumSt + "\t";
     text += Format("%.4lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t", m_dV0, m_dHt, m_dXst, m_dYst, m_dZst);
+}
+
+// ---- drawing mirror ----
+
+bool CStationVavo::WriteDwg(platform::drawing::ObjectId space) {
+    using namespace platform::drawing;
+    if (!CanMirror()) return false;
+    if (space.IsNull()) space = GetCurrentSpaceId(m_pDoc->GetDwgDatabase());
+    if (space.IsNull()) return BaseWriteDwg(space);
+    if (!m_idDwg.IsNull()) return true;
+    const ClassInfo* cls = ClassRegistry::Find(XDbStation::kClassName);
+    if (!cls) return false; // the run-time classes are not registered: no mirror
+    std::unique_ptr<DbObject> made = cls->create();
+    auto* mirror = dynamic_cast<XDbStation*>(made.get());
+    if (!mirror) return false;
+    mirror->SetPosition(Point3d(m_dXst, m_dYst, m_dZst));
+    mirror->SetDatabaseDefaults(space.GetDatabase());
+    mirror->m_pStation = this;
+    made.release();
+    {
+        auto record = space.Open<BlockTableRecord>(OpenMode::ForWrite);
+        m_idDwg = record->AppendEntity(std::unique_ptr<DbEntity>(mirror));
+    }
+    return BaseWriteDwg(space);
+}
+
+void CStationVavo::UpdateDwgEntity() {
+    using namespace platform::drawing;
+    if (m_idDwg.IsNull() || !m_idDwg.IsValid() || m_idDwg.IsErased()) return;
+    BaseUpdateDwgEntity(); // layer, line type and colour first
+    try {
+        {
+            auto mirror = m_idDwg.Open<DbPoint>(OpenMode::ForWrite);
+            mirror->RemoveReactor(&m_dwgReactor);
+            mirror->SetPosition(Point3d(m_dXst, m_dYst, m_dZst));
+            if (auto* own = dynamic_cast<XDbStation*>(mirror.get())) own->m_pStation = this;
+        }
+        ReattachReactor();
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+    }
+}
+
+int CStationVavo::HitTest(const double pick[3], double result[3], double tolerance, int, const XEntityView*) {
+    if (tolerance > std::hypot(pick[0] - m_dXst, pick[1] - m_dYst)) {
+        result[0] = m_hitPoint[0] = m_dXst;
+        result[1] = m_hitPoint[1] = m_dYst;
+        result[2] = m_hitPoint[2] = m_dZst;
+        return -2;
+    }
+    return 0;
+}
+
+void CStationVavo::UpdateExtents() {
+    m_extents.xmin = m_dXst;
+    m_extents.ymin = m_dYst;
+    m_extents.xmax = m_dXst + 0.0005;
+    m_extents.ymax = m_dYst + 0.0005;
 }

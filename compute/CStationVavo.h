@@ -12,6 +12,7 @@
 
 #include "compute/CPoleCalibration.h"
 #include "entities/XEntity.h"
+#include "fieldbook/CViseeStation.h"
 #include "platform/archive/Archive.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@
 class CStationDocument;
 class CVisee;
 
-class CStationVavo : public XEntity {
+class CStationVavo : public XEntity, public CViseeStation {
     KST_DECLARE_SERIAL(CStationVavo)
 public:
     // FLAGS bits.
@@ -65,6 +66,16 @@ public:
     // computed values that no known mark or precise GNSS position holds.
     void ClearComputedSetUp();
 
+    // What its sightings read.
+    const std::string& GetStationName() const override { return m_strNumSt; }
+    double GetStationX() const override { return m_dXst; }
+    double GetStationY() const override { return m_dYst; }
+    double GetStationZ() const override { return m_dZst; }
+    double GetInstrumentHeight() const override { return m_dHt; }
+    double GetOrientation() const override { return m_dV0; }
+    bool IsKnownInPlan() const override { return (m_nFlags & kKnownXY) || HasPreciseGnssPosition(); }
+    bool IsKnownInHeight() const override { return (m_nFlags & kKnownZ) || HasPreciseGnssPosition(); }
+
     // Names.
     // The name without its resumed-set-up suffix ("R" and digits): S12R3 and
     // S12R give S12, 12 stays 12, R5 gives "". NUMST when no name is given.
@@ -82,6 +93,19 @@ public:
     int GetColorIndex() const { return m_nColor; }
     // The station is its own record: nothing is read back from its DWG mirror.
     void ReadDwg(const platform::drawing::ObjectId&) override {}
+    // The mirror: an XDbStation point at XST, YST, ZST, made when the
+    // run-time classes are registered; moved with the station.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    void UpdateDwgEntity() override;
+    // Geometry of the record.
+    int GetVertexCount() const override { return 1; }
+    std::array<double, 3> GetVertex(int) const override { return {m_dXst, m_dYst, 0.0}; }
+    bool IntersectsRect(const double rect[4]) const override {
+        return m_dXst >= rect[0] && m_dXst <= rect[2] && m_dYst >= rect[1] && m_dYst <= rect[3];
+    }
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+    void UpdateExtents() override;
 
     // Stored forms.
     void Serialize(platform::Archive& ar) override;

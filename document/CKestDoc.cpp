@@ -166,8 +166,13 @@ void CKestDoc::DeleteContents() {
 
     DeleteTables();
 
-    // The calibration refers to observations: it lets go of them first.
+    // The calibration, the lists and the legs refer to observations: they let go of them first.
     m_calibrationGnss.Reset();
+    m_pCurListeImplantation = nullptr;
+    m_arrListesImplantation.DeleteAll();
+    m_lstOwned.clear();
+    m_pCurPlane = nullptr;
+    m_arrPlanes.clear();
     while (!m_arrVisees.IsEmpty())
         RemoveViseeAt(m_arrVisees.GetCount() - 1);
 
@@ -232,6 +237,7 @@ CVisee* CKestDoc::InsertNewVisee(std::ptrdiff_t index) {
 }
 
 std::unique_ptr<CVisee> CKestDoc::RemoveViseeAt(std::ptrdiff_t index) {
+    if (CVisee* member = m_arrVisees.GetAt(index)) RemoveViseeFromListes(member);
     std::unique_ptr<CVisee> visee = m_arrVisees.RemoveAt(index);
     RenumberVisees(index);
     return visee;

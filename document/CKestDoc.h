@@ -31,7 +31,11 @@
 #include "document/XCadDoc.h"
 #include "document/XNameList.h"
 #include "document/XTolerance.h"
+#include "fieldbook/CListeImplantation.h"
+#include "fieldbook/CPolygonalSegment.h"
 #include "fieldbook/CVisee.h"
+#include "geodesy/CAssociationEllipseProjection.h"
+#include "geodesy/CProjectionPlane.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/system/Event.h"
 #include "settings/XLogicalFont.h"
@@ -154,6 +158,103 @@ public:
     // by name, and a walk through a thousand stations each time would cost
     // more than the filing itself.
     CStationVavo* FindStationByName(std::string_view name) const override;
+
+    // What the computations of a sighting read of the document.
+    double GetDistanceScaleFactor() const override;
+    bool GetCurvatureCorrection(double& k) const override;
+    Tolerances GetTolerances() const override;
+    CAssociationEllipseProjection* GetCoordinateSystem() const override { return m_pCoordinateSystem.get(); }
+    const CProjectionPlane* GetFoldingPlane(int& index) const override;
+    const CProjectionPlane* GetProjectionPlane(int index) const override;
+    const XGeneralOptions& GetViseeOptions() const override;
+    void MarkCoordinatesComputed() override;
+    int ShowViseeMessage(const std::string& text, unsigned int style) const override;
+
+    // What the mirrors draw: the labels the drawing view asks for, through
+    // the seams the view installs (without a view nothing is drawn).
+    bool GetViseeLabels(ViseeLabels& labels) const override {
+        return m_viseeLabelsOfView && m_viseeLabelsOfView(labels);
+    }
+    bool GetStationLabels(bool& names, bool& altitudes) const override {
+        return m_stationLabelsOfView && m_stationLabelsOfView(names, altitudes);
+    }
+    int GetHeightDecimals() const override { return m_nLabelPrecision; }
+    std::function<bool(ViseeLabels&)> m_viseeLabelsOfView;
+    std::function<bool(bool&, bool&)> m_stationLabelsOfView;
+
+    // Report output. The text goes to the pad view when one is open (the
+    // seam below), else to the end of the report file; each "\n" of the
+    // format is written CR LF and a "%s" gives at most 1,024 characters.
+    // Destinations: -1 write only, -2 and -3 also as status text while the
+    // main link runs (-3 with a beep), 1 also in an OK/Cancel box and 2 in
+    // an information box (returning the button). Otherwise the result is 1
+    // after the pad view, the number of characters written to the file, or
+    // 0 when the file cannot be opened (after "Impossible d'ouvrir le
+    // fichier %s").
+    int VPrintReport(int destination, const char* format, va_list args) override;
+    // The same cut at 3,900 characters.
+    int PrintReport2(int destination, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // A finished text, its line feeds written CR LF, nothing in it read as a format.
+    int PrintReportText(int destination, const std::string& text);
+    // One line of the bytes in hexadecimal, CR and LF by name.
+    int PrintHexDump(const std::uint8_t* bytes, std::size_t count);
+    // The pairs of design points and their staked-out points ("...I").
+    void ReportStakeOutLog();
+    // The text pad view takes the report when it is open: true when it did.
+    std::function<bool(const std::string&)> m_appendToPad;
+
+    // Recomputes every sighting from its station, with progress; asks about
+    // a missing station (Escape ends the run).
+    void CalculVisees();
+    // Forgets the coordinates computed from sightings and the computed set-ups.
+    void ClearComputedCoords();
+    // Return sightings, distances and (with heights) height closures
+    // against the tolerances; returns 1.
+    int VerifierCarnet(bool checkHeights);
+    // Repeated points out of tolerance and near points within it; false
+    // when stopped from its message box.
+    bool AnalyseDoublePoints();
+    // A station made from the observation's point, filed at the end.
+    void AddStationFromVisee(const CVisee& visee);
+
+    // Look-ups in the field book, first match in document order, names exact.
+    // The index at or after start (-1 when none or start is past the end).
+    std::ptrdiff_t FindViseeFrom(std::string_view point, std::ptrdiff_t start) const;
+    std::ptrdiff_t FindViseeIndex(std::string_view point) const;
+    // The sightings of the point (from the station when one is named;
+    // measured ones only when asked), all of them into out when given.
+    CVisee* FindVisees(std::string_view station, std::string_view point, bool measuredOnly,
+                       std::vector<CVisee*>* out = nullptr) const;
+    CVisee* FindViseeXYZ(double x, double y, double z) const;
+    CVisee* FindViseeXY(double x, double y, bool knownOnly, double tolerance) const;
+    // By the JSON "ident" of the cloud device link.
+    CVisee* FindViseeByIdent(std::uint32_t ident) const;
+    std::ptrdiff_t GetViseeIndex(const CVisee* visee) const;
+    CVisee* FindNearestVisee(double x, double y, const CVisee* exclude) const;
+    // The sighting of (x, y, z) from the station, or a known point when the
+    // station does not exist; none when an existing sighting was updated.
+    CVisee* AddViseeFromCoord(double x, double y, double z, const std::string& station,
+                              const std::string& point, const std::string& code, bool update, bool knownZ);
+    // "(x, y[, z])" or a point name; -1.0 for what the text does not give.
+    bool GetPointCoord(double& x, double& y, double& z, std::string_view text) const;
+    bool GetPointCoordXY(double& x, double& y, std::string_view text) const;
+    // Without force a station that sightings use is kept, with a message.
+    bool DeleteStation(CStationVavo* station, bool force);
+    bool ResolveStationReprises();
+
+    // Stake-out lists. With rename, a list whose name is taken becomes
+    // "name-1", "name-2" ... the first free one; the document owns it.
+    CListeImplantation* AddListeImplantation(std::unique_ptr<CListeImplantation> list, bool rename);
+    // Makes the list (or none) current, unmarking the old members and marking the new.
+    void SetCurListeImplantation(CListeImplantation* list);
+    CListeImplantation* GetCurrentStakeOutList() const override { return m_pCurListeImplantation; }
+    void SetCurrentStakeOutList(CListeImplantation* list) override { m_pCurListeImplantation = list; }
+    void RemoveViseeFromListes(CVisee* visee);
+    // The traverse legs again from the whole field book.
+    void RebuildPolygonalSegments();
+    // Mirrors every observation, then every station, that has none yet.
+    void WriteViseesToDrawing();
+    void WriteStationsToDrawing();
 
     // An empty station of this document at the index, clamped to 0 ... count
     // (count appends). Returns 1.
@@ -400,6 +501,17 @@ public:
     bool m_bRebuildingCodes = false;
     bool m_bReadingCodification = false;
     XTolerance m_tolerance;
+    // The coordinate system of the site; none until one is chosen.
+    std::unique_ptr<CAssociationEllipseProjection> m_pCoordinateSystem;
+    // The projection planes, and the current one (one of them, or none).
+    std::vector<std::unique_ptr<CProjectionPlane>> m_arrPlanes;
+    CProjectionPlane* m_pCurPlane = nullptr;
+    XObArray<CListeImplantation> m_arrListesImplantation;
+    CListeImplantation* m_pCurListeImplantation = nullptr;
+    // The traverse legs (the diagram of the drawing view); rebuilt, never stored.
+    CPolygonalSegmentList m_lstOwned;
+    // Set to 1 after coordinates changed.
+    std::int32_t m_nCoordinatesComputed = 0;
     bool m_bContrainteDirty = false;
     struct Contrainte {
         std::int32_t nFlag = 255;
@@ -425,6 +537,7 @@ private:
     void Store(platform::Archive& ar);
     void Load(platform::Archive& ar);
     void RepairVisees();
+    int WriteReport(int destination, const std::string& text);
     void RollingBackup();
     void ChooseUsageRecord();
     void CreateDefaultNetwork();

@@ -152,7 +152,7 @@ void CKestDoc::Store(Archive& ar) {
     RenumberVisees(0);
     ar.WriteObjectArray(m_arrVisees.Vector());
     ar.WriteObjectArray(m_arrStations.Vector());
-    WriteEmpty(ar); // stake-out lists
+    ar.WriteObjectArray(m_arrListesImplantation.Vector());
     if (!m_arrCalculs.IsEmpty())
         throw ArchiveError(ArchiveCause::BadClass, "computation records cannot be stored by this version");
     WriteEmpty(ar); // computation records
@@ -249,7 +249,17 @@ void CKestDoc::Load(Archive& ar) {
             s->SetDocument(this);
             m_arrStations.Add(std::move(s));
         }
-    if (v >= 36) ReadNotYetKept(ar, "stake-out lists");
+    if (v >= 36) {
+        // After the observations, whose archive indices the lists name.
+        std::vector<std::unique_ptr<CListeImplantation>> lists;
+        ar.ReadObjectArray(lists);
+        m_arrListesImplantation.DeleteAll();
+        for (auto& list : lists)
+            if (list) {
+                list->m_pDocument = this;
+                m_arrListesImplantation.Add(std::move(list));
+            }
+    }
     ReadNotYetKept(ar, "computation records");
     if (v >= 9 && v <= 30) ReadNotYetKept(ar, "lot contours");
     if (v >= 16) ReadNotYetKept(ar, "co-ownership share tables");

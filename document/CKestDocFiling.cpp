@@ -76,6 +76,7 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
         raw->GetBaseName(base);
         if (CStationVavo* resumed = FindStationByName(base)) raw->m_strReprise = resumed->m_strNumSt;
     }
+    raw->AddToDatabase(m_pDwgDatabase.get());
     UpdateDrawing(*raw);
     for (CVisee* v : m_arrVisees.Items())
         if (v->m_strPoint == raw->m_strNumSt) {
@@ -148,6 +149,8 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
         if (visee->m_dAz > 400) visee->m_dAz -= 400;
         visee->m_strAttrib[0] = "Cercle à gauche";
     }
+    visee->SetDocument(this);
+    visee->ComputeDh();
 
     if (!visee->m_strStation.empty() && !FindStationByName(visee->m_strStation)) {
         auto station = std::make_unique<CStationVavo>(this);
@@ -182,7 +185,13 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
         m_arrVisees.Add(std::move(visee));
     }
     RenumberVisees(position);
+    raw->AddToDatabase(m_pDwgDatabase.get());
     UpdateDrawing(*raw);
+    if (m_bAux10 && m_pCurListeImplantation) {
+        m_pCurListeImplantation->AddVisee(raw);
+        if (m_pCurListeImplantation->IsCurrent()) raw->Set(14, true);
+    }
+    if (Options().m_bDrawPolygonalDiagram) AddViseeToLegs(m_lstOwned, *raw);
     if (kept) *kept = raw;
     RollingBackup();
     return 1;
@@ -233,4 +242,69 @@ bool CKestDoc::AutoSaveCheck(const std::string& path) {
     }
     MarkDataModified();
     return false;
+}
+
+void CKestDoc::AddStationFromVisee(const CVisee& visee) {
+    auto station = std::make_unique<CStationVavo>(this);
+    station->m_strNumSt = visee.m_strPoint;
+    station->m_dXst = station->m_dX0st = visee.m_dXpt;
+    station->m_dYst = station->m_dY0st = visee.m_dYpt;
+    station->m_dZst = station->m_dZ0st = visee.m_dZpt;
+    station->m_dHt = visee.m_dHp;
+    double longitude = 0, latitude = 0, height = 0;
+    visee.GetCorrectedGnssPosition(longitude, latitude, height);
+    station->m_dLongitudeSt = longitude;
+    station->m_dLatitudeSt = latitude;
+    station->m_dHauteurSt = height - (visee.m_dCsteAntenne + visee.m_dHp) + station->m_dHt;
+    station->m_dV0 = 0.0;
+    if (latitude == 0.0 || longitude == 0.0) {
+        station->Set(0, true);
+        station->Set(1, true);
+    } else {
+        station->Set(3, true);
+        station->Set(6, true);
+    }
+    station->Set(2, true);
+    AddStation(station, -1, false);
+}
+
+CListeImplantation* CKestDoc::AddListeImplantation(std::unique_ptr<CListeImplantation> list, bool rename) {
+    if (rename) {
+        const std::string base = list->m_strName;
+        auto taken = [&](const std::string& name) {
+            for (const CListeImplantation* other : m_arrListesImplantation.Items())
+                if (other->m_strName == name) return true;
+            return false;
+        };
+        for (int n = 1; taken(list->m_strName); ++n)
+            list->m_strName = platform::text::Format("%s-%d", base.c_str(), n);
+    }
+    list->m_pDocument = this;
+    return m_arrListesImplantation.Add(std::move(list));
+}
+
+void CKestDoc::SetCurListeImplantation(CListeImplantation* list) {
+    if (list == m_pCurListeImplantation) return;
+    if (m_pCurListeImplantation) m_pCurListeImplantation->SetActive(false);
+    m_pCurListeImplantation = list;
+    if (list) list->SetActive(true);
+}
+
+void CKestDoc::RemoveViseeFromListes(CVisee* visee) {
+    for (CListeImplantation* list : m_arrListesImplantation.Items())
+        list->RemoveVisee(visee);
+}
+
+void CKestDoc::RebuildPolygonalSegments() {
+    ::RebuildPolygonalSegments(m_lstOwned, *this);
+}
+
+void CKestDoc::WriteViseesToDrawing() {
+    for (CVisee* v : m_arrVisees.Items())
+        if (v->m_idDwg.IsNull() && v->m_idDgn.IsNull()) v->AddToDatabase(m_pDwgDatabase.get());
+}
+
+void CKestDoc::WriteStationsToDrawing() {
+    for (CStationVavo* s : m_arrStations.Items())
+        if (s->m_idDwg.IsNull() && s->m_idDgn.IsNull()) s->AddToDatabase(m_pDwgDatabase.get());
 }

@@ -37,6 +37,13 @@ public:
     virtual int ShowMessage(const std::string& text, unsigned int type) = 0;
     // A status text for the main frame's message bar.
     virtual void SetStatusText(const std::string& text) = 0;
+    // The progress of one long operation of the document, in the status bar:
+    // opened with its caption, stepped, closed. The defaults show nothing.
+    virtual void BeginProgress(const std::string& caption) {}
+    virtual void StepProgress(int percent, const std::string& text) {}
+    virtual void EndProgress() {}
+    // Sends a command to the main frame (56426 shows the report).
+    virtual void SendFrameCommand(int command) {}
     // Default line weight of the drawing display, hundredths of a millimetre.
     virtual void SetDefaultLineWeight(int weight) = 0;
     // Paper size of the default printer in millimetres; false when there is

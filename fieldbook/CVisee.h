@@ -21,6 +21,7 @@
 #include <vector>
 
 class CViseeDocument;
+class CViseeStation;
 class CCodeVertex;
 class XSommetReseau;
 
@@ -91,6 +92,38 @@ public:
     void Set(int bit, bool on);
     double& DzRef() { return m_dDz; }
 
+    // Computations from the station (angles in gon, lengths in metres).
+    static constexpr double kEarthRadius = 6367250.0;
+    // DZ less the curvature and refraction when the document corrects them.
+    double GetDzCorrige() const;
+    // DH = DHC from DSP, the corrected zenith angle and the scale factor; returns DH.
+    double ComputeDh();
+    // Bearing, horizontal distance and coordinates from the station. Known
+    // coordinates stay and are compared (reported with report on). Returns 1,
+    // or 2 when the user cancelled a tolerance report, which ends a batch.
+    int ComputeCoord(const CViseeStation& station, CViseeDocument& document, bool report);
+    // The sighting that reaches (x, y, z) from its station, or the GNSS
+    // position of the point; true when it changed.
+    bool SetCoord(double x, double y, double z);
+    void SetHauteurPrisme(double height);
+    void SetConstantePrisme(double constant);
+    void SetConstanteAntenne(double constant);
+    // Carries an edit of the field book into the dependent values; returns 1.
+    int ApplyEdit(const CVisee& old);
+    // Pole tilt.
+    double GetCanneOffset() const;
+    // The shift of the tilted pole into the given values, or (when none is
+    // given) into the observation's own unknown coordinates.
+    void ApplyCanneCorrection(double* x = nullptr, double* y = nullptr, double* z = nullptr);
+    void UpdateCanneUncertainty();
+    bool GetCorrectedGnssPosition(double& longitude, double& latitude, double& height) const;
+    void CopyGnssPosition(CVisee& target) const;
+    // The mean of repeated sightings (angles averaged across 0/400).
+    void AverageOf(const std::vector<CVisee*>& list);
+    void SetNumScu(int plane);
+    bool AlignHeightOn(const CVisee& other);
+    void ClearComputedCoords();
+
     // Entity part.
     CViseeDocument* GetDocument() const { return m_pDocument; }
     // Also gives the entity base the document's entity side, when it has one.
@@ -128,6 +161,11 @@ public:
     std::string& WriteJsonColor(std::string& out) const override;
     // The observation is its own record: nothing is read back from its DWG mirror.
     void ReadDwg(const platform::drawing::ObjectId&) override {}
+    // The mirror: an XDbVisee point, made when the run-time classes are
+    // registered, at the point (its height in a 3D drawing) or, for a
+    // sighting of angles only, at its station; moved to XPT, YPT, ZPT.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    void UpdateDwgEntity() override;
 
     // Links that the observation does not own.
     void AddCodeVertex(CCodeVertex* vertex);

@@ -10,7 +10,18 @@
 
 #include "platform/archive/ArchiveDocument.h"
 
+#include <cmath>
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CAssociationEllipseProjection;
+class CListeImplantation;
+class CProjectionPlane;
 class CVisee;
+class CViseeStation;
+struct XGeneralOptions;
 
 class CViseeDocument : public platform::ArchiveDocument {
 public:
@@ -34,6 +45,59 @@ public:
     }
     // Pushes the observation to its mirror in the drawing database (DWG or DGN by the mode).
     virtual void UpdateDrawing(CVisee& visee);
+
+    // The field book, in document order.
+    virtual std::size_t GetViseeCount() const { return 0; }
+    virtual CVisee* GetViseeAt(std::size_t) const { return nullptr; }
+
+    // What the computations of a sighting read.
+    // The station of that name; none for an empty name or an unknown one.
+    virtual CViseeStation* FindViseeStation(std::string_view name) const { return nullptr; }
+    // The projection scale factor of horizontal distances; 1 when its switch is off.
+    virtual double GetDistanceScaleFactor() const { return 1.0; }
+    // True with the refraction coefficient when the curvature-and-refraction switch is on.
+    virtual bool GetCurvatureCorrection(double& k) const { return false; }
+    struct Tolerances {
+        double coord = 0.0, height = 0.0, l1 = 0.0, l2 = 0.0;
+        double Length(double distance) const { return l1 + l2 * std::sqrt(std::fabs(distance)); }
+    };
+    virtual Tolerances GetTolerances() const { return {}; }
+    // The document's coordinate system; none when it has not been chosen.
+    virtual CAssociationEllipseProjection* GetCoordinateSystem() const { return nullptr; }
+    // The current plane, which sightings are folded on while the main link
+    // measures with an instrument that does not fold itself; none otherwise.
+    // index receives its place in the plane list, -1 when it is not there.
+    virtual const CProjectionPlane* GetFoldingPlane(int& index) const { return nullptr; }
+    virtual const CProjectionPlane* GetProjectionPlane(int index) const { return nullptr; }
+    // The settings the application read at start.
+    virtual const XGeneralOptions& GetViseeOptions() const;
+    // SetModifiedFlag and the coordinates-computed flag.
+    virtual void MarkCoordinatesComputed() {}
+    // A message box with the system's style bits; returns the answer (1 OK, 2 Cancel).
+    virtual int ShowViseeMessage(const std::string& text, unsigned int style) const;
+
+    // The current stake-out list (none when no list is current); the setter
+    // only records it, the document's own operation marks the members.
+    virtual CListeImplantation* GetCurrentStakeOutList() const { return nullptr; }
+    virtual void SetCurrentStakeOutList(CListeImplantation*) {}
+
+    // What the drawing of an observation reads: the labels of the drawing
+    // view's observation filter (false when the document has no drawing
+    // view, and nothing is drawn), the label font height in pixels and the
+    // decimals of heights.
+    struct ViseeLabels {
+        bool nameSightings = true, nameKnown = true;
+        bool heightSightings = false, heightKnown = false;
+        bool code = false;
+    };
+    virtual bool GetViseeLabels(ViseeLabels& labels) const { return false; }
+    virtual int GetLabelFontPixels() const { return 14; }
+    virtual int GetHeightDecimals() const { return 2; }
+
+    // The report output (destinations -3 to 2; see the document). The
+    // format is the program's own; it is formatted once, here.
+    int PrintReport(int destination, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    virtual int VPrintReport(int destination, const char* format, va_list args);
 
     // The application's current document, which new observations belong to.
     static CViseeDocument* GetCurrent();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -100,6 +101,28 @@ const std::string& GetString(std::uint32_t id, bool useOwnTable) {
     }
     if (const char* own = OwnText(id)) slot = own;
     return slot;
+}
+
+std::string FormatConversions(const std::string& format) {
+    std::string out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        size_t j = i + 1;
+        while (j < format.size() && std::strchr("-+ #0123456789.*lhzjtL", format[j]))
+            ++j;
+        if (j < format.size()) out += format[j];
+        i = j;
+    }
+    return out;
+}
+
+std::string GetFormatString(std::uint32_t id) {
+    std::string text = GetString(id);
+    if (TranslationTableLoaded()) {
+        const std::string own = GetString(id, true);
+        if (!own.empty() && FormatConversions(own) != FormatConversions(text)) text = own;
+    }
+    return text;
 }
 
 bool XLoadStringMessage(std::uint32_t id, std::string& dest) {

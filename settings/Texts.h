@@ -19,6 +19,13 @@ inline constexpr const char* kTranslationFileName = "TRADUCTION.txt";
 // translation table is skipped.
 const std::string& GetString(std::uint32_t id, bool useOwnTable = false);
 
+// The text of an id used as a printf format: a translated text whose
+// conversions differ from the program's own is not used, so a translation
+// can never make the formatting read arguments that were not given.
+std::string GetFormatString(std::uint32_t id);
+// The conversion letters of a format, in order ("%-8s|%.3lf" gives "sf").
+std::string FormatConversions(const std::string& format);
+
 // Copies the text of an id into dest; true when it is not empty.
 bool XLoadStringMessage(std::uint32_t id, std::string& dest);
 

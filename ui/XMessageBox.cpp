@@ -43,21 +43,6 @@ std::string WholeCharacters(const std::string& text) {
     return out;
 }
 
-// The conversions of a format, so that a translated text is used as a
-// format only when it takes the same arguments as the program's own.
-std::string Conversions(const std::string& format) {
-    std::string out;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
-        size_t j = i + 1;
-        while (j < format.size() && std::strchr("-+ #0123456789.*lhzjtL", format[j]))
-            ++j;
-        if (j < format.size()) out += format[j];
-        i = j;
-    }
-    return out;
-}
-
 int Show(unsigned style, const std::string& text) {
     int result;
     {
@@ -127,11 +112,7 @@ int XMessageBox(unsigned style, const char* format, ...) {
 }
 
 int XMessageBoxId(unsigned style, unsigned stringId, ...) {
-    std::string text = CutToChars(GetString(stringId), 126);
-    if (TranslationTableLoaded()) {
-        const std::string own = CutToChars(GetString(stringId, true), 126);
-        if (!own.empty() && Conversions(own) != Conversions(text)) text = own;
-    }
+    const std::string text = CutToChars(GetFormatString(stringId), 126);
     if (text.empty()) return XMessageBox(style, "Erreur n°%u", stringId);
     va_list args;
     va_start(args, stringId);

@@ -11,6 +11,7 @@
 namespace platform::drawing {
 
 class Drawer;
+class ViewportDrawer;
 
 class DbEntity : public DbObject {
 public:
@@ -38,6 +39,9 @@ public:
     // False when the entity has no extents (an empty text, for example).
     virtual bool GetGeomExtents(Extents3d& extents) const = 0;
     virtual void WorldDraw(Drawer& drawer) const = 0;
+    // The part of the drawing that depends on the view (symbols of a fixed
+    // size on screen); after WorldDraw, in every viewport that shows it.
+    virtual void ViewportDraw(ViewportDrawer& drawer) const {}
     // Moves the entity by a transform; InvalidInput for a transform the
     // entity cannot take (a non-uniform scale of a circle).
     virtual void TransformBy(const Matrix3d& m) = 0;

@@ -9,6 +9,7 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/ObjectId.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,37 @@ public:
 
     // Chords per full turn of the default tessellation.
     static constexpr int kSegmentsPerTurn = 72;
+};
+
+// A drawer that paints into one viewport of a view: our own classes size
+// their symbols in screen pixels and keep them upright on screen through
+// what it tells of the view.
+class ViewportDrawer : public Drawer {
+public:
+    // Pixels per drawing unit along the screen's x and y axes at a point.
+    virtual void PixelDensity(const Point3d& at, double& px, double& py) const = 0;
+    // The screen's x and y axes in world coordinates (unit vectors).
+    virtual Vector3d ScreenXAxis() const { return Vector3d::UnitX(); }
+    virtual Vector3d ScreenYAxis() const { return Vector3d::UnitY(); }
+    // A point given on screen axes from an origin (eye units are drawing units).
+    Point3d EyeToWorld(const Point3d& origin, double ex, double ey) const {
+        return origin + ScreenXAxis() * ex + ScreenYAxis() * ey;
+    }
+    // The view's background (0x00BBGGRR), whose complement labels take.
+    virtual std::uint32_t BackgroundColor() const { return 0; }
+
+    // Traits of the primitives that follow: a true colour (0x00BBGGRR, in
+    // place of the colour index), whether areas and circles are filled, and
+    // an opacity of 0 (clear) to 255 (opaque).
+    virtual void SetTrueColor(std::uint32_t rgb) {}
+    void SetFill(bool fill) { m_fill = fill; }
+    bool Fill() const { return m_fill; }
+    void SetTransparency(int alpha) { m_alpha = alpha; }
+    int Transparency() const { return m_alpha; }
+
+private:
+    bool m_fill = false;
+    int m_alpha = 255;
 };
 
 } // namespace platform::drawing

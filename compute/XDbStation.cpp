@@ -1,0 +1,105 @@
+#include "compute/XDbStation.h"
+
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "platform/drawing/ClassRegistry.h"
+#include "platform/drawing/Drawer.h"
+#include "platform/text/Text.h"
+#include "settings/XGeneralOptions.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace platform::drawing;
+
+namespace {
+
+constexpr std::uint32_t kRed = 0x0000FF;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kYellow = 0x00FFFF;
+
+std::uint32_t StateColor(const CStationVavo& s, const XGeneralOptions& o) {
+    const bool xy = s.m_nFlags & CStationVavo::kKnownXY, z = s.m_nFlags & CStationVavo::kKnownZ;
+    if (xy && z) return o.m_crConnaissance;
+    if (xy) return o.m_crConnaissanceXY;
+    if (z) return o.m_crConnaissanceZ;
+    if (s.HasPreciseGnssPosition()) return o.m_crConnaissance;
+    if (s.m_nFlags & CStationVavo::kComputedXY) return o.m_crStationCalculee;
+    return kYellow;
+}
+
+} // namespace
+
+void GenericDrawStation::DrawStation(ViewportDrawer& d) const {
+    const CStationVavo* st = m_pStation;
+    const CStationDocument* doc = st ? st->GetDocument() : nullptr;
+    bool names = false, heights = false;
+    if (!doc || !doc->GetStationLabels(names, heights) || (!names && !heights)) return;
+
+    const Point3d p(st->m_dXst, st->m_dYst, st->m_dZst);
+    double px = 1, py = 1;
+    d.PixelDensity(p, px, py);
+    if (!(px > 0) || !(py > 0)) return;
+    const double s = 6.0 / ((px + py) / 2);
+    const Vector3d xAxis = d.ScreenXAxis();
+    const double theta = std::atan2(xAxis.y(), xAxis.x());
+    const double third = 2 * std::numbers::pi / 3;
+
+    auto ring = [&](double pixels, int turn) {
+        const double a = theta + std::numbers::pi / 2 + turn * third;
+        return Point3d(p + Vector3d(std::cos(a), std::sin(a), 0) * (pixels / py));
+    };
+    const int alpha = d.Transparency();
+    const bool fill = d.Fill();
+    d.SetFill(true);
+    d.SetTrueColor(StateColor(*st, doc->GetViseeOptions()));
+    d.Polygon({ring(15, 0), ring(15, 1), ring(15, 2), ring(15, 0), ring(10, 0), ring(10, 2), ring(10, 1),
+               ring(10, 0)});
+
+    d.SetTrueColor(st->HasPreciseGnssPosition() ? kGreen : kRed);
+    for (double a : {theta, theta + std::numbers::pi / 2}) {
+        const Vector3d half(5 / px * std::cos(a), 5 / py * std::sin(a), 0);
+        d.Polyline({p - half, p + half});
+    }
+
+    d.SetColor(7);
+    d.SetTrueColor(d.BackgroundColor() ^ 0xFFFFFF);
+    const double h = doc->GetLabelFontPixels() * 0.5 / py;
+    const Point3d corner = d.EyeToWorld(p, 1.5 * s, -0.5 * s);
+    auto text = [&](double offset, const std::string& t) {
+        TextPrimitive primitive;
+        primitive.position = corner + Vector3d(0, offset, 0);
+        primitive.height = h;
+        primitive.rotation = theta;
+        primitive.text = t;
+        d.Text(primitive);
+    };
+    double altitudeOffset = h / 3;
+    if (names) {
+        text(h / 3, st->m_strNumSt);
+        altitudeOffset = -h;
+    }
+    if (heights) text(altitudeOffset, platform::text::Format("%.2lf", st->m_dZst));
+    d.SetTransparency(alpha);
+    d.SetFill(fill);
+}
+
+void XDbStation::RegisterClass() {
+    ClassInfo info;
+    info.className = kClassName;
+    info.dxfName = kClassName;
+    info.appName = "XStationDb|Description: Kestrane Run-time Extension";
+    info.proxyFlags = 14; // transform, colour change and layer change allowed
+    info.dwgVersion = 23;
+    info.maintenanceVersion = 55;
+    info.create = [] { return std::make_unique<XDbStation>(); };
+    ClassRegistry::Register(std::move(info));
+}
+
+void XDbStation::UnregisterClass() {
+    ClassRegistry::Unregister(kClassName);
+}
+
+const ClassInfo* XDbStation::CustomClass() const {
+    return ClassRegistry::Find(kClassName);
+}

@@ -1,0 +1,201 @@
+#include "document/CKestDoc.h"
+
+#include "FakeAppServices.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+class ReportTest : public ::testing::Test {
+protected:
+    void SetUp() override { doc.m_szReportFile = (dir.Path() / "site.log").string(); }
+    std::string Report() const {
+        std::ifstream in(doc.m_szReportFile, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    CVisee& Add(const std::string& station, const std::string& point, double x, double y, double z = 0) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strStation = station;
+        v->m_strPoint = point;
+        v->m_dXpt = x;
+        v->m_dYpt = y;
+        v->m_dZpt = z;
+        CVisee* kept = nullptr;
+        doc.AddVisee(v, -1, 0, &kept);
+        return *kept;
+    }
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    CKestDoc doc;
+};
+
+TEST_F(ReportTest, LinesEndInCrLfAndTextArgumentsAreBounded) {
+    EXPECT_EQ(doc.PrintReport(-1, "A\nB\n"), 6);
+    const std::string big(2000, 'x');
+    doc.PrintReport(-1, "%s|", big.c_str());
+    EXPECT_EQ(Report(), "A\r\nB\r\n" + std::string(1024, 'x') + "|");
+    doc.PrintReport2(-1, "%d%%\n", 5); // a second call appends
+    EXPECT_EQ(Report().substr(Report().size() - 4), "5%\r\n");
+}
+
+TEST_F(ReportTest, HexDumpNamesLineEnds) {
+    const std::uint8_t bytes[] = {0x41, 0x42, 0x0D, 0x0A};
+    doc.PrintHexDump(bytes, sizeof bytes);
+    EXPECT_EQ(Report(), "41 42 CR LF \r\n");
+}
+
+TEST_F(ReportTest, DestinationsShowBoxesAndPadViewTakesTheText) {
+    app.answer = 2;
+    EXPECT_EQ(doc.PrintReport(1, "Question %d\n", 1), 2);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Question 1\r\n");
+    std::string pad;
+    doc.m_appendToPad = [&](const std::string& text) {
+        pad += text;
+        return true;
+    };
+    EXPECT_EQ(doc.PrintReport(-1, "pad\n"), 1);
+    EXPECT_EQ(pad, "pad\r\n");
+    EXPECT_EQ(Report(), "Question 1\r\n");
+}
+
+TEST_F(ReportTest, UnopenableReportFileIsSaidAndGivesZero) {
+    doc.m_szReportFile = (dir.Path() / "missing" / "site.log").string();
+    EXPECT_EQ(doc.PrintReport(-1, "A\n"), 0);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Impossible d'ouvrir le fichier " + doc.m_szReportFile);
+}
+
+TEST_F(ReportTest, StakeOutLogPairsDesignAndStakedPoints) {
+    Add("", "12", 100, 200, 10);
+    Add("", "12I", 100.01, 199.98, 10.005);
+    Add("", "12I", 100.00, 200.02, 10.0);
+    Add("", "13I", 0, 0, 0); // staked before its design point: not reported
+    Add("", "13", 1, 1, 1);
+    doc.ReportStakeOutLog();
+    const std::string log = Report();
+    EXPECT_NE(log.find("Journal d'implantation"), std::string::npos);
+    EXPECT_NE(log.find("|     12I|     100.010|     199.980|   10.005|    0.010|   -0.020|    0.005|\r\n"),
+              std::string::npos)
+        << log;
+    std::size_t pairs = 0;
+    for (std::size_t at = log.find("|      12|"); at != std::string::npos;
+         at = log.find("|      12|", at + 1))
+        ++pairs;
+    EXPECT_EQ(pairs, 2u);
+    EXPECT_EQ(log.find("|      13|"), std::string::npos);
+}
+
+// The field-book checks and the recomputation, over a small traverse.
+class FieldBookCheckTest : public ReportTest {
+protected:
+    CStationVavo& Station(const std::string& name, double x, double y) {
+        auto s = std::make_unique<CStationVavo>(&doc);
+        s->m_strNumSt = name;
+        s->m_dXst = x;
+        s->m_dYst = y;
+        CStationVavo* raw = s.get();
+        doc.AddStation(s, -1, false);
+        return *raw;
+    }
+    CVisee& Sight(const std::string& station, const std::string& point, double az, double dsp) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strStation = station;
+        v->m_strPoint = point;
+        v->m_dAz = az;
+        v->m_dDz = 100;
+        v->m_dDsp = dsp;
+        CVisee* kept = nullptr;
+        doc.AddVisee(v, -1, 0, &kept);
+        return *kept;
+    }
+};
+
+TEST_F(FieldBookCheckTest, VerifierCarnetReportsMissingReturnsAndDistances) {
+    doc.m_tolerance.L1 = 0.01;
+    doc.m_tolerance.Hauteur = 1;
+    Station("A", 0, 0);
+    Station("B", 100, 0);
+    Station("C", 0, 100);
+    Sight("A", "B", 100, 100);
+    Sight("B", "A", 300, 100.05);
+    Sight("A", "C", 0, 100);
+    EXPECT_EQ(doc.VerifierCarnet(true), 1);
+    const std::string log = Report();
+    EXPECT_NE(log.find("\r\nVérification du carnet\r\n"), std::string::npos);
+    EXPECT_NE(log.find("Distance hors tolérance entre A et B; écart -0.050\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Visée retour manquante entre C et A\r\n"), std::string::npos) << log;
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.back(), "Vérification carnet: Erreurs consignées dans le fichier résultat");
+
+    app.messages.clear();
+    Sight("C", "A", 200, 100);
+    std::filesystem::remove(doc.m_szReportFile);
+    doc.m_tolerance.L1 = 0.1;
+    doc.VerifierCarnet(false);
+    EXPECT_EQ(app.messages.back(), "Carnet vérifié avec succès");
+}
+
+TEST_F(FieldBookCheckTest, CalculViseesAsksForMissingStationsAndEscapeEndsTheRun) {
+    Station("A", 0, 0);
+    CVisee& first = Sight("A", "1", 100, 10);
+    CVisee& orphan = Sight("A", "2", 100, 20);
+    CVisee& last = Sight("A", "3", 100, 30);
+    orphan.m_strStation = "Z";
+    app.answer = 1;
+    doc.CalculVisees();
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "La station Z n'existe pas, Voulez vous continuer?");
+    EXPECT_NEAR(first.m_dXpt, 10, 1e-9);
+    EXPECT_NEAR(last.m_dXpt, 30, 1e-9);
+
+    doc.ClearComputedCoords();
+    EXPECT_EQ(last.m_dXpt, 0);
+    app.answer = 2; // Escape
+    doc.CalculVisees();
+    EXPECT_NEAR(first.m_dXpt, 10, 1e-9);
+    EXPECT_EQ(last.m_dXpt, 0) << "the run ended at the missing station";
+}
+
+TEST_F(FieldBookCheckTest, DoublePointsAreReportedWhicheverWayTheyDiffer) {
+    doc.m_tolerance.Coord = 0.03;
+    Add("S1", "P", 100.00, 200.00);
+    Add("S2", "P", 100.05, 200.00); // -0.05 m
+    Add("S1", "Q", 300.00, 300.00);
+    Add("S2", "Q", 300.01, 300.00); // near, within tolerance
+    EXPECT_TRUE(doc.AnalyseDoublePoints());
+    const std::string log = Report();
+    EXPECT_NE(log.find("Analyse des points doubles"), std::string::npos);
+    EXPECT_NE(log.find("Visées doubles sur P depuis S1 et S2 hors tolérances:\r\nEcart en X:       -0.050"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Visées proches entre Q depuis S1 et Q depuis S2:\tEcart en X:       -0.010"),
+              std::string::npos)
+        << log;
+
+    app.answer = 2;
+    EXPECT_FALSE(doc.AnalyseDoublePoints()) << "Cancel in the box stops";
+}
+
+TEST_F(FieldBookCheckTest, StationFromASightingWithoutGnssIsKnown) {
+    CVisee& v = Add("", "P9", 10, 20, 30);
+    v.m_dHp = 1.6;
+    doc.AddStationFromVisee(v);
+    CStationVavo* s = doc.FindStation("P9");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_nFlags, 0x07);
+    EXPECT_EQ(s->m_dXst, 10);
+    EXPECT_EQ(s->m_dZ0st, 30);
+    EXPECT_EQ(s->m_dHt, 1.6);
+    EXPECT_TRUE(v.m_nFlags & CVisee::kIsStation);
+}
+
+} // namespace
