@@ -6,7 +6,6 @@
 
 std::array<std::string, 5> ParityNames;
 std::array<std::string, 4> HandshakeNames;
-std::array<std::string, 18> CalculTypeNames;
 std::array<std::string, 3> SideNames;
 
 namespace {

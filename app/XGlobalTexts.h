@@ -6,13 +6,14 @@
 // read them by index and never change them.
 #pragma once
 
+#include "compute/CCalculVavo.h"
+
 #include <array>
 #include <string>
 
 extern std::array<std::string, 5> ParityNames;
 extern std::array<std::string, 4> HandshakeNames;
-// Indexed by the computation type number; entry 17 stays empty.
-extern std::array<std::string, 18> CalculTypeNames;
+// CalculTypeNames belongs to the computations (compute/CCalculVavo.h); it is filled here.
 extern std::array<std::string, 3> SideNames;
 
 // Fills (or refills) every table from the string table. Always true.

@@ -1,31 +1,138 @@
-// A computation record of the computation sheet: its type, flags, label and
-// formula text. The computations' own folder completes it.
+// A computation record of the computation sheet: which computation it is
+// (type), its options (flags), the weighting of angles against distances and
+// its parameter text (the formula), with the archive and text forms, the two
+// field readers every routine uses and the routines of the types built so far.
+//
+// The document owns its records in sheet order and outlives them; a record
+// keeps a plain pointer to its document. While it runs, a record owns its
+// working vertices (one per station of its list); they are freed after every
+// run (ClearWork), so a record is idle between runs.
 #pragma once
 
+#include "compute/CSommetVavo.h"
+#include "platform/archive/Serializable.h"
+
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
-class CCalculVavo {
-public:
-    // Flag bits.
-    static constexpr std::uint16_t kAltimetrie = 0x2;
-    static constexpr std::uint16_t kHorsFeuille = 0x4;
-    static constexpr std::size_t kLabelSize = 30;
+class CStationDocument;
+class CStationVavo;
 
-    CCalculVavo() = default;
-    virtual ~CCalculVavo() = default;
+// The type names, by type code (entry 17 empty), filled at start-up from the string table.
+extern std::array<std::string, 18> CalculTypeNames;
+// The name of a type code; the empty text for a code without an entry.
+const std::string& CalculTypeName(int type);
 
-    // The computation line of the text interchange form: type code, flags
-    // word and formula text ("%d %d %s\n").
-    std::string WriteTextLine() const;
-    // Two 16-bit integers, each followed by blanks, then the rest of the line
-    // as the formula text; false when an integer or the blank after it is
-    // missing. A negative type code reads as its absolute value.
-    bool ReadTextLine(std::string_view line);
+// The result codes of a run.
+enum CalculResult : int { kCalculDone = 1, kCalculStopped = 2, kCalculFailed = 7 };
 
-    std::int16_t m_nType = 0; // 0-based type code
-    std::uint16_t m_wFlags = 0;
-    std::string m_strLabel; // at most kLabelSize - 1 characters
-    std::string m_strFormule;
+// What a run of all records tells its caller beyond "done".
+struct CalculRunOutcome {
+    int records = 0;        // records run
+    bool anyFailed = false; // a record returned 7
+    bool stopped = false;   // Cancel in a routine, or Yes to the stop question
+    bool escaped = false;   // Escape confirmed between records
 };
+
+class CCalculVavo : public platform::Serializable {
+    KST_DECLARE_SERIAL(CCalculVavo)
+public:
+    // Flag bits (by value).
+    static constexpr std::uint16_t kAltimetrie = 0x2;
+    static constexpr std::uint16_t kCompensationAngulaire = 0x4;
+    static constexpr std::uint16_t kPasDePointsDeDetail = 0x8;
+    static constexpr std::uint16_t kMoyenneInverse = 0x10;
+    static constexpr std::size_t kLabelSize = 30;
+    // Field buffers of the routines: names, and the widest list the station reader takes.
+    static constexpr std::size_t kNameBuffer = 20;
+    static constexpr std::size_t kListBuffer = 80;
+
+    // A record of the application's current document.
+    CCalculVavo();
+    explicit CCalculVavo(CStationDocument* document);
+    ~CCalculVavo() override;
+    CCalculVavo(const CCalculVavo&) = delete;
+    CCalculVavo& operator=(const CCalculVavo&) = delete;
+
+    CStationDocument* GetDocument() const { return m_pDocument; }
+    void SetDocument(CStationDocument* document) { m_pDocument = document; }
+    bool TestFlag(int bit) const { return bit >= 0 && bit < 16 && ((m_wFlags >> bit) & 1u); }
+    void SetFlag(int bit, bool on);
+
+    // Stored forms. The archive record is read by the version of the site
+    // being read; the text line is "%d %d %s\n" (type, flags, formula).
+    void Serialize(platform::Archive& ar) override;
+    std::string WriteText() const;
+    // Type, flags and formula from one line; false when it lacks the form
+    // (the record is then as it was). A negative type reads as its opposite.
+    bool ReadText(std::string_view line);
+
+    // Field readers. The buffer size counts the terminating zero of the
+    // routines' fixed buffers: a field of size or more characters is refused.
+    // False with no message for an empty formula or (next) when no field is left.
+    bool GetFirstParam(std::string& field, std::size_t bufferSize);
+    bool GetNextParam(std::string& field, std::size_t bufferSize);
+
+    // The station list into vertices: 1 read (possibly stopped early by a
+    // too long name), 0 refused.
+    int LoadSommets(bool tolerateMissing);
+    // Frees the working vertices (and the stations made for them).
+    void ClearWork();
+    const std::vector<std::unique_ptr<CSommetVavo>>& GetSommets() const { return m_arrSommets; }
+
+    // Runs the record: 1 done, 2 stopped by the user, 7 refused or failed. A
+    // run that does not end in 1 leaves the stations and the field book as
+    // they were before it.
+    int Execute();
+
+    // Routines, by type (Execute calls them through its table).
+    int PreparePolygonale();
+    int CalculPolygonale(std::vector<CStationVavo*>& stations, int);
+    int PrepareCheminement();
+    int CalculCheminement(std::vector<CStationVavo*>& stations, int);
+    int CalculCheminementZ(std::vector<CStationVavo*>& stations, int);
+    int PrepareStationLibre();
+    int CalculStationLibre(std::vector<CStationVavo*>& stations, int);
+
+    std::int16_t m_nType = -1;
+    std::uint16_t m_wFlags = kCompensationAngulaire;
+    double m_dPonderation = 1.0; // "Pondération Angles/Distance"
+    std::string m_strLabel;      // shown only; at most kLabelSize - 1 characters
+    std::string m_strFormule;
+
+private:
+    // The repeated-sightings table of one list (two sightings or more).
+    void PrintViseesMultiples(const CVisee& mean, const std::vector<CVisee*>& list);
+    // The sightings from one station to another that have measures, averaged into mean.
+    CVisee* GatherSightings(const CStationVavo& from, const CStationVavo& to, std::vector<CVisee*>& list,
+                            CVisee& mean) const;
+    int Message(const std::string& text, unsigned style) const;
+    int Report(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    // One pass of the traverse between known points.
+    int CheminementPass(std::vector<CStationVavo*>& stations, int pass);
+
+    CStationDocument* m_pDocument = nullptr;
+    std::vector<std::unique_ptr<CSommetVavo>> m_arrSommets;
+    std::size_t m_nCursor = std::string::npos; // the character before the last field's closing separator
+};
+
+// Runs every record of the document in order, with progress, Escape polled
+// between records and the stop question after a failed record; clears the
+// computed marks of every station first.
+CalculRunOutcome ExecuteAllCalculs(CStationDocument& document);
+// After a successful run: each station's observations recomputed (when
+// asked), its computed marks set; then the document's dependent objects.
+int ApplyComputedStations(CStationDocument& document, const std::vector<CStationVavo*>& stations,
+                          bool recompute);
+// Recomputes every observation taken from the station; 0 without a station.
+int UpdateStationVisees(CStationDocument& document, CStationVavo* station);
+// Gon into [0, 400).
+void NormalizeGrades(double& angle);
+// Bearing in gon from point 1 to point 2, clockwise from north; 100 for one point.
+double ComputeGisement(double x1, double y1, double x2, double y2);
+// The height difference of a sighting: distance / tan(zenith); 0 at 100 gon exactly.
+double ComputeDenivelee(double zenith, double distance);

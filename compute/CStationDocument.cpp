@@ -32,3 +32,21 @@ CVisee* CStationDocument::FindViseeWithFlag(std::string_view name) const {
 CViseeStation* CStationDocument::FindViseeStation(std::string_view name) const {
     return FindStation(name);
 }
+
+CVisee* CStationDocument::FindVisees(std::string_view station, std::string_view point, bool measuredOnly,
+                                     std::vector<CVisee*>* out) const {
+    if (out) out->clear();
+    for (std::size_t i = 0, n = GetViseeCount(); i < n; ++i) {
+        CVisee* v = GetViseeAt(i);
+        if (!v || (!station.empty() && v->m_strStation != station)) continue;
+        if (v->m_strPoint != point) continue;
+        if (measuredOnly && !v->HasMeasures()) continue;
+        if (!out) return v;
+        out->push_back(v);
+    }
+    return out && !out->empty() ? out->front() : nullptr;
+}
+
+std::unique_ptr<CStationVavo> CStationDocument::DetachStation(CStationVavo*) {
+    return nullptr;
+}

@@ -11,9 +11,12 @@
 #include "fieldbook/CViseeDocument.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class CCalculVavo;
 class CStationVavo;
 
 class CStationDocument : public CViseeDocument {
@@ -36,4 +39,30 @@ public:
     CViseeStation* FindViseeStation(std::string_view name) const override;
     // The first observation of that point name that is designated as the next station (0x1000).
     CVisee* FindViseeWithFlag(std::string_view name) const;
+    // The sightings of the point, first match in document order (from the
+    // station when one is named; measured ones only when asked), all of them
+    // into out when given.
+    CVisee* FindVisees(std::string_view station, std::string_view point, bool measuredOnly,
+                       std::vector<CVisee*>* out = nullptr) const;
+
+    // Stations that a computation makes for its run: filed at the end (the
+    // document takes it and station is emptied; a document without a station
+    // array leaves it with the caller), and given back (none when the
+    // document does not hold it).
+    virtual void AppendStation(std::unique_ptr<CStationVavo>& station) {}
+    virtual std::unique_ptr<CStationVavo> DetachStation(CStationVavo* station);
+
+    // The computation sheet, in sheet order.
+    virtual std::size_t GetCalculCount() const { return 0; }
+    virtual CCalculVavo* GetCalculAt(std::size_t) const { return nullptr; }
+    // What a run of computations shows and brings up to date. The defaults
+    // show nothing; the subsystems that keep the objects fill them in.
+    virtual void SetCalculStatus(const std::string&) {}
+    virtual void BeginCalculProgress() {}
+    virtual void StepCalculProgress(int /*percent*/, const std::string&) {}
+    virtual void EndCalculProgress() {}
+    virtual void RecalculateReseaux() {}
+    virtual void RefreshAllObservations() {}
+    virtual void RebuildCodedObjects() {}
+    virtual void RebuildTraverseLegs() {}
 };

@@ -105,17 +105,6 @@ void CStationVavo::Set(int bit, bool on) {
     Refresh();
 }
 
-void CStationVavo::ClearComputedSetUp() {
-    Set(3, false);
-    Set(4, false);
-    Set(6, false);
-    if (!HasPreciseGnssPosition()) {
-        if (!(m_nFlags & kKnownXY)) m_dXst = m_dYst = 0.0;
-        if (!(m_nFlags & kKnownZ)) m_dZst = m_dZ0st = 0.0;
-    }
-    if (!(m_nFlags & kKnownV0)) m_dV0 = 0.0;
-}
-
 // ---- names ----
 
 std::string& CStationVavo::GetBaseName(std::string& out, std::optional<std::string_view> name) const {

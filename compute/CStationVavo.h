@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CStationDocument;
 class CVisee;
@@ -64,7 +65,26 @@ public:
     void SetHT(double height) { m_dHt = height; }
     // Clears the computed marks (refreshing the mirror after each) and the
     // computed values that no known mark or precise GNSS position holds.
-    void ClearComputedSetUp();
+    void ClearComputedState();
+    // Known or computed in X, Y, or placed by a precise GNSS position: a point others may sight.
+    bool IsUsableTarget() const;
+
+    // Set-up from the field book.
+    // X, Y, Z (and the GNSS position) from the observations of the station's
+    // point: a GNSS one first, else the known points, else the mean; 0 when none.
+    int UpdateFromVisees();
+    // Free-station position and V0 from the sightings of known points; true
+    // when computed or nothing was to do.
+    bool ComputeFromKnownPoints(CStationDocument& document);
+    // The plane similarity fit of those sightings; false leaves (1000, 5000).
+    bool FitToKnownPoints(CStationDocument& document, const std::vector<CVisee*>& visees);
+    // The distance-weighted orientation over sightings of known points (the
+    // field book when none are given), with its spread, optionally reported;
+    // false when no sighting counts. The station's V0 is not changed.
+    bool ComputeV0(int& count, double& minimum, double& maximum, double& v0,
+                   const std::vector<CVisee*>* visees = nullptr, bool report = false) const;
+    // The tilted instrument's shift into the free coordinates and into the given values.
+    void ApplyTilt(double* x = nullptr, double* y = nullptr, double* z = nullptr);
 
     // What its sightings read.
     const std::string& GetStationName() const override { return m_strNumSt; }

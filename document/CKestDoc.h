@@ -158,6 +158,18 @@ public:
     // by name, and a walk through a thousand stations each time would cost
     // more than the filing itself.
     CStationVavo* FindStationByName(std::string_view name) const override;
+    // What the computations ask of the document.
+    void AppendStation(std::unique_ptr<CStationVavo>& station) override;
+    std::unique_ptr<CStationVavo> DetachStation(CStationVavo* station) override;
+    std::size_t GetCalculCount() const override { return static_cast<std::size_t>(m_arrCalculs.GetCount()); }
+    CCalculVavo* GetCalculAt(std::size_t i) const override {
+        return m_arrCalculs.GetAt(static_cast<std::ptrdiff_t>(i));
+    }
+    void SetCalculStatus(const std::string& text) override;
+    void BeginCalculProgress() override;
+    void StepCalculProgress(int percent, const std::string& text) override;
+    void EndCalculProgress() override;
+    void RebuildTraverseLegs() override { RebuildPolygonalSegments(); }
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;
@@ -221,10 +233,8 @@ public:
     // The index at or after start (-1 when none or start is past the end).
     std::ptrdiff_t FindViseeFrom(std::string_view point, std::ptrdiff_t start) const;
     std::ptrdiff_t FindViseeIndex(std::string_view point) const;
-    // The sightings of the point (from the station when one is named;
-    // measured ones only when asked), all of them into out when given.
-    CVisee* FindVisees(std::string_view station, std::string_view point, bool measuredOnly,
-                       std::vector<CVisee*>* out = nullptr) const;
+    // FindVisees is the station document's.
+    using CStationDocument::FindVisees;
     CVisee* FindViseeXYZ(double x, double y, double z) const;
     CVisee* FindViseeXY(double x, double y, bool knownOnly, double tolerance) const;
     // By the JSON "ident" of the cloud device link.

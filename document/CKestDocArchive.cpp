@@ -153,9 +153,7 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteObjectArray(m_arrVisees.Vector());
     ar.WriteObjectArray(m_arrStations.Vector());
     ar.WriteObjectArray(m_arrListesImplantation.Vector());
-    if (!m_arrCalculs.IsEmpty())
-        throw ArchiveError(ArchiveCause::BadClass, "computation records cannot be stored by this version");
-    WriteEmpty(ar); // computation records
+    ar.WriteObjectArray(m_arrCalculs.Vector());
     WriteEmpty(ar); // co-ownership share tables
     WriteEmpty(ar); // shapefile directory
     WriteEmpty(ar); // projection planes
@@ -260,7 +258,16 @@ void CKestDoc::Load(Archive& ar) {
                 m_arrListesImplantation.Add(std::move(list));
             }
     }
-    ReadNotYetKept(ar, "computation records");
+    {
+        std::vector<std::unique_ptr<CCalculVavo>> calculs;
+        ar.ReadObjectArray(calculs);
+        m_arrCalculs.DeleteAll();
+        for (auto& c : calculs)
+            if (c) {
+                c->SetDocument(this);
+                m_arrCalculs.Add(std::move(c));
+            }
+    }
     if (v >= 9 && v <= 30) ReadNotYetKept(ar, "lot contours");
     if (v >= 16) ReadNotYetKept(ar, "co-ownership share tables");
     if (v >= 42) ReadNotYetKept(ar, "shapefile tables");

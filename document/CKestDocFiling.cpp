@@ -41,6 +41,18 @@ CStationVavo* CKestDoc::FindStationByName(std::string_view name) const {
     return found;
 }
 
+void CKestDoc::AppendStation(std::unique_ptr<CStationVavo>& station) {
+    if (!station) return;
+    station->SetDocument(this);
+    m_arrStations.Add(std::move(station));
+}
+
+std::unique_ptr<CStationVavo> CKestDoc::DetachStation(CStationVavo* station) {
+    std::unique_ptr<CStationVavo> out = m_arrStations.Remove(station);
+    if (out) XEntity::EraseDrawingObject(out.get());
+    return out;
+}
+
 void CKestDoc::ComputeStationHeightFromGnss(CStationVavo& station) {
     if (station.m_dLatitudeSt == 0 || station.m_dLongitudeSt == 0 ||
         (station.m_nFlags & CStationVavo::kDecimetricGps))

@@ -25,19 +25,6 @@ std::ptrdiff_t CKestDoc::FindViseeIndex(std::string_view point) const {
     return FindViseeFrom(point, 0);
 }
 
-CVisee* CKestDoc::FindVisees(std::string_view station, std::string_view point, bool measuredOnly,
-                             std::vector<CVisee*>* out) const {
-    if (out) out->clear();
-    for (CVisee* v : m_arrVisees.Items()) {
-        if (!station.empty() && v->m_strStation != station) continue;
-        if (v->m_strPoint != point) continue;
-        if (measuredOnly && !v->HasMeasures()) continue;
-        if (!out) return v;
-        out->push_back(v);
-    }
-    return out && !out->empty() ? out->front() : nullptr;
-}
-
 CVisee* CKestDoc::FindViseeXYZ(double x, double y, double z) const {
     for (CVisee* v : m_arrVisees.Items())
         if (std::fabs(x - v->m_dXpt) < 0.0001 && std::fabs(y - v->m_dYpt) < 0.0001 &&

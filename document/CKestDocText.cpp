@@ -79,7 +79,7 @@ int CKestDoc::ReadWriteText(const std::string& path, int mode) {
         record("@@@");
         record("### CALCULS 1");
         for (CCalculVavo* c : m_arrCalculs.Items())
-            record(c->WriteTextLine());
+            record(c->WriteText());
         record("@@@");
         try {
             // The same atomic replacement as the archive.
@@ -122,8 +122,8 @@ int CKestDoc::ReadWriteText(const std::string& path, int mode) {
     }
     if (!seek("### CAL")) return fail(54162, kIconError);
     while (lines.Next(line) && !StartsWith(line, "@@@")) {
-        auto calcul = std::make_unique<CCalculVavo>();
-        if (!calcul->ReadTextLine(line)) return fail(53457, kIconInformation);
+        auto calcul = std::make_unique<CCalculVavo>(static_cast<CStationDocument*>(this));
+        if (!calcul->ReadText(line)) return fail(53457, kIconInformation);
         m_arrCalculs.Add(std::move(calcul));
     }
     return 1;

@@ -56,7 +56,8 @@ bool CKestDoc::GetCurvatureCorrection(double& k) const {
 }
 
 CViseeDocument::Tolerances CKestDoc::GetTolerances() const {
-    return {m_tolerance.Coord, m_tolerance.Hauteur, m_tolerance.L1, m_tolerance.L2};
+    return {m_tolerance.Coord,  m_tolerance.Hauteur, m_tolerance.L1,
+            m_tolerance.L2,     m_tolerance.Angle,   m_header.m_dEcartTypeApp};
 }
 
 const CProjectionPlane* CKestDoc::GetFoldingPlane(int& index) const {
@@ -89,6 +90,22 @@ int CKestDoc::ShowViseeMessage(const std::string& text, unsigned int style) cons
     return kst::document::TellUser(text, style);
 }
 
+void CKestDoc::SetCalculStatus(const std::string& text) {
+    if (XAppServices* app = GetAppServices()) app->SetStatusText(text);
+}
+
+void CKestDoc::BeginCalculProgress() {
+    if (XAppServices* app = GetAppServices()) app->BeginProgress(GetFormatString(33332));
+}
+
+void CKestDoc::StepCalculProgress(int percent, const std::string& text) {
+    if (XAppServices* app = GetAppServices()) app->StepProgress(percent, text);
+}
+
+void CKestDoc::EndCalculProgress() {
+    if (XAppServices* app = GetAppServices()) app->EndProgress();
+}
+
 void CKestDoc::CalculVisees() {
     Progress progress(GetFormatString(33930));
     const auto& visees = m_arrVisees.Items();
@@ -112,7 +129,7 @@ void CKestDoc::ClearComputedCoords() {
     for (CVisee* v : m_arrVisees.Items())
         v->ClearComputedCoords();
     for (CStationVavo* s : m_arrStations.Items())
-        s->ClearComputedSetUp();
+        s->ClearComputedState();
     MarkCoordinatesComputed();
 }
 

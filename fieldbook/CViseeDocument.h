@@ -57,8 +57,10 @@ public:
     virtual double GetDistanceScaleFactor() const { return 1.0; }
     // True with the refraction coefficient when the curvature-and-refraction switch is on.
     virtual bool GetCurvatureCorrection(double& k) const { return false; }
+    // Coordinates, heights and L1 + L2 sqrt(d) in metres, angles in gon; the
+    // instrument's standard deviation in milligon.
     struct Tolerances {
-        double coord = 0.0, height = 0.0, l1 = 0.0, l2 = 0.0;
+        double coord = 0.0, height = 0.0, l1 = 0.0, l2 = 0.0, angle = 0.0, deviation = 0.0;
         double Length(double distance) const { return l1 + l2 * std::sqrt(std::fabs(distance)); }
     };
     virtual Tolerances GetTolerances() const { return {}; }

@@ -189,7 +189,7 @@ TEST(CStationVavo, ClearingTheComputedSetUpKeepsWhatIsKnown) {
     };
     prepare(CStationVavo::kKnownXY | CStationVavo::kComputedZ | CStationVavo::kComputedV0 |
             CStationVavo::kComputedXY);
-    s.ClearComputedSetUp();
+    s.ClearComputedState();
     EXPECT_EQ(s.m_nFlags, CStationVavo::kKnownXY);
     EXPECT_EQ(s.m_dXst, 5.0);
     EXPECT_EQ(s.m_dZst, 0.0);
@@ -199,7 +199,7 @@ TEST(CStationVavo, ClearingTheComputedSetUpKeepsWhatIsKnown) {
     prepare(CStationVavo::kKnownZ | CStationVavo::kKnownV0);
     s.m_dLatitudeSt = 0.8;
     s.m_dLongitudeSt = 0.04; // a precise GNSS position keeps the coordinates
-    s.ClearComputedSetUp();
+    s.ClearComputedState();
     EXPECT_EQ(s.m_dXst, 5.0);
     EXPECT_EQ(s.m_dZst, 5.0);
     EXPECT_EQ(s.m_dV0, 12.0);

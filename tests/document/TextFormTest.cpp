@@ -103,6 +103,7 @@ TEST_F(TextFormTest, WrittenFormReadsBack) {
     doc.AddVisee(v, -1);
     auto c = std::make_unique<CCalculVavo>();
     c->m_nType = 4;
+    c->m_wFlags = 0;
     c->m_strFormule = "S1 S2 S3";
     doc.m_arrCalculs.Add(std::move(c));
     std::string path = (dir / "export.txt").string();

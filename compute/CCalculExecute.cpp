@@ -1,0 +1,205 @@
+// The dispatcher: one record run through the routines of its type, the
+// after-run work on the stations it fixed, and the run of all records.
+#include "compute/CCalculVavo.h"
+
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "settings/UserAbort.h"
+#include "settings/XGeneralOptions.h"
+#include "settings/XMessageHook.h"
+
+#include <cstdio>
+
+namespace {
+
+using Prepare = int (CCalculVavo::*)();
+using Compute = int (CCalculVavo::*)(std::vector<CStationVavo*>&, int);
+
+// One row of the dispatch table. A type whose routines are not in this
+// table yet answers as an unknown type; a height routine still to come
+// makes a record asking for heights fail the same way, saying so.
+struct Dispatch {
+    int type;
+    Prepare prepare;
+    Compute compute;
+    Compute height;
+};
+
+constexpr Dispatch kDispatch[] = {
+    {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr},
+    {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ},
+    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr},
+};
+
+const Dispatch* FindDispatch(int type) {
+    for (const Dispatch& d : kDispatch)
+        if (d.type == type) return &d;
+    return nullptr;
+}
+
+// Types whose report carries the projection factor.
+bool PrintsProjectionFactor(int type) {
+    return (type >= 0 && type <= 7) || (type >= 11 && type <= 13);
+}
+
+// What a run may change, kept so that a run ending in 2 or 7 gives it back.
+class RunJournal {
+public:
+    void Keep(CStationVavo* s) {
+        if (!s) return;
+        for (const StationState& k : m_stations)
+            if (k.station == s) return;
+        m_stations.push_back(
+            {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
+    }
+    void KeepViseesFrom(CStationDocument& document, const std::string& station) {
+        for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+            CVisee* v = document.GetViseeAt(i);
+            if (v && v->m_strStation == station)
+                m_visees.push_back({v, v->m_dDh, v->m_dPondDist, v->m_dPondAngle, v->m_dXpt, v->m_dYpt});
+        }
+    }
+    void Restore(CStationDocument& document) {
+        for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
+            it->visee->m_dDh = it->dh;
+            it->visee->m_dPondDist = it->pondDist;
+            it->visee->m_dPondAngle = it->pondAngle;
+            it->visee->m_dXpt = it->x;
+            it->visee->m_dYpt = it->y;
+        }
+        for (const StationState& k : m_stations) {
+            CStationVavo& s = *k.station;
+            const bool moved = s.m_nFlags != k.flags || s.m_dXst != k.x || s.m_dYst != k.y || s.m_dZst != k.z;
+            s.m_nFlags = k.flags;
+            s.m_dV0 = k.v0;
+            s.m_dXst = k.x;
+            s.m_dYst = k.y;
+            s.m_dZst = k.z;
+            s.m_dX0st = k.x0;
+            s.m_dY0st = k.y0;
+            s.m_dZ0st = k.z0;
+            if (moved) document.UpdateDrawing(s);
+        }
+    }
+
+private:
+    struct StationState {
+        CStationVavo* station;
+        std::uint16_t flags;
+        double v0, x, y, z, x0, y0, z0;
+    };
+    struct ViseeState {
+        CVisee* visee;
+        double dh, pondDist, pondAngle, x, y;
+    };
+    std::vector<StationState> m_stations;
+    std::vector<ViseeState> m_visees;
+};
+
+} // namespace
+
+int CCalculVavo::Execute() {
+    std::vector<CStationVavo*> stations;
+    if (!m_pDocument) return kCalculFailed;
+    CStationDocument& document = *m_pDocument;
+    Report(-1, "\n%s", m_strFormule.c_str());
+    const double factor = document.GetDistanceScaleFactor();
+    if (factor != 1.0 && PrintsProjectionFactor(m_nType))
+        Report(-1, "\nUtilisation d'un facteur de projection: %.6lf", factor);
+
+    int result = kCalculFailed;
+    RunJournal journal;
+    if (const Dispatch* d = FindDispatch(m_nType)) {
+        result = d->prepare ? (this->*d->prepare)() : kCalculDone;
+        if (result == kCalculDone) {
+            // The routines write the vertices' stations and the sightings taken from them.
+            for (const auto& s : m_arrSommets)
+                if (s->m_pStation && !s->IsCreated()) {
+                    journal.Keep(s->m_pStation);
+                    journal.KeepViseesFrom(document, s->m_pStation->m_strNumSt);
+                }
+            result = (this->*d->compute)(stations, 0);
+        }
+        if (result == kCalculDone && (m_wFlags & kAltimetrie)) {
+            if (d->height) {
+                result = (this->*d->height)(stations, 0);
+            } else {
+                Report(-1, "\nLe calcul de l'altimétrie de ce type de calcul n'est pas disponible\n");
+                Message("Type de calcul inconnu", kMbIconError);
+                result = kCalculFailed;
+            }
+        }
+    } else {
+        Message("Type de calcul inconnu", kMbIconError);
+    }
+
+    if (result == kCalculDone)
+        ApplyComputedStations(document, stations, !(m_wFlags & kPasDePointsDeDetail));
+    else
+        journal.Restore(document);
+    stations.clear();
+    ClearWork();
+    return result;
+}
+
+int ApplyComputedStations(CStationDocument& document, const std::vector<CStationVavo*>& stations,
+                          bool recompute) {
+    for (CStationVavo* station : stations) {
+        if (!station) continue;
+        if (recompute) UpdateStationVisees(document, station);
+        station->Set(3, true);
+        station->Set(6, true);
+    }
+    document.RecalculateReseaux();
+    document.RefreshAllObservations();
+    if (document.GetViseeOptions().m_bDrawPolygonalDiagram) document.RebuildTraverseLegs();
+    return 1;
+}
+
+CalculRunOutcome ExecuteAllCalculs(CStationDocument& document) {
+    CalculRunOutcome outcome;
+    for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
+        if (CStationVavo* s = document.GetStationAt(i)) {
+            s->Set(3, false);
+            s->Set(4, false);
+            s->Set(6, false);
+        }
+    document.SetCalculStatus("ESC pour arrêter le traitement");
+    document.BeginCalculProgress();
+    const std::size_t n = document.GetCalculCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        CCalculVavo* calcul = document.GetCalculAt(i);
+        if (!calcul) continue;
+        document.StepCalculProgress(static_cast<int>(i * 100 / n),
+                                    platform::text::Format("%s: %.512s",
+                                                           CalculTypeName(calcul->m_nType).c_str(),
+                                                           calcul->m_strFormule.c_str()));
+        if (CheckUserAbort()) {
+            outcome.escaped = true;
+            break;
+        }
+        calcul->SetDocument(&document);
+        const int result = calcul->Execute();
+        ++outcome.records;
+        if (result == kCalculStopped) {
+            outcome.stopped = true;
+            break;
+        }
+        if (result == kCalculFailed) {
+            outcome.anyFailed = true;
+            if (i + 1 < n && document.ShowViseeMessage(
+                                 "Des erreurs ont été détectées lors du calcul, Voulez vous l'interrompre?",
+                                 kMbYesNo | kMbIconQuestion) == kIdYes) {
+                outcome.stopped = true;
+                break;
+            }
+        }
+    }
+    document.SetCalculStatus(" ");
+    if (!outcome.stopped && document.GetViseeOptions().m_bCalculDoRegen) document.RebuildCodedObjects();
+    document.EndCalculProgress();
+    return outcome;
+}

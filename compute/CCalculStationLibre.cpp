@@ -1,0 +1,242 @@
+// The free station: X, Y and V0 of a station fitted by least squares to its
+// sightings of known points, one angle equation per sighting and one
+// distance equation per sighting with a distance.
+#include "compute/CCalculVavo.h"
+
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+#include "platform/text/Text.h"
+#include "settings/UserAbort.h"
+#include "settings/XMessageHook.h"
+
+#include <Eigen/Dense>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+constexpr double kGonToRad = M_PI / 200.0;
+constexpr int kMaxIterations = 100;
+
+struct Row {
+    double a[3];
+    double misclosure;
+    bool distance;
+    CVisee* visee;
+};
+
+} // namespace
+
+int CCalculVavo::PrepareStationLibre() {
+    if (m_strFormule.empty() || !m_pDocument) return kCalculFailed;
+    ClearWork();
+    std::string name;
+    if (!GetFirstParam(name, kNameBuffer)) return kCalculFailed;
+    CStationVavo* station = m_pDocument->FindStationByName(name);
+    if (!station) {
+        Message(platform::text::Format("Le sommet %s n'existe pas", name.c_str()), kMbIconError);
+        ClearWork();
+        return kCalculFailed;
+    }
+    m_arrSommets.push_back(std::make_unique<CSommetVavo>());
+    m_arrSommets.back()->m_pStation = station;
+    while (GetNextParam(name, kNameBuffer)) {
+        auto vertex = std::make_unique<CSommetVavo>();
+        vertex->m_pFirstForward =
+            m_pDocument->FindVisees(station->m_strNumSt, name, true, &vertex->m_forward);
+        if (!vertex->m_pFirstForward) {
+            const std::string text = platform::text::Format("La visée de %s sur %s n'existe pas\n",
+                                                            station->m_strNumSt.c_str(), name.c_str());
+            Message(text, kMbIconError);
+            Report(-1, "%s", text.c_str());
+            ClearWork();
+            return kCalculFailed;
+        }
+        vertex->m_meanForward.AverageOf(vertex->m_forward);
+        if (CStationVavo* target = m_pDocument->FindStationByName(name)) {
+            vertex->m_pStation = target;
+        } else {
+            // A working station, never filed, at the sighted point.
+            auto made = std::make_unique<CStationVavo>(nullptr);
+            made->m_strNumSt = name;
+            made->m_dXst = vertex->m_pFirstForward->m_dXpt;
+            made->m_dYst = vertex->m_pFirstForward->m_dYpt;
+            made->m_dZst = vertex->m_pFirstForward->m_dZpt;
+            vertex->AdoptCreatedStation(std::move(made));
+        }
+        m_arrSommets.push_back(std::move(vertex));
+    }
+    if (m_arrSommets.size() < 3) {
+        Message("Il faut au moins 2 visées pour réaliser une station libre", kMbIconInformation);
+        return kCalculFailed;
+    }
+    return kCalculDone;
+}
+
+int CCalculVavo::CalculStationLibre(std::vector<CStationVavo*>& stations, int) {
+    if (m_arrSommets.size() < 3) return kCalculFailed;
+    CStationVavo& S = *m_arrSommets[0]->m_pStation;
+    CStationDocument& document = *m_pDocument;
+    const double f = m_dPonderation;
+    S.ComputeFromKnownPoints(document);
+
+    std::vector<Row> rows, reportRows;
+    // The two notices that would repeat at every iteration are shown once per run.
+    std::set<std::string> told;
+    auto tell = [&](const std::string& text) {
+        if (told.insert(text).second) Message(text, kMbIconInformation);
+    };
+    Eigen::Vector3d x = Eigen::Vector3d::Zero();
+    int iteration = 0;
+    for (;;) {
+        ++iteration;
+        rows.clear();
+        for (std::size_t t = 1; t < m_arrSommets.size(); ++t) {
+            const std::string& targetName = m_arrSommets[t]->m_pStation->m_strNumSt;
+            bool any = false;
+            for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+                CVisee* v = document.GetViseeAt(i);
+                if (!v || v->m_strStation != S.m_strNumSt || v->m_strPoint != targetName) continue;
+                const bool noDist = (v->m_nFlags & CVisee::kPondDist) && v->m_dPondDist == 0.0;
+                const bool noAngle = (v->m_nFlags & CVisee::kPondAngle) && v->m_dPondAngle == 0.0;
+                if (noDist && noAngle) continue;
+                if (const CStationVavo* ts = document.FindStation(targetName)) {
+                    if (!ts->IsUsableTarget() && ts->m_dXst == 0.0) {
+                        tell(platform::text::Format(
+                            "La visée sur la station %s n'est pas prise en compte (station non calculée)",
+                            targetName.c_str()));
+                        continue;
+                    }
+                    v->m_dXpt = ts->m_dXst;
+                    v->m_dYpt = ts->m_dYst;
+                }
+                const double dx = v->m_dXpt - S.m_dXst, dy = v->m_dYpt - S.m_dYst;
+                double d = std::sqrt(dx * dx + dy * dy);
+                const bool withAngle = !noAngle;
+                const bool withDistance = v->m_dDh != 0.0 && !noDist;
+                if (!withAngle && !withDistance) continue;
+                any = true;
+                double wA = d * f;
+                if (v->m_nFlags & CVisee::kPondAngle) wA *= v->m_dPondAngle;
+                if (d == 0.0) d = 1e-6;
+                const double Gc = ComputeGisement(S.m_dXst, S.m_dYst, v->m_dXpt, v->m_dYpt);
+                if (withAngle) {
+                    double Go = S.m_dV0 + v->m_dAz;
+                    NormalizeGrades(Go);
+                    double gc = Gc;
+                    if (Go - gc > 200.0) gc += 400.0;
+                    if (Go - gc < -200.0) gc -= 400.0;
+                    rows.push_back(
+                        {{dy * wA / (d * d), -dx * wA / (d * d), wA}, (Go - gc) * wA * kGonToRad, false, v});
+                }
+                if (withDistance) {
+                    const double wD = (v->m_nFlags & CVisee::kPondDist) ? v->m_dPondDist : 1.0;
+                    const double g = Gc * kGonToRad;
+                    rows.push_back({{std::sin(g) * wD, std::cos(g) * wD, 0.0}, (v->m_dDh - d) * wD, true, v});
+                }
+            }
+            if (!any)
+                tell(platform::text::Format("Impossible de trouver une visée valide de %s vers %s",
+                                            S.m_strNumSt.c_str(), targetName.c_str()));
+        }
+        if (iteration == 1) reportRows = rows;
+        if (rows.empty()) {
+            Message("Aucuns éléments pour réaliser un calcul de relèvement", kMbIconInformation);
+            return kCalculFailed;
+        }
+        Eigen::MatrixXd A(static_cast<Eigen::Index>(rows.size()), 3);
+        Eigen::VectorXd b(static_cast<Eigen::Index>(rows.size()));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            for (int c = 0; c < 3; ++c)
+                A(static_cast<Eigen::Index>(r), c) = rows[r].a[c];
+            b(static_cast<Eigen::Index>(r)) = rows[r].misclosure;
+        }
+        const Eigen::Matrix3d N = A.transpose() * A;
+        Eigen::FullPivLU<Eigen::Matrix3d> lu(N);
+        lu.setThreshold(1e-12);
+        if (rows.size() < 3 || lu.rank() < 3) {
+            Message("manque de paramètres: il faut au moins deux visées avec distance ou au moins trois "
+                    "visées sans "
+                    "distance.",
+                    kMbIconInformation);
+            return kCalculFailed;
+        }
+        // The corrections that make A x + b smallest.
+        x = lu.solve(-(A.transpose() * b));
+        if (!x.allFinite()) {
+            Message("manque de paramètres: il faut au moins deux visées avec distance ou au moins trois "
+                    "visées sans "
+                    "distance.",
+                    kMbIconInformation);
+            return kCalculFailed;
+        }
+        S.m_dXst += x(0);
+        S.m_dYst += x(1);
+        S.m_dV0 += x(2) / kGonToRad;
+        NormalizeGrades(S.m_dV0);
+        if (CheckUserAbort()) return kCalculFailed;
+        if (iteration >= kMaxIterations ||
+            (std::fabs(x(0)) <= 0.0005 && std::fabs(x(1)) <= 0.0005 && std::fabs(x(2)) <= 5e-5))
+            break;
+    }
+
+    // Residuals of the first iteration's equations, with the last corrections.
+    const CViseeDocument::Tolerances tol = document.GetTolerances();
+    const char* rule = "+---------+-----------+--------+--------+-----------+-----------+-----------+\n";
+    Report(-1, "Résidus\n");
+    Report(-1, "Station libre\n");
+    Report(-1, "Nombre d'itérations: %d\n", iteration);
+    Report(-1, "Pondération Angles Distances: %.3lf\n", f);
+    Report(-1, "%s", rule);
+    Report(-1, "|   ST    |   POINT   | Pondé. | Pondé. | Res. (m)  | Res. (m)  | Res. (gr) |\n");
+    Report(-1, "|         |           | Distan | Angle  | Distance  | Transvers | Angle     |\n");
+    Report(-1, "%s", rule);
+    for (std::size_t r = 0; r < reportRows.size();) {
+        CVisee& v = *reportRows[r].visee;
+        double distRes = 0.0, transRes = 0.0, angleRes = 0.0;
+        std::size_t e = r;
+        for (; e < reportRows.size() && reportRows[e].visee == &v; ++e) {
+            const Row& row = reportRows[e];
+            const double res = row.a[0] * x(0) + row.a[1] * x(1) + row.a[2] * x(2) + row.misclosure;
+            if (row.distance) {
+                distRes = res / ((v.m_nFlags & CVisee::kPondDist) ? v.m_dPondDist : 1.0);
+            } else {
+                transRes = res / f / ((v.m_nFlags & CVisee::kPondAngle) ? v.m_dPondAngle : 1.0);
+                angleRes = v.m_dDh != 0.0 ? transRes / v.m_dDh * 200.0 / M_PI : 0.0;
+            }
+        }
+        r = e;
+        bool bad = false;
+        if (v.m_dDh > 0.0) {
+            if (std::fabs(distRes) > tol.Length(v.m_dDh)) {
+                bad = true;
+                Message(platform::text::Format(
+                            "Visée de %s vers %s: résidus en distance %.3lf m hors tolérances\n",
+                            v.m_strStation.c_str(), v.m_strPoint.c_str(), distRes),
+                        kMbIconInformation);
+            }
+            if (std::fabs(transRes) > tol.Length(v.m_dDh)) {
+                bad = true;
+                Message(platform::text::Format(
+                            "Visée de %s vers %s: résidus transversal %.3lf m hors tolérances\n",
+                            v.m_strStation.c_str(), v.m_strPoint.c_str(), transRes),
+                        kMbIconInformation);
+            }
+        }
+        const double pd = (v.m_nFlags & CVisee::kPondDist) ? v.m_dPondDist : 1.0;
+        const double pa = (v.m_nFlags & CVisee::kPondAngle) ? v.m_dPondAngle : 1.0;
+        Report(-1,
+               bad ? "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |**********\n"
+                   : "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |\n",
+               v.m_strStation.c_str(), v.m_strPoint.c_str(), pd, pa, distRes, transRes, angleRes);
+    }
+    Report(-1, "%s", rule);
+    S.Set(3, true);
+    S.Set(6, true);
+    Report(-1, "Station %s:    V0=%8.4lf   X=%12.3lf   Y=%12.3lf\n", S.m_strNumSt.c_str(), S.m_dV0, S.m_dXst,
+           S.m_dYst);
+    stations.push_back(&S);
+    return kCalculDone;
+}
