@@ -1,0 +1,133 @@
+// 300 traverse and free-station records run over a field book of 1,000
+// stations and 100,000 observations.
+#include "compute/CCalculVavo.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Site : public CStationDocument {
+public:
+    std::vector<std::unique_ptr<CStationVavo>> stations;
+    std::vector<std::unique_ptr<CVisee>> visees;
+    std::vector<std::unique_ptr<CCalculVavo>> calculs;
+    std::size_t GetStationCount() const override { return stations.size(); }
+    CStationVavo* GetStationAt(std::size_t i) const override { return stations[i].get(); }
+    std::size_t GetViseeCount() const override { return visees.size(); }
+    CVisee* GetViseeAt(std::size_t i) const override { return visees[i].get(); }
+    std::size_t GetCalculCount() const override { return calculs.size(); }
+    CCalculVavo* GetCalculAt(std::size_t i) const override { return calculs[i].get(); }
+    void UpdateDrawing(CStationVavo&) override {}
+    Tolerances GetTolerances() const override { return {1, 1, 1, 1, 1, 1.5}; }
+    int ShowViseeMessage(const std::string&, unsigned) const override { return 1; }
+    int VPrintReport(int level, const char*, va_list) override { return level == 1 ? 1 : 1; }
+
+    void Sight(const CStationVavo& from, const std::string& to, double x, double y, double v0) {
+        visees.push_back(std::make_unique<CVisee>());
+        CVisee& v = *visees.back();
+        v.SetDocument(this);
+        v.m_strStation = from.m_strNumSt;
+        v.m_strPoint = to;
+        double az = ComputeGisement(from.m_dXst, from.m_dYst, x, y) - v0;
+        NormalizeGrades(az);
+        v.m_dAz = az;
+        v.m_dDsp = v.m_dDh = v.m_dDhc = std::hypot(x - from.m_dXst, y - from.m_dYst);
+        v.m_dDz = 100;
+        v.m_dXpt = x;
+        v.m_dYpt = y;
+    }
+};
+
+// 200 traverses of five stations (A, three unknown, B) and free stations
+// sighting four known stations; detail points fill the book to 100,000.
+std::unique_ptr<Site> Build() {
+    auto site = std::make_unique<Site>();
+    const int traverses = 150;
+    std::vector<std::array<double, 2>> truth;
+    for (int t = 0; t < traverses; ++t)
+        for (int k = 0; k < 5; ++k) {
+            site->stations.push_back(std::make_unique<CStationVavo>(site.get()));
+            CStationVavo& s = *site->stations.back();
+            s.m_strNumSt = "T" + std::to_string(t) + "_" + std::to_string(k);
+            const double x = 1000.0 * t + 100.0 * k, y = 30.0 * (k % 2);
+            truth.push_back({x, y});
+            s.m_dXst = x;
+            s.m_dYst = y;
+            s.m_dV0 = 10.0 * k;
+            s.m_nFlags = (k == 0 || k == 4) ? CStationVavo::kKnownXY | CStationVavo::kKnownV0 : 0;
+        }
+    for (int f = 0; site->stations.size() < 1000; ++f) {
+        site->stations.push_back(std::make_unique<CStationVavo>(site.get()));
+        CStationVavo& s = *site->stations.back();
+        s.m_strNumSt = "L" + std::to_string(f);
+        s.m_dXst = 1000.0 * (f % traverses) + 50.0;
+        s.m_dYst = 80.0;
+    }
+    for (int t = 0; t < traverses; ++t)
+        for (int k = 0; k < 5; ++k) {
+            CStationVavo& s = *site->stations[t * 5 + k];
+            if (k < 4)
+                site->Sight(s, site->stations[t * 5 + k + 1]->m_strNumSt, truth[t * 5 + k + 1][0],
+                            truth[t * 5 + k + 1][1], s.m_dV0);
+            if (k > 0)
+                site->Sight(s, site->stations[t * 5 + k - 1]->m_strNumSt, truth[t * 5 + k - 1][0],
+                            truth[t * 5 + k - 1][1], s.m_dV0);
+        }
+    for (int f = 0; f < traverses; ++f) {
+        CStationVavo& s = *site->stations[traverses * 5 + f];
+        const double x = s.m_dXst, y = s.m_dYst;
+        s.m_dXst = s.m_dYst = 0;
+        CStationVavo truthStation(nullptr);
+        truthStation.m_strNumSt = s.m_strNumSt;
+        truthStation.m_dXst = x;
+        truthStation.m_dYst = y;
+        std::string formula = "!" + s.m_strNumSt + "!";
+        for (int k : {0, 1, 3, 4}) {
+            const int i = (f % traverses) * 5 + k;
+            site->Sight(truthStation, site->stations[i]->m_strNumSt, truth[i][0], truth[i][1], 25.0);
+            formula += site->stations[i]->m_strNumSt + "!";
+        }
+        site->calculs.push_back(std::make_unique<CCalculVavo>(site.get()));
+        site->calculs.back()->m_nType = 5;
+        site->calculs.back()->m_wFlags = CCalculVavo::kPasDePointsDeDetail;
+        site->calculs.back()->m_strFormule = formula;
+    }
+    for (int t = 0; t < traverses; ++t) {
+        std::string formula = "!";
+        for (int k = 0; k < 5; ++k)
+            formula += site->stations[t * 5 + k]->m_strNumSt + "!";
+        site->calculs.push_back(std::make_unique<CCalculVavo>(site.get()));
+        site->calculs.back()->m_nType = 2;
+        site->calculs.back()->m_wFlags = CCalculVavo::kCompensationAngulaire | CCalculVavo::kAltimetrie;
+        site->calculs.back()->m_strFormule = formula;
+    }
+    int n = 0;
+    while (site->visees.size() < 100000) {
+        const CStationVavo& s = *site->stations[static_cast<std::size_t>(n % 750)];
+        site->Sight(s, "D" + std::to_string(n), s.m_dXst + 10 + n % 7, s.m_dYst + 5, s.m_dV0);
+        ++n;
+    }
+    return site;
+}
+
+void BM_TraversesAndFreeStations(benchmark::State& state) {
+    auto site = Build();
+    for (auto _ : state) {
+        const CalculRunOutcome outcome = ExecuteAllCalculs(*site);
+        benchmark::DoNotOptimize(outcome);
+        if (outcome.anyFailed) state.SkipWithError("a record failed");
+    }
+    state.counters["records"] = static_cast<double>(site->calculs.size());
+}
+BENCHMARK(BM_TraversesAndFreeStations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
