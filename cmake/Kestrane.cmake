@@ -64,3 +64,28 @@ function(kst_folder_test folder)
     kst_test(tests_${folder} DEPS kst_${folder} ${ARGN})
   endif()
 endfunction()
+
+# kst_fuzz_target(<name> <source> DEPS <targets>...)
+# A libFuzzer target fuzz_<name> over the reader in <source>, seeded from
+# tests/data/fuzz/<name>. With KST_BUILD_FUZZ (clang) it is a fuzzer; in the
+# other builds the same source is linked with a driver that feeds it each
+# seed once, as a test, so that every input that once crashed a reader stays
+# a regression test of the plain and sanitized suites.
+function(kst_fuzz_target name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  set(target fuzz_${name})
+  add_executable(${target} ${source} ${PROJECT_SOURCE_DIR}/tests/fuzz/FuzzSupport.cpp
+    ${PROJECT_SOURCE_DIR}/tests/common/TempDir.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_options(${target} PRIVATE ${KST_WARNINGS})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+  if(KST_BUILD_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY KST_FUZZ_TARGETS ${target})
+  else()
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/fuzz/ReplayMain.cpp)
+    add_test(NAME ${target}_seeds COMMAND ${target} ${PROJECT_SOURCE_DIR}/tests/data/fuzz/${name})
+    set_tests_properties(${target}_seeds PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  endif()
+endfunction()

@@ -32,8 +32,13 @@ std::optional<std::string> OpenGridFile(std::string& fileName) {
 }
 
 bool GridNodeCount(double minValue, double maxValue, double step, std::int32_t& count) {
+    // Bounds on the globe (a longitude may run to 360) and a step the look-up
+    // can divide by once it is in radians: a single-node grid with a
+    // subnormal step has a finite node count, yet looks up 0 / 0.
+    constexpr double kFarthest = 360, kFinest = 1e-7;
+    if (!(std::fabs(minValue) <= kFarthest && std::fabs(maxValue) <= kFarthest && step >= kFinest)) return false;
     const double n = (maxValue - minValue) / step + 1.00001;
-    if (!(step > 0) || !std::isfinite(n) || n < 1 || n > 1e8) return false;
+    if (!std::isfinite(n) || n < 1 || n > 1e8) return false;
     count = static_cast<std::int32_t>(std::trunc(n));
     return true;
 }

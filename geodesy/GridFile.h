@@ -10,6 +10,6 @@
 // 54517 with the path, and nothing.
 std::optional<std::string> OpenGridFile(std::string& fileName);
 
-// Nodes along one axis from its bounds and step (in any one unit); false when
-// the header cannot describe a grid.
+// Nodes along one axis from its bounds and step in degrees; false when the
+// header cannot describe a grid on the globe.
 bool GridNodeCount(double minValue, double maxValue, double step, std::int32_t& count);

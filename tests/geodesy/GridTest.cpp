@@ -186,7 +186,7 @@ TEST_F(GeoidFixture, DamagedDatumShiftGridsAreRefused) {
     EXPECT_FALSE(truncated.m_bLoaded);
 }
 
-TEST_F(GeoidFixture, FloatGridsWhoseStepsMakeNoGridAreRefused) {
+TEST_F(GeoidFixture, GridsWhoseStepsMakeNoGridAreRefused) {
     const std::vector<float> nodes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     struct Case {
         const char* what;
@@ -195,14 +195,22 @@ TEST_F(GeoidFixture, FloatGridsWhoseStepsMakeNoGridAreRefused) {
     const Case cases[] = {{"tiny step", 44, 46, 2, 4, 1e-300, 1},
                           {"bounds beyond the step", -1e300, 1e300, 2, 4, 1, 1},
                           {"no bounds", std::nan(""), 46, 2, 4, 1, 1},
-                          {"infinite bound", 44, 46, 2, HUGE_VAL, 1, 1}};
+                          {"infinite bound", 44, 46, 2, HUGE_VAL, 1, 1},
+                          // one node wide with a step that is nothing in radians:
+                          // the look-up would divide zero by zero
+                          {"single node, subnormal step", 45, 45, 3, 3, 1e-310, 1e-310},
+                          {"far bounds, far step", 1e200, 2e200, 2, 4, 1e199, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GeoV0(c.latMin, c.latMax, c.lonMin, c.lonMax, c.latStep, c.lonStep, 3, 3, nodes)
             .Save(etc.Path() / "pas.geo");
-        std::string name = "pas.geo";
-        GrilleGeoide grid(name);
-        EXPECT_FALSE(grid.m_bLoaded);
-        EXPECT_EQ(GetOndulationGeoide(grid, 3 * kDeg, 45 * kDeg), 0.0);
+        GeoV2(c.latMin, c.latMax, c.lonMin, c.lonMax, c.latStep, c.lonStep, 0, 1000, {1, 2, 3, 4, 5, 6, 7, 8, 9})
+            .Save(etc.Path() / "pas2.geo");
+        for (const char* file : {"pas.geo", "pas2.geo"}) {
+            std::string name = file;
+            GrilleGeoide grid(name);
+            EXPECT_FALSE(grid.m_bLoaded) << file;
+            EXPECT_EQ(GetOndulationGeoide(grid, 3 * kDeg, 45 * kDeg), 0.0) << file;
+        }
     }
 }

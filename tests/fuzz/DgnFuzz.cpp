@@ -1,0 +1,14 @@
+// A DGN V7 design file: a damaged file gives its DgnError and no database.
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DrawingError.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace platform::drawing;
+    try {
+        DgnReader::ReadFromBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const DrawingError&) {
+    }
+    return 0;
+}

@@ -1,0 +1,201 @@
+// Writes the seeds of the fuzz targets into tests/data/fuzz/<target>/ with
+// the program's own writers (and, for the grids and ".reg" files that the
+// program only reads, with the byte writers of the tests). Kept small: a
+// seed is a starting point for the fuzzer, not a test of the writer.
+#include "codification/CCode.h"
+#include "document/CKestDoc.h"
+#include "frame/ribbon/CUserProfileDictionary.h"
+#include "geodesy/CTableParametresProjection.h"
+#include "platform/archive/Archive.h"
+#include "platform/drawing/DgnWriter.h"
+#include "platform/drawing/DxfWriter.h"
+#include "tests/codification/CodeFixture.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/geodesy/GeodesyTestSupport.h"
+#include "tests/platform/DgnTestSupport.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_root;
+
+void Put(const std::string& target, const std::string& name, const std::string& bytes) {
+    const fs::path dir = g_root / target;
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary | std::ios::trunc) << bytes;
+}
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+std::string Utf16(const std::u16string& text) {
+    std::string out = "\xFF\xFE";
+    for (char16_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+void FillSite(CKestDoc& doc) {
+    doc.OnNewDocument();
+    doc.m_header.m_strInfo1 = "Rue des Écoles";
+    doc.m_nEchelle = 500;
+    doc.InsertNewStation(0);
+    doc.m_arrStations[0]->m_strNumSt = "S1";
+    doc.m_arrStations[0]->m_dXst = 1000.5;
+    doc.InsertNewStation(1);
+    doc.m_arrStations[1]->m_strNumSt = "S2";
+    for (int i = 0; i < 3; ++i) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strStation = i == 2 ? "S2" : "S1";
+        v->m_strPoint = std::to_string(i + 1);
+        v->m_dAz = 12.5 + i;
+        v->m_dDsp = 25.125;
+        doc.AddVisee(v, -1);
+    }
+}
+
+void Sites(const kst::test::TempDir& tmp) {
+    FakeAppServices app;
+    {
+        CKestDoc doc;
+        doc.OnNewDocument();
+        platform::Archive ar;
+        doc.Serialize(ar);
+        Put("site", "new-site.kst", ar.Bytes());
+    }
+    CKestDoc doc;
+    FillSite(doc);
+    platform::Archive ar;
+    doc.Serialize(ar);
+    Put("site", "stations-and-sightings.kst", ar.Bytes());
+    const fs::path text = tmp / "site.txt";
+    doc.ReadWriteText(text.string(), 1);
+    Put("textform", "stations-and-sightings.txt", Slurp(text));
+}
+
+void Drawings() {
+    using namespace platform::drawing;
+    {
+        Database db;
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(100, 50, 2.5)));
+        space->AppendEntity(std::make_unique<DbCircle>(Point3d(10, 10, 0), 5));
+        space->AppendEntity(std::make_unique<DbText>(Point3d(1, 2, 0), "Borne 12", 1.5));
+        space.Close();
+        Put("dxf", "line-circle-text.dxf", DxfWriter::WriteToString(db));
+    }
+    {
+        DgnDatabase db;
+        kst::test::FillSampleDgn(db);
+        Put("dgn", "sample.dgn", DgnWriter::WriteToString(db));
+    }
+}
+
+void Formulas() {
+    const char* const formulas[] = {
+        "SI($1>2;ECHELLE*2;ABS(-3))", "MAX(1;2;3)+MIN($2;4)^2", "FTZ.HP*1000 % 7",
+        "[A|AB1]&NOM",                "RACINE(LN(10)+LOG(100))", "1;2.5;-$1",
+    };
+    int n = 0;
+    for (const char* f : formulas)
+        Put("formula", "formula-" + std::to_string(++n) + ".txt", f);
+}
+
+void Settings() {
+    Put("reg", "program-keys.reg",
+        Utf16(u"Windows Registry Editor Version 5.00\r\n\r\n"
+              u"[HKEY_CURRENT_USER\\Software\\Quorvane\\Rizovovizad\\Initialisation\\Dessin]\r\n"
+              u"\"Accrochage\"=\"9\"\r\n"
+              u"\"Compteur\"=dword:00000010\r\n"
+              u"\"Chemin\"=\"C:\\\\Sites\\\\Relevé\"\r\n"
+              u"@=\"défaut\"\r\n"
+              u"; a comment\r\n"
+              u"[HKEY_LOCAL_MACHINE\\Software\\Other]\r\n"
+              u"\"M\"=\"2\"\r\n"));
+}
+
+void Geodesy(const kst::test::TempDir& tmp) {
+    CTableParametresProjection table;
+    table.GenerateBuiltin(kRegionFrance);
+    const fs::path cfg = tmp / "Gps.cfg";
+    table.Load(cfg, CTableParametresProjection::kModeStore);
+    Put("gpscfg", "builtin-france.cfg", Slurp(cfg));
+
+    const fs::path geo2 = tmp / "v2.geo", geo0 = tmp / "v0.geo", mnt = tmp / "g.mnt", byn = tmp / "g.byn";
+    geotest::GeoV2(44, 46, 2, 4, 1, 1, 0, 1000, {10, 20, 30, 40, 50, 60, 70, 80, 32767}).Save(geo2);
+    geotest::GeoV0(44, 46, 2, 4, 1, 1, 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9999}).Save(geo0);
+    geotest::Mnt(0, 1, 40, 42, 1, 1, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}})
+        .Save(mnt);
+    geotest::Bytes b;
+    for (std::int32_t v : {44 * 3600, 46 * 3600, 2 * 3600, 4 * 3600})
+        b.I32(v);
+    b.I16(3600);
+    b.I16(3600);
+    b.I16(0);
+    b.I16(0);
+    b.F64(1000);
+    b.I16(2); // two-byte values
+    b.Zeros(48 - 34);
+    b.U16(1); // little-endian
+    b.Zeros(80 - 50);
+    for (std::int16_t v : {100, 200, 300, 400, 500, 600, 700, 800, 32767})
+        b.I16(v);
+    b.Save(byn);
+    Put("geo", "v2.geo", Slurp(geo2));
+    Put("geo", "v0.geo", Slurp(geo0));
+    Put("mnt", "two-by-three.mnt", Slurp(mnt));
+    Put("byn", "three-by-three.byn", Slurp(byn));
+}
+
+void Profiles(const kst::test::TempDir& tmp) {
+    CUserProfileDictionary profiles;
+    profiles.Load(tmp.Path());
+    auto terrain = std::make_unique<CUserProfile>();
+    terrain->m_strName = "Terrain";
+    RegisterAllCategories(*terrain);
+    profiles.m_arProfiles.push_back(std::move(terrain));
+    profiles.m_nCurrent = 0;
+    Put("profiles", "default-and-terrain.rsc", profiles.WriteBytes());
+}
+
+void Codification() {
+    TestCodeDocument doc;
+    const std::int16_t kinds[] = {CCode::kPoint, CCode::kAlignment};
+    const char* names[] = {"BOR", "CLO"};
+    for (int i = 0; i < 2; ++i) {
+        CCode code(names[i], kinds[i], &doc);
+        platform::Archive ar;
+        ar.WriteObject(&code);
+        Put("codification", std::string(names[i]) + ".rec",
+            std::string(1, static_cast<char>(XCodeDocument::kCodificationVersion)) + ar.Bytes());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <tests/data/fuzz>\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir tmp;
+    Sites(tmp);
+    Drawings();
+    Formulas();
+    Settings();
+    Geodesy(tmp);
+    Profiles(tmp);
+    Codification();
+    return 0;
+}
