@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
 
 namespace {
 
@@ -108,16 +109,28 @@ int CKestDoc::ReadWriteText(const std::string& path, int mode) {
     };
 
     if (!seek("### VIS")) return fail(54160, kIconError);
+    const std::ptrdiff_t stationsBefore = m_arrStations.GetCount();
     while (lines.Next(line) && !StartsWith(line, "@@@")) {
         auto visee = std::make_unique<CVisee>();
         visee->SetDocument(this);
         if (!visee->ReadTextLine(line)) return fail(53457, kIconInformation);
         AddVisee(visee, -1);
     }
+    // Filing the sightings made a blank station for each station they name;
+    // the section of stations holds those stations themselves, which take the
+    // blanks' place (a blank the section does not name stays, for its
+    // sightings).
+    std::unordered_map<std::string, CStationVavo*> blanks;
+    for (std::ptrdiff_t i = stationsBefore; i < m_arrStations.GetCount(); ++i)
+        blanks.emplace(m_arrStations.GetAt(i)->m_strNumSt, m_arrStations.GetAt(i));
     if (!seek("### STA")) return fail(54161, kIconError);
     while (lines.Next(line) && !StartsWith(line, "@@@")) {
         auto station = std::make_unique<CStationVavo>(this);
         if (!station->ReadText(line)) return fail(53457, kIconInformation);
+        if (auto blank = blanks.find(station->m_strNumSt); blank != blanks.end()) {
+            m_arrStations.Remove(blank->second);
+            blanks.erase(blank);
+        }
         m_arrStations.Add(std::move(station));
     }
     if (!seek("### CAL")) return fail(54162, kIconError);

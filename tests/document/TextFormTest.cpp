@@ -84,9 +84,9 @@ TEST_F(TextFormTest, RecordsOfEachSection) {
     EXPECT_EQ(doc.m_arrVisees[1]->m_strStation, "");
     EXPECT_EQ(doc.m_arrVisees[1]->m_strPoint, "P2");
     EXPECT_EQ(doc.m_arrVisees[2]->m_strCode, ""); // a line without code is accepted
-    // S1 was created by the first sighting, then the station section adds its own.
-    ASSERT_EQ(doc.m_arrStations.GetCount(), 2);
-    EXPECT_DOUBLE_EQ(doc.m_arrStations[1]->m_dHt, 1.55);
+    // The station section's S1 takes the place of the blank the first sighting made.
+    ASSERT_EQ(doc.m_arrStations.GetCount(), 1);
+    EXPECT_DOUBLE_EQ(doc.m_arrStations[0]->m_dHt, 1.55);
     ASSERT_EQ(doc.m_arrCalculs.GetCount(), 1);
     EXPECT_EQ(doc.m_arrCalculs[0]->m_nType, 12);
     EXPECT_EQ(doc.m_arrCalculs[0]->m_wFlags, 3);
@@ -124,6 +124,46 @@ TEST_F(TextFormTest, WrittenFormReadsBack) {
     EXPECT_EQ(back.m_arrVisees[0]->m_strCode, "ÉGOUT");
     EXPECT_NEAR(back.m_arrVisees[0]->m_dAz, 123.45678, 1e-9);
     EXPECT_EQ(back.m_arrCalculs[0]->m_strFormule, "S1 S2 S3");
+}
+
+TEST_F(TextFormTest, ReadingGivesBackExactlyTheStationsWritten) {
+    doc.OnNewDocument();
+    for (const char* name : {"S2", "S1"}) {
+        doc.InsertNewStation(doc.m_arrStations.GetCount());
+        doc.m_arrStations[doc.m_arrStations.GetCount() - 1]->m_strNumSt = name;
+    }
+    doc.m_arrStations[0]->m_dXst = 1000.5;
+    for (const char* station : {"S1", "S2", "S1"}) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strStation = station;
+        v->m_strPoint = "P";
+        doc.AddVisee(v, -1);
+    }
+    std::string path = (dir / "cycle.txt").string();
+    ASSERT_EQ(doc.ReadWriteText(path, 1), 1);
+    const std::string first = Slurp(path);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE(cycle);
+        CKestDoc back;
+        ASSERT_TRUE(back.OpenSiteFile(path));
+        ASSERT_EQ(back.m_arrStations.GetCount(), 2);
+        EXPECT_EQ(back.m_arrStations[0]->m_strNumSt, "S2");
+        EXPECT_EQ(back.m_arrStations[1]->m_strNumSt, "S1");
+        ASSERT_NE(back.FindStationByName("S2"), nullptr);
+        EXPECT_EQ(back.FindStationByName("S2")->m_dXst, 1000.5); // the station read, not a blank
+        ASSERT_EQ(back.ReadWriteText(path, 1), 1);
+        EXPECT_EQ(Slurp(path), first);
+    }
+
+    // A station that only a sighting names keeps the blank made for it.
+    const size_t start = first.find("\r\n") + 2;
+    const std::string sighting = first.substr(start, first.find("\r\n", start) + 2 - start);
+    std::string orphan =
+        Put("orphan.txt", "### VISEES 1\r\n" + sighting + "@@@\r\n### STATIONS 1\r\n@@@\r\n### CALCULS 1\r\n@@@\r\n");
+    CKestDoc alone;
+    ASSERT_TRUE(alone.OpenSiteFile(orphan));
+    ASSERT_EQ(alone.m_arrStations.GetCount(), 1);
+    EXPECT_EQ(alone.m_arrStations[0]->m_strNumSt, "S1");
 }
 
 TEST_F(TextFormTest, RecordTooLongIsLeftOutWithAMessage) {
