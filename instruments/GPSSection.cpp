@@ -71,6 +71,9 @@ void WriteSecret(const std::string& path, const std::string& plain) {
         return;
     }
     WriteKeyString(path, *sealed);
+    // The value it replaces may be the secret in clear (an older program, a
+    // hand edit): it must not stay in the store's log.
+    FlushSettingsStore();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 
+#include <cstdio>
+
 namespace {
 
 platform::Registry& Store() { return platform::Registry::User(); }
@@ -94,8 +96,17 @@ double ReadKeyDouble(std::string_view path, int root) {
 
 bool WriteKeyString(std::string_view path, std::string_view text, int root) {
     auto kp = ExpandKeyPathSplit(path, root);
-    if (!kp || !ValidRoot(root)) return false;
+    if (!kp || !ValidRoot(root)) {
+        std::fprintf(stderr, "kestrane: setting %.*s not written: the path cannot be expanded\n",
+                     static_cast<int>(path.size()), path.data());
+        return false;
+    }
+    // The store logs its own failures.
     return Store().Set(root, kp->key, kp->value.value_or(""), {platform::RegistryType::String, std::string(text)});
+}
+
+bool FlushSettingsStore() {
+    return Store().Checkpoint();
 }
 
 bool WriteKeyShort(std::string_view path, std::int16_t value, int root) {

@@ -8,7 +8,8 @@
 // and on writing, so "Pente (%)" lives under "Pente ___". The text after the
 // last "\" is the value name; an empty one is the key's unnamed value.
 // Nothing is cached: each call is one access to the store. Failures are
-// reported only by the result, and callers fall back to their defaults.
+// reported by the result (a failed write is also logged with its path), and
+// callers fall back to their defaults.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,10 @@ bool WriteKeyString(std::string_view path, std::string_view text, int root = set
 bool WriteKeyShort(std::string_view path, std::int16_t value, int root = settings::kCurrentUser);
 bool WriteKeyLong(std::string_view path, std::int32_t value, int root = settings::kCurrentUser);
 bool WriteKeyDouble(std::string_view path, double value, int root = settings::kCurrentUser);
+
+// After a secret is written: every write moves into the store's file and its
+// log is emptied, so no earlier version of a value stays there.
+bool FlushSettingsStore();
 
 // True when the value exists, whatever its type.
 bool KeyValueExists(std::string_view path, int root = settings::kCurrentUser);

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr size_t kMaxLineChars = 1020;
-
 // One little-endian unit; false at the end of the file.
 bool ReadUnit(std::istream& in, char16_t& unit) {
     char bytes[2];
@@ -24,25 +22,23 @@ bool ReadUnit(std::istream& in, char16_t& unit) {
 
 bool ReadUnicodeLine(std::istream& in, std::string& line) {
     line.clear();
-    line.reserve(1024);
-    size_t stored = 0;
     bool sawAnything = false;
+    bool pendingReturn = false; // a carriage return not yet known to end the line
     char16_t unit;
-    while (stored < kMaxLineChars) {
+    for (;;) {
         if (!ReadUnit(in, unit)) {
             if (!sawAnything) return false;
             break;
         }
         sawAnything = true;
         if (unit == u'\n') break;
-        if (unit == u'\r') {
-            ReadUnit(in, unit);
-            break;
-        }
+        if (pendingReturn) line += '\r';
+        pendingReturn = unit == u'\r';
+        if (pendingReturn) continue;
         const bool surrogate = unit >= 0xD800 && unit <= 0xDFFF;
         const char32_t cp = surrogate || platform::text::Cp1252FromCodePoint(unit) < 0 ? U'?' : unit;
         platform::text::AppendUtf8(line, cp);
-        ++stored;
     }
+    if (pendingReturn && !in) line += '\r'; // a last line that ends in a lone return keeps it
     return true;
 }

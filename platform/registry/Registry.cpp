@@ -3,8 +3,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platform {
@@ -15,12 +20,31 @@ bool ValidRoot(int root) { return root >= 0 && root <= 2; }
 // A key path as stored: components joined by "\", no leading or trailing
 // separator, no empty component. Returns nullopt for a malformed path.
 std::optional<std::string> NormaliseKey(std::string_view key) {
+    // A NUL would make names that differ after it one key of the store.
+    if (key.find('\0') != std::string_view::npos) return std::nullopt;
     while (!key.empty() && key.back() == '\\') key.remove_suffix(1);
     if (!key.empty() && key.front() == '\\') return std::nullopt;
     if (key.find("\\\\") != std::string_view::npos) return std::nullopt;
     return std::string(key);
 }
 
+// A value name as stored: any text without NUL.
+bool ValidName(std::string_view name) { return name.find('\0') == std::string_view::npos; }
+
+// The store's folder and files are the user's alone, whatever the umask: the
+// store may hold sealed secrets and what an older program kept in clear.
+// Made so when missing; SQLite gives its journal files the database's mode.
+void MakePrivateFile(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file.parent_path(), ec)) {
+        std::filesystem::create_directories(file.parent_path().parent_path(), ec);
+        if (mkdir(file.parent_path().c_str(), 0700) != 0 && errno != EEXIST)
+            std::fprintf(stderr, "kestrane: settings folder %s cannot be made: %s\n",
+                         file.parent_path().c_str(), std::strerror(errno));
+    }
+    int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) close(fd);
+}
 
 // Prepared statement that finalises itself.
 class Statement {
@@ -122,8 +146,7 @@ bool Registry::Exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, n
 
 bool Registry::Open() {
     if (m_db) return true;
-    std::error_code ec;
-    std::filesystem::create_directories(m_file.parent_path(), ec);
+    MakePrivateFile(m_file);
     if (sqlite3_open_v2(m_file.c_str(), &m_db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
@@ -136,6 +159,8 @@ bool Registry::Open() {
     sqlite3_busy_timeout(m_db, 10000);
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
+    // What a write replaces is overwritten, not left in free pages.
+    Exec("PRAGMA secure_delete=ON");
     Exec("CREATE TABLE IF NOT EXISTS keys("
          " root INTEGER NOT NULL, path TEXT NOT NULL COLLATE NOCASE,"
          " parent TEXT NOT NULL COLLATE NOCASE, name TEXT NOT NULL COLLATE NOCASE,"
@@ -166,7 +191,7 @@ bool Registry::CreateKey(int root, std::string_view key) {
 
 std::optional<RegistryValue> Registry::Query(int root, std::string_view key, std::string_view name) {
     auto k = NormaliseKey(key);
-    if (!ValidRoot(root) || !k) return std::nullopt;
+    if (!ValidRoot(root) || !k || !ValidName(name)) return std::nullopt;
     std::lock_guard lock(m_mutex);
     if (!Open()) return std::nullopt;
     Statement st(m_db, "SELECT type, data FROM entries WHERE root=?1 AND key=?2 AND name=?3");
@@ -175,22 +200,38 @@ std::optional<RegistryValue> Registry::Query(int root, std::string_view key, std
 }
 
 bool Registry::Set(int root, std::string_view key, std::string_view name, const RegistryValue& value) {
+    // Every failed write is logged with its key and value name, never with
+    // the value (it may be a secret).
+    auto failed = [&](const char* why) {
+        std::string shown = std::string(key) + "\\" + std::string(name);
+        for (char& c : shown)
+            if (c == '\0') c = '?';
+        std::fprintf(stderr, "kestrane: setting %d\\%s not written: %s\n", root, shown.c_str(), why);
+        return false;
+    };
     auto k = NormaliseKey(key);
-    if (!ValidRoot(root) || !k) return false;
+    if (!ValidRoot(root) || !k || !ValidName(name)) return failed("malformed name");
     std::lock_guard lock(m_mutex);
-    if (!Open()) return false;
+    if (!Open()) return failed("the store cannot be opened");
     Transaction tr(m_db);
-    if (!tr.Ok() || !CreateKeyIn(m_db, root, *k)) return false;
+    if (!tr.Ok() || !CreateKeyIn(m_db, root, *k)) return failed(sqlite3_errmsg(m_db));
     Statement st(m_db, "INSERT OR REPLACE INTO entries(root, key, name, type, data) VALUES(?1, ?2, ?3, ?4, ?5)");
     if (st.Bind(1, root).Bind(2, *k).Bind(3, name).Bind(4, static_cast<int>(value.type)).BindBlob(5, value.data)
             .Step() != SQLITE_DONE)
-        return false;
-    return tr.Commit();
+        return failed(sqlite3_errmsg(m_db));
+    return tr.Commit() || failed(sqlite3_errmsg(m_db));
+}
+
+bool Registry::Checkpoint() {
+    std::lock_guard lock(m_mutex);
+    if (!Open()) return false;
+    int logged = 0, done = 0;
+    return sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &done) == SQLITE_OK;
 }
 
 bool Registry::DeleteValue(int root, std::string_view key, std::string_view name) {
     auto k = NormaliseKey(key);
-    if (!ValidRoot(root) || !k) return false;
+    if (!ValidRoot(root) || !k || !ValidName(name)) return false;
     std::lock_guard lock(m_mutex);
     if (!Open()) return false;
     Statement st(m_db, "DELETE FROM entries WHERE root=?1 AND key=?2 AND name=?3");
@@ -209,7 +250,7 @@ std::optional<std::string> Registry::SubKey(int root, std::string_view key, size
 
 Registry::DeleteResult Registry::DeleteSubKey(int root, std::string_view parent, std::string_view name) {
     auto p = NormaliseKey(parent);
-    if (!ValidRoot(root) || !p || name.empty() || name.find('\\') != std::string_view::npos)
+    if (!ValidRoot(root) || !p || name.empty() || name.find('\\') != std::string_view::npos || !ValidName(name))
         return DeleteResult::NoParent;
     const std::string path = p->empty() ? std::string(name) : *p + "\\" + std::string(name);
     std::lock_guard lock(m_mutex);

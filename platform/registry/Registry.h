@@ -5,7 +5,9 @@
 // unnamed value. Names compare without regard to ASCII case. The store is an
 // SQLite database under $XDG_CONFIG_HOME/Quorvane/ in WAL mode: every write is
 // its own transaction, so a writer killed midway leaves the previous state,
-// and two processes may use it at once. Any thread may call it.
+// and two processes may use it at once. Any thread may call it. Key paths
+// and value names never hold NUL. The folder and files are made private to
+// the user (0700, 0600), and what a write replaces is overwritten in the file.
 #pragma once
 
 #include <filesystem>
@@ -50,6 +52,10 @@ public:
     std::optional<RegistryValue> Query(int root, std::string_view key, std::string_view name);
     // Creates the key when needed, then sets the value.
     bool Set(int root, std::string_view key, std::string_view name, const RegistryValue& value);
+    // Moves every write into the database file and empties the write-ahead
+    // log, so that no earlier version of a value stays in it (after a secret
+    // is written).
+    bool Checkpoint();
     bool DeleteValue(int root, std::string_view key, std::string_view name);
     // Name of the subkey at a zero-based index, in name order.
     std::optional<std::string> SubKey(int root, std::string_view key, size_t index);

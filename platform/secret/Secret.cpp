@@ -96,8 +96,10 @@ bool ReadKeyFrom(int fd, const std::filesystem::path& file, Key& key) {
         Log("is not a key file of this user", file);
         return false;
     }
-    if ((st.st_mode & 077) != 0 && fchmod(fd, 0600) != 0) {
-        Log("is readable by others and cannot be restricted", file);
+    // A key others could read may have been read: refused like a link, not
+    // tightened, so that the user learns of it and makes a fresh key.
+    if ((st.st_mode & 077) != 0) {
+        Log("is readable or writable by others and is not used", file);
         return false;
     }
     size_t got = 0;

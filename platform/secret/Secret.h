@@ -3,7 +3,7 @@
 // A secret is sealed with AES-256-GCM under a key of the current user: 32
 // random bytes in "secret.key" beside the settings store, under
 // $XDG_CONFIG_HOME/Quorvane/, readable by that user alone (mode 0600, created
-// on first use). The sealed form is Base64 text, so it can live in any text
+// on first use; a key file open to others or a link is refused). The sealed form is Base64 text, so it can live in any text
 // value; it carries a marker that tells it apart from a text stored in clear
 // by an older program or by hand. Every call reads the key afresh, so any
 // thread may call and a moved XDG_CONFIG_HOME is followed.

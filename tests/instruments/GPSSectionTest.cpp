@@ -169,6 +169,12 @@ TEST_F(GPSSectionTest, ClearSecretReadsAndIsSealedAtTheNextWrite) {
     WriteKeyGPS(p);
     EXPECT_NE(Stored("PASSWORD"), "typed-by-hand");
     EXPECT_TRUE(platform::secret::IsProtected(Stored("PASSWORD")));
+    // Nor does the clear value stay in the store's file or its log.
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(platform::Registry::DefaultFile().string() + suffix, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("typed-by-hand"), std::string::npos) << suffix;
+    }
     CGPSParam back;
     ReadKeyGPS(back);
     EXPECT_EQ(back.m_strPassword, "typed-by-hand");

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +53,48 @@ TEST_F(RegistryTest, MalformedPathsAreRefused) {
     EXPECT_FALSE(store.Set(1, "\\Lead", "v", {}));
     EXPECT_FALSE(store.Set(1, "A\\\\B", "v", {}));
     EXPECT_FALSE(store.Set(7, "A", "v", {}));
+}
+
+TEST_F(RegistryTest, NamesWithNulAreRefusedAndLoggedWithoutTheirValue) {
+    using namespace std::string_literals;
+    ASSERT_TRUE(store.Set(1, "K", "a", {RegistryType::String, "plain"}));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Set(1, "K\0x"s, "v", {RegistryType::String, "secret-value"}));
+    EXPECT_FALSE(store.Set(1, "K", "a\0b"s, {RegistryType::String, "secret-value"}));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("1\\K?x\\v not written"), std::string::npos) << log;
+    EXPECT_NE(log.find("1\\K\\a?b not written"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret-value"), std::string::npos) << log;
+    // Names that differ only after the NUL are not the key or value before it.
+    EXPECT_FALSE(store.Query(1, "K", "a\0b"s));
+    EXPECT_FALSE(store.KeyExists(1, "K\0x"s));
+    EXPECT_FALSE(store.DeleteValue(1, "K", "a\0zzz"s));
+    EXPECT_EQ(store.Query(1, "K", "a")->data, "plain");
+}
+
+TEST_F(RegistryTest, FolderAndFilesAreTheUsersAlone) {
+    const mode_t previous = umask(022);
+    Registry inner(dir / "Quorvane" / "store.sqlite");
+    ASSERT_TRUE(inner.Set(1, "K", "v", {RegistryType::String, "1"}));
+    umask(previous);
+    for (const auto& [file, mode] : {std::pair{dir / "Quorvane", 0700u}, {dir / "Quorvane" / "store.sqlite", 0600u},
+                                     {dir / "Quorvane" / "store.sqlite-wal", 0600u}}) {
+        struct stat st {};
+        ASSERT_EQ(stat(file.c_str(), &st), 0) << file;
+        EXPECT_EQ(st.st_mode & 0777, mode) << file;
+    }
+}
+
+TEST_F(RegistryTest, AReplacedValueLeavesNoTraceAfterACheckpoint) {
+    ASSERT_TRUE(store.Set(1, "GPS", "PIN", {RegistryType::String, "clear-pin-4711"}));
+    ASSERT_TRUE(store.Set(1, "GPS", "PIN", {RegistryType::String, "sealed"}));
+    ASSERT_TRUE(store.Checkpoint());
+    for (const char* suffix : {"", "-wal"}) {
+        std::ifstream in(dir.Path().string() + "/store.sqlite" + suffix, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("clear-pin-4711"), std::string::npos) << suffix;
+    }
+    EXPECT_EQ(store.Query(1, "GPS", "PIN")->data, "sealed");
 }
 
 // The parent opens no connection before it forks: an SQLite connection must

@@ -47,12 +47,16 @@ TEST_F(SecretTest, KeyFileIsTheUsersOwnAndPrivate) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_size, 32);
 
-    // Loosened by hand: tightened again before use.
-    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    // Loosened by hand (0644): others may have read it, so it is refused as it
+    // stands, neither used nor silently tightened.
     auto sealed = secret::Protect("y");
     ASSERT_TRUE(sealed);
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    EXPECT_EQ(secret::Protect("z"), std::nullopt);
+    EXPECT_EQ(secret::Unprotect(*sealed), std::nullopt);
     ASSERT_EQ(stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::remove);
     EXPECT_EQ(secret::Unprotect(*sealed), "y");
 }
 

@@ -100,6 +100,22 @@ TEST_F(RegImportTest, KeysOutsideTheProgramsTreeAreRefused) {
     EXPECT_EQ(Value(1, kApp, "ok"), "1");
 }
 
+TEST_F(RegImportTest, LongValuesAndReturnsInsideValuesAreStoredWhole) {
+    const fs::path file = dir / "long.reg";
+    const std::u16string path(3000, u'p');
+    WriteUtf16(file, u"Windows Registry Editor Version 5.00\r\n"
+                     u"[HKEY_CURRENT_USER\\Software\\Quorvane\\Rizovovizad\\Long]\r\n"
+                     u"\"Chemin\"=\"" + path + u"\"\r\n"
+                     u"\"Deux\"=\"ligne\run\"\r\n"
+                     u"\"Apres\"=\"2\"\r\n");
+    const XRegImportResult r = ImportRegFile(file);
+    EXPECT_TRUE(r.Ok());
+    EXPECT_EQ(r.values, 3);
+    EXPECT_EQ(Value(1, kApp + "\\Long", "Chemin"), std::string(3000, 'p'));
+    EXPECT_EQ(Value(1, kApp + "\\Long", "Deux"), "ligne\run");
+    EXPECT_EQ(Value(1, kApp + "\\Long", "Apres"), "2");
+}
+
 TEST_F(RegImportTest, AFileThatCannotBeReadChangesNothing) {
     EXPECT_FALSE(ImportRegFile(dir / "missing.reg").read);
     fs::create_directory(dir / "folder.reg");

@@ -99,16 +99,15 @@ TEST(UnicodeLines, Terminators) {
     EXPECT_EQ(AllLines(Utf16(u"one\r\ntwo\r\n")), (L{"one", "two"}));
     EXPECT_EQ(AllLines(Utf16(u"one\r\ntwo")), (L{"one", "two"}));
     EXPECT_EQ(AllLines(Utf16(u"a\r\n\r\nb")), (L{"a", "", "b"}));
-    EXPECT_EQ(AllLines(Utf16(u"a\nb\rXc")), (L{"a", "b", "c"}));
+    // A return without its line feed ends nothing and takes nothing with it.
+    EXPECT_EQ(AllLines(Utf16(u"a\nb\rXc\r\n\rd\r")), (L{"a", "b\rXc", "\rd\r"}));
     EXPECT_EQ(AllLines(Utf16(u"\uFEFFé\u03A9\xD83D\xDE00")), (L{"?é???"}));
     EXPECT_TRUE(AllLines("").empty());
 }
 
-TEST(UnicodeLines, LongLinesComeInPieces) {
+TEST(UnicodeLines, LongLinesComeWhole) {
     auto lines = AllLines(Utf16(std::u16string(2500, u'x') + u"\r\nend"));
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].size(), 1020u);
-    EXPECT_EQ(lines[1].size(), 1020u);
-    EXPECT_EQ(lines[2].size(), 460u);
-    EXPECT_EQ(lines[3], "end");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::string(2500, 'x'));
+    EXPECT_EQ(lines[1], "end");
 }
