@@ -765,6 +765,7 @@ private:
         }
         CheckBlockCycles();
         CheckStandardDictionaries();
+        CheckBlockLayouts();
         TranslateXDataHandles();
         // Layouts bind their blocks when the block records did not say.
         for (DbObject* o : m_toResolve)
@@ -809,6 +810,25 @@ private:
         check("ACAD_LAYOUT", [](DbObject* o) { return dynamic_cast<Layout*>(o) != nullptr; });
         check("ACAD_IMAGE_DICT", [](DbObject* o) { return dynamic_cast<DbRasterImageDef*>(o) != nullptr; });
         check("ACAD_MLEADERSTYLE", [](DbObject* o) { return dynamic_cast<DbMLeaderStyle*>(o) != nullptr; });
+    }
+
+    // A block record's layout is an entry of the layout dictionary: the
+    // layouts are written from that dictionary alone, and a drawing that was
+    // read must write a file that reads back.
+    void CheckBlockLayouts() {
+        auto* root = static_cast<Dictionary*>(m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle()));
+        std::unordered_set<Handle> listed;
+        if (ObjectId id = root->GetAt("ACAD_LAYOUT"); !id.IsNull())
+            for (const auto& [name, entry] : static_cast<Dictionary*>(m_db->Lookup(id.GetHandle()))->Entries())
+                listed.insert(entry.GetHandle());
+        auto* table = static_cast<SymbolTable*>(m_db->Lookup(m_db->BlockTableId().GetHandle()));
+        for (ObjectId recordId : table->Records()) {
+            auto* record = static_cast<BlockTableRecord*>(m_db->Lookup(recordId.GetHandle()));
+            const ObjectId layout = record->LayoutId();
+            if (!layout.IsNull() && !listed.count(layout.GetHandle()))
+                throw DxfError(LineOf(record), "le bloc « " + record->Name() +
+                                                   " » nomme une présentation absente du dictionnaire des présentations");
+        }
     }
 
     // A block that holds a reference to itself, directly or not, has no

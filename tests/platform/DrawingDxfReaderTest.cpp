@@ -154,8 +154,20 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
                            "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n32\n0\nLINE\n8\n0\n0\nENDSEC\n0\nEOF\n";
     std::string selfBlock = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nA\n70\n0\n10\n0\n20\n0\n30\n0\n"
                             "0\nINSERT\n8\n0\n2\nA\n10\n0\n20\n0\n0\nENDBLK\n0\nENDSEC\n0\nEOF\n";
+    // The paper space's layout taken out of the layout dictionary: its block
+    // record still names it.
+    std::string layoutOutside = good;
+    {
+        const size_t dict = layoutOutside.find("ACAD_LAYOUT\n350\n");
+        const size_t paper = layoutOutside.find("*Paper_Space\n340\n") + 17;
+        const std::string handle = layoutOutside.substr(paper, layoutOutside.find('\n', paper) - paper);
+        const size_t entry = layoutOutside.find("  3\nLayout1\n350\n" + handle + "\n", dict);
+        EXPECT_NE(entry, std::string::npos);
+        if (entry != std::string::npos) layoutOutside.erase(entry, 17 + handle.size() + 1);
+    }
     const std::vector<Case> cases = {
         {"empty", "", 1, "vide"},
+        {"block layout outside the dictionary", layoutOutside, 0, "*Paper_Space » nomme une présentation absente"},
         {"truncated", good.substr(0, good.size() / 2), 0, "tronqué"},
         {"value missing", noValue, lineOf(noValue, "LINE\n") + 1, "valeur du code 8"},
         {"group code not a number", badCode, lineOf(badCode, "abc"), "code de groupe invalide"},
