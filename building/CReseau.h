@@ -20,8 +20,9 @@ public:
     virtual void RemoveConstraints() {}
 
     // The name, then the vertex and constraint lists. Their member classes
-    // come with the sketch itself: a file whose lists hold members is
-    // refused by the archive until then (their classes are unknown to it).
+    // come with the sketch itself: a file whose lists hold members of classes
+    // the archive does not know is refused until then; members of classes it
+    // knows are left out, with a line in the log.
     void Serialize(platform::Archive& ar) override;
 
     std::string m_strName;

@@ -1,6 +1,7 @@
 #include "document/CKestDoc.h"
 
 #include "FakeAppServices.h"
+#include "building/CReseau.h"
 #include "platform/archive/Archive.h"
 #include "tests/common/TempDir.h"
 
@@ -281,6 +282,23 @@ TEST_F(SiteArchiveTest, SaveModifiedAsksOnlyForWhatChanged) {
     unnamed.m_askSavePath = [&] { return std::optional<std::string>((dir / "Nouveau.kst").string()); };
     EXPECT_TRUE(unnamed.SaveModified());
     EXPECT_TRUE(std::filesystem::exists(dir / "Nouveau.kst"));
+}
+
+TEST(NetworkRecord, MembersItCannotKeepAreLeftOutWithALine) {
+    platform::Archive out;
+    out.WriteString("Plan RDC");
+    std::vector<std::unique_ptr<CReseau>> members;
+    members.push_back(std::make_unique<CReseau>("membre"));
+    members.push_back(std::make_unique<CReseau>("autre"));
+    out.WriteObjectArray(members);
+    out.WriteCount(0);
+    platform::Archive in(out.Bytes());
+    CReseau network;
+    testing::internal::CaptureStderr();
+    network.Serialize(in);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(network.m_strName, "Plan RDC");
+    EXPECT_NE(log.find("network Plan RDC: 2 members cannot be kept"), std::string::npos) << log;
 }
 
 } // namespace
