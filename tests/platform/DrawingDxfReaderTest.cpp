@@ -382,6 +382,7 @@ TEST(DrawingDxfReaderTest, DamagedFilesAreReadOrRefusedAndWhatIsReadWritesBack) 
     const std::map<std::string, std::string> refused = {
         {"damaged-face-index-min.dxf", "hors limites"},
         {"damaged-dictionary-names-table.dxf", "autre section"},
+        {"damaged-block-layout-outside.dxf", "présentation absente"},
     };
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
