@@ -10,9 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -194,6 +201,82 @@ TEST_F(SiteFileSafetyTest, ABackupThatCannotBeMadeLeavesTheSiteAndTheOldBackup) 
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], "Erreur lors de l'écriture du fichier");
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Rue.kst", "Rue.sav"}));
+}
+
+// A site saved over and over while the saving process is killed at random
+// moments: after each kill the site is the previous one or the new one, whole;
+// the backup is a whole earlier site; the next opening leaves no temporary.
+// The saver is this test program started again (an SQLite connection must
+// never cross a fork). KST_KILLED_SAVES and KST_KILLED_SAVE_SIGHTINGS scale
+// it up (50 and 100000 for the full check); the defaults run in seconds.
+int EnvOr(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+TEST_F(SiteFileSafetyTest, SavesKilledAtRandomLeaveAWholeSiteAndBackup) {
+    const int rounds = EnvOr("KST_KILLED_SAVES", 6);
+    const int sightings = EnvOr("KST_KILLED_SAVE_SIGHTINGS", 3000);
+    const fs::path file = dir / "Rue.kst";
+    SaveSite(file, sightings);
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> wait(5, 5 + sightings / 40);
+    kst::test::TempDir signals;
+    const fs::path ready = signals / "ready";
+    setenv("KST_SAVER_SITE", file.c_str(), 1);
+    setenv("KST_SAVER_READY", ready.c_str(), 1);
+    std::ptrdiff_t saved = sightings;
+    for (int round = 0; round < rounds; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execl("/proc/self/exe", "saver", "--gtest_filter=SiteSaver.SavesUntilKilled", "--gtest_brief=1",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Killed once it has opened the site, at a moment of its saves.
+        for (int i = 0; i < 2000 && !fs::exists(ready); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        fs::remove(ready);
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saver ended by itself: " << status;
+
+        for (const fs::path& whole : {file, fs::path(CKestDoc::BackupName(file.string()))}) {
+            if (whole != file && !fs::exists(whole)) continue;
+            CKestDoc back;
+            ASSERT_TRUE(back.ReadSiteFile(whole.string())) << whole;
+            EXPECT_GE(back.m_arrVisees.GetCount(), sightings) << whole;
+            if (whole == file) saved = back.m_arrVisees.GetCount();
+        }
+        // That opening removed what the killed save left.
+        for (const std::string& name : FolderEntries(dir.Path()))
+            EXPECT_TRUE(name == "Rue.kst" || name == "Rue.sav") << name;
+    }
+    unsetenv("KST_SAVER_SITE");
+    unsetenv("KST_SAVER_READY");
+    EXPECT_GT(saved, sightings) << "no save was complete before a kill";
+    EXPECT_TRUE(app.messages.empty());
+}
+
+// The saver of the test above: opens the site and saves it, one more
+// sighting each time, until it is killed.
+TEST(SiteSaver, SavesUntilKilled) {
+    const char* path = std::getenv("KST_SAVER_SITE");
+    if (!path) GTEST_SKIP() << "started by SavesKilledAtRandomLeaveAWholeSiteAndBackup only";
+    FakeAppServices app;
+    CKestDoc doc;
+    if (!doc.ReadSiteFile(path)) _exit(3);
+    std::ofstream(std::getenv("KST_SAVER_READY")) << "1";
+    for (int i = 0;; ++i) {
+        CVisee* v = doc.InsertNewVisee(doc.m_arrVisees.GetCount());
+        v->m_strStation = "S1";
+        v->m_strPoint = "N" + std::to_string(i);
+        if (!doc.OnSaveDocument(path)) _exit(4);
+    }
 }
 
 } // namespace
