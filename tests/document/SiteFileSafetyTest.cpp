@@ -218,9 +218,14 @@ TEST_F(SiteFileSafetyTest, SavesKilledAtRandomLeaveAWholeSiteAndBackup) {
     const int rounds = EnvOr("KST_KILLED_SAVES", 6);
     const int sightings = EnvOr("KST_KILLED_SAVE_SIGHTINGS", 3000);
     const fs::path file = dir / "Rue.kst";
+    // Waits in the span of a few saves, as long as a save takes on this machine.
+    const auto before = std::chrono::steady_clock::now();
     SaveSite(file, sightings);
+    const int saveMs = 1 + static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                std::chrono::steady_clock::now() - before)
+                                                .count());
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> wait(5, 5 + sightings / 40);
+    std::uniform_int_distribution<int> wait(saveMs / 2, 4 * saveMs);
     kst::test::TempDir signals;
     const fs::path ready = signals / "ready";
     setenv("KST_SAVER_SITE", file.c_str(), 1);
