@@ -1,6 +1,7 @@
 #include "grids/XResourceFile.h"
 
 #include "platform/system/FileReplace.h"
+#include "platform/system/Folders.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -56,7 +57,21 @@ std::function<void()>& BeforeReplaceHook() {
     return hook;
 }
 
+std::string& ContainerOverride() {
+    static std::string path;
+    return path;
+}
+
 } // namespace
+
+std::string XResourceFile::ProgramContainerPath() {
+    if (!ContainerOverride().empty()) return ContainerOverride();
+    return (platform::folders::UserConfig() / "Quorvane" / "kestrane.rsc").string();
+}
+
+void XResourceFile::SetProgramContainerPath(std::string path) {
+    ContainerOverride() = std::move(path);
+}
 
 void XResourceFile::SetBeforeReplaceHook(std::function<void()> hook) {
     BeforeReplaceHook() = std::move(hook);
@@ -295,6 +310,9 @@ bool XResourceFile::Write(const void* buffer, std::size_t count) {
 
 bool XResourceFile::Commit() {
     try {
+        std::error_code ec;
+        const auto folder = std::filesystem::path(m_path).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
         platform::ReplaceFileContents(
             m_path, std::string_view(reinterpret_cast<const char*>(m_bytes.data()), m_bytes.size()), {},
             BeforeReplaceHook());

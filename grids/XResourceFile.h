@@ -69,6 +69,11 @@ public:
     // The version word read from the container.
     std::uint16_t GetVersion() const { return m_version; }
 
+    // The program's container: in the user's configuration folder, the
+    // program folder being read-only here. Tests point it elsewhere.
+    static std::string ProgramContainerPath();
+    static void SetProgramContainerPath(std::string path);
+
     // Runs just before a changed container is renamed over the old one
     // (tests stop the process there).
     static void SetBeforeReplaceHook(std::function<void()> hook);

@@ -1,8 +1,8 @@
 #include "grids/ui/XListeViewRsc.h"
 
+#include "grids/XResourceFile.h"
 #include "grids/ui/XGridDialogs.h"
 #include "platform/gui/Beep.h"
-#include "platform/system/Folders.h"
 #include "settings/ProgramFolders.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
@@ -16,11 +16,6 @@
 
 namespace {
 
-std::string& ContainerOverride() {
-    static std::string path;
-    return path;
-}
-
 std::string Cut(const std::string& text, std::size_t n) {
     return text.substr(0, n);
 }
@@ -28,12 +23,11 @@ std::string Cut(const std::string& text, std::size_t n) {
 } // namespace
 
 std::string XListeViewRsc::ContainerPath() {
-    if (!ContainerOverride().empty()) return ContainerOverride();
-    return (platform::folders::UserConfig() / "Quorvane" / "kestrane.rsc").string();
+    return XResourceFile::ProgramContainerPath();
 }
 
 void XListeViewRsc::SetContainerPath(std::string path) {
-    ContainerOverride() = std::move(path);
+    XResourceFile::SetProgramContainerPath(std::move(path));
 }
 
 XListeViewRsc::XListeViewRsc(const std::string& layoutName, QWidget* parent) : XListeView(parent) {
