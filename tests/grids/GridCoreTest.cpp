@@ -1,3 +1,4 @@
+#include "document/XObArray.h"
 #include "grids/XArrayRows.h"
 #include "grids/XArraySort.h"
 #include "grids/XCellNavigation.h"
@@ -162,6 +163,27 @@ TEST(ArraySort, KeysAscendingAndDescendingKeepTies) {
     EXPECT_EQ(rows.Ids(), (std::vector<int>{4, 1, 3, 2, 5, 0})); // unknown first key: nothing moves
     EXPECT_TRUE(SortRows(rows, dico, "SORTTEST_OBS", "B,NOSUCH"));
     EXPECT_EQ(rows.Ids(), (std::vector<int>{0, 2, 5, 1, 3, 4}));
+}
+
+TEST(ArraySort, TheDocumentsArraysSortInPlace) {
+    XDico dico;
+    Obs prototype;
+    dico.AddCategory("SORTTEST_OBARRAY", &prototype);
+    dico.AddDouble("B", &Obs::b);
+    XObArray<Obs> array;
+    for (int i = 0; i < 5; ++i)
+        array.Add(std::make_unique<Obs>(Obs{"", static_cast<double>(i % 2), i}));
+    Obs* first = array.GetAt(0);
+    XObjectRows<XObArray<Obs>, Obs> rows(array);
+    EXPECT_TRUE(SortRows(rows, dico, "SORTTEST_OBARRAY", "B DESC"));
+    std::vector<int> ids;
+    for (Obs* o : array.Items())
+        ids.push_back(o->id);
+    EXPECT_EQ(ids, (std::vector<int>{1, 3, 0, 2, 4}));
+    EXPECT_EQ(array.GetAt(2), first); // the same objects, moved
+    rows.RemoveRow(0);
+    rows.MoveRow(0, 3);
+    EXPECT_EQ(array.GetAt(3)->id, 3);
 }
 
 TEST(ArraySort, SortTextsAndTheDialogsRule) {
