@@ -213,6 +213,34 @@ TEST_F(GridViewTest, ScrollingMarkingAndDeletingRows) {
     EXPECT_EQ(view->Rows().Marks().size(), 6u);
 }
 
+TEST_F(GridViewTest, SplitsAndWidthsAreDraggedWithinTheirLimits) {
+    auto view = MakeView();
+    EXPECT_EQ(view->ScrollBar(101), nullptr);
+    view->LeftButtonDown({1, 100}, Qt::NoModifier);
+    EXPECT_TRUE(view->IsTracking());
+    view->TrackMouse({300, 100});
+    view->LeftButtonUp({300, 100}, Qt::NoModifier);
+    EXPECT_FALSE(view->IsTracking());
+    EXPECT_EQ(view->m_xs, 304);
+    EXPECT_TRUE(view->PaneExists(1));
+    EXPECT_NE(view->ScrollBar(101), nullptr);
+    view->LeftButtonDown({302, 100}, Qt::NoModifier);
+    view->LeftButtonUp({2, 100}, Qt::NoModifier); // back before the first column: no split
+    EXPECT_EQ(view->m_xs, 0);
+    EXPECT_EQ(view->ScrollBar(101), nullptr);
+
+    // The Point column's border, dragged far right, stops at 1000 pixels.
+    const XGridPoint origin = view->GetCellOrigin(0, 0, -1);
+    const int border = origin.x + view->GetColumnWidth(0);
+    view->LeftButtonDown({border - 1, 5}, Qt::NoModifier);
+    view->LeftButtonUp({border + 5000, 5}, Qt::NoModifier);
+    EXPECT_EQ(view->GetColumnWidth(0), 1000);
+    view->SetColumnWidth(0, 100);
+    view->LeftButtonDown({origin.x + 99, 5}, Qt::NoModifier);
+    view->LeftButtonUp({origin.x + 2, 5}, Qt::NoModifier);
+    EXPECT_EQ(view->GetColumnWidth(0), 10);
+}
+
 TEST_F(GridViewTest, TheColumnMenuFollowsTheLayoutFlags) {
     auto view = MakeView();
     std::vector<int> offered;
