@@ -1,5 +1,17 @@
 #include "app/CKestApp.h"
 
+#include "app/XAppRuntime.h"
+#include "document/CKestDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/XDocTemplate.h"
+#include "frame/XMDIChildWnd.h"
+#include "grids/XResourceFile.h"
+#include "platform/gui/FrameView.h"
+#include "settings/Profile.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "document/CKestDoc.h"
 #include "settings/SettingsStore.h"
 
@@ -37,7 +49,7 @@ CKestApp::~CKestApp() {
 }
 
 std::string CKestApp::ProfilePath(const std::string& section, const std::string& entry) {
-    return "Software\\QUORVANE\\KESTRANE\\INITIALISATION\\Kestrane\\" + section + "\\" + entry;
+    return ::ProfilePath(section, entry);
 }
 
 int CKestApp::ShowMessage(const std::string& text, unsigned int type) {
@@ -117,4 +129,57 @@ bool CKestApp::GetDefaultPaperSize(int& widthMm, int& heightMm) const {
     widthMm = static_cast<int>(size.width());
     heightMm = static_cast<int>(size.height());
     return true;
+}
+
+void CKestApp::SendFrameCommand(int command) {
+    if (m_pRuntime && m_pRuntime->MainFrame())
+        m_pRuntime->MainFrame()->OnCommand(static_cast<std::uint32_t>(command), nullptr);
+}
+
+bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    if (!frame || !frame->MdiArea()) return false;
+    for (QMdiSubWindow* child : frame->MdiArea()->subWindowList()) {
+        const auto* view = dynamic_cast<const platform::FrameView*>(child->widget());
+        if (!view || view->ViewClassName() != viewClass) continue;
+        child->showNormal();
+        frame->MdiArea()->setActiveSubWindow(child);
+        child->raise();
+        return true;
+    }
+    return false;
+}
+
+bool CKestApp::OpenTextPadView() {
+    CKestDoc* doc = GetCurrentDocument();
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    if (!doc || !frame || !frame->MdiArea()) return false;
+    if (doc->ActivateViewOfClass("CPadView")) return true;
+    for (const auto& tmpl : m_pRuntime->Templates()) {
+        if (tmpl->ViewClass() != "CPadView") continue;
+        XMDIChildWnd* child = tmpl->CreateFrame(frame->MdiArea(), doc);
+        if (!child) return false;
+        child->setWindowTitle(QString::fromStdString(tmpl->GetDocString(1)));
+        child->show();
+        frame->MdiArea()->setActiveSubWindow(child);
+        return true;
+    }
+    return false;
+}
+
+bool CKestApp::ReadResourceEntry(const std::string& name, int type, std::string& bytes) {
+    XResourceFile file(XResourceFile::ProgramContainerPath());
+    if (!file.OpenEntry(name, type)) return false;
+    bytes.assign(file.GetEntryLength(), '\0');
+    bytes.resize(file.Read(bytes.data(), bytes.size()));
+    return file.Close();
+}
+
+bool CKestApp::WriteResourceEntry(const std::string& name, int type, const std::string& description,
+                                  const std::string& bytes) {
+    XResourceFile file(XResourceFile::ProgramContainerPath());
+    if (file.CreateEntry(name, type, description) && file.Write(bytes.data(), bytes.size()) && file.Close())
+        return true;
+    std::fprintf(stderr, "kestrane: %s\n", file.GetError().c_str());
+    return false;
 }

@@ -37,6 +37,15 @@ public:
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
     bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;
     void SetStatusText(const std::string& text) override;
+    void SendFrameCommand(int command) override;
+    bool ActivateViewOfClass(const std::string& viewClass) override;
+    bool ReadResourceEntry(const std::string& name, int type, std::string& bytes) override;
+    bool WriteResourceEntry(const std::string& name, int type, const std::string& description,
+                            const std::string& bytes) override;
+
+    // The results of the current site: activates its open text pad, or
+    // opens one (command 56426). False without a site or a main window.
+    bool OpenTextPadView();
 
     // The document new observations belong to, as well.
     void SetCurrentDocument(CKestDoc* doc);

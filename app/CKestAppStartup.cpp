@@ -1,6 +1,7 @@
 // The start-up sequence, the idle work and the shut-down of the application.
 #include "app/CDataDictionary.h"
 #include "app/CKestApp.h"
+
 #include "app/XAppRuntime.h"
 #include "app/XGlobalTexts.h"
 #include "app/XStartupCommandLine.h"
@@ -10,8 +11,11 @@
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
+#include "grids/ui/GridControls.h"
+#include "platform/gui/Commands.h"
 #include "platform/system/Folders.h"
 #include "platform/text/Text.h"
+#include "reports/ui/CPadView.h"
 #include "settings/DocumentTypeRegistration.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
@@ -28,6 +32,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QThread>
 #include <QTimer>
 
@@ -229,6 +235,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 16, 17. Templates, custom controls.
     rt.RegisterTemplates(m_bDwgMode);
     RegisterCustomControls();
+    RegisterGridControls();
+    CPadView::LoadSettings();
 
     // 18. Main frame.
     rt.m_pMainFrame = std::make_unique<CMainFrame>();
@@ -245,6 +253,16 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     };
     rt.m_pMainFrame->m_onFileSave = [this] {
         if (m_pRuntime) m_pRuntime->OnFileSave(*this);
+    };
+    // The active view answers its own commands first; then the
+    // application's: 56426 shows the results of the site.
+    rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {
+        CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        QMdiSubWindow* child = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
+        if (auto* view = child ? dynamic_cast<platform::CommandTarget*>(child->widget()) : nullptr)
+            if (view->OnCommand(id, nullptr)) return true;
+        if (id == 56426) return OpenTextPadView();
+        return false;
     };
     // Closing the window gives up the site only after its save question.
     rt.m_pMainFrame->m_onClose = [this] {
@@ -312,6 +330,7 @@ int CKestApp::ExitInstance() {
     XAppRuntime& rt = *m_pRuntime;
     if (rt.m_bSettingsRead) {
         WriteSettings();
+        CPadView::SaveSettings();
         rt.m_recent.WriteList();
     }
     rt.m_arrows = {};

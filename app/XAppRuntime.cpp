@@ -8,16 +8,20 @@
 #include "frame/XEmptyView.h"
 #include "frame/XMDIChildWnd.h"
 #include "platform/text/Text.h"
+#include "reports/ui/CPadView.h"
 #include "ui/XMessageBox.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 namespace {
 constexpr unsigned kMbError = 16;
@@ -74,6 +78,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
         const std::string caption = XDocTemplate(e.resource, view, nullptr).GetDocString(1);
         m_templates.push_back(
             std::make_unique<XDocTemplate>(e.resource, view, [view, caption](CKestDoc* doc) -> QWidget* {
+                if (view == "CPadView") return new CPadView(doc);
                 return new XEmptyView(view, caption, doc);
             }));
     }
@@ -101,7 +106,14 @@ bool XAppRuntime::CloseDocument(CKestApp& app, bool ask) {
     if (!m_pDoc) return true;
     if (ask && !m_pDoc->SaveModified()) return false;
     if (m_pMainFrame) {
+        // The views go with their document: a view that keeps a pointer to it
+        // (the text pad saves the site's log when it goes) must not outlive it.
+        std::vector<QPointer<QMdiSubWindow>> children;
+        for (QMdiSubWindow* child : m_pMainFrame->MdiArea()->subWindowList())
+            children.emplace_back(child);
         m_pMainFrame->MdiArea()->closeAllSubWindows();
+        for (const QPointer<QMdiSubWindow>& child : children)
+            delete child.data();
         m_pMainFrame->UpdateFrameTitle({});
     }
     app.SetCurrentDocument(nullptr);

@@ -70,13 +70,97 @@ const std::array<std::uint32_t, CKestDoc::kConstraintStyles>& CKestDoc::DefaultC
     return colours;
 }
 
+namespace {
+
+constexpr std::size_t kLogFontSize = 60;
+constexpr std::size_t kConstraintEntrySize = 2 + CKestDoc::kConstraintStyles * (kLogFontSize + 4);
+
+std::uint32_t Get32(const std::string& b, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+    return v;
+}
+
+void Put32(std::string& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b += static_cast<char>(v >> (8 * i));
+}
+
+} // namespace
+
+bool CKestDoc::ParseConstraintStyles(const std::string& bytes,
+                                     std::array<XLogicalFont, kConstraintStyles>& fonts,
+                                     std::array<std::uint32_t, kConstraintStyles>& colours) {
+    if (bytes.size() < kConstraintEntrySize) return false;
+    if ((static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8) != 1) return false;
+    std::array<XLogicalFont, kConstraintStyles> f;
+    std::size_t at = 2;
+    for (XLogicalFont& font : f) {
+        font.lfHeight = static_cast<std::int32_t>(Get32(bytes, at));
+        font.lfWidth = static_cast<std::int32_t>(Get32(bytes, at + 4));
+        font.lfEscapement = static_cast<std::int32_t>(Get32(bytes, at + 8));
+        font.lfOrientation = static_cast<std::int32_t>(Get32(bytes, at + 12));
+        font.lfWeight = static_cast<std::int32_t>(Get32(bytes, at + 16));
+        std::uint8_t* small[] = {&font.lfItalic,  &font.lfUnderline,     &font.lfStrikeOut,
+                                 &font.lfCharSet, &font.lfOutPrecision,  &font.lfClipPrecision,
+                                 &font.lfQuality, &font.lfPitchAndFamily};
+        for (int i = 0; i < 8; ++i)
+            *small[i] = static_cast<std::uint8_t>(bytes[at + 20 + i]);
+        const std::string face = bytes.substr(at + 28, 32);
+        font.lfFaceName =
+            platform::text::FromCp1252(face.substr(0, std::min(face.find('\0'), XLogicalFont::kMaxFaceName)));
+        at += kLogFontSize;
+    }
+    for (int i = 0; i < kConstraintStyles; ++i)
+        colours[static_cast<std::size_t>(i)] = Get32(bytes, at + 4 * static_cast<std::size_t>(i));
+    fonts = f;
+    return true;
+}
+
+std::string CKestDoc::SerializeConstraintStyles(const std::array<XLogicalFont, kConstraintStyles>& fonts,
+                                                const std::array<std::uint32_t, kConstraintStyles>& colours) {
+    std::string out("\x01\x00", 2);
+    for (const XLogicalFont& font : fonts) {
+        for (std::int32_t v :
+             {font.lfHeight, font.lfWidth, font.lfEscapement, font.lfOrientation, font.lfWeight})
+            Put32(out, static_cast<std::uint32_t>(v));
+        for (std::uint8_t v :
+             {font.lfItalic, font.lfUnderline, font.lfStrikeOut, font.lfCharSet, font.lfOutPrecision,
+              font.lfClipPrecision, font.lfQuality, font.lfPitchAndFamily})
+            out += static_cast<char>(v);
+        std::string face = platform::text::ToCp1252(font.lfFaceName).substr(0, XLogicalFont::kMaxFaceName);
+        face.resize(32, '\0');
+        out += face;
+    }
+    for (std::uint32_t colour : colours)
+        Put32(out, colour);
+    return out;
+}
+
 void CKestDoc::LoadConstraintStyles() {
-    // The program's resource container is not part of this build yet: the
-    // styles start from their defaults and are marked for writing back, as
-    // when the container has no such entry.
     m_lfContrainte.fill(DefaultConstraintFont());
     m_crContrainte = DefaultConstraintColours();
     m_bContrainteDirty = true;
+    // A missing or foreign entry leaves the defaults, marked for writing back.
+    XAppServices* app = GetAppServices();
+    std::string bytes;
+    if (app && app->ReadResourceEntry("Contrain", kConstraintEntryType, bytes) &&
+        ParseConstraintStyles(bytes, m_lfContrainte, m_crContrainte))
+        m_bContrainteDirty = false;
+}
+
+void CKestDoc::SaveConstraintStyles() {
+    if (!m_bContrainteDirty) return;
+    XAppServices* app = GetAppServices();
+    if (app && app->WriteResourceEntry("Contrain", kConstraintEntryType, "Contrain",
+                                       SerializeConstraintStyles(m_lfContrainte, m_crContrainte)))
+        m_bContrainteDirty = false;
+}
+
+bool CKestDoc::ActivateViewOfClass(const std::string& viewClass) {
+    XAppServices* app = GetAppServices();
+    return app && app->GetCurrentDocument() == this && app->ActivateViewOfClass(viewClass);
 }
 
 void CKestDoc::LoadTolerances() {
@@ -200,6 +284,7 @@ void CKestDoc::DeleteContents() {
     m_pDgnDatabase.reset();
 
     m_fondsDePlan.m_arrFonds.DeleteAll();
+    SaveConstraintStyles();
     WriteKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
     m_nAux11 = 0;
     m_nAux12 = 0;

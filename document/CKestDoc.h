@@ -64,6 +64,9 @@ public:
     // Stamps the current usage record (for true and false alike), then sets
     // the modified flag.
     void SetModifiedFlag(bool modified = true) override;
+    // Brings the document's first open view of that run-time class to the
+    // front; false when none is open.
+    bool ActivateViewOfClass(const std::string& viewClass);
     // SetModifiedFlag(true) and the needs-saving flag.
     void MarkDataModified();
     // Document scale over the codification's reference scale; 1.0 when either is 0.
@@ -448,7 +451,18 @@ public:
 
     // Constraint display styles, loaded from the program's resource container.
     void LoadConstraintStyles();
+    // Writes the constraint display styles into the "Contrain" entry when
+    // they are marked for it.
+    void SaveConstraintStyles();
     static XLogicalFont DefaultConstraintFont();
+    // The "Contrain" entry (type 111): version 1, eight 60-byte fonts and
+    // eight colours. Parse refuses anything else and leaves the styles alone.
+    static constexpr int kConstraintEntryType = 111;
+    static bool ParseConstraintStyles(const std::string& bytes,
+                                      std::array<XLogicalFont, kConstraintStyles>& fonts,
+                                      std::array<std::uint32_t, kConstraintStyles>& colours);
+    static std::string SerializeConstraintStyles(const std::array<XLogicalFont, kConstraintStyles>& fonts,
+                                                 const std::array<std::uint32_t, kConstraintStyles>& colours);
     static const std::array<std::uint32_t, kConstraintStyles>& DefaultConstraintColours();
 
     platform::drawing::DgElementId m_idDgnModel;

@@ -44,6 +44,17 @@ public:
     virtual void EndProgress() {}
     // Sends a command to the main frame (56426 shows the report).
     virtual void SendFrameCommand(int command) {}
+    // Brings the first open view of that run-time class of the current
+    // document to the front; false when none is open.
+    virtual bool ActivateViewOfClass(const std::string& viewClass) { return false; }
+    // An entry of the program's resource container, read whole or written
+    // whole (replacing one of the same name and type); false when the
+    // container or the entry cannot be read or written.
+    virtual bool ReadResourceEntry(const std::string& name, int type, std::string& bytes) { return false; }
+    virtual bool WriteResourceEntry(const std::string& name, int type, const std::string& description,
+                                    const std::string& bytes) {
+        return false;
+    }
     // Default line weight of the drawing display, hundredths of a millimetre.
     virtual void SetDefaultLineWeight(int weight) = 0;
     // Paper size of the default printer in millimetres; false when there is

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 void CRecepThreadInfo::CreateEvents(std::uint32_t driverMask, bool ntrip) {
     for (int i = 0; i < kDriverEventCount; ++i)
@@ -47,4 +48,21 @@ void WriteKeyCOMM(std::string_view name, const CRecepThreadInfo& link) {
         format = link.m_strFormat;
     }
     WriteKeyCOMM(name, port, dcb, timeOut[0], timeOut[1], timeOut[2], format);
+}
+
+void CRecepThreadInfo::SendCommandStr(std::string_view text) {
+    CSendMessage message;
+    message.bytes = std::string(text.substr(0, text.find('\0')));
+    SendCommandMessage(message);
+}
+
+void CRecepThreadInfo::SendCommandMessage(const CSendMessage& message) {
+    if (message.bytes.empty()) return;
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_outgoing.push_back(message);
+}
+
+std::deque<CRecepThreadInfo::CSendMessage> CRecepThreadInfo::TakeQueuedCommands() {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::exchange(m_outgoing, {});
 }

@@ -14,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,7 +55,22 @@ public:
     // arriving meanwhile are not turned into observations.
     std::atomic<int> m_nMeasureBusy{0};
 
+    // A command for the instrument: its bytes with how long to wait for the
+    // reply and whether one is expected.
+    struct CSendMessage {
+        std::string bytes;
+        int replyTimeoutMs = 2000;
+        bool expectReply = false;
+    };
+    // Queue a command for the worker thread to send (any thread). The text
+    // road stops at the first zero byte, as a text does.
+    void SendCommandStr(std::string_view text);
+    void SendCommandMessage(const CSendMessage& message);
+    // The commands queued and not yet taken by the worker.
+    std::deque<CSendMessage> TakeQueuedCommands();
+
 private:
+    std::deque<CSendMessage> m_outgoing; // under m_lock
     std::array<std::unique_ptr<platform::Event>, kDriverEventCount> m_driverEvents;
     std::array<std::unique_ptr<platform::Event>, kNtripEventCount> m_ntripEvents;
 };

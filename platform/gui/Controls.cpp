@@ -183,6 +183,10 @@ bool RegisterControlClass(const std::string& className, ControlCreator creator) 
     return true;
 }
 
+void ReplaceControlClass(const std::string& className, ControlCreator creator) {
+    Classes()[Upper(className)] = {className, std::move(creator)};
+}
+
 bool IsControlClassRegistered(const std::string& className) {
     return Classes().count(Upper(className)) > 0;
 }

@@ -50,6 +50,9 @@ using ControlCreator = std::function<QWidget*(const ControlTemplate&, QWidget* p
 
 // Registers a class once; false when the name is taken (the first one stays).
 bool RegisterControlClass(const std::string& className, ControlCreator creator);
+// The same, replacing a class registered before (a placeholder that the
+// library of the real control takes over).
+void ReplaceControlClass(const std::string& className, ControlCreator creator);
 bool IsControlClassRegistered(const std::string& className);
 
 // Makes the control of a template line as a child of parent, with its id,

@@ -1,0 +1,230 @@
+#include "grids/ui/KestArrayView.h"
+
+#include "grids/XArraySort.h"
+#include "grids/XRowArray.h"
+#include "grids/ui/XGridDialogs.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/Controls.h"
+#include "settings/Texts.h"
+#include "settings/XDico.h"
+#include "settings/XFormat.h"
+#include "ui/XMessageBox.h"
+#include "ui/XPopupMenu.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QThread>
+
+#include <algorithm>
+
+namespace {
+constexpr unsigned kMbInformation = 0x40;
+constexpr unsigned kMbYesNoQuestion = 0x24;
+constexpr int kHintDefaultSort = 48;
+
+std::function<void(KestArrayView&)>& SelectionSink() {
+    static std::function<void(KestArrayView&)> sink;
+    return sink;
+}
+std::function<void(KestArrayView&, int)>& UpdateSink() {
+    static std::function<void(KestArrayView&, int)> sink;
+    return sink;
+}
+} // namespace
+
+void KestArrayView::SetSelectionSink(std::function<void(KestArrayView&)> sink) {
+    SelectionSink() = std::move(sink);
+}
+void KestArrayView::SetUpdateSink(std::function<void(KestArrayView&, int)> sink) {
+    UpdateSink() = std::move(sink);
+}
+
+KestArrayView::KestArrayView(int viewKind, const std::string& layoutName, XDico* dico, QWidget* parent)
+    : XArrayView(layoutName, dico, true, parent), m_nViewKind(viewKind) {}
+
+KestArrayView::~KestArrayView() {
+    // The edit in progress is written back while this view's own handling
+    // of it (the update hint) still runs.
+    if (m_pEditor && m_pEditor->isModified()) KestArrayView::EndCellEdit();
+}
+
+void KestArrayView::AddColumnMenuItems(XPopupMenu& menu, int column) {
+    if (!IsColumnSortable(column)) return;
+    menu.AppendItem(1, "&Trier...");
+    menu.AppendItem(3, "Tri par défaut");
+    menu.AppendSeparator();
+}
+
+XPopupMenu KestArrayView::BuildColumnMenu(int column, bool maintainer) {
+    XPopupMenu menu = XArrayView::BuildColumnMenu(column, maintainer);
+    if (menu.IsEmpty()) return menu;
+    // After "&Fonte" (and the configuration, in maintainer mode).
+    menu.AppendSeparator();
+    menu.AppendItem(105, "ajuster colonne au contenu");
+    menu.AppendItem(106, "ajuster toutes les colonnes au contenu");
+    return menu;
+}
+
+void KestArrayView::RunColumnMenuCommand(int command, int record, int pane, int column) {
+    switch (command) {
+    case 101:
+        if (record >= 1 && m_pLayout) {
+            m_pLayout->SetColumnVisible(static_cast<std::size_t>(record), false, -1);
+            ApplyLayout();
+        } else {
+            platform::Beep();
+        }
+        return;
+    case 104: {
+        const XGridFont before = GetGridFont();
+        XArrayView::RunColumnMenuCommand(command, record, pane, column);
+        if (m_pLayout && !(GetGridFont() == before)) {
+            m_pLayout->m_nRowHeight = m_pLayout->GetFontSize() + 4;
+            ApplyLayout();
+        }
+        return;
+    }
+    case 105:
+    case 106: {
+        const int first = command == 105 ? column : 0;
+        const int last = command == 105 ? column : ViewColumnCount() - 1;
+        for (int c = std::max(first, 0); c <= last; ++c)
+            SetColumnWidth(c, GetColumnAutoWidth(pane >= 2 ? 2 : 0, c) + 4);
+        if (m_pLayout) m_pLayout->SetModified();
+        ApplyLayout();
+        return;
+    }
+    default:
+        XArrayView::RunColumnMenuCommand(command, record, pane, column);
+    }
+}
+
+void KestArrayView::OnColumnMenuCommand(int command, const std::string& variable) {
+    if (command == 1) {
+        CArrayTrierDialog dialog(m_strSort, variable, this);
+        if (dialog.DoModal() == platform::kIdOk) {
+            Sort();
+            ApplyLayout();
+        }
+    } else if (command == 3) {
+        if (XMessageBox(kMbYesNoQuestion, "%s", GetString(25337).c_str()) == platform::kIdYes && UpdateSink())
+            UpdateSink()(*this, kHintDefaultSort);
+    }
+}
+
+bool KestArrayView::Sort() {
+    if (!m_pRows || !m_pDico) return false;
+    EndEdit(-1, -1, -1);
+    if (!SortRows(*m_pRows, *m_pDico, m_category, m_strSort)) {
+        platform::Beep();
+        return false;
+    }
+    m_rows.ClearMarkedRows();
+    RedrawPane(-1, true, true);
+    return true;
+}
+
+int KestArrayView::GetColumnAutoWidth(int band, int column) {
+    const XWorkSheetColumn* c = GetColumn(column);
+    if (!c) return 0;
+    int width = -1;
+    const QFontMetrics metrics(GridFont());
+    for (int row = 0; row < m_rows.GetRowCount(band) && m_pDico; ++row) {
+        if (!SelectRowObject(m_rows.GetFirstRecord(band) + row)) continue;
+        XDicoVariable record;
+        if (!m_pDico->GetVariable(c->variable, record) || !record.m_pAddress) continue;
+        XFormat format;
+        std::string text;
+        if (!format.Create(c->format.empty() ? "Standard" : c->format, record.m_nType) ||
+            !format.FormatValue(record.m_nType, record.m_pAddress, text, record.m_nDecimals == -1))
+            continue;
+        const int w = metrics.horizontalAdvance(QString::fromStdString(text));
+        width = width < 0 ? w : std::max(width, w);
+    }
+    return width < 0 ? c->width : width;
+}
+
+bool KestArrayView::EndCellEdit() {
+    if (!XArrayView::EndCellEdit()) return false;
+    if (UpdateSink()) UpdateSink()(*this, m_nViewKind);
+    return true;
+}
+
+void KestArrayView::NotifyParent() {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread() && SelectionSink())
+        SelectionSink()(*this);
+    if (QWidget* parent = parentWidget(); parent && IsEmbedded()) {
+        const std::uint32_t command =
+            platform::MakeCommand(static_cast<std::uint32_t>(platform::ControlId(this)), 1);
+        QMetaObject::invokeMethod(
+            parent,
+            [parent, command, self = QPointer<QWidget>(this)] {
+                platform::SendCommand(parent, command, self);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void KestArrayView::UpdateFrameForView() {
+    platform::UpdateRibbonCategories(m_nViewKind, false, 0);
+    NotifyParent();
+}
+
+void KestArrayView::RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) {
+    XArrayView::RedrawPane(pane, withTitleRow, withTitleColumn);
+}
+
+bool KestArrayView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (key == Qt::Key_F4) {
+        NotifyParent();
+        return true;
+    }
+    return XArrayView::OnKeyDown(key, modifiers);
+}
+
+void KestArrayView::OnWheel(int delta) {
+    EndEdit(-1, -1, -1);
+    const int band = m_rows.GetCurrentBand();
+    if (delta == 0) return;
+    if (!ScrollRows(band, delta > 0 ? 2 : 3, -delta / 120)) {
+        platform::Beep();
+        return;
+    }
+    RedrawPane(band, false, true);
+    RedrawPane(band + 1, false, true);
+    UpdateRowScrollPos(band);
+}
+
+void KestArrayView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && platform::TakeRightClick()) {
+        OnRightButtonDown(event->pos(), event->modifiers());
+        return;
+    }
+    XArrayView::mousePressEvent(event);
+}
+
+bool KestArrayView::OnCommand(std::uint32_t wParam, QWidget*) {
+    switch (platform::CommandId(wParam)) {
+    case 113:
+        NotifyParent();
+        return true;
+    case 6856:
+        XMessageBoxId(kMbInformation, 54316, static_cast<long>(m_pRows ? m_pRows->GetCount() : 0));
+        return true;
+    case 6971:
+        if (RunInsertDialog(0)) ApplyLayout();
+        return true;
+    case 6972:
+        if (RunInsertDialog(std::nullopt)) ApplyLayout();
+        return true;
+    case 965:
+        m_bStickyShift = !m_bStickyShift;
+        return true;
+    case 967:
+        m_bStickyCtrl = !m_bStickyCtrl;
+        return true;
+    default:
+        return false;
+    }
+}

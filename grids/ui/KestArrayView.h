@@ -1,0 +1,61 @@
+// The base of every table view of the program over one of the survey
+// document's object arrays: a view kind that names the table to the rest
+// of the program (ribbon categories, update hints), multi-key sorting with
+// its dialog, column-menu entries for sorting and fitting widths, the mouse
+// wheel, the right-click mode of touch screens, the record count, and the
+// notifications to the properties pane and to the parent window.
+#pragma once
+
+#include "grids/ui/XArrayView.h"
+#include "platform/gui/Commands.h"
+#include "platform/gui/FrameView.h"
+
+#include <functional>
+#include <string>
+
+class KestArrayView : public XArrayView, public platform::FrameView, public platform::CommandTarget {
+public:
+    KestArrayView(int viewKind, const std::string& layoutName, XDico* dico, QWidget* parent = nullptr);
+    ~KestArrayView() override;
+
+    int GetViewKind() const { return m_nViewKind; }
+    std::string m_strSort; // keys separated by ","; " DESC" makes a key descending
+
+    // FrameView
+    std::string ViewClassName() const override { return m_strViewClass; }
+    int ViewKind() const override { return m_nViewKind; }
+    void SetViewClassName(std::string name) { m_strViewClass = std::move(name); }
+
+    // CommandTarget: 113 and the commands 6856, 6971, 6972, 965, 967.
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+    bool HasColumnMenu() override { return true; }
+    void AddColumnMenuItems(XPopupMenu& menu, int column) override;
+    XPopupMenu BuildColumnMenu(int column, bool maintainer) override;
+    void RunColumnMenuCommand(int command, int record, int pane, int column) override;
+    void OnColumnMenuCommand(int command, const std::string& variable) override;
+    bool EndCellEdit() override;
+    void NotifyParent() override;
+    void RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) override;
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void OnWheel(int delta) override;
+
+    virtual void UpdateFrameForView();
+    // Sorts the array by the sort text; a beep when the sort failed.
+    virtual bool Sort();
+    // The widest text of the column's shown rows, in pixels.
+    int GetColumnAutoWidth(int band, int column);
+
+    // Where the selection of a view is shown (the properties pane installs it).
+    static void SetSelectionSink(std::function<void(KestArrayView&)> sink);
+    // Who hears the document's update hints after an edit (48 default sort,
+    // the view kind for a change of this table); the frame installs it.
+    static void SetUpdateSink(std::function<void(KestArrayView& sender, int hint)> sink);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int m_nViewKind;
+    std::string m_strViewClass;
+};

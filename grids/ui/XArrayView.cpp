@@ -1,0 +1,642 @@
+#include "grids/ui/XArrayView.h"
+
+#include "document/CKestDoc.h"
+#include "grids/XCellNavigation.h"
+#include "grids/XRowArray.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/Controls.h"
+#include "settings/Texts.h"
+#include "settings/XDico.h"
+#include "settings/XFormat.h"
+#include "ui/XMessageBox.h"
+#include "ui/fields/GEntryField.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace {
+constexpr unsigned kMbQuestion = 0x20;
+constexpr int kEditorId = 500;
+constexpr int kMaxEditorScrolls = 50;
+int BandOf(int pane) {
+    return pane >= 2 ? 2 : 0;
+}
+} // namespace
+
+XArrayView::XArrayView(const std::string& layoutName, XDico* dico, bool multiple, QWidget* parent)
+    : XListeViewRsc(layoutName, parent), m_pDico(dico), m_category(layoutName.substr(0, 19)),
+      m_rows(multiple) {
+    if (m_pLayout && m_pLayout->m_nRowHeight < m_pLayout->GetFontSize() + 4)
+        m_pLayout->m_nRowHeight = m_pLayout->GetFontSize() + 4;
+}
+
+XArrayView::~XArrayView() {
+    // An edit the user made counts even when the window goes first.
+    if (m_pEditor && m_pEditor->isModified()) XArrayView::EndCellEdit();
+}
+
+void XArrayView::SetArray(XRowArray* rows) {
+    m_pRows = rows;
+    UpdateRowCounts();
+    update();
+}
+
+void XArrayView::AttachToControl(QWidget* control, CKestDoc* doc, XRowArray* rows) {
+    if (doc) m_pDoc = doc;
+    if (rows) m_pRows = rows;
+    SubclassGrid(control);
+}
+
+int XArrayView::EditRecord() const {
+    return m_editRow < 0 ? -1 : m_rows.GetFirstRecord(BandOf(m_editPane)) + m_editRow;
+}
+
+bool XArrayView::SelectRowObject(int index) {
+    return m_pRows && m_pDico && index >= 0 &&
+           m_pRows->SelectRowObject(*m_pDico, m_category, static_cast<std::size_t>(index));
+}
+
+void XArrayView::SetFirstRecord(int index) {
+    m_rows.SetFirstRecord(index);
+    UpdateRowCounts();
+}
+
+void XArrayView::UpdateRowCounts() {
+    m_rows.SetRecordCount(m_pRows ? m_pRows->GetCount() : 0);
+    const int h = GetRowHeight(0) + 1;
+    for (int band : {0, 2}) {
+        XGridRect r;
+        const int rows = GetPaneRect(band, r, false, false) && h > 1 ? std::max(r.Height() / h, 1) : 1;
+        m_rows.SetPageRows(band, rows);
+    }
+}
+
+void XArrayView::RecalcLayout() {
+    XListeViewRsc::RecalcLayout();
+    UpdateRowCounts();
+}
+
+int XArrayView::GetRowHeight(int) {
+    return m_pLayout ? m_pLayout->m_nRowHeight : 16;
+}
+
+void XArrayView::SetRowHeight(int, int height) {
+    if (!m_pLayout) return;
+    m_pLayout->m_nRowHeight = height;
+    m_pLayout->SetModified();
+    UpdateRowCounts();
+}
+
+void XArrayView::BeginDrawRow(QPainter& dc, int pane, int row) {
+    dc.setBackground(Qt::white);
+    const int index = m_rows.GetFirstRecord(BandOf(pane)) + row;
+    if (row < m_rows.GetRowCount(BandOf(pane))) SelectRowObject(index);
+}
+
+void XArrayView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
+    const XWorkSheetColumn* c = GetColumn(column);
+    dc.fillRect(rect, Qt::white);
+    if (!c || row >= m_rows.GetRowCount(BandOf(pane)) || !m_pDico) return;
+    const std::string format = c->format.empty() ? "Standard" : c->format;
+    XDicoVariable record;
+    if (m_pDico->GetVariable(c->variable, record) && record.m_pAddress) {
+        dc.setPen(Qt::black);
+        if (XFormat::DrawValue(dc, record.m_nType, record.m_pAddress, format, rect.adjusted(2, 0, -2, 0)))
+            return;
+    }
+    if (!DrawCustomCell(c->variable, dc, pane, row, format, rect)) {
+        dc.fillRect(rect, Qt::white);
+        dc.setPen(Qt::black);
+        dc.drawText(rect, Qt::AlignCenter, QStringLiteral("???"));
+    }
+}
+
+bool XArrayView::DrawCustomCell(const std::string&, QPainter& dc, int, int, const std::string&,
+                                const QRect& rect) {
+    dc.fillRect(rect, Qt::white);
+    return false;
+}
+
+void XArrayView::DrawTitleCell(QPainter& dc, int pane, int column, int row, const QRect& rect,
+                               const std::string& text) {
+    XListeView::DrawTitleCell(dc, pane, column, row, rect, text);
+    if (column != -1 || row < 0) return;
+    dc.setPen(palette().color(QPalette::ButtonText));
+    if (m_pEditor && BandOf(pane) == BandOf(m_editPane) && row == m_editRow)
+        dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u25B6"));
+    else if (m_rows.IsRowMarked(BandOf(pane), row))
+        dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u2713"));
+}
+
+void XArrayView::RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) {
+    UpdateRowCounts();
+    if (m_rows.IsMultipleSelection()) RedrawRowTitles(-1);
+    XListeViewRsc::RedrawPane(pane, withTitleRow, withTitleColumn);
+    if (m_pEditor && (pane < 0 || pane == m_editPane)) {
+        XGridRect r;
+        if (GetCellRect(m_editPane, m_editColumn, m_editRow, &r, true)) m_pEditor->setGeometry(ToQRect(r));
+    }
+}
+
+bool XArrayView::IsCellSelected(int pane, int, int row) {
+    return BandOf(pane) == m_rows.GetCurrentBand() && row == m_rows.GetCurrentRow() && row >= 0;
+}
+
+void XArrayView::OnCornerClick() {
+    if (!m_rows.IsMultipleSelection()) return;
+    m_rows.MarkAll();
+    RedrawPane(-1, true, true);
+}
+
+void XArrayView::OnCornerCtrlClick() {
+    if (!m_rows.IsMultipleSelection()) return;
+    m_rows.InvertMarks();
+    RedrawPane(-1, true, true);
+}
+
+void XArrayView::OnCellMouseDown(int pane, int row, int column) {
+    if (m_rows.IsMultipleSelection() && Shift(m_clickModifiers) && !m_pEditor &&
+        row < m_rows.GetRowCount(BandOf(pane)) && !IsColumnEditable(column))
+        m_rows.MarkBetweenCurrentAnd(BandOf(pane), row);
+}
+
+void XArrayView::mousePressEvent(QMouseEvent* event) {
+    m_clickModifiers = event->modifiers();
+    XListeViewRsc::mousePressEvent(event);
+    m_clickModifiers = Qt::NoModifier;
+}
+
+void XArrayView::UpdateScrollBar(int direction) {
+    if (direction == 0) return XListeViewRsc::UpdateScrollBar(0);
+    for (int id : {102, 103})
+        if (QScrollBar* bar = ScrollBar(id)) {
+            const QSignalBlocker block(bar);
+            bar->setRange(0, 100);
+            bar->setPageStep(10);
+        }
+    UpdateRowScrollPos(-1);
+}
+
+void XArrayView::UpdateRowScrollPos(int pane) {
+    if (pane < 0 || BandOf(pane) == 0)
+        if (QScrollBar* bar = ScrollBar(102)) {
+            const QSignalBlocker block(bar);
+            bar->setValue(m_rows.ThumbPosition(0));
+        }
+    if (pane < 0 || BandOf(pane) == 2)
+        if (QScrollBar* bar = ScrollBar(103)) {
+            const QSignalBlocker block(bar);
+            bar->setValue(m_rows.ThumbPosition(2));
+        }
+}
+
+bool XArrayView::IsColumnEditable(int column) {
+    return column >= 0 && column + 1 < m_nVisible &&
+           !(ColumnFlags(column) & (kColNotEditable | kColReadOnlyNow));
+}
+
+void XArrayView::SetColumnEditable(int column, bool editable) {
+    if (column < 0 || !m_pLayout || column + 1 >= static_cast<int>(m_pLayout->GetColumnCount())) return;
+    std::uint32_t& flags = m_pLayout->Column(static_cast<std::size_t>(column + 1)).flags;
+    flags = editable ? (flags & ~kColReadOnlyNow) : (flags | kColReadOnlyNow);
+}
+
+bool XArrayView::ClickCell(int pane, int column, int row, int hitCode, const QPoint* point) {
+    if (pane < 0 || column < 0 || row < 0 || (hitCode & ~(kHitColumnBorder | kHitRowBorder)) ||
+        !PaneExists(pane)) {
+        EndEdit(pane, column, row);
+        return false;
+    }
+    if (row >= m_rows.GetRowCount(BandOf(pane))) {
+        EndEdit(pane, column, row);
+        platform::Beep();
+        return false;
+    }
+    if (m_pEditor && pane == m_editPane && column == m_editColumn && row == m_editRow && point) return true;
+    DestroyEditor();
+    SelectRowObject(m_rows.GetFirstRecord(BandOf(pane)) + row);
+    if (!IsColumnEditable(column)) {
+        EndEdit(pane, column, row);
+        return false;
+    }
+    if (GetCellRect(pane, column, row, nullptr, false) != 2) {
+        // The column is brought into the pane: as its last column when it
+        // lies right of the first one, else as its first.
+        int first = column;
+        if (column > m_firstColumn[pane]) {
+            XGridRect pr;
+            GetPaneRect(pane, pr, false, false);
+            int room = pr.Width() - GetColumnWidth(column);
+            while (first > 0 && room - (GetColumnWidth(first - 1) + 1) >= 0) {
+                room -= GetColumnWidth(first - 1) + 1;
+                --first;
+            }
+        }
+        ScrollTo(pane, first, -1);
+    }
+    if (!CreateEditor(pane, column, row)) {
+        SelectRow(pane, row);
+        return true;
+    }
+    m_rows.ClearMarkedRows();
+    if (point) {
+        const QPoint inEditor = m_pEditor->mapFrom(this, *point);
+        m_pEditor->setCursorPosition(m_pEditor->cursorPositionAt(inEditor));
+    } else {
+        m_pEditor->selectAll();
+    }
+    m_pEditor->setFocus();
+    return true;
+}
+
+bool XArrayView::CreateEditor(int pane, int column, int row) {
+    const XWorkSheetColumn* c = GetColumn(column);
+    if (!c || !m_pDico) return false;
+    XDicoVariable record;
+    if (!m_pDico->GetVariable(c->variable, record) || !record.m_pAddress) return false;
+    auto field = std::make_unique<GEntryField>(static_cast<unsigned>(record.m_nType), kEditorId,
+                                               record.m_pAddress, record.m_nWidth, record.m_nDecimals);
+    std::string text;
+    if (!field->FormatValue(text)) return false;
+    // The old row loses its mark of selection, the new one takes the editor.
+    const int oldRow = m_rows.GetCurrentRow();
+    m_rows.SelectRow(m_rows.GetCurrentBand(), -1);
+    m_editPane = pane;
+    m_editColumn = column;
+    m_editRow = row;
+    if (oldRow >= 0) InvalidateCell(-1, -1, oldRow);
+    m_pEditor = new QLineEdit(this);
+    platform::SetControlIdentity(m_pEditor, kEditorId, "EDIT");
+    m_pEditor->setFont(GridFont());
+    m_pEditor->setFrame(false);
+    m_pEditor->setText(QString::fromStdString(text));
+    m_pEditor->setModified(false);
+    m_pEditor->installEventFilter(this);
+    m_pField = std::move(field);
+    XGridRect r;
+    GetCellRect(pane, column, row, &r, true);
+    m_pEditor->setGeometry(ToQRect(r));
+    m_pEditor->show();
+    RedrawRowTitles(-1);
+    return true;
+}
+
+void XArrayView::DestroyEditor() {
+    if (!m_pEditor) return;
+    if (m_pEditor->isModified()) EndCellEdit();
+    QLineEdit* editor = m_pEditor;
+    m_pEditor = nullptr;
+    editor->removeEventFilter(this);
+    editor->hide();
+    editor->deleteLater();
+    m_pField.reset();
+    InvalidateCell(-1, m_editColumn, m_editRow);
+    RedrawRowTitles(-1);
+}
+
+bool XArrayView::EndCellEdit() {
+    if (!m_pEditor || !m_pField) return false;
+    const std::string text = m_pEditor->text().toStdString();
+    m_pEditor->setModified(false);
+    if (!m_pField->SetValueFromText(text)) {
+        // The field keeps its old value; nothing of the document changed.
+        platform::Beep();
+        return false;
+    }
+    SetDocumentModified(true);
+    return true;
+}
+
+void XArrayView::EndEdit(int pane, int column, int row) {
+    const bool editing = m_pEditor != nullptr;
+    const int editPane = m_editPane, editRow = m_editRow;
+    DestroyEditor();
+    if (row >= 0 && pane >= 0)
+        SelectRow(pane, row);
+    else if (editing)
+        SelectRow(editPane, editRow);
+    m_editPane = m_editColumn = m_editRow = -1;
+    if (editRow >= 0) InvalidateCell(-1, -1, editRow);
+    update();
+}
+
+void XArrayView::SelectRow(int band, int row) {
+    band = BandOf(band);
+    const int oldRow = m_rows.GetCurrentRow();
+    SnapshotSelection();
+    const bool changed = m_rows.SelectRow(band, row, Shift(m_clickModifiers), Ctrl(m_clickModifiers));
+    RepaintSelectionChanges();
+    if (changed && m_rows.IsMultipleSelection()) {
+        RedrawRowTitles(-1);
+        if (oldRow >= 0) InvalidateCell(-1, -1, oldRow);
+        if (row >= 0) InvalidateCell(-1, -1, row);
+    }
+    NotifyParent();
+}
+
+bool XArrayView::ScrollRows(int band, int code, int amount) {
+    if (m_pEditor && BandOf(m_editPane) == BandOf(band)) EndEdit(-1, -1, -1);
+    return m_rows.ScrollRows(band, code, amount, Shift(QApplication::keyboardModifiers()));
+}
+
+void XArrayView::OnVScroll(int band, int code, int position) {
+    setFocus();
+    UpdateRowCounts();
+    const int rows = m_rows.GetRowCount(band);
+    const int page = m_rows.GetPageRows(band);
+    EndEdit(-1, -1, -1);
+    bool scrolled = false;
+    if (BandOf(band) != m_rows.GetCurrentBand()) {
+        const int amount = code == 2 ? -page : (code == 3 ? page : (code == 4 || code == 5 ? position : 0));
+        scrolled = ScrollRows(band, code, amount);
+        if (!scrolled) platform::Beep();
+    } else {
+        const int r = m_rows.GetCurrentRow();
+        switch (code) {
+        case 0:
+            if (r > 0)
+                SelectRow(band, r - 1);
+            else if (!(scrolled = ScrollRows(band, 0, 0)))
+                platform::Beep();
+            break;
+        case 1:
+            if (r + 2 >= page) {
+                if (!(scrolled = ScrollRows(band, 1, 0))) platform::Beep();
+            } else if (r + 1 < rows) {
+                SelectRow(band, r + 1);
+            }
+            break;
+        case 2:
+            if (!(scrolled = ScrollRows(band, 2, -page))) SelectRow(band, 0);
+            break;
+        case 3:
+            if (!(scrolled = ScrollRows(band, 3, page))) {
+                SelectRow(band, rows - 1);
+                platform::Beep();
+            }
+            break;
+        case 4:
+        case 5:
+            m_rows.SelectRow(band, 0);
+            scrolled = ScrollRows(band, code, position);
+            break;
+        case 6:
+        case 7:
+            scrolled = ScrollRows(band, code, 0);
+            SelectRow(band, scrolled ? 0 : -1);
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_rows.IsMultipleSelection()) RedrawRowTitles(-1);
+    if (scrolled) {
+        RedrawPane(BandOf(band), false, true);
+        RedrawPane(BandOf(band) + 1, false, true);
+    }
+    UpdateRowScrollPos(band);
+}
+
+bool XArrayView::MoveColumn(int from, int to) {
+    const bool moved = XListeViewRsc::MoveColumn(from, to);
+    if (moved && m_pEditor) {
+        // The editor stays on its data column.
+        if (m_editColumn == from)
+            m_editColumn = to;
+        else if (from < m_editColumn && to >= m_editColumn)
+            --m_editColumn;
+        else if (from > m_editColumn && to <= m_editColumn)
+            ++m_editColumn;
+    }
+    return moved;
+}
+
+void XArrayView::OnInsertKey() {
+    m_rows.ClearMarkedRows();
+}
+void XArrayView::OnDeleteKey() {
+    m_rows.ClearMarkedRows();
+}
+
+void XArrayView::OnInitialUpdate() {
+    SetFirstRecord(0);
+    UpdateRowCounts();
+}
+
+void XArrayView::SetDocumentModified(bool modified) {
+    if (m_pDoc) m_pDoc->SetModifiedFlag(modified);
+}
+
+bool XArrayView::RemoveRow(int index) {
+    if (!m_pRows || index < 0 || static_cast<std::size_t>(index) >= m_pRows->GetCount()) return false;
+    m_pRows->RemoveRow(static_cast<std::size_t>(index));
+    SetDocumentModified(true);
+    return true;
+}
+
+bool XArrayView::DeleteSelection(bool confirm) {
+    if (m_rows.GetCurrentRow() < 0 && m_pEditor) {
+        const int pane = m_editPane, row = m_editRow;
+        EndEdit(pane, -1, row);
+    }
+    UpdateRowCounts();
+    if (!m_pRows || m_pRows->GetCount() == 0) {
+        platform::Beep();
+        return false;
+    }
+    const bool anyMark = m_rows.IsMultipleSelection() && !m_rows.Marks().empty();
+    if (!anyMark && m_rows.GetRecordIndex(-1, -1) < 0) {
+        if (confirm) XMessageBeep(kMbQuestion, "%s", GetString(33146).c_str());
+        return false;
+    }
+    if (confirm && XMessageBox(kMbOkCancel | kMbQuestion, "%s", GetString(54334).c_str()) != platform::kIdOk)
+        return false;
+    EndEdit(-1, -1, -1);
+    m_rows.RemoveSelection([this](std::size_t index) { RemoveRow(static_cast<int>(index)); });
+    UpdateRowCounts();
+    SelectRow(m_rows.GetCurrentBand(), m_rows.GetCurrentRow());
+    RedrawPane(-1, false, false);
+    update();
+    return true;
+}
+
+bool XArrayView::InsertRowAfterCurrent() {
+    EndEdit(-1, -1, -1);
+    m_rows.ClearMarkedRows();
+    const int current = m_rows.GetRecordIndex(-1, -1);
+    if (!InsertRowAt(current + 1)) return false;
+    UpdateRowCounts();
+    SelectRow(m_rows.GetCurrentBand(), m_rows.GetCurrentRow() + 1);
+    RedrawPane(-1, true, true);
+    return true;
+}
+
+void XArrayView::CopyToClipboard() {
+    const std::string text = GetSelectionText();
+    if (text.empty()) return;
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+}
+
+void XArrayView::ScrollRecordIntoView(int record) {
+    const int band = m_rows.GetCurrentBand();
+    for (int n = 0; n < kMaxEditorScrolls && record < m_rows.GetFirstRecord(band); ++n)
+        if (!m_rows.ScrollRows(band, 0, 0)) break;
+    for (int n = 0; n < kMaxEditorScrolls && record >= m_rows.GetFirstRecord(band) + m_rows.GetPageRows(band);
+         ++n)
+        if (!m_rows.ScrollRows(band, 1, 0)) break;
+    UpdateRowCounts();
+}
+
+void XArrayView::StartEditing(int record, int column) {
+    const int band = m_editPane >= 0 ? BandOf(m_editPane) : m_rows.GetCurrentBand();
+    const int first = m_rows.GetFirstRecord(band);
+    ScrollRecordIntoView(record);
+    if (m_rows.GetFirstRecord(band) != first) RedrawPane(-1, true, true);
+    const int pane = m_editPane >= 0 ? m_editPane : band;
+    ClickCell(pane, column, record - m_rows.GetFirstRecord(band), 0, nullptr);
+}
+
+void XArrayView::MoveEditor(bool backwards) {
+    if (!m_pEditor) return;
+    if (m_pEditor->isModified()) EndCellEdit();
+    const int count = m_pRows ? static_cast<int>(m_pRows->GetCount()) : 0;
+    const auto editable = [this](int c) { return IsColumnEditable(c); };
+    const auto next =
+        NextEditableCell({m_editColumn, EditRecord()}, backwards, ViewColumnCount(), count, editable);
+    if (next) return StartEditing(next->record, next->column);
+    if (backwards) return;
+    // No editable cell left: at the last record the table view may add one.
+    const int record = EditRecord();
+    const int pane = m_editPane;
+    if (record >= count - 1 && InsertRowAt(count)) {
+        UpdateRowCounts();
+        const int column = NextEditableColumnInRow(-1, false, ViewColumnCount(), editable);
+        RedrawPane(-1, true, true);
+        if (column >= 0) return StartEditing(count, column);
+    }
+    EndEdit(pane, -1, m_editRow);
+}
+
+void XArrayView::MoveEditorVertically(bool up) {
+    if (!m_pEditor) return;
+    if (m_pEditor->isModified()) EndCellEdit();
+    const int record = EditRecord() + (up ? -1 : 1);
+    const int count = m_pRows ? static_cast<int>(m_pRows->GetCount()) : 0;
+    if (record < 0 || record >= count) {
+        platform::Beep();
+        return;
+    }
+    StartEditing(record, m_editColumn);
+}
+
+bool XArrayView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != m_pEditor) return XListeViewRsc::eventFilter(watched, event);
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    const bool handled = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                         key->key() == Qt::Key_Escape || key->key() == Qt::Key_F2 ||
+                         key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
+                         ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ctrl);
+    if (!handled) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        MoveEditor(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        MoveEditorVertically(key->key() == Qt::Key_Up);
+        break;
+    default: // Escape and F2 end the edit
+        ClickCell(-1, -1, -1, 0, nullptr);
+        setFocus();
+        break;
+    }
+    return true;
+}
+
+void XArrayView::CloseFrame() {
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w)) {
+            frame->close();
+            return;
+        }
+    if (!IsEmbedded() && window() != this) window()->close();
+}
+
+bool XArrayView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    const bool ctrl = Ctrl(modifiers);
+    const int band = m_rows.GetCurrentBand();
+    const int side = m_xs >= 1 ? 1 : 0;
+    if (!ctrl && (key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        const auto editable = [this](int c) { return IsColumnEditable(c); };
+        if (m_pRows && m_pRows->GetCount() == 0) {
+            if (!InsertRowAt(0)) return true;
+            SetFirstRecord(0);
+            m_rows.SelectRow(band, 0);
+        }
+        if (m_rows.GetRecordIndex(-1, -1) < 0) return true;
+        const int column = NextEditableColumnInRow(-1, false, ViewColumnCount(), editable);
+        RedrawPane(-1, true, true);
+        if (column >= 0) ClickCell(band, column, m_rows.GetCurrentRow(), 0, nullptr);
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Escape:
+        CloseFrame();
+        return true;
+    case Qt::Key_PageUp:
+        OnVScroll(band, ctrl ? 6 : 2, 0);
+        return true;
+    case Qt::Key_PageDown:
+        OnVScroll(band, ctrl ? 7 : 3, 0);
+        return true;
+    case Qt::Key_Home:
+        if (ctrl)
+            OnVScroll(band, 6, 0);
+        else
+            OnHScroll(side, 6, 0);
+        return true;
+    case Qt::Key_End:
+        if (ctrl)
+            OnVScroll(band, 7, 0);
+        else
+            OnHScroll(side, 7, 0);
+        return true;
+    case Qt::Key_Left:
+        OnHScroll(side, 0, 0);
+        return true;
+    case Qt::Key_Right:
+        OnHScroll(side, 1, 0);
+        return true;
+    case Qt::Key_Up:
+        OnVScroll(band, 0, 0);
+        return true;
+    case Qt::Key_Down:
+        OnVScroll(band, 1, 0);
+        return true;
+    case Qt::Key_Insert:
+        InsertRowAfterCurrent();
+        return true;
+    case Qt::Key_Delete:
+        if (m_rows.GetCurrentRow() >= 0 || m_pEditor) DeleteSelection(true);
+        return true;
+    default:
+        return false;
+    }
+}

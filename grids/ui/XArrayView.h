@@ -1,0 +1,124 @@
+// The grid over one of the document's object arrays: one object per row, one
+// column per dictionary variable. A row's object is made the current
+// instance of the grid's category to draw or edit its cells; the cell
+// editor is laid over the edited cell, Tab and Enter move it through the
+// row and on to the next record, Escape ends it. The top and bottom row
+// bands each show a window of records; in multiple selection, rows are
+// marked by click, Ctrl-click and Shift-click, and Delete removes the
+// marked records after a question.
+//
+// An edit in progress is written back when it ends, also when the grid is
+// destroyed; text the field cannot read leaves the object and the
+// document's modified flag as they were.
+#pragma once
+
+#include "grids/XArrayRows.h"
+#include "grids/ui/XListeViewRsc.h"
+
+#include <memory>
+#include <string>
+
+class CKestDoc;
+class GEntryField;
+class QLineEdit;
+class XDico;
+class XRowArray;
+
+class XArrayView : public XListeViewRsc {
+public:
+    // Multiple selection when multiple is set; rows given later with SetArray.
+    XArrayView(const std::string& layoutName, XDico* dico, bool multiple, QWidget* parent = nullptr);
+    ~XArrayView() override;
+
+    void SetArray(XRowArray* rows);
+    XRowArray* GetArray() const { return m_pRows; }
+    void SetDocument(CKestDoc* doc) { m_pDoc = doc; }
+    void SetDictionary(XDico* dico) { m_pDico = dico; }
+    void SetCategory(std::string category) { m_category = category.substr(0, 19); }
+    CKestDoc* GetDocument() const { return m_pDoc; }
+    // For a grid in a dialog: the document and the rows, then the control's place.
+    void AttachToControl(QWidget* control, CKestDoc* doc, XRowArray* rows);
+    const std::string& Category() const { return m_category; }
+    XArrayRows& Rows() { return m_rows; }
+    QLineEdit* Editor() const { return m_pEditor; }
+    int EditColumn() const { return m_editColumn; }
+    int EditRecord() const;
+    // Sticky modifiers of the touch layout.
+    bool m_bStickyCtrl = false;
+    bool m_bStickyShift = false;
+
+    // XGridGeometry, XListeView, XListeViewRsc
+    int GetRowHeight(int row) override;
+    bool IsRowResizable(int row) override { return true; }
+    void SetRowHeight(int row, int height) override;
+    void BeginDrawRow(QPainter& dc, int pane, int row) override;
+    void DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) override;
+    void DrawTitleCell(QPainter& dc, int pane, int column, int row, const QRect& rect,
+                       const std::string& text) override;
+    void RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) override;
+    bool IsCellSelected(int pane, int column, int row) override;
+    void OnCornerClick() override;
+    void OnCornerCtrlClick() override;
+    void OnCellMouseDown(int pane, int row, int column) override;
+    void UpdateScrollBar(int direction) override;
+    void UpdateRowScrollPos(int pane) override;
+    bool ClickCell(int pane, int column, int row, int hitCode, const QPoint* point) override;
+    bool MoveColumn(int from, int to) override;
+    void OnInsertKey() override;
+    void OnDeleteKey() override;
+    void OnInitialUpdate() override;
+    void OnVScroll(int band, int code, int position) override;
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+    void RecalcLayout() override;
+
+    // Editing.
+    virtual bool IsColumnEditable(int column);
+    virtual void SetColumnEditable(int column, bool editable);
+    virtual bool DrawCustomCell(const std::string& variable, QPainter& dc, int pane, int row,
+                                const std::string& format, const QRect& rect);
+    // Writes the editor's text into the edited variable; false when the text
+    // was refused (nothing changes then).
+    virtual bool EndCellEdit();
+    virtual void EndEdit(int pane, int column, int row);
+    virtual void SelectRow(int band, int row);
+    virtual bool ScrollRows(int band, int code, int amount);
+    int GetRowCount(int band) const { return m_rows.GetRowCount(band); }
+
+    // Rows.
+    virtual bool DeleteSelection(bool confirm);
+    virtual bool InsertRowAfterCurrent();
+    virtual bool InsertRowAt(int index) { return false; }
+    virtual bool RemoveRow(int index);
+    virtual void SetDocumentModified(bool modified);
+    virtual std::string GetSelectionText() { return {}; }
+    virtual void CopyToClipboard();
+    virtual void NotifyParent() {}
+    bool SelectRowObject(int index);
+    void SetFirstRecord(int index);
+    // Keeps the row counts of the bands in step with the array and the window.
+    void UpdateRowCounts();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    // Moves the editor by Tab (backwards with Shift+Tab) or Up/Down.
+    void MoveEditor(bool backwards);
+    void MoveEditorVertically(bool up);
+    void StartEditing(int record, int column);
+    void ScrollRecordIntoView(int record);
+    bool CreateEditor(int pane, int column, int row);
+    void DestroyEditor();
+    bool Shift(Qt::KeyboardModifiers m) const { return m_bStickyShift || (m & Qt::ShiftModifier); }
+    bool Ctrl(Qt::KeyboardModifiers m) const { return m_bStickyCtrl || (m & Qt::ControlModifier); }
+    void CloseFrame();
+
+    XDico* m_pDico;
+    XRowArray* m_pRows = nullptr;
+    CKestDoc* m_pDoc = nullptr;
+    std::string m_category;
+    XArrayRows m_rows;
+    QLineEdit* m_pEditor = nullptr;
+    std::unique_ptr<GEntryField> m_pField;
+    int m_editPane = -1, m_editColumn = -1, m_editRow = -1;
+    Qt::KeyboardModifiers m_clickModifiers;
+};
