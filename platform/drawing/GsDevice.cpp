@@ -7,9 +7,11 @@
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLineF>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
@@ -60,12 +62,17 @@ struct GsDevice::Cached {
     std::vector<Run> runs;
     std::vector<TextPrimitive> texts;
     std::vector<std::uint32_t> textColors;
+    // Laid-out texts, kept while their pixel size stays.
+    std::vector<QStaticText> laidOut;
+    int laidOutSize = -1;
 
     void Clear() {
         points.clear();
         runs.clear();
         texts.clear();
         textColors.clear();
+        laidOut.clear();
+        laidOutSize = -1;
         hasBox = false;
         viewDependent = false;
     }
@@ -408,9 +415,15 @@ std::uint32_t GsDevice::Resolve(std::uint32_t color, Handle layer) const {
     if (index == 256) {
         index = 7;
         if (layer && m_db) {
-            try {
-                index = std::abs(m_db->Open<LayerTableRecord>(ObjectId(m_db, layer))->Color());
-            } catch (const DrawingError&) {
+            auto it = m_layerColors.find(layer);
+            if (it != m_layerColors.end()) {
+                index = it->second;
+            } else {
+                try {
+                    index = std::abs(m_db->Open<LayerTableRecord>(ObjectId(m_db, layer))->Color());
+                } catch (const DrawingError&) {
+                }
+                m_layerColors[layer] = static_cast<short>(index);
             }
         }
     }
@@ -448,8 +461,14 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
     }
     // Visibility of the layers, read once per update.
     std::unordered_map<Handle, bool> layerShown;
+    m_layerColors.clear();
+    Handle lastLayer = 0;
+    bool lastShown = true;
     auto shown = [&](Handle layer) {
+        if (layer == lastLayer) return lastShown;
+        lastLayer = layer;
         auto it = layerShown.find(layer);
+        if (it != layerShown.end()) return lastShown = it->second;
         if (it != layerShown.end()) return it->second;
         bool on = true;
         try {
@@ -457,7 +476,7 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
             on = !l->IsOff() && !l->IsFrozen();
         } catch (const DrawingError&) {
         }
-        return layerShown[layer] = on;
+        return lastShown = layerShown[layer] = on;
     };
 
     const double m00 = m(0, 0), m01 = m(0, 1), m02 = m(0, 2), m03 = m(0, 3);
@@ -473,11 +492,15 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
     std::unordered_map<std::uint32_t, std::vector<QLineF>> lines, highlightLines;
     std::unordered_map<std::uint32_t, std::vector<QPointF>> points;
     struct PendingText {
-        const TextPrimitive* t;
+        Cached* c;
+        std::size_t i;
         std::uint32_t rgb;
     };
     std::vector<PendingText> texts;
     int painted = 0;
+    std::vector<QLineF>* lastLines = nullptr;
+    std::uint32_t lastLineRgb = 0xFFFFFFFFu;
+    bool lastHighlighted = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
 
     for (auto& cp : m_entities) {
@@ -507,7 +530,12 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
                 break;
             }
             default: {
-                auto& out = highlighted ? highlightLines[rgb] : lines[rgb];
+                if (rgb != lastLineRgb || highlighted != lastHighlighted) {
+                    lastLines = highlighted ? &highlightLines[rgb] : &lines[rgb];
+                    lastLineRgb = rgb;
+                    lastHighlighted = highlighted;
+                }
+                auto& out = *lastLines;
                 QPointF prev = screen(pts[0]);
                 const QPointF first = prev;
                 if (run.count == 1) out.emplace_back(prev, prev);
@@ -521,7 +549,7 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
             }
         }
         for (std::size_t i = 0; i < c.texts.size(); ++i)
-            texts.push_back({&c.texts[i], Resolve(c.textColors[i], c.layer)});
+            texts.push_back({&c, i, Resolve(c.textColors[i], c.layer)});
     }
 
     painter.setBrush(Qt::NoBrush);
@@ -542,22 +570,40 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
     // out of the picture rather than drawn as specks.
     QFont font;
     int lastSize = -1;
+    std::uint32_t lastRgb = 0xFFFFFFFFu;
+    double ascent = 0;
     for (const PendingText& pt : texts) {
-        const TextPrimitive& t = *pt.t;
+        Cached& c = *pt.c;
+        const TextPrimitive& t = c.texts[pt.i];
         const int size = static_cast<int>(std::lround(std::abs(t.height) * k));
         if (size < 2) continue;
         if (size != lastSize) {
             font.setPixelSize(std::min(size, 4000));
             painter.setFont(font);
+            ascent = QFontMetricsF(font).ascent();
             lastSize = size;
         }
-        painter.setPen(QPen(ToQColor(pt.rgb)));
+        if (pt.rgb != lastRgb) {
+            painter.setPen(QPen(ToQColor(pt.rgb)));
+            lastRgb = pt.rgb;
+        }
         const QPointF at = screen(t.position);
-        const QString text = QString::fromStdString(t.text);
         ++painted;
         if (std::abs(t.rotation) < 1e-9 && std::abs(t.widthFactor - 1) < 1e-9) {
-            painter.drawText(at, text);
+            // Laid out once per size; drawn from the top-left corner.
+            if (c.laidOutSize != size) {
+                c.laidOut.assign(c.texts.size(), QStaticText());
+                c.laidOutSize = size;
+            }
+            QStaticText& st = c.laidOut[pt.i];
+            if (st.text().isEmpty()) {
+                st.setText(QString::fromStdString(t.text));
+                st.setTextFormat(Qt::PlainText);
+                st.prepare(QTransform(), font);
+            }
+            painter.drawStaticText(at - QPointF(0, ascent), st);
         } else {
+            const QString text = QString::fromStdString(t.text);
             painter.save();
             painter.translate(at);
             painter.rotate(-t.rotation * 180 / M_PI);

@@ -138,6 +138,7 @@ private:
     std::map<std::string, bool> m_properties;
     std::vector<const GsDrawable*> m_overlays;
     std::set<Handle> m_highlighted;
+    mutable std::unordered_map<Handle, short> m_layerColors; // for one update
 
     std::vector<std::unique_ptr<Cached>> m_entities; // drawing order
     std::unordered_map<Handle, Cached*> m_byHandle;
