@@ -2,6 +2,7 @@
 
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
+#include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -10,6 +11,8 @@
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
 #include "ui/XMessageBox.h"
+#include "view/CDrawTool.h"
+#include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -53,6 +56,33 @@ XAppRuntime::~XAppRuntime() {
     m_pDoc.reset();
 }
 
+QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
+    XDwgDisplaySettings settings;
+    if (CKestApp* app = GetKestApp()) {
+        settings.doubleBuffer = app->m_bDoubleBuffer != 0;
+        settings.softwareHlr = app->m_bSoftwareHlr != 0;
+        settings.discardBackFaces = app->m_bDiscardBackFaces != 0;
+        settings.blocksCache = app->m_bBlocksCache != 0;
+        settings.background = static_cast<std::uint32_t>(app->m_nBackgroundColour) & 0xFFFFFF;
+        settings.blackAndWhite = app->GetOptions().m_wAffichageCouleur != 0;
+        settings.blackBackground = app->GetOptions().m_wFond != 0;
+        // The named module is not loaded: the built-in device serves every name.
+        settings.gsModule = app->GetRecentGsModule();
+    }
+    auto viewer = std::make_unique<CDwgViewer>(doc, settings);
+    CDwgViewer* dwg = viewer.get();
+    auto* widget = new XCadViewWidget(std::move(viewer));
+    dwg->m_postRedraw = [widget] { widget->update(); };
+    dwg->OnInitialUpdate();
+    if (CKestApp* app = GetKestApp()) {
+        // The prompts of the commands go to the view's command line.
+        app->m_promptSink = [](const std::string& text) {
+            if (XCadView* view = CDrawTool::GetCurrentView()) view->CommandLine().SetPrompt(text);
+        };
+    }
+    return widget;
+}
+
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     struct Entry {
         int resource;
@@ -79,6 +109,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
         m_templates.push_back(
             std::make_unique<XDocTemplate>(e.resource, view, [view, caption](CKestDoc* doc) -> QWidget* {
                 if (view == "CPadView") return new CPadView(doc);
+                if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 return new XEmptyView(view, caption, doc);
             }));
     }

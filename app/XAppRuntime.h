@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+class QWidget;
+
 #include <array>
 #include <functional>
 #include <memory>
@@ -97,6 +99,8 @@ private:
     friend class CKestApp;
 
     void RegisterTemplates(bool dwgMode);
+    // The DWG drawing view of template 7007 over the document, set up.
+    static QWidget* CreateDwgView(CKestDoc* doc);
     bool LoadArrowImages();
     void ShowFirstView(CKestDoc* doc);
     std::unique_ptr<CKestDoc> NewDocument();

@@ -5,6 +5,7 @@
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <numbers>
 
@@ -196,4 +197,19 @@ XEntityLineType* XCadDoc::FindLineTypeByDgnId(const platform::drawing::DgElement
         }
     }
     return nullptr;
+}
+
+void XCadDoc::AddView(XDocumentView* view) {
+    if (view && std::find(m_views.begin(), m_views.end(), view) == m_views.end()) m_views.push_back(view);
+}
+
+void XCadDoc::RemoveView(XDocumentView* view) {
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void XCadDoc::UpdateAllViews(const void* sender, int hint, const void* object) {
+    // A copy: a view may go away while it handles the hint.
+    const std::vector<XDocumentView*> views = m_views;
+    for (XDocumentView* v : views)
+        if (std::find(m_views.begin(), m_views.end(), v) != m_views.end()) v->OnUpdate(sender, hint, object);
 }

@@ -19,6 +19,7 @@
 #include "document/XStyle.h"
 #include "entities/XBlock.h"
 #include "entities/XEntity.h"
+#include "document/XDocumentView.h"
 #include "entities/XEntityDocument.h"
 
 #include <array>
@@ -161,6 +162,13 @@ public:
     bool IsSelected(const XEntity* entity) const { return m_lstSelection.Contains(entity); }
     const XRefArray<XEntity>& GetSelection() const { return m_lstSelection; }
 
+    // The views that show the document, told of its changes by hints. A view
+    // adds itself when built and removes itself before it is destroyed.
+    void AddView(XDocumentView* view);
+    void RemoveView(XDocumentView* view);
+    void UpdateAllViews(const void* sender, int hint, const void* object = nullptr);
+    const std::vector<XDocumentView*>& GetViews() const { return m_views; }
+
     // Deletes the generated drawing: coded objects (kind 15) with coded,
     // constraint-network members (11, 12) with constraints, every other
     // entity but attributes (10) and profiles (16) with others.
@@ -183,6 +191,7 @@ public:
     XLineType* m_pCurLineType = nullptr;
     // The drawing database of the back-end's kind; null until one is opened.
     std::shared_ptr<platform::drawing::Database> m_pDwgDatabase;
+    std::vector<XDocumentView*> m_views;
     std::shared_ptr<platform::drawing::DgnDatabase> m_pDgnDatabase;
     bool m_bDrawingLwDisplay = false;
     std::int32_t m_nDrawingLwDefault = 0;

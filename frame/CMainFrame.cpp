@@ -54,6 +54,7 @@ CMainFrame::~CMainFrame() {
     // The area reports its children going while the window is half gone.
     if (m_pMdi) m_pMdi->disconnect(this);
     platform::SetRibbonCategoryHandler({});
+    platform::SetPaneTextHandler({});
 }
 
 XGeneralOptions& CMainFrame::Options() const {
@@ -97,6 +98,7 @@ bool CMainFrame::LoadFrame() {
     LockPanes(Options().m_bVerouiller != 0);
     UpdateFrameTitle({});
     resize(1024, 720);
+    platform::SetPaneTextHandler([this](std::uint32_t pane, const std::string& text) { SetPaneText(pane, text); });
     platform::SetRibbonCategoryHandler([this](int kind, bool hideContext, int mode) {
         UpdateRibbonCategories(CurrentDocument(), kind, hideContext, mode);
     });

@@ -10,6 +10,10 @@ std::function<void(int, bool, int)>& Handler() {
     return handler;
 }
 std::atomic<bool> g_rightClick{false};
+std::function<void(std::uint32_t, const std::string&)>& PaneHandler() {
+    static std::function<void(std::uint32_t, const std::string&)> handler;
+    return handler;
+}
 } // namespace
 
 void SetRibbonCategoryHandler(std::function<void(int kind, bool hideContext, int mode)> handler) {
@@ -18,6 +22,14 @@ void SetRibbonCategoryHandler(std::function<void(int kind, bool hideContext, int
 
 void UpdateRibbonCategories(int kind, bool hideContext, int mode) {
     if (Handler()) Handler()(kind, hideContext, mode);
+}
+
+void SetPaneTextHandler(std::function<void(std::uint32_t pane, const std::string& text)> handler) {
+    PaneHandler() = std::move(handler);
+}
+
+void SetFramePaneText(std::uint32_t pane, const std::string& text) {
+    if (PaneHandler()) PaneHandler()(pane, text);
 }
 
 void ArmRightClick(bool armed) {

@@ -6,6 +6,7 @@
 // calls the functions below, which the main window installs.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
 // installs it, and without one nothing happens.
 void SetRibbonCategoryHandler(std::function<void(int kind, bool hideContext, int mode)> handler);
 void UpdateRibbonCategories(int kind, bool hideContext, int mode);
+
+// The main window's status panes by id (1050 and 1051 the X and Y
+// read-outs); the main window installs the handler.
+void SetPaneTextHandler(std::function<void(std::uint32_t pane, const std::string& text)> handler);
+void SetFramePaneText(std::uint32_t pane, const std::string& text);
 
 // The one-shot right-click switch of the tab row's "Clic droit" button:
 // while armed, the next left-button press in a drawing or table view is

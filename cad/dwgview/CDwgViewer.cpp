@@ -1,0 +1,188 @@
+#include "cad/dwgview/CDwgViewer.h"
+
+#include "document/CKestDoc.h"
+#include "fieldbook/CVisee.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DrawingError.h"
+
+#include <QFont>
+#include <QPainter>
+
+#include <chrono>
+
+using platform::drawing::Database;
+using platform::drawing::Extents3d;
+using platform::drawing::GsDevice;
+using platform::drawing::GsView;
+using platform::drawing::Point3d;
+
+namespace {
+QColor ToQColor(std::uint32_t rgb) {
+    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+} // namespace
+
+CDwgViewer::CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings)
+    : CCadView(doc), m_settings(std::move(settings)) {
+    m_bRedrawing = false;
+}
+
+CDwgViewer::~CDwgViewer() {
+    if (m_pDocument && m_pDocument->m_pDwgViewer == this) m_pDocument->m_pDwgViewer = nullptr;
+}
+
+bool CDwgViewer::InitGraphics() {
+    if (!m_pDocument) return false;
+    // Until codifications load their own drawing, a site without one gets
+    // the empty database a new site gets.
+    if (!m_pDocument->m_pDwgDatabase) m_pDocument->m_pDwgDatabase = std::make_shared<Database>();
+    CreateDevice();
+    if (!m_pDevice) return false;
+    m_pDocument->m_pDwgViewer = this;
+    m_transform.SetGsView(&m_pDevice->ActiveView());
+    // Look straight down at the middle of the view window.
+    const auto& e = m_transform.m_extents;
+    if (e[2] > e[0] || e[3] > e[1]) {
+        const double cx = (e[0] + e[2]) / 2, cy = (e[1] + e[3]) / 2;
+        SetCamera({cx, cy, 1000}, {cx, cy, 0}, m_pDevice->ActiveView().UpVector(), e[2] - e[0], e[3] - e[1]);
+    }
+    return true;
+}
+
+void CDwgViewer::OnInitialUpdate() {
+    // A document without stored extents opens on (0, 0)-(100, 100).
+    if (m_pDocument) {
+        const std::array<double, 6> e = m_pDocument->GetExtents(true);
+        if (e[2] > e[0] || e[3] > e[1]) m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
+    }
+    if (InitGraphics()) StoreExtents();
+}
+
+void CDwgViewer::CreateDevice() {
+    // No graphics module is loaded from the settings: every name gives the
+    // built-in device.
+    m_pDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
+    m_pDevice->SetProperty("DoubleBufferEnabled", m_settings.doubleBuffer);
+    m_pDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
+    m_pDevice->SetProperty("DiscardBackFaces", m_settings.discardBackFaces);
+    m_pDevice->SetProperty("BlocksCache", m_settings.blocksCache);
+    ApplyPalette();
+    UpdateViewportBorders();
+    const XDeviceRect c = ClientRect();
+    m_pDevice->SetOutputRect(c.left, c.top, c.right, c.bottom);
+}
+
+void CDwgViewer::ApplyPalette() {
+    GsDevice::Palette palette;
+    if (m_settings.blackAndWhite) {
+        m_settings.background = m_settings.blackBackground ? 0x000000 : 0xFFFFFF;
+        palette.fill(m_settings.blackBackground ? 0xFFFFFF : 0x000000);
+    } else {
+        palette = GsDevice::StandardPalette(m_settings.background);
+    }
+    palette[0] = m_settings.background;
+    if (!m_pDevice) return;
+    m_pDevice->SetLogicalPalette(palette);
+    m_pDevice->SetBackgroundColor(m_settings.background);
+}
+
+void CDwgViewer::UpdateViewportBorders() {
+    if (!m_pDevice || m_pDevice->ViewCount() <= 1) return;
+    for (int i = 0; i < m_pDevice->ViewCount(); ++i) {
+        const bool overall = m_pDevice->IsPaperLayout() && i == 0;
+        const bool shown =
+            !overall && (!m_pDevice->IsPaperLayout() || &m_pDevice->View(i) == &m_pDevice->ActiveView());
+        m_pDevice->SetViewBorder(i, shown, m_pDevice->LogicalPalette()[7], 2);
+    }
+}
+
+void CDwgViewer::OnColorsChanged() {
+    ApplyPalette();
+    if (m_pDevice) m_pDevice->Regenerate();
+    RequestRedraw();
+}
+
+GsView* CDwgViewer::GetGsView() {
+    return m_pDevice ? &m_pDevice->ActiveView() : nullptr;
+}
+
+Extents3d CDwgViewer::ComputeExtents() const {
+    Extents3d box = CCadView::ComputeExtents();
+    Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    if (!db) return box;
+    // The drawing database may hold more than the document's entities (a
+    // drawing read from a file).
+    try {
+        auto space = db->Open<platform::drawing::BlockTableRecord>(db->ModelSpaceId());
+        for (const auto& id : space->Entities()) {
+            Extents3d e;
+            if (db->Open<platform::drawing::DbEntity>(id)->GetGeomExtents(e)) box.AddExtents(e);
+        }
+    } catch (const platform::drawing::DrawingError&) {
+    }
+    return box;
+}
+
+void CDwgViewer::OnSize(int width, int height) {
+    if (m_pDevice && width > 0 && height > 0) m_pDevice->SetOutputRect(0, 0, width, height);
+    StoreExtents();
+    RequestRedraw();
+}
+
+void CDwgViewer::RequestRedraw() {
+    if (m_bRedrawPending) return;
+    m_bRedrawPending = true;
+    if (m_postRedraw) m_postRedraw();
+}
+
+void CDwgViewer::OnRedraw(QPainter& painter) {
+    m_bRedrawPending = false;
+    if (m_bRedrawing) return;
+    m_bRedrawing = true;
+    if (m_pDevice) {
+        UpdateViewportBorders();
+        const auto start = std::chrono::steady_clock::now();
+        m_pDevice->Update(painter);
+        m_nLastRedrawMs = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    DrawPointMarkers(painter);
+    m_bRedrawing = false;
+}
+
+void CDwgViewer::DrawPointMarkers(QPainter& painter) {
+    if (!m_pDocument) return;
+    painter.save();
+    painter.setPen(QPen(QColor(255, 0, 0), 1));
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(ToQColor(m_settings.background));
+    const QColor textColor = m_settings.blackBackground ? Qt::white : Qt::black;
+    QFont font;
+    font.setPixelSize(12);
+    painter.setFont(font);
+    for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i) {
+        const CVisee* v = m_pDocument->GetViseeAt(i);
+        if (!v) continue;
+        if (!v->m_strStation.empty() && !m_bShowSights) continue;
+        if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bShowKnownPoints) continue;
+        const double world[3] = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
+        XDevicePoint p;
+        m_transform.WorldToScreen(world, p);
+        painter.setPen(QPen(QColor(255, 0, 0), 1));
+        painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
+        painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
+        if (!v->m_strPoint.empty()) {
+            painter.setPen(textColor);
+            painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(v->m_strPoint));
+        }
+    }
+    painter.restore();
+}
+
+void CDwgViewer::OnViewerHint(int hint, const void* object) {
+    if (hint == 41) OnColorsChanged();
+    RequestRedraw();
+}

@@ -1,0 +1,10 @@
+// What the document tells each of its views: an update hint, with the view
+// that caused it (which may skip work it has done) and an object the hint
+// is about. The views live above the document and implement this.
+#pragma once
+
+class XDocumentView {
+public:
+    virtual ~XDocumentView() = default;
+    virtual void OnUpdate(const void* sender, int hint, const void* object) = 0;
+};

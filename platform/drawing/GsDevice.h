@@ -1,0 +1,154 @@
+// The screen device of a drawing database: it paints the active layout into
+// a QPainter through one view (model space) or the sheet and one view per
+// viewport (a paper layout).
+//
+// Each entity draws itself once through WorldDraw (and ViewportDraw) into a
+// primitive cache, which a change of the entity, a regeneration or a new
+// scale (for view-dependent graphics) invalidates. An update then only
+// transforms the cached primitives that fall inside the view's box, with one
+// QPainter call per colour for the lines. With double buffering the picture
+// is kept, and a pan that moves it by whole pixels only draws the strips
+// that come into view.
+#pragma once
+
+#include "platform/drawing/Drawer.h"
+#include "platform/drawing/GsView.h"
+#include "platform/drawing/ObjectId.h"
+#include "platform/drawing/ObjectReactor.h"
+
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QPainter;
+
+namespace platform::drawing {
+
+class Database;
+
+// Graphics drawn over the database on every update (markers, the survey
+// state), never cached.
+class GsDrawable {
+public:
+    virtual ~GsDrawable() = default;
+    virtual void Draw(ViewportDrawer& drawer) const = 0;
+};
+
+class GsDevice : public DatabaseReactor {
+public:
+    using Palette = std::array<std::uint32_t, 256>; // 0x00BBGGRR
+
+    explicit GsDevice(Database* db);
+    ~GsDevice() override;
+    GsDevice(const GsDevice&) = delete;
+    GsDevice& operator=(const GsDevice&) = delete;
+
+    // Our standard colour table for a background (entry 7 is the colour
+    // that contrasts with it, white on dark, black on light).
+    static Palette StandardPalette(std::uint32_t background);
+
+    // The views of the active layout, rebuilt when the layout changes: model
+    // space has one; a paper layout the sheet first, then one per viewport.
+    int ViewCount() const { return static_cast<int>(m_views.size()); }
+    GsView& View(int i) { return m_views.at(i).view; }
+    GsView& ActiveView() { return m_views.at(m_active).view; }
+    const GsView& ActiveView() const { return m_views.at(m_active).view; }
+    bool IsPaperLayout() const { return m_paper; }
+    void SetViewBorder(int i, bool shown, std::uint32_t color, int width);
+
+    void SetOutputRect(int left, int top, int right, int bottom);
+    int OutputWidth() const { return m_width; }
+    int OutputHeight() const { return m_height; }
+
+    void SetLogicalPalette(const Palette& palette);
+    const Palette& LogicalPalette() const { return m_palette; }
+    void SetBackgroundColor(std::uint32_t rgb);
+    std::uint32_t BackgroundColor() const { return m_background; }
+
+    // "DoubleBufferEnabled", "EnableSoftwareHLR", "DiscardBackFaces",
+    // "BlocksCache"; false for a name the device does not have.
+    bool HasProperty(const std::string& name) const;
+    bool SetProperty(const std::string& name, bool value);
+    bool Property(const std::string& name) const;
+
+    void AddOverlay(const GsDrawable* drawable);
+    void EraseOverlay(const GsDrawable* drawable);
+
+    void Highlight(ObjectId id, bool on = true);
+    bool IsHighlighted(ObjectId id) const { return m_highlighted.count(id.GetHandle()) != 0; }
+
+    // Forgets every cached primitive (the next update draws each entity again).
+    void Regenerate();
+    // Forgets the primitives of one entity.
+    void Invalidate(ObjectId id);
+    // The picture must be painted again (overlays changed).
+    void InvalidatePicture() { m_pictureValid = false; }
+
+    // Paints the layout into the painter over the output rectangle.
+    void Update(QPainter& painter);
+    // The world box of what the cache holds (valid after an update).
+    Extents3d CachedExtents() const;
+
+    // Counters that tell what the last updates did.
+    struct Statistics {
+        int updates = 0;           // calls to Update
+        int entitiesDrawn = 0;     // WorldDraw calls since the device was built
+        int primitivesPainted = 0; // in the last update
+        bool lastWasScroll = false;
+    };
+    const Statistics& Stats() const { return m_stats; }
+
+    // DatabaseReactor
+    void ObjectAppended(const Database* db, const DbObject* object) override;
+    void ObjectModified(const Database* db, const DbObject* object) override;
+    void ObjectErased(const Database* db, const DbObject* object, bool erasing) override;
+    void GoodbyeDatabase(const Database* db) override;
+
+    struct Cached; // one entity's primitives
+
+private:
+    struct ViewEntry {
+        GsView view;
+        bool border = false;
+        std::uint32_t borderColor = 0xFFFFFF;
+        int borderWidth = 2;
+    };
+    void BuildViews();
+    void SyncEntities();
+    void Generate(Cached& c, double pixelsPerUnit);
+    void PaintEntities(QPainter& painter, const GsView& view, const QRect& clip);
+    void PaintOverlays(QPainter& painter, const GsView& view);
+    std::uint32_t Resolve(std::uint32_t color, Handle layer) const;
+    bool SameAsPicture(const GsView& v, double& dx, double& dy) const;
+
+    Database* m_db;
+    std::vector<ViewEntry> m_views;
+    int m_active = 0;
+    bool m_paper = false;
+    int m_width = 0, m_height = 0;
+    Palette m_palette;
+    std::uint32_t m_background = 0;
+    std::map<std::string, bool> m_properties;
+    std::vector<const GsDrawable*> m_overlays;
+    std::set<Handle> m_highlighted;
+    mutable std::unordered_map<Handle, short> m_layerColors; // for one update
+
+    std::vector<std::unique_ptr<Cached>> m_entities; // drawing order
+    std::unordered_map<Handle, Cached*> m_byHandle;
+    bool m_listValid = false;
+
+    // The kept picture and the view it shows.
+    QImage m_picture;
+    bool m_pictureValid = false;
+    GsView::Matrix4d m_pictureMatrix;
+    Statistics m_stats;
+};
+
+} // namespace platform::drawing

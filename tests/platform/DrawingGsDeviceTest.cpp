@@ -1,0 +1,202 @@
+// The camera matrices of a view and the screen device that paints a
+// database through its primitive cache.
+#include "platform/drawing/GsDevice.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform::drawing;
+
+Point3d Dev(const GsView& v, const Point3d& p) {
+    return GsView::Transform(v.WorldToDeviceMatrix(), p);
+}
+
+TEST(GsView, PlanViewMapsTheFieldOntoTheViewportAtOneScale) {
+    GsView v;
+    v.SetViewport(0, 0, 200, 100);
+    ASSERT_TRUE(v.SetView({50, 50, 100}, {50, 50, 0}, {0, 1, 0}, 100, 100));
+    EXPECT_DOUBLE_EQ(v.PixelsPerUnit(), 1.0); // the lower side decides
+    EXPECT_TRUE(Dev(v, {50, 50, 0}).head<2>().isApprox(Eigen::Vector2d(100, 50)));
+    EXPECT_TRUE(Dev(v, {60, 70, 0}).head<2>().isApprox(Eigen::Vector2d(110, 30))); // y downwards
+    // Eye to world and back is the identity; the eye origin is the target.
+    const Point3d eye = GsView::Transform(v.ViewingMatrix(), {60, 70, 5});
+    EXPECT_TRUE(eye.isApprox(Point3d(10, 20, 5)));
+    EXPECT_TRUE(GsView::Transform(v.EyeToWorldMatrix(), eye).isApprox(Point3d(60, 70, 5)));
+    const Extents3d shown = v.VisibleWorldBox();
+    EXPECT_NEAR(shown.MinPoint().x(), -50, 1e-9);
+    EXPECT_NEAR(shown.MaxPoint().x(), 150, 1e-9);
+}
+
+TEST(GsView, TwistedAndPerspectiveViews) {
+    GsView v;
+    v.SetViewport(0, 0, 100, 100);
+    // Up along world x: world +x goes up the screen, world +y to the left.
+    ASSERT_TRUE(v.SetView({0, 0, 10}, {0, 0, 0}, {1, 0, 0}, 100, 100));
+    EXPECT_TRUE(Dev(v, {10, 0, 0}).head<2>().isApprox(Eigen::Vector2d(50, 40)));
+    EXPECT_TRUE(Dev(v, {0, 10, 0}).head<2>().isApprox(Eigen::Vector2d(40, 50)));
+    ASSERT_TRUE(v.SetView({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 100, 100, GsView::Projection::kPerspective));
+    // A point halfway to the camera looks twice as far from the centre.
+    EXPECT_NEAR(Dev(v, {10, 0, 5}).x() - 50, 2 * (Dev(v, {10, 0, 0}).x() - 50), 1e-9);
+    // Cameras that cannot be built keep the previous one.
+    EXPECT_FALSE(v.SetView({0, 0, 0}, {0, 0, 0}, {0, 1, 0}, 1, 1));
+    EXPECT_FALSE(v.SetView({0, 0, 1}, {0, 0, 0}, {0, 0, 1}, 1, 1));
+    EXPECT_FALSE(v.SetView({0, 0, 1}, {0, 0, 0}, {0, 1, 0}, 0, 1));
+    EXPECT_TRUE(v.IsPerspective());
+}
+
+TEST(GsView, ZoomDollyPanAndExtents) {
+    GsView v;
+    v.SetViewport(0, 0, 400, 200);
+    v.SetView({0, 0, 1}, {0, 0, 0}, {0, 1, 0}, 100, 100);
+    v.Zoom(2);
+    EXPECT_DOUBLE_EQ(v.FieldWidth(), 50);
+    v.Zoom(0); // nonsense factors change nothing
+    EXPECT_DOUBLE_EQ(v.FieldWidth(), 50);
+    v.Dolly(5, -3, 0);
+    EXPECT_TRUE(v.Target().isApprox(Point3d(5, -3, 0)));
+    // Panning by device pixels moves the picture by as much.
+    const Point3d before = Dev(v, {7, 7, 0});
+    v.PanDevice(12, -8);
+    EXPECT_TRUE((Dev(v, {7, 7, 0}) - before).head<2>().isApprox(Eigen::Vector2d(12, -8)));
+    // A 100 x 10 box with a margin of 50 pixels: 300 pixels for 100 units.
+    v.ZoomExtents(Extents3d({1000, 5000, 0}, {1100, 5010, 0}), 50);
+    EXPECT_NEAR(v.PixelsPerUnit(), 3.0, 1e-12);
+    EXPECT_TRUE(Dev(v, {1000, 5005, 0}).head<2>().isApprox(Eigen::Vector2d(50, 100)));
+    EXPECT_TRUE(Dev(v, {1100, 5005, 0}).head<2>().isApprox(Eigen::Vector2d(350, 100)));
+    v.ZoomExtents(Extents3d()); // nothing to fit
+    EXPECT_NEAR(v.PixelsPerUnit(), 3.0, 1e-12);
+}
+
+struct GsDeviceTest : ::testing::Test {
+    GsDeviceTest() : device(&db) {
+        device.SetOutputRect(0, 0, 100, 100);
+        device.ActiveView().SetView({50, 50, 10}, {50, 50, 0}, {0, 1, 0}, 100, 100);
+        device.SetBackgroundColor(0);
+    }
+    ObjectId AddLine(Point3d a, Point3d b, short color) {
+        auto line = std::make_unique<DbLine>(a, b);
+        line->SetDatabaseDefaults(&db);
+        line->SetColorIndex(color);
+        return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
+            ->AppendEntity(std::move(line));
+    }
+    QImage Paint() {
+        QImage image(100, 100, QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        QPainter p(&image);
+        device.Update(p);
+        return image;
+    }
+    Database db;
+    GsDevice device;
+};
+
+TEST_F(GsDeviceTest, PaletteBackgroundAndProperties) {
+    const GsDevice::Palette dark = GsDevice::StandardPalette(0), light = GsDevice::StandardPalette(0xFFFFFF);
+    EXPECT_EQ(dark[7], 0xFFFFFFu);
+    EXPECT_EQ(light[7], 0u);
+    EXPECT_EQ(dark[1], 0x0000FFu); // red in the low byte
+    EXPECT_EQ(light[0], 0xFFFFFFu);
+    for (const char* name : {"DoubleBufferEnabled", "EnableSoftwareHLR", "DiscardBackFaces", "BlocksCache"}) {
+        EXPECT_TRUE(device.HasProperty(name)) << name;
+        EXPECT_TRUE(device.SetProperty(name, true));
+        EXPECT_TRUE(device.Property(name));
+    }
+    EXPECT_FALSE(device.HasProperty("RegenCoef"));
+    EXPECT_FALSE(device.SetProperty("RegenCoef", true));
+    EXPECT_EQ(device.ViewCount(), 1);
+    EXPECT_FALSE(device.IsPaperLayout());
+}
+
+TEST_F(GsDeviceTest, PaintsEntitiesInPaletteColoursAndCachesThem) {
+    AddLine({10, 50, 0}, {90, 50, 0}, 1);   // red across the middle
+    AddLine({50, 10, 0}, {50, 30, 0}, 256); // by layer "0": colour 7, white on black
+    QImage image = Paint();
+    EXPECT_EQ(image.pixelColor(30, 50), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(50, 80), QColor(255, 255, 255));
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(0, 0, 0));
+    EXPECT_EQ(device.Stats().entitiesDrawn, 2);
+    // A second update draws from the cache; a regeneration draws again.
+    device.InvalidatePicture();
+    Paint();
+    EXPECT_EQ(device.Stats().entitiesDrawn, 2);
+    device.Regenerate();
+    Paint();
+    EXPECT_EQ(device.Stats().entitiesDrawn, 4);
+    // A new palette shows without a regeneration of the entities.
+    GsDevice::Palette pal = GsDevice::StandardPalette(0);
+    pal[1] = 0x00FF00; // green
+    device.SetLogicalPalette(pal);
+    EXPECT_EQ(Paint().pixelColor(30, 50), QColor(0, 255, 0));
+    EXPECT_EQ(device.Stats().entitiesDrawn, 4);
+}
+
+TEST_F(GsDeviceTest, AChangedOrErasedEntityIsDrawnAgain) {
+    const ObjectId id = AddLine({10, 50, 0}, {90, 50, 0}, 1);
+    Paint();
+    db.Open<DbLine>(id, OpenMode::ForWrite)->SetEndPoint({90, 60, 0});
+    QImage image = Paint();
+    EXPECT_EQ(device.Stats().entitiesDrawn, 2);
+    EXPECT_EQ(image.pixelColor(89, 40), QColor(255, 0, 0));
+    db.Open<DbLine>(id, OpenMode::ForWrite)->Erase();
+    EXPECT_EQ(Paint().pixelColor(30, 50).red(), 0);
+    // A layer switched off hides its entities.
+    AddLine({10, 20, 0}, {90, 20, 0}, 3);
+    EXPECT_EQ(Paint().pixelColor(30, 80), QColor(0, 255, 0));
+    auto layer =
+        db.Open<LayerTableRecord>(db.Open<SymbolTable>(db.LayerTableId())->GetAt("0"), OpenMode::ForWrite);
+    layer->SetIsOff(true);
+    layer.Close();
+    EXPECT_EQ(Paint().pixelColor(30, 80), QColor(0, 0, 0));
+}
+
+TEST_F(GsDeviceTest, APanByWholePixelsScrollsTheKeptPicture) {
+    for (int i = 0; i < 20; ++i)
+        AddLine({i * 5.0, 0, 0}, {i * 5.0 + 3, 100, 0}, short(1 + i % 6));
+    Paint();
+    device.ActiveView().PanDevice(7, -4);
+    const QImage scrolled = Paint();
+    EXPECT_TRUE(device.Stats().lastWasScroll);
+    // The same view drawn from nothing gives the same picture.
+    device.Regenerate();
+    const QImage full = Paint();
+    EXPECT_FALSE(device.Stats().lastWasScroll);
+    EXPECT_EQ(scrolled, full);
+    // A zoom cannot scroll.
+    device.ActiveView().Zoom(2);
+    Paint();
+    EXPECT_FALSE(device.Stats().lastWasScroll);
+}
+
+TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
+    struct Cross : GsDrawable {
+        void Draw(ViewportDrawer& d) const override {
+            d.SetTrueColor(0x00FFFF); // yellow
+            d.Polyline({{20, 20, 0}, {80, 20, 0}});
+        }
+    } cross;
+    device.AddOverlay(&cross);
+    device.AddOverlay(&cross); // once only
+    const ObjectId id = AddLine({0, 80, 0}, {100, 80, 0}, 1);
+    AddLine({1000, 1000, 0}, {1010, 1000, 0}, 1); // far outside the view
+    QImage image = Paint();
+    EXPECT_EQ(image.pixelColor(50, 80), QColor(255, 255, 0));
+    EXPECT_EQ(device.Stats().primitivesPainted, 1);
+    device.Highlight(id);
+    EXPECT_TRUE(device.IsHighlighted(id));
+    image = Paint();
+    int red = 0;
+    for (int x = 0; x < 100; ++x)
+        red += image.pixelColor(x, 20) == QColor(255, 0, 0);
+    EXPECT_GT(red, 20); // dashed, not whole
+    EXPECT_LT(red, 100);
+    device.EraseOverlay(&cross);
+    device.InvalidatePicture();
+    EXPECT_EQ(Paint().pixelColor(50, 80), QColor(0, 0, 0));
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+#include "view/CCadView.h"
+
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "settings/XGeneralOptions.h"
+#include "view/CDrawTool.h"
+
+#include "platform/text/Text.h"
+
+#include <algorithm>
+#include <cmath>
+
+using platform::drawing::Extents3d;
+using platform::drawing::GsView;
+using platform::drawing::Point3d;
+using platform::drawing::Vector3d;
+
+CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
+    if (m_pDocument) m_pDocument->AddView(this);
+}
+
+CCadView::~CCadView() {
+    if (m_pDocument) m_pDocument->RemoveView(this);
+}
+
+bool CCadView::StoreExtents() {
+    return XCadView::StoreExtents();
+}
+
+void CCadView::SetCamera(const Point3d& position, const Point3d& target, const Vector3d& up, double fw,
+                         double fh) {
+    GsView* g = GetGsView();
+    if (!g) return;
+    g->SetView(position, target, up, fw, fh);
+    StoreExtents();
+}
+
+void CCadView::ApplyExtents(const Extents& e) {
+    GsView* g = GetGsView();
+    if (!g) return;
+    double eyeCentre[3] = {(e[0] + e[2]) / 2, (e[1] + e[3]) / 2, 0}, world[3] = {0, 0, 0};
+    m_transform.EyeToWorld(world, eyeCentre);
+    const Vector3d z = (g->Position() - g->Target()).normalized() * (g->Position() - g->Target()).norm();
+    const Point3d target(world[0], world[1], world[2]);
+    SetCamera(target + z, target, g->UpVector(), std::max(e[2] - e[0], 1e-9), std::max(e[3] - e[1], 1e-9));
+}
+
+void CCadView::ZoomToDeviceRect(const XDeviceRect& r) {
+    const XDeviceRect c = ClientRect();
+    const int w = r.right - r.left, h = r.bottom - r.top, cw = c.right - c.left, ch = c.bottom - c.top;
+    GsView* g = GetGsView();
+    if (w <= 0 || h <= 0 || cw <= 0 || ch <= 0 || !g) return;
+    const double factor = std::max(double(w) / cw, double(h) / ch);
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    m_transform.ScreenToWorld(a, {r.left, r.top});
+    m_transform.ScreenToWorld(b, {r.right, r.bottom});
+    const Vector3d move((a[0] + b[0]) / 2 - g->Target().x(), (a[1] + b[1]) / 2 - g->Target().y(), 0);
+    SetCamera(g->Position() + move, g->Target() + move, g->UpVector(), g->FieldWidth() * factor,
+              g->FieldHeight() * factor);
+    if (m_pWindow) m_pWindow->PostPaint();
+}
+
+void CCadView::ZoomToWorldRect(const double box[4]) {
+    const XDeviceRect c = ClientRect();
+    GsView* g = GetGsView();
+    if ((box[2] <= box[0] && box[3] <= box[1]) || c.right <= c.left || c.bottom <= c.top || !g) return;
+    const double fx = g->FieldWidth() > 1e-5 ? std::abs((box[2] - box[0]) / g->FieldWidth()) : 1.0;
+    const double fy = g->FieldHeight() > 1e-5 ? std::abs((box[3] - box[1]) / g->FieldHeight()) : 1.0;
+    const double factor = std::max(fx, fy);
+    const Vector3d move((box[0] + box[2]) / 2 - g->Target().x(), (box[1] + box[3]) / 2 - g->Target().y(), 0);
+    SetCamera(g->Position() + move, g->Target() + move, g->UpVector(), g->FieldWidth() * factor,
+              g->FieldHeight() * factor);
+    if (m_pWindow) m_pWindow->PostPaint();
+}
+
+void CCadView::ZoomAtWorldPoint(const double world[3], double factor) {
+    GsView* g = GetGsView();
+    if (!g) return XCadView::ZoomAtWorldPoint(world, factor);
+    const Vector3d move(world[0] - g->Target().x(), world[1] - g->Target().y(), 0);
+    SetCamera(g->Position() + move, g->Target() + move, g->UpVector(), g->FieldWidth() * factor,
+              g->FieldHeight() * factor);
+    if (m_pWindow) m_pWindow->PostPaint();
+}
+
+void CCadView::ZoomAtDevicePoint(XDevicePoint p, double factor) {
+    if (!GetGsView()) return XCadView::ZoomAtDevicePoint(p, factor);
+    double world[3] = {0, 0, 0};
+    m_transform.ScreenToWorld(world, p);
+    ZoomAtWorldPoint(world, factor);
+    // The history keeps every zoom of the view so that zoom previous can go back.
+    PushZoom(m_transform.m_extents);
+}
+
+Extents3d CCadView::ComputeExtents() const {
+    Extents3d box;
+    if (!m_pDocument) return box;
+    const std::array<double, 6> e = m_pDocument->GetExtents(true);
+    if (e[2] > e[0] || e[3] > e[1]) {
+        box.AddPoint(Point3d(e[0], e[1], e[5]));
+        box.AddPoint(Point3d(e[2], e[3], e[4]));
+    }
+    return box;
+}
+
+void CCadView::ZoomExtents() {
+    Extents3d box = ComputeExtents();
+    double world[6] = {1000, 5000, 1030, 5030, 0, 0};
+    if (box.IsValid() &&
+        (box.MaxPoint().x() > box.MinPoint().x() || box.MaxPoint().y() > box.MinPoint().y())) {
+        world[0] = box.MinPoint().x(), world[1] = box.MinPoint().y();
+        world[2] = box.MaxPoint().x(), world[3] = box.MaxPoint().y();
+        world[4] = box.MaxPoint().z(), world[5] = box.MinPoint().z();
+    }
+    double eye[6];
+    if (!m_transform.WorldBoxToEye(eye, world)) std::copy(world, world + 6, eye);
+    Extents e;
+    std::copy(eye, eye + 6, e.begin());
+    m_transform.m_extents = e;
+    PushZoom(e);
+    ApplyExtents(e);
+    StoreExtents();
+    Invalidate(false);
+    UpdateWindow();
+}
+
+void CCadView::ZoomPrevious() {
+    if (m_zoomHistory.size() <= 1) return;
+    m_zoomHistory.pop_back();
+    const Extents e = m_zoomHistory.back();
+    m_transform.m_extents = e;
+    ApplyExtents(e);
+    StoreExtents();
+    Invalidate(false);
+    UpdateWindow();
+}
+
+void CCadView::PlanView() {
+    GsView* g = GetGsView();
+    if (!g) return;
+    const double o[3] = {g->Target().x(), g->Target().y(), g->Target().z()};
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+    m_transform.SetCoordinateSystem(o, x, y, z);
+    // Then zoom out by 2 about the centre.
+    const double centre[3] = {g->Target().x(), g->Target().y(), g->Target().z()};
+    ZoomAtWorldPoint(centre, 2.0);
+}
+
+int CCadView::EdgeMargin() const {
+    XAppServices* app = GetAppServices();
+    return app ? app->GetOptions().m_wBordsActifs : 0;
+}
+
+bool CCadView::IsInsideMargin(XDevicePoint p) const {
+    const XDeviceRect c = ClientRect();
+    const int M = EdgeMargin(), W = c.right - c.left, H = c.bottom - c.top;
+    return p.x >= M && p.x <= W - M && p.y >= M && p.y <= H - M;
+}
+
+void CCadView::OnLButtonDown(unsigned flags, XDevicePoint p) {
+    if (!m_bReady) return;
+    if (IsInsideMargin(p)) {
+        if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonDown(this, flags, p);
+    } else {
+        ZoomAtDevicePoint(p, 1.0);
+    }
+}
+
+void CCadView::OnLButtonUp(unsigned flags, XDevicePoint p) {
+    if (!m_bReady) return;
+    if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonUp(this, flags, p);
+}
+
+void CCadView::OnRButtonDown(unsigned flags, XDevicePoint p) {
+    if (!m_bReady) return;
+    if (CDrawTool* tool = CDrawTool::Current()) tool->OnRButtonDown(this, flags, p);
+}
+
+void CCadView::OnMouseWheel(int delta, XDevicePoint cursor) {
+    ZoomAtDevicePoint(cursor, 1 - delta * 0.1 / 120);
+    const XDeviceRect c = ClientRect();
+    if (m_pWindow) m_pWindow->MoveCursor({(c.left + c.right) / 2, (c.top + c.bottom) / 2});
+}
+
+void CCadView::OnMouseMove(unsigned flags, XDevicePoint p) {
+    if (!m_bReady) return;
+    CDrawTool* tool = CDrawTool::Current();
+    if (tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection) {
+        double snapped[3] = {0, 0, 0};
+        const bool found = tool->SnapPoint(snapped, p, 0);
+        tool->SetTrackingPoint(snapped, found);
+    }
+    double world[3] = {0, 0, 0};
+    m_transform.ScreenToWorld(world, p);
+    if (m_pWindow) {
+        m_pWindow->SetPaneText(1050, platform::text::Format("%10.2lf", world[0]));
+        m_pWindow->SetPaneText(1051, platform::text::Format("%10.2lf", world[1]));
+    }
+    if (tool) tool->OnMouseMove(this, flags, p);
+}
+
+void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
+    if (hint < 0 || hint > kMaxHint) return;
+    // The view that sent a redraw hint has redrawn itself already.
+    if (hint == 13 && sender == this) return;
+    OnViewerHint(hint, object);
+    Invalidate(false);
+}
+
+void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
+    if (!m_pDocument || m_pDocument->GetSelection().GetCount() == 0) return;
+    if (!m_pWindow || !m_pWindow->AskYesNo("Voulez vous supprimer toutes les entités sélectionnées?")) return;
+    // RemoveEntity erases the entity's drawing objects too.
+    while (m_pDocument->GetSelection().GetCount() > 0) {
+        XEntity* e = m_pDocument->GetSelection().GetAt(0);
+        m_pDocument->RemoveFromSelection(e);
+        m_pDocument->RemoveEntity(e);
+    }
+    m_pDocument->ClearSelection();
+    OnUpdate(nullptr, 5, nullptr);
+}
+
+void CCadView::SetMode(int mode) {
+    if (mode == m_nMode) return;
+    m_nMode = mode;
+    ++m_nRibbonRefreshes;
+    RefreshRibbonContext();
+}

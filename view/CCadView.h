@@ -1,0 +1,69 @@
+// The drawing view: the camera operations on the viewer's graphics view,
+// the zoom commands, the update hints, and the mouse routed to the current
+// tool (with the edge margin that pans and the X/Y read-outs).
+#pragma once
+
+#include "view/CKestScrollView.h"
+
+#include "document/XDocumentView.h"
+#include "platform/drawing/Geometry.h"
+
+class XEntity;
+
+class CCadView : public CKestScrollView, public XDocumentView {
+public:
+    static constexpr int kRibbonDrawing = 523;
+    static constexpr int kMaxHint = 47;
+
+    explicit CCadView(CKestDoc* doc);
+    ~CCadView() override;
+
+    // Camera
+    void ZoomToDeviceRect(const XDeviceRect& r) override;
+    bool StoreExtents() override;
+    void ZoomAtWorldPoint(const double world[3], double factor) override;
+    void ZoomAtDevicePoint(XDevicePoint p, double factor) override;
+    virtual void ZoomToWorldRect(const double box[4]);
+    virtual void SetCamera(const platform::drawing::Point3d& position,
+                           const platform::drawing::Point3d& target, const platform::drawing::Vector3d& up,
+                           double fieldWidth, double fieldHeight);
+    // The box the zoom extents shows: the document's entities.
+    virtual platform::drawing::Extents3d ComputeExtents() const;
+    void ZoomExtents();
+    void ZoomPrevious();
+    void PlanView();
+
+    // Input
+    void OnLButtonDown(unsigned flags, XDevicePoint p);
+    void OnLButtonUp(unsigned flags, XDevicePoint p);
+    void OnRButtonDown(unsigned flags, XDevicePoint p);
+    void OnMButtonDown(unsigned flags, XDevicePoint p) { ZoomAtDevicePoint(p, 1.0); }
+    void OnMouseWheel(int delta, XDevicePoint cursor);
+    void OnMouseMove(unsigned flags, XDevicePoint p);
+    bool IsInsideMargin(XDevicePoint p) const;
+    int EdgeMargin() const;
+
+    // The document's update hints; hints above 47 do nothing.
+    void OnUpdate(const void* sender, int hint, const void* object) override;
+    // The viewer's own part of a hint (empty here).
+    virtual void OnViewerHint(int hint, const void* object) {}
+
+    void DeleteSelection(unsigned key, unsigned repeat, unsigned flags) override;
+    // The view's mode (4 orientation, 5 field work); setting the mode it has
+    // changes nothing.
+    void SetMode(int mode);
+    int GetMode() const { return m_nMode; }
+
+    bool m_bReady = true;
+    // The last redraw's duration, for the field work's spacing of redraws.
+    int m_nLastRedrawMs = 0;
+    bool m_bRedrawing = false;
+    // How many ribbon refreshes a mode change has asked for.
+    int m_nRibbonRefreshes = 0;
+
+protected:
+    // Sets the camera from eye extents (x min, y min, x max, y max).
+    void ApplyExtents(const Extents& e);
+
+    int m_nMode = 0;
+};

@@ -1,0 +1,20 @@
+// The drawing view's base above XCadView: the survey document it works on
+// and the ribbon context code it hands to the main frame.
+#pragma once
+
+#include "view/XCadView.h"
+
+class CKestDoc;
+
+class CKestScrollView : public XCadView {
+public:
+    CKestScrollView(CKestDoc* doc, int ribbonContext) : m_pDocument(doc), m_nRibbonContext(ribbonContext) {}
+    CKestDoc* GetDocument() const { return m_pDocument; }
+    int GetRibbonContext() const { return m_nRibbonContext; }
+    virtual void RefreshFramePanes() {}
+    virtual void RefreshRibbonContext() {}
+
+protected:
+    CKestDoc* m_pDocument;
+    int m_nRibbonContext;
+};

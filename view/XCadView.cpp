@@ -1,0 +1,84 @@
+#include "view/XCadView.h"
+
+#include "view/CDrawTool.h"
+
+XCadView::~XCadView() {
+    if (CDrawTool::GetCurrentView() == this) CDrawTool::SetCurrentView(nullptr);
+}
+
+bool XCadView::StoreExtents() {
+    const XDeviceRect r = ClientRect();
+    if (r.right - r.left < 1 || r.bottom - r.top < 1) return false;
+    return m_transform.SetDeviceRect(r, GetGsView());
+}
+
+void XCadView::ZoomToDeviceRect(const XDeviceRect& r) {
+    double box[6];
+    m_transform.ScreenRectToEye(box, r);
+    std::copy(box, box + 6, m_transform.m_extents.begin());
+    StoreExtents();
+    Invalidate(true);
+    UpdateWindow();
+}
+
+void XCadView::ZoomAtWorldPoint(const double world[3], double factor) {
+    XDevicePoint p;
+    m_transform.WorldToScreen(world, p);
+    ZoomAtDevicePoint(p, factor);
+}
+
+void XCadView::ZoomAtDevicePoint(XDevicePoint p, double factor) {
+    double c[2] = {0, 0};
+    m_transform.ScreenToWorld2d(c, p);
+    Extents& e = m_transform.m_extents;
+    const double hw = (e[2] - e[0]) * factor * 0.5, hh = (e[3] - e[1]) * factor * 0.5;
+    e[0] = c[0] - hw, e[2] = c[0] + hw;
+    e[1] = c[1] - hh, e[3] = c[1] + hh;
+    PushZoom(e);
+    StoreExtents();
+    Invalidate(true);
+    UpdateWindow();
+}
+
+void XCadView::PushZoom(const Extents& extents) {
+    m_zoomHistory.push_back(extents);
+    while (m_zoomHistory.size() > kZoomHistory)
+        m_zoomHistory.pop_front();
+}
+
+void XCadView::OnSetFocus() {
+    CDrawTool::SuspendCurrentTool();
+}
+
+void XCadView::OnKillFocus() {
+    CDrawTool::DeactivateCurrentTool();
+}
+
+void XCadView::OnActivateView(bool activate) {
+    if (activate) CDrawTool::SetCurrentView(this);
+    if (m_bActive != activate) {
+        if (activate) m_bActive = true;
+        RefreshSelectionProperties(false, 0);
+        m_bActive = activate;
+    }
+}
+
+void XCadView::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
+    if (!m_bActive) return;
+    if (key == 46) {
+        DeleteSelection(key, repeat, flags);
+    } else if (key == 119) {
+        m_bOrtho = !m_bOrtho;
+    } else if (CDrawTool* tool = CDrawTool::Current()) {
+        tool->OnKeyDown(this, key, repeat, flags);
+    }
+}
+
+void XCadView::OnKeyUp(unsigned key, unsigned repeat, unsigned flags) {
+    if (CDrawTool* tool = CDrawTool::Current()) tool->OnKeyUp(this, key, repeat, flags);
+}
+
+void XCadView::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
+    if (!m_bActive) return;
+    if (CDrawTool* tool = CDrawTool::Current()) tool->OnChar(this, ch, repeat, flags);
+}

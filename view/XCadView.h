@@ -1,0 +1,96 @@
+// The base of the drawing view: the view transform, the command line, the
+// zoom history, the ortho switch and the active flag, and the routing of
+// keys to the current drawing tool.
+//
+// The view's logic needs no window: what it asks of the window that shows it
+// (client size, repaints, the question of a deletion, the status panes) goes
+// through XViewWindow, which the widget of view/ui implements.
+#pragma once
+
+#include "view/XCommandWnd.h"
+#include "view/XViewTransform.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+class CKestDoc;
+class QPainter;
+class XEntity;
+
+class XViewWindow {
+public:
+    virtual ~XViewWindow() = default;
+    virtual XDeviceRect ClientRect() const = 0;
+    // Null: the whole client area.
+    virtual void InvalidateRect(const XDeviceRect* rect, bool erase) = 0;
+    virtual void UpdateWindow() = 0;
+    // A repaint request, coalesced by the window's event queue.
+    virtual void PostPaint() = 0;
+    // A Yes/No question; true for Yes.
+    virtual bool AskYesNo(const std::string& text) = 0;
+    // The main frame's status panes (1050 X, 1051 Y).
+    virtual void SetPaneText(std::uint32_t pane, const std::string& text) {}
+    // The cursor over the view moves to a client point.
+    virtual void MoveCursor(XDevicePoint p) {}
+};
+
+class XCadView {
+public:
+    using Extents = std::array<double, 6>;
+    static constexpr std::size_t kZoomHistory = 10;
+
+    XCadView() = default;
+    virtual ~XCadView();
+    XCadView(const XCadView&) = delete;
+    XCadView& operator=(const XCadView&) = delete;
+
+    void SetWindow(XViewWindow* window) { m_pWindow = window; }
+    XViewWindow* GetWindow() const { return m_pWindow; }
+
+    virtual void ZoomToDeviceRect(const XDeviceRect& r);
+    virtual bool StoreExtents();
+    virtual void ZoomAtWorldPoint(const double world[3], double factor);
+    virtual void ZoomAtDevicePoint(XDevicePoint p, double factor);
+    void PushZoom(const Extents& extents);
+    virtual void DeleteSelection(unsigned key, unsigned repeat, unsigned flags) {}
+    virtual void OnToolKey(unsigned key, unsigned repeat, unsigned flags) {}
+    virtual void Print(bool preview) {}
+    virtual void RefreshSelectionProperties(bool showPane, int extra) {}
+    // Paints the view into its window (the base draws nothing).
+    virtual void OnPaint(QPainter& painter) {}
+    virtual void OnSize(int width, int height) { StoreExtents(); }
+    // The run-time class name of the view.
+    virtual std::string ViewClassName() const { return "XCadView"; }
+    // The graphics view of the viewers; the base has none.
+    virtual platform::drawing::GsView* GetGsView() { return nullptr; }
+
+    void OnSetFocus();
+    void OnKillFocus();
+    virtual void OnActivateView(bool activate);
+    void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    void OnKeyUp(unsigned key, unsigned repeat, unsigned flags);
+    void OnChar(unsigned ch, unsigned repeat, unsigned flags);
+
+    const std::deque<Extents>& ZoomHistory() const { return m_zoomHistory; }
+    XViewTransform& Transform() { return m_transform; }
+    XCommandWnd& CommandLine() { return m_commandWnd; }
+    XDeviceRect ClientRect() const { return m_pWindow ? m_pWindow->ClientRect() : XDeviceRect{}; }
+    void Invalidate(bool erase = true) {
+        if (m_pWindow) m_pWindow->InvalidateRect(nullptr, erase);
+    }
+    void UpdateWindow() {
+        if (m_pWindow) m_pWindow->UpdateWindow();
+    }
+
+    std::uint32_t m_crGrid = 0x800000; // RGB(0, 0, 128)
+    bool m_bActive = false;
+    bool m_bOrtho = false;
+
+protected:
+    XViewWindow* m_pWindow = nullptr;
+    XCommandWnd m_commandWnd;
+    XViewTransform m_transform;
+    std::deque<Extents> m_zoomHistory;
+};

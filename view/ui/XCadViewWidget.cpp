@@ -1,0 +1,178 @@
+#include "view/ui/XCadViewWidget.h"
+
+#include "view/CCadView.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace {
+XDevicePoint At(const QPointF& p) {
+    return {static_cast<int>(p.x()), static_cast<int>(p.y())};
+}
+unsigned KeyFlags(Qt::KeyboardModifiers m) {
+    unsigned f = 0;
+    if (m & Qt::ShiftModifier) f |= 0x4;   // MK_SHIFT
+    if (m & Qt::ControlModifier) f |= 0x8; // MK_CONTROL
+    return f;
+}
+} // namespace
+
+unsigned VirtualKeyOf(int k) {
+    if (k >= Qt::Key_0 && k <= Qt::Key_9) return static_cast<unsigned>(k);
+    if (k >= Qt::Key_A && k <= Qt::Key_Z) return static_cast<unsigned>(k);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return 112u + static_cast<unsigned>(k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Delete:
+        return 46;
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    default:
+        return 0;
+    }
+}
+
+XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
+    : QWidget(parent), m_pView(std::move(view)) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(50, 50);
+    m_pView->SetWindow(this);
+    m_pCommand = new QLabel(this);
+    m_pCommand->setStyleSheet("QLabel { background: rgb(255, 255, 0); color: black; border: 1px solid black; "
+                              "padding: 1px; }");
+    m_pCommand->hide();
+    m_pView->CommandLine().m_refresh = [this](const std::string& t) { ShowCommand(t); };
+}
+
+XCadViewWidget::~XCadViewWidget() {
+    m_pView->CommandLine().m_refresh = nullptr;
+    m_pView->SetWindow(nullptr);
+}
+
+std::string XCadViewWidget::ViewClassName() const {
+    return m_pView->ViewClassName();
+}
+
+void XCadViewWidget::InvalidateRect(const XDeviceRect* r, bool) {
+    if (r)
+        update(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));
+    else
+        update();
+}
+
+bool XCadViewWidget::AskYesNo(const std::string& text) {
+    return QMessageBox::question(this, QString(), QString::fromStdString(text),
+                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void XCadViewWidget::SetPaneText(std::uint32_t pane, const std::string& text) {
+    platform::SetFramePaneText(pane, text);
+}
+
+void XCadViewWidget::MoveCursor(XDevicePoint p) {
+    if (underMouse()) QCursor::setPos(mapToGlobal(QPoint(p.x, p.y)));
+}
+
+void XCadViewWidget::ShowCommand(const std::string& text) {
+    if (text.empty()) {
+        m_pCommand->hide();
+        return;
+    }
+    m_pCommand->setText(QString::fromStdString(text));
+    // The box grows to fit its text and does not shrink while it lives.
+    const QSize hint = m_pCommand->sizeHint();
+    m_pCommand->resize(std::max(m_pCommand->width(), hint.width() + 4),
+                       std::max(m_pCommand->height(), hint.height() + 4));
+    m_pCommand->move(0, 0);
+    m_pCommand->show();
+    m_pCommand->raise();
+}
+
+void XCadViewWidget::paintEvent(QPaintEvent*) {
+    ++m_nPaints;
+    QPainter painter(this);
+    m_pView->OnPaint(painter);
+}
+
+void XCadViewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_pView->OnSize(width(), height());
+}
+
+void XCadViewWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_pView->OnActivateView(true);
+}
+
+void XCadViewWidget::mousePressEvent(QMouseEvent* e) {
+    const unsigned flags = KeyFlags(e->modifiers());
+    if (e->button() == Qt::LeftButton && platform::TakeRightClick())
+        m_pView->OnRButtonDown(flags, At(e->localPos()));
+    else if (e->button() == Qt::LeftButton)
+        m_pView->OnLButtonDown(flags, At(e->localPos()));
+    else if (e->button() == Qt::RightButton)
+        m_pView->OnRButtonDown(flags, At(e->localPos()));
+    else if (e->button() == Qt::MiddleButton)
+        m_pView->OnMButtonDown(flags, At(e->localPos()));
+}
+
+void XCadViewWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton) m_pView->OnLButtonUp(KeyFlags(e->modifiers()), At(e->localPos()));
+}
+
+void XCadViewWidget::mouseMoveEvent(QMouseEvent* e) {
+    m_pView->OnMouseMove(KeyFlags(e->modifiers()), At(e->localPos()));
+}
+
+void XCadViewWidget::wheelEvent(QWheelEvent* e) {
+    m_pView->OnMouseWheel(e->angleDelta().y(), At(e->position()));
+    e->accept();
+}
+
+void XCadViewWidget::keyPressEvent(QKeyEvent* e) {
+    const unsigned key = VirtualKeyOf(e->key());
+    if (key) m_pView->OnKeyDown(key, static_cast<unsigned>(e->count()), 0);
+    const QString text = e->text();
+    if (!text.isEmpty() && text[0].unicode() >= 8 && key != 46)
+        m_pView->OnChar(text[0].unicode(), static_cast<unsigned>(e->count()), 0);
+}
+
+void XCadViewWidget::keyReleaseEvent(QKeyEvent* e) {
+    if (const unsigned key = VirtualKeyOf(e->key())) m_pView->OnKeyUp(key, 1, 0);
+}
+
+void XCadViewWidget::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    m_pView->OnSetFocus();
+}
+
+void XCadViewWidget::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    m_pView->OnKillFocus();
+}

@@ -1,0 +1,62 @@
+// The window of a drawing view: it shows what the view paints, hands it the
+// mouse, the wheel, the keys and the focus, and shows its command line in a
+// yellow box in the top-left corner.
+#pragma once
+
+#include "platform/gui/FrameView.h"
+#include "view/XCadView.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class CCadView;
+class QLabel;
+
+class XCadViewWidget : public QWidget, public platform::FrameView, public XViewWindow {
+public:
+    // Takes the view; its OnInitialUpdate-like set-up is run by the caller.
+    explicit XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent = nullptr);
+    ~XCadViewWidget() override;
+
+    CCadView* View() const { return m_pView.get(); }
+    QLabel* CommandBox() const { return m_pCommand; }
+    int PaintCount() const { return m_nPaints; }
+
+    // FrameView
+    std::string ViewClassName() const override;
+    int ViewKind() const override { return 523; }
+
+    // XViewWindow
+    XDeviceRect ClientRect() const override { return {0, 0, width(), height()}; }
+    void InvalidateRect(const XDeviceRect* rect, bool erase) override;
+    void UpdateWindow() override {}
+    void PostPaint() override { update(); }
+    bool AskYesNo(const std::string& text) override;
+    void SetPaneText(std::uint32_t pane, const std::string& text) override;
+    void MoveCursor(XDevicePoint p) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowCommand(const std::string& text);
+
+    std::unique_ptr<CCadView> m_pView;
+    QLabel* m_pCommand = nullptr;
+    int m_nPaints = 0;
+};
+
+// The virtual-key code of a Qt key (Delete 46, F8 119, letters and digits as
+// themselves); 0 for keys the views do not know.
+unsigned VirtualKeyOf(int qtKey);
