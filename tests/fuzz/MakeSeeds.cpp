@@ -6,6 +6,8 @@
 #include "document/CKestDoc.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/CTableParametresProjection.h"
+#include "grids/XResourceFile.h"
+#include "grids/XWorkSheetRsc.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
@@ -182,6 +184,36 @@ void Codification() {
 
 } // namespace
 
+void Containers(const kst::test::TempDir& tmp) {
+    const fs::path path = tmp / "kestrane.rsc";
+    {
+        XWorkSheetRsc layout(path.string(), "VISEE");
+        XWorkSheetColumn point;
+        point.title = "Point";
+        point.variable = "POINT";
+        point.width = 80;
+        point.flags = kColShown | kColSortable;
+        layout.AppendColumn(point, false);
+        XWorkSheetColumn altitude;
+        altitude.title = "Altitude";
+        altitude.variable = "Z";
+        altitude.format = "%.3lf";
+        altitude.width = 60;
+        altitude.flags = kColShown;
+        layout.AppendColumn(altitude, false);
+    } // saved on destruction
+    {
+        XResourceFile file(path.string());
+        std::array<XLogicalFont, CKestDoc::kConstraintStyles> fonts;
+        fonts.fill(CKestDoc::DefaultConstraintFont());
+        const std::string styles = CKestDoc::SerializeConstraintStyles(fonts, CKestDoc::DefaultConstraintColours());
+        file.CreateEntry("Contrain", CKestDoc::kConstraintEntryType, "");
+        file.Write(styles.data(), styles.size());
+        file.Close();
+    }
+    Put("container", "layout-and-styles.rsc", Slurp(path));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <tests/data/fuzz>\n", argv[0]);
@@ -197,5 +229,6 @@ int main(int argc, char** argv) {
     Geodesy(tmp);
     Profiles(tmp);
     Codification();
+    Containers(tmp);
     return 0;
 }
