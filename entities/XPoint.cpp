@@ -113,20 +113,13 @@ bool XPoint::WriteDgn(DgElementId owner, int flag) {
 }
 
 void XPoint::ReadDgn(const DgElementId& id) {
-    BaseReadDgn(id);
-    if (id.IsNull() || !id.IsValid()) return;
-    try {
-        auto element = id.Open<DgGraphicsElement>();
-        const auto* line = dynamic_cast<const DgLine*>(element.get());
-        if (!line) return;
-        m_x = line->StartPoint().x();
-        m_y = line->StartPoint().y();
-        if (line->Is3d() && (!m_pDoc || m_pDoc->Is3D())) m_z = line->StartPoint().z();
-    } catch (const std::exception& e) {
-        ReportMirrorFailure(e);
-        return;
-    }
-    UpdateExtents();
+    const bool read = ReadDgnElementAs<DgLine>(id, [this](const DgLine& line) {
+        m_x = line.StartPoint().x();
+        m_y = line.StartPoint().y();
+        if (line.Is3d() && (!m_pDoc || m_pDoc->Is3D())) m_z = line.StartPoint().z();
+        return true;
+    });
+    if (read) UpdateExtents();
 }
 
 void XPoint::UpdateDgnElement() {
