@@ -369,6 +369,9 @@ protected:
     }
     bool ReadDgnElement(const platform::drawing::DgElementId& id,
                         const std::function<bool(const platform::drawing::DgGraphicsElement&)>& read);
+    // A geometric change makes a new mirror in place of the old one, in
+    // whichever database holds it; a failure is logged.
+    void RecreateMirror();
     // The plan box of the mirror, or an inverted one when it has none; no height.
     void SetPlanExtents(bool found, const platform::drawing::Extents3d& box);
     // A new line element (2D or 3D by the document's "3D" option) in a model

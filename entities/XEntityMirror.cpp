@@ -148,6 +148,7 @@ bool XEntity::BaseWriteDwg(ObjectId space) {
         auto object = m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
         if (object->TransientReactors().empty()) object->AddReactor(&m_dwgReactor);
     }
+    if (m_pGroupBlock && m_pGroupBlock->m_sharedEntities) m_pGroupBlock->JoinDwgGroup(m_idDwg);
     if (m_nBackgroundMap <= 0) {
         m_nBackgroundMap = (m_pParent || m_nBackgroundMap == -2) ? -1 : 0;
     } else if (XEntityDocument* current = XEntityDocument::GetCurrent()) {
@@ -359,6 +360,20 @@ void XEntity::SetDgnLineStyleLinkage(std::int32_t style, double scale) {
         if (scale != 1.0) element->AddLinkage(MakeLineStyleScaleLinkage(scale));
     }
     ReattachDgnReactor();
+}
+
+void XEntity::RecreateMirror() {
+    try {
+        if (!m_idDwg.IsNull()) {
+            EraseDwgObject();
+            AddToDatabase();
+        } else if (!m_idDgn.IsNull()) {
+            EraseDgnElement();
+            AddToDatabase();
+        }
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+    }
 }
 
 void XEntity::SetPlanExtents(bool found, const Extents3d& box) {

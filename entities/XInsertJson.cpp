@@ -11,7 +11,7 @@ constexpr std::int16_t kAttributeDefinition = 9;
 
 } // namespace
 
-void XInsert::RegisterRecord(XDico& dico, XInsert* prototype) {
+void XInsert::BindSymboleRecord(XDico& dico, XInsert* prototype) {
     dico.AddCategory("SYMBOLE", prototype);
     auto insertion = [](int axis) {
         return XDicoRef<double>::Of<XInsert>([axis](XInsert& r) { return &r.m_insertion[axis]; });

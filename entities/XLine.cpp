@@ -119,18 +119,7 @@ bool XLine::WriteDwg(ObjectId space) {
 }
 
 void XLine::UpdateDwgEntity() {
-    // A geometric change makes a new mirror in place of the old one.
-    try {
-        if (!m_idDwg.IsNull()) {
-            EraseDwgObject();
-            AddToDatabase();
-        } else if (!m_idDgn.IsNull()) {
-            EraseDgnElement();
-            AddToDatabase();
-        }
-    } catch (const std::exception& e) {
-        ReportMirrorFailure(e);
-    }
+    RecreateMirror();
 }
 
 bool XLine::WriteDgn(DgElementId owner, int flag) {
