@@ -65,6 +65,8 @@ public:
     void UpdateExtents() override;
     void Flatten() override { m_insertion[2] = 0; }
     void AccumulateMeasures(XEntityMesures& measures) const override;
+    // The insertion point as a GML point.
+    bool WriteGml(std::string& out, const std::string& id, int dimension, const XGmlTarget& target) override;
     std::string GetKindText() const override { return "SYMBOLE"; }
     // The block's snap points placed by the reference, in plan, each x, y once.
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;

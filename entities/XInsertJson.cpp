@@ -3,6 +3,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
+#include "entities/XPoint.h"
 #include "settings/XDico.h"
 
 namespace {
@@ -52,4 +53,9 @@ bool XInsert::WriteJsonGeometry() {
     m_strJson += members;
     m_strJson += "]\n}\n";
     return true;
+}
+
+bool XInsert::WriteGml(std::string& out, const std::string& id, int dimension, const XGmlTarget& target) {
+    if (!XEntity::WriteGml(out, id, dimension, target)) return false;
+    return WriteGmlPoint(out, id, dimension, target, m_insertion, "        ");
 }

@@ -11,8 +11,11 @@
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbText.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/Dictionary.h"
+#include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/Group.h"
+#include "tests/platform/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -393,4 +396,96 @@ TEST(XBlockGroup, GroupBlocksBecomeDwgGroupsAndDgnGraphicGroups) {
     }
     XDisplaySettings::Current() = saved;
     group->ClearEntities();
+}
+
+TEST_F(MirroredSymbol, TheDrawingPassesTheDxfPeerWithAttributesAlignmentsAndGroups) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "ezdxf (python3-ezdxf) is not installed";
+    doc.AddStyle("STANDARD", 1)->dwgId = doc.db->StandardTextStyleId();
+    for (int i = 0; i < 3; ++i) {
+        XInsert* reference = Reference(10.0 * i, 5);
+        std::vector<std::string> values{"V" + std::to_string(i), "W" + std::to_string(i)};
+        reference->SetBlock(nullptr, nullptr, "S", 0, &values, nullptr, nullptr, false, 1, 1, true);
+        doc.Add(reference);
+    }
+    auto* centred = new XText;
+    centred->m_text = "CENTRE";
+    centred->m_height = 1;
+    centred->m_style = doc.styles[0].get();
+    centred->SetCenterAlignment(5, 0, 0);
+    centred->ComputeExtents();
+    doc.Add(centred);
+    auto* right = new XText;
+    right->m_text = "DROITE";
+    right->m_height = 1;
+    right->SetJustification(11);
+    right->m_alignmentPoint[0] = 20;
+    right->ComputeExtents();
+    doc.Add(right);
+    XBlock* group = doc.NewBlock("");
+    group->SetAnonymousName();
+    for (double y : {30.0, 31.0}) {
+        auto* line = new XLine(XEntityExtents{0, y, 1, y, 0, 0}, 0);
+        group->TakeEntity(line);
+        doc.Add(line);
+    }
+    const std::filesystem::path folder = std::filesystem::path(KST_TEST_OUTPUT) / "symbol-peer";
+    std::filesystem::create_directories(folder);
+    platform::drawing::DxfWriter::Write(*doc.db, folder / "symboles.dxf");
+    const auto result = kst::test::RunPython(folder, R"(import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+print("errors", len(auditor.errors))
+msp = doc.modelspace()
+for ins in msp.query("INSERT"):
+    print("insert", ins.dxf.name, ";".join(a.dxf.tag + "=" + a.dxf.text for a in ins.attribs))
+for t in msp.query("TEXT"):
+    print("text", t.dxf.text, t.dxf.halign, t.dxf.valign)
+for name, g in doc.groups:
+    print("group", len(g))
+)",
+                                             "'" + (folder / "symboles.dxf").string() + "'");
+    ASSERT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("errors 0"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("insert S T1=V0;T2=W0"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("insert S T1=V2;T2=W2"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("text CENTRE 1 0"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("text DROITE 2 1"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("group 2"), std::string::npos) << result.output;
+    group->ClearEntities();
+}
+
+TEST(XTextDgnPeer, OgrinfoListsTheTextsAndGraphicGroup12) {
+    if (!kst::test::HasOgrinfo()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().dwgBackEnd = false;
+    {
+        BlockDocument doc;
+        doc.MakeDgnDatabase();
+        for (const char* value : {"P101", "102.35"}) {
+            auto* text = new XText;
+            text->m_text = value;
+            text->m_height = 1.5;
+            text->m_position[0] = value[0] == 'P' ? 10 : 20;
+            text->SetJustification(7);
+            text->ComputeExtents();
+            doc.Add(text);
+        }
+        doc.counter = 11;
+        XBlock* group = doc.NewBlock("");
+        group->SetAnonymousName();
+        auto* line = new XLine(XEntityExtents{0, 0, 5, 5, 0, 0}, 0);
+        group->TakeEntity(line);
+        doc.Add(line);
+        const std::filesystem::path folder = std::filesystem::path(KST_TEST_OUTPUT) / "text-dgn-peer";
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path file = folder / "textes.dgn";
+        platform::drawing::DgnWriter::Write(*doc.dgnDb, file);
+        const auto listing = kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + file.string() + "'");
+        ASSERT_EQ(listing.status, 0) << listing.output;
+        EXPECT_NE(listing.output.find("Text (String) = P101"), std::string::npos) << listing.output;
+        EXPECT_NE(listing.output.find("Text (String) = 102.35"), std::string::npos) << listing.output;
+        EXPECT_NE(listing.output.find("GraphicGroup (Integer) = 12"), std::string::npos) << listing.output;
+        group->ClearEntities();
+    }
+    XDisplaySettings::Current() = saved;
 }
