@@ -1,17 +1,12 @@
 // Screen drawing of symbols: 20,000 references of a block of ten lines with
 // two attributes each, into a 1920 x 1080 image.
+#include "bench/DrawIntoImage.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
-#include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
-#include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
-#include "entities/XPainterDevice.h"
-#include "entities/XPlanView.h"
 
-#include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -21,24 +16,15 @@
 
 namespace {
 
-struct Layer : XEntityLayer {
-    const std::string& GetLayerName() const override { return name; }
-    int GetLayerIndex() const override { return 0; }
-    bool IsLayerFrozen() const override { return false; }
-    bool IsLayerOn() const override { return true; }
-    int GetLayerColor() const override { return 1; }
-    std::string name = "0";
-};
-
 class SymbolDocument : public XEntityDocument {
 public:
     void AppendEntity(XEntity* entity, bool) override { delete entity; }
     int GetLayerCount() const override { return 1; }
-    XEntityLayer* GetLayerAt(int) const override { return const_cast<Layer*>(&layer); }
+    XEntityLayer* GetLayerAt(int) const override { return const_cast<kst::bench::Layer*>(&layer); }
     XBlock* FindBlock(std::string_view name) const override {
         return name == block.m_name ? &block : nullptr;
     }
-    Layer layer;
+    kst::bench::Layer layer;
     mutable XBlock block;
 };
 
@@ -79,17 +65,7 @@ void DrawSymbols(benchmark::State& state) {
         reference->UpdateExtents();
         references.push_back(std::move(reference));
     }
-    XDisplaySettings::Current().penWidth = 1;
-    QImage image(1920, 1080, QImage::Format_RGB32);
-    const XPlanView view(0, 0, 1.0, 1920, 1080);
-    for (auto _ : state) {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        XPainterDevice dc(painter);
-        for (auto& reference : references)
-            reference->Draw(dc, view, true);
-    }
-    state.SetItemsProcessed(state.iterations() * 20000);
+    kst::bench::DrawIntoImage(state, references);
 }
 
 } // namespace
