@@ -147,6 +147,11 @@ void XAttDef::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     XText::Draw(dc, view, true);
 }
 
+void XAttDef::DrawVector(XVectorDevice& device, bool withPen) {
+    if (IsInvisible()) return;
+    XText::DrawVector(device, withPen);
+}
+
 void XAttDef::CopyAttDefFieldsTo(XAttDef& copy) const {
     CopyTextFieldsTo(copy);
     copy.m_prompt = m_prompt;

@@ -1,12 +1,14 @@
 #include "entities/XText.h"
 #include "EntityFixture.h"
 #include "entities/InsertTransform.h"
+#include "entities/XAttDef.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityView.h"
 #include "entities/XInsertPlacement.h"
 #include "entities/XPlanView.h"
 #include "entities/XVectorDevice.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/drawing/DbText.h"
 #include "platform/drawing/DgnDatabase.h"
 
@@ -399,6 +401,34 @@ TEST(XTextDraw, VectorOutputPlacesAlignedTexts) {
         EXPECT_NEAR(device.drawn[0][0], c.x, 1e-9) << c.hmode;
         EXPECT_NEAR(device.drawn[0][1], c.y, 1e-9) << c.hmode;
         EXPECT_EQ(device.fonts.at(0).face, "Arial");
+    }
+}
+
+TEST(XTextDraw, InvisibleAttributesStayOffTheVectorOutput) {
+    for (bool invisible : {false, true}) {
+        TextVector device;
+        XAttrib attribute;
+        attribute.m_tag = "ALT";
+        attribute.m_text = "12.5";
+        attribute.m_height = 1;
+        attribute.m_attributeFlags = invisible ? std::uint32_t{XAttDef::kInvisible} : 0u;
+        attribute.DrawVector(device, false);
+        EXPECT_EQ(device.drawn.size(), invisible ? 0u : 1u);
+    }
+}
+
+TEST(XText, TruncatedRecordStopsTheLoadWithTheArchiveError) {
+    FakeDocument doc;
+    auto text = Text("P12", 1);
+    platform::Archive out;
+    out.SetDocument(&doc);
+    text->Serialize(out);
+    const std::string bytes = out.Bytes();
+    for (std::size_t cut : {bytes.size() - 1, bytes.size() - 5, std::size_t(20)}) {
+        platform::Archive in(bytes.substr(0, cut));
+        in.SetDocument(&doc);
+        XText copy;
+        EXPECT_THROW(copy.Serialize(in), platform::ArchiveError) << cut;
     }
 }
 
