@@ -35,7 +35,8 @@ inline void EnsureGuiApplication() {
     static int argc = 1;
     static char name[] = "bench";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    static_cast<void>(application);
 }
 
 template <class T>

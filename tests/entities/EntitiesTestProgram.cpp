@@ -6,9 +6,15 @@
 
 namespace kst::test {
 
-void PrepareTestProgram(int& argc, char** argv) {
+void PrepareTestProgram(int&, char**) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QGuiApplication application(argc, argv);
+    // Kept to the end of the program and never destroyed: Qt's off-screen
+    // platform does not give its screens back when the application goes.
+    static int argc = 1;
+    static char name[] = "tests_entities";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    static_cast<void>(application);
 }
 
 } // namespace kst::test
