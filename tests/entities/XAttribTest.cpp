@@ -306,7 +306,8 @@ TEST(XAttDefDgn, TagElementsReadBackTagPromptAndValue) {
     }
     attribute.ReadDgn(id);
     EXPECT_EQ(attribute.m_text, "14");
-    attribute.m_idDgn = DgElementId();
+    // The attribute leaves the tag (its reactor too) before the definition erases it.
+    attribute.DetachOdaObject();
     XDisplaySettings::Current() = saved;
 }
 
