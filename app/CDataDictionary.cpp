@@ -8,9 +8,12 @@
 #include "document/XLayer.h"
 #include "document/XLineType.h"
 #include "document/XStyle.h"
+#include "entities/XAttDef.h"
 #include "entities/XEntity.h"
+#include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CGPSParam.h"
 #include "platform/text/Text.h"
@@ -376,6 +379,12 @@ void BuildDataDictionary() {
     XLine::RegisterRecord(dico, &line);
     XPoint point;
     XPoint::RegisterRecord(dico, &point);
+    XInsert symbol;
+    XInsert::BindSymboleRecord(dico, &symbol);
+    XText text;
+    XText::RegisterRecord(dico, &text);
+    XAttrib attribute;
+    XAttrib::RegisterRecord(dico, &attribute);
     XResultRecord result;
     BuildResultat(dico, &result);
     XMailleRecord maille;
@@ -386,7 +395,7 @@ void BuildDataDictionary() {
     BuildGpsParam(dico, &gps);
     for (const char* name :
          {"DOSSIER", "VISEE", "STATION", "CALCUL", "CODE", "DEPORT", "CALQUE", "STYLE", "TYPELGN", "ENTITE",
-          "LINE", "POINT", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
+          "LINE", "POINT", "SYMBOLE", "TEXTE", "ATTRIBUT", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

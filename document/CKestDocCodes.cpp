@@ -396,36 +396,14 @@ bool CKestDoc::FillLayerList(XNameList& list) const {
     std::vector<std::string> names;
     for (const XLayer* layer : m_arrLayers.Items())
         if (layer) names.push_back(layer->m_strName);
-    if (names.empty() && std::getenv("QUORVANE")) {
-        kst::document::TellUser(GetString(53266), kst::document::kIconError);
-        return false;
-    }
-    const bool listBox = list.IsListBox();
-    int widest = 0;
-    for (const std::string& name : names) {
-        list.AddName(name);
-        if (!listBox) widest = std::max(widest, list.TextWidth(name));
-    }
-    if (!listBox && widest > 0) list.SetDropDownWidth(widest);
-    return true;
+    return FillNameList(list, names, 53266);
 }
 
 bool CKestDoc::FillStyleList(XNameList& list) const {
     std::vector<std::string> names;
     for (const XStyle* style : m_arrStyles.Items())
         if (style) names.push_back(style->m_strName);
-    if (names.empty() && std::getenv("QUORVANE")) {
-        kst::document::TellUser(GetString(53267), kst::document::kIconError);
-        return false;
-    }
-    const bool listBox = list.IsListBox();
-    int widest = 0;
-    for (const std::string& name : names) {
-        list.AddName(name);
-        if (!listBox) widest = std::max(widest, list.TextWidth(name));
-    }
-    if (!listBox && widest > 0) list.SetDropDownWidth(widest);
-    return true;
+    return FillNameList(list, names, 53267);
 }
 
 void CKestDoc::MergeGlobalVariables(std::vector<std::unique_ptr<CVariableGlobale>>& incoming, bool replace,

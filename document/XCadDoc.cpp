@@ -1,9 +1,12 @@
 #include "document/XCadDoc.h"
 
+#include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
+#include "settings/Texts.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -212,4 +215,34 @@ void XCadDoc::UpdateAllViews(const void* sender, int hint, const void* object) {
     const std::vector<XDocumentView*> views = m_views;
     for (XDocumentView* v : views)
         if (std::find(m_views.begin(), m_views.end(), v) != m_views.end()) v->OnUpdate(sender, hint, object);
+}
+
+bool XCadDoc::FillNameList(XNameList& list, const std::vector<std::string>& names,
+                           std::uint32_t emptyMessage) {
+    if (names.empty() && IsDeveloperMode()) {
+        kst::document::TellUser(GetString(emptyMessage), kst::document::kIconError);
+        return false;
+    }
+    const bool listBox = list.IsListBox();
+    int widest = 0;
+    for (const std::string& name : names) {
+        list.AddName(name);
+        if (!listBox) widest = std::max(widest, list.TextWidth(name));
+    }
+    if (!listBox && widest > 0) list.SetDropDownWidth(widest);
+    return true;
+}
+
+bool XCadDoc::FillBlockList(XNameList& list) const {
+    std::vector<std::string> names;
+    for (const XBlock* block : m_lstBlocks.Items())
+        if (block) names.push_back(block->m_name);
+    return FillNameList(list, names, 53299);
+}
+
+bool XCadDoc::FillLineTypeList(XNameList& list) const {
+    std::vector<std::string> names;
+    for (const XLineType* type : m_arrLineTypes.Items())
+        if (type) names.push_back(type->m_strName);
+    return FillNameList(list, names, 54350);
 }

@@ -15,6 +15,7 @@
 #include "document/XHatchPattern.h"
 #include "document/XLayer.h"
 #include "document/XLineType.h"
+#include "document/XNameList.h"
 #include "document/XObArray.h"
 #include "document/XStyle.h"
 #include "entities/XBlock.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::drawing {
 class Database;
@@ -70,7 +72,9 @@ public:
     // Returns the table's line type.
     XLineType* AddLineType(std::unique_ptr<XLineType> lineType);
 
-    XStyle* FindStyle(std::string_view name) const;
+    XStyle* FindStyle(std::string_view name) const override;
+    int GetStyleCount() const override { return static_cast<int>(m_arrStyles.GetCount()); }
+    XStyle* GetStyleAt(int index) const override { return m_arrStyles.GetAt(index); }
     XHatchPattern* FindHatchPattern(std::string_view name) const;
 
     // Level 1, 2, 3, 4 or more: line weights on, default 25, 35, 50, 70.
@@ -134,6 +138,15 @@ public:
 
     // Block definitions, looked up by exact name (same length).
     XBlock* FindBlock(std::string_view name) const override;
+    // Fill a list or drop-down list with the block (line type) names; false,
+    // with a message, for an empty table while the developer switch is on.
+    bool FillBlockList(XNameList& list) const;
+    bool FillLineTypeList(XNameList& list) const;
+    // Fills a list with names in order, widening a drop-down list to the
+    // widest; an empty table with the developer switch on shows the message
+    // and gives false.
+    static bool FillNameList(XNameList& list, const std::vector<std::string>& names,
+                             std::uint32_t emptyMessage);
     // Takes the block over. A block that places a block of its own name is
     // refused and destroyed (the definition of that name stays); otherwise it
     // replaces the block of its name, at the end of the list. Returns 1.

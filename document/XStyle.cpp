@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/CadFormatVersion.h"
 #include "document/XAppServices.h"
+#include "entities/XEntityDocument.h"
 #include "platform/archive/Archive.h"
 
 #include <cmath>
@@ -27,6 +28,18 @@ double XStyle::GetScaledHeight() const {
 // height does.
 double XStyle::GetScaledWidth() const {
     return Scaled(m_dLargeur, m_dHauteur);
+}
+
+platform::drawing::ObjectId XStyle::GetDwgStyleId() const {
+    const XEntityDocument* current = XEntityDocument::GetCurrent();
+    return platform::drawing::ObjectId(current ? current->GetDwgDatabase() : nullptr, m_idDwg);
+}
+
+XFontRecord XStyle::GetFontRecord() const {
+    XFontRecord font;
+    font.faceName = m_strDisplayFace;
+    font.escapement = m_nDisplayEscapement;
+    return font;
 }
 
 KST_IMPLEMENT_SERIAL(XStyle, "XStyle", 0)

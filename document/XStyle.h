@@ -3,13 +3,14 @@
 // document's scale.
 #pragma once
 
+#include "entities/XEntityStyle.h"
 #include "platform/archive/Serializable.h"
 #include "platform/drawing/DgElementId.h"
 
 #include <cstdint>
 #include <string>
 
-class XStyle : public platform::Serializable {
+class XStyle : public platform::Serializable, public XEntityStyle {
     KST_DECLARE_SERIAL(XStyle)
 public:
     XStyle() = default;
@@ -20,8 +21,13 @@ public:
     // Paper height (width) times the current document's scale over its
     // codification reference scale, when both are non-zero; else the paper
     // height itself.
-    double GetScaledHeight() const;
-    double GetScaledWidth() const;
+    double GetScaledHeight() const override;
+    double GetScaledWidth() const override;
+    const std::string& GetStyleName() const override { return m_strName; }
+    std::int32_t GetDgnFontId() const override { return m_nFontNumber; }
+    // The record of the current document's DWG-style database; null when none.
+    platform::drawing::ObjectId GetDwgStyleId() const override;
+    XFontRecord GetFontRecord() const override;
 
     platform::drawing::DgElementId m_idDgn;
     std::uint64_t m_idDwg = 0;

@@ -4,6 +4,7 @@
 #include "entities/XEntity.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "entities/XText.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -302,6 +303,13 @@ void XBlock::ComputeExtentsWithoutAttDefs(XEntityExtents& box) const {
 void XBlock::ScaleAboutBasePoint(double factor) {
     for (XEntity* entity : m_entities)
         entity->ScaleAbout(m_basePoint[0], m_basePoint[1], m_basePoint[2], factor);
+}
+
+bool XBlock::UsesTextStyle(const XEntityStyle* style) const {
+    return std::any_of(m_entities.begin(), m_entities.end(), [style](const XEntity* e) {
+        const auto* text = e && e->m_nKind == XText::kKind ? dynamic_cast<const XText*>(e) : nullptr;
+        return text && text->m_style == style;
+    });
 }
 
 void XBlock::SetAnonymousName() {

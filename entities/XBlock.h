@@ -20,6 +20,7 @@
 class XEntity;
 class XEntityDocument;
 class XEntityLayer;
+class XEntityStyle;
 
 class XBlock : public platform::Serializable {
     KST_DECLARE_SERIAL(XBlock)
@@ -69,6 +70,18 @@ public:
     // attributes; unchanged when there is none.
     void ComputeExtentsWithoutAttDefs(XEntityExtents& box) const;
     void ScaleAboutBasePoint(double factor);
+    // A member text (kind 1) has the style.
+    bool UsesTextStyle(const XEntityStyle* style) const;
+    // A group block's mirror: the DWG group of its members (made anew), or
+    // its number as the graphic group of every DGN element.
+    void SyncGroup();
+    void SyncDgnGraphicGroup();
+    void RebuildDwgGroup();
+    // The DWG group, made when missing; an entity written joins it.
+    void EnsureDwgGroup();
+    void JoinDwgGroup(const platform::drawing::ObjectId& id);
+    void SetEntitiesColorIndex(int color);
+    void SetEntitiesParent(XEntity* parent);
     // Makes the block a group named "*X" and the document's next number.
     void SetAnonymousName();
     bool IsGroupName() const { return m_name.size() > 1 && m_name.compare(0, 2, "*X") == 0; }
@@ -84,6 +97,8 @@ public:
     static void ResetArchiveLayout();
 
     platform::drawing::ObjectId m_blockRecordId;
+    // The DWG group of a group block; null while it has none.
+    platform::drawing::ObjectId m_groupId;
     std::uint64_t m_dgnCellId = 0;
     XEntityDocument* m_document = nullptr;
     XEntityExtents m_extents;

@@ -1,13 +1,16 @@
+#include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/DbAttribute.h"
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbPoint.h"
 #include "platform/drawing/ObjectPtr.h"
 
+#include <algorithm>
 #include <memory>
 
 using namespace platform::drawing;
@@ -20,6 +23,10 @@ std::unique_ptr<XEntity> EntityFor(const DbObject& object) {
     if (dynamic_cast<const DbBlockReference*>(&object)) return std::make_unique<XInsert>();
     if (dynamic_cast<const DbLine*>(&object)) return std::make_unique<XLine>();
     if (dynamic_cast<const DbPoint*>(&object)) return std::make_unique<XPoint>();
+    // A definition is a text too: it is asked first.
+    if (dynamic_cast<const DbAttributeDefinition*>(&object)) return std::make_unique<XAttDef>();
+    if (dynamic_cast<const DbAttribute*>(&object)) return nullptr;
+    if (dynamic_cast<const DbText*>(&object)) return std::make_unique<XText>();
     return nullptr;
 }
 
@@ -38,6 +45,7 @@ bool XBlock::ReadDwgBlockRecord(const ObjectId& id) {
         members = record->Entities();
     }
     Extents3d box;
+    std::vector<const XEntity*> definitions;
     for (const ObjectId& member : members) {
         std::unique_ptr<XEntity> entity;
         {
@@ -50,10 +58,14 @@ bool XBlock::ReadDwgBlockRecord(const ObjectId& id) {
         entity->m_pDoc = m_document;
         entity->ReadDwg(member);
         XEntityLayer* layer = entity->m_pLayer;
+        if (entity->m_nKind == XAttDef::kKind) definitions.push_back(entity.get());
         AddEntity(entity.release(), layer);
     }
     m_extents = {};
     if (box.IsValid())
         m_extents = {box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(), box.MaxPoint().y(), 0, 0};
+    for (const XEntity* definition : definitions)
+        if (std::find(m_entities.begin(), m_entities.end(), definition) != m_entities.end())
+            Widen(m_extents, definition->GetExtents());
     return true;
 }

@@ -17,6 +17,25 @@ struct XDeviceRect {
     int left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// The logical font a text is drawn with on the screen.
+struct XFontRecord {
+    int height = 0;
+    int width = 0;
+    int escapement = 0; // tenths of a degree, counter-clockwise
+    int orientation = 0;
+    int weight = 400;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int charSet = 1;
+    int outPrecision = 4;
+    int clipPrecision = 0;
+    int quality = 2;
+    int pitchAndFamily = 0;
+    std::string faceName = "Courier New";
+    bool operator==(const XFontRecord&) const = default;
+};
+
 struct XPen {
     enum Style { kSolid = 0, kDash = 1, kDot = 2, kDashDot = 3, kDashDotDot = 4, kNull = 5, kUser = 7 };
     int style = kSolid;
@@ -42,4 +61,19 @@ public:
     // a degree counter-clockwise; the background is left as it is.
     virtual void DrawText(int x, int y, const std::string& text, int escapement) = 0;
     virtual int TextWidth(const std::string& text) const = 0;
+
+    // Texts of the entities' own fonts. SelectFont returns the font selected
+    // before; TextOut places the text's top-left corner at (x, y), turned by
+    // the font's escapement; the background follows SetBackgroundOpaque,
+    // which returns the previous setting.
+    virtual XFontRecord SelectFont(const XFontRecord& font) { return font; }
+    virtual bool SetBackgroundOpaque(bool opaque) { return false; }
+    virtual void TextOut(int x, int y, const std::string& text) {}
+    // Width and height of a text in the selected font, pixels.
+    virtual void MeasureText(const std::string& text, int& width, int& height) const {
+        width = TextWidth(text);
+        height = 0;
+    }
+    // Pixels per logical inch, vertically.
+    virtual int GetLogPixelsY() const { return 96; }
 };

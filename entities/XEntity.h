@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ class Database;
 class DbObject;
 class DgnDatabase;
 class DgElement;
+class DgGraphicsElement;
+class Extents3d;
 } // namespace platform::drawing
 
 // The record that the category "ENTITE" of the data dictionary describes.
@@ -354,6 +357,23 @@ protected:
     void BaseUpdateDgnElement();
     bool BaseWriteDgn(platform::drawing::DgElementId owner, int flag);
     void BaseReadDgn(const platform::drawing::DgElementId& id);
+    // The DGN readers' common path: the common properties, then the element
+    // opened for reading and handed to read when it is of class T. False
+    // when the id is null, the element of another class or the read failed
+    // (a failure is reported); the result of read otherwise.
+    template <class T, class F> bool ReadDgnElementAs(const platform::drawing::DgElementId& id, F&& read) {
+        return ReadDgnElement(id, [&](const platform::drawing::DgGraphicsElement& element) {
+            const auto* typed = dynamic_cast<const T*>(&element);
+            return typed && read(*typed);
+        });
+    }
+    bool ReadDgnElement(const platform::drawing::DgElementId& id,
+                        const std::function<bool(const platform::drawing::DgGraphicsElement&)>& read);
+    // A geometric change makes a new mirror in place of the old one, in
+    // whichever database holds it; a failure is logged.
+    void RecreateMirror();
+    // The plan box of the mirror, or an inverted one when it has none; no height.
+    void SetPlanExtents(bool found, const platform::drawing::Extents3d& box);
     // A new line element (2D or 3D by the document's "3D" option) in a model
     // or a cell header of the DGN database, a null owner standing for the
     // default model; throws NotThatKindOfClass for any other owner.

@@ -3,6 +3,7 @@
 #include "entities/XEntity.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
+#include "entities/XEntityStyle.h"
 #include "platform/drawing/DgnDatabase.h"
 
 #include <string>
@@ -30,6 +31,20 @@ XEntityLayer* XEntityDocument::FindLayerById(const platform::drawing::ObjectId& 
 XEntityLineType* XEntityDocument::FindLineTypeById(const platform::drawing::ObjectId& id) const {
     for (int i = 0; i < GetLineTypeCount(); ++i)
         if (XEntityLineType* type = GetLineTypeAt(i); type && type->GetDwgLineTypeId() == id) return type;
+    return nullptr;
+}
+
+int XEntityDocument::GetStyleIndex(const XEntityStyle* style) const {
+    if (!style) return -1;
+    for (int i = 0; i < GetStyleCount(); ++i)
+        if (GetStyleAt(i) == style) return i;
+    return -1;
+}
+
+XEntityStyle* XEntityDocument::FindStyleById(const platform::drawing::ObjectId& id) const {
+    if (id.IsNull()) return nullptr;
+    for (int i = 0; i < GetStyleCount(); ++i)
+        if (XEntityStyle* style = GetStyleAt(i); style && style->GetDwgStyleId() == id) return style;
     return nullptr;
 }
 

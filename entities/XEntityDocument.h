@@ -13,12 +13,17 @@
 #include "platform/drawing/ObjectId.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class XBlock;
 class XEntity;
 class XEntityLayer;
 class XEntityLineType;
+class XEntityStyle;
+class XDico;
+struct XCodeTextStyle;
 
 namespace platform::drawing {
 class Database;
@@ -59,6 +64,22 @@ public:
     // The line type of a style number: the one bound to the database's style
     // of that number, else the one named by the number; null when none.
     virtual XEntityLineType* FindLineTypeByDgnStyle(std::int32_t number) const;
+
+    // Text styles in archive order; by name without regard to case (null
+    // when none); the style a DWG text style record mirrors.
+    virtual int GetStyleCount() const { return 0; }
+    virtual XEntityStyle* GetStyleAt(int index) const { return nullptr; }
+    int GetStyleIndex(const XEntityStyle* style) const;
+    virtual XEntityStyle* FindStyle(std::string_view name) const { return nullptr; }
+    virtual XEntityStyle* FindStyleById(const platform::drawing::ObjectId& id) const;
+    // The code text style of a name in the codification; false when none.
+    virtual bool FindCodeStyle(std::string_view name, XCodeTextStyle& out) const { return false; }
+    // The attribute entries a block's later insertions take as defaults.
+    virtual void SetBlockAttributeList(std::string_view block, const std::vector<std::string>& entries) {}
+    // The dictionary that "=" values of attributes are expanded with; null when none.
+    virtual XDico* GetDictionary() const { return nullptr; }
+    // The display rotation of the drawing, radians.
+    virtual double GetDisplayRotation() const { return 0; }
 
     // Linetype scaling: the document's factor, its scale denominator and the
     // codification's reference denominator.

@@ -148,6 +148,7 @@ bool XEntity::BaseWriteDwg(ObjectId space) {
         auto object = m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
         if (object->TransientReactors().empty()) object->AddReactor(&m_dwgReactor);
     }
+    if (m_pGroupBlock && m_pGroupBlock->m_sharedEntities) m_pGroupBlock->JoinDwgGroup(m_idDwg);
     if (m_nBackgroundMap <= 0) {
         m_nBackgroundMap = (m_pParent || m_nBackgroundMap == -2) ? -1 : 0;
     } else if (XEntityDocument* current = XEntityDocument::GetCurrent()) {
@@ -335,6 +336,19 @@ void XEntity::BaseReadDgn(const DgElementId& id) {
     }
 }
 
+bool XEntity::ReadDgnElement(const DgElementId& id,
+                             const std::function<bool(const DgGraphicsElement&)>& read) {
+    BaseReadDgn(id);
+    if (id.IsNull() || !id.IsValid()) return false;
+    try {
+        auto element = id.Open<DgGraphicsElement>();
+        return read(*element);
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return false;
+    }
+}
+
 void XEntity::SetDgnLineStyleLinkage(std::int32_t style, double scale) {
     if (m_idDgn.IsNull()) return;
     {
@@ -348,22 +362,41 @@ void XEntity::SetDgnLineStyleLinkage(std::int32_t style, double scale) {
     ReattachDgnReactor();
 }
 
+void XEntity::RecreateMirror() {
+    try {
+        if (!m_idDwg.IsNull()) {
+            EraseDwgObject();
+            AddToDatabase();
+        } else if (!m_idDgn.IsNull()) {
+            EraseDgnElement();
+            AddToDatabase();
+        }
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+    }
+}
+
+void XEntity::SetPlanExtents(bool found, const Extents3d& box) {
+    if (found) {
+        m_extents.xmin = box.MinPoint().x();
+        m_extents.ymin = box.MinPoint().y();
+        m_extents.xmax = box.MaxPoint().x();
+        m_extents.ymax = box.MaxPoint().y();
+    } else {
+        // An inverted box: nothing to widen a block's box with.
+        m_extents.xmin = m_extents.ymin = 1e20;
+        m_extents.xmax = m_extents.ymax = -1e20;
+    }
+    m_extents.zmax = m_extents.zmin = 0;
+}
+
 void XEntity::UpdateExtents() {
     if (m_idDwg.IsNull()) {
         if (m_idDgn.IsNull()) return;
         try {
             auto element = m_idDgn.Open<DgGraphicsElement>();
             Extents3d box;
-            if (element->GetRange(box)) {
-                m_extents.xmin = box.MinPoint().x();
-                m_extents.ymin = box.MinPoint().y();
-                m_extents.xmax = box.MaxPoint().x();
-                m_extents.ymax = box.MaxPoint().y();
-            } else {
-                m_extents.xmin = m_extents.ymin = 1e20;
-                m_extents.xmax = m_extents.ymax = -1e20;
-            }
-            m_extents.zmax = m_extents.zmin = 0;
+            SetPlanExtents(element->GetRange(box), box);
         } catch (const std::exception& e) {
             ReportMirrorFailure(e);
         }
@@ -372,16 +405,8 @@ void XEntity::UpdateExtents() {
     try {
         auto object = m_idDwg.Open<DbEntity>(OpenMode::ForRead);
         Extents3d box;
-        if (object->GetGeomExtents(box) && box.IsValid()) {
-            m_extents.xmin = box.MinPoint().x();
-            m_extents.ymin = box.MinPoint().y();
-            m_extents.xmax = box.MaxPoint().x();
-            m_extents.ymax = box.MaxPoint().y();
-        } else {
-            m_extents.xmin = m_extents.ymin = 1e20;
-            m_extents.xmax = m_extents.ymax = -1e20;
-        }
-        m_extents.zmax = m_extents.zmin = 0;
+        const bool found = object->GetGeomExtents(box) && box.IsValid();
+        SetPlanExtents(found, box);
     } catch (const std::exception& e) {
         ReportMirrorFailure(e);
     }

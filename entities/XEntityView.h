@@ -23,6 +23,8 @@ public:
     virtual double GetScaleX() const = 0;
     virtual double GetScaleY() const = 0;
     double GetScale() const { return (GetScaleX() + GetScaleY()) / 2; }
+    // Turn of the view about its axis, radians.
+    virtual double GetTwistAngle() const { return 0; }
     // Direction along which the view looks (a pick ray).
     virtual std::array<double, 3> GetViewDirection() const { return {0, 0, 1}; }
     // Clipping rectangle in eye coordinates (x min, y min, x max, y max).

@@ -7,6 +7,7 @@
 // picked up. A reference whose block is missing draws and counts nothing.
 #pragma once
 
+#include "entities/CAttributDesc.h"
 #include "entities/XEntity.h"
 #include "entities/XInsertPlacement.h"
 
@@ -14,6 +15,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+class XAttributeDefaults;
+class XAttrib;
+class XEntityLayer;
 
 class XInsert : public XEntity {
     KST_DECLARE_SERIAL(XInsert)
@@ -32,7 +37,7 @@ public:
     bool WriteJsonGeometry() override;
     // Declares the category "SYMBOLE" (insertion, block name, scales) over a
     // prototype reference.
-    static void RegisterRecord(XDico& dico, XInsert* prototype);
+    static void BindSymboleRecord(XDico& dico, XInsert* prototype);
     // The mirror is a block reference to the block's record, which must have
     // been written first; false when the block or its record is missing.
     bool WriteDwg(platform::drawing::ObjectId space) override;
@@ -60,6 +65,8 @@ public:
     void UpdateExtents() override;
     void Flatten() override { m_insertion[2] = 0; }
     void AccumulateMeasures(XEntityMesures& measures) const override;
+    // The insertion point as a GML point.
+    bool WriteGml(std::string& out, const std::string& id, int dimension, const XGmlTarget& target) override;
     std::string GetKindText() const override { return "SYMBOLE"; }
     // The block's snap points placed by the reference, in plan, each x, y once.
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
@@ -104,6 +111,34 @@ public:
     double SetInsertionZ(double value) { return SetInsertion(2, value); }
     double SetRotation(double value);
     XInsertPlacement GetPlacement() const;
+
+    // Binds the reference to a block and builds one attribute per
+    // definition: defaults of the code, of the associated code or of the
+    // description, then a value from the tagged values, the positional
+    // values or the definition's default. True when the last attribute that
+    // searched the lists found no value there; false without block.
+    bool SetBlock(const XAttributeDefaults* code, const XAttributeDefaults* associated,
+                  const std::string& name, int flag, std::vector<std::string>* positional,
+                  std::vector<std::string>* tagged, const CAttributDesc* description, bool scaleTexts,
+                  double scaleX, double scaleY, bool resolve);
+    XAttrib* FindAttribute(std::string_view tag) const;
+    bool GetAttributeValue(std::string& out, std::string_view tag) const;
+    // Attributes whose value the user is asked for: no formula, question,
+    // number or brace group in their default.
+    int CountAttributesToAsk() const;
+    // Rewrites entries "tag:value[placement]" from the attributes and gives
+    // the list to the document as the block's defaults.
+    void SetAttributeValues(std::vector<std::string>& entries);
+    // Sets values from "tag:value" entries.
+    void AssignAttributeTexts(const std::vector<std::string>& entries);
+    // The scale setters stretch the attributes along the block's axes.
+    double SetScaleX(double value);
+    double SetScaleY(double value);
+    double SetScaleZ(double value);
+    // Copies of the members placed in the drawing, and the attributes as
+    // plain texts; the reference stays (its caller removes it). 0 without block.
+    int Explode(XEntityLayer* layer, bool scaleNested, XBlock* attributeBlock, int color, double fx,
+                double fy, double fz, bool keepUpright);
 
     // Erases the attributes' mirrors and destroys them.
     void DeleteAttributes();

@@ -3,6 +3,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
+#include "entities/XPoint.h"
 #include "settings/XDico.h"
 
 namespace {
@@ -11,7 +12,7 @@ constexpr std::int16_t kAttributeDefinition = 9;
 
 } // namespace
 
-void XInsert::RegisterRecord(XDico& dico, XInsert* prototype) {
+void XInsert::BindSymboleRecord(XDico& dico, XInsert* prototype) {
     dico.AddCategory("SYMBOLE", prototype);
     auto insertion = [](int axis) {
         return XDicoRef<double>::Of<XInsert>([axis](XInsert& r) { return &r.m_insertion[axis]; });
@@ -52,4 +53,9 @@ bool XInsert::WriteJsonGeometry() {
     m_strJson += members;
     m_strJson += "]\n}\n";
     return true;
+}
+
+bool XInsert::WriteGml(std::string& out, const std::string& id, int dimension, const XGmlTarget& target) {
+    if (!XEntity::WriteGml(out, id, dimension, target)) return false;
+    return WriteGmlPoint(out, id, dimension, target, m_insertion, "        ");
 }

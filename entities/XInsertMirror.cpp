@@ -1,8 +1,11 @@
+#include "entities/XAttDef.h"
 #include "entities/XBlock.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbAttribute.h"
 #include "platform/drawing/DbBlockReference.h"
 
 #include <cmath>
@@ -65,9 +68,25 @@ void XInsert::UpdateDwgEntity() {
         FixScale(m_scaleY);
         FixScale(m_scaleX);
         object->SetScaleFactors(Vector3d(m_scaleX, m_scaleY, is3D ? m_scaleZ : 1.0));
+        // The attributes take the reference's attribute objects in order;
+        // those beyond get new ones.
+        const std::vector<ObjectId> existing = object->Attributes();
+        std::size_t next = 0;
+        for (const auto& attribute : GetAttributes()) {
+            if (next < existing.size())
+                attribute->m_idDwg = existing[next++];
+            else
+                attribute->m_idDwg = object->AppendAttribute(std::make_unique<DbAttribute>());
+        }
     } catch (const std::exception& e) {
         ReportMirrorFailure(e);
     }
+    const bool dwg = XDisplaySettings::Current().dwgBackEnd;
+    for (const auto& attribute : GetAttributes())
+        if (dwg)
+            attribute->UpdateDwgEntity();
+        else
+            attribute->UpdateDgnElement();
     // The properties, and the reactor back on the mirror.
     BaseUpdateDwgEntity();
 }
@@ -75,18 +94,54 @@ void XInsert::UpdateDwgEntity() {
 void XInsert::ReadDwg(const ObjectId& id) {
     BaseReadDwg(id);
     if (id.IsNull() || !id.IsValid()) return;
-    auto reference = id.Open<DbBlockReference>(OpenMode::ForRead);
+    Point3d p;
+    Vector3d s;
+    double rotation = 0;
+    ObjectId record;
+    std::vector<ObjectId> attributes;
+    {
+        auto reference = id.Open<DbBlockReference>(OpenMode::ForRead);
+        p = reference->Position();
+        s = reference->ScaleFactors();
+        rotation = reference->Rotation();
+        record = reference->BlockTableRecord();
+        attributes = reference->Attributes();
+    }
     const bool is3D = !m_pDoc || m_pDoc->Is3D();
-    const Point3d& p = reference->Position();
     m_insertion[0] = p.x();
     m_insertion[1] = p.y();
     if (is3D) m_insertion[2] = p.z();
-    SetRotation(reference->Rotation());
-    const Vector3d& s = reference->ScaleFactors();
-    m_scaleX = s.x();
-    m_scaleY = s.y();
-    if (is3D) m_scaleZ = s.z();
-    const ObjectId record = reference->BlockTableRecord();
+    // The attributes held follow the changes before their own positions are read.
+    SetRotation(rotation);
+    SetScaleX(s.x());
+    SetScaleY(s.y());
+    if (is3D) SetScaleZ(s.z());
     if (!record.IsNull() && record.IsValid())
         m_blockName = record.Open<BlockTableRecord>(OpenMode::ForRead)->Name();
+    for (const ObjectId& attributeId : attributes) {
+        XAttrib* attribute = nullptr;
+        for (const auto& held : GetAttributes())
+            if (held->m_idDwg == attributeId) attribute = dynamic_cast<XAttrib*>(held.get());
+        if (!attribute) {
+            auto made = std::make_unique<XAttrib>();
+            made->m_pDoc = m_pDoc;
+            made->m_idDwg = attributeId;
+            attribute = made.get();
+            AddAttribute(std::move(made));
+        }
+        auto object = attributeId.Open<DbAttribute>(OpenMode::ForRead);
+        const Point3d& q = object->Position();
+        attribute->m_position[0] = q.x();
+        attribute->m_position[1] = q.y();
+        // A 2D document's attribute carries height 0, not the attribute's own.
+        if (is3D) attribute->m_position[2] = q.z();
+        attribute->m_rotation = object->Rotation();
+        attribute->SetHeight(object->Height());
+        attribute->m_text = object->TextString();
+        attribute->m_horizontalMode = static_cast<std::int16_t>(object->HorizontalMode());
+        attribute->m_verticalMode = static_cast<std::int16_t>(object->VerticalMode());
+        attribute->m_tag = object->Tag();
+        if (XEntityDocument* current = XEntityDocument::GetCurrent())
+            attribute->m_pLayer = current->FindLayerById(object->LayerId());
+    }
 }

@@ -119,18 +119,7 @@ bool XLine::WriteDwg(ObjectId space) {
 }
 
 void XLine::UpdateDwgEntity() {
-    // A geometric change makes a new mirror in place of the old one.
-    try {
-        if (!m_idDwg.IsNull()) {
-            EraseDwgObject();
-            AddToDatabase();
-        } else if (!m_idDgn.IsNull()) {
-            EraseDgnElement();
-            AddToDatabase();
-        }
-    } catch (const std::exception& e) {
-        ReportMirrorFailure(e);
-    }
+    RecreateMirror();
 }
 
 bool XLine::WriteDgn(DgElementId owner, int flag) {
@@ -143,26 +132,20 @@ bool XLine::WriteDgn(DgElementId owner, int flag) {
 }
 
 void XLine::ReadDgn(const DgElementId& id) {
-    BaseReadDgn(id);
-    if (id.IsNull() || !id.IsValid()) return;
-    try {
-        auto element = id.Open<DgGraphicsElement>();
-        const auto* line = dynamic_cast<const DgLine*>(element.get());
-        if (!line) return;
-        const Point3d& s = line->StartPoint();
-        const Point3d& e = line->EndPoint();
+    const bool read = ReadDgnElementAs<DgLine>(id, [this](const DgLine& line) {
+        const Point3d& s = line.StartPoint();
+        const Point3d& e = line.EndPoint();
         m_x1 = s.x(), m_y1 = s.y(), m_x2 = e.x(), m_y2 = e.y();
         // A 2D element says nothing of the heights; in a 2D document the
         // line keeps its own (a plan edit must not flatten it).
-        if (line->Is3d() && (!m_pDoc || m_pDoc->Is3D())) {
+        if (line.Is3d() && (!m_pDoc || m_pDoc->Is3D())) {
             m_z1 = s.z(), m_z2 = e.z();
         } else if (!m_pDoc) {
             m_z1 = m_z2 = 0;
         }
-    } catch (const std::exception& e) {
-        ReportMirrorFailure(e);
-        return;
-    }
+        return true;
+    });
+    if (!read) return;
     XEntity::UpdateExtents();
     if (m_extents.xmax <= m_extents.xmin && m_extents.ymax <= m_extents.ymin) {
         m_extents.xmax += 0.0002;

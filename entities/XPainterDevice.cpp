@@ -6,6 +6,10 @@
 #include <QPolygon>
 #include <QVector>
 
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
 namespace {
 
 QColor ToQColor(std::uint32_t c) {
@@ -101,4 +105,43 @@ void XPainterDevice::DrawText(int x, int y, const std::string& text, int escapem
 
 int XPainterDevice::TextWidth(const std::string& text) const {
     return QFontMetrics(m_font).horizontalAdvance(QString::fromStdString(text));
+}
+
+XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
+    const XFontRecord previous = m_fontRecord;
+    m_fontRecord = font;
+    m_recordFont = QFont(QString::fromStdString(font.faceName));
+    // A negative height is the character height in pixels.
+    m_recordFont.setPixelSize(std::max(1, std::abs(font.height)));
+    m_recordFont.setWeight(font.weight >= 700 ? QFont::Bold : QFont::Normal);
+    m_recordFont.setItalic(font.italic);
+    m_recordFont.setUnderline(font.underline);
+    m_recordFont.setStrikeOut(font.strikeOut);
+    return previous;
+}
+
+bool XPainterDevice::SetBackgroundOpaque(bool opaque) {
+    return std::exchange(m_opaque, opaque);
+}
+
+void XPainterDevice::TextOut(int x, int y, const std::string& text) {
+    m_painter.save();
+    m_painter.setFont(m_recordFont);
+    m_painter.setPen(ToQColor(m_textColor));
+    m_painter.setBackgroundMode(m_opaque ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter.translate(x, y);
+    m_painter.rotate(-m_fontRecord.escapement / 10.0);
+    m_painter.drawText(0, QFontMetrics(m_recordFont).ascent(), QString::fromStdString(text));
+    m_painter.restore();
+}
+
+void XPainterDevice::MeasureText(const std::string& text, int& width, int& height) const {
+    const QFontMetrics metrics(m_recordFont);
+    width = metrics.horizontalAdvance(QString::fromStdString(text));
+    height = metrics.height();
+}
+
+int XPainterDevice::GetLogPixelsY() const {
+    const QPaintDevice* device = m_painter.device();
+    return device ? device->logicalDpiY() : 96;
 }

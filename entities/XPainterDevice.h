@@ -21,6 +21,12 @@ public:
     void DrawText(int x, int y, const std::string& text, int escapement) override;
     int TextWidth(const std::string& text) const override;
 
+    XFontRecord SelectFont(const XFontRecord& font) override;
+    bool SetBackgroundOpaque(bool opaque) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void MeasureText(const std::string& text, int& width, int& height) const override;
+    int GetLogPixelsY() const override;
+
     void SetFont(const QFont& font) { m_font = font; }
 
 private:
@@ -29,4 +35,7 @@ private:
     XPen m_pen;
     std::uint32_t m_textColor = 0;
     QFont m_font;
+    XFontRecord m_fontRecord;
+    QFont m_recordFont;
+    bool m_opaque = false;
 };

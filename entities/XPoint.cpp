@@ -113,20 +113,13 @@ bool XPoint::WriteDgn(DgElementId owner, int flag) {
 }
 
 void XPoint::ReadDgn(const DgElementId& id) {
-    BaseReadDgn(id);
-    if (id.IsNull() || !id.IsValid()) return;
-    try {
-        auto element = id.Open<DgGraphicsElement>();
-        const auto* line = dynamic_cast<const DgLine*>(element.get());
-        if (!line) return;
-        m_x = line->StartPoint().x();
-        m_y = line->StartPoint().y();
-        if (line->Is3d() && (!m_pDoc || m_pDoc->Is3D())) m_z = line->StartPoint().z();
-    } catch (const std::exception& e) {
-        ReportMirrorFailure(e);
-        return;
-    }
-    UpdateExtents();
+    const bool read = ReadDgnElementAs<DgLine>(id, [this](const DgLine& line) {
+        m_x = line.StartPoint().x();
+        m_y = line.StartPoint().y();
+        if (line.Is3d() && (!m_pDoc || m_pDoc->Is3D())) m_z = line.StartPoint().z();
+        return true;
+    });
+    if (read) UpdateExtents();
 }
 
 void XPoint::UpdateDgnElement() {
@@ -260,21 +253,29 @@ int XPoint::HitTest(const double pick[3], double result[3], double tolerance, in
 
 bool XPoint::WriteGml(std::string& out, const std::string& id, int dimension, const XGmlTarget& target) {
     if (!XEntity::WriteGml(out, id, dimension, target)) return false;
+    const double p[3] = {m_x, m_y, m_z};
+    return WriteGmlPoint(out, id, dimension, target, p, "");
+}
+
+bool WriteGmlPoint(std::string& out, const std::string& id, int dimension, const XGmlTarget& target,
+                   const double p[3], const std::string& indent) {
     const auto* t = target.target;
     const auto* s = target.source;
-    out += platform::text::Format("<gml:Point gml:id=%c%s%c srsName=%curn:ogc:def:crs:EPSG:%s%c>\r\n", '"',
-                                  id.c_str(), '"', '"', t->m_strEPSG.c_str(), '"');
+    out +=
+        indent + platform::text::Format("<gml:Point gml:id=%c%s%c srsName=%curn:ogc:def:crs:EPSG:%s%c>\r\n",
+                                        '"', id.c_str(), '"', '"', t->m_strEPSG.c_str(), '"');
     double x, y, z;
-    if (!PlanaireToPlanaire(m_x, m_y, m_z, s, s ? s->GetGrilleTransformation() : nullptr,
+    if (!PlanaireToPlanaire(p[0], p[1], p[2], s, s ? s->GetGrilleTransformation() : nullptr,
                             s ? s->GetGrilleGeoide() : nullptr, t, t->GetGrilleTransformation(),
                             t->GetGrilleGeoide(), x, y, z))
         return false;
+    const std::string inner = indent.empty() ? "" : indent + "  ";
     if (dimension == 2)
-        out += platform::text::Format("<gml:pos srsDimension=%c%d%c> %.3lf %.3lf </gml:pos>\r\n", '"',
-                                      dimension, '"', x, y);
+        out += inner + platform::text::Format("<gml:pos srsDimension=%c%d%c> %.3lf %.3lf </gml:pos>\r\n", '"',
+                                              dimension, '"', x, y);
     else
-        out += platform::text::Format("<gml:pos srsDimension=%c%d%c> %.3lf %.3lf %.3lf</gml:pos>\r\n", '"',
-                                      dimension, '"', x, y, z);
-    out += "</gml:Point>\r\n";
+        out += inner + platform::text::Format("<gml:pos srsDimension=%c%d%c> %.3lf %.3lf %.3lf</gml:pos>\r\n",
+                                              '"', dimension, '"', x, y, z);
+    out += indent + "</gml:Point>\r\n";
     return true;
 }

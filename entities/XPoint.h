@@ -7,6 +7,12 @@
 
 #include "entities/XEntity.h"
 
+// The GML point of a position converted to the target system, its lines
+// opened by the indent (the position line two blanks further); false when
+// the conversion fails.
+bool WriteGmlPoint(std::string& out, const std::string& id, int dimension, const XGmlTarget& target,
+                   const double position[3], const std::string& indent);
+
 class XPoint : public XEntity {
     KST_DECLARE_SERIAL(XPoint)
 

@@ -8,7 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+// A font of the vector device: height in world units.
+struct XVectorFont {
+    std::string face;
+    float height = 0;
+    int weight = 400;
+    bool italic = false, underline = false, strikeOut = false;
+};
 
 struct XVectorPen {
     int style = 0;              // 0 solid, 1 dashes, ... (as the layer pens)
@@ -36,4 +45,16 @@ public:
     // Rectangles in world coordinates (x min, y min, x max, y max).
     virtual void FillRect(const double rect[4], std::uint32_t color) = 0;
     virtual void OutlineRect(const double rect[4]) = 0;
+
+    // Texts: a font is made, then selected (the previous one is returned);
+    // a text is measured in world units and drawn from its top-left corner
+    // turned by an angle in radians.
+    virtual std::shared_ptr<XVectorFont> MakeFont(const std::string& face, float height, int weight,
+                                                  bool italic, bool underline, bool strikeOut) {
+        return std::make_shared<XVectorFont>(XVectorFont{face, height, weight, italic, underline, strikeOut});
+    }
+    virtual std::shared_ptr<XVectorFont> SelectFont(std::shared_ptr<XVectorFont> font) { return nullptr; }
+    virtual bool SetBackgroundOpaque(bool opaque) { return false; }
+    virtual void MeasureText(const std::string& text, double& width, double& height) { width = height = 0; }
+    virtual void DrawText(const double at[3], const std::string& text, float angle) {}
 };

@@ -73,11 +73,13 @@ enum class DgElementType : int {
     Ellipse = 15,
     Arc = 16,
     Text = 17,
+    Tag = 37,
     Application = 66,
     // Records of the database that are no element of the file.
     Model = -1,
     LevelRecord = -2,
     LineStyleRecord = -3,
+    TagSetRecord = -4,
 };
 
 class DgElement {

@@ -169,4 +169,102 @@ std::unique_ptr<DgElement> DgComplexShape::CloneBare() const {
     return c;
 }
 
+std::unique_ptr<DgElement> DgTagSet::CloneBare() const {
+    auto c = std::make_unique<DgTagSet>();
+    c->m_name = m_name;
+    c->m_definitions = m_definitions;
+    return c;
+}
+void DgTagSet::SetName(std::string name) {
+    AssertWriteEnabled();
+    m_name = std::move(name);
+}
+void DgTagSet::AddDefinition(Definition definition) {
+    AssertWriteEnabled();
+    m_definitions.push_back(std::move(definition));
+}
+const DgTagSet::Definition* DgTagSet::FindDefinition(std::string_view name) const {
+    for (const Definition& d : m_definitions)
+        if (d.name == name) return &d;
+    return nullptr;
+}
+
+std::unique_ptr<DgElement> DgTagElement::CloneBare() const {
+    auto c = std::make_unique<DgTagElement>();
+    c->CopyHeaderFrom(*this);
+    c->m_3d = m_3d;
+    c->m_set = m_set;
+    c->m_definition = m_definition;
+    c->m_string = m_string;
+    c->m_type = m_type;
+    c->m_origin = m_origin;
+    c->m_offset = m_offset;
+    c->m_rotation = m_rotation;
+    c->m_height = m_height;
+    c->m_length = m_length;
+    c->m_font = m_font;
+    c->m_justification = m_justification;
+    c->m_hidden = m_hidden;
+    // The associated element is another database's: a clone belongs to none.
+    return c;
+}
+void DgTagElement::SetTagDefinition(std::string set, std::string definition) {
+    AssertWriteEnabled();
+    m_set = std::move(set);
+    m_definition = std::move(definition);
+}
+void DgTagElement::SetDataType(std::uint16_t type) {
+    AssertWriteEnabled();
+    m_type = type;
+}
+void DgTagElement::SetString(std::string utf8) {
+    AssertWriteEnabled();
+    m_string = std::move(utf8);
+}
+void DgTagElement::SetOrigin(const Point3d& p) {
+    AssertWriteEnabled();
+    m_origin = p;
+}
+void DgTagElement::SetOffset(const Vector3d& v) {
+    AssertWriteEnabled();
+    m_offset = v;
+}
+void DgTagElement::SetRotation2d(double radians) {
+    AssertWriteEnabled();
+    m_rotation = radians;
+}
+void DgTagElement::SetHeightMultiplier(double h) {
+    AssertWriteEnabled();
+    m_height = h;
+}
+void DgTagElement::SetLengthMultiplier(double l) {
+    AssertWriteEnabled();
+    m_length = l;
+}
+void DgTagElement::SetFontEntryId(std::uint32_t font) {
+    AssertWriteEnabled();
+    m_font = font;
+}
+void DgTagElement::SetJustification(std::uint32_t justification) {
+    AssertWriteEnabled();
+    m_justification = justification;
+}
+void DgTagElement::SetAssociatedId(DgElementId id) {
+    AssertWriteEnabled();
+    m_associated = id.GetNumber();
+}
+void DgTagElement::SetHidden(bool hidden) {
+    AssertWriteEnabled();
+    m_hidden = hidden;
+}
+void DgTagElement::AddOwnRange(Extents3d& range) const {
+    // A tag without a value shows nothing and has no box.
+    if (m_string.empty()) return;
+    const double w = m_length * static_cast<double>(m_string.size()), h = m_height;
+    const double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    const Point3d o(m_origin.x() + m_offset.x(), m_origin.y() + m_offset.y(), m_origin.z() + m_offset.z());
+    for (auto [x, y] : {std::pair{0.0, 0.0}, std::pair{w, 0.0}, std::pair{0.0, h}, std::pair{w, h}})
+        range.AddPoint({o.x() + x * c - y * s, o.y() + x * s + y * c, o.z()});
+}
+
 } // namespace platform::drawing

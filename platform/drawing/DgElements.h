@@ -13,6 +13,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::drawing {
@@ -246,6 +247,80 @@ protected:
     double m_spacing = 0;
 };
 KST_DG_DIMENSIONED(DgTextNode)
+
+// A tag set: the named definitions of the values that tags carry.
+class DgTagSet : public DgElement {
+public:
+    // The data types of a definition.
+    enum Type : std::uint16_t { kCharacter = 1, kInt16 = 3, kInt32 = 4, kDouble = 5, kBinary = 6 };
+    struct Definition {
+        std::string name;
+        std::string prompt;
+        std::uint16_t type = kCharacter;
+        std::string defaultValue;
+        bool operator==(const Definition&) const = default;
+    };
+    int ElementType() const override { return static_cast<int>(DgElementType::TagSetRecord); }
+    std::unique_ptr<DgElement> CloneBare() const override;
+    const std::string& Name() const { return m_name; }
+    void SetName(std::string name);
+    const std::vector<Definition>& Definitions() const { return m_definitions; }
+    void AddDefinition(Definition definition);
+    // The definition of a name; null when none.
+    const Definition* FindDefinition(std::string_view name) const;
+
+private:
+    std::string m_name;
+    std::vector<Definition> m_definitions;
+};
+
+// A tag: the value of one definition of a tag set, attached to an element
+// and shown as a text at its origin plus its offset.
+class DgTagElement : public DgGraphicsElement {
+public:
+    int ElementType() const override { return static_cast<int>(DgElementType::Tag); }
+    bool Is3d() const override { return m_3d; }
+    void Set3d(bool is3d) { m_3d = is3d; }
+    std::unique_ptr<DgElement> CloneBare() const override;
+    const std::string& TagSetName() const { return m_set; }
+    const std::string& TagDefinitionName() const { return m_definition; }
+    void SetTagDefinition(std::string set, std::string definition);
+    std::uint16_t DataType() const { return m_type; }
+    void SetDataType(std::uint16_t type);
+    const std::string& String() const { return m_string; }
+    void SetString(std::string utf8);
+    const Point3d& Origin() const { return m_origin; }
+    void SetOrigin(const Point3d& p);
+    const Vector3d& Offset() const { return m_offset; }
+    void SetOffset(const Vector3d& v);
+    double Rotation2d() const { return m_rotation; }
+    void SetRotation2d(double radians);
+    double HeightMultiplier() const { return m_height; }
+    void SetHeightMultiplier(double h);
+    double LengthMultiplier() const { return m_length; }
+    void SetLengthMultiplier(double l);
+    std::uint32_t FontEntryId() const { return m_font; }
+    void SetFontEntryId(std::uint32_t font);
+    std::uint32_t Justification() const { return m_justification; }
+    void SetJustification(std::uint32_t justification);
+    // The element the tag belongs to; null when none.
+    DgElementId AssociatedId() const { return DgElementId(Database(), m_associated); }
+    void SetAssociatedId(DgElementId id);
+    bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden);
+    void AddOwnRange(Extents3d& range) const override;
+
+private:
+    bool m_3d = false;
+    std::string m_set, m_definition, m_string;
+    std::uint16_t m_type = DgTagSet::kCharacter;
+    Point3d m_origin{0, 0, 0};
+    Vector3d m_offset{0, 0, 0};
+    double m_rotation = 0, m_height = 1, m_length = 1;
+    std::uint32_t m_font = 0, m_justification = 0;
+    std::uint64_t m_associated = 0;
+    bool m_hidden = false;
+};
 
 // A cell: a named group of components placed by its origin and transformation.
 class DgCellHeader : public DgComplexElement {

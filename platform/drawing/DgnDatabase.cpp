@@ -91,6 +91,7 @@ void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
     m_elements.clear();
     m_levels.clear();
     m_lineStyles.clear();
+    m_tagSets.clear();
     m_activeLevel = 0;
     m_next = std::max<std::uint64_t>(firstNumber, 1);
     auto model = std::make_unique<DgModel>();
@@ -219,6 +220,26 @@ DgElementId DgnDatabase::AddLineStyle(std::int32_t number, const std::string& na
     const std::uint64_t n = Insert(std::move(style), 0, 0);
     m_lineStyles.push_back(n);
     return Id(n);
+}
+
+DgElementId DgnDatabase::AddTagSet(const std::string& name) {
+    if (DgElementId existing = TagSetByName(name); !existing.IsNull()) return existing;
+    auto set = std::make_unique<DgTagSet>();
+    set->m_writeOpens = 1;
+    set->SetName(name);
+    set->m_writeOpens = 0;
+    set->m_changed = false;
+    const std::uint64_t n = Insert(std::move(set), 0, 0);
+    m_tagSets.push_back(n);
+    return Id(n);
+}
+
+DgElementId DgnDatabase::TagSetByName(std::string_view name) const {
+    for (std::uint64_t n : m_tagSets) {
+        const auto* s = static_cast<const DgTagSet*>(Lookup(n));
+        if (s && !s->IsErased() && s->Name() == name) return Id(n);
+    }
+    return {};
 }
 
 DgElementId DgnDatabase::LineStyleByNumber(std::int32_t number) const {

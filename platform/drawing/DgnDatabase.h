@@ -66,6 +66,10 @@ public:
     std::int32_t LineStyleNumber(DgElementId style) const;
     std::vector<DgElementId> LineStyles() const;
 
+    // Tag sets, by name; the named one, or null.
+    DgElementId AddTagSet(const std::string& name);
+    DgElementId TagSetByName(std::string_view name) const;
+
     // Colours 0..255 as 0x00RRGGBB.
     std::uint32_t ColorAt(int index) const { return m_colors.at(static_cast<std::size_t>(index)); }
     void SetColorAt(int index, std::uint32_t rgb) { m_colors.at(static_cast<std::size_t>(index)) = rgb; }
@@ -100,6 +104,7 @@ private:
     std::uint64_t m_activeLevel = 0;
     std::vector<std::uint64_t> m_levels;
     std::vector<std::uint64_t> m_lineStyles;
+    std::vector<std::uint64_t> m_tagSets;
     std::array<std::uint32_t, 256> m_colors{};
     bool m_hasColorTable = false;
 };

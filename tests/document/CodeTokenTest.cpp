@@ -230,6 +230,10 @@ TEST_F(CodeTokenTest, ListFillers) {
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], "Vous devez charger une bibliothèque: aucun plan disponible");
     EXPECT_FALSE(doc.FillStyleList(empty));
+    app.messages.clear();
+    EXPECT_FALSE(doc.FillBlockList(empty));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Vous devez charger une bibliothèque: aucun block disponible");
     ::unsetenv("QUORVANE");
 
     doc.OnNewDocument(); // the line type a layer needs, and layer "0"
@@ -242,6 +246,10 @@ TEST_F(CodeTokenTest, ListFillers) {
     list.listBox = true;
     EXPECT_TRUE(doc.FillLayerList(list));
     EXPECT_EQ(list.dropDown, -1);
+    RecordingList types;
+    EXPECT_TRUE(doc.FillLineTypeList(types));
+    EXPECT_FALSE(types.names.empty());
+    EXPECT_TRUE(empty.names.empty());
 }
 
 TEST_F(CodeTokenTest, GlobalVariablesComeBackWithTheSite) {

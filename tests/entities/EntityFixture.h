@@ -6,6 +6,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
+#include "entities/XEntityStyle.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/SymbolTable.h"
@@ -52,6 +53,19 @@ struct FakeLineType : XEntityLineType {
     std::vector<double> dashes;
     platform::drawing::ObjectId dwgId;
     platform::drawing::DgElementId dgnStyle;
+};
+
+struct FakeStyle : XEntityStyle {
+    FakeStyle(std::string n, double h, double w) : name(std::move(n)), height(h), width(w) {}
+    const std::string& GetStyleName() const override { return name; }
+    double GetScaledHeight() const override { return height; }
+    double GetScaledWidth() const override { return width; }
+    std::int32_t GetDgnFontId() const override { return font; }
+    platform::drawing::ObjectId GetDwgStyleId() const override { return dwgId; }
+    std::string name;
+    double height, width;
+    std::int32_t font = 3;
+    platform::drawing::ObjectId dwgId;
 };
 
 class FakeDocument : public XEntityDocument {
@@ -114,6 +128,26 @@ public:
         XEntityDocument::SetCurrent(this);
     }
 
+    FakeStyle* AddStyle(const std::string& name, double height, double width = 0) {
+        styles.push_back(std::make_unique<FakeStyle>(name, height, width));
+        return styles.back().get();
+    }
+    int GetStyleCount() const override { return int(styles.size()); }
+    XEntityStyle* GetStyleAt(int i) const override { return styles.at(i).get(); }
+    XEntityStyle* FindStyle(std::string_view name) const override {
+        for (auto& s : styles)
+            if (s->name == name) return s.get();
+        return nullptr;
+    }
+    bool FindCodeStyle(std::string_view name, XCodeTextStyle& out) const override {
+        auto it = codeStyles.find(std::string(name));
+        if (it == codeStyles.end()) return false;
+        out = it->second;
+        return true;
+    }
+    double GetScaleDenominator() const override { return scale; }
+    double GetDisplayRotation() const override { return displayRotation; }
+
     bool MirrorsDatabase() const override { return mirrors; }
     platform::drawing::Database* GetDwgDatabase() const override { return db.get(); }
     platform::drawing::DgnDatabase* GetDgnDatabase() const override { return dgnDb.get(); }
@@ -172,6 +206,10 @@ public:
 
     std::vector<std::unique_ptr<FakeLayer>> layers;
     std::vector<std::unique_ptr<FakeLineType>> lineTypes;
+    std::vector<std::unique_ptr<FakeStyle>> styles;
+    std::map<std::string, XCodeTextStyle> codeStyles;
+    double scale = 1.0;
+    double displayRotation = 0;
     std::unique_ptr<platform::drawing::Database> db;
     std::unique_ptr<platform::drawing::DgnDatabase> dgnDb;
     std::vector<std::unique_ptr<XEntity>> entities;

@@ -1,6 +1,7 @@
 #include "EntityFixture.h"
 #include "entities/InsertTransform.h"
 #include "entities/XClipWindow.h"
+#include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -377,6 +378,15 @@ TEST(XEntityGml, NeedsAnEpsgCode) {
     out.clear();
     EXPECT_TRUE(point.WriteGml(out, "P1", 3, XGmlTarget{nullptr, &system}));
     EXPECT_NE(out.find("<gml:pos srsDimension=\"3\"> 10.000 20.000 5.000</gml:pos>\r\n"), std::string::npos);
+
+    // A reference is the point of its insertion, indented in the feature.
+    XInsert reference(XEntityExtents{1, 2, 1, 2, 3, 3});
+    out.clear();
+    EXPECT_TRUE(reference.WriteGml(out, "S1", 3, XGmlTarget{nullptr, &system}));
+    EXPECT_EQ(
+        out,
+        "        <gml:Point gml:id=\"S1\" srsName=\"urn:ogc:def:crs:EPSG:2154\">\r\n"
+        "          <gml:pos srsDimension=\"3\"> 1.000 2.000 3.000</gml:pos>\r\n        </gml:Point>\r\n");
     SetXMessageHandler(previous);
 }
 

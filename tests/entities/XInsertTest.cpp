@@ -231,7 +231,7 @@ TEST(XInsert, JsonFormHoldsTheMembersInWorldCoordinates) {
 TEST(XInsert, SymbolRecordOfTheDataDictionary) {
     XInsert prototype;
     XDico builder;
-    XInsert::RegisterRecord(builder, &prototype);
+    XInsert::BindSymboleRecord(builder, &prototype);
     XInsert reference;
     reference.m_insertion[1] = 4.5;
     reference.m_blockName = "BORNE";

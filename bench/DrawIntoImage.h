@@ -1,0 +1,58 @@
+// What the drawing benchmarks share: a layer that is on, and the timed
+// drawing of a list of entities into a 1920 x 1080 image.
+#pragma once
+
+#include "entities/XDisplaySettings.h"
+#include "entities/XEntityLayer.h"
+#include "entities/XPainterDevice.h"
+#include "entities/XPlanView.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kst::bench {
+
+struct Layer : XEntityLayer {
+    const std::string& GetLayerName() const override { return name; }
+    int GetLayerIndex() const override { return 0; }
+    bool IsLayerFrozen() const override { return false; }
+    bool IsLayerOn() const override { return true; }
+    int GetLayerColor() const override { return 1; }
+    std::string name = "0";
+};
+
+// Texts need Qt's fonts, and these the GUI application (off screen).
+inline void EnsureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    static_cast<void>(application);
+}
+
+template <class T>
+void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>>& entities) {
+    EnsureGuiApplication();
+    XDisplaySettings::Current().penWidth = 1;
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    const XPlanView view(0, 0, 1.0, 1920, 1080);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        XPainterDevice dc(painter);
+        for (auto& entity : entities)
+            entity->Draw(dc, view, true);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(entities.size()));
+}
+
+} // namespace kst::bench

@@ -1,0 +1,91 @@
+// The text on the screen and on the vector device: one line of a font whose
+// height follows the view, placed from its top-left corner.
+#include "entities/InsertTransform.h"
+#include "entities/XEntityStyle.h"
+#include "entities/XEntityView.h"
+#include "entities/XText.h"
+#include "entities/XVectorDevice.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// a · b / c rounded, as the device's point-to-pixel conversion does.
+int MulDiv(int a, int b, int c) {
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = c / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+} // namespace
+
+void XText::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
+    if (withPen) SelectPen(dc, view);
+    const InsertTransform& insert = InsertTransform::Current();
+    const bool inBlock = m_pOwnerBlock != nullptr;
+    const double h = inBlock ? m_height * insert.scaleY : m_height;
+    XFontRecord font = m_style ? m_style->GetFontRecord() : XFontRecord{};
+    font.height = -MulDiv(TextHeightInPixels(view, h), dc.GetLogPixelsY(), 72);
+    if (font.height != 0) {
+        double a = m_rotation + (inBlock ? insert.rotation : 0.0) - view.GetTwistAngle();
+        double anchor[3] = {m_position[0], m_position[1] + m_height, m_position[2]};
+        if (a != 0) {
+            font.escapement += static_cast<int>(a * 180 / M_PI * 10);
+            anchor[0] = m_position[0] + m_height * std::cos(a + M_PI / 2);
+            anchor[1] = m_position[1] + m_height * std::sin(a + M_PI / 2);
+        }
+        const XFontRecord previous = dc.SelectFont(font);
+        const bool opaque = dc.SetBackgroundOpaque(m_bTransparent == 0);
+        if (m_horizontalMode == 1 || (m_horizontalMode == 4 && m_alignmentPoint[0] != 0)) {
+            int pw = 0, ph = 0;
+            dc.MeasureText(m_text, pw, ph);
+            const double w = pw * view.GetScaleX(), t = ph * view.GetScaleY();
+            const double k = (m_horizontalMode == 4 || m_verticalMode == 2) ? 2 : 1;
+            const double r = m_rotation;
+            anchor[0] = m_alignmentPoint[0] - w / 2 * std::cos(r) + t / k * std::cos(r + M_PI / 2);
+            anchor[1] = m_alignmentPoint[1] - w / 2 * std::sin(r) + t / k * std::sin(r + M_PI / 2);
+        }
+        if (inBlock) ApplyInsertTransform(anchor);
+        XDevicePoint point;
+        view.WorldToScreen(anchor, point);
+        if (!m_text.empty()) dc.TextOut(point.x, point.y, m_text);
+        dc.SetBackgroundOpaque(opaque);
+        dc.SelectFont(previous);
+    }
+    if (withPen) RestorePen(dc);
+}
+
+void XText::DrawVector(XVectorDevice& device, bool withPen) {
+    if (withPen) BeginVector(device);
+    const XFontRecord style = m_style ? m_style->GetFontRecord() : XFontRecord{};
+    auto font =
+        device.MakeFont("Arial", static_cast<float>(m_height), m_style ? style.weight : 400,
+                        m_style && style.italic, m_style && style.underline, m_style && style.strikeOut);
+    auto previous = device.SelectFont(font);
+    const bool opaque = device.SetBackgroundOpaque(m_bTransparent == 0);
+    const bool inBlock = m_pOwnerBlock != nullptr;
+    const double a = m_rotation + (inBlock ? InsertTransform::Current().rotation : 0.0);
+    double anchor[3] = {m_position[0], m_position[1] + m_height, m_position[2]};
+    if (a != 0) {
+        anchor[0] = m_position[0] + m_height * std::cos(a + M_PI / 2);
+        anchor[1] = m_position[1] + m_height * std::sin(a + M_PI / 2);
+    }
+    double w = 0, t = 0;
+    device.MeasureText(m_text, w, t);
+    const double r = m_rotation;
+    const double d[2] = {std::cos(r), std::sin(r)}, u[2] = {std::cos(r + M_PI / 2), std::sin(r + M_PI / 2)};
+    if (m_horizontalMode == 1 || (m_horizontalMode == 4 && m_alignmentPoint[0] != 0)) {
+        const double k = (m_horizontalMode == 4 || m_verticalMode == 2) ? 2 : 1;
+        anchor[0] = m_alignmentPoint[0] - w / 2 * d[0] + t / k * u[0];
+        anchor[1] = m_alignmentPoint[1] - w / 2 * d[1] + t / k * u[1];
+    } else if (m_horizontalMode == 2 && m_alignmentPoint[0] != 0) {
+        anchor[0] = m_alignmentPoint[0] - w * d[0] + t * u[0];
+        anchor[1] = m_alignmentPoint[1] - w * d[1] + t * u[1];
+    }
+    if (inBlock) ApplyInsertTransform(anchor);
+    if (!m_text.empty()) device.DrawText(anchor, m_text, static_cast<float>(a));
+    device.SelectFont(previous);
+    device.SetBackgroundOpaque(opaque);
+    if (withPen) EndVector(device);
+}
