@@ -100,6 +100,11 @@ void DxfOut::Int(int code, long value) {
 void DxfOut::Real(int code, double value) {
     if (!std::isfinite(value))
         throw DrawingError(ErrorCode::InvalidInput, "valeur non finie pour le code " + std::to_string(code));
+    // A value read at the limit can come back from the object coordinate
+    // system a rounding beyond it: written as it is, the file would not read
+    // back.
+    if (std::abs(value) > kDxfMaxReal && std::abs(value) <= kDxfMaxReal * (1 + 1e-12))
+        value = std::copysign(kDxfMaxReal, value);
     AppendCode(m_buffer, code);
     char buf[400];
     auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, m_precision);
@@ -302,7 +307,7 @@ double DxfIn::RealOf(const DxfTag& tag) {
     const char* first = v.data();
     if (!v.empty() && v.front() == '+') ++first;
     auto r = std::from_chars(first, v.data() + v.size(), d);
-    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d) || std::abs(d) > 1e100)
+    if (r.ec != std::errc() || r.ptr != v.data() + v.size() || !std::isfinite(d) || std::abs(d) > kDxfMaxReal)
         throw DxfError(tag.line + 1, "nombre réel invalide « " + std::string(v.substr(0, 40)) + " » (code " +
                                          std::to_string(tag.code) + ")");
     return d;

@@ -25,6 +25,9 @@ enum class DxfVersion {
     R2000, // AC1015
 };
 
+// The largest real a DXF file may hold here (see DxfIn::RealOf).
+inline constexpr double kDxfMaxReal = 1e100;
+
 class DxfOut {
 public:
     DxfOut(Database& db, DxfVersion version, int precision);
@@ -122,7 +125,7 @@ public:
     // The text of a value as the file holds it (pieces of one text are
     // joined before, so that no escape or character is cut).
     static std::string TextOf(std::string_view value);
-    // Reals beyond 1e100 are refused: no drawing needs them, and their
+    // Reals beyond kDxfMaxReal are refused: no drawing needs them, and their
     // arithmetic would overflow.
     static double RealOf(const DxfTag& tag);
     static long IntOf(const DxfTag& tag);
