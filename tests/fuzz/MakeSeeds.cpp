@@ -4,6 +4,10 @@
 // seed is a starting point for the fuzzer, not a test of the writer.
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
+#include "entities/XAttDef.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XInsert.h"
+#include "entities/XText.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "grids/XResourceFile.h"
@@ -214,6 +218,35 @@ void Containers(const kst::test::TempDir& tmp) {
     Put("container", "layout-and-styles.rsc", Slurp(path));
 }
 
+void EntityRecords() {
+    class RecordDocument : public XEntityDocument {
+    public:
+        void AppendEntity(XEntity* entity, bool) override { delete entity; }
+    } doc;
+    XText text;
+    text.m_text = "Borne 12";
+    text.m_height = 0.5;
+    text.m_rotation = 1.2;
+    text.m_position[0] = 1000.25;
+    text.m_position[1] = 5000.75;
+    XAttDef definition;
+    definition.m_tag = "NUM";
+    definition.m_prompt = "Numéro";
+    definition.m_text = "1";
+    XAttrib attribute;
+    attribute.m_tag = "NUM";
+    attribute.m_text = "12";
+    XInsert reference;
+    const XEntity* records[] = {&text, &definition, &attribute, &reference};
+    const char* names[] = {"text.rec", "attribute-definition.rec", "attribute.rec", "block-reference.rec"};
+    for (int i = 0; i < 4; ++i) {
+        platform::Archive out;
+        out.SetDocument(&doc);
+        out.WriteObject(records[i]);
+        Put("entityrecords", names[i], out.Bytes());
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <tests/data/fuzz>\n", argv[0]);
@@ -230,5 +263,6 @@ int main(int argc, char** argv) {
     Profiles(tmp);
     Codification();
     Containers(tmp);
+    EntityRecords();
     return 0;
 }
