@@ -174,13 +174,7 @@ TEST_F(DgnMirrorsTest, A3DDrawingKeepsHeightsBothWays) {
 }
 
 TEST_F(DgnMirrorsTest, MirrorsDrawTheirSymbolsAndStayOutOfTheCompanion) {
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "tests_document";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication gui(argc, argv);
-    }
+    kst::test::EnsureGuiApplication();
     const auto site = dir / "Pont.kst";
     {
         CKestDoc doc;

@@ -33,15 +33,7 @@ struct LabelDoc : CViseeDocument {
 
 class XDbViseeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QGuiApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            static int argc = 1;
-            static char name[] = "tests_fieldbook";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
-        }
-    }
+    static void SetUpTestSuite() { kst::test::EnsureGuiApplication(); }
     std::vector<Primitive> Draw(std::uint32_t flags, const std::function<void(CVisee&)>& edit = {},
                                 bool dgn = false) {
         CVisee v;
