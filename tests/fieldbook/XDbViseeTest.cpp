@@ -105,10 +105,13 @@ TEST_F(XDbViseeTest, StakeOutPennantIsRedBeyondTolerance) {
             if (p.kind == Primitive::kPolygon && p.points.size() == 3) return &p;
         return nullptr;
     };
-    const Primitive* out = pennant(Draw(0x8000, [](CVisee& v) { v.m_dEcartXY = 0.05; }));
+    // The lists outlive the pointers into them.
+    const auto beyond = Draw(0x8000, [](CVisee& v) { v.m_dEcartXY = 0.05; });
+    const Primitive* out = pennant(beyond);
     ASSERT_NE(out, nullptr);
     EXPECT_EQ(out->color, 0x0000FFu);
-    const Primitive* in = pennant(Draw(0x8000, [](CVisee& v) { v.m_dEcartXY = 0.02; }));
+    const auto within = Draw(0x8000, [](CVisee& v) { v.m_dEcartXY = 0.02; });
+    const Primitive* in = pennant(within);
     ASSERT_NE(in, nullptr);
     EXPECT_EQ(in->color, 0x00FF00u);
 }
