@@ -2,7 +2,9 @@
 
 #include "app/CKestApp.h"
 #include "compute/XDbStation.h"
+#include "compute/XDgStation.h"
 #include "fieldbook/XDbVisee.h"
+#include "fieldbook/XDgVisee.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 
@@ -97,7 +99,11 @@ std::vector<XRuntimeClass> XCadRuntime::ClassesOf(bool dwgMode) {
                 {"XDbVisee", &XDbVisee::RegisterClass, &XDbVisee::UnregisterClass},
                 {"XDbStation", &XDbStation::RegisterClass, &XDbStation::UnregisterClass},
                 {"XDbMultimedia"}};
-    return {{"ExContrainte"}, {"ExSommetReseau"}, {"XDgVisee"}, {"XDgStation"}, {"XDgMultimedia"}};
+    return {{"ExContrainte"},
+            {"ExSommetReseau"},
+            {"XDgVisee", &XDgVisee::RegisterClass, &XDgVisee::UnregisterClass},
+            {"XDgStation", &XDgStation::RegisterClass, &XDgStation::UnregisterClass},
+            {"XDgMultimedia"}};
 }
 
 void XCadRuntime::RegisterDatabaseClass(const std::string& name) {

@@ -2,6 +2,7 @@
 
 #include "compute/CStationDocument.h"
 #include "compute/XDbStation.h"
+#include "compute/XDgStation.h"
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ScanLine.h"
@@ -293,6 +294,39 @@ void CStationVavo::UpdateDwgEntity() {
     } catch (const std::exception& e) {
         ReportMirrorFailure(e);
     }
+}
+
+bool CStationVavo::WriteDgn(platform::drawing::DgElementId owner, int flag) {
+    using namespace platform::drawing;
+    const double at[3] = {m_dXst, m_dYst, m_dZst};
+    return WriteDgnMirror(owner, flag, XDgStation::kClassName, at, [this](DgLine& line) {
+        auto* mirror = dynamic_cast<XDgStation*>(&line);
+        if (mirror) mirror->m_pStation = this;
+        return mirror != nullptr;
+    });
+}
+
+void CStationVavo::UpdateDgnElement() {
+    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return;
+    BaseUpdateDgnElement(); // level, line style and colour first
+    // The element follows the station, so that the drawing finds and boxes
+    // it where the station is drawn.
+    const double at[3] = {m_dXst, m_dYst, m_dZst};
+    SetDgnLineEnds(at, at);
+}
+
+void CStationVavo::ReadDgn(const platform::drawing::DgElementId& id) {
+    if (ReadDgnPosition(id, m_dXst, m_dYst, m_dZst)) UpdateExtents();
+}
+
+void CStationVavo::DrawSymbol(XDeviceContext& dc, const XEntityView& view) {
+    const double p[3] = {m_dXst, m_dYst, m_dZst};
+    DrawPlainCross(dc, view, p, true);
+}
+
+void CStationVavo::DrawVector(XVectorDevice& device, bool withProperties) {
+    const double p[3] = {m_dXst, m_dYst, m_dZst};
+    DrawPlainCrossVector(device, p, withProperties);
 }
 
 int CStationVavo::HitTest(const double pick[3], double result[3], double tolerance, int, const XEntityView*) {

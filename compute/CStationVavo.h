@@ -117,6 +117,17 @@ public:
     // run-time classes are registered; moved with the station.
     bool WriteDwg(platform::drawing::ObjectId space) override;
     void UpdateDwgEntity() override;
+    // The same in the DGN database: an XDgStation line of zero length at
+    // XST, YST, ZST, made when its class is registered, in a model or a
+    // cell; its ends follow the station. Reading it back takes its position
+    // (its height in a 3D drawing only).
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    void UpdateDgnElement() override;
+    void ReadDgn(const platform::drawing::DgElementId& id) override;
+    // The plain cross at the station, with the entity's pen on a device
+    // context, and on a vector device.
+    void DrawSymbol(XDeviceContext& dc, const XEntityView& view);
+    void DrawVector(XVectorDevice& device, bool withProperties) override;
     // Geometry of the record.
     int GetVertexCount() const override { return 1; }
     std::array<double, 3> GetVertex(int) const override { return {m_dXst, m_dYst, 0.0}; }

@@ -88,7 +88,7 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
         raw->GetBaseName(base);
         if (CStationVavo* resumed = FindStationByName(base)) raw->m_strReprise = resumed->m_strNumSt;
     }
-    raw->AddToDatabase(m_pDwgDatabase.get());
+    raw->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
     UpdateDrawing(*raw);
     for (CVisee* v : m_arrVisees.Items())
         if (v->m_strPoint == raw->m_strNumSt) {
@@ -197,7 +197,7 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
         m_arrVisees.Add(std::move(visee));
     }
     RenumberVisees(position);
-    raw->AddToDatabase(m_pDwgDatabase.get());
+    raw->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
     UpdateDrawing(*raw);
     if (m_bAux10 && m_pCurListeImplantation) {
         m_pCurListeImplantation->AddVisee(raw);
@@ -313,10 +313,12 @@ void CKestDoc::RebuildPolygonalSegments() {
 
 void CKestDoc::WriteViseesToDrawing() {
     for (CVisee* v : m_arrVisees.Items())
-        if (v->m_idDwg.IsNull() && v->m_idDgn.IsNull()) v->AddToDatabase(m_pDwgDatabase.get());
+        if (v->m_idDwg.IsNull() && v->m_idDgn.IsNull())
+            v->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
 }
 
 void CKestDoc::WriteStationsToDrawing() {
     for (CStationVavo* s : m_arrStations.Items())
-        if (s->m_idDwg.IsNull() && s->m_idDgn.IsNull()) s->AddToDatabase(m_pDwgDatabase.get());
+        if (s->m_idDwg.IsNull() && s->m_idDgn.IsNull())
+            s->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
 }

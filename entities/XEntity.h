@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class XBlock;
@@ -50,6 +51,7 @@ class DbObject;
 class DgnDatabase;
 class DgElement;
 class DgGraphicsElement;
+class DgLine;
 class Extents3d;
 } // namespace platform::drawing
 
@@ -210,6 +212,13 @@ public:
     virtual void DrawVector(XVectorDevice& device, bool withProperties) {}
     virtual void BeginVector(XVectorDevice& device);
     virtual void EndVector(XVectorDevice& device);
+    // The plain cross of points, observations and stations about a world
+    // point: on a device context 3 pixels each side of the centre (each
+    // stroke drawn as a line to its end, that end left out), with the
+    // entity's pen when withPen; on a vector device two segments of 3 of its
+    // pixels each side, between BeginVector and EndVector when withProperties.
+    void DrawPlainCross(XDeviceContext& dc, const XEntityView& view, const double p[3], bool withPen);
+    void DrawPlainCrossVector(XVectorDevice& device, const double p[3], bool withProperties);
     virtual bool IntersectsRect(const double rect[4]) const;
 
     virtual XEntity* Clone() const;
@@ -372,6 +381,11 @@ protected:
     // A geometric change makes a new mirror in place of the old one, in
     // whichever database holds it; a failure is logged.
     void RecreateMirror();
+    // The position a point-like entity reads back from its line element:
+    // the start point in plan, its height only from a 3D element in a 3D
+    // document (or without document), since a 2D drawing holds no heights
+    // and must not flatten the entity's own. False when nothing was read.
+    bool ReadDgnPosition(const platform::drawing::DgElementId& id, double& x, double& y, double& z);
     // The plan box of the mirror, or an inverted one when it has none; no height.
     void SetPlanExtents(bool found, const platform::drawing::Extents3d& box);
     // A new line element (2D or 3D by the document's "3D" option) in a model
@@ -379,6 +393,23 @@ protected:
     // default model; throws NotThatKindOfClass for any other owner.
     platform::drawing::DgElementId AppendDgnLine(platform::drawing::DgElementId owner, const double a[3],
                                                  const double b[3]);
+    // The same for a line of the caller's class (our own mirrors), its ends
+    // taken as given; null (the line dropped) without a DGN database.
+    platform::drawing::DgElementId AppendDgnLine(platform::drawing::DgElementId owner,
+                                                 std::unique_ptr<platform::drawing::DgLine> line,
+                                                 const double a[3], const double b[3]);
+    // The mirror of one of our own DGN classes of lines (registered by
+    // name; none without the class): made by its class, handed to bind (which
+    // gives it its entity and answers whether it is of the expected class),
+    // with both ends at the given point, then given the common properties.
+    // True when a mirror exists already; false when none is made, an owner
+    // of another kind than a model or a cell included (reported).
+    bool WriteDgnMirror(platform::drawing::DgElementId owner, int flag, std::string_view className,
+                        const double at[3], const std::function<bool(platform::drawing::DgLine&)>& bind);
+    // Moves both ends of the line element that mirrors the entity, without
+    // the move coming back through its reactor; false (reported) when the
+    // mirror is no line or cannot be opened.
+    bool SetDgnLineEnds(const double a[3], const double b[3]);
     // The DGN database that receives new elements: the given one, the
     // current document's, the entity's own document's; null when none.
     platform::drawing::DgnDatabase* TargetDgnDatabase(platform::drawing::DgElementId owner) const;

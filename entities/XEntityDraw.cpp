@@ -381,3 +381,12 @@ bool XEntity::PointNearSegment(const double pick[3], const double a[3], const do
     nearest[2] = onSegment.z();
     return distance < tolerance && t >= -tolerance && t <= len + tolerance;
 }
+
+void XEntity::DrawPlainCross(XDeviceContext& dc, const XEntityView& view, const double p[3], bool withPen) {
+    if (withPen) SelectPen(dc, view);
+    XDevicePoint d;
+    view.WorldToScreen(p, d);
+    dc.DrawLine({d.x - 3, d.y}, {d.x + 2, d.y});
+    dc.DrawLine({d.x, d.y - 3}, {d.x, d.y + 2});
+    if (withPen) RestorePen(dc);
+}

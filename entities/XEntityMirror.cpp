@@ -11,6 +11,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DgClassRegistry.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/text/Text.h"
@@ -91,18 +92,24 @@ DgnDatabase* XEntity::TargetDgnDatabase(DgElementId owner) const {
 }
 
 DgElementId XEntity::AppendDgnLine(DgElementId owner, const double a[3], const double b[3]) {
-    DgnDatabase* db = TargetDgnDatabase(owner);
-    if (!db) return {};
-    if (owner.IsNull()) owner = db->DefaultModelId();
     const bool is3D = m_pDoc && m_pDoc->Is3D();
     std::unique_ptr<DgLine> line;
     if (is3D)
         line = std::make_unique<DgLine3d>();
     else
         line = std::make_unique<DgLine2d>();
+    const double start[3] = {a[0], a[1], is3D ? a[2] : 0.0}, end[3] = {b[0], b[1], is3D ? b[2] : 0.0};
+    return AppendDgnLine(owner, std::move(line), start, end);
+}
+
+DgElementId XEntity::AppendDgnLine(DgElementId owner, std::unique_ptr<DgLine> line, const double a[3],
+                                   const double b[3]) {
+    DgnDatabase* db = TargetDgnDatabase(owner);
+    if (!db || !line) return {};
+    if (owner.IsNull()) owner = db->DefaultModelId();
     line->m_writeOpens = 1;
-    line->SetStartPoint({a[0], a[1], is3D ? a[2] : 0.0});
-    line->SetEndPoint({b[0], b[1], is3D ? b[2] : 0.0});
+    line->SetStartPoint({a[0], a[1], a[2]});
+    line->SetEndPoint({b[0], b[1], b[2]});
     line->m_writeOpens = 0;
     line->m_changed = false;
     if (owner == db->DefaultModelId()) return db->AddElement(owner, std::move(line));
@@ -110,6 +117,45 @@ DgElementId XEntity::AppendDgnLine(DgElementId owner, const double a[3], const d
     if (dynamic_cast<DgModel*>(target.get())) return db->AddElement(owner, std::move(line));
     if (dynamic_cast<DgCellHeader*>(target.get())) return db->AddComponent(owner, std::move(line));
     throw DrawingError(ErrorCode::NotThatKindOfClass, "le propriétaire n'est ni un modèle ni une cellule");
+}
+
+bool XEntity::WriteDgnMirror(DgElementId owner, int flag, std::string_view className, const double at[3],
+                             const std::function<bool(DgLine&)>& bind) {
+    if (!CanMirror()) return false;
+    if (!m_idDgn.IsNull()) return true;
+    const DgClassInfo* cls = DgClassRegistry::Find(className);
+    if (!cls) return false; // the run-time classes are not registered: no mirror
+    std::unique_ptr<DgElement> made = cls->create();
+    auto* line = dynamic_cast<DgLine*>(made.get());
+    if (!line || !bind(*line)) return false;
+    std::unique_ptr<DgLine> owned(line);
+    made.release();
+    try {
+        m_idDgn = AppendDgnLine(owner, std::move(owned), at, at);
+    } catch (const DrawingError& e) {
+        ReportMirrorFailure(e);
+        return false;
+    }
+    if (m_idDgn.IsNull()) return false;
+    BaseUpdateDgnElement();
+    return BaseWriteDgn(owner, flag);
+}
+
+bool XEntity::SetDgnLineEnds(const double a[3], const double b[3]) {
+    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return false;
+    try {
+        {
+            auto line = m_idDgn.Open<DgLine>(DgOpenMode::ForWrite);
+            line->RemoveReactor(&m_dgnReactor);
+            line->SetStartPoint({a[0], a[1], a[2]});
+            line->SetEndPoint({b[0], b[1], b[2]});
+        }
+        ReattachDgnReactor();
+        return true;
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return false;
+    }
 }
 
 bool XEntity::AddToDatabase(Database* dwg, DgnDatabase* dgn) {
@@ -347,6 +393,15 @@ bool XEntity::ReadDgnElement(const DgElementId& id,
         ReportMirrorFailure(e);
         return false;
     }
+}
+
+bool XEntity::ReadDgnPosition(const DgElementId& id, double& x, double& y, double& z) {
+    return ReadDgnElementAs<DgLine>(id, [&](const DgLine& line) {
+        x = line.StartPoint().x();
+        y = line.StartPoint().y();
+        if (line.Is3d() && (!m_pDoc || m_pDoc->Is3D())) z = line.StartPoint().z();
+        return true;
+    });
 }
 
 void XEntity::SetDgnLineStyleLinkage(std::int32_t style, double scale) {

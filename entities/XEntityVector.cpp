@@ -127,3 +127,13 @@ void XEntity::DrawHandlesVector(XVectorDevice& device, int mode, int current) {
     }
     device.SelectPen(previous);
 }
+
+void XEntity::DrawPlainCrossVector(XVectorDevice& device, const double p[3], bool withProperties) {
+    if (withProperties) BeginVector(device);
+    const double s = 3 * device.GetPixelSize();
+    const double a[3] = {p[0] - s, p[1], p[2]}, b[3] = {p[0] + s, p[1], p[2]};
+    const double c[3] = {p[0], p[1] - s, p[2]}, d[3] = {p[0], p[1] + s, p[2]};
+    device.DrawSegment(a, b);
+    device.DrawSegment(c, d);
+    if (withProperties) EndVector(device);
+}

@@ -113,30 +113,14 @@ bool XPoint::WriteDgn(DgElementId owner, int flag) {
 }
 
 void XPoint::ReadDgn(const DgElementId& id) {
-    const bool read = ReadDgnElementAs<DgLine>(id, [this](const DgLine& line) {
-        m_x = line.StartPoint().x();
-        m_y = line.StartPoint().y();
-        if (line.Is3d() && (!m_pDoc || m_pDoc->Is3D())) m_z = line.StartPoint().z();
-        return true;
-    });
-    if (read) UpdateExtents();
+    if (ReadDgnPosition(id, m_x, m_y, m_z)) UpdateExtents();
 }
 
 void XPoint::UpdateDgnElement() {
     if (m_idDgn.IsNull()) return;
-    try {
-        {
-            auto line = m_idDgn.Open<DgLine>(DgOpenMode::ForWrite);
-            line->RemoveReactor(&m_dgnReactor);
-            const bool is3D = m_pDoc && m_pDoc->Is3D();
-            const Point3d p(m_x, m_y, is3D ? m_z : 0.0);
-            line->SetStartPoint(p);
-            line->SetEndPoint(p);
-        }
-        BaseUpdateDgnElement();
-    } catch (const std::exception& e) {
-        ReportMirrorFailure(e);
-    }
+    const bool is3D = m_pDoc && m_pDoc->Is3D();
+    const double p[3] = {m_x, m_y, is3D ? m_z : 0.0};
+    if (SetDgnLineEnds(p, p)) BaseUpdateDgnElement();
     UpdateExtents();
 }
 
@@ -169,26 +153,14 @@ void XPoint::Rotate2(const double c[2], double angle) {
 }
 
 void XPoint::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
-    if (withPen) SelectPen(dc, view);
     const auto p = GetPlacedPosition();
-    XDevicePoint d;
-    view.WorldToScreen(p.data(), d);
-    // The cross of a line drawn without its last pixel: 3 pixels each side, 2 past the centre.
-    dc.DrawLine({d.x - 3, d.y}, {d.x + 2, d.y});
-    dc.DrawLine({d.x, d.y - 3}, {d.x, d.y + 2});
+    DrawPlainCross(dc, view, p.data(), withPen);
     m_bDrawn = true;
-    if (withPen) RestorePen(dc);
 }
 
 void XPoint::DrawVector(XVectorDevice& device, bool withProperties) {
-    if (withProperties) BeginVector(device);
     const auto p = GetPlacedPosition();
-    const double s = 3 * device.GetPixelSize();
-    const double a[3] = {p[0] - s, p[1], p[2]}, b[3] = {p[0] + s, p[1], p[2]};
-    const double c[3] = {p[0], p[1] - s, p[2]}, d[3] = {p[0], p[1] + s, p[2]};
-    device.DrawSegment(a, b);
-    device.DrawSegment(c, d);
-    if (withProperties) EndVector(device);
+    DrawPlainCrossVector(device, p.data(), withProperties);
 }
 
 bool XPoint::IntersectsRect(const double rect[4]) const {

@@ -163,9 +163,22 @@ public:
     void ReadDwg(const platform::drawing::ObjectId&) override {}
     // The mirror: an XDbVisee point, made when the run-time classes are
     // registered, at the point (its height in a 3D drawing) or, for a
-    // sighting of angles only, at its station; moved to XPT, YPT, ZPT.
+    // sighting of angles only, at its station; moved to XPT, YPT, ZPT (that one
+    // to its station's X, Y, Z).
     bool WriteDwg(platform::drawing::ObjectId space) override;
     void UpdateDwgEntity() override;
+    // The same in the DGN database: an XDgVisee line of zero length, made
+    // when its class is registered, in a model or a cell; moved with the
+    // observation. Reading it back takes its position (its height in a 3D
+    // drawing only), except for a sighting of angles only, whose mirror
+    // stands at its station.
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    void UpdateDgnElement() override;
+    void ReadDgn(const platform::drawing::DgElementId& id) override;
+    // The plain cross at (XPT, YPT, 0) with the entity's pen, and at
+    // (XPT, YPT, ZPT) on a vector device.
+    void DrawCross(XDeviceContext& dc, const XEntityView& view);
+    void DrawVector(XVectorDevice& device, bool withProperties) override;
 
     // Links that the observation does not own.
     void AddCodeVertex(CCodeVertex* vertex);

@@ -1,10 +1,12 @@
-// The observation's mirror in the drawing database: made, moved and read back.
+// The observation's mirror in the drawing database: made, moved and read
+// back; and its plain cross on devices.
 #include "fieldbook/CVisee.h"
 
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CViseeDocument.h"
 #include "fieldbook/CViseeStation.h"
 #include "fieldbook/XDbVisee.h"
+#include "fieldbook/XDgVisee.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
@@ -54,7 +56,7 @@ void CVisee::UpdateDwgEntity() {
         {
             auto mirror = m_idDwg.Open<DbPoint>(OpenMode::ForWrite);
             mirror->RemoveReactor(&m_dwgReactor);
-            mirror->SetPosition(Point3d(m_dXpt, m_dYpt, m_dZpt));
+            mirror->SetPosition(MirrorPosition(*this, true));
             if (auto* own = dynamic_cast<XDbVisee*>(mirror.get())) own->m_pVisee = this;
         }
         ReattachReactor();
@@ -62,4 +64,44 @@ void CVisee::UpdateDwgEntity() {
         ReportMirrorFailure(e);
     }
     WriteJsonGeometry();
+}
+
+bool CVisee::WriteDgn(DgElementId owner, int flag) {
+    if (!CanMirror()) return false;
+    const Point3d p = MirrorPosition(*this, m_pDoc->Is3D());
+    const double at[3] = {p.x(), p.y(), p.z()};
+    return WriteDgnMirror(owner, flag, XDgVisee::kClassName, at, [this](DgLine& line) {
+        auto* mirror = dynamic_cast<XDgVisee*>(&line);
+        if (mirror) mirror->m_pVisee = this;
+        return mirror != nullptr;
+    });
+}
+
+void CVisee::UpdateDgnElement() {
+    if (m_idDgn.IsNull() || !m_idDgn.IsValid() || m_idDgn.IsErased()) return;
+    BaseUpdateDgnElement(); // level, line style and colour first
+    const Point3d p = MirrorPosition(*this, true);
+    const double at[3] = {p.x(), p.y(), p.z()};
+    SetDgnLineEnds(at, at);
+    WriteJsonGeometry();
+}
+
+void CVisee::ReadDgn(const DgElementId& id) {
+    // A sighting of angles only stands at its station: its mirror's place is
+    // not its point, which it must not take.
+    if (IsAngleOnly()) {
+        BaseReadDgn(id);
+        return;
+    }
+    if (ReadDgnPosition(id, m_dXpt, m_dYpt, m_dZpt)) XEntity::UpdateExtents();
+}
+
+void CVisee::DrawCross(XDeviceContext& dc, const XEntityView& view) {
+    const double p[3] = {m_dXpt, m_dYpt, 0.0};
+    DrawPlainCross(dc, view, p, true);
+}
+
+void CVisee::DrawVector(XVectorDevice& device, bool withProperties) {
+    const double p[3] = {m_dXpt, m_dYpt, m_dZpt};
+    DrawPlainCrossVector(device, p, withProperties);
 }

@@ -20,6 +20,8 @@
 namespace platform::drawing {
 
 class DgElement;
+struct DgClassInfo;
+class ViewportDrawer;
 
 class DgElementReactor {
 public:
@@ -168,6 +170,13 @@ public:
     bool GetRange(Extents3d& range) const;
     // Adds the element's own geometry to the box.
     virtual void AddOwnRange(Extents3d& range) const = 0;
+
+    // Our own element classes (DgClassRegistry) answer their description;
+    // the file writes them as the standard kind they derive from.
+    virtual const DgClassInfo* CustomClass() const { return nullptr; }
+    // What our own classes draw at a fixed size on screen, in every viewport
+    // that shows the element; the standard kinds draw nothing more.
+    virtual void ViewportDraw(ViewportDrawer& drawer) const {}
 
     // Internal to the reader and clones: sets without notification.
     void SetHeaderRaw(std::uint64_t level, std::uint32_t color, std::uint32_t weight, std::int32_t style,

@@ -76,14 +76,14 @@ private:
 };
 
 #define KST_DG_DIMENSIONED(Base)                                                                             \
-    class Base##2d final : public Base{public : bool Is3d() const override{return false;                     \
+    class Base##2d : public Base{public : bool Is3d() const override{return false;                           \
     }                                                                                                        \
     std::unique_ptr<DgElement> CloneBare() const override {                                                  \
         return CloneAs<Base##2d>();                                                                          \
     }                                                                                                        \
     }                                                                                                        \
     ;                                                                                                        \
-    class Base##3d final : public Base{public : bool Is3d() const override{return true;                      \
+    class Base##3d : public Base{public : bool Is3d() const override{return true;                            \
     }                                                                                                        \
     std::unique_ptr<DgElement> CloneBare() const override {                                                  \
         return CloneAs<Base##3d>();                                                                          \

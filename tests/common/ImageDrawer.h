@@ -7,16 +7,29 @@
 #include "platform/drawing/Drawer.h"
 
 #include <QColor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace kst::test {
+
+// The painter needs a GUI application (offscreen unless told otherwise);
+// one is made for the test program the first time.
+inline void EnsureGuiApplication() {
+    if (QGuiApplication::instance()) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
 
 class ImageDrawer : public platform::drawing::ViewportDrawer {
 public:

@@ -100,13 +100,7 @@ TEST_F(DrawingMirrorsTest, FiledObservationsAndStationsGetTheirMirrorsThatFollow
 }
 
 TEST_F(DrawingMirrorsTest, StationSymbolTakesTheColourOfWhatIsKnown) {
-    if (!QGuiApplication::instance()) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "tests_document";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication gui(argc, argv);
-    }
+    kst::test::EnsureGuiApplication();
     doc.m_stationLabelsOfView = [](bool& names, bool& altitudes) {
         names = true;
         altitudes = true;
@@ -174,7 +168,8 @@ TEST_F(DrawingMirrorsTest, DxfOfTheSitePassesEzdxfAudit) {
         std::fputs(script.c_str(), f);
         std::fclose(f);
     }
-    const std::string out = RunCommand(std::string(python) + " " + py.string() + " " + file.string() + " 2>&1");
+    const std::string out =
+        RunCommand(std::string(python) + " " + py.string() + " " + file.string() + " 2>&1");
     EXPECT_EQ(out, "0 5 2\n");
 }
 

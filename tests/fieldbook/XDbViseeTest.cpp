@@ -1,4 +1,5 @@
 #include "fieldbook/XDbVisee.h"
+#include "fieldbook/XDgVisee.h"
 
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
@@ -32,16 +33,9 @@ struct LabelDoc : CViseeDocument {
 
 class XDbViseeTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (!QGuiApplication::instance()) {
-            setenv("QT_QPA_PLATFORM", "offscreen", 0);
-            static int argc = 1;
-            static char name[] = "tests_fieldbook";
-            static char* argv[] = {name, nullptr};
-            static QGuiApplication app(argc, argv);
-        }
-    }
-    std::vector<Primitive> Draw(std::uint32_t flags, const std::function<void(CVisee&)>& edit = {}) {
+    static void SetUpTestSuite() { kst::test::EnsureGuiApplication(); }
+    std::vector<Primitive> Draw(std::uint32_t flags, const std::function<void(CVisee&)>& edit = {},
+                                bool dgn = false) {
         CVisee v;
         v.SetDocument(&doc);
         v.m_strPoint = "101";
@@ -50,10 +44,14 @@ protected:
         v.m_dZpt = 12.5;
         v.m_nFlags = flags;
         if (edit) edit(v);
-        XDbVisee mirror;
-        mirror.m_pVisee = &v;
+        XDbVisee dwgMirror;
+        XDgVisee dgnMirror;
+        dwgMirror.m_pVisee = dgnMirror.m_pVisee = &v;
         ImageDrawer drawer(200, 200, 10, {100, 200, 0});
-        mirror.ViewportDraw(drawer);
+        if (dgn)
+            static_cast<const platform::drawing::DgGraphicsElement&>(dgnMirror).ViewportDraw(drawer);
+        else
+            dwgMirror.ViewportDraw(drawer);
         return drawer.Primitives();
     }
     static const Primitive* FindCircle(const std::vector<Primitive>& list, bool filled) {
@@ -84,6 +82,21 @@ TEST_F(XDbViseeTest, KnownPointsShowTheirKnowledgeDisc) {
         EXPECT_EQ(disc->alpha, 100);
     }
     EXPECT_EQ(FindCircle(Draw(0), true), nullptr);
+}
+
+TEST_F(XDbViseeTest, TheDgnMirrorDrawsAsTheDwgOne) {
+    for (std::uint32_t flags : {0x3u, 0x10003u, 0x8000u, 0x4000u, 0x1000u, 0x0u}) {
+        const auto dwg = Draw(flags, [](CVisee& v) { v.m_dEcartXY = 0.05; });
+        const auto dgn = Draw(
+            flags, [](CVisee& v) { v.m_dEcartXY = 0.05; }, true);
+        ASSERT_EQ(dgn.size(), dwg.size()) << std::hex << flags;
+        for (std::size_t i = 0; i < dwg.size(); ++i) {
+            EXPECT_EQ(dgn[i].kind, dwg[i].kind);
+            EXPECT_EQ(dgn[i].color, dwg[i].color);
+            EXPECT_EQ(dgn[i].points, dwg[i].points);
+            EXPECT_EQ(dgn[i].text, dwg[i].text);
+        }
+    }
 }
 
 TEST_F(XDbViseeTest, StakeOutPennantIsRedBeyondTolerance) {
