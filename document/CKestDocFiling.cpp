@@ -1,6 +1,11 @@
 // Filing observations and stations into the survey document.
 #include "document/CKestDoc.h"
 
+#include "compute/XDbStation.h"
+#include "fieldbook/XDbVisee.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "platform/text/Text.h"
@@ -311,13 +316,37 @@ void CKestDoc::RebuildPolygonalSegments() {
     ::RebuildPolygonalSegments(m_lstOwned, *this);
 }
 
+namespace {
+
+// A drawing saved with its site holds the mirrors of the site's observations
+// and stations; they come back with no record behind them. The records make
+// their mirrors again, so those left behind go: each opening would otherwise
+// add one more of each.
+template <class Mirror, class Record>
+void EraseMirrorsWithoutRecord(platform::drawing::Database* db, const Record* Mirror::*record) {
+    if (!db) return;
+    using namespace platform::drawing;
+    auto space = db->Open<BlockTableRecord>(db->ModelSpaceId());
+    for (ObjectId id : space->Entities()) {
+        auto entity = id.Open<DbEntity>(OpenMode::ForRead);
+        const auto* mirror = dynamic_cast<const Mirror*>(entity.get());
+        if (!mirror || mirror->*record) continue;
+        entity.Close();
+        id.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+    }
+}
+
+} // namespace
+
 void CKestDoc::WriteViseesToDrawing() {
+    EraseMirrorsWithoutRecord(m_pDwgDatabase.get(), &XDbVisee::m_pVisee);
     for (CVisee* v : m_arrVisees.Items())
         if (v->m_idDwg.IsNull() && v->m_idDgn.IsNull())
             v->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
 }
 
 void CKestDoc::WriteStationsToDrawing() {
+    EraseMirrorsWithoutRecord(m_pDwgDatabase.get(), &XDbStation::m_pStation);
     for (CStationVavo* s : m_arrStations.Items())
         if (s->m_idDwg.IsNull() && s->m_idDgn.IsNull())
             s->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());

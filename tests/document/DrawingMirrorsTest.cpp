@@ -6,6 +6,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
 
 #include "FakeAppServices.h"
@@ -97,6 +98,32 @@ TEST_F(DrawingMirrorsTest, FiledObservationsAndStationsGetTheirMirrorsThatFollow
     auto mirror = s->m_idDwg.Open<platform::drawing::DbPoint>(platform::drawing::OpenMode::ForRead);
     EXPECT_EQ(mirror->Position().x(), 150);
     EXPECT_NE(dynamic_cast<const XDbStation*>(mirror.get()), nullptr);
+}
+
+// The drawing saved with the site holds the mirrors; opening it again makes
+// them from the records once, not once more beside the saved ones.
+TEST_F(DrawingMirrorsTest, ReopenedDrawingKeepsOneMirrorOfEachRecord) {
+    CStationVavo* s = Station("S1", 100, 200, 10, CStationVavo::kKnownXY | CStationVavo::kKnownZ);
+    CVisee* v = Sight("S1", "1", 100, 25);
+    doc.CalculVisees();
+    for (int opening = 0; opening < 3; ++opening) {
+        const std::string saved = platform::drawing::DxfWriter::WriteToString(*doc.GetDwgDatabase());
+        doc.m_pDwgDatabase = platform::drawing::DxfReader::ReadFromString(saved);
+        s->m_idDwg = {};
+        v->m_idDwg = {};
+        doc.WriteViseesToDrawing();
+        doc.WriteStationsToDrawing();
+        int visees = 0, stations = 0;
+        auto& db = *doc.GetDwgDatabase();
+        auto space = db.Open<platform::drawing::BlockTableRecord>(db.ModelSpaceId());
+        for (platform::drawing::ObjectId id : space->Entities()) {
+            auto e = id.Open<platform::drawing::DbEntity>(platform::drawing::OpenMode::ForRead);
+            visees += dynamic_cast<const XDbVisee*>(e.get()) != nullptr;
+            stations += dynamic_cast<const XDbStation*>(e.get()) != nullptr;
+        }
+        EXPECT_EQ(visees, 1) << "opening " << opening;
+        EXPECT_EQ(stations, 1) << "opening " << opening;
+    }
 }
 
 TEST_F(DrawingMirrorsTest, StationSymbolTakesTheColourOfWhatIsKnown) {
