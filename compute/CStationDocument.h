@@ -20,7 +20,8 @@ class CStationDocument : public CViseeDocument {
 public:
     virtual std::size_t GetStationCount() const { return 0; }
     virtual CStationVavo* GetStationAt(std::size_t) const { return nullptr; }
-    // Pushes the station to its mirror in the drawing database (DWG or DGN by the mode).
+    // Pushes the station to its mirror in the drawing database (DWG or DGN by
+    // the mode); while the drawing is deferred, marks it to be pushed then.
     virtual void UpdateDrawing(CStationVavo& station);
     using CViseeDocument::UpdateDrawing;
 
@@ -36,4 +37,8 @@ public:
     CViseeStation* FindViseeStation(std::string_view name) const override;
     // The first observation of that point name that is designated as the next station (0x1000).
     CVisee* FindViseeWithFlag(std::string_view name) const;
+
+protected:
+    // The observations, then the stations.
+    void PushDeferredDrawing() override;
 };
