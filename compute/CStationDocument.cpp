@@ -4,7 +4,20 @@
 #include "fieldbook/CVisee.h"
 
 void CStationDocument::UpdateDrawing(CStationVavo& station) {
+    if (IsDrawingDeferred()) {
+        station.m_bDrawingDeferred = true;
+        return;
+    }
     station.UpdateOdaObject();
+}
+
+void CStationDocument::PushDeferredDrawing() {
+    CViseeDocument::PushDeferredDrawing();
+    for (std::size_t i = 0, n = GetStationCount(); i < n; ++i)
+        if (CStationVavo* station = GetStationAt(i); station && station->m_bDrawingDeferred) {
+            station->m_bDrawingDeferred = false;
+            UpdateDrawing(*station);
+        }
 }
 
 CStationVavo* CStationDocument::FindStation(std::string_view name) const {

@@ -23,7 +23,8 @@ class CStationDocument : public CViseeDocument {
 public:
     virtual std::size_t GetStationCount() const { return 0; }
     virtual CStationVavo* GetStationAt(std::size_t) const { return nullptr; }
-    // Pushes the station to its mirror in the drawing database (DWG or DGN by the mode).
+    // Pushes the station to its mirror in the drawing database (DWG or DGN by
+    // the mode); while the drawing is deferred, marks it to be pushed then.
     virtual void UpdateDrawing(CStationVavo& station);
     using CViseeDocument::UpdateDrawing;
 
@@ -65,4 +66,8 @@ public:
     virtual void RefreshAllObservations() {}
     virtual void RebuildCodedObjects() {}
     virtual void RebuildTraverseLegs() {}
+
+protected:
+    // The observations, then the stations.
+    void PushDeferredDrawing() override;
 };

@@ -174,9 +174,11 @@ public:
     platform::DateTime m_date;
 
 private:
+    friend class CStationDocument; // keeps the deferred-drawing mark
     void Store(platform::Archive& ar) const;
     void Load(platform::Archive& ar);
     void Refresh();
 
     CStationDocument* m_pDocument = nullptr;
+    bool m_bDrawingDeferred = false; // a push to the drawing waits for the end of a read
 };

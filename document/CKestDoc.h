@@ -560,7 +560,7 @@ public:
 private:
     void Store(platform::Archive& ar);
     void Load(platform::Archive& ar);
-    void RepairVisees();
+    void RepairVisees(int fileVersion);
     int WriteReport(int destination, const std::string& text);
     void RollingBackup();
     void ChooseUsageRecord();

@@ -143,7 +143,8 @@ void CKestDoc::Serialize(Archive& ar) {
 
 void CKestDoc::Store(Archive& ar) {
     // An observation takes some 550 bytes, a station some 300; a little more
-    // is reserved so that the buffer is not copied at the last moment.
+    // is reserved so that an archive held in memory is not copied at the
+    // last moment (a streaming one keeps its fixed buffer).
     ar.Reserve(static_cast<std::size_t>(m_arrVisees.GetCount()) * 640 +
                static_cast<std::size_t>(m_arrStations.GetCount()) * 400 + 65536);
     m_header.Serialize(ar);
@@ -176,9 +177,16 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteI32(static_cast<std::int32_t>(current));
 }
 
-void CKestDoc::RepairVisees() {
+void CKestDoc::RepairVisees(int fileVersion) {
+    // One pass over the observations just read, while each is at hand: its
+    // document, its identity in files before version 19, then the repair.
+    const std::string_view untouchableText(CVisee::kUntouchable);
     for (std::ptrdiff_t i = 0; i < m_arrVisees.GetCount(); ++i) {
         CVisee* v = m_arrVisees[i];
+        if (v) {
+            if (v->GetDocument() != this) v->SetDocument(this);
+            if (fileVersion < 19) v->SetIdentity(i);
+        }
         if (!v) {
             Tell(platform::text::Format("Suppression de la %d ème visée", static_cast<int>(i)));
             m_arrVisees.RemoveAt(i);
@@ -187,9 +195,9 @@ void CKestDoc::RepairVisees() {
             m_arrVisees.InsertAt(i, std::move(fresh));
             continue;
         }
-        bool untouchable = v->m_strStation == CVisee::kUntouchable || v->m_strPoint == CVisee::kUntouchable;
+        bool untouchable = v->m_strStation == untouchableText || v->m_strPoint == untouchableText;
         for (int a = 0; a < 6 && !untouchable; ++a)
-            untouchable = v->m_strAttrib[a] == CVisee::kUntouchable;
+            untouchable = v->m_strAttrib[a] == untouchableText;
         if (untouchable) continue;
         for (const RepairField& f : kRepairFields)
             if (std::isnan(v->*f.field)) {
@@ -212,6 +220,8 @@ void CKestDoc::ChooseUsageRecord() {
 
 void CKestDoc::Load(Archive& ar) {
     CadFormatGuard guard;
+    // Every observation read asks for its drawing: one push each, at the end.
+    DrawingDeferral deferral(*this);
     XBlock::ResetArchiveLayout();
     m_header.Serialize(ar);
     const int v = m_header.m_nVersion;
@@ -225,12 +235,7 @@ void CKestDoc::Load(Archive& ar) {
     std::vector<std::unique_ptr<CVisee>> visees;
     ar.ReadObjectArray(visees);
     m_arrVisees.Assign(std::move(visees));
-    for (std::ptrdiff_t i = 0; i < m_arrVisees.GetCount(); ++i)
-        if (CVisee* visee = m_arrVisees[i]) {
-            visee->SetDocument(this);
-            if (v < 19) visee->SetIdentity(i);
-        }
-    RepairVisees();
+    RepairVisees(v);
     if (v < 38 && (m_header.m_nCorrections & 0x4) && m_header.m_dConstantePrisme != 0) {
         for (CVisee* visee : m_arrVisees.Items())
             if (visee->m_dDsp > 1e-5) {
@@ -403,10 +408,15 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
     }
     int busy = m_linkInstrument.m_nMeasureBusy.exchange(1);
     try {
-        Archive ar;
-        Serialize(ar);
         const bool backup = m_header.m_bBackup && path == m_strPathName;
-        platform::ReplaceFileContents(path, ar.Bytes(), m_saveProgress, [&] {
+        // The records go to the file as they are made, through the archive's
+        // buffer: a large site is never held whole in memory to be written.
+        auto produce = [&](const platform::ByteSink& write) {
+            Archive ar(write);
+            Serialize(ar);
+            ar.Finish();
+        };
+        platform::ReplaceFileContents(path, produce, m_saveProgress, [&] {
             // The previous version of the site becomes its ".sav" copy; the
             // site file itself stays until the new one replaces it.
             std::error_code ec;

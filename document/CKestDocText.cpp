@@ -95,6 +95,8 @@ int CKestDoc::ReadWriteText(const std::string& path, int mode) {
         return refused ? 0 : 1;
     }
 
+    // Each line is filed as one observation: the drawing follows once, at the end.
+    DrawingDeferral deferral(*this);
     std::ifstream in(path, std::ios::binary);
     LineReader lines(in);
     std::string line;

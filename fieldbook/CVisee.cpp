@@ -62,6 +62,11 @@ CVisee::~CVisee() {
 }
 
 void CVisee::Init() {
+    ResetFields();
+    m_date = platform::DateTime::Now();
+}
+
+void CVisee::ResetFields() {
     m_strStation.clear();
     m_strPoint.clear();
     m_strCode.clear();
@@ -74,7 +79,6 @@ void CVisee::Init() {
     m_nNumScu = -1;
     m_dDistPlan = 0.0;
     m_dCogoRayon = 0.0;
-    m_date = platform::DateTime::Now();
     m_dGpsMode = m_dGpsAux = m_dPdop = 0.0;
     m_dHdop = m_dVdop = m_dGpsHPos = m_dGpsVPos = 0.0;
     m_nNbSat = 0;
@@ -315,12 +319,20 @@ void CVisee::Store(Archive& ar) const {
 
 void CVisee::Load(Archive& ar) {
     const int v = ar.FileVersion();
-    if (auto* document = dynamic_cast<CViseeDocument*>(ar.GetDocument())) SetDocument(document);
-    Init();
+    if (auto* document = dynamic_cast<CViseeDocument*>(ar.GetDocument()); document && document != m_pDocument)
+        SetDocument(document);
+    // Files since version 35 carry the date: the clock is read only for older ones.
+    ResetFields();
+    if (v < 35) m_date = platform::DateTime::Now();
 
-    auto name = [&](std::size_t fixed) { return v < 6 ? ar.ReadFixedText(fixed) : ar.ReadString(); };
-    m_strStation = name(20);
-    m_strPoint = name(20);
+    auto name = [&](std::string& into, std::size_t fixed) {
+        if (v < 6)
+            into = ar.ReadFixedText(fixed);
+        else
+            ar.ReadString(into);
+    };
+    name(m_strStation, 20);
+    name(m_strPoint, 20);
 
     m_nFlags = v < 52 ? static_cast<std::uint32_t>(static_cast<std::int32_t>(ar.ReadI16())) : ar.ReadU32();
     if (v < 12) m_nFlags &= ~(kPondDist | kPondAngle);
@@ -334,7 +346,7 @@ void CVisee::Load(Archive& ar) {
     else if (v < 6)
         m_strCode = ar.ReadFixedText(60);
     else
-        m_strCode = ar.ReadString();
+        ar.ReadString(m_strCode);
 
     for (double* f : {&m_dDhc, &m_dPondDist, &m_dPondAngle, &m_dHauteur, &m_dXpt, &m_dYpt, &m_dZpt})
         *f = ar.ReadF64();
@@ -352,7 +364,7 @@ void CVisee::Load(Archive& ar) {
 
     if (v >= 10) {
         for (auto& a : m_strAttrib)
-            a = ar.ReadString();
+            ar.ReadString(a);
         if (v < 36) {
             // Old files kept the precision class and the RFU nature in ATTRIBJ: "1|class|nature".
             std::vector<std::string> fields;
@@ -383,7 +395,7 @@ void CVisee::Load(Archive& ar) {
 
     if (v >= 36) {
         m_nClassePrecision = ar.ReadU16();
-        m_strAttribRfu = ar.ReadString();
+        ar.ReadString(m_strAttribRfu);
         for (double* f :
              {&m_dPondAlt, &m_dReserve3, &m_dReserve4, &m_dHPos, &m_dVPos, &m_dEcartXY, &m_dEcartZ})
             *f = ar.ReadF64();
@@ -408,7 +420,7 @@ void CVisee::Load(Archive& ar) {
 
     CDetectionData& d = m_detection;
     if (v >= 39) {
-        d.m_strDetecteur = ar.ReadString();
+        ar.ReadString(d.m_strDetecteur);
         d.m_nMode = ar.ReadI32();
         d.m_nDetInt1 = ar.ReadI32();
         d.m_dCompassAngle = ar.ReadF64();

@@ -255,11 +255,15 @@ public:
     double m_dEcartXY = 0.0, m_dEcartZ = 0.0, m_dEcartV0 = 0.0;
 
 private:
+    friend class CViseeDocument; // keeps the deferred-drawing mark
     void Store(platform::Archive& ar) const;
     void Load(platform::Archive& ar);
+    // Init without the clock: a record that carries its date need not read it.
+    void ResetFields();
 
     CViseeDocument* m_pDocument = nullptr;
     std::int64_t m_nArchiveIndex = -1;
     std::vector<CCodeVertex*> m_codeVertices;
     std::vector<CViseeMultimediaLink*> m_multimedia;
+    bool m_bDrawingDeferred = false; // a push to the drawing waits for the end of a read
 };

@@ -5,6 +5,7 @@
 #include "settings/XMessageHook.h"
 
 #include <cstdio>
+#include <exception>
 
 namespace {
 CViseeDocument* g_current = nullptr; // set and read on the user-interface thread only
@@ -18,7 +19,36 @@ void CViseeDocument::SetCurrent(CViseeDocument* document) {
 }
 
 void CViseeDocument::UpdateDrawing(CVisee& visee) {
+    if (IsDrawingDeferred()) {
+        visee.m_bDrawingDeferred = true;
+        return;
+    }
     visee.UpdateOdaObject();
+}
+
+CViseeDocument::DrawingDeferral::DrawingDeferral(CViseeDocument& document) : m_document(document) {
+    ++m_document.m_nDrawingDeferrals;
+}
+
+CViseeDocument::DrawingDeferral::~DrawingDeferral() {
+    if (--m_document.m_nDrawingDeferrals > 0) return;
+    try {
+        m_document.PushDeferredDrawing();
+    } catch (const std::exception& e) {
+        // A destructor cannot pass it on; the drawing is rebuilt at the next push.
+        std::fprintf(stderr, "kestrane: drawing refresh after a read: %s\n", e.what());
+    }
+}
+
+bool CViseeDocument::TakeDeferredMark(CVisee& visee) {
+    const bool marked = visee.m_bDrawingDeferred;
+    visee.m_bDrawingDeferred = false;
+    return marked;
+}
+
+void CViseeDocument::PushDeferredDrawing() {
+    for (std::size_t i = 0, n = GetViseeCount(); i < n; ++i)
+        if (CVisee* visee = GetViseeAt(i); visee && TakeDeferredMark(*visee)) UpdateDrawing(*visee);
 }
 
 const XGeneralOptions& CViseeDocument::GetViseeOptions() const {

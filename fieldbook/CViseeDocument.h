@@ -43,8 +43,24 @@ public:
                               double& wz) const {
         return false;
     }
-    // Pushes the observation to its mirror in the drawing database (DWG or DGN by the mode).
+    // Pushes the observation to its mirror in the drawing database (DWG or DGN
+    // by the mode); while the drawing is deferred, marks it to be pushed then.
     virtual void UpdateDrawing(CVisee& visee);
+
+    // Held while a read files observations: their pushes to the drawing wait,
+    // and when the outermost deferral ends each observation (and station)
+    // that asked is pushed once, rather than once per field or filing step.
+    class DrawingDeferral {
+    public:
+        explicit DrawingDeferral(CViseeDocument& document);
+        ~DrawingDeferral();
+        DrawingDeferral(const DrawingDeferral&) = delete;
+        DrawingDeferral& operator=(const DrawingDeferral&) = delete;
+
+    private:
+        CViseeDocument& m_document;
+    };
+    bool IsDrawingDeferred() const { return m_nDrawingDeferrals > 0; }
 
     // The field book, in document order.
     virtual std::size_t GetViseeCount() const { return 0; }
@@ -104,4 +120,13 @@ public:
     // The application's current document, which new observations belong to.
     static CViseeDocument* GetCurrent();
     static void SetCurrent(CViseeDocument* document);
+
+protected:
+    // Pushes what waited for the end of a deferral; a document with more
+    // drawn records than its observations pushes those too.
+    virtual void PushDeferredDrawing();
+    static bool TakeDeferredMark(CVisee& visee);
+
+private:
+    int m_nDrawingDeferrals = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <system_error>
@@ -61,6 +62,11 @@ std::string Utf8ToUtf16(std::string_view utf8) {
 
 Archive::Archive() = default;
 
+Archive::Archive(Sink sink, std::size_t blockBytes) : m_sink(std::move(sink)), m_block(blockBytes) {
+    if (m_block == 0) m_block = 1;
+    m_buffer.resize(m_block);
+}
+
 Archive::Archive(std::string bytes) : m_buffer(std::move(bytes)), m_storing(false) {
     m_loadMap.push_back(LoadEntry{});
 }
@@ -89,8 +95,28 @@ Archive Archive::Load(const std::filesystem::path& file) {
 
 void Archive::SaveTo(const std::filesystem::path& file) const {
     NeedStoring();
-    if (!WriteFileReplacing(file, m_buffer))
+    if (!WriteFileReplacing(file, Bytes()))
         throw ArchiveError(ArchiveCause::Generic, "Impossible d'écrire le fichier " + file.string());
+}
+
+void Archive::MakeRoom(std::size_t n) {
+    if (m_sink) {
+        Drain();
+        if (m_buffer.size() < n) m_buffer.resize(n);
+        return;
+    }
+    m_buffer.resize(std::max({m_buffer.size() * 2, m_pos + n, std::size_t{256}}));
+}
+
+void Archive::Drain() {
+    if (m_pos == 0) return;
+    m_sink(std::string_view(m_buffer.data(), m_pos));
+    m_pos = 0;
+}
+
+void Archive::Finish() {
+    NeedStoring();
+    if (m_sink) Drain();
 }
 
 void Archive::Fail(ArchiveCause cause, const std::string& what) const {
@@ -116,7 +142,13 @@ void Archive::Need(std::size_t n) const {
 
 void Archive::WriteBytes(std::string_view bytes) {
     NeedStoring();
-    m_buffer.append(bytes);
+    if (m_sink && bytes.size() >= m_block) {
+        // Past the buffer's size: handed on as it stands rather than copied.
+        Drain();
+        m_sink(bytes);
+        return;
+    }
+    if (!bytes.empty()) std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
 }
 
 std::string Archive::ReadBytes(std::size_t n) {
@@ -169,6 +201,11 @@ std::uint64_t Archive::ReadLengthPrefix(bool& wide) {
 
 void Archive::WriteString(std::string_view utf8) {
     NeedStoring();
+    if (text::IsAscii(utf8)) {
+        WriteLengthPrefix(utf8.size());
+        WriteBytes(utf8);
+        return;
+    }
     const std::string bytes = text::ToCp1252(utf8, &m_unmapped);
     WriteLengthPrefix(bytes.size());
     WriteBytes(bytes);
@@ -184,6 +221,12 @@ void Archive::WriteWideString(std::string_view utf8) {
 }
 
 std::string Archive::ReadString() {
+    std::string text;
+    ReadString(text);
+    return text;
+}
+
+void Archive::ReadString(std::string& into) {
     NeedLoading();
     bool wide = false;
     const std::uint64_t length = ReadLengthPrefix(wide);
@@ -191,7 +234,12 @@ std::string Archive::ReadString() {
     if (length > Remaining() || bytes > Remaining())
         Fail(ArchiveCause::EndOfFile, "Texte plus long que le fichier");
     const std::string_view raw(Take(static_cast<std::size_t>(bytes)), static_cast<std::size_t>(bytes));
-    return wide ? Utf16ToUtf8(raw) : text::FromCp1252(raw);
+    if (wide)
+        into = Utf16ToUtf8(raw);
+    else if (text::IsAscii(raw))
+        into.assign(raw);
+    else
+        into = text::FromCp1252(raw);
 }
 
 void Archive::WriteFixedText(std::string_view utf8, std::size_t n) {

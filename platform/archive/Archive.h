@@ -5,8 +5,10 @@
 // preceded by a class tag (new class: 0xFFFF, schema, name) or by the index of
 // an earlier class or object; object arrays and lists as a count and that many
 // objects. A storing archive fills a memory buffer that is then written to
-// disk atomically; a loading archive reads a buffer held whole, so that no
-// length, count or index from the file is believed beyond the bytes left.
+// disk atomically, or hands its bytes on through a buffer of fixed size as
+// they come (a large site then never stands whole in memory); a loading
+// archive reads a buffer held whole, so that no length, count or index from
+// the file is believed beyond the bytes left.
 #pragma once
 
 #include "platform/archive/ArchiveError.h"
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +38,11 @@ public:
 
     // A storing archive, writing into memory.
     Archive();
+    // A storing archive that hands its bytes to sink in order, in pieces of
+    // about blockBytes (larger only for a larger text); Finish hands the last.
+    using Sink = std::function<void(std::string_view)>;
+    static constexpr std::size_t kStreamBlock = 64 * 1024;
+    explicit Archive(Sink sink, std::size_t blockBytes = kStreamBlock);
     // A loading archive over the given bytes.
     explicit Archive(std::string bytes);
     Archive(const Archive&) = delete;
@@ -52,12 +60,19 @@ public:
     // Room for that many bytes in a storing archive: a large site then grows
     // its buffer once instead of copying it at every doubling.
     void Reserve(std::size_t bytes) {
-        if (m_storing) m_buffer.reserve(bytes);
+        if (m_storing && !m_sink) m_buffer.reserve(bytes);
     }
+    // Hands what a streaming archive still holds to its sink.
+    void Finish();
 
     bool IsStoring() const { return m_storing; }
     bool IsLoading() const { return !m_storing; }
-    const std::string& Bytes() const { return m_buffer; }
+    // What was stored (by a streaming archive: what it has not handed on yet),
+    // or the bytes being read.
+    const std::string& Bytes() const {
+        if (m_storing) m_buffer.resize(m_pos);
+        return m_buffer;
+    }
     std::size_t Position() const { return m_pos; }
     std::size_t Remaining() const { return m_buffer.size() - m_pos; }
 
@@ -100,6 +115,8 @@ public:
     // written only by tools and tests, since writers use the 8-bit form.
     void WriteWideString(std::string_view utf8);
     std::string ReadString();
+    // The same into a text of the caller's, whose room is reused.
+    void ReadString(std::string& into);
     // N bytes holding a zero-terminated text (old files); the text is cut at the
     // first zero, or takes all N bytes when there is none.
     void WriteFixedText(std::string_view utf8, std::size_t n);
@@ -164,12 +181,19 @@ private:
         }
         return v;
     }
+    // Storing: the buffer's size is its room, m_pos what is stored in it.
+    char* Room(std::size_t n) {
+        if (m_buffer.size() - m_pos < n) MakeRoom(n);
+        char* p = m_buffer.data() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    void MakeRoom(std::size_t n);
+    void Drain();
     template <class U> void Put(U v) {
         if (!m_storing) NeedStoring();
         v = LittleEndian(v);
-        char bytes[sizeof(U)];
-        std::memcpy(bytes, &v, sizeof(U));
-        m_buffer.append(bytes, sizeof(U));
+        std::memcpy(Room(sizeof(U)), &v, sizeof(U));
     }
     template <class U> U Get() {
         U v;
@@ -185,8 +209,10 @@ private:
     Serializable* ReadObjectTagged(bool (*isA)(const Serializable*), Want want,
                                    std::unique_ptr<Serializable>& created);
 
-    std::string m_buffer;
-    std::size_t m_pos = 0;
+    mutable std::string m_buffer; // Bytes() trims a storing archive's room
+    std::size_t m_pos = 0;        // loading: the read position; storing: the bytes held
+    Sink m_sink;
+    std::size_t m_block = 0;
     bool m_storing = true;
     ArchiveDocument* m_document = nullptr;
     std::uint16_t m_fileVersion = kCurrentVersion;

@@ -28,11 +28,19 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
 }
 
 DateTime DateTime::Now() {
+    // A read makes thousands of records within the same second: the local
+    // time of the last second asked is kept rather than converted again.
+    thread_local std::time_t lastAsked = -1;
+    thread_local DateTime last;
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                     local.tm_sec);
+    if (now != lastAsked) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        last = FromParts(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                         local.tm_sec);
+        lastAsked = now;
+    }
+    return last;
 }
 
 } // namespace platform

@@ -63,6 +63,14 @@ bool IsReadOnlyFile(const std::filesystem::path& file) {
 void ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
                          const std::function<void(std::size_t)>& progress,
                          const std::function<void()>& beforeReplace) {
+    ReplaceFileContents(
+        file, [bytes](const ByteSink& write) { write(bytes); }, progress, beforeReplace);
+}
+
+void ReplaceFileContents(const std::filesystem::path& file,
+                         const std::function<void(const ByteSink&)>& produce,
+                         const std::function<void(std::size_t)>& progress,
+                         const std::function<void()>& beforeReplace) {
     const std::filesystem::path target = WrittenPath(file);
     if (IsReadOnlyFile(target)) {
         errno = EACCES;
@@ -75,16 +83,21 @@ void ReplaceFileContents(const std::filesystem::path& file, std::string_view byt
     if (fd < 0) Fail("creating a file beside " + target.string());
     bool open = true;
     try {
-        constexpr std::size_t kBlock = 64 * 1024;
-        for (std::size_t written = 0; written < bytes.size();) {
-            const ssize_t n = ::write(fd, bytes.data() + written, std::min(kBlock, bytes.size() - written));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                Fail("writing " + temporary);
+        std::size_t written = 0;
+        const ByteSink write = [&](std::string_view bytes) {
+            constexpr std::size_t kBlock = 64 * 1024;
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t n = ::write(fd, bytes.data() + done, std::min(kBlock, bytes.size() - done));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    Fail("writing " + temporary);
+                }
+                done += static_cast<std::size_t>(n);
+                written += static_cast<std::size_t>(n);
+                if (progress) progress(written);
             }
-            written += static_cast<std::size_t>(n);
-            if (progress) progress(written);
-        }
+        };
+        produce(write);
         if (::fsync(fd) != 0) Fail("flushing " + temporary);
         // mkstemp makes the file private: a replaced file keeps its rights,
         // a new one gets the usual ones.

@@ -20,6 +20,15 @@ namespace platform {
 void ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
                          const std::function<void(std::size_t)>& progress = {},
                          const std::function<void()>& beforeReplace = {});
+// Hands a piece of the new contents to the file being written.
+using ByteSink = std::function<void(std::string_view)>;
+// The same, for contents too large to be held whole: produce hands them to
+// its sink in pieces, in order, and they are written as they come. An
+// exception from produce counts as a failure like any other.
+void ReplaceFileContents(const std::filesystem::path& file,
+                         const std::function<void(const ByteSink&)>& produce,
+                         const std::function<void(std::size_t)>& progress = {},
+                         const std::function<void()>& beforeReplace = {});
 // Keeps the present contents of file under the name backup, replacing it in
 // one step: until the new backup is whole, the previous one stays (a hard
 // link where the file system allows, else a copy to a temporary file that

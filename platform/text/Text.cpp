@@ -89,7 +89,6 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
     return cp;
 }
 
-namespace {
 // Both encodings agree on the first 128 characters, which most texts of a
 // site stay within.
 bool IsAscii(std::string_view bytes) {
@@ -98,7 +97,6 @@ bool IsAscii(std::string_view bytes) {
         any |= static_cast<unsigned char>(c);
     return any < 0x80;
 }
-} // namespace
 
 bool KnownCodePage(int codePage) {
     return codePage == 874 || codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950 ||

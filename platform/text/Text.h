@@ -29,6 +29,10 @@ bool KnownCodePage(int codePage);
 // bytes are taken as Windows-1252 bytes of their own.
 std::string ToCp1252(std::string_view utf8, int* unmapped = nullptr);
 
+// Only 7-bit bytes: the text is the same in UTF-8 and in Windows-1252, and
+// crosses the boundary unconverted.
+bool IsAscii(std::string_view bytes);
+
 // The Windows-1252 byte of one Unicode code point, or -1 when it has none.
 int Cp1252FromCodePoint(char32_t cp);
 char32_t CodePointFromCp1252(unsigned char byte);

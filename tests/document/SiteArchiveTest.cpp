@@ -107,6 +107,37 @@ TEST_F(SiteArchiveTest, SecondWriteIsByteIdentical) {
     EXPECT_EQ(Write(third), again);
 }
 
+// A site made with fixed dates is saved to the very bytes of a reference
+// file written by an earlier build: a change in how the archive is produced
+// (buffered, streamed, reserved) must not move one byte of the format.
+TEST_F(SiteArchiveTest, SavedSiteMatchesTheReferenceFileByteForByte) {
+    CKestDoc doc;
+    FillSite(doc, 12);
+    doc.m_header.m_bBackup = 0;
+    doc.m_arrStations[0]->m_date = FixedClock();
+    for (CVisee* v : doc.m_arrVisees.Items()) {
+        v->m_date = FixedClock();
+        v->m_dXpt = 600000.125 + v->m_dAz;
+        v->m_dZpt = -1.5;
+        v->m_strCode = "BORDURE";
+    }
+    // Texts of the short and long length forms, ASCII and not.
+    doc.m_arrVisees[1]->m_strAttrib[0] = "Trottoir côté pair — refait";
+    doc.m_arrVisees[2]->m_strAttrib[3] = std::string(300, 'x');
+    doc.m_arrVisees[3]->m_detection.m_strDetecteur = "Détecteur";
+    doc.m_arrVisees[3]->m_nFlags |= CVisee::kKnownXY;
+    const std::string reference =
+        ReadFile(std::filesystem::path(KST_TEST_DATA) / "site" / "reference-v57.kst");
+    ASSERT_FALSE(reference.empty());
+    // The in-memory form is the same bytes (before the save gives the site its path).
+    EXPECT_TRUE(Write(doc) == reference);
+    const std::filesystem::path file = dir / "Reference.kst";
+    ASSERT_TRUE(doc.OnSaveDocument(file.string()));
+    const std::string saved = ReadFile(file);
+    EXPECT_EQ(saved.size(), reference.size());
+    EXPECT_TRUE(saved == reference) << "the saved site differs from the reference file";
+}
+
 TEST_F(SiteArchiveTest, NewerVersionIsRefusedAndNothingLoaded) {
     CKestDoc doc;
     FillSite(doc, 2);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <vector>
 
 using platform::Archive;
 using platform::ArchiveCause;
@@ -121,6 +122,56 @@ TEST(CVisee, NewObservationHasItsDefaults) {
     CVisee filed;
     CViseeDocument::SetCurrent(nullptr);
     EXPECT_EQ(filed.GetDocument(), &doc);
+}
+
+namespace {
+
+// An observation that counts the pushes to its mirror.
+class CountedVisee : public CVisee {
+public:
+    int pushes = 0;
+    void UpdateDwgEntity() override { ++pushes; }
+    void UpdateDgnElement() override { ++pushes; }
+};
+
+class FieldBookDocument : public CViseeDocument {
+public:
+    std::vector<CVisee*> visees;
+    std::size_t GetViseeCount() const override { return visees.size(); }
+    CVisee* GetViseeAt(std::size_t i) const override { return visees[i]; }
+};
+
+} // namespace
+
+// While a read holds the deferral, changes push nothing; when the outermost
+// deferral ends, each observation that asked is pushed once, and one that
+// did not ask is left alone.
+TEST(CVisee, DeferredDrawingPushesEachObservationOnceAtTheEnd) {
+    FieldBookDocument doc;
+    CountedVisee asked, quiet;
+    asked.SetDocument(&doc);
+    quiet.SetDocument(&doc);
+    doc.visees = {&asked, &quiet};
+    asked.Set(3, true);
+    EXPECT_EQ(asked.pushes, 1); // no deferral: at once
+    {
+        CViseeDocument::DrawingDeferral outer(doc);
+        {
+            CViseeDocument::DrawingDeferral inner(doc);
+            asked.Set(3, false);
+            asked.Set(4, true);
+            doc.UpdateDrawing(asked);
+            EXPECT_TRUE(doc.IsDrawingDeferred());
+        }
+        asked.Set(5, true);
+        EXPECT_EQ(asked.pushes, 1);
+    }
+    EXPECT_FALSE(doc.IsDrawingDeferred());
+    EXPECT_EQ(asked.pushes, 2);
+    EXPECT_EQ(quiet.pushes, 0);
+    // The mark went with the push: a later deferral pushes nothing for it.
+    { CViseeDocument::DrawingDeferral again(doc); }
+    EXPECT_EQ(asked.pushes, 2);
 }
 
 TEST(CVisee, PredicatesFollowTheFlagsAndValues) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 using platform::Archive;
 using platform::ArchiveCause;
@@ -359,6 +361,46 @@ TEST(Archive, SavesAtomicallyAndLoadsBack) {
         big.WriteBytes(bytes);
         big.SaveTo(dir / "big.kst");
         EXPECT_EQ(Archive::Load(dir / "big.kst").Bytes(), bytes) << size;
+    }
+}
+
+// A streaming archive hands on, in order, the very bytes a memory one holds,
+// whatever its block size, texts longer than the block and objects included.
+TEST(Archive, StreamedBytesAreTheBytesHeldInMemory) {
+    auto fill = [](Archive& ar) {
+        ArchiveNode node;
+        for (int i = 0; i < 300; ++i) {
+            ar.WriteU8(static_cast<std::uint8_t>(i));
+            ar.WriteF64(i * 0.5);
+            ar.WriteString(i % 7 == 0 ? "Relevé côté pair" : "P" + std::to_string(i));
+            ar.WriteCount(static_cast<std::uint64_t>(i) * 977);
+        }
+        ar.WriteString(std::string(5000, 'x'));
+        ar.WriteObject(&node);
+        ar.WriteObject(&node);
+        ar.WriteBytes(std::string(70000, 'y'));
+        ar.WriteI64(-1);
+    };
+    Archive memory;
+    fill(memory);
+    const std::string expected = memory.Bytes();
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, std::size_t{1} << 20}) {
+        std::string streamed;
+        std::vector<std::size_t> oversized; // pieces past the block: only texts longer than it
+        Archive ar(
+            [&](std::string_view piece) {
+                streamed.append(piece);
+                if (piece.size() > block) oversized.push_back(piece.size());
+            },
+            block);
+        fill(ar);
+        ar.Finish();
+        EXPECT_TRUE(streamed == expected) << "block " << block;
+        if (block == 4096) {
+            EXPECT_EQ(oversized, (std::vector<std::size_t>{5000, 70000}));
+        } else if (block == std::size_t{1} << 20) {
+            EXPECT_TRUE(oversized.empty());
+        }
     }
 }
 

@@ -6,9 +6,11 @@
 
 #include <csignal>
 #include <fstream>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -68,6 +70,37 @@ TEST(FileReplace, ADiskFilledDuringTheBackupCopyKeepsThePreviousBackup) {
     platform::KeepBackup(site, backup);
     EXPECT_EQ(ReadFile(backup), big);
     fs::remove(site);
+}
+
+// Contents handed over in pieces land whole and in order; a producer that
+// fails part way, after bytes were written, leaves the old file and no
+// temporary one.
+TEST(FileReplace, ProducedContentsAreWrittenAsTheyComeOrNotAtAll) {
+    kst::test::TempDir dir;
+    const fs::path site = dir / "Rue.kst";
+    std::ofstream(site, std::ios::binary) << "ancien";
+    const std::string block(100 * 1024, 'b');
+    std::vector<std::size_t> heard;
+    platform::ReplaceFileContents(
+        site,
+        [&](const platform::ByteSink& write) {
+            write("a");
+            write(block);
+            write("");
+            write("c");
+        },
+        [&](std::size_t written) { heard.push_back(written); });
+    EXPECT_EQ(ReadFile(site), "a" + block + "c");
+    EXPECT_EQ(heard, (std::vector<std::size_t>{1, 1 + 64 * 1024, 1 + block.size(), 2 + block.size()}));
+
+    EXPECT_THROW(platform::ReplaceFileContents(site,
+                                               [&](const platform::ByteSink& write) {
+                                                   write(block);
+                                                   throw std::runtime_error("record refused");
+                                               }),
+                 std::runtime_error);
+    EXPECT_EQ(ReadFile(site), "a" + block + "c");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 }
 
 } // namespace
