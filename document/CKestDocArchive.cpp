@@ -145,8 +145,9 @@ void CKestDoc::Store(Archive& ar) {
     // An observation takes some 550 bytes, a station some 300; a little more
     // is reserved so that an archive held in memory is not copied at the
     // last moment (a streaming one keeps its fixed buffer).
-    ar.Reserve(static_cast<std::size_t>(m_arrVisees.GetCount()) * 640 +
-               static_cast<std::size_t>(m_arrStations.GetCount()) * 400 + 65536);
+    const auto visees = static_cast<std::size_t>(m_arrVisees.GetCount());
+    const auto stations = static_cast<std::size_t>(m_arrStations.GetCount());
+    ar.Reserve(visees * 640 + stations * 400 + 65536, visees + stations + 256);
     m_header.Serialize(ar);
     LoadTolerances();
     ar.WriteObjectArray(m_arrStatistiques.Vector());

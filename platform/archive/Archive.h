@@ -57,10 +57,13 @@ public:
     // renames it over the target; a failure raises Generic and leaves the old file.
     void SaveTo(const std::filesystem::path& file) const;
 
-    // Room for that many bytes in a storing archive: a large site then grows
-    // its buffer once instead of copying it at every doubling.
-    void Reserve(std::size_t bytes) {
-        if (m_storing && !m_sink) m_buffer.reserve(bytes);
+    // Room for that many bytes and objects in a storing archive: a large site
+    // then grows its buffer (unless it streams) and its table of objects
+    // written once, instead of copying them at every doubling.
+    void Reserve(std::size_t bytes, std::size_t objects = 0) {
+        if (!m_storing) return;
+        if (!m_sink) m_buffer.reserve(bytes);
+        if (objects > 0) m_storeMap.reserve(objects);
     }
     // Hands what a streaming archive still holds to its sink.
     void Finish();
