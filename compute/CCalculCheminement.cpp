@@ -329,16 +329,7 @@ int CCalculVavo::CheminementPass(std::vector<CStationVavo*>& stations, int pass)
 
     // 17. Distribution and report.
     const char* row = "|%9s |%8.4lf |---------------------------------------------+%12.3lf|%12.3lf|\n";
-    Report(-1, "\nCompensation planimétrique parallèle proportionnelle aux distances ou manuelle\n");
-    Report(
-        -1,
-        "+--------------------------------------------------------------------------------------------+\n");
-    Report(
-        -1,
-        "|   ST     | Gisement| comp. X | comp. Y | Delta X    | Delta Y    |      X     |      Y     |\n");
-    Report(
-        -1,
-        "|----------+---------+---------+---------+------------+------------+------------+------------|\n");
+    ReportPlanimetricHeader();
     Report(-1, row, St(0).m_strNumSt.c_str(), St(0).m_dV0, St(0).m_dXst, St(0).m_dYst);
     double Cx = 0.0, Cy = 0.0;
     for (std::size_t k = 1; k < n; ++k) {

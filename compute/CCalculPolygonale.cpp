@@ -247,16 +247,7 @@ int CCalculVavo::CalculPolygonale(std::vector<CStationVavo*>& stations, int) {
     }
 
     // 13-15. Planimetric report.
-    Report(-1, "\nCompensation planimétrique parallèle proportionnelle aux distances ou manuelle\n");
-    Report(
-        -1,
-        "+--------------------------------------------------------------------------------------------+\n");
-    Report(
-        -1,
-        "|   ST     | Gisement| comp. X | comp. Y | Delta X    | Delta Y    |      X     |      Y     |\n");
-    Report(
-        -1,
-        "|----------+---------+---------+---------+------------+------------+------------+------------|\n");
+    ReportPlanimetricHeader();
     for (std::size_t i = 0; i < n; ++i) {
         const CSommetVavo& v = V(i);
         const CStationVavo& s = *v.m_pStation;

@@ -142,6 +142,19 @@ int CCalculVavo::Report(int level, const char* format, ...) const {
     return result;
 }
 
+void CCalculVavo::ReportPlanimetricHeader() const {
+    Report(-1, "\nCompensation planimétrique parallèle proportionnelle aux distances ou manuelle\n");
+    Report(
+        -1,
+        "+--------------------------------------------------------------------------------------------+\n");
+    Report(
+        -1,
+        "|   ST     | Gisement| comp. X | comp. Y | Delta X    | Delta Y    |      X     |      Y     |\n");
+    Report(
+        -1,
+        "|----------+---------+---------+---------+------------+------------+------------+------------|\n");
+}
+
 bool CCalculVavo::GetFirstParam(std::string& field, std::size_t bufferSize) {
     m_nCursor = std::string::npos;
     if (m_strFormule.empty()) return false;

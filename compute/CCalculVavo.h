@@ -112,6 +112,9 @@ private:
                             CVisee& mean) const;
     int Message(const std::string& text, unsigned style) const;
     int Report(int level, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+    // The title and column heads of the planimetric compensation table that
+    // both traverse kinds print.
+    void ReportPlanimetricHeader() const;
     // One pass of the traverse between known points.
     int CheminementPass(std::vector<CStationVavo*>& stations, int pass);
 

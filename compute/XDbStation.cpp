@@ -2,6 +2,7 @@
 
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "entities/XDbPoint.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Drawer.h"
 #include "platform/text/Text.h"
@@ -85,15 +86,7 @@ void GenericDrawStation::DrawStation(ViewportDrawer& d) const {
 }
 
 void XDbStation::RegisterClass() {
-    ClassInfo info;
-    info.className = kClassName;
-    info.dxfName = kClassName;
-    info.appName = "XStationDb|Description: Kestrane Run-time Extension";
-    info.proxyFlags = 14; // transform, colour change and layer change allowed
-    info.dwgVersion = 23;
-    info.maintenanceVersion = 55;
-    info.create = [] { return std::make_unique<XDbStation>(); };
-    ClassRegistry::Register(std::move(info));
+    RegisterPointClass(kClassName, "XStationDb", [] { return std::make_unique<XDbStation>(); });
 }
 
 void XDbStation::UnregisterClass() {

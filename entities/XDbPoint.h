@@ -7,6 +7,16 @@
 
 #include "platform/drawing/DbPoint.h"
 
+#include <functional>
+#include <memory>
+
+// Registers one of the program's own point classes of the DWG-style
+// database under its name, with the program's description for the
+// application name and the edits a proxy of it allows; DrawingError when it
+// is registered already.
+void RegisterPointClass(const char* className, const char* application,
+                        std::function<std::unique_ptr<platform::drawing::DbObject>()> create);
+
 class XDbPoint : public platform::drawing::DbPoint {
 public:
     static constexpr const char* kClassName = "XDbPoint";

@@ -3,6 +3,7 @@
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
 #include "fieldbook/CViseeStation.h"
+#include "entities/XDbPoint.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Drawer.h"
 #include "platform/text/Text.h"
@@ -173,15 +174,7 @@ void GenericDrawVisee::Draw(ViewportDrawer& d) const {
 }
 
 void XDbVisee::RegisterClass() {
-    ClassInfo info;
-    info.className = kClassName;
-    info.dxfName = kClassName;
-    info.appName = "XViseeDb|Description: Kestrane Run-time Extension";
-    info.proxyFlags = 0xE; // transform, colour change and layer change allowed
-    info.dwgVersion = 23;
-    info.maintenanceVersion = 55;
-    info.create = [] { return std::make_unique<XDbVisee>(); };
-    ClassRegistry::Register(std::move(info));
+    RegisterPointClass(kClassName, "XViseeDb", [] { return std::make_unique<XDbVisee>(); });
 }
 
 void XDbVisee::UnregisterClass() {
