@@ -97,15 +97,16 @@ void InstallGeodesyHooks() {
             XMessageBox(message.style, "%s", message.text.c_str());
         });
     });
+    // The report goes through the site's own writer, so one log holds one
+    // encoding and one line ending whoever wrote into it.
     SetGeodesyReportHook([](const std::string& text) {
-        const CKestDoc* doc = CurrentDocument();
-        if (doc && !doc->m_szReportFile.empty()) {
-            std::ofstream out(doc->m_szReportFile, std::ios::binary | std::ios::app);
-            out << platform::text::ToCp1252(text);
-            if (out.flush()) return;
-            std::fprintf(stderr, "kestrane: cannot append to %s\n", doc->m_szReportFile.c_str());
-        }
-        std::fputs(text.c_str(), stdout);
+        OnUiThread([text] {
+            CKestDoc* doc = CurrentDocument();
+            if (doc && !doc->m_szReportFile.empty())
+                doc->PrintReportText(0, text);
+            else
+                std::fputs(text.c_str(), stdout);
+        });
     });
 }
 

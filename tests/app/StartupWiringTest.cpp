@@ -232,10 +232,13 @@ TEST_F(StartupTest, GeodesyMessagesAndReportsReachTheWindowsAndTheSite) {
 
     const fs::path report = m_dir / "rapport.txt";
     app.GetCurrentDocument()->m_szReportFile = report.string();
+    // The site's own reports and the engine's share one UTF-8 log, so the pad
+    // reads both back with their accents.
+    app.GetCurrentDocument()->PrintReportText(0, "Calcul numéro 1\n");
     WriteGeodesyReport("Transformation de HELMERT\n");
-    WriteGeodesyReport("    écart moyen: 0.002 m\n");
-    EXPECT_EQ(ReadAll(report),
-              platform::text::ToCp1252("Transformation de HELMERT\n    écart moyen: 0.002 m\n"));
+    std::thread([] { WriteGeodesyReport("    écart moyen: 0.002 m\n"); }).join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ReadAll(report), "Calcul numéro 1\r\nTransformation de HELMERT\r\n    écart moyen: 0.002 m\r\n");
 
     app.ExitInstance();
     // After the exit nothing reaches the program's windows any more.
