@@ -124,6 +124,10 @@ TEST_F(IconCache, RibbonStripLeavesEmptyCells) {
     EXPECT_TRUE(QString::fromStdString(path).endsWith("PANEL#16x16#20240102102030.bmp"));
     QImage strip(QString::fromStdString(path));
     EXPECT_EQ(strip.size(), QSize(48, 16));
+    // The empty cell stays transparent in the cache file, not black.
+    ASSERT_TRUE(strip.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(strip.pixel(24, 8)), 0);
+    EXPECT_EQ(qAlpha(strip.pixel(8, 8)), 255); // the pictures are drawn opaque
     registry->purgeName("PANEL");
     EXPECT_TRUE(CacheFiles().isEmpty());
 }

@@ -53,6 +53,50 @@ QImage PlainBitmapResource(unsigned id) {
     return QImage(QStringLiteral(":/icons/%1.png").arg(id & 0xFFFF));
 }
 
+// Qt writes BMP files in 24 bits, which would turn the transparent cells of
+// a strip black: the cache keeps 32-bit pixels with their alpha channel under
+// a version 5 header, which Qt reads back as ARGB.
+bool WriteBmp32(const QImage& source, const QString& path) {
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    const quint32 w = static_cast<quint32>(image.width()), h = static_cast<quint32>(image.height());
+    constexpr quint32 kFileHeader = 14, kInfoHeader = 124;
+    const quint32 pixels = w * h * 4;
+    QByteArray bytes;
+    bytes.reserve(static_cast<int>(kFileHeader + kInfoHeader + pixels));
+    const auto u16 = [&bytes](quint32 v) {
+        bytes.append(static_cast<char>(v & 0xFF));
+        bytes.append(static_cast<char>((v >> 8) & 0xFF));
+    };
+    const auto u32 = [&u16](quint32 v) {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    };
+    bytes.append("BM", 2);
+    u32(kFileHeader + kInfoHeader + pixels);
+    u32(0);
+    u32(kFileHeader + kInfoHeader);
+    u32(kInfoHeader);
+    u32(w);
+    u32(static_cast<quint32>(-static_cast<qint32>(h))); // rows top-down
+    u16(1);
+    u16(32);
+    u32(3); // bit fields
+    u32(pixels);
+    u32(2835); // 72 dpi
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (quint32 mask : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u}) u32(mask);
+    u32(0x73524742); // "sRGB"
+    bytes.append(QByteArray(kInfoHeader - 60, '\0')); // end points, gammas, intent, profile
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) u32(row[x]);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
 QImage NewImage(QSize size, QColor fill) {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(fill);
@@ -165,7 +209,7 @@ QImage BitmapRegistry::saveBitmap(const QImage& image, const std::string& path) 
     if (image.isNull()) return {};
     const QString target = Q(path);
     const QString temp = target + ".tmp";
-    if (image.convertToFormat(QImage::Format_RGB32).save(temp, "BMP")) {
+    if (WriteBmp32(image, temp)) {
         QFile::remove(target);
         if (!QFile::rename(temp, target)) QFile::remove(temp);
     }
