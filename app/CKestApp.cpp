@@ -8,6 +8,7 @@
 #include "grids/XResourceFile.h"
 #include "platform/gui/FrameView.h"
 #include "settings/Profile.h"
+#include "ui/XMessageBox.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -150,21 +151,53 @@ bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {
     return false;
 }
 
-bool CKestApp::OpenTextPadView() {
+bool CKestApp::OpenViewOfClass(const std::string& viewClass) {
     CKestDoc* doc = GetCurrentDocument();
     CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
     if (!doc || !frame || !frame->MdiArea()) return false;
-    if (doc->ActivateViewOfClass("CPadView")) return true;
-    for (const auto& tmpl : m_pRuntime->Templates()) {
-        if (tmpl->ViewClass() != "CPadView") continue;
-        XMDIChildWnd* child = tmpl->CreateFrame(frame->MdiArea(), doc);
-        if (!child) return false;
-        child->setWindowTitle(QString::fromStdString(tmpl->GetDocString(1)));
-        child->show();
-        frame->MdiArea()->setActiveSubWindow(child);
-        return true;
+    if (doc->ActivateViewOfClass(viewClass)) return true;
+    const auto& templates = m_pRuntime->Templates();
+    const auto found = std::find_if(templates.begin(), templates.end(),
+                                    [&](const auto& t) { return t->ViewClass() == viewClass; });
+    XMDIChildWnd* child = found == templates.end() ? nullptr : (*found)->CreateFrame(frame->MdiArea(), doc);
+    if (!child) {
+        XMessageBox(0, "%s", "Creation de frame"); // titled "échec" on a system box
+        return false;
     }
-    return false;
+    child->setWindowTitle(QString::fromStdString((*found)->GetDocString(1)));
+    const bool drawing = viewClass == "CDwgViewer" || viewClass == "CDgnViewer";
+    // Without tabs the drawing wants the whole desktop from its first frame.
+    if (drawing && GetOptions().m_bEnableMDITabbed == 0)
+        child->showMaximized();
+    else
+        child->show();
+    frame->MdiArea()->setActiveSubWindow(child);
+    return true;
+}
+
+bool CKestApp::OpenCarnetView() { return OpenViewOfClass("CCarnetView"); }
+bool CKestApp::OpenStationView() { return OpenViewOfClass("CStationView"); }
+bool CKestApp::OpenCalculView() { return OpenViewOfClass("CCalculView"); }
+bool CKestApp::OpenCodeView() { return OpenViewOfClass("CCodeView"); }
+bool CKestApp::OpenDrawingView() { return OpenViewOfClass(IsDwgMode() ? "CDwgViewer" : "CDgnViewer"); }
+bool CKestApp::OpenMetresView() { return OpenViewOfClass("CMetresView"); }
+bool CKestApp::OpenTantiemeView() { return OpenViewOfClass("CTantiemeView"); }
+bool CKestApp::OpenVerifView() { return OpenViewOfClass("CVerifView"); }
+bool CKestApp::OpenTextPadView() { return OpenViewOfClass("CPadView"); }
+
+bool CKestApp::OpenViewForCommand(std::uint32_t id) {
+    switch (id) {
+    case 1348: return OpenCarnetView();
+    case 1349: return OpenStationView();
+    case 56427: return OpenCalculView();
+    case 6065: return OpenCodeView();
+    case 56428: return OpenDrawingView();
+    case 6415: return OpenMetresView();
+    case 6452: return OpenTantiemeView();
+    case 6470: return OpenVerifView();
+    case 56426: return OpenTextPadView();
+    default: return false;
+    }
 }
 
 bool CKestApp::ReadResourceEntry(const std::string& name, int type, std::string& bytes) {

@@ -43,9 +43,20 @@ public:
     bool WriteResourceEntry(const std::string& name, int type, const std::string& description,
                             const std::string& bytes) override;
 
-    // The results of the current site: activates its open text pad, or
-    // opens one (command 56426). False without a site or a main window.
+    // The views of the current site: each brings its open frame forward, or
+    // opens one. False without a site or a main window.
+    bool OpenViewOfClass(const std::string& viewClass);
+    bool OpenCarnetView();
+    bool OpenStationView();
+    bool OpenCalculView();
+    bool OpenCodeView();
+    bool OpenDrawingView();
+    bool OpenMetresView();
+    bool OpenTantiemeView();
+    bool OpenVerifView();
     bool OpenTextPadView();
+    // The view commands of the application's table; false for any other id.
+    bool OpenViewForCommand(std::uint32_t id);
 
     // The document new observations belong to, as well.
     void SetCurrentDocument(CKestDoc* doc);

@@ -2,6 +2,7 @@
 
 #include "frame/CMainFrame.h"
 #include "grids/XResourceFile.h"
+#include "platform/gui/FrameView.h"
 #include "reports/ui/CPadView.h"
 
 #include <QMdiArea>
@@ -41,6 +42,33 @@ TEST_F(StartupTest, CommandOfTheResultsOpensThePadOrActivatesTheOpenOne) {
     frame.OnCommand(1644, nullptr);
     EXPECT_TRUE(pad->IsWordWrap());
     frame.OnCommand(1644, nullptr);
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, EachViewCommandOpensItsViewOnceAndBringsItBack) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    const auto current = [&]() -> std::string {
+        QMdiSubWindow* child = frame.MdiArea()->currentSubWindow();
+        const auto* view = child ? dynamic_cast<const platform::FrameView*>(child->widget()) : nullptr;
+        return view ? view->ViewClassName() : std::string();
+    };
+    const std::pair<std::uint32_t, const char*> commands[] = {
+        {56428, "CDwgViewer"}, {1349, "CStationView"},  {56427, "CCalculView"},
+        {6065, "CCodeView"},   {6415, "CMetresView"},   {6452, "CTantiemeView"},
+        {6470, "CVerifView"},  {56426, "CPadView"},     {1348, "CCarnetView"}};
+    // The site opens on its field book; each command adds its own view once.
+    int frames = frame.MdiArea()->subWindowList().size();
+    for (const auto& [command, view] : commands) {
+        app.SendFrameCommand(static_cast<int>(command));
+        EXPECT_EQ(current(), view) << command;
+        if (std::string(view) != "CCarnetView") ++frames;
+        EXPECT_EQ(frame.MdiArea()->subWindowList().size(), frames) << command;
+    }
+    app.SendFrameCommand(56428);
+    EXPECT_EQ(current(), "CDwgViewer");
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), frames);
     app.ExitInstance();
 }
 
