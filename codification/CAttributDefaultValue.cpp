@@ -1,5 +1,9 @@
 #include "codification/CAttributDefaultValue.h"
 
+#include "entities/XAttDef.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XEntityStyle.h"
+
 #include "codification/XCodeDocument.h"
 #include "platform/archive/Archive.h"
 
@@ -35,4 +39,33 @@ void CAttributDefaultValue::Serialize(platform::Archive& ar) {
     } else {
         m_nEtiquette = 0;
     }
+}
+
+void CAttributDefaultValue::ApplyStyle(XAttrib& attribute) const {
+    if (!m_strValeur.empty()) attribute.m_text = m_strValeur;
+    XEntityDocument* doc = attribute.m_pDoc;
+    XCodeTextStyle style;
+    if (m_strStyle.empty() || !doc || !doc->FindCodeStyle(m_strStyle, style)) return;
+    if (XEntityStyle* text = doc->FindStyle(style.textStyleName)) attribute.m_style = text;
+    const double scale = doc->GetScaleDenominator();
+    if (style.height > 0) attribute.m_height = scale * style.height / 1000;
+    if (style.width > 0) attribute.m_dgnWidth = scale * style.width / 1000;
+    if (style.layer) attribute.SetLayer(style.layer);
+    attribute.SetColorIndex(style.color);
+}
+
+const CAttributDefaultValue* FindAttributeDefault(const CAttributDefaultList& list, std::string_view block,
+                                                  std::string_view tag) {
+    for (const auto& entry : list)
+        if (entry && entry->m_strTag == tag && (block.empty() || entry->m_strBlock == block)) return entry.get();
+    return nullptr;
+}
+
+bool ApplyAttributeDefault(const CAttributDefaultList& list, std::string_view block, std::string_view tag,
+                           XAttrib& attribute, std::string& value) {
+    const CAttributDefaultValue* entry = FindAttributeDefault(list, block, tag);
+    if (!entry) return false;
+    entry->ApplyStyle(attribute);
+    value = entry->m_strValeur;
+    return true;
 }

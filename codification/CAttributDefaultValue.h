@@ -6,7 +6,12 @@
 #include "platform/archive/Serializable.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+class XAttrib;
 
 class CAttributDefaultValue : public platform::Serializable {
     KST_DECLARE_SERIAL(CAttributDefaultValue)
@@ -14,6 +19,10 @@ class CAttributDefaultValue : public platform::Serializable {
 public:
     void Serialize(platform::Archive& ar) override;
     void CopyFrom(const CAttributDefaultValue& other);
+    // Gives the attribute the value formula, when there is one, and what the
+    // attribute style names of it that its document has: text style, sizes
+    // (paper millimetres at the document's scale), layer and colour.
+    void ApplyStyle(XAttrib& attribute) const;
 
     std::string m_strBlock;         // "Blocs"; empty for a label line
     std::string m_strTag;           // "Attributs"
@@ -23,3 +32,14 @@ public:
     std::uint16_t m_nEtiquette = 0; // 1: a label line
     std::uint8_t m_bKeep = 0;       // working mark of PruneAttributeDefaults; not stored
 };
+
+using CAttributDefaultList = std::vector<std::unique_ptr<CAttributDefaultValue>>;
+
+// The first default of the list for the tag and the block; an empty block
+// name matches every block. Null when none.
+const CAttributDefaultValue* FindAttributeDefault(const CAttributDefaultList& list, std::string_view block,
+                                                  std::string_view tag);
+// Applies that default to the attribute and gives its value formula; false,
+// and nothing changed, when there is none.
+bool ApplyAttributeDefault(const CAttributDefaultList& list, std::string_view block, std::string_view tag,
+                           XAttrib& attribute, std::string& value);

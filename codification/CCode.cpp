@@ -613,12 +613,8 @@ int CCode::CollectBlockAttributes(const std::string& block) {
     if (!m_pDoc || !m_pDoc->GetBlockAttributeDefinitions(block, defs)) return 0;
     int count = 0;
     for (const auto& [tag, text] : defs) {
-        CAttributDefaultValue* entry = nullptr;
-        for (const auto& a : m_arrAttributDefaults)
-            if (a->m_strTag == tag && (block.empty() || a->m_strBlock == block)) {
-                entry = a.get();
-                break;
-            }
+        // The list is this code's own: its entry may be completed in place.
+        auto* entry = const_cast<CAttributDefaultValue*>(::FindAttributeDefault(m_arrAttributDefaults, block, tag));
         if (!entry) {
             auto fresh = std::make_unique<CAttributDefaultValue>();
             fresh->m_strBlock = block;

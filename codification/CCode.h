@@ -12,6 +12,7 @@
 #include "codification/CAttributDefaultValue.h"
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/CDeport.h"
+#include "entities/XAttributeDefaults.h"
 #include "platform/archive/Serializable.h"
 
 #include <array>
@@ -26,10 +27,19 @@ class CVisee;
 class XCode;
 class XCodeDocument;
 
-class CCode : public platform::Serializable {
+class CCode : public platform::Serializable, public XAttributeDefaults {
     KST_DECLARE_SERIAL(CCode)
 
 public:
+    // The defaults of the attributes of the blocks it places.
+    const CAttributDefaultValue* FindAttributeDefault(std::string_view block, std::string_view tag) const {
+        return ::FindAttributeDefault(m_arrAttributDefaults, block, tag);
+    }
+    bool ApplyAttributeDefault(std::string_view block, std::string_view tag, XAttrib& attribute,
+                               std::string& value) const override {
+        return ::ApplyAttributeDefault(m_arrAttributDefaults, block, tag, attribute, value);
+    }
+
     // Kinds of code.
     static constexpr std::int16_t kPoint = 0;
     static constexpr std::int16_t kSymbol = 1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "codification/CAttributDefaultValue.h"
+#include "entities/XAttributeDefaults.h"
 #include "platform/archive/Serializable.h"
 
 #include <array>
@@ -12,10 +13,19 @@
 #include <string>
 #include <vector>
 
-class CCodeAssocieDesc : public platform::Serializable {
+class CCodeAssocieDesc : public platform::Serializable, public XAttributeDefaults {
     KST_DECLARE_SERIAL(CCodeAssocieDesc)
 
 public:
+    // The defaults of the attributes of the blocks it places.
+    const CAttributDefaultValue* FindAttributeDefault(std::string_view block, std::string_view tag) const {
+        return ::FindAttributeDefault(m_arrAttributs, block, tag);
+    }
+    bool ApplyAttributeDefault(std::string_view block, std::string_view tag, XAttrib& attribute,
+                               std::string& value) const override {
+        return ::ApplyAttributeDefault(m_arrAttributs, block, tag, attribute, value);
+    }
+
     // Flags.
     enum : std::uint32_t {
         kParallele = 0x1,

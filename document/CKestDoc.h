@@ -372,6 +372,8 @@ public:
     bool GetBlockAttributeDefinitions(const std::string& block,
                                       std::vector<std::pair<std::string, std::string>>& defs) const override;
     CStyleAttribut* FindCodeStyle(std::string_view name) const override;
+    // That style as the entities take it, its layer resolved in the site.
+    bool FindCodeStyle(std::string_view name, XCodeTextStyle& out) const override;
 
     // By name without regard to case, of the same length; an empty name is
     // "0" and a trailing ".<" is left out (names longer than two).

@@ -5,6 +5,10 @@
 
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XLayer.h"
+#include "entities/XAttDef.h"
+#include "entities/XBlock.h"
+#include "entities/XEntityStyle.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
@@ -113,15 +117,30 @@ int CKestDoc::ShowMessage(const std::string& text, unsigned int type) {
 }
 
 bool CKestDoc::GetBlockAttributeDefinitions(const std::string& block,
-                                            std::vector<std::pair<std::string, std::string>>&) const {
-    // Blocks carry no attribute definition yet: a block found has none.
-    return FindBlock(block) != nullptr;
+                                            std::vector<std::pair<std::string, std::string>>& defs) const {
+    XBlock* found = FindBlock(block);
+    if (!found) return false;
+    for (XEntity* member : found->GetEntities())
+        if (const auto* definition = dynamic_cast<const XAttDef*>(member))
+            defs.emplace_back(definition->m_tag, definition->m_text);
+    return true;
 }
 
 CStyleAttribut* CKestDoc::FindCodeStyle(std::string_view name) const {
     for (CStyleAttribut* style : m_arrStylesAttribut.Items())
         if (style && style->m_strName == name) return style;
     return nullptr;
+}
+
+bool CKestDoc::FindCodeStyle(std::string_view name, XCodeTextStyle& out) const {
+    const CStyleAttribut* style = FindCodeStyle(name);
+    if (!style) return false;
+    out.textStyleName = style->m_strStyle;
+    out.layer = FindLayer(style->m_strPlan);
+    out.height = style->m_dHauteur;
+    out.width = style->m_dLargeur;
+    out.color = style->m_nCouleur;
+    return true;
 }
 
 CCode* CKestDoc::FindCode(std::string_view name) const {

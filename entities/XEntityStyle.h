@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+class XEntityLayer;
+
 class XEntityStyle {
 public:
     virtual ~XEntityStyle() = default;
@@ -34,4 +36,5 @@ struct XCodeTextStyle {
     double height = 0; // paper millimetres
     double width = 0;
     int color = -1;
+    XEntityLayer* layer = nullptr; // the style's layer when the document has it
 };
