@@ -4,6 +4,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DrawingError.h"
+#include "platform/drawing/GsRaster.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <QFont>
@@ -86,6 +87,26 @@ struct GsDevice::Cached {
         box[1] = std::min(box[1], p.y() - pad);
         box[2] = std::max(box[2], p.x() + pad);
         box[3] = std::max(box[3], p.y() + pad);
+    }
+};
+
+struct GsDevice::Batches {
+    struct PendingText {
+        Cached* c;
+        std::size_t i;
+        std::uint32_t rgb;
+    };
+    std::unordered_map<std::uint32_t, std::vector<QLineF>> lines, highlightLines;
+    std::unordered_map<std::uint32_t, std::vector<QPointF>> points;
+    std::vector<PendingText> texts;
+
+    void Clear() {
+        for (auto* map : {&lines, &highlightLines})
+            for (auto& [rgb, batch] : *map)
+                batch.clear();
+        for (auto& [rgb, batch] : points)
+            batch.clear();
+        texts.clear();
     }
 };
 
@@ -489,14 +510,12 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
         return {m00 * p.x() + m01 * p.y() + m02 * p.z() + m03, m10 * p.x() + m11 * p.y() + m12 * p.z() + m13};
     };
 
-    std::unordered_map<std::uint32_t, std::vector<QLineF>> lines, highlightLines;
-    std::unordered_map<std::uint32_t, std::vector<QPointF>> points;
-    struct PendingText {
-        Cached* c;
-        std::size_t i;
-        std::uint32_t rgb;
-    };
-    std::vector<PendingText> texts;
+    if (!m_batches) m_batches = std::make_unique<Batches>();
+    m_batches->Clear();
+    auto& lines = m_batches->lines;
+    auto& highlightLines = m_batches->highlightLines;
+    auto& points = m_batches->points;
+    auto& texts = m_batches->texts;
     int painted = 0;
     std::vector<QLineF>* lastLines = nullptr;
     std::uint32_t lastLineRgb = 0xFFFFFFFFu;
@@ -553,7 +572,12 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
     }
 
     painter.setBrush(Qt::NoBrush);
+    QImage* picture = CanRasterDirectly(painter) ? static_cast<QImage*>(painter.device()) : nullptr;
     for (auto& [rgb, batch] : lines) {
+        if (picture) {
+            RasterLines(*picture, clip, batch.data(), batch.size(), ToQColor(rgb).rgb());
+            continue;
+        }
         painter.setPen(QPen(ToQColor(rgb), 0));
         painter.drawLines(batch.data(), static_cast<int>(batch.size()));
     }
@@ -572,7 +596,7 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
     int lastSize = -1;
     std::uint32_t lastRgb = 0xFFFFFFFFu;
     double ascent = 0;
-    for (const PendingText& pt : texts) {
+    for (const Batches::PendingText& pt : texts) {
         Cached& c = *pt.c;
         const TextPrimitive& t = c.texts[pt.i];
         const int size = static_cast<int>(std::lround(std::abs(t.height) * k));

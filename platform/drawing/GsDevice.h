@@ -139,6 +139,10 @@ private:
     std::vector<const GsDrawable*> m_overlays;
     std::set<Handle> m_highlighted;
     mutable std::unordered_map<Handle, short> m_layerColors; // for one update
+    // The batches of one update by colour, kept between updates so that a
+    // repaint reuses their memory.
+    struct Batches;
+    std::unique_ptr<Batches> m_batches;
 
     std::vector<std::unique_ptr<Cached>> m_entities; // drawing order
     std::unordered_map<Handle, Cached*> m_byHandle;

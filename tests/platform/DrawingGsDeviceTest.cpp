@@ -1,11 +1,16 @@
 // The camera matrices of a view and the screen device that paints a
 // database through its primitive cache.
 #include "platform/drawing/GsDevice.h"
+#include "platform/drawing/GsRaster.h"
 #include "tests/platform/DrawingTestSupport.h"
 
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -197,6 +202,72 @@ TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     device.EraseOverlay(&cross);
     device.InvalidatePicture();
     EXPECT_EQ(Paint().pixelColor(50, 80), QColor(0, 0, 0));
+}
+
+} // namespace
+
+namespace {
+
+using platform::drawing::RasterLines;
+
+QImage Blank() {
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    return image;
+}
+
+int Differences(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+QImage PaintedByQt(const std::vector<QLineF>& lines, const QRect& clip) {
+    QImage painted = Blank();
+    QPainter p(&painted);
+    p.setClipRect(clip);
+    p.setPen(QPen(QColor(255, 128, 0), 0));
+    p.drawLines(lines.data(), static_cast<int>(lines.size()));
+    return painted;
+}
+
+// The direct writer lights the pixels the painter's aliased cosmetic pen
+// lights, so a picture is the same whichever path drew it; only a sample
+// within a hair of a pixel edge may fall on the other side.
+TEST(GsRaster, LinesLightThePaintersPixels) {
+    // Level, steep, reversed, rising and falling, fractional, a dot, lines
+    // far beyond the picture: pixel for pixel.
+    const std::vector<QLineF> exact = {{1, 1, 8, 1},          {1.6, 1.6, 8.6, 1.6},    {1, 1, 8, 4},
+                                       {8, 4, 1, 1},          {1, 4, 8, 1},            {1.2, 4.2, 9.7, 0.7},
+                                       {3, 3, 3, 3},          {1.2, 0.7, 9.7, 4.2},    {20, 5, 22, 60},
+                                       {50.5, 70, 49, 10},    {-1e7, 40.2, 1e7, 40.2}, {60.3, -1e8, 60.3, 1e8}};
+    QImage written = Blank();
+    RasterLines(written, written.rect(), exact.data(), exact.size(), qRgb(255, 128, 0));
+    EXPECT_EQ(Differences(PaintedByQt(exact, written.rect()), written), 0);
+
+    std::vector<QLineF> lines;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(-10, 130), y(-10, 90), d(-25, 25);
+    for (int i = 0; i < 400; ++i) {
+        const double x0 = x(random), y0 = y(random);
+        lines.emplace_back(x0, y0, x0 + d(random), y0 + d(random));
+    }
+    for (const QRect& clip : {QRect(0, 0, 120, 80), QRect(30, 20, 40, 25)}) {
+        const QImage painted = PaintedByQt(lines, clip);
+        QImage mine = Blank();
+        RasterLines(mine, clip, lines.data(), lines.size(), qRgb(255, 128, 0));
+        const int lit = Differences(Blank(), painted);
+        EXPECT_GT(lit, 300) << clip.x();
+        EXPECT_LE(Differences(painted, mine), lit / 50) << clip.x();
+    }
+
+    // Lines with a non-finite end, or wholly outside, draw nothing.
+    QImage untouched = Blank();
+    const QLineF skipped[] = {{0, 0, std::nan(""), 5}, {0, 0, INFINITY, 5}, {-50, -50, -10, -5}, {200, 10, 300, 20}};
+    RasterLines(untouched, untouched.rect(), skipped, 4, qRgb(255, 255, 255));
+    EXPECT_EQ(Differences(Blank(), untouched), 0);
 }
 
 } // namespace
