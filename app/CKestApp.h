@@ -46,6 +46,8 @@ public:
     // The results of the current site: activates its open text pad, or
     // opens one (command 56426). False without a site or a main window.
     bool OpenTextPadView();
+    // Brings the field book forward, or opens it.
+    bool OpenCarnetView();
 
     // The document new observations belong to, as well.
     void SetCurrentDocument(CKestDoc* doc);
@@ -109,6 +111,8 @@ public:
     bool m_bDwgMode = true;
 
 private:
+    // Brings the current site's view of that class forward, or opens one.
+    bool OpenViewOfClass(const std::string& viewClass);
     std::string m_strRecentGs = "VuvIvovavU.txv";
     std::string m_strRecentCommand;
     std::vector<XAppReactor*> m_appReactors;
