@@ -144,6 +144,9 @@ TEST_F(CarnetViewTest, EditsReconcileTheDependentValues) {
     Edit("HP", 1, "2");
     EXPECT_EQ(known.m_dHp, 2);
     EXPECT_EQ(known.m_dZpt, 12) << "a known Z stays";
+    known.m_nFlags = 0;
+    Edit("HP", 1, "1.8");
+    EXPECT_NEAR(known.m_dZpt, 12.2, 1e-9) << "an unknown Z follows the target height";
 
     v.m_dDz = 0;
     const double dsp = v.m_dDsp;
@@ -151,6 +154,12 @@ TEST_F(CarnetViewTest, EditsReconcileTheDependentValues) {
     view->ApplyLayout();
     Edit("DH", 0, "80");
     EXPECT_EQ(v.m_dDsp, dsp) << "DZ 0: the slope distance stays";
+    v.m_dDz = 400;
+    Edit("DH", 0, "70");
+    EXPECT_EQ(v.m_dDsp, dsp) << "DZ 400: the slope distance stays";
+    v.m_dDz = 100;
+    Edit("DH", 0, "60");
+    EXPECT_NEAR(v.m_dDsp, 60, 1e-9) << "a level sighting takes the new distance";
 
     v.m_strAttrib[7] = "!C!S1:P1!";
     Edit("POINT", 0, "P9");
