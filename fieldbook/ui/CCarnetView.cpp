@@ -68,6 +68,8 @@ CCarnetView::CCarnetView(CKestDoc* doc, QWidget* parent)
 }
 
 CCarnetView::~CCarnetView() {
+    // An edit still open is reconciled like any other before the bases keep it.
+    if (m_pEditor && m_pEditor->isModified()) CCarnetView::EndCellEdit();
     if (m_pKestDoc) m_pKestDoc->RemoveView(this);
 }
 
@@ -85,6 +87,9 @@ void CCarnetView::OnUpdate(const void* sender, int hint, const void*) {
         if (sender != this) RedrawAll();
         return;
     case kHintRemoved:
+        // Sent to the other views: this one counts its rows when the removal ends.
+        if (sender == this) return;
+        [[fallthrough]];
     case kHintRows:
         // The filtered array holds pointers into the document's: it follows
         // any change of the rows, whichever window made it.

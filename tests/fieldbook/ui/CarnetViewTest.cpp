@@ -302,7 +302,17 @@ TEST_F(CarnetViewTest, CopyPasteAndRemoval) {
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 1001);
     EXPECT_EQ(messages, (std::vector<std::string>{"Voulez vous supprimer la sélection courante?",
                                                   "Voulez vous supprimer la sélection courante?"}));
-    EXPECT_TRUE(v.InsertRowAt(0));
+    // An edit still open when the window goes is reconciled too.
+    CVisee& first = *doc.m_arrVisees.GetAt(0);
+    first.m_dDsp = 10;
+    view->ClickCell(0, view->FindColumn("CSTEPRISME"), 0, 0, nullptr);
+    ASSERT_NE(view->Editor(), nullptr);
+    view->Editor()->selectAll();
+    QTest::keyClicks(view->Editor(), "0.05");
+    view.reset();
+    EXPECT_NEAR(first.m_dDsp, 10.05, 1e-9);
+    CCarnetView& w = Open();
+    EXPECT_TRUE(w.InsertRowAt(0));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 1002);
     EXPECT_EQ(Rows(), 1002);
 }
