@@ -19,6 +19,8 @@
 #include "platform/text/Text.h"
 #include "settings/XDico.h"
 
+#include <cstddef>
+
 namespace {
 
 XDicoVariable* Describe(XDicoVariable* v, const char* description, int decimals = -1) {
@@ -66,6 +68,14 @@ void BuildVisee(XDico& d, CVisee* v) {
     Describe(d.AddDouble("YPT", &V::m_dYpt), "Coordonnées Y", 3);
     Describe(d.AddDouble("ZPT", &V::m_dZpt), "Coordonnées Z", 3);
     Describe(d.AddString("CODE", &V::m_strCode, 256), "Code de la visée");
+    // The observation keeps the archive's date form, which has the dictionary
+    // date's layout: the value and the status are read and written in place.
+    static_assert(sizeof(XDateTime) == sizeof(platform::DateTime) &&
+                  offsetof(XDateTime, m_dt) == offsetof(platform::DateTime, m_dt) &&
+                  offsetof(XDateTime, m_status) == offsetof(platform::DateTime, m_status));
+    Describe(d.AddDate("DATE", XDicoRef<XDateTime>::Of<V>(
+                                   [](V& o) { return reinterpret_cast<XDateTime*>(&o.m_date); })),
+             "Date de la visée");
     // The observation keeps its latitude and longitude as radians in doubles.
     Describe(d.AddDouble("LATITUDE", &V::m_dLatitude), "latitude en radian", 9);
     Describe(d.AddDouble("LONGITUDE", &V::m_dLongitude), "longitude en radian", 9);

@@ -4,6 +4,7 @@
 #include "app/CKestApp.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
+#include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "frame/XEmptyView.h"
@@ -109,6 +110,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
         m_templates.push_back(
             std::make_unique<XDocTemplate>(e.resource, view, [view, caption](CKestDoc* doc) -> QWidget* {
                 if (view == "CPadView") return new CPadView(doc);
+                if (view == CCarnetView::kClassName) return new CCarnetView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 return new XEmptyView(view, caption, doc);
             }));

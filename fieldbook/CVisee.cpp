@@ -240,11 +240,11 @@ void CVisee::UpdateExtents() {
     if (m_pDocument->IsJsonExchangeOn() && WriteJsonGeometry()) m_pDocument->SendJson(*this);
 }
 
-void CVisee::AddCodeVertex(CCodeVertex* vertex) {
+void CVisee::AddCodeVertex(XViseeCodeNode* vertex) {
     m_codeVertices.push_back(vertex);
 }
 
-void CVisee::RemoveCodeVertex(CCodeVertex* vertex) {
+void CVisee::RemoveCodeVertex(XViseeCodeNode* vertex) {
     auto it = std::find(m_codeVertices.begin(), m_codeVertices.end(), vertex);
     if (it != m_codeVertices.end()) m_codeVertices.erase(it);
 }

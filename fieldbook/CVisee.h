@@ -22,8 +22,11 @@
 
 class CViseeDocument;
 class CViseeStation;
-class CCodeVertex;
+class CShapeAttribute;
+class XOpenCodeList;
 class XSommetReseau;
+class XViseeCodeNode;
+class XViseeCodedObject;
 
 // A multimedia object linked to an observation. The observation tells each
 // linked object when it moves and when it goes away, so that no object keeps
@@ -181,12 +184,36 @@ public:
     void DrawVector(XVectorDevice& device, bool withProperties) override;
 
     // Links that the observation does not own.
-    void AddCodeVertex(CCodeVertex* vertex);
-    void RemoveCodeVertex(CCodeVertex* vertex);
-    CCodeVertex* GetFirstCodeVertex() const {
+    void AddCodeVertex(XViseeCodeNode* vertex);
+    void RemoveCodeVertex(XViseeCodeNode* vertex);
+    XViseeCodeNode* GetFirstCodeVertex() const {
         return m_codeVertices.empty() ? nullptr : m_codeVertices.front();
     }
-    const std::vector<CCodeVertex*>& GetCodeVertices() const { return m_codeVertices; }
+    const std::vector<XViseeCodeNode*>& GetCodeVertices() const { return m_codeVertices; }
+
+    // Ties to the coded objects (the nodes of the code-vertex list).
+    // Rewrites CODE from the nodes, naming each object by its entry in the
+    // run's open-code list.
+    void ExtractCodes(XOpenCodeList& open);
+    // The n-th (1-based) attribute of that field among the linked shape
+    // records of that table, ordered by the sort field when one is given (a
+    // trailing " DESC" on it orders downwards, as ascending false does).
+    const CShapeAttribute* FindShapeAttribute(const std::string& table, const std::string& field, int n,
+                                              const std::string* sortField, bool ascending) const;
+    // Moves the point by the surveyor's offset operators (metres): along (a)
+    // and across (l1, positive left) the line from the station, and from the
+    // reference observation's point: across the segment (x), along it (p),
+    // across it (l2), and its mirror (s); then z. Either reference may be none.
+    void ApplyOffsetOperators(double a, double l1, double p, double x, double s, double l2, double z,
+                              const CViseeStation* station, const CVisee* reference);
+    // Renames the point, and the point in every construction reference.
+    void RenamePoint(const std::string& oldName, const std::string& newName);
+    // COGORAYON from the construction reference "!M!" or "!C!".
+    void UpdateCogoRadius();
+    bool IsUsedByObject(const XViseeCodedObject& object) const;
+    // Whether the observation may go: asked when coded objects use it (Yes
+    // detaches their nodes).
+    bool ConfirmDelete();
     void AddMultimedia(CViseeMultimediaLink* object);
     void RemoveMultimedia(CViseeMultimediaLink* object);
     void UpdateMultimediaPositions();
@@ -263,7 +290,7 @@ private:
 
     CViseeDocument* m_pDocument = nullptr;
     std::int64_t m_nArchiveIndex = -1;
-    std::vector<CCodeVertex*> m_codeVertices;
+    std::vector<XViseeCodeNode*> m_codeVertices;
     std::vector<CViseeMultimediaLink*> m_multimedia;
     bool m_bDrawingDeferred = false; // a push to the drawing waits for the end of a read
 };

@@ -60,6 +60,11 @@ int CViseeDocument::ShowViseeMessage(const std::string& text, unsigned int style
     return XShowMessage(style, text);
 }
 
+int CViseeDocument::ShowCurrentMessage(const std::string& text, unsigned int style) {
+    if (const CViseeDocument* doc = GetCurrent()) return doc->ShowViseeMessage(text, style);
+    return XShowMessage(style, text);
+}
+
 int CViseeDocument::PrintReport(int destination, const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -93,6 +93,8 @@ public:
     virtual void MarkCoordinatesComputed() {}
     // A message box with the system's style bits; returns the answer (1 OK, 2 Cancel).
     virtual int ShowViseeMessage(const std::string& text, unsigned int style) const;
+    // The same through the current document, or the plain box without one.
+    static int ShowCurrentMessage(const std::string& text, unsigned int style);
 
     // The current stake-out list (none when no list is current); the setter
     // only records it, the document's own operation marks the members.

@@ -1,9 +1,9 @@
 #include "fieldbook/XDbVisee.h"
 
+#include "entities/XDbPoint.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
 #include "fieldbook/CViseeStation.h"
-#include "entities/XDbPoint.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Drawer.h"
 #include "platform/text/Text.h"

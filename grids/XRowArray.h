@@ -56,3 +56,35 @@ public:
 private:
     Array& m_array;
 };
+
+// A list of pointers to objects that another array owns (a filtered view of
+// the document's array, a stake-out list): taking a row out only drops the
+// pointer.
+template <class T> class XPointerRows : public XRowArray {
+public:
+    explicit XPointerRows(std::vector<T*>& list) : m_list(list) {}
+    std::size_t GetCount() const override { return m_list.size(); }
+    bool SelectRowObject(XDico& dico, const std::string& category, std::size_t index) override {
+        if (index >= m_list.size() || !m_list[index]) return false;
+        return dico.SetCategory(category.c_str(), m_list[index]) != 0;
+    }
+    void Reorder(const std::vector<std::size_t>& order) override {
+        std::vector<T*> reordered;
+        reordered.reserve(order.size());
+        for (std::size_t i : order)
+            if (i < m_list.size()) reordered.push_back(m_list[i]);
+        if (reordered.size() == m_list.size()) m_list = std::move(reordered);
+    }
+    void RemoveRow(std::size_t index) override {
+        if (index < m_list.size()) m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    void MoveRow(std::size_t from, std::size_t to) override {
+        if (from >= m_list.size()) return;
+        T* item = m_list[from];
+        m_list.erase(m_list.begin() + static_cast<std::ptrdiff_t>(from));
+        m_list.insert(m_list.begin() + static_cast<std::ptrdiff_t>(std::min(to, m_list.size())), item);
+    }
+
+private:
+    std::vector<T*>& m_list;
+};

@@ -278,6 +278,12 @@ bool XWorkSheetRsc::AppendColumn(const XWorkSheetColumn& record, bool hide) {
     if (FindColumn(record.variable) >= 0) return false;
     m_columns.push_back(record);
     if (hide) m_columns.back().flags &= ~kColShown;
+    // The shown columns are the leading run: a shown column that follows
+    // hidden ones joins the end of that run, or it could never be seen.
+    if (m_columns.back().flags & kColShown) {
+        const std::size_t visible = CountVisibleColumns();
+        if (visible < m_columns.size() - 1) MoveColumn(m_columns.size() - 1, visible);
+    }
     m_bModified = true;
     return true;
 }

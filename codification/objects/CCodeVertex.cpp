@@ -1,5 +1,7 @@
 #include "codification/objects/CCodeVertex.h"
 
+#include "codification/objects/XCode.h"
+
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
@@ -47,4 +49,23 @@ void CCodeVertex::SetAngleXY(double angle) {
     angle = std::fmod(angle, kTwoPi);
     if (angle < 0) angle += kTwoPi;
     m_dAngleXY = angle;
+}
+
+XViseeCodedObject* CCodeVertex::GetOwnerObject() const {
+    return m_pObject;
+}
+
+XViseeCodeValues CCodeVertex::GetCodeValues() const {
+    XViseeCodeValues v;
+    v.liaison = m_nLiaison;
+    v.nbParam = m_nNbParam;
+    v.params = m_nParam;
+    v.excVisee = m_distances.excVisee;
+    v.ajoutDist = m_distances.ajoutDist;
+    v.deltaZ = m_distances.deltaZ;
+    v.prolongement = m_distances.prolongement;
+    v.excLigne = m_distances.excLigne;
+    v.symetrie = m_distances.symetrie;
+    v.commentaire = m_strCommentaire;
+    return v;
 }

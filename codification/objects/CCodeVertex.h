@@ -7,6 +7,8 @@
 // outlive it or drop it first.
 #pragma once
 
+#include "fieldbook/XViseeCodeNode.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@
 class CVisee;
 class XCode;
 
-class CCodeVertex {
+class CCodeVertex : public XViseeCodeNode {
 public:
     struct Distances {
         double excVisee = 0.0;  // D / G
@@ -44,6 +46,12 @@ public:
 
     CVisee* GetVisee() const { return m_pVisee; }
     CCodeVertex* GetPivot() const { return m_pPivot; }
+
+    // XViseeCodeNode
+    XViseeCodedObject* GetOwnerObject() const override;
+    const XViseeCodeNode* GetPivotNode() const override { return m_pPivot; }
+    CVisee* GetNodeVisee() const override { return m_pVisee; }
+    XViseeCodeValues GetCodeValues() const override;
     const std::vector<CCodeVertex*>& GetDependants() const { return m_dependants; }
 
     // The record "CVERTEX".

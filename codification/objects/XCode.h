@@ -6,6 +6,7 @@
 #pragma once
 
 #include "entities/XEntity.h"
+#include "fieldbook/XViseeCodeNode.h"
 
 #include <memory>
 #include <string>
@@ -13,7 +14,7 @@
 
 class CCodeVertex;
 
-class XCode : public XEntity {
+class XCode : public XEntity, public XViseeCodedObject {
 public:
     XCode();
     explicit XCode(std::string codeName);
@@ -23,6 +24,15 @@ public:
     // emptied: the object is complete.
     virtual void OnCodeClosed() {}
     bool IsCodeObject() const override { return true; }
+
+    // XViseeCodedObject: the kinds of coded object override the kind.
+    Kind GetCodedKind() const override { return Kind::Other; }
+    std::string GetCodedName() const override { return m_strCodeName; }
+    // From the code of that name in the document's codification.
+    CodeInfo GetCodeInfo() const override;
+    std::vector<const XViseeCodeNode*> GetCodeNodes() const override;
+    // Drops the node (and so its tie to the observation).
+    void DetachNode(XViseeCodeNode* node) override;
 
     std::string m_strCodeName;
     std::string m_strObjectName;

@@ -103,7 +103,8 @@ void XArrayView::BeginDrawRow(QPainter& dc, int pane, int row) {
 
 void XArrayView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
     const XWorkSheetColumn* c = GetColumn(column);
-    dc.fillRect(rect, Qt::white);
+    // The row's background, which BeginDrawRow chose.
+    dc.fillRect(rect, dc.background());
     if (!c || row >= m_rows.GetRowCount(BandOf(pane)) || !m_pDico) return;
     const std::string format = c->format.empty() ? "Standard" : c->format;
     XDicoVariable record;
@@ -113,7 +114,7 @@ void XArrayView::DrawCell(QPainter& dc, int pane, int column, int row, const QRe
             return;
     }
     if (!DrawCustomCell(c->variable, dc, pane, row, format, rect)) {
-        dc.fillRect(rect, Qt::white);
+        dc.fillRect(rect, dc.background());
         dc.setPen(Qt::black);
         dc.drawText(rect, Qt::AlignCenter, QStringLiteral("???"));
     }
@@ -121,7 +122,7 @@ void XArrayView::DrawCell(QPainter& dc, int pane, int column, int row, const QRe
 
 bool XArrayView::DrawCustomCell(const std::string&, QPainter& dc, int, int, const std::string&,
                                 const QRect& rect) {
-    dc.fillRect(rect, Qt::white);
+    dc.fillRect(rect, dc.background());
     return false;
 }
 

@@ -41,7 +41,7 @@ TEST(DataDictionaryTest, BuildingTwiceKeepsOneRecordPerField) {
     BuildDataDictionary();
     EXPECT_EQ(XDico::FindCategory("VISEE")->m_fields.size(), visee);
     EXPECT_EQ(XDico::FindCategory("STATION")->m_fields.size(), station);
-    EXPECT_EQ(visee, 74u); // every field of the observation but its date
+    EXPECT_EQ(visee, 75u); // every field of the observation, its date included
     EXPECT_EQ(station, 21u);
     // Unbound after the build: the samples are gone.
     EXPECT_EQ(XDico::FindCategory("VISEE")->m_pInstance, nullptr);

@@ -1,5 +1,6 @@
 #include "StartupFixture.h"
 
+#include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "grids/XResourceFile.h"
 #include "platform/gui/FrameView.h"
@@ -42,6 +43,17 @@ TEST_F(StartupTest, CommandOfTheResultsOpensThePadOrActivatesTheOpenOne) {
     frame.OnCommand(1644, nullptr);
     EXPECT_TRUE(pad->IsWordWrap());
     frame.OnCommand(1644, nullptr);
+
+    // The field book's command brings the open field book back; closed, it opens a new one.
+    app.SendFrameCommand(1348);
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+    EXPECT_NE(dynamic_cast<CCarnetView*>(frame.MdiArea()->currentSubWindow()->widget()), nullptr);
+    delete frame.MdiArea()->currentSubWindow();
+    ASSERT_TRUE(app.OpenCarnetView());
+    EXPECT_EQ(frame.MdiArea()->subWindowList().size(), 2);
+    auto* carnet = dynamic_cast<CCarnetView*>(frame.MdiArea()->currentSubWindow()->widget());
+    ASSERT_NE(carnet, nullptr);
+    EXPECT_EQ(carnet->GetArray()->GetCount(), static_cast<std::size_t>(doc->m_arrVisees.GetCount()));
     app.ExitInstance();
 }
 

@@ -2,8 +2,8 @@
 // document's opening and saving of a site, the main window's status bar, the
 // progress dialogs' cancel event and the geodesy engine's messages.
 #include "document/CKestDoc.h"
+#include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
-#include "frame/XEmptyView.h"
 #include "geodesy/GeodesyServices.h"
 #include "platform/registry/Registry.h"
 #include "platform/text/Text.h"
@@ -74,13 +74,13 @@ TEST_P(StartupSiteTest, TheCommandLineSiteOpensThroughTheDocumentsOwnReading) {
     EXPECT_EQ(doc->m_arrStations.GetCount(), c.stations);
     EXPECT_FALSE(doc->m_bDataModified) << "a site just opened has nothing to save";
     EXPECT_EQ(frame->windowTitle().toStdString(), "KESTRANE: " + file.string());
-    // The field book's page, in a tab, with what the site holds.
+    // The field book, in a tab, with a row for each observation of the site.
     EXPECT_EQ(frame->MdiArea()->viewMode(), QMdiArea::TabbedView);
     ASSERT_EQ(frame->MdiArea()->subWindowList().size(), 1);
-    auto* view = dynamic_cast<XEmptyView*>(frame->MdiArea()->subWindowList()[0]->widget());
+    auto* view = dynamic_cast<CCarnetView*>(frame->MdiArea()->subWindowList()[0]->widget());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->SummaryText().toStdString(),
-              platform::text::Format("Visées : %td    Stations : %td", c.visees, c.stations));
+    ASSERT_NE(view->GetArray(), nullptr);
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(view->GetArray()->GetCount()), c.visees);
     // Closing the window asks nothing of an unchanged site.
     m_messages.clear();
     EXPECT_TRUE(frame->close());

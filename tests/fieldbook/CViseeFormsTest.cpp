@@ -283,12 +283,12 @@ TEST(CViseeLinks, MultimediaIsListedOnceAndToldOfTheEnd) {
 
 TEST(CViseeLinks, CodeVerticesAppendAndRemoveTheFirst) {
     CVisee o;
-    auto* v1 = reinterpret_cast<CCodeVertex*>(0x10);
-    auto* v2 = reinterpret_cast<CCodeVertex*>(0x20);
+    auto* v1 = reinterpret_cast<XViseeCodeNode*>(0x10);
+    auto* v2 = reinterpret_cast<XViseeCodeNode*>(0x20);
     o.AddCodeVertex(v1);
     o.AddCodeVertex(v2);
     o.AddCodeVertex(v1);
     o.RemoveCodeVertex(v1);
-    EXPECT_EQ(o.GetCodeVertices(), (std::vector<CCodeVertex*>{v2, v1}));
+    EXPECT_EQ(o.GetCodeVertices(), (std::vector<XViseeCodeNode*>{v2, v1}));
     EXPECT_EQ(o.GetFirstCodeVertex(), v2);
 }

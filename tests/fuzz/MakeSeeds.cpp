@@ -8,6 +8,8 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "entities/XText.h"
+#include "fieldbook/CCarnetRules.h"
+#include "fieldbook/CVisee.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "grids/XResourceFile.h"
@@ -108,8 +110,12 @@ void Drawings() {
 
 void Formulas() {
     const char* const formulas[] = {
-        "SI($1>2;ECHELLE*2;ABS(-3))", "MAX(1;2;3)+MIN($2;4)^2", "FTZ.HP*1000 % 7",
-        "[A|AB1]&NOM",                "RACINE(LN(10)+LOG(100))", "1;2.5;-$1",
+        "SI($1>2;ECHELLE*2;ABS(-3))",
+        "MAX(1;2;3)+MIN($2;4)^2",
+        "FTZ.HP*1000 % 7",
+        "[A|AB1]&NOM",
+        "RACINE(LN(10)+LOG(100))",
+        "1;2.5;-$1",
     };
     int n = 0;
     for (const char* f : formulas)
@@ -210,7 +216,8 @@ void Containers(const kst::test::TempDir& tmp) {
         XResourceFile file(path.string());
         std::array<XLogicalFont, CKestDoc::kConstraintStyles> fonts;
         fonts.fill(CKestDoc::DefaultConstraintFont());
-        const std::string styles = CKestDoc::SerializeConstraintStyles(fonts, CKestDoc::DefaultConstraintColours());
+        const std::string styles =
+            CKestDoc::SerializeConstraintStyles(fonts, CKestDoc::DefaultConstraintColours());
         file.CreateEntry("Contrain", CKestDoc::kConstraintEntryType, "");
         file.Write(styles.data(), styles.size());
         file.Close();
@@ -247,6 +254,22 @@ void EntityRecords() {
     }
 }
 
+// Two observations copied from the field book: a sighting and a known point.
+void CarnetClipboard() {
+    CVisee sight, known;
+    sight.m_strStation = "S1";
+    sight.m_strPoint = "12";
+    sight.m_strCode = "BOR.1";
+    sight.m_dAz = 123.4567;
+    sight.m_dDz = 99.5;
+    sight.m_dDsp = 25.5;
+    known.m_strPoint = "B1";
+    known.m_nFlags = CVisee::kKnownXY | CVisee::kKnownZ;
+    known.m_dXpt = 1000.25;
+    known.m_dYpt = 5000.75;
+    Put("carnet", "two-observations.bin", WriteCarnetClipboard({&sight, &known}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <tests/data/fuzz>\n", argv[0]);
@@ -264,5 +287,6 @@ int main(int argc, char** argv) {
     Codification();
     Containers(tmp);
     EntityRecords();
+    CarnetClipboard();
     return 0;
 }

@@ -1,0 +1,119 @@
+// The field book: the grid of the site's observations, one row per
+// observation and one column per variable of the record "VISEE". It colours
+// and marks rows by what is known of them, computes the V0 and plane cells,
+// carries an edited cell into the dependent values, inserts and removes
+// observations in the document, copies, pastes and drags them, searches
+// them, and shows either the document's array, the category filter's or a
+// stake-out list's. Dialogs embed the same view over a table kind of their
+// own through AttachToControl.
+//
+// The view lives as long as its window; the document outlives it, and the
+// view leaves the document's list of views when it goes.
+#pragma once
+
+#include "document/XDocumentView.h"
+#include "fieldbook/CCarnetRules.h"
+#include "grids/XRowArray.h"
+#include "grids/ui/KestArrayView.h"
+#include "settings/XDico.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CKestDoc;
+class CVisee;
+class QMimeData;
+
+class CCarnetView : public KestArrayView, public XDocumentView {
+public:
+    static constexpr int kViewKind = 519;
+    static constexpr const char* kClassName = "CCarnetView";
+    // Update hints the view answers besides its kind.
+    static constexpr int kHintRows = 7;
+    static constexpr int kHintRemoved = 5;
+
+    explicit CCarnetView(CKestDoc* doc, QWidget* parent = nullptr);
+    ~CCarnetView() override;
+
+    // Adds the columns of a table kind that the layout does not hold yet;
+    // the number added (0 for an unknown kind).
+    int BuildColumns(const std::string& kind);
+
+    // XDocumentView
+    void OnUpdate(const void* sender, int hint, const void* object) override;
+
+    // The grid.
+    void OnInitialUpdate() override;
+    void BeginDrawRow(QPainter& dc, int pane, int row) override;
+    std::string GetRowTitle(int pane, int row) override;
+    bool DrawCustomCell(const std::string& variable, QPainter& dc, int pane, int row,
+                        const std::string& format, const QRect& rect) override;
+    bool EndCellEdit() override;
+    std::string GetSelectionText() override;
+    bool DeleteSelection(bool ask) override;
+    bool InsertRowAt(int index) override;
+    bool RemoveRow(int index) override;
+    void SetDocumentModified(bool modified) override;
+    void CopyToClipboard() override { CopyToClipboard(false); }
+    void CopyToClipboard(bool cut);
+    // Inserts the observations of the clipboard before the current row; false
+    // when the clipboard holds none or its data cannot be read (the field book
+    // is then unchanged and the error shown).
+    bool PasteFromClipboard();
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
+
+    // Search: the shared text (at most 30 characters) and this view's mode.
+    static std::string& SearchText();
+    static void SetSearchText(const std::string& text);
+    int m_nSearchMode = kCarnetSearchPoint;
+    // Scrolls to the next match from the top, or from the row after the
+    // current one; false when nothing matched or nothing could be searched.
+    bool FindNext(bool fromStart);
+
+    // Filters.
+    XCarnetHideFlags m_hide;
+    void ApplyCategoryFilter();
+    void SetListFilter(bool on);
+    bool IsListFilterOn() const { return m_bListFilter; }
+    bool IsFilteredArrayShown() const { return m_pRows == m_pFilteredRows.get(); }
+    bool IsInsertionAllowed() const { return m_bInsertAllowed; }
+    const std::string& GetFilterCaption() const { return m_strFilterCaption; }
+    // Shows a stake-out list's observations with the list filter on (the
+    // list outlives its showing), or the document's array again for none.
+    void ShowViseeList(std::vector<CVisee*>* list);
+    // The ribbon button 4201 of the filter: caption and image; the main
+    // window installs the handler.
+    static void SetFilterButtonHandler(std::function<void(const std::string& caption, int image)> handler);
+
+    // The observation of a record of the displayed array, or none.
+    CVisee* GetRowVisee(int record) const;
+    // The selected records in selection order (the current one without marks).
+    std::vector<int> GetSelectedRecords() const;
+    int GetCurrentRecord() const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    std::vector<const CVisee*> DisplayedVisees() const;
+    std::vector<const CVisee*> SelectedVisees() const;
+    void RedrawAll();
+    void ShowDocumentArray();
+    void StartDrag();
+    // The observations in the private format, for the clipboard or a drag.
+    QMimeData* MakeMimeData(const std::vector<const CVisee*>& rows) const;
+
+    CKestDoc* m_pKestDoc;
+    XDico m_dico;
+    std::unique_ptr<XRowArray> m_pDocRows;
+    std::vector<CVisee*> m_filtered;
+    std::unique_ptr<XRowArray> m_pFilteredRows;
+    std::vector<CVisee*>* m_pList = nullptr;
+    std::unique_ptr<XRowArray> m_pListRows;
+    bool m_bListFilter = false;
+    bool m_bInsertAllowed = true;
+    std::string m_strFilterCaption;
+    std::string m_strClipboardFormat;
+};
