@@ -151,12 +151,20 @@ bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {
 }
 
 bool CKestApp::OpenTextPadView() {
+    return OpenViewOfClass("CPadView");
+}
+
+bool CKestApp::OpenCalculView() {
+    return OpenViewOfClass("CCalculView");
+}
+
+bool CKestApp::OpenViewOfClass(const std::string& viewClass) {
     CKestDoc* doc = GetCurrentDocument();
     CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
     if (!doc || !frame || !frame->MdiArea()) return false;
-    if (doc->ActivateViewOfClass("CPadView")) return true;
+    if (doc->ActivateViewOfClass(viewClass)) return true;
     for (const auto& tmpl : m_pRuntime->Templates()) {
-        if (tmpl->ViewClass() != "CPadView") continue;
+        if (tmpl->ViewClass() != viewClass) continue;
         XMDIChildWnd* child = tmpl->CreateFrame(frame->MdiArea(), doc);
         if (!child) return false;
         child->setWindowTitle(QString::fromStdString(tmpl->GetDocString(1)));

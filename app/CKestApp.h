@@ -46,6 +46,8 @@ public:
     // The results of the current site: activates its open text pad, or
     // opens one (command 56426). False without a site or a main window.
     bool OpenTextPadView();
+    // The computation sheet of the current site: activates it, or opens one.
+    bool OpenCalculView();
 
     // The document new observations belong to, as well.
     void SetCurrentDocument(CKestDoc* doc);
@@ -85,6 +87,9 @@ public:
     std::shared_ptr<XAppRuntime> m_pRuntime;
 
     void AddAppReactor(XAppReactor* reactor);
+    // Activates the current site's open view of that class, or opens one
+    // through its template; false without a site, a window or a template.
+    bool OpenViewOfClass(const std::string& viewClass);
     void RemoveAppReactor(XAppReactor* reactor);
     const std::vector<XAppReactor*>& GetAppReactors() const { return m_appReactors; }
 

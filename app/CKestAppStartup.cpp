@@ -255,13 +255,14 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (m_pRuntime) m_pRuntime->OnFileSave(*this);
     };
     // The active view answers its own commands first; then the
-    // application's: 56426 shows the results of the site.
+    // application's: 56426 shows the results of the site, 56427 its computations.
     rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {
         CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
         QMdiSubWindow* child = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
         if (auto* view = child ? dynamic_cast<platform::CommandTarget*>(child->widget()) : nullptr)
             if (view->OnCommand(id, nullptr)) return true;
         if (id == 56426) return OpenTextPadView();
+        if (id == 56427) return OpenCalculView();
         return false;
     };
     // Closing the window gives up the site only after its save question.
