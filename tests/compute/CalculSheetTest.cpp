@@ -16,6 +16,9 @@
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/CustomControls.h"
+#include "ui/controls/VexaBitmap.h"
 #include "view/CRabattementFormule.h"
 #include "view/ui/CDialogRabattement.h"
 
@@ -45,6 +48,8 @@ class CalculSheetTest : public ::testing::Test {
 protected:
     CalculSheetTest() {
         kst::test::EnsureApplication();
+        RegisterCustomControls();
+        BitmapRegistry::setCacheFolder((dir / "bitmaps").string());
         XListeViewRsc::SetContainerPath((dir / "kestrane.rsc").string());
         static bool registered = false;
         if (!registered) {
@@ -498,5 +503,9 @@ TEST_F(CalculSheetTest, ScreenshotsOfTheSheetAndTheTraverseDialog) {
     ASSERT_TRUE(t.Create());
     t.show();
     QApplication::processEvents();
+    auto* bitmap = dynamic_cast<VexaBitmap*>(t.GetDlgItem(35255));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->PictureId(), 1020) << "the closed traverse's picture";
+    EXPECT_TRUE(bitmap->HasPicture());
     EXPECT_TRUE(t.grab().save(QString::fromStdString(out + "/calcul-cheminement.png")));
 }
