@@ -432,6 +432,32 @@ TEST_F(CalculSheetTest, ProjectionWritesEmptyGridsAndNeedsAProjection) {
     EXPECT_EQ(c.m_strFormule, "!" + name + "||!-!1!");
 }
 
+TEST_F(CalculSheetTest, AMissingDefaultGridIsSaidAndACalibrationReopensOnItsStation) {
+    CCalculVavo& c = Calcul(14, "");
+    CDialogCalculProjectionGeodesique d(doc, c);
+    ASSERT_TRUE(d.Create());
+    const int i = d.Combo(3861)->findText("NTF - Lambert I", Qt::MatchExactly);
+    ASSERT_GE(i, 0);
+    d.Combo(3861)->setCurrentIndex(i);
+    d.SelChange(3861);
+    ASSERT_FALSE(boxes.empty()) << "the folder holds neither of its default grids";
+    EXPECT_EQ(boxes[0], "Impossible d'ouvrir la grille gr3df97a.mnt");
+    EXPECT_EQ(d.Combo(3351)->currentText(), "Aucune");
+
+    CStationVavo& s = Station("B1", CStationVavo::kKnownXY);
+    s.m_dLatitudeSt = 0.8;
+    s.m_dLongitudeSt = 0.04;
+    CCalculVavo& cal = Calcul(16, "!B1!NTF - Lambert I||!-!0!1!");
+    CDialogCalculCalibration k(doc, cal);
+    ASSERT_TRUE(k.Create());
+    EXPECT_EQ(Lines(k.List(1662), true), (V{"B1"}));
+    EXPECT_FALSE(k.Check(3772)->isChecked());
+    EXPECT_TRUE(k.Check(3775)->isChecked());
+    EXPECT_EQ(k.Combo(3861)->itemText(k.Combo(3861)->count() - 1), "Personnaliser");
+    k.Press(platform::kIdOk);
+    EXPECT_EQ(cal.m_strFormule, "!B1 !NTF - Lambert I||!-!0!1!");
+}
+
 TEST_F(CalculSheetTest, HelmertNeedsPairsAndPreviewsTheAlteration) {
     CCalculVavo& c = Calcul(15, "!(1.000, 2.000) (1.000, 2.000) (5.000, 9.000) (5.000, 9.000)!-!1!");
     CDialogCalculTransformationHelmert d(doc, c);
