@@ -190,6 +190,7 @@ void BuildCalcul(XDico& d, CCalculVavo* c) {
     d.AddString("TYPE", &CCalculVavo::m_strLabel, 30);
     d.AddString("LABEL", &CCalculVavo::m_strLabel, 30);
     d.AddString("FORMULE", &CCalculVavo::m_strFormule, 256);
+    d.AddShortBit("ALTI", AsShort(&CCalculVavo::m_wFlags), 1);
 }
 
 void BuildCode(XDico& d, CCode* c) {

@@ -11,6 +11,7 @@
 #include "frame/XMDIChildWnd.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
+#include "compute/ui/CCalculView.h"
 #include "ui/XMessageBox.h"
 #include "view/CDrawTool.h"
 #include "view/ui/XCadViewWidget.h"
@@ -111,6 +112,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
             std::make_unique<XDocTemplate>(e.resource, view, [view, caption](CKestDoc* doc) -> QWidget* {
                 if (view == "CPadView") return new CPadView(doc);
                 if (view == CCarnetView::kClassName) return new CCarnetView(doc);
+                if (view == "CCalculView") return new CCalculView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 return new XEmptyView(view, caption, doc);
             }));

@@ -126,6 +126,10 @@ char Separator(const CStationDocument* document) {
 
 } // namespace
 
+char CCalculVavo::GetSeparator() const {
+    return Separator(m_pDocument);
+}
+
 int CCalculVavo::Message(const std::string& text, unsigned style) const {
     return m_pDocument ? m_pDocument->ShowViseeMessage(text, style) : XShowMessage(style, text);
 }

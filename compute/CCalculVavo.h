@@ -59,6 +59,8 @@ public:
     CCalculVavo& operator=(const CCalculVavo&) = delete;
 
     CStationDocument* GetDocument() const { return m_pDocument; }
+    // The formula separator of the record's document ("!" without one).
+    char GetSeparator() const;
     void SetDocument(CStationDocument* document) { m_pDocument = document; }
     bool TestFlag(int bit) const { return bit >= 0 && bit < 16 && ((m_wFlags >> bit) & 1u); }
     void SetFlag(int bit, bool on);

@@ -2,6 +2,9 @@
 
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 
 void CStationDocument::UpdateDrawing(CStationVavo& station) {
     if (IsDrawingDeferred()) {
@@ -62,4 +65,35 @@ CVisee* CStationDocument::FindVisees(std::string_view station, std::string_view 
 
 std::unique_ptr<CStationVavo> CStationDocument::DetachStation(CStationVavo*) {
     return nullptr;
+}
+
+void CStationDocument::FixStationReprises() {
+    for (std::size_t i = 0, n = GetStationCount(); i < n; ++i) {
+        CStationVavo* s = GetStationAt(i);
+        if (!s) continue;
+        if (s->m_strReprise.empty()) {
+            if (CStationVavo* resumed = s->GetRepriseStation()) s->m_strReprise = resumed->m_strNumSt;
+        } else if (!FindStationByName(s->m_strReprise)) {
+            s->m_strReprise.clear();
+        }
+    }
+}
+
+bool CStationDocument::ResolveStationReprises() {
+    for (std::size_t i = 0, n = GetStationCount(); i < n; ++i) {
+        CStationVavo* s = GetStationAt(i);
+        if (!s || s->m_strReprise.empty()) continue;
+        CStationVavo* resumed = FindStationByName(s->m_strReprise);
+        if (!resumed) {
+            ShowViseeMessage(FillText(GetFormatString(54189), {s->m_strNumSt, s->m_strReprise}),
+                             kMbIconInformation);
+            return false;
+        }
+        if (resumed->m_strReprise.empty()) continue;
+        if (resumed->m_strReprise == s->m_strNumSt)
+            s->m_strReprise.clear();
+        else
+            s->m_strReprise = resumed->m_strReprise;
+    }
+    return true;
 }

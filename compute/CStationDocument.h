@@ -53,6 +53,17 @@ public:
     virtual void AppendStation(std::unique_ptr<CStationVavo>& station) {}
     virtual std::unique_ptr<CStationVavo> DetachStation(CStationVavo* station);
 
+    // Resumed set-ups. Fix: a station without REPRISE takes the station its
+    // name resumes, a REPRISE naming no station is emptied. Resolve: every
+    // chain shortened to its first link; false after the message on a
+    // REPRISE that names no station (the check stops there).
+    void FixStationReprises();
+    bool ResolveStationReprises();
+    // A change of stations or computations: the modified and data-changed flags.
+    virtual void MarkDataModified() {}
+    // The instrument link runs and its drawing view works from this station.
+    virtual bool IsInstrumentStation(const CStationVavo&) const { return false; }
+
     // The computation sheet, in sheet order.
     virtual std::size_t GetCalculCount() const { return 0; }
     virtual CCalculVavo* GetCalculAt(std::size_t) const { return nullptr; }

@@ -107,6 +107,21 @@ public:
     // The number of observations taken from this station.
     int CountVisees() const;
 
+    // Keeping the references consistent. Rename gives the station its new
+    // name in every observation, formula field and resumed set-up (a name
+    // another station bears is not refused here: the callers check).
+    void Rename(const std::string& newName);
+    // Commits an edit of this station's fields, before holding them as they
+    // were: refuses an emptied or duplicate name (every field back from
+    // before), settles the resumed set-ups and carries a changed known state
+    // to the observations of the point and to the set-ups on it, each
+    // station once.
+    void ApplyEdit(const CStationVavo& before);
+    // Coordinates and known bits to the stations linked by REPRISE.
+    void PropagateToReprises();
+    // Whether the station may be deleted, after asking or refusing.
+    bool CanDelete();
+
     CStationDocument* GetDocument() const { return m_pDocument; }
     // Also gives the entity base the document's entity side, when it has one.
     void SetDocument(CStationDocument* document);
@@ -178,6 +193,8 @@ private:
     void Store(platform::Archive& ar) const;
     void Load(platform::Archive& ar);
     void Refresh();
+    void ApplyEditOnce(const CStationVavo& before, std::vector<const CStationVavo*>& visited);
+    void TakeKnownState(const CStationVavo& from);
 
     CStationDocument* m_pDocument = nullptr;
     bool m_bDrawingDeferred = false; // a push to the drawing waits for the end of a read

@@ -68,7 +68,7 @@ public:
     // front; false when none is open.
     bool ActivateViewOfClass(const std::string& viewClass);
     // SetModifiedFlag(true) and the needs-saving flag.
-    void MarkDataModified();
+    void MarkDataModified() override;
     // Document scale over the codification's reference scale; 1.0 when either is 0.
     double GetScaleFactor() const override;
 
@@ -251,9 +251,23 @@ public:
     // "(x, y[, z])" or a point name; -1.0 for what the text does not give.
     bool GetPointCoord(double& x, double& y, double& z, std::string_view text) const;
     bool GetPointCoordXY(double& x, double& y, std::string_view text) const;
+    // The points a point formula names: names, ranges "A-B", coordinates
+    // "(x, y[, z])" (temporary observations the list owns) and the point of
+    // an arc token. 1 when the whole text was read, 0 after the message of
+    // its first error (what was read before stays in the list).
+    struct XPointList {
+        std::vector<CVisee*> points;
+        std::vector<std::unique_ptr<CVisee>> temporaries;
+    };
+    int ParsePointFormula(std::string_view text, XPointList& list) const;
+    // Deletes the temporary observations of the list and empties it.
+    static void DeleteUnattachedEntities(XPointList& list);
+    // Appends a station for each station name of the field book that no
+    // station bears, with progress; the number appended.
+    int CreateMissingStations();
     // Without force a station that sightings use is kept, with a message.
     bool DeleteStation(CStationVavo* station, bool force);
-    bool ResolveStationReprises();
+    using CStationDocument::ResolveStationReprises;
 
     // Stake-out lists. With rename, a list whose name is taken becomes
     // "name-1", "name-2" ... the first free one; the document owns it.
@@ -298,8 +312,6 @@ public:
     int AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t position, bool updateOnly);
     // The station's ellipsoidal height from a GNSS sighting of its point.
     void ComputeStationHeightFromGnss(CStationVavo& station);
-    // Repairs every station's resumed-station name.
-    void FixStationReprises();
     // Counts one change and saves once the count reaches the setting.
     bool AutoSaveCheck(const std::string& path);
     // An empty observation at the index, clamped to 0 ... count (count

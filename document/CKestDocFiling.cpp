@@ -104,15 +104,6 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
     return 1;
 }
 
-void CKestDoc::FixStationReprises() {
-    for (CStationVavo* s : m_arrStations.Items()) {
-        if (s->m_strReprise.empty()) {
-            if (CStationVavo* resumed = s->GetRepriseStation()) s->m_strReprise = resumed->m_strNumSt;
-        } else if (!FindStationByName(s->m_strReprise)) {
-            s->m_strReprise.clear();
-        }
-    }
-}
 
 int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, std::uint32_t mergeFlags,
                        CVisee** kept) {

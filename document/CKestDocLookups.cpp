@@ -201,20 +201,3 @@ bool CKestDoc::DeleteStation(CStationVavo* station, bool force) {
     return true;
 }
 
-bool CKestDoc::ResolveStationReprises() {
-    for (CStationVavo* s : m_arrStations.Items()) {
-        if (s->m_strReprise.empty()) continue;
-        CStationVavo* resumed = FindStationByName(s->m_strReprise);
-        if (!resumed) {
-            kst::document::TellUser(Format("La station %s est en reprise de la station %s qui n'existe pas",
-                                           s->m_strNumSt.c_str(), s->m_strReprise.c_str()));
-            return false;
-        }
-        if (resumed->m_strReprise.empty()) continue;
-        if (resumed->m_strReprise == s->m_strNumSt)
-            s->m_strReprise.clear();
-        else
-            s->m_strReprise = resumed->m_strReprise;
-    }
-    return true;
-}

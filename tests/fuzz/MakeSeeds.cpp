@@ -4,6 +4,7 @@
 // seed is a starting point for the fuzzer, not a test of the writer.
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
+#include "document/CKestSrvrItem.h"
 #include "entities/XAttDef.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
@@ -88,6 +89,15 @@ void Sites(const kst::test::TempDir& tmp) {
     const fs::path text = tmp / "site.txt";
     doc.ReadWriteText(text.string(), 1);
     Put("textform", "stations-and-sightings.txt", Slurp(text));
+
+    CCalculVavo traverse(&doc), batch(&doc);
+    traverse.m_nType = 1;
+    traverse.m_strFormule = "!S1!S2!S1!";
+    batch.m_nType = 11;
+    batch.m_dPonderation = 2.0;
+    batch.m_strFormule = "!S1!S2!";
+    Put("calculclipboard", "traverse-and-batch.bin",
+        CKestSrvrItem(&doc, CKestSrvrItem::Calcul, {&traverse, &batch}).GetClipboardData());
 }
 
 void Drawings() {

@@ -1,0 +1,216 @@
+#include "compute/ui/CDialogCalculProjectionGeodesique.h"
+
+#include "compute/CCalculVavo.h"
+#include "document/CKestDoc.h"
+#include "geodesy/CTableParametresProjection.h"
+#include "geodesy/GeodesyServices.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+constexpr int kProjection = 3861, kGrid = 3351, kGeoid = 3758, kPoints = 1173, kStations = 3775;
+constexpr int kReferences = 1662, kScale = 3772;
+
+CTableParametresProjection LoadTable() {
+    CTableParametresProjection table;
+    table.Load(GetGpsConfigFile(), CTableParametresProjection::kModeLoad);
+    return table;
+}
+
+// The file names of the geodesy data folder with one of the extensions, sorted.
+std::vector<std::string> GridFiles(std::initializer_list<const char*> extensions) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(GetEtcPath(), ec)) {
+        const std::string ext = entry.path().extension().string();
+        for (const char* e : extensions)
+            if (platform::text::EqualsNoCase(ext, e)) names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void SelectComboText(QComboBox* combo, const std::string& text) {
+    const int i = combo->findText(QString::fromStdString(text), Qt::MatchExactly);
+    combo->setCurrentIndex(i >= 0 ? i : 0);
+}
+
+std::string GridOf(const QComboBox* combo) {
+    return combo->currentIndex() <= 0 ? std::string() : combo->currentText().toStdString();
+}
+
+} // namespace
+
+CDialogCalculProjectionGeodesique::CDialogCalculProjectionGeodesique(CKestDoc& doc, CCalculVavo& calcul,
+                                                                     QWidget* parent, unsigned templateId)
+    : CCalculDialog(templateId, doc, &calcul, parent) {}
+
+void CDialogCalculProjectionGeodesique::FillCombos(const XProjectionField& field) {
+    const CTableParametresProjection table = LoadTable();
+    QComboBox* projection = Combo(kProjection);
+    projection->clear();
+    for (const auto& system : table.m_Systemes)
+        projection->addItem(QString::fromStdString(system.m_strNom));
+    projection->setCurrentIndex(
+        projection->findText(QString::fromStdString(field.projection), Qt::MatchExactly));
+    const QString none = QString::fromStdString(GetString(53237));
+    for (auto [id, text, extensions] :
+         {std::tuple{kGrid, field.grid, std::initializer_list<const char*>{".mnt"}},
+          std::tuple{kGeoid, field.geoid, std::initializer_list<const char*>{".geo", ".byn"}}}) {
+        QComboBox* combo = Combo(id);
+        combo->clear();
+        combo->addItem(none);
+        for (const std::string& name : GridFiles(extensions))
+            combo->addItem(QString::fromStdString(name));
+        SelectComboText(combo, text);
+    }
+}
+
+bool CDialogCalculProjectionGeodesique::SelectDefaultGrids(bool report) {
+    const CTableParametresProjection table = LoadTable();
+    const std::string name = Combo(kProjection)->currentText().toStdString();
+    for (const auto& system : table.m_Systemes) {
+        if (system.m_strNom != name) continue;
+        for (auto [id, grid] : {std::pair{kGrid, system.m_strGrilleTransformation},
+                                std::pair{kGeoid, system.m_strGrilleGeoide}}) {
+            if (grid.empty() || IsNoGridName(grid)) continue;
+            QComboBox* combo = Combo(id);
+            const int i = combo->findText(QString::fromStdString(grid), Qt::MatchExactly);
+            if (i >= 0)
+                combo->setCurrentIndex(i);
+            else if (report)
+                Tell(FillText(GetFormatString(54517), {grid}), kMbIconInformation);
+        }
+        const bool namesNoGrid =
+            (system.m_strGrilleTransformation.empty() || IsNoGridName(system.m_strGrilleTransformation)) &&
+            (system.m_strGrilleGeoide.empty() || IsNoGridName(system.m_strGrilleGeoide));
+        return system.m_bEditable || namesNoGrid;
+    }
+    return true;
+}
+
+bool CDialogCalculProjectionGeodesique::ReadChoice(XProjectionField& field) {
+    m_strPoints = Edit(kPoints)->text().toStdString();
+    QComboBox* projection = Combo(kProjection);
+    if (projection->currentIndex() < 0 ||
+        projection->currentText() == QString::fromStdString(GetString(53388))) {
+        Tell(GetString(54236), kMbIconInformation);
+        return false;
+    }
+    field.projection = projection->currentText().toStdString();
+    field.grid = GridOf(Combo(kGrid));
+    field.geoid = GridOf(Combo(kGeoid));
+    return true;
+}
+
+bool CDialogCalculProjectionGeodesique::OnInitDialog() {
+    const bool result = CCalculDialog::OnInitDialog();
+    Check(kStations)->setChecked(true);
+    XProjectionField field;
+    const auto fields = SplitFormulaFields(m_pCalcul->m_strFormule, Sep());
+    if (!fields.empty()) {
+        field = SplitProjectionField(fields[0]);
+        if (fields.size() > 1) m_strPoints = fields[1];
+        if (fields.size() > 2) Check(kStations)->setChecked(platform::text::ToLong(fields[2]) >= 1);
+    }
+    if (m_strPoints.empty()) {
+        m_strPoints.assign(1, '-'); // all observations
+        Check(kStations)->setChecked(true);
+    }
+    Edit(kPoints)->setText(QString::fromStdString(m_strPoints));
+    FillCombos(field);
+    return result;
+}
+
+bool CDialogCalculProjectionGeodesique::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (IsCreated() && platform::CommandId(wParam) == kProjection &&
+        platform::CommandCode(wParam) == platform::kNotifySelChange) {
+        SelectDefaultGrids(true);
+        return true;
+    }
+    return CCalculDialog::OnCommand(wParam, sender);
+}
+
+void CDialogCalculProjectionGeodesique::OnOK() {
+    XProjectionField field;
+    if (!ReadChoice(field)) return;
+    m_pCalcul->m_strFormule = MakeProjectionFormula(Sep(), field, m_strPoints, Check(kStations)->isChecked());
+    EndDialog(platform::kIdOk);
+}
+
+// ---- calibration ----
+
+CDialogCalculCalibration::CDialogCalculCalibration(CKestDoc& doc, CCalculVavo& calcul, QWidget* parent)
+    : CDialogCalculProjectionGeodesique(doc, calcul, parent, kTemplateId) {}
+
+bool CDialogCalculCalibration::OnInitDialog() {
+    const bool result = CCalculDialog::OnInitDialog();
+    Check(kScale)->setChecked(true);
+    QListWidget* references = List(kReferences);
+    references->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (const CVisee* v : m_doc.m_arrVisees.Items())
+        if (IsViseeKnownPoint(*v) && v->m_dLatitude != 0.0 && v->m_dLongitude != 0.0)
+            references->addItem(QString::fromStdString(v->m_strPoint));
+    for (const CStationVavo* s : m_doc.m_arrStations.Items())
+        if ((s->m_nFlags & CStationVavo::kKnownXY) && s->m_dLatitudeSt != 0.0 && s->m_dLongitudeSt != 0.0)
+            references->addItem(QString::fromStdString(s->m_strNumSt));
+    XProjectionField field;
+    const auto fields = SplitFormulaFields(m_pCalcul->m_strFormule, Sep());
+    if (!fields.empty()) {
+        if (m_doc.FindStation(fields[0])) {
+            SelectText(references, fields[0]);
+        } else {
+            CKestDoc::XPointList list;
+            m_doc.ParsePointFormula(fields[0], list);
+            for (const CVisee* v : list.points)
+                SelectText(references, v->m_strPoint);
+            CKestDoc::DeleteUnattachedEntities(list);
+        }
+        if (fields.size() > 1) field = SplitProjectionField(fields[1]);
+        if (fields.size() > 2) m_strPoints = fields[2];
+        if (fields.size() > 3) Check(kScale)->setChecked(platform::text::ToLong(fields[3]) >= 1);
+        if (fields.size() > 4) Check(kStations)->setChecked(platform::text::ToLong(fields[4]) >= 1);
+    }
+    Edit(kPoints)->setText(QString::fromStdString(m_strPoints));
+    FillCombos(field);
+    Combo(kProjection)->addItem(QString::fromStdString(GetString(53388)));
+    return result;
+}
+
+bool CDialogCalculCalibration::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (IsCreated() && platform::CommandId(wParam) == kProjection &&
+        platform::CommandCode(wParam) == platform::kNotifySelChange) {
+        QComboBox* projection = Combo(kProjection);
+        if (projection->currentIndex() == projection->count() - 1) {
+            // The projection editor is not built yet: nothing new to choose.
+            platform::Beep();
+            projection->setCurrentIndex(0);
+            return true;
+        }
+        const bool free = SelectDefaultGrids(false);
+        Combo(kGrid)->setEnabled(free);
+        Combo(kGeoid)->setEnabled(free);
+        return true;
+    }
+    return CCalculDialog::OnCommand(wParam, sender);
+}
+
+void CDialogCalculCalibration::OnOK() {
+    XProjectionField field;
+    if (!ReadChoice(field)) return;
+    m_pCalcul->m_strFormule =
+        MakeCalibrationFormula(Sep(), Lines(List(kReferences), true), field, m_strPoints,
+                               Check(kScale)->isChecked(), Check(kStations)->isChecked());
+    EndDialog(platform::kIdOk);
+}

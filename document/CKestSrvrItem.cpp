@@ -1,0 +1,75 @@
+#include "document/CKestSrvrItem.h"
+
+#include "document/CKestDoc.h"
+#include "document/XClipboardFormats.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveError.h"
+
+std::string CKestSrvrItem::FormatName(int kind) {
+    XClipboardFormats::Format format;
+    switch (kind) {
+    case Visee:
+        format = XClipboardFormats::Visee;
+        break;
+    case Station:
+        format = XClipboardFormats::Station;
+        break;
+    case Calcul:
+        format = XClipboardFormats::Calcul;
+        break;
+    case Code:
+        format = XClipboardFormats::Code;
+        break;
+    case Article:
+        format = XClipboardFormats::Article;
+        break;
+    case Tantieme:
+        format = XClipboardFormats::Tantieme;
+        break;
+    case Regle:
+        format = XClipboardFormats::Regle;
+        break;
+    case Statistique:
+        format = XClipboardFormats::Statistique;
+        break;
+    case ShapeData:
+        format = XClipboardFormats::ShapeData;
+        break;
+    default:
+        return {};
+    }
+    XClipboardFormats::RegisterAll();
+    return XClipboardFormats::GetFormatName(XClipboardFormats::GetId(format));
+}
+
+std::string CKestSrvrItem::GetClipboardData() const {
+    platform::Archive ar;
+    ar.SetDocument(static_cast<CStationDocument*>(m_pDocument));
+    ar.WriteCount(m_data.size());
+    for (const platform::Serializable* object : m_data)
+        ar.WriteObject(object);
+    return ar.Bytes();
+}
+
+bool CKestSrvrItem::ReadCalculs(const std::string& bytes, CKestDoc* document,
+                                std::vector<std::unique_ptr<CCalculVavo>>& out, std::string& error) {
+    out.clear();
+    try {
+        platform::Archive ar(bytes);
+        ar.SetDocument(static_cast<CStationDocument*>(document));
+        std::vector<std::unique_ptr<CCalculVavo>> read;
+        ar.ReadObjectArray(read);
+        if (ar.Remaining() != 0)
+            throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");
+        for (auto& c : read)
+            if (c) {
+                c->SetDocument(document);
+                out.push_back(std::move(c));
+            }
+        return true;
+    } catch (const platform::ArchiveError& e) {
+        out.clear();
+        error = e.what();
+        return false;
+    }
+}

@@ -1,0 +1,537 @@
+#include "compute/CCalculFormule.h"
+#include "compute/ui/CCalculView.h"
+#include "compute/ui/CDialogCalculCheminement.h"
+#include "compute/ui/CDialogCalculProjectionGeodesique.h"
+#include "compute/ui/CDialogCalculTransformationHelmert.h"
+#include "compute/ui/CDialogCalculVisees.h"
+#include "compute/ui/CDialogFormule.h"
+#include "document/CKestDoc.h"
+#include "document/CKestSrvrItem.h"
+#include "geodesy/CProjectionPlane.h"
+#include "grids/ui/XListeViewRsc.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/Controls.h"
+#include "settings/Texts.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
+#include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/CustomControls.h"
+#include "ui/controls/VexaBitmap.h"
+#include "view/CRabattementFormule.h"
+#include "view/ui/CDialogRabattement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+class SheetApp : public FakeAppServices {
+public:
+    void SendFrameCommand(int command) override { commands.push_back(command); }
+    std::vector<int> commands;
+};
+
+// The site, the sheet's dictionary and the answers to every dialog and box.
+class CalculSheetTest : public ::testing::Test {
+protected:
+    CalculSheetTest() {
+        kst::test::EnsureApplication();
+        RegisterCustomControls();
+        BitmapRegistry::setCacheFolder((dir / "bitmaps").string());
+        XListeViewRsc::SetContainerPath((dir / "kestrane.rsc").string());
+        static bool registered = false;
+        if (!registered) {
+            // The sheet's category, as the application's data dictionary has it.
+            static CCalculVavo sample(nullptr);
+            XDico dico;
+            dico.AddCategory("CALCUL", &sample);
+            dico.AddString("TYPE", &CCalculVavo::m_strLabel, 30);
+            dico.AddString("LABEL", &CCalculVavo::m_strLabel, 30);
+            dico.AddString("FORMULE", &CCalculVavo::m_strFormule, 256);
+            dico.AddShortBit("ALTI", XDicoRef<std::int16_t>::Of<CCalculVavo>([](CCalculVavo& c) {
+                                 return reinterpret_cast<std::int16_t*>(&c.m_wFlags);
+                             }),
+                             1);
+            registered = true;
+        }
+        for (int t = 0; t < 17; ++t)
+            CalculTypeNames[t] = GetString(57469 + t);
+        app.currentDoc = &doc;
+        GModalDialog::SetResponder([this](GModalDialog& d) {
+            opened.push_back(d.TemplateId());
+            auto it = answers.find(d.TemplateId());
+            if (it == answers.end()) return platform::kIdCancel;
+            it->second(d);
+            return d.Result() < 0 ? platform::kIdCancel : d.Result();
+        });
+        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
+            boxes.push_back(box.Text());
+            return boxAnswer;
+        });
+    }
+    ~CalculSheetTest() override {
+        GModalDialog::SetResponder(nullptr);
+        SetXMessageBoxResponder(nullptr);
+    }
+    CStationVavo& Station(const std::string& name, std::uint16_t flags = 0) {
+        doc.m_arrStations.Add(std::make_unique<CStationVavo>(&doc));
+        CStationVavo& s = *doc.m_arrStations[doc.m_arrStations.GetCount() - 1];
+        s.m_strNumSt = name;
+        s.m_nFlags = flags;
+        return s;
+    }
+    CVisee& Visee(const std::string& station, const std::string& point, double az, double dsp) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strStation = station;
+        v->m_strPoint = point;
+        v->m_dAz = az;
+        v->m_dDz = 100;
+        v->m_dDsp = dsp;
+        CVisee& raw = *v;
+        doc.m_arrVisees.Add(std::move(v));
+        return raw;
+    }
+    CCalculVavo& Calcul(int type, const std::string& formula) {
+        doc.m_arrCalculs.Add(MakeNewCalcul(&doc, type));
+        CCalculVavo& c = *doc.m_arrCalculs[doc.m_arrCalculs.GetCount() - 1];
+        c.m_strFormule = formula;
+        return c;
+    }
+    // Chooses the type in the choice dialog.
+    void Choose(int type) {
+        answers[CDialogChoixCalcul::kTemplateId] = [type](GModalDialog& d) {
+            static_cast<CCalculDialog&>(d).List(1071)->setCurrentRow(type);
+            d.Press(platform::kIdOk);
+        };
+    }
+    static void Ok(GModalDialog& d) { d.Press(platform::kIdOk); }
+    static std::vector<std::string> Lines(QListWidget* list, bool selected = false) {
+        std::vector<std::string> out;
+        for (int i = 0; i < list->count(); ++i)
+            if (!selected || list->item(i)->isSelected()) out.push_back(list->item(i)->text().toStdString());
+        return out;
+    }
+    std::unique_ptr<CCalculView> Sheet() {
+        auto view = std::make_unique<CCalculView>(&doc);
+        view->resize(900, 400);
+        return view;
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    SheetApp app;
+    CKestDoc doc;
+    std::map<unsigned, std::function<void(GModalDialog&)>> answers;
+    std::vector<unsigned> opened;
+    std::vector<std::string> boxes;
+    int boxAnswer = platform::kIdNo;
+};
+
+using V = std::vector<std::string>;
+
+} // namespace
+
+// ---- the sheet ----
+
+TEST_F(CalculSheetTest, SheetShowsTypeAltiAndFormula) {
+    auto view = Sheet();
+    EXPECT_EQ(view->GetViewKind(), 518);
+    EXPECT_EQ(view->ViewClassName(), "CCalculView");
+    ASSERT_EQ(view->ViewColumnCount(), 3);
+    EXPECT_EQ(view->GetColumnTitle(0), "Type");
+    EXPECT_EQ(view->GetColumnTitle(1), "Alti");
+    EXPECT_EQ(view->GetColumnTitle(2), "Formule");
+    EXPECT_EQ(view->GetColumn(1)->format, "[!=0]Oui;Non");
+    EXPECT_EQ(view->GetColumnWidth(0), 93);
+    EXPECT_EQ(view->GetColumnWidth(2), 750);
+}
+
+TEST_F(CalculSheetTest, WithoutStationsACalibrationIsAddedAndAnOpenTraverseBeeps) {
+    auto view = Sheet();
+    Choose(4);
+    const int beeps = platform::BeepCount();
+    EXPECT_EQ(view->InsertRow(0), 0);
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(doc.m_arrCalculs.GetCount(), 0);
+
+    Choose(16);
+    answers[CDialogCalculCalibration::kTemplateId] = [](GModalDialog& d) {
+        auto& c = static_cast<CCalculDialog&>(d);
+        ASSERT_GT(c.Combo(3861)->count(), 1) << "the built-in table without a file";
+        c.Combo(3861)->setCurrentIndex(0);
+        d.Press(platform::kIdOk);
+    };
+    EXPECT_EQ(view->InsertRow(5), 1) << "a row past the end appends";
+    ASSERT_EQ(doc.m_arrCalculs.GetCount(), 1);
+    const CCalculVavo& c = *doc.m_arrCalculs[0];
+    EXPECT_EQ(c.m_nType, 16);
+    EXPECT_EQ(c.m_wFlags, 0x0006);
+    EXPECT_TRUE(doc.m_bDataModified);
+    EXPECT_EQ(c.m_strFormule.substr(0, 2), "!!") << "no reference point";
+}
+
+TEST_F(CalculSheetTest, NewSightsUseTheSeparatorAndANewBatchListsEveryStation) {
+    app.options.m_szSeparateurFormule = "#";
+    Station("A");
+    Station("B", CStationVavo::kKnownV0 | CStationVavo::kComputedXY);
+    auto view = Sheet();
+    Choose(0);
+    V selected;
+    answers[CDialogCalculVisees::kTemplateId] = [&](GModalDialog& d) {
+        selected = Lines(static_cast<CCalculDialog&>(d).List(1173), true);
+        d.Press(platform::kIdOk);
+    };
+    ASSERT_EQ(view->InsertRow(0), 1);
+    EXPECT_EQ(selected, (V{"A", "B"})) << "every station preselected";
+    EXPECT_EQ(doc.m_arrCalculs[0]->m_strFormule, "#A#B#");
+
+    app.options.m_szSeparateurFormule = "!";
+    doc.m_arrCalculs.DeleteAll();
+    Choose(11);
+    V listed;
+    answers[CDialogCalculLot::kTemplateId] = [&](GModalDialog& d) {
+        listed = Lines(static_cast<CCalculDialog&>(d).List(1173));
+        d.Press(platform::kIdOk);
+    };
+    ASSERT_EQ(view->InsertRow(0), 1);
+    EXPECT_EQ(listed, (V{"A", "B"})) << "no computation yet: every station";
+    EXPECT_EQ(doc.m_arrCalculs[0]->m_strFormule, "!A!B!");
+}
+
+TEST_F(CalculSheetTest, RunningAsksByTheRealOutcomeAndYesOpensThePad) {
+    EXPECT_EQ(CCalculView::ResultQuestionId(2), 25001u);
+    EXPECT_EQ(CCalculView::ResultQuestionId(7), 25000u);
+    EXPECT_EQ(CCalculView::ResultQuestionId(1), 25002u);
+    Station("S1");
+    Calcul(17, "!S1!");
+    Calcul(17, "!S1!");
+    auto view = Sheet();
+    view->SelectRow(0, 0);
+    boxAnswer = platform::kIdYes;
+    view->OnExecuterFormule();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
+    EXPECT_EQ(app.commands, (std::vector<int>{56426}));
+
+    boxes.clear();
+    app.answer = platform::kIdNo; // "... Voulez vous l'interrompre?" No: the run goes on
+    boxAnswer = platform::kIdNo;
+    view->OnExecuterTout();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
+    EXPECT_EQ(app.commands.size(), 1u) << "No shows nothing";
+
+    boxes.clear();
+    app.answer = platform::kIdYes; // stop after the first failed record
+    view->OnExecuterTout();
+    EXPECT_EQ(boxes.back(), "Calcul interrompu, voulez vous voir les résultats?");
+}
+
+// ---- choice and formula dialogs ----
+
+TEST_F(CalculSheetTest, ChoiceListsEighteenTypesAndTheLastHasNoHelp) {
+    std::int16_t type = 11;
+    CDialogChoixCalcul d(doc, type);
+    ASSERT_TRUE(d.Create());
+    QListWidget* list = d.List(1071);
+    ASSERT_EQ(list->count(), 18);
+    EXPECT_EQ(list->currentRow(), 11);
+    EXPECT_EQ(list->item(17)->text(), "");
+    EXPECT_EQ(list->item(14)->text(), "Projection géodésique");
+    list->setCurrentRow(0);
+    EXPECT_EQ(type, 0);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(4718)).left(29).toStdString(),
+              "Calcul des visées\nMise à jour");
+    list->setCurrentRow(17);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(4718)), "");
+    EXPECT_EQ(type, 17);
+}
+
+TEST_F(CalculSheetTest, FormulaDialogShowsWhatTheTypeUsesAndRefusesANonPositiveWeighting) {
+    CCalculVavo& c = Calcul(11, "!A!");
+    c.m_dPonderation = -2;
+    CDialogFormule d(doc, c);
+    ASSERT_TRUE(d.Create());
+    EXPECT_FALSE(d.GetDlgItem(2839)->isHidden());
+    EXPECT_TRUE(d.GetDlgItem(2313)->isHidden());
+    for (int t = 0; t <= 17; ++t) {
+        d.Combo(1071)->setCurrentIndex(t);
+        d.SelChange(1071);
+        EXPECT_EQ(!d.GetDlgItem(27)->isHidden(),
+                  t == 1 || t == 2 || t == 4 || t == 10 || t == 11 || t == 14 || t == 16)
+            << t;
+    }
+    d.Combo(1071)->setCurrentIndex(2);
+    d.SelChange(1071);
+    EXPECT_TRUE(d.GetDlgItem(2839)->isHidden());
+    EXPECT_FALSE(d.GetDlgItem(2313)->isHidden());
+    EXPECT_FALSE(d.GetDlgItem(3250)->isHidden());
+    d.Combo(1071)->setCurrentIndex(11);
+    d.SelChange(1071);
+    d.Edit(2839)->setText("0");
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(d.Result(), platform::kIdOk);
+    EXPECT_EQ(boxes, (V{"La pondération Angles Distances doit être strictement positive"}));
+    EXPECT_EQ(c.m_dPonderation, 1.0);
+}
+
+TEST_F(CalculSheetTest, AFoldingFormulaWithTwoPointsReadsBackAsAVerticalPlane) {
+    CCalculVavo& c = Calcul(10, "!(0.0000,0.0000,0.0000) (3.0000,4.0000,7.0000)!P1 P2!10.000!2.500!");
+    CProjectionPlane plane;
+    std::string points;
+    ReadRabattementFormule(doc, c, plane, points);
+    EXPECT_EQ(points, "P1 P2");
+    EXPECT_EQ(plane.m_P2[1], 4.0);
+    EXPECT_EQ(plane.m_P3[0], 0.0);
+    EXPECT_EQ(plane.m_P3[2], 1.0) << "the first point raised by 1";
+    EXPECT_NEAR(plane.m_nZ, 0.0, 1e-12) << "a vertical plane";
+    EXPECT_EQ(plane.m_dOffsetY, 2.5);
+    c.m_strFormule = "!(0,0,0) (3,4,7) (1,1,9)!P!0!0!";
+    ReadRabattementFormule(doc, c, plane, points);
+    EXPECT_EQ(plane.m_P3[2], 9.0);
+
+    // OK without a third point: P3 above P1 at the horizontal distance, written back.
+    c.m_strFormule = "!(0,0,0) (3,4,7)!A!1!2!";
+    answers[CDialogRabattement::kTemplateCalcul] = Ok;
+    CDialogRabattement d(doc, c);
+    ASSERT_EQ(d.Run(), platform::kIdOk);
+    EXPECT_EQ(c.m_strFormule,
+              "!(0.0000,0.0000,0.0000) (3.0000,4.0000,7.0000) (0.0000,0.0000,5.0000)!A!1.000!2.000!");
+}
+
+// ---- selections ----
+
+TEST_F(CalculSheetTest, SelectionsAskForStationsAndReopenOnTheirFormula) {
+    Station("S1");
+    Station("S2");
+    Station("S3");
+    CCalculVavo& sights = Calcul(0, "");
+    CDialogCalculVisees v(doc, sights);
+    ASSERT_TRUE(v.Create());
+    v.Press(platform::kIdOk);
+    EXPECT_EQ(v.Result(), -1);
+    EXPECT_EQ(boxes, (V{"Vous devez sélectionner au moins une station"}));
+
+    // P7 sighted in angles only from S1 and S2, P8 from S1 twice.
+    Visee("S1", "P8", 10, 0);
+    Visee("S1", "P8", 12, 0);
+    Visee("S1", "P7", 20, 0);
+    Visee("S2", "P7", 30, 0);
+    boxes.clear();
+    CCalculVavo& inter = Calcul(3, "!P7!S1!S2!");
+    CDialogCalculIntersection i(doc, inter);
+    ASSERT_TRUE(i.Create());
+    EXPECT_EQ(Lines(i.List(1173)), (V{"P8", "P7"}));
+    EXPECT_EQ(i.List(1173)->currentRow(), 1) << "reopens on P7";
+    EXPECT_EQ(Lines(i.List(11263), true), (V{"S1", "S2"}));
+    i.List(1173)->setCurrentRow(0);
+    EXPECT_EQ(Lines(i.List(11263)), (V{"S1"}));
+    i.Press(platform::kIdOk);
+    EXPECT_EQ(boxes, (V{"Vous devez au moins sélectionner deux stations dans la liste des stations"}));
+
+    // A free station on S3 with A and B of its four sights.
+    for (const char* p : {"A", "B", "C", "D"}) {
+        CVisee& s = Visee("S3", p, 10, 20);
+        s.m_nFlags = CVisee::kKnownXY;
+    }
+    CCalculVavo& libre = Calcul(5, "!S3!A!B!");
+    CDialogCalculStationLibre f(doc, libre);
+    ASSERT_TRUE(f.Create());
+    EXPECT_EQ(f.List(1173)->currentRow(), 2);
+    EXPECT_EQ(Lines(f.List(3485)), (V{"A", "B", "C", "D"}));
+    EXPECT_EQ(Lines(f.List(3485), true), (V{"A", "B"}));
+    f.Press(platform::kIdOk);
+    EXPECT_EQ(libre.m_strFormule, "!S3!A!B!");
+}
+
+// ---- traverses and batches ----
+
+TEST_F(CalculSheetTest, ANewTraverseOpensThePickerAndRemovingCutsTheTraverse) {
+    Station("S1");
+    Station("S2");
+    Station("S3");
+    Visee("S1", "S2", 10, 50);
+    Visee("S2", "S1", 210, 50);
+    Visee("S2", "S3", 50, 40);
+    CCalculVavo& c = Calcul(1, "");
+    answers[CDialogCalculAjouterStation::kTemplateId] = Ok; // the first station, S1
+    CDialogCalculCheminement t(doc, c);
+    ASSERT_TRUE(t.Create());
+    EXPECT_EQ(opened, (std::vector<unsigned>{CDialogCalculAjouterStation::kTemplateId}));
+    EXPECT_EQ(Lines(t.List(1173)), (V{"S1"}));
+    EXPECT_EQ(Lines(t.List(3485)), (V{"S2"}));
+    t.Press(3883);
+    EXPECT_EQ(Lines(t.List(3485)), (V{"S3"})) << "never back to the station it came from";
+    t.Press(3883);
+    EXPECT_EQ(c.m_strFormule, "!S1!S2!S3!");
+    t.List(1173)->setCurrentRow(1);
+    boxAnswer = platform::kIdYes;
+    t.Press(4872);
+    EXPECT_EQ(Lines(t.List(1173)), (V{"S1"}));
+    EXPECT_EQ(c.m_strFormule, "!S1!");
+
+    CCalculVavo& lot = Calcul(11, "!S1!S2!S3!");
+    CDialogCalculLot b(doc, lot);
+    ASSERT_TRUE(b.Create());
+    b.List(1173)->setCurrentRow(1);
+    b.Press(4872);
+    EXPECT_EQ(Lines(b.List(1173)), (V{"S1", "S3"}));
+    EXPECT_EQ(b.List(1173)->currentRow(), 1) << "S3 selected";
+    EXPECT_EQ(lot.m_strFormule, "!S1!S3!");
+}
+
+TEST_F(CalculSheetTest, CancelAfterTheReferenceSightsLeavesTheSiteAndTheRecordAsTheyWere) {
+    Station("S1");
+    Station("S2");
+    Visee("S1", "S2", 10, 50);
+    CVisee& ref = Visee("S1", "R1", 90, 30);
+    ref.m_nFlags = CVisee::kKnownXY;
+    ref.m_dXpt = 5;
+    CCalculVavo& c = Calcul(2, "!S1!S2!");
+    auto view = Sheet();
+    view->SelectRow(0, 0);
+    answers[CDialogCalculCheminement::kTemplateId] = [](GModalDialog& d) {
+        d.Press(4635);
+        d.Press(platform::kIdCancel);
+    };
+    answers[CDialogCalculViseesEnReferences::kTemplateId] = Ok;
+    view->OnLButtonDblClk();
+    EXPECT_NE(std::find(opened.begin(), opened.end(), CDialogCalculViseesEnReferences::kTemplateId),
+              opened.end());
+    EXPECT_EQ(doc.m_arrStations.GetCount(), 2) << "R1 is not left in the site";
+    EXPECT_EQ(c.m_strFormule, "!S1!S2!");
+}
+
+// ---- projection, calibration, Helmert ----
+
+TEST_F(CalculSheetTest, ProjectionWritesEmptyGridsAndNeedsAProjection) {
+    CCalculVavo& c = Calcul(14, "");
+    CDialogCalculProjectionGeodesique d(doc, c);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.Edit(1173)->text(), "-");
+    EXPECT_TRUE(d.Check(3775)->isChecked());
+    EXPECT_EQ(d.Combo(3351)->currentText(), "Aucune");
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(boxes, (V{"Vous devez choisir une projection"}));
+    EXPECT_EQ(d.Result(), -1);
+    d.Combo(3861)->setCurrentIndex(0);
+    const std::string name = d.Combo(3861)->currentText().toStdString();
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(c.m_strFormule, "!" + name + "||!-!1!");
+}
+
+TEST_F(CalculSheetTest, AMissingDefaultGridIsSaidAndACalibrationReopensOnItsStation) {
+    CCalculVavo& c = Calcul(14, "");
+    CDialogCalculProjectionGeodesique d(doc, c);
+    ASSERT_TRUE(d.Create());
+    const int i = d.Combo(3861)->findText("NTF - Lambert I", Qt::MatchExactly);
+    ASSERT_GE(i, 0);
+    d.Combo(3861)->setCurrentIndex(i);
+    d.SelChange(3861);
+    ASSERT_FALSE(boxes.empty()) << "the folder holds neither of its default grids";
+    EXPECT_EQ(boxes[0], "Impossible d'ouvrir la grille gr3df97a.mnt");
+    EXPECT_EQ(d.Combo(3351)->currentText(), "Aucune");
+
+    CStationVavo& s = Station("B1", CStationVavo::kKnownXY);
+    s.m_dLatitudeSt = 0.8;
+    s.m_dLongitudeSt = 0.04;
+    CCalculVavo& cal = Calcul(16, "!B1!NTF - Lambert I||!-!0!1!");
+    CDialogCalculCalibration k(doc, cal);
+    ASSERT_TRUE(k.Create());
+    EXPECT_EQ(Lines(k.List(1662), true), (V{"B1"}));
+    EXPECT_FALSE(k.Check(3772)->isChecked());
+    EXPECT_TRUE(k.Check(3775)->isChecked());
+    EXPECT_EQ(k.Combo(3861)->itemText(k.Combo(3861)->count() - 1), "Personnaliser");
+    k.Press(platform::kIdOk);
+    EXPECT_EQ(cal.m_strFormule, "!B1 !NTF - Lambert I||!-!0!1!");
+}
+
+TEST_F(CalculSheetTest, HelmertNeedsPairsAndPreviewsTheAlteration) {
+    CCalculVavo& c = Calcul(15, "!(1.000, 2.000) (1.000, 2.000) (5.000, 9.000) (5.000, 9.000)!-!1!");
+    CDialogCalculTransformationHelmert d(doc, c);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(Lines(d.List(1173)), (V{"(1.000, 2.000) (1.000, 2.000)", "(5.000, 9.000) (5.000, 9.000)"}));
+    d.Press(1011);
+    EXPECT_DOUBLE_EQ(d.Alteration(), 1.0);
+    EXPECT_NEAR(d.EcartMax(), 0.0, 1e-9);
+    d.List(1173)->addItem("(3.000, 3.000)");
+    d.Press(1011);
+    EXPECT_EQ(boxes.back(),
+              "Transformation Helmert: Un point de référence doit être défini par ses coordonnées "
+              "avant et après transformation");
+    EXPECT_EQ(d.Alteration(), 0.0);
+}
+
+// ---- clipboard ----
+
+TEST_F(CalculSheetTest, CopiedComputationsKeepTheirOrderAndDamagedDataInsertsNothing) {
+    Calcul(1, "!A!B!");
+    Calcul(11, "!C!");
+    Calcul(0, "!D!");
+    auto view = Sheet();
+    auto data = view->MakeMimeData({0, 1});
+    ASSERT_TRUE(view->InsertMimeData(*data, 2));
+    ASSERT_EQ(doc.m_arrCalculs.GetCount(), 5);
+    EXPECT_EQ(doc.m_arrCalculs[2]->m_strFormule, "!A!B!");
+    EXPECT_EQ(doc.m_arrCalculs[3]->m_strFormule, "!C!");
+    EXPECT_EQ(doc.m_arrCalculs[4]->m_strFormule, "!D!");
+
+    const QString format = QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Calcul));
+    QMimeData truncated;
+    const QByteArray bytes = data->data(format);
+    truncated.setData(format, bytes.left(bytes.size() - 3));
+    EXPECT_FALSE(view->InsertMimeData(truncated, 0));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(doc.m_arrCalculs.GetCount(), 5);
+    QMimeData foreign;
+    foreign.setData("text/plain", "!A!");
+    EXPECT_FALSE(view->InsertMimeData(foreign, 0));
+    EXPECT_EQ(doc.m_arrCalculs.GetCount(), 5);
+
+    // Through the clipboard: the selection marked out of order is copied in sheet order.
+    view->SelectRow(0, 1);
+    view->Copy(false);
+    view->SelectRow(0, 0);
+    view->Paste();
+    ASSERT_EQ(doc.m_arrCalculs.GetCount(), 6);
+    EXPECT_EQ(doc.m_arrCalculs[0]->m_strFormule, "!C!");
+}
+
+// ---- pictures of the windows ----
+
+TEST_F(CalculSheetTest, ScreenshotsOfTheSheetAndTheTraverseDialog) {
+    Station("S1");
+    Station("S2");
+    Station("S3");
+    Visee("S1", "S2", 10, 50);
+    Visee("S2", "S3", 50, 40);
+    Calcul(1, "!S1!S2!S3!S1!");
+    Calcul(11, "!S1!S2!S3!");
+    Calcul(14, "!Lambert 93||!-!1!").SetFlag(1, false);
+    auto view = Sheet();
+    view->show();
+    QApplication::processEvents();
+    const std::string out = KST_TEST_OUTPUT;
+    EXPECT_TRUE(view->grab().save(QString::fromStdString(out + "/calcul-sheet.png")));
+    CDialogCalculCheminement t(doc, *doc.m_arrCalculs[0]);
+    ASSERT_TRUE(t.Create());
+    t.show();
+    QApplication::processEvents();
+    auto* bitmap = dynamic_cast<VexaBitmap*>(t.GetDlgItem(35255));
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->PictureId(), 1020) << "the closed traverse's picture";
+    EXPECT_TRUE(bitmap->HasPicture());
+    EXPECT_TRUE(t.grab().save(QString::fromStdString(out + "/calcul-cheminement.png")));
+}

@@ -1,0 +1,143 @@
+#include "view/ui/CDialogRabattement.h"
+
+#include "compute/CCalculVavo.h"
+#include "document/CKestDoc.h"
+#include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
+#include "ui/XMessageBox.h"
+#include "view/CRabattementFormule.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <cmath>
+
+namespace {
+constexpr int kP[3][3] = {{1401, 1402, 1403}, {2293, 1471, 2796}, {4826, 4825, 4827}};
+constexpr int kPickers[3] = {1142, 1155, 4864};
+constexpr int kThird = 3993, kDx = 4385, kDy = 4386, kPoints = 1173;
+
+double Distance(const double* a, const double* b) {
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                     (a[2] - b[2]) * (a[2] - b[2]));
+}
+} // namespace
+
+CDialogRabattement::CDialogRabattement(CKestDoc& doc, CCalculVavo& calcul, QWidget* parent)
+    : GModalDialog(kTemplateCalcul, parent), m_doc(doc), m_pCalcul(&calcul) {
+    ReadRabattementFormule(doc, calcul, m_plane, m_strPoints);
+}
+
+bool CDialogRabattement::OnInitDialog() {
+    const bool result = GModalDialog::OnInitDialog();
+    for (int picker : kPickers) {
+        auto* combo = qobject_cast<QComboBox*>(GetDlgItem(picker));
+        QStringList names;
+        for (const CStationVavo* s : m_doc.m_arrStations.Items())
+            names << QString::fromStdString(s->m_strNumSt);
+        for (const CVisee* v : m_doc.m_arrVisees.Items())
+            names << QString::fromStdString(v->m_strPoint);
+        names.sort();
+        combo->addItems(names);
+        combo->setCurrentIndex(-1);
+    }
+    qobject_cast<QCheckBox*>(GetDlgItem(kThird))
+        ->setChecked(m_plane.m_P1[0] != m_plane.m_P3[0] || m_plane.m_P1[1] != m_plane.m_P3[1]);
+    ShowFields();
+    EnableThirdPoint();
+    return result;
+}
+
+void CDialogRabattement::ShowFields() {
+    const double* points[3] = {m_plane.m_P1, m_plane.m_P2, m_plane.m_P3};
+    for (int p = 0; p < 3; ++p)
+        for (int c = 0; c < 3; ++c)
+            qobject_cast<QLineEdit*>(GetDlgItem(kP[p][c]))
+                ->setText(QString::fromStdString(platform::text::Format("%.3lf", points[p][c])));
+    qobject_cast<QLineEdit*>(GetDlgItem(kDx))
+        ->setText(QString::fromStdString(platform::text::Format("%.3lf", m_plane.m_dOffsetX)));
+    qobject_cast<QLineEdit*>(GetDlgItem(kDy))
+        ->setText(QString::fromStdString(platform::text::Format("%.3lf", m_plane.m_dOffsetY)));
+    qobject_cast<QLineEdit*>(GetDlgItem(kPoints))->setText(QString::fromStdString(m_strPoints));
+}
+
+void CDialogRabattement::ReadFields() {
+    double* points[3] = {m_plane.m_P1, m_plane.m_P2, m_plane.m_P3};
+    for (int p = 0; p < 3; ++p)
+        for (int c = 0; c < 3; ++c)
+            points[p][c] = platform::text::ToDouble(
+                qobject_cast<QLineEdit*>(GetDlgItem(kP[p][c]))->text().toStdString());
+    m_plane.m_dOffsetX =
+        platform::text::ToDouble(qobject_cast<QLineEdit*>(GetDlgItem(kDx))->text().toStdString());
+    m_plane.m_dOffsetY =
+        platform::text::ToDouble(qobject_cast<QLineEdit*>(GetDlgItem(kDy))->text().toStdString());
+    m_strPoints = qobject_cast<QLineEdit*>(GetDlgItem(kPoints))->text().toStdString();
+}
+
+void CDialogRabattement::EnableThirdPoint() {
+    const bool third = qobject_cast<QCheckBox*>(GetDlgItem(kThird))->isChecked();
+    GetDlgItem(kPickers[2])->setEnabled(third);
+    for (int id : kP[2])
+        GetDlgItem(id)->setEnabled(third);
+}
+
+void CDialogRabattement::PickPoint(int index) {
+    const std::string name =
+        qobject_cast<QComboBox*>(GetDlgItem(kPickers[index]))->currentText().toStdString();
+    ReadFields();
+    double* target = index == 0 ? m_plane.m_P1 : index == 1 ? m_plane.m_P2 : m_plane.m_P3;
+    if (const CStationVavo* s = m_doc.FindStation(name)) {
+        target[0] = s->m_dXst;
+        target[1] = s->m_dYst;
+        target[2] = s->m_dZst;
+    } else if (const std::ptrdiff_t i = m_doc.FindViseeIndex(name); i >= 0) {
+        const CVisee& v = *m_doc.m_arrVisees[i];
+        target[0] = v.m_dXpt;
+        target[1] = v.m_dYpt;
+        target[2] = v.m_dZpt;
+    }
+    ShowFields();
+}
+
+bool CDialogRabattement::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (IsCreated()) {
+        const int id = static_cast<int>(platform::CommandId(wParam));
+        if (id == kThird && platform::CommandCode(wParam) == platform::kNotifyClicked) {
+            EnableThirdPoint();
+            return true;
+        }
+        for (int i = 0; i < 3; ++i)
+            if (id == kPickers[i] && platform::CommandCode(wParam) == platform::kNotifySelChange) {
+                PickPoint(i);
+                return true;
+            }
+    }
+    return GModalDialog::OnCommand(wParam, sender);
+}
+
+void CDialogRabattement::OnOK() {
+    ReadFields();
+    const bool third = qobject_cast<QCheckBox*>(GetDlgItem(kThird))->isChecked();
+    if (Distance(m_plane.m_P1, m_plane.m_P2) < 1e-5 ||
+        (third &&
+         (Distance(m_plane.m_P1, m_plane.m_P3) < 1e-5 || Distance(m_plane.m_P2, m_plane.m_P3) < 1e-5))) {
+        XMessageBox(kMbIconExclamation, "%s", "Les points doivent être distincts");
+        return;
+    }
+    EndDialog(platform::kIdOk);
+    double p1[3], p2[3], p3[3];
+    for (int c = 0; c < 3; ++c) {
+        p1[c] = m_plane.m_P1[c];
+        p2[c] = m_plane.m_P2[c];
+        p3[c] = m_plane.m_P3[c];
+    }
+    if (!third) {
+        // The vertical plane through P1 and P2.
+        p3[0] = p1[0];
+        p3[1] = p1[1];
+        p3[2] = p1[2] + std::hypot(p2[0] - p1[0], p2[1] - p1[1]);
+    }
+    m_plane.SetPoints(p1, p2, p3);
+    m_pCalcul->m_strFormule = MakeRabattementFormule(m_pCalcul->GetSeparator(), m_plane, m_strPoints);
+}

@@ -1,0 +1,37 @@
+// The definition of one folding plane: two points (a vertical plane) or
+// three, the offsets of the folded drawing, and, for a folding computation,
+// the points to fold. Built on a computation it reads the plane back from
+// the formula and writes the formula again on OK.
+#pragma once
+
+#include "geodesy/CProjectionPlane.h"
+#include "ui/GModalDialog.h"
+
+#include <string>
+
+class CCalculVavo;
+class CKestDoc;
+
+class CDialogRabattement : public GModalDialog {
+public:
+    static constexpr unsigned kTemplateCalcul = 11335;
+    CDialogRabattement(CKestDoc& doc, CCalculVavo& calcul, QWidget* parent = nullptr);
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    const CProjectionPlane& Plane() const { return m_plane; }
+    const std::string& Points() const { return m_strPoints; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void ShowFields();
+    void ReadFields();
+    void EnableThirdPoint();
+    void PickPoint(int picker);
+
+    CKestDoc& m_doc;
+    CCalculVavo* m_pCalcul;
+    CProjectionPlane m_plane;
+    std::string m_strPoints;
+};
