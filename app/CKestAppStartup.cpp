@@ -12,8 +12,10 @@
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
 #include "grids/ui/GridControls.h"
+#include "instruments/XLinkHost.h"
 #include "platform/gui/Commands.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
 #include "settings/DocumentTypeRegistration.h"
@@ -42,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -109,6 +112,39 @@ void InstallGeodesyHooks() {
     });
 }
 
+// What the instrument links show reaches the main frame and the current
+// site's report from whichever thread the link runs on.
+class AppLinkHost : public XLinkHost {
+public:
+    explicit AppLinkHost(XAppRuntime& runtime) : m_runtime(runtime) {}
+    void PrintReport(const std::string& text) override {
+        OnUiThread([text] {
+            if (CKestDoc* doc = CurrentDocument())
+                doc->PrintReportText(0, text);
+            else
+                std::fputs(text.c_str(), stderr);
+        });
+    }
+    void PostStatusText(const std::string& text, bool popup) override {
+        if (CMainFrame* frame = m_runtime.MainFrame())
+            frame->PostStatusText(text, popup);
+        else
+            std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+    }
+    int ShowMessage(unsigned int style, const std::string& text) override {
+        if (CMainFrame* frame = m_runtime.MainFrame()) return frame->SendMessageBox(text, style);
+        return XShowMessage(style, text);
+    }
+    void Beep(unsigned int) override {
+        OnUiThread([] { XMessageBeep(0); });
+    }
+
+private:
+    XAppRuntime& m_runtime;
+};
+
+std::unique_ptr<AppLinkHost> g_linkHost;
+
 } // namespace
 
 void CKestApp::LoadRecentFromProfile(std::string gsModule, std::string command) {
@@ -150,6 +186,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     };
     InstallXMessageBox();
     InstallGeodesyHooks();
+    g_linkHost = std::make_unique<AppLinkHost>(rt);
+    SetLinkHost(g_linkHost.get());
+    // Waits of the interface thread on a link keep the windows alive.
+    platform::SetMessagePump(std::this_thread::get_id(), [] { QCoreApplication::processEvents(); });
     // Cancel in a progress dialog signals the operations of the current site.
     XDialogInfo::SetCancelEventSource([]() -> platform::Event* {
         CKestDoc* doc = CurrentDocument();
@@ -344,6 +384,9 @@ int CKestApp::ExitInstance() {
     // Back to the hooks' defaults: no window shows them any more.
     SetGeodesyMessageHook({});
     SetGeodesyReportHook({});
+    SetLinkHost(nullptr);
+    g_linkHost.reset();
+    platform::SetMessagePump({}, {});
     XDialogInfo::SetCancelEventSource({});
     rt.m_pMainFrame.reset();
     if (rt.m_bProfilesLoaded) GetUserProfiles().Save(GetConfigFolder());
