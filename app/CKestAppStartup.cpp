@@ -133,7 +133,8 @@ public:
     }
     int ShowMessage(unsigned int style, const std::string& text) override {
         if (CMainFrame* frame = m_runtime.MainFrame()) return frame->SendMessageBox(text, style);
-        return XShowMessage(style, text);
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+        return 1; // no window to ask yet: OK
     }
     void Beep(unsigned int) override {
         OnUiThread([] { XMessageBeep(0); });

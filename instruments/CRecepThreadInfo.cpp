@@ -312,6 +312,7 @@ std::int32_t CRecepThreadInfo::RunDriver() {
     NotifyByMessage = 0;
     if (FluxProtocol != 16) {
         Port.Purge();
+        Port.Dcb.EofChar = static_cast<std::int8_t>(CMDEofChar);
         ClearRecepText();
         StartContinuousReception();
     }

@@ -32,6 +32,10 @@ void Post(const std::string& text, bool popup) {
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
 }
 
+void VPost(bool popup, const char* format, va_list args) {
+    Post(Formatted(format, args), popup);
+}
+
 std::mutex g_speechMutex;
 pid_t g_speaker = 0;
 
@@ -48,18 +52,16 @@ void SetLinkHost(XLinkHost* host) {
 int SlatevMsg(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = Formatted(format, args);
+    VPost(true, format, args);
     va_end(args);
-    Post(text, true);
     return 0;
 }
 
 int SlatevMsgText(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string text = Formatted(format, args);
+    VPost(false, format, args);
     va_end(args);
-    Post(text, false);
     return 0;
 }
 
@@ -71,18 +73,16 @@ void SlatevMsgEx(unsigned int beep, const char* format, ...) {
     LinkBeep(beep);
     va_list args;
     va_start(args, format);
-    std::string text = Formatted(format, args);
+    VPost(true, format, args);
     va_end(args);
-    Post(text, true);
 }
 
 void SlatevMsgBarEx(unsigned int beep, const char* format, ...) {
     LinkBeep(beep);
     va_list args;
     va_start(args, format);
-    std::string text = Formatted(format, args);
+    VPost(false, format, args);
     va_end(args);
-    Post(text, false);
 }
 
 int LinkMessage(unsigned int style, const std::string& text) {

@@ -3,6 +3,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/XChcLibrary.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -268,6 +269,47 @@ TEST_F(LinkEmulatorTest, ContinuousMeasuringAsksForAMeasureBetweenActions) {
     ASSERT_GE(requests.size(), 3u);
     for (std::size_t i = 1; i < requests.size(); ++i)
         EXPECT_GE(requests[i].when - requests[i - 1].when, 450ms);
+}
+
+// The CHC library's place: a fake that records what the link asks of it.
+class RecordingChcLibrary : public XChcLibrary {
+public:
+    explicit RecordingChcLibrary(std::vector<std::string>& calls) : m_calls(calls) {}
+    int CHCGetInstance(std::uint64_t& handle, const std::string& path, int, int) override {
+        m_calls.push_back("instance " + path);
+        handle = 7;
+        return 0;
+    }
+    void CHCReleaseInstance(std::uint64_t& handle) override { handle = 0; }
+    int CHCUpdateConnectionMethod(std::uint64_t, int) override { return 0; }
+    int CHCReceiveData(std::uint64_t, const char*, std::size_t) override { return 0; }
+    int CHCParseData(std::uint64_t) override { return 0; }
+    int CHCGetMessageInfo(std::uint64_t, std::uint32_t&, std::uint32_t&) override { return 0; }
+    void CHCReleaseLPCMD(std::vector<CHC_tagCMD>& commands) override {
+        m_calls.push_back("release " + std::to_string(commands.size()));
+        commands.clear();
+    }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+TEST_F(LinkEmulatorTest, ChcCommandsGoOutInTheLibrarysOrder) {
+    // The stand-in of this platform makes no instance: the link goes on without.
+    std::uint64_t handle = 1;
+    EXPECT_NE(GetChcLibrary().CHCGetInstance(handle, "features.hcc", 2, 20), 0);
+    EXPECT_EQ(handle, 0u);
+
+    std::vector<std::string> calls;
+    auto previous = SetChcLibrary(std::make_unique<RecordingChcLibrary>(calls));
+    InstrumentEmulator instrument(pty.Far());
+    StartDriver();
+    std::vector<CHC_tagCMD> commands{{"\xAA\x01"}, {"\xAA\x02"}};
+    EXPECT_EQ(link.m_appareil.SendChcCommands(commands, false, false), 1u);
+    ASSERT_TRUE(instrument.WaitReceived(4, 5s));
+    EXPECT_EQ(instrument.Received(), "\xAA\x01\xAA\x02");
+    EXPECT_EQ(calls, std::vector<std::string>{"release 2"});
+    SetChcLibrary(std::move(previous));
 }
 
 } // namespace
