@@ -227,6 +227,9 @@ bool CRS232::AddReceived(CRecepThreadInfo* link, std::int32_t count, const char*
             }
             if (n > 0) {
                 Append(link, chunk, static_cast<std::size_t>(n), handedOver);
+                // A complete message leaves at once, not when the burst ends:
+                // a reply awaited must not wait for the line to fall silent.
+                if (CutMessages(link, !handedOver)) handedOver = true;
                 added = true;
                 continue;
             }
