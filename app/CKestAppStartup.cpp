@@ -6,12 +6,14 @@
 #include "app/XGlobalTexts.h"
 #include "app/XStartupCommandLine.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
 #include "grids/ui/GridControls.h"
+#include "instruments/StatusMessages.h"
 #include "instruments/XLinkHost.h"
 #include "platform/gui/Commands.h"
 #include "platform/system/Folders.h"
@@ -23,6 +25,7 @@
 #include "settings/Texts.h"
 #include "settings/XColourNames.h"
 #include "settings/XFormatStore.h"
+#include "settings/XGeneralOptions.h"
 #include "ui/DialogScaling.h"
 #include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
@@ -138,6 +141,10 @@ public:
     }
     void Beep(unsigned int) override {
         OnUiThread([] { XMessageBeep(0); });
+    }
+    bool IsSpeechOn() const override {
+        XAppServices* app = GetAppServices();
+        return app && app->GetOptions().m_nActiverVoix != 0;
     }
 
 private:
@@ -312,13 +319,13 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return true;
     };
 
-    // 20. Neither the street directory nor the speech voice exists here:
-    // their options are cleared as after a failed start of either.
+    // 20. No street directory exists here: its option is cleared as after a
+    // failed start. The voice is espeak-ng's, when it is installed.
     if (m_options.m_nFantoir != 0) {
         m_options.m_nFantoir = 0;
         std::fprintf(stderr, "kestrane: street directory not available\n");
     }
-    if (m_options.m_nActiverVoix != 0) {
+    if (m_options.m_nActiverVoix != 0 && !IsSpeechVoiceAvailable()) {
         m_options.m_nActiverVoix = 0;
         std::fprintf(stderr, "kestrane: speech voice not available\n");
     }

@@ -6,10 +6,12 @@
 #include "settings/XMessageHook.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -111,6 +113,20 @@ void StopSpeech() {
     std::lock_guard lock(g_speechMutex);
     if (g_speaker > 0) ::kill(g_speaker, SIGTERM);
     g_speaker = 0;
+}
+
+bool IsSpeechVoiceAvailable() {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    std::size_t pos = 0;
+    while (pos <= folders.size()) {
+        auto colon = folders.find(':', pos);
+        std::string folder = folders.substr(pos, colon == std::string::npos ? std::string::npos : colon - pos);
+        if (!folder.empty() && ::access((folder + "/espeak-ng").c_str(), X_OK) == 0) return true;
+        if (colon == std::string::npos) break;
+        pos = colon + 1;
+    }
+    return false;
 }
 
 bool IsSpeaking() {

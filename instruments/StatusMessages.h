@@ -24,4 +24,6 @@ void LinkReport(const std::string& text);
 // is on. A new text interrupts the one being spoken.
 void TextToSpeech(const char* text);
 void StopSpeech();
+// True when the voice program (espeak-ng) is installed.
+bool IsSpeechVoiceAvailable();
 bool IsSpeaking();

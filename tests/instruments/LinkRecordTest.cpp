@@ -1,6 +1,7 @@
 // The link record without a line: message cutting, GeoCOM replies and the
 // Bluetooth transport's own checks.
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/StatusMessages.h"
 #include "platform/io/Bluetooth.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -118,6 +119,20 @@ TEST_F(LinkRecordTest, UnknownLocalVariablesSendNothing) {
     // A script is a bare file of the driver folder.
     EXPECT_EQ(link.SendCommand("SCRIPT ../../etc/passwd"), 0u);
     EXPECT_EQ(host.Messages()[1], "Le fichier ../../etc/passwd n'est pas présent sur le disque");
+}
+
+TEST(SpeechTest, SpeaksOnlyWhenTheOptionIsOn) {
+    struct SpeakingHost : kst::test::RecordingLinkHost {
+        bool IsSpeechOn() const override { return on; }
+        bool on = false;
+    } host;
+    TextToSpeech("Batterie faible");
+    EXPECT_FALSE(IsSpeaking());
+    if (!IsSpeechVoiceAvailable()) GTEST_SKIP() << "espeak-ng is not installed";
+    host.on = true;
+    TextToSpeech("Batterie faible");
+    StopSpeech();
+    EXPECT_FALSE(IsSpeaking());
 }
 
 TEST(BluetoothTest, TheTransportChecksItsArguments) {
