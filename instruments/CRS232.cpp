@@ -287,19 +287,25 @@ bool CRS232::CutMessages(CRecepThreadInfo* link, bool countUnread) {
 }
 
 void CRS232::HandOver(CRecepThreadInfo* link, const std::string& message, bool countUnread) {
-    std::lock_guard lock(link->RecepLock);
-    if (link->RecepText.empty()) {
-        link->m_unreadMessages = 0;
-        link->RecepText = message;
-    } else if (countUnread && ++link->m_unreadMessages >= 4) {
-        // A fifth message nobody read: the view hears of the overflow and
-        // the newest message stands alone.
-        link->Post(CRecepThreadInfo::kMsgOverflow);
-        link->RecepText = message;
-        link->m_unreadMessages = 0;
-    } else {
-        link->RecepText += message;
+    bool overflow = false;
+    {
+        std::lock_guard lock(link->RecepLock);
+        if (link->RecepText.empty()) {
+            link->m_unreadMessages = 0;
+            link->RecepText = message;
+        } else if (countUnread && ++link->m_unreadMessages >= 4) {
+            // A fifth message nobody read: the view hears of the overflow and
+            // the newest message stands alone.
+            overflow = true;
+            link->RecepText = message;
+            link->m_unreadMessages = 0;
+        } else {
+            link->RecepText += message;
+        }
     }
+    // Posted once the text is in place and the lock is free, so that a
+    // receiver may read the text at once.
+    if (overflow) link->Post(CRecepThreadInfo::kMsgOverflow);
     if (link->NotifyByMessage)
         link->Post(CRecepThreadInfo::kMsgReceived);
     else if (platform::Event* e = link->WaitingReply ? link->hReplyEvent : link->hReceivedEvent)
