@@ -96,9 +96,6 @@ public:
     std::shared_ptr<XAppRuntime> m_pRuntime;
 
     void AddAppReactor(XAppReactor* reactor);
-    // Activates the current site's open view of that class, or opens one
-    // through its template; false without a site, a window or a template.
-    bool OpenViewOfClass(const std::string& viewClass);
     void RemoveAppReactor(XAppReactor* reactor);
     const std::vector<XAppReactor*>& GetAppReactors() const { return m_appReactors; }
 

@@ -6,14 +6,18 @@
 #include "app/XGlobalTexts.h"
 #include "app/XStartupCommandLine.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
 #include "grids/ui/GridControls.h"
+#include "instruments/StatusMessages.h"
+#include "instruments/XLinkHost.h"
 #include "platform/gui/Commands.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
 #include "settings/DocumentTypeRegistration.h"
@@ -21,6 +25,7 @@
 #include "settings/Texts.h"
 #include "settings/XColourNames.h"
 #include "settings/XFormatStore.h"
+#include "settings/XGeneralOptions.h"
 #include "ui/DialogScaling.h"
 #include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
@@ -42,6 +47,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -110,6 +116,44 @@ void InstallGeodesyHooks() {
     });
 }
 
+// What the instrument links show reaches the main frame and the current
+// site's report from whichever thread the link runs on.
+class AppLinkHost : public XLinkHost {
+public:
+    explicit AppLinkHost(XAppRuntime& runtime) : m_runtime(runtime) {}
+    void PrintReport(const std::string& text) override {
+        OnUiThread([text] {
+            if (CKestDoc* doc = CurrentDocument())
+                doc->PrintReportText(0, text);
+            else
+                std::fputs(text.c_str(), stderr);
+        });
+    }
+    void PostStatusText(const std::string& text, bool popup) override {
+        if (CMainFrame* frame = m_runtime.MainFrame())
+            frame->PostStatusText(text, popup);
+        else
+            std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+    }
+    int ShowMessage(unsigned int style, const std::string& text) override {
+        if (CMainFrame* frame = m_runtime.MainFrame()) return frame->SendMessageBox(text, style);
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+        return 1; // no window to ask yet: OK
+    }
+    void Beep(unsigned int) override {
+        OnUiThread([] { XMessageBeep(0); });
+    }
+    bool IsSpeechOn() const override {
+        XAppServices* app = GetAppServices();
+        return app && app->GetOptions().m_nActiverVoix != 0;
+    }
+
+private:
+    XAppRuntime& m_runtime;
+};
+
+std::unique_ptr<AppLinkHost> g_linkHost;
+
 } // namespace
 
 void CKestApp::LoadRecentFromProfile(std::string gsModule, std::string command) {
@@ -151,6 +195,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     };
     InstallXMessageBox();
     InstallGeodesyHooks();
+    g_linkHost = std::make_unique<AppLinkHost>(rt);
+    SetLinkHost(g_linkHost.get());
+    // Waits of the interface thread on a link keep the windows alive.
+    platform::SetMessagePump(std::this_thread::get_id(), [] { QCoreApplication::processEvents(); });
     // Cancel in a progress dialog signals the operations of the current site.
     XDialogInfo::SetCancelEventSource([]() -> platform::Event* {
         CKestDoc* doc = CurrentDocument();
@@ -271,13 +319,13 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return true;
     };
 
-    // 20. Neither the street directory nor the speech voice exists here:
-    // their options are cleared as after a failed start of either.
+    // 20. No street directory exists here: its option is cleared as after a
+    // failed start. The voice is espeak-ng's, when it is installed.
     if (m_options.m_nFantoir != 0) {
         m_options.m_nFantoir = 0;
         std::fprintf(stderr, "kestrane: street directory not available\n");
     }
-    if (m_options.m_nActiverVoix != 0) {
+    if (m_options.m_nActiverVoix != 0 && !IsSpeechVoiceAvailable()) {
         m_options.m_nActiverVoix = 0;
         std::fprintf(stderr, "kestrane: speech voice not available\n");
     }
@@ -344,6 +392,9 @@ int CKestApp::ExitInstance() {
     // Back to the hooks' defaults: no window shows them any more.
     SetGeodesyMessageHook({});
     SetGeodesyReportHook({});
+    SetLinkHost(nullptr);
+    g_linkHost.reset();
+    platform::SetMessagePump({}, {});
     XDialogInfo::SetCancelEventSource({});
     rt.m_pMainFrame.reset();
     if (rt.m_bProfilesLoaded) GetUserProfiles().Save(GetConfigFolder());

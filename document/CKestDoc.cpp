@@ -383,6 +383,6 @@ void CKestDoc::SetBackgroundMapModified(int map) {
 bool CKestDoc::IsJsonExchangeOn() const {
     constexpr int kProtocolSocket = 16;
     return m_linkInstrument.m_bRunning &&
-           m_linkInstrument.m_nFamille == CRecepThreadInfo::kFamilleCompagnon &&
-           m_linkInstrument.m_nProtocole == kProtocolSocket && m_linkInstrument.m_bConnected;
+           m_linkInstrument.FormatFichier == CRecepThreadInfo::kFamilleCompagnon &&
+           m_linkInstrument.FluxProtocol == kProtocolSocket && m_linkInstrument.m_bConnected;
 }

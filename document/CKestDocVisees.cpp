@@ -64,8 +64,8 @@ const CProjectionPlane* CKestDoc::GetFoldingPlane(int& index) const {
     index = -1;
     const CRecepThreadInfo& link = m_linkInstrument;
     // Instruments that fold their measurements themselves are left alone.
-    if (!m_pCurPlane || !link.m_bRunning || link.m_nFamille == 10 ||
-        (link.m_nFamille == 13 && link.m_nProtocole == 12))
+    if (!m_pCurPlane || !link.m_bRunning || link.FormatFichier == 10 ||
+        (link.FormatFichier == 13 && link.FluxProtocol == 12))
         return nullptr;
     for (std::size_t i = 0; i < m_arrPlanes.size(); ++i)
         if (m_arrPlanes[i].get() == m_pCurPlane) index = static_cast<int>(i);

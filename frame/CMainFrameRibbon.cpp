@@ -359,8 +359,8 @@ void CMainFrame::UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideCo
     XAppServices* app = GetAppServices();
     state.dgnMode = app && !app->IsDwgMode();
     if (doc) {
-        state.linkProtocol = doc->m_linkInstrument.m_nProtocole;
-        state.detectorFamily = doc->m_linkDetecteur.m_nFamille;
+        state.linkProtocol = doc->m_linkInstrument.FluxProtocol;
+        state.detectorFamily = doc->m_linkDetecteur.FormatFichier;
         if (m_linkState) m_linkState(doc, state);
     }
     for (const auto& [id, index] : m_categoryIndex)
@@ -377,7 +377,7 @@ void CMainFrame::UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideCo
     // The measurement pane follows the tablet layout when it is asked to.
     if (Options().m_wMesurePaneMode != 0 && m_pMesure) {
         const bool withoutPane =
-            (doc && (doc->m_linkInstrument.m_nFamille == 0 || doc->m_linkInstrument.m_nFamille == 18) &&
+            (doc && (doc->m_linkInstrument.FormatFichier == 0 || doc->m_linkInstrument.FormatFichier == 18) &&
              (state.linkProtocol == kProtocolLogiciel || state.linkProtocol == kProtocolSocket));
         m_pMesure->setVisible(viewKind == ribbon::kViewDessin3 && doc && state.linkRunning && !withoutPane);
     }

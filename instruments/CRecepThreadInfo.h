@@ -1,24 +1,39 @@
-// One instrument link as the survey document holds it: its serial line and
-// driver file name, its driver events, the events of its NTRIP correction
-// stream, the lock its worker thread takes, and the few driver values the
-// document reads.
+// One instrument link: which instrument is behind it and how to talk to it
+// (the settings and command strings of its driver file), the line it talks
+// through, the command in progress, the text received and not yet consumed,
+// the events and locks by which the interface thread and the link's worker
+// thread meet, the window messages it posts, and the last observation and
+// station that the instrument produced.
 //
-// The document creates the events when it is built and the link owns them
-// from then on: they live as long as the link and are released with it. The
-// worker thread of the link touches the link's state only under m_lock.
+// The document holds four links for its whole life and creates their events
+// when it is built; the link owns them from then on. The worker thread runs
+// RunDriver; it touches the received text only under RecepLock, writes to
+// the port only under SendLock, and works on CurCommand only between the
+// command event and its done event, while the sender holds CommandLock. The
+// flags the two threads share are atomic.
 #pragma once
 
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+#include "instruments/CAppareil.h"
+#include "instruments/CLocalVariables.h"
 #include "instruments/CRS232.h"
+#include "instruments/CSendMessage.h"
+#include "instruments/CTarget.h"
 #include "platform/system/Event.h"
+#include "platform/system/WindowPost.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class XDico;
 
 class CRecepThreadInfo {
 public:
@@ -26,8 +41,29 @@ public:
     static constexpr int kNtripEventCount = 6;
     // Device family of the companion map program.
     static constexpr int kFamilleCompagnon = 18;
+    // Indexes of the driver events, bit i of CreateEvents' mask.
+    enum DriverEvent {
+        kStartEvent,
+        kReceivedEvent,
+        kReplyEvent,
+        kCancelEvent,
+        kStopEvent,
+        kThreadEndedEvent,
+        kSendTextEvent,
+        kCommandEvent,
+        kCommandDoneEvent,
+        kWaitReplyEvent,
+        kWaitReplyDoneEvent,
+        kContinuStartEvent,
+        kContinuStopEvent,
+        kContinuEndedEvent,
+        kMeasureEvent,
+    };
+    // Indexes of MsgIds.
+    enum { kMsgState, kMsgOverflow, kMsgReceived, kMsgSent, kMsgSendError, kMsgInformation };
 
-    CRecepThreadInfo() = default;
+    CRecepThreadInfo();
+    ~CRecepThreadInfo();
     CRecepThreadInfo(const CRecepThreadInfo&) = delete;
     CRecepThreadInfo& operator=(const CRecepThreadInfo&) = delete;
 
@@ -35,19 +71,183 @@ public:
     // with ntrip, the six stream events; auto-reset and unsignalled.
     void CreateEvents(std::uint32_t driverMask, bool ntrip);
     int CountEvents() const;
-
     // Null for an event the link does not use.
     platform::Event* GetDriverEvent(int index) const { return m_driverEvents.at(index).get(); }
     platform::Event* GetNtripEvent(int index) const { return m_ntripEvents.at(index).get(); }
 
-    // Mutable so that a link can be saved through a const reference.
-    mutable std::mutex m_lock;
-    // The link's line; a new link starts from the "RS232" section.
+    // The reset values of the driver fields (before a driver file is read).
+    void Reset();
+
+    bool GetRecepText(std::string& out, bool clear);
+    bool SetRecepText(const std::string& text);
+    bool ClearRecepText();
+    bool CopyVisee(CVisee& out);
+    bool SetVisee(const CVisee& observation);
+    void ClearLocalVariables();
+    void ClearTargets();
+    void ClearLists();
+    const std::string& GetCommandText() const { return CurCommand.Command; }
+
+    // --- Sending (any thread) ---
+    // Sends one template; waits for a reply when timeOut is 1 or more. 1 on
+    // success, 0 on failure. Without the driver routine the text is queued
+    // for the link thread. Local variables are always expanded, program
+    // variables with a dictionary.
+    std::uint32_t SendCommand(const std::string& command, XDico* dictionary = nullptr,
+                              std::int32_t timeOut = 0, const char* expectedReply = nullptr,
+                              std::string* replyOut = nullptr);
+    std::uint32_t SendCommandStr(std::string_view command, XDico* dictionary = nullptr,
+                                 std::int32_t timeOut = 0, const char* expectedReply = nullptr,
+                                 std::string* replyOut = nullptr);
+    // The text and one byte 4, no reply awaited; 1 at once for an empty text.
+    std::int32_t SendCommandText(const std::string& text, XDico* dictionary = nullptr);
+    // After a command sent without waiting: waits for the next reply. The
+    // index of the expected text that matched (1 for any reply without
+    // one), 0 at once when the link does not run.
+    std::int32_t SendCommandWait(std::string& replyOut, std::uint32_t timeOut, const char* expected);
+    // The traced write on Port under SendLock (the NTRIP corrections): 1 on
+    // success, 0 when the write failed.
+    std::int32_t WritePort(const char* bytes, std::uint32_t count, std::uint32_t* written);
+
+    // Replaces "$VAR$" forms (with a dictionary) and "$LVR$" references;
+    // false, after "Variable %s non trouvée", when a local variable is missing.
+    bool ExpandLocalVariables(std::string& text, XDico* dictionary);
+
+    // --- The driver routine (the link's worker thread) ---
+    std::int32_t RunDriver();
+
+    // --- Driver files ---
+    // Reads PilotFileName from the catalogue or the driver folder.
+    bool ReadPilotFile(bool fromCatalogue);
+    // Reads the bytes of a driver file (Windows-1252); true when line 0 was met.
+    bool ReadPilotText(std::string_view bytes);
+    bool WritePilotFile();
+    // The bytes WritePilotFile writes.
+    std::string PilotFileText() const;
+    std::string& Command(int line) { return m_commands[line]; }
+    const std::string& Command(int line) const;
+    // A command string by its key ("CMDmesSD"); an empty text when none.
+    const std::string& Command(std::string_view key) const;
+    bool ReadLocalVariable(std::string_view line);
+    CLocalVariables* FindLocalVariable(std::string_view name) const;
+    bool IsGPS() const;
+
+    // --- GeoCOM replies ---
+    std::int32_t CheckGeoComReply(const std::string& reply);
+    static std::int32_t GetGeoComReturnCode(const std::string& reply);
+    std::int32_t ShowGeoComError(std::int32_t code);
+
+    // The trace form of bytes with the link's secrets (PIN, PUK, receiver
+    // passwords) shown as "***".
+    std::string MaskSecrets(std::string text) const;
+    void Trace(const char* prefix, std::string_view bytes, bool keepLineEnds = false) const;
+    // Posts MsgIds[index] to hNotifyWnd.
+    bool Post(int index, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) const;
+
+    // --- Fields ---
+    LocalVariableList LocalVariables;
+
     CRS232 Port;
-    // Name of the driver file the link loads from the drivers folder.
-    std::string m_strFormat;
-    std::int32_t m_nFamille = 0;   // driver value "format fichier"
-    std::int32_t m_nProtocole = 0; // driver value "FluxProtocol"
+    std::uint32_t CMDCOOMChannel = 0;
+    std::uint32_t CMDCOOMNetworkID = 1;
+    std::uint32_t CMDCOOMMode = 0;
+    std::string CMDCOOMPIN;
+    std::string CMDCOOMAdresseBluetooth;
+    std::string CMDCOOMPUK;
+    std::string CMDCOOMAdresseIP;
+    std::string CMDCOOMSocketPort = "5555";
+
+    CSendMessage CurCommand;
+
+    std::uint64_t ChcHandle = 0;
+    std::int32_t BatteryPercent = -1;
+    std::uint8_t TsmInstrumentKind = 0;
+    platform::WindowHandle hNotifyWnd = 0;
+
+    platform::Event* hStartEvent = nullptr;
+    platform::Event* hReceivedEvent = nullptr;
+    std::atomic<std::uint8_t> WaitingReply{0};
+    platform::Event* hReplyEvent = nullptr;
+    platform::Event* hCancelEvent = nullptr;
+    platform::Event* hStopEvent = nullptr;
+    platform::Event* hThreadEndedEvent = nullptr;
+    platform::Event* hSendTextEvent = nullptr;
+    platform::Event* hCommandEvent = nullptr;
+    platform::Event* hCommandDoneEvent = nullptr;
+    platform::Event* hWaitReplyEvent = nullptr;
+    platform::Event* hWaitReplyDoneEvent = nullptr;
+    platform::Event* hContinuStartEvent = nullptr;
+    platform::Event* hContinuStopEvent = nullptr;
+    platform::Event* hContinuEndedEvent = nullptr;
+
+    CAppareil m_appareil;
+    std::atomic<CAppareil*> pAppareil{nullptr};
+    platform::Event* hMeasureEvent = nullptr;
+    std::atomic<std::int16_t> RequestedAction{-1};
+    std::uint32_t MsgIds[6] = {};
+
+    std::atomic<std::uint64_t> LastReplyTicks{0};
+    std::vector<std::string> InfoLines;
+
+    // SendLock guards every write to Port and PendingSendText; CommandLock
+    // whole exchanges (a sender's own thread may enter again from a pumping
+    // wait, as before); RecepLock RecepText; ViseeLock LastVisee.
+    mutable std::mutex SendLock;
+    std::recursive_mutex CommandLock;
+    mutable std::mutex RecepLock;
+    mutable std::mutex ViseeLock;
+
+    std::atomic<std::uint16_t> CurrentAction{0};
+    double LastAngles[3] = {0, 100.0, 0};
+    double LastPosition[3] = {0, 0, 0};
+    std::string RecepText; // under RecepLock
+    CVisee LastVisee;      // under ViseeLock
+    std::atomic<std::uint32_t> MeasureReady{0};
+    std::atomic<std::uint32_t> InstrumentBattery{0};
+    std::atomic<std::uint32_t> InstrumentReady{0};
+    std::atomic<std::uint32_t> ReplyErrorCode{0};
+    std::string StatusText;
+    std::atomic<std::uint32_t> ErrorPending{1};
+    std::atomic<std::uint32_t> ReflectorlessMode{0};
+    CStationVavo LastStation;
+    std::atomic<std::uint32_t> ContinuActive{0};
+    std::atomic<std::uint32_t> ContinuOnLock{0};
+    std::atomic<std::uint32_t> StatusLinesOn{1};
+    std::atomic<std::uint16_t> AutoInterrogation{0};
+    std::string PendingSendText; // under SendLock
+    std::string ReplyErrorText;
+    std::atomic<std::uint32_t> TargetLocked{0};
+    std::uint16_t FluxProtocol = 0;
+    std::uint8_t bStartContinu = 0;
+    std::atomic<std::uint8_t> NotifyByMessage{0};
+    std::int16_t SmartPole = 0;
+    std::string SmartPoleBluetooth;
+
+    std::uint16_t CMDNTRIPCOMShared = 1;
+    CRS232 NtripPort;
+
+    std::uint8_t CMDEofChar = 0;
+    std::string CMDassembly;
+    // The driver file's bare name (".sta"), joined to its folder when opened.
+    std::string PilotFileName;
+    std::uint16_t FormatFichier = 0;
+    std::string CMDlibelle;
+    std::string PortSettings;
+    std::string PortSettingsAlt;
+    std::string CMDAcquittement;
+    std::uint16_t Line6Value = 0;
+    std::uint16_t rawMode = 0;
+    std::string CMDLastHp;
+    std::uint8_t CMDJSONsync = 0;
+    std::string CMDWebInterface;
+    double CMDAzOffset = 0.0;
+    std::string InstrumentModel;
+    std::string InstrumentSerial;
+    std::string InstrumentMaker;
+    std::int32_t CurTargetIndex = 0;
+    std::vector<std::unique_ptr<CTarget>> Targets;
+    double SensorPpm = 0.0;
+
     std::atomic<bool> m_bConnected{false};
     // The link's worker thread exists and runs.
     std::atomic<bool> m_bRunning{false};
@@ -55,29 +255,37 @@ public:
     // arriving meanwhile are not turned into observations.
     std::atomic<int> m_nMeasureBusy{0};
 
-    // A command for the instrument: its bytes with how long to wait for the
-    // reply and whether one is expected.
-    struct CSendMessage {
-        std::string bytes;
-        int replyTimeoutMs = 2000;
-        bool expectReply = false;
-    };
-    // Queue a command for the worker thread to send (any thread). The text
-    // road stops at the first zero byte, as a text does.
-    void SendCommandStr(std::string_view text);
-    void SendCommandMessage(const CSendMessage& message);
-    // The commands queued and not yet taken by the worker.
-    std::deque<CSendMessage> TakeQueuedCommands();
-
 private:
-    std::deque<CSendMessage> m_outgoing; // under m_lock
+    friend class CAppareil;
+    friend class CRS232;
+    // Step of a received message: acknowledged, traced, handed on.
+    void OnReceived();
+    void OnSendText();
+    void OnCommand();
+    void OnWaitReply();
+    void OnMeasure();
+    void StartContinuousReception();
+    void StopContinuousReception();
+    void ContinuousReception();
+    // The text of a template ready for the line: Windows-1252 bytes with
+    // variables, short escapes and checks applied; false when it must not be sent.
+    bool PrepareTemplate(std::string& text, XDico* dictionary);
+    void ApplyLineOverrides(int line, const std::string& value, bool& haveLine0, int fileLine);
+
+    std::map<int, std::string> m_commands; // command strings by driver-file line
+    // Lines the program does not write itself, carried over as read.
+    std::map<int, std::string> m_keptLines;
+    int m_unreadMessages = 0; // under RecepLock
     std::array<std::unique_ptr<platform::Event>, kDriverEventCount> m_driverEvents;
     std::array<std::unique_ptr<platform::Event>, kNtripEventCount> m_ntripEvents;
 };
 
+// The process-wide "connexion à un caster" flag of the driver files.
+extern std::atomic<std::int32_t> CMDmodecaster;
+
 // The named link section (".\Initialisation\COMM\<name>\...") read into a link
 // and written from it: port name, line settings, end-of-message times and
-// driver file name. Both take the link's lock only while they copy, never
-// while the store is read or written, so the caller must not hold it.
+// driver file name. Both take the link's SendLock only while they copy,
+// never while the store is read or written, so the caller must not hold it.
 void ReadKeyCOMM(std::string_view name, CRecepThreadInfo& link);
 void WriteKeyCOMM(std::string_view name, const CRecepThreadInfo& link);

@@ -10,11 +10,11 @@ const std::string kFolder = ".\\Initialisation\\RS232\\";
 
 void ReadKeyRS232(CRS232& port) {
     // This section never sets parity checking: only the named links do.
-    port.m_dcb = instruments::ReadDcbKeys(kFolder, 4800, false);
-    port.m_szPort = instruments::ReadPortKey(kFolder, "COM6");
+    port.Dcb = instruments::ReadDcbKeys(kFolder, 4800, false);
+    port.PortName = instruments::ReadPortKey(kFolder, "COM6");
 }
 
 void WriteKeyRS232(const CRS232& port) {
-    instruments::WriteDcbKeys(kFolder, port.m_dcb);
-    WriteKeyString(kFolder + "Port", port.m_szPort);
+    instruments::WriteDcbKeys(kFolder, port.Dcb);
+    WriteKeyString(kFolder + "Port", port.PortName);
 }

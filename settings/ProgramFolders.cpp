@@ -66,6 +66,14 @@ std::string GetConfigFolder() {
     return WithSlash(folder);
 }
 
+std::string GetPilotePath() {
+    std::string folder;
+    // The program folder is read-only: drivers live in the user's data.
+    ReadKeyString(".\\Pilote\\", folder, 256, (platform::folders::UserData() / "Quorvane" / "Pilotes").string(),
+                  settings::kCurrentUser);
+    return WithSlash(folder);
+}
+
 std::string GetUserProfilePath() {
     const char* home = std::getenv("HOME");
     return home && *home ? std::string(home) : std::string();

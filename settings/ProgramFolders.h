@@ -20,6 +20,10 @@ std::string GetSymbStaPath();              // program folder + "SYMB/STA/"
 // The unnamed value of ".\Config\", else the program folder + "config/";
 // always with a trailing "/".
 std::string GetConfigFolder();
+// The instrument drivers: the unnamed value of ".\Pilote\", else the
+// user's "$XDG_DATA_HOME/Quorvane/Pilotes/" (drivers are written as well as
+// read, and the program folder is read-only).
+std::string GetPilotePath();
 // The user's home folder, empty when unknown.
 std::string GetUserProfilePath();
 // The program file's path with the text after its last "." replaced by the

@@ -301,9 +301,10 @@ void CPadView::SendOnce() {
     if (!m_pDoc || m_strBytes.empty()) return;
     SetLinkTrace(true);
     if (m_bBinary) {
-        CRecepThreadInfo::CSendMessage message;
-        message.bytes = m_strBytes;
-        m_pDoc->m_linkInstrument.SendCommandMessage(message);
+        // Raw bytes go straight to the line, as the link's binary road does.
+        CSendMessage message;
+        message.Command = m_strBytes;
+        m_pDoc->m_linkInstrument.m_appareil.SendCommandMessage(message, false, false, nullptr);
     } else {
         m_pDoc->m_linkInstrument.SendCommandStr(m_strBytes);
     }

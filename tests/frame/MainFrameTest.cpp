@@ -289,7 +289,7 @@ TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
     EXPECT_EQ(ActiveTab(), "Implantation");
     f.UpdateRibbonCategories(&doc, kViewDessin, false, 4);
     EXPECT_EQ(ActiveTab(), "Orientation");
-    doc.m_linkInstrument.m_nProtocole = kProtocolLogiciel;
+    doc.m_linkInstrument.FluxProtocol = kProtocolLogiciel;
     f.UpdateRibbonCategories(&doc, kViewDessin, false, 4);
     EXPECT_EQ(VisibleTabs(),
               (std::vector<std::string>{"Menu", "Dessin", "Objets", "Outils", "Brindel", "Appareil"}));

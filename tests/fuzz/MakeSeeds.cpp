@@ -13,6 +13,7 @@
 #include "fieldbook/CVisee.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/CTableParametresProjection.h"
+#include "instruments/CRecepThreadInfo.h"
 #include "grids/XResourceFile.h"
 #include "grids/XWorkSheetRsc.h"
 #include "platform/archive/Archive.h"
@@ -280,6 +281,28 @@ void CarnetClipboard() {
     Put("carnet", "two-observations.bin", WriteCarnetClipboard({&sight, &known}));
 }
 
+void Instruments() {
+    const char* const templates[] = {
+        "\x02" "A#tps#5000#wait#OK#|B0xDH0xAH#label#L##tps#100",
+        "\x07" "\x01" "abc\x03#BCC#",
+        "\x0A" "$GPGGA,1#BCCGPS#0x0DH0x0AH",
+        "\x11" "%R1Q,2008#GMAX#:0,10xDH0xAH#tps#4000",
+        "\x02" "SET,$LVR$CANAL$#wait#0x06H#|\xA7#msg#X#purge#",
+    };
+    int n = 0;
+    for (const char* t : templates)
+        Put("commandtemplate", "template-" + std::to_string(++n) + ".txt", t);
+    Put("linkreception", "messages.bin", std::string("\x00\x01" "M1\rM2\r\nM3\x03part", 16));
+    Put("linkreception", "gnss.bin", std::string("\x83\x05" "$GPGGA,1*60\r\n\x02OK\x06", 19));
+    CRecepThreadInfo link;
+    link.ReadPilotText("0 2\n1 1\n36 20/2/300\n37 COM4\n53 %R1Q,2008#GMAX#:1\n"
+                       "400 3 1 0 0 0 0 0 0.0 0.0 0.0 0.0175 1 0.0 Mini\n"
+                       "1000 Radio;MODE;Mode;[Non!0|Oui!1!RADIO ON];1;0\n");
+    link.CMDlibelle = "Station d'essai";
+    Put("pilotfile", "station.sta", link.PilotFileText());
+    Put("pilotfile", "gnss.sta", "0 10\r\n2 19\r\n87 500\r\n");
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <tests/data/fuzz>\n", argv[0]);
@@ -298,5 +321,6 @@ int main(int argc, char** argv) {
     Containers(tmp);
     EntityRecords();
     CarnetClipboard();
+    Instruments();
     return 0;
 }

@@ -19,20 +19,20 @@ protected:
 TEST_F(CRecepThreadInfoTest, ANewLinkTakesTheLineOfTheRS232Section) {
     {
         CRecepThreadInfo link;
-        EXPECT_EQ(link.Port.m_szPort, "COM6");
-        EXPECT_EQ(link.Port.m_dcb.BaudRate, 4800u);
-        EXPECT_EQ(link.m_strFormat, "");
-        EXPECT_EQ(link.Port.m_wReadTimeOut[0], 65535);
-        EXPECT_EQ(link.Port.m_wReadTimeOut[1], 65535);
-        EXPECT_EQ(link.Port.m_wReadTimeOut[2], 100);
+        EXPECT_EQ(link.Port.PortName, "COM6");
+        EXPECT_EQ(link.Port.Dcb.BaudRate, 4800u);
+        EXPECT_EQ(link.PilotFileName, "");
+        EXPECT_EQ(link.Port.ReadTimeOut[0], 65535);
+        EXPECT_EQ(link.Port.ReadTimeOut[1], 65535);
+        EXPECT_EQ(link.Port.ReadTimeOut[2], 100);
     }
     CRS232 chosen;
-    chosen.m_szPort = "COM12";
-    chosen.m_dcb.BaudRate = 19200;
+    chosen.PortName = "COM12";
+    chosen.Dcb.BaudRate = 19200;
     WriteKeyRS232(chosen);
     CRecepThreadInfo link;
-    EXPECT_EQ(link.Port.m_szPort, "COM12");
-    EXPECT_EQ(link.Port.m_dcb, chosen.m_dcb);
+    EXPECT_EQ(link.Port.PortName, "COM12");
+    EXPECT_EQ(link.Port.Dcb, chosen.Dcb);
 }
 
 TEST_F(CRecepThreadInfoTest, NamedSectionReplacesTheWholeLineOfTheLink) {
@@ -49,49 +49,49 @@ TEST_F(CRecepThreadInfoTest, NamedSectionReplacesTheWholeLineOfTheLink) {
     } cases[] = {{"Carnet", "COM3", 38400, 250, "Leica GSI.drv"}, {"Slatev", "COM2", 9600, 100, ""}};
     for (const auto& c : cases) {
         CRecepThreadInfo link;
-        link.Port.m_szPort = "COM9";
-        link.Port.m_dcb.EvtChar = 5;
-        link.Port.m_wReadTimeOut[0] = 20;
-        link.Port.m_wReadTimeOut[1] = 30;
-        link.Port.m_wReadTimeOut[2] = 40;
-        link.m_strFormat = "before.drv";
+        link.Port.PortName = "COM9";
+        link.Port.Dcb.EvtChar = 5;
+        link.Port.ReadTimeOut[0] = 20;
+        link.Port.ReadTimeOut[1] = 30;
+        link.Port.ReadTimeOut[2] = 40;
+        link.PilotFileName = "before.drv";
         ReadKeyCOMM(c.name, link);
-        EXPECT_EQ(link.Port.m_szPort, c.port) << c.name;
-        EXPECT_EQ(link.Port.m_dcb.BaudRate, c.baud) << c.name;
-        EXPECT_EQ(link.Port.m_dcb.EvtChar, 0) << c.name;
-        EXPECT_EQ(link.Port.m_wReadTimeOut[0], 65535) << c.name;
-        EXPECT_EQ(link.Port.m_wReadTimeOut[1], 65535) << c.name;
-        EXPECT_EQ(link.Port.m_wReadTimeOut[2], c.third) << c.name;
-        EXPECT_EQ(link.m_strFormat, c.format) << c.name;
+        EXPECT_EQ(link.Port.PortName, c.port) << c.name;
+        EXPECT_EQ(link.Port.Dcb.BaudRate, c.baud) << c.name;
+        EXPECT_EQ(link.Port.Dcb.EvtChar, 0) << c.name;
+        EXPECT_EQ(link.Port.ReadTimeOut[0], 65535) << c.name;
+        EXPECT_EQ(link.Port.ReadTimeOut[1], 65535) << c.name;
+        EXPECT_EQ(link.Port.ReadTimeOut[2], c.third) << c.name;
+        EXPECT_EQ(link.PilotFileName, c.format) << c.name;
     }
 }
 
 TEST_F(CRecepThreadInfoTest, LinkWrittenUnderItsNameReadsBackIntoAnotherLink) {
     CRecepThreadInfo link;
     ReadKeyCOMM("Carnet", link);
-    link.Port.m_szPort = "BLUETOOTH";
-    link.Port.m_dcb.BaudRate = 115200;
-    link.Port.m_dcb.Parity = XDcb::kOddParity;
-    link.Port.m_dcb.fParity = 1;
-    link.Port.m_dcb.fOutX = 1;
-    link.Port.m_dcb.XonLim = 100;
-    link.Port.m_wReadTimeOut[0] = 20;
-    link.Port.m_wReadTimeOut[2] = 300;
-    link.m_strFormat = "Trimble été.drv";
+    link.Port.PortName = "BLUETOOTH";
+    link.Port.Dcb.BaudRate = 115200;
+    link.Port.Dcb.Parity = XDcb::kOddParity;
+    link.Port.Dcb.fParity = 1;
+    link.Port.Dcb.fOutX = 1;
+    link.Port.Dcb.XonLim = 100;
+    link.Port.ReadTimeOut[0] = 20;
+    link.Port.ReadTimeOut[2] = 300;
+    link.PilotFileName = "Trimble été.drv";
     WriteKeyCOMM("Carnet", link);
 
     CRecepThreadInfo back;
     ReadKeyCOMM("Carnet", back);
-    EXPECT_EQ(back.Port.m_szPort, "BLUETOOTH");
-    EXPECT_EQ(back.Port.m_dcb, link.Port.m_dcb);
-    EXPECT_EQ(back.Port.m_wReadTimeOut[0], 65535); // not stored
-    EXPECT_EQ(back.Port.m_wReadTimeOut[2], 300);
-    EXPECT_EQ(back.m_strFormat, "Trimble été.drv");
+    EXPECT_EQ(back.Port.PortName, "BLUETOOTH");
+    EXPECT_EQ(back.Port.Dcb, link.Port.Dcb);
+    EXPECT_EQ(back.Port.ReadTimeOut[0], 65535); // not stored
+    EXPECT_EQ(back.Port.ReadTimeOut[2], 300);
+    EXPECT_EQ(back.PilotFileName, "Trimble été.drv");
 
     CRecepThreadInfo other;
     ReadKeyCOMM("Slatev", other);
-    EXPECT_EQ(other.Port.m_szPort, "COM2");
-    EXPECT_EQ(other.m_strFormat, "");
+    EXPECT_EQ(other.Port.PortName, "COM2");
+    EXPECT_EQ(other.PilotFileName, "");
 }
 
 } // namespace

@@ -23,22 +23,22 @@ protected:
 
 TEST_F(RS232SectionTest, EmptyStoreGivesANewPortItsDefaults) {
     CRS232 port;
-    EXPECT_EQ(port.m_szPort, "COM6");
+    EXPECT_EQ(port.PortName, "COM6");
     XDcb expected = XDcb::Cleared();
     expected.BaudRate = 4800;
     expected.ByteSize = 8;
     expected.XonChar = 17;
     expected.XoffChar = 19;
-    EXPECT_EQ(port.m_dcb, expected);
-    EXPECT_EQ(port.m_dcb.DCBlength, 28u);
-    EXPECT_EQ(port.m_dcb.fBinary, 1u);
-    EXPECT_EQ(port.m_wReadTimeOut[0], 65535);
-    EXPECT_EQ(port.m_wReadTimeOut[1], 65535);
-    EXPECT_EQ(port.m_wReadTimeOut[2], 100);
+    EXPECT_EQ(port.Dcb, expected);
+    EXPECT_EQ(port.Dcb.DCBlength, 28u);
+    EXPECT_EQ(port.Dcb.fBinary, 1u);
+    EXPECT_EQ(port.ReadTimeOut[0], 65535);
+    EXPECT_EQ(port.ReadTimeOut[1], 65535);
+    EXPECT_EQ(port.ReadTimeOut[2], 100);
 
     // Every new port starts from what is stored at the time.
     WriteKeyString(kRS232 + "Baud", "19200");
-    EXPECT_EQ(CRS232().m_dcb.BaudRate, 19200u);
+    EXPECT_EQ(CRS232().Dcb.BaudRate, 19200u);
 }
 
 TEST_F(RS232SectionTest, StoredValuesAreCutToTheirMembers) {
@@ -50,29 +50,29 @@ TEST_F(RS232SectionTest, StoredValuesAreCutToTheirMembers) {
     WriteKeyString(kRS232 + "XonLim", "70000");
     WriteKeyString(kRS232 + "NbBits", "abc");
     CRS232 port;
-    EXPECT_EQ(port.m_dcb.fDtrControl, 2u);
-    EXPECT_EQ(port.m_dcb.fRtsControl, 3u);
-    EXPECT_EQ(port.m_dcb.fOutX, 0u);
-    EXPECT_EQ(port.m_dcb.fInX, 1u);
-    EXPECT_EQ(port.m_dcb.Parity, 2);
-    EXPECT_EQ(port.m_dcb.fParity, 0u); // this section never turns parity checking on
-    EXPECT_EQ(port.m_dcb.XonLim, 4464);
-    EXPECT_EQ(port.m_dcb.ByteSize, 0); // present but not a number
+    EXPECT_EQ(port.Dcb.fDtrControl, 2u);
+    EXPECT_EQ(port.Dcb.fRtsControl, 3u);
+    EXPECT_EQ(port.Dcb.fOutX, 0u);
+    EXPECT_EQ(port.Dcb.fInX, 1u);
+    EXPECT_EQ(port.Dcb.Parity, 2);
+    EXPECT_EQ(port.Dcb.fParity, 0u); // this section never turns parity checking on
+    EXPECT_EQ(port.Dcb.XonLim, 4464);
+    EXPECT_EQ(port.Dcb.ByteSize, 0); // present but not a number
 }
 
 TEST_F(RS232SectionTest, SignedCharactersKeepTheirByte) {
     CRS232 port;
-    port.m_dcb.XonChar = static_cast<std::int8_t>(200);
-    port.m_dcb.XoffChar = static_cast<std::int8_t>(0xFF);
+    port.Dcb.XonChar = static_cast<std::int8_t>(200);
+    port.Dcb.XoffChar = static_cast<std::int8_t>(0xFF);
     WriteKeyRS232(port);
     EXPECT_EQ(Stored(kRS232 + "XonChar"), "-56");
     EXPECT_EQ(Stored(kRS232 + "XoffChar"), "-1");
     CRS232 back;
-    EXPECT_EQ(static_cast<unsigned char>(back.m_dcb.XonChar), 200);
-    EXPECT_EQ(static_cast<unsigned char>(back.m_dcb.XoffChar), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(back.Dcb.XonChar), 200);
+    EXPECT_EQ(static_cast<unsigned char>(back.Dcb.XoffChar), 0xFF);
     // A byte stored unsigned by hand reads the same.
     WriteKeyString(kRS232 + "XonChar", "200");
-    EXPECT_EQ(static_cast<unsigned char>(CRS232().m_dcb.XonChar), 200);
+    EXPECT_EQ(static_cast<unsigned char>(CRS232().Dcb.XonChar), 200);
 }
 
 TEST_F(RS232SectionTest, PortNamesOfTenCharactersOrMoreAreNotRead) {
@@ -82,14 +82,14 @@ TEST_F(RS232SectionTest, PortNamesOfTenCharactersOrMoreAreNotRead) {
     } cases[] = {{"COM12", "COM12"}, {"BLUETOOTH", "BLUETOOTH"}, {"BLUETOOTH1", "COM6"}, {"", ""}};
     for (const auto& c : cases) {
         WriteKeyString(kRS232 + "Port", c.stored);
-        EXPECT_EQ(CRS232().m_szPort, c.read) << c.stored;
+        EXPECT_EQ(CRS232().PortName, c.read) << c.stored;
     }
 }
 
 TEST_F(RS232SectionTest, WriteThenReadRestoresEveryStoredMember) {
     CRS232 port;
-    port.m_szPort = "COM12";
-    XDcb& d = port.m_dcb;
+    port.PortName = "COM12";
+    XDcb& d = port.Dcb;
     d.BaudRate = 115200;
     d.Parity = XDcb::kOddParity;
     d.ByteSize = 7;
@@ -103,8 +103,8 @@ TEST_F(RS232SectionTest, WriteThenReadRestoresEveryStoredMember) {
     d.XoffLim = 512;
     WriteKeyRS232(port);
     CRS232 back;
-    EXPECT_EQ(back.m_szPort, "COM12");
-    EXPECT_EQ(back.m_dcb, d);
+    EXPECT_EQ(back.PortName, "COM12");
+    EXPECT_EQ(back.Dcb, d);
     EXPECT_EQ(Stored(kRS232 + "DtrControl"), "2");
     EXPECT_EQ(Stored(kRS232 + "OutX"), "1");
 }

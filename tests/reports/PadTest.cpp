@@ -3,6 +3,7 @@
 
 #include "document/CKestDoc.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/XLinkHost.h"
 #include "settings/Profile.h"
 #include "tests/common/TempDir.h"
 #include "ui/XMessageBox.h"
@@ -207,8 +208,20 @@ TEST_F(PadViewTest, ATabWidthOutsideOneToSixteenKeepsTheDialog) {
     pad.OnCommand(1644, nullptr);
 }
 
+// The trace lines of the links, as the report would receive them.
+class TraceHost : public XLinkHost {
+public:
+    TraceHost() { SetLinkHost(this); }
+    ~TraceHost() override { SetLinkHost(nullptr); }
+    void PrintReport(const std::string& text) override { lines.push_back(text); }
+    void PostStatusText(const std::string&, bool) override {}
+    int ShowMessage(unsigned int, const std::string&) override { return 1; }
+    std::vector<std::string> lines;
+};
+
 TEST_F(PadViewTest, CommandsGoToTheLinkOnlyWhileItRuns) {
     CPadView pad(&doc);
+    TraceHost host;
     EXPECT_FALSE(pad.IsCommandEnabled(6241));
     int opened = 0;
     XModalDialog::SetResponder([&](XModalDialog&) { return ++opened, 2; });
@@ -217,27 +230,28 @@ TEST_F(PadViewTest, CommandsGoToTheLinkOnlyWhileItRuns) {
     doc.m_linkInstrument.m_bRunning = true;
     EXPECT_TRUE(pad.IsCommandEnabled(6241));
     SetLinkTrace(false);
+    // Binary bytes are written to the line at once (traced; no port is open
+    // here, so the write itself fails).
     pad.SendCommandChoice("1B40", false, false, true);
     EXPECT_TRUE(IsLinkTrace());
-    auto queued = doc.m_linkInstrument.TakeQueuedCommands();
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].bytes, std::string("\x1B\x40"));
-    EXPECT_EQ(queued[0].replyTimeoutMs, 2000);
+    ASSERT_EQ(host.lines.size(), 1u);
+    EXPECT_EQ(host.lines[0], ">> (1B)@\n");
 
     // A periodic binary command sends its bytes every second.
     pad.SendCommandChoice("1B40", false, true, true);
     EXPECT_TRUE(pad.IsPeriodicSend());
     QTest::qWait(1100);
-    queued = doc.m_linkInstrument.TakeQueuedCommands();
-    ASSERT_GE(queued.size(), 1u);
-    EXPECT_EQ(queued[0].bytes, std::string("\x1B\x40"));
+    EXPECT_GE(host.lines.size(), 2u);
     pad.SaveText(); // stops the periodic send
     EXPECT_FALSE(pad.IsPeriodicSend());
 
+    // Text goes through the command templates and waits for the link thread.
     pad.SendCommandChoice("GET", true, false, false);
-    queued = doc.m_linkInstrument.TakeQueuedCommands();
-    ASSERT_EQ(queued.size(), 1u);
-    EXPECT_EQ(queued[0].bytes, "GET0xDH0xAH");
+    {
+        std::lock_guard lock(doc.m_linkInstrument.SendLock);
+        EXPECT_EQ(doc.m_linkInstrument.PendingSendText, "GET\r\n");
+    }
+    EXPECT_TRUE(doc.m_linkInstrument.hSendTextEvent->IsSet());
     doc.m_linkInstrument.m_bRunning = false;
 }
 

@@ -1,0 +1,48 @@
+// The driver object of a link: the object on which the link's brand
+// routines run, reached through the link's pAppareil while the link's driver
+// routine runs on its worker thread. This layer holds its sends, its reply
+// wait and the continuous-reception thread it owns.
+#pragma once
+
+#include "instruments/CSendMessage.h"
+#include "instruments/XChcLibrary.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+class CRecepThreadInfo;
+
+class CAppareil {
+public:
+    // Sends a sequence of commands ("|"-separated); 1 when every command
+    // succeeded, 0 at the first failure (the rest is not sent).
+    std::uint32_t SendSequence(const char* templ, const char* expectedReply, bool wait, std::uint32_t timeOut,
+                               std::string* replyOut);
+    // The same for a template already turned into the line's bytes
+    // (Windows-1252, escapes decoded), with its expected reply in bytes.
+    std::uint32_t SendBytes(const std::string& bytes, const std::string& expectedReply, bool wait,
+                            std::uint32_t timeOut, std::string* replyOut);
+    // Sends one prepared command: written at once when neither wait nor
+    // chcReply is set, else by the link thread, which awaits the reply.
+    std::int32_t SendCommandMessage(CSendMessage message, bool wait, bool chcReply, std::string* replyOut);
+    // The commands of the CHC library, in order, stopping at a failure.
+    std::uint32_t SendChcCommands(std::vector<CHC_tagCMD>& commands, bool wait, bool chcReply);
+    // On the link thread: collects received text until one of the expected
+    // texts (CR LF separated, "0x..H" escapes) arrives or the time is over.
+    // The 1-based index of the match, 0 for none; status tells why.
+    std::int32_t WaitReply(std::string& replyOut, std::uint32_t timeOutMs, const char* expected,
+                           std::uint32_t* status = nullptr);
+
+    // The text of the last reply, the reply buffer of every exchange.
+    std::string m_strReponse;
+    CRecepThreadInfo* m_pRecepInfo = nullptr;
+    // The continuous-reception thread, not joinable when stopped.
+    std::thread m_pThreadReception;
+    // Periodic measuring: the driver routine asks for a measure every 451 ms.
+    std::atomic<std::uint8_t> m_bMesureContinue{0};
+    // The request number of the GEOMAX ZOOM90 protocol.
+    std::uint8_t m_nRequestNumber = 0;
+};

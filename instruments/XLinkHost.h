@@ -1,0 +1,39 @@
+// What the instrument links need of the program above them: the report
+// output that receives the link trace, the main window's status text and
+// message boxes, and the speech option.
+//
+// The links run on worker threads and live below the document and the
+// windows, so they reach them through this interface, which the application
+// implements and registers for the life of the process. Every operation may
+// be called from any thread: the implementation brings the work to the
+// interface thread (status texts are posted, message boxes are shown there
+// while the worker waits for the answer). Without a host, texts go to the
+// log and boxes to the settings layer's default, so nothing is lost.
+#pragma once
+
+#include <string>
+
+namespace platform {
+class Event;
+}
+
+class XLinkHost {
+public:
+    virtual ~XLinkHost() = default;
+    // One line of the link trace into the current document's report.
+    virtual void PrintReport(const std::string& text) = 0;
+    // The main window's status text; with popup also its information popup.
+    virtual void PostStatusText(const std::string& text, bool popup) = 0;
+    // A message box with the system's style bits; the button pressed.
+    virtual int ShowMessage(unsigned int style, const std::string& text) = 0;
+    // The system sound of a message-beep type (0 the default sound).
+    virtual void Beep(unsigned int type) {}
+    // The speech option of the application settings.
+    virtual bool IsSpeechOn() const { return false; }
+    // The document's abort event, which ends every reply wait; null for none.
+    virtual platform::Event* AbortEvent() { return nullptr; }
+};
+
+// The registered host, null when none.
+XLinkHost* GetLinkHost();
+void SetLinkHost(XLinkHost* host);

@@ -1,0 +1,315 @@
+// A link against an instrument emulator on a pseudo-terminal pair: the
+// bytes that reach the instrument and the replies that reach the link.
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkHooks.h"
+#include "instruments/LinkTrace.h"
+#include "instruments/XChcLibrary.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
+#include "tests/instruments/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+namespace {
+
+using namespace std::chrono_literals;
+using kst::test::InstrumentEmulator;
+using kst::test::PtyPair;
+
+constexpr std::uint32_t kAllEvents = 0x7FFF;
+
+class LinkEmulatorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+        WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
+        link.CreateEvents(kAllEvents, false);
+        link.Port.PortName = "COM7";
+        link.hNotifyWnd = window.Handle();
+        const std::uint32_t ids[6] = {0x408, 0x406, 0x402, 0x403, 0x409, 0x401};
+        std::copy(std::begin(ids), std::end(ids), link.MsgIds);
+    }
+    void TearDown() override {
+        StopDriver();
+        link.Port.Close();
+        SetLinkTrace(false);
+    }
+    void StartDriver() {
+        ASSERT_TRUE(link.Port.Open(false, &link)) << (host.Messages().empty() ? "" : host.Messages().back());
+        link.m_bRunning = true;
+        driver = std::thread([this] { link.RunDriver(); });
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (!link.pAppareil.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(link.pAppareil.load());
+    }
+    void StopDriver() {
+        if (!driver.joinable()) return;
+        link.hStopEvent->Set();
+        driver.join();
+        link.m_bRunning = false;
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    kst::test::RecordingWindow window;
+    PtyPair pty;
+    CRecepThreadInfo link;
+    std::thread driver;
+};
+
+TEST_F(LinkEmulatorTest, AnExchangeWaitsForItsReplyOrItsTimeOut) {
+    InstrumentEmulator instrument(pty.Far(), [](const std::string& in) {
+        // The reply comes after a control byte, as some instruments send it.
+        return in == "A" ? std::string("\x02OK\r") : std::string();
+    });
+    ASSERT_TRUE(instrument.IsOpen());
+    StartDriver();
+    std::string reply;
+    EXPECT_EQ(link.SendCommandStr("A#tps#5000#wait#OK#", nullptr, 0, nullptr, &reply), 1u);
+    EXPECT_EQ(link.CurCommand.Status, CSendMessage::kDone);
+    EXPECT_NE(reply.find("OK"), std::string::npos);
+    // Unanswered: a time-out, never a stale success.
+    EXPECT_EQ(link.SendCommandStr("Q#tps#300#wait#OK#"), 0u);
+    EXPECT_EQ(link.CurCommand.Status, CSendMessage::kTimeOut);
+    EXPECT_EQ(instrument.Received(), "AQ");
+}
+
+TEST_F(LinkEmulatorTest, ASequenceStopsAtItsFirstFailedCommand) {
+    InstrumentEmulator instrument(pty.Far(), [](const std::string& in) {
+        return in == "B" ? std::string("NO\r") : std::string("OK\r");
+    });
+    StartDriver();
+    EXPECT_EQ(link.SendCommand("A|B|C", nullptr, 600, "OK"), 0u);
+    EXPECT_EQ(link.CurCommand.Status, CSendMessage::kNoMatch);
+    // A marker of the next write shows that nothing else was sent between.
+    EXPECT_EQ(link.SendCommand("Z"), 1u);
+    ASSERT_TRUE(instrument.WaitReceived(3, 5s));
+    EXPECT_EQ(instrument.Received(), "ABZ");
+}
+
+TEST_F(LinkEmulatorTest, TextsEndWithEotAndQueuedTextsGoThroughTheLinkThread) {
+    InstrumentEmulator instrument(pty.Far());
+    StartDriver();
+    EXPECT_EQ(link.SendCommandText("abc"), 1);
+    ASSERT_TRUE(instrument.WaitReceived(4, 5s));
+    EXPECT_EQ(instrument.Received(), "abc\x04");
+    EXPECT_EQ(link.SendCommandText(""), 1);
+
+    // A text queued for the link thread ("INIT" is a break, no bytes);
+    // the thread says how many bytes it wrote.
+    auto queue = [&](const char* text) {
+        {
+            std::lock_guard lock(link.SendLock);
+            link.PendingSendText = text;
+        }
+        link.hSendTextEvent->Set();
+    };
+    queue("INIT");
+    EXPECT_TRUE(window.WaitFor(0x403, 5s, 1));
+    queue("XY\r");
+    EXPECT_TRUE(window.WaitFor(0x403, 5s, 3));
+    ASSERT_TRUE(instrument.WaitReceived(7, 5s));
+    EXPECT_EQ(instrument.Received(), "abc\x04XY\r");
+}
+
+TEST_F(LinkEmulatorTest, AWaitOnAStoppedLinkReturnsAtOnce) {
+    std::string reply = "old";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(link.SendCommandWait(reply, 5000, "OK"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+}
+
+TEST_F(LinkEmulatorTest, AReplyWaitAfterACommandSentWithoutWaiting) {
+    InstrumentEmulator instrument(pty.Far());
+    StartDriver();
+    EXPECT_EQ(link.m_appareil.SendCommandMessage(CSendMessage{.Command = "GO"}, false, false, nullptr), 1);
+    ASSERT_TRUE(instrument.WaitReceived(2, 5s));
+    std::string reply;
+    std::promise<std::int32_t> matched;
+    std::thread waiter([&] { matched.set_value(link.SendCommandWait(reply, 5000, "FAIL\r\nDONE")); });
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!link.WaitingReply && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    // The instrument answers late, after a control byte.
+    instrument.Send("\x02"
+                    "DONE\r");
+    EXPECT_EQ(matched.get_future().get(), 2);
+    waiter.join();
+    EXPECT_NE(reply.find("DONE"), std::string::npos);
+}
+
+TEST_F(LinkEmulatorTest, AStopEndsAReplyWait) {
+    InstrumentEmulator instrument(pty.Far());
+    StartDriver();
+    auto send =
+        std::async(std::launch::async, [&] { return link.SendCommandStr("A#tps#60000#wait#NEVER#"); });
+    ASSERT_TRUE(instrument.WaitReceived(1, 5s));
+    const auto start = std::chrono::steady_clock::now();
+    link.hStopEvent->Set();
+    driver.join();
+    EXPECT_EQ(send.get(), 0u);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_EQ(link.pAppareil.load(), nullptr);
+}
+
+TEST_F(LinkEmulatorTest, MessagesArriveWholeAndTogether) {
+    InstrumentEmulator instrument(pty.Far());
+    std::mutex mutex;
+    std::string collected;
+    // The view's side: every received message is read at once.
+    window.onPost = [&](std::uint32_t message, std::uintptr_t) {
+        if (message != 0x402) return;
+        std::string text;
+        link.GetRecepText(text, true);
+        std::lock_guard lock(mutex);
+        collected += text;
+    };
+    StartDriver();
+    auto wait = [&](std::size_t size) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            {
+                std::lock_guard lock(mutex);
+                if (collected.size() >= size) return true;
+            }
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+    };
+    instrument.Send("M1\rM2\r");
+    ASSERT_TRUE(wait(6));
+    EXPECT_EQ(collected, "M1\rM2\r");
+
+    std::string burst;
+    for (int i = 0; i < 100; ++i) {
+        char head[8];
+        std::snprintf(head, sizeof head, "%03d", i);
+        burst += head + std::string(96, 'x') + "\r";
+    }
+    instrument.Send(burst);
+    ASSERT_TRUE(wait(6 + burst.size()));
+    EXPECT_EQ(collected.substr(6), burst);
+}
+
+TEST_F(LinkEmulatorTest, AcknowledgementsFollowTheFlowProtocol) {
+    InstrumentEmulator instrument(pty.Far());
+    ASSERT_TRUE(link.Port.Open(false, &link));
+    link.FluxProtocol = 1;
+    link.Port.Acknowledge(&link);
+    link.FluxProtocol = 2;
+    link.SetRecepText("@W127");
+    link.Port.Acknowledge(&link); // instrument lines starting with "@" are not acknowledged
+    link.SetRecepText("110001+0000");
+    link.Port.Acknowledge(&link);
+    link.FluxProtocol = 7;
+    link.Port.Acknowledge(&link);
+    link.FluxProtocol = 1;
+    link.CMDAcquittement = "0x06H0x0DH";
+    link.Port.Acknowledge(&link);
+    const std::string expected = std::string("\x06"
+                                             "006\x03\r") +
+                                 "?\r\n" + "cfm\r\n" + "\x06\r";
+    ASSERT_TRUE(instrument.WaitReceived(expected.size(), 5s));
+    EXPECT_EQ(instrument.Received(), expected);
+}
+
+TEST_F(LinkEmulatorTest, TheTraceShowsTheBytesAndHidesTheSecrets) {
+    InstrumentEmulator instrument(pty.Far());
+    StartDriver();
+    link.CMDCOOMPIN = "4321";
+    SetLinkTrace(true);
+    EXPECT_EQ(link.SendCommand("AT+CPIN=4321\r"), 1u);
+    ASSERT_TRUE(instrument.WaitReceived(13, 5s));
+    EXPECT_EQ(instrument.Received(), "AT+CPIN=4321\r");
+    auto reports = host.Reports();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), ">> AT+CPIN=***CR\n");
+}
+
+TEST_F(LinkEmulatorTest, PortsThatCannotOpenSaySoWithTheirDevice) {
+    link.Port.Dcb.StopBits = XDcb::kOne5StopBits;
+    EXPECT_FALSE(link.Port.Open(false, &link));
+    ASSERT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(host.Messages()[0], "Impossible de paramétrer le port COM7 (" + pty.Near() + ")");
+    EXPECT_FALSE(link.Port.IsOpen());
+
+    WriteKeyString(".\\Initialisation\\Ports\\COM9", "/nonexistent/tty");
+    link.Port.PortName = "COM9";
+    EXPECT_FALSE(link.Port.Open(false, &link));
+    EXPECT_EQ(host.Messages()[1].rfind("Impossible d'ouvrir le port COM9 (/nonexistent/tty)", 0), 0u);
+
+    // A second opener of the same device is refused.
+    link.Port.Dcb.StopBits = XDcb::kOneStopBit;
+    link.Port.PortName = "COM7";
+    ASSERT_TRUE(link.Port.Open(false, &link));
+    CRecepThreadInfo other;
+    other.Port.PortName = pty.Near();
+    EXPECT_FALSE(other.Port.Open(false, &other));
+}
+
+TEST_F(LinkEmulatorTest, ContinuousMeasuringAsksForAMeasureBetweenActions) {
+    InstrumentEmulator instrument(pty.Far());
+    link.m_appareil.m_bMesureContinue = 1;
+    link.CurrentAction = 54;
+    StartDriver();
+    // During an action no request is made, however long it runs.
+    EXPECT_FALSE(window.WaitFor(platform::kWmCommand, 1700ms, 6517));
+    link.CurrentAction = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::vector<kst::test::PostedMessage> requests;
+    while (requests.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        requests.clear();
+        for (const auto& p : window.Posts())
+            if (p.message == platform::kWmCommand && p.wParam == 6517) requests.push_back(p);
+    }
+    ASSERT_GE(requests.size(), 3u);
+    for (std::size_t i = 1; i < requests.size(); ++i)
+        EXPECT_GE(requests[i].when - requests[i - 1].when, 450ms);
+}
+
+// The CHC library's place: a fake that records what the link asks of it.
+class RecordingChcLibrary : public XChcLibrary {
+public:
+    explicit RecordingChcLibrary(std::vector<std::string>& calls) : m_calls(calls) {}
+    int CHCGetInstance(std::uint64_t& handle, const std::string& path, int, int) override {
+        m_calls.push_back("instance " + path);
+        handle = 7;
+        return 0;
+    }
+    void CHCReleaseInstance(std::uint64_t& handle) override { handle = 0; }
+    int CHCUpdateConnectionMethod(std::uint64_t, int) override { return 0; }
+    int CHCReceiveData(std::uint64_t, const char*, std::size_t) override { return 0; }
+    int CHCParseData(std::uint64_t) override { return 0; }
+    int CHCGetMessageInfo(std::uint64_t, std::uint32_t&, std::uint32_t&) override { return 0; }
+    void CHCReleaseLPCMD(std::vector<CHC_tagCMD>& commands) override {
+        m_calls.push_back("release " + std::to_string(commands.size()));
+        commands.clear();
+    }
+
+private:
+    std::vector<std::string>& m_calls;
+};
+
+TEST_F(LinkEmulatorTest, ChcCommandsGoOutInTheLibrarysOrder) {
+    // The stand-in of this platform makes no instance: the link goes on without.
+    std::uint64_t handle = 1;
+    EXPECT_NE(GetChcLibrary().CHCGetInstance(handle, "features.hcc", 2, 20), 0);
+    EXPECT_EQ(handle, 0u);
+
+    std::vector<std::string> calls;
+    auto previous = SetChcLibrary(std::make_unique<RecordingChcLibrary>(calls));
+    InstrumentEmulator instrument(pty.Far());
+    StartDriver();
+    std::vector<CHC_tagCMD> commands{{"\xAA\x01"}, {"\xAA\x02"}};
+    EXPECT_EQ(link.m_appareil.SendChcCommands(commands, false, false), 1u);
+    ASSERT_TRUE(instrument.WaitReceived(4, 5s));
+    EXPECT_EQ(instrument.Received(), "\xAA\x01\xAA\x02");
+    EXPECT_EQ(calls, std::vector<std::string>{"release 2"});
+    SetChcLibrary(std::move(previous));
+}
+
+} // namespace

@@ -1,0 +1,108 @@
+// The peers of the link tests: a host that records what the links show, a
+// window that records what they post, and an instrument emulator on the far
+// side of a socat pseudo-terminal pair.
+#pragma once
+
+#include "instruments/XLinkHost.h"
+#include "platform/io/SerialPort.h"
+#include "platform/system/WindowPost.h"
+#include "tests/common/TempDir.h"
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace kst::test {
+
+class RecordingLinkHost : public XLinkHost {
+public:
+    RecordingLinkHost();
+    ~RecordingLinkHost() override;
+    void PrintReport(const std::string& text) override;
+    void PostStatusText(const std::string& text, bool popup) override;
+    int ShowMessage(unsigned int style, const std::string& text) override;
+    void Beep(unsigned int type) override { ++beeps; }
+
+    std::vector<std::string> Messages() const;
+    // "popup: text" or "bar: text".
+    std::vector<std::string> Statuses() const;
+    std::vector<std::string> Reports() const;
+    std::atomic<int> beeps{0};
+
+private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_messages, m_statuses, m_reports;
+};
+
+struct PostedMessage {
+    std::uint32_t message;
+    std::uintptr_t wParam;
+    std::chrono::steady_clock::time_point when;
+};
+
+class RecordingWindow {
+public:
+    RecordingWindow();
+    ~RecordingWindow();
+    platform::WindowHandle Handle() const { return m_handle; }
+    std::vector<PostedMessage> Posts() const;
+    // Waits (bounded) until a post of that message arrived; false on time-out.
+    bool WaitFor(std::uint32_t message, std::chrono::milliseconds timeout,
+                 std::uintptr_t wParam = ~std::uintptr_t(0));
+    // Runs on the poster's thread for each post.
+    std::function<void(std::uint32_t, std::uintptr_t)> onPost;
+
+private:
+    platform::WindowHandle m_handle = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::vector<PostedMessage> m_posts;
+};
+
+// A socat pair of pseudo-terminals: the link opens Near(), the emulator Far().
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    bool Ready() const { return m_ready; }
+    std::string Near() const { return (m_dir / "near").string(); }
+    std::string Far() const { return (m_dir / "far").string(); }
+
+private:
+    TempDir m_dir;
+    pid_t m_pid = 0;
+    bool m_ready = false;
+};
+
+// The instrument: reads what the link writes and answers through respond.
+class InstrumentEmulator {
+public:
+    using Responder = std::function<std::string(const std::string& received)>;
+    explicit InstrumentEmulator(const std::string& device, Responder respond = {});
+    ~InstrumentEmulator();
+    bool IsOpen() const { return m_port.IsOpen(); }
+    void Send(const std::string& bytes);
+    // Everything received so far.
+    std::string Received() const;
+    // Waits (bounded) until at least count bytes arrived.
+    bool WaitReceived(std::size_t count, std::chrono::milliseconds timeout);
+
+private:
+    void Run();
+    platform::io::SerialPort m_port;
+    Responder m_respond;
+    std::atomic<bool> m_stop{false};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::string m_received;
+    std::thread m_thread;
+};
+
+} // namespace kst::test
