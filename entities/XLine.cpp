@@ -223,7 +223,7 @@ void XLine::Rotate2(const double centre[2], double angle) {
     Rotate(centre, std::cos(angle), -std::sin(angle), std::sin(angle), std::cos(angle));
 }
 
-XEntity* XLine::Offset(const double point[2], double distance) {
+XEntity* XLine::Offset(const double point[2], double distance, bool) {
     if (!m_pDoc) return nullptr;
     double direction = m_dBearing + M_PI / 2, length = distance;
     if (distance == 0) {

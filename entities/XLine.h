@@ -41,7 +41,7 @@ public:
     XEntity* Copy(const double from[3], const double to[3]) override;
     void Rotate(const double centre[2], double a, double b, double c, double d) override;
     void Rotate2(const double centre[2], double angle) override;
-    XEntity* Offset(const double point[2], double distance) override;
+    XEntity* Offset(const double point[2], double distance, bool ask = false) override;
     void AddZ(double dz) override;
     void Scale(const double centre[3], double factor) override;
     bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
