@@ -6,6 +6,7 @@
 #include "app/XGlobalTexts.h"
 #include "app/XStartupCommandLine.h"
 #include "document/CKestDoc.h"
+#include "surfaces/entities/XPolyline.h"
 #include "entities/XDisplaySettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
@@ -262,6 +263,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (auto* view = child ? dynamic_cast<platform::CommandTarget*>(child->widget()) : nullptr)
             if (view->OnCommand(id, nullptr)) return true;
         if (id == 56426) return OpenTextPadView();
+        if (id == 6126) {
+            if (CKestDoc* doc = CurrentDocument()) doc->OnModificationArcs();
+            return true;
+        }
         return false;
     };
     // Closing the window gives up the site only after its save question.
@@ -282,7 +287,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         std::fprintf(stderr, "kestrane: speech voice not available\n");
     }
 
-    // 21. Data dictionary, "default.reg", the desktop's file types.
+    // 21. Data dictionary, "default.reg", the desktop's file types. The
+    // curves turn into polylines through the polyline library.
+    XDisplaySettings::Current().chordDistance = m_options.m_dDistanceCorde;
+    InstallPolylineMaker();
     BuildDataDictionary();
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),
