@@ -67,6 +67,8 @@ public:
     double PlanLength() const;
     // Height of the line at a plan point, interpolated along it.
     double HeightAt(double x, double y) const;
+    // The polyline form of the line on its layer; null when none can be made.
+    XEntity* MakePolyline();
     // The ends, placed through the insert transform when the line is in a block.
     void GetPlacedEnds(double a[3], double b[3]) const;
 

@@ -261,31 +261,71 @@ std::array<double, 3> XPolyline::GetVertex(int number) const {
     return {v.m_x, v.m_y, v.m_z};
 }
 
-void XPolyline::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
-    if (withPen) SelectPen(dc, view);
-    ForEachEdge(m_vertices, IsClosed(), [&](const XVertex& a, const XVertex& b) {
-        double pa[3] = {a.m_x, a.m_y, a.m_z}, pb[3] = {b.m_x, b.m_y, b.m_z};
+namespace {
+
+// An edge as drawn: a segment (radius 0) or a counter-clockwise arc, placed
+// through the insert transform in a block.
+struct PlacedEdge {
+    double a[3], b[3];
+    double centre[3] = {0, 0, 0};
+    double radius = 0, start = 0, end = 0;
+};
+
+template <class F>
+void ForEachPlacedEdge(const XPolyline& polyline, const std::vector<std::unique_ptr<XVertex>>& v, F&& f) {
+    const bool inBlock = polyline.m_pOwnerBlock != nullptr;
+    ForEachEdge(v, polyline.IsClosed(), [&](const XVertex& a, const XVertex& b) {
+        PlacedEdge e{{a.m_x, a.m_y, a.m_z}, {b.m_x, b.m_y, b.m_z}};
         double cx, cy, r, start, sweep;
         if (EdgeArc(a, b, cx, cy, r, start, sweep)) {
-            double c[3] = {cx, cy, a.m_z};
-            double s = sweep >= 0 ? start : start + sweep, e = sweep >= 0 ? start + sweep : start;
-            const double z1 = sweep >= 0 ? a.m_z : b.m_z, z2 = sweep >= 0 ? b.m_z : a.m_z;
-            if (m_pOwnerBlock) {
-                ApplyInsertTransform(c);
-                AddInsertRotation(s);
-                AddInsertRotation(e);
-                r = std::fabs(r * InsertTransform::Current().scaleX);
+            e.centre[0] = cx, e.centre[1] = cy, e.centre[2] = a.m_z;
+            e.radius = r;
+            e.start = sweep >= 0 ? start : start + sweep;
+            e.end = sweep >= 0 ? start + sweep : start;
+            if (sweep < 0) std::swap(e.a, e.b);
+            if (inBlock) {
+                ApplyInsertTransform(e.centre);
+                AddInsertRotation(e.start);
+                AddInsertRotation(e.end);
+                e.radius = std::fabs(r * InsertTransform::Current().scaleX);
             }
-            DrawArc(dc, view, c, s, e, r, z1, z2);
-            return;
         }
-        if (m_pOwnerBlock) {
-            ApplyInsertTransform(pa);
-            ApplyInsertTransform(pb);
+        if (inBlock) {
+            ApplyInsertTransform(e.a);
+            ApplyInsertTransform(e.b);
         }
-        DrawSegment(dc, view, pa[0], pa[1], pa[2], pb[0], pb[1], pb[2]);
+        return f(e);
+    });
+}
+
+} // namespace
+
+void XPolyline::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
+    if (withPen) SelectPen(dc, view);
+    ForEachPlacedEdge(*this, m_vertices, [&](const PlacedEdge& e) {
+        if (e.radius > 0)
+            DrawArc(dc, view, e.centre, e.start, e.end, e.radius, e.a[2], e.b[2]);
+        else
+            DrawSegment(dc, view, e.a[0], e.a[1], e.a[2], e.b[0], e.b[1], e.b[2]);
     });
     if (withPen) RestorePen(dc);
+}
+
+int XPolyline::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                       const XEntityView* view) {
+    const int base = BaseHitTest(pick, result, tolerance, vertexTest, view);
+    if (base != -2) return base;
+    bool hit = false;
+    double nearest[3];
+    ForEachPlacedEdge(*this, m_vertices, [&](const PlacedEdge& e) {
+        if (hit) return;
+        hit = e.radius > 0 ? PickArcRecord(pick, e.centre, e.radius, e.start, e.end, view, nearest, tolerance)
+                           : PickSegmentRecord(pick, e.a, e.b, view, nearest, tolerance);
+    });
+    if (!hit) return 0;
+    std::copy(nearest, nearest + 3, result);
+    std::copy(nearest, nearest + 3, m_hitPoint);
+    return -2;
 }
 
 XEntity* XPolyline::Clone() const {

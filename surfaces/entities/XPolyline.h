@@ -47,6 +47,8 @@ public:
     void GetVertices(std::vector<XCoord>& list) const override;
     std::array<double, 3> GetVertex(int number) const override;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
     XEntity* Clone() const override;
     void UpdateExtents() override;
 

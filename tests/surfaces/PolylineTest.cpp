@@ -1,5 +1,6 @@
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
+#include "entities/XLine.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/DbPolyline.h"
 #include "surfaces/entities/XPolyline.h"
@@ -168,4 +169,34 @@ TEST_F(Polyline, RecordRoundTrips) {
     EXPECT_EQ(back->GetVertexList()[1]->m_bulge, 0.5);
     EXPECT_EQ(back->GetVertexList()[1]->m_pOwner, back.get());
     EXPECT_EQ(back->GetVertex(2)[2], 6);
+}
+
+TEST_F(Polyline, PicksFindTheEdgesNotTheBox) {
+    auto made = XPolylineMaker::Get()->Make(XEntityExtents{}, {}, false);
+    auto& polyline = static_cast<XPolyline&>(*made);
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(0, 0, 0));
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 0, 0));
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 10, 0));
+    polyline.GetVertexList()[1]->m_bulge = 1; // a half turn counter-clockwise, out to x = 15
+    polyline.UpdateExtents();
+    EXPECT_NEAR(polyline.GetExtents().xmax, 15, 1e-9);
+    double result[3];
+    const double onArc[3] = {15, 5, 0}, onSegment[3] = {5, 0.01, 0}, inside[3] = {5, 5, 0};
+    EXPECT_EQ(polyline.HitTest(onArc, result, 0.1, 0, nullptr), -2);
+    EXPECT_NEAR(result[0], 15, 1e-9);
+    EXPECT_EQ(polyline.HitTest(onSegment, result, 0.1, 0, nullptr), -2);
+    EXPECT_EQ(polyline.HitTest(inside, result, 0.1, 0, nullptr), 0);
+}
+
+TEST_F(Polyline, ALineBecomesATwoVertexPolyline) {
+    XLine* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 5, 3, 2}, 0));
+    line->SetColorIndex(4);
+    auto* polyline = static_cast<XPolyline*>(line->MakePolyline());
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_EQ(polyline->GetVertexCount(), 2);
+    EXPECT_EQ(polyline->GetVertex(1)[2], 2);
+    EXPECT_EQ(polyline->GetVertex(2)[0], 10);
+    EXPECT_FALSE(polyline->GetVertexList()[0]->IsArc());
+    EXPECT_EQ(polyline->m_nColor, 4);
+    EXPECT_EQ(doc.entities.size(), 2u); // the line stays
 }
