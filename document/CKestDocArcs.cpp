@@ -1,6 +1,7 @@
 // Turning the drawing's arcs into polylines.
 #include "document/CKestDoc.h"
 
+#include "document/XAppServices.h"
 #include "entities/XArc.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -29,4 +30,9 @@ int CKestDoc::ConvertArcsToPolylines() {
 void CKestDoc::OnModificationArcs() {
     if (XShowMessage(kMbYesNo | kMbIconQuestion, GetString(25394)) != kIdYes) return;
     ConvertArcsToPolylines();
+}
+
+bool CKestDoc::SaisieGenerique(const std::string& prompt, double& value) {
+    XAppServices* app = GetAppServices();
+    return app ? app->AskNumber(prompt, value) : true;
 }
