@@ -11,7 +11,10 @@
 #include "entities/XAttDef.h"
 #include "entities/XEntity.h"
 #include "entities/XInsert.h"
+#include "entities/XArc.h"
+#include "entities/XCircle.h"
 #include "entities/XLine.h"
+#include "entities/XSolid.h"
 #include "entities/XPoint.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
@@ -396,6 +399,12 @@ void BuildDataDictionary() {
     XText::RegisterRecord(dico, &text);
     XAttrib attribute;
     XAttrib::RegisterRecord(dico, &attribute);
+    XArc arc;
+    XArc::RegisterRecord(dico, &arc);
+    XCircle circle;
+    XCircle::RegisterRecord(dico, &circle);
+    XSolid solid;
+    XSolid::RegisterRecord(dico, &solid);
     XResultRecord result;
     BuildResultat(dico, &result);
     XMailleRecord maille;
@@ -406,7 +415,7 @@ void BuildDataDictionary() {
     BuildGpsParam(dico, &gps);
     for (const char* name :
          {"DOSSIER", "VISEE", "STATION", "CALCUL", "CODE", "DEPORT", "CALQUE", "STYLE", "TYPELGN", "ENTITE",
-          "LINE", "POINT", "SYMBOLE", "TEXTE", "ATTRIBUT", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
+          "LINE", "POINT", "SYMBOLE", "TEXTE", "ATTRIBUT", "ARC", "CERCLE", "SOLIDE", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

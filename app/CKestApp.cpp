@@ -8,6 +8,7 @@
 #include "grids/XResourceFile.h"
 #include "platform/gui/FrameView.h"
 #include "settings/Profile.h"
+#include "surfaces/ui/GenericEntry.h"
 #include "ui/XMessageBox.h"
 
 #include <QMdiArea>
@@ -59,6 +60,10 @@ int CKestApp::ShowMessage(const std::string& text, unsigned int type) {
     // the answer that changes nothing.
     std::fprintf(stderr, "kestrane: %s\n", text.c_str());
     return (type & kButtonMask) == kYesNo ? kIdNo : kIdOk;
+}
+
+bool CKestApp::AskNumber(const std::string& prompt, double& value) {
+    return ::SaisieGenerique(prompt, value);
 }
 
 void CKestApp::ReadSettings() {

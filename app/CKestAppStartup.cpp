@@ -7,6 +7,7 @@
 #include "app/XStartupCommandLine.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "surfaces/entities/XPolyline.h"
 #include "entities/XDisplaySettings.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
@@ -310,6 +311,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         QMdiSubWindow* child = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
         if (auto* view = child ? dynamic_cast<platform::CommandTarget*>(child->widget()) : nullptr)
             if (view->OnCommand(id, nullptr)) return true;
+        if (id == 6126) {
+            if (CKestDoc* doc = CurrentDocument()) doc->OnModificationArcs();
+            return true;
+        }
         return OpenViewForCommand(id);
     };
     // Closing the window gives up the site only after its save question.
@@ -330,7 +335,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         std::fprintf(stderr, "kestrane: speech voice not available\n");
     }
 
-    // 21. Data dictionary, "default.reg", the desktop's file types.
+    // 21. Data dictionary, "default.reg", the desktop's file types. The
+    // curves turn into polylines through the polyline library.
+    XDisplaySettings::Current().chordDistance = m_options.m_dDistanceCorde;
+    InstallPolylineMaker();
     BuildDataDictionary();
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),

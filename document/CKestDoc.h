@@ -345,6 +345,13 @@ public:
     void LoadLineTypesFromDatabase();
     void LoadLayersFromDatabase();
     void LoadEntitiesFromDatabase();
+    // Every arc of the entity list becomes its polyline; the arcs and their
+    // mirrors go. Returns how many were turned.
+    int ConvertArcsToPolylines();
+    // Command 6126: the same after the user's confirmation.
+    void OnModificationArcs();
+    // The application's number entry.
+    bool SaisieGenerique(const std::string& prompt, double& value) override;
     // Map 0 when a site opens in DGN mode: its companion drawing when the
     // file exists, else an empty drawing. False when the companion could
     // not be read (the site then works on an empty drawing, and saving

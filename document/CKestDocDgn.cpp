@@ -5,6 +5,7 @@
 
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "entities/XArcRows.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
@@ -149,7 +150,7 @@ void CKestDoc::LoadEntitiesFromDatabase() {
                 entity = std::make_unique<XPoint>();
             else
                 entity = std::make_unique<XLine>();
-        } else {
+        } else if (!(entity = CurveEntityForDgn(*element))) {
             entity = std::make_unique<XTeighaGeneric>();
         }
         entity->m_pDoc = this;

@@ -35,6 +35,9 @@ public:
     // A message box with the system's button and icon bits (16 error, 64
     // information, 36 question); returns the answer (1 OK, 6 Yes, 7 No).
     virtual int ShowMessage(const std::string& text, unsigned int type) = 0;
+    // A number asked under a prompt, the value as the proposal; false on
+    // Cancel. The default shows nothing and keeps the proposal.
+    virtual bool AskNumber(const std::string& prompt, double& value) { return true; }
     // A status text for the main frame's message bar.
     virtual void SetStatusText(const std::string& text) = 0;
     // The progress of one long operation of the document, in the status bar:

@@ -1,3 +1,4 @@
+#include "entities/XArcRows.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XInsert.h"
@@ -27,7 +28,7 @@ std::unique_ptr<XEntity> EntityFor(const DbObject& object) {
     if (dynamic_cast<const DbAttributeDefinition*>(&object)) return std::make_unique<XAttDef>();
     if (dynamic_cast<const DbAttribute*>(&object)) return nullptr;
     if (dynamic_cast<const DbText*>(&object)) return std::make_unique<XText>();
-    return nullptr;
+    return CurveEntityForDwg(object);
 }
 
 } // namespace

@@ -16,6 +16,8 @@ struct XDisplaySettings {
     std::int16_t gripSize = 0;       // pixels
     std::int16_t markerSize = 0;     // pixels; markers from 5 on
     std::uint32_t backgroundColour = 0xFFFFFF;
+    // Sagitta of the chords that stand for curves, drawing units.
+    double chordDistance = 0.03;
 
     static XDisplaySettings& Current();
 };

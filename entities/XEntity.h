@@ -47,6 +47,7 @@ class CAssociationEllipseProjection;
 
 namespace platform::drawing {
 class Database;
+class DbEntity;
 class DbObject;
 class DgnDatabase;
 class DgElement;
@@ -178,7 +179,8 @@ public:
     virtual XEntity* Copy(const double from[3], const double to[3]) { return nullptr; }
     virtual void Rotate(const double centre[2], double a, double b, double c, double d) {}
     virtual void Rotate2(const double centre[2], double angle) {}
-    virtual XEntity* Offset(const double point[2], double distance) { return nullptr; }
+    // With ask, an entity of a document first asks for the distance.
+    virtual XEntity* Offset(const double point[2], double distance, bool ask = false) { return nullptr; }
     virtual void AddZ(double dz) {}
     virtual void Scale(const double centre[3], double factor) {}
     virtual bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
@@ -406,6 +408,17 @@ protected:
     // of another kind than a model or a cell included (reported).
     bool WriteDgnMirror(platform::drawing::DgElementId owner, int flag, std::string_view className,
                         const double at[3], const std::function<bool(platform::drawing::DgLine&)>& bind);
+    // The DWG mirror made by make (given the document's "3D" option; null
+    // writes nothing) in the space, the current one of the entity's own
+    // database when none is given, with the common properties; then the
+    // base write. A drawing error of make is reported and answers false.
+    bool WriteDwgMirror(platform::drawing::ObjectId space,
+                        const std::function<std::unique_ptr<platform::drawing::DbEntity>(bool is3D)>& make);
+    // The DGN mirror added by append (null when none), with the common
+    // properties; then the base write. A drawing error is reported and
+    // answers false.
+    bool WriteDgnElement(platform::drawing::DgElementId owner, int flag,
+                         const std::function<platform::drawing::DgElementId()>& append);
     // Moves both ends of the line element that mirrors the entity, without
     // the move coming back through its reactor; false (reported) when the
     // mirror is no line or cannot be opened.

@@ -76,6 +76,10 @@ public:
     virtual bool FindCodeStyle(std::string_view name, XCodeTextStyle& out) const { return false; }
     // The attribute entries a block's later insertions take as defaults.
     virtual void SetBlockAttributeList(std::string_view block, const std::vector<std::string>& entries) {}
+    // Asks the user for a number under a prompt, the value as the proposal;
+    // false on Cancel (the value is then the proposal). Without a window the
+    // proposal stands and the answer is OK.
+    virtual bool SaisieGenerique(const std::string& prompt, double& value) { return true; }
     // The dictionary that "=" values of attributes are expanded with; null when none.
     virtual XDico* GetDictionary() const { return nullptr; }
     // The display rotation of the drawing, radians.

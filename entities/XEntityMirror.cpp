@@ -130,8 +130,12 @@ bool XEntity::WriteDgnMirror(DgElementId owner, int flag, std::string_view class
     if (!line || !bind(*line)) return false;
     std::unique_ptr<DgLine> owned(line);
     made.release();
+    return WriteDgnElement(owner, flag, [&] { return AppendDgnLine(owner, std::move(owned), at, at); });
+}
+
+bool XEntity::WriteDgnElement(DgElementId owner, int flag, const std::function<DgElementId()>& append) {
     try {
-        m_idDgn = AppendDgnLine(owner, std::move(owned), at, at);
+        m_idDgn = append();
     } catch (const DrawingError& e) {
         ReportMirrorFailure(e);
         return false;
@@ -139,6 +143,26 @@ bool XEntity::WriteDgnMirror(DgElementId owner, int flag, std::string_view class
     if (m_idDgn.IsNull()) return false;
     BaseUpdateDgnElement();
     return BaseWriteDgn(owner, flag);
+}
+
+bool XEntity::WriteDwgMirror(ObjectId space,
+                             const std::function<std::unique_ptr<DbEntity>(bool is3D)>& make) {
+    if (!CanMirror()) return false;
+    if (space.IsNull()) space = GetCurrentSpaceId(m_pDoc->GetDwgDatabase());
+    if (!space.IsNull()) {
+        try {
+            std::unique_ptr<DbEntity> object = make(m_pDoc->Is3D());
+            if (!object) return BaseWriteDwg(space);
+            object->SetDatabaseDefaults(space.GetDatabase());
+            auto record = space.Open<BlockTableRecord>(OpenMode::ForWrite);
+            m_idDwg = record->AppendEntity(std::move(object));
+        } catch (const DrawingError& e) {
+            ReportMirrorFailure(e);
+            return false;
+        }
+        BaseUpdateDwgEntity();
+    }
+    return BaseWriteDwg(space);
 }
 
 bool XEntity::SetDgnLineEnds(const double a[3], const double b[3]) {

@@ -8,6 +8,8 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "settings/TextSubstitution.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 
 #include <algorithm>
 #include <cmath>
@@ -237,6 +239,13 @@ int XInsert::Explode(XEntityLayer* layer, bool scaleNested, XBlock* attributeBlo
                      double fy, double fz, bool keepUpright) {
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
     if (!block) return 0;
+    // An arc or a circle cannot be stretched into an ellipse.
+    if (m_scaleX != m_scaleY)
+        for (const XEntity* member : block->GetEntities())
+            if (member && (member->m_nKind == 2 || member->m_nKind == 5)) {
+                XShowMessage(kMbIconInformation, GetString(54324));
+                return 0;
+            }
     XEntity* parent = m_pParent;
     const bool intoCode = parent && parent->IsCodeObject();
     // A copy goes to its code object, or into the drawing.

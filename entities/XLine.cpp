@@ -7,6 +7,7 @@
 #include "entities/XEntityMesures.h"
 #include "entities/XEntityView.h"
 #include "entities/XInsertPlacement.h"
+#include "entities/XPolylineMaker.h"
 #include "entities/XVectorDevice.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
@@ -79,6 +80,13 @@ void XLine::GetPlacedEnds(double a[3], double b[3]) const {
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
     }
+}
+
+XEntity* XLine::MakePolyline() {
+    std::vector<XPolylineMakerVertex> ends(2);
+    ends[0].x = m_x1, ends[0].y = m_y1, ends[0].z = m_z1;
+    ends[1].x = m_x2, ends[1].y = m_y2, ends[1].z = m_z2;
+    return MakePolylineOnLayer(*this, XEntityExtents{m_x1, m_y1, m_x2, m_y2, 0, 0}, ends, false);
 }
 
 bool XLine::WriteJsonGeometry() {
@@ -223,7 +231,7 @@ void XLine::Rotate2(const double centre[2], double angle) {
     Rotate(centre, std::cos(angle), -std::sin(angle), std::sin(angle), std::cos(angle));
 }
 
-XEntity* XLine::Offset(const double point[2], double distance) {
+XEntity* XLine::Offset(const double point[2], double distance, bool) {
     if (!m_pDoc) return nullptr;
     double direction = m_dBearing + M_PI / 2, length = distance;
     if (distance == 0) {

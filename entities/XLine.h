@@ -41,7 +41,7 @@ public:
     XEntity* Copy(const double from[3], const double to[3]) override;
     void Rotate(const double centre[2], double a, double b, double c, double d) override;
     void Rotate2(const double centre[2], double angle) override;
-    XEntity* Offset(const double point[2], double distance) override;
+    XEntity* Offset(const double point[2], double distance, bool ask = false) override;
     void AddZ(double dz) override;
     void Scale(const double centre[3], double factor) override;
     bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
@@ -67,6 +67,8 @@ public:
     double PlanLength() const;
     // Height of the line at a plan point, interpolated along it.
     double HeightAt(double x, double y) const;
+    // The polyline form of the line on its layer; null when none can be made.
+    XEntity* MakePolyline();
     // The ends, placed through the insert transform when the line is in a block.
     void GetPlacedEnds(double a[3], double b[3]) const;
 

@@ -32,6 +32,11 @@ double CalculGisement(double x1, double y1, double x2, double y2);
 bool IsAngleInArc(double a, double start, double end);
 // Whether (x, y) lies ahead of (x0, y0) in direction a (within 1e-5 rad).
 bool IsPointInDirection(double x0, double y0, double a, double x, double y);
+// The same test under the name the curve entities know it by: false when q is
+// within 1e-5 of p, true when the bearing from p to q is the given one.
+inline bool IsPointAheadOnBearing(double px, double py, double bearing, double qx, double qy) {
+    return IsPointInDirection(px, py, bearing, qx, qy);
+}
 // Half-way values go toward zero: 2.5 gives 2, -2.5 gives -2.
 int RoundToInt(double v);
 

@@ -86,13 +86,25 @@ void DbCircle::DxfInFields(DxfIn& in) {
     if (!(m_radius > 0)) in.Skip();
 }
 
+namespace {
+
+// Arc angles are held in [0, 2 pi), as the files hold them.
+double NormalizeArcAngle(double a) {
+    if (!std::isfinite(a)) return 0;
+    double r = std::fmod(a, 2 * M_PI);
+    if (r < 0) r += 2 * M_PI;
+    return r >= 2 * M_PI ? 0 : r;
+}
+
+} // namespace
+
 void DbArc::SetStartAngle(double a) {
     AssertWriteEnabled();
-    m_start = a;
+    m_start = NormalizeArcAngle(a);
 }
 void DbArc::SetEndAngle(double a) {
     AssertWriteEnabled();
-    m_end = a;
+    m_end = NormalizeArcAngle(a);
 }
 
 Point3d DbArc::StartPoint() const {
@@ -122,8 +134,8 @@ void DbArc::TransformBy(const Matrix3d& m) {
     DbCircle::TransformBy(m);
     Matrix3d ocs = OcsToWorld(Normal());
     Point3d c = ocs.inverse() * Center(), ls = ocs.inverse() * s, le = ocs.inverse() * e;
-    m_start = std::atan2(ls.y() - c.y(), ls.x() - c.x());
-    m_end = std::atan2(le.y() - c.y(), le.x() - c.x());
+    m_start = NormalizeArcAngle(std::atan2(ls.y() - c.y(), ls.x() - c.x()));
+    m_end = NormalizeArcAngle(std::atan2(le.y() - c.y(), le.x() - c.x()));
     if (m.linear().determinant() < 0) std::swap(m_start, m_end);
 }
 
@@ -136,8 +148,8 @@ void DbArc::DxfOutFields(DxfOut& out) const {
 
 void DbArc::DxfInFields(DxfIn& in) {
     DbCircle::DxfInFields(in);
-    m_start = in.Real(50) / kDegrees;
-    m_end = in.Real(51) / kDegrees;
+    m_start = NormalizeArcAngle(in.Real(50) / kDegrees);
+    m_end = NormalizeArcAngle(in.Real(51) / kDegrees);
 }
 
 } // namespace platform::drawing

@@ -6,6 +6,8 @@
 #include "compute/CCalculVavo.h"
 #include "document/XLineType.h"
 #include "document/XStyle.h"
+#include "entities/XArc.h"
+#include "entities/XCircle.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XDico.h"
 
@@ -145,6 +147,40 @@ TEST(GlobalTextsTest, TablesFromTheStringTable) {
     EXPECT_EQ(ParityNames[4], "Espace");
     EXPECT_EQ(HandshakeNames[0], "Enabble");
     EXPECT_EQ(SideNames[2], "Gauche");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DataDictionaryTest, ArcAndCircleRecordsReadTheirEntityAndZeroForAnother) {
+    BuildDataDictionary();
+    XArc arc;
+    arc.m_radius = 2.5;
+    arc.m_center[2] = 4;
+    XCircle circle;
+    circle.m_radius = 7;
+    XDico dico;
+    XDicoVariable record;
+    XDicoValue value;
+    ASSERT_EQ(dico.SetCategory("ARC", &arc), 1);
+    ASSERT_NE(dico.GetVariable("ARC.ARRAYON", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_dDouble, 2.5);
+    ASSERT_NE(dico.GetVariable("ARC.ARZ", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_dDouble, 4);
+    ASSERT_EQ(dico.SetCategory("CERCLE", &circle), 1);
+    ASSERT_NE(dico.GetVariable("CERCLE.CLRAYON", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_dDouble, 7);
+    // A line under evaluation reads the arc fields of an empty prototype.
+    XArc empty;
+    ASSERT_EQ(dico.SetCategory("ARC", &empty), 1);
+    ASSERT_NE(dico.GetVariable("ARC.ARRAYON", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_dDouble, 0);
+    EXPECT_NE(XDico::FindCategory("SOLIDE"), nullptr);
 }
 
 } // namespace

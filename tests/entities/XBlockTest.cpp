@@ -351,14 +351,15 @@ TEST(XBlock, ReadFromADrawingBlockRecord) {
         auto record = id.Open<BlockTableRecord>(OpenMode::ForWrite);
         record->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(4, 1, 0)));
         record->AppendEntity(std::make_unique<DbPoint>(Point3d(2, 2, 0)));
-        record->AppendEntity(std::make_unique<DbCircle>(Point3d(0, 0, 0), 5)); // no such entity yet
+        record->AppendEntity(std::make_unique<DbCircle>(Point3d(0, 0, 0), 5));
     }
     XBlock* block = doc.NewBlock("");
     ASSERT_TRUE(block->ReadDwgBlockRecord(id));
     EXPECT_EQ(block->m_name, "BORNE");
     EXPECT_EQ(block->m_blockRecordId, id);
     EXPECT_EQ(block->m_basePoint[2], 3);
-    ASSERT_EQ(block->GetEntities().size(), 2u);
+    ASSERT_EQ(block->GetEntities().size(), 3u);
+    EXPECT_EQ(block->GetEntities()[2]->m_nKind, 5); // the circle
     EXPECT_EQ(static_cast<XLine*>(block->GetEntities()[0])->m_x2, 4);
     EXPECT_EQ(block->GetEntities()[1]->m_nKind, XPoint().m_nKind);
     EXPECT_EQ(block->GetEntities()[0]->m_pOwnerBlock, block);

@@ -1,11 +1,16 @@
 // Entity records read as archive objects (texts, attribute definitions,
-// attributes, block references and their attribute lists): a damaged record
+// attributes, block references and their attribute lists, arcs, circles,
+// solids, polylines and their vertices): a damaged record
 // raises the archive's error, never a crash; what was read is written again.
+#include "entities/XArc.h"
 #include "entities/XAttDef.h"
+#include "entities/XCircle.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "entities/XSolid.h"
 #include "entities/XText.h"
 #include "platform/archive/Archive.h"
+#include "surfaces/entities/XPolyline.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <exception>
@@ -28,6 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const XAttDef definition;
     static const XAttrib attribute;
     static const XInsert reference;
+    static const XArc arc;
+    static const XCircle circle;
+    static const XSolid solid;
+    static const XPolyline polyline;
     static RecordDocument doc;
     platform::Archive in(std::string(reinterpret_cast<const char*>(data), size));
     in.SetDocument(&doc);

@@ -5,9 +5,12 @@
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "entities/XArc.h"
 #include "entities/XAttDef.h"
+#include "entities/XCircle.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "entities/XSolid.h"
 #include "entities/XText.h"
 #include "fieldbook/CCarnetRules.h"
 #include "fieldbook/CVisee.h"
@@ -19,6 +22,7 @@
 #include "platform/archive/Archive.h"
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
+#include "surfaces/entities/XPolyline.h"
 #include "tests/codification/CodeFixture.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -255,9 +259,22 @@ void EntityRecords() {
     attribute.m_tag = "NUM";
     attribute.m_text = "12";
     XInsert reference;
-    const XEntity* records[] = {&text, &definition, &attribute, &reference};
-    const char* names[] = {"text.rec", "attribute-definition.rec", "attribute.rec", "block-reference.rec"};
-    for (int i = 0; i < 4; ++i) {
+    const double p1[2] = {0, 0}, p2[2] = {1, 1}, p3[2] = {2, 0};
+    XArc arc(p1, p2, p3);
+    XCircle circle(XEntityExtents{-2, -2, 2, 2, 5, 5});
+    XSolid face(XEntityExtents{0, 0, 4, 2, 0, 0}, XSolid::kFace);
+    face.m_edgeFlags = 5;
+    XPolyline polyline(XEntityExtents{0, 0, 10, 10, 0, 0});
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(0, 0, 1));
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 10, 2));
+    polyline.GetVertexList()[0]->m_bulge = 0.5;
+    polyline.SetClosed(true);
+    const XEntity* records[] = {&text, &definition, &attribute, &reference, &arc, &circle, &face, &polyline};
+    const char* names[] = {"text.rec",      "attribute-definition.rec",
+                           "attribute.rec", "block-reference.rec",
+                           "arc.rec",       "circle.rec",
+                           "face.rec",      "polyline.rec"};
+    for (int i = 0; i < 8; ++i) {
         platform::Archive out;
         out.SetDocument(&doc);
         out.WriteObject(records[i]);

@@ -1,0 +1,46 @@
+// A vertex of a polyline, with the edge that starts at it.
+//
+// A vertex is an entity so that it can carry its own style and identity, but
+// it is never mirrored on its own: its polyline's mirror holds it. The arc
+// data of an edge live on its start vertex: the bulge (tan of a quarter of
+// the sweep, its sign the turning sense; 0 or NaN for a straight edge) with
+// the arc's centre and radius.
+#pragma once
+
+#include "entities/XEntity.h"
+
+class XPolyline;
+
+class XVertex : public XEntity {
+    KST_DECLARE_SERIAL(XVertex)
+
+public:
+    static constexpr std::int16_t kKind = 7;
+
+    // At (x minimum, y minimum, z minimum) of the box.
+    explicit XVertex(const XEntityExtents& extents);
+    XVertex(double x, double y, double z);
+    XVertex();
+    ~XVertex() override;
+
+    // The counter-clockwise (sense 1), clockwise (-1) or shorter (0, the
+    // sense of an arc below a half turn) arc about (cx, cy) from the start
+    // point to the direction of the end point.
+    static void SetArcFromCentre(XVertex& vertex, double cx, double cy, double r, const double start[3],
+                                 const double end[3], int sense);
+
+    void Serialize(platform::Archive& ar) override;
+    XEntity* Clone() const override;
+
+    bool IsArc() const { return m_bulge != 0 && !std::isnan(m_bulge); }
+
+    double m_x = 0, m_y = 0, m_z = 0;
+    double m_arcCentre[3] = {0, 0, 0};
+    double m_radius = 0;
+    double m_bulge = 0;
+    double m_arcAux = 0;
+    std::uint16_t m_flags = 0;
+    double m_startWidth = 0, m_endWidth = 0;
+    std::uint64_t m_codeNode = 0;
+    XPolyline* m_pOwner = nullptr;
+};
