@@ -182,6 +182,7 @@ private:
     void BuildTabRow();
     int BuildFichierCategory();
     int BuildMenuCategory();
+    int BuildCalculsCategory();
     int BuildEmptyCategory(std::int32_t categoryId);
     int GetOrAddCategory(std::int32_t categoryId);
     void LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const;

@@ -286,6 +286,32 @@ int CMainFrame::BuildMenuCategory() {
     return index;
 }
 
+int CMainFrame::BuildCalculsCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCalculs);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(ribbon::kCatCalculs);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    struct Panel {
+        std::uint32_t name;
+        int icon;
+        const char* keys;
+        std::initializer_list<std::uint32_t> commands;
+    };
+    const Panel panels[] = {{33509, 0, "ed", {57634, 57637, 57635, 57642}},
+                            {33510, 1, "st", {56436, 56437}},
+                            {25395, 7, "ca", {34818}},
+                            {33526, 7, "ca", {6039, 6037, 6036, 6498, 56438}}};
+    for (const Panel& p : panels) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(p.name), p.icon);
+        panel->SetKeys(QString::fromLatin1(p.keys));
+        for (std::uint32_t c : p.commands)
+            if (platform::RibbonButton* b = AddRibbonButton(profile, panel, c); b && c == 57634)
+                b->SetAlwaysLarge(true);
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    }
+    return index;
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -303,7 +329,7 @@ void CMainFrame::RebuildRibbon() {
     built[ribbon::kCatMenu] = BuildMenuCategory();
     built[ribbon::kCatFichier] = BuildFichierCategory();
     for (std::int32_t id : kViewCategories)
-        built[id] = BuildEmptyCategory(id);
+        built[id] = id == ribbon::kCatCalculs ? BuildCalculsCategory() : BuildEmptyCategory(id);
     if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
     for (std::int32_t id : kDrawingCategories)
         built[id] = BuildEmptyCategory(id);

@@ -50,7 +50,19 @@ void RegisterAllCategories(CUserProfile& p) {
     Register(p, kCatCarnet, 34123);
     Register(p, kCatImplantationCarnet, 34057);
     Register(p, kCatStation, 34128);
-    Register(p, kCatCalculs, 34131);
+    Register(p, kCatCalculs, 34131,
+             {{57634, 54938, 0, 57634},
+              {57637, 54939, 1, 57637},
+              {57635, 54940, 2, 57635},
+              {57642, 54945, 3, 57642},
+              {56436, 54679, 4, 56436},
+              {56437, 54680, 5, 56437},
+              {34818, 25396, 11, 34836},
+              {6039, 54723, 6, 6039},
+              {6037, 54724, 7, 6037},
+              {6036, 54725, 8, 6036},
+              {6498, 54726, 9, 6498},
+              {56438, 54627, 10, 15055}});
     Register(p, kCatResultats, 34135);
     Register(p, kCatCodification, 34139);
     Register(p, kCatTantieme, 4790);

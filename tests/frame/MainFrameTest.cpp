@@ -330,6 +330,25 @@ TEST_F(MainFrameTest, AProfileThatHidesACategoryOrAButtonLeavesThemOut) {
     profiles.SelectCurrent();
 }
 
+TEST_F(MainFrameTest, TheComputationCategoryOffersTheSheetsCommands) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    f.RebuildRibbon(); // a second build replaces the panels, it does not add to them
+    platform::RibbonCategory* calculs = f.Ribbon()->Category(f.CategoryIndex(kCatCalculs));
+    ASSERT_NE(calculs, nullptr);
+    std::vector<std::string> panels;
+    for (platform::RibbonPanel* panel : calculs->Panels())
+        panels.push_back(panel->Name().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Navigation", "Géodésie", "Calculs"}));
+    for (std::uint32_t command : {57634u, 56436u, 56437u, 6039u, 6037u, 6036u, 6498u, 56438u})
+        EXPECT_NE(calculs->FindByCommand(command), nullptr) << command;
+    EXPECT_EQ(calculs->FindByCommand(6037)->text().toStdString(), "Executer &Tout");
+    app.currentDoc = nullptr;
+}
+
 TEST_F(MainFrameTest, EachViewGetsBackItsLastCategory) {
     CMainFrame& f = Build();
     CKestDoc doc;
