@@ -6,9 +6,7 @@
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
-#include "entities/XLine.h"
-#include "entities/XPoint.h"
-#include "entities/XTeighaGeneric.h"
+#include "entities/XEntityRows.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
@@ -142,16 +140,7 @@ void CKestDoc::LoadEntitiesFromDatabase() {
     for (DgElementId id : db.ModelElements(db.DefaultModelId())) {
         const auto* element = dynamic_cast<const DgGraphicsElement*>(db.Lookup(id.GetNumber()));
         if (!element || element->IsErased() || XEntity::FromDgElement(element)) continue;
-        std::unique_ptr<XEntity> entity;
-        if (const auto* line = dynamic_cast<const DgLine*>(element)) {
-            const Point3d d = line->EndPoint() - line->StartPoint();
-            if (std::fabs(d.x()) < 1e-9 && std::fabs(d.y()) < 1e-9 && std::fabs(d.z()) < 1e-9)
-                entity = std::make_unique<XPoint>();
-            else
-                entity = std::make_unique<XLine>();
-        } else {
-            entity = std::make_unique<XTeighaGeneric>();
-        }
+        std::unique_ptr<XEntity> entity = XEntityRows::ForDgn(*element, true);
         entity->m_pDoc = this;
         entity->ReadDgn(id);
         auto* layer = static_cast<XLayer*>(entity->m_pLayer);

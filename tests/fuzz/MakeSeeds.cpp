@@ -108,8 +108,12 @@ void Drawings() {
 
 void Formulas() {
     const char* const formulas[] = {
-        "SI($1>2;ECHELLE*2;ABS(-3))", "MAX(1;2;3)+MIN($2;4)^2", "FTZ.HP*1000 % 7",
-        "[A|AB1]&NOM",                "RACINE(LN(10)+LOG(100))", "1;2.5;-$1",
+        "SI($1>2;ECHELLE*2;ABS(-3))",
+        "MAX(1;2;3)+MIN($2;4)^2",
+        "FTZ.HP*1000 % 7",
+        "[A|AB1]&NOM",
+        "RACINE(LN(10)+LOG(100))",
+        "1;2.5;-$1",
     };
     int n = 0;
     for (const char* f : formulas)
@@ -186,6 +190,13 @@ void Codification() {
     }
 }
 
+// The note a save of a site and its drawing leaves between its renames.
+void ReplaceNotes() {
+    Put("replacenote", "site-and-drawing.note",
+        "/chantiers/.Rue.kst.Ab12Cd\t/chantiers/Rue.kst\n/chantiers/.Rue-fdp.dxf.x9Y8z7\t/chantiers/"
+        "Rue-fdp.dxf\nfin\n");
+}
+
 } // namespace
 
 void Containers(const kst::test::TempDir& tmp) {
@@ -210,7 +221,8 @@ void Containers(const kst::test::TempDir& tmp) {
         XResourceFile file(path.string());
         std::array<XLogicalFont, CKestDoc::kConstraintStyles> fonts;
         fonts.fill(CKestDoc::DefaultConstraintFont());
-        const std::string styles = CKestDoc::SerializeConstraintStyles(fonts, CKestDoc::DefaultConstraintColours());
+        const std::string styles =
+            CKestDoc::SerializeConstraintStyles(fonts, CKestDoc::DefaultConstraintColours());
         file.CreateEntry("Contrain", CKestDoc::kConstraintEntryType, "");
         file.Write(styles.data(), styles.size());
         file.Close();
@@ -264,5 +276,6 @@ int main(int argc, char** argv) {
     Codification();
     Containers(tmp);
     EntityRecords();
+    ReplaceNotes();
     return 0;
 }
