@@ -37,6 +37,7 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
 #include "platform/system/FileReplace.h"
 #include "settings/XLogicalFont.h"
@@ -391,6 +392,32 @@ public:
     // the site when the drawing changed, else map 0 is left to the site's
     // own question.
     bool SaveModifiedMaps(bool ask, bool withSite = true);
+    // The drawing written whole to a file of the user's choice. The formats
+    // the writer has, in the dialog's order: DXF 2000 and R12 in DWG mode
+    // (a ".dwg" name is written as ".dxf"), DGN V7 in DGN mode.
+    static std::vector<std::string> DrawingSaveFormats(bool dwgMode);
+    // The format proposed for a name: R12 for a ".dxf" name (any case) of a
+    // drawing read from an R12 file, else the first.
+    int PreselectedDrawingFormat(const std::string& name) const;
+    // A chosen name without an extension gets the format's; in DGN mode the
+    // "." is sought in the file name only (a folder may hold one).
+    static std::string CompleteDrawingName(const std::string& name, bool dwgMode);
+    // Asks the name and the format (the frame installs it): the proposed
+    // name and the preselected format in, the name and the chosen format
+    // out; none when the user cancelled.
+    std::function<std::optional<std::pair<std::string, int>>(const std::string&, int)> m_promptDrawingFile;
+    // Name and format asked when path is empty (the site's name with
+    // ".dxf", or ".dgn"); true when written, path then naming the file.
+    bool SaveDrawingAs(std::string& path, bool replace);
+    // Writes the whole drawing but what the site rebuilds (the drawings of
+    // observations and stations), in m_nDwgSaveVersion (a version code:
+    // below 17 R12, else 2000); a failure shows
+    // "Erreur d'enregistrement du Document..." with the cause, and leaves
+    // any old file as it was.
+    bool WriteDrawingFile(const std::string& path);
+    // The form of the file the drawing was read from.
+    platform::drawing::DxfVersion m_drawingVersionRead = platform::drawing::DxfVersion::R2000;
+
     // The halves of the update for each kind of database.
     void LoadLineTypesFromDgn();
     void LoadLayersFromDgn();
@@ -403,7 +430,9 @@ public:
     // A DGN map's drawing to write: its file's (when it can be read, else an
     // empty one) with the graphics replaced by the map's entities. Throws
     // DrawingError.
-    std::unique_ptr<platform::drawing::DgnDatabase> BuildDgnMapDrawing(const CFondDePlan& map, bool fromFile);
+    // With everyMap, the entities of every map.
+    std::unique_ptr<platform::drawing::DgnDatabase> BuildDgnMapDrawing(const CFondDePlan& map, bool fromFile,
+                                                                       bool everyMap = false);
     // The companion of map 0 could not be read: it is never written over.
     bool m_bDrawingUnreadable = false;
 

@@ -117,7 +117,8 @@ void CKestDoc::LoadEntitiesFromDgn() {
     }
 }
 
-std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map, bool fromFile) {
+std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map, bool fromFile,
+                                                          bool everyMap) {
     std::unique_ptr<DgnDatabase> target;
     if (fromFile) {
         // The file keeps its own levels, styles and header; its graphics
@@ -132,7 +133,7 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
     }
     for (std::ptrdiff_t i = 0; i < m_lstEntities.GetCount(); ++i) {
         const XEntity* e = m_lstEntities[i];
-        if (!e || e->m_nBackgroundMap != map.m_nNumber) continue;
+        if (!e || (!everyMap && e->m_nBackgroundMap != map.m_nNumber)) continue;
         const DgElementId id = e->m_idDgn;
         if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())
             continue;

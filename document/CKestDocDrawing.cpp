@@ -22,6 +22,7 @@
 #include "platform/system/Folders.h"
 #include "settings/Texts.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -47,6 +48,13 @@ bool Exists(const std::string& path) {
 void Step(int percent, std::uint32_t text) {
     ShowStatus(GetString(text));
     if (XAppServices* app = GetAppServices()) app->StepProgress(percent, GetString(text));
+}
+
+// An object of the program's own classes that no entity mirrors is the
+// drawing of an observation or a station: the site makes it again after
+// opening, so that no file of the drawing keeps it.
+bool IsDrawnBySite(const DbEntity& object) {
+    return XEntity::FromDbObject(&object) || object.CustomClass() == nullptr;
 }
 
 // A typeface longer than the 31 characters a screen font's face holds is
@@ -276,7 +284,10 @@ bool CKestDoc::ImportDwgDxf(const std::string& path) {
             TellUser(FillText(GetString(53295), {path}) + "\n" + e.what());
             return end(false);
         }
-        if (!m_pDwgDatabase) m_pDwgDatabase = std::shared_ptr<Database>(read.release());
+        if (!m_pDwgDatabase) {
+            m_pDwgDatabase = std::shared_ptr<Database>(read.release());
+            m_drawingVersionRead = report.version;
+        }
         if (report.Total() > 0) {
             TellUser(FillText(GetString(59952), {path, report.Summary()}));
             if (CFondDePlan* map = m_fondsDePlan.FindById(m_fondsDePlan.m_nCurrentId);
@@ -389,11 +400,7 @@ std::string CKestDoc::CompanionBytes() {
         DxfWriteFilter filter;
         filter.keep = [](const DbEntity& object) {
             const XEntity* entity = XEntity::FromDbObject(&object);
-            // An object of the program's own classes that no entity mirrors
-            // is the drawing of an observation or a station: the site makes
-            // it again after opening.
-            if (!entity) return object.CustomClass() == nullptr;
-            return entity->m_nBackgroundMap <= 0;
+            return IsDrawnBySite(object) && (!entity || entity->m_nBackgroundMap <= 0);
         };
         return DxfWriter::WriteToString(*m_pDwgDatabase, options, filter);
     }
@@ -471,4 +478,73 @@ bool CKestDoc::SaveModifiedMaps(bool ask, bool withSite) {
         all = SaveBackgroundMap(*map) && all;
     }
     return all;
+}
+
+std::vector<std::string> CKestDoc::DrawingSaveFormats(bool dwgMode) {
+    if (dwgMode) return {"dxf R15 file format (*.dxf)", "dxf R12 file format (*.dxf)"};
+    return {"DGN V7 file format (*.dgn)"};
+}
+
+int CKestDoc::PreselectedDrawingFormat(const std::string& name) const {
+    std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return DwgBackEnd() && tail == "dxf" && m_drawingVersionRead == DxfVersion::R12 ? 1 : 0;
+}
+
+std::string CKestDoc::CompleteDrawingName(const std::string& name, bool dwgMode) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (file.find('.') != std::string::npos) return name;
+    return name + (dwgMode ? ".dxf" : ".dgn");
+}
+
+bool CKestDoc::SaveDrawingAs(std::string& path, bool replace) {
+    const bool dwg = DwgBackEnd();
+    if (!HasSiteDrawing()) return false;
+    std::string name = path;
+    constexpr std::int32_t kR12 = 16, kR15 = 23;
+    m_nDwgSaveVersion = m_drawingVersionRead == DxfVersion::R12 ? kR12 : kR15;
+    if (name.empty()) {
+        name = m_strPathName;
+        const std::size_t dot = name.rfind('.'), slash = name.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+        if (!name.empty()) name += dwg ? ".dxf" : ".dgn";
+        if (!m_promptDrawingFile) return false;
+        const auto chosen = m_promptDrawingFile(name, PreselectedDrawingFormat(name));
+        if (!chosen) return false;
+        name = CompleteDrawingName(chosen->first, dwg);
+        if (dwg) m_nDwgSaveVersion = chosen->second == 1 ? kR12 : kR15;
+    }
+    static_cast<void>(replace);
+    if (dwg) name = DxfWriter::FilePathFor(name).string();
+    if (!WriteDrawingFile(name)) return false;
+    path = name;
+    return true;
+}
+
+bool CKestDoc::WriteDrawingFile(const std::string& path) {
+    try {
+        std::string bytes;
+        if (DwgBackEnd()) {
+            if (!m_pDwgDatabase) return false;
+            DxfWriteOptions options;
+            options.version = m_nDwgSaveVersion < 17 ? DxfVersion::R12 : DxfVersion::R2000;
+            options.precision = 16;
+            DxfWriteFilter filter;
+            filter.keep = IsDrawnBySite;
+            bytes = DxfWriter::WriteToString(*m_pDwgDatabase, options, filter);
+        } else {
+            if (!m_pDgnDatabase) return false;
+            bytes = DgnWriter::WriteToString(*BuildDgnMapDrawing(CFondDePlan(0, 0, path), false, true));
+        }
+        platform::ReplaceFileContents(path, bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
+        TellUser(std::string("Erreur d'enregistrement du Document...\n") + e.what(),
+                 kst::document::kIconError);
+        return false;
+    }
+    UpdateAllViews(nullptr, 0);
+    return true;
 }

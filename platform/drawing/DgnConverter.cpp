@@ -82,10 +82,9 @@ std::unique_ptr<Database> ConvertDgnToDwg(const DgnDatabase& dgn, DxfReadReport*
         std::unique_ptr<DbEntity> entity;
         if (const auto* line = dynamic_cast<const DgLine*>(element)) {
             entity = std::make_unique<DbLine>(line->StartPoint(), line->EndPoint());
-        } else if (const auto* points = dynamic_cast<const DgMultiPoint*>(element)) {
+        } else if (dynamic_cast<const DgMultiPoint*>(element)) {
+            // Its vertices join it once it is in the database, below.
             auto polyline = std::make_unique<Db3dPolyline>();
-            for (const Point3d& p : points->Vertices())
-                polyline->AppendVertex(std::make_unique<Db3dPolylineVertex>(p));
             polyline->SetClosed(dynamic_cast<const DgShape*>(element) != nullptr);
             entity = std::move(polyline);
         } else if (const auto* arc = dynamic_cast<const DgArcBase*>(element)) {
@@ -101,9 +100,14 @@ std::unique_ptr<Database> ConvertDgnToDwg(const DgnDatabase& dgn, DxfReadReport*
             continue;
         }
         entity->SetColorIndex(ColourOf(*element));
-        ObjectId owner = space->AppendEntity(std::move(entity));
+        const ObjectId placedId = space->AppendEntity(std::move(entity));
+        auto placed = db->Open<DbEntity>(placedId, OpenMode::ForWrite);
         if (auto layer = layers.find(element->LevelId().GetNumber()); layer != layers.end())
-            db->Open<DbEntity>(owner, OpenMode::ForWrite)->SetLayer(layer->second);
+            placed->SetLayer(layer->second);
+        if (const auto* points = dynamic_cast<const DgMultiPoint*>(element))
+            for (const Point3d& p : points->Vertices())
+                static_cast<Db3dPolyline*>(placed.get())
+                    ->AppendVertex(std::make_unique<Db3dPolylineVertex>(p));
     }
     return db;
 }

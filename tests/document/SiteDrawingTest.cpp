@@ -13,6 +13,7 @@
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DgElements.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTableRecord.h"
@@ -418,3 +419,148 @@ TEST_P(DrawingImportTest, AFileThatCannotBeReadLeavesTheDrawingAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(DwgMode, DrawingImportTest, ::testing::Values(true),
                          [](const auto&) { return "Dwg"; });
+
+namespace {
+
+class BackgroundMapTest : public SiteDrawingTest {};
+
+} // namespace
+
+TEST_P(BackgroundMapTest, MapsAreNumberedFromOneAndMapZeroStays) {
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    CFondDePlanDictionary& maps = doc.m_fondsDePlan;
+    for (std::uint16_t n : {1, 2, 4})
+        maps.m_arrFonds.Add(std::make_unique<CFondDePlan>(n, 0, "/plans/" + std::to_string(n) + ".dxf"));
+    EXPECT_EQ(maps.GetId("/plans/2.dxf", false), 2);
+    EXPECT_EQ(maps.GetId("/plans/neuf.dxf", true), 3);
+    EXPECT_EQ(maps.Find(3)->m_nState, CFondDePlan::kLoadAtOpening);
+    EXPECT_EQ(maps.GetId("/plans/NEUF.dxf", false), 5); // letter case makes another map
+    const auto count = maps.m_arrFonds.GetCount();
+    maps.Unload(0, true);
+    EXPECT_EQ(maps.m_arrFonds.GetCount(), count);
+
+    // A map whose file is gone offers to be detached.
+    app.answer = 6;
+    app.messages.clear();
+    EXPECT_FALSE(maps.Load(4));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Le fichier attaché /plans/4.dxf est introuvable, voulez vous le détacher?");
+    EXPECT_EQ(maps.Find(4), nullptr);
+}
+
+TEST_P(BackgroundMapTest, AMapIsSavedInItsOwnFileAndNotInTheSitesDrawing) {
+    const fs::path plan = dir / (Dwg() ? "plan.dxf" : "plan.dgn");
+    {
+        // Another program's map: one line on its own layer.
+        CKestDoc other;
+        XEntityDocument::SetCurrent(&other);
+        other.OnNewDocument();
+        other.LoadDrawingAtOpening();
+        const std::string layer = Dwg() ? "Cadastre" : other.GetCurrentLayer()->m_strName;
+        if (Dwg()) other.AddLayer(layer);
+        other.AddEntityToLayer(layer, std::make_unique<XLine>(XEntityExtents{0, 0, 5, 5, 0, 0}, 0));
+        ASSERT_TRUE(other.OnSaveDocument((dir / "plan-source.kst").string()));
+        fs::rename(dir / (Dwg() ? "plan-source-fdp.dxf" : "plan-source-fdp.dgn"), plan);
+    }
+    const fs::path site = dir / "Rue.kst";
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    const std::uint16_t number = doc.m_fondsDePlan.GetId(plan.string(), true);
+    ASSERT_TRUE(doc.m_fondsDePlan.Load(number));
+    CFondDePlan* map = doc.m_fondsDePlan.Find(number);
+    EXPECT_EQ(map->m_nState & (CFondDePlan::kLoaded | CFondDePlan::kModified), CFondDePlan::kLoaded);
+    XLine* line = nullptr;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (e->m_nBackgroundMap == static_cast<std::int16_t>(number)) line = dynamic_cast<XLine*>(e);
+    ASSERT_NE(line, nullptr);
+    const double from[3] = {0, 0, 0}, to[3] = {100, 0, 0};
+    line->Move(from, to);
+    EXPECT_TRUE(map->m_nState & CFondDePlan::kModified);
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    EXPECT_TRUE(map->m_nState & CFondDePlan::kModified); // the site's save writes map 0 only
+    if (Dwg()) {
+        // The site's drawing has nothing of its own.
+        const auto companion = DxfReader::Read(Companion());
+        EXPECT_TRUE(companion->Open<BlockTableRecord>(companion->ModelSpaceId())->Entities().empty());
+    }
+    ASSERT_TRUE(doc.SaveModifiedMaps(false));
+    EXPECT_FALSE(map->m_nState & CFondDePlan::kModified);
+    EXPECT_TRUE(fs::exists(dir / "plan.bak"));
+    if (Dwg() && kst::test::HasEzdxf()) {
+        const auto read =
+            kst::test::RunCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + plan.string() +
+                                  "'); print([round(e.dxf.start.x) for e in d.modelspace()])\"");
+        EXPECT_EQ(read.output, "[100]\n") << read.output;
+    }
+    if (!Dwg()) {
+        const auto back = platform::drawing::DgnReader::Read(plan);
+        EXPECT_EQ(back->ModelElements(back->DefaultModelId()).size(), 1u);
+    }
+}
+
+TEST_P(BackgroundMapTest, ADgnMapOfAnotherProgramBringsItsLevelsAsLayers) {
+    if (!fs::exists("/usr/bin/ogr2ogr"))
+        GTEST_SKIP() << "gdal-bin is missing (tools/install-deps installs it)";
+    const fs::path csv = dir / "lignes.csv", plan = dir / "reseau.dgn";
+    std::ofstream(csv) << "WKT,Level\n\"LINESTRING (0 0,10 10)\",7\n\"LINESTRING (1 1,2 5)\",12\n";
+    const auto made = kst::test::RunCommand("/usr/bin/ogr2ogr -f DGN '" + plan.string() + "' '" +
+                                            csv.string() + "' -oo GEOM_POSSIBLE_NAMES=WKT 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    const std::uint16_t number = doc.m_fondsDePlan.GetId(plan.string(), true);
+    ASSERT_TRUE(doc.m_fondsDePlan.Load(number)) << (app.messages.empty() ? "" : app.messages.back());
+    int onMap = 0;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        onMap += e->m_nBackgroundMap == static_cast<std::int16_t>(number);
+    EXPECT_EQ(onMap, 2);
+    EXPECT_NE(doc.FindLayer("7"), nullptr);
+    EXPECT_NE(doc.FindLayer("12"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, BackgroundMapTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Dwg" : "Dgn"; });
+
+TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
+    EXPECT_EQ(CKestDoc::DrawingSaveFormats(true),
+              (std::vector<std::string>{"dxf R15 file format (*.dxf)", "dxf R12 file format (*.dxf)"}));
+    EXPECT_EQ(CKestDoc::DrawingSaveFormats(false), std::vector<std::string>{"DGN V7 file format (*.dgn)"});
+    EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan", true), "/a/plan.dxf");
+    EXPECT_EQ(CKestDoc::CompleteDrawingName("/a.b/plan", false), "/a.b/plan.dgn");
+    EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan.dwg", true), "/a/plan.dwg");
+
+    // A drawing read from an R12 file.
+    Database r12;
+    r12.Open<BlockTableRecord>(r12.ModelSpaceId(), OpenMode::ForWrite)
+        ->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(3, 4, 0)));
+    DxfWriteOptions old;
+    old.version = DxfVersion::R12;
+    std::ofstream(dir / "ancien.dxf", std::ios::binary) << DxfWriter::WriteToString(r12, old);
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.ImportDwgDxf((dir / "ancien.dxf").string()));
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.DXF"), 1);
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.dwg"), 0);
+    int offered = -1;
+    doc.m_promptDrawingFile = [&](const std::string&, int preselected) {
+        offered = preselected;
+        return std::make_optional(std::make_pair((dir / "plan").string(), preselected));
+    };
+    doc.SetPathName((dir / "Rue.kst").string());
+    std::string path;
+    ASSERT_TRUE(doc.SaveDrawingAs(path, false));
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(path, (dir / "plan.dxf").string());
+    DxfReadReport report;
+    const auto back = DxfReader::Read(path, &report);
+    EXPECT_EQ(report.version, DxfVersion::R12);
+    EXPECT_EQ(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 1u);
+}
