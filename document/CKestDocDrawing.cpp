@@ -414,8 +414,20 @@ std::string CKestDoc::CompanionBytes() {
 
 bool CKestDoc::SaveBackgroundMap(CFondDePlan& map) {
     if (map.m_nNumber == 0) return false;
+    // A DGN map of a DWG site is written as a drawing of its own kind beside
+    // it ("plan.dgn" gives "plan-dgn.dxf"), started empty when new.
+    bool fresh = false;
+    if (DwgBackEnd() && map.m_nKind == 1) {
+        const std::size_t dot = map.m_strPath.rfind('.'), slash = map.m_strPath.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            map.m_strPath = map.m_strPath.substr(0, dot) + "-" + map.m_strPath.substr(dot + 1) + ".dxf";
+        else
+            map.m_strPath += "-dgn.dxf";
+        map.m_nKind = 0;
+        fresh = !Exists(map.m_strPath);
+    }
     const std::string& path = map.m_strPath;
-    if (!Exists(path)) return false;
+    if (!fresh && !Exists(path)) return false;
     if (map.m_bUnwritable) {
         TellUser(FillText(GetString(59950), {path}));
         return false;
@@ -427,7 +439,8 @@ bool CKestDoc::SaveBackgroundMap(CFondDePlan& map) {
             // The file keeps its tables, blocks and version; its model space
             // becomes the map's entities.
             DxfReadReport report;
-            std::unique_ptr<Database> target = DxfReader::Read(path, &report);
+            std::unique_ptr<Database> target =
+                fresh ? std::make_unique<Database>() : DxfReader::Read(path, &report);
             const DxfVersion version = report.version;
             {
                 auto space = target->Open<BlockTableRecord>(target->ModelSpaceId());
@@ -447,8 +460,9 @@ bool CKestDoc::SaveBackgroundMap(CFondDePlan& map) {
             if (!m_pDgnDatabase) return false;
             bytes = DgnWriter::WriteToString(*BuildDgnMapDrawing(map, true));
         }
-        platform::ReplaceFileContents(
-            path, bytes, {}, [&] { platform::KeepBackup(path, kst::document::DrawingBackupName(path)); });
+        platform::ReplaceFileContents(path, bytes, {}, [&] {
+            if (!fresh) platform::KeepBackup(path, kst::document::DrawingBackupName(path));
+        });
     } catch (const std::exception& e) {
         // The map stays modified, to be saved again.
         std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());

@@ -523,6 +523,15 @@ TEST_P(BackgroundMapTest, ADgnMapOfAnotherProgramBringsItsLevelsAsLayers) {
     EXPECT_EQ(onMap, 2);
     EXPECT_NE(doc.FindLayer("7"), nullptr);
     EXPECT_NE(doc.FindLayer("12"), nullptr);
+    if (!Dwg()) return;
+    // Changed, it is written as a DXF of its own beside the DGN file, which stays.
+    const std::string dgnBytes = Bytes(plan);
+    doc.SetBackgroundMapModified(number);
+    ASSERT_TRUE(doc.SaveModifiedMaps(false));
+    EXPECT_EQ(doc.m_fondsDePlan.Find(number)->m_strPath, (dir / "reseau-dgn.dxf").string());
+    EXPECT_EQ(Bytes(plan), dgnBytes);
+    const auto written = DxfReader::Read(dir / "reseau-dgn.dxf");
+    EXPECT_EQ(written->Open<BlockTableRecord>(written->ModelSpaceId())->Entities().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, BackgroundMapTest, ::testing::Values(true, false),
