@@ -228,6 +228,7 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     doc->WriteViseesToDrawing();
     doc->WriteStationsToDrawing();
     if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();
+    doc->ForgetOpeningChanges();
     m_recent.Add(sitePath);
     ShowFirstView(doc);
     return doc;

@@ -30,6 +30,7 @@ CKestDoc::CKestDoc() {
                                                      std::chrono::steady_clock::now().time_since_epoch())
                                                      .count());
     m_nAnonymousBlock = 1;
+    m_fondsDePlan.m_pDoc = this;
     UpdatePaperSize();
     ReadKeyGenererForDocument(m_nGenererFlags, m_strPlanExclusion);
     XClipboardFormats::RegisterAll();
@@ -377,7 +378,10 @@ void CKestDoc::GetNextFreePointName(std::string& name, bool next,
 void CKestDoc::SetBackgroundMapModified(int map) {
     if (CFondDePlan* f = m_fondsDePlan.Find(static_cast<std::uint16_t>(map)))
         f->m_nState |= CFondDePlan::kModified;
+    // The site's own drawing is written with the site: its change is the
+    // site's, and SaveModified asks for it.
     XCadDoc::SetModifiedFlag(true);
+    m_bDataModified = true;
 }
 
 bool CKestDoc::IsJsonExchangeOn() const {

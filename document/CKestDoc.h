@@ -37,7 +37,9 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
+#include "platform/system/FileReplace.h"
 #include "settings/XLogicalFont.h"
 
 #include <array>
@@ -102,6 +104,9 @@ public:
     // Test seam: called with the bytes written so far while the temporary
     // file is written; lets a test stop the writer at a chosen byte.
     std::function<void(std::size_t)> m_saveProgress;
+    // Test seam: told of each step of the replacement of the site and its
+    // drawing (platform::ReplaceFileSet).
+    std::function<void(platform::ReplaceStep, std::size_t)> m_saveSteps;
     // The backup name of a site path: its extension replaced by ".sav".
     static std::string BackupName(const std::string& path);
 
@@ -109,7 +114,10 @@ public:
     std::uint32_t GetDrawingFlags() const override { return static_cast<std::uint32_t>(m_nGenererFlags); }
     double GetReferenceScaleDenominator() const override { return m_nEchelleReference; }
     std::uint16_t GetHeaderVersion() const override { return m_header.m_nVersion; }
+    // Marks the map modified and the site with it: the site's own drawing
+    // is written only with the site.
     void SetBackgroundMapModified(int map) override;
+    int GetCurrentBackgroundMap() const override { return m_fondsDePlan.m_nCurrentId; }
     // The main link is open to the companion map program and exchanging.
     bool IsJsonExchangeOn() const override;
 
@@ -340,10 +348,15 @@ public:
     // the count copied.
     static int MergeDgnModel(const platform::drawing::DgnDatabase& source,
                              platform::drawing::DgnDatabase& target);
-    // The update after a read: styles, line types, layers, blocks, entities.
+    // The update after a read, in the drawing mode's database: styles, line
+    // types, layers, blocks, entities. Each step only adds what the
+    // database holds and the document lacks, and drops what the database
+    // no longer holds.
     void RunDrawingUpdate();
+    void LoadStylesFromDatabase();
     void LoadLineTypesFromDatabase();
     void LoadLayersFromDatabase();
+    void LoadBlocksFromDatabase();
     void LoadEntitiesFromDatabase();
     // Every arc of the entity list becomes its polyline; the arcs and their
     // mirrors go. Returns how many were turned.
@@ -352,19 +365,93 @@ public:
     void OnModificationArcs();
     // The application's number entry.
     bool SaisieGenerique(const std::string& prompt, double& value) override;
-    // Map 0 when a site opens in DGN mode: its companion drawing when the
-    // file exists, else an empty drawing. False when the companion could
-    // not be read (the site then works on an empty drawing, and saving
-    // leaves the companion as it is).
+    // Reads a drawing into the document's database of the drawing mode (a
+    // DXF file in DWG mode, a DGN file in DGN mode), or makes it the
+    // database when the document has none, then runs the update. The kinds
+    // the reader left out are named to the user. A file that cannot be
+    // read leaves the drawing as it was, is reported (26064 when there was
+    // no drawing yet, else 26019 then 53295, with the cause) and answers
+    // false. Entities read take the map number m_fondsDePlan.m_nCurrentId;
+    // a map numbered 1 or more ends loaded and not modified.
+    bool ImportDwgDxf(const std::string& path);
+    // A DGN V7 file brought into the DWG-style database of the document;
+    // false in DGN mode, or when the file cannot be read or converted.
+    bool ImportDgn(const std::string& path);
+    // Opening: the background maps marked for it, map 0 always (the
+    // companion drawing beside the site file). A missing companion gives
+    // the new-site drawing; a damaged one is reported, the site opens on the
+    // new-site drawing, and the first save keeps the damaged file under
+    // IllegibleName. Leaves the site unmodified. False when the companion
+    // could not be read.
     bool LoadDrawingAtOpening();
-    // Writes the entities of a map into its file: a ".bak" copy of the old
-    // file first, then the file's own elements replaced by the entities'
-    // (map 0 without a file starts from an empty drawing). False when
-    // nothing was written.
+    // What opening did to the drawing (its reading, the observations' and
+    // stations' drawings made again) is no change of the site.
+    void ForgetOpeningChanges();
+    // The drawing of a new site: an empty database of the mode's kind, the
+    // program folder's "template.dxf" read into it in DWG mode when present,
+    // and the line type "CONTINU" when no template was read.
+    void CreateNewSiteDrawing();
+    // Where the first save keeps a companion that could not be read:
+    // "<site>-fdp-illisible.dxf" (".dgn").
+    static std::string IllegibleName(const std::string& companion);
+    // What the site's companion file holds: the drawing without what the
+    // site rebuilds after opening (the drawings of observations and
+    // stations) and without the entities of other maps. Throws DrawingError
+    // (a coordinate that is not finite).
+    std::string CompanionBytes();
+    // The document has a drawing of the mode's kind, written with the site.
+    bool HasSiteDrawing() const;
+    // Writes the entities of a map numbered 1 or more into its file: a
+    // ".bak" copy of the old file first, then the file's own drawing with
+    // its model replaced by the entities'. Map 0 is saved with the site.
+    // False when nothing was written (the map then stays modified).
     bool SaveBackgroundMap(CFondDePlan& map);
-    // Every modified map saved; with ask, maps other than the first are
-    // saved only when the user says yes.
-    bool SaveModifiedMaps(bool ask);
+    // Every modified map saved; with ask, maps after the first are saved
+    // only when the user says yes. Map 0 goes with the site: withSite saves
+    // the site when the drawing changed, else map 0 is left to the site's
+    // own question.
+    bool SaveModifiedMaps(bool ask, bool withSite = true);
+    // The drawing written whole to a file of the user's choice. The formats
+    // the writer has, in the dialog's order: DXF 2000 and R12 in DWG mode
+    // (a ".dwg" name is written as ".dxf"), DGN V7 in DGN mode.
+    static std::vector<std::string> DrawingSaveFormats(bool dwgMode);
+    // The format proposed for a name: R12 for a ".dxf" name (any case) of a
+    // drawing read from an R12 file, else the first.
+    int PreselectedDrawingFormat(const std::string& name) const;
+    // A chosen name without an extension gets the format's; in DGN mode the
+    // "." is sought in the file name only (a folder may hold one).
+    static std::string CompleteDrawingName(const std::string& name, bool dwgMode);
+    // Asks the name and the format (the frame installs it): the proposed
+    // name and the preselected format in, the name and the chosen format
+    // out; none when the user cancelled.
+    std::function<std::optional<std::pair<std::string, int>>(const std::string&, int)> m_promptDrawingFile;
+    // Name and format asked when path is empty (the site's name with
+    // ".dxf", or ".dgn"); true when written, path then naming the file.
+    bool SaveDrawingAs(std::string& path, bool replace);
+    // Writes the whole drawing but what the site rebuilds (the drawings of
+    // observations and stations), in m_nDwgSaveVersion (a version code:
+    // below 17 R12, else 2000); a failure shows
+    // "Erreur d'enregistrement du Document..." with the cause, and leaves
+    // any old file as it was.
+    bool WriteDrawingFile(const std::string& path);
+    // The form of the file the drawing was read from.
+    platform::drawing::DxfVersion m_drawingVersionRead = platform::drawing::DxfVersion::R2000;
+
+    // The halves of the update for each kind of database.
+    void LoadLineTypesFromDgn();
+    void LoadLayersFromDgn();
+    void LoadEntitiesFromDgn();
+    void LoadStylesFromDwg();
+    void LoadLineTypesFromDwg();
+    void LoadLayersFromDwg();
+    void LoadBlocksFromDwg();
+    void LoadEntitiesFromDwg();
+    // A DGN map's drawing to write: its file's (when it can be read, else an
+    // empty one) with the graphics replaced by the map's entities. Throws
+    // DrawingError.
+    // With everyMap, the entities of every map.
+    std::unique_ptr<platform::drawing::DgnDatabase> BuildDgnMapDrawing(const CFondDePlan& map, bool fromFile,
+                                                                       bool everyMap = false);
     // The companion of map 0 could not be read: it is never written over.
     bool m_bDrawingUnreadable = false;
 

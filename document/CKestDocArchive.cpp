@@ -129,6 +129,7 @@ void CKestDoc::SetOpenedPath(std::string path) {
     m_fondsDePlan.SetOpenedPath(path, !app || app->IsDwgMode(), Options().m_bEnregistrement > 0);
     platform::RemoveStrayTemporaries(path);
     platform::RemoveStrayTemporaries(BackupName(path));
+    if (const CFondDePlan* map0 = m_fondsDePlan.Find(0)) platform::RemoveStrayTemporaries(map0->m_strPath);
     XCadDoc::SetPathName(std::move(path));
 }
 
@@ -383,6 +384,10 @@ bool CKestDoc::ReadSiteFile(const std::string& path) {
     // damaged: the program goes on with an empty document.
     std::string cause;
     try {
+        // A save killed after its note is finished first: the site and its
+        // drawing are read as they were saved together.
+        platform::FinishReplaceSet(path, {CFondDePlanDictionary::CompanionName(path, true),
+                                          CFondDePlanDictionary::CompanionName(path, false)});
         Archive ar = Archive::Load(path);
         Serialize(ar);
         SetOpenedPath(path);
@@ -401,36 +406,69 @@ bool CKestDoc::ReadSiteFile(const std::string& path) {
 }
 
 bool CKestDoc::OnSaveDocument(const std::string& path) {
-    if (platform::IsReadOnlyFile(path)) {
-        // Replacing it would go through: the folder is writable, the file is not.
-        std::fprintf(stderr, "kestrane: %s: read-only\n", path.c_str());
-        Tell(FillText(GetString(54169), {path}));
-        return false;
-    }
+    XAppServices* app = GetAppServices();
+    const bool dwg = !app || app->IsDwgMode();
+    const bool withDrawing = HasSiteDrawing();
+    const std::string companion =
+        withDrawing ? CFondDePlanDictionary::CompanionName(path, dwg) : std::string();
+    for (const std::string& file : {path, companion})
+        if (!file.empty() && platform::IsReadOnlyFile(file)) {
+            // Replacing it would go through: the folder is writable, the file is not.
+            std::fprintf(stderr, "kestrane: %s: read-only\n", file.c_str());
+            Tell(FillText(GetString(54169), {file}));
+            return false;
+        }
     int busy = m_linkInstrument.m_nMeasureBusy.exchange(1);
+    std::vector<platform::FileInSet> set;
+    std::size_t failed = 0;
+    std::error_code ec;
+    const bool damagedCompanion =
+        withDrawing && m_bDrawingUnreadable && std::filesystem::is_regular_file(companion, ec);
     try {
         const bool backup = m_header.m_bBackup && path == m_strPathName;
         // The records go to the file as they are made, through the archive's
         // buffer: a large site is never held whole in memory to be written.
         auto produce = [&](const platform::ByteSink& write) {
-            Archive ar(write);
+            std::size_t written = 0;
+            const platform::ByteSink counted = [&](std::string_view bytes) {
+                write(bytes);
+                written += bytes.size();
+                if (m_saveProgress) m_saveProgress(written);
+            };
+            Archive ar(counted);
             Serialize(ar);
             ar.Finish();
         };
-        platform::ReplaceFileContents(path, produce, m_saveProgress, [&] {
-            // The previous version of the site becomes its ".sav" copy; the
-            // site file itself stays until the new one replaces it.
-            std::error_code ec;
-            if (backup && std::filesystem::exists(path, ec)) platform::KeepBackup(path, BackupName(path));
-        });
+        // The previous version of the site becomes its ".sav" copy, the
+        // previous drawing its ".bak".
+        set.push_back({path, produce, backup ? BackupName(path) : std::string()});
+        if (withDrawing)
+            set.push_back({companion, [this](const platform::ByteSink& write) { write(CompanionBytes()); },
+                           kst::document::DrawingBackupName(companion)});
+        // A companion that could not be read is kept aside, never replaced.
+        if (damagedCompanion) platform::KeepBackup(companion, IllegibleName(companion));
+        platform::ReplaceFileSet(set, m_saveSteps, &failed);
     } catch (const std::exception& e) {
         m_linkInstrument.m_nMeasureBusy.store(busy);
-        std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
-        Tell(GetString(54165));
+        const std::string file = failed < set.size() ? set[failed].file.string() : path;
+        std::fprintf(stderr, "kestrane: %s: %s\n", file.c_str(), e.what());
+        Tell(GetString(54165) + " " + file + "\n" + e.what());
         return false;
     }
     m_linkInstrument.m_nMeasureBusy.store(busy);
-    if (path != m_strPathName) SetPathName(path);
+    if (damagedCompanion) {
+        m_bDrawingUnreadable = false;
+        Tell(FillText(GetString(59951), {companion, IllegibleName(companion)}));
+    }
+    if (path != m_strPathName) {
+        // The drawing went with the site: nothing is copied to the new name.
+        m_fondsDePlan.SetDrawingPath(path, dwg, Options().m_bEnregistrement > 0, !withDrawing);
+        XCadDoc::SetPathName(path);
+    }
+    if (CFondDePlan* map0 = m_fondsDePlan.Find(0); map0 && withDrawing) {
+        map0->m_nState = static_cast<std::uint16_t>(map0->m_nState & ~CFondDePlan::kModified);
+        map0->m_strReadFrom.clear();
+    }
     m_bDataModified = false;
     XCadDoc::SetModifiedFlag(false);
     m_nAutoSaveCount = 0;
@@ -465,7 +503,7 @@ bool CKestDoc::SaveModified() {
             if (!OnSaveDocument(path)) return false;
         }
     }
-    // The drawings of the site follow; the first is saved without a question.
-    if (app && !app->IsDwgMode()) SaveModifiedMaps(true);
+    // The other drawings of the site follow; map 0 went with the site.
+    SaveModifiedMaps(true, false);
     return true;
 }

@@ -26,4 +26,23 @@ XGeneralOptions& DocumentOptions() {
     return app ? app->GetOptions() : defaults;
 }
 
+void ShowDrawingReadFailure(const std::string& path, const std::string& cause) {
+    constexpr unsigned int kIconExclamation = 0x30;
+    const std::string text = GetString(26064) + " " + path + "\n" + cause;
+    std::fprintf(stderr, "%s: %s\n", GetString(26065).c_str(), text.c_str());
+    if (XAppServices* app = GetAppServices()) app->ShowMessage(text, kIconExclamation);
+}
+
+std::string DrawingBackupName(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.find_last_of('/');
+    if (dot == std::string::npos || dot == 0 || (slash != std::string::npos && dot < slash))
+        return path + ".bak";
+    return path.substr(0, dot) + ".bak";
+}
+
+void ShowStatus(const std::string& text) {
+    if (XAppServices* app = GetAppServices()) app->SetStatusText(text);
+}
+
 } // namespace kst::document

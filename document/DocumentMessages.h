@@ -27,4 +27,14 @@ using ::FillText;
 // is no application.
 XGeneralOptions& DocumentOptions();
 
+// A drawing that cannot be read: 26064 with the path and the cause, in the
+// box (exclamation icon) and the log.
+void ShowDrawingReadFailure(const std::string& path, const std::string& cause);
+// The ".bak" copy of a drawing path: its extension replaced, or ".bak"
+// appended when it has none after its first character (plan.a1.dxf gives
+// plan.a1.bak).
+std::string DrawingBackupName(const std::string& path);
+// Sets the status-bar text of the application, when there is one.
+void ShowStatus(const std::string& text);
+
 } // namespace kst::document

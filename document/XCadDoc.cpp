@@ -9,6 +9,7 @@
 #include "settings/Texts.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <numbers>
 
@@ -71,6 +72,10 @@ XLayer* XCadDoc::AddLayer(std::string_view name, std::ptrdiff_t index) {
     if (m_arrLineTypes.IsEmpty()) return nullptr;
     auto layer = std::make_unique<XLayer>(this, std::string(name));
     layer->m_strLineType = m_arrLineTypes[0]->m_strName;
+    // The drawing has the layer at once: entities put on it are drawn there,
+    // and the drawing's file keeps it.
+    if (m_pDwgDatabase && IsDwgMode() && !layer->WriteToDwg())
+        std::fprintf(stderr, "kestrane: calque %s non écrit dans le dessin\n", layer->m_strName.c_str());
     if (index >= 0 && index <= m_arrLayers.GetCount() - 1)
         return m_arrLayers.InsertAt(index, std::move(layer));
     return m_arrLayers.Add(std::move(layer));

@@ -45,9 +45,16 @@ bool XLayer::WriteToDwg() {
                 if (!records.empty()) lineType = records.front();
             }
         }
+        // A record of the name already there is the layer's.
+        if (ObjectId existing = db.Open<SymbolTable>(db.LayerTableId())->GetAt(m_strName);
+            !existing.IsNull()) {
+            m_idDwgLayer = existing;
+            return true;
+        }
         auto record = std::make_unique<LayerTableRecord>();
         record->SetName(m_strName);
-        record->SetColor(static_cast<short>(m_nColor));
+        // A layer made without a colour draws in the drawing's foreground.
+        record->SetColor(m_nColor >= 1 && m_nColor <= 255 ? static_cast<short>(m_nColor) : 7);
         if (!lineType.IsNull()) record->SetLinetypeId(lineType);
         auto layers = db.Open<SymbolTable>(db.LayerTableId(), OpenMode::ForWrite);
         m_idDwgLayer = layers->Add(std::move(record));

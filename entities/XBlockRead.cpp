@@ -1,37 +1,15 @@
 #include "entities/XArcRows.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
-#include "entities/XInsert.h"
-#include "entities/XLine.h"
-#include "entities/XPoint.h"
+#include "entities/XEntityRows.h"
 #include "platform/drawing/BlockTableRecord.h"
-#include "platform/drawing/DbAttribute.h"
-#include "platform/drawing/DbBlockReference.h"
-#include "platform/drawing/DbLine.h"
-#include "platform/drawing/DbPoint.h"
+#include "platform/drawing/DbEntity.h"
 #include "platform/drawing/ObjectPtr.h"
 
 #include <algorithm>
 #include <memory>
 
 using namespace platform::drawing;
-
-namespace {
-
-// The entity that reads a database object back; null for kinds the drawing
-// does not keep.
-std::unique_ptr<XEntity> EntityFor(const DbObject& object) {
-    if (dynamic_cast<const DbBlockReference*>(&object)) return std::make_unique<XInsert>();
-    if (dynamic_cast<const DbLine*>(&object)) return std::make_unique<XLine>();
-    if (dynamic_cast<const DbPoint*>(&object)) return std::make_unique<XPoint>();
-    // A definition is a text too: it is asked first.
-    if (dynamic_cast<const DbAttributeDefinition*>(&object)) return std::make_unique<XAttDef>();
-    if (dynamic_cast<const DbAttribute*>(&object)) return nullptr;
-    if (dynamic_cast<const DbText*>(&object)) return std::make_unique<XText>();
-    return CurveEntityForDwg(object);
-}
-
-} // namespace
 
 bool XBlock::ReadDwgBlockRecord(const ObjectId& id) {
     std::vector<ObjectId> members;
@@ -53,7 +31,9 @@ bool XBlock::ReadDwgBlockRecord(const ObjectId& id) {
             auto object = member.Open<DbEntity>(OpenMode::ForRead);
             Extents3d e;
             if (object->GetGeomExtents(e)) box.AddExtents(e);
-            entity = EntityFor(*object);
+            // A member of a kind no entity class reads is left out of the
+            // definition: a block keeps only what it can draw and write.
+            entity = XEntityRows::ForDwg(*object, false);
         }
         if (!entity) continue;
         entity->m_pDoc = m_document;

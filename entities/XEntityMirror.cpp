@@ -219,11 +219,11 @@ bool XEntity::BaseWriteDwg(ObjectId space) {
         if (object->TransientReactors().empty()) object->AddReactor(&m_dwgReactor);
     }
     if (m_pGroupBlock && m_pGroupBlock->m_sharedEntities) m_pGroupBlock->JoinDwgGroup(m_idDwg);
-    if (m_nBackgroundMap <= 0) {
-        m_nBackgroundMap = (m_pParent || m_nBackgroundMap == -2) ? -1 : 0;
-    } else if (XEntityDocument* current = XEntityDocument::GetCurrent()) {
-        current->SetBackgroundMapModified(m_nBackgroundMap);
-    }
+    if (m_nBackgroundMap <= 0) m_nBackgroundMap = (m_pParent || m_nBackgroundMap == -2) ? -1 : 0;
+    // Map 0 too: the site's drawing holds the new object only once saved.
+    if (m_nBackgroundMap >= 0)
+        if (XEntityDocument* current = XEntityDocument::GetCurrent())
+            current->SetBackgroundMapModified(m_nBackgroundMap);
     return true;
 }
 

@@ -1,4 +1,6 @@
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DxfReader.h"
+#include "platform/drawing/DxfWriter.h"
 
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/DbEntity.h"
@@ -274,6 +276,22 @@ void Database::NotifyModified(const DbObject* object) {
 void Database::NotifyErased(const DbObject* object, bool erasing) {
     for (DatabaseReactor* r : std::vector<DatabaseReactor*>(m_reactors))
         r->ObjectErased(this, object, erasing);
+}
+
+} // namespace platform::drawing
+
+namespace platform::drawing {
+
+void Database::Insert(const Database& source, const std::function<bool(const DbEntity&)>& keep) {
+    // Through the file form: every kind the files carry comes along with
+    // its records, named as this database names them.
+    DxfWriteOptions options;
+    options.precision = 16;
+    DxfWriteFilter filter;
+    filter.keep = keep;
+    filter.withPaperSpace = false;
+    const std::string text = DxfWriter::WriteToString(const_cast<Database&>(source), options, filter);
+    DxfReader::MergeFromString(*this, text);
 }
 
 } // namespace platform::drawing

@@ -9,6 +9,8 @@
 // Its file form is DXF (DxfWriter, DxfReader).
 #pragma once
 
+#include <functional>
+
 #include "platform/drawing/DbObject.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/Geometry.h"
@@ -22,6 +24,7 @@
 namespace platform::drawing {
 
 class DatabaseReactor;
+class DbEntity;
 
 class Database {
 public:
@@ -103,6 +106,15 @@ public:
     ObjectId BlockId(std::string_view name) const;
     // Registers an application for extension data (no-op when known).
     ObjectId RegisterApp(const std::string& name);
+
+    // Copies the source's model-space entities (those keep accepts, all
+    // without it) into this database's model space, with the layers, line
+    // types, text styles and blocks they use: a record of a name this
+    // database has already is this database's (its properties win), the
+    // others come along. The source is left as it was (its extents made
+    // again). Throws DrawingError, before anything is inserted, when the
+    // source cannot be written (a coordinate that is not finite).
+    void Insert(const Database& source, const std::function<bool(const DbEntity&)>& keep = {});
 
     void AddReactor(DatabaseReactor* reactor);
     void RemoveReactor(DatabaseReactor* reactor);

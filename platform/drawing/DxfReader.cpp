@@ -88,7 +88,14 @@ struct Record {
 
 class Reader : public DxfContext, public DxfResolver {
 public:
-    explicit Reader(std::string_view text) : m_tok(text), m_db(std::make_unique<Database>(false)) {}
+    explicit Reader(std::string_view text)
+        : m_tok(text), m_owned(std::make_unique<Database>(false)), m_db(m_owned.get()) {}
+    // Reading into a database that has its drawing already: its records of
+    // a name win, its header stays, the file's objects are not taken.
+    Reader(std::string_view text, Database& into) : m_tok(text), m_db(&into), m_merge(true) {
+        for (Handle h = 1; h < into.HandleSeed(); ++h)
+            if (into.HasObject(h)) m_before.insert(h);
+    }
 
     const DxfReadReport& Report() const { return m_report; }
 
@@ -128,7 +135,7 @@ public:
                 Blocks();
             else if (name == "ENTITIES")
                 Entities();
-            else if (name == "OBJECTS")
+            else if (name == "OBJECTS" && !m_merge)
                 Objects();
             else
                 SkipSection();
@@ -136,7 +143,7 @@ public:
             if (!m_tok.Next(m_cur)) throw DxfError(m_tok.Line(), "fichier tronqué : EOF manquant");
         }
         Finish();
-        return std::move(m_db);
+        return std::move(m_owned);
     }
 
     // DxfContext.
@@ -397,7 +404,7 @@ private:
             m_codePage = platform::text::KnownCodePage(page) ? page : 1252;
             SetDxfStringsCodePage(m_utf8 ? 0 : m_codePage);
         } else if (var == "$INSBASE") {
-            m_db->SetInsBase(in.Point(10));
+            if (!m_merge) m_db->SetInsBase(in.Point(10));
         } else if (var == "$EXTMIN" || var == "$EXTMAX") {
             // Only a hint, made again from the entities: the box of entities
             // far out may lie beyond the coordinates an entity may hold.
@@ -412,12 +419,12 @@ private:
         } else if (var == "$TEXTSTYLE") {
             m_textstyle = in.Str(7);
         } else if (var == "$INSUNITS") {
-            m_db->SetInsUnits(int(in.Int(70)));
+            if (!m_merge) m_db->SetInsUnits(int(in.Int(70)));
         } else if (var == "$LTSCALE") {
             double s = in.Real(40, 1);
-            m_db->SetLtscale(s > 0 ? s : 1);
+            if (!m_merge) m_db->SetLtscale(s > 0 ? s : 1);
         } else if (var == "$TILEMODE") {
-            m_db->SetTileMode(in.Int(70, 1) != 0);
+            if (!m_merge) m_db->SetTileMode(in.Int(70, 1) != 0);
         }
     }
 
@@ -488,6 +495,11 @@ private:
         auto* t = static_cast<SymbolTable*>(m_db->Lookup(tableId.GetHandle()));
         ObjectId existing = t->GetAt(name);
         DbObject* object = nullptr;
+        if (!existing.IsNull() && m_merge && m_before.count(existing.GetHandle())) {
+            // The database's own record of that name wins.
+            Bind(r, m_db->Lookup(existing.GetHandle()));
+            return;
+        }
         if (!existing.IsNull()) {
             if (table == "VPORT") return; // further configurations of the active view: not kept
             if (!m_autoMade.erase(existing.GetHandle()))
@@ -519,6 +531,17 @@ private:
             ObjectId id = m_db->BlockId(name);
             if (id.IsNull()) id = AddRecord(m_db->BlockTableId(), std::make_unique<BlockTableRecord>(), name);
             m_autoMade.erase(id.GetHandle());
+            if (m_merge && m_before.count(id.GetHandle())) {
+                // The database's own block of that name wins.
+                m_blockFirstUse.erase(id.GetHandle());
+                while (!At("ENDBLK")) {
+                    if (At("ENDSEC") || At("EOF") || At("BLOCK"))
+                        throw DxfError(m_cur.line, "ENDBLK manquant pour le bloc « " + name + " »");
+                    ReadRecord(r);
+                }
+                ReadRecord(r);
+                continue;
+            }
             if (!m_blocksDefined.insert(id.GetHandle()).second)
                 throw DxfError(r.line, "bloc « " + name + " » défini deux fois");
             m_blockFirstUse.erase(id.GetHandle());
@@ -748,28 +771,43 @@ private:
         }
     }
 
+    void DropMerged(DbEntity* entity) {
+        if (auto* block = dynamic_cast<BlockTableRecord*>(m_db->Lookup(entity->OwnerId().GetHandle())))
+            block->RemoveEntityHandle(entity->GetHandle());
+        m_db->DeleteObject(entity->GetHandle());
+    }
+
     void Finish() {
         if (!m_sections.count("TABLES")) m_db->EnsureStandardRecords();
         for (const auto& [block, line] : m_blockFirstUse)
             throw DxfError(line, "bloc « " + static_cast<BlockTableRecord*>(m_db->Lookup(block))->Name() +
                                      " » utilisé mais jamais défini");
-        for (DbObject* o : m_toResolve) {
+        for (DbObject*& o : m_toResolve) {
             long line = LineOf(o);
             try {
                 o->ResolveReferences(*this);
-            } catch (const DxfError&) {
-                throw;
             } catch (const DrawingError& e) {
+                // Merging, an entity that needs an object of the file's own
+                // dictionaries (which are not taken) is left out.
+                if (auto* entity = dynamic_cast<DbEntity*>(o); m_merge && entity) {
+                    ++m_report.dropped[entity->DxfName()];
+                    DropMerged(entity);
+                    o = nullptr;
+                    continue;
+                }
+                if (dynamic_cast<const DxfError*>(&e)) throw;
                 throw DxfError(line, e.what());
             }
         }
         CheckBlockCycles();
-        CheckStandardDictionaries();
-        CheckBlockLayouts();
+        if (!m_merge) {
+            CheckStandardDictionaries();
+            CheckBlockLayouts();
+        }
         TranslateXDataHandles();
         // Layouts bind their blocks when the block records did not say.
         for (DbObject* o : m_toResolve)
-            if (auto* layout = dynamic_cast<Layout*>(o))
+            if (auto* layout = o ? dynamic_cast<Layout*>(o) : nullptr)
                 if (auto* block = dynamic_cast<BlockTableRecord*>(
                         m_db->Lookup(layout->BlockTableRecordId().GetHandle())))
                     if (!block->IsLayout())
@@ -784,6 +822,7 @@ private:
             m_db->DeleteObject(entity->GetHandle());
         }
         m_db->EnsureLayouts();
+        if (m_merge) return;
         if (!m_clayer.empty()) m_db->SetClayer(LayerByName(m_clayer, 0));
         if (!m_textstyle.empty()) m_db->SetTextstyle(TextStyleByName(m_textstyle, 0));
         if (m_extMin.x() <= m_extMax.x() && m_extMin.y() <= m_extMax.y() && m_extMin.z() <= m_extMax.z())
@@ -819,15 +858,17 @@ private:
         auto* root = static_cast<Dictionary*>(m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle()));
         std::unordered_set<Handle> listed;
         if (ObjectId id = root->GetAt("ACAD_LAYOUT"); !id.IsNull())
-            for (const auto& [name, entry] : static_cast<Dictionary*>(m_db->Lookup(id.GetHandle()))->Entries())
+            for (const auto& [name, entry] :
+                 static_cast<Dictionary*>(m_db->Lookup(id.GetHandle()))->Entries())
                 listed.insert(entry.GetHandle());
         auto* table = static_cast<SymbolTable*>(m_db->Lookup(m_db->BlockTableId().GetHandle()));
         for (ObjectId recordId : table->Records()) {
             auto* record = static_cast<BlockTableRecord*>(m_db->Lookup(recordId.GetHandle()));
             const ObjectId layout = record->LayoutId();
             if (!layout.IsNull() && !listed.count(layout.GetHandle()))
-                throw DxfError(LineOf(record), "le bloc « " + record->Name() +
-                                                   " » nomme une présentation absente du dictionnaire des présentations");
+                throw DxfError(LineOf(record),
+                               "le bloc « " + record->Name() +
+                                   " » nomme une présentation absente du dictionnaire des présentations");
         }
     }
 
@@ -880,7 +921,11 @@ private:
 
     Tokenizer m_tok;
     DxfTag m_cur;
-    std::unique_ptr<Database> m_db;
+    std::unique_ptr<Database> m_owned;
+    Database* m_db;
+    bool m_merge = false;
+    // The objects of the database before a merging read.
+    std::unordered_set<Handle> m_before;
     DxfVersion m_version = DxfVersion::R2000;
     bool m_utf8 = false;
     int m_codePage = 1252;
@@ -935,8 +980,21 @@ std::unique_ptr<Database> DxfReader::ReadFromString(std::string_view text, DxfRe
     EncodingScope scope;
     Reader reader(text);
     std::unique_ptr<Database> db = reader.Run();
-    if (report) *report = reader.Report();
+    if (report) {
+        *report = reader.Report();
+        report->version = reader.Version();
+    }
     return db;
+}
+
+void DxfReader::MergeFromString(Database& into, std::string_view text, DxfReadReport* report) {
+    EncodingScope scope;
+    Reader reader(text, into);
+    reader.Run();
+    if (report) {
+        *report = reader.Report();
+        report->version = reader.Version();
+    }
 }
 
 std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path, DxfReadReport* report) {

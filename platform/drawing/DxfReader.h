@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/drawing/DxfFiler.h"
+
 namespace platform::drawing {
 
 class Database;
@@ -25,6 +27,8 @@ class Database;
 // does not hold, and entities with nothing to draw (a circle of no radius).
 struct DxfReadReport {
     std::map<std::string, long> dropped; // by DXF kind
+    // The form of the file ($ACADVER), so that a file written back keeps it.
+    DxfVersion version = DxfVersion::R2000;
 
     long Total() const;
     // "3 SPLINE, 2 DIMENSION ignorés", the most frequent first; empty when
@@ -39,6 +43,12 @@ public:
     // when asked for, says what was left out.
     static std::unique_ptr<Database> Read(const std::filesystem::path& path, DxfReadReport* report = nullptr);
     static std::unique_ptr<Database> ReadFromString(std::string_view text, DxfReadReport* report = nullptr);
+    // Reads a drawing into a database that has one: the database's layers,
+    // line types, text styles and blocks of a name win over the file's, its
+    // header stays, and the file's dictionaries and the entities that need
+    // them are left out (counted in the report). Meant for text of our own
+    // writer (Database::Insert): a fault may leave part of it read.
+    static void MergeFromString(Database& into, std::string_view text, DxfReadReport* report = nullptr);
 };
 
 } // namespace platform::drawing

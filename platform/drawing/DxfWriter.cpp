@@ -57,7 +57,9 @@ private:
 
 class Writer {
 public:
-    Writer(Database& db, const DxfWriteOptions& o) : m_db(db), m_out(db, o.version, o.precision) {
+    Writer(Database& db, const DxfWriteOptions& o, const DxfWriteFilter& filter)
+        : m_db(db), m_out(db, o.version, o.precision), m_keep(filter.keep),
+          m_paperSpace(filter.withPaperSpace) {
         m_next = db.HandleSeed();
         m_out.SetHooks([this](const DbEntity& e) { Entity(e); }, [this] { return NewHandle(); });
     }
@@ -328,8 +330,12 @@ private:
         m_out.Raw(2, "ENTITIES");
         for (ObjectId space : {m_db.ModelSpaceId(), m_db.PaperSpaceId()}) {
             auto* block = static_cast<BlockTableRecord*>(m_db.Lookup(space.GetHandle()));
-            for (ObjectId e : block->Entities())
-                Entity(*static_cast<DbEntity*>(m_db.Lookup(e.GetHandle())));
+            if (!m_paperSpace && space == m_db.PaperSpaceId()) continue;
+            const bool filtered = m_keep && space == m_db.ModelSpaceId();
+            for (ObjectId e : block->Entities()) {
+                const auto& entity = *static_cast<DbEntity*>(m_db.Lookup(e.GetHandle()));
+                if (!filtered || m_keep(entity)) Entity(entity);
+            }
         }
         m_out.Raw(0, "ENDSEC");
     }
@@ -371,6 +377,8 @@ private:
 
     Database& m_db;
     DxfOut m_out;
+    std::function<bool(const DbEntity&)> m_keep;
+    bool m_paperSpace = true;
     Handle m_next = 1;
     bool m_r12 = false;
     std::unordered_set<Handle> m_objectsWritten;
@@ -507,8 +515,9 @@ std::filesystem::path DxfWriter::FilePathFor(const std::filesystem::path& path) 
     return out.replace_extension(".dxf");
 }
 
-std::string DxfWriter::WriteToString(Database& db, const DxfWriteOptions& options) {
-    Writer w(db, options);
+std::string DxfWriter::WriteToString(Database& db, const DxfWriteOptions& options,
+                                     const DxfWriteFilter& filter) {
+    Writer w(db, options, filter);
     return w.Run();
 }
 

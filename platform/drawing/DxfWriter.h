@@ -9,6 +9,8 @@
 // the target and renamed over it.
 #pragma once
 
+#include <functional>
+
 #include "platform/drawing/DxfFiler.h"
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 namespace platform::drawing {
 
 class Database;
+class DbEntity;
 
 struct DxfWriteOptions {
     DxfVersion version = DxfVersion::R2000;
@@ -24,12 +27,21 @@ struct DxfWriteOptions {
     int precision = 6;
 };
 
+// Which entities a writing leaves out. Blocks and tables are written whole
+// whatever it says.
+struct DxfWriteFilter {
+    // The entities of model space written; all when not given.
+    std::function<bool(const DbEntity&)> keep;
+    bool withPaperSpace = true;
+};
+
 class DxfWriter {
 public:
     // Updates the database's extents and writes it; throws DrawingError
     // (FileError when the file cannot be written, the old file then stays).
     static void Write(Database& db, const std::filesystem::path& path, const DxfWriteOptions& options = {});
-    static std::string WriteToString(Database& db, const DxfWriteOptions& options = {});
+    static std::string WriteToString(Database& db, const DxfWriteOptions& options = {},
+                                     const DxfWriteFilter& filter = {});
     // The file a drawing named ".dwg" is written to here: the same name with
     // ".dxf", since no library of this platform writes DWG.
     static std::filesystem::path FilePathFor(const std::filesystem::path& path);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -67,11 +68,14 @@ void ReplaceFileContents(const std::filesystem::path& file, std::string_view byt
         file, [bytes](const ByteSink& write) { write(bytes); }, progress, beforeReplace);
 }
 
-void ReplaceFileContents(const std::filesystem::path& file,
-                         const std::function<void(const ByteSink&)>& produce,
-                         const std::function<void(std::size_t)>& progress,
-                         const std::function<void()>& beforeReplace) {
-    const std::filesystem::path target = WrittenPath(file);
+namespace {
+
+// Writes the contents to a new temporary beside target, flushed and with the
+// rights target has (or the usual ones for a new file), and answers its
+// name; on failure nothing is left behind.
+std::string WriteTemporary(const std::filesystem::path& target,
+                           const std::function<void(const ByteSink&)>& produce,
+                           const std::function<void(std::size_t)>& progress) {
     if (IsReadOnlyFile(target)) {
         errno = EACCES;
         Fail("read-only " + target.string());
@@ -110,10 +114,36 @@ void ReplaceFileContents(const std::filesystem::path& file,
         ::fchmod(fd, mode);
         open = false;
         if (::close(fd) != 0) Fail("closing " + temporary);
+    } catch (...) {
+        if (open) ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    return temporary;
+}
+
+// The renames of a folder reach the disk only with the folder itself.
+void FlushFolder(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+} // namespace
+
+void ReplaceFileContents(const std::filesystem::path& file,
+                         const std::function<void(const ByteSink&)>& produce,
+                         const std::function<void(std::size_t)>& progress,
+                         const std::function<void()>& beforeReplace) {
+    const std::filesystem::path target = WrittenPath(file);
+    const std::string temporary = WriteTemporary(target, produce, progress);
+    try {
         if (beforeReplace) beforeReplace();
         if (std::rename(temporary.c_str(), target.c_str()) != 0) Fail("replacing " + target.string());
     } catch (...) {
-        if (open) ::close(fd);
         ::unlink(temporary.c_str());
         throw;
     }
@@ -194,6 +224,123 @@ bool WriteFileReplacing(const std::filesystem::path& file, std::string_view byte
 
 bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace platform
+
+namespace platform {
+
+std::filesystem::path ReplaceNoteOf(const std::filesystem::path& file) {
+    const std::filesystem::path target = WrittenPath(file);
+    return target.parent_path() / ("." + target.filename().string() + ".ensemble");
+}
+
+void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& watch,
+                    std::size_t* failedIndex) {
+    if (files.empty()) return;
+    std::vector<std::filesystem::path> targets;
+    std::vector<std::string> temporaries;
+    auto dropTemporaries = [&] {
+        for (const std::string& t : temporaries)
+            ::unlink(t.c_str());
+    };
+    std::size_t step = 0;
+    try {
+        for (; step < files.size(); ++step) {
+            targets.push_back(WrittenPath(files[step].file));
+            temporaries.push_back(WriteTemporary(targets.back(), files[step].produce, {}));
+            if (watch) watch(ReplaceStep::TemporaryWritten, step);
+        }
+        // The backups, then the note: until the note is whole on disk the
+        // old set is the set.
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            std::error_code ec;
+            if (!files[i].backup.empty() && std::filesystem::exists(targets[i], ec))
+                KeepBackup(targets[i], files[i].backup);
+        }
+        std::string note;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            note += temporaries[i] + '\t' + targets[i].string() + '\n';
+        note += "fin\n";
+        ReplaceFileContents(ReplaceNoteOf(targets.front()), note);
+        FlushFolder(targets.front());
+    } catch (...) {
+        if (failedIndex) *failedIndex = step;
+        dropTemporaries();
+        throw;
+    }
+    if (watch) watch(ReplaceStep::NoteWritten, 0);
+    // The new set counts now: a rename that fails leaves the note, and the
+    // next opening completes what is left.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (std::rename(temporaries[i].c_str(), targets[i].c_str()) != 0) {
+            if (failedIndex) *failedIndex = i;
+            Fail("replacing " + targets[i].string());
+        }
+        if (watch) watch(ReplaceStep::Renamed, i);
+    }
+    FlushFolder(targets.front());
+    ::unlink(ReplaceNoteOf(targets.front()).c_str());
+}
+
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> ParseReplaceNote(std::string_view text) {
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> pairs;
+    bool ended = false;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (end == std::string_view::npos || ended) return {};
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end + 1);
+        if (line == "fin") {
+            ended = true;
+            continue;
+        }
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string_view::npos) return {};
+        const std::filesystem::path temporary(std::string(line.substr(0, tab)));
+        const std::filesystem::path file(std::string(line.substr(tab + 1)));
+        const std::string name = file.filename().string();
+        // Only a temporary of the file itself, in its folder, may replace it.
+        if (name.empty() || name == "." || name == ".." || temporary.parent_path() != file.parent_path() ||
+            !IsTemporaryOf(temporary.filename().string(), "." + name + "."))
+            return {};
+        pairs.emplace_back(temporary, file);
+    }
+    if (!ended || pairs.empty()) return {};
+    return pairs;
+}
+
+bool FinishReplaceSet(const std::filesystem::path& first, const std::vector<std::filesystem::path>& others) {
+    const std::filesystem::path notePath = ReplaceNoteOf(first);
+    bool finished = false;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(notePath, ec)) {
+        std::string text;
+        constexpr std::uintmax_t kMostNote = 64 * 1024;
+        if (std::filesystem::file_size(notePath, ec) <= kMostNote) {
+            if (FILE* in = std::fopen(notePath.c_str(), "rb")) {
+                char buffer[4096];
+                for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+                    text.append(buffer, n);
+                std::fclose(in);
+            }
+        }
+        const auto pairs = ParseReplaceNote(text);
+        for (const auto& [temporary, file] : pairs) {
+            std::error_code kind;
+            if (std::filesystem::is_regular_file(temporary, kind) &&
+                !std::filesystem::is_symlink(temporary, kind))
+                std::rename(temporary.c_str(), file.c_str());
+        }
+        finished = !pairs.empty();
+        if (finished) FlushFolder(first);
+        ::unlink(notePath.c_str());
+    }
+    RemoveStrayTemporaries(notePath);
+    RemoveStrayTemporaries(WrittenPath(first));
+    for (const std::filesystem::path& other : others)
+        RemoveStrayTemporaries(WrittenPath(other));
+    return finished;
 }
 
 } // namespace platform

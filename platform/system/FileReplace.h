@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -46,5 +48,43 @@ bool WriteFileReplacing(const std::filesystem::path& file, std::string_view byte
 // Renames from over to in one step, replacing to when it exists; false,
 // with both files as they were, when the rename cannot be made.
 bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Replacing files that belong together (a site and its drawing), so that a
+// reader finds the old set or the new one, never a mix. Every new file is
+// written whole to a temporary beside its old one and flushed; the backups
+// are made; then a note naming each temporary and its file is written
+// beside the first file and flushed. From that moment the new set counts:
+// the temporaries are renamed and the note removed. A failure before the
+// note removes the temporaries and leaves every old file (and backup)
+// untouched; FinishReplaceSet completes a set whose note was written.
+struct FileInSet {
+    std::filesystem::path file;
+    std::function<void(const ByteSink&)> produce;
+    // Where the old file is kept before it is replaced; empty for none, and
+    // nothing is kept when there is no old file.
+    std::filesystem::path backup;
+};
+// The steps of a replacement, for who must watch it (a test stopping the
+// program between two of them).
+enum class ReplaceStep { TemporaryWritten, NoteWritten, Renamed };
+using ReplaceWatcher = std::function<void(ReplaceStep, std::size_t index)>;
+// Throws std::system_error for the file steps and what produce throws; the
+// exception names no file, the caller knows which it was from FileInSet
+// order through failedIndex (the file being written, or the set's size for
+// the backups and the note).
+void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& watch = {},
+                    std::size_t* failedIndex = nullptr);
+// The note of a set whose first file is file.
+std::filesystem::path ReplaceNoteOf(const std::filesystem::path& file);
+// What a note holds: pairs of a temporary and the file it replaces, each
+// temporary beside its file and named as the temporaries of that file are.
+// Anything else (a name that leaves its folder, a damaged line) gives an
+// empty list, so that a damaged note renames nothing.
+std::vector<std::pair<std::filesystem::path, std::filesystem::path>> ParseReplaceNote(std::string_view text);
+// At opening: a set whose note was written is completed (its temporaries
+// still there are renamed over their files), the note removed; then the
+// temporaries that an interrupted write left beside each file are removed.
+// True when a set was completed.
+bool FinishReplaceSet(const std::filesystem::path& first, const std::vector<std::filesystem::path>& others);
 
 } // namespace platform

@@ -133,7 +133,7 @@ TEST_F(DgnDrawingTest, LevelsBecomeLayersNamedByTheirNumber) {
     EXPECT_EQ(doc.FindLineType("7")->m_strDescription, "DGN");
 }
 
-TEST_F(DgnDrawingTest, UnreadableCompanionIsShownAndNeverWrittenOver) {
+TEST_F(DgnDrawingTest, UnreadableCompanionIsShownAndKeptAsideAtTheSave) {
     const auto site = dir / "Rue.kst";
     {
         CKestDoc doc;
@@ -160,8 +160,10 @@ TEST_F(DgnDrawingTest, UnreadableCompanionIsShownAndNeverWrittenOver) {
     EXPECT_NE(app.messages[0].find("DGN, octet"), std::string::npos);
     doc.AddEntity(std::make_unique<XLine>(XEntityExtents{0, 0, 1, 1, 0, 0}, 0));
     doc.SetBackgroundMapModified(0);
-    EXPECT_FALSE(doc.SaveModifiedMaps(false));
-    EXPECT_EQ(Bytes(companion), bytes);
+    // Saved with the site, the damaged file is kept aside, never written over.
+    EXPECT_TRUE(doc.SaveModifiedMaps(false));
+    EXPECT_EQ(Bytes(dir / "Rue-fdp-illisible.dgn"), bytes);
+    EXPECT_NE(Bytes(companion), bytes);
 }
 
 TEST_F(DgnDrawingTest, ASecondDrawingIsMergedIntoTheFirst) {

@@ -244,7 +244,9 @@ TEST_F(SiteArchiveTest, FailedSaveKeepsTheDocumentModified) {
     EXPECT_FALSE(doc.OnSaveDocument(target));
     EXPECT_TRUE(doc.m_bDataModified);
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Erreur lors de l'écriture du fichier");
+    // The message names the file and the cause.
+    EXPECT_EQ(app.messages[0].rfind("Erreur lors de l'écriture du fichier " + target + "\n", 0), 0u)
+        << app.messages[0];
 }
 
 TEST_F(SiteArchiveTest, BackupAndCompanionNames) {

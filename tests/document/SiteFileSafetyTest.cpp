@@ -199,7 +199,8 @@ TEST_F(SiteFileSafetyTest, ABackupThatCannotBeMadeLeavesTheSiteAndTheOldBackup) 
     EXPECT_FALSE(doc.OnSaveDocument(file.string()));
     EXPECT_EQ(ReadFile(file), site);
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_EQ(app.messages[0], "Erreur lors de l'écriture du fichier");
+    EXPECT_EQ(app.messages[0].rfind("Erreur lors de l'écriture du fichier " + file.string() + "\n", 0), 0u)
+        << app.messages[0];
     EXPECT_EQ(FolderEntries(dir.Path()), (std::vector<std::string>{"Rue.kst", "Rue.sav"}));
 }
 

@@ -103,13 +103,16 @@ TEST(XEntityMirror, BackgroundMapNumberOnWriting) {
     auto* mapped = new XLine(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
     mapped->m_nBackgroundMap = 2;
     doc.Add(mapped);
-    EXPECT_EQ(doc.modifiedMaps, std::vector<int>{2});
+    // Every write marks its map, map 0 (the site's own drawing) too; a
+    // member of another entity marks none.
+    EXPECT_EQ(doc.modifiedMaps, (std::vector<int>{0, 0, 2}));
 }
 
 TEST(XEntityMirror, EditsInTheDrawingComeBackThroughTheReactor) {
     FakeDocument doc(true);
     doc.flags = XEntityDocument::kFlag3D;
     auto* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 0, 1, 1}, 1));
+    doc.modifiedMaps.clear(); // the first write marked the drawing
     {
         auto object = line->m_idDwg.Open<DbLine>(OpenMode::ForWrite);
         object->SetEndPoint(Point3d(20, 5, 2));
@@ -178,15 +181,17 @@ TEST(XEntityMirror, ErasedMirrorsOfObservationsComeBack) {
     FakeDocument doc(true);
     auto* observation = doc.Add(new Observation(XEntityExtents{1, 1, 1, 1, 0, 0}));
     auto* line = doc.Add(new XLine(XEntityExtents{0, 0, 10, 0, 0, 0}, 0));
+    doc.modifiedMaps.clear(); // the line's first write marked the drawing
     const ObjectId first = observation->m_idDwg;
     first.Open<DbObject>(OpenMode::ForWrite)->Erase();
     EXPECT_FALSE(observation->m_idDwg.IsNull());
     EXPECT_NE(observation->m_idDwg, first);
-    EXPECT_TRUE(doc.modifiedMaps.empty());
+    // The mirror made again is a new object of the site's drawing.
+    EXPECT_EQ(doc.modifiedMaps, std::vector<int>{0});
 
     line->m_idDwg.Open<DbObject>(OpenMode::ForWrite)->Erase();
     EXPECT_TRUE(line->m_idDwg.IsNull());
-    EXPECT_EQ(doc.modifiedMaps, std::vector<int>{0});
+    EXPECT_EQ(doc.modifiedMaps, (std::vector<int>{0, 0}));
     EXPECT_EQ(LiveEntities(*doc.db), 1);
 }
 
@@ -200,7 +205,9 @@ TEST(XEntityMirror, GeometricEditsReplaceTheLineObject) {
     EXPECT_TRUE(first.IsErased());
     EXPECT_EQ(line->m_idDwg.Open<DbLine>()->StartPoint(), Point3d(1, 1, 0));
     EXPECT_EQ(LiveEntities(*doc.db), 1);
-    EXPECT_TRUE(doc.modifiedMaps.empty());
+    // The first write and the new object each mark the site's drawing once;
+    // the erased object's reactor says nothing more.
+    EXPECT_EQ(doc.modifiedMaps, (std::vector<int>{0, 0}));
 }
 
 TEST(XEntityMirror, RemovingAnEntityErasesItsMirror) {

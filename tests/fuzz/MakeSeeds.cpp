@@ -207,6 +207,13 @@ void Codification() {
     }
 }
 
+// The note a save of a site and its drawing leaves between its renames.
+void ReplaceNotes() {
+    Put("replacenote", "site-and-drawing.note",
+        "/chantiers/.Rue.kst.Ab12Cd\t/chantiers/Rue.kst\n/chantiers/.Rue-fdp.dxf.x9Y8z7\t/chantiers/"
+        "Rue-fdp.dxf\nfin\n");
+}
+
 } // namespace
 
 void Containers(const kst::test::TempDir& tmp) {
@@ -339,5 +346,6 @@ int main(int argc, char** argv) {
     EntityRecords();
     CarnetClipboard();
     Instruments();
+    ReplaceNotes();
     return 0;
 }

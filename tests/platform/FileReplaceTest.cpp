@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -104,3 +107,131 @@ TEST(FileReplace, ProducedContentsAreWrittenAsTheyComeOrNotAtAll) {
 }
 
 } // namespace
+
+namespace {
+
+// The names in a folder that are not the given ones: a temporary or a note
+// left behind shows here.
+std::vector<std::string> LeftOvers(const fs::path& folder, const std::vector<std::string>& expected) {
+    std::vector<std::string> extra;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) extra.push_back(name);
+    }
+    return extra;
+}
+
+std::vector<platform::FileInSet> NewSet(const fs::path& site, const fs::path& drawing,
+                                        std::function<void()> midWrite = {}) {
+    return {{site,
+             [midWrite](const platform::ByteSink& w) {
+                 w("site neuf, premiere moitie;");
+                 if (midWrite) midWrite();
+                 w("seconde moitie");
+             },
+             site.parent_path() / "Rue.sav"},
+            {drawing, [](const platform::ByteSink& w) { w("dessin neuf"); },
+             drawing.parent_path() / "Rue-fdp.bak"}};
+}
+
+} // namespace
+
+TEST(FileReplaceSet, AProgramKilledAnywhereLeavesTheOldPairOrTheNewNeverAMix) {
+    // Where the child is killed, and which pair the next opening must find.
+    struct Case {
+        const char* where;
+        bool newPair;
+    };
+    const Case cases[] = {
+        {"site", false},      {"drawing", false},       {"after-temporaries", false},
+        {"after-note", true}, {"after-rename-0", true}, {"after-rename-1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        kst::test::TempDir dir;
+        const fs::path site = dir / "Rue.kst", drawing = dir / "Rue-fdp.dxf";
+        std::ofstream(site, std::ios::binary) << "site ancien";
+        std::ofstream(drawing, std::ios::binary) << "dessin ancien";
+        const std::string where = c.where;
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto kill = [] { ::kill(::getpid(), SIGKILL); };
+            auto set = NewSet(site, drawing, where == "site" ? std::function<void()>(kill) : nullptr);
+            if (where == "drawing")
+                set[1].produce = [kill](const platform::ByteSink& w) {
+                    w("dessin ");
+                    kill();
+                };
+            try {
+                platform::ReplaceFileSet(set, [&](platform::ReplaceStep step, std::size_t i) {
+                    using S = platform::ReplaceStep;
+                    if ((where == "after-temporaries" && step == S::TemporaryWritten && i == 1) ||
+                        (where == "after-note" && step == S::NoteWritten) ||
+                        (where == "after-rename-0" && step == S::Renamed && i == 0) ||
+                        (where == "after-rename-1" && step == S::Renamed && i == 1))
+                        kill();
+                });
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+        EXPECT_EQ(platform::FinishReplaceSet(site, {drawing}), c.newPair);
+        EXPECT_EQ(ReadFile(site), c.newPair ? "site neuf, premiere moitie;seconde moitie" : "site ancien");
+        EXPECT_EQ(ReadFile(drawing), c.newPair ? "dessin neuf" : "dessin ancien");
+        EXPECT_TRUE(LeftOvers(dir.Path(), {"Rue.kst", "Rue-fdp.dxf", "Rue.sav", "Rue-fdp.bak"}).empty())
+            << LeftOvers(dir.Path(), {"Rue.kst", "Rue-fdp.dxf", "Rue.sav", "Rue-fdp.bak"}).front();
+        if (c.newPair) {
+            EXPECT_EQ(ReadFile(dir / "Rue.sav"), "site ancien");
+            EXPECT_EQ(ReadFile(dir / "Rue-fdp.bak"), "dessin ancien");
+        }
+    }
+}
+
+TEST(FileReplaceSet, AFailureBeforeTheNoteLeavesEveryOldFileAndNoTemporary) {
+    kst::test::TempDir dir;
+    const fs::path site = dir / "Rue.kst", drawing = dir / "Rue-fdp.dxf";
+    std::ofstream(site, std::ios::binary) << "site ancien";
+    std::ofstream(drawing, std::ios::binary) << "dessin ancien";
+    std::ofstream(dir / "Rue.sav", std::ios::binary) << "sauvegarde";
+    auto set = NewSet(site, drawing);
+    set[1].produce = [](const platform::ByteSink& w) {
+        w("dessin ");
+        throw std::runtime_error("coordonnée non finie");
+    };
+    std::size_t failed = 99;
+    EXPECT_THROW(platform::ReplaceFileSet(set, {}, &failed), std::runtime_error);
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(ReadFile(site), "site ancien");
+    EXPECT_EQ(ReadFile(drawing), "dessin ancien");
+    EXPECT_EQ(ReadFile(dir / "Rue.sav"), "sauvegarde");
+    EXPECT_TRUE(LeftOvers(dir.Path(), {"Rue.kst", "Rue-fdp.dxf", "Rue.sav"}).empty());
+
+    // Whole, the set replaces both and keeps the old ones as backups.
+    platform::ReplaceFileSet(NewSet(site, drawing));
+    EXPECT_EQ(ReadFile(drawing), "dessin neuf");
+    EXPECT_EQ(ReadFile(dir / "Rue-fdp.bak"), "dessin ancien");
+    EXPECT_TRUE(LeftOvers(dir.Path(), {"Rue.kst", "Rue-fdp.dxf", "Rue.sav", "Rue-fdp.bak"}).empty());
+}
+
+TEST(FileReplaceSet, ANoteRenamesOnlyATemporaryOfTheFileItNamesBesideIt) {
+    const std::string ok = "/d/.Rue.kst.Ab12Cd\t/d/Rue.kst\n/d/.Rue-fdp.dxf.x9Y8z7\t/d/Rue-fdp.dxf\nfin\n";
+    EXPECT_EQ(platform::ParseReplaceNote(ok).size(), 2u);
+    const char* refused[] = {
+        "",
+        "/d/.Rue.kst.Ab12Cd\t/d/Rue.kst\n",                  // no end: the note was cut
+        "/d/.Rue.kst.Ab12Cd\t/d/Rue.kst\nfin\nfin\n",        // something after the end
+        "/e/.Rue.kst.Ab12Cd\t/d/Rue.kst\nfin\n",             // another folder
+        "/d/.Autre.kst.Ab12Cd\t/d/Rue.kst\nfin\n",           // another file's temporary
+        "/d/.Rue.kst.Ab-2Cd\t/d/Rue.kst\nfin\n",             // not a temporary's name
+        "/d/.Rue.kst.Ab12Cd /d/Rue.kst\nfin\n",              // no tab
+        "/d/../.Rue.kst.Ab12Cd\t/d/../Rue.kst\n/d/x\tfin\n", // damaged line
+        "fin\n",                                             // nothing to rename
+    };
+    for (const char* note : refused)
+        EXPECT_TRUE(platform::ParseReplaceNote(note).empty()) << note;
+}

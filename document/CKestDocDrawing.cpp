@@ -1,0 +1,564 @@
+// The survey document's drawing: bringing its layers, line types, text
+// styles, blocks and entities in line with the drawing database after a
+// read, the drawing imports, the site's own drawing at opening and at
+// saving, and the background maps' own files.
+#include "document/CKestDoc.h"
+
+#include "document/DocumentMessages.h"
+#include "document/XAppServices.h"
+#include "entities/XDisplaySettings.h"
+#include "entities/XEntityRows.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DgnConverter.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DgnWriter.h"
+#include "platform/drawing/DxfReader.h"
+#include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
+#include "platform/system/Folders.h"
+#include "settings/Texts.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+using namespace platform::drawing;
+using kst::document::FillText;
+using kst::document::ShowDrawingReadFailure;
+using kst::document::ShowStatus;
+using kst::document::TellUser;
+
+namespace {
+
+bool DwgBackEnd() {
+    return XDisplaySettings::Current().dwgBackEnd;
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The progress of the update, when the application shows one.
+void Step(int percent, std::uint32_t text) {
+    ShowStatus(GetString(text));
+    if (XAppServices* app = GetAppServices()) app->StepProgress(percent, GetString(text));
+}
+
+// An object of the program's own classes that no entity mirrors is the
+// drawing of an observation or a station: the site makes it again after
+// opening, so that no file of the drawing keeps it.
+bool IsDrawnBySite(const DbEntity& object) {
+    return XEntity::FromDbObject(&object) || object.CustomClass() == nullptr;
+}
+
+// A typeface longer than the 31 characters a screen font's face holds is
+// cut in the face only; the style keeps its whole font name.
+constexpr std::size_t kFaceNameChars = 31;
+
+} // namespace
+
+// The update sequence, in the order the Parts fix: each step may rely on the
+// tables of the steps before it.
+void CKestDoc::RunDrawingUpdate() {
+    Step(50, 26058);
+    LoadStylesFromDatabase();
+    Step(60, 26059);
+    LoadLineTypesFromDatabase();
+    Step(70, 26060);
+    LoadLayersFromDatabase();
+    Step(80, 26061);
+    LoadBlocksFromDatabase();
+    Step(90, 26062);
+    LoadEntitiesFromDatabase();
+    Step(100, 26063);
+}
+
+void CKestDoc::LoadStylesFromDatabase() {
+    // DGN text styles and fonts are not part of this drawing yet.
+    if (DwgBackEnd()) LoadStylesFromDwg();
+}
+
+void CKestDoc::LoadLineTypesFromDatabase() {
+    DwgBackEnd() ? LoadLineTypesFromDwg() : LoadLineTypesFromDgn();
+}
+
+void CKestDoc::LoadLayersFromDatabase() {
+    DwgBackEnd() ? LoadLayersFromDwg() : LoadLayersFromDgn();
+    UpdateAllViews(nullptr, 47);
+}
+
+void CKestDoc::LoadBlocksFromDatabase() {
+    // Cells become blocks only with a cell library, which is not kept yet.
+    if (DwgBackEnd()) LoadBlocksFromDwg();
+}
+
+void CKestDoc::LoadEntitiesFromDatabase() {
+    DwgBackEnd() ? LoadEntitiesFromDwg() : LoadEntitiesFromDgn();
+}
+
+void CKestDoc::LoadStylesFromDwg() {
+    if (!m_pDwgDatabase) return;
+    Database& db = *m_pDwgDatabase;
+    for (ObjectId id : db.Open<SymbolTable>(db.TextStyleTableId())->Records()) {
+        XStyle* style = nullptr;
+        for (XStyle* s : m_arrStyles.Items())
+            if (s->m_idDwg == id.GetHandle()) style = s;
+        if (!style) style = m_arrStyles.Add(std::make_unique<XStyle>());
+        const auto record = id.Open<TextStyleTableRecord>();
+        style->m_idDwg = id.GetHandle();
+        style->m_strName = record->Name();
+        style->m_dEpaisseur = record->XScale();
+        style->m_dHauteur = record->TextSize();
+        style->m_dInclinaison = record->ObliquingAngle();
+        style->m_strPolice = record->FileName();
+        style->m_strDisplayFace = record->FileName().substr(0, kFaceNameChars);
+        style->m_nDisplayEscapement = static_cast<std::int32_t>(record->ObliquingAngle() * 10);
+    }
+    for (std::ptrdiff_t i = m_arrStyles.GetCount() - 1; i >= 0; --i) {
+        XStyle* style = m_arrStyles[i];
+        if (style && !ObjectId(&db, style->m_idDwg).IsValid()) m_arrStyles.RemoveAt(i);
+    }
+}
+
+void CKestDoc::LoadLineTypesFromDwg() {
+    if (!m_pDwgDatabase) return;
+    Database& db = *m_pDwgDatabase;
+    for (ObjectId id : db.Open<SymbolTable>(db.LinetypeTableId())->Records()) {
+        auto* type = static_cast<XLineType*>(FindLineTypeById(id));
+        if (!type) {
+            type = m_arrLineTypes.Add(std::make_unique<XLineType>());
+            type->m_pDoc = this;
+        }
+        const auto record = id.Open<LinetypeTableRecord>();
+        type->m_idDwg = id;
+        type->m_strName = record->Name();
+        type->m_strDescription = record->Comments();
+    }
+    // A line type the database lacks stays when a layer names it (it is
+    // written back), else it goes.
+    for (std::ptrdiff_t i = m_arrLineTypes.GetCount() - 1; i >= 0; --i) {
+        XLineType* type = m_arrLineTypes[i];
+        if (!type || (type->m_idDwg.GetDatabase() == &db && type->m_idDwg.IsValid())) continue;
+        bool kept = false;
+        for (XLayer* layer : m_arrLayers.Items())
+            if (layer->m_strLineType == type->m_strName && type->WriteToDwg(db)) {
+                kept = true;
+                break;
+            }
+        if (kept) continue;
+        // Entities may still point at it: it stays until nothing does.
+        bool used = false;
+        for (XEntity* e : m_lstEntities.Items())
+            used = used || e->m_pLineType == type;
+        if (used) continue;
+        if (m_pCurLineType == type) m_pCurLineType = nullptr;
+        m_arrLineTypes.RemoveAt(i);
+    }
+}
+
+void CKestDoc::LoadLayersFromDwg() {
+    if (!m_pDwgDatabase) return;
+    Database& db = *m_pDwgDatabase;
+    for (ObjectId id : db.Open<SymbolTable>(db.LayerTableId())->Records()) {
+        auto* layer = static_cast<XLayer*>(FindLayerById(id));
+        if (!layer) layer = m_arrLayers.Add(std::make_unique<XLayer>(this));
+        const auto record = id.Open<LayerTableRecord>();
+        layer->m_idDwgLayer = id;
+        layer->m_strName = record->Name();
+        layer->m_nColor = static_cast<std::uint16_t>(record->Color());
+        layer->m_bOn = record->IsOff() ? 0 : 1;
+        layer->m_nFlags = static_cast<std::uint16_t>(
+            record->IsFrozen() ? (layer->m_nFlags | XLayer::kFrozen) : (layer->m_nFlags & ~XLayer::kFrozen));
+        if (record->LinetypeId().IsValid())
+            layer->m_strLineType = record->LinetypeId().Open<LinetypeTableRecord>()->Name();
+        layer->m_pDoc = this;
+    }
+    // The document's layers the database lacks are written into it; one
+    // that cannot be goes, unless entities still stand on it.
+    for (std::ptrdiff_t i = m_arrLayers.GetCount() - 1; i >= 0; --i) {
+        XLayer* layer = m_arrLayers[i];
+        if (!layer || (layer->m_idDwgLayer.GetDatabase() == &db && layer->m_idDwgLayer.IsValid())) continue;
+        layer->m_idDwgLayer = {};
+        if (layer->WriteToDwg() || layer->m_nEntities > 0) continue;
+        if (m_pCurLayer == layer) m_pCurLayer = nullptr;
+        m_arrLayers.RemoveAt(i);
+    }
+    if (XLayer* current = static_cast<XLayer*>(FindLayerById(db.Clayer())))
+        SetCurrentLayer(current);
+    else if (!m_pCurLayer && !m_arrLayers.IsEmpty())
+        SetCurrentLayer(FindLayer("0") ? FindLayer("0") : m_arrLayers[0]);
+}
+
+void CKestDoc::LoadBlocksFromDwg() {
+    if (!m_pDwgDatabase) return;
+    Database& db = *m_pDwgDatabase;
+    for (ObjectId id : db.Open<SymbolTable>(db.BlockTableId())->Records()) {
+        bool known = false;
+        for (XBlock* block : m_lstBlocks.Items())
+            known = known || block->m_blockRecordId == id;
+        if (known) continue;
+        {
+            const auto record = id.Open<BlockTableRecord>();
+            if (record->IsLayout() || record->IsAnonymous()) continue;
+        }
+        auto block = std::make_unique<XBlock>();
+        block->m_document = this;
+        if (!block->ReadDwgBlockRecord(id)) continue;
+        AddBlock(std::move(block));
+    }
+    // A block of the site without a record is written into the database
+    // rather than dropped: references may place it.
+    for (XBlock* block : m_lstBlocks.Items())
+        if (block->m_blockRecordId.GetDatabase() != &db || !block->m_blockRecordId.IsValid()) {
+            block->m_blockRecordId = {};
+            if (!block->WriteDwg())
+                std::fprintf(stderr, "kestrane: bloc %s non écrit dans le dessin\n", block->m_name.c_str());
+        }
+}
+
+void CKestDoc::LoadEntitiesFromDwg() {
+    if (!m_pDwgDatabase) return;
+    Database& db = *m_pDwgDatabase;
+    // Only model space: the layouts' entities are the layouts' own.
+    std::vector<ObjectId> members = db.Open<BlockTableRecord>(db.ModelSpaceId())->Entities();
+    for (ObjectId id : members) {
+        std::unique_ptr<XEntity> entity;
+        {
+            const auto object = id.Open<DbEntity>();
+            if (XEntity::FromDbObject(object.get())) continue;
+            entity = XEntityRows::ForDwg(*object, true);
+        }
+        if (!entity) continue;
+        entity->m_pDoc = this;
+        entity->ReadDwg(id);
+        auto* layer = static_cast<XLayer*>(entity->m_pLayer);
+        if (!layer) {
+            entity->DetachOdaObject();
+            continue;
+        }
+        entity->m_pLayer = nullptr;
+        // On its layer and at the end of the list, as it is: its object is
+        // the database's already and is not written back.
+        layer->AddEntity(entity.get(), false, false);
+        XEntity* placed = m_lstEntities.Add(std::move(entity));
+        id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(&placed->m_dwgReactor);
+    }
+}
+
+bool CKestDoc::ImportDwgDxf(const std::string& path) {
+    if (path.empty()) return false;
+    if (XAppServices* app = GetAppServices()) {
+        app->BeginProgress("Chargement fichier");
+        app->StepProgress(25, "Chargement: " + path);
+    }
+    ShowStatus("Chargement fichier");
+    auto end = [this](bool result) {
+        ShowStatus(" ");
+        if (XAppServices* app = GetAppServices()) app->EndProgress();
+        m_fondsDePlan.m_nCurrentId = 0;
+        return result;
+    };
+    if (!DwgBackEnd()) {
+        // The DGN reader shows its own failure.
+        if (!ImportDgnDrawing(path)) return end(false);
+    } else {
+        DxfReadReport report;
+        std::unique_ptr<Database> read;
+        try {
+            read = DxfReader::Read(path, &report);
+            if (m_pDwgDatabase) m_pDwgDatabase->Insert(*read);
+        } catch (const DrawingError& e) {
+            if (!m_pDwgDatabase) {
+                ShowDrawingReadFailure(path, e.what());
+                return end(false);
+            }
+            // No recovery of a damaged file here: the drawing stays as it
+            // was, and the import says it failed.
+            ShowStatus(GetString(26019));
+            TellUser(FillText(GetString(53295), {path}) + "\n" + e.what());
+            return end(false);
+        }
+        if (!m_pDwgDatabase) {
+            m_pDwgDatabase = std::shared_ptr<Database>(read.release());
+            m_drawingVersionRead = report.version;
+        }
+        if (report.Total() > 0) {
+            TellUser(FillText(GetString(59952), {path, report.Summary()}));
+            if (CFondDePlan* map = m_fondsDePlan.FindById(m_fondsDePlan.m_nCurrentId);
+                map && map->m_nNumber > 0)
+                map->m_bUnwritable = true;
+        }
+        RunDrawingUpdate();
+    }
+    if (m_fondsDePlan.m_nCurrentId > 0)
+        if (CFondDePlan* map = m_fondsDePlan.FindById(m_fondsDePlan.m_nCurrentId))
+            map->m_nState =
+                static_cast<std::uint16_t>((map->m_nState | CFondDePlan::kLoaded) & ~CFondDePlan::kModified);
+    return end(true);
+}
+
+bool CKestDoc::ImportDgn(const std::string& path) {
+    if (!DwgBackEnd() || path.empty()) return false;
+    if (XAppServices* app = GetAppServices()) {
+        app->BeginProgress("Chargement fichier");
+        app->StepProgress(25, "Chargement: " + path);
+    }
+    ShowStatus("Chargement fichier");
+    bool result = true;
+    try {
+        const std::unique_ptr<DgnDatabase> dgn = DgnReader::Read(path);
+        DxfReadReport skipped;
+        std::unique_ptr<Database> converted = ConvertDgnToDwg(*dgn, &skipped);
+        if (m_pDwgDatabase)
+            m_pDwgDatabase->Insert(*converted);
+        else
+            m_pDwgDatabase = std::shared_ptr<Database>(converted.release());
+        if (skipped.Total() > 0) TellUser(FillText(GetString(59952), {path, skipped.Summary()}));
+    } catch (const DrawingError& e) {
+        ShowDrawingReadFailure(path, e.what());
+        result = false;
+    }
+    if (result) {
+        RunDrawingUpdate();
+        if (CFondDePlan* map = m_fondsDePlan.FindById(m_fondsDePlan.m_nCurrentId)) {
+            // Later loads of the map take this road again.
+            map->m_nKind = 1;
+            if (map->m_nNumber > 0)
+                map->m_nState = static_cast<std::uint16_t>((map->m_nState | CFondDePlan::kLoaded) &
+                                                           ~CFondDePlan::kModified);
+        }
+    }
+    m_fondsDePlan.m_nCurrentId = 0;
+    ShowStatus(" ");
+    if (XAppServices* app = GetAppServices()) app->EndProgress();
+    return result;
+}
+
+std::string CKestDoc::IllegibleName(const std::string& companion) {
+    const std::size_t dot = companion.rfind('.');
+    return companion.substr(0, dot) + "-illisible" + companion.substr(dot);
+}
+
+void CKestDoc::CreateNewSiteDrawing() {
+    bool templated = false;
+    if (DwgBackEnd()) {
+        if (!m_pDwgDatabase) {
+            const std::string tmpl = (platform::folders::ProgramData() / GetString(54151)).string();
+            const std::uint16_t current = m_fondsDePlan.m_nCurrentId;
+            m_fondsDePlan.m_nCurrentId = 0;
+            templated = Exists(tmpl) && ImportDwgDxf(tmpl);
+            m_fondsDePlan.m_nCurrentId = current;
+        }
+        if (!m_pDwgDatabase) m_pDwgDatabase = std::make_shared<Database>();
+    } else if (!m_pDgnDatabase) {
+        m_pDgnDatabase = std::make_shared<DgnDatabase>(Is3D());
+    }
+    if (!templated) {
+        auto solid = std::make_unique<XLineType>("CONTINU");
+        solid->m_strDescription = "Solid line";
+        AddLineType(std::move(solid));
+    }
+    RunDrawingUpdate();
+}
+
+bool CKestDoc::LoadDrawingAtOpening() {
+    m_bDrawingUnreadable = false;
+    m_fondsDePlan.LoadAtOpening();
+    const CFondDePlan* map0 = m_fondsDePlan.Find(0);
+    const bool hadFile = map0 && Exists(map0->ReadPath());
+    const bool read = DwgBackEnd() ? m_pDwgDatabase != nullptr : m_pDgnDatabase != nullptr;
+    if (hadFile && !read) m_bDrawingUnreadable = true;
+    // No companion (or none readable): the new site's drawing, so that the
+    // site can still be drawn on.
+    if (!read) CreateNewSiteDrawing();
+    ForgetOpeningChanges();
+    return !m_bDrawingUnreadable;
+}
+
+void CKestDoc::ForgetOpeningChanges() {
+    for (CFondDePlan* map : m_fondsDePlan.m_arrFonds.Items())
+        map->m_nState = static_cast<std::uint16_t>(map->m_nState & ~CFondDePlan::kModified);
+    m_bDataModified = false;
+    XCadDoc::SetModifiedFlag(false);
+}
+
+bool CKestDoc::HasSiteDrawing() const {
+    return DwgBackEnd() ? m_pDwgDatabase != nullptr : m_pDgnDatabase != nullptr;
+}
+
+std::string CKestDoc::CompanionBytes() {
+    if (DwgBackEnd()) {
+        DxfWriteOptions options;
+        options.version = DxfVersion::R2000;
+        options.precision = 16;
+        DxfWriteFilter filter;
+        filter.keep = [](const DbEntity& object) {
+            const XEntity* entity = XEntity::FromDbObject(&object);
+            return IsDrawnBySite(object) && (!entity || entity->m_nBackgroundMap <= 0);
+        };
+        return DxfWriter::WriteToString(*m_pDwgDatabase, options, filter);
+    }
+    CFondDePlan* map0 = m_fondsDePlan.Find(0);
+    CFondDePlan none(0, 0, std::string());
+    const CFondDePlan& map = map0 ? *map0 : none;
+    // A companion that could not be read is not started from.
+    const bool fromFile = !m_bDrawingUnreadable && Exists(map.m_strPath);
+    return DgnWriter::WriteToString(*BuildDgnMapDrawing(map, fromFile));
+}
+
+bool CKestDoc::SaveBackgroundMap(CFondDePlan& map) {
+    if (map.m_nNumber == 0) return false;
+    // A DGN map of a DWG site is written as a drawing of its own kind beside
+    // it ("plan.dgn" gives "plan-dgn.dxf"), started empty when new.
+    bool fresh = false;
+    if (DwgBackEnd() && map.m_nKind == 1) {
+        const std::size_t dot = map.m_strPath.rfind('.'), slash = map.m_strPath.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+            map.m_strPath = map.m_strPath.substr(0, dot) + "-" + map.m_strPath.substr(dot + 1) + ".dxf";
+        else
+            map.m_strPath += "-dgn.dxf";
+        map.m_nKind = 0;
+        fresh = !Exists(map.m_strPath);
+    }
+    const std::string& path = map.m_strPath;
+    if (!fresh && !Exists(path)) return false;
+    if (map.m_bUnwritable) {
+        TellUser(FillText(GetString(59950), {path}));
+        return false;
+    }
+    try {
+        std::string bytes;
+        if (DwgBackEnd()) {
+            if (!m_pDwgDatabase) return false;
+            // The file keeps its tables, blocks and version; its model space
+            // becomes the map's entities.
+            DxfReadReport report;
+            std::unique_ptr<Database> target =
+                fresh ? std::make_unique<Database>() : DxfReader::Read(path, &report);
+            const DxfVersion version = report.version;
+            {
+                auto space = target->Open<BlockTableRecord>(target->ModelSpaceId());
+                for (ObjectId id : space->Entities())
+                    id.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+            }
+            const std::uint16_t number = map.m_nNumber;
+            target->Insert(*m_pDwgDatabase, [number](const DbEntity& object) {
+                const XEntity* entity = XEntity::FromDbObject(&object);
+                return entity && entity->m_nBackgroundMap == number;
+            });
+            DxfWriteOptions options;
+            options.version = version;
+            options.precision = 16;
+            bytes = DxfWriter::WriteToString(*target, options);
+        } else {
+            if (!m_pDgnDatabase) return false;
+            bytes = DgnWriter::WriteToString(*BuildDgnMapDrawing(map, true));
+        }
+        platform::ReplaceFileContents(path, bytes, {}, [&] {
+            if (!fresh) platform::KeepBackup(path, kst::document::DrawingBackupName(path));
+        });
+    } catch (const std::exception& e) {
+        // The map stays modified, to be saved again.
+        std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
+        TellUser(GetString(54165) + " " + path + "\n" + e.what(), kst::document::kIconError);
+        return false;
+    }
+    map.m_nState = static_cast<std::uint16_t>(map.m_nState & ~CFondDePlan::kModified);
+    return true;
+}
+
+bool CKestDoc::SaveModifiedMaps(bool ask, bool withSite) {
+    constexpr unsigned int kYesNoQuestion = 4 | 32;
+    constexpr int kIdYes = 6;
+    bool all = true;
+    for (std::ptrdiff_t i = 0; i < m_fondsDePlan.m_arrFonds.GetCount(); ++i) {
+        CFondDePlan* map = m_fondsDePlan.m_arrFonds[i];
+        if (!map || !(map->m_nState & CFondDePlan::kModified)) continue;
+        if (map->m_nNumber == 0) {
+            // The site's own drawing is written only with the site.
+            if (withSite && !m_strPathName.empty()) all = OnSaveDocument(m_strPathName) && all;
+            continue;
+        }
+        if (ask && i != 0) {
+            const std::string question = FillText(GetString(54148), {map->m_strPath});
+            if (TellUser(question, kYesNoQuestion) != kIdYes) continue;
+        }
+        all = SaveBackgroundMap(*map) && all;
+    }
+    return all;
+}
+
+std::vector<std::string> CKestDoc::DrawingSaveFormats(bool dwgMode) {
+    if (dwgMode) return {"dxf R15 file format (*.dxf)", "dxf R12 file format (*.dxf)"};
+    return {"DGN V7 file format (*.dgn)"};
+}
+
+int CKestDoc::PreselectedDrawingFormat(const std::string& name) const {
+    std::string tail = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return DwgBackEnd() && tail == "dxf" && m_drawingVersionRead == DxfVersion::R12 ? 1 : 0;
+}
+
+std::string CKestDoc::CompleteDrawingName(const std::string& name, bool dwgMode) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::string file = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (file.find('.') != std::string::npos) return name;
+    return name + (dwgMode ? ".dxf" : ".dgn");
+}
+
+bool CKestDoc::SaveDrawingAs(std::string& path, bool replace) {
+    const bool dwg = DwgBackEnd();
+    if (!HasSiteDrawing()) return false;
+    std::string name = path;
+    constexpr std::int32_t kR12 = 16, kR15 = 23;
+    m_nDwgSaveVersion = m_drawingVersionRead == DxfVersion::R12 ? kR12 : kR15;
+    if (name.empty()) {
+        name = m_strPathName;
+        const std::size_t dot = name.rfind('.'), slash = name.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+        if (!name.empty()) name += dwg ? ".dxf" : ".dgn";
+        if (!m_promptDrawingFile) return false;
+        const auto chosen = m_promptDrawingFile(name, PreselectedDrawingFormat(name));
+        if (!chosen) return false;
+        name = CompleteDrawingName(chosen->first, dwg);
+        if (dwg) m_nDwgSaveVersion = chosen->second == 1 ? kR12 : kR15;
+    }
+    static_cast<void>(replace);
+    if (dwg) name = DxfWriter::FilePathFor(name).string();
+    if (!WriteDrawingFile(name)) return false;
+    path = name;
+    return true;
+}
+
+bool CKestDoc::WriteDrawingFile(const std::string& path) {
+    try {
+        std::string bytes;
+        if (DwgBackEnd()) {
+            if (!m_pDwgDatabase) return false;
+            DxfWriteOptions options;
+            options.version = m_nDwgSaveVersion < 17 ? DxfVersion::R12 : DxfVersion::R2000;
+            options.precision = 16;
+            DxfWriteFilter filter;
+            filter.keep = IsDrawnBySite;
+            bytes = DxfWriter::WriteToString(*m_pDwgDatabase, options, filter);
+        } else {
+            if (!m_pDgnDatabase) return false;
+            bytes = DgnWriter::WriteToString(*BuildDgnMapDrawing(CFondDePlan(0, 0, path), false, true));
+        }
+        platform::ReplaceFileContents(path, bytes);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), e.what());
+        TellUser(std::string("Erreur d'enregistrement du Document...\n") + e.what(),
+                 kst::document::kIconError);
+        return false;
+    }
+    UpdateAllViews(nullptr, 0);
+    return true;
+}

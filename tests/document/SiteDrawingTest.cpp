@@ -1,0 +1,575 @@
+// The site and its companion drawing: saved together, opened together,
+// never out of step.
+#include "document/CKestDoc.h"
+
+#include "FakeAppServices.h"
+#include "entities/XDisplaySettings.h"
+#include "entities/XInsert.h"
+#include "entities/XLine.h"
+#include "entities/XPoint.h"
+#include "entities/XText.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbLine.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DxfReader.h"
+#include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/SymbolTableRecord.h"
+#include "settings/Texts.h"
+#include "tests/common/TempDir.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace platform::drawing;
+
+namespace {
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A program started in the DWG or the DGN mode.
+class SiteDrawingTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        m_saved = XDisplaySettings::Current();
+        XDisplaySettings::Current().dwgBackEnd = GetParam();
+        app.dwgMode = GetParam();
+    }
+    void TearDown() override {
+        XDisplaySettings::Current() = m_saved;
+        XEntityDocument::SetCurrent(nullptr);
+    }
+    bool Dwg() const { return GetParam(); }
+    fs::path Companion() const { return dir / (Dwg() ? "Rue-fdp.dxf" : "Rue-fdp.dgn"); }
+
+    // Counts per class and layer, as "XLine@Bâti".
+    static std::map<std::string, int> Census(const CKestDoc& doc) {
+        std::map<std::string, int> counts;
+        for (XEntity* e : doc.m_lstEntities.Items()) {
+            const auto* layer = dynamic_cast<const XLayer*>(e->m_pLayer);
+            ++counts[std::string(typeid(*e).name()) + "@" + (layer ? layer->m_strName : "?")];
+        }
+        return counts;
+    }
+
+    // A new site drawn on: lines on "0" and "Bâti", a point with heights,
+    // in DWG mode a reference to "ARBRE" turned and scaled.
+    void Draw(CKestDoc& doc) {
+        doc.OnNewDocument();
+        doc.m_nGenererFlags |= XEntityDocument::kFlag3D; // heights are drawn
+        doc.LoadDrawingAtOpening();
+        // A DGN drawing's layers are its levels, named by their numbers.
+        const std::string first = Dwg() ? "0" : doc.GetCurrentLayer()->m_strName;
+        const std::string second = Dwg() ? "Bâti" : first;
+        if (Dwg()) doc.AddLayer(second);
+        doc.AddEntityToLayer(
+            first, std::make_unique<XLine>(XEntityExtents{652000, 6862000, 652010, 6862005, 0, 0}, 0));
+        doc.AddEntityToLayer(
+            second, std::make_unique<XLine>(XEntityExtents{652001, 6862001, 652002, 6862003, 0, 0}, 0));
+        doc.AddEntityToLayer(
+            second, std::make_unique<XLine>(XEntityExtents{652002, 6862003, 652004, 6862001, 0, 0}, 0));
+        doc.AddEntityToLayer(first, std::make_unique<XPoint>(XEntityExtents{652000.125, 6862000.5, 652000.125,
+                                                                            6862000.5, 35.25, 35.25}));
+        if (!Dwg()) return;
+        auto block = std::make_unique<XBlock>();
+        block->m_name = "ARBRE";
+        XBlock* arbre = block.get();
+        doc.AddBlock(std::move(block));
+        arbre->AddEntity(new XLine(XEntityExtents{0, 0, 1, 1, 0, 0}, 0), doc.FindLayer("0"));
+        ASSERT_TRUE(arbre->WriteDwg());
+        auto tree = std::make_unique<XInsert>();
+        tree->m_blockName = "ARBRE";
+        tree->m_insertion[0] = 10;
+        tree->m_insertion[1] = 20;
+        tree->m_rotation = std::numbers::pi / 2;
+        tree->m_scaleX = tree->m_scaleY = 2;
+        doc.AddEntityToLayer("Bâti", std::move(tree));
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    XDisplaySettings m_saved;
+};
+
+} // namespace
+
+TEST_P(SiteDrawingTest, TheDrawingIsSavedWithTheSiteAndOpenedWithIt) {
+    const fs::path site = dir / "Rue.kst";
+    std::map<std::string, int> before;
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        Draw(doc);
+        EXPECT_TRUE(doc.m_bDataModified); // a drawing change is the site's
+        before = Census(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+        EXPECT_FALSE(doc.m_bDataModified);
+    }
+    ASSERT_TRUE(fs::exists(Companion()));
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.ReadSiteFile(site.string()));
+    doc.m_nGenererFlags |= XEntityDocument::kFlag3D; // the settings of the first
+    ASSERT_TRUE(doc.LoadDrawingAtOpening());
+    EXPECT_FALSE(doc.m_bDataModified); // opening changed nothing
+    EXPECT_EQ(Census(doc), before);
+    bool point = false, tree = false;
+    for (XEntity* e : doc.m_lstEntities.Items()) {
+        if (auto* p = dynamic_cast<XPoint*>(e)) {
+            point = true;
+            EXPECT_NEAR(p->m_extents.xmin, 652000.125, 1e-9);
+            EXPECT_NEAR(p->m_extents.ymin, 6862000.5, 1e-9);
+            EXPECT_NEAR(p->m_extents.zmin, 35.25, 1e-9);
+        }
+        if (auto* i = dynamic_cast<XInsert*>(e)) {
+            tree = true;
+            EXPECT_EQ(i->m_blockName, "ARBRE");
+            EXPECT_NEAR(i->m_insertion[0], 10, 1e-9);
+            EXPECT_NEAR(i->m_insertion[1], 20, 1e-9);
+            EXPECT_NEAR(i->m_rotation, std::numbers::pi / 2, 1e-9);
+            EXPECT_NEAR(i->m_scaleX, 2, 1e-9);
+        }
+    }
+    EXPECT_TRUE(point);
+    EXPECT_EQ(tree, Dwg());
+    if (Dwg()) {
+        EXPECT_NE(doc.FindBlock("ARBRE"), nullptr);
+    }
+
+    if (Dwg() && kst::test::HasEzdxf()) {
+        const auto audit =
+            kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + Companion().string() + "' 2>&1");
+        EXPECT_EQ(audit.status, 0) << audit.output;
+        EXPECT_NE(audit.output.find("No errors found"), std::string::npos) << audit.output;
+    }
+    if (kst::test::HasOgrinfo()) {
+        const auto listing =
+            kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + Companion().string() + "' 2>&1");
+        EXPECT_EQ(listing.status, 0) << listing.output;
+        EXPECT_NE(listing.output.find("LINESTRING"), std::string::npos) << listing.output;
+        if (Dwg()) {
+            EXPECT_NE(listing.output.find("Bâti"), std::string::npos) << listing.output;
+        }
+    }
+}
+
+TEST_P(SiteDrawingTest, ANonFiniteCoordinateFailsTheSaveAndLeavesEveryFileAsItWas) {
+    const fs::path site = dir / "Rue.kst";
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    Draw(doc);
+    doc.m_header.m_bBackup = 1;
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName,
+                         std::make_unique<XLine>(XEntityExtents{0, 0, 1, 1, 0, 0}, 0));
+    ASSERT_TRUE(doc.OnSaveDocument(site.string())); // now a ".sav" exists
+    const std::string siteBytes = Bytes(site), drawingBytes = Bytes(Companion()),
+                      savBytes = Bytes(dir / "Rue.sav");
+    // A line whose end is not a number (a DGN element cannot hold one: one
+    // on a level the file cannot hold).
+    auto* broken = new XLine(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
+    doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName, std::unique_ptr<XLine>(broken));
+    if (Dwg()) {
+        broken->m_idDwg.Open<DbLine>(OpenMode::ForWrite)->SetEndPoint(Point3d(NAN, 1, 0));
+    } else {
+        const DgElementId level = doc.m_pDgnDatabase->AddLevel(70, "trop");
+        broken->m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite)->SetLevelId(level);
+    }
+    app.messages.clear();
+    EXPECT_FALSE(doc.OnSaveDocument(site.string()));
+    EXPECT_TRUE(doc.m_bDataModified);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find(GetString(54165)), std::string::npos);
+    EXPECT_NE(app.messages[0].find(Companion().filename().string()), std::string::npos) << app.messages[0];
+    EXPECT_EQ(Bytes(site), siteBytes);
+    EXPECT_EQ(Bytes(Companion()), drawingBytes);
+    EXPECT_EQ(Bytes(dir / "Rue.sav"), savBytes);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        names.push_back(e.path().filename().string());
+    for (const std::string& n : names)
+        EXPECT_NE(n[0], '.') << n; // no temporary left
+}
+
+TEST_P(SiteDrawingTest, AKilledSaveLeavesTheOldPairOrTheNewOne) {
+    const fs::path site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        Draw(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    const std::string oldSite = Bytes(site), oldDrawing = Bytes(Companion());
+    using S = platform::ReplaceStep;
+    struct Stop {
+        S step;
+        std::size_t index;
+        bool newPair;
+    };
+    for (const Stop stop : {Stop{S::TemporaryWritten, 0, false}, Stop{S::TemporaryWritten, 1, false},
+                            Stop{S::NoteWritten, 0, true}, Stop{S::Renamed, 0, true}}) {
+        SCOPED_TRACE(static_cast<int>(stop.step) * 10 + static_cast<int>(stop.index));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CKestDoc doc;
+            XEntityDocument::SetCurrent(&doc);
+            if (!doc.ReadSiteFile(site.string()) || !doc.LoadDrawingAtOpening()) _exit(3);
+            doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName,
+                                 std::make_unique<XLine>(XEntityExtents{7, 7, 8, 8, 0, 0}, 0));
+            doc.m_saveSteps = [&](S step, std::size_t index) {
+                if (step == stop.step && index == stop.index) ::kill(::getpid(), SIGKILL);
+            };
+            doc.OnSaveDocument(site.string());
+            _exit(4);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        ASSERT_TRUE(doc.ReadSiteFile(site.string()));
+        ASSERT_TRUE(doc.LoadDrawingAtOpening());
+        const bool siteNew = Bytes(site) != oldSite, drawingNew = Bytes(Companion()) != oldDrawing;
+        EXPECT_EQ(siteNew, stop.newPair);
+        EXPECT_EQ(drawingNew, stop.newPair);
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+        // The next round starts from the old pair again.
+        std::ofstream(site, std::ios::binary | std::ios::trunc) << oldSite;
+        std::ofstream(Companion(), std::ios::binary | std::ios::trunc) << oldDrawing;
+    }
+}
+
+TEST_P(SiteDrawingTest, ADamagedCompanionIsReportedAndKeptAsideAtTheFirstSave) {
+    const fs::path site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        Draw(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    std::ofstream(Companion(), std::ios::binary | std::ios::trunc) << "abîmé";
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.ReadSiteFile(site.string()));
+    app.messages.clear();
+    EXPECT_FALSE(doc.LoadDrawingAtOpening());
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_NE(app.messages[0].find(GetString(26064)), std::string::npos);
+    EXPECT_TRUE(doc.HasSiteDrawing()); // the site opens on a drawing of its own
+    doc.AddEntityToLayer(doc.m_arrLayers[0]->m_strName,
+                         std::make_unique<XLine>(XEntityExtents{0, 0, 1, 1, 0, 0}, 0));
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    const fs::path kept = CKestDoc::IllegibleName(Companion().string());
+    EXPECT_EQ(kept.filename().string(), Dwg() ? "Rue-fdp-illisible.dxf" : "Rue-fdp-illisible.dgn");
+    EXPECT_EQ(Bytes(kept), "abîmé");
+    EXPECT_NE(Bytes(Companion()), "abîmé");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, SiteDrawingTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Dwg" : "Dgn"; });
+
+namespace {
+
+// A drawing of another program, written by ezdxf.
+const char* const kPeerDrawing = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000", setup=True)
+doc.layers.add("Bâti", color=5)
+doc.layers.add("Voirie", color=3, linetype="DASHED")
+doc.styles.add("Cartouche", font="arial.ttf")
+tree = doc.blocks.new("ARBRE")
+tree.add_circle((0, 0), 1)
+tree.add_line((0, 0), (1, 1))
+tree.add_attdef("ESSENCE", (0, -1), dxfattribs={"height": 0.5})
+msp = doc.modelspace()
+for i in range(4):
+    msp.add_line((i, 0), (i, 5), dxfattribs={"layer": "Bâti"})
+msp.add_line((0, 0), (9, 9), dxfattribs={"layer": "Voirie"})
+for i in range(3):
+    msp.add_point((i, 2, 1.5), dxfattribs={"layer": "0"})
+msp.add_text("Rue des Écoles", dxfattribs={"layer": "Voirie", "style": "Cartouche", "height": 2})
+for i in range(2):
+    ref = msp.add_blockref("ARBRE", (10 + i, 20), dxfattribs={"layer": "Bâti"})
+    ref.add_auto_attribs({"ESSENCE": "Chêne"})
+msp.add_spline([(0, 0), (1, 2), (3, 1), (4, 4)], dxfattribs={"layer": "Voirie"})
+doc.saveas(sys.argv[1])
+counts = {}
+for e in msp:
+    counts[(e.dxf.layer, e.dxftype())] = counts.get((e.dxf.layer, e.dxftype()), 0) + 1
+for line in sorted(f"{kind}@{layer}={n}" for (layer, kind), n in counts.items()):
+    print(line)
+)PY";
+
+// The census of the document in the peer's words: DXF kind at layer.
+std::string KindsByLayer(const CKestDoc& doc) {
+    std::map<std::string, int> counts;
+    for (XEntity* e : doc.m_lstEntities.Items()) {
+        const char* kind = dynamic_cast<XInsert*>(e)  ? "INSERT"
+                           : dynamic_cast<XPoint*>(e) ? "POINT"
+                           : dynamic_cast<XText*>(e)  ? "TEXT"
+                           : dynamic_cast<XLine*>(e)  ? "LINE"
+                                                      : "OTHER";
+        const auto* layer = dynamic_cast<const XLayer*>(e->m_pLayer);
+        ++counts[std::string(kind) + "@" + (layer ? layer->m_strName : "?")];
+    }
+    std::string out;
+    for (const auto& [key, n] : counts)
+        out += key + "=" + std::to_string(n) + "\n";
+    return out;
+}
+
+class DrawingImportTest : public SiteDrawingTest {};
+
+} // namespace
+
+TEST_P(DrawingImportTest, AForeignDrawingJoinsTheSiteWithItsTablesAndTheSiteNamesWin) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    const fs::path peer = dir / "autre.dxf";
+    const auto made = kst::test::RunPython(dir.Path(), kPeerDrawing, "'" + peer.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    XLayer* bati = doc.AddLayer("Bâti");
+    bati->m_nColor = 1;
+    bati->m_idDwgLayer.Open<LayerTableRecord>(OpenMode::ForWrite)->SetColor(1);
+    app.messages.clear();
+    ASSERT_TRUE(doc.ImportDwgDxf(peer.string()));
+    // Everything but the spline, which is named as left out.
+    std::string expected;
+    for (std::size_t at = 0, end; (end = made.output.find('\n', at)) != std::string::npos; at = end + 1) {
+        const std::string line = made.output.substr(at, end - at);
+        if (line.rfind("SPLINE", 0) != 0) expected += line + "\n";
+    }
+    EXPECT_EQ(KindsByLayer(doc), expected);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find("SPLINE"), std::string::npos) << app.messages[0];
+    EXPECT_EQ(doc.FindLayer("Bâti")->m_nColor, 1);
+    EXPECT_EQ(doc.FindLayer("Voirie")->m_strLineType, "DASHED");
+    EXPECT_NE(doc.FindLineType("DASHED"), nullptr);
+    EXPECT_NE(doc.FindStyle("Cartouche"), nullptr);
+    ASSERT_NE(doc.FindBlock("ARBRE"), nullptr);
+    const auto layers = doc.m_arrLayers.GetCount(), blocks = doc.m_lstBlocks.GetCount(),
+               entities = doc.m_lstEntities.GetCount();
+
+    // Twice: the entities again, no new layer or block.
+    ASSERT_TRUE(doc.ImportDwgDxf(peer.string()));
+    EXPECT_EQ(doc.m_arrLayers.GetCount(), layers);
+    EXPECT_EQ(doc.m_lstBlocks.GetCount(), blocks);
+    EXPECT_EQ(doc.m_lstEntities.GetCount(), 2 * entities);
+    EXPECT_EQ(doc.FindLayer("Bâti")->m_nColor, 1);
+}
+
+TEST_P(DrawingImportTest, AFileThatCannotBeReadLeavesTheDrawingAsItWas) {
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    doc.AddEntityToLayer("0", std::make_unique<XLine>(XEntityExtents{0, 0, 1, 1, 0, 0}, 0));
+    Database source;
+    {
+        auto space = source.Open<BlockTableRecord>(source.ModelSpaceId(), OpenMode::ForWrite);
+        for (int i = 0; i < 5; ++i)
+            space->AppendEntity(std::make_unique<DbLine>(Point3d(i, 0, 0), Point3d(i, 1, 0)));
+    }
+    const std::string whole = DxfWriter::WriteToString(source);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"plan.dwg", std::string("AC1015") + std::string(100, '\0'), "le format DWG ne peut pas être lu ici"},
+        {"coupe.dxf", whole.substr(0, whole.size() / 2), "DXF, ligne"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / c.name, std::ios::binary) << c.bytes;
+        const std::string before = DxfWriter::WriteToString(*doc.m_pDwgDatabase);
+        const auto count = doc.m_lstEntities.GetCount();
+        app.messages.clear();
+        EXPECT_FALSE(doc.ImportDwgDxf((dir / c.name).string()));
+        ASSERT_EQ(app.messages.size(), 1u);
+        EXPECT_NE(app.messages[0].find(FillText(GetString(53295), {(dir / c.name).string()})),
+                  std::string::npos);
+        EXPECT_NE(app.messages[0].find(c.says), std::string::npos) << app.messages[0];
+        EXPECT_EQ(DxfWriter::WriteToString(*doc.m_pDwgDatabase), before);
+        EXPECT_EQ(doc.m_lstEntities.GetCount(), count);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DwgMode, DrawingImportTest, ::testing::Values(true),
+                         [](const auto&) { return "Dwg"; });
+
+namespace {
+
+class BackgroundMapTest : public SiteDrawingTest {};
+
+} // namespace
+
+TEST_P(BackgroundMapTest, MapsAreNumberedFromOneAndMapZeroStays) {
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    CFondDePlanDictionary& maps = doc.m_fondsDePlan;
+    for (std::uint16_t n : {1, 2, 4})
+        maps.m_arrFonds.Add(std::make_unique<CFondDePlan>(n, 0, "/plans/" + std::to_string(n) + ".dxf"));
+    EXPECT_EQ(maps.GetId("/plans/2.dxf", false), 2);
+    EXPECT_EQ(maps.GetId("/plans/neuf.dxf", true), 3);
+    EXPECT_EQ(maps.Find(3)->m_nState, CFondDePlan::kLoadAtOpening);
+    EXPECT_EQ(maps.GetId("/plans/NEUF.dxf", false), 5); // letter case makes another map
+    const auto count = maps.m_arrFonds.GetCount();
+    maps.Unload(0, true);
+    EXPECT_EQ(maps.m_arrFonds.GetCount(), count);
+
+    // A map whose file is gone offers to be detached.
+    app.answer = 6;
+    app.messages.clear();
+    EXPECT_FALSE(maps.Load(4));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Le fichier attaché /plans/4.dxf est introuvable, voulez vous le détacher?");
+    EXPECT_EQ(maps.Find(4), nullptr);
+}
+
+TEST_P(BackgroundMapTest, AMapIsSavedInItsOwnFileAndNotInTheSitesDrawing) {
+    const fs::path plan = dir / (Dwg() ? "plan.dxf" : "plan.dgn");
+    {
+        // Another program's map: one line on its own layer.
+        CKestDoc other;
+        XEntityDocument::SetCurrent(&other);
+        other.OnNewDocument();
+        other.LoadDrawingAtOpening();
+        const std::string layer = Dwg() ? "Cadastre" : other.GetCurrentLayer()->m_strName;
+        if (Dwg()) other.AddLayer(layer);
+        other.AddEntityToLayer(layer, std::make_unique<XLine>(XEntityExtents{0, 0, 5, 5, 0, 0}, 0));
+        ASSERT_TRUE(other.OnSaveDocument((dir / "plan-source.kst").string()));
+        fs::rename(dir / (Dwg() ? "plan-source-fdp.dxf" : "plan-source-fdp.dgn"), plan);
+    }
+    const fs::path site = dir / "Rue.kst";
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    const std::uint16_t number = doc.m_fondsDePlan.GetId(plan.string(), true);
+    ASSERT_TRUE(doc.m_fondsDePlan.Load(number));
+    CFondDePlan* map = doc.m_fondsDePlan.Find(number);
+    EXPECT_EQ(map->m_nState & (CFondDePlan::kLoaded | CFondDePlan::kModified), CFondDePlan::kLoaded);
+    XLine* line = nullptr;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (e->m_nBackgroundMap == static_cast<std::int16_t>(number)) line = dynamic_cast<XLine*>(e);
+    ASSERT_NE(line, nullptr);
+    const double from[3] = {0, 0, 0}, to[3] = {100, 0, 0};
+    line->Move(from, to);
+    EXPECT_TRUE(map->m_nState & CFondDePlan::kModified);
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    EXPECT_TRUE(map->m_nState & CFondDePlan::kModified); // the site's save writes map 0 only
+    if (Dwg()) {
+        // The site's drawing has nothing of its own.
+        const auto companion = DxfReader::Read(Companion());
+        EXPECT_TRUE(companion->Open<BlockTableRecord>(companion->ModelSpaceId())->Entities().empty());
+    }
+    ASSERT_TRUE(doc.SaveModifiedMaps(false));
+    EXPECT_FALSE(map->m_nState & CFondDePlan::kModified);
+    EXPECT_TRUE(fs::exists(dir / "plan.bak"));
+    if (Dwg() && kst::test::HasEzdxf()) {
+        const auto read =
+            kst::test::RunCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + plan.string() +
+                                  "'); print([round(e.dxf.start.x) for e in d.modelspace()])\"");
+        EXPECT_EQ(read.output, "[100]\n") << read.output;
+    }
+    if (!Dwg()) {
+        const auto back = platform::drawing::DgnReader::Read(plan);
+        EXPECT_EQ(back->ModelElements(back->DefaultModelId()).size(), 1u);
+    }
+}
+
+TEST_P(BackgroundMapTest, ADgnMapOfAnotherProgramBringsItsLevelsAsLayers) {
+    if (!fs::exists("/usr/bin/ogr2ogr"))
+        GTEST_SKIP() << "gdal-bin is missing (tools/install-deps installs it)";
+    const fs::path csv = dir / "lignes.csv", plan = dir / "reseau.dgn";
+    std::ofstream(csv) << "WKT,Level\n\"LINESTRING (0 0,10 10)\",7\n\"LINESTRING (1 1,2 5)\",12\n";
+    const auto made = kst::test::RunCommand("/usr/bin/ogr2ogr -f DGN '" + plan.string() + "' '" +
+                                            csv.string() + "' -oo GEOM_POSSIBLE_NAMES=WKT 2>&1");
+    ASSERT_EQ(made.status, 0) << made.output;
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    const std::uint16_t number = doc.m_fondsDePlan.GetId(plan.string(), true);
+    ASSERT_TRUE(doc.m_fondsDePlan.Load(number)) << (app.messages.empty() ? "" : app.messages.back());
+    int onMap = 0;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        onMap += e->m_nBackgroundMap == static_cast<std::int16_t>(number);
+    EXPECT_EQ(onMap, 2);
+    EXPECT_NE(doc.FindLayer("7"), nullptr);
+    EXPECT_NE(doc.FindLayer("12"), nullptr);
+    if (!Dwg()) return;
+    // Changed, it is written as a DXF of its own beside the DGN file, which stays.
+    const std::string dgnBytes = Bytes(plan);
+    doc.SetBackgroundMapModified(number);
+    ASSERT_TRUE(doc.SaveModifiedMaps(false));
+    EXPECT_EQ(doc.m_fondsDePlan.Find(number)->m_strPath, (dir / "reseau-dgn.dxf").string());
+    EXPECT_EQ(Bytes(plan), dgnBytes);
+    const auto written = DxfReader::Read(dir / "reseau-dgn.dxf");
+    EXPECT_EQ(written->Open<BlockTableRecord>(written->ModelSpaceId())->Entities().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, BackgroundMapTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Dwg" : "Dgn"; });
+
+TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
+    EXPECT_EQ(CKestDoc::DrawingSaveFormats(true),
+              (std::vector<std::string>{"dxf R15 file format (*.dxf)", "dxf R12 file format (*.dxf)"}));
+    EXPECT_EQ(CKestDoc::DrawingSaveFormats(false), std::vector<std::string>{"DGN V7 file format (*.dgn)"});
+    EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan", true), "/a/plan.dxf");
+    EXPECT_EQ(CKestDoc::CompleteDrawingName("/a.b/plan", false), "/a.b/plan.dgn");
+    EXPECT_EQ(CKestDoc::CompleteDrawingName("/a/plan.dwg", true), "/a/plan.dwg");
+
+    // A drawing read from an R12 file.
+    Database r12;
+    r12.Open<BlockTableRecord>(r12.ModelSpaceId(), OpenMode::ForWrite)
+        ->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(3, 4, 0)));
+    DxfWriteOptions old;
+    old.version = DxfVersion::R12;
+    std::ofstream(dir / "ancien.dxf", std::ios::binary) << DxfWriter::WriteToString(r12, old);
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    ASSERT_TRUE(doc.ImportDwgDxf((dir / "ancien.dxf").string()));
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.DXF"), 1);
+    EXPECT_EQ(doc.PreselectedDrawingFormat("plan.dwg"), 0);
+    int offered = -1;
+    doc.m_promptDrawingFile = [&](const std::string&, int preselected) {
+        offered = preselected;
+        return std::make_optional(std::make_pair((dir / "plan").string(), preselected));
+    };
+    doc.SetPathName((dir / "Rue.kst").string());
+    std::string path;
+    ASSERT_TRUE(doc.SaveDrawingAs(path, false));
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(path, (dir / "plan.dxf").string());
+    DxfReadReport report;
+    const auto back = DxfReader::Read(path, &report);
+    EXPECT_EQ(report.version, DxfVersion::R12);
+    EXPECT_EQ(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 1u);
+}
