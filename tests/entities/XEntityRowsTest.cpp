@@ -1,5 +1,7 @@
 #include "entities/XEntityRows.h"
 
+#include "entities/XArc.h"
+#include "entities/XCircle.h"
 #include "entities/XDbPoint.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
@@ -9,6 +11,7 @@
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbEllipse.h"
 #include "platform/drawing/DbLine.h"
+#include "platform/drawing/DbMText.h"
 #include "platform/drawing/DbText.h"
 #include "platform/drawing/DgElements.h"
 
@@ -28,8 +31,9 @@ TEST(XEntityRows, EachKindFindsItsClassAndTheRestTheWrapper) {
     EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbLine(), true)), XLine::kKind);
     EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbText(), true)), XText::kKind);
     EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbBlockReference(), true)), XInsert::kKind);
-    EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbEllipse(), true)), XTeighaGeneric::kKind);
-    EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbEllipse(), false)), -1);
+    EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbEllipse(), true)), XCircle::kKind);
+    EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbMText(), true)), XTeighaGeneric::kKind);
+    EXPECT_EQ(KindOf(XEntityRows::ForDwg(DbMText(), false)), -1);
 
     DgLine2d dgnPoint, dgnLine;
     dgnLine.m_writeOpens = 1;
@@ -38,7 +42,8 @@ TEST(XEntityRows, EachKindFindsItsClassAndTheRestTheWrapper) {
     EXPECT_EQ(KindOf(XEntityRows::ForDgn(dgnPoint, true)), XPoint::kKind);
     EXPECT_EQ(KindOf(XEntityRows::ForDgn(dgnLine, true)), XLine::kKind);
     EXPECT_EQ(KindOf(XEntityRows::ForDgn(DgText2d(), true)), XText::kKind);
-    EXPECT_EQ(KindOf(XEntityRows::ForDgn(DgArc2d(), true)), XTeighaGeneric::kKind);
+    EXPECT_EQ(KindOf(XEntityRows::ForDgn(DgArc2d(), true)), XArc::kKind);
+    EXPECT_EQ(KindOf(XEntityRows::ForDgn(DgShape2d(), true)), XTeighaGeneric::kKind);
 }
 
 TEST(XEntityRows, AnObjectOfTheProgramsOwnClassesIsReadOnlyByItsClassRow) {
@@ -51,14 +56,15 @@ TEST(XEntityRows, AnObjectOfTheProgramsOwnClassesIsReadOnlyByItsClassRow) {
 }
 
 TEST(XEntityRows, ARowAddedLaterTakesItsKindAndMayDeclineAnObject) {
-    // A class of another file claims ellipses, but only those of one ratio
-    // (so that the other tests still see ellipses wrapped).
-    static const XEntityRow row("ELLIPSE", [](const DbEntity& e) -> std::unique_ptr<XEntity> {
-        if (static_cast<const DbEllipse&>(e).RadiusRatio() != 0.125) return nullptr;
+    // A class of another file claims paragraph texts, but only those of one
+    // content (so that the other tests still see them wrapped).
+    static const XEntityRow row("MTEXT", [](const DbEntity& e) -> std::unique_ptr<XEntity> {
+        if (static_cast<const DbMText&>(e).Contents() != "claimed") return nullptr;
         return std::make_unique<XLine>();
     });
-    const DbEllipse claimed(Point3d(0, 0, 0), Vector3d(4, 0, 0), 0.125);
-    const DbEllipse declined(Point3d(0, 0, 0), Vector3d(4, 0, 0), 0.5);
+    DbMText claimed, declined;
+    claimed.SetContents("claimed");
+    declined.SetContents("declined");
     EXPECT_EQ(KindOf(XEntityRows::ForDwg(claimed, true)), XLine::kKind);
     EXPECT_EQ(KindOf(XEntityRows::ForDwg(declined, true)), XTeighaGeneric::kKind);
     EXPECT_EQ(KindOf(XEntityRows::ForDwg(declined, false)), -1);
