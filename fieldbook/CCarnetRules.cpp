@@ -101,14 +101,6 @@ int AppendCarnetSelectionText(const std::vector<const CVisee*>& rows, std::strin
     return lines;
 }
 
-std::string WriteCarnetClipboard(const std::vector<const CVisee*>& rows) {
-    platform::Archive ar;
-    ar.WriteCount(rows.size());
-    for (const CVisee* v : rows)
-        ar.WriteObject(v);
-    return ar.Bytes();
-}
-
 std::vector<std::unique_ptr<CVisee>> ReadCarnetClipboard(const std::string& bytes) {
     platform::Archive ar(bytes);
     // An object takes at least its class tag: a count the bytes cannot hold fails at once.

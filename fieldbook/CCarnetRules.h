@@ -59,8 +59,8 @@ std::vector<CVisee*> FilterCarnet(const CViseeDocument& document, const XCarnetH
 inline constexpr std::size_t kCarnetTextLimit = 32500;
 int AppendCarnetSelectionText(const std::vector<const CVisee*>& rows, std::string& text, bool& truncated);
 
-// The private clipboard form: an archive holding the list of observations.
-std::string WriteCarnetClipboard(const std::vector<const CVisee*>& rows);
-// Reads the whole list before handing any of it over; a damaged or foreign
+// The private clipboard form, as the clipboard carrier (CKestSrvrItem of
+// kind Visee) writes it: an archive holding the list of observations. Reads
+// the whole list before handing any of it over; a damaged or foreign
 // archive raises its archive error and yields nothing.
 std::vector<std::unique_ptr<CVisee>> ReadCarnetClipboard(const std::string& bytes);

@@ -1,7 +1,7 @@
 #include "fieldbook/ui/CCarnetView.h"
 
 #include "document/CKestDoc.h"
-#include "document/XClipboardFormats.h"
+#include "document/CKestSrvrItem.h"
 #include "fieldbook/CCarnetColumns.h"
 #include "fieldbook/CVisee.h"
 #include "platform/archive/ArchiveError.h"
@@ -59,9 +59,7 @@ CCarnetView::CCarnetView(CKestDoc* doc, QWidget* parent)
     m_pFilteredRows = std::make_unique<XPointerRows<CVisee>>(m_filtered);
     if (doc) m_pDocRows = std::make_unique<XObjectRows<XObArray<CVisee>, CVisee>>(doc->m_arrVisees);
     SetArray(m_pDocRows.get());
-    XClipboardFormats::RegisterAll();
-    m_strClipboardFormat =
-        XClipboardFormats::GetFormatName(XClipboardFormats::GetId(XClipboardFormats::Visee));
+    m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::Visee);
     m_strFilterCaption = GetString(58733);
     BuildColumns("VISEE");
     if (doc) doc->AddView(this);
@@ -301,7 +299,8 @@ void CCarnetView::SetDocumentModified(bool modified) {
 
 QMimeData* CCarnetView::MakeMimeData(const std::vector<const CVisee*>& rows) const {
     auto* mime = new QMimeData;
-    const std::string bytes = WriteCarnetClipboard(rows);
+    const CKestSrvrItem item(m_pKestDoc, CKestSrvrItem::Visee, {rows.begin(), rows.end()});
+    const std::string bytes = item.GetClipboardData();
     mime->setData(QString::fromStdString(m_strClipboardFormat),
                   QByteArray(bytes.data(), static_cast<int>(bytes.size())));
     return mime;

@@ -1,3 +1,4 @@
+#include "document/CKestSrvrItem.h"
 #include "fieldbook/CCarnetColumns.h"
 #include "fieldbook/CCarnetRules.h"
 #include "fieldbook/CVisee.h"
@@ -244,7 +245,7 @@ TEST(CarnetClipboard, TextStopsPastTheLimitWithAllRowsInThePrivateForm) {
     doc.visees[0]->GetSelectionLine(shorter);
     EXPECT_EQ(text.substr(0, shorter.size() + 1), shorter + "\n");
 
-    const std::string bytes = WriteCarnetClipboard(rows);
+    const std::string bytes = CKestSrvrItem(nullptr, CKestSrvrItem::Visee, {rows.begin(), rows.end()}).GetClipboardData();
     const std::vector<std::unique_ptr<CVisee>> back = ReadCarnetClipboard(bytes);
     ASSERT_EQ(back.size(), 1000u);
     EXPECT_EQ(back[999]->m_strPoint, "P999");
@@ -259,7 +260,7 @@ TEST(CarnetClipboard, DamagedOrForeignDataGivesNothing) {
     Doc doc;
     CVisee& a = doc.Add("S1", "A");
     CVisee& b = doc.Add("S1", "B");
-    const std::string bytes = WriteCarnetClipboard({&a, &b});
+    const std::string bytes = CKestSrvrItem(nullptr, CKestSrvrItem::Visee, {&a, &b}).GetClipboardData();
     for (std::size_t cut : {bytes.size() - 1, bytes.size() / 2, std::size_t{1}, std::size_t{0}})
         EXPECT_THROW(ReadCarnetClipboard(bytes.substr(0, cut)), platform::ArchiveError) << cut;
     std::string count = bytes;

@@ -302,7 +302,8 @@ void CarnetClipboard() {
     known.m_nFlags = CVisee::kKnownXY | CVisee::kKnownZ;
     known.m_dXpt = 1000.25;
     known.m_dYpt = 5000.75;
-    Put("carnet", "two-observations.bin", WriteCarnetClipboard({&sight, &known}));
+    Put("carnet", "two-observations.bin",
+        CKestSrvrItem(nullptr, CKestSrvrItem::Visee, {&sight, &known}).GetClipboardData());
 }
 
 void Instruments() {
