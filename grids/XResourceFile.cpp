@@ -284,6 +284,8 @@ std::size_t XResourceFile::Read(void* buffer, std::size_t count) {
     if (!m_slot || m_created) return 0;
     const std::size_t left = m_record.length - m_read;
     const std::size_t n = std::min(count, left);
+    // An empty entry reads into an empty buffer, which may be no pointer at all.
+    if (n == 0) return 0;
     std::memcpy(buffer, m_bytes.data() + m_position, n);
     m_position += n;
     m_read += static_cast<std::uint32_t>(n);
