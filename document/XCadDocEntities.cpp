@@ -47,12 +47,16 @@ bool XLayer::AddEntity(XEntity* entity, bool atHead, bool addToList) {
 
 void XLayer::DeleteEntities(bool deleteAll) {
     if (!m_pDoc) return;
-    for (XEntity* e : m_pDoc->m_lstEntities.Items()) {
-        if (e->m_pLayer != this || e->m_nKind == kKindAttribute) continue;
-        std::unique_ptr<XEntity> owned = m_pDoc->RemoveEntity(e);
+    // One pass over the list: a site of a million entities closes in
+    // moments, not in the minutes that removing them one by one takes.
+    std::vector<std::unique_ptr<XEntity>> taken = m_pDoc->RemoveEntities(
+        [this](const XEntity& e) { return e.m_pLayer == this && e.m_nKind != kKindAttribute; });
+    for (std::unique_ptr<XEntity>& owned : taken) {
         --m_nEntities;
-        if (!deleteAll && (e->m_nKind == kKindConstraint || e->m_nKind == kKindNetworkVertex))
+        if (!deleteAll && (owned->m_nKind == kKindConstraint || owned->m_nKind == kKindNetworkVertex))
             owned.release(); // the network that holds it deletes it
+        else
+            owned.reset();
     }
 }
 
@@ -136,6 +140,15 @@ void XCadDoc::InsertEntityBefore(const XEntity* position, std::unique_ptr<XEntit
     raw->m_pDoc = this;
     m_lstEntities.InsertAt(at, std::move(entity));
     MakeMirror(*raw);
+}
+
+std::vector<std::unique_ptr<XEntity>> XCadDoc::RemoveEntities(const std::function<bool(const XEntity&)>& which) {
+    std::vector<std::unique_ptr<XEntity>> taken = m_lstEntities.TakeIf(which);
+    for (const std::unique_ptr<XEntity>& e : taken) {
+        EraseMirrors(*e);
+        m_lstSelection.RemoveAll(e.get());
+    }
+    return taken;
 }
 
 std::unique_ptr<XEntity> XCadDoc::RemoveEntity(XEntity* entity) {

@@ -105,6 +105,22 @@ public:
         this->m_items.erase(this->m_items.begin() + index);
         return out;
     }
+    // Every object the predicate takes, out of the array in one pass, in
+    // their order; the others keep theirs.
+    template <class Predicate>
+    std::vector<std::unique_ptr<T>> TakeIf(Predicate take) {
+        this->Touch();
+        std::vector<std::unique_ptr<T>> taken;
+        auto kept = this->m_items.begin();
+        for (auto it = this->m_items.begin(); it != this->m_items.end(); ++it) {
+            if (*it && take(**it))
+                taken.push_back(std::move(*it));
+            else
+                *kept++ = std::move(*it);
+        }
+        this->m_items.erase(kept, this->m_items.end());
+        return taken;
+    }
     std::unique_ptr<T> Remove(const T* item) {
         std::ptrdiff_t i = this->IndexOf(item);
         return i < 0 ? nullptr : RemoveAt(i);
