@@ -6,11 +6,14 @@
 #include "frame/XDocTemplate.h"
 #include "frame/XMDIChildWnd.h"
 #include "grids/XResourceFile.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/gui/FrameView.h"
 #include "settings/Profile.h"
 #include "surfaces/ui/GenericEntry.h"
 #include "ui/XMessageBox.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -109,6 +112,17 @@ void CKestApp::PutMessage(const std::string& text) {
         m_statusSink(text);
     else
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
+std::string CKestApp::PromptFileNameLinked(const std::string& filter, bool& linked) {
+    platform::OpenFileRequest request{filter, "Lié au fichier", true};
+    std::optional<std::string> chosen = platform::AskOpenFile(QApplication::activeWindow(), request);
+    linked = request.checked;
+    return chosen.value_or(std::string());
+}
+
+void CKestApp::Beep() {
+    platform::Beep();
 }
 
 void CKestApp::SetStatusText(const std::string& text) {

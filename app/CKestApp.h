@@ -38,6 +38,8 @@ public:
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
     bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;
     void SetStatusText(const std::string& text) override;
+    void Beep() override;
+    std::string PromptFileNameLinked(const std::string& filter, bool& linked) override;
     void SendFrameCommand(int command) override;
     bool ActivateViewOfClass(const std::string& viewClass) override;
     bool ReadResourceEntry(const std::string& name, int type, std::string& bytes) override;

@@ -4,11 +4,13 @@
 #include "app/CKestApp.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
+#include "document/ui/CCreationDialogs.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "frame/XEmptyView.h"
 #include "frame/XMDIChildWnd.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
 #include "compute/ui/CCalculView.h"
@@ -134,6 +136,12 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     auto doc = std::make_unique<CKestDoc>();
     // A site without a usable path is saved under the name File New asks for.
     doc->m_askSavePath = [this] { return m_newFileDialog ? m_newFileDialog() : std::nullopt; };
+    QWidget* parent = m_pMainFrame.get();
+    CKestDoc* site = doc.get();
+    doc->m_promptDrawingFile = [parent, site](const std::string& name, int format) {
+        return platform::AskSaveFile(parent, CKestDoc::DrawingSaveFormats(site->IsDwgMode()), name, format);
+    };
+    InstallCreationDialogs(*doc, parent);
     return doc;
 }
 

@@ -373,10 +373,16 @@ public:
     // no drawing yet, else 26019 then 53295, with the cause) and answers
     // false. Entities read take the map number m_fondsDePlan.m_nCurrentId;
     // a map numbered 1 or more ends loaded and not modified.
+    // An empty path asks for the file (the chosen one becomes a background
+    // map of the site, loaded at opening when linked); false when none is
+    // chosen.
     bool ImportDwgDxf(const std::string& path);
     // A DGN V7 file brought into the DWG-style database of the document;
-    // false in DGN mode, or when the file cannot be read or converted.
+    // false in DGN mode, or when the file cannot be read or converted. An
+    // empty path asks for it, as ImportDwgDxf does.
     bool ImportDgn(const std::string& path);
+    // The file chosen for an import, with the map number it takes.
+    std::string AskDrawingToImport(const std::string& filter);
     // Opening: the background maps marked for it, map 0 always (the
     // companion drawing beside the site file). A missing companion gives
     // the new-site drawing; a damaged one is reported, the site opens on the

@@ -251,7 +251,24 @@ void CKestDoc::LoadEntitiesFromDwg() {
     }
 }
 
-bool CKestDoc::ImportDwgDxf(const std::string& path) {
+std::string CKestDoc::AskDrawingToImport(const std::string& filter) {
+    XAppServices* app = GetAppServices();
+    if (!app) return {};
+    bool linked = true;
+    std::string path = app->PromptFileNameLinked(filter, linked);
+    // The chosen file is a background map of the site: linked, it is loaded
+    // again when the site opens.
+    if (!path.empty()) m_fondsDePlan.m_nCurrentId = m_fondsDePlan.GetId(path, linked);
+    return path;
+}
+
+bool CKestDoc::ImportDwgDxf(const std::string& given) {
+    const std::string path =
+        !given.empty() ? given
+        : DwgBackEnd()
+            ? AskDrawingToImport("DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||")
+            : AskDrawingToImport("Cad dgn (*.dgn)|*.dgn|Cad fp2 (*.fp2)|*.fp2|Cad el2 (*.el2)|*.el2|Cad gz2 "
+                                 "(*.gz2)|*.gz2|Cad ar2 (*.ar2)|*.ar2|Tous (*.*)|*.*||");
     if (path.empty()) return false;
     if (XAppServices* app = GetAppServices()) {
         app->BeginProgress("Chargement fichier");
@@ -303,8 +320,13 @@ bool CKestDoc::ImportDwgDxf(const std::string& path) {
     return end(true);
 }
 
-bool CKestDoc::ImportDgn(const std::string& path) {
-    if (!DwgBackEnd() || path.empty()) return false;
+bool CKestDoc::ImportDgn(const std::string& given) {
+    if (!DwgBackEnd()) return false;
+    const std::string path = !given.empty() ? given
+                                            : AskDrawingToImport("DGN files (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "
+                                                                 "(*.gz2)|*.gz2|V3 el2 (*.el2)|*.el2|V3 ar2 "
+                                                                 "(*.ar2)|*.ar2|tous fichiers (*.*)|*.*||");
+    if (path.empty()) return false;
     if (XAppServices* app = GetAppServices()) {
         app->BeginProgress("Chargement fichier");
         app->StepProgress(25, "Chargement: " + path);

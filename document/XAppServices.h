@@ -38,6 +38,13 @@ public:
     // A number asked under a prompt, the value as the proposal; false on
     // Cancel. The default shows nothing and keeps the proposal.
     virtual bool AskNumber(const std::string& prompt, double& value) { return true; }
+    // An open dialog for an existing file under a filter written
+    // "description|patterns|...||", with the check box "Lié au fichier"
+    // (starting as linked says, its final state written back); the chosen
+    // path, or empty on Cancel. The default chooses nothing.
+    virtual std::string PromptFileNameLinked(const std::string& filter, bool& linked) { return {}; }
+    // The default beep of a refused request.
+    virtual void Beep() {}
     // A status text for the main frame's message bar.
     virtual void SetStatusText(const std::string& text) = 0;
     // The progress of one long operation of the document, in the status bar:

@@ -4,6 +4,9 @@
 #include "document/XAppServices.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
+#include "settings/XMessageHook.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
@@ -65,13 +68,51 @@ XLayer* XCadDoc::FindLayer(std::string_view name) const {
     return nullptr;
 }
 
-XLayer* XCadDoc::AddLayer(std::string_view name, std::ptrdiff_t index) {
-    size_t first = name.find_first_not_of(" \t\r\n");
-    name = first == std::string_view::npos ? std::string_view() : name.substr(first);
+namespace {
+std::string_view SkipLeadingBlanks(std::string_view name) {
+    const size_t first = name.find_first_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string_view() : name.substr(first);
+}
+
+bool AnsweredYes(const char* format, std::string_view name) {
+    return XShowMessage(kMbYesNo | kMbIconQuestion, FillMessage(format, {name})) == kIdYes;
+}
+
+// The style's record in the drawing, so that the drawing's file keeps it;
+// a record of the name already there is the style's.
+bool WriteStyleToDwg(XStyle& style, platform::drawing::Database& db) {
+    using namespace platform::drawing;
+    try {
+        auto styles = db.Open<SymbolTable>(db.TextStyleTableId(), OpenMode::ForWrite);
+        if (ObjectId existing = styles->GetAt(style.m_strName); !existing.IsNull()) {
+            style.m_idDwg = existing.GetHandle();
+            return true;
+        }
+        auto record = std::make_unique<TextStyleTableRecord>();
+        record->SetName(style.m_strName);
+        if (!style.m_strPolice.empty()) record->SetFileName(style.m_strPolice);
+        record->SetBigFontFileName(style.m_strGrandePolice);
+        record->SetTextSize(style.m_dHauteur);
+        record->SetXScale(style.m_dEpaisseur > 0 ? style.m_dEpaisseur : 1.0);
+        record->SetObliquingAngle(style.m_dInclinaison);
+        style.m_idDwg = styles->Add(std::move(record)).GetHandle();
+        return true;
+    } catch (const DrawingError&) {
+        return false;
+    }
+}
+} // namespace
+
+XLayer* XCadDoc::AddLayer(std::string_view name, std::ptrdiff_t index, bool showDialog) {
+    name = SkipLeadingBlanks(name);
     if (XLayer* existing = FindLayer(name)) return existing;
-    if (m_arrLineTypes.IsEmpty()) return nullptr;
+    if (m_arrLineTypes.IsEmpty() || !m_arrLineTypes[0]) {
+        if (XAppServices* app = GetAppServices()) app->Beep();
+        return nullptr;
+    }
     auto layer = std::make_unique<XLayer>(this, std::string(name));
     layer->m_strLineType = m_arrLineTypes[0]->m_strName;
+    if (showDialog && m_layerDialog && !m_layerDialog(*layer, *this)) return nullptr;
     // The drawing has the layer at once: entities put on it are drawn there,
     // and the drawing's file keeps it.
     if (m_pDwgDatabase && IsDwgMode() && !layer->WriteToDwg())
@@ -79,6 +120,47 @@ XLayer* XCadDoc::AddLayer(std::string_view name, std::ptrdiff_t index) {
     if (index >= 0 && index <= m_arrLayers.GetCount() - 1)
         return m_arrLayers.InsertAt(index, std::move(layer));
     return m_arrLayers.Add(std::move(layer));
+}
+
+XLayer* XCadDoc::AskAddLayer(std::string_view name) {
+    if (SkipLeadingBlanks(name).empty()) return nullptr;
+    if (!AnsweredYes("Voulez vous ajouter le plan %s?", name)) return nullptr;
+    return AddLayer(name, 1, false);
+}
+
+XStyle* XCadDoc::AddStyle(std::string_view name, std::ptrdiff_t index) {
+    name = SkipLeadingBlanks(name);
+    if (XStyle* existing = FindStyle(name)) return existing;
+    auto style = std::make_unique<XStyle>();
+    style->m_strName = std::string(name);
+    if (m_styleDialog && !m_styleDialog(*style, *this)) return nullptr;
+    if (m_pDwgDatabase && IsDwgMode() && !WriteStyleToDwg(*style, *m_pDwgDatabase))
+        std::fprintf(stderr, "kestrane: style %s non écrit dans le dessin\n", style->m_strName.c_str());
+    if (index >= 0 && index <= m_arrStyles.GetCount() - 1)
+        return m_arrStyles.InsertAt(index, std::move(style));
+    return m_arrStyles.Add(std::move(style));
+}
+
+XStyle* XCadDoc::AskAddStyle(std::string_view name) {
+    if (SkipLeadingBlanks(name).empty()) return nullptr;
+    if (!AnsweredYes("Voulez vous ajouter le style %s?", name)) return nullptr;
+    return AddStyle(name, -1);
+}
+
+XStyle* XCadDoc::MergeStyle(std::unique_ptr<XStyle> style) {
+    if (!style) return nullptr;
+    XStyle* existing = FindStyle(style->m_strName);
+    if (!existing) return m_arrStyles.Add(std::move(style));
+    existing->m_strName = style->m_strName;
+    existing->m_strPolice = style->m_strPolice;
+    existing->m_strGrandePolice = style->m_strGrandePolice;
+    existing->m_dHauteur = style->m_dHauteur;
+    existing->m_dAux1 = style->m_dAux1;
+    existing->m_dAngle = style->m_dAngle;
+    existing->m_dEpaisseur = style->m_dEpaisseur;
+    existing->m_dInclinaison = style->m_dInclinaison;
+    std::copy(std::begin(style->m_nFlags), std::end(style->m_nFlags), std::begin(existing->m_nFlags));
+    return existing;
 }
 
 bool XCadDoc::MoveLayer(std::ptrdiff_t target, std::string_view name) {

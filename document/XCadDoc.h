@@ -25,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,9 +54,14 @@ public:
     // Layers.
     XLayer* FindLayer(std::string_view name) const;
     // The layer of the name (its leading blanks skipped), made when missing
-    // with the document's first line type and put at the index when inside
-    // the table, else appended; null when the document has no line type.
-    XLayer* AddLayer(std::string_view name, std::ptrdiff_t index = -1);
+    // with the document's first line type, completed in the layer dialog
+    // when asked, and put at the index when inside the table, else
+    // appended; null when the document has no line type (with a beep) or
+    // the dialog was cancelled.
+    XLayer* AddLayer(std::string_view name, std::ptrdiff_t index = -1, bool showDialog = false);
+    // "Voulez vous ajouter le plan %s?": a new layer second in the table, or
+    // null for No or a name of blanks only.
+    XLayer* AskAddLayer(std::string_view name);
     std::ptrdiff_t IndexOfLayer(const XLayer* layer) const { return m_arrLayers.IndexOf(layer); }
     // Moves the named layer so that it ends at the target index; false when
     // the target is outside the table or no layer has that name.
@@ -73,6 +79,22 @@ public:
     XLineType* AddLineType(std::unique_ptr<XLineType> lineType);
 
     XStyle* FindStyle(std::string_view name) const override;
+    // The style of the name (leading blanks skipped); a new one is
+    // completed in the style dialog first and put at the index when inside
+    // the table, else appended. Null when the dialog was cancelled.
+    XStyle* AddStyle(std::string_view name, std::ptrdiff_t index = -1);
+    // "Voulez vous ajouter le style %s?", then AddStyle at the end.
+    XStyle* AskAddStyle(std::string_view name);
+    // A style of the same name takes the given one's names, height, values
+    // and flags, and the given one is dropped; otherwise it is appended.
+    // Returns the table's style.
+    XStyle* MergeStyle(std::unique_ptr<XStyle> style);
+
+    // The creation dialogs, installed by the window layer: true when the
+    // user completed the layer or style. Without them a layer or a style is
+    // made as it stands.
+    std::function<bool(XLayer&, XCadDoc&)> m_layerDialog;
+    std::function<bool(XStyle&, XCadDoc&)> m_styleDialog;
     int GetStyleCount() const override { return static_cast<int>(m_arrStyles.GetCount()); }
     XStyle* GetStyleAt(int index) const override { return m_arrStyles.GetAt(index); }
     XHatchPattern* FindHatchPattern(std::string_view name) const;
@@ -130,6 +152,9 @@ public:
     void InsertEntityBefore(const XEntity* position, std::unique_ptr<XEntity> entity);
     // Erases its mirrors and takes it out of the list; the caller gets it back.
     std::unique_ptr<XEntity> RemoveEntity(XEntity* entity);
+    // The same for every entity the predicate takes, in one pass; they come
+    // back in list order.
+    std::vector<std::unique_ptr<XEntity>> RemoveEntities(const std::function<bool(const XEntity&)>& which);
     // To the end of the drawing order (after the reference when given), or
     // to its start (before the reference).
     void BringToFront(XEntity* entity, const XEntity* reference = nullptr);

@@ -189,6 +189,25 @@ void CMainFrame::BuildFileMenu() {
         if (m_onFileSave) m_onFileSave();
     });
     file->addSeparator();
+    // The drawing's exchanges, here until a ribbon category offers them.
+    const auto addDrawing = [&](const char* text, const char* name, std::function<void(CKestDoc&)> run) {
+        QAction* action = file->addAction(QString::fromUtf8(text));
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+            if (CKestDoc* doc = CurrentDocument()) {
+                run(*doc);
+                doc->UpdateAllViews(nullptr, 0);
+            }
+        });
+    };
+    addDrawing("Importer un dessin...", "ID_IMPORT_DRAWING", [](CKestDoc& doc) { doc.ImportDwgDxf({}); });
+    if (GetAppServices() == nullptr || GetAppServices()->IsDwgMode())
+        addDrawing("Importer un dessin DGN...", "ID_IMPORT_DGN", [](CKestDoc& doc) { doc.ImportDgn({}); });
+    addDrawing("Enregistrer le dessin sous...", "ID_DRAWING_SAVE_AS", [](CKestDoc& doc) {
+        std::string path;
+        doc.SaveDrawingAs(path, true);
+    });
+    file->addSeparator();
     add(59906, "ID_APP_EXIT", QKeySequence::Quit, [this] { close(); });
 }
 

@@ -28,6 +28,12 @@ public:
     }
     void SetDefaultLineWeight(int weight) override { lineWeight = weight; }
     void SetStatusText(const std::string& text) override { status.push_back(text); }
+    void Beep() override { ++beeps; }
+    std::string PromptFileNameLinked(const std::string& filter, bool& linked) override {
+        promptFilter = filter;
+        linked = promptLinked;
+        return promptAnswer;
+    }
     bool GetDefaultPaperSize(int& w, int& h) const override {
         if (!hasPrinter) return false;
         w = 216;
@@ -37,6 +43,9 @@ public:
 
     XGeneralOptions options;
     bool dwgMode = true;
+    int beeps = 0;
+    std::string promptFilter, promptAnswer;
+    bool promptLinked = true;
     std::string operators = "JD";
     CKestDoc* currentDoc = nullptr;
     int answer = 1;

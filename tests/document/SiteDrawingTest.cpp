@@ -417,6 +417,33 @@ TEST_P(DrawingImportTest, AFileThatCannotBeReadLeavesTheDrawingAsItWas) {
     }
 }
 
+TEST_P(DrawingImportTest, AnImportWithoutAPathAsksForTheFileAndMakesItAMap) {
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    Database source;
+    source.Open<BlockTableRecord>(source.ModelSpaceId(), OpenMode::ForWrite)
+        ->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 1, 0)));
+    const fs::path plan = dir / "plan.dxf";
+    DxfWriter::Write(source, plan);
+
+    EXPECT_FALSE(doc.ImportDwgDxf({})); // nothing chosen
+    EXPECT_EQ(app.promptFilter, "DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||");
+    EXPECT_EQ(doc.m_fondsDePlan.m_arrFonds.GetCount(), 0);
+
+    app.promptAnswer = plan.string();
+    app.promptLinked = false;
+    const auto before = doc.m_lstEntities.GetCount();
+    ASSERT_TRUE(doc.ImportDwgDxf({}));
+    EXPECT_EQ(doc.m_lstEntities.GetCount(), before + 1);
+    CFondDePlan* map = doc.m_fondsDePlan.Find(1);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->m_strPath, plan.string());
+    EXPECT_EQ(map->m_nState & CFondDePlan::kLoadAtOpening, 0); // not linked
+    EXPECT_EQ(doc.m_fondsDePlan.m_nCurrentId, 0);              // back to the site's own drawing
+}
+
 INSTANTIATE_TEST_SUITE_P(DwgMode, DrawingImportTest, ::testing::Values(true),
                          [](const auto&) { return "Dwg"; });
 

@@ -1,6 +1,8 @@
 #include "document/XCadDoc.h"
 
 #include "FakeAppServices.h"
+#include "platform/drawing/Database.h"
+#include "settings/XMessageHook.h"
 
 #include <gtest/gtest.h>
 
@@ -207,3 +209,112 @@ TEST_F(XCadDocTest, TablesWrittenIntoTheDwgDatabase) {
 }
 
 } // namespace
+
+// ---- layers and styles made by name ----
+
+namespace {
+
+// Answers every question as told and keeps the texts.
+struct Questions {
+    std::vector<std::string> texts;
+    int answer = kIdYes;
+    XMessageHandler previous;
+    Questions() {
+        previous = SetXMessageHandler([this](unsigned, const std::string& t) {
+            texts.push_back(t);
+            return answer;
+        });
+    }
+    ~Questions() { SetXMessageHandler(previous); }
+};
+
+} // namespace
+
+TEST_F(XCadDocTest, AddLayerNeedsALineTypeAndAskedDialogMayRefuse) {
+    EXPECT_EQ(doc.AddLayer("Murs"), nullptr);
+    EXPECT_EQ(app.beeps, 1);
+    AddLineType("CONTINU");
+    AddLineType("TIRETS");
+    int asked = 0;
+    doc.m_layerDialog = [&](XLayer& layer, XCadDoc&) {
+        ++asked;
+        EXPECT_EQ(layer.m_strLineType, "CONTINU");
+        EXPECT_EQ(layer.m_nColor, 0);
+        EXPECT_EQ(layer.m_bOn, 1);
+        return false;
+    };
+    EXPECT_EQ(doc.AddLayer("  Murs", -1, true), nullptr);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(LayerNames().empty());
+    // Without the flag no dialog; the leading blanks go, an existing layer comes back as it is.
+    XLayer* murs = doc.AddLayer("  Murs");
+    ASSERT_NE(murs, nullptr);
+    EXPECT_EQ(murs->m_strName, "Murs");
+    EXPECT_EQ(doc.AddLayer("Murs", 0, true), murs);
+    EXPECT_EQ(asked, 1);
+    // Blanks only make a layer of an empty name: only the question refuses it.
+    ASSERT_NE(doc.AddLayer("   "), nullptr);
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"Murs", ""}));
+}
+
+TEST_F(XCadDocTest, AskAddLayerPutsTheNewLayerSecond) {
+    AddLineType("CONTINU");
+    Questions questions;
+    EXPECT_EQ(doc.AskAddLayer("   "), nullptr);
+    EXPECT_TRUE(questions.texts.empty());
+    AddLayer("0");
+    ASSERT_NE(doc.AskAddLayer(" Bâti"), nullptr);
+    ASSERT_EQ(questions.texts.size(), 1u);
+    EXPECT_EQ(questions.texts[0], "Voulez vous ajouter le plan  Bâti?");
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"0", "Bâti"})); // appended: one layer before
+    AddLayer("Murs");
+    ASSERT_NE(doc.AskAddLayer("Haies"), nullptr);
+    EXPECT_EQ(LayerNames(), (std::vector<std::string>{"0", "Haies", "Bâti", "Murs"}));
+    questions.answer = kIdNo;
+    EXPECT_EQ(doc.AskAddLayer("Clôtures"), nullptr);
+    EXPECT_EQ(LayerNames().size(), 4u);
+}
+
+TEST_F(XCadDocTest, NewStylesGoThroughTheirDialogAndIntoTheDrawing) {
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    doc.m_styleDialog = [](XStyle& style, XCadDoc&) {
+        style.m_dHauteur = 2.5;
+        return style.m_strName != "Refusé";
+    };
+    EXPECT_EQ(doc.AddStyle("Refusé"), nullptr);
+    XStyle* cotes = doc.AddStyle("  Cotes");
+    ASSERT_NE(cotes, nullptr);
+    EXPECT_EQ(cotes->m_strName, "Cotes");
+    EXPECT_DOUBLE_EQ(cotes->m_dHauteur, 2.5);
+    EXPECT_EQ(doc.AddStyle("Cotes"), cotes);
+    EXPECT_EQ(doc.GetStyleCount(), 1);
+    EXPECT_FALSE(doc.m_pDwgDatabase->TextStyleId("Cotes").IsNull());
+    Questions questions;
+    questions.answer = kIdNo;
+    EXPECT_EQ(doc.AskAddStyle("Titres"), nullptr);
+    EXPECT_EQ(questions.texts.at(0), "Voulez vous ajouter le style Titres?");
+    questions.answer = kIdYes;
+    ASSERT_NE(doc.AskAddStyle("Titres"), nullptr);
+    EXPECT_EQ(doc.GetStyleAt(1)->m_strName, "Titres");
+}
+
+TEST_F(XCadDocTest, MergeStyleUpdatesTheStyleOfTheNameElseAppends) {
+    auto first = std::make_unique<XStyle>();
+    first->m_strName = "Cotes";
+    XStyle* kept = doc.MergeStyle(std::move(first));
+    ASSERT_EQ(doc.GetStyleCount(), 1);
+    auto update = std::make_unique<XStyle>();
+    update->m_strName = "Cotes";
+    update->m_strPolice = "romans.shx";
+    update->m_dHauteur = 3;
+    update->m_dEpaisseur = 0.8;
+    update->m_dInclinaison = 15;
+    update->m_nFlags[1] = 0x8;
+    EXPECT_EQ(doc.MergeStyle(std::move(update)), kept);
+    EXPECT_EQ(doc.GetStyleCount(), 1);
+    EXPECT_EQ(kept->m_strPolice, "romans.shx");
+    EXPECT_DOUBLE_EQ(kept->m_dHauteur, 3);
+    EXPECT_DOUBLE_EQ(kept->m_dEpaisseur, 0.8);
+    EXPECT_DOUBLE_EQ(kept->m_dInclinaison, 15);
+    EXPECT_EQ(kept->m_nFlags[1], 0x8);
+}

@@ -1,0 +1,39 @@
+// The system's file dialog as the program asks for it: a filter written as
+// "description|patterns|description|patterns||", patterns separated by ';'.
+#pragma once
+
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+namespace platform {
+
+// The filter as the dialog's name filters: "DXF files (*.dxf)" for each
+// pair, the description's own bracketed patterns replaced by the pair's,
+// "*.*" read as every file. An unpaired last description is dropped.
+QStringList NameFilters(std::string_view filter);
+
+struct OpenFileRequest {
+    std::string filter;
+    // A check box under the file list, with its starting state; none when empty.
+    std::string checkBox;
+    bool checked = true;
+};
+
+// An open dialog for an existing file; the chosen path, or nothing on Cancel.
+// The check box's final state is written back into the request.
+std::optional<std::string> AskOpenFile(QWidget* parent, OpenFileRequest& request);
+
+// A save dialog offering the formats in order (descriptions such as
+// "dxf R12 file format (*.dxf)"), the proposed name and format first; the
+// chosen path and format index, or nothing on Cancel.
+std::optional<std::pair<std::string, int>> AskSaveFile(QWidget* parent, const std::vector<std::string>& formats,
+                                                       const std::string& proposed, int preselected);
+
+} // namespace platform
