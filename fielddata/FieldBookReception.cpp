@@ -8,7 +8,9 @@
 #include "platform/system/Folders.h"
 #include "platform/text/Text.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <new>
 
 std::string ReceptionExtension(int family) {
     switch (family) {
@@ -102,4 +104,33 @@ std::string FinishFieldBookReception(CKestDoc& doc, std::string_view received, i
     std::string path = StoreFieldBookReception(doc, received, family);
     if (!path.empty()) ReadFieldBookOfFamily(doc, family, path);
     return path;
+}
+
+namespace {
+// One append at a time for every reception dialog: a second chunk while the
+// first is appended (a message pumped meanwhile) is lost, and said so.
+bool g_bAppending = false;
+} // namespace
+
+XReceptionCarnet::~XReceptionCarnet() = default;
+
+bool XReceptionCarnet::Append(std::string_view chunk, bool trace) {
+    if (chunk.empty()) return true;
+    if (g_bAppending) {
+        AskFieldBook("Perte", kMbIconError);
+        return false;
+    }
+    g_bAppending = true;
+    struct Done {
+        ~Done() { g_bAppending = false; }
+    } done;
+    m_nSize += static_cast<std::uint32_t>(chunk.size());
+    try {
+        m_text.append(chunk);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "kestrane: reception chunk of %zu bytes lost: no memory\n", chunk.size());
+        return false;
+    }
+    if (trace) m_doc.PrintReport(-1, "<< %s", platform::text::FromCp1252(chunk).c_str());
+    return true;
 }

@@ -66,3 +66,20 @@ TEST_F(ReceptionTest, EveryNameTaken) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReceptionTest, EffacerKeepsOnlyLaterData) {
+    XReceptionCarnet reception(doc, 0);
+    EXPECT_TRUE(reception.Append("2=OLD\r\n5=1 7=1 8=100 9=1\r\n"));
+    reception.Clear();
+    EXPECT_TRUE(reception.Append(kNumbered.substr(0, 10)));
+    EXPECT_TRUE(reception.Append(kNumbered.substr(10)));
+    EXPECT_EQ(reception.SizeCounter(), 1 + 26 + kNumbered.size()); // never counted down
+    const std::string path = reception.Finish();
+    EXPECT_EQ(Read(path), kNumbered);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_EQ(doc.m_arrVisees[0]->m_strStation, "S1");
+}
+
+} // namespace

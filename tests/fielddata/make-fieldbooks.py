@@ -117,6 +117,10 @@ def topcon(folder):
         "_ (0000200000m30000000010000000g",
     ])
     write(folder, "later.gts", ["_+P30".ljust(40), "_ (0000100000m10000000010000000g"])
+    # The column layout: a short first line, three skipped, the column line, then words.
+    write(folder, "columns.gts", ["GTS", "", "", "", "     1     2".ljust(37),
+                                  "S1 S2 10.000 50.0000 100.0000 1.500 1.600 MUR 1050",
+                                  "0 P5 12.000 60.0000 0.0000 1.500 HAIE"])
 
 
 def zeiss(folder):
