@@ -5,6 +5,10 @@
 
 #include "fielddata/FieldBookImportCommands.h"
 
+#include <functional>
+#include <optional>
+#include <string>
+
 class QWidget;
 class QFileDialog;
 
@@ -15,3 +19,10 @@ XAskImportPath ImportFileAsker(QWidget* parent);
 // The command of that label on the document, asking through a file dialog;
 // 0 for an unknown label or a cancelled dialog, else the reader's result.
 int OnImportCarnet(CKestDoc& doc, const std::string& label, QWidget* parent);
+
+// "Format SOKKIA SDR2x..." and "Format SOKKIA SDR33...": the selection
+// dialog, then the file to save ("imp", "Kest (*.imp)|*.*||"), then the
+// writer. ask, when given, stands for the file dialog (tests). 0 when
+// cancelled or nothing was written, 1 when written.
+int OnExportSdr(CKestDoc& doc, bool sdr33, QWidget* parent,
+                const std::function<std::optional<std::string>()>& askPath = {});
