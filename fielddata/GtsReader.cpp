@@ -133,29 +133,41 @@ const char* UnitCheck(std::string_view r, char kind) {
     }
 }
 
-int Measurement(std::string_view r, char kind, CVisee& v) {
-    switch (kind) {
-    case '\'':
-        v.m_dDz = Field(r, 2, 10, 1e5);
-        v.m_dAz = Field(r, 10, 19, 1e5);
-        Face(v);
+// The records of a zenith and a horizontal angle, with or without a distance
+// before them: their columns and divisors.
+struct XAngleRecord {
+    char kind;
+    char distance; // 0 none, 's' slope, 'h' horizontal
+    std::size_t d0, d1;
+    double dDiv;
+    std::size_t z0, z1, a1;
+    double aDiv;
+};
+constexpr XAngleRecord kAngleRecords[] = {
+    {'\'', 0, 0, 0, 1, 2, 10, 19, 1e5},      {'(', 's', 2, 12, 1e4, 13, 21, 30, 1e5},
+    {'*', 'h', 2, 12, 1e4, 13, 21, 30, 1e5}, {'<', 0, 0, 0, 1, 2, 9, 17, 1e4},
+    {'?', 's', 2, 11, 1e3, 12, 19, 27, 1e4}, {'R', 'h', 2, 11, 1e3, 12, 19, 27, 1e4},
+};
+
+int AngleRecord(std::string_view r, const XAngleRecord& k, CVisee& v) {
+    if (k.distance == 's') v.m_dDsp = Field(r, k.d0, k.d1, k.dDiv);
+    if (k.distance == 'h') v.m_dDh = Field(r, k.d0, k.d1, k.dDiv);
+    v.m_dDz = Field(r, k.z0, k.z1, k.aDiv);
+    v.m_dAz = Field(r, k.z1, k.a1, k.aDiv);
+    Face(v);
+    if (!k.distance) {
         AnglesOnly(v);
         return 6;
-    case '(':
-        v.m_dDsp = Field(r, 2, 12, 1e4);
-        v.m_dDz = Field(r, 13, 21, 1e5);
-        v.m_dAz = Field(r, 21, 30, 1e5);
-        Face(v);
-        Complete(v);
-        return 14;
-    case '*':
-        v.m_dDh = Field(r, 2, 12, 1e4);
-        v.m_dDz = Field(r, 13, 21, 1e5);
-        v.m_dAz = Field(r, 21, 30, 1e5);
-        Face(v);
-        v.m_dDsp = SlopeFromHorizontal(v);
-        Complete(v);
-        return 14;
+    }
+    if (k.distance == 'h') v.m_dDsp = SlopeFromHorizontal(v);
+    Complete(v);
+    return 14;
+}
+
+int Measurement(std::string_view r, char kind, CVisee& v) {
+    for (const XAngleRecord& k : kAngleRecords)
+        if (k.kind == kind) return AngleRecord(r, k, v);
+    switch (kind) {
     case '/':
     case 'U': {
         const bool fine = kind == '/';
@@ -168,27 +180,6 @@ int Measurement(std::string_view r, char kind, CVisee& v) {
         v.m_nFlags &= ~std::uint32_t{CVisee::kWithDistance};
         return 48;
     }
-    case '<':
-        v.m_dDz = Field(r, 2, 9, 1e4);
-        v.m_dAz = Field(r, 9, 17, 1e4);
-        Face(v);
-        AnglesOnly(v);
-        return 6;
-    case '?':
-        v.m_dDsp = Field(r, 2, 11, 1e3);
-        v.m_dDz = Field(r, 12, 19, 1e4);
-        v.m_dAz = Field(r, 19, 27, 1e4);
-        Face(v);
-        Complete(v);
-        return 14;
-    case 'R':
-        v.m_dDh = Field(r, 2, 11, 1e3);
-        v.m_dDz = Field(r, 12, 19, 1e4);
-        v.m_dAz = Field(r, 19, 27, 1e4);
-        Face(v);
-        v.m_dDsp = SlopeFromHorizontal(v);
-        Complete(v);
-        return 14;
     case 'D':
         v.m_dDsp = Field(r, 2, 13, 1e3);
         MarkDistanceMeasured(v);
