@@ -322,7 +322,8 @@ public:
     // thousand: between Begin and End the filings find the sightings of a
     // point name through an index instead of walking the field book, with
     // the same first-match-in-order results. Nothing but the filings changes
-    // names while a reader runs; calls nest.
+    // names while a reader runs, so a station name the station index lacks
+    // is not looked for among the stations either; calls nest.
     void BeginFieldBookImport();
     void EndFieldBookImport();
     // The station's ellipsoidal height from a GNSS sighting of its point.
