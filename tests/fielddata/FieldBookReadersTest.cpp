@@ -83,6 +83,26 @@ TEST_F(FieldBookTest, NumberedWords) {
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 6);
 }
 
+TEST_F(FieldBookTest, NumberedWordStationRecords) {
+    auto s1 = std::make_unique<CStationVavo>(&doc);
+    s1->m_strNumSt = "S1";
+    s1->m_dXst = 100;
+    s1->m_dYst = 200;
+    s1->m_dHt = 1.5;
+    doc.AddStation(s1, -1, false);
+    app.answer = 2; // Cancel to "La station %s existe déjà: Voulez l'ajouter à nouveau?"
+    ASSERT_EQ(ImportCarnetGeotronics(doc, Fixture("reference.aga")), 1);
+    CStationVavo* copy = Station("S1I");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->m_nFlags, 0x5Fu);
+    EXPECT_DOUBLE_EQ(copy->m_dXst, 100);
+    EXPECT_DOUBLE_EQ(copy->m_dY0st, 200);
+    EXPECT_EQ(Sight("2")->m_strStation, "S1I");
+    EXPECT_TRUE(Told("La station S2 existe déjà: Voulez l'ajouter à nouveau?"));
+    EXPECT_DOUBLE_EQ(Station("S2")->m_dHt, 1.7); // the second S2 was not added
+    EXPECT_EQ(Sight("3")->m_strStation, "S2");   // its sights are filed all the same
+}
+
 TEST_F(FieldBookTest, XmlJobThroughTheNumberedWordReader) {
     ASSERT_EQ(ImportCarnetGeotronics(doc, Fixture("job.jxl")), 1);
     ASSERT_EQ(doc.m_arrVisees.GetCount(), 3);
@@ -154,6 +174,16 @@ TEST_F(FieldBookTest, SokkiaShortForm) {
     EXPECT_EQ(k->m_nFlags & 3u, 3u);
     EXPECT_DOUBLE_EQ(k->m_dXpt, 1020);
     EXPECT_DOUBLE_EQ(k->m_dYpt, 2010);
+}
+
+TEST_F(FieldBookTest, SokkiaLongFormWithoutHeader) {
+    ASSERT_EQ(ImportCarnetSokkia(doc, Fixture("long.sdr")), 1);
+    CVisee* v = Sight("P 7");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->m_strStation, "ST 1");
+    EXPECT_DOUBLE_EQ(v->m_dDsp, 25.432);
+    EXPECT_DOUBLE_EQ(v->m_dDz, 99.8765);
+    EXPECT_EQ(v->m_strCode, "MUR");
 }
 
 TEST_F(FieldBookTest, SokkiaInDegreesIsRefused) {

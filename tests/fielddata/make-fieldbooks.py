@@ -38,6 +38,15 @@ def numbered(folder):
         "5=13 7=100.0000 17=300.0020 8=100.0000 9=10.000",
         "5=14 7=50.0000 8=100.0000",
     ])
+    write(folder, "reference.aga", [
+        "2=S1 3=1.50",
+        "5=1 7=1.0000 8=100.0000 9=10.000",
+        "2=S1 62=1",  # the reference request: a new station S1I on S1's coordinates
+        "5=2 7=2.0000 8=100.0000 9=10.000",
+        "2=S2 3=1.70",
+        "2=S2 3=1.80",  # S2 exists already: the question, answered Cancel
+        "5=3 7=3.0000 8=100.0000 9=10.000",
+    ])
     write(folder, "job.jxl", [
         '<?xml version="1.0"?>',
         '<JOBFile>',
@@ -99,6 +108,11 @@ def sokkia(folder):
         fixed(("11F1", 4), ("0001", 4), ("0014", 4), ("50.0000", 10), ("10.000", 10), ("0.000", 10),
               ("ARBRE", 16)),
         fixed(("08KI", 4), ("0020", 4), ("2010.000", 10), ("1020.000", 10), ("101.000", 10), ("BORNE", 16)),
+    ])
+    # The long form, read as such without a header.
+    write(folder, "long.sdr", [
+        fixed(("09F1", 4), ("ST 1", 16), ("P 7", 16), ("25.432", 16), ("99.8765", 16), ("123.4567", 16),
+              ("MUR", 16)),
     ])
     write(folder, "degrees.sdr", [header(angle="1"),
                                   fixed(("09F1", 4), ("0001", 4), ("0012", 4), ("25.432", 10), ("99.8765", 10),
