@@ -318,6 +318,14 @@ public:
     // already stands with the same instrument height; station stays the
     // caller's then.
     int AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t position, bool updateOnly);
+    // A field-book import files its sightings and stations by the
+    // thousand: between Begin and End the filings find the sightings of a
+    // point name through an index instead of walking the field book, with
+    // the same first-match-in-order results. Nothing but the filings changes
+    // names while a reader runs, so a station name the station index lacks
+    // is not looked for among the stations either; calls nest.
+    void BeginFieldBookImport();
+    void EndFieldBookImport();
     // The station's ellipsoidal height from a GNSS sighting of its point.
     void ComputeStationHeightFromGnss(CStationVavo& station);
     // Counts one change and saves once the count reaches the setting.
@@ -697,4 +705,13 @@ private:
     };
     mutable std::unordered_map<std::string, CStationVavo*, XNameHash, std::equal_to<>> m_stationIndex;
     mutable std::uint64_t m_stationIndexRevision = ~std::uint64_t{0};
+    // The sightings of each point name in field-book order, kept while an
+    // import runs (m_nImportDepth > 0) and valid while its revision is the
+    // observation array's. ViseesOfPoint answers null outside an import.
+    std::unordered_map<std::string, std::vector<CVisee*>, XNameHash, std::equal_to<>> m_viseesByPoint;
+    std::uint64_t m_viseeIndexRevision = ~std::uint64_t{0};
+    int m_nImportDepth = 0;
+    const std::vector<CVisee*>* ViseesOfPoint(std::string_view point);
+    void NoteViseeAppended(CVisee* visee, std::uint64_t revisionBefore);
+    void NoteStationAppended(CStationVavo* station, std::uint64_t revisionBefore);
 };

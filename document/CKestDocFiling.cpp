@@ -40,16 +40,61 @@ CStationVavo* CKestDoc::FindStationByName(std::string_view name) const {
     }
     if (auto it = m_stationIndex.find(name); it != m_stationIndex.end() && it->second->m_strNumSt == name)
         return it->second;
+    // While an import files, nothing renames a station: a name the index
+    // lacks is not there.
+    if (m_nImportDepth > 0 && m_stationIndex.find(name) == m_stationIndex.end()) return nullptr;
     // Renamed since the index was built, or not there at all: the stations answer.
     CStationVavo* found = CStationDocument::FindStationByName(name);
     if (found) m_stationIndexRevision = ~std::uint64_t{0};
     return found;
 }
 
+void CKestDoc::NoteStationAppended(CStationVavo* station, std::uint64_t revisionBefore) {
+    // An index that was whole before the append stays whole with the new
+    // name, so a run of filings does not build it again for each station.
+    if (m_stationIndexRevision != revisionBefore) return;
+    m_stationIndex.emplace(station->m_strNumSt, station);
+    m_stationIndexRevision = m_arrStations.Revision();
+}
+
+void CKestDoc::BeginFieldBookImport() {
+    ++m_nImportDepth;
+}
+
+void CKestDoc::EndFieldBookImport() {
+    if (m_nImportDepth > 0 && --m_nImportDepth == 0) {
+        m_viseesByPoint.clear();
+        m_viseeIndexRevision = ~std::uint64_t{0};
+    }
+}
+
+const std::vector<CVisee*>* CKestDoc::ViseesOfPoint(std::string_view point) {
+    if (m_nImportDepth == 0) return nullptr;
+    if (m_viseeIndexRevision != m_arrVisees.Revision()) {
+        m_viseesByPoint.clear();
+        for (const auto& v : m_arrVisees.Vector())
+            if (v) m_viseesByPoint[v->m_strPoint].push_back(v.get());
+        m_viseeIndexRevision = m_arrVisees.Revision();
+    }
+    static const std::vector<CVisee*> none;
+    auto it = m_viseesByPoint.find(point);
+    return it == m_viseesByPoint.end() ? &none : &it->second;
+}
+
+void CKestDoc::NoteViseeAppended(CVisee* visee, std::uint64_t revisionBefore) {
+    if (m_nImportDepth == 0 || m_viseeIndexRevision != revisionBefore) return;
+    auto it = m_viseesByPoint.find(std::string_view(visee->m_strPoint));
+    if (it == m_viseesByPoint.end())
+        it = m_viseesByPoint.emplace(visee->m_strPoint, std::vector<CVisee*>{}).first;
+    it->second.push_back(visee);
+    m_viseeIndexRevision = m_arrVisees.Revision();
+}
+
 void CKestDoc::AppendStation(std::unique_ptr<CStationVavo>& station) {
     if (!station) return;
     station->SetDocument(this);
-    m_arrStations.Add(std::move(station));
+    const std::uint64_t before = m_arrStations.Revision();
+    NoteStationAppended(m_arrStations.Add(std::move(station)), before);
 }
 
 std::unique_ptr<CStationVavo> CKestDoc::DetachStation(CStationVavo* station) {
@@ -83,9 +128,10 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
     }
     station->SetDocument(this);
     CStationVavo* raw = station.get();
-    if (position < 0 || position >= m_arrStations.GetCount())
-        m_arrStations.Add(std::move(station));
-    else
+    if (position < 0 || position >= m_arrStations.GetCount()) {
+        const std::uint64_t before = m_arrStations.Revision();
+        NoteStationAppended(m_arrStations.Add(std::move(station)), before);
+    } else
         m_arrStations.InsertAt(position, std::move(station));
 
     if (raw->GetRepriseStation()) {
@@ -95,7 +141,8 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
     }
     raw->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());
     UpdateDrawing(*raw);
-    for (CVisee* v : m_arrVisees.Items())
+    const std::vector<CVisee*>* indexed = ViseesOfPoint(raw->m_strNumSt);
+    for (CVisee* v : indexed ? *indexed : m_arrVisees.Items())
         if (v->m_strPoint == raw->m_strNumSt) {
             v->m_nFlags |= CVisee::kIsStation;
             UpdateDrawing(*v);
@@ -103,7 +150,6 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
     if (!m_arrVisees.IsEmpty()) ComputeStationHeightFromGnss(*raw);
     return 1;
 }
-
 
 int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, std::uint32_t mergeFlags,
                        CVisee** kept) {
@@ -113,8 +159,10 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
     // A known point imported without its sighting merges into the existing
     // sightings of that point.
     if (mergeFlags != 0) {
+        const std::vector<CVisee*>* indexed = ViseesOfPoint(visee->m_strPoint);
+        const std::vector<CVisee*> candidates = indexed ? *indexed : m_arrVisees.Items();
         if (!visee->m_strStation.empty()) {
-            for (CVisee* v : m_arrVisees.Items())
+            for (CVisee* v : candidates)
                 if (v->m_strStation == visee->m_strStation && v->m_strPoint == visee->m_strPoint) {
                     if (mergeFlags & kMergeAz) v->m_dAz = visee->m_dAz;
                     if (mergeFlags & kMergeDz) v->m_dDz = visee->m_dDz;
@@ -126,7 +174,7 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
                 }
         } else {
             bool any = false;
-            for (CVisee* v : m_arrVisees.Items()) {
+            for (CVisee* v : candidates) {
                 if (v->m_strPoint != visee->m_strPoint) continue;
                 any = true;
                 if ((mergeFlags & kMergeXY) && !(IsKnownInPlan(*v) && !IsKnownInPlan(*visee))) {
@@ -190,7 +238,8 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
         m_arrVisees.InsertAt(position, std::move(visee));
     else {
         position = m_arrVisees.GetCount();
-        m_arrVisees.Add(std::move(visee));
+        const std::uint64_t before = m_arrVisees.Revision();
+        NoteViseeAppended(m_arrVisees.Add(std::move(visee)), before);
     }
     RenumberVisees(position);
     raw->AddToDatabase(m_pDwgDatabase.get(), m_pDgnDatabase.get());

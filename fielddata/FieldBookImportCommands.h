@@ -1,0 +1,38 @@
+// The "Importer carnet" commands whose readers are in this folder: each asks
+// for an existing file with its own default extension, pattern and filter,
+// runs its reader on the document, then (all but the PSION merge) the
+// field-book check when the option of checking after an import is on.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CKestDoc;
+
+struct XFieldBookImportCommand {
+    std::string label;     // "Format LEICA..."
+    std::string prompt;    // the command's prompt, empty when it has none
+    std::string extension; // default extension, without the dot
+    std::string pattern;   // the file name proposed
+    std::string filter;    // "Kest (*.gsi)|*.*||": description|pattern pairs
+    int (*reader)(CKestDoc&, const std::string&) = nullptr;
+    bool check = true; // the field-book check may follow
+};
+
+const std::vector<XFieldBookImportCommand>& FieldBookImportCommands();
+// The command of that label; none when no command has it.
+const XFieldBookImportCommand* FindFieldBookImportCommand(const std::string& label);
+
+// Asks the path of the file to import (the window layer installs a file
+// dialog); none when the user cancelled.
+using XAskImportPath = std::function<std::optional<std::string>(const XFieldBookImportCommand&)>;
+
+// The command on the document: 0 when cancelled, else the reader's result.
+int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, const XAskImportPath& ask);
+
+// The name filters of a file dialog from a "description|pattern|...||"
+// filter: "Kest (*.gsi)|*.*||" gives "Kest (*.gsi) (*)", the description
+// shown, the pattern applied ("*.*" matches every name).
+std::vector<std::string> NameFiltersOf(const std::string& filter);

@@ -1,0 +1,87 @@
+// The field-book readers: each takes the document and the full path of a
+// file, adds what the file holds at the end of the field book (never
+// clearing it) and returns 1, or 0 when the file cannot be opened (after
+// "Impossible d'ouvrir le fichier %s"). A line a reader cannot take is
+// skipped and named; the others are read all the same.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class CKestDoc;
+class CStationVavo;
+class CVisee;
+
+// Numbered words ("2=S1 3=1.55 ..."); a file whose first line begins with
+// "<?xml" is handed to ImportJobXml.
+int ImportCarnetGeotronics(CKestDoc& doc, const std::string& path);
+// The XML job file of the same data collectors, one element to a line.
+int ImportJobXml(CKestDoc& doc, const std::string& path);
+
+// Leica GSI8 and GSI16 lines.
+int ImportCarnetLeica(CKestDoc& doc, const std::string& path);
+// One GSI line into the observation and station slots. In file mode the
+// pending observation is filed when a new point word comes, and a station
+// line files a new current station; in live mode the caller's observation
+// and station are filled. prismHeight is the height kept from line to line.
+// Returns the bits 1 point, 2 horizontal angle, 4 zenith, 8 distance, 64
+// station; 0 for a line without words and for one whose measured word has a
+// unit digit outside the table (nothing of it is taken: see
+// GsiLineHasUnknownUnit).
+int DecodeGsiLine(CKestDoc& doc, std::string_view line, CStationVavo*& station,
+                  std::unique_ptr<CVisee>& visee, double& prismHeight, bool fileMode);
+bool GsiLineHasUnknownUnit(std::string_view line);
+
+// Sokkia SDR field books, short (SDR2x, SDR5x) and long form.
+int ImportCarnetSokkia(CKestDoc& doc, const std::string& path);
+
+// Topcon GTS, raw and column layouts.
+int ImportCarnetTopcon(CKestDoc& doc, const std::string& path);
+
+// Zeiss REC (R4, M5 and the older layout).
+int ImportCarnetZeiss(CKestDoc& doc, const std::string& path);
+
+// Nikon text field books (numbered, two-letter and tab records) and DR2.
+int ImportCarnetNikon(CKestDoc& doc, const std::string& path);
+int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path);
+
+// PSION prism heights and codes merged into the sights already there.
+int MergeCarnetPsion(CKestDoc& doc, const std::string& path);
+
+// What the GTS decoder keeps from record to record: the pending offset and
+// the last target height. The file reader starts each file with a fresh one,
+// so one file's offset or height never reaches the next file's sights.
+struct XGtsState {
+    int offsetCode = 0;
+    double offsetValue = 0;
+    double targetHeight = 0;
+};
+// One GTS record. In file mode a point record files a new sight at once
+// and the records after it complete it in place; a station record finds or
+// files the station. In live mode the caller's observation and station are
+// filled. A failed unit check drops the record: its message goes to
+// unitError when given, else to a box. Returns the bits 1 point, 2
+// horizontal angle, 4 zenith, 8 distance, 16 easting and northing, 32
+// height, 64 station.
+int DecodeGtsRecord(CKestDoc& doc, std::string_view record, CStationVavo*& station, CVisee*& visee,
+                    XGtsState& state, bool fileMode, std::string* unitError = nullptr);
+
+// What the REC decoder keeps from line to line: the open observation, the
+// current station, the count of values read into the open observation, the
+// current station name and the previous point name.
+struct XRecState {
+    std::unique_ptr<CVisee> visee;
+    CStationVavo* station = nullptr;
+    int valueCount = 1;
+    std::string stationName;
+    std::string previousPoint;
+    XRecState();
+    ~XRecState();
+};
+// One REC line. Returns -1 when the point-number columns of the settings do
+// not fit the line's identification block (nothing of the line is taken;
+// the message goes to columnError when given, else to a box), else 1 when a
+// point name was read, plus 64 for a station line.
+int DecodeRecLine(CKestDoc& doc, std::string_view line, XRecState& state, bool fileMode,
+                  std::string* columnError = nullptr);

@@ -1,0 +1,170 @@
+// The XML job file of the numbered-word data collectors, read line by line:
+// each record start tag and each element stands on a line of its own.
+#include "fielddata/FieldBookFile.h"
+#include "fielddata/FieldBookReaders.h"
+
+#include "document/CKestDoc.h"
+#include "platform/text/Text.h"
+
+using platform::text::ToDouble;
+
+namespace {
+
+bool Holds(std::string_view line, std::string_view text) {
+    return line.find(text) != std::string_view::npos;
+}
+
+// The text between the first '>' and the next '<'; false when empty or missing.
+bool ElementValue(std::string_view line, std::string& value) {
+    const std::size_t open = line.find('>');
+    if (open == std::string_view::npos) return false;
+    const std::size_t close = line.find('<', open + 1);
+    if (close == std::string_view::npos) return false;
+    std::string_view raw = line.substr(open + 1, close - open - 1);
+    if (raw.empty()) return false;
+    value.clear();
+    for (std::size_t i = 0; i < raw.size();) {
+        if (raw.compare(i, 6, "&quot;") == 0) {
+            value += '"';
+            i += 6;
+        } else {
+            value += raw[i++];
+        }
+    }
+    return true;
+}
+
+int Digits(std::string_view line, std::size_t at, std::size_t count) {
+    int n = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        const char c = line[i];
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// "TimeStamp=\"YYYY-MM-DDThh:mm:ss"; an impossible date is marked invalid.
+platform::DateTime TimeStamp(std::string_view line, std::size_t p) {
+    platform::DateTime date;
+    date.m_status = platform::DateTime::Invalid;
+    if (line.size() <= p + 30) return date;
+    const int year = Digits(line, p + 11, 4), month = Digits(line, p + 16, 2), day = Digits(line, p + 19, 2);
+    const int hour = Digits(line, p + 22, 2), minute = Digits(line, p + 25, 2),
+              second = Digits(line, p + 28, 2);
+    static constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 100 || month < 1 || month > 12 || day < 1 || day > kDays[month - 1] || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59)
+        return date;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month == 2 && day == 29 && !leap) return date;
+    return platform::DateTime::FromParts(year, month, day, hour, minute, second);
+}
+
+class XJobXmlReader {
+public:
+    XJobXmlReader(CKestDoc& doc, XFieldBookFile& file) : m_doc(doc), m_file(file) {}
+
+    void Run(XFieldBookImport& import) {
+        std::string line;
+        while (m_file.NextLine(line, false)) {
+            import.Step(m_file);
+            const std::size_t stamp = line.find("TimeStamp=");
+            if (Holds(line, "<StationRecord ")) {
+                if (stamp != std::string::npos) StationRecord(line, stamp);
+            } else if (Holds(line, "<PointRecord ")) {
+                if (stamp != std::string::npos) PointRecord(line, stamp);
+            } else if (Holds(line, "<TargetRecord ")) {
+                TargetRecord();
+            }
+        }
+    }
+
+private:
+    void StationRecord(const std::string& start, std::size_t stamp) {
+        auto station = std::make_unique<CStationVavo>(&m_doc);
+        station->m_date = TimeStamp(start, stamp);
+        bool named = false, height = false;
+        std::string line, value;
+        while (m_file.NextLine(line, false) && !Holds(line, "</StationRecord>")) {
+            if (Holds(line, "<StationName>") && ElementValue(line, value)) {
+                station->m_strNumSt = value;
+                named = true;
+            } else if (Holds(line, "<TheodoliteHeight>") && ElementValue(line, value)) {
+                station->m_dHt = ToDouble(value);
+                height = true;
+            }
+        }
+        m_station.clear();
+        m_bStation = false;
+        if (!named || !height) return;
+        m_station = station->m_strNumSt;
+        m_bStation = true;
+        m_doc.AddStation(station, -1, false);
+    }
+
+    void TargetRecord() {
+        std::string line, value;
+        while (m_file.NextLine(line, false) && !Holds(line, "</TargetRecord>")) {
+            if (Holds(line, "<PrismConstant>") && ElementValue(line, value))
+                m_dPrismConstant = ToDouble(value);
+            else if (Holds(line, "<TargetHeight>") && ElementValue(line, value))
+                m_dTargetHeight = ToDouble(value);
+        }
+    }
+
+    void PointRecord(const std::string& start, std::size_t stamp) {
+        auto visee = std::make_unique<CVisee>();
+        visee->m_date = TimeStamp(start, stamp);
+        std::string line, value;
+        while (m_file.NextLine(line, false) && !Holds(line, "</PointRecord>")) {
+            if (Holds(line, "<Stakeout>")) {
+                while (m_file.NextLine(line, false) && !Holds(line, "</Stakeout>"))
+                    if (Holds(line, "<Name>") && ElementValue(line, value) &&
+                        (visee->m_strPoint == value || visee->m_strPoint.empty()))
+                        visee->m_strPoint = value + "I";
+                continue;
+            }
+            if (!ElementValue(line, value)) continue;
+            if (Holds(line, "<Name>")) {
+                visee->m_strPoint = value;
+            } else if (Holds(line, "<Code>")) {
+                visee->m_strCode = value;
+            } else if (Holds(line, "<HorizontalCircle>")) {
+                visee->m_dAz = ToDouble(value) * 200 / 180;
+                MarkAngleMeasured(*visee);
+            } else if (Holds(line, "<VerticalCircle>")) {
+                visee->m_dDz = ToDouble(value) * 200 / 180;
+            } else if (Holds(line, "<EDMDistance>")) {
+                visee->m_dDsp = ToDouble(value) + m_dPrismConstant;
+                MarkDistanceMeasured(*visee);
+            } else if (Holds(line, "<North>")) {
+                visee->m_dYpt = ToDouble(value);
+            } else if (Holds(line, "<East>")) {
+                visee->m_dXpt = ToDouble(value);
+            } else if (Holds(line, "<Elevation>")) {
+                visee->m_dZpt = ToDouble(value);
+            }
+        }
+        if (m_bStation) visee->m_strStation = m_station;
+        visee->m_dHp = m_dTargetHeight;
+        m_doc.AddVisee(visee, -1);
+    }
+
+    CKestDoc& m_doc;
+    XFieldBookFile& m_file;
+    std::string m_station;
+    bool m_bStation = false;
+    double m_dTargetHeight = 0;
+    double m_dPrismConstant = 0;
+};
+
+} // namespace
+
+int ImportJobXml(CKestDoc& doc, const std::string& path) {
+    XFieldBookFile file;
+    if (!file.Open(doc, path)) return 0;
+    XFieldBookImport import(doc, path);
+    XJobXmlReader(doc, file).Run(import);
+    return import.Finish({});
+}

@@ -1,0 +1,247 @@
+// Nikon field books: numbered comma records, two-letter comma records and
+// tab records, which may be mixed in one file; and the DR2 field book.
+#include "fielddata/FieldBookFile.h"
+#include "fielddata/FieldBookReaders.h"
+
+#include "document/CKestDoc.h"
+#include "platform/text/Text.h"
+
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+using platform::text::Format;
+using platform::text::ToDouble;
+
+namespace {
+
+std::vector<std::string> Split(std::string_view line, char separator) {
+    std::vector<std::string> fields;
+    std::size_t pos = 0;
+    while (true) {
+        const std::size_t end = line.find(separator, pos);
+        fields.emplace_back(
+            platform::text::Trim(line.substr(pos, end == std::string_view::npos ? end : end - pos)));
+        if (end == std::string_view::npos) break;
+        pos = end + 1;
+    }
+    return fields;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+bool StartsWithDigit(std::string_view text) {
+    return !text.empty() && std::isdigit(static_cast<unsigned char>(text[0]));
+}
+
+class XNikonReader {
+public:
+    XNikonReader(CKestDoc& doc, XDamagedLines& damaged) : m_doc(doc), m_damaged(damaged) {}
+
+    void Line(const std::string& line, int number) {
+        m_nLine = number;
+        if (StartsWithDigit(line) && line.find(',') != std::string::npos)
+            Numbered(Split(line, ','));
+        else if (line.find('\t') != std::string::npos)
+            Tabbed(line, Split(line, '\t'));
+        else if (line.size() >= 5)
+            TwoLetter(line, Split(line, ','));
+    }
+
+private:
+    bool Enough(const std::vector<std::string>& f, std::size_t needed) {
+        if (f.size() >= needed) return true;
+        m_damaged.Add(Format("Erreur de format ligne %d", m_nLine));
+        return false;
+    }
+
+    void Station(const std::string& name, const std::string& height) {
+        auto station = std::make_unique<CStationVavo>(&m_doc);
+        station->m_strNumSt = name;
+        station->m_dHt = ToDouble(height);
+        m_station = name;
+        m_doc.AddStation(station, -1, false);
+    }
+
+    std::unique_ptr<CVisee> Sight(const std::string& point) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strPoint = point;
+        v->m_strStation = m_station;
+        return v;
+    }
+
+    void Known(const std::string& point, const std::string& x, const std::string& y, const std::string& z,
+               const std::string& code, bool withStation) {
+        auto v = Sight(point);
+        if (!withStation) v->m_strStation.clear();
+        v->m_dXpt = ToDouble(x);
+        v->m_dYpt = ToDouble(y);
+        v->m_dZpt = ToDouble(z);
+        v->m_strCode = code;
+        v->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
+        m_doc.AddVisee(v, -1);
+    }
+
+    void Measured(const std::string& point, double hp, double dsp, double az, double dz,
+                  const std::string& code) {
+        auto v = Sight(point);
+        v->m_dHp = hp;
+        v->m_dDsp = dsp;
+        v->m_dAz = az;
+        v->m_dDz = dz;
+        v->m_strCode = code;
+        m_doc.AddVisee(v, -1);
+    }
+
+    void Numbered(const std::vector<std::string>& f) {
+        if (!Enough(f, 4)) return;
+        if (StartsWithDigit(f[2])) {
+            if (Enough(f, 5)) Known(f[0], f[1], f[2], f[3], f[4], true);
+            return;
+        }
+        const long kind = platform::text::ToLong(f[1]);
+        const std::size_t needed = kind == 0 ? 9 : kind == 2 ? 10 : (kind == 3 || kind == 4) ? 9 : 0;
+        if (needed == 0) return;
+        if (!Enough(f, needed)) return;
+        if (!StartsWith(f[2], "MG")) {
+            m_damaged.Add(Format("Unité invalide ligne %d", m_nLine));
+            return;
+        }
+        if (kind == 0)
+            Station(f[3], f[5]);
+        else if (kind == 2)
+            Measured(f[3], ToDouble(f[8]), ToDouble(f[5]), ToDouble(f[6]), ToDouble(f[7]), f[4]);
+        else
+            Known(f[3], f[5], f[6], f[7], f[4], true);
+    }
+
+    void TwoLetter(const std::string& line, const std::vector<std::string>& f) {
+        if (f.size() < 2) return;
+        const std::string& k = f[0];
+        if (StartsWith(k, "CO")) {
+            m_doc.PrintReportText(-1, line.substr(std::min<std::size_t>(3, line.size())) + "\n");
+        } else if (StartsWith(k, "*")) {
+            m_doc.PrintReportText(-1, line + "\n");
+        } else if (StartsWith(k, "UC") || StartsWith(k, "UP") || StartsWith(k, "MC") || StartsWith(k, "MP") ||
+                   StartsWith(k, "CC") || StartsWith(k, "RE")) {
+            if (Enough(f, 7)) Known(f[1], f[3], f[4], f[5], f[6], true);
+        } else if (StartsWith(k, "ST")) {
+            if (Enough(f, 6)) Station(f[1], f[5]);
+        } else if (StartsWith(k, "CP")) {
+            if (Enough(f, 9))
+                Measured(f[1], ToDouble(f[3]), ToDouble(f[4]), ToDouble(f[5]), ToDouble(f[6]), f[8]);
+        } else if (StartsWith(k, "SS")) {
+            if (Enough(f, 8))
+                Measured(f[1], ToDouble(f[2]), ToDouble(f[3]), ToDouble(f[4]), ToDouble(f[5]), f[7]);
+        } else if (StartsWith(k, "SO")) {
+            if (Enough(f, 9))
+                Measured(f[1], ToDouble(f[3]), ToDouble(f[4]), ToDouble(f[5]), ToDouble(f[6]), {});
+        } else if (StartsWith(k, "F1") || StartsWith(k, "F2")) {
+            // Their fields hold no prism height: none is taken.
+            if (Enough(f, 6)) Measured(f[1], 0, ToDouble(f[2]), ToDouble(f[3]), ToDouble(f[4]), {});
+        }
+    }
+
+    void Tabbed(const std::string& line, const std::vector<std::string>& f) {
+        if (!Enough(f, 3)) return;
+        const char k = f[0].empty() ? '\0' : f[0][0];
+        switch (k) {
+        case '0':
+        case 'B':
+        case 'S':
+        case 'D':
+            m_doc.PrintReportText(-1, line + "\n");
+            break;
+        case '1':
+            Station(f[1], f[2]);
+            break;
+        case '2':
+        case '6': {
+            auto v = Sight(f[1]);
+            v->m_dAz = ToDouble(f[2]);
+            m_doc.AddVisee(v, -1);
+            break;
+        }
+        case '3':
+        case '4':
+            if (Enough(f, 7))
+                Measured(f[1], ToDouble(f[5]), ToDouble(f[4]), ToDouble(f[2]), ToDouble(f[3]), f[6]);
+            break;
+        case '7':
+        case '8':
+            if (Enough(f, 7)) {
+                const double dz = ToDouble(f[3]), h = ToDouble(f[4]);
+                const double sine = std::sin(dz * std::numbers::pi / 200);
+                Measured(f[1], ToDouble(f[5]), sine > 0.00001 ? h / sine : h, ToDouble(f[2]), dz, f[6]);
+            }
+            break;
+        case 'A':
+            if (Enough(f, 6)) Known(f[1], f[2], f[3], f[4], f[5], false);
+            break;
+        default:
+            break;
+        }
+    }
+
+    CKestDoc& m_doc;
+    XDamagedLines& m_damaged;
+    std::string m_station;
+    int m_nLine = 0;
+};
+
+} // namespace
+
+int ImportCarnetNikon(CKestDoc& doc, const std::string& path) {
+    XFieldBookFile file;
+    if (!file.Open(doc, path)) return 0;
+    XFieldBookImport import(doc, path);
+    XDamagedLines damaged;
+    XNikonReader reader(doc, damaged);
+    std::string line;
+    while (file.NextLine(line)) {
+        import.Step(file);
+        reader.Line(line, file.LineNumber());
+    }
+    return import.Finish(damaged);
+}
+
+int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path) {
+    XFieldBookFile file;
+    if (!file.Open(doc, path)) return 0;
+    XFieldBookImport import(doc, path);
+    XDamagedLines damaged;
+    std::string station;
+    std::string line;
+    while (file.NextLine(line)) {
+        import.Step(file);
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos || comma < 2) continue;
+        const char type = line[comma - 1];
+        if (type != '2' && type != '3') continue;
+        const std::string name(platform::text::Trim(std::string_view(line).substr(0, comma - 2)));
+        const std::vector<std::string> f = Split(std::string_view(line).substr(comma + 1), ',');
+        if (f.size() < (type == '2' ? 1u : 5u)) {
+            damaged.Add(Format("Erreur de format ligne %d", file.LineNumber()));
+            continue;
+        }
+        if (type == '2') {
+            auto s = std::make_unique<CStationVavo>(&doc);
+            s->m_strNumSt = name;
+            s->m_dHt = ToDouble(f[0]) / 1000;
+            station = name;
+            doc.AddStation(s, -1, false);
+        } else {
+            auto v = std::make_unique<CVisee>();
+            v->m_strStation = station;
+            v->m_strPoint = name;
+            v->m_strCode = f[0];
+            v->m_dHp = ToDouble(f[1]) / 1000;
+            v->m_dDsp = ToDouble(f[2]);
+            v->m_dAz = ToDouble(f[3]);
+            v->m_dDz = ToDouble(f[4]);
+            doc.AddVisee(v, -1);
+        }
+    }
+    return import.Finish(damaged);
+}

@@ -1,0 +1,241 @@
+// The numbered-word field book: words "label=value", the label telling what
+// the value is, records opened by a station (2) or a point (5) label and
+// closed by the next one.
+#include "fielddata/FieldBookFile.h"
+#include "fielddata/FieldBookReaders.h"
+
+#include "document/CKestDoc.h"
+#include "platform/text/Text.h"
+
+#include <cctype>
+
+using platform::text::Format;
+using platform::text::ToDouble;
+
+namespace {
+
+constexpr std::size_t kNameChars = 19;
+
+// The first characters of a name (characters, not bytes).
+std::string LeftChars(std::string_view text, std::size_t count) {
+    std::size_t pos = 0;
+    for (std::size_t n = 0; n < count && pos < text.size(); ++n)
+        platform::text::NextCodePoint(text, pos);
+    return std::string(text.substr(0, pos));
+}
+
+// The words of one line, as the data collectors write them: a value runs
+// up to the blank before the digits of the next label.
+template <class OnWord> void ForEachWord(std::string_view line, OnWord&& onWord) {
+    std::size_t pos = 0;
+    while (pos < line.size()) {
+        const std::size_t eq = line.find('=', pos);
+        if (eq == std::string_view::npos) return;
+        const long label = platform::text::ToLong(line.substr(pos, eq - pos));
+        if (label < 0) return;
+        const std::size_t start = eq + 1;
+        std::size_t end = line.size();
+        std::size_t next = line.size();
+        for (std::size_t j = line.find('=', start); j != std::string_view::npos; j = line.find('=', j + 1)) {
+            std::size_t k = j;
+            while (k > start && std::isdigit(static_cast<unsigned char>(line[k - 1])))
+                --k;
+            if (k > start && (line[k - 1] == ' ' || line[k - 1] == '\t')) {
+                end = k - 1;
+                next = k;
+                break;
+            }
+        }
+        std::string_view value = line.substr(start, end - start);
+        while (!value.empty() && value.back() == ' ')
+            value.remove_suffix(1);
+        onWord(label, value);
+        pos = next;
+    }
+}
+
+enum class Record { None, Station, Point };
+
+class XNumberedWordReader {
+public:
+    explicit XNumberedWordReader(CKestDoc& doc) : m_doc(doc) {}
+
+    void Word(long label, std::string_view value) {
+        CVisee& v = *m_visee;
+        switch (label) {
+        case 2:
+            Close(true);
+            m_station = LeftChars(value, kNameChars);
+            m_record = Record::Station;
+            break;
+        case 3:
+            m_dHt = ToDouble(value);
+            break;
+        case 4:
+            v.m_strCode = std::string(value);
+            break;
+        case 5:
+            Close(true);
+            m_point = LeftChars(value, kNameChars);
+            m_record = Record::Point;
+            break;
+        case 6:
+            v.m_dHp = ToDouble(value);
+            break;
+        case 7:
+            v.m_dAz = ToDouble(value);
+            MarkAngleMeasured(v);
+            break;
+        case 8:
+            v.m_dDz = ToDouble(value);
+            break;
+        case 9:
+        case 101:
+            v.m_dDsp = ToDouble(value);
+            MarkDistanceMeasured(v);
+            break;
+        case 11:
+            v.m_dDh = ToDouble(value);
+            break;
+        case 17:
+            SecondFaceHorizontal(ToDouble(value));
+            break;
+        case 18: {
+            const double r = ToDouble(value);
+            m_doc.PrintReport(-1, "Visée: %s, Collimation verticale: %.4lf\n", m_point.c_str(),
+                              400 - r - v.m_dDz);
+            v.m_dDz = (400 - r + v.m_dDz) / 2;
+            break;
+        }
+        case 37:
+            v.m_dYpt = ToDouble(value);
+            v.m_nFlags &= ~std::uint32_t{CVisee::kKnownXY};
+            break;
+        case 38:
+            v.m_dXpt = ToDouble(value);
+            v.m_nFlags &= ~std::uint32_t{CVisee::kKnownXY};
+            break;
+        case 39:
+            v.m_dZpt = ToDouble(value);
+            v.m_nFlags &= ~std::uint32_t{CVisee::kKnownZ};
+            break;
+        case 40:
+            m_dDelta2 = ToDouble(value);
+            m_bStakeOut = true;
+            break;
+        case 41:
+            m_dDelta1 = ToDouble(value);
+            m_bStakeOut = true;
+            break;
+        case 51:
+            v.m_strAttrib[0] = std::string(value);
+            break;
+        case 52:
+            v.m_strAttrib[1] = std::string(value);
+            break;
+        case 62:
+            if (m_record == Record::Station) m_bReference = true;
+            break;
+        case 80:
+        case 90:
+        case 99:
+        case 100:
+            m_notes += value;
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The end of the file closes the open record without its questions.
+    void End() { Close(false); }
+
+private:
+    void SecondFaceHorizontal(double r) {
+        CVisee& v = *m_visee;
+        if (v.m_nFlags & (CVisee::kAnglesOnly | CVisee::kWithDistance)) {
+            double h = r + 200;
+            if (h > 400) h -= 400;
+            if (h < 0) h += 400;
+            m_doc.PrintReport(-1, "Visée: %s, Collimation horizontale: %.4lf\n", m_point.c_str(),
+                              h - v.m_dAz);
+            v.m_dAz = (h + v.m_dAz) / 2;
+        }
+        MarkAngleMeasured(v);
+    }
+
+    void Close(bool inFile) {
+        if (m_record == Record::Station)
+            CloseStation(inFile);
+        else if (m_record == Record::Point)
+            ClosePoint(inFile);
+        if (inFile) m_notes.clear();
+    }
+
+    void CloseStation(bool inFile) {
+        auto station = std::make_unique<CStationVavo>(&m_doc);
+        station->m_strNumSt = m_station;
+        station->m_dHt = m_dHt;
+        if (inFile && m_bReference) {
+            m_bReference = false;
+            if (const CStationVavo* existing = m_doc.FindStationByName(m_station)) {
+                m_station += "I";
+                station->m_nFlags |= 1 | 2 | 4 | 8 | 16 | 0x40;
+                station->m_dXst = station->m_dX0st = existing->m_dXst;
+                station->m_dYst = station->m_dY0st = existing->m_dYst;
+                station->m_dZst = station->m_dZ0st = existing->m_dZst;
+                station->m_dV0 = 0;
+            }
+        }
+        station->m_strNumSt = m_station;
+        if (inFile && m_doc.FindStationByName(m_station) &&
+            AskFieldBook(Format("La station %s existe déjà: Voulez l'ajouter à nouveau?", m_station.c_str()),
+                         kFieldBookOkCancel) != kIdOk)
+            return;
+        m_doc.AddStation(station, -1, false);
+    }
+
+    void ClosePoint(bool inFile) {
+        if (inFile && m_bStakeOut) {
+            m_bStakeOut = false;
+            m_doc.PrintReport(-1, "Implantation point %s: Ecart en X %.3lf, Ecart en Y %.3lf\n",
+                              m_point.c_str(), m_dDelta1, m_dDelta2);
+            return;
+        }
+        m_visee->m_strStation = m_station;
+        m_visee->m_strPoint = m_point;
+        if (inFile) m_visee->m_strCode += m_notes;
+        m_doc.AddVisee(m_visee, -1);
+        m_visee = std::make_unique<CVisee>();
+    }
+
+    CKestDoc& m_doc;
+    std::string m_station = "ST1";
+    std::string m_point;
+    Record m_record = Record::None;
+    double m_dHt = 0;
+    std::string m_notes;
+    bool m_bReference = false;
+    bool m_bStakeOut = false;
+    double m_dDelta1 = 0, m_dDelta2 = 0;
+    std::unique_ptr<CVisee> m_visee = std::make_unique<CVisee>();
+};
+
+} // namespace
+
+int ImportCarnetGeotronics(CKestDoc& doc, const std::string& path) {
+    XFieldBookFile file;
+    if (!file.Open(doc, path)) return 0;
+    std::string line;
+    if (file.NextLine(line) && line.rfind("<?xml", 0) == 0) return ImportJobXml(doc, path);
+    XFieldBookImport import(doc, path);
+    XNumberedWordReader reader(doc);
+    if (file.LineNumber() > 0) {
+        do {
+            ForEachWord(line, [&](long label, std::string_view value) { reader.Word(label, value); });
+            import.Step(file);
+        } while (file.NextLine(line));
+    }
+    reader.End();
+    return import.Finish({});
+}

@@ -1,0 +1,203 @@
+// Zeiss REC field books: an identification block and three value blocks at
+// fixed columns, each block a key ("Hz", "SD", "X" ...) and its number.
+#include "fielddata/FieldBookFile.h"
+#include "fielddata/FieldBookReaders.h"
+
+#include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
+#include "platform/text/Text.h"
+#include "settings/InstrumentSections.h"
+#include "settings/XGeneralOptions.h"
+
+#include <cmath>
+#include <numbers>
+
+using platform::text::Format;
+using platform::text::ToDouble;
+
+XRecState::XRecState() = default;
+XRecState::~XRecState() = default;
+
+namespace {
+
+constexpr double kGonToRad = std::numbers::pi / 200;
+constexpr const char* kColumnsInvalid = "Le paramétrage du numéro de point dans les préférences est invalide";
+
+struct XZeissColumns {
+    std::int32_t numeroDe = 0, numeroA = 0, codeDe = 0, codeA = 0, hpDe = 0, hpA = 0;
+    std::int32_t tabulation = 0, tab[5] = {0, 0, 0, 0, 0};
+    static XZeissColumns Read() {
+        XZeissColumns c;
+        ReadKeyZEISS(c.numeroDe, c.numeroA, c.codeDe, c.codeA, c.hpDe, c.hpA, c.tabulation, c.tab[0],
+                     c.tab[1], c.tab[2], c.tab[3], c.tab[4]);
+        return c;
+    }
+};
+
+// The text from begin to end (inclusive) of the block, when it lies in it.
+bool Slice(std::string_view block, std::int32_t begin, std::int32_t end, std::string_view& out) {
+    if (begin < 0 || begin >= end + 1 || begin >= static_cast<std::int32_t>(block.size())) return false;
+    out = block.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end + 1 - begin));
+    return true;
+}
+
+void AfterDistance(CVisee& v) {
+    v.m_nFlags &= ~std::uint32_t{CVisee::kAnglesOnly};
+    v.m_nFlags |= CVisee::kWithDistance;
+}
+
+// One value block; 1 when its key was known.
+int ValueBlock(std::string_view block, CVisee& v) {
+    if (block.size() < 2) return 0;
+    const char a = block[0], b = block[1];
+    const double two = ToDouble(block.substr(2));
+    const double one = ToDouble(block.substr(1));
+    const double feet = block.find("ft") != std::string_view::npos ? 0.3048 : 1.0;
+    if (a == 'H' && b == 'z') {
+        v.m_dAz = two;
+    } else if (a == 'V' && (b == '1' || b == '2')) {
+        v.m_dDz = two;
+    } else if (a == 'V' && b == '4') {
+        v.m_dDz = two == 0 ? 0 : std::atan(two) * 200 / std::numbers::pi;
+    } else if ((a == 'S' && b == 'D') || a == 'D') {
+        v.m_dDsp = a == 'D' ? one : two;
+        if (v.m_dDz == 0) v.m_dDz = 100;
+        v.ComputeDh();
+        AfterDistance(v);
+    } else if ((a == 'H' && b == 'D') || a == 'E') {
+        v.m_dDh = a == 'E' ? one : two;
+        if (v.m_dDz == 0) v.m_dDz = 100;
+        v.m_dDsp = v.m_dDh / std::sin(v.m_dDz * kGonToRad);
+        v.ComputeDh();
+        AfterDistance(v);
+    } else if (a == 'h') {
+        const double dv = one;
+        if (v.m_dDh != 0 && dv != 0) {
+            const double angle = std::atan2(dv, v.m_dDh);
+            v.m_dDz = 100 - angle * 200 / std::numbers::pi;
+            v.m_dDsp = v.m_dDh > 0 && angle != 0 ? v.m_dDh / std::cos(angle) : v.m_dDh;
+            v.ComputeDh();
+        }
+        AfterDistance(v);
+    } else if (a == 'X' || a == 'x') {
+        v.m_dXpt = one * feet;
+        v.m_nFlags |= CVisee::kKnownXY;
+    } else if (a == 'Y' || a == 'y') {
+        v.m_dYpt = one * feet;
+        v.m_nFlags |= CVisee::kKnownXY;
+    } else if (a == 'Z' || a == 'z') {
+        v.m_dZpt = one * feet;
+        v.m_nFlags |= CVisee::kKnownZ;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, const XZeissColumns& c,
+           const std::string& stationCode, std::string* columnError) {
+    std::int32_t cols[5] = {7, 35, 50, 66, 78};
+    if (c.tabulation) {
+        std::copy(std::begin(c.tab), std::end(c.tab), cols);
+    } else if (line.rfind("For R4", 0) == 0) {
+        const std::int32_t r4[5] = {6, 17, 37, 57, 77};
+        std::copy(std::begin(r4), std::end(r4), cols);
+    } else if (line.rfind("For M5", 0) == 0) {
+        const std::int32_t m5[5] = {16, 48, 71, 94, 117};
+        std::copy(std::begin(m5), std::end(m5), cols);
+    }
+    for (int i = 0; i < 5; ++i)
+        if (cols[i] < 0 || (i > 0 && cols[i] <= cols[i - 1])) return 0;
+    if (static_cast<std::int32_t>(line.size()) < cols[4]) return 0;
+    auto block = [&](std::int32_t from, std::int32_t to) {
+        return line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(std::max(to - from, 0)));
+    };
+    const std::string_view id = block(cols[0] + 1, cols[1]);
+    const std::int32_t length = static_cast<std::int32_t>(id.size());
+    if (!(c.numeroDe < c.numeroA + 1 && c.numeroDe >= 0 && c.numeroDe < length &&
+          c.numeroA + 1 <= length + 1)) {
+        if (columnError)
+            *columnError = kColumnsInvalid;
+        else
+            AskFieldBook(kColumnsInvalid, kMbIconError);
+        return -1;
+    }
+    std::string_view nameField;
+    Slice(id, c.numeroDe, c.numeroA, nameField);
+    const std::string name(platform::text::Trim(nameField));
+    int result = name.empty() ? 0 : 1;
+
+    if (!s.visee || (((!name.empty() && name != s.previousPoint)) && s.valueCount != 0)) {
+        if (fileMode && s.visee) doc.AddVisee(s.visee, -1);
+        if (fileMode || !s.visee) s.visee = std::make_unique<CVisee>();
+        s.valueCount = 0;
+        s.visee->m_strStation = s.stationName;
+        s.visee->m_dHp = 0;
+        s.visee->m_nFlags &=
+            ~std::uint32_t{CVisee::kAnglesOnly | CVisee::kWithDistance | CVisee::kDecoderState};
+    }
+    CVisee& v = *s.visee;
+    if (!name.empty()) {
+        s.previousPoint = name;
+        v.m_strPoint = name;
+    }
+    std::string_view field;
+    if (Slice(id, c.codeDe, c.codeA, field)) {
+        if (result)
+            v.m_strCode = std::string(field);
+        else
+            v.m_strCode += field;
+        v.m_strCode = std::string(platform::text::Trim(v.m_strCode));
+    }
+    if (Slice(id, c.hpDe, c.hpA, field)) v.m_dHp = ToDouble(field);
+    s.valueCount += ValueBlock(block(cols[1] + 1, cols[2]), v);
+    s.valueCount += ValueBlock(block(cols[2] + 1, cols[3]), v);
+    s.valueCount += ValueBlock(block(cols[3] + 1, cols[4]), v);
+
+    if (!stationCode.empty() && v.m_strCode == stationCode) {
+        if (fileMode) {
+            auto station = std::make_unique<CStationVavo>(&doc);
+            station->m_strNumSt = v.m_strPoint;
+            station->m_dHt = v.m_dHp;
+            s.stationName = station->m_strNumSt;
+            CStationVavo* raw = station.get();
+            s.station = doc.AddStation(station, -1, false) ? raw : doc.FindStationByName(s.stationName);
+            s.visee.reset();
+        } else {
+            if (s.station) {
+                s.station->m_strNumSt = v.m_strPoint;
+                s.station->m_dHt = v.m_dHp;
+            }
+            s.stationName = v.m_strPoint;
+        }
+        result |= 64;
+    }
+    return result;
+}
+
+} // namespace
+
+int DecodeRecLine(CKestDoc& doc, std::string_view line, XRecState& state, bool fileMode,
+                  std::string* columnError) {
+    return Decode(doc, line, state, fileMode, XZeissColumns::Read(),
+                  kst::document::DocumentOptions().m_szCodeStation, columnError);
+}
+
+int ImportCarnetZeiss(CKestDoc& doc, const std::string& path) {
+    XFieldBookFile file;
+    if (!file.Open(doc, path)) return 0;
+    XFieldBookImport import(doc, path);
+    XDamagedLines damaged;
+    const XZeissColumns columns = XZeissColumns::Read();
+    const std::string stationCode = kst::document::DocumentOptions().m_szCodeStation;
+    XRecState state;
+    std::string line;
+    while (file.NextLine(line)) {
+        import.Step(file);
+        std::string error;
+        if (Decode(doc, line, state, true, columns, stationCode, &error) < 0)
+            damaged.Add(Format("%s ligne %d", error.c_str(), file.LineNumber()));
+    }
+    if (state.visee && state.valueCount != 0) doc.AddVisee(state.visee, -1);
+    return import.Finish(damaged);
+}

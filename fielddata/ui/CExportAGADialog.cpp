@@ -1,0 +1,48 @@
+#include "fielddata/ui/CExportAGADialog.h"
+
+#include "document/CKestDoc.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+// The templates of this library are resources of a static library: they are
+// registered by hand (outside any namespace, as the macro requires).
+static void InitResources() {
+    Q_INIT_RESOURCE(kst_fielddata_ui_resources);
+}
+
+CExportAGADialog::CExportAGADialog(CKestDoc& doc, bool withStations, QWidget* parent)
+    : GDialog(kTemplateId, parent), m_doc(doc), m_bStations(withStations) {
+    InitResources();
+}
+
+bool CExportAGADialog::OnInitDialog() {
+    GDialog::OnInitDialog();
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kFormulaId))) {
+        edit->setMaxLength(kFormulaLength);
+        edit->setText(QString::fromStdString(m_strFormula));
+    }
+    if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(kStationsId))) box->setChecked(m_bStations);
+    return true;
+}
+
+void CExportAGADialog::SetFormula(const std::string& formula) {
+    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kFormulaId)))
+        edit->setText(QString::fromStdString(formula));
+}
+
+void CExportAGADialog::SetWithStations(bool on) {
+    if (auto* box = qobject_cast<QCheckBox*>(GetDlgItem(kStationsId))) box->setChecked(on);
+}
+
+bool CExportAGADialog::ValidateData() {
+    const auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kFormulaId));
+    const std::string formula = edit ? edit->text().toStdString() : m_strFormula;
+    CKestDoc::XPointList list;
+    const bool parsed = m_doc.ParsePointFormula(formula, list) != 0;
+    CKestDoc::DeleteUnattachedEntities(list);
+    if (!parsed) return false; // the parser told why; the dialog stays open
+    m_strFormula = formula;
+    if (const auto* box = qobject_cast<QCheckBox*>(GetDlgItem(kStationsId))) m_bStations = box->isChecked();
+    return true;
+}
