@@ -42,24 +42,3 @@ int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, co
     if (command.check && kst::document::DocumentOptions().m_bVerifierCarnet) doc.VerifierCarnet(false);
     return result;
 }
-
-std::vector<std::string> NameFiltersOf(const std::string& filter) {
-    std::vector<std::string> parts;
-    std::size_t pos = 0;
-    while (pos < filter.size()) {
-        const std::size_t bar = filter.find('|', pos);
-        parts.push_back(filter.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos));
-        if (bar == std::string::npos) break;
-        pos = bar + 1;
-    }
-    std::vector<std::string> filters;
-    for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].empty() || parts[i + 1].empty()) break;
-        std::string patterns = parts[i + 1];
-        for (std::size_t at; (at = patterns.find(';')) != std::string::npos;)
-            patterns[at] = ' ';
-        if (patterns == "*.*") patterns = "*";
-        filters.push_back(parts[i] + " (" + patterns + ")");
-    }
-    return filters;
-}

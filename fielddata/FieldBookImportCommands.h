@@ -32,7 +32,4 @@ using XAskImportPath = std::function<std::optional<std::string>(const XFieldBook
 // The command on the document: 0 when cancelled, else the reader's result.
 int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, const XAskImportPath& ask);
 
-// The name filters of a file dialog from a "description|pattern|...||"
-// filter: "Kest (*.gsi)|*.*||" gives "Kest (*.gsi) (*)", the description
-// shown, the pattern applied ("*.*" matches every name).
-std::vector<std::string> NameFiltersOf(const std::string& filter);
+

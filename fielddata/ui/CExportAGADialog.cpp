@@ -5,16 +5,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
-// The templates of this library are resources of a static library: they are
-// registered by hand (outside any namespace, as the macro requires).
-static void InitResources() {
-    Q_INIT_RESOURCE(kst_fielddata_ui_resources);
-}
-
 CExportAGADialog::CExportAGADialog(CKestDoc& doc, bool withStations, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_doc(doc), m_bStations(withStations) {
-    InitResources();
-}
+    : GDialog(kTemplateId, parent), m_doc(doc), m_bStations(withStations) {}
 
 bool CExportAGADialog::OnInitDialog() {
     GDialog::OnInitDialog();

@@ -4,6 +4,7 @@
 #include "fielddata/ui/CExportAGADialog.h"
 
 #include "document/CKestDoc.h"
+#include "platform/gui/FileDialog.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -13,10 +14,7 @@ void PrepareImportDialog(QFileDialog& dialog, const XFieldBookImportCommand& com
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    QStringList filters;
-    for (const std::string& filter : NameFiltersOf(command.filter))
-        filters << QString::fromStdString(filter);
-    dialog.setNameFilters(filters);
+    dialog.setNameFilters(platform::NameFilters(command.filter));
     dialog.setDefaultSuffix(QString::fromStdString(command.extension));
     dialog.selectFile(QString::fromStdString(command.pattern));
 }
@@ -47,10 +45,7 @@ int OnExportSdr(CKestDoc& doc, bool sdr33, QWidget* parent,
                                          : "Exporte un carnet au format SOKKIA SDR2x");
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-        QStringList filters;
-        for (const std::string& filter : NameFiltersOf("Kest (*.imp)|*.*||"))
-            filters << QString::fromStdString(filter);
-        dialog.setNameFilters(filters);
+        dialog.setNameFilters(platform::NameFilters("Kest (*.imp)|*.*||"));
         dialog.setDefaultSuffix("imp");
         dialog.selectFile("*.imp");
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())

@@ -7,21 +7,16 @@
 namespace platform {
 
 QStringList NameFilters(std::string_view filter) {
-    QStringList parts = QString::fromUtf8(filter.data(), static_cast<int>(filter.size())).split('|');
+    const QStringList parts = QString::fromUtf8(filter.data(), static_cast<int>(filter.size())).split('|');
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i].trimmed();
-        QString patterns = parts[i + 1].trimmed();
-        if (description.isEmpty() && patterns.isEmpty()) break;
-        if (const int open = description.lastIndexOf('('); open > 0 && description.endsWith(')'))
-            description = description.left(open).trimmed();
-        QStringList list = patterns.split(';', Qt::SkipEmptyParts);
-        for (QString& p : list) {
-            p = p.trimmed();
-            if (p == QLatin1String("*.*")) p = QStringLiteral("*");
-        }
-        if (list.isEmpty()) list << QStringLiteral("*");
-        filters << QStringLiteral("%1 (%2)").arg(description, list.join(' '));
+        if (parts[i].isEmpty() || parts[i + 1].isEmpty()) break;
+        QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+        for (QString& p : patterns)
+            if (p.trimmed() == QLatin1String("*.*")) p = QStringLiteral("*");
+        // The dialog applies the last bracketed group; the description is
+        // shown as it was written.
+        filters << QStringLiteral("%1 (%2)").arg(parts[i], patterns.join(' '));
     }
     return filters;
 }
@@ -31,6 +26,7 @@ std::optional<std::string> AskOpenFile(QWidget* parent, OpenFileRequest& request
     // the program's French translation.
     QFileDialog dialog(parent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(NameFilters(request.filter));

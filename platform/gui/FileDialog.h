@@ -14,9 +14,9 @@ class QWidget;
 
 namespace platform {
 
-// The filter as the dialog's name filters: "DXF files (*.dxf)" for each
-// pair, the description's own bracketed patterns replaced by the pair's,
-// "*.*" read as every file. An unpaired last description is dropped.
+// The filter as the dialog's name filters, one per pair: "Kest (*.gsi)|*.*||"
+// gives "Kest (*.gsi) (*)", the description shown as written, the pattern
+// applied ("*.*" matches every name). An empty or unpaired part ends it.
 QStringList NameFilters(std::string_view filter);
 
 struct OpenFileRequest {

@@ -18,11 +18,6 @@ TEST(ImportCommandsTest, LeicaDialogAndFilters) {
     const XFieldBookImportCommand* leica = FindFieldBookImportCommand("Format LEICA...");
     ASSERT_NE(leica, nullptr);
     EXPECT_EQ(leica->filter, "Kest (*.gsi)|*.*||");
-    EXPECT_EQ(NameFiltersOf(leica->filter), std::vector<std::string>{"Kest (*.gsi) (*)"});
-    EXPECT_EQ(NameFiltersOf("Kestrane (*.kst)|*.kst|*.*||"),
-              std::vector<std::string>{"Kestrane (*.kst) (*.kst)"});
-    EXPECT_EQ(NameFiltersOf("Kest (*.aga)|*.aga;*.job||"),
-              std::vector<std::string>{"Kest (*.aga) (*.aga *.job)"});
 
     int argc = 1;
     char name[] = "tests";

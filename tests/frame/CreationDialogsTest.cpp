@@ -132,9 +132,10 @@ TEST_F(CreationDialogsTest, StyleDialogWritesItsFieldsAndBits) {
 
 TEST(FileDialogFilters, BarSeparatedPairsBecomeNameFilters) {
     EXPECT_EQ(platform::NameFilters("DWG files (*.dwg)|*.dwg|DXF files (*.dxf)|*.dxf|All Files (*.*)|*.*||"),
-              (QStringList{"DWG files (*.dwg)", "DXF files (*.dxf)", "All Files (*)"}));
-    EXPECT_EQ(platform::NameFilters("Kest (*.gsi)|*.*||"), QStringList{"Kest (*)"});
-    EXPECT_EQ(platform::NameFilters("Dessins|*.dxf;*.dgn|Seul"), QStringList{"Dessins (*.dxf *.dgn)"});
+              (QStringList{"DWG files (*.dwg) (*.dwg)", "DXF files (*.dxf) (*.dxf)", "All Files (*.*) (*)"}));
+    EXPECT_EQ(platform::NameFilters("Kest (*.gsi)|*.*||"), QStringList{"Kest (*.gsi) (*)"});
+    EXPECT_EQ(platform::NameFilters("Kestrane (*.kst)|*.kst|*.*||"), QStringList{"Kestrane (*.kst) (*.kst)"});
+    EXPECT_EQ(platform::NameFilters("Kest (*.aga)|*.aga;*.job||"), QStringList{"Kest (*.aga) (*.aga *.job)"});
     EXPECT_TRUE(platform::NameFilters("").isEmpty());
 }
 
