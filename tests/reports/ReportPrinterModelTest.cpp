@@ -2,6 +2,7 @@
 #include "tests/reports/ReportTestSupport.h"
 
 #include "reports/engine/XModelArchive.h"
+#include "reports/engine/XReportModelText.h"
 
 #include "tests/common/TempDir.h"
 
@@ -228,4 +229,78 @@ TEST(ReportModel, OlderLayoutsAndReferences) {
     t.m_Size = 100;
     t.SetOrientation(45);
     EXPECT_EQ(t.m_Orientation, 0);
+}
+
+TEST(ReportModel, ReadsModelsWrittenByAnotherWriter) {
+    // The fuzz seeds are written byte by byte, not by our writer: an older
+    // version with a link word and an OLE object stepped over by its chain.
+    XReportModel m;
+    std::string error;
+    ASSERT_TRUE(m.Load(KST_TEST_DATA "/fuzz/reportmodel/carnet.cnt", error)) << error;
+    ASSERT_EQ(m.m_sections.size(), 3u);
+    EXPECT_EQ(m.m_sections[0].m_objects.size(), 2u);
+    EXPECT_EQ(m.m_sections[1].m_objects.size(), 2u);
+    EXPECT_EQ(m.m_sections[2].BreakCondition(), "VISEE.CODE");
+    EXPECT_EQ(static_cast<XPageVar&>(*m.m_sections[1].m_objects[0]).m_Size, -1);
+    XReportModel old;
+    ASSERT_TRUE(old.Load(KST_TEST_DATA "/fuzz/reportmodel/ancien.cnt", error)) << error;
+    ASSERT_EQ(old.m_sections.size(), 1u);
+    ASSERT_EQ(old.m_sections[0].m_objects.size(), 1u);
+    EXPECT_EQ(old.m_sections[0].m_objects[0]->GetText(), "<Titre>");
+    EXPECT_EQ(old.m_header.Description(), "Carnet");
+}
+
+TEST(ReportModelText, CompilesTheTextFormAndSaysWhatIsWrong) {
+    XReportModel m;
+    std::string error;
+    ASSERT_TRUE(
+        CompileReportModel("description \"Essai\"\norientation paysage\n"
+                           "section 50 hauteur 250 rupture \"VISEE.CODE\" \"Visée\"\n"
+                           "  texte 0 0 1000 200 taille 140 gras droite \"Point \\\"A\\\"\"\n"
+                           "  variable 0 0 1000 200 taille -140 format \"0.000\" \"<VISEE.DH>\" # note\n"
+                           "  rectangle 0 0 7000 250 epaisseur 10 colonnes 4 fond 0xC0C0C0\n",
+                           m, error))
+        << error;
+    EXPECT_EQ(m.m_header.Description(), "Essai");
+    EXPECT_EQ(m.m_header.m_Orientation, 0);
+    ASSERT_EQ(m.m_sections.size(), 1u);
+    EXPECT_EQ(m.m_sections[0].BreakCondition(), "VISEE.CODE");
+    ASSERT_EQ(m.m_sections[0].m_objects.size(), 3u);
+    const auto& t = static_cast<const XPageText&>(*m.m_sections[0].m_objects[0]);
+    EXPECT_EQ(t.m_Text, "Point \"A\"");
+    EXPECT_EQ(t.m_Flag, 1);
+    EXPECT_EQ(t.m_wFormat, 2);
+    const auto& v = static_cast<const XPageVar&>(*m.m_sections[0].m_objects[1]);
+    EXPECT_EQ(v.m_Size, -140);
+    EXPECT_EQ(v.m_Format, "0.000");
+    const auto& r = static_cast<const XPageRect&>(*m.m_sections[0].m_objects[2]);
+    EXPECT_EQ(r.m_bTransparent, 0);
+    EXPECT_EQ(r.m_nCols, 4);
+
+    EXPECT_FALSE(CompileReportModel("texte 0 0 1 1 \"x\"\n", m, error));
+    EXPECT_EQ(error, "ligne 1 : objet hors d'une section");
+    EXPECT_FALSE(CompileReportModel("section 50 hauteur 250\n  ligne 0 0 10\n", m, error));
+    EXPECT_EQ(error, "ligne 2 : nombre attendu");
+}
+
+TEST(ReportModelText, TheDefaultModelsAreBuilt) {
+    struct Case {
+        const char* file;
+        int detail;
+        const char* reference;
+    };
+    for (const Case& c :
+         {Case{"carnet.cnt", 50, "<VISEE.POINT>"}, Case{"station.stn", 50, "<STATION.NUMST>"},
+          Case{"resultat.res", 50, "<RESULTAT.LIGNE>"}, Case{"calcul.clc", 50, "<CALCUL.TYPE>"},
+          Case{"codif.cdf", 51, "<DEPORT.DEPORT>"}, Case{"implan.imp", 50, "<VISEE.G>"}}) {
+        XReportModel m;
+        std::string error;
+        ASSERT_TRUE(m.Load(std::string(KST_BUILD_ROOT "/share/kestrane/config/") + c.file, error)) << error;
+        const XReportSection* s = m.FindSection(c.detail);
+        ASSERT_NE(s, nullptr) << c.file;
+        bool found = false;
+        for (const auto& o : s->m_objects)
+            found = found || o->GetText() == c.reference;
+        EXPECT_TRUE(found) << c.file;
+    }
 }
