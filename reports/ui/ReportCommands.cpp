@@ -2,6 +2,9 @@
 
 #include "reports/CImpressionDonnees.h"
 #include "reports/ui/CImpressionDonneesDialog.h"
+#include "reports/ui/XPrintDialog.h"
+
+#include "reports/engine/XPrinter.h"
 
 #include "settings/ProgramFolders.h"
 
@@ -48,4 +51,10 @@ bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent) {
         return true;
     }
     return false;
+}
+
+void InstallReportPrinting(QWidget* mainWindow, XPreviewHost previewHost) {
+    XPrinter::LoadPrintMargins();
+    InstallReportPrinterDialogs(mainWindow);
+    InstallReportPreview(std::move(previewHost));
 }

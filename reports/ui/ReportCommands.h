@@ -2,6 +2,8 @@
 // its kind; one more starts the report designer.
 #pragma once
 
+#include "reports/ui/XChildReportWnd.h"
+
 #include <string>
 #include <vector>
 
@@ -19,3 +21,7 @@ const std::vector<XReportCommand>& ReportCommands();
 bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent);
 // The designer's file: the configuration folder, the program's name, ".vre".
 std::string ReportDesignerFile();
+
+// What the program sets up once its main window exists: the printer set-up
+// and PDF file dialogs, and where previews open.
+void InstallReportPrinting(QWidget* mainWindow, XPreviewHost previewHost);
