@@ -148,7 +148,9 @@ TEST_F(DataPrint, KindFiveTitlesAndListsCodesInCodificationOrder) {
     EXPECT_TRUE(Feed(r, "CODE").empty());
     ASSERT_FALSE(app.messages.empty());
     EXPECT_EQ(app.messages.back(), "Aucun code trouvé sur INCONNU");
-    EXPECT_EQ(CodificationPrintTitle(doc).substr(CodificationPrintTitle(doc).size() - 6), "   200");
+    doc.m_strCodificationPath = "/bibliotheques/Voirie.cod";
+    doc.m_nEchelleReference = 500;
+    EXPECT_EQ(CodificationPrintTitle(doc), "Voirie   500");
 }
 
 TEST_F(DataPrint, TheDialogChecksItsFieldsAndStaysOpen) {
