@@ -295,3 +295,28 @@ TEST_F(ReportEngine, QueuedReportsPrintInOrderAndDiscardDropsTheWaiting) {
     EXPECT_TRUE(XPrinter::IsAborted());
     XPrinter::SetAbort(false);
 }
+
+TEST(ReportDrawing, WideBlackRulesAreFilledAndGridLinesFallAtTheirFractions) {
+    // 1000 dpi: one unit is one pixel.
+    QImage image(1200, 1200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    XReportDC dc(p, false, 1000, 1000);
+    XPageLine line;
+    line.m_Rect = {100, 100, 1100, 100};
+    line.m_Width = 60;
+    line.Draw(dc, 0);
+    XPageRect grid;
+    grid.m_Rect = {100, 200, 1100, 1100};
+    grid.m_nLines = 3;
+    grid.Draw(dc, 0);
+    p.end();
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    int thick = 0;
+    for (int y = 0; y < 200; ++y)
+        thick += dark(600, y);
+    EXPECT_EQ(thick, 60);
+    EXPECT_TRUE(dark(600, 500));
+    EXPECT_TRUE(dark(600, 800));
+    EXPECT_FALSE(dark(600, 650));
+}
