@@ -268,6 +268,9 @@ public:
         std::vector<std::unique_ptr<CVisee>> temporaries;
     };
     int ParsePointFormula(std::string_view text, XPointList& list) const;
+    // The codes a text names ("a-b" ranges in codification order, names);
+    // 0 after telling the user of a name it does not know.
+    int ParseCodeRangeList(std::string_view text, std::vector<CCode*>& list) const;
     // Deletes the temporary observations of the list and empties it.
     static void DeleteUnattachedEntities(XPointList& list);
     // Appends a station for each station name of the field book that no

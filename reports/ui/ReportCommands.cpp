@@ -1,0 +1,60 @@
+#include "reports/ui/ReportCommands.h"
+
+#include "reports/CImpressionDonnees.h"
+#include "reports/ui/CImpressionDonneesDialog.h"
+#include "reports/ui/XPrintDialog.h"
+
+#include "reports/engine/XPrinter.h"
+
+#include "settings/ProgramFolders.h"
+
+#include <QCoreApplication>
+
+const std::vector<XReportCommand>& ReportCommands() {
+    static const std::vector<XReportCommand> commands = {
+        {6085, "Imprime les données contenues dans le carnet du dossier ouvert", 0},
+        {6098, "Imprime les visées sur station du dossier ouvert", 1},
+        {6086, "Imprime les informations relatives aux stations du dossier ouvert", 2},
+        {6087, "Imprime les résultats", 3},
+        {6088,
+         "Imprime les calculs énumérés pour transformer les points levés en points connus en coordonnées "
+         "pour le "
+         "dossier ouvert",
+         4},
+        {6090, "Imprime la codification courante\nImprimer codification", 5},
+        {6159, "Imprime Gisement distance pour les points et stations sélectionnés", 6},
+        {6453, "Impression du tableau des tantièmes", 7},
+        {6480, "Impression cahier des charges numérique", 8},
+        {6481, "Imprime les résultats de la vérification du cahier des charges", 9},
+        {6089, "Lance l'outil de personnalisation des éditions", -1},
+    };
+    return commands;
+}
+
+std::string ReportDesignerFile() {
+    std::string name = QCoreApplication::applicationName().toStdString();
+    if (name.empty()) name = "kestrane";
+    return GetConfigFolder() + name + ".vre";
+}
+
+bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent) {
+    for (const XReportCommand& c : ReportCommands()) {
+        if (c.id != id) continue;
+        if (c.kind < 0) {
+            LaunchReportDesigner(ReportDesignerFile());
+            return true;
+        }
+        if (!doc) return true;
+        std::string list = "-";
+        CImpressionDonneesDialog dialog(list, c.kind, *doc, parent);
+        dialog.Run();
+        return true;
+    }
+    return false;
+}
+
+void InstallReportPrinting(QWidget* mainWindow, XPreviewHost previewHost) {
+    XPrinter::LoadPrintMargins();
+    InstallReportPrinterDialogs(mainWindow);
+    InstallReportPreview(std::move(previewHost));
+}

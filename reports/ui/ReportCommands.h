@@ -1,0 +1,27 @@
+// The application's print commands: each opens the data printing dialog on
+// its kind; one more starts the report designer.
+#pragma once
+
+#include "reports/ui/XChildReportWnd.h"
+
+#include <string>
+#include <vector>
+
+class CKestDoc;
+class QWidget;
+
+struct XReportCommand {
+    unsigned id;
+    const char* status;
+    int kind; // -1: the report designer
+};
+
+const std::vector<XReportCommand>& ReportCommands();
+// Runs a command of the table; false for an id it does not hold.
+bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent);
+// The designer's file: the configuration folder, the program's name, ".vre".
+std::string ReportDesignerFile();
+
+// What the program sets up once its main window exists: the printer set-up
+// and PDF file dialogs, and where previews open.
+void InstallReportPrinting(QWidget* mainWindow, XPreviewHost previewHost);

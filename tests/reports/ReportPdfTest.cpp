@@ -1,0 +1,121 @@
+// A report printed to PDF, read back by poppler's tools.
+#include "tests/reports/ReportTestSupport.h"
+
+#include "tests/common/TempDir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+using namespace kst::test;
+
+namespace {
+
+std::string RunTool(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    std::array<char, 4096> buffer;
+    while (std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe.get()))
+        out.append(buffer.data(), n);
+    return out;
+}
+
+int PdfPages(const std::string& pdf) {
+    const std::string info = RunTool("/usr/bin/pdfinfo '" + pdf + "' 2>/dev/null");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
+XReportModel FieldBookModel() {
+    XReportModel m;
+    for (auto [code, title] : {std::pair{10, "CARNET DEBUT"}, {20, "CARNET SUITE"}, {30, "CARNET FIN"}}) {
+        auto& h = AddSection(m, code, 600);
+        AddText(h, title, {200, 0, 3000, 250}, 200);
+        AddText(h, "Page", {5000, 0, 5800, 250}, 200);
+        AddVar(h, "<Page>", {5900, 0, 6800, 250}, 200);
+        AddLine(h, {200, 450, 7800, 450}, 20); // the rule under the header
+    }
+    AddText(AddSection(m, 19, 400), "A SUIVRE", {200, 50, 4000, 300}, 200);
+    AddText(AddSection(m, 29, 400), "A SUIVRE", {200, 50, 4000, 300}, 200);
+    AddText(AddSection(m, 39, 400), "FIN DU CARNET", {200, 50, 4000, 300}, 200);
+    AddVar(AddSection(m, 50, 250), "<ESSAI.POINT>", {200, 0, 2500, 220}, 180);
+    return m;
+}
+
+class ReportPdf : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::filesystem::exists("/usr/bin/pdfinfo") || !std::filesystem::exists("/usr/bin/pdftoppm"))
+            GTEST_SKIP() << "poppler-utils is missing (tools/install-deps installs it)";
+    }
+    void TearDown() override { DrainQueue(); }
+    // Lines that make exactly 25 pages on this printer.
+    int LinesFor25Pages() {
+        XPrinter p("mesure");
+        const int perPage = (p.m_printable[1] - 600 - 400) / 250;
+        return 24 * perPage + 5;
+    }
+    void Print(int copies, const std::string& pdf) {
+        PdfPrinter printer(pdf);
+        const int lines = LinesFor25Pages();
+        {
+            XReportJob job(SaveModel(FieldBookModel(), (dir / "carnet.cnt").string()), "Carnet", false, 0);
+            ASSERT_TRUE(job.IsValid());
+            job.SetCopies(copies, false);
+            BindTestRecord(job.GetDico(), &record);
+            for (int i = 0; i < lines; ++i) {
+                record.point = "PT" + std::to_string(1000 + i);
+                ASSERT_TRUE(job.PrintSection(50));
+            }
+        }
+        ASSERT_TRUE(PrintNextQueued());
+        ASSERT_TRUE(IsQueueEmpty());
+    }
+    TempDir dir;
+    TestRecord record;
+};
+
+} // namespace
+
+TEST_F(ReportPdf, TwentyFivePagesWithTheirHeadersNumbersAndLastFooter) {
+    const std::string pdf = (dir / "carnet.pdf").string();
+    Print(1, pdf);
+    ASSERT_EQ(PdfPages(pdf), 25);
+    for (int page = 1; page <= 25; ++page) {
+        const std::string text = RunTool("/usr/bin/pdftotext -layout -f " + std::to_string(page) + " -l " +
+                                         std::to_string(page) + " '" + pdf + "' - 2>/dev/null");
+        const char* header = page == 1 ? "CARNET DEBUT" : page == 25 ? "CARNET FIN" : "CARNET SUITE";
+        EXPECT_NE(text.find(header), std::string::npos) << "page " << page;
+        const auto at = text.find("Page ");
+        ASSERT_NE(at, std::string::npos) << "page " << page;
+        EXPECT_EQ(std::atoi(text.c_str() + text.find_first_not_of(' ', at + 4)), page) << text.substr(at, 40);
+        EXPECT_EQ(text.find("FIN DU CARNET") != std::string::npos, page == 25) << "page " << page;
+    }
+    // The rule under the header is black where the model puts it: 0.45 inch
+    // below the top margin, from 0.2 to 7.8 inches.
+    const std::string png = (dir / "page").string();
+    RunTool("/usr/bin/pdftoppm -r 100 -f 2 -l 2 -png '" + pdf + "' '" + png + "'");
+    QImage image;
+    for (const char* name : {"page-02.png", "page-2.png"})
+        if (image.isNull()) image.load(QString::fromStdString((dir / name).string()));
+    ASSERT_FALSE(image.isNull());
+    XPrinter p("mesure");
+    const int y = (p.m_margins[1] + 450) / 10;
+    int dark = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        dark += qGray(image.pixel(400, y + dy)) < 80;
+    EXPECT_GE(dark, 1);
+    EXPECT_GT(qGray(image.pixel(400, y + 20)), 200);
+}
+
+TEST_F(ReportPdf, ThreeCopiesMakeSeventyFivePages) {
+    const std::string pdf = (dir / "copies.pdf").string();
+    Print(3, pdf);
+    EXPECT_EQ(PdfPages(pdf), 75);
+}
