@@ -20,7 +20,9 @@
 #include "platform/system/Folders.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
+#include "reports/engine/XReport.h"
 #include "reports/ui/CPadView.h"
+#include "reports/ui/ReportCommands.h"
 #include "settings/DocumentTypeRegistration.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
@@ -315,8 +317,21 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
             if (CKestDoc* doc = CurrentDocument()) doc->OnModificationArcs();
             return true;
         }
+        if (RunReportCommand(id, CurrentDocument(), frame)) return true;
         return OpenViewForCommand(id);
     };
+    // Printing: previews are children of the main window, queued reports
+    // print while the program is idle, and closing asks about those waiting.
+    InstallReportPrinting(rt.m_pMainFrame.get(), [this](XChildReportWnd* window) {
+        CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        if (!frame || !frame->MdiArea()) return;
+        QMdiSubWindow* child = frame->MdiArea()->addSubWindow(window);
+        child->setAttribute(Qt::WA_DeleteOnClose);
+        child->showMaximized();
+    });
+    rt.m_reportIdleStep = [] { return PrintNextQueued(); };
+    rt.m_pMainFrame->m_isPrintQueueEmpty = [] { return IsQueueEmpty(); };
+    rt.m_pMainFrame->m_discardQueuedReports = [] { DiscardQueued(); };
     // Closing the window gives up the site only after its save question.
     rt.m_pMainFrame->m_onClose = [this] {
         if (!m_pRuntime || !m_pRuntime->CloseDocument(*this, true)) return false;

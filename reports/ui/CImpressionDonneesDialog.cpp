@@ -7,8 +7,8 @@
 #include "platform/gui/DialogTemplate.h"
 #include "settings/Profile.h"
 #include "ui/XMessageBox.h"
+#include "ui/controls/BitmapRegistry.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -23,21 +23,10 @@ constexpr int kPrint = 26, kPreview = 25, kSetup = 4662;
 
 } // namespace
 
-static void InitReportResources() {
-    // The resources of a static library are linked in only when named.
-    Q_INIT_RESOURCE(kst_reports_ui);
-}
-
 void RegisterReportTemplates() {
-    static const bool done = [] {
-        InitReportResources();
-        for (int id : {589, 656, 657, 1199, 5005}) {
-            QFile f(QString(":/reports/templates/%1.dlg").arg(id));
-            if (f.open(QIODevice::ReadOnly)) platform::RegisterDialogTemplate(id, f.readAll().toStdString());
-        }
-        return true;
-    }();
-    (void)done;
+    // The templates are the dialog kit's resources, which a dialog built
+    // outside the kit's base must make sure of.
+    BitmapRegistry::InitResources();
 }
 
 CImpressionDonneesDialog::CImpressionDonneesDialog(std::string& listText, int kind, CKestDoc& doc,

@@ -34,5 +34,5 @@ private:
     CKestDoc& m_doc;
 };
 
-// Registers the reports' dialog templates (once).
+// Makes the reports' dialog templates reachable (once).
 void RegisterReportTemplates();
