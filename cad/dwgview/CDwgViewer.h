@@ -27,6 +27,19 @@
 class QPainter;
 class XEntity;
 
+// The contextual ribbon tab of point input: context "Saisie", its category
+// and its panels (name string, key tip, commands; 11206 is the snap toolbar).
+struct XRibbonPanelDesc {
+    std::uint32_t nameId = 0;
+    std::string keyTip;
+    std::vector<int> commands;
+};
+struct XRibbonContextDesc {
+    std::uint32_t contextNameId = 0;
+    int categoryId = 0;
+    std::vector<XRibbonPanelDesc> panels;
+};
+
 // The application's display settings the viewer reads (set by the
 // application, which lives above it).
 struct XDwgDisplaySettings {
@@ -101,6 +114,13 @@ public:
                           platform::drawing::StringTracker* tracker) override;
     void PutString(const std::string& text) override;
     void SetTracker(platform::drawing::PointTracker* tracker);
+    static XRibbonContextDesc PointInputRibbon();
+    void ShowPointInputRibbon(const std::string& prompt);
+    // Set by a drawing tool while it collects points through the console.
+    bool m_bToolPointInput = false;
+    // The main frame shows and hides the tab (no ribbon: nothing).
+    std::function<void(const XRibbonContextDesc&, const std::string& prompt)> m_showRibbon;
+    std::function<void()> m_hideRibbon;
     void CancelInput(bool unselect);
     bool CancelPendingInput() override;
     int GetInputMode() const { return m_nInputMode; }

@@ -226,6 +226,19 @@ void CDwgViewer::SetTracker(PointTracker* tracker) {
     }
 }
 
+XRibbonContextDesc CDwgViewer::PointInputRibbon() {
+    XRibbonContextDesc tab;
+    tab.contextNameId = 33198;
+    tab.categoryId = 33071;
+    tab.panels = {
+        {33199, "ed", {32912, 32956}}, {33551, "ac", {6266, 11206}}, {6057, "", {34161, 34162, 6097, 6050}}};
+    return tab;
+}
+
+void CDwgViewer::ShowPointInputRibbon(const std::string& prompt) {
+    if (m_showRibbon) m_showRibbon(PointInputRibbon(), prompt);
+}
+
 // Requests.
 
 template <class Answer>
@@ -267,11 +280,19 @@ Answer CDwgViewer::Request(int mode, const std::string& prompt, std::uint32_t op
         SetTracker(tracker);
         m_pStringTracker = stringTracker;
         if (stringTracker && m_pDevice) m_bTrackerDrawables = stringTracker->AddDrawables(*m_pDevice);
+        if (mode == kModePoint && m_bToolPointInput) ShowPointInputRibbon(prompt);
         if (mode == kModePoint) {
             m_editor.StartSnap();
             if (m_pDocument) m_pDocument->ApplySnapModesDwg(m_editor);
         }
-        InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
+        try {
+            InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
+        } catch (...) {
+            if (*alive && mode == kModePoint && m_bToolPointInput && m_hideRibbon) m_hideRibbon();
+            throw;
+        }
+        if (mode == kModePoint && m_bToolPointInput && m_nResponse != kResponsePoint && m_hideRibbon)
+            m_hideRibbon();
         Answer answer = take();
         restore();
         return answer;

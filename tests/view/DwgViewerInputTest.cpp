@@ -5,6 +5,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
+#include "instruments/LinkTrace.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
 #include "tests/common/TempDir.h"
@@ -109,7 +110,8 @@ struct Console : ::testing::Test {
         });
     }
     void IdleClick(double x, double y, std::int64_t heldMs = 10) {
-        const XDevicePoint p{static_cast<int>(x), static_cast<int>(300 - y)};
+        XDevicePoint p;
+        viewer->editorObject().WorldToDevice({x, y, 0}, p.x, p.y);
         viewer->OnLButtonDown(0, p, 1000);
         viewer->OnLButtonUp(0, p, 1000 + heldMs);
     }
@@ -398,6 +400,71 @@ TEST_F(Console, RenderModesTheDeviceRefusesShowTheMessageOnce) {
     EXPECT_EQ(viewer->m_nRegenerations, 1);
     viewer->OnCommand(34706); // already so: nothing
     EXPECT_EQ(viewer->m_nRegenerations, 1);
+}
+
+TEST_F(Console, ToolPointInputShowsTheSaisieTabUntilTextEndsIt) {
+    std::vector<std::string> shown;
+    int hidden = 0;
+    viewer->m_showRibbon = [&](const XRibbonContextDesc& tab, const std::string& prompt) {
+        EXPECT_EQ(tab.contextNameId, 33198u);
+        EXPECT_EQ(tab.categoryId, 33071);
+        ASSERT_EQ(tab.panels.size(), 3u);
+        EXPECT_EQ(tab.panels[0].commands, (std::vector<int>{32912, 32956}));
+        shown.push_back(prompt);
+    };
+    viewer->m_hideRibbon = [&] { ++hidden; };
+    viewer->m_bToolPointInput = true;
+    Click(10, 10);
+    viewer->GetPoint("Station:", 0, nullptr);
+    EXPECT_EQ(hidden, 0); // a point keeps the tab for the tool's next point
+    Type("abc\r");
+    EXPECT_EQ(PointRequestEnd(), "text:abc");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Station:", "Point:"}));
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(Console, OrbitTurnsTheViewWhileDraggingUntilEscape) {
+    app.hasStack = false;
+    events.push_back([this] { viewer->OnMouseMove(CDwgViewer::kLButton, {200, 150}); });
+    events.push_back([this] { viewer->OnMouseMove(CDwgViewer::kLButton, {240, 120}); });
+    events.push_back([this] { viewer->OnChar(27, 1, 0); });
+    viewer->OnCommand(7091);
+    const auto* v = viewer->GetGsView();
+    const auto direction = (v->Position() - v->Target()).normalized();
+    EXPECT_LT(direction.z(), 0.999);
+    EXPECT_FALSE(viewer->editorObject().IsOrbiting());
+    EXPECT_EQ(viewer->GetInputMode(), CDwgViewer::kModeIdle);
+}
+
+TEST_F(Console, KeysWheelHintsAndErrors) {
+    const bool trace = IsLinkTrace();
+    viewer->OnKeyDown(120, 1, 0);
+    EXPECT_NE(IsLinkTrace(), trace);
+    viewer->OnKeyDown(120, 1, 0);
+    EXPECT_EQ(IsLinkTrace(), trace);
+
+    // The wheel zooms about the cursor: the point under it stays.
+    const Point3d before = viewer->editorObject().ToEyeToWorld(100, 80);
+    const double field = viewer->GetGsView()->FieldWidth();
+    EXPECT_TRUE(viewer->OnMouseWheel(0, 120, {100, 80}));
+    EXPECT_NEAR(viewer->GetGsView()->FieldWidth(), field * 0.9, 1e-9);
+    EXPECT_NEAR((viewer->editorObject().ToEyeToWorld(100, 80) - before).norm(), 0, 1e-9);
+
+    // Hint 40 empties the editor's set and the selection.
+    XLine* line = Line(100, 100, 200, 100);
+    IdleClick(150, 100);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{line});
+    doc.UpdateAllViews(nullptr, 40);
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_TRUE(viewer->editorObject().WorkingSet().IsEmpty());
+
+    // A platform error in a handler becomes a status text.
+    viewer->Guarded("Clic", [] { throw std::runtime_error("objet illisible"); });
+    EXPECT_EQ(app.status.back(), "Clic: objet illisible");
+
+    // The document cancels a pending request before its frame closes.
+    events.push_back([this] { doc.CanCloseFrame(); });
+    EXPECT_EQ(PointRequestEnd(), "cancel");
 }
 
 } // namespace
