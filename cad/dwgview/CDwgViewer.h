@@ -206,6 +206,7 @@ private:
     Answer Request(int mode, const std::string& prompt, std::uint32_t options,
                    platform::drawing::PointTracker* tracker, platform::drawing::StringTracker* stringTracker,
                    const std::function<Answer()>& take);
+    bool RunCommand(int command);
     void CompleteEntry(const std::string& entry);
     void ShowCommandLine();
     void AfterEntryChange();

@@ -17,8 +17,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <strings.h>
 #include <cmath>
+#include <strings.h>
 
 using platform::drawing::InputCancel;
 using platform::drawing::InputEmpty;
@@ -50,6 +50,17 @@ bool CDwgViewer::CanRunCommand(int command) {
 }
 
 bool CDwgViewer::OnCommand(int id) {
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        return RunCommand(id);
+    } catch (const InputCancel&) {
+        // The view went away while the command waited for input.
+        if (*alive) throw;
+        return true;
+    }
+}
+
+bool CDwgViewer::RunCommand(int id) {
     auto guarded = [&](int command) { return CanRunCommand(command); };
     auto tool = [&](int shape) { CDrawTool::SetCurrentId(shape); };
     auto viewZoom = [&](const char* text) {
@@ -190,8 +201,9 @@ bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::User
         RequestRedraw();
         return true;
     }
+    const std::shared_ptr<bool> alive = m_alive;
     if (!m_editor.RunViewCommand(name, io)) return false;
-    if (*m_alive) RequestRedraw();
+    if (*alive) RequestRedraw();
     return true;
 }
 

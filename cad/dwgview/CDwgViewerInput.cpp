@@ -127,8 +127,15 @@ void CDwgViewer::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
                 return;
             }
         }
-        CompleteEntry(entry);
-        if (!*m_alive) return;
+        // The command an entry runs may outlive the view: then nothing of
+        // it may be touched any more.
+        const std::shared_ptr<bool> alive = m_alive;
+        try {
+            CompleteEntry(entry);
+        } catch (const InputCancel&) {
+            if (*alive) throw;
+        }
+        if (!*alive) return;
     }
     AfterEntryChange();
 }

@@ -270,11 +270,13 @@ void Editor::ZoomExtents() {
 }
 
 void Editor::Orbit(UserIO& io) {
+    const std::shared_ptr<bool> alive = m_alive;
     m_bOrbiting = true;
     m_bDragStarted = false;
     try {
         io.GetString("Faites glisser pour tourner la vue, Entrée ou Echap pour terminer:", 0, nullptr);
     } catch (const InputCancel&) {
+        if (!*alive) throw;
     } catch (const InputOther&) {
     }
     m_bOrbiting = false;

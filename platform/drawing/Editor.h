@@ -11,6 +11,7 @@
 #include "platform/drawing/UserInput.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform::drawing {
@@ -28,6 +29,11 @@ public:
     // Mouse flags of the window messages.
     static constexpr unsigned kShift = 0x4;
     static constexpr unsigned kControl = 0x8;
+
+    Editor() = default;
+    ~Editor() { *m_alive = false; }
+    Editor(const Editor&) = delete;
+    Editor& operator=(const Editor&) = delete;
 
     void Initialize(GsDevice* device, Database* db);
     void Uninitialize();
@@ -113,6 +119,8 @@ private:
     bool m_bOrbiting = false;
     int m_lastX = 0, m_lastY = 0;
     bool m_bDragStarted = false;
+    // A request of a view command may outlive the editor (its view closed).
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace platform::drawing

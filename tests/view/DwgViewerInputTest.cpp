@@ -221,6 +221,18 @@ TEST_F(Console, ClosingTheViewDuringARequestEndsItByCancel) {
     events.push_back([this] { viewer.reset(); });
     EXPECT_THROW(v->GetPoint("Point:", 0, nullptr), InputCancel);
     EXPECT_EQ(doc.GetDwgViewer(), nullptr);
+    // So it does for the view's own commands, which then touch nothing of it.
+    for (int command : {6057, 35239}) {
+        app.hasStack = false;
+        viewer = std::make_unique<CDwgViewer>(&doc);
+        viewer->SetWindow(&window);
+        viewer->OnInitialUpdate();
+        v = viewer.get();
+        Click(10, 10);
+        events.push_back([this] { viewer.reset(); });
+        EXPECT_TRUE(v->OnCommand(command)) << command;
+        EXPECT_FALSE(viewer);
+    }
     // An application that closes ends a request too.
     viewer = std::make_unique<CDwgViewer>(&doc);
     viewer->SetWindow(&window);
