@@ -332,6 +332,16 @@ TEST_F(Console, PathOfTwoPointsAndEscapeSelectsWhatTheSegmentTouches) {
     events.push_back([this] { viewer->OnChar(27, 1, 0); });
     viewer->OnCommand(35240);
     EXPECT_EQ(Selection(), (std::vector<XEntity*>{crossed, parent}));
+    // A member of a cadastral modification document is selected itself.
+    doc.ClearSelection();
+    const std::int16_t kind = parent->m_nKind;
+    parent->m_nKind = 20;
+    Click(50, 100);
+    Click(160, 100);
+    Type("\r");
+    viewer->OnCommand(35240);
+    EXPECT_EQ(Selection(), (std::vector<XEntity*>{crossed, child}));
+    parent->m_nKind = kind;
     child->m_pParent = nullptr;
 }
 
@@ -477,6 +487,38 @@ TEST_F(Console, KeysWheelHintsAndErrors) {
     // The document cancels a pending request before its frame closes.
     events.push_back([this] { doc.CanCloseFrame(); });
     EXPECT_EQ(PointRequestEnd(), "cancel");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GroupExtents, NeighboursJoinAndTheClosestGroupsMergeBeyondTheLimit) {
+    kst::test::IsolatedUserFolders folders;
+    App app;
+    CKestDoc doc;
+    doc.OnNewDocument();
+    // Twelve squares in a row: the first two 250 apart, the others ever
+    // further apart beyond 990.
+    auto add = [&](double x) {
+        doc.AddEntity(std::make_unique<XLine>(XEntityExtents{x, 0, x + 10, 10, 0, 0}, 0));
+    };
+    auto far = [](int i) { return 5000 + 1000.0 * i + 10.0 * i * i; };
+    add(0);
+    add(260);
+    for (int i = 1; i < 12; ++i)
+        add(far(i));
+    std::vector<std::array<double, 6>> groups;
+    EXPECT_EQ(doc.GetGroupExtents(groups, 20, 300), 12);
+    EXPECT_DOUBLE_EQ(groups[0][0], 0);
+    EXPECT_DOUBLE_EQ(groups[0][2], 270);
+    // Beyond ten, the closest groups merge: squares 1 and 2, then 3 with them.
+    EXPECT_EQ(doc.GetGroupExtents(groups, 10, 300), 10);
+    ASSERT_EQ(groups.size(), 10u);
+    EXPECT_DOUBLE_EQ(groups[1][0], far(1));
+    EXPECT_DOUBLE_EQ(groups[1][2], far(3) + 10);
+    EXPECT_DOUBLE_EQ(groups[2][0], far(4));
+    EXPECT_EQ(doc.GetGroupExtents(groups, 0, 300), 0);
 }
 
 } // namespace
