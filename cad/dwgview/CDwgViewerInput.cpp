@@ -288,10 +288,7 @@ Answer CDwgViewer::Request(int mode, const std::string& prompt, std::uint32_t op
         m_pStringTracker = stringTracker;
         if (stringTracker && m_pDevice) m_bTrackerDrawables = stringTracker->AddDrawables(*m_pDevice);
         if (mode == kModePoint && m_bToolPointInput) ShowPointInputRibbon(prompt);
-        if (mode == kModePoint) {
-            m_editor.StartSnap();
-            if (m_pDocument) m_pDocument->ApplySnapModesDwg(m_editor);
-        }
+        if (mode == kModePoint) m_editor.StartSnap();
         try {
             InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
         } catch (...) {

@@ -82,12 +82,10 @@ void CDwgViewer::OnRButtonDown(unsigned flags, XDevicePoint p) {
 bool CDwgViewer::AcceptClickedPoint(Point3d& point) {
     if (!m_pDocument) return true;
     CKestDoc& doc = *m_pDocument;
-    m_pDocument->ApplySnapModesDwg(m_editor);
-    // The editor snaps even when the request asked for no snap: the
-    // document's modes decide below.
-    const bool was = m_editor.IsSnapOn();
+    // The editor snaps even when the request asked for no snap (unless its
+    // snap is off, as during a polygon selection): the document's modes
+    // decide below.
     const bool snapped = m_editor.Snap(point, m_bHasBasePoint ? &m_basePoint : nullptr);
-    m_editor.EnableSnap(was);
     const std::uint16_t effective = doc.EffectiveSnapMode();
     if (!snapped) {
         bool accepted;

@@ -187,7 +187,8 @@ TEST_F(Console, IdleEntriesRunAsCommandsAndAnEmptyOneRepeatsTheRecentCommand) {
 TEST_F(Console, OneShotSnapThatFindsNothingKeepsWaiting) {
     Line(100, 100, 200, 100);
     doc.m_nSnapOnce = 2; // end points
-    Click(300, 250);     // nothing near
+    doc.UpdateAllViews(nullptr, 39);
+    Click(300, 250); // nothing near
     events.push_back([this] { EXPECT_EQ(doc.m_nSnapOnce, 2); });
     Click(202, 101);
     const Point3d p = viewer->GetPoint("Point:", 0, nullptr);
@@ -201,6 +202,7 @@ TEST_F(Console, ConfirmedClicksNeedYes) {
     app.options.m_bMouseConfirm = 1;
     doc.m_bSnapRequired = true;
     doc.m_nSnapMode = 2;
+    doc.UpdateAllViews(nullptr, 39);
     app.answer = 7; // No: the click is ignored
     Click(101, 101);
     events.push_back([this] { app.answer = 6; });
@@ -211,6 +213,7 @@ TEST_F(Console, ConfirmedClicksNeedYes) {
     // Without a required snap a plain click passes unasked.
     doc.m_bSnapRequired = false;
     doc.m_nSnapMode = 0;
+    doc.UpdateAllViews(nullptr, 39);
     Click(50, 60);
     EXPECT_EQ(viewer->GetPoint("Point:", 0, nullptr), Point3d(50, 60, 0));
     EXPECT_EQ(app.messages.size(), 2u);
