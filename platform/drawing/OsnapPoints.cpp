@@ -30,8 +30,8 @@ Point3d Nearest(const Point3d& a, const Point3d& b, const Point3d& p, bool clamp
     return a + d * t;
 }
 
-// One straight or circular piece of a curve.
-struct Piece {
+// One straight or circular segment of a curve.
+struct Segment {
     Point3d a{0, 0, 0}, b{0, 0, 0};
     bool arc = false;
     Point3d center{0, 0, 0};
@@ -39,7 +39,7 @@ struct Piece {
     double radius = 0;
 };
 
-bool OnArc(const Piece& arc, const Point3d& p) {
+bool OnArc(const Segment& arc, const Point3d& p) {
     // Counter-clockwise about the normal from a to b.
     const Matrix3d ocs = OcsToWorld(arc.normal).inverse();
     const Point3d la = ocs * (arc.a - arc.center), lb = ocs * (arc.b - arc.center),
@@ -50,9 +50,9 @@ bool OnArc(const Piece& arc, const Point3d& p) {
     return at <= sweep + 1e-12 || at >= 2 * std::numbers::pi - 1e-12;
 }
 
-void CurvePoints(const std::vector<Piece>& pieces, OsnapKind kind, const Point3d& pick, const Point3d* last,
-                 std::vector<Point3d>& out) {
-    for (const Piece& s : pieces) {
+void CurvePoints(const std::vector<Segment>& segments, OsnapKind kind, const Point3d& pick,
+                 const Point3d* last, std::vector<Point3d>& out) {
+    for (const Segment& s : segments) {
         switch (kind) {
         case OsnapKind::kEnd:
             out.push_back(s.a);
@@ -108,16 +108,16 @@ void CurvePoints(const std::vector<Piece>& pieces, OsnapKind kind, const Point3d
     }
 }
 
-// The pieces of a bulged outline in world coordinates.
-std::vector<Piece> BulgePieces(const std::vector<PolylineVertex>& v, bool closed, const Matrix3d& ocs,
-                               double elevation, const Vector3d& normal) {
-    std::vector<Piece> pieces;
+// The segments of a bulged outline in world coordinates.
+std::vector<Segment> BulgeSegments(const std::vector<PolylineVertex>& v, bool closed, const Matrix3d& ocs,
+                                   double elevation, const Vector3d& normal) {
+    std::vector<Segment> segments;
     const size_t n = v.size();
     const size_t count = closed ? n : (n ? n - 1 : 0);
     for (size_t i = 0; i < count; ++i) {
         const PolylineVertex& p = v[i];
         const PolylineVertex& q = v[(i + 1) % n];
-        Piece s;
+        Segment s;
         s.a = ocs * Point3d(p.point.x(), p.point.y(), elevation);
         s.b = ocs * Point3d(q.point.x(), q.point.y(), elevation);
         const double b = p.bulge;
@@ -134,25 +134,25 @@ std::vector<Piece> BulgePieces(const std::vector<PolylineVertex>& v, bool closed
             s.center = ocs * Point3d(c.x(), c.y(), elevation);
             s.normal = b > 0 ? normal : -normal;
         }
-        pieces.push_back(s);
+        segments.push_back(s);
     }
-    return pieces;
+    return segments;
 }
 
 void EntityPoints(const DbEntity& e, OsnapKind kind, const Point3d& pick, const Point3d* last,
                   std::vector<Point3d>& out, int depth) {
     if (const auto* line = dynamic_cast<const DbLine*>(&e)) {
-        Piece s;
+        Segment s;
         s.a = line->StartPoint();
         s.b = line->EndPoint();
         CurvePoints({s}, kind, pick, last, out);
     } else if (const auto* pl = dynamic_cast<const DbPolyline*>(&e)) {
         const Matrix3d ocs = OcsToWorld(pl->Normal());
-        auto pieces = BulgePieces(pl->Vertices(), pl->IsClosed(), ocs, pl->Elevation(), pl->Normal());
+        auto segments = BulgeSegments(pl->Vertices(), pl->IsClosed(), ocs, pl->Elevation(), pl->Normal());
         if (kind == OsnapKind::kEnd && pl->NumVerts() == 1)
             out.push_back(ocs *
                           Point3d(pl->Vertices()[0].point.x(), pl->Vertices()[0].point.y(), pl->Elevation()));
-        CurvePoints(pieces, kind, pick, last, out);
+        CurvePoints(segments, kind, pick, last, out);
     } else if (const auto* p2 = dynamic_cast<const Db2dPolyline*>(&e)) {
         // The vertices hold OCS points at the polyline's elevation.
         std::vector<PolylineVertex> plane;
@@ -164,24 +164,24 @@ void EntityPoints(const DbEntity& e, OsnapKind kind, const Point3d& pick, const 
             plane.push_back(pv);
         }
         CurvePoints(
-            BulgePieces(plane, p2->IsClosed(), OcsToWorld(p2->Normal()), p2->Elevation(), p2->Normal()), kind,
-            pick, last, out);
+            BulgeSegments(plane, p2->IsClosed(), OcsToWorld(p2->Normal()), p2->Elevation(), p2->Normal()),
+            kind, pick, last, out);
     } else if (const auto* p3 = dynamic_cast<const Db3dPolyline*>(&e)) {
         std::vector<Point3d> vertices;
         for (ObjectId id : p3->Vertices())
             vertices.push_back(id.Open<DbVertex>()->Position());
-        std::vector<Piece> pieces;
+        std::vector<Segment> segments;
         const size_t n = vertices.size();
         const size_t count = p3->IsClosed() ? n : (n ? n - 1 : 0);
         for (size_t i = 0; i < count; ++i) {
-            Piece s;
+            Segment s;
             s.a = vertices[i];
             s.b = vertices[(i + 1) % n];
-            pieces.push_back(s);
+            segments.push_back(s);
         }
-        CurvePoints(pieces, kind, pick, last, out);
+        CurvePoints(segments, kind, pick, last, out);
     } else if (const auto* arc = dynamic_cast<const DbArc*>(&e)) {
-        Piece s;
+        Segment s;
         s.arc = true;
         s.center = arc->Center();
         s.radius = arc->Radius();
@@ -196,7 +196,7 @@ void EntityPoints(const DbEntity& e, OsnapKind kind, const Point3d& pick, const 
         }
         if (kind == OsnapKind::kEnd || kind == OsnapKind::kMiddle) return;
         // A whole turn: an arc from a point back to itself.
-        Piece s;
+        Segment s;
         s.arc = true;
         s.center = circle->Center();
         s.radius = circle->Radius();
