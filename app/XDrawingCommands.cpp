@@ -1,19 +1,9 @@
 #include "app/XDrawingCommands.h"
 
-#include <cctype>
-#include <cstdlib>
+#include "platform/drawing/Editor.h"
 
 bool Cmd_ZOOM::ParseFactor(const std::string& text, double& factor) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin) return false;
-    const std::string rest(end);
-    if (rest.empty() || rest == "x" || rest == "X") {
-        factor = value;
-        return true;
-    }
-    return false;
+    return platform::drawing::ParseZoomFactor(text, factor);
 }
 
 void Cmd_ZOOM::Execute(XCommandContext& ctx) {

@@ -55,6 +55,9 @@
 
 class CDwgViewer;
 class CDgnViewer;
+namespace platform::drawing {
+class Editor;
+}
 
 class CKestDoc : public XCadDoc, public CStationDocument, public XCodeDocument {
 public:
@@ -566,6 +569,26 @@ public:
     static LastSurveyedLine& GetLastSurveyedLine();
 
     CDwgViewer* GetDwgViewer() const { return m_pDwgViewer; }
+
+    // Object snap of the drawing commands: the one-shot mode (used by one
+    // point, then reset to 0) wins over the persistent one when set.
+    static constexpr std::uint16_t kSnapOff = 1;       // an unsnapped point passes
+    static constexpr std::uint16_t kSnapNone = 0x1000; // no object snap
+    std::uint16_t EffectiveSnapMode() const { return m_nSnapOnce ? m_nSnapOnce : m_nSnapMode; }
+    // The editor's snap kinds from the effective mode; snapping is off for
+    // the mode 1 alone.
+    void ApplySnapModesDwg(platform::drawing::Editor& editor) const;
+    std::uint16_t m_nSnapOnce = 0;
+    std::uint16_t m_nSnapMode = 0;
+    bool m_bSnapRequired = false;
+
+    // A command text run on the drawing command stack (through the
+    // application); false when no command ran.
+    bool ExecuteCommand(const std::string& text, bool echo);
+    // The application's recent command up to its first blank or line feed.
+    std::string GetRecentCommandName() const;
+    // Before the frame closes: a pending input request of a view ends.
+    void CanCloseFrame();
     CDgnViewer* GetDgnViewer() const { return m_pDgnViewer; }
 
     // The duplicate-code dialog; without one the answer is No (7).

@@ -45,6 +45,15 @@ public:
     virtual std::string PromptFileNameLinked(const std::string& filter, bool& linked) { return {}; }
     // The default beep of a refused request.
     virtual void Beep() {}
+    // Runs a command text on the drawing command stack in the document's
+    // command context (echoed on the command line when asked); false when no
+    // command ran. The default has no stack.
+    virtual bool ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) { return false; }
+    // The application's recent command text.
+    virtual const std::string& GetRecentCommand() const {
+        static const std::string none;
+        return none;
+    }
     // A status text for the main frame's message bar.
     virtual void SetStatusText(const std::string& text) = 0;
     // The progress of one long operation of the document, in the status bar:

@@ -191,6 +191,16 @@ public:
     // without a layer or on a layer off or frozen are skipped unless all.
     virtual XEntity* PickEntity(const double point[3], double tolerance, int vertexTest, bool all = false);
 
+    // Every entity that answers the hit test at the point, from the head,
+    // with the same layer rule.
+    void CollectEntitiesAt(const double point[3], double tolerance, std::vector<XEntity*>& hits);
+    // Partitions the visible entities into at most maxGroups groups of
+    // neighbours (boxes closer than distance join one group; beyond the
+    // limit the two closest groups merge) and gives one box per group (x
+    // min, y min, x max, y max, z max, z min), in the order of their first
+    // entity. Returns the number of groups.
+    int GetGroupExtents(std::vector<std::array<double, 6>>& extents, int maxGroups, double distance) const;
+
     // The selection, in selection order; it refers to entities of the list.
     // A member of a coded object or map-sheet box selects its parent. With a
     // pick point the selected object remembers it, else forgets its own.

@@ -7,4 +7,7 @@ class XDocumentView {
 public:
     virtual ~XDocumentView() = default;
     virtual void OnUpdate(const void* sender, int hint, const void* object) = 0;
+    // Ends a request for input the view is waiting on (before its frame
+    // closes); false when it waits on none.
+    virtual bool CancelPendingInput() { return false; }
 };

@@ -30,6 +30,9 @@ CDwgViewer::CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings)
 }
 
 CDwgViewer::~CDwgViewer() {
+    // A request waiting in this view ends by cancel.
+    *m_alive = false;
+    m_editor.Uninitialize();
     if (m_pDocument && m_pDocument->m_pDwgViewer == this) m_pDocument->m_pDwgViewer = nullptr;
 }
 
@@ -42,6 +45,7 @@ bool CDwgViewer::InitGraphics() {
     if (!m_pDevice) return false;
     m_pDocument->m_pDwgViewer = this;
     m_transform.SetGsView(&m_pDevice->ActiveView());
+    m_pDocument->ApplySnapModesDwg(m_editor);
     // Look straight down at the middle of the view window.
     const auto& e = m_transform.m_extents;
     if (e[2] > e[0] || e[3] > e[1]) {
@@ -72,6 +76,7 @@ void CDwgViewer::CreateDevice() {
     UpdateViewportBorders();
     const XDeviceRect c = ClientRect();
     m_pDevice->SetOutputRect(c.left, c.top, c.right, c.bottom);
+    m_editor.Initialize(m_pDevice.get(), m_pDocument->m_pDwgDatabase.get());
 }
 
 void CDwgViewer::ApplyPalette() {
@@ -184,5 +189,10 @@ void CDwgViewer::DrawPointMarkers(QPainter& painter) {
 
 void CDwgViewer::OnViewerHint(int hint, const void* object) {
     if (hint == 41) OnColorsChanged();
+    if (hint == 39 && m_pDocument) m_pDocument->ApplySnapModesDwg(m_editor);
+    if (hint == 40) {
+        m_editor.Unselect();
+        if (m_pDocument) m_pDocument->ClearSelection();
+    }
     RequestRedraw();
 }

@@ -4,18 +4,41 @@
 //
 // Repaint requests are coalesced: any number of them before the next turn
 // of the event loop give one device update (OnRedraw).
+//
+// The view is also the console of the drawing commands (UserIO): typed
+// characters build command-line entries, and a point or text request waits
+// in a local event loop until a click, an entry or Escape answers it. While
+// a command waits, the program's own commands that could disturb it are
+// held back by CanRunCommand, which cancels the wait and posts them again.
 #pragma once
 
 #include "view/CCadView.h"
 
+#include "platform/drawing/Editor.h"
 #include "platform/drawing/GsDevice.h"
+#include "platform/drawing/UserInput.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QPainter;
+class XEntity;
+
+// The contextual ribbon tab of point input: context "Saisie", its category
+// and its panels (name string, key tip, commands; 11206 is the snap toolbar).
+struct XRibbonPanelDesc {
+    std::uint32_t nameId = 0;
+    std::string keyTip;
+    std::vector<int> commands;
+};
+struct XRibbonContextDesc {
+    std::uint32_t contextNameId = 0;
+    int categoryId = 0;
+    std::vector<XRibbonPanelDesc> panels;
+};
 
 // The application's display settings the viewer reads (set by the
 // application, which lives above it).
@@ -31,8 +54,15 @@ struct XDwgDisplaySettings {
     std::string gsModule;
 };
 
-class CDwgViewer : public CCadView {
+class CDwgViewer : public CCadView, public platform::drawing::UserIO {
 public:
+    // Input modes and response types of the console.
+    enum { kModeIdle = 0, kModePoint = 1, kModeString = 2, kModeDrag = 3 };
+    enum { kResponseNone = 0, kResponsePoint = 1, kResponseString = 2, kResponseCancel = 3 };
+    // Mouse flags of the window messages.
+    static constexpr unsigned kLButton = 0x1, kShift = 0x4, kControl = 0x8, kAlt = 0x20;
+    static constexpr std::int64_t kLongPressMs = 1500;
+
     explicit CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings = {});
     ~CDwgViewer() override;
 
@@ -73,6 +103,142 @@ public:
 
     // The window posts the redraw; set by the widget.
     std::function<void()> m_postRedraw;
+
+    // The editor object (selection, snap, wheel, view commands).
+    platform::drawing::Editor& editorObject() { return m_editor; }
+
+    // The console.
+    platform::drawing::Point3d GetPoint(const std::string& prompt, std::uint32_t options,
+                                        platform::drawing::PointTracker* tracker) override;
+    std::string GetString(const std::string& prompt, std::uint32_t options,
+                          platform::drawing::StringTracker* tracker) override;
+    void PutString(const std::string& text) override;
+    void SetTracker(platform::drawing::PointTracker* tracker);
+    static XRibbonContextDesc PointInputRibbon();
+    void ShowPointInputRibbon(const std::string& prompt);
+    // Set by a drawing tool while it collects points through the console.
+    bool m_bToolPointInput = false;
+    // The main frame shows and hides the tab (no ribbon: nothing).
+    std::function<void(const XRibbonContextDesc&, const std::string& prompt)> m_showRibbon;
+    std::function<void()> m_hideRibbon;
+    void CancelInput(bool unselect);
+    bool CancelPendingInput() override;
+    int GetInputMode() const { return m_nInputMode; }
+    const std::string& GetInputBuffer() const { return m_strBuffer; }
+    int GetBracketDepth() const { return m_nBracketDepth; }
+    // The entry of the buffer: "^C" raises the cancel, "^J" and "^M" are an
+    // empty entry, anything else is the buffer.
+    std::string EntryText() const;
+
+    // Keyboard and mouse.
+    void OnChar(unsigned ch, unsigned repeat, unsigned flags);
+    void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    // The time of a press or release in milliseconds (a clock of the view
+    // when negative).
+    void OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t timeMs = -1);
+    void OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs = -1);
+    void OnRButtonDown(unsigned flags, XDevicePoint p);
+    void OnMouseMove(unsigned flags, XDevicePoint p);
+    bool OnMouseWheel(unsigned flags, int delta, XDevicePoint p);
+    bool OnGesturePan(XDevicePoint from, XDevicePoint to);
+    int OnPinchZoom(XDevicePoint p, int change);
+    // A handler body that must never end the program on a platform error:
+    // the error becomes a status text and a log line.
+    void Guarded(const char* what, const std::function<void()>& body);
+
+    // The view commands.
+    bool CanRunCommand(int command);
+    // The view's command table; false for an id it does not answer.
+    bool OnCommand(int command);
+    void Regenerate();
+    void SyncViewportFromView(bool force);
+    bool IsRegenNeeded() const;
+    void ZoomExtentsOrBlocks();
+    void SetRenderMode(int command);
+    int GetRenderMode() const { return m_nRenderMode; }
+    // A command text run by the document, or by the view's own commands
+    // when the document has no command stack (the words after the name
+    // answer the first prompts).
+    void RunCommandText(const std::string& text, bool echo);
+    // REGEN and the editor's view commands; false for other names.
+    bool RunViewCommand(const std::string& name, platform::drawing::UserIO& io);
+
+    // Polygon and path selection (modes 5, 6 and 4).
+    void SelectByPolygon(int mode);
+    void CollectPolygon(platform::drawing::UserIO& io, std::vector<platform::drawing::Point3d>& points);
+    void CollectPath(platform::drawing::UserIO& io, std::vector<platform::drawing::Point3d>& points);
+    // The program entity a drawing object mirrors, its parent taking its
+    // place (a cadastral modification document's member excepted); child
+    // receives the entity replaced.
+    XEntity* EntityOf(platform::drawing::ObjectId id, XEntity** child = nullptr) const;
+    // Adds to (or, without add, replaces) the document's selection.
+    void SelectEntity(XEntity* entity, bool add, const double pick[3], int flag, XEntity* child);
+
+    // What the view shows and asks outside itself; set by the window and
+    // the application (the defaults go through the application services).
+    std::function<void(int command)> m_postCommand;
+    std::function<void(const std::vector<XEntity*>& hits)> m_showSelectionList;
+    std::function<std::int64_t()> m_clock;
+    // The application's command-window output: every text the console puts.
+    std::function<void(const std::string&)> m_echo;
+    // The command window's line, the prompt or the entry.
+    std::string m_strCommandLine;
+    // Counters shared by every DWG view of the run.
+    static std::uint16_t s_nZoomCycle;
+    static int s_nHitCycle;
+    // The display switch of the stations (the sights and known points are above).
+    bool m_bShowStations = true;
+    bool m_bLayerDialogShown = false;
+    bool m_bAdditiveSelection = false;
+    // The main frame's right-click mode: the next left press is a right one.
+    bool m_bRightClickMode = false;
+    int m_nSelectionListShows = 0;
+    int m_nRegenerations = 0;
+    XDevicePoint m_lastMouse{-1, -1};
+    // The cursor resource shown (0 the view's own; the pan cursors by zone).
+    int GetCursorResource() const { return m_nCursor; }
+    static int PanCursorOf(XDevicePoint p, int width, int height, int margin);
+    double m_lastClick[3] = {0, 0, 0};
+
+private:
+    // Shared by the point and text requests.
+    template <class Answer>
+    Answer Request(int mode, const std::string& prompt, std::uint32_t options,
+                   platform::drawing::PointTracker* tracker, platform::drawing::StringTracker* stringTracker,
+                   const std::function<Answer()>& take);
+    bool RunCommand(int command);
+    void CompleteEntry(const std::string& entry);
+    void ShowCommandLine();
+    void AfterEntryChange();
+    bool AcceptClickedPoint(platform::drawing::Point3d& point);
+    void IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs);
+    std::int64_t Now() const;
+    int ShowMessage(const std::string& text, unsigned type) const;
+
+    platform::drawing::Editor m_editor;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // The console's state.
+    std::string m_strPrompt;
+    std::string m_strBuffer;
+    int m_nBracketDepth = 0;
+    bool m_bInQuotes = false;
+    int m_nInputMode = kModeIdle;
+    int m_nResponse = kResponseNone;
+    platform::drawing::Point3d m_responsePoint{0, 0, 0};
+    std::string m_strResponse;
+    std::uint32_t m_nInputOptions = 0;
+    platform::drawing::PointTracker* m_pTracker = nullptr;
+    platform::drawing::StringTracker* m_pStringTracker = nullptr;
+    bool m_bTrackerDrawables = false;
+    bool m_bHasBasePoint = false;
+    platform::drawing::Point3d m_basePoint{0, 0, 0};
+    std::string m_strLastEntry;
+    bool m_bCaptured = false;
+    std::int64_t m_nPressMs = 0;
+    int m_nRenderMode = 0;
+    int m_nFingerDistance = 0, m_nPrevFingerDistance = 0;
+    int m_nCommandDepth = 0;
+    int m_nCursor = 0;
 
 private:
     XDwgDisplaySettings m_settings;

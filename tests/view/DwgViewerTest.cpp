@@ -112,8 +112,9 @@ TEST_F(Viewer, PointMarkersAndMouseReadOuts) {
 
 TEST_F(Viewer, WheelEdgeMarginAndHints) {
     const double field = viewer->GetGsView()->FieldWidth();
-    viewer->OnMouseWheel(120, {200, 150});
-    viewer->OnMouseWheel(-120, {200, 150});
+    // The base view's wheel (the DWG view's own goes through its editor).
+    viewer->CCadView::OnMouseWheel(120, {200, 150});
+    viewer->CCadView::OnMouseWheel(-120, {200, 150});
     EXPECT_NEAR(viewer->GetGsView()->FieldWidth(), field * 0.99, 1e-9);
 
     struct Clicks : CDrawTool {
@@ -125,7 +126,7 @@ TEST_F(Viewer, WheelEdgeMarginAndHints) {
     Clicks* tool = owned.get();
     CDrawTool::Register(std::move(owned));
     // No application: the margin is 0 and a click in the corner reaches the tool.
-    viewer->OnLButtonDown(0, {0, 0});
+    viewer->CCadView::OnLButtonDown(0, {0, 0});
     EXPECT_EQ(tool->got.size(), 1u);
     CDrawTool::ClearRegistry();
 

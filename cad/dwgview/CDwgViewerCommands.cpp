@@ -1,0 +1,381 @@
+// The DWG view's own commands: the guard of the program's commands, the
+// zooms, zoom extents by groups, regeneration, render modes, display
+// switches, and polygon and path selection.
+#include "cad/dwgview/CDwgViewer.h"
+
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/GsView.h"
+#include "platform/drawing/SelectionSet.h"
+#include "platform/drawing/SelectionTrackers.h"
+#include "platform/drawing/SymbolTableRecord.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "view/CDrawTool.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cmath>
+#include <strings.h>
+
+using platform::drawing::InputCancel;
+using platform::drawing::InputEmpty;
+using platform::drawing::InputKeyword;
+using platform::drawing::Point3d;
+using platform::drawing::SelectionMode;
+using platform::drawing::SelectionSet;
+
+namespace {
+constexpr unsigned kMessageInformation = 64;
+constexpr double kExtentsMargin = 1.02;
+} // namespace
+
+bool CDwgViewer::CanRunCommand(int command) {
+    if (m_nInputMode == kModeIdle && m_nCommandDepth < 1) return true;
+    CancelInput(false);
+    if (command != 0) {
+        if (m_postCommand) {
+            m_postCommand(command);
+        } else if (QCoreApplication* app = QCoreApplication::instance()) {
+            // Runs once the waiting command has unwound.
+            std::weak_ptr<bool> alive = m_alive;
+            QTimer::singleShot(0, app, [this, alive, command] {
+                if (auto a = alive.lock(); a && *a) OnCommand(command);
+            });
+        }
+    }
+    return false;
+}
+
+bool CDwgViewer::OnCommand(int id) {
+    const std::shared_ptr<bool> alive = m_alive;
+    try {
+        return RunCommand(id);
+    } catch (const InputCancel&) {
+        // The view went away while the command waited for input.
+        if (*alive) throw;
+        return true;
+    }
+}
+
+bool CDwgViewer::RunCommand(int id) {
+    auto guarded = [&](int command) { return CanRunCommand(command); };
+    auto tool = [&](int shape) { CDrawTool::SetCurrentId(shape); };
+    auto viewZoom = [&](const char* text) {
+        RunCommandText(text, true);
+        SyncViewportFromView(true);
+        StoreExtents();
+    };
+    switch (id) {
+    case 6057: {
+        if (!guarded(id) || !m_pDocument) return true;
+        CKestDoc& doc = *m_pDocument;
+        const std::uint16_t noted = doc.EffectiveSnapMode();
+        doc.m_nSnapMode |= CKestDoc::kSnapOff;
+        doc.UpdateAllViews(nullptr, 39);
+        RunCommandText("zoom f ", true);
+        SyncViewportFromView(true);
+        StoreExtents();
+        if (!(noted & CKestDoc::kSnapOff)) {
+            doc.m_nSnapMode &= static_cast<std::uint16_t>(~CKestDoc::kSnapOff);
+            doc.UpdateAllViews(nullptr, 39);
+        }
+        return true;
+    }
+    case 34161:
+    case 818:
+        viewZoom("zoom 2x ");
+        return true;
+    case 34168:
+        viewZoom("zoom 4x ");
+        return true;
+    case 34162:
+    case 820:
+        viewZoom("zoom .5 ");
+        return true;
+    case 34169:
+        viewZoom("zoom .25 ");
+        return true;
+    case 6050:
+        ZoomExtentsOrBlocks();
+        return true;
+    case 7091:
+        RunCommandText("3dorbit ", true);
+        SyncViewportFromView(true);
+        return true;
+    case 32851:
+        Regenerate();
+        return true;
+    case 6197:
+        m_bShowSights = !m_bShowSights;
+        Regenerate();
+        return true;
+    case 6198:
+        m_bShowKnownPoints = !m_bShowKnownPoints;
+        Regenerate();
+        return true;
+    case 6199:
+        m_bShowStations = !m_bShowStations;
+        Regenerate();
+        return true;
+    case 32853:
+        m_bLayerDialogShown = !m_bLayerDialogShown;
+        return true;
+    case 6042:
+        if (guarded(id)) RunCommandText("XLigne", true);
+        return true;
+    case 6058:
+        if (guarded(id)) tool(4);
+        return true;
+    case 6802:
+        if (guarded(id)) tool(1);
+        return true;
+    case 6704:
+        if (guarded(id)) tool(15);
+        return true;
+    case 6272:
+        tool(11);
+        return true;
+    case 6048:
+    case 6265:
+    case 34294:
+    case 34278:
+    case 1608:
+    case 6963:
+    case 6942:
+        // The base view's handlers, reached only once no command waits.
+        guarded(id);
+        return true;
+    case 35238:
+        SelectByPolygon(5);
+        return true;
+    case 35239:
+        SelectByPolygon(6);
+        return true;
+    case 35240:
+        SelectByPolygon(4);
+        return true;
+    default:
+        break;
+    }
+    if (id >= 34705 && id <= 34711) {
+        SetRenderMode(id);
+        return true;
+    }
+    if (id >= 33058 && id <= 33068) {
+        // No stored command lines are kept: pasting only clears the line.
+        m_commandWnd.Clear();
+        return true;
+    }
+    return false;
+}
+
+void CDwgViewer::RunCommandText(const std::string& text, bool echo) {
+    ++m_nCommandDepth;
+    struct Depth {
+        int& d;
+        std::shared_ptr<bool> alive;
+        ~Depth() {
+            if (*alive) --d;
+        }
+    } depth{m_nCommandDepth, m_alive};
+    if (m_pDocument && m_pDocument->ExecuteCommand(text, echo)) return;
+    // Without the application's command stack the view runs its own
+    // commands, the words after the name answering their first prompts.
+    platform::drawing::MacroInput macro(text, this);
+    const std::string name = platform::drawing::MacroInput::CommandName(text);
+    if (echo) PutString(text);
+    try {
+        if (!RunViewCommand(name, macro))
+            PutString(platform::text::Format("Unknown command \"%s\".", name.c_str()));
+    } catch (const InputCancel&) {
+        if (!*depth.alive) throw;
+    }
+}
+
+bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::UserIO& io) {
+    if (strcasecmp(name.c_str(), "REGEN") == 0) {
+        if (m_pDevice) m_pDevice->Regenerate();
+        RequestRedraw();
+        return true;
+    }
+    const std::shared_ptr<bool> alive = m_alive;
+    if (!m_editor.RunViewCommand(name, io)) return false;
+    if (*alive) RequestRedraw();
+    return true;
+}
+
+void CDwgViewer::Regenerate() {
+    ++m_nRegenerations;
+    if (m_pDevice) m_pDevice->Regenerate();
+    RequestRedraw();
+}
+
+bool CDwgViewer::IsRegenNeeded() const {
+    // The device keeps no regeneration coefficient: its cached graphics
+    // never grow too coarse for a new view.
+    return m_pDevice && m_pDevice->HasProperty("RegenCoef") && m_pDevice->Property("RegenCoef");
+}
+
+void CDwgViewer::SyncViewportFromView(bool force) {
+    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::GsView* view = GetGsView();
+    if (!db || !view) return;
+    const platform::drawing::ObjectId id = db->ActiveViewportId();
+    if (id.IsNull()) return;
+    Guarded("Vue", [&] {
+        auto record =
+            db->Open<platform::drawing::ViewportTableRecord>(id, platform::drawing::OpenMode::ForWrite);
+        const platform::drawing::Point2d center(view->Target().x(), view->Target().y());
+        const bool differs = (record->CenterPoint() - center).norm() > 1e-10 ||
+                             std::abs(record->Width() - view->FieldWidth()) > 1e-10 ||
+                             std::abs(record->Height() - view->FieldHeight()) > 1e-10;
+        if (differs || force) {
+            record->SetCenterPoint(center);
+            record->SetWidth(view->FieldWidth());
+            record->SetHeight(view->FieldHeight());
+            if (IsRegenNeeded()) Regenerate();
+        }
+    });
+}
+
+void CDwgViewer::ZoomExtentsOrBlocks() {
+    platform::drawing::GsView* view = GetGsView();
+    if (!view) return;
+    const platform::drawing::Vector3d direction = (view->Position() - view->Target()).normalized();
+    const bool plan = (direction - platform::drawing::Vector3d::UnitZ()).norm() < 1e-10;
+    auto showAll = [&] {
+        platform::drawing::Extents3d box = ComputeExtents();
+        if (box.IsValid()) {
+            const platform::drawing::Point3d c = (box.MinPoint() + box.MaxPoint()) / 2;
+            const platform::drawing::Vector3d half = (box.MaxPoint() - box.MinPoint()) / 2 * kExtentsMargin;
+            view->ZoomExtents(platform::drawing::Extents3d(c - half, c + half));
+        } else {
+            ZoomExtents();
+        }
+    };
+    if (plan) {
+        if (s_nZoomCycle != 0 && m_pDocument) {
+            std::vector<std::array<double, 6>> groups;
+            const int n = m_pDocument->GetGroupExtents(groups, 10, 300);
+            if (n >= 1 && s_nZoomCycle <= n) {
+                PutString(
+                    platform::text::Format(::GetFormatString(25207).c_str(), static_cast<int>(s_nZoomCycle)));
+                const auto& g = groups[s_nZoomCycle - 1];
+                view->ZoomExtents(platform::drawing::Extents3d({g[0], g[1], g[5]}, {g[2], g[3], g[4]}));
+                ++s_nZoomCycle;
+                StoreExtents();
+                RequestRedraw();
+                return;
+            }
+        }
+        PutString(::GetString(25206));
+        showAll();
+        s_nZoomCycle = 1;
+    } else {
+        PutString(::GetString(6050));
+        showAll();
+    }
+    StoreExtents();
+    RequestRedraw();
+}
+
+void CDwgViewer::SetRenderMode(int command) {
+    const int mode = command - 34705;
+    if (mode < 0 || mode > 6 || mode == m_nRenderMode) return;
+    // Our screen device draws wireframes only (2D and 3D); the shaded and
+    // hidden-line modes are refused and the views keep theirs.
+    if (mode > 1) {
+        ShowMessage(::GetString(25159), kMessageInformation);
+        return;
+    }
+    m_nRenderMode = mode;
+    OnCommand(32851);
+}
+
+void CDwgViewer::CollectPolygon(platform::drawing::UserIO& io, std::vector<Point3d>& points) {
+    points.clear();
+    platform::drawing::PolygonSelectionTracker tracker(points);
+    while (true) {
+        if (points.empty()) {
+            points.push_back(io.GetPoint("Premier point du polygone:", 3, nullptr));
+            continue;
+        }
+        try {
+            const Point3d p = platform::drawing::RequestPoint(
+                io, "Point fin de ligne:", 3 | platform::drawing::kInputReturnEmpty, "Undo", &tracker);
+            if (platform::drawing::PolygonSelectionTracker::WouldSelfIntersect(points, p, GetGsView())) {
+                io.PutString("Point invalide, les bords du polygone ne doivent pas s'intersecter.");
+                continue;
+            }
+            points.push_back(p);
+        } catch (const InputKeyword&) {
+            points.pop_back();
+        } catch (const InputEmpty&) {
+            return;
+        }
+        if (m_pDevice) m_pDevice->InvalidatePicture();
+    }
+}
+
+void CDwgViewer::CollectPath(platform::drawing::UserIO& io, std::vector<Point3d>& points) {
+    points.clear();
+    platform::drawing::PolylineSelectionTracker tracker(points);
+    while (true) {
+        if (points.empty()) {
+            points.push_back(io.GetPoint("Premier point du chemin:", 3, nullptr));
+            continue;
+        }
+        try {
+            points.push_back(
+                platform::drawing::RequestPoint(io, "Point suivant (entrée, esc ou quitter pour terminer):",
+                                                3 | platform::drawing::kInputReturnEmpty, "Undo", &tracker));
+        } catch (const InputKeyword&) {
+            points.pop_back();
+        } catch (const InputEmpty&) {
+            return;
+        }
+        if (m_pDevice) m_pDevice->InvalidatePicture();
+    }
+}
+
+void CDwgViewer::SelectByPolygon(int mode) {
+    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    if (!db || !GetGsView()) return;
+    const std::shared_ptr<bool> alive = m_alive;
+    const bool snap = m_editor.IsSnapOn();
+    m_editor.EnableSnap(false);
+    std::vector<Point3d> points;
+    ++m_nCommandDepth;
+    try {
+        if (mode == 4)
+            CollectPath(*this, points);
+        else
+            CollectPolygon(*this, points);
+    } catch (const std::exception&) {
+        // Escape, or any other end of the collection: the points given so
+        // far still select.
+    }
+    if (!*alive) return;
+    --m_nCommandDepth;
+    const size_t minimum = mode == 4 ? 2 : 3;
+    if (points.size() >= minimum) {
+        Guarded("Sélection", [&] {
+            const SelectionSet set = SelectionSet::Select(
+                *db, *GetGsView(), points, static_cast<SelectionMode>(mode), m_editor.PickBox());
+            m_editor.SetWorkingSet(set);
+            m_editor.SelectionSetChanged();
+            for (const auto& o : set.Objects()) {
+                XEntity* child = nullptr;
+                if (XEntity* e = EntityOf(o.id, &child)) {
+                    const double pick[3] = {points[0].x(), points[0].y(), points[0].z()};
+                    SelectEntity(e, true, pick, 0, child);
+                }
+            }
+        });
+    }
+    RequestRedraw();
+    m_editor.EnableSnap(snap);
+}

@@ -1,0 +1,324 @@
+// The DWG view as the console of the drawing commands: entries built from
+// typed characters, the point and text requests, and the mouse.
+#include "cad/dwgview/CDwgViewer.h"
+
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "platform/drawing/DrawingError.h"
+#include "platform/text/Text.h"
+#include "view/CDrawTool.h"
+
+#include <QDateTime>
+
+#include <cstdio>
+
+using platform::drawing::InputCancel;
+using platform::drawing::InputLoop;
+using platform::drawing::InputOther;
+using platform::drawing::Point3d;
+using platform::drawing::PointTracker;
+using platform::drawing::StringTracker;
+
+std::uint16_t CDwgViewer::s_nZoomCycle = 0;
+int CDwgViewer::s_nHitCycle = 0;
+
+std::int64_t CDwgViewer::Now() const {
+    return m_clock ? m_clock() : QDateTime::currentMSecsSinceEpoch();
+}
+
+int CDwgViewer::ShowMessage(const std::string& text, unsigned type) const {
+    XAppServices* app = GetAppServices();
+    return app ? app->ShowMessage(text, type) : 0;
+}
+
+void CDwgViewer::Guarded(const char* what, const std::function<void()>& body) {
+    try {
+        body();
+    } catch (const InputCancel&) {
+        throw;
+    } catch (const std::exception& e) {
+        // A damaged drawing must not end the program from a mouse message.
+        const std::string text = platform::text::Format("%s: %s", what, e.what());
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+        if (XAppServices* app = GetAppServices()) app->SetStatusText(text);
+    }
+}
+
+// Entries.
+
+std::string CDwgViewer::EntryText() const {
+    if (m_strBuffer.size() >= 2 && m_strBuffer[0] == '^') {
+        const char c = m_strBuffer[1];
+        if (c == 'C' || c == 'c') throw InputCancel();
+        if (c == 'J' || c == 'j' || c == 'M' || c == 'm') return {};
+    }
+    return m_strBuffer;
+}
+
+void CDwgViewer::OnChar(unsigned ch, unsigned repeat, unsigned flags) {
+    if (repeat == 0) repeat = 1;
+    try {
+        m_strResponse = EntryText();
+    } catch (const InputCancel&) {
+    }
+    if (ch == 8) {
+        for (unsigned i = 0; i < repeat && !m_strBuffer.empty(); ++i) {
+            const char last = m_strBuffer.back();
+            m_strBuffer.pop_back();
+            if (last == '"')
+                m_bInQuotes = !m_bInQuotes;
+            else if (last == '(' && !m_bInQuotes)
+                --m_nBracketDepth;
+            else if (last == ')' && !m_bInQuotes)
+                ++m_nBracketDepth;
+        }
+        AfterEntryChange();
+        return;
+    }
+    if (ch == 27) {
+        CancelInput(true);
+        return;
+    }
+    for (unsigned i = 0; i < repeat; ++i) {
+        std::string entry;
+        bool complete = false;
+        if (ch == '(' && !m_bInQuotes) {
+            ++m_nBracketDepth;
+            m_strBuffer += '(';
+        } else if (ch == ')' && !m_bInQuotes) {
+            --m_nBracketDepth;
+            m_strBuffer += ')';
+        } else if (ch == '"') {
+            if (!m_bInQuotes) {
+                m_bInQuotes = true;
+                m_strBuffer += '"';
+            } else {
+                m_bInQuotes = false;
+                if (!m_strBuffer.empty() && m_strBuffer[0] == '"') {
+                    entry = m_strBuffer.substr(1);
+                    complete = true;
+                } else {
+                    m_strBuffer += '"';
+                }
+            }
+        } else if ((ch == ' ' || ch == '\t') && !m_bInQuotes && m_nBracketDepth == 0) {
+            complete = true;
+        } else if (ch == 13 || ch == 10) {
+            complete = true;
+        } else if (ch >= 32) {
+            // The character as UTF-8.
+            if (ch < 0x80) {
+                m_strBuffer += static_cast<char>(ch);
+            } else if (ch < 0x800) {
+                m_strBuffer += static_cast<char>(0xC0 | (ch >> 6));
+                m_strBuffer += static_cast<char>(0x80 | (ch & 0x3F));
+            } else {
+                m_strBuffer += static_cast<char>(0xE0 | (ch >> 12));
+                m_strBuffer += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+                m_strBuffer += static_cast<char>(0x80 | (ch & 0x3F));
+            }
+        }
+        if (!complete) continue;
+        if (entry.empty() && !(ch == '"')) {
+            try {
+                entry = EntryText();
+            } catch (const InputCancel&) {
+                CancelInput(true);
+                return;
+            }
+        }
+        // The command an entry runs may outlive the view: then nothing of
+        // it may be touched any more.
+        const std::shared_ptr<bool> alive = m_alive;
+        try {
+            CompleteEntry(entry);
+        } catch (const InputCancel&) {
+            if (*alive) throw;
+        }
+        if (!*alive) return;
+    }
+    AfterEntryChange();
+}
+
+void CDwgViewer::CompleteEntry(const std::string& entry) {
+    m_strBuffer.clear();
+    m_nBracketDepth = 0;
+    m_bInQuotes = false;
+    if (m_nInputMode == kModePoint || m_nInputMode == kModeString) {
+        m_strResponse = entry;
+        m_nResponse = kResponseString;
+        return;
+    }
+    CDrawTool* tool = CDrawTool::Current();
+    if (tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection) {
+        // The tools take typed text through their keys; an entry for them
+        // has no command to run here.
+        return;
+    }
+    std::string text = entry;
+    if (text.empty() && m_pDocument) text = m_pDocument->GetRecentCommandName();
+    if (text.empty()) return;
+    m_strLastEntry = text;
+    RunCommandText(text, true);
+}
+
+void CDwgViewer::AfterEntryChange() {
+    // Step 6: the string tracker follows the entry; a "^C" ends the request.
+    std::string entry;
+    try {
+        entry = EntryText();
+    } catch (const InputCancel&) {
+        CancelInput(true);
+        return;
+    }
+    if (m_nInputMode == kModeString && m_pStringTracker && m_nResponse != kResponseString &&
+        entry != m_strResponse) {
+        m_pStringTracker->SetValue(entry);
+        if (m_bTrackerDrawables) {
+            if (m_pDevice) m_pDevice->InvalidatePicture();
+            RequestRedraw();
+        }
+    }
+    ShowCommandLine();
+}
+
+void CDwgViewer::ShowCommandLine() {
+    if (m_strPrompt.empty()) {
+        m_strPrompt = "command: ";
+        return;
+    }
+    std::string entry;
+    try {
+        entry = EntryText();
+    } catch (const InputCancel&) {
+    }
+    const std::string& shown = entry.empty() ? m_strPrompt : entry;
+    m_strCommandLine = shown;
+    m_commandWnd.SetPrompt(entry.empty() ? m_strPrompt : std::string());
+    m_commandWnd.SetInput(entry);
+}
+
+void CDwgViewer::PutString(const std::string& text) {
+    if (m_echo) m_echo(text);
+    m_strPrompt = text;
+    const size_t cut = text.rfind('\n');
+    m_strCommandLine = cut == std::string::npos ? text : text.substr(cut + 1);
+    m_commandWnd.SetPrompt(m_strCommandLine);
+    m_commandWnd.SetInput(std::string());
+}
+
+void CDwgViewer::CancelInput(bool unselect) {
+    m_nResponse = kResponseCancel;
+    m_strBuffer.clear();
+    m_nBracketDepth = 0;
+    m_bInQuotes = false;
+    if (m_nInputMode == kModeIdle && unselect && m_editor.Unselect()) RequestRedraw();
+    AfterEntryChange();
+}
+
+bool CDwgViewer::CancelPendingInput() {
+    if (m_nInputMode != kModeIdle) CancelInput(false);
+    return true;
+}
+
+void CDwgViewer::SetTracker(PointTracker* tracker) {
+    if (m_pTracker && m_bTrackerDrawables && m_pDevice) m_pTracker->RemoveDrawables(*m_pDevice);
+    m_pTracker = tracker;
+    m_bHasBasePoint = false;
+    m_bTrackerDrawables = tracker && m_pDevice && tracker->AddDrawables(*m_pDevice);
+    Point3d base;
+    if (tracker && tracker->BasePoint(base)) {
+        m_basePoint = base;
+        m_bHasBasePoint = true;
+    }
+}
+
+XRibbonContextDesc CDwgViewer::PointInputRibbon() {
+    XRibbonContextDesc tab;
+    tab.contextNameId = 33198;
+    tab.categoryId = 33071;
+    tab.panels = {
+        {33199, "ed", {32912, 32956}}, {33551, "ac", {6266, 11206}}, {6057, "", {34161, 34162, 6097, 6050}}};
+    return tab;
+}
+
+void CDwgViewer::ShowPointInputRibbon(const std::string& prompt) {
+    if (m_showRibbon) m_showRibbon(PointInputRibbon(), prompt);
+}
+
+// Requests.
+
+template <class Answer>
+Answer CDwgViewer::Request(int mode, const std::string& prompt, std::uint32_t options, PointTracker* tracker,
+                           StringTracker* stringTracker, const std::function<Answer()>& take) {
+    // Requests nest: each one keeps what it replaces and puts it back.
+    struct Saved {
+        std::string prompt;
+        int mode;
+        std::uint32_t options;
+        PointTracker* tracker;
+        StringTracker* stringTracker;
+        bool drawables, hasBase;
+        Point3d base;
+    } saved{m_strPrompt,      m_nInputMode,        m_nInputOptions, m_pTracker,
+            m_pStringTracker, m_bTrackerDrawables, m_bHasBasePoint, m_basePoint};
+    const std::shared_ptr<bool> alive = m_alive;
+    auto restore = [&] {
+        if (!*alive) return;
+        SetTracker(nullptr);
+        if (m_pStringTracker && m_pDevice) m_pStringTracker->RemoveDrawables(*m_pDevice);
+        m_pTracker = saved.tracker;
+        m_pStringTracker = saved.stringTracker;
+        m_bTrackerDrawables = saved.drawables;
+        m_bHasBasePoint = saved.hasBase;
+        m_basePoint = saved.base;
+        m_editor.StopSnap();
+        m_nInputMode = saved.mode;
+        m_nInputOptions = saved.options;
+        m_strPrompt = saved.prompt;
+        m_nResponse = kResponseNone;
+    };
+    m_strPrompt.clear();
+    PutString(prompt);
+    m_nInputMode = mode;
+    m_nResponse = kResponseNone;
+    m_nInputOptions = options;
+    try {
+        SetTracker(tracker);
+        m_pStringTracker = stringTracker;
+        if (stringTracker && m_pDevice) m_bTrackerDrawables = stringTracker->AddDrawables(*m_pDevice);
+        if (mode == kModePoint && m_bToolPointInput) ShowPointInputRibbon(prompt);
+        if (mode == kModePoint) m_editor.StartSnap();
+        try {
+            InputLoop::Wait(alive, [this] { return m_nResponse != kResponseNone; });
+        } catch (...) {
+            if (*alive && mode == kModePoint && m_bToolPointInput && m_hideRibbon) m_hideRibbon();
+            throw;
+        }
+        if (mode == kModePoint && m_bToolPointInput && m_nResponse != kResponsePoint && m_hideRibbon)
+            m_hideRibbon();
+        Answer answer = take();
+        restore();
+        return answer;
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+Point3d CDwgViewer::GetPoint(const std::string& prompt, std::uint32_t options, PointTracker* tracker) {
+    return Request<Point3d>(kModePoint, prompt, options, tracker, nullptr, [this]() -> Point3d {
+        if (m_nResponse == kResponseString) throw InputOther(m_strResponse);
+        if (m_nResponse != kResponsePoint) throw InputCancel();
+        // A drag begins at the point: the next release ends it.
+        if (m_nInputOptions & platform::drawing::kInputBeginDrag) m_bCaptured = true;
+        return m_responsePoint;
+    });
+}
+
+std::string CDwgViewer::GetString(const std::string& prompt, std::uint32_t options, StringTracker* tracker) {
+    return Request<std::string>(kModeString, prompt, options, nullptr, tracker, [this]() -> std::string {
+        if (m_nResponse == kResponseString) return m_strResponse;
+        throw InputCancel();
+    });
+}

@@ -1,0 +1,527 @@
+// The DWG view as the console of the drawing commands: typed entries, point
+// requests with their snap rules, idle clicks and their cycling, polygon and
+// path selection, zoom extents by groups, the zoom commands, the command
+// guard and the render modes.
+#include "cad/dwgview/CDwgViewer.h"
+#include "document/CKestDoc.h"
+#include "entities/XLine.h"
+#include "instruments/LinkTrace.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/GsView.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "view/CDrawTool.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+using platform::drawing::InputCancel;
+using platform::drawing::InputLoop;
+using platform::drawing::InputOther;
+using platform::drawing::Point3d;
+
+namespace {
+
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "tests_view";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+struct App : FakeAppServices {
+    const std::string& GetRecentCommand() const override { return recent; }
+    bool ExecuteCommand(CKestDoc&, const std::string& text, bool) override {
+        run.push_back(text);
+        return hasStack;
+    }
+    std::string recent;
+    std::vector<std::string> run;
+    bool hasStack = true;
+};
+
+struct Window : XViewWindow {
+    XDeviceRect ClientRect() const override { return {0, 0, 400, 300}; }
+    void InvalidateRect(const XDeviceRect*, bool) override {}
+    void UpdateWindow() override {}
+    void PostPaint() override {}
+    bool AskYesNo(const std::string&) override { return true; }
+    void SetPaneText(std::uint32_t pane, const std::string& text) override {
+        panes[pane] = text;
+        ++paneWrites;
+    }
+    std::map<std::uint32_t, std::string> panes;
+    int paneWrites = 0;
+};
+
+struct Console : ::testing::Test {
+    Console() {
+        EnsureApp();
+        app.currentDoc = &doc;
+        app.options.m_bSelectionDialog = 0;
+        doc.OnNewDocument();
+        doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+        XEntityDocument::SetCurrent(&doc);
+        viewer = std::make_unique<CDwgViewer>(&doc);
+        viewer->SetWindow(&window);
+        viewer->m_postRedraw = [] {};
+        viewer->OnInitialUpdate();
+        viewer->OnSize(400, 300);
+        viewer->m_bActive = true;
+        // One drawing unit a pixel: device (x, y) is world (x, 300 - y).
+        viewer->GetGsView()->SetView({200, 150, 100}, {200, 150, 0}, {0, 1, 0}, 400, 300);
+        viewer->StoreExtents();
+        CDrawTool::SetCurrentId(CDrawTool::kSelection);
+        CDwgViewer::s_nHitCycle = 0;
+        CDwgViewer::s_nZoomCycle = 0;
+        InputLoop::SetPump([this] {
+            if (events.empty()) return false;
+            auto next = std::move(events.front());
+            events.pop_front();
+            prompts.push_back(viewer ? viewer->m_strCommandLine : std::string());
+            next();
+            return true;
+        });
+    }
+    ~Console() override {
+        InputLoop::SetPump(nullptr);
+        viewer.reset();
+        XEntityDocument::SetCurrent(nullptr);
+    }
+    XLine* Line(double x1, double y1, double x2, double y2) {
+        auto line = std::make_unique<XLine>(XEntityExtents{x1, y1, x2, y2, 0, 0}, 0);
+        XLine* raw = line.get();
+        doc.AddEntity(std::move(line));
+        return raw;
+    }
+    void Type(const std::string& text) {
+        for (unsigned char c : text)
+            events.push_back([this, c] { viewer->OnChar(c, 1, 0); });
+    }
+    void Click(double x, double y) {
+        events.push_back([this, x, y] {
+            XDevicePoint p;
+            viewer->editorObject().WorldToDevice({x, y, 0}, p.x, p.y);
+            viewer->OnLButtonDown(0, p, 0);
+            viewer->OnLButtonUp(0, p, 10);
+        });
+    }
+    void IdleClick(double x, double y, std::int64_t heldMs = 10) {
+        XDevicePoint p;
+        viewer->editorObject().WorldToDevice({x, y, 0}, p.x, p.y);
+        viewer->OnLButtonDown(0, p, 1000);
+        viewer->OnLButtonUp(0, p, 1000 + heldMs);
+    }
+    std::string PointRequestEnd() {
+        try {
+            viewer->GetPoint("Point:", 0, nullptr);
+            return "point";
+        } catch (const InputOther& other) {
+            return "text:" + other.Text();
+        } catch (const InputCancel&) {
+            return "cancel";
+        }
+    }
+    std::vector<XEntity*> Selection() const {
+        std::vector<XEntity*> out;
+        for (XEntity* e : doc.GetSelection().Items())
+            out.push_back(e);
+        return out;
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    App app;
+    CKestDoc doc;
+    Window window;
+    std::unique_ptr<CDwgViewer> viewer;
+    std::deque<std::function<void()>> events;
+    std::vector<std::string> prompts;
+};
+
+TEST_F(Console, EntriesAreCompletedByBracketsQuotesBlanksAndReturn) {
+    Type("(a b)\r");
+    EXPECT_EQ(PointRequestEnd(), "text:(a b)");
+    Type("\"ab\"");
+    EXPECT_EQ(PointRequestEnd(), "text:ab"); // no Return needed
+    EXPECT_TRUE(viewer->GetInputBuffer().empty());
+
+    // Backspace over ")" gives the depth back: the blank stays in the entry.
+    Type("(a)");
+    events.push_back([this] {
+        viewer->OnChar(8, 1, 0);
+        EXPECT_EQ(viewer->GetBracketDepth(), 1);
+        EXPECT_EQ(viewer->GetInputBuffer(), "(a");
+    });
+    Type(" ) ");
+    EXPECT_EQ(PointRequestEnd(), "text:(a )");
+
+    // "^C" ends the request at once and empties the buffer.
+    Type("^C");
+    EXPECT_EQ(PointRequestEnd(), "cancel");
+    EXPECT_TRUE(viewer->GetInputBuffer().empty());
+    // So does Escape; "^M" is an empty entry.
+    events.push_back([this] { viewer->OnChar(27, 1, 0); });
+    EXPECT_EQ(PointRequestEnd(), "cancel");
+    Type("^M ");
+    EXPECT_EQ(PointRequestEnd(), "text:");
+    // The request gives back the mode it found.
+    EXPECT_EQ(viewer->GetInputMode(), CDwgViewer::kModeIdle);
+}
+
+TEST_F(Console, IdleEntriesRunAsCommandsAndAnEmptyOneRepeatsTheRecentCommand) {
+    app.recent = "ZOOM 2X";
+    for (unsigned char c : std::string("XLigne "))
+        viewer->OnChar(c, 1, 0);
+    viewer->OnChar(13, 1, 0);
+    EXPECT_EQ(app.run, (std::vector<std::string>{"XLigne", "ZOOM"}));
+    // A caret-C typed while idle has no request to end: it empties the line.
+    viewer->OnChar('^', 1, 0);
+    viewer->OnChar('C', 1, 0);
+    EXPECT_TRUE(viewer->GetInputBuffer().empty());
+    EXPECT_EQ(app.run.size(), 2u);
+}
+
+TEST_F(Console, OneShotSnapThatFindsNothingKeepsWaiting) {
+    Line(100, 100, 200, 100);
+    doc.m_nSnapOnce = 2; // end points
+    doc.UpdateAllViews(nullptr, 39);
+    Click(300, 250); // nothing near
+    events.push_back([this] { EXPECT_EQ(doc.m_nSnapOnce, 2); });
+    Click(202, 101);
+    const Point3d p = viewer->GetPoint("Point:", 0, nullptr);
+    EXPECT_EQ(p, Point3d(200, 100, 0));
+    EXPECT_EQ(app.messages, std::vector<std::string>{"Accrochage objet non trouvé"});
+    EXPECT_EQ(doc.m_nSnapOnce, 0);
+}
+
+TEST_F(Console, ConfirmedClicksNeedYes) {
+    Line(100, 100, 200, 100);
+    app.options.m_bMouseConfirm = 1;
+    doc.m_bSnapRequired = true;
+    doc.m_nSnapMode = 2;
+    doc.UpdateAllViews(nullptr, 39);
+    app.answer = 7; // No: the click is ignored
+    Click(101, 101);
+    events.push_back([this] { app.answer = 6; });
+    Click(199, 99);
+    EXPECT_EQ(viewer->GetPoint("Point:", 0, nullptr), Point3d(200, 100, 0));
+    EXPECT_EQ(app.messages,
+              (std::vector<std::string>{"Confirmation du point cliqué?", "Confirmation du point cliqué?"}));
+    // Without a required snap a plain click passes unasked.
+    doc.m_bSnapRequired = false;
+    doc.m_nSnapMode = 0;
+    doc.UpdateAllViews(nullptr, 39);
+    Click(50, 60);
+    EXPECT_EQ(viewer->GetPoint("Point:", 0, nullptr), Point3d(50, 60, 0));
+    EXPECT_EQ(app.messages.size(), 2u);
+}
+
+TEST_F(Console, ClosingTheViewDuringARequestEndsItByCancel) {
+    CDwgViewer* v = viewer.get();
+    events.push_back([this] { viewer.reset(); });
+    EXPECT_THROW(v->GetPoint("Point:", 0, nullptr), InputCancel);
+    EXPECT_EQ(doc.GetDwgViewer(), nullptr);
+    // So it does for the view's own commands, which then touch nothing of it.
+    for (int command : {6057, 35239}) {
+        app.hasStack = false;
+        viewer = std::make_unique<CDwgViewer>(&doc);
+        viewer->SetWindow(&window);
+        viewer->OnInitialUpdate();
+        v = viewer.get();
+        Click(10, 10);
+        events.push_back([this] { viewer.reset(); });
+        EXPECT_TRUE(v->OnCommand(command)) << command;
+        EXPECT_FALSE(viewer);
+    }
+    // An application that closes ends a request too.
+    viewer = std::make_unique<CDwgViewer>(&doc);
+    viewer->SetWindow(&window);
+    viewer->OnInitialUpdate();
+    events.push_back([] { InputLoop::RequestClose(); });
+    EXPECT_EQ(PointRequestEnd(), "cancel");
+    InputLoop::ResetClosing();
+}
+
+TEST_F(Console, IdleClicksCycleThroughOverlappingEntities) {
+    XLine* a = Line(100, 100, 200, 100);
+    XLine* b = Line(100, 100, 200, 100);
+    XLine* c = Line(100, 100, 200, 100);
+    const std::vector<XEntity*> expected{a, b, c, a};
+    for (XEntity* e : expected) {
+        IdleClick(150, 100);
+        EXPECT_EQ(Selection(), std::vector<XEntity*>{e});
+    }
+    EXPECT_EQ(viewer->m_nSelectionListShows, 0);
+    IdleClick(150, 100, 1499);
+    EXPECT_EQ(viewer->m_nSelectionListShows, 0);
+    IdleClick(150, 100, 1500);
+    EXPECT_EQ(viewer->m_nSelectionListShows, 1);
+    // With the list for every multiple hit, a short click shows it too.
+    app.options.m_bSelectionDialog = 1;
+    IdleClick(150, 100);
+    EXPECT_EQ(viewer->m_nSelectionListShows, 2);
+}
+
+TEST_F(Console, MovesWriteTheCoordinatesOnceAPosition) {
+    viewer->OnMouseMove(0, {120, 100});
+    EXPECT_EQ(window.panes[1050], "    120.00");
+    EXPECT_EQ(window.panes[1051], "    200.00");
+    const int writes = window.paneWrites;
+    viewer->OnMouseMove(0, {120, 100});
+    EXPECT_EQ(window.paneWrites, writes);
+    viewer->OnMouseMove(CDwgViewer::kLButton, {120, 100}); // a held button moves on
+    EXPECT_EQ(window.paneWrites, writes + 2);
+}
+
+TEST_F(Console, BorderZonesHaveTheirPanCursors) {
+    struct Case {
+        XDevicePoint p;
+        int cursor;
+    } cases[] = {{{10, 2}, 34132},    {{200, 2}, 34030},  {{390, 2}, 34134},   {{2, 150}, 34142},
+                 {{398, 150}, 34144}, {{10, 298}, 34138}, {{200, 298}, 34136}, {{390, 298}, 34140},
+                 {{200, 150}, 0},     {{133, 2}, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CDwgViewer::PanCursorOf(c.p, 400, 300, 5), c.cursor) << c.p.x << "," << c.p.y;
+}
+
+TEST_F(Console, InclusivePolygonNeedsThreePoints) {
+    XLine* inside = Line(100, 100, 120, 100);
+    Line(300, 250, 320, 250);
+    Click(50, 50);
+    Click(150, 50);
+    Type("\r");
+    viewer->OnCommand(35239);
+    EXPECT_TRUE(Selection().empty());
+    Click(50, 50);
+    Click(150, 50);
+    Click(110, 150);
+    Type("\r");
+    viewer->OnCommand(35239);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{inside});
+}
+
+TEST_F(Console, UndoAndCrossingEdgesInAPolygon) {
+    XLine* inside = Line(110, 90, 130, 90);
+    std::vector<std::string> output;
+    viewer->m_echo = [&](const std::string& text) { output.push_back(text); };
+    Click(50, 50);
+    Type("u\r");
+    Click(50, 50);
+    Click(150, 50);
+    Click(150, 150);
+    Click(100, 0); // crosses the first edge: refused
+    Type("\r");
+    viewer->OnCommand(35238);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{inside});
+    // The first point was asked twice; the refusal went to the command line.
+    EXPECT_EQ(std::count(output.begin(), output.end(), "Premier point du polygone:"), 2);
+    EXPECT_EQ(std::count(output.begin(), output.end(),
+                         "Point invalide, les bords du polygone ne doivent pas s'intersecter."),
+              1);
+    EXPECT_EQ(viewer->editorObject().WorkingSet().Count(), 1u);
+}
+
+TEST_F(Console, PathOfTwoPointsAndEscapeSelectsWhatTheSegmentTouches) {
+    XLine* crossed = Line(100, 50, 100, 150);
+    Line(200, 50, 200, 150);
+    XLine* child = Line(150, 50, 150, 150);
+    XLine* parent = Line(300, 280, 310, 280);
+    child->m_pParent = parent;
+    Click(50, 100);
+    Click(160, 100);
+    events.push_back([this] { viewer->OnChar(27, 1, 0); });
+    viewer->OnCommand(35240);
+    EXPECT_EQ(Selection(), (std::vector<XEntity*>{crossed, parent}));
+    // A member of a cadastral modification document is selected itself.
+    doc.ClearSelection();
+    const std::int16_t kind = parent->m_nKind;
+    parent->m_nKind = 20;
+    Click(50, 100);
+    Click(160, 100);
+    Type("\r");
+    viewer->OnCommand(35240);
+    EXPECT_EQ(Selection(), (std::vector<XEntity*>{crossed, child}));
+    parent->m_nKind = kind;
+    child->m_pParent = nullptr;
+}
+
+TEST_F(Console, ZoomExtentsCyclesThroughGroupsInPlanView) {
+    Line(0, 0, 10, 10);
+    Line(1000, 0, 1010, 10);
+    Line(0, 1000, 10, 1010);
+    std::vector<double> targets;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 6; ++i) {
+        viewer->OnCommand(6050);
+        targets.push_back(viewer->GetGsView()->Target().x() + viewer->GetGsView()->Target().y() / 10000);
+        lines.push_back(viewer->m_strCommandLine);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Zoom étendu", "Zoom bloc 1", "Zoom bloc 2", "Zoom bloc 3",
+                                               "Zoom étendu", "Zoom bloc 1"}));
+    EXPECT_NEAR(targets[0], 505 + 505.0 / 10000, 1e-6);
+    EXPECT_NEAR(targets[1], 5 + 5.0 / 10000, 1e-6);
+    EXPECT_NEAR(targets[2], 1005 + 5.0 / 10000, 1e-6);
+    EXPECT_NEAR(targets[3], 5 + 1005.0 / 10000, 1e-6);
+    EXPECT_DOUBLE_EQ(targets[4], targets[0]);
+    // Everything shown, with the margin.
+    EXPECT_GE(viewer->GetGsView()->FieldWidth(), 10 * 1.02 - 1e-9);
+
+    // Outside a plan view: always everything, the counter kept.
+    const std::uint16_t counter = CDwgViewer::s_nZoomCycle;
+    viewer->editorObject().OrbitBy(40, 30);
+    for (int i = 0; i < 2; ++i) {
+        viewer->OnCommand(6050);
+        EXPECT_EQ(viewer->m_strCommandLine, "Zoom étendu");
+    }
+    EXPECT_EQ(CDwgViewer::s_nZoomCycle, counter);
+}
+
+TEST_F(Console, ZoomCommandsChangeTheFieldWithoutRegenerating) {
+    app.hasStack = false; // the view runs its own ZOOM
+    const double field = viewer->GetGsView()->FieldWidth();
+    viewer->OnCommand(34161);
+    EXPECT_DOUBLE_EQ(viewer->GetGsView()->FieldWidth(), field / 2);
+    viewer->OnCommand(34169);
+    EXPECT_DOUBLE_EQ(viewer->GetGsView()->FieldWidth(), field * 2);
+    EXPECT_EQ(app.run, (std::vector<std::string>{"zoom 2x ", "zoom .25 "}));
+    // The device has no regeneration coefficient: a view change never regenerates.
+    EXPECT_EQ(viewer->m_nRegenerations, 0);
+    // Zoom window by two corners, the flag 1 put back as it was.
+    Click(100, 100);
+    Click(200, 150);
+    viewer->OnCommand(6057);
+    EXPECT_NEAR(viewer->GetGsView()->Target().x(), 150, 1e-9);
+    EXPECT_EQ(doc.m_nSnapMode & CKestDoc::kSnapOff, 0);
+    doc.m_nSnapMode = CKestDoc::kSnapOff;
+    Click(100, 100);
+    Click(200, 150);
+    viewer->OnCommand(6057);
+    EXPECT_EQ(doc.m_nSnapMode, CKestDoc::kSnapOff);
+}
+
+TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
+    std::vector<int> posted;
+    viewer->m_postCommand = [&](int id) { posted.push_back(id); };
+    events.push_back([this] { viewer->OnCommand(6058); });
+    EXPECT_EQ(PointRequestEnd(), "cancel");
+    EXPECT_EQ(posted, std::vector<int>{6058});
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    for (int id : posted)
+        viewer->OnCommand(id);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), 4);
+    CDrawTool::SetCurrentId(CDrawTool::kSelection);
+}
+
+TEST_F(Console, RenderModesTheDeviceRefusesShowTheMessageOnce) {
+    viewer->OnCommand(34707);
+    EXPECT_EQ(app.messages, std::vector<std::string>{"Mode d'affichage non supporté par le driveur d'écran"});
+    EXPECT_EQ(viewer->m_nRegenerations, 0);
+    EXPECT_EQ(viewer->GetRenderMode(), 0);
+    viewer->OnCommand(34706);
+    EXPECT_EQ(viewer->GetRenderMode(), 1);
+    EXPECT_EQ(viewer->m_nRegenerations, 1);
+    viewer->OnCommand(34706); // already so: nothing
+    EXPECT_EQ(viewer->m_nRegenerations, 1);
+}
+
+TEST_F(Console, ToolPointInputShowsTheSaisieTabUntilTextEndsIt) {
+    std::vector<std::string> shown;
+    int hidden = 0;
+    viewer->m_showRibbon = [&](const XRibbonContextDesc& tab, const std::string& prompt) {
+        EXPECT_EQ(tab.contextNameId, 33198u);
+        EXPECT_EQ(tab.categoryId, 33071);
+        ASSERT_EQ(tab.panels.size(), 3u);
+        EXPECT_EQ(tab.panels[0].commands, (std::vector<int>{32912, 32956}));
+        shown.push_back(prompt);
+    };
+    viewer->m_hideRibbon = [&] { ++hidden; };
+    viewer->m_bToolPointInput = true;
+    Click(10, 10);
+    viewer->GetPoint("Station:", 0, nullptr);
+    EXPECT_EQ(hidden, 0); // a point keeps the tab for the tool's next point
+    Type("abc\r");
+    EXPECT_EQ(PointRequestEnd(), "text:abc");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Station:", "Point:"}));
+    EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(Console, OrbitTurnsTheViewWhileDraggingUntilEscape) {
+    app.hasStack = false;
+    events.push_back([this] { viewer->OnMouseMove(CDwgViewer::kLButton, {200, 150}); });
+    events.push_back([this] { viewer->OnMouseMove(CDwgViewer::kLButton, {240, 120}); });
+    events.push_back([this] { viewer->OnChar(27, 1, 0); });
+    viewer->OnCommand(7091);
+    const auto* v = viewer->GetGsView();
+    const auto direction = (v->Position() - v->Target()).normalized();
+    EXPECT_LT(direction.z(), 0.999);
+    EXPECT_FALSE(viewer->editorObject().IsOrbiting());
+    EXPECT_EQ(viewer->GetInputMode(), CDwgViewer::kModeIdle);
+}
+
+TEST_F(Console, KeysWheelHintsAndErrors) {
+    const bool trace = IsLinkTrace();
+    viewer->OnKeyDown(120, 1, 0);
+    EXPECT_NE(IsLinkTrace(), trace);
+    viewer->OnKeyDown(120, 1, 0);
+    EXPECT_EQ(IsLinkTrace(), trace);
+
+    // The wheel zooms about the cursor: the point under it stays.
+    const Point3d before = viewer->editorObject().ToEyeToWorld(100, 80);
+    const double field = viewer->GetGsView()->FieldWidth();
+    EXPECT_TRUE(viewer->OnMouseWheel(0, 120, {100, 80}));
+    EXPECT_NEAR(viewer->GetGsView()->FieldWidth(), field * 0.9, 1e-9);
+    EXPECT_NEAR((viewer->editorObject().ToEyeToWorld(100, 80) - before).norm(), 0, 1e-9);
+
+    // Hint 40 empties the editor's set and the selection.
+    XLine* line = Line(100, 100, 200, 100);
+    IdleClick(150, 100);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{line});
+    doc.UpdateAllViews(nullptr, 40);
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_TRUE(viewer->editorObject().WorkingSet().IsEmpty());
+
+    // A platform error in a handler becomes a status text.
+    viewer->Guarded("Clic", [] { throw std::runtime_error("objet illisible"); });
+    EXPECT_EQ(app.status.back(), "Clic: objet illisible");
+
+    // The document cancels a pending request before its frame closes.
+    events.push_back([this] { doc.CanCloseFrame(); });
+    EXPECT_EQ(PointRequestEnd(), "cancel");
+}
+
+} // namespace
+
+namespace {
+
+TEST(GroupExtents, NeighboursJoinAndTheClosestGroupsMergeBeyondTheLimit) {
+    kst::test::IsolatedUserFolders folders;
+    App app;
+    CKestDoc doc;
+    doc.OnNewDocument();
+    // Twelve squares in a row: the first two 250 apart, the others ever
+    // further apart beyond 990.
+    auto add = [&](double x) {
+        doc.AddEntity(std::make_unique<XLine>(XEntityExtents{x, 0, x + 10, 10, 0, 0}, 0));
+    };
+    auto far = [](int i) { return 5000 + 1000.0 * i + 10.0 * i * i; };
+    add(0);
+    add(260);
+    for (int i = 1; i < 12; ++i)
+        add(far(i));
+    std::vector<std::array<double, 6>> groups;
+    EXPECT_EQ(doc.GetGroupExtents(groups, 20, 300), 12);
+    EXPECT_DOUBLE_EQ(groups[0][0], 0);
+    EXPECT_DOUBLE_EQ(groups[0][2], 270);
+    // Beyond ten, the closest groups merge: squares 1 and 2, then 3 with them.
+    EXPECT_EQ(doc.GetGroupExtents(groups, 10, 300), 10);
+    ASSERT_EQ(groups.size(), 10u);
+    EXPECT_DOUBLE_EQ(groups[1][0], far(1));
+    EXPECT_DOUBLE_EQ(groups[1][2], far(3) + 10);
+    EXPECT_DOUBLE_EQ(groups[2][0], far(4));
+    EXPECT_EQ(doc.GetGroupExtents(groups, 0, 300), 0);
+}
+
+} // namespace
