@@ -3,6 +3,7 @@
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "cad/dwgview/CDwgViewer.h"
+#include "cad/ui/XDwgViewWidget.h"
 #include "document/CKestDoc.h"
 #include "document/ui/CCreationDialogs.h"
 #include "fieldbook/ui/CCarnetView.h"
@@ -75,7 +76,9 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     }
     auto viewer = std::make_unique<CDwgViewer>(doc, settings);
     CDwgViewer* dwg = viewer.get();
-    auto* widget = new XCadViewWidget(std::move(viewer));
+    // The DWG window hands its clicks, keys and gestures to the viewer's own
+    // handlers: point requests, picking, the long press and the wheel zoom.
+    auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
     dwg->OnInitialUpdate();
     if (CKestApp* app = GetKestApp()) {
