@@ -119,7 +119,7 @@ TEST_F(ScriptTest, ALoopStopsAtTheBoundAndLinesKeepTheirLastCharacter) {
 TEST_F(ScriptTest, ADamagedScriptShowsItsErrorAndSendsNothing) {
     const auto file = std::filesystem::path(GetPilotePath()) / "bad.scr";
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << std::string("\x02\x00\x05\x00\xFF\xFF\x01\x00\x07\x00CDr", 13);
+    std::ofstream(file, std::ios::binary) << std::string("\x02\x00\x05\x00\xFF\xFF\x01\x00\x07\x00" "CDr", 13);
     EXPECT_EQ(link.SendCommand("SCRIPT bad.scr"), 0u);
     ASSERT_FALSE(host.Messages().empty());
     EXPECT_NE(host.Messages().back().find("bad.scr"), std::string::npos);
