@@ -318,33 +318,7 @@ void BuildSatellite(XDico& d, XSatelliteRecord* s) {
 }
 
 void BuildGpsParam(XDico& d, CGPSParam* p) {
-    using P = CGPSParam;
-    d.AddCategory("GPSPARAM", p);
-    d.AddDouble("GPSELEVATION", &P::m_dElevation);
-    d.AddDouble("GPSPDOP", &P::m_dPdop);
-    d.AddShort("GPSTRAJETSMULTIPLES", &P::m_bTrajetsMultiples);
-    d.AddShort("GPSENVIRONNEMENT", &P::m_nEnvironnement);
-    d.AddShort("GPSCOOP", &P::m_bCoop);
-    d.AddShort("GPSGLONASS", &P::m_bGlonass);
-    d.AddString("GPSNOTELEPHONE", &P::m_strTelephone, 256);
-    // GPSCODEPIN, GPSPTACCESPASSWORD and GPSGPRSPASSWORD are not published.
-    d.AddString("GPSPOINTACCES", &P::m_strPointAcces, 256);
-    d.AddString("GPSPTACCESLOGIN", &P::m_strLoginPtAcces, 256);
-    d.AddString("GPSGPRSLOGIN", &P::m_strLogin, 256);
-    d.AddString("GPSIPADRESS", &P::m_strAdresseIp, 256);
-    d.AddLong("GPSSOCKETGSM", &P::m_nSocketGsm);
-    d.AddLong("GPSSOCKETGPRS", &P::m_nSocketGprs);
-    d.AddLong("GPSSTATIONID", &P::m_nStationId);
-    d.AddDouble("GPSOFFSETMOBILE", &P::m_dOffsetMobile);
-    d.AddString("GPSCANALRADIO", &P::m_strCanalRadio, 256);
-    d.AddString("GPSPORTDONNEES", &P::m_strPortDonnees, 256);
-    d.AddString("GPSPORTRADIO", &P::m_strPortRadio, 256);
-    d.AddString("GPSPTACCESCASTER", &P::m_strPtAccesCaster, 256);
-    d.AddLong("GPSAMBIGUITE", &P::m_nAmbiguite);
-    d.AddLong("GPSRADIOPROTOCOLE", &P::m_nProtocoleRadio);
-    d.AddLong("GPSMETHODE", &P::m_nMethode);
-    d.AddString("GPSMODEM", &P::m_strModemName, 256);
-    d.AddString("GPSRADIO", &P::m_strRadioName, 256);
+    RegisterGpsParamVariables(d, p);
 }
 
 } // namespace

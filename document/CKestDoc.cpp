@@ -40,6 +40,7 @@ CKestDoc::CKestDoc() {
 }
 
 CKestDoc::~CKestDoc() {
+    StopAllLinks();
     DeleteFallbackCodes();
     DeleteContents();
     // New observations and entities must not go to a document that is gone.
@@ -48,6 +49,10 @@ CKestDoc::~CKestDoc() {
 }
 
 void CKestDoc::CreateLinkEvents() {
+    m_linkInstrument.LinkKind = CRecepThreadInfo::kLinkInstrument;
+    m_linkGpsAntenne.LinkKind = CRecepThreadInfo::kLinkGpsAntenna;
+    m_linkDisto.LinkKind = CRecepThreadInfo::kLinkDisto;
+    m_linkDetecteur.LinkKind = CRecepThreadInfo::kLinkDetecteur;
     m_linkInstrument.CreateEvents(kAllDriverEvents, true);
     m_linkGpsAntenne.CreateEvents(kAllDriverEvents, true);
     m_linkDisto.CreateEvents(kDistoDriverEvents, false);

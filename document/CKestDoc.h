@@ -36,7 +36,9 @@
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
+#include "instruments/CLinkThread.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/XLinkView.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
 #include "platform/system/FileReplace.h"
@@ -59,7 +61,7 @@ namespace platform::drawing {
 class Editor;
 }
 
-class CKestDoc : public XCadDoc, public CStationDocument, public XCodeDocument {
+class CKestDoc : public XCadDoc, public CStationDocument, public XCodeDocument, public XReceptionTarget {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -669,6 +671,44 @@ public:
     bool m_bAux17 = false;
     CRecepThreadInfo m_linkDisto;
     CRecepThreadInfo m_linkDetecteur;
+    // The links' worker threads: a link is connected exactly while its
+    // pointer is set. Threads that did not end within a stop's bound wait in
+    // m_endingThreads until they do (they are joined at the latest with the
+    // document).
+    std::unique_ptr<CLinkThread> m_pThreadInstrument;
+    std::unique_ptr<CLinkThread> m_pThreadGpsAntenne;
+    std::unique_ptr<CLinkThread> m_pThreadDisto;
+    std::unique_ptr<CLinkThread> m_pThreadDetecteur;
+    std::vector<std::unique_ptr<CLinkThread>> m_endingThreads;
+    // The drawing view's window, which the links notify when no other
+    // window is given, and the view itself; set by the drawing view.
+    platform::WindowHandle m_hLinkNotifyWnd = 0;
+    XLinkView* m_pLinkView = nullptr;
+
+    // --- Starting and stopping the links (interface thread) ---
+    // view: the window to notify, 0 for the drawing view. Failures are shown
+    // and leave the link stopped.
+    void ConnectInstrument(platform::WindowHandle view = 0);
+    void ConnectGpsAntenna(platform::WindowHandle view = 0);
+    void ConnectDisto(platform::WindowHandle view = 0);
+    void ConnectDetecteur(platform::WindowHandle view = 0);
+    // noWait: the thread is not waited for (its line is closed as it ends).
+    void DisconnectInstrument(bool noWait = false);
+    void DisconnectGpsAntenna();
+    void DisconnectDisto();
+    // Stops every link and joins their threads, for the document's end.
+    void StopAllLinks();
+    // The line dispatcher of the field-data layer, installed by it; until
+    // then every line decodes as nothing.
+    using LineDispatcher = std::function<int(CKestDoc& doc, const std::string& text, CStationVavo& station,
+                                             CVisee& observation, CRecepThreadInfo& link)>;
+    static void SetLineDispatcher(LineDispatcher dispatcher);
+    // XReceptionTarget
+    int DispatchReceivedLine(const std::string& text, CStationVavo& station, CVisee& observation,
+                             CRecepThreadInfo& link) override;
+    CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>& station) override;
+    void CountModification() override;
+    bool IsReceptionBeepOn() const override;
     bool m_bAux18 = false;
     bool m_bRebuildingCodes = false;
     bool m_bReadingCodification = false;
@@ -717,6 +757,20 @@ private:
     bool IsPointNameUsed(const std::string& name) const;
     bool IsStationName(const std::string& name) const;
     void CreateLinkEvents();
+    // The common end of a link stop: waits (bounded, pumping) for its thread,
+    // clears the pointer and closes the line once the thread has ended.
+    void EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait);
+    void StartLinkThread(CRecepThreadInfo& link, std::unique_ptr<CLinkThread>& thread,
+                         platform::WindowHandle notify);
+    void SetLinkButton(std::uint32_t button, std::uint32_t text);
+    // The transports of the main link that are no port: the data
+    // collector's pipes with their opening (an error code, 0 when done) and
+    // closing exchanges, and the link sockets.
+    bool OpenTsmPipes(CRecepThreadInfo& link);
+    int RunTsmOpening(CRecepThreadInfo& link);
+    void RunTsmClosing(CRecepThreadInfo& link);
+    bool OpenLinkSockets(CRecepThreadInfo& link);
+    void CloseLinkSockets(CRecepThreadInfo& link);
     static void AddDefault(XObArray<CAttributDefaultItem>& list, const std::string& name,
                            const std::vector<std::string>& values);
 

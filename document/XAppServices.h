@@ -74,6 +74,10 @@ public:
                                     const std::string& bytes) {
         return false;
     }
+    // The ribbon after a link started or stopped, and the text of a
+    // main-panel button found by its id. The defaults do nothing.
+    virtual void RebuildRibbon(int reason) {}
+    virtual void SetRibbonButtonText(std::uint32_t button, const std::string& text) {}
     // Default line weight of the drawing display, hundredths of a millimetre.
     virtual void SetDefaultLineWeight(int weight) = 0;
     // Paper size of the default printer in millimetres; false when there is

@@ -1,5 +1,6 @@
 #include "instruments/CAppareil.h"
 
+#include "instruments/CDrvScript.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
 #include "instruments/LinkHooks.h"
@@ -50,11 +51,7 @@ int RunDriverScript(CRecepThreadInfo& link, const std::string& templ, XDico* dic
                                                     {bare ? file.string() : name}));
         return 0;
     }
-    if (!g_scriptRunner) {
-        std::fprintf(stderr, "kestrane: no driver-script runner for %s\n", file.string().c_str());
-        return 0;
-    }
-    return g_scriptRunner(link, file, dictionary);
+    return g_scriptRunner ? g_scriptRunner(link, file, dictionary) : RunScriptFile(link, file, dictionary);
 }
 
 std::uint32_t CAppareil::SendSequence(const char* templ, const char* expectedReply, bool wait,
@@ -78,10 +75,9 @@ std::uint32_t CAppareil::SendBytes(const std::string& bytes, const std::string& 
                                    std::uint32_t timeOut, std::string* replyOut) {
     CRecepThreadInfo& link = *m_pRecepInfo;
     if (link.FluxProtocol == kProtocolSocket) {
-        link.Trace("", bytes);
-        // The socket links belong to their own layer.
-        std::fprintf(stderr, "kestrane: no socket for a SOCKET link\n");
-        return 0;
+        if (IsLinkTrace()) link.Trace(">> ", bytes);
+        std::lock_guard lock(link.SendLock);
+        return link.ClientSocket.SendText(bytes.c_str()) ? 1 : 0;
     }
     if (bytes.empty()) return 0;
     const std::uint8_t saved = link.NotifyByMessage.exchange(0);

@@ -36,6 +36,21 @@ public:
     std::int32_t WaitReply(std::string& replyOut, std::uint32_t timeOutMs, const char* expected,
                            std::uint32_t* status = nullptr);
 
+    // The reply filter: false when the line was consumed (a status, an
+    // event, an error shown), true when it is still to be decoded. Families
+    // 0 and 10 change the line in place.
+    bool FilterReply(std::string& line);
+    // A Sokkia status line; always false.
+    bool ReadStatusLine(const std::string& line, std::uint32_t& codeOut);
+    void ToggleMesureContinue();
+    void ReadRegister32(const std::string& line);
+    // A line received unasked becomes a station or an observation; true when
+    // an observation was handed to the view.
+    bool ReceiveObservation();
+    // The bytes of a CHC receiver through its library; true when the GNSS
+    // handler left a position line to decode.
+    bool ParseChcData(std::string& line);
+
     // The text of the last reply, the reply buffer of every exchange.
     std::string m_strReponse;
     CRecepThreadInfo* m_pRecepInfo = nullptr;
@@ -45,4 +60,11 @@ public:
     std::atomic<std::uint8_t> m_bMesureContinue{0};
     // The request number of the GEOMAX ZOOM90 protocol.
     std::uint8_t m_nRequestNumber = 0;
+
+private:
+    void SendUnasked(const char* templ);
+    void GeotronicsStatus(int code);
+    void GeotronicsRadio(const std::string& line);
+    // The filing half of a reception, on the interface thread.
+    bool FileReceivedLine(const std::string& text);
 };

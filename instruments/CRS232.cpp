@@ -233,9 +233,18 @@ bool CRS232::AddReceived(CRecepThreadInfo* link, std::int32_t count, const char*
                 added = true;
                 continue;
             }
-            // A burst is over when nothing more comes within 10 ms.
+            // A burst is over when nothing more comes within 10 ms. A line
+            // whose other side hung up polls ready for ever and reads
+            // nothing: that is a failure of the line, not more to read.
             pollfd p{m_serial.Descriptor(), POLLIN, 0};
-            if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN)) continue;
+            if (::poll(&p, 1, 10) > 0) {
+                if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                    LastError = EIO;
+                    if (added) CutMessages(link, !handedOver);
+                    return false;
+                }
+                if (p.revents & POLLIN) continue;
+            }
             break;
         }
     }

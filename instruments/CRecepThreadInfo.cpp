@@ -48,6 +48,8 @@ const ObservationReceiver& GetObservationReceiver() {
 CRecepThreadInfo::CRecepThreadInfo() {
     Port.m_pOwner = this;
     NtripPort.m_pOwner = this;
+    ClientSocket.m_pOwner = this;
+    ServerSocket.m_pClient = &ClientSocket;
     m_appareil.m_pRecepInfo = this;
     Reset();
 }
@@ -192,8 +194,8 @@ bool CRecepThreadInfo::Post(int index, std::uintptr_t wParam, std::intptr_t lPar
 std::string CRecepThreadInfo::MaskSecrets(std::string text) const {
     CGPSParam gps;
     ReadKeyGPS(gps);
-    const std::string* secrets[] = {&CMDCOOMPIN, &CMDCOOMPUK, &gps.m_strCodePin, &gps.m_strPasswordPtAcces,
-                                    &gps.m_strPassword};
+    const std::string* secrets[] = {&CMDCOOMPIN, &CMDCOOMPUK, &gps.PinCode, &gps.AccessPointPassword,
+                                    &gps.GprsPassword};
     for (const std::string* secret : secrets) {
         if (secret->empty()) continue;
         // The same bytes the instrument receives.
@@ -368,6 +370,43 @@ std::int32_t CRecepThreadInfo::RunDriver() {
     return 0;
 }
 
+void CRecepThreadInfo::RunByteLoop() {
+    Port.Purge();
+    ClearRecepText();
+    Port.Dcb.EofChar = static_cast<std::int8_t>(CMDEofChar);
+    platform::Event* const events[] = {hStopEvent, hSendTextEvent};
+    platform::Event* const stop[] = {hStopEvent};
+    // A line that keeps failing is told once and retried once a second.
+    bool reported = false;
+    auto failed = [&] {
+        if (!reported) {
+            Post(kMsgState, 1);
+            LinkBeep(kBeepExclamation);
+            reported = true;
+        }
+        return platform::WaitForEvents(stop, -1, std::chrono::milliseconds(1000)) == 0;
+    };
+    for (;;) {
+        // A meter that stays silent keeps the one wait: nothing times out.
+        const int got = platform::WaitForEvents(events, Port.Descriptor(), std::chrono::milliseconds(-1));
+        if (got == 0) break;
+        if (got == 1) {
+            OnSendText();
+            continue;
+        }
+        if (got == 2 && Port.AddReceived(this, 0, nullptr)) {
+            reported = false;
+            continue;
+        }
+        if (failed()) break;
+    }
+}
+
+void CRecepThreadInfo::CloseTransport() {
+    Port.Close();
+    Tsm.Close();
+}
+
 void CRecepThreadInfo::OnReceived() {
     {
         std::lock_guard lock(RecepLock);
@@ -379,6 +418,10 @@ void CRecepThreadInfo::OnReceived() {
     }
     if (const auto& receiver = GetObservationReceiver()) {
         if (receiver(*this)) Post(kMsgInformation, IsGPS() || FormatFichier == 18 ? 28 : 12);
+        return;
+    }
+    if (pReceptionTarget.load()) {
+        if (m_appareil.ReceiveObservation()) Post(kMsgInformation, IsGPS() || FormatFichier == 18 ? 28 : 12);
         return;
     }
     Port.Acknowledge(this);
@@ -551,9 +594,14 @@ void CRecepThreadInfo::StopContinuousReception() {
 void CRecepThreadInfo::ContinuousReception() {
     if (rawMode) Port.bRaw = 1;
     platform::Event* const stop[] = {hContinuStopEvent};
-    auto failed = [this, &stop] {
-        Post(kMsgState, 1);
-        LinkBeep(kBeepExclamation);
+    // A line that keeps failing is told once, not beeped each second.
+    bool reported = false;
+    auto failed = [this, &stop, &reported] {
+        if (!reported) {
+            Post(kMsgState, 1);
+            LinkBeep(kBeepExclamation);
+            reported = true;
+        }
         // A line that keeps failing is retried once a second, never in a
         // tight loop.
         return platform::WaitForEvents(stop, -1, std::chrono::milliseconds(1000)) == 0;
@@ -564,7 +612,10 @@ void CRecepThreadInfo::ContinuousReception() {
         for (;;) {
             const int got = platform::WaitForEvents(stop, Port.Descriptor(), std::chrono::milliseconds(-1));
             if (got == 0) break;
-            if (got == 1 && Port.AddReceived(this, 0, nullptr)) continue;
+            if (got == 1 && Port.AddReceived(this, 0, nullptr)) {
+                reported = false;
+                continue;
+            }
             if (failed()) break;
         }
     } else {

@@ -16,10 +16,12 @@
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CAppareil.h"
+#include "instruments/CClientSocket.h"
 #include "instruments/CLocalVariables.h"
 #include "instruments/CRS232.h"
 #include "instruments/CSendMessage.h"
 #include "instruments/CTarget.h"
+#include "instruments/CTsmLink.h"
 #include "platform/system/Event.h"
 #include "platform/system/WindowPost.h"
 
@@ -34,6 +36,8 @@
 #include <vector>
 
 class XDico;
+class XLinkView;
+class XReceptionTarget;
 
 class CRecepThreadInfo {
 public:
@@ -61,6 +65,8 @@ public:
     };
     // Indexes of MsgIds.
     enum { kMsgState, kMsgOverflow, kMsgReceived, kMsgSent, kMsgSendError, kMsgInformation };
+    // Which of the document's four links this is.
+    enum LinkKindCode { kLinkInstrument, kLinkGpsAntenna, kLinkDisto, kLinkDetecteur };
 
     CRecepThreadInfo();
     ~CRecepThreadInfo();
@@ -115,6 +121,10 @@ public:
 
     // --- The driver routine (the link's worker thread) ---
     std::int32_t RunDriver();
+    // The distance meter's loop: bytes in, queued texts out, until the stop.
+    void RunByteLoop();
+    // Closes what the link talks through: its port, its pipes, its sockets.
+    void CloseTransport();
 
     // --- Driver files ---
     // Reads PilotFileName from the catalogue or the driver folder.
@@ -132,6 +142,15 @@ public:
     CLocalVariables* FindLocalVariable(std::string_view name) const;
     bool IsGPS() const;
 
+    // --- The companion program (SOCKET links of its family) ---
+    enum JSONCommand { kJsonDelete, kJsonMesure, kJsonStopInsertion };
+    // Sends a command to the companion program, ended by byte 4: delete
+    // (with the entity's JSON description), mesure (from the observation
+    // when one is given) or stopInsertion. The send's result; 1 for nothing
+    // to send, 0 for an unknown action.
+    std::uint32_t SendJsonSync(JSONCommand action, const CVisee* observation,
+                               const std::string& entityJson = {});
+
     // --- GeoCOM replies ---
     std::int32_t CheckGeoComReply(const std::string& reply);
     static std::int32_t GetGeoComReturnCode(const std::string& reply);
@@ -147,7 +166,12 @@ public:
     // --- Fields ---
     LocalVariableList LocalVariables;
 
+    LinkKindCode LinkKind = kLinkInstrument;
     CRS232 Port;
+    CTsmLink Tsm;
+    // The TCP sockets of a SOCKET link (interface thread).
+    CServerSocket ServerSocket;
+    CClientSocket ClientSocket;
     std::uint32_t CMDCOOMChannel = 0;
     std::uint32_t CMDCOOMNetworkID = 1;
     std::uint32_t CMDCOOMMode = 0;
@@ -244,12 +268,19 @@ public:
     std::string InstrumentModel;
     std::string InstrumentSerial;
     std::string InstrumentMaker;
+    // The drawing view that drives the link and the document it files into,
+    // set by the document while the link runs; null for none.
+    std::atomic<XLinkView*> pCadView{nullptr};
+    std::atomic<XReceptionTarget*> pReceptionTarget{nullptr};
     std::int32_t CurTargetIndex = 0;
     std::vector<std::unique_ptr<CTarget>> Targets;
     double SensorPpm = 0.0;
 
+    // The companion program's socket is connected and exchanging.
     std::atomic<bool> m_bConnected{false};
-    // The link's worker thread exists and runs.
+    // Mirrors the document's thread pointer of this link: set exactly while
+    // the link's worker thread exists, so that senders below the document
+    // can tell a connected link.
     std::atomic<bool> m_bRunning{false};
     // Held at 1 while the site file is written, so that measurements
     // arriving meanwhile are not turned into observations.

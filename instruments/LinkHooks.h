@@ -1,11 +1,12 @@
-// The two roads of a link that lead to layers built on top of this one: the
-// reception of observations (the driver object's ReceiveObservation) and the
-// driver scripts. The program installs each; until it does, a link posts its
-// received message so that the view reads the text itself (as for devices
-// it decodes itself), and a script is refused with a logged reason.
+// Roads of a link that other layers may take over: the reception of
+// observations (by default the driver object's ReceiveObservation, when the
+// link has a reception target; without one the link posts its received
+// message so that the view reads the text itself), the driver scripts (by
+// default the script engine of this layer) and the instrument-error decoder.
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -26,3 +27,10 @@ void SetDriverScriptRunner(DriverScriptRunner runner);
 // folder (a driver file never reaches another folder); a missing file shows
 // "Le fichier %s n'est pas présent sur le disque". 0 when nothing ran.
 int RunDriverScript(CRecepThreadInfo& link, const std::string& templ, XDico* dictionary);
+
+// The instrument-error decoder of the field-data layer: the code of an "E"
+// item (0 for none) and, with textOut, its text. Until it is installed
+// every item decodes as no error.
+using InstrumentErrorDecoder = std::function<std::int32_t(const std::string& item, std::string* textOut)>;
+void SetInstrumentErrorDecoder(InstrumentErrorDecoder decoder);
+std::int32_t DecodeInstrumentError(const std::string& item, std::string* textOut);

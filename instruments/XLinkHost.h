@@ -30,6 +30,11 @@ public:
     virtual void Beep(unsigned int type) {}
     // The speech option of the application settings.
     virtual bool IsSpeechOn() const { return false; }
+    // The progress of a driver script: a percentage with the step's text, -1
+    // for a second line of text, -2 when the run ends. The default shows
+    // nothing; IsScriptCancelled is the progress dialog's cancel.
+    virtual void ScriptProgress(int percent, const std::string& text) {}
+    virtual bool IsScriptCancelled() const { return false; }
     // The document's abort event, which ends every reply wait; null for none.
     virtual platform::Event* AbortEvent() { return nullptr; }
 };

@@ -5,6 +5,7 @@
 #include "document/XAppServices.h"
 #include "settings/XGeneralOptions.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ public:
         return answer;
     }
     void SetDefaultLineWeight(int weight) override { lineWeight = weight; }
+    void RebuildRibbon(int reason) override { ribbonRebuilds.push_back(reason); }
+    void SetRibbonButtonText(std::uint32_t button, const std::string& text) override {
+        buttonTexts[button] = text;
+    }
     void SetStatusText(const std::string& text) override { status.push_back(text); }
     void Beep() override { ++beeps; }
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override {
@@ -53,5 +58,7 @@ public:
     std::vector<unsigned int> types;
     std::vector<std::string> status;
     int lineWeight = 0;
+    std::vector<int> ribbonRebuilds;
+    std::map<std::uint32_t, std::string> buttonTexts;
     bool hasPrinter = false;
 };

@@ -16,6 +16,8 @@
 #include "fieldbook/CVisee.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/CTableParametresProjection.h"
+#include "instruments/CDrvScript.h"
+#include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "grids/XResourceFile.h"
 #include "grids/XWorkSheetRsc.h"
@@ -326,6 +328,39 @@ void Instruments() {
     link.CMDlibelle = "Station d'essai";
     Put("pilotfile", "station.sta", link.PilotFileText());
     Put("pilotfile", "gnss.sta", "0 10\r\n2 19\r\n87 500\r\n");
+    Put("linklines", "geotronics.bin", std::string("\x80" "2\n13=85", 8));
+    Put("linklines", "radio.bin", std::string("\x00\x19" "3.6\n\x19" "159", 10));
+    Put("linklines", "topcon.bin", "\x43xE114,@MBATT,1\r@ONUMB,a,b,c,d,e,f,g,h\r");
+    Put("linklines", "leica.bin", "\x02@W127\r\n%R1P,1,5:0");
+    Put("linklines", "sokkia.bin", "\x01*ST1,E200,0,1,2");
+    Put("linklines", "chc.bin", std::string("\x44$GPGGA,1*4F\r\n\x01\x02", 16));
+    {
+        CDrvScript script;
+        for (int i = 0; i < 2; ++i) {
+            auto step = std::make_unique<CDrvCmd>();
+            step->DRVTYPE = static_cast<std::uint16_t>(i);
+            step->DRVLABEL = i ? "T" : "S";
+            step->DRVSENDCMD = i ? "MODE" : "PV,15=10x4H";
+            step->DRVEXPECTED = "A\r\nB";
+            step->DRVPOSITIVEACTION = "S \"Saut\"\r\n?S T \"Encore?\"";
+            step->DRVNEGATIVEACTION = "\"Echec\"";
+            script.m_steps.push_back(std::move(step));
+        }
+        platform::Archive ar;
+        script.Serialize(ar);
+        ar.Finish();
+        Put("drvscript", "two-steps.scr", ar.Bytes());
+    }
+    {
+        CGPSParam p;
+        p.ProfileName = "Chantier";
+        p.CasterMountPoint = "VRS30";
+        platform::Archive ar;
+        WriteGpsProfiles(ar, {p, CGPSParam()});
+        ar.Finish();
+        Put("gpsprofiles", "two.lst", ar.Bytes());
+    }
+    Put("linklines", "json.bin", "\x05{\"x\": 12.5, \"epsg\":4326, \"EPSG\" : \"2154\"}");
 }
 
 int main(int argc, char** argv) {

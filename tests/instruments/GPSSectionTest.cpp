@@ -40,36 +40,36 @@ protected:
 
 TEST_F(GPSSectionTest, FreshSetThenEmptySection) {
     CGPSParam p;
-    EXPECT_EQ(p.m_dElevation, 6.0);
-    EXPECT_EQ(p.m_nEnvironnement, 4);
-    EXPECT_EQ(p.m_nAmbiguite, 2);
-    EXPECT_EQ(p.m_nSocketGsm, 0);
-    EXPECT_EQ(p.m_strTelephone, "*99***1#");
+    EXPECT_EQ(p.ElevationMask, 6.0);
+    EXPECT_EQ(p.Environment, 4);
+    EXPECT_EQ(p.Ambiguity, 2);
+    EXPECT_EQ(p.GsmSocketPort, 0);
+    EXPECT_EQ(p.PhoneNumber, "*99***1#");
 
     ReadKeyGPS(p);
-    EXPECT_EQ(p.m_dElevation, 10.0);
-    EXPECT_EQ(p.m_dPdop, 30.0);
-    EXPECT_EQ(p.m_bTrajetsMultiples, 1);
-    EXPECT_EQ(p.m_bCoop, 1);
-    EXPECT_EQ(p.m_bGlonass, 1);
-    EXPECT_EQ(p.m_nEnvironnement, 2);
-    EXPECT_EQ(p.m_dOffsetMobile, 0.0);
-    EXPECT_EQ(p.m_strTelephone, "*99***1#");
-    EXPECT_EQ(p.m_nSocketGsm, 2101);
-    EXPECT_EQ(p.m_nSocketGprs, 2101);
-    EXPECT_EQ(p.m_nStationId, 1);
-    EXPECT_EQ(p.m_strCanalRadio, "1");
-    EXPECT_EQ(p.m_strPortDonnees, "C");
-    EXPECT_EQ(p.m_strPortRadio, "B");
-    EXPECT_EQ(p.m_strPtAccesCaster, "VRS30");
-    EXPECT_EQ(p.m_nAmbiguite, 1);
-    EXPECT_EQ(p.m_nFormat, 4);
-    EXPECT_EQ(p.m_nMethode, 0);
-    EXPECT_EQ(p.m_bEBubble, 0);
-    EXPECT_EQ(p.m_nProtocoleRadio, 3);
-    for (const auto* s : {&p.m_strProfil, &p.m_strModemName, &p.m_strRadioName, &p.m_strCodePin,
-                          &p.m_strPointAcces, &p.m_strLoginPtAcces, &p.m_strPasswordPtAcces, &p.m_strLogin,
-                          &p.m_strPassword, &p.m_strAdresseIp}) {
+    EXPECT_EQ(p.ElevationMask, 10.0);
+    EXPECT_EQ(p.PdopMax, 30.0);
+    EXPECT_EQ(p.MultiPath, 1);
+    EXPECT_EQ(p.Coop, 1);
+    EXPECT_EQ(p.Glonass, 1);
+    EXPECT_EQ(p.Environment, 2);
+    EXPECT_EQ(p.AntennaOffset, 0.0);
+    EXPECT_EQ(p.PhoneNumber, "*99***1#");
+    EXPECT_EQ(p.GsmSocketPort, 2101);
+    EXPECT_EQ(p.GprsSocketPort, 2101);
+    EXPECT_EQ(p.StationId, 1);
+    EXPECT_EQ(p.RadioChannel, "1");
+    EXPECT_EQ(p.DataPort, "C");
+    EXPECT_EQ(p.RadioPort, "B");
+    EXPECT_EQ(p.CasterMountPoint, "VRS30");
+    EXPECT_EQ(p.Ambiguity, 1);
+    EXPECT_EQ(p.CorrectionFormat, 4);
+    EXPECT_EQ(p.Method, 0);
+    EXPECT_EQ(p.UseEBubble, 0);
+    EXPECT_EQ(p.RadioProtocol, 3);
+    for (const auto* s : {&p.ProfileName, &p.ModemName, &p.RadioName, &p.PinCode,
+                          &p.AccessPoint, &p.AccessPointLogin, &p.AccessPointPassword, &p.GprsLogin,
+                          &p.GprsPassword, &p.ServerAddress}) {
         EXPECT_EQ(*s, "");
     }
     // Reading creates nothing.
@@ -85,15 +85,15 @@ TEST_F(GPSSectionTest, NumbersAndFlagsAsStored) {
         std::int16_t CGPSParam::*flag = nullptr;
         std::int32_t CGPSParam::*number = nullptr;
     } cases[] = {
-        {"trajetsmultiples", "5", 1, nullptr, &CGPSParam::m_bTrajetsMultiples},
-        {"coop", "abc", 0, nullptr, &CGPSParam::m_bCoop},
-        {"GLONASS", "-1", 1, nullptr, &CGPSParam::m_bGlonass},
-        {"EBUBBLE", "7", 7, nullptr, &CGPSParam::m_bEBubble},
-        {"ENVIRONNEMENT", "xyz", 0, nullptr, &CGPSParam::m_nEnvironnement},
-        {"PDOP", "abc", 0, &CGPSParam::m_dPdop},
-        {"elevation", "15.5", 15.5, &CGPSParam::m_dElevation},
-        {"STATIONID", "12abc", 12, nullptr, nullptr, &CGPSParam::m_nStationId},
-        {"FORMAT", "", 0, nullptr, nullptr, &CGPSParam::m_nFormat},
+        {"trajetsmultiples", "5", 1, nullptr, &CGPSParam::MultiPath},
+        {"coop", "abc", 0, nullptr, &CGPSParam::Coop},
+        {"GLONASS", "-1", 1, nullptr, &CGPSParam::Glonass},
+        {"EBUBBLE", "7", 7, nullptr, &CGPSParam::UseEBubble},
+        {"ENVIRONNEMENT", "xyz", 0, nullptr, &CGPSParam::Environment},
+        {"PDOP", "abc", 0, &CGPSParam::PdopMax},
+        {"elevation", "15.5", 15.5, &CGPSParam::ElevationMask},
+        {"STATIONID", "12abc", 12, nullptr, nullptr, &CGPSParam::StationId},
+        {"FORMAT", "", 0, nullptr, nullptr, &CGPSParam::CorrectionFormat},
     };
     for (const auto& c : cases) {
         WriteKeyString(kGPS + c.name, c.stored);
@@ -107,42 +107,42 @@ TEST_F(GPSSectionTest, NumbersAndFlagsAsStored) {
 TEST_F(GPSSectionTest, ElevationIsStoredWithTwoDecimals) {
     CGPSParam p;
     ReadKeyGPS(p);
-    p.m_dElevation = 12.3456;
-    p.m_dPdop = 4.56789;
+    p.ElevationMask = 12.3456;
+    p.PdopMax = 4.56789;
     WriteKeyGPS(p);
     EXPECT_EQ(Stored("elevation"), "12.35");
     EXPECT_EQ(Stored("PDOP"), "4.568");
     CGPSParam back;
     ReadKeyGPS(back);
-    EXPECT_EQ(back.m_dElevation, 12.35);
-    EXPECT_EQ(back.m_dPdop, 4.568);
+    EXPECT_EQ(back.ElevationMask, 12.35);
+    EXPECT_EQ(back.PdopMax, 4.568);
 }
 
 TEST_F(GPSSectionTest, MissingAccountValuesKeepWhatTheSetHolds) {
     CGPSParam p;
-    p.m_strPassword = "caster-pw";
-    p.m_strLogin = "user";
-    p.m_strCodePin = "0000";
-    p.m_nFormat = 9;
-    p.m_nMethode = 2;
-    p.m_bEBubble = 1;
-    p.m_strCanalRadio = "7"; // not kept: has a default
+    p.GprsPassword = "caster-pw";
+    p.GprsLogin = "user";
+    p.PinCode = "0000";
+    p.CorrectionFormat = 9;
+    p.Method = 2;
+    p.UseEBubble = 1;
+    p.RadioChannel = "7"; // not kept: has a default
     ReadKeyGPS(p);
-    EXPECT_EQ(p.m_strPassword, "caster-pw");
-    EXPECT_EQ(p.m_strLogin, "user");
-    EXPECT_EQ(p.m_strCodePin, "0000");
-    EXPECT_EQ(p.m_nFormat, 9);
-    EXPECT_EQ(p.m_nMethode, 2);
-    EXPECT_EQ(p.m_bEBubble, 1);
-    EXPECT_EQ(p.m_strCanalRadio, "1");
+    EXPECT_EQ(p.GprsPassword, "caster-pw");
+    EXPECT_EQ(p.GprsLogin, "user");
+    EXPECT_EQ(p.PinCode, "0000");
+    EXPECT_EQ(p.CorrectionFormat, 9);
+    EXPECT_EQ(p.Method, 2);
+    EXPECT_EQ(p.UseEBubble, 1);
+    EXPECT_EQ(p.RadioChannel, "1");
 }
 
 TEST_F(GPSSectionTest, SecretsNeverReachTheStoreInClear) {
     CGPSParam p;
-    p.m_strCodePin = "PIN-4711-kst";
-    p.m_strPassword = "caster-secret-été";
-    p.m_strPasswordPtAcces = "apn-secret-xyz";
-    p.m_strLogin = "visible-login";
+    p.PinCode = "PIN-4711-kst";
+    p.GprsPassword = "caster-secret-été";
+    p.AccessPointPassword = "apn-secret-xyz";
+    p.GprsLogin = "visible-login";
     WriteKeyGPS(p);
 
     for (const char* name : {"CODEPIN", "PASSWORD", "PASSWORDPTACCES"}) {
@@ -156,16 +156,16 @@ TEST_F(GPSSectionTest, SecretsNeverReachTheStoreInClear) {
 
     CGPSParam back;
     ReadKeyGPS(back);
-    EXPECT_EQ(back.m_strCodePin, "PIN-4711-kst");
-    EXPECT_EQ(back.m_strPassword, "caster-secret-été");
-    EXPECT_EQ(back.m_strPasswordPtAcces, "apn-secret-xyz");
+    EXPECT_EQ(back.PinCode, "PIN-4711-kst");
+    EXPECT_EQ(back.GprsPassword, "caster-secret-été");
+    EXPECT_EQ(back.AccessPointPassword, "apn-secret-xyz");
 }
 
 TEST_F(GPSSectionTest, ClearSecretReadsAndIsSealedAtTheNextWrite) {
     WriteKeyString(kGPS + "PASSWORD", "typed-by-hand");
     CGPSParam p;
     ReadKeyGPS(p);
-    EXPECT_EQ(p.m_strPassword, "typed-by-hand");
+    EXPECT_EQ(p.GprsPassword, "typed-by-hand");
     WriteKeyGPS(p);
     EXPECT_NE(Stored("PASSWORD"), "typed-by-hand");
     EXPECT_TRUE(platform::secret::IsProtected(Stored("PASSWORD")));
@@ -177,14 +177,14 @@ TEST_F(GPSSectionTest, ClearSecretReadsAndIsSealedAtTheNextWrite) {
     }
     CGPSParam back;
     ReadKeyGPS(back);
-    EXPECT_EQ(back.m_strPassword, "typed-by-hand");
+    EXPECT_EQ(back.GprsPassword, "typed-by-hand");
 
     // Sealed under a key that is gone: the field keeps what it had.
     std::filesystem::remove(platform::secret::KeyFile());
     CGPSParam lost;
-    lost.m_strPassword = "previous";
+    lost.GprsPassword = "previous";
     ReadKeyGPS(lost);
-    EXPECT_EQ(lost.m_strPassword, "previous");
+    EXPECT_EQ(lost.GprsPassword, "previous");
 }
 
 TEST_F(GPSSectionTest, WithoutAUsableKeySecretsAreBlankedNotStoredInClear) {
@@ -194,9 +194,9 @@ TEST_F(GPSSectionTest, WithoutAUsableKeySecretsAreBlankedNotStoredInClear) {
     std::ofstream(key) << "not a key";
     CGPSParam p;
     ReadKeyGPS(p);
-    EXPECT_EQ(p.m_strCodePin, "old-clear-pin"); // a clear value needs no key
-    p.m_strPassword = "new-password";
-    p.m_strLogin = "login";
+    EXPECT_EQ(p.PinCode, "old-clear-pin"); // a clear value needs no key
+    p.GprsPassword = "new-password";
+    p.GprsLogin = "login";
     WriteKeyGPS(p);
     EXPECT_EQ(Stored("CODEPIN"), "");
     EXPECT_EQ(Stored("PASSWORD"), "");
@@ -205,39 +205,39 @@ TEST_F(GPSSectionTest, WithoutAUsableKeySecretsAreBlankedNotStoredInClear) {
 
 TEST_F(GPSSectionTest, WriteThenReadRestoresEveryField) {
     CGPSParam p;
-    p.m_strProfil = "RTK réseau";
-    p.m_bTrajetsMultiples = 0;
-    p.m_bCoop = 0;
-    p.m_bGlonass = 0;
-    p.m_nEnvironnement = -3;
-    p.m_dElevation = 15.25;
-    p.m_dPdop = 6.125;
-    p.m_dOffsetMobile = -0.042;
-    p.m_strModemName = "modem";
-    p.m_strRadioName = "radio";
-    p.m_strCanalRadio = "12";
-    p.m_strPortDonnees = "A";
-    p.m_strPortRadio = "D";
-    p.m_bEBubble = 3;
-    p.m_strTelephone = "0612345678";
-    p.m_strCodePin = "1234";
-    p.m_nSocketGsm = 5000;
-    p.m_strPointAcces = "internet.apn";
-    p.m_strLoginPtAcces = "apnuser";
-    p.m_strPasswordPtAcces = "apnpass";
-    p.m_strLogin = "caster";
-    p.m_strPassword = "";
-    p.m_strAdresseIp = "192.0.2.10";
-    p.m_strPtAccesCaster = "MOUNT1";
-    p.m_nSocketGprs = 2102;
-    p.m_nStationId = 42;
-    p.m_nAmbiguite = 3;
-    p.m_nFormat = 1;
-    p.m_nMethode = 2;
-    p.m_nProtocoleRadio = 5;
+    p.ProfileName = "RTK réseau";
+    p.MultiPath = 0;
+    p.Coop = 0;
+    p.Glonass = 0;
+    p.Environment = -3;
+    p.ElevationMask = 15.25;
+    p.PdopMax = 6.125;
+    p.AntennaOffset = -0.042;
+    p.ModemName = "modem";
+    p.RadioName = "radio";
+    p.RadioChannel = "12";
+    p.DataPort = "A";
+    p.RadioPort = "D";
+    p.UseEBubble = 3;
+    p.PhoneNumber = "0612345678";
+    p.PinCode = "1234";
+    p.GsmSocketPort = 5000;
+    p.AccessPoint = "internet.apn";
+    p.AccessPointLogin = "apnuser";
+    p.AccessPointPassword = "apnpass";
+    p.GprsLogin = "caster";
+    p.GprsPassword = "";
+    p.ServerAddress = "192.0.2.10";
+    p.CasterMountPoint = "MOUNT1";
+    p.GprsSocketPort = 2102;
+    p.StationId = 42;
+    p.Ambiguity = 3;
+    p.CorrectionFormat = 1;
+    p.Method = 2;
+    p.RadioProtocol = 5;
     WriteKeyGPS(p);
     CGPSParam back;
-    back.m_strPassword = "not kept: an empty password was stored";
+    back.GprsPassword = "not kept: an empty password was stored";
     ReadKeyGPS(back);
     EXPECT_EQ(back, p);
 }

@@ -92,10 +92,15 @@ PtyPair::PtyPair() {
 }
 
 PtyPair::~PtyPair() {
+    Break();
+}
+
+void PtyPair::Break() {
     if (m_pid > 0) {
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
     }
+    m_pid = 0;
 }
 
 InstrumentEmulator::InstrumentEmulator(const std::string& device, Responder respond)

@@ -72,6 +72,8 @@ public:
     PtyPair();
     ~PtyPair();
     bool Ready() const { return m_ready; }
+    // Ends socat: the near side hangs up under the link.
+    void Break();
     std::string Near() const { return (m_dir / "near").string(); }
     std::string Far() const { return (m_dir / "far").string(); }
 

@@ -1,0 +1,384 @@
+// Starting and stopping the document's four instrument links, and the
+// document's half of a reception: decoding and filing what a link received.
+#include "document/CKestDoc.h"
+
+#include "document/XAppServices.h"
+#include "instruments/CTsmLink.h"
+#include "platform/system/Processes.h"
+#include "platform/system/Waits.h"
+#include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
+#include "settings/SectionValues.h"
+#include "settings/Texts.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr unsigned int kIconInformation = 0x40;
+constexpr std::uint16_t kFamilleTrimbleSdk = 13;
+constexpr std::uint16_t kProtocoleLogiciel = 13;
+constexpr std::uint16_t kProtocoleSansPort = 14;
+constexpr std::uint16_t kProtocoleSocket = 16;
+constexpr std::uint16_t kProtocoleGpsSensor = 24;
+constexpr int kHintLinkStopped = 34;
+constexpr std::uint16_t kFamilleServeur = 0;
+constexpr std::uint16_t kFamilleTopcon = 3;
+constexpr std::uint16_t kFamilleCompagnon = 18;
+// The listening port of family 0's server (8083 unless set).
+constexpr const char* kServerPortSetting = ".\\Initialisation\\Socket\\PortServeur";
+
+// The six message ids of each link: state, overflow, received, sent, send
+// error, information.
+constexpr std::uint32_t kMsgInstrument[6] = {0x408, 0x406, 0x402, 0x403, 0x409, 0x401};
+constexpr std::uint32_t kMsgGpsAntenne[6] = {0x417, 0x416, 0x415, 0x414, 0x417, 0x418};
+constexpr std::uint32_t kMsgDisto[6] = {0x40B, 0x40E, 0x40A, 0x40C, 0x40D, 0};
+constexpr std::uint32_t kMsgDetecteur[6] = {0x412, 0x411, 0x410, 0x40F, 0x412, 0x413};
+
+CKestDoc::LineDispatcher g_lineDispatcher;
+
+void Inform(const std::string& text) {
+    if (XAppServices* app = GetAppServices())
+        app->ShowMessage(text, kIconInformation);
+    else
+        std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
+void StoreIds(CRecepThreadInfo& link, const std::uint32_t (&ids)[6]) {
+    std::copy(std::begin(ids), std::end(ids), std::begin(link.MsgIds));
+}
+
+// The links that talk through no port of their own.
+bool OpensNoPort(const CRecepThreadInfo& link) {
+    return link.FormatFichier == kFamilleTrimbleSdk || link.FluxProtocol == kProtocoleLogiciel ||
+           link.FluxProtocol == kProtocoleSocket || link.FluxProtocol == kProtocoleGpsSensor;
+}
+
+void Arm(CRecepThreadInfo& link) {
+    for (platform::Event* e : {link.hStopEvent, link.hThreadEndedEvent, link.hCancelEvent})
+        if (e) e->Reset();
+    if (link.hStartEvent) link.hStartEvent->Set();
+}
+
+void SignalStop(CRecepThreadInfo& link, bool cancel) {
+    for (platform::Event* e :
+         {link.hStartEvent, cancel ? link.hCancelEvent : nullptr, link.hStopEvent, link.hReplyEvent})
+        if (e) e->Set();
+}
+
+} // namespace
+
+void CKestDoc::SetLineDispatcher(LineDispatcher dispatcher) {
+    g_lineDispatcher = std::move(dispatcher);
+}
+
+void CKestDoc::SetLinkButton(std::uint32_t button, std::uint32_t text) {
+    if (XAppServices* app = GetAppServices()) app->SetRibbonButtonText(button, GetString(text));
+}
+
+void CKestDoc::StartLinkThread(CRecepThreadInfo& link, std::unique_ptr<CLinkThread>& thread,
+                               platform::WindowHandle notify) {
+    // A start left over from an earlier stop must not let the new thread run
+    // before its window and events are in place.
+    if (link.hStartEvent) link.hStartEvent->Reset();
+    link.hNotifyWnd = notify;
+    link.pCadView = m_pLinkView;
+    link.pReceptionTarget = this;
+    thread = std::make_unique<CLinkThread>(link);
+    link.m_bRunning = true;
+}
+
+void CKestDoc::EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait) {
+    CRecepThreadInfo& link = thread->Link();
+    const bool ended = wait ? thread->WaitEnded(kLinkStopWaitMs) : thread->HasEnded();
+    link.m_bRunning = false;
+    if (ended || thread->Abandon()) {
+        thread.reset();
+        link.CloseTransport();
+    } else {
+        // Its line stays open under it and is closed by the thread as it ends.
+        if (wait) {
+            std::fprintf(stderr, "kestrane: the link on %s did not stop within %u ms\n",
+                         link.Port.PortName.c_str(), kLinkStopWaitMs);
+            if (XAppServices* app = GetAppServices())
+                app->SetStatusText("La liaison " + link.Port.PortName +
+                                   " ne s'est pas arrêtée: elle sera fermée dès qu'elle le pourra");
+        }
+        m_endingThreads.push_back(std::move(thread));
+    }
+    std::erase_if(m_endingThreads, [](const std::unique_ptr<CLinkThread>& t) { return t->HasEnded(); });
+}
+
+namespace {
+
+// A link whose earlier thread still runs cannot start again yet.
+bool StillEnding(const std::vector<std::unique_ptr<CLinkThread>>& ending, const CRecepThreadInfo& link) {
+    for (const auto& t : ending)
+        if (&t->Link() == &link && !t->HasEnded()) {
+            Inform("La liaison précédente ne s'est pas encore arrêtée");
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+void CKestDoc::ConnectInstrument(platform::WindowHandle view) {
+    CRecepThreadInfo& link = m_linkInstrument;
+    const platform::WindowHandle notify = view ? view : m_hLinkNotifyWnd;
+    if (!m_pThreadInstrument) {
+        if (StillEnding(m_endingThreads, link)) return;
+        if (link.Port.PortName == "TSMPIPE") {
+            if (!OpenTsmPipes(link)) return;
+        } else if (!OpensNoPort(link)) {
+            if (!link.Port.Open(false, &link)) return;
+        }
+        StoreIds(link, kMsgInstrument);
+        if (link.FluxProtocol == kProtocoleSocket && !OpenLinkSockets(link)) {
+            link.CloseTransport();
+            return;
+        }
+        if (link.FluxProtocol == kProtocoleGpsSensor) {
+            // No location sensor is reachable on this platform.
+            Inform("Le capteur de position n'est pas disponible sur ce système");
+            return;
+        }
+        StartLinkThread(link, m_pThreadInstrument, notify);
+        if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
+    }
+    link.hNotifyWnd = notify;
+    Arm(link);
+    platform::SleepMs(100);
+    SetLinkButton(6183, 58914);
+    if (link.Tsm.IsOpen()) {
+        const int error = RunTsmOpening(link);
+        if (error != 0) {
+            Inform(platform::text::Format(GetString(52066).c_str(), error));
+            DisconnectInstrument(false);
+        }
+    }
+}
+
+void CKestDoc::ConnectGpsAntenna(platform::WindowHandle view) {
+    CRecepThreadInfo& link = m_linkGpsAntenne;
+    if (m_pThreadGpsAntenne) return;
+    if (!link.IsGPS()) {
+        Inform("Vous devez sélectionner un pilote d'une antenne GNSS pour la localisation");
+        return;
+    }
+    if (m_linkInstrument.IsGPS()) {
+        Inform(
+            "Vous ne pouvez pas sélectionner deux connexions à des antennes GNSS, la première doit être une "
+            "station totale");
+        return;
+    }
+    if (StillEnding(m_endingThreads, link)) return;
+    if (!OpensNoPort(link) && !link.Port.Open(false, &link)) return;
+    StoreIds(link, kMsgGpsAntenne);
+    (void)view; // it only receives the caster command, which is not sent here
+    StartLinkThread(link, m_pThreadGpsAntenne,
+                    m_pThreadInstrument ? m_linkInstrument.hNotifyWnd : m_hLinkNotifyWnd);
+    if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
+    Arm(link);
+    SetLinkButton(32943, 58913);
+}
+
+void CKestDoc::ConnectDisto(platform::WindowHandle view) {
+    CRecepThreadInfo& link = m_linkDisto;
+    const platform::WindowHandle notify = view ? view : m_hLinkNotifyWnd;
+    if (!m_pThreadDisto) {
+        if (StillEnding(m_endingThreads, link)) return;
+        // The port routine shows why it failed.
+        if (!link.Port.Open(false, nullptr)) return;
+        StoreIds(link, kMsgDisto);
+        StartLinkThread(link, m_pThreadDisto, notify);
+    }
+    link.hNotifyWnd = notify;
+    Arm(link);
+    SetLinkButton(6772, 58915);
+}
+
+void CKestDoc::ConnectDetecteur(platform::WindowHandle view) {
+    CRecepThreadInfo& link = m_linkDetecteur;
+    const platform::WindowHandle notify = view ? view : m_hLinkNotifyWnd;
+    if (!m_pThreadDetecteur) {
+        if (StillEnding(m_endingThreads, link)) return;
+        if (link.FluxProtocol != kProtocoleSansPort && !link.Port.Open(false, &link)) return;
+        StoreIds(link, kMsgDetecteur);
+        StartLinkThread(link, m_pThreadDetecteur, notify);
+    }
+    link.hNotifyWnd = notify;
+    Arm(link);
+    SetLinkButton(34220, 58992);
+}
+
+void CKestDoc::DisconnectInstrument(bool noWait) {
+    if (!m_pThreadInstrument) return;
+    CRecepThreadInfo& link = m_linkInstrument;
+    link.WritePilotFile();
+    link.PilotFileName.clear();
+    if (link.Tsm.IsOpen()) RunTsmClosing(link);
+    // Told to stop even when not waited for: a thread nobody stops would
+    // run on after its link was taken down.
+    SignalStop(link, false);
+    EndLinkThread(m_pThreadInstrument, !noWait);
+    CloseLinkSockets(link);
+    DisconnectGpsAntenna();
+    SetLinkButton(6183, 1668);
+    UpdateAllViews(nullptr, kHintLinkStopped);
+}
+
+void CKestDoc::DisconnectGpsAntenna() {
+    if (!m_pThreadGpsAntenne) return;
+    CRecepThreadInfo& link = m_linkGpsAntenne;
+    link.WritePilotFile();
+    link.PilotFileName.clear();
+    SignalStop(link, true);
+    EndLinkThread(m_pThreadGpsAntenne, true);
+    SetLinkButton(32943, 4252);
+}
+
+void CKestDoc::DisconnectDisto() {
+    if (!m_pThreadDisto) return;
+    SignalStop(m_linkDisto, true);
+    EndLinkThread(m_pThreadDisto, true);
+    SetLinkButton(6772, 54864);
+}
+
+void CKestDoc::StopAllLinks() {
+    for (auto* thread : {&m_pThreadInstrument, &m_pThreadGpsAntenne, &m_pThreadDisto, &m_pThreadDetecteur}) {
+        if (!*thread) continue;
+        SignalStop((*thread)->Link(), true);
+        m_endingThreads.push_back(std::move(*thread));
+    }
+    // The document goes: every thread is joined, however long it takes.
+    for (auto& t : m_endingThreads) {
+        CRecepThreadInfo& link = t->Link();
+        SignalStop(link, true);
+        link.m_bRunning = false;
+        const bool closeHere = !t->Abandon();
+        t.reset();
+        if (closeHere) link.CloseTransport();
+        CloseLinkSockets(link);
+    }
+    m_endingThreads.clear();
+}
+
+// --- Transports that are no port ---
+
+bool CKestDoc::OpenTsmPipes(CRecepThreadInfo& link) {
+    if (!OpenTsmLink(link.Tsm)) {
+        Inform("Connexion avec TSM impossible");
+        return false;
+    }
+    return true;
+}
+
+int CKestDoc::RunTsmOpening(CRecepThreadInfo&) {
+    return 0;
+}
+
+void CKestDoc::RunTsmClosing(CRecepThreadInfo&) {}
+
+bool CKestDoc::OpenLinkSockets(CRecepThreadInfo& link) {
+    auto connect = [&link](const std::string& host, long port) {
+        if (port <= 0 || port > 65535 || !link.ClientSocket.Connect(host, static_cast<std::uint16_t>(port))) {
+            Inform(
+                platform::text::Format("Client  Connect() failed: %d", link.ClientSocket.Socket().Error()));
+            link.ClientSocket.ShutdownAndClose();
+            return false;
+        }
+        link.m_bConnected = true;
+        return true;
+    };
+    switch (link.FormatFichier) {
+    case kFamilleServeur: {
+        // Only the peer the driver names (line 43), this machine when none.
+        const long port = settings::ReadSectionLong(kServerPortSetting, 8083);
+        if (port <= 0 || port > 65535 ||
+            !link.ServerSocket.Listen(static_cast<std::uint16_t>(port), link.CMDCOOMAdresseIP)) {
+            Inform(platform::text::Format("Impossible d'ouvrir le port %ld", port));
+            return false;
+        }
+        return true;
+    }
+    case kFamilleTopcon: {
+        // The driver's address and port (lines 43 and 45) when it gives one.
+        const bool named = !link.CMDCOOMAdresseIP.empty();
+        const long port =
+            named && !link.CMDCOOMSocketPort.empty() ? std::atol(link.CMDCOOMSocketPort.c_str()) : 65521;
+        if (!connect(named ? link.CMDCOOMAdresseIP : std::string("192.168.0.1"), port)) return false;
+        if (!link.ClientSocket.SendText("@IWCCS,#BCC#0xDH")) {
+            Inform("Client  Send() failed");
+            link.ClientSocket.ShutdownAndClose();
+            link.m_bConnected = false;
+            return false;
+        }
+        return true;
+    }
+    case kFamilleCompagnon: {
+        std::string host = "127.0.0.1";
+        long port = 6600;
+        const auto colon = link.CMDassembly.rfind(':');
+        if (colon != std::string::npos && colon >= 1) {
+            host = link.CMDassembly.substr(0, colon);
+            port = std::atol(link.CMDassembly.c_str() + colon + 1);
+        }
+        if (host == "127.0.0.1" && platform::FindProcessId("Tavreko.exe") == 0) {
+            const std::string program = GetModulePath() + "Tavreko.exe";
+            bool up = platform::StartProgram(program, {std::to_string(port)}) != 0;
+            for (int i = 0; up && i < 19 && platform::FindProcessId("Tavreko.exe") == 0; ++i)
+                platform::SleepMs(500);
+            if (!up || platform::FindProcessId("Tavreko.exe") == 0) {
+                Inform(GetString(26098));
+                return false;
+            }
+        }
+        return connect(host, port);
+    }
+    default:
+        return true;
+    }
+}
+
+void CKestDoc::CloseLinkSockets(CRecepThreadInfo& link) {
+    link.ClientSocket.ShutdownAndClose();
+    link.ServerSocket.Close();
+    link.m_bConnected = false;
+}
+
+// --- Reception ---
+
+int CKestDoc::DispatchReceivedLine(const std::string& text, CStationVavo& station, CVisee& observation,
+                                   CRecepThreadInfo& link) {
+    return g_lineDispatcher ? g_lineDispatcher(*this, text, station, observation, link) : kNothing;
+}
+
+CStationVavo* CKestDoc::FileReceivedStation(std::unique_ptr<CStationVavo>& station) {
+    if (const CVisee* point = FindVisees({}, station->m_strNumSt, false)) {
+        station->m_dXst = point->m_dXpt;
+        station->m_dYst = point->m_dYpt;
+        station->m_dZst = point->m_dZpt;
+    } else {
+        if (station->m_dXst == 0) station->m_dXst = 1000.0;
+        if (station->m_dYst == 0) station->m_dYst = 5000.0;
+        if (station->m_dZst == 0) station->m_dZst = 100.0;
+    }
+    CStationVavo* raw = station.get();
+    AddStation(station, -1, false);
+    // AddStation keeps the station it took; one it refused stays here.
+    return station ? FindStationByName(raw->m_strNumSt) : raw;
+}
+
+void CKestDoc::CountModification() {
+    // A site never saved has no file to save automatically into.
+    if (GetPathName().empty())
+        MarkDataModified();
+    else
+        AutoSaveCheck(GetPathName());
+}
+
+bool CKestDoc::IsReceptionBeepOn() const {
+    return settings::ReadSectionLong(".\\Options\\BipReception", 0) != 0;
+}

@@ -1,0 +1,343 @@
+// The reply filter of the main instrument: the lines an instrument sends
+// unasked (status numbers, events, errors, register values) are shown,
+// answered and consumed here before anything decodes them as data.
+#include "instruments/CAppareil.h"
+
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkHooks.h"
+#include "instruments/StatusMessages.h"
+#include "instruments/XLinkView.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr unsigned int kSoundError = 0x10;   // MB_ICONHAND
+constexpr unsigned int kSoundWarning = 0x30; // MB_ICONEXCLAMATION
+
+const char* Text(std::uint32_t id) {
+    return GetString(id).c_str();
+}
+
+std::string Trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string_view::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return std::string(s.substr(b, e - b + 1));
+}
+
+std::vector<std::string> SplitTrimmed(std::string_view s, char sep) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    for (;;) {
+        const auto comma = s.find(sep, start);
+        items.push_back(
+            Trim(s.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start)));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return items;
+}
+
+// The Topcon error codes, English as the instruments' reference gives them.
+const char* TopconErrorText(int code) {
+    switch (code) {
+    case 114:
+    case 115:
+        return "Tilted";
+    case 180:
+    case 181:
+        return "RE-MEASURE: Light intensity adjustment for angle measurement timeout error";
+    case 200:
+        return "RE-MEASURE: EDM error";
+    case 210:
+        return "Out of range: EDM error";
+    case 251:
+        return "Please switch it on again: Self-check error";
+    case 297:
+        return "Device is busy";
+    case 369:
+        return "Please make leveling again";
+    case 540:
+        return "Motor stopped: Motor drive system error";
+    case 572:
+        return "Time out: Positioning time out error";
+    case 575:
+        return "Could not lock target: Target lost";
+    case 577:
+        return "Out of range: V angle limit error";
+    case 579:
+        return "Time out: target acquisition failed";
+    case 840:
+        return "Under the control of other terminal";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void CAppareil::ToggleMesureContinue() {
+    m_bMesureContinue = m_bMesureContinue ? 0 : 1;
+}
+
+void CAppareil::ReadRegister32(const std::string& line) {
+    const auto at = line.find("32=");
+    m_pRecepInfo->StatusText = at == std::string::npos ? std::string() : Trim(line.substr(at + 3));
+}
+
+void CAppareil::SendUnasked(const char* templ) {
+    // Written at once: the filter runs on the link thread, the one that
+    // would collect an answer, and the answer is not used.
+    SendSequence(templ, nullptr, false, 0, nullptr);
+}
+
+void CAppareil::GeotronicsStatus(int code) {
+    CRecepThreadInfo& link = *m_pRecepInfo;
+    auto show = [](std::uint32_t id, unsigned int sound) {
+        SlatevMsg("%s", Text(id));
+        LinkBeep(sound);
+    };
+    switch (code) {
+    case 1:
+        SlatevMsgText("%s", Text(53098));
+        LinkBeep(kSoundError);
+        LinkMessage(kMbIconError, GetString(53098));
+        break;
+    case 2:
+        show(53099, kSoundError);
+        break;
+    case 3:
+        SlatevMsgText("%s", Text(53100));
+        LinkBeep(kSoundWarning);
+        break;
+    case 8:
+        show(53101, kSoundWarning);
+        break;
+    case 20:
+    case 30:
+    case 35:
+    case 242:
+        show(53102, kSoundError);
+        break;
+    case 21:
+        show(53018, kSoundError);
+        break;
+    case 23:
+        show(53103, kSoundError);
+        break;
+    case 158:
+    case 161:
+    case 300:
+        show(53104, kSoundError);
+        link.TargetLocked = 0;
+        break;
+    case 159:
+    case 301:
+        show(53105, kSoundError);
+        link.TargetLocked = 1;
+        if (link.ErrorPending) {
+            SendUnasked("PV,15=10x4H");
+            link.ErrorPending = 0;
+        }
+        if (link.ContinuOnLock) ToggleMesureContinue();
+        link.TargetLocked = 1;
+        break;
+    case 244:
+    case 247:
+        show(53106, kSoundError);
+        break;
+    case 245:
+        show(53107, kSoundError);
+        break;
+    default:
+        break;
+    }
+}
+
+void CAppareil::GeotronicsRadio(const std::string& line) {
+    const std::string_view code(line.data(), std::min<std::size_t>(3, line.size()));
+    auto askRadio = [this](bool sound) {
+        if (LinkMessage(kMbYesNo | kMbIconInformation, GetString(53094)) == kIdYes) {
+            const std::string& reinit = m_pRecepInfo->Command(163);
+            if (!reinit.empty()) SendUnasked(reinit.c_str());
+        }
+        if (sound) LinkBeep(kSoundError);
+    };
+    if (code == "3.6") {
+        askRadio(true);
+    } else if (code == "4.6") {
+        SlatevMsg("%s", Text(53095));
+        LinkBeep(kSoundError);
+    } else if (code == "7.6") {
+        askRadio(false);
+    } else if (code == "10.") {
+        SlatevMsg("%s", Text(53096));
+        LinkBeep(kSoundError);
+    } else if (code == "14.") {
+        SlatevMsg("%s", Text(53097));
+        LinkBeep(kSoundError);
+    }
+}
+
+bool CAppareil::ReadStatusLine(const std::string& line, std::uint32_t& codeOut) {
+    CRecepThreadInfo& link = *m_pRecepInfo;
+    if (link.StatusLinesOn && line.compare(0, 4, "*ST1") == 0) {
+        SendUnasked("*ST00xDH0xAH");
+        const auto items = SplitTrimmed(line.size() > 5 ? std::string_view(line).substr(5) : "", ',');
+        if (items.size() >= 4) {
+            std::string text;
+            const std::int32_t code = DecodeInstrumentError(items[0], &text);
+            codeOut = static_cast<std::uint32_t>(code);
+            link.ReplyErrorText = text;
+            if (code == 0) {
+                const std::uint32_t ready = items[0] == "5" ? 1 : 0;
+                link.MeasureReady = ready;
+                link.TargetLocked = ready;
+                codeOut = static_cast<std::uint32_t>(DecodeInstrumentError(items[1], nullptr));
+            }
+        }
+    }
+    if (line.compare(0, 4, "!ERR") == 0) link.ReplyErrorText = GetString(33485);
+    return false;
+}
+
+bool CAppareil::FilterReply(std::string& line) {
+    CRecepThreadInfo& link = *m_pRecepInfo;
+    switch (link.FormatFichier) {
+    case 0: {
+        // 0x19 marks the instrument's own status lines: those are consumed
+        // once shown, unless they carry a register value.
+        const bool status = !line.empty() && line[0] == 0x19;
+        std::size_t lead = 0;
+        while (lead < line.size() && line[lead] == 0x19)
+            ++lead;
+        std::string text = line.substr(lead);
+        std::string last;
+        std::size_t pos = 0;
+        for (;;) {
+            const auto lf = text.find('\n', pos);
+            last = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
+            if (last.find('=') != std::string::npos) {
+                if (last.find("13=") != std::string::npos) {
+                    const int level = std::atoi(last.c_str() + last.find('=') + 1);
+                    link.InstrumentBattery = static_cast<std::uint32_t>(level);
+                    SlatevMsg(Text(53093), level);
+                } else if (last.find("32=") != std::string::npos) {
+                    ReadRegister32(last);
+                } else if (lf != std::string::npos) {
+                    last += ' ';
+                }
+                break;
+            }
+            if (last.find('.') == std::string::npos)
+                GeotronicsStatus(std::atoi(last.c_str()));
+            else
+                GeotronicsRadio(last);
+            if (lf == std::string::npos) break;
+            pos = lf + 1;
+        }
+        for (char& c : last)
+            if (c == '\n' || c == '\t' || c == '\r' || c == '>' || c == 0x04) c = ' ';
+        line = last;
+        if (line.empty() || !status || line.find('=') != std::string::npos) return true;
+        link.ReplyErrorText.clear();
+        link.ReplyErrorCode = 0;
+        return false;
+    }
+    case 1: {
+        std::uint32_t code = link.ReplyErrorCode;
+        ReadStatusLine(line, code);
+        link.ReplyErrorCode = code;
+        return true;
+    }
+    case 2: {
+        std::string text = line;
+        if (text.empty()) return true;
+        XLinkView* view = link.pCadView;
+        if (text[0] == '@') {
+            const auto lf = text.find('\n');
+            if (lf == std::string::npos) return true;
+            text.resize(lf);
+            if (text.compare(0, 5, "@W127") == 0) {
+                link.ReplyErrorText.clear();
+                link.ReplyErrorCode = 0;
+                return false;
+            }
+            std::uint32_t code = 0;
+            std::string error;
+            if (view) view->DecodeLeicaEvent(text, error, code);
+            link.ReplyErrorText = error;
+            link.ReplyErrorCode = code;
+            if (!error.empty()) SlatevMsgText("%s", error.c_str());
+            return true;
+        }
+        if (text.compare(0, 4, "%R1P") == 0 && text.size() > 5 && text[5] != '0') {
+            const auto c1 = text.find(',');
+            const auto c2 = c1 == std::string::npos ? c1 : text.find(',', c1 + 1);
+            if (c2 != std::string::npos) {
+                SlatevMsg(Text(33973), text.substr(c1 + 1, c2 - c1 - 1).c_str());
+                link.ErrorPending = 1;
+            }
+            return true;
+        }
+        std::uint32_t code = 0;
+        std::string error;
+        if (view) view->DecodeLeicaEvent(std::string(), error, code);
+        return true;
+    }
+    case 3: {
+        if (link.FluxProtocol == 9 || link.FluxProtocol == 16) {
+            for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+                if (line[i] != 'E' || line[i + 1] < '0' || line[i + 1] > '9') continue;
+                const int code = std::atoi(line.substr(i + 1, 3).c_str());
+                if (const char* text = TopconErrorText(code)) {
+                    SlatevMsg("%s", text);
+                    return false;
+                }
+                return true;
+            }
+            return true;
+        }
+        if (line.compare(0, 2, "QR") != 0) return true;
+        if (line.size() > 2 && line[2] == '0') {
+            SlatevMsg("%s", Text(53110));
+            if (link.ContinuOnLock) ToggleMesureContinue();
+        } else {
+            SlatevMsg("%s", Text(53111));
+            SendUnasked("0x6H0060x3H0xDH");
+        }
+        return false;
+    }
+    case 10: {
+        if (link.FluxProtocol != 19) return true;
+        if (line.size() < 3) return ParseChcData(line);
+        std::string nmea, binary;
+        bool open = false;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            if (!open && c == '$' && i + 1 < line.size() && line[i + 1] == 'G') open = true;
+            if (!open) {
+                binary += c;
+                continue;
+            }
+            nmea += c;
+            if (c == '*' && i + 4 < line.size() && line[i + 3] == '\r' && line[i + 4] == '\n') {
+                nmea.append(line, i + 1, 4);
+                i += 4;
+                open = false;
+            }
+        }
+        line = nmea;
+        if (!binary.empty()) ParseChcData(binary);
+        return !line.empty();
+    }
+    default:
+        return true;
+    }
+}

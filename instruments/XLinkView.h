@@ -1,0 +1,54 @@
+// What a link needs of the drawing view that drives it and of the document
+// it files into. Both live above the links, so they implement these
+// interfaces and the link holds them (pCadView, pReceptionTarget) while it
+// runs. Every operation of XReceptionTarget and the filing operations of
+// XLinkView are called on the interface thread (the link thread waits);
+// DecodeLeicaEvent is called on the link thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CRecepThreadInfo;
+class CStationVavo;
+class CVisee;
+
+class XLinkView {
+public:
+    virtual ~XLinkView() = default;
+    // A measurement is being processed: received observations are not taken.
+    virtual bool IsProcessingMeasure() const = 0;
+    virtual void SetCurStation(CStationVavo* station) = 0;
+    // Pole-tilt correction and the instrument's state in the measure dialog.
+    virtual void PrepareReceivedVisee(CVisee& observation, const std::string& text) {}
+    virtual void UpdateMesureStatus() {}
+    virtual void ApplyLocalisation(CVisee& observation) {}
+    // The measure bar's measure button (6517) becomes the record button (2268).
+    virtual void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) {}
+    // A GeoCOM event line: its error text and code (both emptied when the
+    // line is no event).
+    virtual void DecodeLeicaEvent(const std::string& line, std::string& errorText, std::uint32_t& errorCode) {
+        errorText.clear();
+        errorCode = 0;
+    }
+};
+
+class XReceptionTarget {
+public:
+    // Results of DispatchReceivedLine.
+    enum { kNothing = 0, kStation = 1, kObservation = 2 };
+    virtual ~XReceptionTarget() = default;
+    // Decodes a received line into the station or the observation.
+    virtual int DispatchReceivedLine(const std::string& text, CStationVavo& station, CVisee& observation,
+                                     CRecepThreadInfo& link) = 0;
+    // Files a named station at the end of the document (taking it) and
+    // places it: at the point of its name when the document has one, else
+    // each zero coordinate at X 1000, Y 5000, Z 100. The station filed, null
+    // when the document kept the one it had.
+    virtual CStationVavo* FileReceivedStation(std::unique_ptr<CStationVavo>& station) = 0;
+    // The document counts the change towards its automatic save.
+    virtual void CountModification() {}
+    // The reception-beep option.
+    virtual bool IsReceptionBeepOn() const { return false; }
+};
