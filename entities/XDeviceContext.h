@@ -76,4 +76,7 @@ public:
     }
     // Pixels per logical inch, vertically.
     virtual int GetLogPixelsY() const { return 96; }
+    // A polygon filled with a solid colour (alternate fill), no outline; a
+    // device that cannot fill draws nothing.
+    virtual void FillPolygon(const std::vector<XDevicePoint>& points, std::uint32_t color) {}
 };

@@ -86,6 +86,17 @@ void XPainterDevice::FillRect(const XDeviceRect& r, std::uint32_t color) {
     m_painter.fillRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), ToQColor(color));
 }
 
+void XPainterDevice::FillPolygon(const std::vector<XDevicePoint>& points, std::uint32_t color) {
+    QPolygon polygon;
+    for (const XDevicePoint& p : points)
+        polygon << QPoint(p.x, p.y);
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(ToQColor(color));
+    m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+    m_painter.restore();
+}
+
 void XPainterDevice::FrameRect(const XDeviceRect& r) {
     m_painter.save();
     m_painter.setBrush(Qt::NoBrush);

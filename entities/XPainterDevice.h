@@ -18,6 +18,7 @@ public:
     void DrawPolyline(const std::vector<XDevicePoint>& points) override;
     void FillRect(const XDeviceRect& rect, std::uint32_t color) override;
     void FrameRect(const XDeviceRect& rect) override;
+    void FillPolygon(const std::vector<XDevicePoint>& points, std::uint32_t color) override;
     void DrawText(int x, int y, const std::string& text, int escapement) override;
     int TextWidth(const std::string& text) const override;
 

@@ -65,6 +65,11 @@ std::vector<ObjectId> DbPolylineBase::Vertices() const {
     return out;
 }
 
+const DbVertex* DbPolylineBase::LastVertexObject() const {
+    if (!GetDatabase() || m_vertices.empty()) return nullptr;
+    return dynamic_cast<const DbVertex*>(GetDatabase()->Lookup(m_vertices.back()));
+}
+
 std::vector<const DbVertex*> DbPolylineBase::VertexObjects() const {
     std::vector<const DbVertex*> out;
     if (!GetDatabase()) return out;

@@ -50,6 +50,8 @@ protected:
     virtual bool Accepts(const DbVertex& vertex) const = 0;
     // The vertices' objects, for the derived classes.
     std::vector<const DbVertex*> VertexObjects() const;
+    // The vertex appended last, erased or not; null when none.
+    const DbVertex* LastVertexObject() const;
     void DxfOutPolyline(DxfOut& out, const char* subclass, int flags, double elevation) const;
 
 private:

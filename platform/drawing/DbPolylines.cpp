@@ -160,9 +160,10 @@ void DbFaceRecord::DxfInFields(DxfIn& in) {
 
 bool DbPolyFaceMesh::Accepts(const DbVertex& v) const {
     if (dynamic_cast<const DbFaceRecord*>(&v)) return true;
-    // Mesh vertices come before the first face.
+    // Mesh vertices come before the first face: the last one appended tells,
+    // without a walk over every vertex at each append.
     if (!dynamic_cast<const DbPolyFaceMeshVertex*>(&v)) return false;
-    return NumFaces() == 0;
+    return !dynamic_cast<const DbFaceRecord*>(LastVertexObject());
 }
 
 int DbPolyFaceMesh::NumVertices() const {

@@ -34,6 +34,21 @@ bool ReadLineStyleScale(const DgLinkage& linkage, double& scale) {
     return true;
 }
 
+DgLinkage MakeFillColorLinkage(std::uint32_t color) {
+    // The words peers expect: a fill-type word, a version word, the colour,
+    // then room for the gradient data this form does not carry.
+    DgLinkage l;
+    l.primaryId = kFillColorLinkageId;
+    l.words = {0x0802, 0x0001, static_cast<std::uint16_t>(color), 0, 0, 0};
+    return l;
+}
+
+bool ReadFillColor(const DgLinkage& linkage, std::uint32_t& color) {
+    if (linkage.dmrs || linkage.primaryId != kFillColorLinkageId || linkage.words.size() < 3) return false;
+    color = linkage.words[2];
+    return true;
+}
+
 DgLinkage MakeClassLinkage(const std::string& className) {
     DgLinkage l;
     l.primaryId = kKestraneLinkageId;

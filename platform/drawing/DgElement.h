@@ -54,6 +54,12 @@ DgLinkage MakeLineStyleScaleLinkage(double scale);
 // The scale of a line-style modification linkage; false when it is none.
 bool ReadLineStyleScale(const DgLinkage& linkage, double& scale);
 
+// The shape fill linkage: the colour a closed element is filled with.
+constexpr std::uint16_t kFillColorLinkageId = 0x0041;
+DgLinkage MakeFillColorLinkage(std::uint32_t color);
+// The fill colour of a shape fill linkage; false when it is none.
+bool ReadFillColor(const DgLinkage& linkage, std::uint32_t& color);
+
 // Our own linkage: what the V7 form has no room for, and the mark of our
 // own classes ("KESTRANE_CLASS" in DXF): a subtype word, then its data.
 constexpr std::uint16_t kKestraneLinkageId = 0x4B53;

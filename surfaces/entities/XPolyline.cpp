@@ -8,47 +8,19 @@
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
-#include "platform/drawing/BlockTableRecord.h"
-#include "platform/drawing/Database.h"
-#include "platform/drawing/DbPolyline.h"
-#include "platform/drawing/DrawingError.h"
 #include "platform/text/Text.h"
+#include "settings/XDico.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
 
 KST_IMPLEMENT_SERIAL(XPolyline, "XPolyline", 0)
 
-using namespace platform::drawing;
-
 namespace {
-
-// The arc of the edge from a to b by a's bulge: centre, radius, start angle
-// and signed sweep (counter-clockwise positive). False for a straight edge.
-bool EdgeArc(const XVertex& a, const XVertex& b, double& cx, double& cy, double& r, double& start,
-             double& sweep) {
-    if (!a.IsArc()) return false;
-    const double dx = b.m_x - a.m_x, dy = b.m_y - a.m_y, length = std::hypot(dx, dy);
-    if (length < 1e-12) return false;
-    sweep = 4 * std::atan(a.m_bulge);
-    const double half = sweep / 2;
-    r = length / (2 * std::fabs(std::sin(half)));
-    // The centre lies left of the chord for a counter-clockwise arc.
-    const double k = length / 2 / std::tan(half);
-    cx = (a.m_x + b.m_x) / 2 - dy / length * k;
-    cy = (a.m_y + b.m_y) / 2 + dx / length * k;
-    start = std::atan2(a.m_y - cy, a.m_x - cx);
-    return true;
-}
-
-// The edges in order: vertex i to vertex i + 1, and the closing edge.
-template <class F> void ForEachEdge(const std::vector<std::unique_ptr<XVertex>>& v, bool closed, F&& f) {
-    const std::size_t n = v.size();
-    const std::size_t edges = closed ? n : (n ? n - 1 : 0);
-    for (std::size_t i = 0; i < edges && n >= 2; ++i)
-        f(*v[i], *v[(i + 1) % n]);
-}
 
 class PolylineMaker : public XPolylineMaker {
 public:
@@ -56,13 +28,10 @@ public:
                                   const std::vector<XPolylineMakerVertex>& list, bool closed) override {
         auto polyline = std::make_unique<XPolyline>(extents);
         for (const XPolylineMakerVertex& v : list)
-            XPolyline::AddVertex(*polyline,
-                                 std::make_unique<XVertex>(XEntityExtents{v.x, v.y, v.x, v.y, v.z, v.z}));
-        const auto& vertices = polyline->GetVertexList();
+            XPolyline::AddVertex(*polyline, std::make_unique<XVertex>(v.x, v.y, v.z));
         for (std::size_t i = 0; i < list.size(); ++i) {
             const XPolylineMakerVertex& v = list[i];
-            XVertex& vertex = *vertices[i];
-            vertex.m_z = v.z;
+            XVertex& vertex = *polyline->VertexAt(i);
             if (!v.arc) continue;
             vertex.m_arcCentre[0] = v.cx, vertex.m_arcCentre[1] = v.cy, vertex.m_arcCentre[2] = v.cz;
             vertex.m_radius = v.radius;
@@ -95,59 +64,302 @@ XPolyline::XPolyline(const XEntityExtents& extents) : XEntity(extents) {
     m_nKind = kKind;
 }
 
+XPolyline::XPolyline(const XEntityExtents& e, double width) : XEntity(e) {
+    m_nKind = kKind;
+    m_startWidth = m_endWidth = width;
+    for (const auto& [x, y] : {std::pair{e.xmin, e.ymin}, std::pair{e.xmax, e.ymax}}) {
+        auto v = std::make_unique<XVertex>(x, y, 0.0);
+        v->SetWidth(width);
+        AddVertex(std::move(v));
+    }
+    UpdateExtents();
+}
+
 XPolyline::XPolyline() {
     m_nKind = kKind;
 }
 
+XPolyline::~XPolyline() {
+    DeleteVertices();
+    DeleteFaces();
+}
+
+// --- vertex list -------------------------------------------------------------
+
+void XPolyline::Adopt(XVertex& v, bool full) const {
+    v.m_pOwner = const_cast<XPolyline*>(this);
+    v.m_pLayer = m_pLayer;
+    std::copy(m_nWords, m_nWords + 3, v.m_nWords);
+    if (m_pDoc) v.m_pDoc = m_pDoc;
+    if (!full) return;
+    v.m_nColor = m_nColor;
+    v.m_pLineType = m_pLineType;
+}
+
 void XPolyline::AddVertex(XPolyline& polyline, std::unique_ptr<XVertex> vertex) {
-    vertex->m_pLayer = polyline.m_pLayer;
-    vertex->m_pDoc = polyline.m_pDoc;
-    vertex->m_nColor = polyline.m_nColor;
-    vertex->m_pLineType = polyline.m_pLineType;
-    vertex->m_pOwner = &polyline;
+    polyline.Adopt(*vertex, true);
     polyline.m_vertices.push_back(std::move(vertex));
+}
+
+void XPolyline::InsertVertexAtStart(std::unique_ptr<XVertex> vertex) {
+    Adopt(*vertex, false);
+    m_vertices.push_front(std::move(vertex));
+}
+
+XPolyline::VertexList::iterator XPolyline::InsertVertexBefore(VertexList::iterator at,
+                                                              std::unique_ptr<XVertex> vertex) {
+    Adopt(*vertex, true);
+    return m_vertices.insert(at, std::move(vertex));
+}
+
+XPolyline::VertexList::iterator XPolyline::Find(const XVertex* vertex) {
+    return std::find_if(m_vertices.begin(), m_vertices.end(),
+                        [&](const auto& v) { return v.get() == vertex; });
+}
+
+XPolyline::VertexList::const_iterator XPolyline::Find(const XVertex* vertex) const {
+    return std::find_if(m_vertices.begin(), m_vertices.end(),
+                        [&](const auto& v) { return v.get() == vertex; });
+}
+
+XPolyline::VertexList::iterator XPolyline::InsertVertexAfter(std::unique_ptr<XVertex> vertex,
+                                                             const XVertex* reference) {
+    if (m_vertices.empty()) return m_vertices.end();
+    auto at = Find(reference);
+    XVertex* successor = nullptr;
+    if (at != m_vertices.end() && std::next(at) != m_vertices.end())
+        successor = std::next(at)->get();
+    else if (IsClosed())
+        successor = m_vertices.front().get();
+    if (at != m_vertices.end() && (*at)->IsArc()) {
+        XVertex& ref = **at;
+        if (!successor) throw std::invalid_argument("XPolyline::InsertVertexAfter: arc without end vertex");
+        const int sense = ref.m_bulge > 0 ? 1 : -1;
+        const double cx = ref.m_arcCentre[0], cy = ref.m_arcCentre[1], r = ref.m_radius;
+        const double a[3] = {ref.m_x, ref.m_y, ref.m_z}, n[3] = {vertex->m_x, vertex->m_y, vertex->m_z},
+                     b[3] = {successor->m_x, successor->m_y, successor->m_z};
+        XVertex::SetArcFromCentre(*vertex, cx, cy, r, n, b, sense);
+        XVertex::SetArcFromCentre(ref, cx, cy, r, a, n, sense);
+    }
+    Adopt(*vertex, true);
+    return m_vertices.insert(at == m_vertices.end() ? at : std::next(at), std::move(vertex));
+}
+
+void XPolyline::DeleteFacesUsing(const XVertex* vertex) {
+    m_faces.remove_if([&](const auto& f) { return f->UsesVertex(vertex); });
+}
+
+std::unique_ptr<XVertex> XPolyline::RemoveVertex(const XVertex* vertex) {
+    auto at = Find(vertex);
+    if (at == m_vertices.end()) return nullptr;
+    DeleteFacesUsing(vertex);
+    std::unique_ptr<XVertex> out = std::move(*at);
+    m_vertices.erase(at);
+    out->m_pOwner = nullptr;
+    return out;
+}
+
+void XPolyline::DeleteVertices() {
+    // Faces point into the vertices: they go first.
+    m_faces.clear();
+    while (!m_vertices.empty())
+        m_vertices.pop_back();
+}
+
+XVertex* XPolyline::VertexAt(std::size_t index) const {
+    if (index >= m_vertices.size()) return nullptr;
+    return std::next(m_vertices.begin(), static_cast<long>(index))->get();
+}
+
+XVertex* XPolyline::GetPreviousVertex(const XVertex* vertex) const {
+    auto at = Find(vertex);
+    if (at == m_vertices.end()) return nullptr;
+    if (at != m_vertices.begin()) return std::prev(at)->get();
+    return IsClosed() ? m_vertices.back().get() : nullptr;
+}
+
+XVertex* XPolyline::GetFollowingVertex(const XVertex* vertex, bool wrap) const {
+    auto at = Find(vertex);
+    if (at == m_vertices.end()) return nullptr;
+    if (std::next(at) != m_vertices.end()) return std::next(at)->get();
+    return wrap ? m_vertices.front().get() : nullptr;
+}
+
+XVertex* XPolyline::GetVertexAt(int grip, XVertex** previous, XVertex** next) const {
+    if (previous) *previous = nullptr;
+    if (next) *next = nullptr;
+    int count = 0;
+    for (auto it = m_vertices.begin(); it != m_vertices.end(); ++it) {
+        count += (*it)->GetVertexCount();
+        if (count < grip) continue;
+        if (previous)
+            *previous = it != m_vertices.begin() ? std::prev(it)->get()
+                        : IsClosed()             ? m_vertices.back().get()
+                                                 : nullptr;
+        if (next)
+            *next = std::next(it) != m_vertices.end() ? std::next(it)->get()
+                    : IsClosed()                      ? m_vertices.front().get()
+                                                      : nullptr;
+        return it->get();
+    }
+    if (IsClosed() && !m_vertices.empty() && grip == count + 1) {
+        if (previous) *previous = m_vertices.back().get();
+        return m_vertices.front().get();
+    }
+    return nullptr;
+}
+
+int XPolyline::FindVertexPosition(const XVertex* vertex) const {
+    int i = 1;
+    for (const auto& v : m_vertices) {
+        if (v.get() == vertex) return i;
+        ++i;
+    }
+    return 0;
+}
+
+int XPolyline::GetVertexPosition(const XVertex* vertex) const {
+    const int found = FindVertexPosition(vertex);
+    return found ? found : static_cast<int>(m_vertices.size());
+}
+
+XVertex* XPolyline::FindVertexAtPoint(const double p[3], bool useZ) const {
+    for (const auto& v : m_vertices)
+        if (std::fabs(v->m_x - p[0]) < 1e-5 && std::fabs(v->m_y - p[1]) < 1e-5 &&
+            (!useZ || std::fabs(v->m_z - p[2]) < 1e-5))
+            return v.get();
+    return nullptr;
+}
+
+void XPolyline::Set3D() {
+    m_flags |= k3D;
+    for (auto& v : m_vertices)
+        v->m_flags = 32;
+}
+
+void XPolyline::SetWidth(double width) {
+    m_startWidth = m_endWidth = width;
+    for (auto& v : m_vertices)
+        v->SetWidth(width);
+    UpdateDwgEntity();
 }
 
 void XPolyline::SetClosed(bool closed) {
     m_flags = static_cast<std::uint16_t>(closed ? (m_flags | kClosed) : (m_flags & ~kClosed));
 }
 
-std::unique_ptr<XPolyline> XPolyline::CloneWithArcsAsSegments(const XPolyline& source, double chord) {
-    if (!(chord > 0)) return nullptr;
-    std::unique_ptr<XPolyline> copy(static_cast<XPolyline*>(source.Clone()));
-    copy->m_vertices.clear();
-    bool gaveUp = false;
-    auto add = [&](double x, double y, double z, const XVertex& like) {
-        auto v = std::unique_ptr<XVertex>(static_cast<XVertex*>(like.Clone()));
-        v->m_x = x, v->m_y = y, v->m_z = z;
-        v->m_bulge = 0, v->m_radius = 0;
-        AddVertex(*copy, std::move(v));
-    };
-    const auto& list = source.m_vertices;
-    for (std::size_t i = 0; i < list.size() && !gaveUp; ++i) {
-        const XVertex& a = *list[i];
-        add(a.m_x, a.m_y, a.m_z, a);
-        const bool hasNext = i + 1 < list.size() || source.IsClosed();
-        if (!hasNext || list.size() < 2) continue;
-        const XVertex& b = *list[(i + 1) % list.size()];
-        double cx, cy, r, start, sweep;
-        if (!EdgeArc(a, b, cx, cy, r, start, sweep)) continue;
-        const double half = r > chord ? std::acos((r - chord) / r) : M_PI;
-        const double count = std::floor(std::fabs(sweep) / (2 * half)) + 1;
-        if (count > kMaxChordsPerArc) {
-            gaveUp = true;
-            break;
-        }
-        const int n = static_cast<int>(count);
-        for (int k = 1; k < n; ++k) {
-            const double angle = start + sweep * k / n;
-            add(cx + r * std::cos(angle), cy + r * std::sin(angle), a.m_z + (b.m_z - a.m_z) * k / n, a);
+std::vector<std::array<double, 3>> XPolyline::VertexPositions() const {
+    std::vector<std::array<double, 3>> out;
+    out.reserve(m_vertices.size());
+    for (const auto& v : m_vertices)
+        out.push_back({v->m_x, v->m_y, v->m_z});
+    return out;
+}
+
+void XPolyline::FinishReadBack(const std::vector<std::array<double, 3>>& before, bool plane) {
+    if (plane && (!m_pDoc || !m_pDoc->Is3D())) {
+        std::size_t i = 0;
+        for (auto& v : m_vertices) {
+            if (i < before.size() && before[i][0] == v->m_x && before[i][1] == v->m_y) v->m_z = before[i][2];
+            ++i;
         }
     }
-    if (gaveUp) return nullptr;
-    copy->UpdateExtents();
-    return copy;
+    const platform::drawing::ObjectId dwg = m_idDwg;
+    const platform::drawing::DgElementId dgn = m_idDgn;
+    m_idDwg = {};
+    m_idDgn = {};
+    const bool pending = m_bMirrorPending;
+    m_bMirrorPending = false;
+    UpdateExtents();
+    m_bMirrorPending = pending;
+    m_idDwg = dwg;
+    m_idDgn = dgn;
 }
+
+// --- faces -------------------------------------------------------------------
+
+XMaille* XPolyline::AddFace(std::unique_ptr<XMaille> face) {
+    face->m_pLayer = m_pLayer;
+    if (m_pDoc) face->m_pDoc = m_pDoc;
+    m_faces.push_back(std::move(face));
+    return m_faces.back().get();
+}
+
+void XPolyline::DeleteFaces() {
+    m_faces.clear();
+}
+
+bool XPolyline::FindFacesWithEdge(const XVertex* a, const XVertex* b, std::vector<XMaille*>& out) const {
+    if (m_faces.empty()) return false;
+    for (const auto& f : m_faces) {
+        const auto in3 = [&](const XVertex* v) { return f->m_p[0] == v || f->m_p[1] == v || f->m_p[2] == v; };
+        if (in3(a) && in3(b)) out.insert(out.begin(), f.get());
+    }
+    return !out.empty();
+}
+
+bool XPolyline::IsBoundaryEdge(const XVertex* a, const XVertex* b, const std::vector<XMaille*>& faces) {
+    int count = 0;
+    for (const XMaille* f : faces)
+        if (f->UsesVertex(a) && f->UsesVertex(b)) ++count;
+    return count < 2;
+}
+
+void XPolyline::RemoveLongFaces(double limit) {
+    m_faces.remove_if([&](const auto& f) {
+        if (!f->HasCorners()) return false;
+        for (int i = 0; i < 3; ++i) {
+            const XVertex* a = f->m_p[i];
+            const XVertex* b = f->m_p[(i + 1) % 3];
+            if (std::hypot(b->m_x - a->m_x, b->m_y - a->m_y) > limit) return true;
+        }
+        return false;
+    });
+    std::unordered_set<const XVertex*> used;
+    for (const auto& f : m_faces)
+        for (const XVertex* p : f->m_p)
+            if (p) used.insert(p);
+    for (auto it = m_vertices.begin(); it != m_vertices.end();)
+        it = used.count(it->get()) ? std::next(it) : m_vertices.erase(it);
+}
+
+bool XPolyline::BindFaces() {
+    // The first vertex in list order of each low 32 bits of a saved identity.
+    std::unordered_map<std::uint32_t, XVertex*> byIdentity;
+    byIdentity.reserve(m_vertices.size());
+    for (const auto& v : m_vertices)
+        byIdentity.emplace(static_cast<std::uint32_t>(v->m_nSavedIdentity), v.get());
+    bool complete = true;
+    for (auto& f : m_faces) {
+        for (int i = 0; i < 4; ++i) {
+            f->m_p[i] = nullptr;
+            if (f->m_ref[i] == 0) continue;
+            auto it = byIdentity.find(f->m_ref[i]);
+            if (it != byIdentity.end()) f->m_p[i] = it->second;
+            complete = complete && f->m_p[i];
+        }
+    }
+    return complete;
+}
+
+int XPolyline::FacesBeyondIndexLimit() const {
+    if (m_faces.empty() || m_vertices.size() <= std::size_t(kMaxFaceVertex)) return 0;
+    std::vector<const XVertex*> late;
+    int i = 0;
+    for (const auto& v : m_vertices)
+        if (++i > kMaxFaceVertex) late.push_back(v.get());
+    std::sort(late.begin(), late.end());
+    int beyond = 0;
+    for (const auto& f : m_faces)
+        for (const XVertex* p : f->m_p)
+            if (p && std::binary_search(late.begin(), late.end(), p)) {
+                ++beyond;
+                break;
+            }
+    return beyond;
+}
+
+// --- archive -----------------------------------------------------------------
 
 void XPolyline::Serialize(platform::Archive& ar) {
     XEntity::Serialize(ar);
@@ -157,8 +369,12 @@ void XPolyline::Serialize(platform::Archive& ar) {
         ar.WriteU16(m_flags);
         ar.WriteF64(m_startWidth);
         ar.WriteF64(m_endWidth);
-        ar.WriteObjectArray(m_vertices);
-        ar.WriteCount(0); // no faces
+        ar.WriteCount(m_vertices.size());
+        for (const auto& v : m_vertices)
+            ar.WriteObject(v.get());
+        ar.WriteCount(m_faces.size());
+        for (const auto& f : m_faces)
+            ar.WriteObject(f.get());
         return;
     }
     for (double& v : m_reference)
@@ -166,13 +382,192 @@ void XPolyline::Serialize(platform::Archive& ar) {
     m_flags = ar.ReadU16();
     m_startWidth = ar.ReadF64();
     m_endWidth = ar.ReadF64();
-    ar.ReadObjectArray(m_vertices);
-    for (auto& v : m_vertices) {
+    DeleteVertices();
+    for (std::size_t n = ar.ReadCount(2); n > 0; --n) {
+        auto v = ar.ReadObject<XVertex>();
         if (!v) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "sommet de polyligne absent");
         v->m_pOwner = this;
+        m_vertices.push_back(std::move(v));
     }
-    if (ar.ReadCount() != 0)
-        throw platform::ArchiveError(platform::ArchiveCause::BadClass, "faces de polyligne non reconnues");
+    for (std::size_t n = ar.ReadCount(2); n > 0; --n) {
+        auto f = ar.ReadObject<XMaille>();
+        if (!f) throw platform::ArchiveError(platform::ArchiveCause::BadClass, "face de polyligne absente");
+        m_faces.push_back(std::move(f));
+    }
+    // The writer never names a vertex a polyline does not hold: such a face
+    // comes from a damaged file, which is refused as a whole.
+    if (!BindFaces())
+        throw platform::ArchiveError(platform::ArchiveCause::BadClass, "face sans sommet dans la polyligne");
+}
+
+void XPolyline::BindRecord(XDico& dico) {
+    dico.AddCategory("POLYLIGNE", this);
+    const auto flags = XDicoRef<std::int16_t>::Of<XPolyline>(
+        [](XPolyline& p) { return reinterpret_cast<std::int16_t*>(&p.m_flags); });
+    dico.AddShortBit("PLFERMEE", flags, 0);
+    dico.AddShortBit("PLTROISD", flags, 3);
+    dico.AddShortBit("PLMAILLAGE", flags, 4);
+}
+
+// --- extents, grips, properties ------------------------------------------------
+
+void XPolyline::UpdateExtents() {
+    if (m_vertices.empty() && m_faces.empty()) return;
+    XEntityExtents& e = m_extents;
+    bool first = true;
+    auto merge = [&](const XEntityExtents& b) {
+        if (first) {
+            e = b;
+            first = false;
+            return;
+        }
+        e.xmin = std::min(e.xmin, b.xmin), e.xmax = std::max(e.xmax, b.xmax);
+        e.ymin = std::min(e.ymin, b.ymin), e.ymax = std::max(e.ymax, b.ymax);
+        e.zmin = std::min(e.zmin, b.zmin), e.zmax = std::max(e.zmax, b.zmax);
+    };
+    if (m_faces.empty()) {
+        if (!IsClosed()) m_vertices.back()->m_bulge = 0;
+        ForEachSegment(m_vertices, IsClosed(), [&](XVertex& a, XVertex& b) {
+            a.UpdateSegmentExtents(&b);
+            merge(a.GetExtents());
+            return true;
+        });
+    } else {
+        for (auto& f : m_faces) {
+            f->UpdateExtents();
+            merge(f->GetExtents());
+        }
+    }
+    if (!first) {
+        if (e.xmin == e.xmax && e.ymin != e.ymax) e.xmax += 0.01;
+        if (e.xmin != e.xmax && e.ymin == e.ymax) e.ymax += 0.01;
+        if (e.zmin == e.zmax) e.zmax += 0.01;
+    }
+    if (m_vertices.size() == 1) {
+        const XVertex& v = *m_vertices.front();
+        e.xmin = v.m_x, e.ymin = v.m_y, e.xmax = v.m_x + 0.001, e.ymax = v.m_y + 0.001;
+    }
+    UpdateDwgEntity();
+}
+
+int XPolyline::GetVertexCount() const {
+    int n = 0;
+    for (const auto& v : m_vertices)
+        n += v->GetVertexCount();
+    return n;
+}
+
+void XPolyline::GetVertices(std::vector<XCoord>& list) const {
+    for (int i = 1, n = GetVertexCount(); i <= n; ++i) {
+        const auto p = GetVertex(i);
+        list.emplace_back(p[0], p[1], p[2]);
+    }
+}
+
+std::array<double, 3> XPolyline::GetVertex(int number) const {
+    int s = 0;
+    for (auto it = m_vertices.begin(); it != m_vertices.end(); ++it) {
+        s += (*it)->GetVertexCount();
+        if (s < number) continue;
+        if (s > number || (*it)->m_bulge == 0) return (*it)->GetVertex(1);
+        auto mid = (*it)->GetVertex(2);
+        const XVertex* next = std::next(it) != m_vertices.end() ? std::next(it)->get()
+                              : IsClosed()                      ? m_vertices.front().get()
+                                                                : nullptr;
+        if (next) mid[2] = ((*it)->m_z + next->m_z) / 2;
+        return mid;
+    }
+    return {m_reference[0], m_reference[1], m_reference[2]};
+}
+
+int XPolyline::MapVertexIndex(int grip) const {
+    if (!m_faces.empty()) return grip;
+    int count = 0, index = 0;
+    for (const auto& v : m_vertices) {
+        ++index;
+        count += v->IsArc() ? 2 : 1;
+        if (grip <= count) return index;
+    }
+    return -1;
+}
+
+int XPolyline::VertexToGripIndex(int vertex) const {
+    if (vertex < 1 || vertex > static_cast<int>(m_vertices.size())) return 0;
+    int grip = 1, index = 1;
+    for (const auto& v : m_vertices) {
+        if (index++ == vertex) return grip;
+        grip += v->IsArc() ? 2 : 1;
+    }
+    return 0;
+}
+
+void XPolyline::Flatten() {
+    m_reference[2] = 0;
+    for (auto& v : m_vertices)
+        v->Flatten();
+}
+
+void XPolyline::SetLayer(XEntityLayer* layer) {
+    XEntity::SetLayer(layer);
+    for (auto& v : m_vertices)
+        v->SetLayer(layer);
+}
+
+void XPolyline::SetLinetype(XEntityLineType* lineType) {
+    XEntity::SetLinetype(lineType);
+    for (auto& v : m_vertices)
+        v->SetLinetype(lineType);
+}
+
+void XPolyline::SetLinetypeName(const std::string& name) {
+    XEntity::SetLinetypeName(name);
+    for (auto& v : m_vertices)
+        v->SetLinetypeName(name);
+}
+
+void XPolyline::SetColorIndex(int color) {
+    XEntity::SetColorIndex(color);
+    for (auto& v : m_vertices)
+        v->SetColorIndex(color);
+}
+
+XEntity* XPolyline::Clone() const {
+    auto* copy = new XPolyline(m_extents);
+    CloneCommonTo(*copy);
+    CopyProperties(*copy);
+    std::vector<std::pair<const XVertex*, XVertex*>> map;
+    for (const auto& v : m_vertices) {
+        auto* c = static_cast<XVertex*>(v->Clone());
+        map.emplace_back(v.get(), c);
+        AddVertex(*copy, std::unique_ptr<XVertex>(c));
+    }
+    // The copy's faces use the copy's vertices.
+    for (const auto& f : m_faces) {
+        std::unique_ptr<XMaille> face(static_cast<XMaille*>(f->Clone()));
+        for (XVertex*& p : face->m_p)
+            for (const auto& [from, to] : map)
+                if (p == from) {
+                    p = to;
+                    break;
+                }
+        copy->AddFace(std::move(face));
+    }
+    return copy;
+}
+
+void XPolyline::CopyProperties(XPolyline& target) const {
+    CloneCommonTo(target);
+    std::copy(m_nWords, m_nWords + 3, target.m_nWords);
+    target.m_pParent = m_pParent;
+    target.m_pLayer = nullptr;
+    target.m_pDrawingCursor = nullptr;
+    std::copy(m_reference, m_reference + 3, target.m_reference);
+    target.m_flags = m_flags;
+    target.m_startWidth = m_startWidth;
+    target.m_endWidth = m_endWidth;
+    target.m_nStyle = m_nStyle;
+    target.m_nFillMode = m_nFillMode;
+    target.m_nFillColor = m_nFillColor;
 }
 
 bool XPolyline::WriteJsonGeometry() {
@@ -181,186 +576,15 @@ bool XPolyline::WriteJsonGeometry() {
     if (!current || !current->IsJsonExchangeOn()) return false;
     WriteJson(m_strJson);
     m_strJson += "\"vertex\": [\n";
-    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
-        double p[3] = {m_vertices[i]->m_x, m_vertices[i]->m_y, m_vertices[i]->m_z};
+    std::size_t i = 0;
+    for (const auto& v : m_vertices) {
+        double p[3] = {v->m_x, v->m_y, v->m_z};
         if (m_pOwnerBlock) ApplyInsertTransform(p);
         if (m_pDoc) m_pDoc->WorldToPlane(p[0], p[1], p[2]);
         m_strJson +=
             platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}", p[0], p[1], p[2]);
-        m_strJson += i + 1 < m_vertices.size() ? ",\n" : "\n";
+        m_strJson += ++i < m_vertices.size() ? ",\n" : "\n";
     }
     m_strJson += "]\n}\n";
     return true;
-}
-
-bool XPolyline::WriteDwg(ObjectId space) {
-    return WriteDwgMirror(space, [this](bool is3D) {
-        auto polyline = std::make_unique<DbPolyline>();
-        for (const auto& v : m_vertices)
-            polyline->AddVertex({v->m_x, v->m_y}, v->IsArc() ? v->m_bulge : 0, v->m_startWidth,
-                                v->m_endWidth);
-        polyline->SetClosed(IsClosed());
-        if (is3D && !m_vertices.empty()) polyline->SetElevation(m_vertices.front()->m_z);
-        return polyline;
-    });
-}
-
-void XPolyline::UpdateDwgEntity() {
-    RecreateMirror();
-}
-
-void XPolyline::ReadDwg(const ObjectId& id) {
-    if (id.IsNull() || !id.IsValid()) return BaseReadDwg(id);
-    try {
-        std::vector<PolylineVertex> read;
-        bool closed;
-        double elevation;
-        {
-            auto object = id.Open<DbObject>(OpenMode::ForRead);
-            const auto* polyline = dynamic_cast<const DbPolyline*>(object.get());
-            if (!polyline) {
-                std::fprintf(stderr, "XPolyline: l'objet lu n'est pas une polyligne\n");
-                return;
-            }
-            read = polyline->Vertices();
-            closed = polyline->IsClosed();
-            elevation = polyline->Elevation();
-        }
-        BaseReadDwg(id);
-        const bool heights = !m_pDoc || m_pDoc->Is3D();
-        // Vertices whose plan position did not move keep their heights.
-        const bool sameCount = read.size() == m_vertices.size();
-        if (!sameCount) {
-            m_vertices.clear();
-            for (const PolylineVertex& p : read)
-                AddVertex(*this, std::make_unique<XVertex>(p.point.x(), p.point.y(), elevation));
-        }
-        for (std::size_t i = 0; i < read.size(); ++i) {
-            XVertex& v = *m_vertices[i];
-            const PolylineVertex& p = read[i];
-            const bool moved = v.m_x != p.point.x() || v.m_y != p.point.y();
-            v.m_x = p.point.x(), v.m_y = p.point.y();
-            if (heights || (moved && sameCount)) v.m_z = elevation;
-            v.m_bulge = p.bulge;
-            v.m_startWidth = p.startWidth, v.m_endWidth = p.endWidth;
-        }
-        SetClosed(closed);
-    } catch (const std::exception& e) {
-        ReportMirrorFailure(e);
-    }
-}
-
-void XPolyline::GetVertices(std::vector<XCoord>& list) const {
-    for (const auto& v : m_vertices)
-        list.emplace_back(v->m_x, v->m_y, v->m_z);
-}
-
-std::array<double, 3> XPolyline::GetVertex(int number) const {
-    if (number < 1 || number > GetVertexCount()) return {m_reference[0], m_reference[1], m_reference[2]};
-    const XVertex& v = *m_vertices[std::size_t(number - 1)];
-    return {v.m_x, v.m_y, v.m_z};
-}
-
-namespace {
-
-// An edge as drawn: a segment (radius 0) or a counter-clockwise arc, placed
-// through the insert transform in a block.
-struct PlacedEdge {
-    double a[3], b[3];
-    double centre[3] = {0, 0, 0};
-    double radius = 0, start = 0, end = 0;
-};
-
-template <class F>
-void ForEachPlacedEdge(const XPolyline& polyline, const std::vector<std::unique_ptr<XVertex>>& v, F&& f) {
-    const bool inBlock = polyline.m_pOwnerBlock != nullptr;
-    ForEachEdge(v, polyline.IsClosed(), [&](const XVertex& a, const XVertex& b) {
-        PlacedEdge e{{a.m_x, a.m_y, a.m_z}, {b.m_x, b.m_y, b.m_z}};
-        double cx, cy, r, start, sweep;
-        if (EdgeArc(a, b, cx, cy, r, start, sweep)) {
-            e.centre[0] = cx, e.centre[1] = cy, e.centre[2] = a.m_z;
-            e.radius = r;
-            e.start = sweep >= 0 ? start : start + sweep;
-            e.end = sweep >= 0 ? start + sweep : start;
-            if (sweep < 0) std::swap(e.a, e.b);
-            if (inBlock) {
-                ApplyInsertTransform(e.centre);
-                AddInsertRotation(e.start);
-                AddInsertRotation(e.end);
-                e.radius = std::fabs(r * InsertTransform::Current().scaleX);
-            }
-        }
-        if (inBlock) {
-            ApplyInsertTransform(e.a);
-            ApplyInsertTransform(e.b);
-        }
-        return f(e);
-    });
-}
-
-} // namespace
-
-void XPolyline::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
-    if (withPen) SelectPen(dc, view);
-    ForEachPlacedEdge(*this, m_vertices, [&](const PlacedEdge& e) {
-        if (e.radius > 0)
-            DrawArc(dc, view, e.centre, e.start, e.end, e.radius, e.a[2], e.b[2]);
-        else
-            DrawSegment(dc, view, e.a[0], e.a[1], e.a[2], e.b[0], e.b[1], e.b[2]);
-    });
-    if (withPen) RestorePen(dc);
-}
-
-int XPolyline::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
-                       const XEntityView* view) {
-    const int base = BaseHitTest(pick, result, tolerance, vertexTest, view);
-    if (base != -2) return base;
-    bool hit = false;
-    double nearest[3];
-    ForEachPlacedEdge(*this, m_vertices, [&](const PlacedEdge& e) {
-        if (hit) return;
-        hit = e.radius > 0 ? PickArcRecord(pick, e.centre, e.radius, e.start, e.end, view, nearest, tolerance)
-                           : PickSegmentRecord(pick, e.a, e.b, view, nearest, tolerance);
-    });
-    if (!hit) return 0;
-    std::copy(nearest, nearest + 3, result);
-    std::copy(nearest, nearest + 3, m_hitPoint);
-    return -2;
-}
-
-XEntity* XPolyline::Clone() const {
-    auto* copy = new XPolyline(m_extents);
-    CloneCommonTo(*copy);
-    for (int i = 0; i < 3; ++i)
-        copy->m_reference[i] = m_reference[i];
-    copy->m_flags = m_flags;
-    copy->m_startWidth = m_startWidth;
-    copy->m_endWidth = m_endWidth;
-    for (const auto& v : m_vertices)
-        AddVertex(*copy, std::unique_ptr<XVertex>(static_cast<XVertex*>(v->Clone())));
-    return copy;
-}
-
-void XPolyline::UpdateExtents() {
-    if (m_vertices.empty()) return;
-    XEntityExtents& e = m_extents;
-    const XVertex& first = *m_vertices.front();
-    e.xmin = e.xmax = first.m_x, e.ymin = e.ymax = first.m_y, e.zmin = e.zmax = first.m_z;
-    auto widen = [&](double x, double y) {
-        e.xmin = std::min(e.xmin, x), e.xmax = std::max(e.xmax, x);
-        e.ymin = std::min(e.ymin, y), e.ymax = std::max(e.ymax, y);
-    };
-    for (const auto& v : m_vertices) {
-        widen(v->m_x, v->m_y);
-        e.zmin = std::min(e.zmin, v->m_z), e.zmax = std::max(e.zmax, v->m_z);
-    }
-    // An arc edge widens the box by the quadrant points it passes.
-    ForEachEdge(m_vertices, IsClosed(), [&](const XVertex& a, const XVertex& b) {
-        double cx, cy, r, start, sweep;
-        if (!EdgeArc(a, b, cx, cy, r, start, sweep)) return;
-        const double s = sweep >= 0 ? start : start + sweep, end = s + std::fabs(sweep);
-        for (int q = 0; q < 4; ++q)
-            if (IsAngleInArc(q * M_PI / 2, s, end))
-                widen(cx + r * std::cos(q * M_PI / 2), cy + r * std::sin(q * M_PI / 2));
-    });
 }

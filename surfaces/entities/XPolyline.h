@@ -1,64 +1,226 @@
 // The polyline of the drawing: a chain of vertices joined by straight or
-// circular edges, open or closed.
+// circular edges, open or closed, plane or 3D; or, when it holds faces, the
+// carrier of a triangulated surface whose vertices are the surface points.
 //
-// This is the least form the curve entities need: built from a box, vertices
-// appended, closed flag, the copy whose arcs are chords, the exchange text,
-// the archive record, and a lightweight-polyline mirror with bulges in the
-// DWG-style database. The polyline owns its vertices.
+// The polyline owns its vertices and faces. Both lists are linked lists, so
+// that a position taken in them stays valid across insertions; a face holds
+// plain pointers to the vertices it uses and goes with the first of them
+// that leaves the polyline. The arc data of an edge live on its start vertex
+// (XVertex). After any change of vertices, UpdateExtents recomputes the
+// boxes (the segment tests rely on them) and pushes the mirror.
 #pragma once
 
 #include "entities/XEntity.h"
+#include "surfaces/entities/XMaille.h"
 #include "surfaces/entities/XVertex.h"
 
+#include <list>
 #include <memory>
+#include <string>
 #include <vector>
+
+class XDico;
 
 class XPolyline : public XEntity {
     KST_DECLARE_SERIAL(XPolyline)
 
 public:
+    using VertexList = std::list<std::unique_ptr<XVertex>>;
+    using FaceList = std::list<std::unique_ptr<XMaille>>;
+
     static constexpr std::int16_t kKind = 4;
     static constexpr std::uint16_t kClosed = 1;
+    static constexpr std::uint16_t k3D = 8;
+    static constexpr std::uint16_t kMesh = 16;
     // Above this many chords for one arc, the chord copy gives up.
     static constexpr int kMaxChordsPerArc = 30000;
+    // A polyface mesh indexes its vertices on signed 16 bits.
+    static constexpr int kMaxFaceVertex = 32767;
 
     explicit XPolyline(const XEntityExtents& extents);
+    // The diagonal of the box, both widths and the vertices' widths set to width.
+    XPolyline(const XEntityExtents& extents, double width);
     XPolyline();
+    ~XPolyline() override;
 
-    // Gives the vertex the polyline's layer, document, colour and line type,
-    // makes the polyline its owner and appends it.
+    // --- vertex list ---------------------------------------------------------
+    // Gives the vertex the polyline's layer, document, style, colour and line
+    // type, makes the polyline its owner and appends it.
     static void AddVertex(XPolyline& polyline, std::unique_ptr<XVertex> vertex);
-    // A copy whose arcs are chords whose sagitta is at most the chord
-    // distance; null when an arc needs more than kMaxChordsPerArc chords or
-    // the distance is not positive.
-    static std::unique_ptr<XPolyline> CloneWithArcsAsSegments(const XPolyline& polyline,
-                                                              double chordDistance);
+    void AddVertex(std::unique_ptr<XVertex> vertex) { AddVertex(*this, std::move(vertex)); }
+    // Prepends; the vertex takes the layer, style and document only.
+    void InsertVertexAtStart(std::unique_ptr<XVertex> vertex);
+    VertexList::iterator InsertVertexBefore(VertexList::iterator at, std::unique_ptr<XVertex> vertex);
+    // Inserts after the reference (after the last vertex when the reference
+    // is not in the list), splitting the reference's arc at the new vertex.
+    // The end of the list (nothing inserted) when the list is empty; throws
+    // std::invalid_argument, changing nothing, when the reference is the arc
+    // vertex that ends an open polyline (its arc has no end to split).
+    VertexList::iterator InsertVertexAfter(std::unique_ptr<XVertex> vertex, const XVertex* reference);
+    // Unlinks the vertex and deletes the faces that use it; the caller owns
+    // what is returned (null when the vertex is not in the list).
+    std::unique_ptr<XVertex> RemoveVertex(const XVertex* vertex);
+    void DeleteVertices();
+    const VertexList& GetVertexList() const { return m_vertices; }
+    // The vertex at a 0-based position; null beyond the end.
+    XVertex* VertexAt(std::size_t index) const;
+    XVertex* FirstVertex() const { return m_vertices.empty() ? nullptr : m_vertices.front().get(); }
+    XVertex* LastVertex() const { return m_vertices.empty() ? nullptr : m_vertices.back().get(); }
+    // Neighbours, the closing edge included when closed.
+    XVertex* GetPreviousVertex(const XVertex* vertex) const;
+    XVertex* GetFollowingVertex(const XVertex* vertex, bool wrap) const;
+    // The vertex that owns a grip (1-based, arc vertices count 2), with its
+    // neighbours; one grip past the last of a closed polyline is the first
+    // vertex as the closing point, with no next.
+    XVertex* GetVertexAt(int grip, XVertex** previous, XVertex** next) const;
+    // 1-based; the vertex count when absent (GetVertexPosition) or 0 (FindVertexPosition).
+    int GetVertexPosition(const XVertex* vertex) const;
+    int FindVertexPosition(const XVertex* vertex) const;
+    XVertex* FindVertexAtPoint(const double point[3], bool useZ) const;
+    void Set3D();
+    void SetWidth(double width);
 
     bool IsClosed() const { return (m_flags & kClosed) != 0; }
+    bool Is3DPolyline() const { return (m_flags & k3D) != 0; }
     void SetClosed(bool closed);
-    const std::vector<std::unique_ptr<XVertex>>& GetVertexList() const { return m_vertices; }
 
+    // --- faces ---------------------------------------------------------------
+    const FaceList& GetFaceList() const { return m_faces; }
+    bool HasFaces() const { return !m_faces.empty(); }
+    // The face's corners must be vertices of this polyline.
+    XMaille* AddFace(std::unique_ptr<XMaille> face);
+    // A face by its corner points: a triangle of the first three and, when
+    // the fourth differs from the third, a second of the first, third and
+    // fourth; a corner within 1e-5 of a vertex reuses it.
+    void AddFace(const double corners[4][3]);
+    XVertex* FindOrAddVertex(const double point[3]);
+    void DeleteFaces();
+    bool FindFacesWithEdge(const XVertex* a, const XVertex* b, std::vector<XMaille*>& out) const;
+    static bool IsBoundaryEdge(const XVertex* a, const XVertex* b, const std::vector<XMaille*>& faces);
+    void RemoveLongFaces(double limit);
+    // Binds the faces' archive references to the vertices whose saved
+    // identities have the same low 32 bits; false when one names no vertex.
+    bool BindFaces();
+    // Faces dropped from the mirror because a corner lies past kMaxFaceVertex.
+    int FacesBeyondIndexLimit() const;
+
+    // --- measures ------------------------------------------------------------
+    double GetLengthToVertex(const XVertex* target, bool use3D) const;
+    double GetLengthToPoint(const double point[3]) const;
+    // The abscissa of the plan point on the chain, -1 when off it.
+    double GetDistanceAtPoint(double& z, double x, double y) const;
+    int GetPointAtDistance(double distance, double point[3], double& direction, double& z) const;
+    double ComputeSurface() const;
+    // Throw std::invalid_argument with too few vertices.
+    double GetStartDirection() const;
+    double GetEndDirection() const;
+    bool GetFacesCentroid(double centroid[3]) const;
+
+    // --- queries -------------------------------------------------------------
+    bool IsPointOnSegment(const XVertex* a, const XVertex* b, const double point[3], double foot[3],
+                          double tolerance, int gripFlag, const XEntityView* view) const;
+    bool FindSegmentAt(XVertex** a, XVertex** b, const double point[3], double foot[3], double tolerance,
+                       const XEntityView* view);
+    double GetNearestPoint(const double point[3], double nearest[3], double& abscissa) const;
+    double GetDistanceFromPoint(const double point[3]) const;
+    double SumVertexDistancesTo(const XPolyline& other) const;
+    int GetNearestVertexIndex(const double point[3], int mode) const;
+    int FindNearestVertex(const double point[3]) const override { return GetNearestVertexIndex(point, 1); }
+    // 2 on the outline, 1 inside, 0 outside.
+    int IsPointInside(const double point[3]) const;
+    bool IsCounterClockwise() const;
+    bool ContainsPolyline(const XPolyline& other) const;
+
+    // --- clean-up and conversion ---------------------------------------------
+    void Reverse();
+    void RemoveDuplicateVertices();
+    void RemoveCoincidentVertices();
+    // Removes the vertex between its neighbours, the edge before it running on to the next.
+    void DeleteMiddleVertex(const XVertex* vertex);
+    // The copy whose arcs are chords within the sagitta. When an arc would
+    // need more than kMaxChordsPerArc chords, message 54327 is shown, the
+    // copy stops at that arc's start vertex and truncated is set: such a
+    // copy must not stand for the whole polyline.
+    std::unique_ptr<XPolyline> CloneWithArcsAsSegments(double sagitta, bool* truncated = nullptr) const;
+    // The chord copy at the chord distance, null when truncated or the
+    // distance is not positive (the entities' interface).
+    static std::unique_ptr<XPolyline> CloneWithArcsAsSegments(const XPolyline& polyline,
+                                                              double chordDistance);
+    void CopyProperties(XPolyline& target) const;
+
+    // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
+    void BindRecord(XDico& dico);
+
+    // --- entity slots --------------------------------------------------------
     bool WriteJsonGeometry() override;
     bool WriteDwg(platform::drawing::ObjectId space) override;
     void UpdateDwgEntity() override;
     void ReadDwg(const platform::drawing::ObjectId& id) override;
-    int GetVertexCount() const override { return static_cast<int>(m_vertices.size()); }
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    void ReadDgn(const platform::drawing::DgElementId& element) override;
+    int GetVertexCount() const override;
     void GetVertices(std::vector<XCoord>& list) const override;
     std::array<double, 3> GetVertex(int number) const override;
+    int MapVertexIndex(int grip) const override;
+    int VertexToGripIndex(int vertex) const;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;
+    int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
+    void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
+    bool IntersectsRect(const double rect[4]) const override;
     XEntity* Clone() const override;
     void UpdateExtents() override;
+    void Flatten() override;
+    void SetLayer(XEntityLayer* layer) override;
+    void SetLinetype(XEntityLineType* lineType) override;
+    void SetLinetypeName(const std::string& name) override;
+    void SetColorIndex(int color) override;
 
     double m_reference[3] = {0, 0, 0};
     std::uint16_t m_flags = 0;
     double m_startWidth = 0, m_endWidth = 0;
+    XVertex* m_pDrawingCursor = nullptr;
+    std::uint8_t m_bShaded = 0;
+    std::uint8_t m_bSlopeSign = 0;
+    std::uint16_t m_nStyle = 0;
+    std::uint16_t m_nFillMode = 0;
+    std::int32_t m_nFillColor = -1;
 
 private:
-    std::vector<std::unique_ptr<XVertex>> m_vertices;
+    void Adopt(XVertex& vertex, bool full) const;
+    VertexList::iterator Find(const XVertex* vertex);
+    VertexList::const_iterator Find(const XVertex* vertex) const;
+    void DeleteFacesUsing(const XVertex* vertex);
+    std::vector<std::array<double, 3>> VertexPositions() const;
+    // The end of a read-back from a mirror: a plane object holds no heights,
+    // so a vertex whose plan position did not move keeps its own (in a 2D
+    // document); then the boxes and arc centres are recomputed without
+    // writing back the object just read.
+    void FinishReadBack(const std::vector<std::array<double, 3>>& before, bool plane);
+
+    VertexList m_vertices;
+    FaceList m_faces;
+    bool m_faceLimitReported = false;
+    // The last mirror could not be written: the next update writes one.
+    bool m_bMirrorPending = false;
 };
+
+// The segments of a polyline in order: each vertex with its successor, and
+// for a closed polyline the closing segment once. f(a, b) returns false to stop.
+template <class F> bool ForEachSegment(const XPolyline::VertexList& list, bool closed, F&& f) {
+    if (list.size() < 2) return true;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        auto next = std::next(it);
+        if (next == list.end()) {
+            if (!closed) break;
+            next = list.begin();
+        }
+        if (!f(**it, **next)) return false;
+    }
+    return true;
+}
 
 // Makes polylines for the entities below (arcs and circles turned into
 // polylines); installed at start-up by InstallPolylineMaker.

@@ -4,6 +4,7 @@
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
 
+#include <algorithm>
 #include <cmath>
 
 KST_IMPLEMENT_SERIAL(XVertex, "XVertex", 0)
@@ -76,5 +77,62 @@ XEntity* XVertex::Clone() const {
     copy->m_flags = m_flags;
     copy->m_startWidth = m_startWidth;
     copy->m_endWidth = m_endWidth;
+    copy->m_name = m_name;
+    std::copy(m_params, m_params + 6, copy->m_params);
+    copy->m_paramCount = m_paramCount;
     return copy;
+}
+
+std::array<double, 3> XVertex::GetVertex(int k) const {
+    if (k != 2 || m_bulge == 0) return {m_x, m_y, m_z};
+    const double a = std::atan2(m_y - m_arcCentre[1], m_x - m_arcCentre[0]) + 2 * std::atan(m_bulge);
+    return {m_arcCentre[0] + m_radius * std::cos(a), m_arcCentre[1] + m_radius * std::sin(a), m_z};
+}
+
+bool XVertex::GetMidPoint(const XVertex* next, double point[3]) const {
+    if (!next) return false;
+    if (!IsArc()) {
+        point[0] = (m_x + next->m_x) / 2, point[1] = (m_y + next->m_y) / 2, point[2] = (m_z + next->m_z) / 2;
+        return true;
+    }
+    const auto mid = GetVertex(2);
+    point[0] = mid[0], point[1] = mid[1], point[2] = (m_z + next->m_z) / 2;
+    return true;
+}
+
+void XVertex::UpdateSegmentExtents(const XVertex* next) {
+    if (!next) return;
+    XEntityExtents& e = m_extents;
+    auto axis = [](double a, double b, double& lo, double& hi) {
+        lo = a, hi = b;
+        if (hi == lo) hi += 0.001;
+        if (lo > hi) std::swap(lo, hi);
+    };
+    axis(m_x, next->m_x, e.xmin, e.xmax);
+    axis(m_y, next->m_y, e.ymin, e.ymax);
+    axis(m_z, next->m_z, e.zmin, e.zmax);
+    if (m_bulge == 0) return;
+    const double theta = 4 * std::atan(std::fabs(m_bulge));
+    const double c = std::hypot(next->m_x - m_x, next->m_y - m_y);
+    const double s = m_bulge > 0 ? 1 : -1;
+    m_radius = std::fabs(c / 2 / std::sin(theta / 2));
+    const double phi = std::atan2(next->m_y - m_y, next->m_x - m_x) + s * (M_PI - theta) / 2;
+    m_arcCentre[0] = m_x + m_radius * std::cos(phi);
+    m_arcCentre[1] = m_y + m_radius * std::sin(phi);
+    const double alpha = phi + M_PI, beta = alpha + s * theta;
+    const double from = s > 0 ? alpha : beta, to = s > 0 ? beta : alpha;
+    if (IsAngleInArc(0, from, to)) e.xmax = m_arcCentre[0] + m_radius;
+    if (IsAngleInArc(M_PI / 2, from, to)) e.ymax = m_arcCentre[1] + m_radius;
+    if (IsAngleInArc(M_PI, from, to)) e.xmin = m_arcCentre[0] - m_radius;
+    if (IsAngleInArc(3 * M_PI / 2, from, to)) e.ymin = m_arcCentre[1] - m_radius;
+}
+
+void XVertex::CopyArcDataFrom(const XVertex& o, bool reversed) {
+    std::copy(o.m_arcCentre, o.m_arcCentre + 3, m_arcCentre);
+    m_radius = o.m_radius;
+    m_bulge = reversed ? -o.m_bulge : o.m_bulge;
+    m_arcAux = o.m_arcAux;
+    m_flags = o.m_flags;
+    m_startWidth = reversed ? o.m_endWidth : o.m_startWidth;
+    m_endWidth = reversed ? o.m_startWidth : o.m_endWidth;
 }

@@ -9,6 +9,9 @@
 
 #include "entities/XEntity.h"
 
+#include <cmath>
+#include <string>
+
 class XPolyline;
 
 class XVertex : public XEntity {
@@ -33,6 +36,18 @@ public:
     XEntity* Clone() const override;
 
     bool IsArc() const { return m_bulge != 0 && !std::isnan(m_bulge); }
+    // Grips: the position, and the arc's midpoint for any bulge that is not exactly 0.
+    int GetVertexCount() const override { return m_bulge != 0 ? 2 : 1; }
+    std::array<double, 3> GetVertex(int k) const override;
+    // The point halfway along the edge to next (on the arc for an arc
+    // vertex); false without a next vertex.
+    bool GetMidPoint(const XVertex* next, double point[3]) const;
+    // The box of the edge to next; an arc's centre and radius refreshed from the bulge.
+    void UpdateSegmentExtents(const XVertex* next);
+    void SetWidth(double width) { m_startWidth = m_endWidth = width; }
+    void Flatten() override { m_z = 0; }
+    // The arc data an edge carries, as Reverse hands them on.
+    void CopyArcDataFrom(const XVertex& other, bool reversed);
 
     double m_x = 0, m_y = 0, m_z = 0;
     double m_arcCentre[3] = {0, 0, 0};
@@ -42,5 +57,8 @@ public:
     std::uint16_t m_flags = 0;
     double m_startWidth = 0, m_endWidth = 0;
     std::uint64_t m_codeNode = 0;
+    std::string m_name;
+    std::int32_t m_params[6] = {0, 0, 0, 0, 0, 0};
+    std::int32_t m_paramCount = 0;
     XPolyline* m_pOwner = nullptr;
 };

@@ -276,14 +276,19 @@ void EntityRecords() {
     XPolyline polyline(XEntityExtents{0, 0, 10, 10, 0, 0});
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(0, 0, 1));
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 10, 2));
-    polyline.GetVertexList()[0]->m_bulge = 0.5;
+    polyline.VertexAt(0)->m_bulge = 0.5;
     polyline.SetClosed(true);
-    const XEntity* records[] = {&text, &definition, &attribute, &reference, &arc, &circle, &face, &polyline};
+    // A surface: its faces name their vertices by identity.
+    XPolyline surface(XEntityExtents{0, 0, 10, 10, 0, 3});
+    for (auto [x, y, z] : {std::tuple{0.0, 0.0, 1.0}, {10.0, 0.0, 2.0}, {0.0, 10.0, 3.0}})
+        surface.AddVertex(std::make_unique<XVertex>(x, y, z));
+    surface.AddFace(std::make_unique<XMaille>(surface.VertexAt(0), surface.VertexAt(1), surface.VertexAt(2)));
+    const XEntity* records[] = {&text, &definition, &attribute, &reference, &arc, &circle, &face, &polyline, &surface};
     const char* names[] = {"text.rec",      "attribute-definition.rec",
                            "attribute.rec", "block-reference.rec",
                            "arc.rec",       "circle.rec",
-                           "face.rec",      "polyline.rec"};
-    for (int i = 0; i < 8; ++i) {
+                           "face.rec",      "polyline.rec", "surface.rec"};
+    for (int i = 0; i < 9; ++i) {
         platform::Archive out;
         out.SetDocument(&doc);
         out.WriteObject(records[i]);

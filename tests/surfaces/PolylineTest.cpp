@@ -81,18 +81,26 @@ TEST_F(Polyline, ChordCopiesFollowTheArcsAndGiveUpOnTooManyChords) {
     auto& polyline = static_cast<XPolyline&>(*made);
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 0, 0));
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(-10, 0, 4));
-    polyline.GetVertexList()[0]->m_bulge = 1; // half a turn counter-clockwise, through (0, 10)
+    polyline.VertexAt(0)->m_bulge = 1; // half a turn counter-clockwise, through (0, 10)
+    polyline.UpdateExtents();
+    polyline.VertexAt(0)->m_name = "P";
     auto copy = XPolyline::CloneWithArcsAsSegments(polyline, 0.01);
     ASSERT_NE(copy, nullptr);
-    const auto& v = copy->GetVertexList();
+    const auto& list = copy->GetVertexList();
+    const std::vector<const XVertex*> v = [&] {
+        std::vector<const XVertex*> out;
+        for (const auto& p : list)
+            out.push_back(p.get());
+        return out;
+    }();
     ASSERT_EQ(v.size(), 37u); // 35 points between the ends
-    for (const auto& p : v)
+    for (const auto* p : v)
         EXPECT_NEAR(std::hypot(p->m_x, p->m_y), 10, 1e-9);
     EXPECT_GT(v[18]->m_y, 9.9);
     EXPECT_NEAR(v[18]->m_z, 2, 0.2);
     EXPECT_EQ(v.back()->m_x, -10);
     EXPECT_FALSE(v[0]->IsArc());
-    EXPECT_NEAR(copy->GetExtents().ymax, 10, 1e-9);
+    EXPECT_NEAR(copy->GetExtents().ymax, 10, 0.01); // chords within the sagitta
 
     EXPECT_EQ(XPolyline::CloneWithArcsAsSegments(polyline, 0), nullptr);
     EXPECT_EQ(XPolyline::CloneWithArcsAsSegments(polyline, 1e-12), nullptr); // past 30000 chords
@@ -142,8 +150,8 @@ TEST_F(Polyline, AnArcBecomesAPolylineOfItsColourLineTypeAndScale) {
     EXPECT_EQ(polyline->m_dLineTypeScale, 2.5);
     EXPECT_EQ(polyline->m_pLayer, arc->m_pLayer);
     EXPECT_EQ(doc.entities.size(), 2u);
-    ASSERT_EQ(polyline->GetVertexCount(), 2);
-    EXPECT_NEAR(polyline->GetVertexList()[0]->m_bulge, std::tan(3 * M_PI / 8), 1e-12);
+    ASSERT_EQ(polyline->GetVertexList().size(), 2u);
+    EXPECT_NEAR(polyline->VertexAt(0)->m_bulge, std::tan(3 * M_PI / 8), 1e-12);
     auto object = polyline->m_idDwg.Open<DbPolyline>();
     EXPECT_EQ(object->ColorIndex(), 3);
     EXPECT_EQ(object->LinetypeScale(), 2.5);
@@ -157,7 +165,7 @@ TEST_F(Polyline, RecordRoundTrips) {
     auto& polyline = static_cast<XPolyline&>(*made);
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(1, 2, 3));
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(4, 5, 6));
-    polyline.GetVertexList()[1]->m_bulge = 0.5;
+    polyline.VertexAt(1)->m_bulge = 0.5;
     platform::Archive out;
     out.WriteObject(&polyline);
     platform::Archive in(out.Bytes());
@@ -165,9 +173,10 @@ TEST_F(Polyline, RecordRoundTrips) {
     auto back = in.ReadObject<XPolyline>();
     EXPECT_EQ(in.Remaining(), 0u);
     EXPECT_TRUE(back->IsClosed());
-    ASSERT_EQ(back->GetVertexCount(), 2);
-    EXPECT_EQ(back->GetVertexList()[1]->m_bulge, 0.5);
-    EXPECT_EQ(back->GetVertexList()[1]->m_pOwner, back.get());
+    ASSERT_EQ(back->GetVertexList().size(), 2u);
+    EXPECT_EQ(back->GetVertexCount(), 3); // the arc vertex has two grips
+    EXPECT_EQ(back->VertexAt(1)->m_bulge, 0.5);
+    EXPECT_EQ(back->VertexAt(1)->m_pOwner, back.get());
     EXPECT_EQ(back->GetVertex(2)[2], 6);
 }
 
@@ -177,7 +186,7 @@ TEST_F(Polyline, PicksFindTheEdgesNotTheBox) {
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(0, 0, 0));
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 0, 0));
     XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 10, 0));
-    polyline.GetVertexList()[1]->m_bulge = 1; // a half turn counter-clockwise, out to x = 15
+    polyline.VertexAt(1)->m_bulge = 1; // a half turn counter-clockwise, out to x = 15
     polyline.UpdateExtents();
     EXPECT_NEAR(polyline.GetExtents().xmax, 15, 1e-9);
     double result[3];
@@ -196,7 +205,7 @@ TEST_F(Polyline, ALineBecomesATwoVertexPolyline) {
     ASSERT_EQ(polyline->GetVertexCount(), 2);
     EXPECT_EQ(polyline->GetVertex(1)[2], 2);
     EXPECT_EQ(polyline->GetVertex(2)[0], 10);
-    EXPECT_FALSE(polyline->GetVertexList()[0]->IsArc());
+    EXPECT_FALSE(polyline->VertexAt(0)->IsArc());
     EXPECT_EQ(polyline->m_nColor, 4);
     EXPECT_EQ(doc.entities.size(), 2u); // the line stays
 }

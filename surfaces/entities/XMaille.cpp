@@ -1,0 +1,180 @@
+#include "surfaces/entities/XMaille.h"
+
+#include "geodesy/XCoord.h"
+#include "geodesy/XMath.h"
+#include "platform/archive/Archive.h"
+#include "surfaces/entities/XVertex.h"
+
+#include <algorithm>
+#include <cmath>
+
+KST_IMPLEMENT_SERIAL(XMaille, "XMaille", 0)
+
+namespace {
+
+XCoord At(const XVertex* v) {
+    return {v->m_x, v->m_y, v->m_z};
+}
+
+} // namespace
+
+XMaille::XMaille(XVertex* p1, XVertex* p2, XVertex* p3, XVertex* p4) : m_p{p1, p2, p3, p4} {
+    m_nKind = kKind;
+    m_edgeFlags = 3 | (p4 ? 4 : 0) | 8;
+}
+
+XMaille::XMaille() {
+    m_nKind = kKind;
+}
+
+void XMaille::Serialize(platform::Archive& ar) {
+    XEntity::Serialize(ar);
+    if (ar.IsStoring()) {
+        for (const XVertex* v : m_p)
+            ar.WriteU32(v ? static_cast<std::uint32_t>(v->GetIdentity()) : 0);
+        ar.WriteU32(m_edgeFlags);
+        return;
+    }
+    for (std::uint32_t& r : m_ref)
+        r = ar.ReadU32();
+    m_edgeFlags = ar.ReadU32();
+    std::fill(m_p, m_p + 4, nullptr);
+}
+
+XEntity* XMaille::Clone() const {
+    auto* copy = new XMaille();
+    CloneCommonTo(*copy);
+    copy->m_extents = m_extents;
+    std::copy(m_p, m_p + 4, copy->m_p);
+    copy->m_edgeFlags = m_edgeFlags;
+    std::copy(m_circumCentre, m_circumCentre + 3, copy->m_circumCentre);
+    copy->m_circumRadius = m_circumRadius;
+    return copy;
+}
+
+void XMaille::UpdateExtents() {
+    bool first = true;
+    for (const XVertex* v : m_p) {
+        if (!v) continue;
+        XEntityExtents& e = m_extents;
+        if (first) {
+            e.xmin = e.xmax = v->m_x, e.ymin = e.ymax = v->m_y, e.zmin = e.zmax = v->m_z;
+            first = false;
+            continue;
+        }
+        e.xmin = std::min(e.xmin, v->m_x), e.xmax = std::max(e.xmax, v->m_x);
+        e.ymin = std::min(e.ymin, v->m_y), e.ymax = std::max(e.ymax, v->m_y);
+        e.zmin = std::min(e.zmin, v->m_z), e.zmax = std::max(e.zmax, v->m_z);
+    }
+    std::fill(m_circumCentre, m_circumCentre + 3, 0.0);
+    m_circumRadius = 0;
+    if (!HasCorners() || m_p[3]) return;
+    const double x1 = m_p[0]->m_x, y1 = m_p[0]->m_y, x2 = m_p[1]->m_x, y2 = m_p[1]->m_y, x3 = m_p[2]->m_x,
+                 y3 = m_p[2]->m_y;
+    if ((y3 - y2) * (x2 - x1) - (x3 - x2) * (y2 - y1) == 0) return;
+    double X, Y;
+    if (!IntersectLinesEquations(x1 - x2, y1 - y2, -((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1)) / 2,
+                                 x1 - x3, y1 - y3, -((x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1)) / 2, X,
+                                 Y))
+        return;
+    m_circumCentre[0] = x1 + X, m_circumCentre[1] = y1 + Y;
+    m_circumRadius = std::hypot(X, Y);
+}
+
+int XMaille::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                     const XEntityView* view) {
+    const int base = BaseHitTest(pick, result, tolerance, vertexTest, view);
+    if (base != -2 || !HasCorners()) return base == -2 ? 0 : base;
+    const double up[3] = {0, 0, 1};
+    const int n = CornerCount();
+    for (int edge = 0; edge < n; ++edge) {
+        const XVertex* a = m_p[edge];
+        const XVertex* b = m_p[(edge + 1) % n];
+        const double pa[3] = {a->m_x, a->m_y, a->m_z}, pb[3] = {b->m_x, b->m_y, b->m_z};
+        double nearest[3];
+        if (!PointNearSegment(pick, pa, pb, up, nearest, tolerance, nullptr)) continue;
+        std::copy(nearest, nearest + 3, m_hitPoint);
+        std::copy(nearest, nearest + 3, result);
+        return edge + 1;
+    }
+    return 0;
+}
+
+bool XMaille::GetCentroidAndArea(double centroid[3], double& area) const {
+    if (!HasCorners()) return false;
+    centroid[0] = (m_p[0]->m_x + m_p[1]->m_x + m_p[2]->m_x) / 3;
+    centroid[1] = (m_p[0]->m_y + m_p[1]->m_y + m_p[2]->m_y) / 3;
+    centroid[2] = (m_p[0]->m_z + m_p[1]->m_z + m_p[2]->m_z) / 3;
+    area = TriangleArea(At(m_p[2]), At(m_p[1]), At(m_p[0]), false);
+    return true;
+}
+
+bool XMaille::GetZAt(double x, double y, double& z) const {
+    if (!HasCorners()) return false;
+    double a, b, c, d;
+    if (!PlaneFrom3Points(At(m_p[0]), At(m_p[1]), At(m_p[2]), a, b, c, d) || std::fabs(c) < 0.0001)
+        return false;
+    z = (-a * x - b * y - d) / c;
+    return true;
+}
+
+bool XMaille::IsCounterClockwise() const {
+    if (!HasCorners()) return false;
+    for (int i = 0; i < 3; ++i) {
+        const XVertex* a = m_p[i];
+        const XVertex* b = m_p[(i + 1) % 3];
+        if (std::hypot(b->m_x - a->m_x, b->m_y - a->m_y) < 1e-5) return true;
+    }
+    double turn = std::atan2(m_p[1]->m_y - m_p[0]->m_y, m_p[1]->m_x - m_p[0]->m_x) -
+                  std::atan2(m_p[2]->m_y - m_p[1]->m_y, m_p[2]->m_x - m_p[1]->m_x);
+    CadrerRadianInPlace(turn);
+    if (turn >= 2 * M_PI) turn -= 2 * M_PI;
+    return turn > M_PI;
+}
+
+int XMaille::LocatePoint(double x, double y) const {
+    if (!HasCorners()) return 0;
+    const double t = 0.0001;
+    int below = 0, above = 0;
+    const int n = CornerCount();
+    for (int edge = 0; edge < n; ++edge) {
+        const XVertex* A = m_p[edge];
+        const XVertex* B = m_p[(edge + 1) % n];
+        const double ymin = std::min(A->m_y, B->m_y), ymax = std::max(A->m_y, B->m_y);
+        if (std::fabs(B->m_x - A->m_x) >= t) {
+            if (x < std::min(A->m_x, B->m_x) - t || x > std::max(A->m_x, B->m_x) + t) continue;
+            if (y > ymax + t) {
+                ++below;
+                continue;
+            }
+            if (y < ymin - t) {
+                ++above;
+                continue;
+            }
+            const double ye = A->m_y + (x - A->m_x) * (B->m_y - A->m_y) / (B->m_x - A->m_x);
+            if (std::fabs(y - ye) <= t) return edge + 1;
+            ++(ye < y ? below : above);
+        } else if (std::fabs(x - A->m_x) < t) {
+            if (y >= ymin - t && y <= ymax + t) return edge + 1;
+            ++(ymax < y ? below : above);
+        }
+    }
+    return below > 0 && below == above ? 5 : 0;
+}
+
+int XMaille::GetVertexPosition(const XVertex* vertex) const {
+    for (int i = 0; i < 4; ++i)
+        if (m_p[i] && m_p[i] == vertex) return i + 1;
+    return 0;
+}
+
+int XMaille::SlopeShade() const {
+    if (!HasCorners()) return -1;
+    double a, b, c, d;
+    if (!PlaneFrom3Points(At(m_p[0]), At(m_p[1]), At(m_p[2]), a, b, c, d)) return -1;
+    double angle = std::atan2(c, std::hypot(a, b));
+    CadrerRadianInPlace(angle);
+    if (angle > M_PI) angle -= M_PI;
+    if (angle > M_PI / 2) angle = M_PI - angle;
+    return static_cast<int>(angle / (M_PI / 2) * 255) & 0xFF;
+}

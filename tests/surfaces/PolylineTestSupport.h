@@ -1,0 +1,28 @@
+// A polyline of the document built from (x, y, z, bulge) rows, its extents
+// updated, then put on a layer of the document (which writes its mirror).
+#pragma once
+
+#include "surfaces/entities/XPolyline.h"
+#include "tests/entities/EntityFixture.h"
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+
+namespace kst::test {
+
+inline XPolyline* AddPolyline(FakeDocument& doc, std::initializer_list<std::array<double, 4>> list,
+                              bool closed) {
+    auto* p = new XPolyline();
+    p->m_pDoc = &doc;
+    for (const auto& v : list) {
+        auto vertex = std::make_unique<XVertex>(v[0], v[1], v[2]);
+        vertex->m_bulge = v[3];
+        p->AddVertex(std::move(vertex));
+    }
+    p->SetClosed(closed);
+    p->UpdateExtents();
+    return doc.Add(p);
+}
+
+} // namespace kst::test
