@@ -4,6 +4,7 @@
 
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -226,7 +227,9 @@ std::vector<std::uint8_t> XReportModel::Write() const {
     for (auto& s : sections)
         XferSection(tableAr, s);
     std::vector<std::uint8_t> out = ar.Bytes();
-    std::memcpy(out.data() + table, tableAr.Bytes().data(), tableAr.Bytes().size());
+    // A model of no section has an empty table: nothing to copy.
+    const auto& tableBytes = tableAr.Bytes();
+    std::copy(tableBytes.begin(), tableBytes.end(), out.begin() + static_cast<std::ptrdiff_t>(table));
     return out;
 }
 
