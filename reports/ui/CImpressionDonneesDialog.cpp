@@ -23,15 +23,10 @@ constexpr int kPrint = 26, kPreview = 25, kSetup = 4662;
 
 } // namespace
 
-void RegisterReportTemplates() {
-    // The templates are the dialog kit's resources, which a dialog built
-    // outside the kit's base must make sure of.
-    BitmapRegistry::InitResources();
-}
 
 CImpressionDonneesDialog::CImpressionDonneesDialog(std::string& listText, int kind, CKestDoc& doc,
                                                    QWidget* parent)
-    : XModalDialog((RegisterReportTemplates(), static_cast<int>(PrintKindInfo(kind).templateId)), parent),
+    : XModalDialog((BitmapRegistry::InitResources(), static_cast<int>(PrintKindInfo(kind).templateId)), parent),
       m_nKind(kind), m_strTitle(PrintKindInfo(kind).title), m_listText(listText), m_doc(doc) {}
 
 bool CImpressionDonneesDialog::OnInitDialog() {

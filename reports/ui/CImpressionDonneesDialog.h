@@ -34,5 +34,3 @@ private:
     CKestDoc& m_doc;
 };
 
-// Makes the reports' dialog templates reachable (once).
-void RegisterReportTemplates();

@@ -5,6 +5,8 @@
 #include "reports/ui/CImpressionDonneesDialog.h"
 
 #include "platform/gui/Dialog.h"
+#include "ui/controls/BitmapRegistry.h"
+
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -195,7 +197,8 @@ void XReportWnd::wheelEvent(QWheelEvent* e) {
 
 XChildReportWnd::XChildReportWnd(std::unique_ptr<XReport> report, const std::string& title, QWidget* parent)
     : QWidget(parent) {
-    RegisterReportTemplates();
+    // The templates are the dialog kit's resources.
+    BitmapRegistry::InitResources();
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QString::fromStdString(title));
     auto* layout = new QVBoxLayout(this);

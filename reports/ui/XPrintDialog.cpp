@@ -6,6 +6,8 @@
 #include "platform/gui/Dialog.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
+#include "ui/controls/BitmapRegistry.h"
+
 
 #include <QFileDialog>
 #include <QLineEdit>
@@ -41,7 +43,8 @@ bool XPrintDialog::FromCentimetres(const std::string& text, int& thousandths) {
 }
 
 XPrintDialog::XPrintDialog(QPrinter* printer, QWidget* parent) : QPrintDialog(printer, parent) {
-    RegisterReportTemplates();
+    // The templates are the dialog kit's resources.
+    BitmapRegistry::InitResources();
     XPrinter::GetSupplementaryMargins(m_margins);
     m_tab = new platform::Dialog(1199);
     if (m_tab->Create()) {
