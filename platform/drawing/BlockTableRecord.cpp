@@ -7,6 +7,8 @@
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/SymbolTable.h"
 
+#include <algorithm>
+
 namespace platform::drawing {
 
 ObjectId BlockTableRecord::AppendEntity(std::unique_ptr<DbEntity> entity) {
@@ -87,6 +89,20 @@ void BlockTableRecord::ResolveReferences(DxfResolver& resolver) {
     if (auto* layout = dynamic_cast<Layout*>(resolver.Optional(m_fileLayout, this)))
         m_layout = layout->GetHandle();
     m_fileLayout = 0;
+}
+
+void BlockTableRecord::MoveToBottom(const std::vector<ObjectId>& ids) {
+    AssertWriteEnabled();
+    std::vector<Handle> bottom;
+    for (const ObjectId& id : ids)
+        if (id.GetDatabase() == GetDatabase() &&
+            std::find(m_entities.begin(), m_entities.end(), id.GetHandle()) != m_entities.end() &&
+            std::find(bottom.begin(), bottom.end(), id.GetHandle()) == bottom.end())
+            bottom.push_back(id.GetHandle());
+    std::vector<Handle> order = bottom;
+    for (Handle h : m_entities)
+        if (std::find(bottom.begin(), bottom.end(), h) == bottom.end()) order.push_back(h);
+    m_entities = std::move(order);
 }
 
 } // namespace platform::drawing

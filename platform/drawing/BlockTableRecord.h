@@ -25,6 +25,10 @@ public:
     // The entities in order, erased ones left out unless asked.
     std::vector<ObjectId> Entities(bool withErased = false) const;
     size_t EntityCount() const { return m_entities.size(); }
+    // The drawing order: the entities given go first, in their own order,
+    // under all others (the record must be open for write). Ids that are
+    // not entities of the record are passed over.
+    void MoveToBottom(const std::vector<ObjectId>& ids);
 
     const Point3d& Origin() const { return m_origin; }
     void SetOrigin(const Point3d& p);

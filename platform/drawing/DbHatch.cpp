@@ -1,5 +1,6 @@
 #include "platform/drawing/DbHatch.h"
 
+#include "platform/drawing/Database.h"
 #include "platform/drawing/Drawer.h"
 #include "platform/drawing/DxfFiler.h"
 
@@ -101,6 +102,38 @@ void DbHatch::SetPatternScale(double scale) {
     AssertWriteEnabled();
     m_scale = scale;
 }
+void DbHatch::SetPatternSpace(double spacing) {
+    if (!(spacing > 0)) throw DrawingError(ErrorCode::InvalidInput, "espacement de hachure non positif");
+    AssertWriteEnabled();
+    m_space = spacing;
+    if (m_patternType != kUserDefined) return;
+    HatchPatternLine line;
+    line.angle = m_angle;
+    line.offset = Point2d(-spacing * std::sin(m_angle), spacing * std::cos(m_angle));
+    m_lines = {line};
+}
+void DbHatch::SetAssociative(bool associative) {
+    AssertWriteEnabled();
+    m_associative = associative;
+}
+void DbHatch::SetHatchObjectType(int type) {
+    AssertWriteEnabled();
+    m_gradient = type == kGradientObject;
+    // A gradient is a solid fill of its colours.
+    if (m_gradient) m_pattern = "SOLID", m_solid = true, m_lines.clear();
+}
+void DbHatch::SetGradient(int, const std::string& name) {
+    AssertWriteEnabled();
+    m_gradientName = name;
+}
+void DbHatch::SetGradientColors(std::vector<HatchGradientColor> colors) {
+    AssertWriteEnabled();
+    m_gradientColors = std::move(colors);
+}
+void DbHatch::SetGradientShift(double shift) {
+    AssertWriteEnabled();
+    m_gradientShift = shift;
+}
 void DbHatch::SetPatternLines(std::vector<HatchPatternLine> lines) {
     AssertWriteEnabled();
     m_lines = std::move(lines);
@@ -189,7 +222,7 @@ void DbHatch::DxfOutFields(DxfOut& out) const {
     out.Point(210, m_normal);
     out.Str(2, m_pattern);
     out.Int(70, m_solid ? 1 : 0);
-    out.Int(71, 0);
+    out.Int(71, m_associative ? 1 : 0);
     out.Int(91, long(m_loops.size()));
     for (const HatchLoop& l : m_loops) {
         bool bulges = false;
@@ -203,13 +236,22 @@ void DbHatch::DxfOutFields(DxfOut& out) const {
             out.Point2(10, v.point.x(), v.point.y());
             if (bulges) out.Real(42, v.bulge);
         }
-        out.Int(97, 0);
+        // Only entities of the same database that still stand.
+        std::vector<Handle> sources;
+        if (const Database* db = GetDatabase())
+            for (Handle h : l.boundaryObjects)
+                if (const auto* e = dynamic_cast<const DbEntity*>(db->Lookup(h)); e && !e->IsErased())
+                    sources.push_back(h);
+        out.Int(97, long(sources.size()));
+        for (Handle h : sources)
+            out.HandleOf(330, h);
     }
     out.Int(75, m_style);
     out.Int(76, m_patternType);
     if (!m_solid) {
         out.Real(52, m_angle * kDegrees);
-        out.Real(41, m_scale);
+        // A user-defined pattern gives its spacing where others give their scale.
+        out.Real(41, m_patternType == kUserDefined ? m_space : m_scale);
         out.Int(77, 0);
         out.Int(78, long(m_lines.size()));
         for (const HatchPatternLine& p : m_lines) {
@@ -226,6 +268,31 @@ void DbHatch::DxfOutFields(DxfOut& out) const {
     out.Int(98, long(m_seeds.size()));
     for (const Point2d& s : m_seeds)
         out.Point2(10, s.x(), s.y());
+    if (!m_gradient) return;
+    out.Int(450, 1);
+    out.Int(451, 0);
+    out.Int(452, 0);
+    out.Int(453, long(m_gradientColors.size()));
+    for (const HatchGradientColor& c : m_gradientColors) {
+        out.Real(463, c.value);
+        out.Int(63, 0);
+        out.Int(421, long(c.rgb & 0xFFFFFF));
+    }
+    out.Real(460, 0);
+    out.Real(461, m_gradientShift);
+    out.Real(462, 0);
+    out.Str(470, m_gradientName);
+}
+
+void DbHatch::ResolveReferences(DxfResolver& resolver) {
+    // The file's handles become the database's; a loop keeps only the
+    // entities the reader kept.
+    for (HatchLoop& l : m_loops) {
+        std::vector<Handle> kept;
+        for (Handle h : l.boundaryObjects)
+            if (DbObject* o = resolver.Find(h); dynamic_cast<DbEntity*>(o)) kept.push_back(o->GetHandle());
+        l.boundaryObjects = std::move(kept);
+    }
 }
 
 void DbHatch::DxfInFields(DxfIn& in) {
@@ -261,7 +328,7 @@ void DbHatch::DxfInFields(DxfIn& in) {
     }
     m_pattern = DxfIn::Text(c.Take(2));
     m_solid = c.Int(70) != 0;
-    c.Int(71);
+    m_associative = c.Int(71) != 0;
     long loops = c.Count(91);
     for (long i = 0; i < loops; ++i) {
         HatchLoop loop;
@@ -323,7 +390,7 @@ void DbHatch::DxfInFields(DxfIn& in) {
         }
         long sources = c.Count(97);
         for (long k = 0; k < sources; ++k)
-            c.Take(330);
+            loop.boundaryObjects.push_back(DxfIn::HandleOf(c.Take(330)));
         // A boundary that encloses nothing (a spline of neither control nor
         // fit points) bounds nothing either.
         if (loop.vertices.size() >= 2) m_loops.push_back(std::move(loop));
@@ -335,6 +402,7 @@ void DbHatch::DxfInFields(DxfIn& in) {
         m_angle = c.AtCode(52) ? c.Real(52) / kDegrees : 0;
         m_scale = c.AtCode(41) ? c.Real(41) : 1;
         if (!(m_scale > 0)) m_scale = 1;
+        if (m_patternType == kUserDefined) m_space = m_scale, m_scale = 1;
         if (c.AtCode(77)) c.Int(77);
         long lines = c.AtCode(78) ? c.Count(78) : 0;
         for (long i = 0; i < lines; ++i) {
@@ -356,6 +424,26 @@ void DbHatch::DxfInFields(DxfIn& in) {
         for (long i = 0; i < seeds; ++i)
             m_seeds.push_back(c.Point(10));
     }
+    m_gradient = false;
+    m_gradientName.clear();
+    m_gradientColors.clear();
+    m_gradientShift = 0;
+    if (!c.AtCode(450) || c.Int(450) == 0) return;
+    m_gradient = true;
+    if (c.AtCode(451)) c.Int(451);
+    if (c.AtCode(452)) c.Int(452);
+    const long colors = c.AtCode(453) ? c.Count(453) : 0;
+    for (long i = 0; i < colors; ++i) {
+        HatchGradientColor color;
+        color.value = c.Real(463);
+        if (c.AtCode(63)) c.Int(63);
+        if (c.AtCode(421)) color.rgb = std::uint32_t(c.Int(421)) & 0xFFFFFF;
+        m_gradientColors.push_back(color);
+    }
+    if (c.AtCode(460)) c.Real(460);
+    if (c.AtCode(461)) m_gradientShift = c.Real(461);
+    if (c.AtCode(462)) c.Real(462);
+    if (c.AtCode(470)) m_gradientName = DxfIn::Text(c.Take(470));
 }
 
 } // namespace platform::drawing

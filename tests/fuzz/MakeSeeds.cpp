@@ -16,12 +16,14 @@
 #include "fieldbook/CVisee.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/CTableParametresProjection.h"
+#include "grids/XResourceFile.h"
+#include "grids/XWorkSheetRsc.h"
 #include "instruments/CDrvScript.h"
 #include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
-#include "grids/XResourceFile.h"
-#include "grids/XWorkSheetRsc.h"
 #include "platform/archive/Archive.h"
+#include "platform/drawing/DbHatch.h"
+#include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
 #include "surfaces/entities/XPolyline.h"
@@ -117,6 +119,38 @@ void Drawings() {
         space->AppendEntity(std::make_unique<DbText>(Point3d(1, 2, 0), "Borne 12", 1.5));
         space.Close();
         Put("dxf", "line-circle-text.dxf", DxfWriter::WriteToString(db));
+    }
+    {
+        // Hatches that follow their outline: user lines, and a gradient.
+        Database db;
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        auto outline = std::make_unique<DbPolyline>();
+        for (const auto& [x, y] :
+             std::initializer_list<std::pair<double, double>>{{0, 0}, {10, 0}, {10, 10}, {0, 10}})
+            outline->AddVertex({x, y}, 0, -1, -1);
+        outline->SetClosed(true);
+        const ObjectId bound = space->AppendEntity(std::move(outline));
+        for (bool gradient : {false, true}) {
+            auto hatch = std::make_unique<DbHatch>();
+            hatch->SetAssociative(true);
+            if (gradient) {
+                hatch->SetHatchObjectType(DbHatch::kGradientObject);
+                hatch->SetGradient(0, "LINEAR");
+                hatch->SetGradientColors({{0.0, 0xFF0000}, {1.0, 0x0000FF}});
+                hatch->SetGradientShift(-0.5);
+            } else {
+                hatch->SetPattern(DbHatch::kUserDefined, "_USER");
+                hatch->SetPatternSpace(0.5);
+            }
+            HatchLoop loop;
+            loop.type = HatchLoop::kDefault;
+            loop.vertices = bound.Open<DbPolyline>()->Vertices();
+            loop.boundaryObjects.push_back(bound.GetHandle());
+            hatch->AppendLoop(loop);
+            space->AppendEntity(std::move(hatch));
+        }
+        space.Close();
+        Put("dxf", "hatches-user-gradient.dxf", DxfWriter::WriteToString(db));
     }
     {
         DgnDatabase db;
@@ -283,11 +317,13 @@ void EntityRecords() {
     for (auto [x, y, z] : {std::tuple{0.0, 0.0, 1.0}, {10.0, 0.0, 2.0}, {0.0, 10.0, 3.0}})
         surface.AddVertex(std::make_unique<XVertex>(x, y, z));
     surface.AddFace(std::make_unique<XMaille>(surface.VertexAt(0), surface.VertexAt(1), surface.VertexAt(2)));
-    const XEntity* records[] = {&text, &definition, &attribute, &reference, &arc, &circle, &face, &polyline, &surface};
+    const XEntity* records[] = {&text,   &definition, &attribute, &reference, &arc,
+                                &circle, &face,       &polyline,  &surface};
     const char* names[] = {"text.rec",      "attribute-definition.rec",
                            "attribute.rec", "block-reference.rec",
                            "arc.rec",       "circle.rec",
-                           "face.rec",      "polyline.rec", "surface.rec"};
+                           "face.rec",      "polyline.rec",
+                           "surface.rec"};
     for (int i = 0; i < 9; ++i) {
         platform::Archive out;
         out.SetDocument(&doc);
@@ -315,17 +351,29 @@ void CarnetClipboard() {
 
 void Instruments() {
     const char* const templates[] = {
-        "\x02" "A#tps#5000#wait#OK#|B0xDH0xAH#label#L##tps#100",
-        "\x07" "\x01" "abc\x03#BCC#",
-        "\x0A" "$GPGGA,1#BCCGPS#0x0DH0x0AH",
-        "\x11" "%R1Q,2008#GMAX#:0,10xDH0xAH#tps#4000",
-        "\x02" "SET,$LVR$CANAL$#wait#0x06H#|\xA7#msg#X#purge#",
+        "\x02"
+        "A#tps#5000#wait#OK#|B0xDH0xAH#label#L##tps#100",
+        "\x07"
+        "\x01"
+        "abc\x03#BCC#",
+        "\x0A"
+        "$GPGGA,1#BCCGPS#0x0DH0x0AH",
+        "\x11"
+        "%R1Q,2008#GMAX#:0,10xDH0xAH#tps#4000",
+        "\x02"
+        "SET,$LVR$CANAL$#wait#0x06H#|\xA7#msg#X#purge#",
     };
     int n = 0;
     for (const char* t : templates)
         Put("commandtemplate", "template-" + std::to_string(++n) + ".txt", t);
-    Put("linkreception", "messages.bin", std::string("\x00\x01" "M1\rM2\r\nM3\x03part", 16));
-    Put("linkreception", "gnss.bin", std::string("\x83\x05" "$GPGGA,1*60\r\n\x02OK\x06", 19));
+    Put("linkreception", "messages.bin",
+        std::string("\x00\x01"
+                    "M1\rM2\r\nM3\x03part",
+                    16));
+    Put("linkreception", "gnss.bin",
+        std::string("\x83\x05"
+                    "$GPGGA,1*60\r\n\x02OK\x06",
+                    19));
     CRecepThreadInfo link;
     link.ReadPilotText("0 2\n1 1\n36 20/2/300\n37 COM4\n53 %R1Q,2008#GMAX#:1\n"
                        "400 3 1 0 0 0 0 0 0.0 0.0 0.0 0.0175 1 0.0 Mini\n"
@@ -333,8 +381,15 @@ void Instruments() {
     link.CMDlibelle = "Station d'essai";
     Put("pilotfile", "station.sta", link.PilotFileText());
     Put("pilotfile", "gnss.sta", "0 10\r\n2 19\r\n87 500\r\n");
-    Put("linklines", "geotronics.bin", std::string("\x80" "2\n13=85", 8));
-    Put("linklines", "radio.bin", std::string("\x00\x19" "3.6\n\x19" "159", 10));
+    Put("linklines", "geotronics.bin",
+        std::string("\x80"
+                    "2\n13=85",
+                    8));
+    Put("linklines", "radio.bin",
+        std::string("\x00\x19"
+                    "3.6\n\x19"
+                    "159",
+                    10));
     Put("linklines", "topcon.bin", "\x43xE114,@MBATT,1\r@ONUMB,a,b,c,d,e,f,g,h\r");
     Put("linklines", "leica.bin", "\x02@W127\r\n%R1P,1,5:0");
     Put("linklines", "sokkia.bin", "\x01*ST1,E200,0,1,2");

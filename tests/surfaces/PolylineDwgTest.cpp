@@ -1,10 +1,12 @@
 #include "../platform/DrawingTestSupport.h"
 #include "entities/XDisplaySettings.h"
 #include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/DbHatch.h"
 #include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DbPolylines.h"
 #include "platform/drawing/DxfWriter.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/entities/XContourPolyline.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tests/common/TempDir.h"
 #include "tests/entities/EntityFixture.h"
@@ -173,4 +175,106 @@ TEST(PolylineDwg, AFailedRewriteLeavesNoHalfObjectAndIsRetried) {
     p->UpdateExtents(); // the next update mirrors it again
     EXPECT_FALSE(p->m_idDwg.IsNull());
     SetXMessageHandler(previous);
+}
+
+namespace {
+
+XContourPolyline* AddContour(FakeDocument& doc, std::initializer_list<std::array<double, 2>> list,
+                             std::int16_t kind) {
+    auto* p = new XContourPolyline();
+    p->m_pDoc = &doc;
+    p->m_nFillKind = kind;
+    for (const auto& v : list)
+        p->AddVertex(std::make_unique<XVertex>(v[0], v[1], 0));
+    p->SetClosed(true);
+    p->UpdateExtents();
+    return doc.Add(p);
+}
+
+} // namespace
+
+TEST(ContourPolylineDwg, TheFillIsAHatchUnderEverythingThatFollowsItsOutline) {
+    FakeDocument doc(true);
+    // Something drawn before, which the hatch goes under.
+    AddPolyline(doc, {{{0, 0, 0, 0}}, {{20, 20, 0, 0}}}, false);
+    XContourPolyline* user =
+        AddContour(doc, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, XContourPolyline::kUserLines);
+    ASSERT_FALSE(user->GetHatchId()->IsNull());
+    const ObjectId first = *user->GetHatchId();
+    {
+        auto hatch = first.Open<DbHatch>();
+        EXPECT_TRUE(hatch->IsAssociative());
+        EXPECT_EQ(hatch->PatternName(), "_USER");
+        EXPECT_EQ(hatch->PatternType(), DbHatch::kUserDefined);
+        EXPECT_DOUBLE_EQ(hatch->PatternSpace(), 0.2);
+        EXPECT_EQ(hatch->ColorIndex(), 256);
+        ASSERT_EQ(hatch->Loops().size(), 1u);
+        EXPECT_EQ(hatch->Loops()[0].boundaryObjects, std::vector<Handle>{user->m_idDwg.GetHandle()});
+        auto space = XEntity::GetCurrentSpaceId(doc.db.get()).Open<BlockTableRecord>();
+        EXPECT_EQ(space->Entities().front(), first); // at the bottom of the draw order
+    }
+    // An update makes a new hatch and erases the old one.
+    user->UpdateExtents();
+    ASSERT_FALSE(user->GetHatchId()->IsNull());
+    EXPECT_NE(*user->GetHatchId(), first);
+    EXPECT_TRUE(first.IsErased());
+
+    // No fill, a three-vertex outline: no hatch. A pattern, a gradient.
+    XContourPolyline* none =
+        AddContour(doc, {{20, 0}, {30, 0}, {30, 10}, {20, 10}}, XContourPolyline::kNoFill);
+    EXPECT_TRUE(none->GetHatchId()->IsNull());
+    XContourPolyline* triangle = AddContour(doc, {{40, 0}, {50, 0}, {40, 10}}, XContourPolyline::kUserLines);
+    EXPECT_TRUE(triangle->GetHatchId()->IsNull());
+    XContourPolyline* gradient = new XContourPolyline();
+    gradient->m_pDoc = &doc;
+    gradient->m_nFillKind = XContourPolyline::kGradient;
+    gradient->m_strGradientName = "LINEAR";
+    gradient->m_nGradientColor1 = 0x0000FF; // red
+    gradient->m_nGradientColor2 = 0xFF0000; // blue
+    gradient->m_nHatchColor = -2;
+    for (const auto& v : {std::array<double, 2>{60, 0}, {70, 0}, {60, 10}, {60, 0}})
+        gradient->AddVertex(std::make_unique<XVertex>(v[0], v[1], 0));
+    gradient->SetClosed(true);
+    gradient->UpdateExtents();
+    doc.Add(gradient);
+    ASSERT_FALSE(gradient->GetHatchId()->IsNull()); // a repeated first point makes four vertices
+    {
+        auto hatch = gradient->GetHatchId()->Open<DbHatch>();
+        EXPECT_EQ(hatch->HatchObjectType(), DbHatch::kGradientObject);
+        EXPECT_EQ(hatch->ColorIndex(), 0);
+        EXPECT_DOUBLE_EQ(hatch->GradientShift(), -0.5);
+        EXPECT_EQ(hatch->GradientColors(),
+                  (std::vector<HatchGradientColor>{{0.0, 0xFF0000}, {1.0, 0x0000FF}}));
+    }
+
+    // Erasing the mirror takes the hatch, even when the polyline's own object went first.
+    const ObjectId gradientHatch = *gradient->GetHatchId();
+    {
+        auto own = gradient->m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
+        own->RemoveReactor(&gradient->m_dwgReactor);
+        own->Erase();
+    }
+    gradient->EraseDwgObject();
+    EXPECT_TRUE(gradientHatch.IsErased());
+    EXPECT_TRUE(gradient->GetHatchId()->IsNull());
+
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    kst::test::TempDir dir;
+    const auto file = dir.Path() / "hachures.dxf";
+    DxfWriter::Write(*doc.db, file);
+    const auto r = kst::test::RunPython(dir.Path(), R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+print('first', msp[0].dxftype())
+for h in msp.query('HATCH'):
+    print(h.dxf.pattern_name, h.dxf.pattern_type, h.dxf.color, h.dxf.associative,
+          round(h.pattern.lines[0].offset[1], 6) if h.pattern else '-',
+          [str(p.source_boundary_objects) != '[]' for p in h.paths])
+auditor = doc.audit()
+print('errors', len(auditor.errors))
+)",
+                                        "'" + file.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "first HATCH\n_USER 0 256 1 0.2 [True]\nerrors 0\n");
 }
