@@ -103,6 +103,14 @@ public:
     // World to the projection plane's coordinates; false when the document has none.
     virtual bool WorldToPlane(double& x, double& y, double& z) const { return false; }
 
+    // The name of the known point at the plan position, within the
+    // tolerance in x and in y; false when none.
+    virtual bool FindKnownPointName(double x, double y, double tolerance, std::string& name) const {
+        return false;
+    }
+    // The warning beep of a refused action.
+    virtual void WarningBeep() {}
+
     // Versions of the archive being read: header and entity format.
     virtual std::uint16_t GetHeaderVersion() const { return 57; }
     virtual std::uint16_t GetEntityFormatVersion() const { return 11; }

@@ -45,6 +45,8 @@ public:
     // Rectangles in world coordinates (x min, y min, x max, y max).
     virtual void FillRect(const double rect[4], std::uint32_t color) = 0;
     virtual void OutlineRect(const double rect[4]) = 0;
+    // A filled polygon in world coordinates, of one colour (0x00BBGGRR).
+    virtual void FillPolygon(const std::vector<std::array<double, 3>>& points, std::uint32_t color) {}
 
     // Texts: a font is made, then selected (the previous one is returned);
     // a text is measured in world units and drawn from its top-left corner

@@ -1,8 +1,11 @@
 #include "surfaces/entities/XMaille.h"
 
+#include "entities/XEntityDocument.h"
+#include "entities/XLine.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
+#include "surfaces/entities/CSegment.h"
 #include "surfaces/entities/XVertex.h"
 
 #include <algorithm>
@@ -177,4 +180,109 @@ int XMaille::SlopeShade() const {
     if (angle > M_PI) angle -= M_PI;
     if (angle > M_PI / 2) angle = M_PI - angle;
     return static_cast<int>(angle / (M_PI / 2) * 255) & 0xFF;
+}
+
+int XMaille::IntersectFace(const XMaille& other, std::vector<std::unique_ptr<CSegment>>& segments) {
+    if (!HasCorners() || !other.HasCorners()) return 0;
+    double a, b, c, d;
+    if (!PlaneFrom3Points(At(other.m_p[0]), At(other.m_p[1]), At(other.m_p[2]), a, b, c, d)) return 0;
+    // Where this face's ring crosses the other's plane: the first two points.
+    XCoord crossings[2];
+    int found = 0;
+    const int n = CornerCount();
+    for (int i = 0; i < n && found < 2; ++i) {
+        const XVertex* S = m_p[i];
+        const XVertex* E = m_p[(i + 1) % n];
+        const double dx = E->m_x - S->m_x, dy = E->m_y - S->m_y, dz = E->m_z - S->m_z;
+        const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (length < 1e-5) return 0;
+        const double th = std::atan2(dy, dx), ph = std::atan2(dz, std::hypot(dx, dy));
+        const double u[3] = {std::cos(ph) * std::cos(th), std::cos(ph) * std::sin(th), std::sin(ph)};
+        const double along = a * u[0] + b * u[1] + c * u[2];
+        if (std::fabs(along) <= 1e-5) continue;
+        const double s = -(a * S->m_x + b * S->m_y + c * S->m_z + d) / along;
+        if (s > 0 && s <= length)
+            crossings[found++] = XCoord(S->m_x + s * u[0], S->m_y + s * u[1], S->m_z + s * u[2]);
+    }
+    if (found < 2) return 1;
+    const XCoord P = crossings[0], Q = crossings[1];
+    if (std::fabs(P.x - Q.x) < 1e-5 && std::fabs(P.y - Q.y) < 1e-5 && std::fabs(P.z - Q.z) < 1e-5) return 0;
+    const double bearing = std::atan2(Q.y - P.y, Q.x - P.x);
+    const double slope = std::atan2(Q.z - P.z, std::hypot(Q.x - P.x, Q.y - P.y));
+    // Where the line PQ meets the other face's edges.
+    XCoord meets[2];
+    found = 0;
+    const int m = other.CornerCount();
+    for (int i = 0; i < m && found < 2; ++i) {
+        const XVertex* S = other.m_p[i];
+        const XVertex* E = other.m_p[(i + 1) % m];
+        const double dx = E->m_x - S->m_x, dy = E->m_y - S->m_y, dz = E->m_z - S->m_z;
+        const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (!(length > 1e-5)) continue;
+        XCoord at;
+        if (!IntersectLinesSlope3d(P, bearing, slope, At(S), std::atan2(dy, dx),
+                                   std::atan2(dz, std::hypot(dx, dy)), at))
+            continue;
+        const double t = ((at.x - S->m_x) * dx + (at.y - S->m_y) * dy + (at.z - S->m_z) * dz) / length;
+        if (t >= 0 && t <= length) meets[found++] = at;
+    }
+    if (found < 2) return 1;
+    const XCoord R = meets[0], T = meets[1];
+    const double D =
+        std::sqrt((Q.x - P.x) * (Q.x - P.x) + (Q.y - P.y) * (Q.y - P.y) + (Q.z - P.z) * (Q.z - P.z));
+    const double w[3] = {(Q.x - P.x) / D, (Q.y - P.y) / D, (Q.z - P.z) / D};
+    auto position = [&](const XCoord& p) {
+        return w[0] * (p.x - P.x) + w[1] * (p.y - P.y) + w[2] * (p.z - P.z);
+    };
+    const double r = position(R), t = position(T);
+    if ((r <= 0 && t <= 0) || (r >= D && t >= D)) return 0;
+    double sorted[4] = {0, D, r, t};
+    std::sort(sorted, sorted + 4);
+    auto pointAt = [&](double value, const XCoord*& out) {
+        const std::pair<double, const XCoord*> candidates[4] = {{0, &P}, {D, &Q}, {r, &R}, {t, &T}};
+        for (const auto& [at, point] : candidates)
+            if (at == value) {
+                out = point;
+                return true;
+            }
+        return false;
+    };
+    const XCoord* from = nullptr;
+    const XCoord* to = nullptr;
+    if (!pointAt(sorted[1], from) || !pointAt(sorted[2], to) || from == to) return 1;
+    const double start[3] = {from->x, from->y, from->z}, end[3] = {to->x, to->y, to->z};
+    segments.push_back(std::make_unique<CSegment>(start, end));
+    if (m_pDoc) {
+        auto line = std::make_unique<XLine>(XEntityExtents{from->x, from->y, to->x, to->y, 0, 0}, 0);
+        m_pDoc->AddEntityToLayer(m_pLayer, line.release(), false, true);
+    }
+    return 1;
+}
+
+double ComputeFanArea(const std::list<std::unique_ptr<XVertex>>& vertices, bool in3d) {
+    if (vertices.size() < 3) return 0;
+    const XCoord first = At(vertices.front().get());
+    double area = 0;
+    for (auto k = std::next(vertices.begin()); std::next(k) != vertices.end(); ++k)
+        area += TriangleArea(first, At(k->get()), At(std::next(k)->get()), in3d);
+    return area;
+}
+
+double ComputePrismVolume(double reference, const std::list<std::unique_ptr<XVertex>>& vertices) {
+    if (vertices.size() < 3) return 0;
+    const XVertex* w1 = vertices.front().get();
+    double volume = 0;
+    for (auto k = std::next(vertices.begin()); std::next(k) != vertices.end(); ++k) {
+        const XVertex* wk = k->get();
+        const XVertex* wn = std::next(k)->get();
+        const double p = std::hypot(wk->m_x - w1->m_x, wk->m_y - w1->m_y);
+        const double q = std::hypot(wn->m_x - wk->m_x, wn->m_y - wk->m_y);
+        const double r = std::hypot(w1->m_x - wn->m_x, w1->m_y - wn->m_y);
+        if (p < 0.0001 || q < 0.0001 || r < 0.0001) continue;
+        const double cosA = (r * r + p * p - q * q) / (2 * p * r);
+        if (cosA < -1 || cosA > 1) continue;
+        volume += std::fabs(std::sin(std::acos(cosA))) * ((w1->m_z + wk->m_z + wn->m_z) / 3 - reference) * p *
+                  r / 2;
+    }
+    return volume;
 }

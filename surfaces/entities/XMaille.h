@@ -10,6 +10,12 @@
 
 #include "entities/XEntity.h"
 
+#include <list>
+#include <memory>
+#include <vector>
+
+class CSegment;
+class XPolyline;
 class XVertex;
 
 class XMaille : public XEntity {
@@ -44,6 +50,16 @@ public:
     // The grey of the slope shade: 255 for a level face, 0 for a vertical
     // one; -1 when the corners make no plane.
     int SlopeShade() const;
+    // The visible edges as segments and, on a shaded owner, the slope shade
+    // of the first three corners once any edge was sent; corners through the
+    // insert transform when the owner lies in a block. With bracket, between
+    // the face's own BeginVector and EndVector.
+    void DrawFaceVector(XVectorDevice& device, const XPolyline& owner, bool bracket);
+    // The stretch along which this face crosses the other: appended to the
+    // segments, and drawn as a plan line on this face's layer. 0 for
+    // degenerate input (no plane, an edge below 1e-5, a crossing reduced to a
+    // point, no common part); 1 otherwise, also when the faces do not cross.
+    int IntersectFace(const XMaille& other, std::vector<std::unique_ptr<CSegment>>& segments);
 
     std::uint32_t m_edgeFlags = 0;
     XVertex* m_p[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -52,3 +68,11 @@ public:
     double m_circumCentre[3] = {0, 0, 0};
     double m_circumRadius = 0;
 };
+
+// The area of the fan of triangles from the first vertex, in plan or in 3D;
+// 0 below three vertices.
+double ComputeFanArea(const std::list<std::unique_ptr<XVertex>>& vertices, bool in3d);
+// The volume of the prisms standing on the same fan, from the reference
+// level to the triangles' mean heights (negative below it); a triangle
+// with a side below 0.0001 adds nothing.
+double ComputePrismVolume(double reference, const std::list<std::unique_ptr<XVertex>>& vertices);

@@ -147,6 +147,23 @@ public:
     static std::unique_ptr<XPolyline> CloneWithArcsAsSegments(const XPolyline& polyline,
                                                               double chordDistance);
     void CopyProperties(XPolyline& target) const;
+    // On a closed polyline, drops each vertex strictly inside the outline of
+    // the others, then the coincident ones.
+    void RemoveInnerVertices();
+    // Appends copies of the other's vertices when neither is closed; with
+    // closeWhenLooped, a result of five vertices or more whose last repeats
+    // the first in plan loses the last and is closed.
+    void AppendPolyline(XPolyline& other, bool closeWhenLooped);
+    // A vertex at the foot of the point on the first segment within the
+    // tolerance (a copy of the segment's start, its arc split there); the
+    // segment's start, or null when nothing was inserted (a surface, no
+    // segment there, a vertex already there).
+    XVertex* InsertVertexAt(const double point[3], double tolerance);
+    // The names of the known points the vertices stand on, each after a
+    // space, an arc vertex as "R(name, signed radius)", the first again
+    // when closed; false (with a beep) at the first vertex on no known
+    // point, the text holding what was built so far.
+    bool GetPointsDescription(std::string& text);
 
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
@@ -165,6 +182,9 @@ public:
     int MapVertexIndex(int grip) const override;
     int VertexToGripIndex(int vertex) const;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    // The faces through XMaille::DrawFaceVector, else each segment with the
+    // pen of the vertex it starts at.
+    void DrawVector(XVectorDevice& device, bool withProperties) override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;

@@ -3,6 +3,7 @@
 // arcs are chords.
 #include "surfaces/entities/XPolyline.h"
 
+#include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -155,4 +156,100 @@ std::unique_ptr<XPolyline> XPolyline::CloneWithArcsAsSegments(const XPolyline& p
     bool truncated = false;
     auto copy = polyline.CloneWithArcsAsSegments(chordDistance, &truncated);
     return truncated ? nullptr : std::move(copy);
+}
+
+void XPolyline::RemoveInnerVertices() {
+    if (!IsClosed()) return;
+    for (auto it = m_vertices.begin(); it != m_vertices.end();) {
+        auto next = std::next(it);
+        // Out of the list for the test, its place kept: the outline of the others.
+        VertexList held;
+        held.splice(held.begin(), m_vertices, it);
+        const XVertex& v = *held.front();
+        const double p[3] = {v.m_x, v.m_y, 0};
+        if (IsPointInside(p) == 1) {
+            // Strictly inside the others: it goes with held.
+            DeleteFacesUsing(held.front().get());
+        } else {
+            m_vertices.splice(next, held);
+        }
+        it = next;
+    }
+    RemoveCoincidentVertices();
+}
+
+void XPolyline::AppendPolyline(XPolyline& other, bool closeWhenLooped) {
+    if (IsClosed() || other.IsClosed()) return;
+    RemoveCoincidentVertices();
+    other.RemoveCoincidentVertices();
+    for (const auto& v : other.m_vertices) {
+        std::unique_ptr<XVertex> copy(static_cast<XVertex*>(v->Clone()));
+        if (m_pDoc) copy->m_pDoc = m_pDoc;
+        AddVertex(std::move(copy));
+    }
+    if (closeWhenLooped && m_vertices.size() >= 5) {
+        const XVertex& first = *m_vertices.front();
+        const XVertex& last = *m_vertices.back();
+        if (std::fabs(first.m_x - last.m_x) < 1e-5 && std::fabs(first.m_y - last.m_y) < 1e-5) {
+            RemoveVertex(&last);
+            SetClosed(true);
+        }
+    }
+}
+
+XVertex* XPolyline::InsertVertexAt(const double point[3], double tolerance) {
+    if (!m_faces.empty() || m_vertices.empty()) return nullptr;
+    XVertex* a = nullptr;
+    XVertex* b = nullptr;
+    double foot[3] = {0, 0, 0};
+    ForEachSegment(m_vertices, IsClosed(), [&](XVertex& s, XVertex& e) {
+        if (!IsPointOnSegment(&s, &e, point, foot, tolerance, 0, nullptr)) return true;
+        a = &s, b = &e;
+        return false;
+    });
+    if (!a) return nullptr;
+    for (const XVertex* end : {a, b})
+        if (std::fabs(foot[0] - end->m_x) < 1e-5 && std::fabs(foot[1] - end->m_y) < 1e-5) return nullptr;
+    std::unique_ptr<XVertex> made(static_cast<XVertex*>(a->Clone()));
+    if (m_pDoc) made->m_pDoc = m_pDoc;
+    made->m_x = foot[0], made->m_y = foot[1], made->m_z = foot[2];
+    if (a->IsArc()) {
+        const double cx = a->m_arcCentre[0], cy = a->m_arcCentre[1], r = a->m_radius;
+        const double from[3] = {a->m_x, a->m_y, a->m_z}, at[3] = {foot[0], foot[1], foot[2]},
+                     to[3] = {b->m_x, b->m_y, b->m_z};
+        XVertex::SetArcFromCentre(*a, cx, cy, r, from, at, 0);
+        XVertex::SetArcFromCentre(*made, cx, cy, r, at, to, 0);
+    }
+    made->UpdateSegmentExtents(b);
+    a->UpdateSegmentExtents(made.get());
+    // Before B: between A and B, or at the head for the closing segment.
+    InsertVertexBefore(Find(b), std::move(made));
+    return a;
+}
+
+bool XPolyline::GetPointsDescription(std::string& text) {
+    RemoveCoincidentVertices();
+    text.clear();
+    if (!m_pDoc) return false;
+    for (const auto& v : m_vertices) {
+        std::string name;
+        if (!m_pDoc->FindKnownPointName(v->m_x, v->m_y, 0.0005, name)) {
+            m_pDoc->WarningBeep();
+            return false;
+        }
+        if (v->m_bulge == 0)
+            text += " " + name;
+        else
+            text += platform::text::Format(" R(%s, %.3lf)", name.c_str(),
+                                           v->m_bulge > 0 ? std::fabs(v->m_radius) : -std::fabs(v->m_radius));
+    }
+    if (IsClosed() && !m_vertices.empty()) {
+        std::string name;
+        if (!m_pDoc->FindKnownPointName(m_vertices.front()->m_x, m_vertices.front()->m_y, 0.005, name)) {
+            m_pDoc->WarningBeep();
+            return false;
+        }
+        text += " " + name;
+    }
+    return true;
 }

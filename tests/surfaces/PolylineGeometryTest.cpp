@@ -3,6 +3,7 @@
 #include "surfaces/entities/XJoinFaces.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tests/entities/EntityFixture.h"
+#include "tests/surfaces/PolylineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,10 @@
 
 namespace {
 
-struct V {
-    double x, y, z = 0, bulge = 0;
-};
+using V = kst::test::PolylineRow;
 
 std::unique_ptr<XPolyline> Make(std::initializer_list<V> list, bool closed = false) {
-    auto p = std::make_unique<XPolyline>();
-    for (const V& v : list) {
-        auto vertex = std::make_unique<XVertex>(v.x, v.y, v.z);
-        vertex->m_bulge = v.bulge;
-        p->AddVertex(std::move(vertex));
-    }
-    p->SetClosed(closed);
-    p->UpdateExtents();
-    return p;
+    return kst::test::MakePolyline(list, closed);
 }
 
 // Messages shown while the object lives, answered OK.

@@ -1,5 +1,6 @@
-// A polyline of the document built from (x, y, z, bulge) rows, its extents
-// updated, then put on a layer of the document (which writes its mirror).
+// Polylines for the tests: one of the document built from (x, y, z, bulge)
+// rows, its extents updated, then put on a layer of the document (which
+// writes its mirror); or one of no document.
 #pragma once
 
 #include "surfaces/entities/XPolyline.h"
@@ -23,6 +24,23 @@ inline XPolyline* AddPolyline(FakeDocument& doc, std::initializer_list<std::arra
     p->SetClosed(closed);
     p->UpdateExtents();
     return doc.Add(p);
+}
+
+// A polyline of no document from (x, y, z, bulge) rows, its extents updated.
+struct PolylineRow {
+    double x, y, z = 0, bulge = 0;
+};
+
+inline std::unique_ptr<XPolyline> MakePolyline(std::initializer_list<PolylineRow> list, bool closed = false) {
+    auto p = std::make_unique<XPolyline>();
+    for (const PolylineRow& v : list) {
+        auto vertex = std::make_unique<XVertex>(v.x, v.y, v.z);
+        vertex->m_bulge = v.bulge;
+        p->AddVertex(std::move(vertex));
+    }
+    p->SetClosed(closed);
+    p->UpdateExtents();
+    return p;
 }
 
 } // namespace kst::test

@@ -6,6 +6,7 @@
 #include "entities/InsertTransform.h"
 #include "entities/XDeviceContext.h"
 #include "entities/XEntityView.h"
+#include "entities/XVectorDevice.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 
@@ -17,6 +18,7 @@ namespace {
 // An edge as drawn: a segment (radius 0) or a counter-clockwise arc, placed
 // through the insert transform in a block.
 struct PlacedEdge {
+    const XVertex* from;
     double a[3], b[3];
     double centre[3] = {0, 0, 0};
     double radius = 0, start = 0, end = 0;
@@ -43,7 +45,7 @@ bool EdgeArc(const XVertex& a, const XVertex& b, double& cx, double& cy, double&
 template <class F> void ForEachPlacedEdge(const XPolyline& polyline, F&& f) {
     const bool inBlock = polyline.m_pOwnerBlock != nullptr;
     ForEachSegment(polyline.GetVertexList(), polyline.IsClosed(), [&](const XVertex& a, const XVertex& b) {
-        PlacedEdge e{{a.m_x, a.m_y, a.m_z}, {b.m_x, b.m_y, b.m_z}};
+        PlacedEdge e{&a, {a.m_x, a.m_y, a.m_z}, {b.m_x, b.m_y, b.m_z}};
         double cx, cy, r, start, sweep;
         if (EdgeArc(a, b, cx, cy, r, start, sweep)) {
             e.centre[0] = cx, e.centre[1] = cy, e.centre[2] = a.m_z;
@@ -107,6 +109,45 @@ void XPolyline::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) 
         });
     }
     if (withPen) RestorePen(dc);
+}
+
+void XPolyline::DrawVector(XVectorDevice& device, bool withProperties) {
+    if (!m_faces.empty()) {
+        for (const auto& f : m_faces)
+            f->DrawFaceVector(device, *this, withProperties);
+        return;
+    }
+    ForEachPlacedEdge(*this, [&](const PlacedEdge& e) {
+        auto& vertex = const_cast<XVertex&>(*e.from);
+        if (withProperties) vertex.BeginVector(device);
+        if (e.radius > 0)
+            vertex.DrawArcVector(device, e.centre, e.start, e.end, e.radius, e.a[2], e.b[2]);
+        else
+            device.DrawSegment(e.a, e.b);
+        if (withProperties) vertex.EndVector(device);
+        return true;
+    });
+}
+
+void XMaille::DrawFaceVector(XVectorDevice& device, const XPolyline& owner, bool bracket) {
+    if (!HasCorners()) return;
+    if (bracket) BeginVector(device);
+    const int n = CornerCount();
+    double p[4][3];
+    for (int k = 0; k < n; ++k)
+        Placed(owner, m_p[k], p[k]);
+    bool sent = false;
+    for (int k = 0; k < n; ++k)
+        if ((m_edgeFlags >> k) & 1) {
+            device.DrawSegment(p[k], p[(k + 1) % n]);
+            sent = true;
+        }
+    const int grey = owner.m_bShaded && sent ? SlopeShade() : -1;
+    if (grey >= 0)
+        device.FillPolygon(
+            {{p[0][0], p[0][1], p[0][2]}, {p[1][0], p[1][1], p[1][2]}, {p[2][0], p[2][1], p[2][2]}},
+            std::uint32_t(grey) | std::uint32_t(grey) << 8 | std::uint32_t(grey) << 16);
+    if (bracket) EndVector(device);
 }
 
 void XPolyline::DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) {
