@@ -31,6 +31,7 @@
 #include "document/XCadDoc.h"
 #include "document/XNameList.h"
 #include "document/XTolerance.h"
+#include "entities/XSolid.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/CPolygonalSegment.h"
 #include "fieldbook/CVisee.h"
@@ -253,6 +254,8 @@ public:
     using CStationDocument::FindVisees;
     CVisee* FindViseeXYZ(double x, double y, double z) const;
     CVisee* FindViseeXY(double x, double y, bool knownOnly, double tolerance) const;
+    bool FindKnownPointName(double x, double y, double tolerance, std::string& name) const override;
+    void WarningBeep() override;
     // By the JSON "ident" of the cloud device link.
     CVisee* FindViseeByIdent(std::uint32_t ident) const;
     std::ptrdiff_t GetViseeIndex(const CVisee* visee) const;
@@ -364,6 +367,12 @@ public:
     // the count copied.
     static int MergeDgnModel(const platform::drawing::DgnDatabase& source,
                              platform::drawing::DgnDatabase& target);
+    // Gives each level of the destination the name of the source's level of
+    // the same number. A failure shows "Erreur de copie des noms des
+    // niveaux" and answers false. The drawing keeps no level filters, so
+    // there are none to copy.
+    static bool CopyDgnLevelNames(const platform::drawing::DgnDatabase& source,
+                                  platform::drawing::DgnDatabase& destination);
     // The update after a read, in the drawing mode's database: styles, line
     // types, layers, blocks, entities. Each step only adds what the
     // database holds and the document lacks, and drops what the database
@@ -374,6 +383,16 @@ public:
     void LoadLayersFromDatabase();
     void LoadBlocksFromDatabase();
     void LoadEntitiesFromDatabase();
+    // The 3D faces an import set aside become one surface polyline per
+    // layer, in the order of each layer's first face, mirrored at once; the
+    // collected faces are gone afterwards.
+    void JoinImportedFaces();
+    // 3D faces of a DWG-style import, waiting for JoinImportedFaces; they
+    // keep their layer link but stand on no layer and mirror nothing.
+    std::vector<std::unique_ptr<XSolid>> m_collectedFaces;
+    // Set while map 0, the site's own drawing, is read back: its 3D faces
+    // are the site's own, written by it, and stay faces.
+    bool m_bReadingSiteDrawing = false;
     // Every arc of the entity list becomes its polyline; the arcs and their
     // mirrors go. Returns how many were turned.
     int ConvertArcsToPolylines();
@@ -460,6 +479,7 @@ public:
     platform::drawing::DxfVersion m_drawingVersionRead = platform::drawing::DxfVersion::R2000;
 
     // The halves of the update for each kind of database.
+    void LoadStylesFromDgn();
     void LoadLineTypesFromDgn();
     void LoadLayersFromDgn();
     void LoadEntitiesFromDgn();

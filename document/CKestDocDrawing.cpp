@@ -21,6 +21,8 @@
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/system/Folders.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
+#include "surfaces/entities/XJoinFaces.h"
 
 #include <cctype>
 #include <cstdio>
@@ -76,12 +78,12 @@ void CKestDoc::RunDrawingUpdate() {
     LoadBlocksFromDatabase();
     Step(90, 26062);
     LoadEntitiesFromDatabase();
+    JoinImportedFaces();
     Step(100, 26063);
 }
 
 void CKestDoc::LoadStylesFromDatabase() {
-    // DGN text styles and fonts are not part of this drawing yet.
-    if (DwgBackEnd()) LoadStylesFromDwg();
+    DwgBackEnd() ? LoadStylesFromDwg() : LoadStylesFromDgn();
 }
 
 void CKestDoc::LoadLineTypesFromDatabase() {
@@ -225,6 +227,10 @@ void CKestDoc::LoadBlocksFromDwg() {
 void CKestDoc::LoadEntitiesFromDwg() {
     if (!m_pDwgDatabase) return;
     Database& db = *m_pDwgDatabase;
+    // An outside drawing's 3D faces make surfaces; the site's own faces,
+    // read back at opening, stay as the site drew them.
+    const bool collectFaces =
+        !m_bReadingSiteDrawing && kst::document::DocumentOptions().m_bImportTransformerFace3d != 0;
     // Only model space: the layouts' entities are the layouts' own.
     std::vector<ObjectId> members = db.Open<BlockTableRecord>(db.ModelSpaceId())->Entities();
     for (ObjectId id : members) {
@@ -242,6 +248,14 @@ void CKestDoc::LoadEntitiesFromDwg() {
             entity->DetachOdaObject();
             continue;
         }
+        if (auto* face = dynamic_cast<XSolid*>(entity.get());
+            collectFaces && face && face->m_kind == XSolid::kFace) {
+            // Its layer link stays: the joining groups faces by it.
+            face->EraseDwgObject();
+            face->m_strJson.clear();
+            m_collectedFaces.emplace_back(static_cast<XSolid*>(entity.release()));
+            continue;
+        }
         entity->m_pLayer = nullptr;
         // On its layer and at the end of the list, as it is: its object is
         // the database's already and is not written back.
@@ -249,6 +263,25 @@ void CKestDoc::LoadEntitiesFromDwg() {
         XEntity* placed = m_lstEntities.Add(std::move(entity));
         id.Open<DbEntity>(OpenMode::ForWrite)->AddReactor(&placed->m_dwgReactor);
     }
+}
+
+void CKestDoc::JoinImportedFaces() {
+    for (std::unique_ptr<XPolyline>& made : ::JoinImportedFaces(m_collectedFaces)) {
+        XPolyline* surface = made.get();
+        // Mirrored once, whole, after its faces and extents are in.
+        surface->m_bActive = 0;
+        // The layer counts it when it takes it: the faces' link was never counted.
+        auto* layer = dynamic_cast<XLayer*>(surface->m_pLayer);
+        surface->m_pLayer = nullptr;
+        if (layer)
+            layer->AddEntity(made.release(), false, true);
+        else
+            AddEntity(std::move(made));
+        surface->UpdateExtents();
+        surface->m_bActive = 1;
+        surface->AddToDatabase();
+    }
+    m_collectedFaces.clear();
 }
 
 std::string CKestDoc::AskDrawingToImport(const std::string& filter) {
@@ -322,10 +355,11 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
 
 bool CKestDoc::ImportDgn(const std::string& given) {
     if (!DwgBackEnd()) return false;
-    const std::string path = !given.empty() ? given
-                                            : AskDrawingToImport("DGN files (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "
-                                                                 "(*.gz2)|*.gz2|V3 el2 (*.el2)|*.el2|V3 ar2 "
-                                                                 "(*.ar2)|*.ar2|tous fichiers (*.*)|*.*||");
+    const std::string path = !given.empty()
+                                 ? given
+                                 : AskDrawingToImport("DGN files (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "
+                                                      "(*.gz2)|*.gz2|V3 el2 (*.el2)|*.el2|V3 ar2 "
+                                                      "(*.ar2)|*.ar2|tous fichiers (*.*)|*.*||");
     if (path.empty()) return false;
     if (XAppServices* app = GetAppServices()) {
         app->BeginProgress("Chargement fichier");

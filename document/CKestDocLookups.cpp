@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 
 #include "document/DocumentMessages.h"
+#include "document/XAppServices.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 
@@ -39,6 +40,17 @@ CVisee* CKestDoc::FindViseeXY(double x, double y, bool knownOnly, double toleran
             (!knownOnly || v->IsKnownXY()))
             return v;
     return nullptr;
+}
+
+bool CKestDoc::FindKnownPointName(double x, double y, double tolerance, std::string& name) const {
+    const CVisee* visee = FindViseeXY(x, y, true, tolerance);
+    if (!visee) return false;
+    name = visee->m_strPoint;
+    return true;
+}
+
+void CKestDoc::WarningBeep() {
+    if (XAppServices* app = GetAppServices()) app->Beep();
 }
 
 CVisee* CKestDoc::FindViseeByIdent(std::uint32_t ident) const {
@@ -200,4 +212,3 @@ bool CKestDoc::DeleteStation(CStationVavo* station, bool force) {
     m_arrStations.RemoveAt(index);
     return true;
 }
-

@@ -10,6 +10,7 @@
 #include "entities/XText.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DgElements.h"
 #include "platform/drawing/DgnDatabase.h"
@@ -18,6 +19,7 @@
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "settings/Texts.h"
+#include "surfaces/entities/XPolyline.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -599,4 +601,98 @@ TEST_P(DrawingImportTest, SaveAsProposesTheFormReadAndCompletesTheName) {
     const auto back = DxfReader::Read(path, &report);
     EXPECT_EQ(report.version, DxfVersion::R12);
     EXPECT_EQ(back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities().size(), 1u);
+}
+
+namespace {
+
+// 3D faces of another program: a 20 x 25 grid on each of two layers, the
+// layers' faces interleaved, and one triangle (fourth corner on the third).
+const char* const kPeerFaces = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000")
+doc.layers.add("MNT")
+doc.layers.add("Talus")
+doc.layers.add("Seul")
+msp = doc.modelspace()
+for i in range(20):
+    for j in range(25):
+        for layer, z in (("MNT", 0.0), ("Talus", 100.0)):
+            msp.add_3dface([(i, j, z + i), (i + 1, j, z + i + 1), (i + 1, j + 1, z + i + 1), (i, j + 1, z + i)],
+                           dxfattribs={"layer": layer})
+msp.add_3dface([(50, 0, 1), (51, 0, 1), (50, 1, 2), (50, 1, 2.000001)], dxfattribs={"layer": "Seul"})
+doc.saveas(sys.argv[1])
+)PY";
+
+std::map<std::string, std::pair<std::size_t, std::size_t>> SurfacesByLayer(const CKestDoc& doc) {
+    std::map<std::string, std::pair<std::size_t, std::size_t>> out;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (auto* p = dynamic_cast<XPolyline*>(e)) {
+            const auto* layer = dynamic_cast<const XLayer*>(e->m_pLayer);
+            out[layer ? layer->m_strName : "?"] = {p->GetVertexList().size(), p->GetFaceList().size()};
+        }
+    return out;
+}
+
+} // namespace
+
+TEST_P(DrawingImportTest, ImportedFacesBecomeOneSurfacePerLayerButTheSitesOwnFacesStay) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    const fs::path peer = dir / "faces.dxf";
+    const auto made = kst::test::RunPython(dir.Path(), kPeerFaces, "'" + peer.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    const fs::path site = dir / "Rue.kst";
+    const std::map<std::string, std::pair<std::size_t, std::size_t>> expected = {
+        // 21 x 26 shared corners, two triangles a square; the triangle alone.
+        {"MNT", {21 * 26, 2 * 500}},
+        {"Talus", {21 * 26, 2 * 500}},
+        {"Seul", {3, 1}},
+    };
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.m_nGenererFlags |= XEntityDocument::kFlag3D;
+        doc.LoadDrawingAtOpening();
+        // A face the site draws itself.
+        auto own = std::make_unique<XSolid>(XEntityExtents{0, 0, 1, 1, 0, 0}, XSolid::kFace);
+        doc.AddEntityToLayer("0", std::move(own));
+        ASSERT_TRUE(doc.ImportDwgDxf(peer.string()));
+        EXPECT_TRUE(doc.m_collectedFaces.empty());
+        EXPECT_EQ(SurfacesByLayer(doc), expected);
+        EXPECT_EQ(doc.FindLayer("MNT")->m_nEntities, 1);
+        int faces = 0;
+        for (XEntity* e : doc.m_lstEntities.Items())
+            faces += dynamic_cast<XSolid*>(e) != nullptr;
+        EXPECT_EQ(faces, 1); // only the site's own
+        // The faces' own objects are gone from the drawing; each surface
+        // has its mirror.
+        int faceObjects = 0, meshes = 0;
+        auto space = doc.m_pDwgDatabase->Open<BlockTableRecord>(doc.m_pDwgDatabase->ModelSpaceId());
+        for (ObjectId id : space->Entities()) {
+            const auto object = id.Open<DbEntity>();
+            if (object->IsErased()) continue;
+            faceObjects += std::string(object->DxfName()) == "3DFACE";
+            meshes += std::string(object->DxfName()) == "POLYLINE";
+        }
+        EXPECT_EQ(faceObjects, 1);
+        EXPECT_EQ(meshes, 3);
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    if (kst::test::HasEzdxf()) {
+        const auto audit =
+            kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + Companion().string() + "' 2>&1");
+        EXPECT_EQ(audit.status, 0) << audit.output;
+    }
+    // Opened again: the surfaces come back as they are, and the site's own
+    // face stays a face.
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.ReadSiteFile(site.string()));
+    doc.m_nGenererFlags |= XEntityDocument::kFlag3D;
+    ASSERT_TRUE(doc.LoadDrawingAtOpening());
+    EXPECT_EQ(SurfacesByLayer(doc), expected);
+    int faces = 0;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        faces += dynamic_cast<XSolid*>(e) != nullptr;
+    EXPECT_EQ(faces, 1);
 }
