@@ -56,6 +56,47 @@ int CKestDoc::MergeDgnModel(const DgnDatabase& source, DgnDatabase& target) {
     return count;
 }
 
+bool CKestDoc::CopyDgnLevelNames(const DgnDatabase& source, DgnDatabase& destination) {
+    try {
+        for (DgElementId level : destination.Levels()) {
+            auto target = level.Open<DgLevelTableRecord>(DgOpenMode::ForWrite);
+            const DgElementId match = source.LevelByNumber(target->m_number);
+            if (!match.IsNull()) target->m_name = match.Open<DgLevelTableRecord>()->m_name;
+        }
+    } catch (const DrawingError& e) {
+        std::fprintf(stderr, "kestrane: copie des noms des niveaux : %s\n", e.what());
+        kst::document::TellUser("Erreur de copie des noms des niveaux");
+        return false;
+    }
+    return true;
+}
+
+void CKestDoc::LoadStylesFromDgn() {
+    if (!m_pDgnDatabase) return;
+    DgnDatabase& db = *m_pDgnDatabase;
+    for (DgElementId record : db.TextStyles()) {
+        XStyle* style = FindStyleByDgnId(record);
+        if (!style) style = m_arrStyles.Add(std::make_unique<XStyle>());
+        style->ReadDgn(record);
+    }
+    // A font the table holds and no style names makes a style of its own:
+    // the table's fonts, then those its numbers 0 to 100 give.
+    std::vector<DgElementId> fonts = db.Fonts();
+    for (std::uint32_t number = 0; number <= 100; ++number)
+        if (DgElementId font = db.FontByNumber(number); !font.IsNull()) fonts.push_back(font);
+    for (DgElementId id : fonts) {
+        const auto font = id.Open<DgFontTableRecord>();
+        if (FindStyle(font->m_name)) continue;
+        auto style = std::make_unique<XStyle>(font->m_name);
+        style->m_idDgn = id;
+        style->m_strPolice = std::to_string(font->m_number);
+        style->m_nFontNumber = static_cast<std::int32_t>(font->m_number);
+        style->m_strDisplayFace = "Courier New";
+        m_arrStyles.Add(std::move(style));
+    }
+    // Styles stay in DGN mode: texts may still name them.
+}
+
 void CKestDoc::LoadLineTypesFromDgn() {
     if (!m_pDgnDatabase) return;
     for (DgElementId style : m_pDgnDatabase->LineStyles()) {

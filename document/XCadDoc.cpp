@@ -6,10 +6,10 @@
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
-#include "settings/XMessageHook.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -285,6 +285,24 @@ XEntityLineType* XCadDoc::FindLineTypeByDgnId(const platform::drawing::DgElement
             type->m_idDgn = style;
             return type;
         }
+    }
+    return nullptr;
+}
+
+XStyle* XCadDoc::FindStyleByDgnId(const platform::drawing::DgElementId& style) const {
+    using namespace platform::drawing;
+    if (style.IsNull() || !style.IsValid()) return nullptr;
+    try {
+        const std::string name = style.Open<DgTextStyleTableRecord>()->m_name;
+        for (XStyle* s : m_arrStyles.Items()) {
+            if (!s) continue;
+            if (s->m_idDgn == style) return s;
+            if (s->m_idDgn.IsNull() && s->m_strName == name) {
+                s->m_idDgn = style;
+                return s;
+            }
+        }
+    } catch (const DrawingError&) {
     }
     return nullptr;
 }

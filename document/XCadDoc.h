@@ -12,6 +12,7 @@
 #pragma once
 
 #include "document/CCadHeader.h"
+#include "document/XDocumentView.h"
 #include "document/XHatchPattern.h"
 #include "document/XLayer.h"
 #include "document/XLineType.h"
@@ -20,7 +21,6 @@
 #include "document/XStyle.h"
 #include "entities/XBlock.h"
 #include "entities/XEntity.h"
-#include "document/XDocumentView.h"
 #include "entities/XEntityDocument.h"
 
 #include <array>
@@ -128,6 +128,10 @@ public:
     // The line type bound to the style, else an unbound one of the style's
     // name, which gets bound.
     XEntityLineType* FindLineTypeByDgnId(const platform::drawing::DgElementId& style) const override;
+    // The style bound to the DGN text style, else an unbound one of the
+    // style's name (exact), which gets bound; null for a null or invalid id,
+    // an id of no text style, or no match.
+    XStyle* FindStyleByDgnId(const platform::drawing::DgElementId& style) const;
     int GetLayerCount() const override { return static_cast<int>(m_arrLayers.GetCount()); }
     XEntityLayer* GetLayerAt(int index) const override;
     int GetLineTypeCount() const override { return static_cast<int>(m_arrLineTypes.GetCount()); }

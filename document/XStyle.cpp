@@ -5,6 +5,7 @@
 #include "document/XAppServices.h"
 #include "entities/XEntityDocument.h"
 #include "platform/archive/Archive.h"
+#include "platform/drawing/DgnDatabase.h"
 
 #include <cmath>
 #include <cstring>
@@ -43,6 +44,15 @@ XFontRecord XStyle::GetFontRecord() const {
 }
 
 KST_IMPLEMENT_SERIAL(XStyle, "XStyle", 0)
+
+void XStyle::ReadDgn(const platform::drawing::DgElementId& style) {
+    const auto record = style.Open<platform::drawing::DgTextStyleTableRecord>();
+    m_strName = record->m_name;
+    m_dHauteur = record->m_height / 1000;
+    m_dLargeur = record->m_width / 1000;
+    m_nFontNumber = static_cast<std::int32_t>(record->m_font);
+    m_idDgn = style;
+}
 
 void XStyle::Serialize(platform::Archive& ar) {
     const bool fixed = GetCadFormatVersion() < 10;

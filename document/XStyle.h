@@ -28,6 +28,9 @@ public:
     // The record of the current document's DWG-style database; null when none.
     platform::drawing::ObjectId GetDwgStyleId() const override;
     XFontRecord GetFontRecord() const override;
+    // Name, height and width (the record's over 1000), font number and id
+    // from a DGN text style; the display font stays as it was.
+    void ReadDgn(const platform::drawing::DgElementId& style);
 
     platform::drawing::DgElementId m_idDgn;
     std::uint64_t m_idDwg = 0;

@@ -88,6 +88,8 @@ enum class DgElementType : int {
     LevelRecord = -2,
     LineStyleRecord = -3,
     TagSetRecord = -4,
+    TextStyleRecord = -5,
+    FontRecord = -6,
 };
 
 class DgElement {

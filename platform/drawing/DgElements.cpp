@@ -36,6 +36,22 @@ std::unique_ptr<DgElement> DgLineStyleTableRecord::CloneBare() const {
     return c;
 }
 
+std::unique_ptr<DgElement> DgTextStyleTableRecord::CloneBare() const {
+    auto c = std::make_unique<DgTextStyleTableRecord>();
+    c->m_name = m_name;
+    c->m_height = m_height;
+    c->m_width = m_width;
+    c->m_font = m_font;
+    return c;
+}
+
+std::unique_ptr<DgElement> DgFontTableRecord::CloneBare() const {
+    auto c = std::make_unique<DgFontTableRecord>();
+    c->m_number = m_number;
+    c->m_name = m_name;
+    return c;
+}
+
 std::vector<DgElementId> DgComplexElement::Components() const {
     std::vector<DgElementId> out;
     for (std::uint64_t n : m_components)

@@ -63,6 +63,30 @@ public:
     std::string m_name;
 };
 
+// A text style: the V7 file form keeps none, so a drawing read from one has
+// none. Height and width as a design file gives them (thousandths of the
+// style's paper size).
+class DgTextStyleTableRecord : public DgElement {
+public:
+    int ElementType() const override { return static_cast<int>(DgElementType::TextStyleRecord); }
+    std::unique_ptr<DgElement> CloneBare() const override;
+
+    std::string m_name;
+    double m_height = 0;
+    double m_width = 0;
+    std::uint32_t m_font = 0; // font number
+};
+
+// A font of the drawing's font table, by number.
+class DgFontTableRecord : public DgElement {
+public:
+    int ElementType() const override { return static_cast<int>(DgElementType::FontRecord); }
+    std::unique_ptr<DgElement> CloneBare() const override;
+
+    std::uint32_t m_number = 0;
+    std::string m_name;
+};
+
 // A header that owns components, in order.
 class DgComplexElement : public DgGraphicsElement {
 public:

@@ -92,6 +92,8 @@ void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
     m_levels.clear();
     m_lineStyles.clear();
     m_tagSets.clear();
+    m_textStyles.clear();
+    m_fonts.clear();
     m_activeLevel = 0;
     m_next = std::max<std::uint64_t>(firstNumber, 1);
     auto model = std::make_unique<DgModel>();
@@ -220,6 +222,50 @@ DgElementId DgnDatabase::AddLineStyle(std::int32_t number, const std::string& na
     const std::uint64_t n = Insert(std::move(style), 0, 0);
     m_lineStyles.push_back(n);
     return Id(n);
+}
+
+DgElementId DgnDatabase::AddTextStyle(const std::string& name, double height, double width,
+                                      std::uint32_t font) {
+    auto style = std::make_unique<DgTextStyleTableRecord>();
+    style->m_name = name;
+    style->m_height = height;
+    style->m_width = width;
+    style->m_font = font;
+    const std::uint64_t n = Insert(std::move(style), 0, 0);
+    m_textStyles.push_back(n);
+    return Id(n);
+}
+
+std::vector<DgElementId> DgnDatabase::TextStyles() const {
+    std::vector<DgElementId> out;
+    for (std::uint64_t n : m_textStyles)
+        if (const DgElement* e = Lookup(n); e && !e->IsErased()) out.push_back(Id(n));
+    return out;
+}
+
+DgElementId DgnDatabase::AddFont(std::uint32_t number, const std::string& name) {
+    if (DgElementId existing = FontByNumber(number); !existing.IsNull()) return existing;
+    auto font = std::make_unique<DgFontTableRecord>();
+    font->m_number = number;
+    font->m_name = name;
+    const std::uint64_t n = Insert(std::move(font), 0, 0);
+    m_fonts.push_back(n);
+    return Id(n);
+}
+
+std::vector<DgElementId> DgnDatabase::Fonts() const {
+    std::vector<DgElementId> out;
+    for (std::uint64_t n : m_fonts)
+        if (const DgElement* e = Lookup(n); e && !e->IsErased()) out.push_back(Id(n));
+    return out;
+}
+
+DgElementId DgnDatabase::FontByNumber(std::uint32_t number) const {
+    for (std::uint64_t n : m_fonts) {
+        const auto* f = static_cast<const DgFontTableRecord*>(Lookup(n));
+        if (f && !f->IsErased() && f->m_number == number) return Id(n);
+    }
+    return {};
 }
 
 DgElementId DgnDatabase::AddTagSet(const std::string& name) {

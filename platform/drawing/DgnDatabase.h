@@ -66,6 +66,15 @@ public:
     std::int32_t LineStyleNumber(DgElementId style) const;
     std::vector<DgElementId> LineStyles() const;
 
+    // Text styles and fonts (a V7 file holds neither table). A font number
+    // names one font; adding it again gives the one there.
+    DgElementId AddTextStyle(const std::string& name, double height, double width, std::uint32_t font);
+    std::vector<DgElementId> TextStyles() const;
+    DgElementId AddFont(std::uint32_t number, const std::string& name);
+    std::vector<DgElementId> Fonts() const;
+    // The font of a number; null when the table has none.
+    DgElementId FontByNumber(std::uint32_t number) const;
+
     // Tag sets, by name; the named one, or null.
     DgElementId AddTagSet(const std::string& name);
     DgElementId TagSetByName(std::string_view name) const;
@@ -105,6 +114,8 @@ private:
     std::vector<std::uint64_t> m_levels;
     std::vector<std::uint64_t> m_lineStyles;
     std::vector<std::uint64_t> m_tagSets;
+    std::vector<std::uint64_t> m_textStyles;
+    std::vector<std::uint64_t> m_fonts;
     std::array<std::uint32_t, 256> m_colors{};
     bool m_hasColorTable = false;
 };

@@ -188,3 +188,58 @@ TEST_F(DgnDrawingTest, ASecondDrawingIsMergedIntoTheFirst) {
     EXPECT_EQ(Count<XLine>(doc), 6);
     EXPECT_FALSE(doc.ImportDgnDrawing((dir / "missing.dgn").string()));
 }
+
+TEST_F(DgnDrawingTest, TextStylesAndFontsOfTheDrawingBecomeStylesOnce) {
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    DgnDatabase& db = *doc.m_pDgnDatabase;
+    // A style of the program not yet bound, named as a style of the drawing.
+    XStyle* cartouche = doc.m_arrStyles.Add(std::make_unique<XStyle>("Cartouche"));
+    const DgElementId bound = db.AddTextStyle("Cartouche", 2500, 2000, 3);
+    const DgElementId fresh = db.AddTextStyle("Titre", 5000, 4000, 1);
+    db.AddFont(1, "ENGINEERING");
+    db.AddFont(43, "WORKING");
+    db.AddFont(101, "HORS"); // in the table, beyond the numbers asked
+    const auto before = doc.m_arrStyles.GetCount();
+    doc.RunDrawingUpdate();
+
+    EXPECT_EQ(doc.FindStyleByDgnId(bound), cartouche);
+    EXPECT_EQ(cartouche->m_idDgn, bound);
+    EXPECT_DOUBLE_EQ(cartouche->m_dHauteur, 2.5);
+    EXPECT_DOUBLE_EQ(cartouche->m_dLargeur, 2.0);
+    EXPECT_EQ(cartouche->m_nFontNumber, 3);
+    XStyle* titre = doc.FindStyleByDgnId(fresh);
+    ASSERT_NE(titre, nullptr);
+    EXPECT_EQ(titre->m_strName, "Titre");
+    for (const char* name : {"ENGINEERING", "WORKING", "HORS"}) {
+        SCOPED_TRACE(name);
+        XStyle* font = doc.FindStyle(name);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->m_strPolice, std::to_string(font->m_nFontNumber));
+        EXPECT_EQ(font->m_strDisplayFace, "Courier New");
+    }
+    EXPECT_EQ(doc.m_arrStyles.GetCount(), before + 4);
+
+    // Again: every record is known, nothing added.
+    doc.RunDrawingUpdate();
+    EXPECT_EQ(doc.m_arrStyles.GetCount(), before + 4);
+
+    // No style, or an id that is no text style.
+    EXPECT_EQ(doc.FindStyleByDgnId({}), nullptr);
+    EXPECT_EQ(doc.FindStyleByDgnId(db.ActiveLevelId()), nullptr);
+}
+
+TEST_F(DgnDrawingTest, LevelNamesAreCopiedByLevelNumber) {
+    DgnDatabase source, destination;
+    source.AddLevel(12, "Bâti");
+    source.AddLevel(13, "Voirie");
+    const DgElementId twelve = destination.AddLevel(12, "12");
+    const DgElementId forty = destination.AddLevel(40, "Reste");
+    EXPECT_TRUE(CKestDoc::CopyDgnLevelNames(source, destination));
+    EXPECT_EQ(twelve.Open<DgLevelTableRecord>()->m_name, "Bâti");
+    EXPECT_EQ(forty.Open<DgLevelTableRecord>()->m_name, "Reste"); // no level 40 in the source
+    EXPECT_EQ(destination.LevelByNumber(1).Open<DgLevelTableRecord>()->m_name, "Default");
+    EXPECT_TRUE(destination.LevelByNumber(13).IsNull()); // names only, no new level
+}
