@@ -94,8 +94,7 @@ void CKestDoc::LoadLayersFromDatabase() {
 }
 
 void CKestDoc::LoadBlocksFromDatabase() {
-    // Cells become blocks only with a cell library, which is not kept yet.
-    if (DwgBackEnd()) LoadBlocksFromDwg();
+    DwgBackEnd() ? LoadBlocksFromDwg() : LoadBlocksFromCellLibrary();
 }
 
 void CKestDoc::LoadEntitiesFromDatabase() {
@@ -281,7 +280,10 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
         m_fondsDePlan.m_nCurrentId = 0;
         return result;
     };
-    if (!DwgBackEnd()) {
+    if (!DwgBackEnd() && path.find(".cel", 1) != std::string::npos) {
+        if (!ImportCellLibrary(path)) return end(false);
+        RunDrawingUpdate();
+    } else if (!DwgBackEnd()) {
         // The DGN reader shows its own failure.
         if (!ImportDgnDrawing(path)) return end(false);
     } else {
@@ -322,10 +324,11 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
 
 bool CKestDoc::ImportDgn(const std::string& given) {
     if (!DwgBackEnd()) return false;
-    const std::string path = !given.empty() ? given
-                                            : AskDrawingToImport("DGN files (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "
-                                                                 "(*.gz2)|*.gz2|V3 el2 (*.el2)|*.el2|V3 ar2 "
-                                                                 "(*.ar2)|*.ar2|tous fichiers (*.*)|*.*||");
+    const std::string path = !given.empty()
+                                 ? given
+                                 : AskDrawingToImport("DGN files (*.dgn)|*.dgn|V3 fp2 (*.fp2)|*.fp2|V3 gz2 "
+                                                      "(*.gz2)|*.gz2|V3 el2 (*.el2)|*.el2|V3 ar2 "
+                                                      "(*.ar2)|*.ar2|tous fichiers (*.*)|*.*||");
     if (path.empty()) return false;
     if (XAppServices* app = GetAppServices()) {
         app->BeginProgress("Chargement fichier");

@@ -88,6 +88,7 @@ enum class DgElementType : int {
     LevelRecord = -2,
     LineStyleRecord = -3,
     TagSetRecord = -4,
+    ReferenceAttachment = -5,
 };
 
 class DgElement {
