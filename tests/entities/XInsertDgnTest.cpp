@@ -198,6 +198,48 @@ TEST_F(InsertDgn, AReferenceCopiesItsCellModelPlacedAndBindsTwoOfThreeCharacterT
     EXPECT_TRUE(attributes[0]->m_idDgn.IsNull());
 }
 
+TEST_F(InsertDgn, ForcedLayerPutsTheCopiedElementsOnTheReferencesLevelAndColour) {
+    XBlock* block = doc.NewBlock("");
+    block->ReadDgnModel(SymbolModel());
+    for (bool forced : {false, true}) {
+        XInsert* reference = Reference("SYM", 0);
+        reference->m_pLayer = doc.layers[1].get(); // "BATI", colour 1, level 2
+        reference->m_nColor = -1;
+        reference->m_forceLayer = forced;
+        doc.entities.emplace_back(reference);
+        ASSERT_TRUE(reference->AddToDatabase());
+        DgnDatabase& db = *doc.dgnDb;
+        auto cell = db.Open<DgCellHeader2d>(reference->m_idDgn);
+        auto line = db.Open<DgLine>(cell->Components().at(0));
+        if (forced) {
+            EXPECT_EQ(line->LevelId(), doc.layers[1]->dgnLevel);
+            EXPECT_EQ(line->Color(), 1u);
+        } else {
+            // As the model has them: no level of the drawing's layers, colour 0.
+            EXPECT_NE(line->LevelId(), doc.layers[1]->dgnLevel);
+            EXPECT_EQ(line->Color(), 0u);
+        }
+    }
+}
+
+TEST_F(InsertDgn, AGroupWithoutCellModelIsWrittenAsItsMembersInOneGraphicGroup) {
+    XBlock* group = doc.NewBlock("*X7");
+    group->m_sharedEntities = true;
+    auto* member = new XLine(XEntityExtents{0, 0, 5, 5, 0, 0}, 0);
+    member->m_pDoc = &doc;
+    member->m_pLayer = doc.layers[0].get();
+    doc.entities.emplace_back(member);
+    group->GetEntities().push_back(member);
+    XInsert* reference = Reference("*X7", 0);
+    doc.entities.emplace_back(reference);
+    EXPECT_TRUE(reference->WriteDgn(doc.dgnDb->DefaultModelId(), 0));
+    ASSERT_FALSE(member->m_idDgn.IsNull());
+    EXPECT_EQ(doc.dgnDb->Open<DgGraphicsElement>(member->m_idDgn)->GraphicGroup(), 7);
+    reference->EraseDgnElement();
+    EXPECT_TRUE(member->m_idDgn.IsNull());
+    group->GetEntities().clear();
+}
+
 TEST_F(InsertDgn, ACellReadBackMakesItsBlockOnceInTheBlocksFrame) {
     DgnDatabase& db = *doc.dgnDb;
     auto cell = Writable<DgCellHeader2d>();
