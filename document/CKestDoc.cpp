@@ -288,6 +288,7 @@ void CKestDoc::DeleteContents() {
     // The drawing database goes once no entity refers to it any more.
     m_pDwgDatabase.reset();
     m_pDgnDatabase.reset();
+    m_pCellLibrary.reset();
 
     m_fondsDePlan.m_arrFonds.DeleteAll();
     SaveConstraintStyles();

@@ -416,6 +416,10 @@ public:
     // false in DGN mode, or when the file cannot be read or converted. An
     // empty path asks for it, as ImportDwgDxf does.
     bool ImportDgn(const std::string& path);
+    // DGN mode: a cell library (".cel", a DGN V7 file of cells) replaces the
+    // one attached; its cells become blocks at the next update. "Impossible
+    // d'ouvrir le fichier %s" and false when it cannot be read.
+    bool ImportCellLibrary(const std::string& path);
     // The file chosen for an import, with the map number it takes.
     std::string AskDrawingToImport(const std::string& filter);
     // Opening: the background maps marked for it, map 0 always (the
@@ -487,6 +491,7 @@ public:
     void LoadLineTypesFromDwg();
     void LoadLayersFromDwg();
     void LoadBlocksFromDwg();
+    void LoadBlocksFromCellLibrary();
     void LoadEntitiesFromDwg();
     // A DGN map's drawing to write: its file's (when it can be read, else an
     // empty one) with the graphics replaced by the map's entities. Throws

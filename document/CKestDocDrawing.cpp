@@ -96,8 +96,7 @@ void CKestDoc::LoadLayersFromDatabase() {
 }
 
 void CKestDoc::LoadBlocksFromDatabase() {
-    // Cells become blocks only with a cell library, which is not kept yet.
-    if (DwgBackEnd()) LoadBlocksFromDwg();
+    DwgBackEnd() ? LoadBlocksFromDwg() : LoadBlocksFromCellLibrary();
 }
 
 void CKestDoc::LoadEntitiesFromDatabase() {
@@ -314,7 +313,10 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
         m_fondsDePlan.m_nCurrentId = 0;
         return result;
     };
-    if (!DwgBackEnd()) {
+    if (!DwgBackEnd() && path.find(".cel", 1) != std::string::npos) {
+        if (!ImportCellLibrary(path)) return end(false);
+        RunDrawingUpdate();
+    } else if (!DwgBackEnd()) {
         // The DGN reader shows its own failure.
         if (!ImportDgnDrawing(path)) return end(false);
     } else {

@@ -121,6 +121,7 @@ public:
     bool IsDwgMode() const override;
     platform::drawing::Database* GetDwgDatabase() const override { return m_pDwgDatabase.get(); }
     platform::drawing::DgnDatabase* GetDgnDatabase() const override { return m_pDgnDatabase.get(); }
+    platform::drawing::DgnDatabase* GetCellLibrary() const override { return m_pCellLibrary.get(); }
     // The layer of a DGN level: the one bound to it, else one bound to a
     // level of the same number, else an unbound one whose name starts with
     // that number ("7abc" for level 7; "0" never binds), which gets bound.
@@ -184,6 +185,8 @@ public:
     // list uses, directly or through other blocks, until none is left.
     void PurgeBlocks();
     XBlock* TakeBlock(XBlock* block) override;
+    XBlock* AdoptBlock(std::unique_ptr<XBlock> block) override;
+    XEntityLayer* FindLayerByName(std::string_view name) const override;
     std::int32_t* GetAnonymousBlockCounter() override { return &m_nAnonymousBlock; }
     XEntityLayer* GetCurrentEntityLayer() const override;
 
@@ -245,6 +248,9 @@ public:
     std::shared_ptr<platform::drawing::Database> m_pDwgDatabase;
     std::vector<XDocumentView*> m_views;
     std::shared_ptr<platform::drawing::DgnDatabase> m_pDgnDatabase;
+    // DGN mode: the cell library whose cells are the document's blocks; null
+    // until one is attached.
+    std::shared_ptr<platform::drawing::DgnDatabase> m_pCellLibrary;
     bool m_bDrawingLwDisplay = false;
     std::int32_t m_nDrawingLwDefault = 0;
     std::uint16_t m_nSnapType = 0;

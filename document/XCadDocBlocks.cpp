@@ -42,6 +42,18 @@ int XCadDoc::AddBlock(std::unique_ptr<XBlock> block) {
     return 1;
 }
 
+XBlock* XCadDoc::AdoptBlock(std::unique_ptr<XBlock> block) {
+    if (!block) return nullptr;
+    const std::string name = block->m_name;
+    XBlock* kept = block.get();
+    AddBlock(std::move(block));
+    return FindBlock(name) == kept ? kept : nullptr;
+}
+
+XEntityLayer* XCadDoc::FindLayerByName(std::string_view name) const {
+    return FindLayer(name);
+}
+
 XBlock* XCadDoc::TakeBlock(XBlock* block) {
     return m_lstBlocks.Remove(block).release();
 }

@@ -10,6 +10,7 @@
 
 #include "entities/XEntityExtents.h"
 #include "platform/archive/Serializable.h"
+#include "platform/drawing/DgElementId.h"
 #include "platform/drawing/ObjectId.h"
 
 #include <array>
@@ -52,6 +53,11 @@ public:
     // origin, box and the entities of the kinds the drawing knows; false
     // (nothing read) for a layout's record.
     bool ReadDwgBlockRecord(const platform::drawing::ObjectId& id);
+    // Fills the block from a model of a cell library: name, global origin
+    // as base point, its graphic elements as they stand and its reference
+    // attachments as nested references. The members are never written into
+    // the drawing; references copy the model itself (m_dgnCellId).
+    void ReadDgnModel(const platform::drawing::DgElementId& id);
 
     // The block takes the entity over in every case: on a document without
     // any layer (and no layer given) the entity is destroyed.

@@ -1,5 +1,6 @@
 #include "entities/XEntityDocument.h"
 
+#include "entities/XBlock.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
@@ -20,6 +21,10 @@ XEntityDocument* XEntityDocument::GetCurrent() {
 }
 void XEntityDocument::SetCurrent(XEntityDocument* document) {
     Current() = document;
+}
+
+XBlock* XEntityDocument::AdoptBlock(std::unique_ptr<XBlock>) {
+    return nullptr;
 }
 
 XEntityLayer* XEntityDocument::FindLayerById(const platform::drawing::ObjectId& id) const {

@@ -13,6 +13,7 @@
 #include "platform/drawing/ObjectId.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,9 @@ public:
     virtual bool MirrorsDatabase() const { return false; }
     virtual platform::drawing::Database* GetDwgDatabase() const { return nullptr; }
     virtual platform::drawing::DgnDatabase* GetDgnDatabase() const { return nullptr; }
+    // The cell library attached in DGN mode, whose models define the blocks
+    // that references copy into cells; null when none.
+    virtual platform::drawing::DgnDatabase* GetCellLibrary() const { return nullptr; }
     virtual std::uint32_t GetDrawingFlags() const { return 0; }
     bool Is3D() const { return (GetDrawingFlags() & kFlag3D) != 0; }
     // The codification library is a DGN one: colours follow the DGN table.
@@ -133,6 +137,12 @@ public:
     // document keeps none.
     virtual XBlock* FindBlock(std::string_view name) const { return nullptr; }
     virtual XBlock* TakeBlock(XBlock* block) { return nullptr; }
+    // Takes a block read from the drawing into the document's list (in the
+    // place of one of its name); the block kept, or null when refused (the
+    // block is then destroyed).
+    virtual XBlock* AdoptBlock(std::unique_ptr<XBlock> block);
+    // A layer by exact name; null when none.
+    virtual XEntityLayer* FindLayerByName(std::string_view name) const { return nullptr; }
     virtual std::int32_t* GetAnonymousBlockCounter() { return nullptr; }
 
     // Puts the entity on a layer (its document, the layers' counts) and, with

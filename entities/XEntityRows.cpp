@@ -42,6 +42,10 @@ struct Table {
                 return Make<XPoint>();
             return Make<XLine>();
         });
+        // A 2D cell is a block reference; a 3D one stays wrapped.
+        dgn.emplace(static_cast<int>(DgElementType::CellHeader), [](const DgGraphicsElement& e) {
+            return dynamic_cast<const DgCellHeader2d*>(&e) ? Make<XInsert>() : nullptr;
+        });
         dgn.emplace(static_cast<int>(DgElementType::Text),
                     [](const DgGraphicsElement&) { return Make<XText>(); });
         dgn.emplace(static_cast<int>(DgElementType::TextNode),
@@ -49,8 +53,8 @@ struct Table {
         // Arcs, circles (ellipses too) and the filled solids.
         for (const char* kind : {"ARC", "CIRCLE", "ELLIPSE", "SOLID", "TRACE", "3DFACE"})
             dwg.emplace(kind, [](const DbEntity& e) { return CurveEntityForDwg(e); });
-        for (int type : {static_cast<int>(DgElementType::Arc), static_cast<int>(DgElementType::Ellipse),
-                         11 /* curve */})
+        for (int type :
+             {static_cast<int>(DgElementType::Arc), static_cast<int>(DgElementType::Ellipse), 11 /* curve */})
             dgn.emplace(type, [](const DgGraphicsElement& e) { return CurveEntityForDgn(e); });
     }
 };

@@ -10,8 +10,10 @@
 #include "entities/CAttributDesc.h"
 #include "entities/XEntity.h"
 #include "entities/XInsertPlacement.h"
+#include "platform/drawing/Geometry.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,33 @@ public:
     // Pushes the placement and the bound block into the mirror, then the
     // entity's properties.
     void UpdateDwgEntity() override;
+    // In DGN mode a cell copied from the block's cell model (its character
+    // tags bound to the attributes in order), or for a group block its
+    // members' own elements; false when the block has neither.
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    // The cell goes, its tags with it; a group's members lose their elements.
+    void EraseDgnElement() override;
+    // Takes back the placement and the name of a 2D cell; a block of that
+    // name missing is made of the cell's children, brought back into the
+    // block's frame. The attributes are not read from the cell.
+    void ReadDgn(const platform::drawing::DgElementId& id) override;
+    // Applies a placement to an element of the reference's cell; with bind,
+    // its character tags take the attributes whose rank the counter gives
+    // (the counter counts every character tag). True.
+    bool TransformDgnElement2d(const platform::drawing::Matrix3d& matrix,
+                               platform::drawing::DgElementId element, int& tagCounter, bool bind);
+    bool TransformDgnElement3d(const platform::drawing::Matrix3d& matrix,
+                               platform::drawing::DgElementId element, int& tagCounter, bool bind);
+    // The entity that a child of a cell or an element of a cell model
+    // becomes, read from it (its element id still set); null for kinds a
+    // block leaves out, nested cells without name included.
+    static std::unique_ptr<XEntity> EntityForCellElement(XEntityDocument* document,
+                                                         const platform::drawing::DgElementId& id);
+    // Field texts ("=" or "?") of a cell copied for a coded symbol: the
+    // evaluator rewrites the text and answers whether it did; without one
+    // they stay as the model has them. Returns the one installed before.
+    using FieldTextEvaluator = std::function<bool(const XInsert& reference, std::string& text)>;
+    static FieldTextEvaluator SetFieldTextEvaluator(FieldTextEvaluator evaluator);
     // Takes back the placement and the block name of the mirror; a 2D
     // document's mirror carries no height, so the reference keeps its own
     // height and Z scale there.
@@ -156,6 +185,11 @@ public:
 
 private:
     double SetInsertion(int axis, double value);
+    XBlock* FindDgnBlock() const;
+    // Moves the reference's DGN cell to its placement.
+    void FollowDgnCell();
+    void CountCellTags(platform::drawing::DgElementId element, int& tagCounter);
+    void BindCellChildren(platform::drawing::DgElementId cell);
 
     std::vector<std::unique_ptr<XEntity>> m_attributes;
 };

@@ -90,6 +90,7 @@ enum class DgElementType : int {
     TagSetRecord = -4,
     TextStyleRecord = -5,
     FontRecord = -6,
+    ReferenceAttachment = -7,
 };
 
 class DgElement {

@@ -11,6 +11,17 @@ std::unique_ptr<DgElement> DgModel::CloneBare() const {
     auto c = std::make_unique<DgModel>();
     c->m_3d = m_3d;
     c->m_name = m_name;
+    c->m_type = m_type;
+    c->m_origin = m_origin;
+    return c;
+}
+
+std::unique_ptr<DgElement> DgReferenceAttachmentHeader::CloneBare() const {
+    auto c = std::make_unique<DgReferenceAttachmentHeader>();
+    c->m_modelName = m_modelName;
+    c->m_masterOrigin = m_masterOrigin;
+    c->m_entireScale = m_entireScale;
+    c->m_transform = m_transform;
     return c;
 }
 

@@ -18,7 +18,9 @@
 
 namespace platform::drawing {
 
-// A model: the ordered list of its top-level elements.
+// A model: the ordered list of its top-level elements (graphic elements and
+// control elements such as reference attachments). The models of a cell
+// library after the first are its cells, placed about their global origin.
 class DgModel : public DgElement {
 public:
     int ElementType() const override { return static_cast<int>(DgElementType::Model); }
@@ -27,13 +29,35 @@ public:
     void Set3d(bool is3d) { m_3d = is3d; }
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }
+    // 0 for a design model, the only kind that a cell library's cells are.
+    int ModelType() const { return m_type; }
+    void SetModelType(int type) { m_type = type; }
+    const Point3d& GlobalOrigin() const { return m_origin; }
+    void SetGlobalOrigin(const Point3d& origin) { m_origin = origin; }
     const std::vector<std::uint64_t>& ElementNumbers() const { return m_elements; }
     std::vector<std::uint64_t>& ElementNumbersRaw() { return m_elements; }
 
 private:
     bool m_3d = false;
+    int m_type = 0;
+    Point3d m_origin{0, 0, 0};
     std::string m_name = "Default";
     std::vector<std::uint64_t> m_elements;
+};
+
+// A reference attachment: another model of the same database shown inside
+// this one at the master origin, turned and scaled. A control element, no
+// graphic one: it draws nothing of its own and the V7 file holds it not.
+class DgReferenceAttachmentHeader : public DgElement {
+public:
+    int ElementType() const override { return static_cast<int>(DgElementType::ReferenceAttachment); }
+    std::unique_ptr<DgElement> CloneBare() const override;
+
+    std::string m_modelName;
+    Point3d m_masterOrigin{0, 0, 0};
+    double m_entireScale = 1.0;
+    // Row-major 3x3.
+    std::array<double, 9> m_transform{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
 class DgLevelTableRecord : public DgElement {

@@ -1,5 +1,7 @@
 #include "platform/drawing/DgnDatabase.h"
 
+#include "platform/drawing/DgTransform.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -94,6 +96,7 @@ void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
     m_tagSets.clear();
     m_textStyles.clear();
     m_fonts.clear();
+    m_models.clear();
     m_activeLevel = 0;
     m_next = std::max<std::uint64_t>(firstNumber, 1);
     auto model = std::make_unique<DgModel>();
@@ -104,6 +107,73 @@ void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
 bool DgnDatabase::Is3d() const {
     const auto* model = dynamic_cast<const DgModel*>(Lookup(m_defaultModel));
     return model && model->Is3d();
+}
+
+DgElementId DgnDatabase::AddModel(const std::string& name, bool is3d) {
+    std::string unique = name;
+    for (int n = 2; !ModelByName(unique).IsNull(); ++n)
+        unique = name + std::to_string(n);
+    auto model = std::make_unique<DgModel>();
+    model->Set3d(is3d);
+    model->SetName(unique);
+    const std::uint64_t n = Insert(std::move(model), 0, 0);
+    m_models.push_back(n);
+    return Id(n);
+}
+
+std::vector<DgElementId> DgnDatabase::Models() const {
+    std::vector<DgElementId> out{Id(m_defaultModel)};
+    for (std::uint64_t n : m_models)
+        if (const DgElement* e = Lookup(n); e && !e->IsErased()) out.push_back(Id(n));
+    return out;
+}
+
+DgElementId DgnDatabase::ModelByName(std::string_view name) const {
+    for (DgElementId id : Models())
+        if (static_cast<const DgModel*>(Lookup(id.GetNumber()))->Name() == name) return id;
+    return {};
+}
+
+int DgnDatabase::MakeModelsOfCells() {
+    int made = 0;
+    for (DgElementId id : ModelElements(DefaultModelId())) {
+        const auto* cell = dynamic_cast<const DgCellHeader*>(Lookup(id.GetNumber()));
+        if (!cell || cell->Name().empty() || !ModelByName(cell->Name()).IsNull()) continue;
+        // The cell's placement undone: the model holds the cell as defined.
+        const auto& t = cell->Transformation();
+        Matrix3d placement = Matrix3d::Identity();
+        placement.linear() << t[0], t[1], t[2], t[3], t[4], t[5], t[6], t[7], t[8];
+        placement.translation() = cell->Origin();
+        if (std::fabs(placement.linear().determinant()) < 1e-12) placement.linear().setIdentity();
+        const Matrix3d back = placement.inverse();
+        const DgElementId model = AddModel(cell->Name(), cell->Is3d());
+        for (DgElementId part : cell->Components()) {
+            const DgElementId copy = CloneElement(part, *this, model);
+            TransformDgElement(*this, copy, back);
+        }
+        ++made;
+    }
+    return made;
+}
+
+std::vector<DgElementId> DgnDatabase::TagSets() const {
+    std::vector<DgElementId> out;
+    for (std::uint64_t n : m_tagSets)
+        if (const DgElement* e = Lookup(n); e && !e->IsErased()) out.push_back(Id(n));
+    return out;
+}
+
+DgElementId DgnDatabase::CloneTagSet(DgElementId set, DgnDatabase& target) const {
+    const auto* from = dynamic_cast<const DgTagSet*>(Lookup(set.GetNumber()));
+    if (!from || set.GetDatabase() != this)
+        throw DrawingError(ErrorCode::InvalidObjectId,
+                           "le jeu d'étiquettes à copier n'est pas dans ce dessin");
+    if (DgElementId there = target.TagSetByName(from->Name()); !there.IsNull()) return there;
+    const DgElementId made = target.AddTagSet(from->Name());
+    auto copy = target.Open<DgTagSet>(made, DgOpenMode::ForWrite);
+    for (const DgTagSet::Definition& d : from->Definitions())
+        copy->AddDefinition(d);
+    return made;
 }
 
 DgElement* DgnDatabase::Lookup(std::uint64_t number) const {

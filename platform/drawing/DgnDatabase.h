@@ -38,6 +38,17 @@ public:
     DgElementId DefaultModelId() const { return Id(m_defaultModel); }
     DgElementId ActiveModelId() const { return Id(m_defaultModel); }
     bool Is3d() const;
+    // The model table: the default model first, then the models added, in
+    // order. A model added takes a name no other model has (its name, else
+    // the name and a number).
+    DgElementId AddModel(const std::string& name, bool is3d);
+    std::vector<DgElementId> Models() const;
+    DgElementId ModelByName(std::string_view name) const;
+    // Makes a cell library of a design file's cells: each 2D or 3D cell
+    // placed in the default model becomes a model of its name (the first
+    // cell of a name only), its components copied about the cell's origin
+    // and out of its turn and scale. The number of models made.
+    int MakeModelsOfCells();
 
     // Appends a new element at the end of a model and gives its id (the
     // number given when it is free and above every number given so far).
@@ -78,6 +89,10 @@ public:
     // Tag sets, by name; the named one, or null.
     DgElementId AddTagSet(const std::string& name);
     DgElementId TagSetByName(std::string_view name) const;
+    std::vector<DgElementId> TagSets() const;
+    // Copies a tag set into another database, unless one of its name is
+    // there already; the target's set of that name.
+    DgElementId CloneTagSet(DgElementId set, DgnDatabase& target) const;
 
     // Colours 0..255 as 0x00RRGGBB.
     std::uint32_t ColorAt(int index) const { return m_colors.at(static_cast<std::size_t>(index)); }
@@ -116,6 +131,7 @@ private:
     std::vector<std::uint64_t> m_tagSets;
     std::vector<std::uint64_t> m_textStyles;
     std::vector<std::uint64_t> m_fonts;
+    std::vector<std::uint64_t> m_models;
     std::array<std::uint32_t, 256> m_colors{};
     bool m_hasColorTable = false;
 };

@@ -27,6 +27,9 @@ enum KestraneLinkage : std::uint16_t {
     kStyleNumber = 3, // int32 line style number above 7
     kLongName = 4,    // the whole cell name, Windows-1252
     kClassName = 5,   // our own class of the element
+    // A tag, written as the text it shows: data type, hidden flag, then the
+    // tag set's and the definition's names (each a byte count and bytes).
+    kTagValue = 6,
 };
 
 inline std::int32_t GetInt32(const std::uint8_t* p) {

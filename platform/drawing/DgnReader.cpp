@@ -4,6 +4,7 @@
 #include "platform/drawing/DgnFormat.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,46 @@ struct Raw {
     bool complex = false;
     bool deleted = false;
 };
+
+// A text that carries our tag linkage is the tag it shows; the linkage goes.
+std::unique_ptr<DgElement> TagOfText(std::unique_ptr<DgText> text) {
+    auto& linkages = text->LinkagesRaw();
+    const auto mark = std::find_if(linkages.begin(), linkages.end(), [](const DgLinkage& l) {
+        return !l.dmrs && l.primaryId == kKestraneLinkageId && l.words.size() >= 3 && l.words[0] == kTagValue;
+    });
+    if (mark == linkages.end()) return text;
+    const std::vector<std::uint16_t> w = mark->words;
+    linkages.erase(mark);
+    std::size_t at = 3;
+    auto name = [&] {
+        std::string bytes;
+        if (at >= w.size()) return bytes;
+        const std::size_t count = w[at++];
+        const std::size_t n = std::min<std::size_t>(count, 2 * (w.size() - at));
+        for (std::size_t i = 0; i < n; ++i)
+            bytes.push_back(static_cast<char>((w[at + i / 2] >> (8 * (i % 2))) & 0xff));
+        at += (n + 1) / 2;
+        return text::FromCp1252(bytes);
+    };
+    const std::string set = name();
+    const std::string definition = name();
+    auto tag = std::make_unique<DgTagElement>();
+    tag->m_writeOpens = 1;
+    tag->CopyHeaderFrom(*text);
+    tag->Set3d(text->Is3d());
+    tag->SetTagDefinition(set, definition);
+    tag->SetDataType(w[1]);
+    tag->SetHidden(w[2] != 0);
+    tag->SetString(text->Text());
+    const DgTextProperties& p = text->TextProperties();
+    tag->SetOrigin(p.origin);
+    tag->SetRotation2d(p.rotation);
+    tag->SetHeightMultiplier(p.height);
+    tag->SetLengthMultiplier(p.length);
+    tag->SetFontEntryId(p.font);
+    tag->SetJustification(p.justification);
+    return tag;
+}
 
 class Reader {
 public:
@@ -306,7 +347,7 @@ std::unique_ptr<DgElement> Reader::Decode(const Raw& r) {
         t->SetTextProperties(p);
         t->SetText(text::FromCp1252(std::string_view(reinterpret_cast<const char*>(At(r, off)), chars)));
         Header(*t, r, off + chars);
-        made = std::move(t);
+        made = TagOfText(std::move(t));
         break;
     }
     case 7: {

@@ -34,6 +34,8 @@ private:
     // Writes the element (and its components); its size in words.
     std::size_t WriteElement(const DgElement& e, bool component);
     std::size_t WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed);
+    std::size_t WriteText(const DgGraphicsElement& e, const std::string& utf8, const DgTextProperties& p,
+                          bool component);
 
     std::size_t Begin(const DgGraphicsElement& e, int type, bool component, std::size_t bytes);
     std::size_t End(const DgGraphicsElement& e, std::size_t start, const Extents3d* range = nullptr);
@@ -257,14 +259,25 @@ void Writer::WriteLinkages(const DgGraphicsElement& e, std::size_t start) {
         const auto u = static_cast<std::uint32_t>(e.LineStyle());
         own(kStyleNumber, {static_cast<std::uint16_t>(u >> 16), static_cast<std::uint16_t>(u & 0xffff)});
     }
-    if (const auto* cell = dynamic_cast<const DgCellHeader*>(&e); cell && !IsRad50Name(cell->Name())) {
-        const std::string bytes = text::ToCp1252(cell->Name()).substr(0, 400);
-        std::vector<std::uint16_t> w{static_cast<std::uint16_t>(bytes.size())};
+    // A byte count, then the bytes two a word.
+    auto packed = [](const std::string& utf8, std::size_t most, std::vector<std::uint16_t>& w) {
+        const std::string bytes = text::ToCp1252(utf8).substr(0, most);
+        w.push_back(static_cast<std::uint16_t>(bytes.size()));
         for (std::size_t i = 0; i < bytes.size(); i += 2)
             w.push_back(static_cast<std::uint16_t>(
                 static_cast<unsigned char>(bytes[i]) |
                 (i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) << 8 : 0)));
+    };
+    if (const auto* cell = dynamic_cast<const DgCellHeader*>(&e); cell && !IsRad50Name(cell->Name())) {
+        std::vector<std::uint16_t> w;
+        packed(cell->Name(), 400, w);
         own(kLongName, w);
+    }
+    if (const auto* tag = dynamic_cast<const DgTagElement*>(&e)) {
+        std::vector<std::uint16_t> w{tag->DataType(), static_cast<std::uint16_t>(tag->IsHidden() ? 1 : 0)};
+        packed(tag->TagSetName(), 200, w);
+        packed(tag->TagDefinitionName(), 200, w);
+        own(kTagValue, w);
     }
     if (all.empty()) return;
     PutWord(m_out, start + 30, static_cast<std::uint16_t>((m_out.size() - start - 32) / 2));
@@ -399,26 +412,18 @@ std::size_t Writer::WriteElement(const DgElement& element, bool component) {
         WriteLinkages(*a, start);
         return End(*a, start);
     }
-    if (const auto* t = dynamic_cast<const DgText*>(&element)) {
-        std::string bytes = text::ToCp1252(t->Text());
-        if (bytes.size() > 255) {
-            std::fprintf(stderr, "DGN : texte de l'élément %llu coupé à 255 caractères\n",
-                         static_cast<unsigned long long>(t->ElementId().GetNumber()));
-            bytes.resize(255);
-        }
-        const std::size_t off = m_3d ? 76 : 60;
-        const std::size_t start = Begin(*t, 17, component, off + bytes.size() + (bytes.size() % 2));
-        const DgTextProperties& p = t->TextProperties();
-        m_out[start + 36] = static_cast<char>(p.font & 0xff);
-        m_out[start + 37] = static_cast<char>(p.justification & 0xff);
-        PutInt32(m_out, start + 38, TextMult(p.length));
-        PutInt32(m_out, start + 42, TextMult(p.height));
-        PutRotation(start + 46, p.rotation);
-        PutPoint(start + (m_3d ? 62 : 50), p.origin);
-        m_out[start + off - 2] = static_cast<char>(bytes.size());
-        m_out.replace(start + off, bytes.size(), bytes);
-        WriteLinkages(*t, start);
-        return End(*t, start);
+    if (const auto* t = dynamic_cast<const DgText*>(&element))
+        return WriteText(*t, t->Text(), t->TextProperties(), component);
+    if (const auto* tag = dynamic_cast<const DgTagElement*>(&element)) {
+        // V7 readers see the value the tag shows; our linkage makes it a tag again.
+        DgTextProperties p;
+        p.origin = tag->Origin() + tag->Offset();
+        p.height = tag->HeightMultiplier();
+        p.length = tag->LengthMultiplier();
+        p.rotation = tag->Rotation2d();
+        p.font = tag->FontEntryId();
+        p.justification = tag->Justification();
+        return WriteText(*tag, tag->String(), p, component);
     }
     const auto* c = dynamic_cast<const DgComplexElement*>(&element);
     if (!c) return 0;
@@ -502,6 +507,28 @@ std::size_t Writer::WriteElement(const DgElement& element, bool component) {
     End(*c, start);
     m_out += body;
     return headerBytes / 2 + words;
+}
+
+std::size_t Writer::WriteText(const DgGraphicsElement& e, const std::string& utf8, const DgTextProperties& p,
+                              bool component) {
+    std::string bytes = text::ToCp1252(utf8);
+    if (bytes.size() > 255) {
+        std::fprintf(stderr, "DGN : texte de l'élément %llu coupé à 255 caractères\n",
+                     static_cast<unsigned long long>(e.ElementId().GetNumber()));
+        bytes.resize(255);
+    }
+    const std::size_t off = m_3d ? 76 : 60;
+    const std::size_t start = Begin(e, 17, component, off + bytes.size() + (bytes.size() % 2));
+    m_out[start + 36] = static_cast<char>(p.font & 0xff);
+    m_out[start + 37] = static_cast<char>(p.justification & 0xff);
+    PutInt32(m_out, start + 38, TextMult(p.length));
+    PutInt32(m_out, start + 42, TextMult(p.height));
+    PutRotation(start + 46, p.rotation);
+    PutPoint(start + (m_3d ? 62 : 50), p.origin);
+    m_out[start + off - 2] = static_cast<char>(bytes.size());
+    m_out.replace(start + off, bytes.size(), bytes);
+    WriteLinkages(e, start);
+    return End(e, start);
 }
 
 } // namespace

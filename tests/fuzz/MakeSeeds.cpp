@@ -157,6 +157,30 @@ void Drawings() {
         kst::test::FillSampleDgn(db);
         Put("dgn", "sample.dgn", DgnWriter::WriteToString(db));
     }
+    {
+        // A cell with a tag: the tag's linkage, and a cell a library makes a model of.
+        DgnDatabase db;
+        auto cell = std::make_unique<DgCellHeader2d>();
+        cell->m_writeOpens = 1;
+        cell->SetName("PUITS");
+        cell->SetOrigin({10, 20, 0});
+        cell->m_writeOpens = 0;
+        const DgElementId id = db.AddElement(db.DefaultModelId(), std::move(cell));
+        auto line = std::make_unique<DgLine2d>();
+        line->m_writeOpens = 1;
+        line->SetStartPoint({10, 20, 0});
+        line->SetEndPoint({11, 21, 0});
+        line->m_writeOpens = 0;
+        db.AddComponent(id, std::move(line));
+        auto tag = std::make_unique<DgTagElement>();
+        tag->m_writeOpens = 1;
+        tag->SetTagDefinition("Regard", "Profondeur");
+        tag->SetString("1.85");
+        tag->SetOrigin({10, 20, 0});
+        tag->m_writeOpens = 0;
+        db.AddComponent(id, std::move(tag));
+        Put("dgn", "cell-with-tag.dgn", DgnWriter::WriteToString(db));
+    }
 }
 
 void Formulas() {
