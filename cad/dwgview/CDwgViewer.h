@@ -162,6 +162,10 @@ public:
     void RunCommandText(const std::string& text, bool echo);
     // REGEN and the editor's view commands; false for other names.
     bool RunViewCommand(const std::string& name, platform::drawing::UserIO& io);
+    static bool IsViewCommand(const std::string& name);
+    // False once the view is destroyed: a command that waited on it must
+    // not touch it again.
+    std::weak_ptr<const bool> AliveToken() const { return m_alive; }
 
     // Polygon and path selection (modes 5, 6 and 4).
     void SelectByPolygon(int mode);

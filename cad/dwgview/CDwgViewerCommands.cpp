@@ -195,6 +195,10 @@ void CDwgViewer::RunCommandText(const std::string& text, bool echo) {
     }
 }
 
+bool CDwgViewer::IsViewCommand(const std::string& name) {
+    return strcasecmp(name.c_str(), "REGEN") == 0 || platform::drawing::Editor::IsViewCommand(name);
+}
+
 bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::UserIO& io) {
     if (strcasecmp(name.c_str(), "REGEN") == 0) {
         if (m_pDevice) m_pDevice->Regenerate();
