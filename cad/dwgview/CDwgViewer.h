@@ -149,7 +149,8 @@ public:
     // The view commands.
     bool CanRunCommand(int command);
     // The view's command table; false for an id it does not answer.
-    bool OnCommand(int command);
+    bool OnCommand(int command) override;
+    void OnToolReset() override;
     void Regenerate();
     void SyncViewportFromView(bool force);
     bool IsRegenNeeded() const;
@@ -175,6 +176,9 @@ public:
     // place (a cadastral modification document's member excepted); child
     // receives the entity replaced.
     XEntity* EntityOf(platform::drawing::ObjectId id, XEntity** child = nullptr) const;
+    // After the question: sights and stations stay, a profile among other
+    // entities stays, the rest leaves the drawing and the document.
+    void DeleteSelection(unsigned key, unsigned repeat, unsigned flags) override;
     // Adds to (or, without add, replaces) the document's selection.
     void SelectEntity(XEntity* entity, bool add, const double pick[3], int flag, XEntity* child);
 
@@ -182,6 +186,7 @@ public:
     // the application (the defaults go through the application services).
     std::function<void(int command)> m_postCommand;
     std::function<void(const std::vector<XEntity*>& hits)> m_showSelectionList;
+    std::function<void()> m_hideSelectionList;
     std::function<std::int64_t()> m_clock;
     // The application's command-window output: every text the console puts.
     std::function<void(const std::string&)> m_echo;
@@ -216,6 +221,8 @@ private:
     void AfterEntryChange();
     bool AcceptClickedPoint(platform::drawing::Point3d& point);
     void IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs);
+    // The ribbon context of the selection a click left.
+    void ShowSelectionContext();
     std::int64_t Now() const;
     int ShowMessage(const std::string& text, unsigned type) const;
 

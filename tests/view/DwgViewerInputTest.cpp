@@ -403,6 +403,7 @@ TEST_F(Console, ZoomCommandsChangeTheFieldWithoutRegenerating) {
 }
 
 TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
+    CDrawTool::Register(std::make_unique<CDrawTool>(CDrawTool::kPoly));
     std::vector<int> posted;
     viewer->m_postCommand = [&](int id) { posted.push_back(id); };
     events.push_back([this] { viewer->OnCommand(6058); });
@@ -412,7 +413,7 @@ TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
     for (int id : posted)
         viewer->OnCommand(id);
     EXPECT_EQ(CDrawTool::GetCurrentId(), 4);
-    CDrawTool::SetCurrentId(CDrawTool::kSelection);
+    CDrawTool::ClearRegistry();
 }
 
 TEST_F(Console, RenderModesTheDeviceRefusesShowTheMessageOnce) {
@@ -522,6 +523,78 @@ TEST(GroupExtents, NeighboursJoinAndTheClosestGroupsMergeBeyondTheLimit) {
     EXPECT_DOUBLE_EQ(groups[1][2], far(3) + 10);
     EXPECT_DOUBLE_EQ(groups[2][0], far(4));
     EXPECT_EQ(doc.GetGroupExtents(groups, 0, 300), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Console, HintsThreeFortySixAndAboveFortySeven) {
+    XLine* a = Line(0, 0, 10, 0);
+    XLine* b = Line(0, 5, 10, 5);
+    doc.Select(a, nullptr);
+    doc.Select(b, nullptr);
+    // The selection list itself as the hint's list leaves the selection.
+    doc.UpdateAllViews(nullptr, 3, &doc.GetSelection());
+    EXPECT_EQ(Selection(), (std::vector<XEntity*>{a, b}));
+    XRefArray<XEntity> leaving;
+    leaving.Add(a);
+    doc.UpdateAllViews(nullptr, 3, &leaving);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{b});
+
+    // 46 turns a plan view outside stake-out while the main link runs.
+    XViewTransform& t = viewer->Transform();
+    CCadView::s_dCompassHeading = 0.5;
+    t.m_dTwist = 0;
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_EQ(t.m_dTwist, 0) << "no link";
+    doc.m_linkInstrument.m_bRunning = true;
+    viewer->SetMode(5);
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_EQ(t.m_dTwist, 0) << "stake-out";
+    viewer->SetMode(0);
+    const auto plan = t.m_zAxis;
+    t.m_zAxis = {0, 1, 0};
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_EQ(t.m_dTwist, 0) << "facade view";
+    t.m_zAxis = plan;
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_NEAR(t.m_dTwist, 0.5, 1e-12);
+    doc.m_linkInstrument.m_bRunning = false;
+    CCadView::s_dCompassHeading = 0;
+
+    // Hints above 47 do nothing, not even a repaint request.
+    const int before = viewer->m_nLinkStatusUpdates;
+    viewer->OnUpdate(nullptr, 44, nullptr);
+    EXPECT_EQ(viewer->m_nLinkStatusUpdates, before + 1);
+    const auto selection = Selection();
+    for (int hint : {48, 100, -1})
+        viewer->OnUpdate(nullptr, hint, &leaving);
+    EXPECT_EQ(Selection(), selection);
+}
+
+TEST_F(Console, DeleteKeepsSightsStationsAndAProfileAmongOthers) {
+    XLine* line = Line(0, 0, 10, 0);
+    XLine* profile = Line(0, 5, 10, 5);
+    profile->m_nKind = 16;
+    XLine* station = Line(0, 8, 10, 8);
+    station->m_nKind = 14;
+    for (XEntity* e :
+         {static_cast<XEntity*>(line), static_cast<XEntity*>(profile), static_cast<XEntity*>(station)})
+        doc.Select(e, nullptr);
+    viewer->OnKeyDown(46, 1, 0);
+    auto entities = [&] {
+        std::vector<XEntity*> out;
+        for (XEntity* e : doc.GetEntityList().Items())
+            out.push_back(e);
+        return out;
+    };
+    EXPECT_EQ(entities(), (std::vector<XEntity*>{profile, station}));
+    EXPECT_TRUE(Selection().empty());
+    // Alone, the profile goes.
+    doc.Select(profile, nullptr);
+    viewer->OnKeyDown(46, 1, 0);
+    EXPECT_EQ(entities(), std::vector<XEntity*>{station});
 }
 
 } // namespace
