@@ -25,6 +25,7 @@
 #include <vector>
 
 class QPainter;
+class QRect;
 class XEntity;
 
 // The contextual ribbon tab of point input: context "Saisie", its category
@@ -93,6 +94,17 @@ public:
     void DrawPointMarkers(QPainter& painter);
 
     void OnViewerHint(int hint, const void* object) override;
+
+    // Printing: the window opens Qt's print or preview dialog (m_print) and
+    // has each page painted by PrintPage: what the view shows, drawn by a
+    // printing device of its own on white with the light palette, scaled to
+    // fit the printable rectangle and centred. False when there is nothing
+    // to print. EndPrinting releases the printing device.
+    void Print(bool preview) override;
+    bool PrintPage(QPainter& painter, const QRect& printable, bool preview);
+    void EndPrinting();
+    std::function<void(bool preview)> m_print;
+    platform::drawing::GsDevice* GetPrintDevice() const { return m_pPrintDevice.get(); }
 
     const XDwgDisplaySettings& Settings() const { return m_settings; }
     XDwgDisplaySettings& Settings() { return m_settings; }
@@ -254,5 +266,6 @@ private:
 private:
     XDwgDisplaySettings m_settings;
     std::unique_ptr<platform::drawing::GsDevice> m_pDevice;
+    std::unique_ptr<platform::drawing::GsDevice> m_pPrintDevice;
     bool m_bRedrawPending = false;
 };

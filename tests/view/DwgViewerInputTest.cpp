@@ -13,6 +13,8 @@
 #include "view/CDrawTool.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -595,6 +597,33 @@ TEST_F(Console, DeleteKeepsSightsStationsAndAProfileAmongOthers) {
     doc.Select(profile, nullptr);
     viewer->OnKeyDown(46, 1, 0);
     EXPECT_EQ(entities(), std::vector<XEntity*>{station});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Console, APrintedPageIsTheViewScaledToFitAndCentredOnWhite) {
+    // A line across the middle of the view (world y 150, x 0 to 400).
+    Line(0, 150, 400, 150);
+    QImage page(1000, 600, QImage::Format_RGB32);
+    page.fill(Qt::gray);
+    QPainter painter(&page);
+    ASSERT_TRUE(viewer->PrintPage(painter, QRect(0, 0, 1000, 600), false));
+    painter.end();
+    // The 400 x 300 field fits as 800 x 600, 100 pixels in from each side.
+    EXPECT_EQ(page.pixelColor(50, 300), QColor(Qt::gray)); // outside the plot
+    EXPECT_EQ(page.pixelColor(150, 100), QColor(Qt::white));
+    int dark = 0;
+    for (int x = 110; x < 890; ++x)
+        for (int y = 295; y <= 305; ++y)
+            dark += page.pixelColor(x, y).lightness() < 128;
+    EXPECT_GE(dark, 760); // the line, black on paper
+    EXPECT_TRUE(viewer->GetPrintDevice());
+    EXPECT_EQ(viewer->GetPrintDevice()->LogicalPalette()[255], 0xFAFAFAu);
+    EXPECT_FALSE(viewer->PrintPage(painter, QRect(0, 0, 0, 0), true));
+    viewer->EndPrinting();
+    EXPECT_FALSE(viewer->GetPrintDevice());
 }
 
 } // namespace
