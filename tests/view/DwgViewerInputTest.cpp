@@ -627,3 +627,40 @@ TEST_F(Console, APrintedPageIsTheViewScaledToFitAndCentredOnWhite) {
 }
 
 } // namespace
+
+namespace {
+
+// Counts the ribbon contexts it shows.
+struct RibbonTool : CDrawTool {
+    explicit RibbonTool(int shape) : CDrawTool(shape) {}
+    void ShowRibbonContext() override { ++ribbons; }
+    int ribbons = 0;
+};
+
+TEST_F(Console, AClickHandsOneEntityToTheToolOfItsKindAndSeveralToTheSelectionTool) {
+    XLine* line = Line(100, 100, 200, 100);
+    auto owned = std::make_unique<RibbonTool>(line->m_nKind);
+    RibbonTool* lineTool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    auto selection = std::make_unique<RibbonTool>(CDrawTool::kSelection);
+    RibbonTool* selectionTool = selection.get();
+    CDrawTool::Register(std::move(selection));
+    lineTool->SetStep(4);
+
+    IdleClick(150, 100);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{line});
+    EXPECT_EQ(lineTool->m_pEntity, line);
+    EXPECT_EQ(lineTool->GetStep(), 0); // not the current tool: it starts again
+    EXPECT_EQ(lineTool->ribbons, 1);
+
+    // Two entities selected: the selection tool shows its context.
+    XLine* other = Line(100, 200, 200, 200);
+    doc.Select(other, nullptr);
+    IdleClick(150, 100);
+    EXPECT_EQ(Selection().size(), 2u);
+    EXPECT_EQ(selectionTool->ribbons, 1);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    CDrawTool::ClearRegistry();
+}
+
+} // namespace
