@@ -1,6 +1,7 @@
 #include "app/CKestApp.h"
 
 #include "app/XAppRuntime.h"
+#include "app/XViewConsole.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -103,6 +104,16 @@ void CKestApp::SetRecentCommand(const std::string& command) {
     if (command.empty() || command == m_strRecentCommand) return;
     m_strRecentCommand = command;
     WriteKeyString(ProfilePath("options", "Recent Command"), command);
+}
+
+bool CKestApp::ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) {
+    XCadRuntime* cad = m_pRuntime ? m_pRuntime->Cad() : nullptr;
+    if (!cad || !cad->IsStarted()) return false;
+    XDwgCommandRun run;
+    run.stack = &cad->Commands();
+    run.recent = [this](const std::string& input) { SetRecentCommand(input); };
+    run.output = [this](const std::string& line) { PutMessage(line); };
+    return RunDwgCommandText(doc, text, echo, run);
 }
 
 void CKestApp::PutMessage(const std::string& text) {

@@ -42,6 +42,9 @@ public:
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override;
     void SendFrameCommand(int command) override;
     bool ActivateViewOfClass(const std::string& viewClass) override;
+    // On the drawing back-end's stack, with the document's DWG view as the
+    // console; false before the back-end started.
+    bool ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) override;
     bool ReadResourceEntry(const std::string& name, int type, std::string& bytes) override;
     bool WriteResourceEntry(const std::string& name, int type, const std::string& description,
                             const std::string& bytes) override;

@@ -110,9 +110,11 @@ void XCmdReactor::UndoCommand() {
 }
 
 bool RunDocumentCommand(XCommandStack& stack, const std::string& input, XCommandContext& ctx,
-                        XUndoController* undo, std::function<void(const std::string&)> recent) {
+                        XUndoController* undo, std::function<void(const std::string&)> recent,
+                        std::function<XCommand*(const std::string&)> viewCommands) {
     const std::string name = input.substr(0, input.find_first_of(" \n"));
     XCmdReactor reactor(input, undo, std::move(recent), ctx.io);
+    reactor.m_viewCommands = std::move(viewCommands);
     stack.AddReactor(&reactor);
     bool ran = false;
     try {

@@ -122,6 +122,8 @@ private:
     XUserIO* m_pIO;
 };
 
-// Runs one command of the document through the stack with its reactor.
+// Runs one command of the document through the stack with its reactor;
+// viewCommands, when given, is the reactor's m_viewCommands.
 bool RunDocumentCommand(XCommandStack& stack, const std::string& input, XCommandContext& ctx,
-                        XUndoController* undo, std::function<void(const std::string&)> recent);
+                        XUndoController* undo, std::function<void(const std::string&)> recent,
+                        std::function<XCommand*(const std::string&)> viewCommands = {});

@@ -46,8 +46,9 @@ public:
     // The default beep of a refused request.
     virtual void Beep() {}
     // Runs a command text on the drawing command stack in the document's
-    // command context (echoed on the command line when asked); false when no
-    // command ran. The default has no stack.
+    // command context (echoed on the command line when asked); false when
+    // there is no stack to run it on (an unknown name is answered on the
+    // command line and still counts as run). The default has no stack.
     virtual bool ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) { return false; }
     // The application's recent command text.
     virtual const std::string& GetRecentCommand() const {

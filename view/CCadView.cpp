@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
 
@@ -14,6 +15,9 @@ using platform::drawing::Extents3d;
 using platform::drawing::GsView;
 using platform::drawing::Point3d;
 using platform::drawing::Vector3d;
+
+bool CCadView::s_bSelectionAddLatch = false;
+double CCadView::s_dCompassHeading = 0;
 
 CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
     if (m_pDocument) m_pDocument->AddView(this);
@@ -202,13 +206,50 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
     if (hint < 0 || hint > kMaxHint) return;
     // The view that sent a redraw hint has redrawn itself already.
     if (hint == 13 && sender == this) return;
+    switch (hint) {
+    case 3:
+        DeselectLeaving(object);
+        break;
+    case 44:
+        UpdateLinkStatus();
+        break;
+    case 46:
+        TurnToCompass();
+        break;
+    default:
+        break;
+    }
     OnViewerHint(hint, object);
     Invalidate(false);
 }
 
+void CCadView::DeselectLeaving(const void* object) {
+    if (!m_pDocument || !object) return;
+    const auto* list = static_cast<const XRefArray<XEntity>*>(object);
+    if (list == &m_pDocument->GetSelection()) return;
+    for (XEntity* e : list->Items())
+        m_pDocument->Deselect(e);
+}
+
+bool CCadView::IsMainLinkOpen() const {
+    return m_pDocument && m_pDocument->m_linkInstrument.m_bRunning.load();
+}
+
+void CCadView::TurnToCompass() {
+    XAppServices* app = GetAppServices();
+    CKestDoc* current = app ? app->GetCurrentDocument() : m_pDocument;
+    if (!current || !current->m_linkInstrument.m_bRunning.load()) return;
+    if (m_nMode == 5) return;
+    if (std::abs(m_transform.m_zAxis[2]) <= 1e-5) return;
+    m_transform.SetRotation(s_dCompassHeading);
+    m_transform.SetDeviceRect(ClientRect(), GetGsView());
+    const XDeviceRect c = ClientRect();
+    ZoomAtDevicePoint({(c.right - c.left) / 2, (c.bottom - c.top) / 2}, 1.0);
+}
+
 void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
     if (!m_pDocument || m_pDocument->GetSelection().GetCount() == 0) return;
-    if (!m_pWindow || !m_pWindow->AskYesNo("Voulez vous supprimer toutes les entités sélectionnées?")) return;
+    if (!m_pWindow || !m_pWindow->AskYesNo(::GetString(54197))) return;
     // RemoveEntity erases the entity's drawing objects too.
     while (m_pDocument->GetSelection().GetCount() > 0) {
         XEntity* e = m_pDocument->GetSelection().GetAt(0);
@@ -224,4 +265,27 @@ void CCadView::SetMode(int mode) {
     m_nMode = mode;
     ++m_nRibbonRefreshes;
     RefreshRibbonContext();
+}
+
+bool CCadView::OnCommand(int command) {
+    if (command != CDrawTool::kCmdRefreshButtons) return false;
+    UpdateLinkStatus();
+    return true;
+}
+
+void CCadView::UpdateLinkStatus() {
+    ++m_nLinkStatusUpdates;
+    XAppServices* app = GetAppServices();
+    const bool autoCentre = app && app->GetOptions().m_bAutoCentrage != 0;
+    const bool linkOpen = IsMainLinkOpen();
+    const int idle = s_bSelectionAddLatch ? 911 : 824;
+    m_nLinkButtonImage = linkOpen ? (autoCentre ? 827 : 826) : idle;
+    m_nZoomButtonImage = idle;
+    if (CDrawTool::GetCurrentId() == CDrawTool::kZoom) {
+        // The zoom tool's option names the zoom kind its button shows.
+        static constexpr int kByOption[] = {817, 825, 824, 818, 819, 820, 821};
+        const int option = CDrawTool::State().option;
+        m_nZoomButtonImage = option >= 0 && option <= 6 ? kByOption[option] : 824;
+    }
+    if (m_onFloatingButtons) m_onFloatingButtons();
 }

@@ -8,6 +8,8 @@
 #include "document/XDocumentView.h"
 #include "platform/drawing/Geometry.h"
 
+#include <functional>
+
 class XEntity;
 
 class CCadView : public CKestScrollView, public XDocumentView {
@@ -47,12 +49,34 @@ public:
     void OnUpdate(const void* sender, int hint, const void* object) override;
     // The viewer's own part of a hint (empty here).
     virtual void OnViewerHint(int hint, const void* object) {}
+    // Hint 3: the entities of the list (an XRefArray<XEntity>) leave the
+    // selection, unless the list is the selection itself.
+    void DeselectLeaving(const void* list);
+    // Hint 46: a plan view outside stake-out, with the main link open,
+    // turns to the compass heading.
+    void TurnToCompass();
+    // The main frame's last compass heading, radians.
+    static double s_dCompassHeading;
+    // The main instrument link of the view's document is running.
+    bool IsMainLinkOpen() const;
 
     void DeleteSelection(unsigned key, unsigned repeat, unsigned flags) override;
     // The view's mode (4 orientation, 5 field work); setting the mode it has
     // changes nothing.
     void SetMode(int mode);
     int GetMode() const { return m_nMode; }
+
+    // 34179 refreshes the floating buttons; false for other ids.
+    bool OnCommand(int command) override;
+    // The images of the link and zoom buttons (the window shows them
+    // through m_onFloatingButtons).
+    void UpdateLinkStatus();
+    int m_nLinkButtonImage = 824;
+    int m_nZoomButtonImage = 824;
+    int m_nLinkStatusUpdates = 0;
+    std::function<void()> m_onFloatingButtons;
+    // The next pick adds to the selection (button 911 of the zoom pad).
+    static bool s_bSelectionAddLatch;
 
     bool m_bReady = true;
     // The last redraw's duration, for the field work's spacing of redraws.

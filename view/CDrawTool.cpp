@@ -3,20 +3,89 @@
 #include "view/XCadView.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 std::vector<std::unique_ptr<CDrawTool>>& Tools() {
     static std::vector<std::unique_ptr<CDrawTool>> tools;
     return tools;
 }
+
+void Copy3(double* to, const double* from) {
+    std::memcpy(to, from, 3 * sizeof(double));
+}
+
+void Zero3(double* p) {
+    p[0] = p[1] = p[2] = 0;
+}
 } // namespace
 
 std::int16_t CDrawTool::c_nCurrent = CDrawTool::kSelection;
 XCadView* CDrawTool::c_pView = nullptr;
+std::function<void()> CDrawTool::s_hideContextCategories;
+std::function<void(const std::string&)> CDrawTool::s_frameText;
+std::function<void()> CDrawTool::s_clearCodeEntry;
+
+CDrawTool::ToolState& CDrawTool::State() {
+    static ToolState state;
+    return state;
+}
 
 void CDrawTool::OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
     // Keys a tool does not use go to the view.
     if (view) view->OnToolKey(key, repeat, flags);
+}
+
+void CDrawTool::OnTypedInput(const std::string&, XCadView* view) {
+    if (view) view->CommandLine().Clear();
+}
+
+void CDrawTool::ShowRibbonContext() {
+    if (s_hideContextCategories) s_hideContextCategories();
+}
+
+void CDrawTool::OnActivate() {
+    m_pEntity = nullptr;
+    m_bActive = false;
+    SetBusy(false);
+    m_nStep = 0;
+    Zero3(State().last);
+    Zero3(State().tracking);
+    if (XCadView* view = GetCurrentView()) {
+        view->CommandLine().Clear();
+        view->OnToolReset();
+    }
+}
+
+void CDrawTool::OnCancel() {
+    m_nStep = 0;
+    State().option = 0;
+    m_bActive = false;
+    SetBusy(false);
+    const double nowhere[3] = {-1, -1, 0};
+    SetTrackingPoint(nowhere, false);
+    SetFrameText("%s", "");
+    if (XCadView* view = GetCurrentView()) {
+        view->OnCommand(kCmdRefreshButtons);
+        view->OnToolReset();
+    }
+}
+
+void CDrawTool::Suspend(bool active) {
+    if (!IsBusy()) return;
+    m_bActive = active;
+    if (!active) {
+        const double nowhere[3] = {-1, -1, 0};
+        SetTrackingPoint(nowhere, false);
+    }
+    // The tracking is drawn in exclusive-or: drawing it again erases it.
+    DrawTracking();
+}
+
+bool CDrawTool::HasLastPoint() {
+    return !(State().last[0] == 0 && State().last[1] == 0);
 }
 
 void CDrawTool::Register(std::unique_ptr<CDrawTool> tool) {
@@ -38,12 +107,76 @@ void CDrawTool::ClearRegistry() {
     Tools().clear();
     c_pView = nullptr;
     c_nCurrent = kSelection;
+    State() = ToolState();
 }
 
 void CDrawTool::SuspendCurrentTool() {
-    if (CDrawTool* t = Current()) t->Suspend();
+    if (CDrawTool* t = Current()) t->Suspend(true);
 }
 
 void CDrawTool::DeactivateCurrentTool() {
-    if (CDrawTool* t = Current()) t->Deactivate();
+    if (CDrawTool* t = Current()) t->Suspend(false);
+}
+
+CDrawTool* CDrawTool::SelectTool(int id, int option, bool suspendCurrent, bool showRibbon) {
+    CDrawTool* next = FindTool(id);
+    CDrawTool* old = Current();
+    if (!next) return nullptr;
+    ToolState& state = State();
+    if (old && old == next) {
+        if (id == kSelection) return next;
+        old->OnCancel();
+    } else if (old) {
+        state.suspendedId = -1;
+        if (!suspendCurrent) {
+            old->OnCancel();
+        } else {
+            state.suspendedId = old->GetShape();
+            state.suspended.option = state.option;
+            Copy3(state.suspended.last, state.last);
+            Copy3(state.suspended.second, state.second);
+            state.suspended.trackingShape = old->m_nTrackingShape;
+            state.suspended.busy = old->IsBusy();
+            old->Suspend(false);
+        }
+    }
+    SetCurrentId(id);
+    if (id == kCode && s_clearCodeEntry) s_clearCodeEntry();
+    next->OnActivate();
+    next->SetOption(option);
+    if (showRibbon) next->ShowRibbonContext();
+    return next;
+}
+
+void CDrawTool::EndTool() {
+    ToolState& state = State();
+    CDrawTool* suspended = state.suspendedId >= 0 ? FindTool(state.suspendedId) : nullptr;
+    if (suspended) {
+        state.option = state.suspended.option;
+        Copy3(state.last, state.suspended.last);
+        Copy3(state.second, state.suspended.second);
+        suspended->m_nTrackingShape = state.suspended.trackingShape;
+        suspended->SetBusy(state.suspended.busy);
+        SetCurrentId(suspended->GetShape());
+        state.suspendedId = -1;
+        suspended->Suspend(true);
+        suspended->ShowRibbonContext();
+    } else if (CDrawTool* selection = FindTool(kSelection); selection && GetCurrentId() != kSelection) {
+        state.suspendedId = -1;
+        if (CDrawTool* current = Current()) current->OnCancel();
+        SetCurrentId(kSelection);
+        selection->OnActivate();
+        selection->SetOption(0);
+        selection->ShowRibbonContext();
+    }
+    if (XCadView* view = GetCurrentView()) view->OnCommand(kCmdRefreshButtons);
+}
+
+void CDrawTool::SetFrameText(const char* format, ...) {
+    char buffer[kMaxFrameText + 1];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (s_frameText) s_frameText(buffer);
 }

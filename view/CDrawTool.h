@@ -1,21 +1,53 @@
 // The base of the drawing tools and their registry: the view hands the
 // current tool its mouse and keys; the tool with the current id is the
 // current tool, and the current view is the view activated last.
+//
+// Every tool shares one state record for the program (ToolState): the
+// option of the current tool, the last, second, start and tracking points,
+// and the tool suspended by SelectTool with what EndTool gives back to it.
 #pragma once
 
 #include "entities/XDeviceContext.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class XCadView;
+class XEntity;
 
 class CDrawTool {
 public:
-    // Shape ids of the tools the view knows by number.
+    // Shape ids the views know by number.
+    static constexpr int kPoly = 4;
+    static constexpr int kCode = 15;
     static constexpr int kSelection = 100;
     static constexpr int kZoom = 101;
+    static constexpr int kLocal = 102;
+    static constexpr int kCommand = 105;
+    // The view's answer to it refreshes its floating buttons.
+    static constexpr int kCmdRefreshButtons = 34179;
+    static constexpr std::size_t kMaxFrameText = 1023;
+
+    // The record every tool shares (one for the program, not per view).
+    struct ToolState {
+        int option = 0;
+        double last[3] = {0, 0, 0};
+        double second[3] = {0, 0, 0};
+        double start[3] = {0, 0, 0};
+        double tracking[3] = {0, 0, 0};
+        int suspendedId = -1;
+        struct {
+            int option = 0;
+            double last[3] = {0, 0, 0};
+            double second[3] = {0, 0, 0};
+            int trackingShape = 0;
+            bool busy = false;
+        } suspended;
+        bool markerShown = false;
+    };
 
     explicit CDrawTool(int shape) : m_nShape(shape) {}
     virtual ~CDrawTool() = default;
@@ -29,11 +61,38 @@ public:
     virtual void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags);
     virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {}
     virtual void OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned flags) {}
+    // The text of the command line when Enter completes it: the base clears
+    // the line.
+    virtual void OnTypedInput(const std::string& text, XCadView* view);
+    // A button of the tool's ribbon category (its index, 100 for 32957).
+    virtual void OnCommand(int index, int extra) {}
+    // Hides every ribbon context; the tools show their own instead.
+    virtual void ShowRibbonContext();
+    // Resets the tool when it becomes current.
+    virtual void OnActivate();
+    // Ends the operation in progress.
+    virtual void OnCancel();
+    // Stores the option in the shared record.
+    virtual void SetOption(int option) { State().option = option; }
+    // Shows (true) or hides (false) the tracking of a busy tool.
+    virtual void Suspend(bool active);
+    virtual void DrawTracking() {}
     // The world point under the cursor after snapping; false when nothing snapped.
     virtual bool SnapPoint(double world[3], XDevicePoint p, int flags) { return false; }
     virtual void SetTrackingPoint(const double world[3], bool snapped) {}
-    virtual void Suspend() {}
-    virtual void Deactivate() {}
+
+    bool IsBusy() const { return m_bBusy; }
+    void SetBusy(bool busy) { m_bBusy = busy; }
+    int GetStep() const { return m_nStep; }
+    void SetStep(int step) { m_nStep = step; }
+    int GetCurrentVertex() const { return m_nVertex; }
+    bool IsActive() const { return m_bActive; }
+    // False for a last point at x = y = 0, whatever its z.
+    static bool HasLastPoint();
+
+    int m_nTrackingShape = 0;
+    XEntity* m_pEntity = nullptr; // the entity being edited, not owned
+    int m_nVertex = 0;
 
     // The registry (tools live for the process, registered once each).
     static void Register(std::unique_ptr<CDrawTool> tool);
@@ -46,6 +105,27 @@ public:
     static void SetCurrentView(XCadView* view) { c_pView = view; }
     static void SuspendCurrentTool();
     static void DeactivateCurrentTool();
+    static ToolState& State();
+
+    // Makes the tool of the id current; null (nothing changed) when no tool
+    // has it. The selection tool selected while current is returned as it is.
+    static CDrawTool* SelectTool(int id, int option = 0, bool suspendCurrent = false, bool showRibbon = true);
+    // Gives control back to the suspended tool, else to the selection tool,
+    // and always tells the current view to refresh its floating buttons.
+    static void EndTool();
+    // printf-style text of the main window, cut at kMaxFrameText characters.
+    static void SetFrameText(const char* format, ...);
+
+    // Set by the main frame: hiding the ribbon's context categories, the
+    // main window's text, and the code-entry flag the code tool clears.
+    static std::function<void()> s_hideContextCategories;
+    static std::function<void(const std::string&)> s_frameText;
+    static std::function<void()> s_clearCodeEntry;
+
+protected:
+    bool m_bActive = false;
+    bool m_bBusy = false;
+    int m_nStep = 0;
 
 private:
     int m_nShape;

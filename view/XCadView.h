@@ -56,6 +56,10 @@ public:
     void PushZoom(const Extents& extents);
     virtual void DeleteSelection(unsigned key, unsigned repeat, unsigned flags) {}
     virtual void OnToolKey(unsigned key, unsigned repeat, unsigned flags) {}
+    // A command sent to the view (a tool's 34179); false when it has none.
+    virtual bool OnCommand(int command) { return false; }
+    // A tool activated or cancelled on this view: arrow cursor, no snap marker.
+    virtual void OnToolReset() {}
     virtual void Print(bool preview) {}
     virtual void RefreshSelectionProperties(bool showPane, int extra) {}
     // Paints the view into its window (the base draws nothing).

@@ -191,6 +191,9 @@ void CDwgViewer::OnViewerHint(int hint, const void* object) {
     if (hint == 41) OnColorsChanged();
     if (hint == 39 && m_pDocument) m_pDocument->ApplySnapModesDwg(m_editor);
     if (hint == 40) {
+        // An object left the database: the selection manager's list and
+        // the editor's selection may name it.
+        if (m_hideSelectionList) m_hideSelectionList();
         m_editor.Unselect();
         if (m_pDocument) m_pDocument->ClearSelection();
     }

@@ -25,6 +25,7 @@
 #include <vector>
 
 class QPainter;
+class QRect;
 class XEntity;
 
 // The contextual ribbon tab of point input: context "Saisie", its category
@@ -94,6 +95,17 @@ public:
 
     void OnViewerHint(int hint, const void* object) override;
 
+    // Printing: the window opens Qt's print or preview dialog (m_print) and
+    // has each page painted by PrintPage: what the view shows, drawn by a
+    // printing device of its own on white with the light palette, scaled to
+    // fit the printable rectangle and centred. False when there is nothing
+    // to print. EndPrinting releases the printing device.
+    void Print(bool preview) override;
+    bool PrintPage(QPainter& painter, const QRect& printable, bool preview);
+    void EndPrinting();
+    std::function<void(bool preview)> m_print;
+    platform::drawing::GsDevice* GetPrintDevice() const { return m_pPrintDevice.get(); }
+
     const XDwgDisplaySettings& Settings() const { return m_settings; }
     XDwgDisplaySettings& Settings() { return m_settings; }
 
@@ -149,7 +161,8 @@ public:
     // The view commands.
     bool CanRunCommand(int command);
     // The view's command table; false for an id it does not answer.
-    bool OnCommand(int command);
+    bool OnCommand(int command) override;
+    void OnToolReset() override;
     void Regenerate();
     void SyncViewportFromView(bool force);
     bool IsRegenNeeded() const;
@@ -162,6 +175,10 @@ public:
     void RunCommandText(const std::string& text, bool echo);
     // REGEN and the editor's view commands; false for other names.
     bool RunViewCommand(const std::string& name, platform::drawing::UserIO& io);
+    static bool IsViewCommand(const std::string& name);
+    // False once the view is destroyed: a command that waited on it must
+    // not touch it again.
+    std::weak_ptr<const bool> AliveToken() const { return m_alive; }
 
     // Polygon and path selection (modes 5, 6 and 4).
     void SelectByPolygon(int mode);
@@ -171,6 +188,9 @@ public:
     // place (a cadastral modification document's member excepted); child
     // receives the entity replaced.
     XEntity* EntityOf(platform::drawing::ObjectId id, XEntity** child = nullptr) const;
+    // After the question: sights and stations stay, a profile among other
+    // entities stays, the rest leaves the drawing and the document.
+    void DeleteSelection(unsigned key, unsigned repeat, unsigned flags) override;
     // Adds to (or, without add, replaces) the document's selection.
     void SelectEntity(XEntity* entity, bool add, const double pick[3], int flag, XEntity* child);
 
@@ -178,6 +198,7 @@ public:
     // the application (the defaults go through the application services).
     std::function<void(int command)> m_postCommand;
     std::function<void(const std::vector<XEntity*>& hits)> m_showSelectionList;
+    std::function<void()> m_hideSelectionList;
     std::function<std::int64_t()> m_clock;
     // The application's command-window output: every text the console puts.
     std::function<void(const std::string&)> m_echo;
@@ -212,6 +233,8 @@ private:
     void AfterEntryChange();
     bool AcceptClickedPoint(platform::drawing::Point3d& point);
     void IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs);
+    // The ribbon context of the selection a click left.
+    void ShowSelectionContext();
     std::int64_t Now() const;
     int ShowMessage(const std::string& text, unsigned type) const;
 
@@ -243,5 +266,6 @@ private:
 private:
     XDwgDisplaySettings m_settings;
     std::unique_ptr<platform::drawing::GsDevice> m_pDevice;
+    std::unique_ptr<platform::drawing::GsDevice> m_pPrintDevice;
     bool m_bRedrawPending = false;
 };

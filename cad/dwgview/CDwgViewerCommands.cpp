@@ -62,7 +62,7 @@ bool CDwgViewer::OnCommand(int id) {
 
 bool CDwgViewer::RunCommand(int id) {
     auto guarded = [&](int command) { return CanRunCommand(command); };
-    auto tool = [&](int shape) { CDrawTool::SetCurrentId(shape); };
+    auto tool = [&](int shape, int option = 0) { CDrawTool::SelectTool(shape, option, false, true); };
     auto viewZoom = [&](const char* text) {
         RunCommandText(text, true);
         SyncViewportFromView(true);
@@ -136,7 +136,7 @@ bool CDwgViewer::RunCommand(int id) {
         if (guarded(id)) tool(15);
         return true;
     case 6272:
-        tool(11);
+        tool(11, 1);
         return true;
     case 6048:
     case 6265:
@@ -169,7 +169,13 @@ bool CDwgViewer::RunCommand(int id) {
         m_commandWnd.Clear();
         return true;
     }
-    return false;
+    return CCadView::OnCommand(id);
+}
+
+void CDwgViewer::OnToolReset() {
+    m_nCursor = 0;
+    m_editor.StopSnap();
+    RequestRedraw();
 }
 
 void CDwgViewer::RunCommandText(const std::string& text, bool echo) {
@@ -193,6 +199,10 @@ void CDwgViewer::RunCommandText(const std::string& text, bool echo) {
     } catch (const InputCancel&) {
         if (!*depth.alive) throw;
     }
+}
+
+bool CDwgViewer::IsViewCommand(const std::string& name) {
+    return strcasecmp(name.c_str(), "REGEN") == 0 || platform::drawing::Editor::IsViewCommand(name);
 }
 
 bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::UserIO& io) {

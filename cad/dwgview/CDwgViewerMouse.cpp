@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
+#include "surfaces/entities/XPolyline.h"
 #include "view/CDrawTool.h"
 
 #include <cmath>
@@ -181,7 +182,41 @@ void CDwgViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
             if (XEntity* e = EntityOf(set.front().id, &child)) SelectEntity(e, true, m_lastClick, 0, child);
         }
     }
+    if (!set.empty()) ShowSelectionContext();
     RequestRedraw();
+}
+
+void CDwgViewer::ShowSelectionContext() {
+    if (!m_pDocument) return;
+    const auto& selection = m_pDocument->GetSelection();
+    const int count = selection.GetCount();
+    if (count == 1) {
+        // The tool of the entity's kind edits it and shows its ribbon.
+        XEntity* e = selection.GetAt(0);
+        if (CDrawTool* tool = CDrawTool::FindTool(e->m_nKind)) {
+            if (tool != CDrawTool::Current()) tool->SetStep(0);
+            tool->m_pEntity = e;
+            tool->ShowRibbonContext();
+        }
+        return;
+    }
+    if (count == 2) {
+        auto* a = dynamic_cast<XPolyline*>(selection.GetAt(0));
+        auto* b = dynamic_cast<XPolyline*>(selection.GetAt(1));
+        if (a && b && a->HasFaces() != b->HasFaces()) {
+            if (CDrawTool* poly = CDrawTool::FindTool(CDrawTool::kPoly)) {
+                poly->m_pEntity = a->HasFaces() ? b : a;
+                poly->ShowRibbonContext();
+            }
+            return;
+        }
+    }
+    if (count >= 2) {
+        if (CDrawTool* selectionTool = CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, false))
+            selectionTool->ShowRibbonContext();
+        return;
+    }
+    RefreshSelectionProperties(true, 0);
 }
 
 void CDwgViewer::OnMouseMove(unsigned flags, XDevicePoint p) {
@@ -192,7 +227,16 @@ void CDwgViewer::OnMouseMove(unsigned flags, XDevicePoint p) {
         const bool left = flags & kLButton;
         if (p.x == m_lastMouse.x && p.y == m_lastMouse.y && !left) return;
         m_lastMouse = p;
-        if (m_nInputMode == kModePoint) {
+        CDrawTool* dragTool = m_nInputMode == kModePoint && left && !m_bAdditiveSelection
+                                  ? CDrawTool::FindTool(CDrawTool::kSelection)
+                                  : nullptr;
+        if (dragTool) {
+            // A drag during a request is the selection tool's for one call.
+            const int previous = CDrawTool::GetCurrentId();
+            CDrawTool::SetCurrentId(CDrawTool::kSelection);
+            dragTool->OnMouseMove(this, flags, p);
+            CDrawTool::SetCurrentId(previous);
+        } else if (m_nInputMode == kModePoint) {
             Point3d point = m_editor.ToEyeToWorld(p.x, p.y);
             if (!(m_nInputOptions & platform::drawing::kInputNoLimitsCheck) &&
                 !m_editor.IsInsideLimits(point))
@@ -217,8 +261,16 @@ void CDwgViewer::OnMouseMove(unsigned flags, XDevicePoint p) {
                 if (m_pDevice) m_pDevice->InvalidatePicture();
                 RequestRedraw();
             }
-            if (m_nInputMode == kModeIdle && !(left && !m_bAdditiveSelection))
-                if (CDrawTool* tool = CDrawTool::Current()) tool->OnMouseMove(this, flags, p);
+            if (m_nInputMode == kModeIdle) {
+                if (!(left && !m_bAdditiveSelection)) {
+                    if (CDrawTool* tool = CDrawTool::Current()) tool->OnMouseMove(this, flags, p);
+                } else {
+                    // A drag: the selection tool's rubber band.
+                    UpdateLinkStatus();
+                    if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))
+                        selection->OnMouseMove(this, flags, p);
+                }
+            }
         }
         double world[3] = {0, 0, 0};
         m_transform.ScreenToWorld(world, p);
@@ -300,4 +352,25 @@ void CDwgViewer::SelectEntity(XEntity* entity, bool add, const double pick[3], i
     if (!add) m_pDocument->ClearSelection();
     if (entity && !m_pDocument->IsSelected(entity)) m_pDocument->Select(entity, pick);
     RequestRedraw();
+}
+
+void CDwgViewer::DeleteSelection(unsigned, unsigned, unsigned) {
+    if (!m_pDocument || m_pDocument->GetSelection().GetCount() == 0) return;
+    if (!m_pWindow || !m_pWindow->AskYesNo(::GetString(54197))) return;
+    constexpr std::int16_t kVertex = 12, kSight = 13, kStation = 14, kProfile = 16;
+    std::vector<XEntity*> work;
+    for (XEntity* e : m_pDocument->GetSelection().Items())
+        if (e->m_nKind != kVertex) work.push_back(e);
+    const bool several = work.size() >= 2;
+    // The selection goes first: nothing may name an entity once deleted.
+    m_editor.Unselect();
+    m_pDocument->ClearSelection();
+    for (XEntity* e : work) {
+        if (e->m_nKind == kSight || e->m_nKind == kStation) continue;
+        // A profile is deleted only when it is selected alone.
+        if (e->m_nKind == kProfile && several) continue;
+        m_pDocument->RemoveEntity(e);
+    }
+    SelectEntity(nullptr, true, nullptr, 0, nullptr);
+    m_pDocument->UpdateAllViews(nullptr, 5);
 }

@@ -6,8 +6,12 @@
 #include <QGestureEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPanGesture>
 #include <QPinchGesture>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -30,6 +34,27 @@ XDwgViewWidget::XDwgViewWidget(std::unique_ptr<CDwgViewer> view, QWidget* parent
     : XCadViewWidget(std::move(view), parent) {
     grabGesture(Qt::PanGesture);
     grabGesture(Qt::PinchGesture);
+    Viewer()->m_print = [this](bool preview) { PrintView(preview); };
+}
+
+void XDwgViewWidget::PrintView(bool preview) {
+    CDwgViewer* viewer = Viewer();
+    QPrinter printer(QPrinter::HighResolution);
+    auto paint = [viewer, preview](QPrinter* target) {
+        // The painter's origin is the printable area's corner.
+        QPainter painter(target);
+        const QRect printable(QPoint(0, 0), target->pageRect(QPrinter::DevicePixel).size().toSize());
+        viewer->PrintPage(painter, printable, preview);
+    };
+    if (preview) {
+        QPrintPreviewDialog dialog(&printer, this);
+        connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
+        dialog.exec();
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted) paint(&printer);
+    }
+    viewer->EndPrinting();
 }
 
 CDwgViewer* XDwgViewWidget::Viewer() const {

@@ -26,4 +26,6 @@ protected:
 
 private:
     bool OnGesture(QGestureEvent* event);
+    // Qt's print dialog, or its preview, over the view's plot.
+    void PrintView(bool preview);
 };

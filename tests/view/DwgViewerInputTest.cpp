@@ -13,6 +13,8 @@
 #include "view/CDrawTool.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -403,6 +405,7 @@ TEST_F(Console, ZoomCommandsChangeTheFieldWithoutRegenerating) {
 }
 
 TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
+    CDrawTool::Register(std::make_unique<CDrawTool>(CDrawTool::kPoly));
     std::vector<int> posted;
     viewer->m_postCommand = [&](int id) { posted.push_back(id); };
     events.push_back([this] { viewer->OnCommand(6058); });
@@ -412,7 +415,7 @@ TEST_F(Console, GuardedCommandDuringARequestRunsAfterIt) {
     for (int id : posted)
         viewer->OnCommand(id);
     EXPECT_EQ(CDrawTool::GetCurrentId(), 4);
-    CDrawTool::SetCurrentId(CDrawTool::kSelection);
+    CDrawTool::ClearRegistry();
 }
 
 TEST_F(Console, RenderModesTheDeviceRefusesShowTheMessageOnce) {
@@ -522,6 +525,142 @@ TEST(GroupExtents, NeighboursJoinAndTheClosestGroupsMergeBeyondTheLimit) {
     EXPECT_DOUBLE_EQ(groups[1][2], far(3) + 10);
     EXPECT_DOUBLE_EQ(groups[2][0], far(4));
     EXPECT_EQ(doc.GetGroupExtents(groups, 0, 300), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Console, HintsThreeFortySixAndAboveFortySeven) {
+    XLine* a = Line(0, 0, 10, 0);
+    XLine* b = Line(0, 5, 10, 5);
+    doc.Select(a, nullptr);
+    doc.Select(b, nullptr);
+    // The selection list itself as the hint's list leaves the selection.
+    doc.UpdateAllViews(nullptr, 3, &doc.GetSelection());
+    EXPECT_EQ(Selection(), (std::vector<XEntity*>{a, b}));
+    XRefArray<XEntity> leaving;
+    leaving.Add(a);
+    doc.UpdateAllViews(nullptr, 3, &leaving);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{b});
+
+    // 46 turns a plan view outside stake-out while the main link runs.
+    XViewTransform& t = viewer->Transform();
+    CCadView::s_dCompassHeading = 0.5;
+    t.m_dTwist = 0;
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_EQ(t.m_dTwist, 0) << "no link";
+    doc.m_linkInstrument.m_bRunning = true;
+    viewer->SetMode(5);
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_EQ(t.m_dTwist, 0) << "stake-out";
+    viewer->SetMode(0);
+    const auto plan = t.m_zAxis;
+    t.m_zAxis = {0, 1, 0};
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_EQ(t.m_dTwist, 0) << "facade view";
+    t.m_zAxis = plan;
+    doc.UpdateAllViews(nullptr, 46);
+    EXPECT_NEAR(t.m_dTwist, 0.5, 1e-12);
+    doc.m_linkInstrument.m_bRunning = false;
+    CCadView::s_dCompassHeading = 0;
+
+    // Hints above 47 do nothing, not even a repaint request.
+    const int before = viewer->m_nLinkStatusUpdates;
+    viewer->OnUpdate(nullptr, 44, nullptr);
+    EXPECT_EQ(viewer->m_nLinkStatusUpdates, before + 1);
+    const auto selection = Selection();
+    for (int hint : {48, 100, -1})
+        viewer->OnUpdate(nullptr, hint, &leaving);
+    EXPECT_EQ(Selection(), selection);
+}
+
+TEST_F(Console, DeleteKeepsSightsStationsAndAProfileAmongOthers) {
+    XLine* line = Line(0, 0, 10, 0);
+    XLine* profile = Line(0, 5, 10, 5);
+    profile->m_nKind = 16;
+    XLine* station = Line(0, 8, 10, 8);
+    station->m_nKind = 14;
+    for (XEntity* e :
+         {static_cast<XEntity*>(line), static_cast<XEntity*>(profile), static_cast<XEntity*>(station)})
+        doc.Select(e, nullptr);
+    viewer->OnKeyDown(46, 1, 0);
+    auto entities = [&] {
+        std::vector<XEntity*> out;
+        for (XEntity* e : doc.GetEntityList().Items())
+            out.push_back(e);
+        return out;
+    };
+    EXPECT_EQ(entities(), (std::vector<XEntity*>{profile, station}));
+    EXPECT_TRUE(Selection().empty());
+    // Alone, the profile goes.
+    doc.Select(profile, nullptr);
+    viewer->OnKeyDown(46, 1, 0);
+    EXPECT_EQ(entities(), std::vector<XEntity*>{station});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Console, APrintedPageIsTheViewScaledToFitAndCentredOnWhite) {
+    // A line across the middle of the view (world y 150, x 0 to 400).
+    Line(0, 150, 400, 150);
+    QImage page(1000, 600, QImage::Format_RGB32);
+    page.fill(Qt::gray);
+    QPainter painter(&page);
+    ASSERT_TRUE(viewer->PrintPage(painter, QRect(0, 0, 1000, 600), false));
+    painter.end();
+    // The 400 x 300 field fits as 800 x 600, 100 pixels in from each side.
+    EXPECT_EQ(page.pixelColor(50, 300), QColor(Qt::gray)); // outside the plot
+    EXPECT_EQ(page.pixelColor(150, 100), QColor(Qt::white));
+    int dark = 0;
+    for (int x = 110; x < 890; ++x)
+        for (int y = 295; y <= 305; ++y)
+            dark += page.pixelColor(x, y).lightness() < 128;
+    EXPECT_GE(dark, 760); // the line, black on paper
+    EXPECT_TRUE(viewer->GetPrintDevice());
+    EXPECT_EQ(viewer->GetPrintDevice()->LogicalPalette()[255], 0xFAFAFAu);
+    EXPECT_FALSE(viewer->PrintPage(painter, QRect(0, 0, 0, 0), true));
+    viewer->EndPrinting();
+    EXPECT_FALSE(viewer->GetPrintDevice());
+}
+
+} // namespace
+
+namespace {
+
+// Counts the ribbon contexts it shows.
+struct RibbonTool : CDrawTool {
+    explicit RibbonTool(int shape) : CDrawTool(shape) {}
+    void ShowRibbonContext() override { ++ribbons; }
+    int ribbons = 0;
+};
+
+TEST_F(Console, AClickHandsOneEntityToTheToolOfItsKindAndSeveralToTheSelectionTool) {
+    XLine* line = Line(100, 100, 200, 100);
+    auto owned = std::make_unique<RibbonTool>(line->m_nKind);
+    RibbonTool* lineTool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    auto selection = std::make_unique<RibbonTool>(CDrawTool::kSelection);
+    RibbonTool* selectionTool = selection.get();
+    CDrawTool::Register(std::move(selection));
+    lineTool->SetStep(4);
+
+    IdleClick(150, 100);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{line});
+    EXPECT_EQ(lineTool->m_pEntity, line);
+    EXPECT_EQ(lineTool->GetStep(), 0); // not the current tool: it starts again
+    EXPECT_EQ(lineTool->ribbons, 1);
+
+    // Two entities selected: the selection tool shows its context.
+    XLine* other = Line(100, 200, 200, 200);
+    doc.Select(other, nullptr);
+    IdleClick(150, 100);
+    EXPECT_EQ(Selection().size(), 2u);
+    EXPECT_EQ(selectionTool->ribbons, 1);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    CDrawTool::ClearRegistry();
 }
 
 } // namespace

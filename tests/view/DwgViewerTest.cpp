@@ -2,7 +2,10 @@
 // point markers, the camera commands and a drawing read from a DXF file
 // written by a peer.
 #include "cad/dwgview/CDwgViewer.h"
+#include "cad/ui/XDwgViewWidget.h"
 #include "document/CKestDoc.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XLine.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfReader.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -206,6 +210,45 @@ print('%.4f %.4f %.4f %.4f' % (e.extmin.x, e.extmin.y, e.extmax.x, e.extmax.y))
     EXPECT_GT(count(QColor(0, 255, 255)), 100);
     const std::string png = std::string(KST_TEST_OUTPUT) + "/dwg-view.png";
     EXPECT_TRUE(image.save(QString::fromStdString(png)));
+}
+
+// The window as the surveyor sees it: a polygon selection waiting for its
+// first point shows its French prompt in the command box; the pictures are
+// kept under the build folder.
+TEST(DwgViewWindow, PromptAndZoomAsShown) {
+    App();
+    CKestDoc site;
+    site.OnNewDocument();
+    site.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    XEntityDocument::SetCurrent(&site);
+    for (int i = 0; i < 5; ++i)
+        site.AddEntity(
+            std::make_unique<XLine>(XEntityExtents{1000.0 + 10 * i, 2000, 1040.0 + 10 * i, 2030, 0, 0}, 0));
+    auto owned = std::make_unique<CDwgViewer>(&site);
+    CDwgViewer* v = owned.get();
+    XDwgViewWidget w(std::move(owned));
+    w.resize(640, 400);
+    w.show();
+    v->OnInitialUpdate();
+    v->OnSize(640, 400);
+    v->m_bActive = true;
+    v->ZoomExtents();
+    const std::string folder = KST_TEST_OUTPUT;
+    std::string shown;
+    QTimer::singleShot(50, [&] {
+        QApplication::processEvents();
+        shown = v->m_strCommandLine;
+        w.grab().save(QString::fromStdString(folder + "/dwg-polygon-prompt.png"));
+        v->OnChar(27, 1, 0);
+    });
+    v->OnCommand(35238);
+    EXPECT_EQ(shown, "Premier point du polygone:");
+    const double field = v->GetGsView()->FieldWidth();
+    v->RunCommandText("zoom 2x ", true);
+    EXPECT_NEAR(v->GetGsView()->FieldWidth(), field / 2, 1e-9);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(folder + "/dwg-zoom.png")));
+    XEntityDocument::SetCurrent(nullptr);
 }
 
 } // namespace

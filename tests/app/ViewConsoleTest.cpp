@@ -1,0 +1,182 @@
+// The drawing commands run on the stack with the DWG view as their console:
+// typed answers, macro words, the view's own commands, unknown names, errors
+// and a view closed while a command waits.
+#include "app/XViewConsole.h"
+
+#include "cad/dwgview/CDwgViewer.h"
+#include "document/CKestDoc.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/GsView.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <stdexcept>
+
+namespace {
+
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "tests_app";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QApplication(argc, argv);
+}
+
+// Asks one question with keywords and keeps the answer.
+struct AskCommand : XCommand {
+    std::string GlobalName() const override { return "ASK"; }
+    std::string GroupName() const override { return "TEST"; }
+    void Execute(XCommandContext& ctx) override {
+        answers.push_back(ctx.io->GetInput("Option [Oui/Non]:", "Oui Non", 0xC0000000));
+    }
+    std::vector<XUserAnswer> answers;
+};
+
+struct FailCommand : XCommand {
+    std::string GlobalName() const override { return "FAIL"; }
+    std::string GroupName() const override { return "TEST"; }
+    void Execute(XCommandContext&) override { throw std::runtime_error("disque plein"); }
+};
+
+struct Window : XViewWindow {
+    XDeviceRect ClientRect() const override { return {0, 0, 400, 300}; }
+    void InvalidateRect(const XDeviceRect*, bool) override {}
+    void UpdateWindow() override {}
+    void PostPaint() override {}
+    bool AskYesNo(const std::string&) override { return true; }
+};
+
+struct App : FakeAppServices {
+    bool ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) override {
+        return RunDwgCommandText(doc, text, echo, run);
+    }
+    XDwgCommandRun run;
+};
+
+struct Bridge : ::testing::Test {
+    Bridge() {
+        EnsureApp();
+        app.currentDoc = &doc;
+        doc.OnNewDocument();
+        doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+        stack.AddCommand(&ask);
+        stack.AddCommand(&fail);
+        app.run.stack = &stack;
+        app.run.recent = [this](const std::string& r) { recent.push_back(r); };
+        app.run.output = [this](const std::string& t) { output.push_back(t); };
+        viewer = std::make_unique<CDwgViewer>(&doc);
+        viewer->SetWindow(&window);
+        viewer->m_postRedraw = [] {};
+        viewer->m_echo = [this](const std::string& t) { echoed.push_back(t); };
+        viewer->OnInitialUpdate();
+        viewer->OnSize(400, 300);
+        viewer->m_bActive = true;
+        viewer->GetGsView()->SetView({200, 150, 100}, {200, 150, 0}, {0, 1, 0}, 400, 300);
+        viewer->StoreExtents();
+        platform::drawing::InputLoop::SetPump([this] {
+            if (events.empty()) return false;
+            auto next = std::move(events.front());
+            events.pop_front();
+            next();
+            return true;
+        });
+    }
+    ~Bridge() override {
+        platform::drawing::InputLoop::SetPump(nullptr);
+        viewer.reset();
+    }
+    void Type(const std::string& text) {
+        for (unsigned char c : text)
+            events.push_back([this, c] { viewer->OnChar(c, 1, 0); });
+    }
+    int Count(const std::vector<std::string>& lines, const std::string& text) const {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    App app;
+    CKestDoc doc;
+    Window window;
+    XCommandStack stack;
+    AskCommand ask;
+    FailCommand fail;
+    std::unique_ptr<CDwgViewer> viewer;
+    std::deque<std::function<void()>> events;
+    std::vector<std::string> recent, output, echoed;
+};
+
+TEST_F(Bridge, TheViewsCommandsRunThroughTheStackAndUnknownNamesAnswerOnce) {
+    const double field = viewer->GetGsView()->FieldWidth();
+    viewer->RunCommandText("zoom 2x ", true);
+    EXPECT_NEAR(viewer->GetGsView()->FieldWidth(), field / 2, 1e-9);
+    EXPECT_EQ(recent, std::vector<std::string>{"ZOOM"});
+    EXPECT_EQ(Count(echoed, "Command: zoom"), 1);
+
+    viewer->RunCommandText("frob", true);
+    EXPECT_EQ(Count(echoed, "Unknown command \"frob\"."), 1);
+    EXPECT_EQ(recent.size(), 1u); // an unknown name is not the recent command
+    EXPECT_EQ(doc.m_nCmdState, 0);
+}
+
+TEST_F(Bridge, TypedEntriesClicksAndEscapeAnswerTheStacksRequests) {
+    Type("n\r");
+    viewer->RunCommandText("ask", false);
+    Type("12.5\r");
+    viewer->RunCommandText("ask", false);
+    events.push_back([this] {
+        viewer->OnLButtonDown(0, {100, 100}, 0);
+        viewer->OnLButtonUp(0, {100, 100}, 10);
+    });
+    viewer->RunCommandText("ask", false);
+    events.push_back([this] { viewer->OnChar(27, 1, 0); });
+    viewer->RunCommandText("ask", false);
+    ASSERT_EQ(ask.answers.size(), 3u);
+    EXPECT_EQ(ask.answers[0].kind, XUserAnswer::Keyword);
+    EXPECT_EQ(ask.answers[0].keyword, 1);
+    EXPECT_EQ(ask.answers[1].kind, XUserAnswer::Text);
+    EXPECT_EQ(ask.answers[1].text, "12.5");
+    EXPECT_EQ(ask.answers[2].kind, XUserAnswer::Point);
+    EXPECT_NEAR(ask.answers[2].x, 100, 1e-9);
+    EXPECT_NEAR(ask.answers[2].y, 200, 1e-9);
+    EXPECT_EQ(recent, (std::vector<std::string>{"ASK", "ASK", "ASK", "ASK"}));
+    EXPECT_EQ(viewer->GetInputMode(), CDwgViewer::kModeIdle);
+}
+
+TEST_F(Bridge, MacroWordsAnswerPromptsThenRunAsTheNextCommands) {
+    viewer->RunCommandText("ask oui regen", false);
+    ASSERT_EQ(ask.answers.size(), 1u);
+    EXPECT_EQ(ask.answers[0].kind, XUserAnswer::Keyword);
+    EXPECT_EQ(ask.answers[0].keyword, 0);
+    EXPECT_EQ(recent, (std::vector<std::string>{"ASK", "REGEN"}));
+    EXPECT_EQ(Count(echoed, "Command: ask"), 1);
+    EXPECT_EQ(Count(echoed, "Command: regen"), 1);
+}
+
+TEST_F(Bridge, ErrorsAreShownAndAClosedViewEndsTheRun) {
+    viewer->RunCommandText("fail", true);
+    EXPECT_EQ(Count(echoed, "FAIL: disque plein"), 1);
+    EXPECT_EQ(doc.m_nCmdState, 0);
+
+    // The view goes while its command waits: the run ends without it.
+    events.push_back([this] { viewer.reset(); });
+    EXPECT_TRUE(RunDwgCommandText(doc, "ask", true, app.run));
+    EXPECT_EQ(viewer, nullptr);
+    EXPECT_EQ(doc.GetDwgViewer(), nullptr);
+    EXPECT_EQ(doc.m_nCmdState, 0);
+
+    // Without a view the texts go to the program's output and a request
+    // is cancelled.
+    EXPECT_TRUE(RunDwgCommandText(doc, "ask", true, app.run));
+    EXPECT_EQ(Count(output, "Command: ask"), 1);
+    EXPECT_EQ(Count(output, "Option [Oui/Non]:"), 1);
+    EXPECT_TRUE(RunDwgCommandText(doc, "frob", false, app.run));
+    EXPECT_EQ(Count(output, "Unknown command \"frob\"."), 1);
+    XDwgCommandRun none;
+    EXPECT_FALSE(RunDwgCommandText(doc, "ask", true, none));
+}
+
+} // namespace
