@@ -117,7 +117,7 @@ void BuildVisee(XDico& d, CVisee* v) {
     Describe(d.AddLong("NBSAT", &V::m_nNbSat), "Nombre de satellites GNSS");
     Describe(d.AddDouble("COGORAYON", &V::m_dCogoRayon), "Rayon calculé par les COGO", 2);
 
-    auto det = [](auto member) { return [member](V& o) { return &(o.m_detection.*member); }; };
+    auto det = [](auto member) { return [member](V& o) { return &(o.EditDetection().*member); }; };
     using D = CDetectionData;
     Describe(d.AddString("DETECTEUR", XDicoRef<std::string>::Of<V>(det(&D::m_strDetecteur)), 256),
              "Nom du détecteur utilisé");

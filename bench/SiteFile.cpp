@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -109,6 +110,21 @@ void BM_OpenSite(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenSite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The read alone: the empty document is made and the site closed outside the timing.
+void BM_OpenSiteReadOnly(benchmark::State& state) {
+    const std::string& path = SitePath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<CKestDoc>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc->OpenSiteFile(path));
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenSiteReadOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The same bytes read into memory (from the page cache, as the opening is).
 void BM_RawRead(benchmark::State& state) {

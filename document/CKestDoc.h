@@ -773,7 +773,9 @@ public:
 private:
     void Store(platform::Archive& ar);
     void Load(platform::Archive& ar);
-    void RepairVisees(int fileVersion);
+    // Reads the observations, each one attached and repaired as soon as it
+    // is read, while its record is at hand.
+    std::vector<std::unique_ptr<CVisee>> ReadVisees(platform::Archive& ar, int fileVersion);
     int WriteReport(int destination, const std::string& text);
     void RollingBackup();
     void ChooseUsageRecord();

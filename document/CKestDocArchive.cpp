@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 using platform::Archive;
 using platform::ArchiveCause;
@@ -179,35 +180,41 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteI32(static_cast<std::int32_t>(current));
 }
 
-void CKestDoc::RepairVisees(int fileVersion) {
-    // One pass over the observations just read, while each is at hand: its
-    // document, its identity in files before version 19, then the repair.
+std::vector<std::unique_ptr<CVisee>> CKestDoc::ReadVisees(Archive& ar, int fileVersion) {
+    // Its document, its identity in files before version 19, then the
+    // repair; what was repaired is told once the whole array has been read.
     const std::string_view untouchableText(CVisee::kUntouchable);
-    for (std::ptrdiff_t i = 0; i < m_arrVisees.GetCount(); ++i) {
-        CVisee* v = m_arrVisees[i];
-        if (v) {
-            if (v->GetDocument() != this) v->SetDocument(this);
-            if (fileVersion < 19) v->SetIdentity(i);
-        }
+    std::vector<std::string> repaired;
+    const std::size_t count = ar.ReadCount(2);   // every object takes at least its 2-byte tag
+    std::vector<std::unique_ptr<CVisee>> visees; // grows with what is really read, never by the count alone
+    for (std::size_t i = 0; i < count; ++i) {
+        std::unique_ptr<CVisee> read = ar.ReadObject<CVisee>();
+        CVisee* v = read.get();
+        visees.push_back(std::move(read));
         if (!v) {
-            Tell(platform::text::Format("Suppression de la %d ème visée", static_cast<int>(i)));
-            m_arrVisees.RemoveAt(i);
+            repaired.push_back(platform::text::Format("Suppression de la %d ème visée", static_cast<int>(i)));
             auto fresh = std::make_unique<CVisee>();
             fresh->SetDocument(this);
-            m_arrVisees.InsertAt(i, std::move(fresh));
+            visees.back() = std::move(fresh);
             continue;
         }
+        if (v->GetDocument() != this) v->SetDocument(this);
+        if (fileVersion < 19) v->SetIdentity(static_cast<std::int64_t>(i));
         bool untouchable = v->m_strStation == untouchableText || v->m_strPoint == untouchableText;
         for (int a = 0; a < 6 && !untouchable; ++a)
-            untouchable = v->m_strAttrib[a] == untouchableText;
+            untouchable = std::as_const(v->m_strAttrib)[a] == untouchableText;
         if (untouchable) continue;
         for (const RepairField& f : kRepairFields)
             if (std::isnan(v->*f.field)) {
                 v->*f.field = f.reset;
-                Tell(platform::text::Format("Visée de %s vers %s incorrecte: %s réinitialisé",
-                                            v->m_strStation.c_str(), v->m_strPoint.c_str(), f.name));
+                repaired.push_back(platform::text::Format("Visée de %s vers %s incorrecte: %s réinitialisé",
+                                                          v->m_strStation.c_str(), v->m_strPoint.c_str(),
+                                                          f.name));
             }
     }
+    for (const std::string& text : repaired)
+        Tell(text);
+    return visees;
 }
 
 void CKestDoc::ChooseUsageRecord() {
@@ -234,10 +241,7 @@ void CKestDoc::Load(Archive& ar) {
         ar.ReadObjectArray(stats);
         m_arrStatistiques.Assign(std::move(stats));
     }
-    std::vector<std::unique_ptr<CVisee>> visees;
-    ar.ReadObjectArray(visees);
-    m_arrVisees.Assign(std::move(visees));
-    RepairVisees(v);
+    m_arrVisees.Assign(ReadVisees(ar, v));
     if (v < 38 && (m_header.m_nCorrections & 0x4) && m_header.m_dConstantePrisme != 0) {
         for (CVisee* visee : m_arrVisees.Items())
             if (visee->m_dDsp > 1e-5) {

@@ -219,9 +219,9 @@ int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, 
         if (m_arrVisees.Contains(target) &&
             Ask(platform::text::Format("Voulez vous remplacer le point %s par la mesure reçue?",
                                        target->m_strPoint.c_str())) == kIdYes) {
-            CDetectionData detection = target->m_detection;
+            CDetectionData detection = target->GetDetection();
             target->CopyMeasurement(*visee);
-            target->m_detection = detection;
+            target->SetDetection(detection);
             target->m_strStation = visee->m_strStation;
             visee.reset();
             UpdateDrawing(*target);

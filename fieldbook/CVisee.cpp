@@ -7,7 +7,11 @@
 #include "entities/XEntityDocument.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <typeinfo>
+#include <utility>
 
 KST_IMPLEMENT_SERIAL(CVisee, "CVisee", 1)
 
@@ -47,7 +51,92 @@ std::string JsonEscape(const std::string& text) {
     return out;
 }
 
+// dynamic_cast across the bases of a document, remembered for the last
+// complete type and base it was asked from: the answer depends on nothing
+// else, and a read asks it once per observation, where the full search of a
+// document's bases would cost more than the rest of the record.
+template <class To, class From> To* DocumentCast(From* from) {
+    if (!from) return nullptr;
+    struct Answer {
+        const std::type_info* type = nullptr; // of the complete object
+        std::ptrdiff_t fromOffset = 0;        // of the base asked from, in it
+        std::ptrdiff_t toOffset = 0;          // of the answer, in it
+        bool found = false;
+    };
+    thread_local Answer last;
+    const char* whole = static_cast<const char*>(dynamic_cast<const void*>(from));
+    const std::type_info& type = typeid(*from);
+    const std::ptrdiff_t fromOffset = reinterpret_cast<const char*>(from) - whole;
+    if (last.type != &type || last.fromOffset != fromOffset) {
+        To* to = dynamic_cast<To*>(from);
+        last = {&type, fromOffset, to ? reinterpret_cast<const char*>(to) - whole : 0, to != nullptr};
+        return to;
+    }
+    if (!last.found) return nullptr;
+    return reinterpret_cast<To*>(const_cast<char*>(whole) + last.toOffset);
+}
+
+// Whether a detector's record is the default one to the bit (a -0.0 is a value).
+bool IsBlank(const CDetectionData& d) {
+    static_assert(sizeof(CDetectionData) == sizeof(std::string) + 3 * 4 + 4 + 22 * 8,
+                  "a field added to the detector's record must be checked here");
+    if (!d.m_strDetecteur.empty() || d.m_nMode != 0 || d.m_nDetInt1 != 0 || d.m_nDetInt2 != 0) return false;
+    for (double v : {d.m_dCompassAngle,     d.m_dFrequence,   d.m_dProfondeur,     d.m_dSignal,
+                     d.m_dIntensite,        d.m_dPhase,       d.m_dSignalStrength, d.m_dGain,
+                     d.m_dDetVal1,          d.m_dCapDetec,    d.m_dDetVal2,        d.m_dDetVal3,
+                     d.m_dDetVal4,          d.m_dDetVal5,     d.m_dDetVal6,        d.m_dDetVal7,
+                     d.m_dDetVal8,          d.m_dDetVal9,     d.m_dMarkerGain,     d.m_dMarkerType,
+                     d.m_dMarkerProfondeur, d.m_dMarkerSignal})
+        if (std::bit_cast<std::uint64_t>(v) != 0) return false;
+    return true;
+}
+
 } // namespace
+
+CViseeAttributes::CViseeAttributes(const CViseeAttributes& other)
+    : m_texts(other.HasAny() ? std::make_unique<Texts>(*other.m_texts) : nullptr) {}
+
+CViseeAttributes& CViseeAttributes::operator=(const CViseeAttributes& other) {
+    if (this == &other) return *this;
+    if (!other.HasAny())
+        m_texts.reset();
+    else if (m_texts)
+        *m_texts = *other.m_texts;
+    else
+        m_texts = std::make_unique<Texts>(*other.m_texts);
+    return *this;
+}
+
+bool CViseeAttributes::HasAny() const {
+    return m_texts &&
+           std::any_of(m_texts->begin(), m_texts->end(), [](const std::string& t) { return !t.empty(); });
+}
+
+bool CViseeAttributes::operator==(const CViseeAttributes& other) const {
+    return std::equal(begin(), end(), other.begin());
+}
+
+const CViseeAttributes::Texts& CViseeAttributes::Empty() {
+    static const Texts empty;
+    return empty;
+}
+
+const CDetectionData& CVisee::DefaultDetection() {
+    static const CDetectionData none;
+    return none;
+}
+
+CDetectionData& CVisee::EditDetection() {
+    if (!m_pDetection) m_pDetection = std::make_unique<CDetectionData>();
+    return *m_pDetection;
+}
+
+void CVisee::SetDetection(const CDetectionData& detection) {
+    if (m_pDetection)
+        *m_pDetection = detection;
+    else if (&detection != &DefaultDetection())
+        m_pDetection = std::make_unique<CDetectionData>(detection);
+}
 
 CVisee::CVisee() {
     m_nKind = 13;
@@ -87,8 +176,7 @@ void CVisee::ResetFields() {
     m_nLatitudeTag = m_nLongitudeTag = 0;
     m_dHauteur = 0.0;
     m_pSommetReseau = nullptr;
-    for (auto& a : m_strAttrib)
-        a.clear();
+    m_strAttrib.clear();
     m_dAvCanne = m_dGisCanne = m_dCap = m_dTangage = m_dRoulis = 0.0;
     m_nClassePrecision = 2;
     m_dReserve3 = m_dReserve4 = 0.0;
@@ -180,7 +268,7 @@ void CVisee::CopyMeasurement(const CVisee& s) {
     m_dEcartXY = s.m_dEcartXY;
     m_dEcartZ = s.m_dEcartZ;
     m_dEcartV0 = s.m_dEcartV0;
-    m_detection = s.m_detection;
+    SetDetection(s.GetDetection());
     m_dCstePrisme = s.m_dCstePrisme;
     m_dCsteAntenne = s.m_dCsteAntenne;
     m_dCsteReserve = s.m_dCsteReserve;
@@ -209,7 +297,7 @@ void CVisee::Set(int bit, bool on) {
 void CVisee::SetDocument(CViseeDocument* document) {
     m_pDocument = document;
     // The survey document is both; a document of observations alone leaves the entity without one.
-    m_pDoc = dynamic_cast<XEntityDocument*>(document);
+    m_pDoc = DocumentCast<XEntityDocument>(document);
 }
 
 void CVisee::UpdateMirror() {
@@ -283,7 +371,7 @@ void CVisee::Store(Archive& ar) const {
     for (double d : {m_dDhc, m_dPondDist, m_dPondAngle, m_dHauteur, m_dXpt, m_dYpt, m_dZpt, m_dLatitude,
                      m_dLongitude, m_dAge})
         ar.WriteF64(d);
-    for (const auto& a : m_strAttrib)
+    for (const std::string& a : std::as_const(m_strAttrib))
         ar.WriteString(a);
     ar.WriteI32(m_nReserve1);
     ar.WriteI32(m_nReserve2);
@@ -294,7 +382,7 @@ void CVisee::Store(Archive& ar) const {
                      m_dCstePrisme, m_dCsteAntenne, m_dCsteReserve, m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos})
         ar.WriteF64(d);
     ar.WriteI32(m_nNbSat);
-    const CDetectionData& d = m_detection;
+    const CDetectionData& d = GetDetection();
     ar.WriteString(d.m_strDetecteur);
     ar.WriteI32(d.m_nMode);
     ar.WriteI32(d.m_nDetInt1);
@@ -319,7 +407,7 @@ void CVisee::Store(Archive& ar) const {
 
 void CVisee::Load(Archive& ar) {
     const int v = ar.FileVersion();
-    if (auto* document = dynamic_cast<CViseeDocument*>(ar.GetDocument()); document && document != m_pDocument)
+    if (auto* document = DocumentCast<CViseeDocument>(ar.GetDocument()); document && document != m_pDocument)
         SetDocument(document);
     // Files since version 35 carry the date: the clock is read only for older ones.
     ResetFields();
@@ -363,13 +451,17 @@ void CVisee::Load(Archive& ar) {
     }
 
     if (v >= 10) {
-        for (auto& a : m_strAttrib)
-            ar.ReadString(a);
+        // Empty texts are left without room (see CViseeAttributes).
+        std::string text;
+        for (std::size_t i = 0; i < CViseeAttributes::kCount; ++i) {
+            ar.ReadString(text);
+            if (!text.empty()) m_strAttrib[i].swap(text);
+        }
         if (v < 36) {
             // Old files kept the precision class and the RFU nature in ATTRIBJ: "1|class|nature".
             std::vector<std::string> fields;
             std::size_t start = 0;
-            const std::string& j = m_strAttrib[9];
+            const std::string& j = std::as_const(m_strAttrib)[9];
             for (;;) {
                 const std::size_t bar = j.find('|', start);
                 fields.push_back(j.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
@@ -418,7 +510,9 @@ void CVisee::Load(Archive& ar) {
         }
     }
 
-    CDetectionData& d = m_detection;
+    // Read apart, and kept only when it holds something (a blank record
+    // reads back as the default one, to the bit).
+    CDetectionData d = GetDetection();
     if (v >= 39) {
         ar.ReadString(d.m_strDetecteur);
         d.m_nMode = ar.ReadI32();
@@ -440,6 +534,7 @@ void CVisee::Load(Archive& ar) {
         d.m_dDetVal6 = ar.ReadF64();
         d.m_dDetVal7 = ar.ReadF64();
     }
+    if (m_pDetection || !IsBlank(d)) SetDetection(d);
     if (v >= 46) {
         m_dAvCanne = ar.ReadF64();
         m_dGisCanne = ar.ReadF64();
@@ -494,14 +589,14 @@ bool CVisee::ReadTextLine(std::string_view line) {
 
 void CVisee::GetSelectionLine(std::string& text) const {
     text += m_strStation + "\t" + m_strPoint + "\t" + m_strCode + "\t";
+    const CDetectionData& d = GetDetection();
     text += Format(
         "%.4lf\t%.4lf\t%.3lf\t%.3lf\t%.4lf\t%.3lf\t%.4lf\t%.4lf\t%.8lf\t%.8lf\t%.3lf\t%.3lf\t%.0lf\t%.0lf\t%."
         "3lf\t%.3lf\t%s\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf",
         m_dAz, m_dDz, m_dDsp, m_dHp, m_dG, m_dXpt, m_dYpt, m_dZpt, m_dLatitude, m_dLongitude, m_dHauteur,
-        m_dCsteAntenne, m_dPdop, m_dGpsMode, m_dHPos, m_dVPos, m_detection.m_strDetecteur.c_str(),
-        m_detection.m_dProfondeur, m_detection.m_dCompassAngle, m_detection.m_dFrequence,
-        m_detection.m_dSignal, m_detection.m_dIntensite, m_detection.m_dPhase, m_detection.m_dSignalStrength,
-        m_detection.m_dGain);
+        m_dCsteAntenne, m_dPdop, m_dGpsMode, m_dHPos, m_dVPos, d.m_strDetecteur.c_str(), d.m_dProfondeur,
+        d.m_dCompassAngle, d.m_dFrequence, d.m_dSignal, d.m_dIntensite, d.m_dPhase, d.m_dSignalStrength,
+        d.m_dGain);
 }
 
 std::string& CVisee::WriteJsonColor(std::string& out) const {

@@ -40,6 +40,47 @@ protected:
     ~CViseeMultimediaLink() = default;
 };
 
+// The ten free texts of an observation (ATTRIBA .. ATTRIBJ). Most
+// observations carry none, so their room is made at the first write through
+// a non-const form: a large site then takes some 300 bytes less for each of
+// its observations. Reading through the const forms never makes room.
+class CViseeAttributes {
+public:
+    static constexpr std::size_t kCount = 10;
+    using Texts = std::array<std::string, kCount>;
+    using value_type = std::string;
+    using iterator = std::string*;
+    using const_iterator = const std::string*;
+
+    CViseeAttributes() = default;
+    CViseeAttributes(const CViseeAttributes& other);
+    CViseeAttributes& operator=(const CViseeAttributes& other);
+    CViseeAttributes(CViseeAttributes&&) noexcept = default;
+    CViseeAttributes& operator=(CViseeAttributes&&) noexcept = default;
+    ~CViseeAttributes() = default;
+
+    const std::string& operator[](std::size_t i) const { return m_texts ? (*m_texts)[i] : Empty()[i]; }
+    std::string& operator[](std::size_t i) { return Room()[i]; }
+    static constexpr std::size_t size() { return kCount; }
+    const_iterator begin() const { return m_texts ? m_texts->data() : Empty().data(); }
+    const_iterator end() const { return begin() + kCount; }
+    iterator begin() { return Room().data(); }
+    iterator end() { return begin() + kCount; }
+    // Every text empty, and the room given back.
+    void clear() { m_texts.reset(); }
+    // Whether some text is not empty (room made but left empty counts as none).
+    bool HasAny() const;
+    bool operator==(const CViseeAttributes& other) const;
+
+private:
+    static const Texts& Empty();
+    Texts& Room() {
+        if (!m_texts) m_texts = std::make_unique<Texts>();
+        return *m_texts;
+    }
+    std::unique_ptr<Texts> m_texts;
+};
+
 class CVisee : public XEntity {
     KST_DECLARE_SERIAL(CVisee)
 public:
@@ -61,7 +102,7 @@ public:
         kCalibration = 0x10000,
         kPondAlt = 0x20000,
     };
-    static constexpr int kAttributeCount = 10; // ATTRIBA .. ATTRIBJ
+    static constexpr int kAttributeCount = static_cast<int>(CViseeAttributes::kCount); // ATTRIBA .. ATTRIBJ
     // The point name that marks an observation the repair of a loaded file leaves alone.
     static constexpr const char* kUntouchable = "#{[|}";
 
@@ -219,6 +260,12 @@ public:
     void UpdateMultimediaPositions();
     const std::vector<CViseeMultimediaLink*>& GetMultimedia() const { return m_multimedia; }
 
+    // The detector's record. Few observations have one, so it is held apart
+    // and made at the first edit; without one, the default record reads.
+    const CDetectionData& GetDetection() const { return m_pDetection ? *m_pDetection : DefaultDetection(); }
+    CDetectionData& EditDetection();
+    void SetDetection(const CDetectionData& detection);
+
     // Stored and exchanged forms.
     void Serialize(platform::Archive& ar) override;
     // The line of the text interchange form's observation section (UTF-8; the
@@ -267,11 +314,10 @@ public:
     std::int32_t m_nLongitudeTag = 0;
     double m_dHauteur = 0.0;
     XSommetReseau* m_pSommetReseau = nullptr; // the network vertex this point anchors; not owned
-    CDetectionData m_detection;
     std::int32_t m_nDetectionBits = 0;
-    std::array<std::string, kAttributeCount> m_strAttrib; // ATTRIBA .. ATTRIBJ
-    double m_dAvCanne = 0.0;                              // rad
-    double m_dGisCanne = 0.0;                             // rad
+    CViseeAttributes m_strAttrib; // ATTRIBA .. ATTRIBJ
+    double m_dAvCanne = 0.0;      // rad
+    double m_dGisCanne = 0.0;     // rad
     double m_dCap = 0.0;
     double m_dTangage = 0.0; // degree
     double m_dRoulis = 0.0;  // degree
@@ -288,8 +334,11 @@ private:
     // Init without the clock: a record that carries its date need not read it.
     void ResetFields();
 
+    static const CDetectionData& DefaultDetection();
+
     CViseeDocument* m_pDocument = nullptr;
     std::int64_t m_nArchiveIndex = -1;
+    std::unique_ptr<CDetectionData> m_pDetection; // none: the default record
     std::vector<XViseeCodeNode*> m_codeVertices;
     std::vector<CViseeMultimediaLink*> m_multimedia;
     bool m_bDrawingDeferred = false; // a push to the drawing waits for the end of a read

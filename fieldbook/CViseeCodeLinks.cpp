@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <utility>
 
 using platform::text::Format;
 
@@ -232,8 +233,8 @@ void CVisee::ApplyOffsetOperators(double a, double l1, double p, double x, doubl
 
 void CVisee::RenamePoint(const std::string& oldName, const std::string& newName) {
     if (m_strPoint == oldName) m_strPoint = newName;
+    if (std::as_const(m_strAttrib)[kAttribH].empty()) return;
     std::string& attrib = m_strAttrib[kAttribH];
-    if (attrib.empty()) return;
     const std::vector<std::string> items = SplitItems(attrib);
     // Every construction reference names its point in the second field; the
     // M and C ones too, which UpdateCogoRadius follows to the renamed point.
@@ -256,7 +257,7 @@ void CVisee::RenamePoint(const std::string& oldName, const std::string& newName)
 
 void CVisee::UpdateCogoRadius() {
     m_dCogoRayon = 0.0;
-    const std::string& attrib = m_strAttrib[kAttribH];
+    const std::string& attrib = std::as_const(m_strAttrib)[kAttribH];
     if (attrib.empty()) return;
     const std::vector<std::string> items = SplitItems(attrib);
     if (items.size() < 2 || (items[0] != "M" && items[0] != "C")) return;

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -272,7 +273,7 @@ bool CVisee::GetCorrectedGnssPosition(double& longitude, double& latitude, doubl
     latitude = m_dLatitude;
     height = m_dHauteur;
     if (m_dAvCanne == 0.0 || m_dGisCanne == 0.0) return true;
-    const std::string& name = m_strAttrib[3]; // ATTRIBD
+    const std::string& name = std::as_const(m_strAttrib)[3]; // ATTRIBD
     if (name.empty()) return false;
     {
         CTableParametresProjection table;

@@ -128,7 +128,7 @@ void GenericDrawVisee::Draw(ViewportDrawer& d) const {
         d.SetTransparency(alpha);
     }
 
-    if (!v->m_detection.m_strDetecteur.empty()) {
+    if (!v->GetDetection().m_strDetecteur.empty()) {
         d.SetTransparency(100);
         if (!v->IsGPS() && !v->HasMeasures()) {
             d.SetTrueColor(kRed);

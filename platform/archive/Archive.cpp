@@ -228,6 +228,19 @@ std::string Archive::ReadString() {
 
 void Archive::ReadString(std::string& into) {
     NeedLoading();
+    // Most texts: a one-byte length and ASCII bytes, all within the buffer;
+    // anything else (and every error) takes the general path.
+    if (m_pos < m_buffer.size()) {
+        const auto length = static_cast<unsigned char>(m_buffer[m_pos]);
+        if (length < 0xFF && length < m_buffer.size() - m_pos) {
+            const std::string_view raw(m_buffer.data() + m_pos + 1, length);
+            if (text::IsAscii(raw)) {
+                into.assign(raw);
+                m_pos += 1 + std::size_t{length};
+                return;
+            }
+        }
+    }
     bool wide = false;
     const std::uint64_t length = ReadLengthPrefix(wide);
     const std::uint64_t bytes = wide ? length * 2 : length;

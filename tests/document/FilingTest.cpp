@@ -138,7 +138,7 @@ TEST_F(FilingTest, StationMarksItsSightingsAndTakesItsGnssHeight) {
 TEST_F(FilingTest, RemeasureReplacesOnYesAndKeepsBothOnNo) {
     auto old = Sight("S1", "P1");
     old->m_dAz = 10;
-    old->m_detection.m_strDetecteur = "RD8000";
+    old->EditDetection().m_strDetecteur = "RD8000";
     CVisee* target = nullptr;
     doc.AddVisee(old, -1, 0, &target);
     doc.m_pAux20 = target;
@@ -152,7 +152,7 @@ TEST_F(FilingTest, RemeasureReplacesOnYesAndKeepsBothOnNo) {
     EXPECT_DOUBLE_EQ(target->m_dAz, 20);
     EXPECT_EQ(target->m_strPoint, "P1");
     EXPECT_EQ(target->m_strStation, "S2");
-    EXPECT_EQ(target->m_detection.m_strDetecteur, "RD8000");
+    EXPECT_EQ(target->GetDetection().m_strDetecteur, "RD8000");
     EXPECT_EQ(doc.m_pAux20, nullptr);
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], "Voulez vous remplacer le point P1 par la mesure reçue?");

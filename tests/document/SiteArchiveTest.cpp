@@ -124,7 +124,7 @@ TEST_F(SiteArchiveTest, SavedSiteMatchesTheReferenceFileByteForByte) {
     // Texts of the short and long length forms, ASCII and not.
     doc.m_arrVisees[1]->m_strAttrib[0] = "Trottoir côté pair — refait";
     doc.m_arrVisees[2]->m_strAttrib[3] = std::string(300, 'x');
-    doc.m_arrVisees[3]->m_detection.m_strDetecteur = "Détecteur";
+    doc.m_arrVisees[3]->EditDetection().m_strDetecteur = "Détecteur";
     doc.m_arrVisees[3]->m_nFlags |= CVisee::kKnownXY;
     const std::string reference =
         ReadFile(std::filesystem::path(KST_TEST_DATA) / "site" / "reference-v57.kst");

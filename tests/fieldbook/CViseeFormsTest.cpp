@@ -118,8 +118,8 @@ TEST(CViseeText, SelectionLineIsTabSeparated) {
     o->m_dCsteAntenne = 0.1;
     o->m_dPdop = 1.6;
     o->m_dGpsMode = 4;
-    o->m_detection.m_strDetecteur = "MRT";
-    o->m_detection.m_dProfondeur = 1.25;
+    o->EditDetection().m_strDetecteur = "MRT";
+    o->EditDetection().m_dProfondeur = 1.25;
     std::string text = "avant\n";
     o->GetSelectionLine(text);
     EXPECT_EQ(text,

@@ -1,4 +1,5 @@
 #include "fieldbook/CVisee.h"
+#include "entities/XEntityDocument.h"
 #include "fieldbook/CViseeDocument.h"
 #include "tests/fieldbook/OldViseeWriter.h"
 
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 using platform::Archive;
@@ -45,7 +47,7 @@ void FillAll(CVisee& o) {
         o.m_strAttrib[i] = attribs[i];
     o.m_nClassePrecision = 9;
     o.m_strAttribRfu = "Borne";
-    CDetectionData& d = o.m_detection;
+    CDetectionData& d = o.EditDetection();
     d.m_strDetecteur = "MRT";
     d.m_nMode = 4;
     d.m_nDetInt1 = -5;
@@ -235,7 +237,7 @@ TEST(CVisee, InitKeepsDetectionNatureAndLinks) {
     EXPECT_EQ(o.m_dPondDist, 1.0);
     EXPECT_EQ(o.m_nNumScu, -1);
     EXPECT_EQ(o.m_strAttrib[0], "");
-    EXPECT_EQ(o.m_detection.m_strDetecteur, "MRT");
+    EXPECT_EQ(o.GetDetection().m_strDetecteur, "MRT");
     EXPECT_EQ(o.m_nDetectionBits, ISFREQUENCE | ISGAIN);
     EXPECT_EQ(o.m_strAttribRfu, "Borne");
     EXPECT_EQ(o.GetMultimedia().size(), 1u);
@@ -267,7 +269,7 @@ TEST(CVisee, DuplicateCopiesTheRecordButNotPlaneAgePoleOrDetection) {
     EXPECT_EQ(c->m_dAge, 0.0);
     EXPECT_EQ(c->m_dAvCanne, 0.0);
     EXPECT_EQ(c->m_dRoulis, 0.0);
-    EXPECT_EQ(c->m_detection, CDetectionData());
+    EXPECT_EQ(c->GetDetection(), CDetectionData());
     EXPECT_EQ(c->m_nDetectionBits, 0);
     EXPECT_EQ(c->GetArchiveIndex(), -1);
 }
@@ -293,7 +295,7 @@ TEST(CVisee, CopyMeasurementKeepsNamesCodeAndNetworkUse) {
     EXPECT_EQ(target.m_nFlags, source.m_nFlags);
     EXPECT_EQ(target.m_dPondAlt, source.m_dPondAlt);
     EXPECT_EQ(target.m_dAge, source.m_dAge);
-    EXPECT_EQ(target.m_detection, source.m_detection);
+    EXPECT_EQ(target.GetDetection(), source.GetDetection());
     EXPECT_EQ(target.m_dCap, source.m_dCap);
     EXPECT_EQ(target.m_dCogoRayon, source.m_dCogoRayon);
     EXPECT_EQ(target.m_nNumScu, 3);
@@ -380,7 +382,7 @@ TEST(CVisee, EveryArchivedFieldSurvivesTheCurrentVersion) {
     EXPECT_EQ(r.m_strAttrib, o.m_strAttrib);
     EXPECT_EQ(r.m_nClassePrecision, 9);
     EXPECT_EQ(r.m_strAttribRfu, "Borne");
-    EXPECT_EQ(r.m_detection, o.m_detection);
+    EXPECT_EQ(r.GetDetection(), o.GetDetection());
     EXPECT_EQ(r.m_nDetectionBits, o.m_nDetectionBits);
     EXPECT_EQ(r.GetArchiveIndex(), 0x123456789A);
     // Not archived:
@@ -392,6 +394,104 @@ TEST(CVisee, EveryArchivedFieldSurvivesTheCurrentVersion) {
 }
 
 // Each older version read through a record written as that version stored it.
+// Attributes and the detector's record are held apart only when they hold
+// something: a record with a few of them, or none, or values that compare
+// equal to the defaults without being them, reads back to the same bytes,
+// and reading into a used observation leaves nothing of its former values.
+TEST(CVisee, SparseAttributesAndDetectionReadBackToTheByte) {
+    struct Case {
+        const char* name;
+        int attribute; // -1: none
+        double gain;
+        const char* detector;
+    };
+    const Case cases[] = {
+        {"nothing", -1, 0.0, ""},
+        {"last attribute only", 9, 0.0, ""},
+        {"negative zero", -1, -0.0, ""},
+        {"not a number", 2, std::nan(""), ""},
+        {"detector only", -1, 0.0, "RD8000"},
+    };
+    CVisee used;
+    FillAll(used);
+    for (const Case& c : cases) {
+        CVisee o;
+        if (c.attribute >= 0) o.m_strAttrib[static_cast<std::size_t>(c.attribute)] = "texte";
+        if (!SameBits(c.gain, 0.0)) o.EditDetection().m_dGain = c.gain;
+        if (*c.detector) o.EditDetection().m_strDetecteur = c.detector;
+        Archive ar;
+        o.Serialize(ar);
+        for (CVisee* into : {static_cast<CVisee*>(nullptr), &used}) {
+            std::unique_ptr<CVisee> fresh;
+            if (!into) into = (fresh = std::make_unique<CVisee>()).get();
+            Archive in(ar.Bytes());
+            into->Serialize(in);
+            Archive again;
+            into->Serialize(again);
+            EXPECT_EQ(again.Bytes(), ar.Bytes()) << c.name;
+            EXPECT_EQ(into->m_strAttrib, o.m_strAttrib) << c.name;
+            EXPECT_TRUE(SameBits(into->GetDetection().m_dGain, c.gain)) << c.name;
+            EXPECT_EQ(into->GetDetection().m_dFrequence, 0.0) << c.name;
+        }
+    }
+}
+
+// A document that is both an entity document and a document of
+// observations, so that the archive may name it through either base.
+class BothDocument : public XEntityDocument, public FakeDocument {
+public:
+    void AppendEntity(XEntity*, bool) override {}
+};
+
+TEST(CVisee, ReadObservationsTakeTheArchivesDocumentWhicheverBaseNamesIt) {
+    CVisee o;
+    FillAll(o);
+    Archive ar;
+    o.Serialize(ar);
+    FakeDocument alone;
+    BothDocument both, other;
+    struct Case {
+        platform::ArchiveDocument* named;
+        CViseeDocument* document;
+        XEntityDocument* entities;
+    };
+    const Case cases[] = {
+        {&alone, &alone, nullptr},
+        {static_cast<XEntityDocument*>(&both), &both, &both},
+        {static_cast<FakeDocument*>(&both), &both, &both},
+        {static_cast<FakeDocument*>(&other), &other, &other},
+        {&alone, &alone, nullptr},
+        {static_cast<XEntityDocument*>(&other), &other, &other},
+    };
+    for (const Case& c : cases) {
+        Archive in(ar.Bytes());
+        in.SetDocument(c.named);
+        CVisee r;
+        r.Serialize(in);
+        EXPECT_EQ(r.GetDocument(), c.document);
+        EXPECT_EQ(r.m_pDoc, c.entities);
+    }
+}
+
+TEST(CVisee, CopiedAttributesAreTheCopysOwn) {
+    CVisee o;
+    o.m_strAttrib[4] = "avant";
+    auto c = o.Duplicate();
+    c->m_strAttrib[4] = "après";
+    c->m_strAttrib[0] = "neuf";
+    EXPECT_EQ(std::as_const(o.m_strAttrib)[4], "avant");
+    EXPECT_EQ(std::as_const(o.m_strAttrib)[0], "");
+    CVisee target;
+    target.m_strAttrib[1] = "ancien";
+    target.CopyMeasurement(*c);
+    EXPECT_EQ(target.m_strAttrib, c->m_strAttrib);
+    target.m_strAttrib[4] = "ensuite";
+    EXPECT_EQ(std::as_const(c->m_strAttrib)[4], "après");
+    target.CopyMeasurement(CVisee()); // from an observation without any: all empty
+    EXPECT_FALSE(target.m_strAttrib.HasAny());
+    EXPECT_EQ(std::as_const(target.m_strAttrib)[1], "");
+}
+
 TEST(CVisee, OlderVersionsGiveTheDocumentedValuesForAbsentFields) {
     CVisee o;
     FillAll(o);
@@ -449,10 +549,10 @@ TEST(CVisee, OlderVersionsGiveTheDocumentedValuesForAbsentFields) {
         EXPECT_EQ(r->m_dPondAlt, c.precision ? o.m_dPondAlt : 1.0);
         EXPECT_EQ(r->m_dCsteAntenne, c.constants ? o.m_dCsteAntenne : 0.0);
         EXPECT_EQ(r->m_nNbSat, c.gnss ? 14 : 0);
-        EXPECT_EQ(r->m_detection.m_dGain, c.detection ? o.m_detection.m_dGain : 0.0);
+        EXPECT_EQ(r->GetDetection().m_dGain, c.detection ? o.GetDetection().m_dGain : 0.0);
         EXPECT_EQ(r->m_nDetectionBits, c.detection ? o.m_nDetectionBits : 0);
-        EXPECT_EQ(r->m_detection.m_dMarkerSignal, c.detVals ? o.m_detection.m_dMarkerSignal : 0.0);
-        EXPECT_EQ(r->m_detection.m_dDetVal7, c.detVal6 ? o.m_detection.m_dDetVal7 : 0.0);
+        EXPECT_EQ(r->GetDetection().m_dMarkerSignal, c.detVals ? o.GetDetection().m_dMarkerSignal : 0.0);
+        EXPECT_EQ(r->GetDetection().m_dDetVal7, c.detVal6 ? o.GetDetection().m_dDetVal7 : 0.0);
         EXPECT_EQ(r->m_dRoulis, c.pole ? o.m_dRoulis : 0.0);
         EXPECT_EQ(r->m_dCap, c.cap ? o.m_dCap : 0.0);
         EXPECT_EQ(r->m_nNumScu, c.plane ? 3 : -1);
@@ -475,7 +575,7 @@ TEST(CVisee, OldFlagWordsAndObsoleteListsReadAsStored) {
     EXPECT_EQ(r->m_dHdop, 0.0);
     EXPECT_EQ(r->m_dGpsVPos, 0.0);
     EXPECT_EQ(r->m_nNbSat, 0);
-    EXPECT_EQ(r->m_detection.m_strDetecteur, "MRT");
+    EXPECT_EQ(r->GetDetection().m_strDetecteur, "MRT");
 
     kst::test::OldViseeOptions eleven;
     eleven.obsoleteWords = 11;

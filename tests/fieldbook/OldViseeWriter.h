@@ -86,7 +86,7 @@ inline std::string WriteViseeAsVersion(const CVisee& o, int v, const OldViseeOpt
             ar.WriteI32(o.m_nNbSat);
         }
     }
-    const CDetectionData& d = o.m_detection;
+    const CDetectionData& d = o.GetDetection();
     if (v >= 39) {
         ar.WriteString(d.m_strDetecteur);
         ar.WriteI32(d.m_nMode);
