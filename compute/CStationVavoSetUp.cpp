@@ -48,9 +48,7 @@ int CStationVavo::UpdateFromVisees() {
     m_nLatitudeTag = m_nLongitudeTag = 0;
     const CVisee& first = *found.front();
     if (first.IsGPS()) {
-        m_dLatitudeSt = first.m_dLatitude;
-        m_dLongitudeSt = first.m_dLongitude;
-        m_dHauteurSt = first.m_dHauteur - first.m_dCsteAntenne - first.m_dHp + m_dHt;
+        ComputeFromVisee(first);
         m_dXst = first.m_dXpt;
         m_dYst = first.m_dYpt;
         m_dZst = first.m_dZpt;
@@ -80,6 +78,24 @@ int CStationVavo::UpdateFromVisees() {
     if (!(m_nFlags & kKnownZ)) m_dZst = sz / n;
     Refresh();
     return 1;
+}
+
+void CStationVavo::ComputeFromVisee(const CVisee& visee) {
+    // A blank receiver of no antenna and no pole takes the ground mark's height.
+    CVisee mark;
+    visee.CopyGnssPosition(mark);
+    m_dLatitudeSt = mark.m_dLatitude;
+    m_dLongitudeSt = mark.m_dLongitude;
+    m_nLatitudeTag = m_nLongitudeTag = 0;
+    m_dHauteurSt = mark.m_dHauteur + m_dHt;
+}
+
+void CStationVavo::CopyGeoPosition(const CStationVavo& other) {
+    m_dLatitudeSt = other.m_dLatitudeSt;
+    m_dLongitudeSt = other.m_dLongitudeSt;
+    m_nLatitudeTag = other.m_nLatitudeTag;
+    m_nLongitudeTag = other.m_nLongitudeTag;
+    m_dHauteurSt = other.m_dHauteurSt - other.m_dHt + m_dHt;
 }
 
 bool CStationVavo::ComputeFromKnownPoints(CStationDocument& document) {
