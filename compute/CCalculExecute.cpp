@@ -2,6 +2,7 @@
 // after-run work on the stations it fixed, and the run of all records.
 #include "compute/CCalculVavo.h"
 
+#include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
@@ -32,6 +33,7 @@ constexpr Dispatch kDispatch[] = {
     {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr},
     {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ},
     {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr},
+    {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ},
 };
 
 const Dispatch* FindDispatch(int type) {
@@ -113,6 +115,12 @@ int CCalculVavo::Execute() {
     int result = kCalculFailed;
     RunJournal journal;
     if (const Dispatch* d = FindDispatch(m_nType)) {
+        if (m_nType == 11) {
+            m_pPolygonale->m_nOption = document.GetViseeOptions().m_bErreurCalculApproche ? 1 : 0;
+            // The network publishes to any station of the document, before its run too.
+            for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
+                journal.Keep(document.GetStationAt(i));
+        }
         result = d->prepare ? (this->*d->prepare)() : kCalculDone;
         if (result == kCalculDone) {
             // The routines write the vertices' stations and the sightings taken from them.
@@ -135,6 +143,7 @@ int CCalculVavo::Execute() {
     } else {
         Message("Type de calcul inconnu", kMbIconError);
     }
+    m_pPolygonale->RemoveAll();
 
     if (result == kCalculDone)
         ApplyComputedStations(document, stations, !(m_wFlags & kPasDePointsDeDetail));
