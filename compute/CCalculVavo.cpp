@@ -3,6 +3,7 @@
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
@@ -297,10 +298,8 @@ double ComputeDenivelee(double zenith, double distance) {
 
 int UpdateStationVisees(CStationDocument& document, CStationVavo* station) {
     if (!station) return 0;
-    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
-        CVisee* v = document.GetViseeAt(i);
-        if (v && v->m_strStation == station->m_strNumSt) v->ComputeCoord(*station, document, true);
-    }
+    ForEachViseeFrom(document, station->m_strNumSt,
+                     [&](CVisee& v) { v.ComputeCoord(*station, document, true); });
     return 1;
 }
 

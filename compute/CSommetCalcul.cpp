@@ -490,29 +490,19 @@ int CompareSightings(CStationDocument& document, const CVisee& o1, const CVisee&
         dT = (o1.m_dDh + o2.m_dDh) / 2.0 * a;
     }
     int count = 0;
-    if (std::fabs(dD) > tol.coord) {
+    // Repeated sightings name the station and the point, reciprocal ones the two stations.
+    auto tell = [&](std::uint32_t repeated, std::uint32_t back, double value) {
         if (reciprocal)
-            ReportTo(document, GetFormatString(26215).c_str(), s1->m_strNumSt.c_str(), s2->m_strNumSt.c_str(),
-                     dD);
+            ReportTo(document, GetFormatString(back).c_str(), s1->m_strNumSt.c_str(), s2->m_strNumSt.c_str(),
+                     value);
         else
-            ReportTo(document, GetFormatString(26216).c_str(), o1.m_strStation.c_str(), o1.m_strPoint.c_str(),
-                     dD);
+            ReportTo(document, GetFormatString(repeated).c_str(), o1.m_strStation.c_str(),
+                     o1.m_strPoint.c_str(), value);
         ++count;
-    }
-    if (std::fabs(dT) > tol.coord) {
-        ReportTo(document, GetFormatString(26217).c_str(), o1.m_strStation.c_str(), o1.m_strPoint.c_str(),
-                 dT);
-        ++count;
-    }
-    if (std::fabs(dZ) > tol.height) {
-        if (reciprocal)
-            ReportTo(document, GetFormatString(26218).c_str(), s1->m_strNumSt.c_str(), s2->m_strNumSt.c_str(),
-                     dZ);
-        else
-            ReportTo(document, GetFormatString(26219).c_str(), o1.m_strStation.c_str(), o1.m_strPoint.c_str(),
-                     dZ);
-        ++count;
-    }
+    };
+    if (std::fabs(dD) > tol.coord) tell(26216, 26215, dD);
+    if (std::fabs(dT) > tol.coord) tell(26217, 26217, dT); // reciprocal sightings have no dT
+    if (std::fabs(dZ) > tol.height) tell(26219, 26218, dZ);
     return count;
 }
 

@@ -6,6 +6,7 @@
 
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
+#include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
 
@@ -103,18 +104,17 @@ bool CStationVavo::ComputeFromKnownPoints(CStationDocument& document) {
         ((m_nFlags & kKnownXY) && (m_nFlags & kKnownV0)))
         return true;
     std::vector<CVisee*> list;
-    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
-        CVisee* v = document.GetViseeAt(i);
-        if (!v || v->m_strStation != m_strNumSt || !(v->m_dDsp > 0.00001)) continue;
-        if (CStationVavo* target = document.FindStation(v->m_strPoint)) {
-            if (!target->IsUsableTarget()) continue;
-            v->m_dXpt = target->m_dXst;
-            v->m_dYpt = target->m_dYst;
-        } else if (!IsKnownPoint(*v)) {
-            continue;
+    ForEachViseeFrom(document, m_strNumSt, [&](CVisee& v) {
+        if (!(v.m_dDsp > 0.00001)) return;
+        if (CStationVavo* target = document.FindStation(v.m_strPoint)) {
+            if (!target->IsUsableTarget()) return;
+            v.m_dXpt = target->m_dXst;
+            v.m_dYpt = target->m_dYst;
+        } else if (!IsKnownPoint(v)) {
+            return;
         }
-        list.push_back(v);
-    }
+        list.push_back(&v);
+    });
     return FitToKnownPoints(document, list);
 }
 
