@@ -11,6 +11,8 @@
 #include <cstdarg>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -27,6 +29,16 @@ public:
     std::size_t GetCalculCount() const override { return calculs.size(); }
     CCalculVavo* GetCalculAt(std::size_t i) const override { return calculs[i].get(); }
     void UpdateDrawing(CStationVavo&) override {}
+    // The survey document keeps its stations by name; so does this one.
+    CStationVavo* FindStationByName(std::string_view name) const override {
+        if (byName.size() != stations.size()) {
+            byName.clear();
+            for (const auto& s : stations) byName.emplace(s->m_strNumSt, s.get());
+        }
+        const auto it = byName.find(std::string(name));
+        return it == byName.end() ? nullptr : it->second;
+    }
+    mutable std::unordered_map<std::string, CStationVavo*> byName;
     Tolerances GetTolerances() const override { return {1, 1, 1, 1, 1, 1.5}; }
     int ShowViseeMessage(const std::string&, unsigned) const override { return 1; }
     int VPrintReport(int level, const char*, va_list) override { return level == 1 ? 1 : 1; }
@@ -129,5 +141,28 @@ void BM_TraversesAndFreeStations(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(site->calculs.size());
 }
 BENCHMARK(BM_TraversesAndFreeStations)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same traverses adjusted as least-squares batches instead, one record
+// per traverse, over the same field book.
+void BM_NetworkBatches(benchmark::State& state) {
+    auto site = Build();
+    site->calculs.clear();
+    for (int t = 0; t < 150; ++t) {
+        std::string formula = "!";
+        for (int k = 0; k < 5; ++k)
+            formula += site->stations[static_cast<std::size_t>(t * 5 + k)]->m_strNumSt + "!";
+        site->calculs.push_back(std::make_unique<CCalculVavo>(site.get()));
+        site->calculs.back()->m_nType = 11;
+        site->calculs.back()->m_wFlags = CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie;
+        site->calculs.back()->m_strFormule = formula;
+    }
+    for (auto _ : state) {
+        const CalculRunOutcome outcome = ExecuteAllCalculs(*site);
+        benchmark::DoNotOptimize(outcome);
+        if (outcome.anyFailed) state.SkipWithError("a record failed");
+    }
+    state.counters["records"] = static_cast<double>(site->calculs.size());
+}
+BENCHMARK(BM_NetworkBatches)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

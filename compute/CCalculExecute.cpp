@@ -2,8 +2,10 @@
 // after-run work on the stations it fixed, and the run of all records.
 #include "compute/CCalculVavo.h"
 
+#include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -12,6 +14,7 @@
 #include "settings/XMessageHook.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -32,6 +35,7 @@ constexpr Dispatch kDispatch[] = {
     {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr},
     {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ},
     {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr},
+    {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ},
 };
 
 const Dispatch* FindDispatch(int type) {
@@ -56,11 +60,9 @@ public:
             {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
     }
     void KeepViseesFrom(CStationDocument& document, const std::string& station) {
-        for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
-            CVisee* v = document.GetViseeAt(i);
-            if (v && v->m_strStation == station)
-                m_visees.push_back({v, v->m_dDh, v->m_dPondDist, v->m_dPondAngle, v->m_dXpt, v->m_dYpt});
-        }
+        ForEachViseeFrom(document, station, [&](CVisee& v) {
+            m_visees.push_back({&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt});
+        });
     }
     void Restore(CStationDocument& document) {
         for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
@@ -112,7 +114,14 @@ int CCalculVavo::Execute() {
 
     int result = kCalculFailed;
     RunJournal journal;
+    const ViseeIndexScope index(document);
     if (const Dispatch* d = FindDispatch(m_nType)) {
+        if (m_nType == 11) {
+            m_pPolygonale->m_nOption = document.GetViseeOptions().m_bErreurCalculApproche ? 1 : 0;
+            // The network publishes to any station of the document, before its run too.
+            for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
+                journal.Keep(document.GetStationAt(i));
+        }
         result = d->prepare ? (this->*d->prepare)() : kCalculDone;
         if (result == kCalculDone) {
             // The routines write the vertices' stations and the sightings taken from them.
@@ -135,6 +144,7 @@ int CCalculVavo::Execute() {
     } else {
         Message("Type de calcul inconnu", kMbIconError);
     }
+    m_pPolygonale->RemoveAll();
 
     if (result == kCalculDone)
         ApplyComputedStations(document, stations, !(m_wFlags & kPasDePointsDeDetail));
@@ -170,6 +180,7 @@ CalculRunOutcome ExecuteAllCalculs(CStationDocument& document) {
     document.SetCalculStatus("ESC pour arrêter le traitement");
     document.BeginCalculProgress();
     const std::size_t n = document.GetCalculCount();
+    std::optional<ViseeIndexScope> index(std::in_place, document);
     for (std::size_t i = 0; i < n; ++i) {
         CCalculVavo* calcul = document.GetCalculAt(i);
         if (!calcul) continue;
@@ -198,6 +209,7 @@ CalculRunOutcome ExecuteAllCalculs(CStationDocument& document) {
             }
         }
     }
+    index.reset();
     document.SetCalculStatus(" ");
     if (!outcome.stopped && document.GetViseeOptions().m_bCalculDoRegen) document.RebuildCodedObjects();
     document.EndCalculProgress();

@@ -5,6 +5,7 @@
 
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "settings/UserAbort.h"
@@ -89,6 +90,13 @@ int CCalculVavo::CalculStationLibre(std::vector<CStationVavo*>& stations, int) {
         if (told.insert(text).second) Message(text, kMbIconInformation);
     };
     Eigen::Vector3d x = Eigen::Vector3d::Zero();
+    // The sightings taken from the station, gathered once for every iteration.
+    std::vector<CVisee*> walked;
+    const std::vector<CVisee*>* fromStation = IndexedViseesFrom(document, S.m_strNumSt);
+    if (!fromStation) {
+        ForEachViseeFrom(document, S.m_strNumSt, [&](CVisee& v) { walked.push_back(&v); });
+        fromStation = &walked;
+    }
     int iteration = 0;
     for (;;) {
         ++iteration;
@@ -96,9 +104,8 @@ int CCalculVavo::CalculStationLibre(std::vector<CStationVavo*>& stations, int) {
         for (std::size_t t = 1; t < m_arrSommets.size(); ++t) {
             const std::string& targetName = m_arrSommets[t]->m_pStation->m_strNumSt;
             bool any = false;
-            for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
-                CVisee* v = document.GetViseeAt(i);
-                if (!v || v->m_strStation != S.m_strNumSt || v->m_strPoint != targetName) continue;
+            for (CVisee* v : *fromStation) {
+                if (v->m_strPoint != targetName) continue;
                 const bool noDist = (v->m_nFlags & CVisee::kPondDist) && v->m_dPondDist == 0.0;
                 const bool noAngle = (v->m_nFlags & CVisee::kPondAngle) && v->m_dPondAngle == 0.0;
                 if (noDist && noAngle) continue;

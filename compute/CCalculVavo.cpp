@@ -1,7 +1,9 @@
 #include "compute/CCalculVavo.h"
 
+#include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
@@ -55,9 +57,10 @@ constexpr std::size_t kOldFormulaBytes = 304;
 
 } // namespace
 
-CCalculVavo::CCalculVavo() : m_pDocument(dynamic_cast<CStationDocument*>(CViseeDocument::GetCurrent())) {}
+CCalculVavo::CCalculVavo() : CCalculVavo(dynamic_cast<CStationDocument*>(CViseeDocument::GetCurrent())) {}
 
-CCalculVavo::CCalculVavo(CStationDocument* document) : m_pDocument(document) {}
+CCalculVavo::CCalculVavo(CStationDocument* document)
+    : m_pDocument(document), m_pPolygonale(std::make_unique<CPolygonale>()) {}
 
 CCalculVavo::~CCalculVavo() {
     ClearWork();
@@ -244,6 +247,7 @@ int CCalculVavo::LoadSommets(bool tolerateMissing) {
 }
 
 void CCalculVavo::ClearWork() {
+    m_pPolygonale->RemoveAll();
     while (!m_arrSommets.empty())
         m_arrSommets.pop_back();
     m_nCursor = std::string::npos;
@@ -294,9 +298,45 @@ double ComputeDenivelee(double zenith, double distance) {
 
 int UpdateStationVisees(CStationDocument& document, CStationVavo* station) {
     if (!station) return 0;
+    ForEachViseeFrom(document, station->m_strNumSt,
+                     [&](CVisee& v) { v.ComputeCoord(*station, document, true); });
+    return 1;
+}
+
+void AverageDoubleVisee(CStationDocument& document, CVisee& visee) {
+    // Each earlier sighting already holds the mean of those before it, so
+    // taking them with equal weight gives the mean of every measurement.
+    std::vector<CVisee*> plan, height;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
         CVisee* v = document.GetViseeAt(i);
-        if (v && v->m_strStation == station->m_strNumSt) v->ComputeCoord(*station, document, true);
+        if (v == &visee) break;
+        if (!v || v->m_strPoint != visee.m_strPoint) continue;
+        if (!v->IsKnownXY()) plan.push_back(v);
+        if (!(v->m_nFlags & CVisee::kKnownZ)) height.push_back(v);
     }
-    return 1;
+    if (!plan.empty() && !visee.IsKnownXY()) {
+        double x = visee.m_dXpt, y = visee.m_dYpt;
+        for (const CVisee* v : plan) {
+            x += v->m_dXpt;
+            y += v->m_dYpt;
+        }
+        const double count = static_cast<double>(plan.size() + 1);
+        x /= count;
+        y /= count;
+        visee.m_dXpt = x;
+        visee.m_dYpt = y;
+        for (CVisee* v : plan) {
+            v->m_dXpt = x;
+            v->m_dYpt = y;
+        }
+    }
+    if (!height.empty() && !(visee.m_nFlags & CVisee::kKnownZ)) {
+        double z = visee.m_dZpt;
+        for (const CVisee* v : height)
+            z += v->m_dZpt;
+        z /= static_cast<double>(height.size() + 1);
+        visee.m_dZpt = z;
+        for (CVisee* v : height)
+            v->m_dZpt = z;
+    }
 }

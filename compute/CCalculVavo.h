@@ -19,8 +19,10 @@
 #include <string_view>
 #include <vector>
 
+class CPolygonale;
 class CStationDocument;
 class CStationVavo;
+class CVisee;
 
 // The type names, by type code (entry 17 empty), filled at start-up from the string table.
 extern std::array<std::string, 18> CalculTypeNames;
@@ -85,6 +87,8 @@ public:
     // Frees the working vertices (and the stations made for them).
     void ClearWork();
     const std::vector<std::unique_ptr<CSommetVavo>>& GetSommets() const { return m_arrSommets; }
+    // The network of a least-squares batch, filled while a record of type 11 runs.
+    CPolygonale& GetPolygonale() { return *m_pPolygonale; }
 
     // Runs the record: 1 done, 2 stopped by the user, 7 refused or failed. A
     // run that does not end in 1 leaves the stations and the field book as
@@ -99,6 +103,9 @@ public:
     int CalculCheminementZ(std::vector<CStationVavo*>& stations, int);
     int PrepareStationLibre();
     int CalculStationLibre(std::vector<CStationVavo*>& stations, int);
+    int PrepareLot();
+    int CalculLot(std::vector<CStationVavo*>& stations, int);
+    int CalculLotZ(std::vector<CStationVavo*>& stations, int);
 
     std::int16_t m_nType = -1;
     std::uint16_t m_wFlags = kCompensationAngulaire;
@@ -122,6 +129,7 @@ private:
 
     CStationDocument* m_pDocument = nullptr;
     std::vector<std::unique_ptr<CSommetVavo>> m_arrSommets;
+    std::unique_ptr<CPolygonale> m_pPolygonale;
     std::size_t m_nCursor = std::string::npos; // the character before the last field's closing separator
 };
 
@@ -135,6 +143,10 @@ int ApplyComputedStations(CStationDocument& document, const std::vector<CStation
                           bool recompute);
 // Recomputes every observation taken from the station; 0 without a station.
 int UpdateStationVisees(CStationDocument& document, CStationVavo* station);
+// Averages an observation the document holds with the earlier sightings of
+// its point: X, Y over those not known in plan, Z over those not known in
+// height, the means written into all of them.
+void AverageDoubleVisee(CStationDocument& document, CVisee& visee);
 // Gon into [0, 400).
 void NormalizeGrades(double& angle);
 // Bearing in gon from point 1 to point 2, clockwise from north; 100 for one point.

@@ -1,5 +1,7 @@
 #include "compute/CStationDocument.h"
 
+#include "compute/ViseeIndex.h"
+
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
@@ -52,15 +54,27 @@ CViseeStation* CStationDocument::FindViseeStation(std::string_view name) const {
 CVisee* CStationDocument::FindVisees(std::string_view station, std::string_view point, bool measuredOnly,
                                      std::vector<CVisee*>* out) const {
     if (out) out->clear();
+    CVisee* first = nullptr;
+    // True when the first match is all that was asked.
+    auto take = [&](CVisee* v) {
+        if (v->m_strPoint != point || (measuredOnly && !v->HasMeasures())) return false;
+        if (!first) first = v;
+        if (!out) return true;
+        out->push_back(v);
+        return false;
+    };
+    if (!station.empty())
+        if (const std::vector<CVisee*>* list = IndexedViseesFrom(*this, station)) {
+            for (CVisee* v : *list)
+                if (take(v)) break;
+            return first;
+        }
     for (std::size_t i = 0, n = GetViseeCount(); i < n; ++i) {
         CVisee* v = GetViseeAt(i);
         if (!v || (!station.empty() && v->m_strStation != station)) continue;
-        if (v->m_strPoint != point) continue;
-        if (measuredOnly && !v->HasMeasures()) continue;
-        if (!out) return v;
-        out->push_back(v);
+        if (take(v)) break;
     }
-    return out && !out->empty() ? out->front() : nullptr;
+    return first;
 }
 
 std::unique_ptr<CStationVavo> CStationDocument::DetachStation(CStationVavo*) {

@@ -73,6 +73,12 @@ public:
     // X, Y, Z (and the GNSS position) from the observations of the station's
     // point: a GNSS one first, else the known points, else the mean; 0 when none.
     int UpdateFromVisees();
+    // Latitude, longitude and ellipsoidal height of the station from the
+    // observation's tilt-corrected GNSS position; the plane coordinates stay.
+    void ComputeFromVisee(const CVisee& visee);
+    // The geographic position of another station, its height carried over the
+    // difference of the two instrument heights.
+    void CopyGeoPosition(const CStationVavo& other);
     // Free-station position and V0 from the sightings of known points; true
     // when computed or nothing was to do.
     bool ComputeFromKnownPoints(CStationDocument& document);

@@ -6,6 +6,7 @@
 
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
+#include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
 
@@ -48,9 +49,7 @@ int CStationVavo::UpdateFromVisees() {
     m_nLatitudeTag = m_nLongitudeTag = 0;
     const CVisee& first = *found.front();
     if (first.IsGPS()) {
-        m_dLatitudeSt = first.m_dLatitude;
-        m_dLongitudeSt = first.m_dLongitude;
-        m_dHauteurSt = first.m_dHauteur - first.m_dCsteAntenne - first.m_dHp + m_dHt;
+        ComputeFromVisee(first);
         m_dXst = first.m_dXpt;
         m_dYst = first.m_dYpt;
         m_dZst = first.m_dZpt;
@@ -82,23 +81,40 @@ int CStationVavo::UpdateFromVisees() {
     return 1;
 }
 
+void CStationVavo::ComputeFromVisee(const CVisee& visee) {
+    // A blank receiver of no antenna and no pole takes the ground mark's height.
+    CVisee mark;
+    visee.CopyGnssPosition(mark);
+    m_dLatitudeSt = mark.m_dLatitude;
+    m_dLongitudeSt = mark.m_dLongitude;
+    m_nLatitudeTag = m_nLongitudeTag = 0;
+    m_dHauteurSt = mark.m_dHauteur + m_dHt;
+}
+
+void CStationVavo::CopyGeoPosition(const CStationVavo& other) {
+    m_dLatitudeSt = other.m_dLatitudeSt;
+    m_dLongitudeSt = other.m_dLongitudeSt;
+    m_nLatitudeTag = other.m_nLatitudeTag;
+    m_nLongitudeTag = other.m_nLongitudeTag;
+    m_dHauteurSt = other.m_dHauteurSt - other.m_dHt + m_dHt;
+}
+
 bool CStationVavo::ComputeFromKnownPoints(CStationDocument& document) {
     if ((m_nFlags & kComputedXY) || HasPreciseGnssPosition() ||
         ((m_nFlags & kKnownXY) && (m_nFlags & kKnownV0)))
         return true;
     std::vector<CVisee*> list;
-    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
-        CVisee* v = document.GetViseeAt(i);
-        if (!v || v->m_strStation != m_strNumSt || !(v->m_dDsp > 0.00001)) continue;
-        if (CStationVavo* target = document.FindStation(v->m_strPoint)) {
-            if (!target->IsUsableTarget()) continue;
-            v->m_dXpt = target->m_dXst;
-            v->m_dYpt = target->m_dYst;
-        } else if (!IsKnownPoint(*v)) {
-            continue;
+    ForEachViseeFrom(document, m_strNumSt, [&](CVisee& v) {
+        if (!(v.m_dDsp > 0.00001)) return;
+        if (CStationVavo* target = document.FindStation(v.m_strPoint)) {
+            if (!target->IsUsableTarget()) return;
+            v.m_dXpt = target->m_dXst;
+            v.m_dYpt = target->m_dYst;
+        } else if (!IsKnownPoint(v)) {
+            return;
         }
-        list.push_back(v);
-    }
+        list.push_back(&v);
+    });
     return FitToKnownPoints(document, list);
 }
 

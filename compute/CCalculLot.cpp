@@ -1,0 +1,323 @@
+// The batch ("Lot"): a group of stations, the points two of them sight and
+// the known points they sight adjusted together by least squares on every
+// sighting's direction and distance, both expressed as lengths.
+#include "compute/CCalculVavo.h"
+
+#include "compute/CPolygonale.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+#include "geodesy/XMath.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
+#include "settings/XMessageHook.h"
+
+#include <ceres/ceres.h>
+
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+constexpr double kGonToRad = M_PI / 200.0;
+
+// One usable sighting of the run. The residuals keep a pointer to it, so the
+// array of records is complete before the first residual is added.
+struct LotObservation {
+    CVisee* visee;
+    double wD, wA;
+    CSommetCalcul* station;
+    CSommetCalcul* target;
+};
+
+CSommetCalcul& Primed(CSommetCalcul& v) {
+    return v.m_pAlias ? *v.m_pAlias : v;
+}
+
+// The distance residual in metres, at the approximate ends plus their corrections.
+struct distanceCostFunction {
+    explicit distanceCostFunction(const LotObservation* record) : m_record(record) {}
+    template <typename T>
+    bool operator()(const T* dxs, const T* dys, const T* dxt, const T* dyt, T* residual) const {
+        const CSommetCalcul& s = Primed(*m_record->station);
+        const CSommetCalcul& t = Primed(*m_record->target);
+        const T ex = (t.m_dXst + dxt[0]) - (s.m_dXst + dxs[0]);
+        const T ey = (t.m_dYst + dyt[0]) - (s.m_dYst + dys[0]);
+        residual[0] = std::sqrt(m_record->wD) * (ceres::sqrt(ex * ex + ey * ey) - m_record->visee->m_dDh);
+        return true;
+    }
+    const LotObservation* m_record;
+};
+
+// The direction residual as a transverse offset in metres: the tangent of
+// the turn between the approximate and the corrected direction against the
+// one the sighting and its station's orientation give.
+struct angleCostFunction {
+    explicit angleCostFunction(const LotObservation* record) : m_record(record) {}
+    template <typename T>
+    bool operator()(const T* dxs, const T* dys, const T* dxt, const T* dyt, const T* dv0, T* residual) const {
+        const CSommetCalcul& s = Primed(*m_record->station);
+        const CSommetCalcul& t = Primed(*m_record->target);
+        const double dx = t.m_dXst - s.m_dXst, dy = t.m_dYst - s.m_dYst;
+        const double d0 = std::sqrt(dx * dx + dy * dy);
+        const T a = dxt[0] - dxs[0];
+        const T b = dyt[0] - dys[0];
+        double o = m_record->station->m_dV0 + m_record->visee->m_dAz;
+        NormalizeGrades(o);
+        double g = ComputeGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
+        if (o - g > 200) g += 400;
+        if (o - g < -200) g -= 400;
+        residual[0] = d0 * std::sqrt(m_record->wA) *
+                      ((b * dx - a * dy) / (d0 * d0 + a * dx + b * dy) -
+                       ceres::tan(g * kGonToRad - o * kGonToRad - dv0[0]));
+        return true;
+    }
+    const LotObservation* m_record;
+};
+
+// The station that a re-occupied target name stands for.
+CStationVavo* ResolveTarget(CStationDocument& document, CStationVavo* t) {
+    if (!t->m_strReprise.empty()) {
+        if (CStationVavo* r = document.FindStation(t->m_strReprise)) return r;
+        return t;
+    }
+    const std::string& name = t->m_strNumSt;
+    if (name.size() < 2) return t;
+    std::size_t cut = 0;
+    const char last = name.back();
+    if (last == 'R' || last == 'r')
+        cut = 1;
+    else if (std::isdigit(static_cast<unsigned char>(last)) && name.size() >= 3 &&
+             (name[name.size() - 2] == 'R' || name[name.size() - 2] == 'r'))
+        cut = 2;
+    if (cut == 0) return t;
+    if (CStationVavo* r = document.FindStation(std::string_view(name).substr(0, name.size() - cut))) return r;
+    return t;
+}
+
+CSommetCalcul* VertexOf(CPolygonale& network, const CStationVavo* station) {
+    for (const auto& v : network.m_sommets)
+        if (v->m_pStation == station) return v.get();
+    return nullptr;
+}
+
+} // namespace
+
+int CCalculVavo::PrepareLot() {
+    if (!m_pDocument) return kCalculFailed;
+    if (!LoadSommets(false)) return kCalculFailed;
+    Report(-1, "%s", GetString(33598).c_str());
+    m_pPolygonale->SetDocument(m_pDocument);
+    m_pPolygonale->BuildFromFieldBook(&m_arrSommets);
+    if (m_pPolygonale->CheckAllSightings() > 0) m_pDocument->SetCalculStatus(GetString(26214));
+    m_pPolygonale->ComputeApproximate();
+    m_pPolygonale->PublishToStations();
+    return kCalculDone;
+}
+
+int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
+    if (!m_pDocument) return kCalculFailed;
+    CStationDocument& document = *m_pDocument;
+    CPolygonale& network = *m_pPolygonale;
+    if (!document.ResolveStationReprises()) return kCalculFailed;
+    struct Release {
+        CPolygonale& network;
+        ~Release() { network.ReleaseStations(); }
+    } release{network};
+
+    // Vertices: the computed marks go, every vertex stands for a station.
+    for (const auto& v : network.m_sommets) {
+        for (int bit : {3, 4, 6})
+            v->m_nFlags = static_cast<std::uint16_t>(v->m_nFlags & ~(1u << bit));
+        v->EnsureStation();
+    }
+    // Numbering of the plane unknowns, twice so that every marker is final.
+    for (int pass = 0; pass < 2; ++pass) {
+        double total = 0;
+        for (const auto& v : network.m_sommets) {
+            v->m_dIndex = 3;
+            v->m_dMarker = -1;
+            bool linked = false;
+            if (v->m_pAlias && !(v->m_nFlags & CStationVavo::kKnownXY)) {
+                if (v->m_pAlias->IsPlanKnown()) {
+                    v->m_dMarker = -2;
+                    linked = true;
+                } else if (CSommetCalcul* a = network.FindSommet(v->m_pAlias->m_strNumSt)) {
+                    v->m_dMarker = a->m_dIndex;
+                    linked = true;
+                }
+            }
+            int c = 3;
+            if (v->IsPlanKnown() || linked) c -= 2;
+            if (v->m_nFlags & CStationVavo::kKnownV0) c -= 1;
+            v->m_dIndex = total;
+            total += c;
+        }
+    }
+
+    // The usable sightings.
+    const XGeneralOptions& options = document.GetViseeOptions();
+    std::vector<LotObservation> records;
+    double sumDh = 0.0;
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        CVisee* o = document.GetViseeAt(i);
+        if (!o) continue;
+        if ((o->m_nFlags & CVisee::kPondDist) && o->m_dPondDist == 0.0 &&
+            (o->m_nFlags & CVisee::kPondAngle) && o->m_dPondAngle == 0.0)
+            continue;
+        if (!o->HasMeasures()) continue;
+        CStationVavo* t = document.FindStation(o->m_strPoint);
+        if (!t) continue;
+        t = ResolveTarget(document, t);
+        CStationVavo* s = document.FindStation(o->m_strStation);
+        CSommetCalcul* tv = VertexOf(network, t);
+        CSommetCalcul* sv = s ? VertexOf(network, s) : nullptr;
+        if (!tv || !sv) continue;
+        const std::uint16_t fixed = CStationVavo::kKnownXY | CStationVavo::kKnownV0;
+        if ((sv->m_nFlags & fixed) == fixed && (tv->m_nFlags & fixed) == fixed) continue;
+        double wD = (o->m_nFlags & CVisee::kPondDist) ? o->m_dPondDist : 1.0;
+        double wA = (o->m_nFlags & CVisee::kPondAngle) ? o->m_dPondAngle : 1.0;
+        if (o->IsGPS()) {
+            wD *= options.m_dPonderationGPS;
+            wA *= options.m_dPonderationGPS;
+        }
+        records.push_back({o, wD, wA, sv, tv});
+        sumDh += o->m_dDh;
+    }
+    if (records.empty()) return kCalculDone;
+    if (sumDh > 0) {
+        const double mean = sumDh / static_cast<double>(records.size());
+        for (LotObservation& r : records) {
+            const CVisee& o = *r.visee;
+            if (!(o.m_dDh > 1e-5)) continue;
+            if (!(o.m_nFlags & CVisee::kPondDist)) r.wD = o.m_dDh / mean * r.wD;
+            if (!(o.m_nFlags & CVisee::kPondAngle)) r.wA = o.m_dDh / mean * m_dPonderation * r.wA;
+        }
+    }
+
+    // The problem: corrections of the ends, constant where the end is known.
+    ceres::Problem problem;
+    int blocks = 0;
+    for (const LotObservation& r : records) {
+        CSommetCalcul& s = Primed(*r.station);
+        CSommetCalcul& t = Primed(*r.target);
+        const bool sKnown = s.IsPlanKnown(), tKnown = t.IsPlanKnown();
+        const double d0 = std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
+        auto holdKnown = [&] {
+            if (sKnown) {
+                problem.SetParameterBlockConstant(&s.m_dX);
+                problem.SetParameterBlockConstant(&s.m_dY);
+            }
+            if (tKnown) {
+                problem.SetParameterBlockConstant(&t.m_dX);
+                problem.SetParameterBlockConstant(&t.m_dY);
+            }
+        };
+        if (r.wD > 0 && r.visee->m_dDh > 0 && !(sKnown && tKnown) && d0 > 1e-5) {
+            problem.AddResidualBlock(new ceres::AutoDiffCostFunction<distanceCostFunction, 1, 1, 1, 1, 1>(
+                                         new distanceCostFunction(&r)),
+                                     nullptr, &s.m_dX, &s.m_dY, &t.m_dX, &t.m_dY);
+            holdKnown();
+            ++blocks;
+        }
+        const bool oriented = (r.station->m_nFlags & CStationVavo::kKnownV0) != 0;
+        if (r.wA > 0 && !(sKnown && tKnown && oriented) && d0 > 1e-5) {
+            problem.AddResidualBlock(new ceres::AutoDiffCostFunction<angleCostFunction, 1, 1, 1, 1, 1, 1>(
+                                         new angleCostFunction(&r)),
+                                     nullptr, &s.m_dX, &s.m_dY, &t.m_dX, &t.m_dY,
+                                     &r.station->m_dV0Correction);
+            holdKnown();
+            if (oriented) problem.SetParameterBlockConstant(&r.station->m_dV0Correction);
+            ++blocks;
+        }
+    }
+    if (blocks == 0) {
+        Report(-1, "%s", GetString(53568).c_str());
+        return kCalculDone;
+    }
+
+    ceres::Solver::Options solverOptions;
+    solverOptions.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
+    solverOptions.linear_solver_type = ceres::DENSE_QR;
+    solverOptions.max_num_iterations = 100;
+    solverOptions.minimizer_progress_to_stdout = false;
+    solverOptions.logging_type = ceres::SILENT;
+    ceres::Solver::Summary summary;
+    ceres::Solve(solverOptions, &problem, &summary);
+    if (summary.termination_type != ceres::CONVERGENCE && !(summary.final_cost < 0.003)) {
+        for (const auto& v : network.m_sommets)
+            v->m_dX = v->m_dY = v->m_dV0Correction = 0.0;
+        Message(GetString(53576), kMbIconInformation);
+        return kCalculFailed;
+    }
+
+    const char* rule = "+---------+-----------+--------+--------+-----------+-----------+-----------+\n";
+    Report(-1, "%s", GetString(33620).c_str());
+    Report(-1, GetFormatString(33622).c_str(), static_cast<int>(summary.iterations.size()));
+    Report(-1, GetFormatString(33623).c_str(), m_dPonderation);
+    Report(-1, "%s", rule);
+    Report(-1, "%s", GetString(33624).c_str());
+    Report(-1, "%s", GetString(33625).c_str());
+    Report(-1, "%s", rule);
+
+    // Write-back through the records' own vertices, each corrected once.
+    auto apply = [](CSommetCalcul& v) {
+        if (!v.IsPlanKnown()) {
+            v.m_dXst += v.m_dX;
+            v.m_dYst += v.m_dY;
+            v.m_dX = v.m_dY = 0.0;
+        }
+        if (!(v.m_nFlags & CStationVavo::kKnownV0)) {
+            v.m_dV0 += v.m_dV0Correction * 200.0 / M_PI;
+            v.m_dV0Correction = 0.0;
+        }
+    };
+    for (const LotObservation& r : records) {
+        apply(*r.station);
+        apply(*r.target);
+    }
+    for (const LotObservation& r : records)
+        for (CSommetCalcul* v : {r.station, r.target})
+            if (v->m_pAlias && !(v->m_nFlags & CStationVavo::kKnownXY)) {
+                v->m_dXst = v->m_pAlias->m_dXst;
+                v->m_dYst = v->m_pAlias->m_dYst;
+            }
+
+    const CViseeDocument::Tolerances tol = document.GetTolerances();
+    for (const LotObservation& r : records) {
+        const CVisee& o = *r.visee;
+        const CSommetCalcul& s = *r.station;
+        const CSommetCalcul& t = *r.target;
+        const double rd = o.m_dDh - std::hypot(t.m_dXst - s.m_dXst, t.m_dYst - s.m_dYst);
+        double ra = o.m_dAz + s.m_dV0 - CalculGisement(s.m_dXst, s.m_dYst, t.m_dXst, t.m_dYst);
+        XMath::Cadrer(ra);
+        if (ra > 300) ra -= 400;
+        const double rt = ra * kGonToRad * o.m_dDh;
+        bool marked = false;
+        if (o.m_dDh > 0 && std::fabs(rd) > tol.coord) {
+            Message(platform::text::Format(GetFormatString(33626).c_str(), o.m_strStation.c_str(),
+                                           o.m_strPoint.c_str(), rd),
+                    kMbIconInformation);
+            marked = true;
+        }
+        if (std::fabs(rt) > tol.coord) {
+            Message(platform::text::Format(GetFormatString(33627).c_str(), o.m_strStation.c_str(),
+                                           o.m_strPoint.c_str(), rt),
+                    kMbIconInformation);
+            marked = true;
+        }
+        Report(-1,
+               marked ? "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |**********\n"
+                      : "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |\n",
+               o.m_strStation.c_str(), o.m_strPoint.c_str(), r.wD, r.wA, rd, rt, ra);
+    }
+    Report(-1, "%s", rule);
+    network.PublishToStations();
+    for (const auto& v : network.m_sommets) {
+        v->m_nFlags |= CStationVavo::kComputedXY | CStationVavo::kComputedV0;
+        Report(-1, GetFormatString(33618).c_str(), v->m_strNumSt.c_str(), v->m_dV0, v->m_dXst, v->m_dYst);
+        if (!v->m_bTemporary && v->m_pStation) stations.push_back(v->m_pStation);
+    }
+    return kCalculDone;
+}

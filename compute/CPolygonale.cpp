@@ -1,0 +1,544 @@
+// The network of a batch: its operations, its assembly from the field book
+// and the approximate values of its vertices.
+#include "compute/CPolygonale.h"
+
+#include "compute/CCalculVavo.h"
+#include "compute/CSommetVavo.h"
+#include "compute/CStationDocument.h"
+#include "fieldbook/CVisee.h"
+#include "geodesy/XMath.h"
+#include "settings/Texts.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <string>
+
+namespace {
+
+constexpr double kGonToRad = M_PI / 200.0;
+
+void Mark(CStationVavo& v, std::uint16_t mask, bool on = true) {
+    v.m_nFlags =
+        on ? static_cast<std::uint16_t>(v.m_nFlags | mask) : static_cast<std::uint16_t>(v.m_nFlags & ~mask);
+}
+
+double Normalized(double a) {
+    NormalizeGrades(a);
+    return a;
+}
+
+// A known target: known in plan, a GNSS position, or known in height.
+bool HasKnownTarget(const CVisee& o) {
+    return o.IsKnownXY() || o.IsGPS() || (o.m_nFlags & CVisee::kKnownZ);
+}
+
+bool IsUsed(const CVisee& o) {
+    return o.m_nReserve1 != 0 || o.m_nReserve2 != 0;
+}
+
+} // namespace
+
+CPolygonale::~CPolygonale() {
+    RemoveAll();
+}
+
+void CPolygonale::Print(const char* format, ...) const {
+    if (!m_pDocument) return;
+    va_list args;
+    va_start(args, format);
+    m_pDocument->VPrintReport(-1, format, args);
+    va_end(args);
+}
+
+CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
+    for (const auto& v : m_sommets)
+        if (v->m_strNumSt == name) return v.get();
+    return nullptr;
+}
+
+int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
+    for (std::size_t i = 0; i < m_sommets.size(); ++i)
+        if (m_sommets[i].get() == vertex) return static_cast<int>(i);
+    return -1;
+}
+
+void CPolygonale::RemoveAll() {
+    ReleaseStations();
+    m_sommets.clear();
+    m_pOrigin = nullptr;
+    m_nDetermined = m_nPlaced = 0;
+}
+
+void CPolygonale::ReleaseStations() {
+    for (const auto& v : m_sommets)
+        v->ReleaseStation();
+}
+
+double CPolygonale::PublishToStations() {
+    double largest = 0.0;
+    for (const auto& v : m_sommets) {
+        CStationVavo* s = v->m_pStation;
+        if (!s) continue;
+        if (!(s->m_nFlags & CStationVavo::kKnownV0)) {
+            s->m_dV0 = v->m_dV0;
+            s->Set(6, false);
+        }
+        if (!(s->m_nFlags & CStationVavo::kKnownXY) && !s->HasPreciseGnssPosition()) {
+            largest = std::max({largest, std::fabs(s->m_dXst - v->m_dXst), std::fabs(s->m_dYst - v->m_dYst)});
+            s->m_dXst = v->m_dXst;
+            s->m_dYst = v->m_dYst;
+            s->Set(3, false);
+        }
+        if (!(s->m_nFlags & CStationVavo::kKnownZ) && !s->HasPreciseGnssPosition()) {
+            largest = std::max(largest, std::fabs(s->m_dZst - v->m_dZst));
+            s->m_dZst = v->m_dZst;
+            s->Set(4, false);
+        }
+    }
+    m_dLargestChange = largest;
+    return largest;
+}
+
+// ---- assembly ----
+
+bool CPolygonale::IsSelected(const CStationVavo* station) const {
+    if (!m_pSelected) return true;
+    for (const auto& s : *m_pSelected)
+        if (s->m_pStation == station) return true;
+    return false;
+}
+
+CSommetCalcul* CPolygonale::AddPointSommet(CVisee& o, const std::vector<CVisee*>* sightings) {
+    if (o.m_strPoint.empty()) return nullptr;
+    if (CSommetCalcul* v = FindSommet(o.m_strPoint)) return v;
+    auto v = std::make_unique<CSommetCalcul>(m_pDocument);
+    v->m_strNumSt = o.m_strPoint;
+    v->m_dXst = o.m_dXpt;
+    v->m_dYst = o.m_dYpt;
+    v->m_dZst = o.m_dZpt;
+    Mark(*v, CStationVavo::kKnownXY, o.IsKnownXY() || o.IsGPS());
+    Mark(*v, CStationVavo::kKnownZ, (o.m_nFlags & CVisee::kKnownZ) || o.IsGPS());
+    Mark(*v, CStationVavo::kKnownV0);
+    v->m_bGnss = o.IsGPS();
+    if (sightings) v->m_on.insert(v->m_on.end(), sightings->begin(), sightings->end());
+    m_sommets.push_back(std::move(v));
+    return m_sommets.back().get();
+}
+
+CSommetCalcul* CPolygonale::AddStationSommet(CStationVavo& station, const std::vector<CVisee*>* sightings) {
+    if (station.m_strNumSt.empty() || FindSommet(station.m_strNumSt)) return nullptr;
+    auto v = std::make_unique<CSommetCalcul>(m_pDocument);
+    v->InitFromStation(station);
+    if (sightings) {
+        v->m_on = *sightings;
+    } else if (m_pDocument) {
+        for (std::size_t i = 0, n = m_pDocument->GetViseeCount(); i < n; ++i)
+            if (CVisee* o = m_pDocument->GetViseeAt(i); o && o->m_strPoint == station.m_strNumSt)
+                v->m_on.push_back(o);
+    }
+    for (const CVisee* o : v->m_on)
+        if (o->IsGPS()) v->m_bGnss = true;
+    m_sommets.push_back(std::move(v));
+    return m_sommets.back().get();
+}
+
+void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVavo>>* selected) {
+    RemoveAll();
+    if (!m_pDocument) return;
+    CStationDocument& document = *m_pDocument;
+    m_pSelected = selected;
+    // 2. The observations sorted by point, equal names in document order.
+    std::vector<CVisee*> sorted;
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
+        if (CVisee* o = document.GetViseeAt(i)) sorted.push_back(o);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CVisee* a, const CVisee* b) { return a->m_strPoint < b->m_strPoint; });
+    // 3. One group per point.
+    for (std::size_t i = 0; i < sorted.size();) {
+        if (!IsUsed(*sorted[i])) {
+            ++i;
+            continue;
+        }
+        std::vector<CVisee*> group;
+        std::size_t j = i;
+        for (; j < sorted.size() && sorted[j]->m_strPoint == sorted[i]->m_strPoint; ++j)
+            if (IsUsed(*sorted[j])) group.push_back(sorted[j]);
+        i = j;
+        CVisee& g = *group.front();
+        if (CStationVavo* s = document.FindStation(g.m_strPoint)) {
+            if (IsSelected(s)) AddStationSommet(*s, &group);
+        } else {
+            const std::string* first = nullptr;
+            for (const CVisee* h : group) {
+                if (!h->HasMeasures() || h->m_strStation.empty()) continue;
+                const CStationVavo* from = document.FindStation(h->m_strStation);
+                if (!from || !IsSelected(from)) continue;
+                if (!first)
+                    first = &h->m_strStation;
+                else if (*first != h->m_strStation)
+                    AddPointSommet(g, &group);
+            }
+        }
+        for (const CVisee* o : group)
+            if (CStationVavo* s = document.FindStation(o->m_strStation); s && IsSelected(s))
+                AddStationSommet(*s, nullptr);
+    }
+    // 4. The sightings taken from each vertex.
+    CSommetCalcul* last = nullptr;
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
+        CVisee* o = document.GetViseeAt(i);
+        if (!o || !o->HasMeasures() || !IsUsed(*o) || o->m_strStation.empty()) continue;
+        CSommetCalcul* s = last && last->m_strNumSt == o->m_strStation ? last : FindSommet(o->m_strStation);
+        if (!s) continue;
+        last = s;
+        if (FindSommet(o->m_strPoint)) {
+            s->m_from.push_back(o);
+        } else if (HasKnownTarget(*o)) {
+            std::vector<CVisee*> alone{o};
+            CSommetCalcul* p = AddPointSommet(*o, &alone);
+            if (!p) continue;
+            s->m_from.push_back(o);
+            if (p->m_from.empty() && p->IsPlanKnown() && s->m_pStation) s->m_pReference = o;
+        }
+    }
+    // 5. Flags.
+    for (const auto& v : m_sommets) {
+        Mark(*v, CStationVavo::kComputedV0, false);
+        Mark(*v, CStationVavo::kComputedXY, false);
+        Mark(*v, CStationVavo::kComputedZ, false);
+        if (!v->m_pStation) {
+            Mark(*v, CStationVavo::kKnownV0);
+            continue;
+        }
+        CSommetCalcul::CopyStationFields(*v, *v->m_pStation);
+        if (v->m_pStation->IsKnownInPlan()) Mark(*v, CStationVavo::kKnownXY);
+        if ((v->m_pStation->m_nFlags & CStationVavo::kKnownZ) || v->m_pStation->HasPreciseGnssPosition())
+            Mark(*v, CStationVavo::kKnownZ);
+    }
+    // 6. Pruning: plain points that nothing measures.
+    for (std::size_t k = m_sommets.size(); k-- > 0;) {
+        const CSommetCalcul& v = *m_sommets[k];
+        if (v.m_pStation || !v.m_from.empty()) continue;
+        if (std::none_of(v.m_on.begin(), v.m_on.end(), [](const CVisee* o) { return o->HasMeasures(); })) {
+            for (const auto& other : m_sommets)
+                if (other->m_pAlias == &v) other->m_pAlias = nullptr;
+            m_sommets.erase(m_sommets.begin() + static_cast<std::ptrdiff_t>(k));
+        }
+    }
+    // 7. Re-occupations.
+    for (const auto& v : m_sommets) {
+        const CStationVavo* s = v->m_pStation;
+        if (!s) continue;
+        CSommetCalcul* alias = nullptr;
+        if (!s->m_strReprise.empty()) {
+            alias = FindSommet(s->m_strReprise);
+        } else {
+            std::string base;
+            s->GetBaseName(base);
+            if (base != s->m_strNumSt) alias = FindSommet(base);
+        }
+        if (alias && alias != v.get()) v->m_pAlias = alias;
+    }
+    SyncAllAliases();
+    m_pSelected = nullptr;
+}
+
+void CPolygonale::SyncAllAliases() {
+    for (const auto& v : m_sommets)
+        v->SyncAliasSilent();
+}
+
+int CPolygonale::CheckAllSightings() {
+    int total = 0;
+    for (const auto& v : m_sommets)
+        total += v->CheckSightings();
+    return total;
+}
+
+// ---- approximate values ----
+
+bool SolveFreeStationSimilarity(const std::vector<CVisee*>& sightings, double& x, double& y, double& v0) {
+    if (sightings.size() < 2) return false;
+    Eigen::Matrix4d n = Eigen::Matrix4d::Zero();
+    Eigen::Vector4d b = Eigen::Vector4d::Zero();
+    for (const CVisee* o : sightings) {
+        const double h = o->m_dAz * kGonToRad, d = o->m_dDh;
+        const Eigen::Vector4d r1(1, 0, d * std::sin(h), d * std::cos(h));
+        const Eigen::Vector4d r2(0, 1, d * std::cos(h), -d * std::sin(h));
+        n += r1 * r1.transpose() + r2 * r2.transpose();
+        b += r1 * o->m_dXpt + r2 * o->m_dYpt;
+    }
+    const Eigen::FullPivLU<Eigen::Matrix4d> lu(n);
+    if (!lu.isInvertible()) return false;
+    const Eigen::Vector4d u = lu.solve(b);
+    x = u(0);
+    y = u(1);
+    v0 = Normalized(std::atan2(u(3), u(2)) * 200.0 / M_PI);
+    return true;
+}
+
+void CPolygonale::Propagate(bool heightOnly, bool print) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (const auto& owned : m_sommets) {
+            CSommetCalcul& v = *owned;
+            changed |= v.FixFromSightingsOn(*this, heightOnly, print);
+            changed |= v.ComputeOrientation(*this, heightOnly, print);
+            changed |= v.SyncAlias(print);
+            for (const auto& u : m_sommets) {
+                bool done = false;
+                if (u->m_pAlias == &v) done = u->SyncAlias(print);
+                changed |= done;
+                if ((u->m_pAlias != &v || !done) && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
+            }
+        }
+    }
+}
+
+void CPolygonale::Move(int from, int to) {
+    if (from == to || from < 0 || to < 0) return;
+    auto v = std::move(m_sommets[static_cast<std::size_t>(from)]);
+    m_sommets.erase(m_sommets.begin() + from);
+    m_sommets.insert(m_sommets.begin() + to, std::move(v));
+}
+
+void CPolygonale::DropDerivedFrom(int first) {
+    for (std::size_t k = static_cast<std::size_t>(std::max(first, 0)); k < m_sommets.size(); ++k) {
+        CSommetCalcul& w = *m_sommets[k];
+        if (!(w.m_nFlags & CStationVavo::kKnownXY)) Mark(w, CStationVavo::kComputedXY, false);
+        if (!(w.m_nFlags & CStationVavo::kKnownV0)) Mark(w, CStationVavo::kComputedV0, false);
+    }
+}
+
+void CPolygonale::OrderForApproximation() {
+    m_nDetermined = 0;
+    // Four bands in priority order; within a band the vertices keep their order.
+    const int count = static_cast<int>(m_sommets.size());
+    int bandEnd[4] = {0, 0, 0, 0};
+    auto band = [](const CSommetCalcul& v) {
+        const bool sights = !v.m_from.empty();
+        if (v.IsOrientationDetermined() && v.IsPlanDetermined() && sights) return 0;
+        if (v.IsOrientationDetermined() && !v.IsPlanDetermined() && sights) return 1;
+        if (v.IsPlanDetermined() && !v.IsOrientationDetermined() && sights) return 2;
+        if (!v.IsPlanDetermined() && !v.IsOrientationDetermined() && v.m_pReference) return 3;
+        return -1;
+    };
+    for (int i = 0; i < count; ++i) {
+        const int b = band(*m_sommets[static_cast<std::size_t>(i)]);
+        if (b < 0 || i < bandEnd[3]) continue;
+        if (b < 3) m_sommets[static_cast<std::size_t>(i)]->m_pReference = nullptr;
+        Move(i, bandEnd[b]);
+        for (int k = b; k < 4; ++k)
+            ++bandEnd[k];
+    }
+    m_nDetermined = bandEnd[0];
+    // Plain points that sight nothing go to the end.
+    for (int i = count - 1; i >= bandEnd[3]; --i) {
+        const CSommetCalcul& v = *m_sommets[static_cast<std::size_t>(i)];
+        if (!v.m_pStation && v.m_from.empty()) Move(i, static_cast<int>(m_sommets.size()) - 1);
+    }
+}
+
+bool CPolygonale::ComputeApproximate() {
+    const bool print = m_nOption != 0;
+    bool result = false;
+    m_pOrigin = nullptr;
+    Propagate(false, print);
+    OrderForApproximation();
+    if (m_sommets.empty()) return false;
+    const auto size = [this] { return static_cast<int>(m_sommets.size()); };
+    auto at = [this](int i) { return m_sommets[static_cast<std::size_t>(i)].get(); };
+    // The vertices from first on, as they stand before some of them move.
+    auto from = [&](int first) {
+        std::vector<CSommetCalcul*> list;
+        for (int i = std::max(first, 0); i < size(); ++i)
+            list.push_back(at(i));
+        return list;
+    };
+    auto place = [&](CSommetCalcul* w) {
+        Move(IndexOf(w), m_nPlaced);
+        ++m_nPlaced;
+    };
+    auto dropDerived = [](CSommetCalcul* w) {
+        Mark(*w, CStationVavo::kComputedV0, false);
+        Mark(*w, CStationVavo::kComputedXY, false);
+    };
+    auto settleFrom = [&](int first) {
+        for (CSommetCalcul* w : from(first)) {
+            if (w->IsPlanDetermined() && w->IsOrientationDetermined())
+                place(w);
+            else
+                dropDerived(w);
+        }
+    };
+    // A link's turn is the bearing, seen from the block's origin, that the
+    // block must gain to lie on the placed vertex: orientations gain it and
+    // the block turns clockwise by it.
+    auto findLink = [&](int first, bool rotation, CSommetCalcul* skip, double& a, double& b) {
+        for (CSommetCalcul* w : from(first)) {
+            if (w == skip || !w->IsPlanDetermined() || !w->IsOrientationDetermined()) continue;
+            if (rotation ? w->RotationToPlaced(*this, a) : w->TranslationToPlaced(*this, a, b)) return true;
+        }
+        return false;
+    };
+
+    m_nPlaced = m_nDetermined;
+    while (m_nPlaced < size()) {
+        CSommetCalcul* v = at(m_nPlaced);
+        const int placedBefore = m_nPlaced;
+        bool propagate = true;
+        const bool sights = !v->m_from.empty();
+        if (v->IsOrientationDetermined() && (v->IsPlanDetermined() || sights)) {
+            // Case A.
+            if (v->IsPlanDetermined() && !sights) {
+                ++m_nPlaced;
+                continue;
+            }
+            Mark(*v, CStationVavo::kComputedXY);
+            Propagate(false, print);
+            double dx = 0, dy = 0;
+            if (findLink(m_nPlaced + 1, false, nullptr, dx, dy)) {
+                for (CSommetCalcul* w : from(m_nPlaced + 1)) {
+                    if ((w->m_nFlags & CStationVavo::kComputedXY) && w->IsOrientationDetermined()) {
+                        w->m_dXst += dx;
+                        w->m_dYst += dy;
+                        place(w);
+                    } else {
+                        dropDerived(w);
+                    }
+                }
+                result = true;
+            } else {
+                if (!(v->m_nFlags & CStationVavo::kKnownXY)) {
+                    Print(GetFormatString(26222).c_str(), v->m_strNumSt.c_str());
+                    Mark(*v, CStationVavo::kKnownXY);
+                }
+                settleFrom(m_nPlaced + 1);
+            }
+        } else if (sights && (v->IsPlanDetermined() || v->m_pReference) &&
+                   (v->IsPlanDetermined() || FindSommet(v->m_pReference->m_strPoint))) {
+            // Case B: a block turned about one vertex.
+            if (!v->IsPlanDetermined()) {
+                const CVisee& r = *v->m_pReference;
+                CSommetCalcul* origin = FindSommet(r.m_strPoint);
+                m_pOrigin = origin;
+                const double a = (r.m_dAz + v->m_dV0) * kGonToRad;
+                v->m_dXst = origin->m_dXst - std::sin(a) * r.m_dDh;
+                v->m_dYst = origin->m_dYst - std::cos(a) * r.m_dDh;
+                if (!(v->m_nFlags & CStationVavo::kKnownZ) && !v->IsGnssKnown())
+                    v->m_dZst =
+                        origin->m_dZst - (ComputeDenivelee(r.GetDzCorrige(), r.m_dDh) + v->m_dHt - r.m_dHp);
+                Mark(*v, CStationVavo::kComputedV0);
+                Mark(*v, CStationVavo::kComputedXY);
+                v->SyncAliasSilent();
+            } else {
+                Mark(*v, CStationVavo::kComputedV0);
+                m_pOrigin = v;
+            }
+            Propagate(false, print);
+            double rot = 0, unused = 0;
+            if (m_pOrigin && findLink(m_nPlaced + 1, true, m_pOrigin, rot, unused)) {
+                CSommetCalcul& origin = *m_pOrigin;
+                if (!(origin.m_nFlags & CStationVavo::kKnownV0))
+                    origin.m_dV0 = Normalized(origin.m_dV0 + rot);
+                for (CSommetCalcul* w : from(m_nPlaced)) {
+                    if (w == &origin || !(w->m_nFlags & CStationVavo::kComputedXY) ||
+                        !(w->m_nFlags & CStationVavo::kComputedV0))
+                        continue;
+                    w->m_dV0 = Normalized(w->m_dV0 + rot);
+                    RotatePoint(origin.m_dXst, origin.m_dYst, -rot * kGonToRad, w->m_dXst, w->m_dYst);
+                    if (IndexOf(w) != 0) place(w);
+                }
+                result = true;
+                Propagate(false, print);
+                m_pOrigin = nullptr;
+                propagate = false;
+            } else if (m_pOrigin) {
+                Print(GetFormatString(26221).c_str(), v->m_strNumSt.c_str());
+                Mark(*v, CStationVavo::kKnownV0);
+                settleFrom(m_nPlaced);
+            }
+        } else {
+            // Case C: nothing places the vertex; it is fixed where it stands.
+            Print(GetFormatString(26227).c_str(), v->m_strNumSt.c_str(), v->m_dXst, v->m_dYst, v->m_dV0);
+            Mark(*v, CStationVavo::kComputedV0);
+            Mark(*v, CStationVavo::kComputedXY);
+            m_pOrigin = nullptr;
+            Propagate(false, print);
+            double dx = 0, dy = 0, rot = 0;
+            const bool shifted = findLink(m_nPlaced, false, nullptr, dx, dy);
+            if (shifted) {
+                for (CSommetCalcul* w : from(m_nPlaced)) {
+                    if ((w->m_nFlags & CStationVavo::kComputedXY) && w->IsOrientationDetermined()) {
+                        w->m_dXst += dx;
+                        w->m_dYst += dy;
+                        place(w);
+                        result = true;
+                    } else {
+                        dropDerived(w);
+                    }
+                }
+                Propagate(false, print);
+                SyncAllAliases();
+                m_pOrigin = m_sommets.back().get();
+            }
+            if (m_pOrigin && findLink(m_nPlaced, true, nullptr, rot, dx)) {
+                CSommetCalcul& origin = *m_pOrigin;
+                for (CSommetCalcul* w : from(m_nPlaced)) {
+                    if ((w->m_nFlags & CStationVavo::kComputedXY) &&
+                        (w->m_nFlags & CStationVavo::kComputedV0)) {
+                        w->m_dV0 = Normalized(w->m_dV0 + rot);
+                        RotatePoint(origin.m_dXst, origin.m_dYst, -rot * kGonToRad, w->m_dXst, w->m_dYst);
+                        place(w);
+                        result = true;
+                    } else {
+                        dropDerived(w);
+                    }
+                }
+            } else if (!shifted) {
+                Print(GetFormatString(26220).c_str(), v->m_strNumSt.c_str());
+                Mark(*v, CStationVavo::kKnownV0);
+                Mark(*v, CStationVavo::kKnownXY);
+                settleFrom(m_nPlaced);
+            }
+        }
+        if (propagate) Propagate(false, print);
+        // The vertex counts once, also when a walk above has already placed it.
+        const int index = IndexOf(v);
+        if (index >= m_nPlaced) ++m_nPlaced;
+        if (m_nPlaced <= placedBefore) m_nPlaced = placedBefore + 1;
+    }
+
+    // Heights that nothing gives are fixed where they stand.
+    for (const auto& v : m_sommets) {
+        if (v->m_nFlags & (CStationVavo::kKnownZ | CStationVavo::kComputedZ)) continue;
+        if (v->m_dHauteurSt != 0.0 && !(v->m_nFlags & CStationVavo::kDecimetricGps)) continue;
+        if (v->m_dZst < 1e-5) v->m_dZst = 100.0;
+        Mark(*v, CStationVavo::kKnownZ);
+        if (m_nOption) Print(GetFormatString(26223).c_str(), v->m_strNumSt.c_str());
+        Propagate(true, print);
+    }
+    if (m_pOrigin && m_pOrigin->m_pReference)
+        if (CSommetCalcul* s = FindSommet(m_pOrigin->m_pReference->m_strStation)) {
+            Mark(*s, CStationVavo::kKnownV0);
+            Mark(*s, CStationVavo::kKnownXY);
+        }
+    if (m_nOption) {
+        const char* rule = "+-----------+--------+-------+----------------+----------------+----------------+"
+                           "----------------+\n";
+        Print("\nCALCUL APPROCHE\n");
+        Print("%s", rule);
+        Print("|  Sommets  +XY fixés+V0 fixé+        X       +        Y       +         Z      +       V0    "
+              "   +\n");
+        Print("%s", rule);
+        for (const auto& v : m_sommets)
+            Print("|%10s |   %s  |   %s |%15.2lf |%15.2lf |%15.2lf |%15.4lf |\n", v->m_strNumSt.c_str(),
+                  v->IsPlanDetermined() ? "Oui" : "Non", v->IsOrientationDetermined() ? "Oui" : "Non",
+                  v->m_dXst, v->m_dYst, v->m_dZst, v->m_dV0);
+        Print("%s", rule);
+    }
+    return result;
+}

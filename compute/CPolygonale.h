@@ -1,0 +1,78 @@
+// The network of a least-squares batch: its vertices, built from the
+// stations of the record's list and the document's observations, the
+// consistency checks of their sightings, the approximate values that the
+// adjustment corrects and the publication of the vertices to the stations.
+//
+// The computation record embeds the network; the network owns its vertices
+// and keeps a plain pointer to the document, which outlives it.
+#pragma once
+
+#include "compute/CSommetCalcul.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CStationDocument;
+class CSommetVavo;
+class CVisee;
+
+class CPolygonale {
+public:
+    CPolygonale() = default;
+    ~CPolygonale();
+    CPolygonale(const CPolygonale&) = delete;
+    CPolygonale& operator=(const CPolygonale&) = delete;
+
+    void SetDocument(CStationDocument* document) { m_pDocument = document; }
+    CStationDocument* GetDocument() const { return m_pDocument; }
+
+    // Network operations.
+    CSommetCalcul* FindSommet(std::string_view name) const;
+    int IndexOf(const CSommetCalcul* vertex) const;
+    // Releases the run's stations, deletes every vertex.
+    void RemoveAll();
+    void ReleaseStations();
+    // The vertices into their document stations, what they know left alone;
+    // the largest coordinate change written.
+    double PublishToStations();
+
+    // Assembly from the field book for the stations of the record's vertices
+    // (every station when none are given).
+    void BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVavo>>* selected);
+    CSommetCalcul* AddPointSommet(CVisee& visee, const std::vector<CVisee*>* sightings);
+    CSommetCalcul* AddStationSommet(CStationVavo& station, const std::vector<CVisee*>* sightings);
+    void SyncAllAliases();
+    int CheckAllSightings();
+
+    // The approximate computation: true when a floating block was moved
+    // onto placed vertices.
+    bool ComputeApproximate();
+    void Propagate(bool heightOnly, bool print);
+    void OrderForApproximation();
+
+    // Report line of level -1 to the document.
+    void Print(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    std::vector<std::unique_ptr<CSommetCalcul>> m_sommets;
+    int m_nDetermined = 0;
+    int m_nPlaced = 0;
+    std::uint8_t m_nOption = 0; // 1: detail lines and the table
+    double m_dLargestChange = 0.0;
+    CSommetCalcul* m_pOrigin = nullptr;
+
+private:
+    bool IsSelected(const CStationVavo* station) const;
+    // Moves the vertex at from to the index to, keeping the others' order.
+    void Move(int from, int to);
+    // Every vertex from first on loses what it derived (0x8 unless known, 0x40 unless fixed).
+    void DropDerivedFrom(int first);
+
+    CStationDocument* m_pDocument = nullptr;
+    const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;
+};
+
+// The free station of at least two sightings carrying the target's
+// coordinates: a plane similarity by the normal equations; false when singular.
+bool SolveFreeStationSimilarity(const std::vector<CVisee*>& sightings, double& x, double& y, double& v0);

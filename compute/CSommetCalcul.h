@@ -1,0 +1,79 @@
+// One vertex of the least-squares network: a station of the group, a point
+// that two of them sight or a known point they sight. The vertex is a
+// station record of its own (its name, flags, coordinates and orientation
+// are the network's working values), linked to the document station it
+// stands for, to the vertex of the same ground point when it is a
+// re-occupation, and to the sightings taken from it and aimed at it.
+//
+// The network owns its vertices; the sightings and the document stations
+// belong to the document. A station made for a plain point lasts one run:
+// the document files it and the network gives it back (ReleaseStation).
+#pragma once
+
+#include "compute/CStationVavo.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class CPolygonale;
+class CVisee;
+
+class CSommetCalcul : public CStationVavo {
+public:
+    explicit CSommetCalcul(CStationDocument* document);
+    ~CSommetCalcul() override;
+
+    // Predicates of the network computations.
+    bool IsGnssKnown() const { return HasPreciseGnssPosition(); }
+    bool IsPlanKnown() const { return (m_nFlags & kKnownXY) || IsGnssKnown(); }
+    bool IsPlanDetermined() const { return (m_nFlags & (kKnownXY | kComputedXY)) || IsGnssKnown(); }
+    bool IsOrientationDetermined() const { return (m_nFlags & (kKnownV0 | kComputedV0)) != 0; }
+    bool HasHeight() const {
+        return (m_nFlags & kComputedZ) || (m_dHauteurSt != 0.0 && !(m_nFlags & kDecimetricGps));
+    }
+    bool IsHeightDetermined() const { return HasHeight() || (m_nFlags & kKnownZ) || IsGnssKnown(); }
+    bool Has(std::uint16_t mask) const { return (m_nFlags & mask) != 0; }
+
+    // The station's fields into the vertex, with the link and the known flags.
+    void InitFromStation(CStationVavo& station);
+    // Station fields from one record into another (names, code, flags,
+    // orientation, heights, geographic position, coordinates, precisions,
+    // instrument texts).
+    static void CopyStationFields(CStationVavo& into, const CStationVavo& from);
+    // Gives a plain point a document station for the run.
+    void EnsureStation();
+    // Takes that station out of the document again.
+    void ReleaseStation();
+    // The first measured sighting from this vertex on the named point.
+    CVisee* FindSightingOf(std::string_view point) const;
+
+    // The determination rules of the approximate computation: from the
+    // sightings on the vertex, from those taken at it, and with its alias.
+    bool FixFromSightingsOn(CPolygonale& network, bool heightOnly, bool print);
+    bool ComputeOrientation(CPolygonale& network, bool heightOnly, bool print);
+    bool SyncAlias(bool print);
+    bool SyncAliasSilent() { return SyncAlias(false); }
+    // The links of a floating block to the placed vertices.
+    bool TranslationToPlaced(CPolygonale& network, double& dx, double& dy);
+    bool RotationToPlaced(CPolygonale& network, double& angle);
+
+    // Compares the repeated and reciprocal sightings; the count of deviations.
+    int CheckSightings();
+
+    CStationVavo* m_pStation = nullptr; // the document's; not owned
+    CSommetCalcul* m_pAlias = nullptr;
+    std::vector<CVisee*> m_from; // sightings taken from the vertex
+    std::vector<CVisee*> m_on;   // sightings aimed at it
+    double m_dIndex = 0.0;
+    double m_dMarker = 0.0;
+    double m_dX = 0.0, m_dY = 0.0; // corrections, m
+    double m_dV0Correction = 0.0;  // rad
+    bool m_bTemporary = false;
+    bool m_bGnss = false;
+    CVisee* m_pReference = nullptr;
+
+private:
+    std::unique_ptr<CStationVavo> m_pOwned; // the run's station when no document took it
+    std::vector<CVisee*> m_marked;          // sightings of the point that had no station mark before it
+};

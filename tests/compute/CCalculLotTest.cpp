@@ -1,0 +1,428 @@
+// The least-squares batch and the set-up routines that go with it: the
+// network from the field book, the approximate values, the adjustment
+// against an independent dense solve, and the averaging of repeated points.
+#include "compute/CCalculVavo.h"
+#include "compute/CPolygonale.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+#include "settings/XMessageHook.h"
+
+#include <Eigen/Dense>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/compute/Book.h"
+
+namespace {
+
+struct Truth {
+    const char* name;
+    double x, y, v0;
+};
+
+// A station or point of the truth table by name.
+const Truth& Of(const std::vector<Truth>& truth, const std::string& name) {
+    for (const Truth& t : truth)
+        if (name == t.name) return t;
+    throw std::runtime_error("no " + name);
+}
+
+// Sightings between the named vertices of the truth, measured with the given
+// small errors (gon on the angle, metres on the distance), their weights
+// entered as 1 so that the run uses them as they stand.
+void Observe(Book& book, const std::vector<Truth>& truth,
+             const std::vector<std::pair<std::string, std::string>>& legs,
+             const std::vector<std::pair<double, double>>& errors) {
+    for (std::size_t i = 0; i < legs.size(); ++i) {
+        const Truth& s = Of(truth, legs[i].first);
+        const Truth& t = Of(truth, legs[i].second);
+        CVisee& v = book.Sight(s.name, t.name, s.x, s.y, s.v0, t.x, t.y);
+        v.m_dAz += errors[i % errors.size()].first;
+        v.m_dDh += errors[i % errors.size()].second;
+        v.m_dDsp = v.m_dDh;
+        v.m_nFlags |= CVisee::kPondDist | CVisee::kPondAngle;
+        v.m_dPondDist = v.m_dPondAngle = 1.0;
+    }
+}
+
+double Wrap(double gon) {
+    while (gon > 200)
+        gon -= 400;
+    while (gon <= -200)
+        gon += 400;
+    return gon;
+}
+
+// The same least squares written out plainly: unknown X, Y of the free
+// vertices and V0 of every station, residuals in metres (the angle one is
+// the transverse offset at the measured distance), Gauss-Newton with a
+// numerical Jacobian and a dense solve of the normal equations.
+std::map<std::string, std::array<double, 3>>
+DenseNetwork(const Book& book, const std::vector<std::string>& free, const std::vector<std::string>& oriented,
+             std::map<std::string, std::array<double, 3>> start) {
+    struct Unknown {
+        std::string name;
+        int slot; // 0 X, 1 Y, 2 V0
+    };
+    std::vector<Unknown> unknowns;
+    for (const auto& n : free)
+        unknowns.push_back({n, 0}), unknowns.push_back({n, 1});
+    for (const auto& n : oriented)
+        unknowns.push_back({n, 2});
+    auto residuals = [&](const std::map<std::string, std::array<double, 3>>& at) {
+        std::vector<double> r;
+        for (const auto& v : book.visees) {
+            const auto& s = at.at(v->m_strStation);
+            const auto& t = at.at(v->m_strPoint);
+            const double d = std::hypot(t[0] - s[0], t[1] - s[1]);
+            r.push_back(d - v->m_dDh);
+            const double g = ComputeGisement(s[0], s[1], t[0], t[1]);
+            r.push_back(Wrap(g - s[2] - v->m_dAz) * kRad * v->m_dDh);
+        }
+        return r;
+    };
+    for (int iteration = 0; iteration < 20; ++iteration) {
+        const std::vector<double> r0 = residuals(start);
+        Eigen::MatrixXd a(r0.size(), unknowns.size());
+        for (std::size_t j = 0; j < unknowns.size(); ++j) {
+            const double h = unknowns[j].slot == 2 ? 1e-6 : 1e-5;
+            auto plus = start, minus = start;
+            plus[unknowns[j].name][unknowns[j].slot] += h;
+            minus[unknowns[j].name][unknowns[j].slot] -= h;
+            const auto rp = residuals(plus), rm = residuals(minus);
+            for (std::size_t i = 0; i < r0.size(); ++i)
+                a(i, j) = (rp[i] - rm[i]) / (2 * h);
+        }
+        const Eigen::VectorXd b = Eigen::Map<const Eigen::VectorXd>(r0.data(), r0.size());
+        const Eigen::VectorXd dx = (a.transpose() * a).ldlt().solve(-a.transpose() * b);
+        for (std::size_t j = 0; j < unknowns.size(); ++j)
+            start[unknowns[j].name][unknowns[j].slot] += dx(j);
+        if (dx.cwiseAbs().maxCoeff() < 1e-9) break;
+    }
+    return start;
+}
+
+// Two known stations A and B, two free stations C and D, and a point E that
+// only A and B sight.
+const std::vector<Truth> kNetwork = {{"A", 1000, 1000, 12.3},
+                                     {"B", 1300, 1050, 250.0},
+                                     {"C", 1150, 1250, 70.0},
+                                     {"D", 1400, 1300, 330.0},
+                                     {"E", 1220, 880, 0.0}};
+const std::vector<std::pair<std::string, std::string>> kLegs = {
+    {"A", "B"}, {"A", "C"}, {"A", "D"}, {"A", "E"}, {"B", "A"}, {"B", "C"}, {"B", "D"},
+    {"B", "E"}, {"C", "A"}, {"C", "B"}, {"C", "D"}, {"D", "B"}, {"D", "C"}, {"D", "A"}};
+const std::vector<std::pair<double, double>> kErrors = {
+    {0.0011, 0.003}, {-0.0007, -0.002}, {0.0004, 0.0015}, {-0.0012, -0.001}, {0.0009, 0.0025}};
+
+void KnownNetwork(Book& book) {
+    book.Station("A", 1000, 1000, CStationVavo::kKnownXY);
+    book.Station("B", 1300, 1050, CStationVavo::kKnownXY);
+    book.Station("C", 0, 0);
+    book.Station("D", 0, 0);
+    Observe(book, kNetwork, kLegs, kErrors);
+}
+
+} // namespace
+
+TEST(CCalculLot, PerturbedNetworkMatchesADenseSolve) {
+    Book book;
+    KnownNetwork(book);
+    CCalculVavo& c = book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail);
+    ASSERT_EQ(c.Execute(), 1) << book.report;
+
+    std::map<std::string, std::array<double, 3>> start;
+    for (const Truth& t : kNetwork)
+        start[t.name] = {t.x + 0.3, t.y - 0.2, t.v0 + 0.01};
+    start["A"] = {1000, 1000, 12.3};
+    start["B"] = {1300, 1050, 250.0};
+    const auto dense = DenseNetwork(book, {"C", "D", "E"}, {"A", "B", "C", "D"}, start);
+    for (const char* name : {"A", "B", "C", "D"}) {
+        const CStationVavo* s = book.Find(name);
+        ASSERT_NE(s, nullptr) << name;
+        EXPECT_NEAR(s->m_dXst, dense.at(name)[0], 2e-4) << name;
+        EXPECT_NEAR(s->m_dYst, dense.at(name)[1], 2e-4) << name;
+        EXPECT_NEAR(Wrap(s->m_dV0 - dense.at(name)[2]), 0.0, 2e-4) << name;
+        EXPECT_EQ(s->m_nFlags & 0x48, 0x48) << name; // computed X, Y and V0
+    }
+    // The known stations keep their coordinates; the errors are small, so
+    // the free ones land within millimetres of the truth.
+    EXPECT_EQ(book.Find("A")->m_dXst, 1000.0);
+    EXPECT_EQ(book.Find("B")->m_dYst, 1050.0);
+    EXPECT_NEAR(book.Find("D")->m_dXst, 1400.0, 0.01);
+    // The plain point E had a station for the run only.
+    EXPECT_EQ(book.Find("E"), nullptr);
+    EXPECT_EQ(book.stations.size(), 4u);
+    for (const char* line :
+         {"\n   Calcul par lot\n", "Résidus\n", "Pondération Angles Distances: 1.000\n",
+          "|   ST    |   POINT   | Pondé. | Pondé. | Res. (m)  | Res. (m)  | Res. (gr) |\n"})
+        EXPECT_NE(book.report.find(line), std::string::npos) << line;
+    EXPECT_NE(book.report.find("Station E:"), std::string::npos);
+    EXPECT_NE(book.report.find("Nombre d'itérations: "), std::string::npos);
+}
+
+TEST(CCalculLot, ErrorFreeNetworkComesBackExact) {
+    Book book;
+    book.Station("A", 1000, 1000, CStationVavo::kKnownXY);
+    book.Station("B", 1300, 1050, CStationVavo::kKnownXY);
+    book.Station("C");
+    book.Station("D");
+    Observe(book, kNetwork, kLegs, {{0.0, 0.0}});
+    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail).Execute(), 1) << book.report;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        const Truth& t = Of(kNetwork, name);
+        EXPECT_NEAR(book.Find(name)->m_dXst, t.x, 1e-6) << name;
+        EXPECT_NEAR(book.Find(name)->m_dYst, t.y, 1e-6) << name;
+        EXPECT_NEAR(Wrap(book.Find(name)->m_dV0 - t.v0), 0.0, 1e-6) << name;
+    }
+}
+
+TEST(CCalculLot, NothingToAdjustAndBrokenReoccupations) {
+    {
+        // Only sightings from an oriented known station onto a known one: a
+        // record and its row, but no unknown.
+        Book book;
+        book.Station("A", 1000, 1000, CStationVavo::kKnownXY | CStationVavo::kKnownV0, 12.3);
+        book.Station("B", 1300, 1050, CStationVavo::kKnownXY);
+        Observe(book, kNetwork, {{"A", "B"}, {"B", "A"}}, {{0.0, 0.0}});
+        book.visees.back()->m_dPondAngle = 0.0; // the back sight's direction weighs nothing
+        ASSERT_EQ(book.Calcul(11, "!A!B!").Execute(), 1) << book.report;
+        EXPECT_NE(book.report.find("Aucunes inconnues détectées: calcul des visées\n"), std::string::npos);
+        EXPECT_EQ(book.report.find("Résidus"), std::string::npos);
+    }
+    {
+        // A re-occupation of a station that does not exist: nothing changes,
+        // the approximate values included.
+        Book book;
+        KnownNetwork(book);
+        book.Find("C")->m_strReprise = "ZZ";
+        ASSERT_EQ(book.Calcul(11, "!A!B!C!D!").Execute(), 7);
+        EXPECT_TRUE(book.Said("La station C est en reprise de la station ZZ qui n'existe pas"));
+        EXPECT_EQ(book.Find("C")->m_dXst, 0.0);
+        EXPECT_EQ(book.Find("D")->m_dV0, 0.0);
+        EXPECT_EQ(book.Find("D")->m_nFlags, 0);
+        EXPECT_EQ(book.stations.size(), 4u);
+    }
+    {
+        // A name that is neither a station nor a station point refuses the list.
+        Book book;
+        KnownNetwork(book);
+        EXPECT_EQ(book.Calcul(11, "!A!B!Q!").Execute(), 7);
+        EXPECT_TRUE(book.Said("Le sommet Q n'existe pas"));
+        EXPECT_EQ(book.Find("C")->m_dXst, 0.0);
+    }
+}
+
+TEST(CPolygonale, AssemblyKeepsPointsOfTwoStationsAndKnownTargets) {
+    Book book;
+    book.Station("A", 0, 0, CStationVavo::kKnownXY);
+    book.Station("B", 100, 0);
+    book.Station("X", 50, 50); // not selected
+    book.Sight("A", "P", 0, 0, 0, 50, 50);
+    book.Sight("B", "P", 100, 0, 0, 50, 50);
+    book.Sight("A", "Q", 0, 0, 0, 10, 50);
+    book.Sight("X", "Q", 50, 50, 0, 10, 50);
+    CVisee& k = book.Sight("A", "K", 0, 0, 0, -40, 30);
+    k.m_nFlags |= CVisee::kKnownXY;
+    k.m_dXpt = -40;
+    k.m_dYpt = 30;
+    CVisee& unused = book.Sight("A", "U", 0, 0, 0, 5, 5);
+    unused.m_nReserve1 = unused.m_nReserve2 = 0;
+    book.Sight("B", "U", 100, 0, 0, 5, 5).m_nReserve1 = 0;
+    book.visees.back()->m_nReserve2 = 0;
+
+    CCalculVavo& c = book.Calcul(11, "!A!B!");
+    ASSERT_EQ(c.LoadSommets(false), 1);
+    CPolygonale& network = c.GetPolygonale();
+    network.SetDocument(&book);
+    network.BuildFromFieldBook(&c.GetSommets());
+    std::vector<std::string> names;
+    for (const auto& v : network.m_sommets)
+        names.push_back(v->m_strNumSt);
+    EXPECT_NE(network.FindSommet("P"), nullptr); // sighted from two selected stations
+    EXPECT_EQ(network.FindSommet("Q"), nullptr); // one selected station only
+    EXPECT_EQ(network.FindSommet("U"), nullptr); // used by no network computation
+    ASSERT_NE(network.FindSommet("K"), nullptr); // a known target
+    const CSommetCalcul& kv = *network.FindSommet("K");
+    EXPECT_EQ(kv.m_nFlags & 0x5, 0x5);
+    EXPECT_EQ(network.FindSommet("A")->m_pReference, &k);
+    EXPECT_EQ(network.FindSommet("A")->m_nFlags & 0x1, 0x1);
+    EXPECT_EQ(network.FindSommet("P")->m_nFlags & 0x4, 0x4);
+    EXPECT_EQ(network.FindSommet("P")->m_pStation, nullptr);
+    c.ClearWork();
+    EXPECT_TRUE(network.m_sommets.empty());
+}
+
+TEST(CPolygonale, RepeatedSightingsAreComparedAcrossNorth) {
+    for (auto [second, flagged] : {std::pair{399.9990, false}, {399.99, true}}) {
+        Book book;
+        book.Station("A", 0, 0, CStationVavo::kKnownXY);
+        book.Station("B", 0, 100);
+        CVisee& first = book.Sight("A", "B", 0, 0, 0, 0, 100);
+        first.m_dAz = 0.0010;
+        book.Sight("A", "B", 0, 0, 0, 0, 100).m_dAz = second;
+        CCalculVavo& c = book.Calcul(11, "!A!B!");
+        ASSERT_EQ(c.LoadSommets(false), 1);
+        CPolygonale& network = c.GetPolygonale();
+        network.SetDocument(&book);
+        network.BuildFromFieldBook(&c.GetSommets());
+        EXPECT_EQ(network.CheckAllSightings(), flagged ? 1 : 0) << second;
+        EXPECT_EQ(book.report.find("angles horizontaux hors tolérances") != std::string::npos, flagged);
+        // The repeat moved in front of the first sighting.
+        EXPECT_EQ(network.FindSommet("A")->m_from.back(), &first);
+    }
+}
+
+TEST(CPolygonale, ApproximateValuesRadiateAndAverageOrientationsAcrossNorth) {
+    Book book;
+    // A known station sighting two known stations whose orientations are
+    // 399.9 and 0.1: the mean is 0, not 200.
+    book.Station("A", 0, 0, CStationVavo::kKnownXY);
+    book.Station("B", 0, 100, CStationVavo::kKnownXY);
+    book.Station("C", 100, 0, CStationVavo::kKnownXY);
+    book.Station("D");
+    book.Sight("A", "B", 0, 0, 399.9, 0, 100);
+    book.Sight("A", "C", 0, 0, 0.1, 100, 0);
+    book.Sight("A", "D", 0, 0, 0.0, -50, -50);
+    book.Sight("B", "A", 0, 100, 0.0, 0, 0);
+    CCalculVavo& c = book.Calcul(11, "!A!B!C!D!");
+    ASSERT_EQ(c.LoadSommets(false), 1);
+    CPolygonale& network = c.GetPolygonale();
+    network.SetDocument(&book);
+    network.BuildFromFieldBook(&c.GetSommets());
+    network.ComputeApproximate();
+    const CSommetCalcul& a = *network.FindSommet("A");
+    EXPECT_NEAR(Wrap(a.m_dV0), 0.0, 1e-9);
+    const CSommetCalcul& d = *network.FindSommet("D");
+    EXPECT_EQ(d.m_nFlags & 0x8, 0x8);
+    EXPECT_NEAR(d.m_dXst, -50, 1e-6);
+    EXPECT_NEAR(d.m_dYst, -50, 1e-6);
+    // The heights that nothing gives are fixed at 100 m.
+    EXPECT_EQ(d.m_dZst, 100.0);
+}
+
+TEST(CPolygonale, FloatingNetworkIsFixedAtOneVertexAndAdjusted) {
+    // No known point at all: the first vertex is fixed where it stands and
+    // the others follow from it with the right shape.
+    Book book;
+    book.Station("A");
+    book.Station("B");
+    book.Station("C");
+    Observe(book, {{"A", 0, 0, 17.0}, {"B", 120, 30, 233.0}, {"C", 60, 140, 301.0}},
+            {{"A", "B"}, {"A", "C"}, {"B", "A"}, {"B", "C"}, {"C", "A"}, {"C", "B"}}, {{0.0, 0.0}});
+    ASSERT_EQ(book.Calcul(11, "!A!B!C!", CCalculVavo::kPasDePointsDeDetail).Execute(), 1) << book.report;
+    EXPECT_NE(book.report.find("Manque d'observations pour résoudre la polygonale"), std::string::npos);
+    auto dist = [&](const char* p, const char* q) {
+        return std::hypot(book.Find(p)->m_dXst - book.Find(q)->m_dXst,
+                          book.Find(p)->m_dYst - book.Find(q)->m_dYst);
+    };
+    EXPECT_NEAR(dist("A", "B"), std::hypot(120, 30), 1e-6);
+    EXPECT_NEAR(dist("B", "C"), std::hypot(60, 110), 1e-6);
+    EXPECT_NEAR(dist("A", "C"), std::hypot(60, 140), 1e-6);
+}
+
+// ---- set-up routines ----
+
+TEST(CStationVavoSetUp, GeographicPositionFromAnObservationOrAnotherStation) {
+    Book book;
+    CStationVavo& s = book.Station("S", 10, 20);
+    s.m_dHt = 1.5;
+    CVisee gnss;
+    gnss.m_dLatitude = 0.8;
+    gnss.m_dLongitude = 0.05;
+    gnss.m_dHauteur = 150.0;
+    gnss.m_dCsteAntenne = 0.1;
+    gnss.m_dHp = 2.0;
+    s.m_nLatitudeTag = s.m_nLongitudeTag = 7;
+    s.ComputeFromVisee(gnss);
+    EXPECT_EQ(s.m_dLatitudeSt, 0.8);
+    EXPECT_EQ(s.m_dLongitudeSt, 0.05);
+    EXPECT_EQ(s.m_nLatitudeTag, 0u);
+    EXPECT_NEAR(s.m_dHauteurSt, 150.0 - 0.1 - 2.0 + 1.5, 1e-12);
+    EXPECT_EQ(s.m_dXst, 10.0); // the plane coordinates stay
+
+    CStationVavo& t = book.Station("T");
+    t.m_dHt = 1.7;
+    s.m_nLatitudeTag = 3;
+    t.CopyGeoPosition(s);
+    EXPECT_EQ(t.m_dLatitudeSt, 0.8);
+    EXPECT_EQ(t.m_nLatitudeTag, 3u);
+    EXPECT_NEAR(t.m_dHauteurSt, s.m_dHauteurSt - 1.5 + 1.7, 1e-12);
+}
+
+TEST(CCalculVavoWork, AverageDoubleViseeGivesTheMeanOfEveryMeasurement) {
+    Book book;
+    auto point = [&](double x, double y, double z, std::uint32_t flags = 0) -> CVisee& {
+        CVisee& v = book.Known("P", x, y);
+        v.m_nFlags = flags;
+        v.m_dZpt = z;
+        return v;
+    };
+    CVisee& p1 = point(1, 2, 10);
+    CVisee& p2 = point(3, 4, 11);
+    AverageDoubleVisee(book, p2);
+    EXPECT_EQ(p1.m_dXpt, 2.0);
+    EXPECT_EQ(p2.m_dYpt, 3.0);
+    CVisee& p3 = point(5, 9, 15);
+    AverageDoubleVisee(book, p3);
+    for (const CVisee* v : {&p1, &p2, &p3}) {
+        EXPECT_DOUBLE_EQ(v->m_dXpt, 3.0);
+        EXPECT_DOUBLE_EQ(v->m_dYpt, 5.0);
+        EXPECT_DOUBLE_EQ(v->m_dZpt, 12.0);
+    }
+
+    // A known plan point keeps its X and Y, and is not averaged into others.
+    Book other;
+    CVisee& known = other.Known("K", 100, 200);
+    known.m_nFlags = CVisee::kKnownXY | CVisee::kKnownZ;
+    known.m_dZpt = 50;
+    CVisee& measured = other.Known("K", 102, 204);
+    measured.m_nFlags = 0;
+    measured.m_dZpt = 52;
+    AverageDoubleVisee(other, measured);
+    EXPECT_EQ(known.m_dXpt, 100.0);
+    EXPECT_EQ(measured.m_dXpt, 102.0);
+    EXPECT_EQ(measured.m_dZpt, 52.0);
+    AverageDoubleVisee(other, known);
+    EXPECT_EQ(known.m_dXpt, 100.0);
+    EXPECT_EQ(known.m_dZpt, 50.0);
+}
+
+TEST(CCalculLot, HeightsOfTheNetworkFromTheHeightDifferences) {
+    Book book;
+    const std::map<std::string, double> z = {{"A", 100.0}, {"B", 105.0}, {"C", 98.0}, {"D", 110.0}, {"E", 101.0}};
+    book.Station("A", 1000, 1000, CStationVavo::kKnownXY | CStationVavo::kKnownZ).m_dZst = 100.0;
+    book.Station("B", 1300, 1050, CStationVavo::kKnownXY | CStationVavo::kKnownZ).m_dZst = 105.0;
+    book.Station("C");
+    book.Station("D");
+    for (const auto& [from, to] : kLegs) {
+        const Truth& s = Of(kNetwork, from);
+        const Truth& t = Of(kNetwork, to);
+        book.Sight(from, to, s.x, s.y, s.v0, t.x, t.y, z.at(from), z.at(to));
+    }
+    // One leg measured 6 mm high, the other way round correct: the network shares it out.
+    CVisee& off = *book.visees[10]; // C to D
+    off.m_dDz = std::atan2(off.m_dDh, z.at("D") - z.at("C") + 0.006) / kRad;
+    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(), 1)
+        << book.report;
+    EXPECT_EQ(book.Find("A")->m_dZst, 100.0);
+    EXPECT_EQ(book.Find("B")->m_dZst, 105.0);
+    EXPECT_NEAR(book.Find("C")->m_dZst, 98.0, 0.003);
+    EXPECT_NEAR(book.Find("D")->m_dZst, 110.0, 0.003);
+    EXPECT_EQ(book.Find("C")->m_nFlags & 0x10, 0x10);
+    EXPECT_EQ(book.Find("A")->m_nFlags & 0x10, 0);
+    EXPECT_NE(book.report.find("\nRésidus altimétriques\n"), std::string::npos);
+    EXPECT_NE(book.report.find("Sommet          D: Z="), std::string::npos);
+    EXPECT_EQ(book.Find("E"), nullptr);
+
+    // Without the error the heights come back exact.
+    off.m_dDz = std::atan2(off.m_dDh, z.at("D") - z.at("C")) / kRad;
+    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(), 1);
+    EXPECT_NEAR(book.Find("C")->m_dZst, 98.0, 1e-6);
+    EXPECT_NEAR(book.Find("D")->m_dZst, 110.0, 1e-6);
+}
