@@ -12,6 +12,7 @@
 
 #include "platform/archive/Archive.h"
 #include "ui/DialogScaling.h"
+#include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/VexaButton.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -559,6 +561,11 @@ TEST_F(GridViewTest, TouchButtonsAndPanGestures) {
         auto plain = MakeView();
         EXPECT_EQ(plain->StickyButton(965), nullptr);
     }
+    // The buttons' pictures come from the program's picture cache.
+    const std::filesystem::path program = dir / "kestrane";
+    std::ofstream(program.string()) << "x";
+    BitmapRegistry::setCacheFolder((dir / "cache").string());
+    BitmapRegistry::getInstance()->setProgramFile(program.string());
     SetLargeFontLayout(true);
     auto view = MakeView();
     SetLargeFontLayout(false);
@@ -567,10 +574,13 @@ TEST_F(GridViewTest, TouchButtonsAndPanGestures) {
     ASSERT_NE(view->StickyButton(967), nullptr);
     EXPECT_EQ(shift->geometry(), KestArrayView::StickyButtonRect(965, view->width(), view->height(), 48));
     EXPECT_EQ(shift->BaseId(), 965u);
+    EXPECT_TRUE(shift->HasPicture());
     QTest::mouseClick(shift, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(view->m_bStickyShift);
     EXPECT_EQ(shift->BaseId(), 964u);
+    EXPECT_TRUE(shift->HasPicture());
+    shift->grab().save(QString(KST_TEST_OUTPUT) + "/sticky-shift-on.png");
     // The sticky Shift marks a range with plain clicks.
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, CellCentre(*view, 2, 1));
     QTest::mouseClick(view.get(), Qt::LeftButton, {}, CellCentre(*view, 2, 4));
