@@ -67,7 +67,7 @@ CCarnetView::CCarnetView(CKestDoc* doc, QWidget* parent)
 
 CCarnetView::~CCarnetView() {
     // An edit still open is reconciled like any other before the bases keep it.
-    if (m_pEditor && m_pEditor->isModified()) CCarnetView::EndCellEdit();
+    if (EditorModified()) CCarnetView::EndCellEdit();
     if (m_pKestDoc) m_pKestDoc->RemoveView(this);
 }
 

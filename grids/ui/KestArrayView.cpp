@@ -1,5 +1,6 @@
 #include "grids/ui/KestArrayView.h"
 
+#include "document/XAppServices.h"
 #include "grids/XArraySort.h"
 #include "grids/XRowArray.h"
 #include "grids/ui/XGridDialogs.h"
@@ -8,11 +9,15 @@
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XFormat.h"
+#include "settings/XGeneralOptions.h"
+#include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
+#include "ui/controls/VexaButton.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGestureEvent>
 #include <QMouseEvent>
 #include <QThread>
 
@@ -46,7 +51,99 @@ KestArrayView::KestArrayView(int viewKind, const std::string& layoutName, XDico*
 KestArrayView::~KestArrayView() {
     // The edit in progress is written back while this view's own handling
     // of it (the update hint) still runs.
-    if (m_pEditor && m_pEditor->isModified()) KestArrayView::EndCellEdit();
+    if (EditorModified()) KestArrayView::EndCellEdit();
+}
+
+namespace {
+// One pan at a time, whichever grid it runs over.
+struct PanState {
+    int row = -1;     // the row under the fingers when the pan began
+    int scrolled = 0; // rows scrolled since
+} g_pan;
+
+int TouchButtonSize() {
+    XAppServices* app = GetAppServices();
+    const int size = app ? app->GetOptions().m_wZoomButtonSize : 48;
+    return std::max(size, 32);
+}
+} // namespace
+
+void KestArrayView::OnInitialUpdate() {
+    XArrayView::OnInitialUpdate();
+    // Zoom and rotate come with the pinch; pan, two-finger tap and press and
+    // tap each have their own.
+    for (Qt::GestureType g : {Qt::PinchGesture, Qt::PanGesture, Qt::TapGesture, Qt::TapAndHoldGesture})
+        grabGesture(g);
+    if (IsLargeFontLayout() && !m_pShiftButton) {
+        m_pShiftButton = new VexaButton(this);
+        platform::SetControlIdentity(m_pShiftButton, 965, "VexaButton");
+        m_pCtrlButton = new VexaButton(this);
+        platform::SetControlIdentity(m_pCtrlButton, 967, "VexaButton");
+        PlaceStickyButtons();
+        m_pShiftButton->show();
+        m_pCtrlButton->show();
+    }
+}
+
+QRect KestArrayView::StickyButtonRect(int id, int w, int h, int s) {
+    const double left = id == 965 ? w / 2.0 - 1.1 * s : w / 2.0 + 0.1 * s;
+    const int x0 = static_cast<int>(left), x1 = static_cast<int>(left + s);
+    const int y0 = static_cast<int>(h - 1.6 * s), y1 = static_cast<int>(h - 0.6 * s);
+    return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
+}
+
+void KestArrayView::PlaceStickyButtons() {
+    if (!m_pShiftButton || width() <= 0 || height() <= 0) return;
+    const int s = TouchButtonSize();
+    m_pShiftButton->setGeometry(StickyButtonRect(965, width(), height(), s));
+    m_pCtrlButton->setGeometry(StickyButtonRect(967, width(), height(), s));
+    // The pictures are drawn to the buttons' width.
+    m_pShiftButton->SetPicture(m_bStickyShift ? 964 : 965);
+    m_pCtrlButton->SetPicture(m_bStickyCtrl ? 966 : 967);
+}
+
+void KestArrayView::resizeEvent(QResizeEvent* event) {
+    XArrayView::resizeEvent(event);
+    PlaceStickyButtons();
+}
+
+bool KestArrayView::event(QEvent* event) {
+    if (event->type() != QEvent::Gesture) return XArrayView::event(event);
+    auto* gestures = static_cast<QGestureEvent*>(event);
+    if (auto* pan = static_cast<QPanGesture*>(gestures->gesture(Qt::PanGesture))) {
+        const QPoint hot = mapFromGlobal(pan->hotSpot().toPoint());
+        OnGesturePan(hot + pan->lastOffset().toPoint(), hot + pan->offset().toPoint(),
+                     pan->state() == Qt::GestureStarted);
+        gestures->accept(pan);
+    }
+    // Rotation, the two-finger tap and press and tap are taken and do nothing.
+    for (Qt::GestureType g : {Qt::PinchGesture, Qt::TapGesture, Qt::TapAndHoldGesture})
+        if (QGesture* other = gestures->gesture(g)) gestures->accept(other);
+    return true;
+}
+
+void KestArrayView::OnGesturePan(QPoint from, QPoint to, bool begin) {
+    const int dx = to.x() - from.x(), dy = to.y() - from.y();
+    int pane = 0, column = 0, row = 0;
+    HitTest({from.x(), from.y()}, pane, column, row);
+    if (std::abs(dx) > std::abs(dy)) {
+        const int last = std::max(ViewColumnCount() - 1, 0);
+        const int side = pane == 1 || pane == 3 ? 1 : 0;
+        const int first = m_firstColumn[side] + (dx > 0 ? 1 : -1);
+        ScrollTo(side, std::clamp(first, 0, last), -1);
+        UpdateScrollBar(0);
+        return;
+    }
+    if (row < 0) return;
+    if (begin || g_pan.row < 0) {
+        g_pan.row = row;
+        g_pan.scrolled = 0;
+        return;
+    }
+    const int k = (g_pan.row - g_pan.scrolled) - row;
+    if (k == 0) return;
+    OnWheel(-120 * k);
+    g_pan.scrolled += k;
 }
 
 void KestArrayView::AddColumnMenuItems(XPopupMenu& menu, int column) {
@@ -220,9 +317,11 @@ bool KestArrayView::OnCommand(std::uint32_t wParam, QWidget*) {
         return true;
     case 965:
         m_bStickyShift = !m_bStickyShift;
+        if (m_pShiftButton) m_pShiftButton->SetPicture(m_bStickyShift ? 964 : 965);
         return true;
     case 967:
         m_bStickyCtrl = !m_bStickyCtrl;
+        if (m_pCtrlButton) m_pCtrlButton->SetPicture(m_bStickyCtrl ? 966 : 967);
         return true;
     default:
         return false;

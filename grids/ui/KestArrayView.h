@@ -2,7 +2,8 @@
 // document's object arrays: a view kind that names the table to the rest
 // of the program (ribbon categories, update hints), multi-key sorting with
 // its dialog, column-menu entries for sorting and fitting widths, the mouse
-// wheel, the right-click mode of touch screens, the record count, and the
+// wheel and touch gestures, the sticky Ctrl and Shift buttons and the
+// right-click mode of touch screens, the record count, and the
 // notifications to the properties pane and to the parent window.
 #pragma once
 
@@ -12,6 +13,8 @@
 
 #include <functional>
 #include <string>
+
+class VexaButton;
 
 class KestArrayView : public XArrayView, public platform::FrameView, public platform::CommandTarget {
 public:
@@ -39,6 +42,19 @@ public:
     void RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) override;
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void OnWheel(int delta) override;
+    void OnInitialUpdate() override;
+
+    // A pan of the fingers from one point to the next: sideways it moves the
+    // columns, up and down it scrolls the rows under the fingers. begin
+    // starts a new gesture.
+    void OnGesturePan(QPoint from, QPoint to, bool begin);
+    // The sticky Shift (965) and Ctrl (967) buttons of the touch layout,
+    // null outside it.
+    VexaButton* StickyButton(int id) const {
+        return id == 965 ? m_pShiftButton : id == 967 ? m_pCtrlButton : nullptr;
+    }
+    // Where they go in a client area of w x h with buttons of size s.
+    static QRect StickyButtonRect(int id, int w, int h, int s);
 
     virtual void UpdateFrameForView();
     // Sorts the array by the sort text; a beep when the sort failed.
@@ -54,8 +70,14 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void PlaceStickyButtons();
+
+    VexaButton* m_pShiftButton = nullptr;
+    VexaButton* m_pCtrlButton = nullptr;
     int m_nViewKind;
     std::string m_strViewClass;
 };

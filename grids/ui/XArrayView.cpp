@@ -3,8 +3,11 @@
 #include "document/CKestDoc.h"
 #include "grids/XCellNavigation.h"
 #include "grids/XRowArray.h"
+#include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/EditControl.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XFormat.h"
@@ -13,34 +16,65 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
 
 namespace {
 constexpr unsigned kMbQuestion = 0x20;
+constexpr unsigned kMbInformation = 0x40;
 constexpr int kEditorId = 500;
+constexpr int kLookupId = 501;
+constexpr int kLookupWidth = 10;
 constexpr int kMaxEditorScrolls = 50;
 int BandOf(int pane) {
     return pane >= 2 ? 2 : 0;
 }
+
+// The data of a drag made by a grid of this program. Drags from other
+// programs arrive as Qt's own data objects, never as this class, so only
+// bytes this process wrote reach the archive reader.
+class XGridDragData : public QMimeData {
+public:
+    explicit XGridDragData(const XArrayView* source) : m_source(source) {}
+    const XArrayView* Source() const { return m_source; }
+
+private:
+    const XArrayView* m_source;
+};
 } // namespace
 
 XArrayView::XArrayView(const std::string& layoutName, XDico* dico, bool multiple, QWidget* parent)
     : XListeViewRsc(layoutName, parent), m_pDico(dico), m_category(layoutName.substr(0, 19)),
       m_rows(multiple) {
+    // A single-selection grid copies and takes text; the others wait for
+    // their table view to name its format.
+    if (!multiple) SetClipboardFormat("text/plain");
     if (m_pLayout && m_pLayout->m_nRowHeight < m_pLayout->GetFontSize() + 4)
         m_pLayout->m_nRowHeight = m_pLayout->GetFontSize() + 4;
 }
 
 XArrayView::~XArrayView() {
     // An edit the user made counts even when the window goes first.
-    if (m_pEditor && m_pEditor->isModified()) XArrayView::EndCellEdit();
+    if (EditorModified()) XArrayView::EndCellEdit();
+}
+
+QLineEdit* XArrayView::Editor() const {
+    return m_pEditor;
+}
+
+bool XArrayView::EditorModified() const {
+    // A mask rewrites the text itself, which clears the edit's own flag.
+    return m_pEditor && m_editMode == 0 && (m_pEditor->isModified() || m_pEditor->text() != m_editorStart);
 }
 
 void XArrayView::SetArray(XRowArray* rows) {
@@ -141,10 +175,20 @@ void XArrayView::RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) {
     UpdateRowCounts();
     if (m_rows.IsMultipleSelection()) RedrawRowTitles(-1);
     XListeViewRsc::RedrawPane(pane, withTitleRow, withTitleColumn);
-    if (m_pEditor && (pane < 0 || pane == m_editPane)) {
-        XGridRect r;
-        if (GetCellRect(m_editPane, m_editColumn, m_editRow, &r, true)) m_pEditor->setGeometry(ToQRect(r));
+    if (m_pEditor && (pane < 0 || pane == m_editPane)) PlaceEditor();
+}
+
+void XArrayView::PlaceEditor() {
+    if (!m_pEditor) return;
+    XGridRect r;
+    if (!GetCellRect(m_editPane, m_editColumn, m_editRow, &r, true)) return;
+    QRect place = ToQRect(r);
+    if (m_pLookup) {
+        // The button takes the cell's last pixels.
+        place.setRight(place.right() - kLookupWidth);
+        m_pLookup->setGeometry(place.right() + 1, place.top(), kLookupWidth, place.height());
     }
+    m_pEditor->setGeometry(place);
 }
 
 bool XArrayView::IsCellSelected(int pane, int, int row) {
@@ -170,9 +214,156 @@ void XArrayView::OnCellMouseDown(int pane, int row, int column) {
 }
 
 void XArrayView::mousePressEvent(QMouseEvent* event) {
+    // A drop of this grid's own drag is still being taken.
+    if (m_bDragFromHere) return;
     m_clickModifiers = event->modifiers();
+    m_dragPressRecord = -1;
+    if (event->button() == Qt::LeftButton && !m_clipboardFormat.empty()) {
+        int pane = 0, column = 0, row = 0;
+        const int hit = HitTest({event->pos().x(), event->pos().y()}, pane, column, row);
+        if (column == -1 && row >= 0 && !(hit & ~kHitRowTitle) && row < m_rows.GetRowCount(BandOf(pane))) {
+            m_dragPressRecord = m_rows.GetFirstRecord(BandOf(pane)) + row;
+            m_dragPress = event->pos();
+        }
+    }
     XListeViewRsc::mousePressEvent(event);
     m_clickModifiers = Qt::NoModifier;
+}
+
+void XArrayView::mouseMoveEvent(QMouseEvent* event) {
+    if (m_dragPressRecord >= 0 && (event->buttons() & Qt::LeftButton) && !IsTracking() &&
+        (event->pos() - m_dragPress).manhattanLength() >= QApplication::startDragDistance()) {
+        const int record = m_dragPressRecord;
+        m_dragPressRecord = -1;
+        StartRowDrag(record);
+        return;
+    }
+    XListeViewRsc::mouseMoveEvent(event);
+}
+
+void XArrayView::mouseReleaseEvent(QMouseEvent* event) {
+    m_dragPressRecord = -1;
+    XListeViewRsc::mouseReleaseEvent(event);
+}
+
+void XArrayView::SetClipboardFormat(std::string mimeType) {
+    m_clipboardFormat = std::move(mimeType);
+    setAcceptDrops(!m_clipboardFormat.empty());
+}
+
+QMimeData* XArrayView::MakeDragData(int record) {
+    auto* data = new XGridDragData(this);
+    const std::string bytes = GetDragBytes(record);
+    data->setData(QString::fromStdString(m_clipboardFormat),
+                  QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+    return data;
+}
+
+void XArrayView::StartRowDrag(int record) {
+    if (m_clipboardFormat.empty() || !m_pRows || record < 0 ||
+        static_cast<std::size_t>(record) >= m_pRows->GetCount())
+        return;
+    BeginRowDrag(record);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(MakeDragData(record));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    EndRowDrag();
+}
+
+void XArrayView::BeginRowDrag(int record) {
+    EndEdit(-1, -1, -1);
+    m_bDragFromHere = true;
+    m_dragRecord = record;
+}
+
+void XArrayView::EndRowDrag() {
+    m_bDragFromHere = false;
+    m_dragRecord = -1;
+}
+
+Qt::DropAction XArrayView::DropActionAt(const QMimeData* data, QPoint point,
+                                        Qt::KeyboardModifiers modifiers) {
+    const auto* ours = dynamic_cast<const XGridDragData*>(data);
+    if (m_clipboardFormat.empty() || !ours || !data->hasFormat(QString::fromStdString(m_clipboardFormat)))
+        return Qt::IgnoreAction;
+    int pane = 0, column = 0, row = 0;
+    HitTest({point.x(), point.y()}, pane, column, row);
+    if (row < 0 || !PaneExists(pane) || row >= m_rows.GetRowCount(BandOf(pane))) return Qt::IgnoreAction;
+    if (ours->Source() == this && m_bDragFromHere)
+        return (modifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
+    return Qt::CopyAction;
+}
+
+bool XArrayView::Drop(const QMimeData* data, QPoint point, Qt::KeyboardModifiers modifiers) {
+    if (DropActionAt(data, point, modifiers) == Qt::IgnoreAction) return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QByteArray bytes = data->data(QString::fromStdString(m_clipboardFormat));
+    platform::Archive archive(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (m_pDoc) archive.SetDocument(static_cast<CStationDocument*>(m_pDoc));
+    int pane = 0, column = 0, row = 0;
+    HitTest({point.x(), point.y()}, pane, column, row);
+    m_dropRecord = -1;
+    if (row >= 0 && PaneExists(pane) && row < m_rows.GetRowCount(BandOf(pane))) {
+        SelectRow(pane, row);
+        m_dropRecord = m_rows.GetFirstRecord(BandOf(pane)) + row;
+    }
+    bool taken = false;
+    std::string refused;
+    try {
+        taken = DropRows(archive);
+    } catch (const platform::ArchiveError& e) {
+        refused = e.what();
+    }
+    m_dropRecord = -1;
+    QApplication::restoreOverrideCursor();
+    RedrawPane(-1, true, true);
+    if (!refused.empty())
+        XMessageBox(kMbInformation, "Les lignes déposées sont illisibles : %s", refused.c_str());
+    return taken;
+}
+
+bool XArrayView::DropRows(platform::Archive&) {
+    if (!m_bDragFromHere || !m_pRows || m_dragRecord < 0) return false;
+    const std::size_t count = m_pRows->GetCount();
+    const std::size_t from = static_cast<std::size_t>(m_dragRecord);
+    if (from >= count) return false;
+    std::size_t to = count; // no drop place: the end
+    if (m_dropRecord >= 0) {
+        to = static_cast<std::size_t>(m_dropRecord);
+        if (from < to) --to; // the records above moved up by one
+    }
+    if (to == from) return true;
+    m_pRows->MoveRow(from, to);
+    SetDocumentModified(true);
+    return true;
+}
+
+void XArrayView::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void XArrayView::dragMoveEvent(QDragMoveEvent* event) {
+    const Qt::DropAction action = DropActionAt(event->mimeData(), event->pos(), event->keyboardModifiers());
+    if (action == Qt::IgnoreAction) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
+}
+
+void XArrayView::dragLeaveEvent(QDragLeaveEvent* event) {
+    event->accept();
+}
+
+void XArrayView::dropEvent(QDropEvent* event) {
+    const Qt::DropAction action = DropActionAt(event->mimeData(), event->pos(), event->keyboardModifiers());
+    if (action == Qt::IgnoreAction || !Drop(event->mimeData(), event->pos(), event->keyboardModifiers())) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(action);
+    event->accept();
 }
 
 void XArrayView::UpdateScrollBar(int direction) {
@@ -258,6 +449,15 @@ bool XArrayView::ClickCell(int pane, int column, int row, int hitCode, const QPo
     return true;
 }
 
+int XArrayView::GetLookupKind(int column) {
+    if (IsLookupColumn(column)) return 1;
+    return IsLookupReadOnly(column) ? 2 : 0;
+}
+
+void XArrayView::OnLookupButton(const std::string&) {
+    if (m_pEditor) m_pEditor->setFocus();
+}
+
 bool XArrayView::CreateEditor(int pane, int column, int row) {
     const XWorkSheetColumn* c = GetColumn(column);
     if (!c || !m_pDico) return false;
@@ -273,41 +473,93 @@ bool XArrayView::CreateEditor(int pane, int column, int row) {
     m_editPane = pane;
     m_editColumn = column;
     m_editRow = row;
+    m_editMode = 0;
+    m_editVariable = c->variable;
     if (oldRow >= 0) InvalidateCell(-1, -1, oldRow);
-    m_pEditor = new QLineEdit(this);
+    m_pEditor = new platform::EditControl(this);
     platform::SetControlIdentity(m_pEditor, kEditorId, "EDIT");
     m_pEditor->setFont(GridFont());
     m_pEditor->setFrame(false);
-    m_pEditor->setText(QString::fromStdString(text));
+    const int lookup = GetLookupKind(column);
+    if (lookup == 2) m_pEditor->setReadOnly(true);
+    field->AttachControl(m_pEditor, false);
+    if (!c->picture.empty()) field->SetPicture(c->picture.c_str());
+    if (!field->UpdateControl(0)) m_pEditor->setText(QString::fromStdString(text));
     m_pEditor->setModified(false);
+    m_editorStart = m_pEditor->text();
     m_pEditor->installEventFilter(this);
     m_pField = std::move(field);
-    XGridRect r;
-    GetCellRect(pane, column, row, &r, true);
-    m_pEditor->setGeometry(ToQRect(r));
+    if (lookup == 1 || lookup == 2) {
+        m_pLookup = new QPushButton(QStringLiteral(">"), this);
+        platform::SetControlIdentity(m_pLookup, kLookupId, "BUTTON");
+        m_pLookup->setFocusPolicy(Qt::TabFocus);
+        connect(m_pLookup, &QPushButton::clicked, this, [this] {
+            if (m_pEditor && m_editMode == 0) OnLookupButton(m_editVariable);
+        });
+        m_pLookup->show();
+    }
+    PlaceEditor();
     m_pEditor->show();
     RedrawRowTitles(-1);
     return true;
 }
 
+void XArrayView::BeginEdit(int pane, int column, int row) {
+    if (row != -1 || !GetCellRect(pane, column, -1, nullptr, false)) {
+        ClickCell(-1, -1, -1, 0, nullptr);
+        return;
+    }
+    DestroyEditor();
+    const XWorkSheetColumn* c = GetColumn(column);
+    if (!c) return;
+    m_editMode = IsSearchInText(column) ? 2 : 1;
+    m_editPane = pane;
+    m_editColumn = column;
+    m_editRow = -1;
+    m_editVariable = c->variable;
+    m_pEditor = new platform::EditControl(this);
+    platform::SetControlIdentity(m_pEditor, kEditorId, "EDIT");
+    m_pEditor->setFont(GridFont());
+    m_pEditor->setFrame(false);
+    m_editorStart.clear();
+    m_pEditor->installEventFilter(this);
+    connect(m_pEditor, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_pEditor && m_editMode != 0) SearchIncremental(m_editVariable, text.toStdString());
+    });
+    PlaceEditor();
+    m_pEditor->show();
+    m_pEditor->setFocus();
+}
+
 void XArrayView::DestroyEditor() {
     if (!m_pEditor) return;
-    if (m_pEditor->isModified()) EndCellEdit();
-    QLineEdit* editor = m_pEditor;
+    if (EditorModified()) EndCellEdit();
+    const bool search = m_editMode != 0;
+    platform::EditControl* editor = m_pEditor;
     m_pEditor = nullptr;
     editor->removeEventFilter(this);
     editor->hide();
-    editor->deleteLater();
     m_pField.reset();
+    editor->deleteLater();
+    if (m_pLookup) {
+        m_pLookup->hide();
+        m_pLookup->deleteLater();
+        m_pLookup = nullptr;
+    }
+    m_editMode = 0;
+    if (search) {
+        RedrawPane(m_editPane, true, false);
+        return;
+    }
     InvalidateCell(-1, m_editColumn, m_editRow);
     RedrawRowTitles(-1);
 }
 
 bool XArrayView::EndCellEdit() {
-    if (!m_pEditor || !m_pField) return false;
-    const std::string text = m_pEditor->text().toStdString();
+    if (!m_pEditor || !m_pField || m_editMode != 0) return false;
     m_pEditor->setModified(false);
-    if (!m_pField->SetValueFromText(text)) {
+    m_editorStart = m_pEditor->text();
+    if (!m_pField->ReadControl()) {
         // The field keeps its old value; nothing of the document changed.
         platform::Beep();
         return false;
@@ -317,7 +569,7 @@ bool XArrayView::EndCellEdit() {
 }
 
 void XArrayView::EndEdit(int pane, int column, int row) {
-    const bool editing = m_pEditor != nullptr;
+    const bool editing = m_pEditor != nullptr && m_editMode == 0;
     const int editPane = m_editPane, editRow = m_editRow;
     DestroyEditor();
     if (row >= 0 && pane >= 0)
@@ -507,7 +759,7 @@ void XArrayView::StartEditing(int record, int column) {
 
 void XArrayView::MoveEditor(bool backwards) {
     if (!m_pEditor) return;
-    if (m_pEditor->isModified()) EndCellEdit();
+    if (EditorModified()) EndCellEdit();
     const int count = m_pRows ? static_cast<int>(m_pRows->GetCount()) : 0;
     const auto editable = [this](int c) { return IsColumnEditable(c); };
     const auto next =
@@ -528,7 +780,7 @@ void XArrayView::MoveEditor(bool backwards) {
 
 void XArrayView::MoveEditorVertically(bool up) {
     if (!m_pEditor) return;
-    if (m_pEditor->isModified()) EndCellEdit();
+    if (EditorModified()) EndCellEdit();
     const int record = EditRecord() + (up ? -1 : 1);
     const int count = m_pRows ? static_cast<int>(m_pRows->GetCount()) : 0;
     if (record < 0 || record >= count) {
@@ -543,6 +795,16 @@ bool XArrayView::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    if (m_editMode != 0) {
+        const bool search = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
+                            key->key() == Qt::Key_Escape || key->key() == Qt::Key_Up ||
+                            key->key() == Qt::Key_Down ||
+                            ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ctrl);
+        if (!search) return false;
+        event->accept();
+        if (event->type() == QEvent::KeyPress) SearchKey(key);
+        return true;
+    }
     const bool handled = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
                          key->key() == Qt::Key_Escape || key->key() == Qt::Key_F2 ||
                          key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
@@ -569,6 +831,26 @@ bool XArrayView::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return true;
+}
+
+void XArrayView::SearchKey(QKeyEvent* key) {
+    const std::string text = m_pEditor->text().toStdString();
+    const bool shift = key->modifiers() & Qt::ShiftModifier;
+    switch (key->key()) {
+    case Qt::Key_Escape:
+        ClickCell(-1, -1, -1, 0, nullptr);
+        setFocus();
+        return;
+    case Qt::Key_Up:
+        shift ? SearchNext(m_editVariable, text) : SearchPrevious(m_editVariable, text);
+        return;
+    case Qt::Key_Backtab:
+        SearchPrevious(m_editVariable, text);
+        return;
+    default: // Tab, Enter and Down
+        shift ? SearchPrevious(m_editVariable, text) : SearchNext(m_editVariable, text);
+        return;
+    }
 }
 
 void XArrayView::CloseFrame() {

@@ -21,8 +21,14 @@
 class CKestDoc;
 class GEntryField;
 class QLineEdit;
+class QMimeData;
+class QPushButton;
 class XDico;
 class XRowArray;
+namespace platform {
+class Archive;
+class EditControl;
+} // namespace platform
 
 class XArrayView : public XListeViewRsc {
 public:
@@ -40,8 +46,13 @@ public:
     void AttachToControl(QWidget* control, CKestDoc* doc, XRowArray* rows);
     const std::string& Category() const { return m_category; }
     XArrayRows& Rows() { return m_rows; }
-    QLineEdit* Editor() const { return m_pEditor; }
+    QLineEdit* Editor() const;
+    // The ">" button beside the editor of a look-up column (id 501), or null.
+    QPushButton* LookupButton() const { return m_pLookup; }
     int EditColumn() const { return m_editColumn; }
+    // 0 editing a cell, 1 a search field matching from the start, 2 one
+    // matching inside the text.
+    int GetEditMode() const { return m_editMode; }
     int EditRecord() const;
     // Sticky modifiers of the touch layout.
     bool m_bStickyCtrl = false;
@@ -70,6 +81,8 @@ public:
     void OnVScroll(int band, int code, int position) override;
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void RecalcLayout() override;
+    // A search field on the title of a searchable column.
+    void BeginEdit(int pane, int column, int row) override;
 
     // Editing.
     virtual bool IsColumnEditable(int column);
@@ -83,6 +96,15 @@ public:
     virtual void SelectRow(int band, int row);
     virtual bool ScrollRows(int band, int code, int amount);
     int GetRowCount(int band) const { return m_rows.GetRowCount(band); }
+    // 1: typed value with a ">" button, 2: a read-only value chosen through
+    // the button, 0: no button.
+    virtual int GetLookupKind(int column);
+    virtual void OnLookupButton(const std::string& variable);
+    // What the search field of a column title finds; an object array has
+    // no search of its own.
+    virtual bool SearchIncremental(const std::string& variable, const std::string& text) { return false; }
+    virtual bool SearchNext(const std::string& variable, const std::string& text) { return false; }
+    virtual bool SearchPrevious(const std::string& variable, const std::string& text) { return false; }
 
     // Rows.
     virtual bool DeleteSelection(bool confirm);
@@ -93,6 +115,31 @@ public:
     virtual std::string GetSelectionText() { return {}; }
     virtual void CopyToClipboard();
     virtual void NotifyParent() {}
+
+    // Dragging rows. The grid's clipboard format, as a MIME type; empty
+    // refuses drops.
+    void SetClipboardFormat(std::string mimeType);
+    const std::string& GetClipboardFormat() const { return m_clipboardFormat; }
+    // The data of a drag of the record (the table view's records in
+    // archive form; none by default), marked as made by this program.
+    virtual std::string GetDragBytes(int record) { return {}; }
+    QMimeData* MakeDragData(int record);
+    // Starts a drag of the record from this grid (a press on its row title
+    // moved away).
+    void StartRowDrag(int record);
+    // The state of a drag from this grid, for a table view that runs the
+    // drag itself: the record dragged, until EndRowDrag.
+    void BeginRowDrag(int record);
+    void EndRowDrag();
+    // What a drop of this data at the point would do: Qt::IgnoreAction
+    // when the grid does not take it.
+    Qt::DropAction DropActionAt(const QMimeData* data, QPoint point, Qt::KeyboardModifiers modifiers);
+    // Takes the dropped data at the point; false when it was refused.
+    bool Drop(const QMimeData* data, QPoint point, Qt::KeyboardModifiers modifiers);
+    // Reads the dropped records; by default moves the record dragged from
+    // this grid to the drop place.
+    virtual bool DropRows(platform::Archive& archive);
+    bool IsDraggingFromHere() const { return m_bDragFromHere; }
     bool SelectRowObject(int index);
     void SetFirstRecord(int index);
     // Keeps the row counts of the bands in step with the array and the window.
@@ -101,6 +148,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void PlaceEditor();
+    bool EditorModified() const;
+    void SearchKey(QKeyEvent* key);
     // Moves the editor by Tab (backwards with Shift+Tab) or Up/Down.
     void MoveEditor(bool backwards);
     void MoveEditorVertically(bool up);
@@ -117,8 +173,18 @@ protected:
     CKestDoc* m_pDoc = nullptr;
     std::string m_category;
     XArrayRows m_rows;
-    QLineEdit* m_pEditor = nullptr;
+    platform::EditControl* m_pEditor = nullptr;
+    QPushButton* m_pLookup = nullptr;
     std::unique_ptr<GEntryField> m_pField;
+    std::string m_editVariable;
+    QString m_editorStart; // the editor's text when it opened
     int m_editPane = -1, m_editColumn = -1, m_editRow = -1;
+    int m_editMode = 0;
     Qt::KeyboardModifiers m_clickModifiers;
+    std::string m_clipboardFormat;
+    bool m_bDragFromHere = false;
+    int m_dragRecord = -1;
+    int m_dropRecord = -1;
+    int m_dragPressRecord = -1; // a press on a row title that may become a drag
+    QPoint m_dragPress;
 };

@@ -331,12 +331,13 @@ void XListeViewRsc::RunColumnMenuCommand(int command, int record, int pane, int 
         }
         break;
     }
-    case 103:
-        // The full configuration dialog is not part of this program yet; the
-        // layout is applied again as it would be after it.
+    case 103: {
+        XConfigWSheet dialog(*m_pLayout, this);
+        dialog.DoModal();
         m_pLayout->SetModified();
         ApplyLayout();
         break;
+    }
     case 104: {
         bool ok = false;
         const QFont font = QFontDialog::getFont(&ok, ToQFont(GetGridFont()), this);

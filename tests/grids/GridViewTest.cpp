@@ -10,17 +10,28 @@
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 
+#include "platform/archive/Archive.h"
+#include "ui/DialogScaling.h"
+#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/VexaButton.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragMoveEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 
 #include "tests/grids/VectorRows.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -46,6 +57,35 @@ public:
         SetDocument(doc);
         SetArray(&rows);
     }
+    bool SearchIncremental(const std::string& variable, const std::string& text) override {
+        searches.push_back("incremental " + variable + " " + text);
+        return true;
+    }
+    bool SearchNext(const std::string& variable, const std::string& text) override {
+        searches.push_back("next " + variable + " " + text);
+        return true;
+    }
+    bool SearchPrevious(const std::string& variable, const std::string& text) override {
+        searches.push_back("previous " + variable + " " + text);
+        return true;
+    }
+    void OnLookupButton(const std::string& variable) override { lookups.push_back(variable); }
+    // The dropped records carry their point names; a table view reads them so.
+    bool DropRows(platform::Archive& archive) override {
+        if (IsDraggingFromHere()) return KestArrayView::DropRows(archive);
+        const std::uint16_t n = archive.ReadU16();
+        for (std::uint16_t i = 0; i < n; ++i)
+            m_shots.items.push_back(std::make_unique<Shot>(Shot{archive.ReadString(), 0, "D"}));
+        return true;
+    }
+    std::string GetDragBytes(int record) override {
+        platform::Archive archive;
+        archive.WriteU16(1);
+        archive.WriteString(m_shots.items[static_cast<std::size_t>(record)]->point);
+        return archive.Bytes();
+    }
+    std::vector<std::string> searches;
+    std::vector<std::string> lookups;
     bool InsertRowAt(int index) override {
         ++inserts;
         if (!allowInsert) return false;
@@ -334,6 +374,231 @@ TEST_F(GridViewTest, ALayoutKeepsItsColumnsAcrossRunsAndADamagedOneIsRefused) {
     EXPECT_EQ(view->GetColumnTitle(0), "Point");
     QImage shot = view->grab().toImage();
     shot.save(QString(KST_TEST_OUTPUT) + "/grid.png");
+}
+
+TEST_F(GridViewTest, TheConfigurationDialogEditsEveryRecordAndTheHeader) {
+    auto view = MakeView();
+    const int beeps = platform::BeepCount();
+    XModalDialog::SetResponder([&](XModalDialog& d) {
+        auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(100));
+        auto* title = qobject_cast<QLineEdit*>(d.GetDlgItem(101));
+        EXPECT_EQ(d.TemplateId(), 374);
+        EXPECT_EQ(combo->count(), 4); // the row-title record and the three columns
+        EXPECT_EQ(combo->currentText(), "LineTitles");
+        // The X column: a new title, sorting off, searching on.
+        combo->setCurrentIndex(2);
+        d.OnCommand(platform::MakeCommand(100, platform::kNotifySelChange), combo);
+        EXPECT_EQ(title->text(), "X");
+        EXPECT_TRUE(qobject_cast<QCheckBox*>(d.GetDlgItem(211))->isChecked());
+        title->setText("Abscisse");
+        qobject_cast<QCheckBox*>(d.GetDlgItem(211))->click();
+        qobject_cast<QCheckBox*>(d.GetDlgItem(206))->click();
+        qobject_cast<QLineEdit*>(d.GetDlgItem(102))->setText("140");
+        qobject_cast<QLineEdit*>(d.GetDlgItem(104))->setText("999.99");
+        // A new variable is added hidden; one already there is refused.
+        combo->setEditText("ELEV");
+        d.Press(1000);
+        EXPECT_EQ(combo->currentText(), "ELEV");
+        EXPECT_EQ(combo->count(), 5);
+        combo->setEditText("CODE");
+        d.Press(1000);
+        EXPECT_EQ(combo->count(), 5);
+        // The code column goes; the row-title record cannot.
+        combo->setCurrentIndex(3);
+        d.OnCommand(platform::MakeCommand(100, platform::kNotifySelChange), combo);
+        d.Press(1001);
+        EXPECT_EQ(combo->count(), 4);
+        EXPECT_EQ(combo->currentIndex(), 0);
+        d.Press(1001);
+        EXPECT_EQ(combo->count(), 4);
+        qobject_cast<QCheckBox*>(d.GetDlgItem(304))->click();
+        d.Press(1);
+        return d.Result();
+    });
+    view->RunColumnMenuCommand(103, 1, 0, 0);
+    EXPECT_EQ(platform::BeepCount(), beeps + 2);
+    XWorkSheetRsc& layout = *view->Layout();
+    ASSERT_EQ(layout.GetColumnCount(), 4u);
+    EXPECT_EQ(layout.Column(2).title, "Abscisse");
+    EXPECT_EQ(layout.Column(2).width, 140);
+    EXPECT_EQ(layout.Column(2).picture, "999.99");
+    EXPECT_EQ(layout.Column(2).flags, kColShown | kColSearchable);
+    EXPECT_EQ(layout.Column(3).variable, "ELEV");
+    EXPECT_FALSE(layout.Column(3).flags & kColShown);
+    EXPECT_EQ(layout.FindColumn("CODE"), -1);
+    EXPECT_TRUE(layout.m_nFlags & kHdrConfigForbidden);
+    EXPECT_EQ(view->ViewColumnCount(), 2);
+    EXPECT_EQ(view->GetColumnTitle(1), "Abscisse");
+    EXPECT_TRUE(view->IsColumnSearchable(1));
+}
+
+TEST_F(GridViewTest, TheEditorTakesTheColumnsMaskAndItsLookupButton) {
+    auto view = MakeView();
+    // The point column takes two letters, made capitals.
+    view->Layout()->Column(1).picture = "UU";
+    view->ClickCell(0, 0, 4, 0, nullptr);
+    ASSERT_NE(view->Editor(), nullptr);
+    EXPECT_EQ(view->LookupButton(), nullptr);
+    EXPECT_EQ(view->Editor()->text(), "P_"); // the mask keeps only letters
+    view->Editor()->selectAll();
+    const int beeps = platform::BeepCount();
+    QTest::keyClicks(view->Editor(), "a1b"); // no digit in a letter's place
+    EXPECT_EQ(view->Editor()->text(), "AB");
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    Key(view->Editor(), Qt::Key_Return);
+    EXPECT_EQ(rows.items[4]->point, "AB");
+    EXPECT_TRUE(doc.IsModified());
+    view->EndEdit(-1, -1, -1);
+
+    // A look-up column gets the ">" button at the cell's right end.
+    view->Layout()->Column(2).flags |= kColLookup;
+    view->ClickCell(0, 1, 1, 0, nullptr);
+    ASSERT_NE(view->LookupButton(), nullptr);
+    EXPECT_EQ(view->LookupButton()->text(), ">");
+    EXPECT_EQ(platform::ControlId(view->LookupButton()), 501);
+    EXPECT_EQ(view->LookupButton()->width(), 10);
+    EXPECT_EQ(view->LookupButton()->x(), view->Editor()->geometry().right() + 1);
+    EXPECT_FALSE(view->Editor()->isReadOnly());
+    view->LookupButton()->click();
+    EXPECT_EQ(view->lookups, std::vector<std::string>{"X"});
+    view->EndEdit(-1, -1, -1);
+    EXPECT_EQ(view->LookupButton(), nullptr);
+
+    // A look-up-only column is chosen through the button, never typed.
+    view->Layout()->Column(2).flags = (view->Layout()->Column(2).flags & ~kColLookup) | kColLookupOnly;
+    view->ClickCell(0, 1, 1, 0, nullptr);
+    ASSERT_NE(view->LookupButton(), nullptr);
+    EXPECT_TRUE(view->Editor()->isReadOnly());
+}
+
+TEST_F(GridViewTest, ASearchableTitleOpensASearchField) {
+    auto view = MakeView();
+    view->Layout()->Column(1).flags |= kColSearchable;
+    view->Layout()->Column(2).flags |= kColSearchable | kColSearchInText;
+    const XGridPoint origin = view->GetCellOrigin(0, 0, -1);
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, QPoint(origin.x + 3, 5));
+    ASSERT_NE(view->Editor(), nullptr);
+    EXPECT_EQ(view->GetEditMode(), 1);
+    QTest::keyClicks(view->Editor(), "P1");
+    Key(view->Editor(), Qt::Key_Return);
+    Key(view->Editor(), Qt::Key_Return, Qt::ShiftModifier);
+    Key(view->Editor(), Qt::Key_Up);
+    EXPECT_EQ(view->searches,
+              (std::vector<std::string>{"incremental POINT P", "incremental POINT P1", "next POINT P1",
+                                        "previous POINT P1", "previous POINT P1"}));
+    Key(view->Editor(), Qt::Key_Escape);
+    EXPECT_EQ(view->Editor(), nullptr);
+    EXPECT_EQ(view->GetEditMode(), 0);
+    EXPECT_EQ(rows.items[0]->point, "P0"); // a search writes nothing
+    EXPECT_FALSE(doc.IsModified());
+
+    // Away from the square the title still moves its column; searching
+    // inside the text is the second mode.
+    const XGridPoint x = view->GetCellOrigin(0, 1, -1);
+    view->LeftButtonDown({x.x + 3, 5}, Qt::NoModifier);
+    EXPECT_EQ(view->GetEditMode(), 2);
+    view->ClickCell(-1, -1, -1, 0, nullptr);
+    view->LeftButtonDown({x.x + 60, 5}, Qt::NoModifier);
+    EXPECT_EQ(view->Editor(), nullptr);
+    EXPECT_TRUE(view->IsTracking());
+    view->LeftButtonUp({x.x + 60, 5}, Qt::NoModifier);
+}
+
+TEST_F(GridViewTest, RowsAreDroppedOnlyFromThisProgramsDrags) {
+    auto view = MakeView();
+    view->SetClipboardFormat("application/x-kestrane-visee");
+    const QPoint row5 = CellCentre(*view, 2, 5);
+    const auto over = [&](const QMimeData* data, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        // Qt hands a drag's moves to the widget that took its entry.
+        QDragEnterEvent event(row5, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, m);
+        QApplication::sendEvent(view.get(), &event);
+        return event.isAccepted() ? event.dropAction() : Qt::IgnoreAction;
+    };
+    // The same bytes from another program are refused.
+    std::unique_ptr<QMimeData> foreign(new QMimeData);
+    std::unique_ptr<QMimeData> ours(view->MakeDragData(1));
+    foreign->setData("application/x-kestrane-visee", ours->data("application/x-kestrane-visee"));
+    EXPECT_EQ(over(foreign.get()), Qt::IgnoreAction);
+    EXPECT_FALSE(view->Drop(foreign.get(), row5, {}));
+    EXPECT_EQ(view->DropActionAt(ours.get(), QPoint(CellCentre(*view, 0, 0).x(), 5), {}), Qt::IgnoreAction);
+
+    // Within the grid a drag moves the record (copies with Ctrl).
+    view->BeginRowDrag(2);
+    EXPECT_EQ(over(ours.get()), Qt::MoveAction);
+    EXPECT_EQ(over(ours.get(), Qt::ControlModifier), Qt::CopyAction);
+    EXPECT_TRUE(view->Drop(ours.get(), row5, {}));
+    view->EndRowDrag();
+    EXPECT_EQ(rows.items[2]->point, "P3");
+    EXPECT_EQ(rows.items[4]->point, "P2");
+    EXPECT_EQ(rows.items[5]->point, "P5");
+    EXPECT_TRUE(doc.IsModified());
+
+    // From another grid of the program it is a copy read from the archive.
+    auto other = MakeView();
+    other->SetClipboardFormat("application/x-kestrane-visee");
+    std::unique_ptr<QMimeData> copy(other->MakeDragData(0));
+    EXPECT_EQ(over(copy.get()), Qt::CopyAction);
+    EXPECT_TRUE(view->Drop(copy.get(), row5, {}));
+    ASSERT_EQ(rows.items.size(), 201u);
+    EXPECT_EQ(rows.items[200]->point, "P0");
+
+    // Damaged bytes are refused with a message and change nothing.
+    std::string told;
+    SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
+        told = box.Text();
+        return 1;
+    });
+    copy->setData("application/x-kestrane-visee", QByteArray("\x05\x00\xff", 3));
+    EXPECT_FALSE(view->Drop(copy.get(), row5, {}));
+    EXPECT_NE(told.find("illisibles"), std::string::npos) << told;
+    EXPECT_EQ(rows.items.size(), 201u);
+}
+
+TEST_F(GridViewTest, TouchButtonsAndPanGestures) {
+    EXPECT_EQ(KestArrayView::StickyButtonRect(965, 640, 480, 48), QRect(267, 403, 48, 48));
+    EXPECT_EQ(KestArrayView::StickyButtonRect(967, 640, 480, 48), QRect(324, 403, 48, 48));
+    {
+        auto plain = MakeView();
+        EXPECT_EQ(plain->StickyButton(965), nullptr);
+    }
+    // The buttons' pictures come from the program's picture cache.
+    const std::filesystem::path program = dir / "kestrane";
+    std::ofstream(program.string()) << "x";
+    BitmapRegistry::setCacheFolder((dir / "cache").string());
+    BitmapRegistry::getInstance()->setProgramFile(program.string());
+    SetLargeFontLayout(true);
+    auto view = MakeView();
+    SetLargeFontLayout(false);
+    VexaButton* shift = view->StickyButton(965);
+    ASSERT_NE(shift, nullptr);
+    ASSERT_NE(view->StickyButton(967), nullptr);
+    EXPECT_EQ(shift->geometry(), KestArrayView::StickyButtonRect(965, view->width(), view->height(), 48));
+    EXPECT_EQ(shift->BaseId(), 965u);
+    EXPECT_TRUE(shift->HasPicture());
+    QTest::mouseClick(shift, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(view->m_bStickyShift);
+    EXPECT_EQ(shift->BaseId(), 964u);
+    EXPECT_TRUE(shift->HasPicture());
+    shift->grab().save(QString(KST_TEST_OUTPUT) + "/sticky-shift-on.png");
+    // The sticky Shift marks a range with plain clicks.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, CellCentre(*view, 2, 1));
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, CellCentre(*view, 2, 4));
+    EXPECT_EQ(view->Rows().Marks().size(), 4u);
+    view->OnCommand(967, nullptr);
+    EXPECT_TRUE(view->m_bStickyCtrl);
+    EXPECT_EQ(view->StickyButton(967)->BaseId(), 966u);
+
+    // Sideways the pan moves the columns, up and down the rows under the fingers.
+    view->OnGesturePan(CellCentre(*view, 0, 3), CellCentre(*view, 0, 3) + QPoint(40, 2), true);
+    EXPECT_EQ(view->m_firstColumn[0], 1);
+    view->OnGesturePan(CellCentre(*view, 1, 3) + QPoint(40, 0), CellCentre(*view, 1, 3), false);
+    EXPECT_EQ(view->m_firstColumn[0], 0);
+    view->OnGesturePan(CellCentre(*view, 0, 5), CellCentre(*view, 0, 5) + QPoint(0, -1), true);
+    view->OnGesturePan(CellCentre(*view, 0, 3), CellCentre(*view, 0, 2), false);
+    EXPECT_EQ(view->Rows().GetFirstRecord(0), 2);
+    view->OnGesturePan(CellCentre(*view, 0, 3), CellCentre(*view, 0, 2), false);
+    EXPECT_EQ(view->Rows().GetFirstRecord(0), 2); // the same place: nothing more
 }
 
 } // namespace
