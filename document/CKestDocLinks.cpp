@@ -419,6 +419,8 @@ int CKestDoc::RunTsmOpening(CRecepThreadInfo& link) {
 
 void CKestDoc::RunTsmClosing(CRecepThreadInfo& link) {
     link.NotifyByMessage = 0;
+    // What the view left unread is no reply to these.
+    link.ClearRecepText();
     std::string reply;
     for (const char* command :
          {"$PKVX,CMD,PRJ,TSM,13,,#BCCGPS#0xDH0xAH", "$PKVX,CMD,APP,TSM,END,,#BCCGPS#0xDH0xAH"})
