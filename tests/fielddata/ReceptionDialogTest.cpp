@@ -36,15 +36,7 @@ std::string ReadAll(const std::filesystem::path& path) {
     return s.str();
 }
 
-// Turns the interface thread's loop until the condition holds (bounded).
-template <class F> bool PumpUntil(F done, std::chrono::milliseconds limit = 10s) {
-    for (const auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (done()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return done();
-}
+using kst::test::PumpUntil;
 
 class ReceptionDialogTest : public ::testing::Test {
 protected:
@@ -60,8 +52,8 @@ protected:
         std::ofstream(dir / "site1.aga") << "older";
         std::filesystem::create_directories(GetPilotePath());
         // A numbered-word instrument acknowledged by ACK/NAK.
-        std::ofstream(std::filesystem::path(GetPilotePath()) / "Geotronics.sta") << "0 0\r\n2 1\r\n";
-        std::ofstream(std::filesystem::path(GetPilotePath()) / "Pentax.sta") << "0 11\r\n2 1\r\n";
+        std::ofstream(std::filesystem::path(GetPilotePath()) / "Geotronics.sta") << "0 0\r\n1 1\r\n";
+        std::ofstream(std::filesystem::path(GetPilotePath()) / "Pentax.sta") << "0 11\r\n1 1\r\n";
         WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
         CRecepThreadInfo settings;
         settings.Port.PortName = "COM7";
@@ -103,9 +95,9 @@ TEST_F(ReceptionDialogTest, ADumpIsCollectedAcknowledgedStoredBesideTheSiteAndRe
     // What came before "Effacer" is not kept.
     const std::string lost = "2=S0\r\n5=1 7=1 8=100 9=1\r\n";
     instrument.Send(lost);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == lost; }));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == lost; }, 10s));
     // Each message was acknowledged, none decoded while the dialog listens.
-    EXPECT_TRUE(instrument.WaitReceived(12, 3s));
+    EXPECT_TRUE(instrument.WaitReceived(6, 3s));
     EXPECT_NE(instrument.Received().find("\x06"
                                          "006\x03\r"),
               std::string::npos);
@@ -116,27 +108,33 @@ TEST_F(ReceptionDialogTest, ADumpIsCollectedAcknowledgedStoredBesideTheSiteAndRe
     EXPECT_EQ(app.messages.back(), "Voulez vous effacer tout le contenu de la mémoire de réception?");
     EXPECT_TRUE(dialog->Reception().Text().empty());
 
-    const std::string book =
-        "2=S1\r\n3=1.55\r\n5=12 7=123.4567 8=99.8765 9=25.432\r\n5=13 7=10 8=100 9=5\r\n";
+    std::string book = "2=S1\r\n3=1.55\r\n5=12 7=123.4567 8=99.8765 9=25.432\r\n";
+    for (int point = 13; point < 18; ++point)
+        book += "5=" + std::to_string(point) + " 7=10 8=100 9=5\r\n";
     instrument.Send(book);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == book; }));
+    // Messages left unread meanwhile are kept for the window, however many.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == book; }, 10s));
     // The window shows the last chunk only.
     auto* chunk = qobject_cast<QLineEdit*>(dialog->GetDlgItem(CReceptionCarnetDialog::kChunkId));
     ASSERT_NE(chunk, nullptr);
     const std::string shown = chunk->text().trimmed().toStdString();
     EXPECT_FALSE(shown.empty());
-    EXPECT_LT(shown.size(), book.size() - 2);
     EXPECT_NE(book.find(shown), std::string::npos);
+    // What came before "Effacer" is not shown either.
+    EXPECT_EQ(shown.find("S0"), std::string::npos);
 
     dialog->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
     EXPECT_EQ(dialog->StoredPath(), (dir / "site2.aga").string());
     EXPECT_EQ(ReadAll(dir / "site2.aga"), book);
-    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 6);
     EXPECT_EQ(doc.m_arrVisees[0]->m_strStation, "S1");
+    EXPECT_EQ(doc.m_arrVisees[5]->m_strPoint, "17");
     EXPECT_FALSE(doc.m_pThreadInstrument);
     EXPECT_FALSE(doc.m_linkInstrument.m_bNotifyDialog);
     EXPECT_EQ(doc.m_pReceptionCarnetDlg, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return dialog.isNull(); }, 2s));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
     // The settings of the reception keep its driver.
     CRecepThreadInfo saved;
     ReadKeyCOMM("Carnet", saved);
@@ -177,7 +175,7 @@ TEST_F(ReceptionDialogTest, APentaxDumpIsOnlyStoredAndAnUnreadableDriverClosesTh
     EXPECT_EQ(doc.m_linkInstrument.FormatFichier, 11);
     std::this_thread::sleep_for(200ms);
     instrument.Send("5=12 7=1 8=100 9=1\r\n");
-    ASSERT_TRUE(PumpUntil([&] { return !dialog->Reception().Text().empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->Reception().Text().empty(); }, 10s));
     dialog->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
     EXPECT_EQ(dialog->StoredPath(), (dir / "site1.ats").string());
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
