@@ -10,6 +10,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/FrameView.h"
+#include "platform/gui/Ribbon.h"
 #include "settings/Profile.h"
 #include "surfaces/ui/GenericEntry.h"
 #include "ui/XMessageBox.h"
@@ -165,6 +166,23 @@ bool CKestApp::GetDefaultPaperSize(int& widthMm, int& heightMm) const {
 void CKestApp::SendFrameCommand(int command) {
     if (m_pRuntime && m_pRuntime->MainFrame())
         m_pRuntime->MainFrame()->OnCommand(static_cast<std::uint32_t>(command), nullptr);
+}
+
+void CKestApp::RebuildRibbon(int) {
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    if (!frame) return;
+    frame->RebuildRibbon();
+    for (const auto& [button, text] : m_ribbonButtonTexts)
+        SetRibbonButtonText(button, text);
+}
+
+void CKestApp::SetRibbonButtonText(std::uint32_t button, const std::string& text) {
+    m_ribbonButtonTexts[button] = text;
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    if (!frame || !frame->Ribbon()) return;
+    // Until the category holding the button is built there is none to name.
+    if (platform::RibbonButton* b = frame->Ribbon()->FindByCommand(button))
+        b->setText(QString::fromStdString(text));
 }
 
 bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +42,9 @@ public:
     void Beep() override;
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override;
     void SendFrameCommand(int command) override;
+    // The links' buttons: a text set stays the button's across rebuilds.
+    void RebuildRibbon(int reason) override;
+    void SetRibbonButtonText(std::uint32_t button, const std::string& text) override;
     bool ActivateViewOfClass(const std::string& viewClass) override;
     // On the drawing back-end's stack, with the document's DWG view as the
     // console; false before the back-end started.
@@ -131,6 +135,7 @@ private:
     std::vector<XAppReactor*> m_appReactors;
     CKestDoc* m_pCurrentDoc = nullptr;
     int m_nDefaultLineWeight = 0;
+    std::map<std::uint32_t, std::string> m_ribbonButtonTexts;
 };
 
 // The application object; null before it is built and after it is destroyed.

@@ -9,6 +9,7 @@
 #include "document/XAppServices.h"
 #include "surfaces/entities/XPolyline.h"
 #include "entities/XDisplaySettings.h"
+#include "fielddata/ui/FieldBookCommands.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
@@ -318,6 +319,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
             return true;
         }
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
+        if (RunFieldBookCommand(id, CurrentDocument(), frame)) return true;
         return OpenViewForCommand(id);
     };
     // Printing: previews are children of the main window, queued reports

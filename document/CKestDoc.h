@@ -58,6 +58,7 @@
 
 class CDwgViewer;
 class CDgnViewer;
+class CReceptionCarnetDialog;
 namespace platform::drawing {
 class Editor;
 }
@@ -721,6 +722,20 @@ public:
     void DisconnectInstrument(bool noWait = false);
     void DisconnectGpsAntenna();
     void DisconnectDisto();
+    // Ends the detector link: stop events, a pumping wait of at most 10 s,
+    // the thread forgotten all the same, the port closed unless the link
+    // opened none, the ribbon button given back its connection text.
+    void DisconnectDetecteur();
+    // The main link connected to a dialog of its own (the field-book
+    // reception): what arrives is acknowledged and posted to the dialog as
+    // received text, never decoded.
+    void ConnectInstrumentToDialog(platform::WindowHandle dialog);
+    // The link whose NTRIP gateway block serves the corrections: the main
+    // link when it runs and is a GNSS receiver, else the antenna link when
+    // it runs and is one, else the main link.
+    CRecepThreadInfo& GetGpsNtripLine();
+    // The open field-book reception dialog, at most one; null for none.
+    CReceptionCarnetDialog* m_pReceptionCarnetDlg = nullptr;
     // Stops every link and joins their threads, for the document's end.
     void StopAllLinks();
     // The line dispatcher of the field-data layer, installed by it; until
@@ -786,7 +801,8 @@ private:
     void CreateLinkEvents();
     // The common end of a link stop: waits (bounded, pumping) for its thread,
     // clears the pointer and closes the line once the thread has ended.
-    void EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait);
+    void EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait,
+                       std::uint32_t waitMs = kLinkStopWaitMs);
     void StartLinkThread(CRecepThreadInfo& link, std::unique_ptr<CLinkThread>& thread,
                          platform::WindowHandle notify);
     void SetLinkButton(std::uint32_t button, std::uint32_t text);

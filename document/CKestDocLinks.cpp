@@ -3,16 +3,20 @@
 #include "document/CKestDoc.h"
 
 #include "document/XAppServices.h"
+#include "instruments/CGPSParam.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/GPSSection.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SectionValues.h"
+#include "settings/SettingsStore.h"
 #include "settings/Texts.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -23,10 +27,19 @@ constexpr std::uint16_t kProtocoleSansPort = 14;
 constexpr std::uint16_t kProtocoleSocket = 16;
 constexpr std::uint16_t kProtocoleGpsSensor = 24;
 constexpr int kHintLinkStopped = 34;
+constexpr std::uint16_t kFamilleGasTracker = 19;
+constexpr std::uint32_t kDetecteurStopWaitMs = 10000;
+// The drawing view's caster connection command.
+constexpr std::uint32_t kCmdConnexionCaster = 6952;
 constexpr std::uint16_t kFamilleServeur = 0;
 constexpr std::uint16_t kFamilleTopcon = 3;
 constexpr std::uint16_t kFamilleCompagnon = 18;
 // The listening port of family 0's server (8083 unless set).
+// The data collector: its program, the setting naming its folder, and the
+// setting that asks it for grid coordinates.
+constexpr const char* kTsmProgram = "TSM.exe";
+constexpr const char* kTsmProgramFolder = "Software\\Trimble\\Trimble Survey Manager\\Directories\\Program";
+constexpr const char* kTsmGridSetting = ".\\Initialisation\\TSM\\AcquisitionCoordonneesGPS";
 constexpr const char* kServerPortSetting = ".\\Initialisation\\Socket\\PortServeur";
 
 // The six message ids of each link: state, overflow, received, sent, send
@@ -43,6 +56,18 @@ void Inform(const std::string& text) {
         app->ShowMessage(text, kIconInformation);
     else
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
+// A GNSS receiver fed by a caster through this program: the caster is
+// checked first, and once it passed the view is asked to connect to it.
+bool CheckCasterBeforeConnect(CRecepThreadInfo& link, platform::WindowHandle notify) {
+    if (!link.IsGPS()) return true;
+    CGPSParam gps;
+    ReadKeyGPS(gps);
+    if ((gps.Method != 1 && gps.Method != 2) || link.Command("CMDinitRTK").empty()) return true;
+    if (!link.CheckCasterAccess()) return false;
+    if (notify) platform::PostToWindow(notify, platform::kWmCommand, kCmdConnexionCaster);
+    return true;
 }
 
 void StoreIds(CRecepThreadInfo& link, const std::uint32_t (&ids)[6]) {
@@ -84,14 +109,14 @@ void CKestDoc::StartLinkThread(CRecepThreadInfo& link, std::unique_ptr<CLinkThre
     if (link.hStartEvent) link.hStartEvent->Reset();
     link.hNotifyWnd = notify;
     link.pCadView = m_pLinkView;
-    link.pReceptionTarget = this;
+    link.pReceptionTarget = link.m_bNotifyDialog ? nullptr : this;
     thread = std::make_unique<CLinkThread>(link);
     link.m_bRunning = true;
 }
 
-void CKestDoc::EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait) {
+void CKestDoc::EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait, std::uint32_t waitMs) {
     CRecepThreadInfo& link = thread->Link();
-    const bool ended = wait ? thread->WaitEnded(kLinkStopWaitMs) : thread->HasEnded();
+    const bool ended = wait ? thread->WaitEnded(waitMs) : thread->HasEnded();
     link.m_bRunning = false;
     if (ended || thread->Abandon()) {
         thread.reset();
@@ -100,7 +125,7 @@ void CKestDoc::EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait) {
         // Its line stays open under it and is closed by the thread as it ends.
         if (wait) {
             std::fprintf(stderr, "kestrane: the link on %s did not stop within %u ms\n",
-                         link.Port.PortName.c_str(), kLinkStopWaitMs);
+                         link.Port.PortName.c_str(), waitMs);
             if (XAppServices* app = GetAppServices())
                 app->SetStatusText("La liaison " + link.Port.PortName +
                                    " ne s'est pas arrêtée: elle sera fermée dès qu'elle le pourra");
@@ -133,6 +158,10 @@ void CKestDoc::ConnectInstrument(platform::WindowHandle view) {
             if (!OpenTsmPipes(link)) return;
         } else if (!OpensNoPort(link)) {
             if (!link.Port.Open(false, &link)) return;
+            if (!CheckCasterBeforeConnect(link, notify)) {
+                link.Port.Close();
+                return;
+            }
         }
         StoreIds(link, kMsgInstrument);
         if (link.FluxProtocol == kProtocoleSocket && !OpenLinkSockets(link)) {
@@ -174,9 +203,15 @@ void CKestDoc::ConnectGpsAntenna(platform::WindowHandle view) {
         return;
     }
     if (StillEnding(m_endingThreads, link)) return;
-    if (!OpensNoPort(link) && !link.Port.Open(false, &link)) return;
+    if (!OpensNoPort(link)) {
+        if (!link.Port.Open(false, &link)) return;
+        // The antenna is a receiver by the test above.
+        if (!CheckCasterBeforeConnect(link, view ? view : m_hLinkNotifyWnd)) {
+            link.Port.Close();
+            return;
+        }
+    }
     StoreIds(link, kMsgGpsAntenne);
-    (void)view; // it only receives the caster command, which is not sent here
     StartLinkThread(link, m_pThreadGpsAntenne,
                     m_pThreadInstrument ? m_linkInstrument.hNotifyWnd : m_hLinkNotifyWnd);
     if (XAppServices* app = GetAppServices()) app->RebuildRibbon(1);
@@ -223,6 +258,7 @@ void CKestDoc::DisconnectInstrument(bool noWait) {
     // run on after its link was taken down.
     SignalStop(link, false);
     EndLinkThread(m_pThreadInstrument, !noWait);
+    link.m_bNotifyDialog = false;
     CloseLinkSockets(link);
     DisconnectGpsAntenna();
     SetLinkButton(6183, 1668);
@@ -244,6 +280,30 @@ void CKestDoc::DisconnectDisto() {
     SignalStop(m_linkDisto, true);
     EndLinkThread(m_pThreadDisto, true);
     SetLinkButton(6772, 54864);
+}
+
+void CKestDoc::DisconnectDetecteur() {
+    if (!m_pThreadDetecteur) return;
+    CRecepThreadInfo& link = m_linkDetecteur;
+    SignalStop(link, true);
+    // A thread that does not end is forgotten all the same; its line (none
+    // for a link without port) is closed as it ends.
+    EndLinkThread(m_pThreadDetecteur, true, kDetecteurStopWaitMs);
+    // The gas tracker's bar belongs to the main frame, which has none here.
+    if (link.FormatFichier != kFamilleGasTracker) SetLinkButton(34220, 58991);
+}
+
+void CKestDoc::ConnectInstrumentToDialog(platform::WindowHandle dialog) {
+    if (m_pThreadInstrument) return;
+    m_linkInstrument.m_bNotifyDialog = true;
+    ConnectInstrument(dialog);
+    if (!m_pThreadInstrument) m_linkInstrument.m_bNotifyDialog = false;
+}
+
+CRecepThreadInfo& CKestDoc::GetGpsNtripLine() {
+    if (m_pThreadInstrument && m_linkInstrument.IsGPS()) return m_linkInstrument;
+    if (m_pThreadGpsAntenne && m_linkGpsAntenne.IsGPS()) return m_linkGpsAntenne;
+    return m_linkInstrument;
 }
 
 void CKestDoc::StopAllLinks() {
@@ -268,18 +328,105 @@ void CKestDoc::StopAllLinks() {
 // --- Transports that are no port ---
 
 bool CKestDoc::OpenTsmPipes(CRecepThreadInfo& link) {
-    if (!OpenTsmLink(link.Tsm)) {
-        Inform("Connexion avec TSM impossible");
-        return false;
+    // A data collector whose pipes answer runs already, under whatever name
+    // its host gives it: it is not started again.
+    if (OpenTsmLink(link.Tsm)) return true;
+    link.Tsm.m_bStartedHere = false;
+    if (platform::FindProcessId(kTsmProgram) == 0) {
+        std::string folder;
+        ReadKeyString(kTsmProgramFolder, folder, 260, "C:\\PROGRA~1\\Trimble\\TRIMBL~1");
+        const std::filesystem::path program = std::filesystem::path(folder) / kTsmProgram;
+        // Started from its own file with no argument and no shell: the
+        // folder setting can only choose which data collector runs.
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(program, ec) ||
+            platform::StartProgram(program.string(), {}) == 0) {
+            Inform(GetString(52069));
+            return false;
+        }
+        link.Tsm.m_bStartedHere = true;
+        for (int i = 0; i < 21 && platform::FindProcessId(kTsmProgram) == 0; ++i)
+            platform::SleepMs(500);
+        if (platform::FindProcessId(kTsmProgram) == 0) {
+            Inform(GetString(52075));
+            return false;
+        }
     }
-    return true;
+    // Its pipes come up a little after the program.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (OpenTsmLink(link.Tsm)) return true;
+        platform::SleepMs(500);
+    }
+    Inform(GetString(52075));
+    if (link.Tsm.m_bStartedHere) platform::KillProcessByName(kTsmProgram);
+    link.Tsm.m_bStartedHere = false;
+    return false;
 }
 
-int CKestDoc::RunTsmOpening(CRecepThreadInfo&) {
-    return 0;
+int CKestDoc::RunTsmOpening(CRecepThreadInfo& link) {
+    // Replies go to the waiting command, not to the view.
+    link.NotifyByMessage = 0;
+    link.ClearRecepText();
+    std::string reply;
+    auto exchange = [&](const std::string& command, std::uint32_t waitMs, const char* expected) {
+        reply.clear();
+        return link.SendCommand(command) != 0 && link.SendCommandWait(reply, waitMs, expected) > 0;
+    };
+    auto run = [&]() -> int {
+        const std::string frame =
+            platform::text::Format("%x", static_cast<unsigned>(link.hNotifyWnd & 0xFFFFFFFFu));
+        if (!exchange("$PKVX,CMD,PRJ,Morrune,5," + frame + "#BCCGPS#0xDH0xAH", 6000, "$PKVX,MSG,STA,TSM,1,"))
+            return 14;
+        if (!exchange("$PKVX,CMD,APP,Morrune,MAINEX,0#BCCGPS#0xDH0xAH", 3000, "$PKVX,MSG,STA,TSM,1,"))
+            return 15;
+        if (!exchange("$PKVX,CMD,APP,Morrune,WNDIN,1#BCCGPS#0xDH0xAH", 3000, "$PKVX,MSG,STA,TSM,1")) return 0;
+        exchange("$PKVX,CMD,PRJ,Morrune,6,,,#BCCGPS#0xDH0xAH", 3000, "$PKVX,MSG,STA,TSM,1,");
+        if (reply.find("$PKVX,MSG,STA,TSM,6,[") == std::string::npos) {
+            // No project open: the site's own is opened, made first when needed.
+            if (!exchange("$PKVX,CMD,PRJ,Morrune,1,QUORVANE,,#BCCGPS#0xDH0xAH", 6000, nullptr)) return 2;
+            if (reply.compare(0, 20, "$PKVX,MSG,STA,TSM,3,") != 0 &&
+                reply.compare(0, 20, "$PKVX,MSG,STA,TSM,1,") != 0) {
+                if (!exchange("$PKVX,CMD,PRJ,Morrune,3,Trimble_Survey_Manager,QUORVANE#BCCGPS#0xDH0xAH",
+                              30000, nullptr))
+                    return 3;
+                if (reply.compare(0, 19, "$PKVX,MSG,STA,TSM,3") != 0) {
+                    Inform(GetString(33117));
+                    return 4;
+                }
+            }
+        }
+        // Grid coordinates in place of the positions and their quality when
+        // the settings ask for them.
+        const bool grid = settings::ReadSectionLong(kTsmGridSetting, 0) != 0;
+        const std::pair<const char*, int> outputs[] = {{grid ? "GGA,0" : "GGA,1", 6},
+                                                       {"GSV,0", 7},
+                                                       {grid ? "GST,0" : "GST,1", 8},
+                                                       {"TAC,1", 9},
+                                                       {"TRK,1", 10},
+                                                       {"GNS,0", 11},
+                                                       {"STA,1", 12},
+                                                       {grid ? "GRD,1" : "GRD,0", 13}};
+        for (const auto& [output, error] : outputs)
+            if (!exchange(std::string("$PKVX,CMD,MSG,Morrune,") + output + "#BCCGPS#0xDH0xAH", 10000,
+                          "$PKVX,MSG,STA,TSM,"))
+                return error;
+        return 0;
+    };
+    const int error = run();
+    link.NotifyByMessage = 1;
+    return error;
 }
 
-void CKestDoc::RunTsmClosing(CRecepThreadInfo&) {}
+void CKestDoc::RunTsmClosing(CRecepThreadInfo& link) {
+    link.NotifyByMessage = 0;
+    // What the view left unread is no reply to these.
+    link.ClearRecepText();
+    std::string reply;
+    for (const char* command :
+         {"$PKVX,CMD,PRJ,TSM,13,,#BCCGPS#0xDH0xAH", "$PKVX,CMD,APP,TSM,END,,#BCCGPS#0xDH0xAH"})
+        if (link.SendCommand(command) != 0) link.SendCommandWait(reply, 2000, nullptr);
+    link.NotifyByMessage = 1;
+}
 
 bool CKestDoc::OpenLinkSockets(CRecepThreadInfo& link) {
     auto connect = [&link](const std::string& host, long port) {

@@ -183,6 +183,7 @@ private:
     int BuildFichierCategory();
     int BuildMenuCategory();
     int BuildCalculsCategory();
+    int BuildCarnetCategory();
     int BuildEmptyCategory(std::int32_t categoryId);
     int GetOrAddCategory(std::int32_t categoryId);
     void LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const;

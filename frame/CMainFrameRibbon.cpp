@@ -312,6 +312,39 @@ int CMainFrame::BuildCalculsCategory() {
     return index;
 }
 
+int CMainFrame::BuildCarnetCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCarnet);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(ribbon::kCatCarnet);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    platform::RibbonPanel* panel = category->AddPanel(Text(33545), 13);
+    panel->SetKeys(QStringLiteral("ou"));
+    // 0 stands for a separator between the menu's entries.
+    const auto menu = [&](platform::RibbonButton* button, std::initializer_list<std::uint32_t> items) {
+        if (!button) return;
+        button->SetAlwaysLarge(true);
+        button->SetDefaultCommand(false);
+        bool pending = false;
+        for (std::uint32_t c : items) {
+            if (c == 0) {
+                pending = button->SubItems().size() > 0;
+                continue;
+            }
+            if (!profile->FindButton(c)) continue;
+            if (pending) button->AddSubSeparator();
+            pending = false;
+            AddRibbonSubItem(profile, button, c);
+        }
+    };
+    menu(AddRibbonButton(profile, panel, 34848),
+         {6151, 0, 6035, 0, 6034, 0, 6155, 0, 6188, 0, 6196, 6429, 0, 6251, 0, 6260});
+    // The SDR exports stand in the export menu itself: its entries open no
+    // menus of their own.
+    menu(AddRibbonButton(profile, panel, 34849), {6149, 6150});
+    if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    return index;
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -329,7 +362,9 @@ void CMainFrame::RebuildRibbon() {
     built[ribbon::kCatMenu] = BuildMenuCategory();
     built[ribbon::kCatFichier] = BuildFichierCategory();
     for (std::int32_t id : kViewCategories)
-        built[id] = id == ribbon::kCatCalculs ? BuildCalculsCategory() : BuildEmptyCategory(id);
+        built[id] = id == ribbon::kCatCalculs  ? BuildCalculsCategory()
+                    : id == ribbon::kCatCarnet ? BuildCarnetCategory()
+                                               : BuildEmptyCategory(id);
     if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
     for (std::int32_t id : kDrawingCategories)
         built[id] = BuildEmptyCategory(id);

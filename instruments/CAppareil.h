@@ -44,6 +44,10 @@ public:
     bool ReadStatusLine(const std::string& line, std::uint32_t& codeOut);
     void ToggleMesureContinue();
     void ReadRegister32(const std::string& line);
+    // The robotic routines' look at the target lock (Geotronics register 32,
+    // GeoCOM lock state, and the battery at most every two minutes): 1 when
+    // a status was read, 0 for none or a family without one.
+    std::uint32_t ReadTrackingStatus();
     // A line received unasked becomes a station or an observation; true when
     // an observation was handed to the view.
     bool ReceiveObservation();

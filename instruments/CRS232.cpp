@@ -302,9 +302,10 @@ void CRS232::HandOver(CRecepThreadInfo* link, const std::string& message, bool c
         if (link->RecepText.empty()) {
             link->m_unreadMessages = 0;
             link->RecepText = message;
-        } else if (countUnread && ++link->m_unreadMessages >= 4) {
+        } else if (countUnread && !link->m_bNotifyDialog && ++link->m_unreadMessages >= 4) {
             // A fifth message nobody read: the view hears of the overflow and
-            // the newest message stands alone.
+            // the newest message stands alone. A dialog that keeps a field
+            // book reads all of it, however late.
             overflow = true;
             link->RecepText = message;
             link->m_unreadMessages = 0;

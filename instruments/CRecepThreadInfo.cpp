@@ -295,7 +295,7 @@ std::int32_t CRecepThreadInfo::SendCommandWait(std::string& replyOut, std::uint3
     // The link thread ends its own wait at the time-out; a little more lets
     // it say so.
     platform::WaitForObjectPumping(*hWaitReplyDoneEvent, timeOut + 1000);
-    replyOut = pAppareil.load() ? m_appareil.m_strReponse : std::string();
+    replyOut = pAppareil.load() || Tsm.IsOpen() ? m_appareil.m_strReponse : std::string();
     WaitingReply = 0;
     return CurCommand.Matched;
 }
@@ -413,6 +413,11 @@ void CRecepThreadInfo::OnReceived() {
         if (!RecepText.empty()) Trace("<< ", RecepText);
     }
     if (FormatFichier == 14 || FormatFichier == 16 || FormatFichier == 19) {
+        Post(kMsgReceived, 0);
+        return;
+    }
+    if (m_bNotifyDialog) {
+        Port.Acknowledge(this);
         Post(kMsgReceived, 0);
         return;
     }

@@ -22,6 +22,7 @@
 #include "instruments/CSendMessage.h"
 #include "instruments/CTarget.h"
 #include "instruments/CTsmLink.h"
+#include "platform/io/TcpSocket.h"
 #include "platform/system/Event.h"
 #include "platform/system/WindowPost.h"
 
@@ -141,6 +142,10 @@ public:
     bool ReadLocalVariable(std::string_view line);
     CLocalVariables* FindLocalVariable(std::string_view name) const;
     bool IsGPS() const;
+    // Before a GNSS receiver connects to its caster: the caster settings are
+    // complete, the caster answers, and its source table offers the mount
+    // point (or the user picks another). False once the user was told why.
+    bool CheckCasterAccess();
 
     // --- The companion program (SOCKET links of its family) ---
     enum JSONCommand { kJsonDelete, kJsonMesure, kJsonStopInsertion };
@@ -249,6 +254,8 @@ public:
 
     std::uint16_t CMDNTRIPCOMShared = 1;
     CRS232 NtripPort;
+    // The connection to the caster of the corrections; closed when none.
+    platform::io::TcpSocket NtripSocket;
 
     std::uint8_t CMDEofChar = 0;
     std::string CMDassembly;
@@ -282,6 +289,10 @@ public:
     // the link's worker thread exists, so that senders below the document
     // can tell a connected link.
     std::atomic<bool> m_bRunning{false};
+    // The link feeds a dialog that keeps what it receives (a field book
+    // dumped by the instrument): each complete message is acknowledged and
+    // posted as received, never decoded into observations.
+    std::atomic<bool> m_bNotifyDialog{false};
     // Held at 1 while the site file is written, so that measurements
     // arriving meanwhile are not turned into observations.
     std::atomic<int> m_nMeasureBusy{0};

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -71,6 +72,77 @@ void Failed(CRecepThreadInfo& link, const std::string& text, int code) {
 std::atomic<std::uint64_t> g_lastTsmActivity{0};
 
 } // namespace
+
+namespace {
+
+// A command of the data collector with its time-out ("#tps#"), answered by
+// its next message.
+void SendTsmRequest(CRecepThreadInfo& link, const std::string& templ) {
+    std::string command = templ;
+    std::uint32_t waitMs = 0;
+    if (const auto tps = command.find("#tps#"); tps != std::string::npos) {
+        waitMs = static_cast<std::uint32_t>(std::strtoul(command.c_str() + tps + 5, nullptr, 10));
+        command.erase(tps);
+    }
+    if (link.SendCommand(command) == 0 || waitMs == 0) return;
+    std::string reply;
+    link.SendCommandWait(reply, waitMs, nullptr);
+}
+
+void ToggleWindow(CRecepThreadInfo& link, std::uint64_t window, const char* app, int project) {
+    if (!link.m_bRunning || !link.Tsm.IsOpen()) return;
+    (void)window; // its frame cannot be shown or hidden from here: ask for it
+    SendTsmRequest(link, std::string("$PKVX,CMD,APP,Morrune,") + app + ",1,,#BCCGPS#0xDH0xAH#tps#3000");
+    SendTsmRequest(link, "$PKVX,CMD,PRJ,Morrune," + std::to_string(project) + ",1#BCCGPS#0xDH0xAH#tps#3000");
+}
+
+} // namespace
+
+void CTsmLink::ToggleGpsStatus(CRecepThreadInfo& link) {
+    ToggleWindow(link, GpsStatusWnd, "GPS_STATUS", 14);
+}
+void CTsmLink::ToggleNtrip(CRecepThreadInfo& link) {
+    ToggleWindow(link, NtripWnd, "NTRIP", 17);
+}
+void CTsmLink::TogglePhone(CRecepThreadInfo& link) {
+    ToggleWindow(link, PhoneWnd, "PHONE", 16);
+}
+void CTsmLink::ToggleTacStatus(CRecepThreadInfo& link) {
+    ToggleWindow(link, TacStatusWnd, "TAC_STATUS", 15);
+}
+void CTsmLink::ToggleToolboxDevices(CRecepThreadInfo& link) {
+    ToggleWindow(link, ToolboxDevicesWnd, "TB_DEV", 22);
+}
+
+int CTsmLink::HandleStatusMessage(CRecepThreadInfo& link, const std::string& line) {
+    static constexpr std::string_view kHead = "$PKVX,MSG,STA,TSM,";
+    if (line.compare(0, kHead.size(), kHead) != 0) return 0;
+    const char* digits = line.c_str() + kHead.size();
+    char* end = nullptr;
+    const long n = std::strtol(digits, &end, 10);
+    std::string value;
+    if (const auto comma = line.find(',', static_cast<std::size_t>(end - line.c_str()));
+        comma != std::string::npos && end != digits) {
+        const auto star = line.find('*', comma + 1);
+        if (star != std::string::npos) value = line.substr(comma + 1, star - comma - 1);
+    }
+    if (end == digits) return 1;
+    if (n == 20) {
+        ToggleTacStatus(link);
+        return 1;
+    }
+    std::uint64_t* field = n == 23   ? &GpsStatusWnd
+                           : n == 24 ? &TacStatusWnd
+                           : n == 25 ? &PhoneWnd
+                           : n == 26 ? &NtripWnd
+                           : n == 31 ? &ToolboxDevicesWnd
+                                     : nullptr;
+    if (field && !value.empty()) {
+        // Placing the window is the data collector's own business here.
+        *field = std::strtoull(value.c_str(), nullptr, 16);
+    }
+    return 1;
+}
 
 bool CTsmLink::Close() {
     CloseFd(hMsgPipe);
@@ -196,11 +268,36 @@ void RunTsmPipeLoop(CRecepThreadInfo& link) {
     std::uint64_t expected = 0;
     g_lastTsmActivity.compare_exchange_strong(expected, platform::TickCount());
     if (link.hStopEvent && link.hStopEvent->IsSet()) return;
-    platform::Event* const events[] = {link.hStopEvent, link.hSendTextEvent};
+    // A link made without the reply-wait event still waits for its stop.
+    platform::Event noWait;
+    platform::Event* const events[] = {link.hStopEvent, link.hSendTextEvent,
+                                       link.hWaitReplyEvent ? link.hWaitReplyEvent : &noWait};
+    // A command of an exchange waits for its reply: the next message that
+    // begins as expected (any message when nothing is expected). Others
+    // arriving meanwhile are no reply and are dropped, so that they do not
+    // stand in the received text in front of it.
+    bool waiting = false;
+    std::string awaited;
+    std::uint64_t deadline = 0;
+    auto answer = [&](const std::string* reply) {
+        link.m_appareil.m_strReponse = reply ? *reply : std::string();
+        link.CurCommand.Matched = reply ? 1 : 0;
+        waiting = false;
+        if (link.hWaitReplyDoneEvent) link.hWaitReplyDoneEvent->Set();
+    };
+    auto offer = [&](std::string message) {
+        if (message.compare(0, awaited.size(), awaited) == 0)
+            answer(&message);
+        else
+            link.Trace("<< ", message);
+    };
     char buffer[kTsmMessageMax];
     for (;;) {
         const ssize_t n = ::recv(link.Tsm.hMsgPipe, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0) {
+        if (n > 0 && waiting) {
+            offer(std::string(buffer, static_cast<std::size_t>(n)));
+            g_lastTsmActivity = platform::TickCount();
+        } else if (n > 0) {
             bool overflow = false;
             {
                 std::lock_guard lock(link.RecepLock);
@@ -220,6 +317,7 @@ void RunTsmPipeLoop(CRecepThreadInfo& link) {
             g_lastTsmActivity = platform::TickCount();
         } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
             // The data collector closed its pipe: the loop ends with the link.
+            if (waiting) answer(nullptr);
             link.Post(CRecepThreadInfo::kMsgState, 1);
             return;
         }
@@ -228,8 +326,22 @@ void RunTsmPipeLoop(CRecepThreadInfo& link) {
             link.Post(CRecepThreadInfo::kMsgState, 2);
             g_lastTsmActivity = now;
         }
+        if (waiting && now >= deadline) answer(nullptr);
         const int got = platform::WaitForEvents(events, -1, std::chrono::milliseconds(50));
-        if (got == 0) return;
+        if (got == 0) {
+            if (waiting) answer(nullptr);
+            return;
+        }
+        if (got == 2) {
+            awaited = link.CurCommand.Reply;
+            deadline = platform::TickCount() + link.CurCommand.TimeOut;
+            waiting = true;
+            // A reply quicker than the wait's start is already there.
+            std::string early;
+            link.GetRecepText(early, true);
+            if (!early.empty()) offer(std::move(early));
+            continue;
+        }
         if (got == 1) {
             std::lock_guard lock(link.SendLock);
             std::string text = std::exchange(link.PendingSendText, {});

@@ -7,7 +7,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
+class CRecepThreadInfo;
+
+// The data collector's windows are its own: this program learns their
+// handles from its messages and asks it to show them. No window of another
+// program can be reached here, so a toggle always sends its request.
 class CTsmLink {
 public:
     CTsmLink() = default;
@@ -19,6 +25,23 @@ public:
     // Closes the open pipe ends; always true.
     bool Close();
 
+    // "$PKVX,MSG,STA,TSM,<n>,<value>*.." handled: 1, else 0 (not such a
+    // line). 20 asks for the total-station status window; 23 to 26 and 31
+    // report a window's handle in hexadecimal.
+    int HandleStatusMessage(CRecepThreadInfo& link, const std::string& line);
+    // Shows or hides one of the data collector's windows; nothing unless the
+    // link runs through the pipes.
+    void ToggleGpsStatus(CRecepThreadInfo& link);
+    void ToggleNtrip(CRecepThreadInfo& link);
+    void TogglePhone(CRecepThreadInfo& link);
+    void ToggleTacStatus(CRecepThreadInfo& link);
+    void ToggleToolboxDevices(CRecepThreadInfo& link);
+
+    std::uint64_t GpsStatusWnd = 0;
+    std::uint64_t TacStatusWnd = 0;
+    std::uint64_t PhoneWnd = 0;
+    std::uint64_t NtripWnd = 0;
+    std::uint64_t ToolboxDevicesWnd = 0;
     int hMsgPipe = -1;
     int hCmdPipe = -1;
     // True when this program started the data collector, which then alone

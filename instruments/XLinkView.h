@@ -26,6 +26,9 @@ public:
     virtual void ApplyLocalisation(CVisee& observation) {}
     // The measure bar's measure button (6517) becomes the record button (2268).
     virtual void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) {}
+    // A Geotronics register-32 reply: the document's tracking flags from its
+    // bits, and the status text to show.
+    virtual void DecodeRegister32(const std::string& text, std::string& statusOut) { statusOut.clear(); }
     // A GeoCOM event line: its error text and code (both emptied when the
     // line is no event).
     virtual void DecodeLeicaEvent(const std::string& line, std::string& errorText, std::uint32_t& errorCode) {

@@ -47,7 +47,22 @@ void RegisterAllCategories(CUserProfile& p) {
               {6065, 54614, 5, 6065},
               {6452, 54612, 6, 6452},
               {4894, 26182, 8, 4894}});
-    Register(p, kCatCarnet, 34123);
+    // The field book's import and export group; the other panels of the
+    // category come with the field-book view's commands.
+    Register(p, kCatCarnet, 34123,
+             {{34848, 26033, 16, 15054},
+              {6151, 55174, 16, 15053},
+              {6035, 55175, 16, 15053},
+              {6034, 55176, 16, 15053},
+              {6155, 55177, 16, 15053},
+              {6188, 55179, 16, 15053},
+              {6196, 55180, 16, 15053},
+              {6429, 55181, 16, 15053},
+              {6251, 55184, 16, 15053},
+              {6260, 55187, 16, 15053},
+              {34849, 26032, 17, 15054},
+              {6149, 55189, 17, 15054},
+              {6150, 55190, 17, 15054}});
     Register(p, kCatImplantationCarnet, 34057);
     Register(p, kCatStation, 34128);
     Register(p, kCatCalculs, 34131,

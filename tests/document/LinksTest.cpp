@@ -4,6 +4,7 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/XDocumentView.h"
+#include "instruments/LinkHooks.h"
 #include "instruments/XLinkHost.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -187,12 +188,12 @@ TEST_F(LinksTest, TheDistanceMeterRunsItsByteLoopAndItsOwnIds) {
 TEST_F(LinksTest, AStuckThreadDoesNotHangTheStopAndKeepsItsLineUntilItEnds) {
     InstrumentEmulator instrument(pty.Far());
     std::atomic<bool> release{false};
-    CKestDoc::SetLineDispatcher(
-        [&](CKestDoc&, const std::string&, CStationVavo&, CVisee&, CRecepThreadInfo&) {
-            while (!release)
-                std::this_thread::sleep_for(10ms);
-            return 0;
-        });
+    // Stuck on the link's own thread, whatever loop the interface thread runs.
+    SetObservationReceiver([&](CRecepThreadInfo&) {
+        while (!release)
+            std::this_thread::sleep_for(10ms);
+        return false;
+    });
     doc.ConnectInstrument();
     instrument.Send("STUCK\r\n");
     std::this_thread::sleep_for(200ms);
@@ -211,6 +212,7 @@ TEST_F(LinksTest, AStuckThreadDoesNotHangTheStopAndKeepsItsLineUntilItEnds) {
     for (int i = 0; i < 300 && doc.m_linkInstrument.Port.IsOpen(); ++i)
         std::this_thread::sleep_for(10ms);
     EXPECT_FALSE(doc.m_linkInstrument.Port.IsOpen());
+    SetObservationReceiver({});
 }
 
 TEST_F(LinksTest, NoWaitStillStopsTheThreadAndClosesTheLineAfterIt) {
@@ -244,10 +246,9 @@ TEST_F(LinksTest, AReceivedStationIsFiledAtItsPointOrAtTheDefaultPlace) {
     doc.ConnectInstrument();
     for (const char* line : {"NONAME\r\n", "S1\r\n", "S2\r\n"}) {
         instrument.Send(line);
-        std::this_thread::sleep_for(60ms);
+        kst::test::PumpUntil([] { return false; }, 60ms);
     }
-    for (int i = 0; i < 300 && doc.m_arrStations.GetCount() < 2; ++i)
-        std::this_thread::sleep_for(10ms);
+    kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 2; }, 3s);
     ASSERT_EQ(doc.m_arrStations.GetCount(), 2);
     const CStationVavo* s1 = doc.FindStationByName("S1");
     const CStationVavo* s2 = doc.FindStationByName("S2");
@@ -277,10 +278,9 @@ TEST_F(LinksTest, ElevenPositionsWhileTheViewIsBusyTurnTheMeasureButton) {
     doc.ConnectInstrument();
     for (int i = 0; i < 11; ++i) {
         instrument.Send("$GPGGA," + std::to_string(i) + "\r\n");
-        std::this_thread::sleep_for(20ms);
+        kst::test::PumpUntil([] { return false; }, 20ms);
     }
-    for (int i = 0; i < 300 && seen < 11; ++i)
-        std::this_thread::sleep_for(10ms);
+    kst::test::PumpUntil([&] { return seen >= 11; }, 3s);
     EXPECT_EQ(seen, 11);
     EXPECT_TRUE(doc.m_linkInstrument.ContinuActive);
     EXPECT_EQ(view.button, std::make_pair(6517u, 2268u));

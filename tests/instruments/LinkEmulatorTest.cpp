@@ -4,6 +4,7 @@
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/XChcLibrary.h"
+#include "instruments/XLinkView.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -310,6 +311,61 @@ TEST_F(LinkEmulatorTest, ChcCommandsGoOutInTheLibrarysOrder) {
     EXPECT_EQ(instrument.Received(), "\xAA\x01\xAA\x02");
     EXPECT_EQ(calls, std::vector<std::string>{"release 2"});
     SetChcLibrary(std::move(previous));
+}
+
+} // namespace
+
+namespace {
+
+struct Register32View : XLinkView {
+    bool IsProcessingMeasure() const override { return false; }
+    void SetCurStation(CStationVavo*) override {}
+    void DecodeRegister32(const std::string& text, std::string& status) override {
+        decoded = text;
+        status = "suivi";
+    }
+    std::string decoded;
+};
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST_F(LinkEmulatorTest, TheTrackingStatusReadsTheLockAndTheBatteryAtMostEveryTwoMinutes) {
+    InstrumentEmulator instrument(pty.Far(), [](const std::string& in) -> std::string {
+        if (in.find("%R1Q,6021") != std::string::npos) return "%R1P,0,0:0,1\r\n";
+        if (in.find("%R1Q,5039") != std::string::npos) return "%R1P,0,0:0,87\r\n";
+        if (in.find("RG,32") != std::string::npos) return "32=5\r\n";
+        return {};
+    });
+    ASSERT_TRUE(instrument.IsOpen());
+    link.FormatFichier = 2;
+    link.Command(53) = "DEFAUT";
+    StartDriver();
+    EXPECT_EQ(link.m_appareil.ReadTrackingStatus(), 1u);
+    EXPECT_EQ(link.TargetLocked, 1u);
+    EXPECT_EQ(link.MeasureReady, 1u);
+    EXPECT_EQ(link.BatteryPercent, 87);
+    EXPECT_TRUE(window.WaitFor(0x419, 2s));
+    EXPECT_EQ(link.m_appareil.ReadTrackingStatus(), 1u);
+    EXPECT_EQ(Count(instrument.Received(), "%R1Q,6021"), 2u);
+    EXPECT_EQ(Count(instrument.Received(), "%R1Q,5039"), 1u);
+
+    // A Geotronics register 32 goes to the view's decoder.
+    Register32View view;
+    link.pCadView = &view;
+    link.FormatFichier = 0;
+    link.FluxProtocol = 3;
+    EXPECT_EQ(link.m_appareil.ReadTrackingStatus(), 1u);
+    EXPECT_NE(view.decoded.find("32=5"), std::string::npos);
+    EXPECT_EQ(link.StatusText, "suivi");
+    link.pCadView = nullptr;
+    // Families without a tracking status read nothing.
+    link.FormatFichier = 3;
+    EXPECT_EQ(link.m_appareil.ReadTrackingStatus(), 0u);
 }
 
 } // namespace

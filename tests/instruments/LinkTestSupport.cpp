@@ -8,11 +8,44 @@
 
 #include <fcntl.h>
 
+#include <QCoreApplication>
+#include <QThread>
+
 #include <filesystem>
 
 extern char** environ;
 
 namespace kst::test {
+
+namespace {
+
+// A wait on the interface thread turns its event loop meanwhile: the links
+// hand their filing to that loop when an application object exists, and
+// would otherwise wait for it until the test's own wait ran out.
+template <class Ready>
+bool WaitPumping(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                 std::chrono::milliseconds timeout, Ready ready) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) return cv.wait_for(lock, timeout, ready);
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        lock.unlock();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        lock.lock();
+        cv.wait_for(lock, std::chrono::milliseconds(2), ready);
+    }
+    return true;
+}
+
+} // namespace
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::unique_lock lock(mutex);
+    return WaitPumping(lock, cv, limit, done);
+}
 
 RecordingLinkHost::RecordingLinkHost() {
     SetLinkHost(this);
@@ -64,7 +97,7 @@ std::vector<PostedMessage> RecordingWindow::Posts() const {
 bool RecordingWindow::WaitFor(std::uint32_t message, std::chrono::milliseconds timeout,
                               std::uintptr_t wParam) {
     std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, timeout, [&] {
+    return WaitPumping(lock, m_cv, timeout, [&] {
         for (const auto& p : m_posts)
             if (p.message == message && (wParam == ~std::uintptr_t(0) || p.wParam == wParam)) return true;
         return false;
@@ -130,7 +163,7 @@ std::string InstrumentEmulator::Received() const {
 
 bool InstrumentEmulator::WaitReceived(std::size_t count, std::chrono::milliseconds timeout) {
     std::unique_lock lock(m_mutex);
-    return m_cv.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
+    return WaitPumping(lock, m_cv, timeout, [&] { return m_received.size() >= count; });
 }
 
 void InstrumentEmulator::Run() {

@@ -21,6 +21,11 @@
 
 namespace kst::test {
 
+// Waits (bounded) until done holds, turning the interface thread's event
+// loop meanwhile when called on it: the links hand their filing to that loop
+// once an application object exists. False on time-out.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
 class RecordingLinkHost : public XLinkHost {
 public:
     RecordingLinkHost();

@@ -1,0 +1,54 @@
+// The check of the caster settings before a GNSS receiver connects.
+#include "instruments/CRecepThreadInfo.h"
+
+#include "instruments/CGPSParam.h"
+#include "instruments/GPSSection.h"
+#include "instruments/NtripClient.h"
+#include "instruments/StatusMessages.h"
+#include "settings/ProgramFolders.h"
+#include "settings/SectionValues.h"
+#include "settings/Texts.h"
+
+namespace {
+
+constexpr unsigned int kIconInformation = 0x40;
+constexpr const char* kTestInternet = ".\\Initialisation\\Slatev\\TestInternetBeforeConnect";
+// Corrections through the controller's connection without login.
+constexpr std::int32_t kMethodWithoutLogin = 2;
+
+bool Refuse(unsigned stringId) {
+    LinkMessage(kIconInformation, GetString(stringId));
+    return false;
+}
+
+} // namespace
+
+bool CRecepThreadInfo::CheckCasterAccess() {
+    CGPSParam gps;
+    ReadKeyGPS(gps);
+    if (gps.ServerAddress.empty()) return Refuse(53138);
+    if (gps.GprsSocketPort == 0) return Refuse(53140);
+    const bool login = gps.Method != kMethodWithoutLogin;
+    if (login && gps.GprsLogin.empty()) return Refuse(53141);
+    if (login && gps.GprsPassword.empty()) return Refuse(53142);
+    if (login && settings::ReadSectionLong(kTestInternet, 1) != 0 &&
+        !IsInternetConnected(gps.ServerAddress, gps.GprsSocketPort)) {
+        SlatevMsg("%s",
+                  "Votre tablette n'est pas connectée à Internet, la liaison avec le caster ne pourra pas "
+                  "se faire.\nEtablissez Internet sur la tablette");
+        return false;
+    }
+    NtripSocket.Close();
+    if (login) {
+        std::vector<std::string> table;
+        if (!GetNtripSourceTable(gps.ServerAddress, std::to_string(gps.GprsSocketPort), table)) return false;
+        if (!CheckMountPoint(gps.CasterMountPoint, table)) {
+            LinkMessage(
+                kIconInformation,
+                "Point d'accès invalide, se déconnecter, revoir la configuration GPS et se reconnecter");
+            return false;
+        }
+    }
+    WriteKeyGPS(gps);
+    return true;
+}

@@ -1,0 +1,39 @@
+// The caster side of the GNSS corrections: the caster's source table, the
+// check that the chosen mount point is offered, the encoded credentials of
+// the requests and the CRC that closes framed corrections.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Fetches the source table of the caster at host:port (port as decimal
+// text): each piece received becomes one element of lines. False, after the
+// system's text of the error, when the caster cannot be reached; the answer
+// is bounded (a caster that never stops sending is cut at 16 MiB).
+bool GetNtripSourceTable(const std::string& host, const std::string& port, std::vector<std::string>& lines);
+
+// Base64 of "user:password" (empty for an empty user and password); at most
+// size - 1 characters and a NUL in output; the length of the full encoding.
+std::size_t EncodeNtripCredentials(char* output, std::size_t size, const std::string& user,
+                                   const std::string& password);
+
+// The lines of a source table as its chunks cut them (a CR before each LF
+// dropped, empty lines skipped).
+std::vector<std::string> SourceTableLines(const std::vector<std::string>& chunks);
+
+// The lookup of the source table's lines ("CASTER Table source"): the
+// chosen line's index, -1 when cancelled. The window layer installs it;
+// without one the choice counts as cancelled.
+using XSourceTableChooser = std::function<int(const std::vector<std::string>& lines)>;
+void SetSourceTableChooser(XSourceTableChooser chooser);
+
+// True when the mount point stands (case counts) as the second field of a
+// stream line, or the user picked a line, whose mount point replaces it.
+bool CheckMountPoint(std::string& mountPoint, const std::vector<std::string>& chunks);
+
+// The reflected CRC-32 (0xEDB88320) from 0, without final inversion.
+std::uint32_t Crc32Update(std::uint32_t crc, std::uint8_t byte);
+std::uint32_t Crc32(std::size_t count, const std::uint8_t* bytes);
