@@ -496,6 +496,7 @@ public:
     bool IsCodifRepetitive() const override;
     bool IsCodifIndexation() const override;
     bool IsDwgMode() const override;
+    double RadianToAngleUnit(double radian) const override;
     int ShowMessage(const std::string& text, unsigned int type) override;
     bool GetBlockAttributeDefinitions(const std::string& block,
                                       std::vector<std::pair<std::string, std::string>>& defs) const override;
