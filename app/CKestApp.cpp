@@ -1,6 +1,7 @@
 #include "app/CKestApp.h"
 
 #include "app/XAppRuntime.h"
+#include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include "document/CKestDoc.h"
 #include "settings/SettingsStore.h"
@@ -154,6 +156,31 @@ bool CKestApp::GetDefaultPaperSize(int& widthMm, int& heightMm) const {
 void CKestApp::SendFrameCommand(int command) {
     if (m_pRuntime && m_pRuntime->MainFrame())
         m_pRuntime->MainFrame()->OnCommand(static_cast<std::uint32_t>(command), nullptr);
+}
+
+void CKestApp::PostUpdateCodes(std::uint64_t viseeIdentity) {
+    if (m_pRuntime && m_pRuntime->MainFrame()) m_pRuntime->MainFrame()->PostUpdateCodes(viseeIdentity);
+}
+
+bool CKestApp::PostViewCommand(CKestDoc& doc, const std::vector<std::string>& viewClasses, int command) {
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    if (!frame || !frame->MdiArea()) return false;
+    for (QMdiSubWindow* child : frame->MdiArea()->subWindowList()) {
+        auto* viewer = dynamic_cast<CDwgViewer*>(child->widget());
+        if (!viewer || viewer->GetDocument() != &doc ||
+            std::find(viewClasses.begin(), viewClasses.end(), viewer->ViewClassName()) == viewClasses.end())
+            continue;
+        // Posted: the view runs it once the caller's dialog has closed.
+        QPointer<QWidget> alive(child->widget());
+        QMetaObject::invokeMethod(
+            child->widget(),
+            [alive, viewer, command] {
+                if (alive) viewer->OnCommand(command);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return false;
 }
 
 bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {

@@ -41,6 +41,8 @@ public:
     void Beep() override;
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override;
     void SendFrameCommand(int command) override;
+    void PostUpdateCodes(std::uint64_t viseeIdentity) override;
+    bool PostViewCommand(CKestDoc& doc, const std::vector<std::string>& viewClasses, int command) override;
     bool ActivateViewOfClass(const std::string& viewClass) override;
     bool ReadResourceEntry(const std::string& name, int type, std::string& bytes) override;
     bool WriteResourceEntry(const std::string& name, int type, const std::string& description,

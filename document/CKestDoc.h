@@ -125,6 +125,9 @@ public:
     int GetCurrentBackgroundMap() const override { return m_fondsDePlan.m_nCurrentId; }
     // The main link is open to the companion map program and exchanging.
     bool IsJsonExchangeOn() const override;
+    // Through the application to the main frame's interface thread.
+    void PostUpdateCodes(std::uint64_t viseeIdentity) override;
+    void NotifyViews(int hint) override { UpdateAllViews(nullptr, hint); }
 
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;

@@ -198,6 +198,7 @@ bool CKestDoc::DeleteStation(CStationVavo* station, bool force) {
         }
     }
     m_arrStations.RemoveAt(index);
+    UpdateAllViews(nullptr, 8);
     return true;
 }
 
