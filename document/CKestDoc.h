@@ -234,6 +234,27 @@ public:
     // The text pad view takes the report when it is open: true when it did.
     std::function<bool(const std::string&)> m_appendToPad;
 
+    // What the drawing-generation settings dialog (363) edits: the scale
+    // denominator, the number and altitude offsets in paper millimetres, the
+    // text angle in the program's angle unit, the altitude decimals, the
+    // generation bits, and whether they become those of later sites.
+    struct LabelSettings {
+        std::int32_t scale = 0;
+        double pointX = 0, pointY = 0, altiX = 0, altiY = 0;
+        double angle = 0;
+        std::int32_t decimals = 2;
+        std::int32_t flags = 0;
+        bool keep = false;
+    };
+    // The label offsets of generated points turned from paper millimetres
+    // into ground metres along the text angle; with ask, after the dialog.
+    // 0 without a codification or when the dialog was cancelled.
+    int SetupCodificationLabels(bool ask);
+    // Loads a codification when none is; false when none could be.
+    std::function<bool()> m_loadCodification;
+    // Dialog 363 on the values; false on Cancel.
+    std::function<bool(LabelSettings&, CKestDoc&)> m_labelSettingsDialog;
+
     // Recomputes every sighting from its station, with progress; asks about
     // a missing station (Escape ends the run).
     void CalculVisees();
