@@ -2,6 +2,7 @@
 
 #include "app/XAppRuntime.h"
 #include "app/XViewConsole.h"
+#include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 
 #include "document/CKestDoc.h"
 #include "settings/SettingsStore.h"
@@ -183,6 +185,31 @@ void CKestApp::SetRibbonButtonText(std::uint32_t button, const std::string& text
     // Until the category holding the button is built there is none to name.
     if (platform::RibbonButton* b = frame->Ribbon()->FindByCommand(button))
         b->setText(QString::fromStdString(text));
+}
+
+void CKestApp::PostUpdateCodes(std::uint64_t viseeIdentity) {
+    if (m_pRuntime && m_pRuntime->MainFrame()) m_pRuntime->MainFrame()->PostUpdateCodes(viseeIdentity);
+}
+
+bool CKestApp::PostViewCommand(CKestDoc& doc, const std::vector<std::string>& viewClasses, int command) {
+    CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    if (!frame || !frame->MdiArea()) return false;
+    for (QMdiSubWindow* child : frame->MdiArea()->subWindowList()) {
+        auto* viewer = dynamic_cast<CDwgViewer*>(child->widget());
+        if (!viewer || viewer->GetDocument() != &doc ||
+            std::find(viewClasses.begin(), viewClasses.end(), viewer->ViewClassName()) == viewClasses.end())
+            continue;
+        // Posted: the view runs it once the caller's dialog has closed.
+        QPointer<QWidget> alive(child->widget());
+        QMetaObject::invokeMethod(
+            child->widget(),
+            [alive, viewer, command] {
+                if (alive) viewer->OnCommand(command);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return false;
 }
 
 bool CKestApp::ActivateViewOfClass(const std::string& viewClass) {

@@ -7,9 +7,9 @@
 #include "app/XStartupCommandLine.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
-#include "surfaces/entities/XPolyline.h"
 #include "entities/XDisplaySettings.h"
 #include "fielddata/ui/FieldBookCommands.h"
+#include "fieldbook/CVisee.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
@@ -30,6 +30,7 @@
 #include "settings/XColourNames.h"
 #include "settings/XFormatStore.h"
 #include "settings/XGeneralOptions.h"
+#include "surfaces/entities/XPolyline.h"
 #include "ui/DialogScaling.h"
 #include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
@@ -334,6 +335,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_reportIdleStep = [] { return PrintNextQueued(); };
     rt.m_pMainFrame->m_isPrintQueueEmpty = [] { return IsQueueEmpty(); };
     rt.m_pMainFrame->m_discardQueuedReports = [] { DiscardQueued(); };
+    rt.m_pMainFrame->m_updateCodes = [](CVisee& visee) { visee.UpdateCodes(); };
     // Closing the window gives up the site only after its save question.
     rt.m_pMainFrame->m_onClose = [this] {
         if (!m_pRuntime || !m_pRuntime->CloseDocument(*this, true)) return false;

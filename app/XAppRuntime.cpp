@@ -4,8 +4,11 @@
 #include "app/CKestApp.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDwgViewWidget.h"
+#include "compute/ui/CCalculView.h"
 #include "document/CKestDoc.h"
 #include "document/ui/CCreationDialogs.h"
+#include "document/ui/CDialogDupliquerCode.h"
+#include "document/ui/CDialogScale.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -14,7 +17,6 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
-#include "compute/ui/CCalculView.h"
 #include "ui/XMessageBox.h"
 #include "view/CDrawTool.h"
 #include "view/ui/XCadViewWidget.h"
@@ -145,6 +147,8 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
         return platform::AskSaveFile(parent, CKestDoc::DrawingSaveFormats(site->IsDwgMode()), name, format);
     };
     InstallCreationDialogs(*doc, parent);
+    InstallDuplicateCodeDialog(*doc, parent);
+    InstallLabelSettingsDialog(*doc, parent);
     return doc;
 }
 

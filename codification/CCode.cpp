@@ -513,6 +513,27 @@ bool CCode::IsInTheme(std::string_view theme) const {
     return false;
 }
 
+void CCode::FormatExportLine(std::string& line) const {
+    for (const std::string* field :
+         {&m_strCode, &m_strDescription, &m_strTheme, &m_strClasse, &m_strPlanPoint, &m_strPlanNumero,
+          &m_strPlanAlti, &m_strStyleNumero, &m_strStyleAlti})
+        line += *field + '\t';
+    const CDeport* main = GetDeport(0);
+    if (!main) return;
+    if (m_nType == kSymbol) {
+        for (const std::string* field :
+             {&main->m_strBlock, &main->m_strPlan, &main->m_strEchelleX, &main->m_strEchelleY})
+            line += *field + '\t';
+    } else if (m_nType == kAlignment) {
+        line += main->m_strPlan + '\t' + main->m_strTypeDeLigne + '\t';
+        std::string offset;
+        for (std::size_t i = 1; i < m_lstDeports.size(); ++i) {
+            m_lstDeports[i]->FormatExportLine(offset, m_pDoc);
+            line += '\n' + offset;
+        }
+    }
+}
+
 void CCode::UpdateTypeText() {
     std::memset(m_szType, 0, sizeof m_szType);
     std::uint32_t id = 0;
@@ -614,7 +635,8 @@ int CCode::CollectBlockAttributes(const std::string& block) {
     int count = 0;
     for (const auto& [tag, text] : defs) {
         // The list is this code's own: its entry may be completed in place.
-        auto* entry = const_cast<CAttributDefaultValue*>(::FindAttributeDefault(m_arrAttributDefaults, block, tag));
+        auto* entry =
+            const_cast<CAttributDefaultValue*>(::FindAttributeDefault(m_arrAttributDefaults, block, tag));
         if (!entry) {
             auto fresh = std::make_unique<CAttributDefaultValue>();
             fresh->m_strBlock = block;

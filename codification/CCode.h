@@ -104,6 +104,9 @@ public:
     // For every other code, the values of every association naming this
     // code become label values.
     void ResetReferencingAttributeValues();
+    // Appends the code's line of the codification's text export (an
+    // alignment's further offsets follow on lines of their own).
+    void FormatExportLine(std::string& line) const;
     // Turns CODE into a free object name; false when all 36 are taken.
     bool MakeObjectName(std::string& suffix);
     // The link check of the code-token parser, with its message; may set

@@ -3,6 +3,7 @@
 #include "codification/XCodeDocument.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 
 #include <cmath>
 #include <numbers>
@@ -71,6 +72,31 @@ void CDeport::Reset() {
 void CDeport::SetOption(int bit, bool on) {
     const std::uint32_t mask = 1u << (bit & 31);
     m_nType = on ? (m_nType | mask) : (m_nType & ~mask);
+}
+
+void CDeport::FormatExportLine(std::string& line, const XCodeDocument* document) const {
+    using platform::text::Format;
+    static constexpr std::pair<int, std::uint32_t> kKinds[] = {
+        {kLigne, 33344}, {kContour, 33345},  {kSurface, 33346}, {kConstruction, 33347},
+        {kBloc, 33348},  {kHachures, 33349}, {kAmorces, 33350},
+    };
+    line.clear();
+    for (auto [bit, id] : kKinds)
+        if (TestOption(bit)) {
+            line = GetString(id);
+            break;
+        }
+    line += '\t';
+    line += m_strPlan + '\t' + m_strDeport + '\t';
+    if (!TestOption(kBloc)) line += m_strTypeDeLigne + '\t' + Format("%d", m_nCouleur) + '\t';
+    if (TestOption(kLigne) || TestOption(kContour)) {
+        line += Format("%.3lf", m_dEpaisseur) + '\t';
+    } else if (!TestOption(kSurface) && !TestOption(kConstruction)) {
+        const double angle =
+            document ? document->RadianToAngleUnit(m_dAngle) : XCodeDocument::RadianToGrads(m_dAngle);
+        line += Format("%.3lf", m_dMarge) + '\t' + Format("%.3lf", m_dEspacement) + '\t' +
+                Format("%.3lf", angle) + '\t';
+    }
 }
 
 void CDeport::CopyFrom(const CDeport& s) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+class XCodeDocument;
+
 class CDeport : public platform::Serializable {
     KST_DECLARE_SERIAL(CDeport)
 
@@ -43,6 +45,10 @@ public:
     bool TestOption(int bit) const { return (m_nType >> (bit & 31)) & 1u; }
     void SetOption(int bit, bool on);
     void Serialize(platform::Archive& ar) override;
+    // Sets line to the offset's line of the codification's text export: its
+    // kind, then tab-separated settings (the hatch angle in the document's
+    // angle unit).
+    void FormatExportLine(std::string& line, const XCodeDocument* document = nullptr) const;
 
     std::int16_t m_nCouleur = -1;    // COULEUR
     std::string m_strNom;            // "Nom"

@@ -4,6 +4,12 @@
 #include "platform/archive/Archive.h"
 #include "settings/XMessageHook.h"
 
+#include <numbers>
+
+double XCodeDocument::RadianToGrads(double radian) {
+    return radian * 200.0 / std::numbers::pi;
+}
+
 std::unique_ptr<CCode> XCodeDocument::RemoveOpenCode(CCode*) {
     return nullptr;
 }

@@ -72,6 +72,9 @@ public:
     virtual bool IsCodifRepetitive() const { return false; }
     virtual bool IsCodifIndexation() const { return false; }
     virtual bool IsDwgMode() const { return true; }
+    // An angle in radians in the program's angle unit (grads by default).
+    virtual double RadianToAngleUnit(double radian) const { return RadianToGrads(radian); }
+    static double RadianToGrads(double radian);
 
     // Repaints the area in every drawing view that shows it.
     virtual void InvalidateExtents(const XEntityExtents& extents) {}

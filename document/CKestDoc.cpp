@@ -390,6 +390,10 @@ void CKestDoc::SetBackgroundMapModified(int map) {
     m_bDataModified = true;
 }
 
+void CKestDoc::PostUpdateCodes(std::uint64_t viseeIdentity) {
+    if (XAppServices* app = GetAppServices()) app->PostUpdateCodes(viseeIdentity);
+}
+
 bool CKestDoc::IsJsonExchangeOn() const {
     constexpr int kProtocolSocket = 16;
     return m_linkInstrument.m_bRunning &&

@@ -127,6 +127,9 @@ public:
     int GetCurrentBackgroundMap() const override { return m_fondsDePlan.m_nCurrentId; }
     // The main link is open to the companion map program and exchanging.
     bool IsJsonExchangeOn() const override;
+    // Through the application to the main frame's interface thread.
+    void PostUpdateCodes(std::uint64_t viseeIdentity) override;
+    void NotifyViews(int hint) override { UpdateAllViews(nullptr, hint); }
 
     // Also gives map 0 the companion drawing name of the path.
     void SetPathName(std::string path) override;
@@ -232,6 +235,27 @@ public:
     void ReportStakeOutLog();
     // The text pad view takes the report when it is open: true when it did.
     std::function<bool(const std::string&)> m_appendToPad;
+
+    // What the drawing-generation settings dialog (363) edits: the scale
+    // denominator, the number and altitude offsets in paper millimetres, the
+    // text angle in the program's angle unit, the altitude decimals, the
+    // generation bits, and whether they become those of later sites.
+    struct LabelSettings {
+        std::int32_t scale = 0;
+        double pointX = 0, pointY = 0, altiX = 0, altiY = 0;
+        double angle = 0;
+        std::int32_t decimals = 2;
+        std::int32_t flags = 0;
+        bool keep = false;
+    };
+    // The label offsets of generated points turned from paper millimetres
+    // into ground metres along the text angle; with ask, after the dialog.
+    // 0 without a codification or when the dialog was cancelled.
+    int SetupCodificationLabels(bool ask);
+    // Loads a codification when none is; false when none could be.
+    std::function<bool()> m_loadCodification;
+    // Dialog 363 on the values; false on Cancel.
+    std::function<bool(LabelSettings&, CKestDoc&)> m_labelSettingsDialog;
 
     // Recomputes every sighting from its station, with progress; asks about
     // a missing station (Escape ends the run).
@@ -522,6 +546,7 @@ public:
     bool IsCodifRepetitive() const override;
     bool IsCodifIndexation() const override;
     bool IsDwgMode() const override;
+    double RadianToAngleUnit(double radian) const override;
     int ShowMessage(const std::string& text, unsigned int type) override;
     bool GetBlockAttributeDefinitions(const std::string& block,
                                       std::vector<std::pair<std::string, std::string>>& defs) const override;

@@ -112,6 +112,11 @@ bool CKestDoc::IsDwgMode() const {
     return XCadDoc::IsDwgMode();
 }
 
+double CKestDoc::RadianToAngleUnit(double radian) const {
+    const XAppServices* app = GetAppServices();
+    return app ? app->RadianToAngleUnit(radian) : XCodeDocument::RadianToAngleUnit(radian);
+}
+
 int CKestDoc::ShowMessage(const std::string& text, unsigned int type) {
     return kst::document::TellUser(text, type);
 }

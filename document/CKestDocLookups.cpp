@@ -210,5 +210,6 @@ bool CKestDoc::DeleteStation(CStationVavo* station, bool force) {
         }
     }
     m_arrStations.RemoveAt(index);
+    UpdateAllViews(nullptr, 8);
     return true;
 }

@@ -131,6 +131,7 @@ void CKestDoc::ClearComputedCoords() {
     for (CStationVavo* s : m_arrStations.Items())
         s->ClearComputedState();
     MarkCoordinatesComputed();
+    UpdateAllViews(nullptr, 8);
 }
 
 int CKestDoc::VerifierCarnet(bool checkHeights) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CKestDoc;
 struct XGeneralOptions;
@@ -64,6 +65,14 @@ public:
     virtual void EndProgress() {}
     // Sends a command to the main frame (56426 shows the report).
     virtual void SendFrameCommand(int command) {}
+    // From any thread: the main frame rebuilds the coded objects of the
+    // current site's observation of that identity on the interface thread.
+    virtual void PostUpdateCodes(std::uint64_t viseeIdentity) {}
+    // Posts the command to the first open view of the document whose run-time
+    // class is one of those; false when none is open.
+    virtual bool PostViewCommand(CKestDoc& doc, const std::vector<std::string>& viewClasses, int command) {
+        return false;
+    }
     // Brings the first open view of that run-time class of the current
     // document to the front; false when none is open.
     virtual bool ActivateViewOfClass(const std::string& viewClass) { return false; }

@@ -219,6 +219,8 @@ public:
     bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
     void UpdateDgnElement() override;
     void ReadDgn(const platform::drawing::DgElementId& id) override;
+    // Erases the DWG mirror; the views hear of it when there was one.
+    void EraseDwgObject() override;
     // The plain cross at (XPT, YPT, 0) with the entity's pen, and at
     // (XPT, YPT, ZPT) on a vector device.
     void DrawCross(XDeviceContext& dc, const XEntityView& view);
@@ -255,6 +257,15 @@ public:
     // Whether the observation may go: asked when coded objects use it (Yes
     // detaches their nodes).
     bool ConfirmDelete();
+    // Each coded object with a node on the observation rebuilds itself from
+    // the codification, once per node; from another thread than the
+    // interface's, the rebuild is posted to the interface thread instead.
+    void UpdateCodes();
+    // Destroys every coded object with a node on the observation.
+    void DeleteCodeObjects();
+    // Takes the observation's nodes out of their objects (a symbol reached
+    // through another than its first node is destroyed whole).
+    void DetachCodeObjects();
     void AddMultimedia(CViseeMultimediaLink* object);
     void RemoveMultimedia(CViseeMultimediaLink* object);
     void UpdateMultimediaPositions();

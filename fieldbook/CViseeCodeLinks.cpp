@@ -7,6 +7,7 @@
 #include "fieldbook/XOpenXCode.h"
 #include "fieldbook/XViseeCodeNode.h"
 #include "geodesy/XMath.h"
+#include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/CShapeAttribute.h"
 #include "settings/Texts.h"
@@ -291,13 +292,56 @@ bool CVisee::ConfirmDelete() {
                "entrainera la suppression des noeuds de ces objets: voulez vous supprimer la visée?",
                m_strStation.c_str(), m_strPoint.c_str(), static_cast<int>(m_codeVertices.size()));
     if (CViseeDocument::ShowCurrentMessage(text, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
+    DetachCodeObjects();
+    return true;
+}
+
+namespace {
+
+XViseeCodedObject* OwnerOf(const XViseeCodeNode* node) {
+    return node && node->IsCodeVertex() ? node->GetOwnerObject() : nullptr;
+}
+
+} // namespace
+
+void CVisee::UpdateCodes() {
+    if (platform::IsOffUiThread()) {
+        if (m_pDocument) m_pDocument->PostUpdateCodes(XEntity::GetIdentity());
+        return;
+    }
+    // The objects first: a rebuild may replace the nodes it had on us.
+    std::vector<XViseeCodedObject*> objects;
+    objects.reserve(m_codeVertices.size());
+    for (const XViseeCodeNode* node : m_codeVertices)
+        if (XViseeCodedObject* object = OwnerOf(node)) objects.push_back(object);
+    for (XViseeCodedObject* object : objects)
+        object->RegenerateFromLibrary(1);
+}
+
+void CVisee::DeleteCodeObjects() {
     for (std::size_t n = m_codeVertices.size(); n > 0 && !m_codeVertices.empty(); --n) {
-        XViseeCodeNode* node = m_codeVertices.front();
-        XViseeCodedObject* object = node->IsCodeVertex() ? node->GetOwnerObject() : nullptr;
-        if (object) object->DetachNode(node);
-        if (!m_codeVertices.empty() && m_codeVertices.front() == node)
-            m_codeVertices.erase(m_codeVertices.begin());
+        const std::size_t before = m_codeVertices.size();
+        if (XViseeCodedObject* object = OwnerOf(m_codeVertices.front())) object->DeleteObject();
+        // An element that no object took away is passed over.
+        if (m_codeVertices.size() == before) m_codeVertices.erase(m_codeVertices.begin());
     }
     m_codeVertices.clear();
-    return true;
+}
+
+void CVisee::DetachCodeObjects() {
+    for (std::size_t n = m_codeVertices.size(); n > 0 && !m_codeVertices.empty(); --n) {
+        XViseeCodeNode* node = m_codeVertices.front();
+        const std::size_t before = m_codeVertices.size();
+        if (XViseeCodedObject* object = OwnerOf(node)) {
+            const std::vector<const XViseeCodeNode*> nodes = object->GetCodeNodes();
+            const bool firstNode = !nodes.empty() && nodes.front() == node;
+            if (object->GetCodedKind() != XViseeCodedObject::Kind::Symbole || firstNode) {
+                if (!object->DeleteVertexNode(node)) object->RegenerateFromLibrary(1);
+            } else {
+                object->DeleteObject();
+            }
+        }
+        if (m_codeVertices.size() == before) m_codeVertices.erase(m_codeVertices.begin());
+    }
+    m_codeVertices.clear();
 }

@@ -337,7 +337,7 @@ void CVisee::SetNumScu(int plane) {
     m_dDistPlan = m_dZpt;
     m_nNumScu = plane;
     target->WorldToPlane(&m_dXpt, &m_dYpt, &m_dDistPlan);
-    // The code objects follow once the document rebuilds them (UpdateCodes).
+    if (m_pDocument && m_pDocument->GetViseeOptions().m_bCalculDoRegen) UpdateCodes();
 }
 
 bool CVisee::AlignHeightOn(const CVisee& other) {

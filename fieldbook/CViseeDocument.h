@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,16 @@ public:
         CViseeDocument& m_document;
     };
     bool IsDrawingDeferred() const { return m_nDrawingDeferrals > 0; }
+
+    // The coded objects of an observation are rebuilt on the interface
+    // thread only: another thread hands the observation's identity over, and
+    // the interface thread finds it again (or not, once it has gone) before
+    // rebuilding. Without an interface to post to nothing is rebuilt.
+    virtual void PostUpdateCodes(std::uint64_t viseeIdentity) {}
+    // Tells every view of the document (hint 40: a drawing mirror went or
+    // moved under the editor's selection).
+    static constexpr int kHintMirrorChanged = 40;
+    virtual void NotifyViews(int hint) {}
 
     // The field book, in document order.
     virtual std::size_t GetViseeCount() const { return 0; }

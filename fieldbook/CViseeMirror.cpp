@@ -94,6 +94,13 @@ void CVisee::ReadDgn(const DgElementId& id) {
         return;
     }
     if (ReadDgnPosition(id, m_dXpt, m_dYpt, m_dZpt)) XEntity::UpdateExtents();
+    if (m_pDocument) m_pDocument->NotifyViews(CViseeDocument::kHintMirrorChanged);
+}
+
+void CVisee::EraseDwgObject() {
+    const bool had = !m_idDwg.IsNull() && m_idDwg.IsValid() && !m_idDwg.IsErased();
+    XEntity::EraseDwgObject();
+    if (had && m_pDocument) m_pDocument->NotifyViews(CViseeDocument::kHintMirrorChanged);
 }
 
 void CVisee::DrawCross(XDeviceContext& dc, const XEntityView& view) {

@@ -73,10 +73,14 @@ public:
     virtual bool GetShapeRecord(std::string& table, std::vector<const CShapeAttribute*>& attributes) const {
         return false;
     }
-    // Takes the node out of the object as the deletion of its observation
-    // asks (a symbol reached through another than its first node goes
-    // whole); the node is gone from the observation's list afterwards.
-    virtual void DetachNode(XViseeCodeNode* node) = 0;
+    // Removes one node of the object (and so its tie to the observation);
+    // false when the object must then be regenerated to stand without it.
+    virtual bool DeleteVertexNode(XViseeCodeNode* node) = 0;
+    // Rebuilds the object's drawing from the codification.
+    virtual void RegenerateFromLibrary(int mode) = 0;
+    // Takes the object out of the drawing database and destroys it; its
+    // nodes leave their observations as it goes.
+    virtual void DeleteObject() = 0;
 
 protected:
     ~XViseeCodedObject() = default;

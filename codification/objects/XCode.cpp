@@ -32,8 +32,15 @@ std::vector<const XViseeCodeNode*> XCode::GetCodeNodes() const {
     return nodes;
 }
 
-void XCode::DetachNode(XViseeCodeNode* node) {
+bool XCode::DeleteVertexNode(XViseeCodeNode* node) {
     auto it = std::find_if(m_vertices.begin(), m_vertices.end(),
                            [node](const std::unique_ptr<CCodeVertex>& v) { return v.get() == node; });
-    if (it != m_vertices.end()) m_vertices.erase(it);
+    if (it == m_vertices.end()) return false;
+    m_vertices.erase(it);
+    return true;
+}
+
+void XCode::DeleteObject() {
+    RemoveFromDatabase();
+    delete this;
 }

@@ -31,8 +31,14 @@ public:
     // From the code of that name in the document's codification.
     CodeInfo GetCodeInfo() const override;
     std::vector<const XViseeCodeNode*> GetCodeNodes() const override;
-    // Drops the node (and so its tie to the observation).
-    void DetachNode(XViseeCodeNode* node) override;
+    // Drops the node (and so its tie to the observation); false when it is
+    // not one of the object's.
+    bool DeleteVertexNode(XViseeCodeNode* node) override;
+    // The kinds of coded object build their graphics here.
+    void RegenerateFromLibrary(int mode) override {}
+    // Out of the drawing database, then destroyed (the document's entity list
+    // lets it go as it is destroyed).
+    void DeleteObject() override;
 
     std::string m_strCodeName;
     std::string m_strObjectName;

@@ -30,6 +30,11 @@ bool IsUiThread() {
     return g_pump && std::this_thread::get_id() == g_uiThread;
 }
 
+bool IsOffUiThread() {
+    std::lock_guard lock(g_mutex);
+    return g_uiThread != std::thread::id() && std::this_thread::get_id() != g_uiThread;
+}
+
 std::uint32_t WaitForObjectPumping(Event& event, std::uint32_t milliseconds) {
     std::function<void()> pump;
     {

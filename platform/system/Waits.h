@@ -23,6 +23,8 @@ inline constexpr std::uint32_t kInfinite = 0xFFFFFFFF;
 // messages once; an empty pump removes it.
 void SetMessagePump(std::thread::id uiThread, std::function<void()> pump);
 bool IsUiThread();
+// An interface thread is known and the caller is another thread.
+bool IsOffUiThread();
 
 // kWaitObject0 when the event was signalled (its signal taken), kWaitTimeout
 // after milliseconds (kInfinite: no limit).

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(CCode, CloneKeepsItsOffsetsInOrderAndDropsTheGisSettings) {
@@ -182,6 +184,108 @@ TEST(CShapeDirectory, FindsExactNamesOnly) {
     EXPECT_EQ(dir.Find("eau"), nullptr);
     dir.RemoveAll();
     EXPECT_EQ(dir.Find("EAU"), nullptr);
+}
+
+} // namespace
+
+#include "codification/objects/CCodeVertex.h"
+#include "fieldbook/CVisee.h"
+
+namespace {
+
+TEST(CCode, ExportLinesByKind) {
+    struct Grads : TestCodeDocument {
+        double RadianToAngleUnit(double radian) const override { return radian * 200.0 / 3.141592653589793; }
+    } doc;
+    CCode& point = doc.AddCode("PT");
+    point.m_strDescription = "Point levé";
+    point.m_strTheme = "TOPO";
+    std::string line = "> ";
+    point.FormatExportLine(line);
+    EXPECT_EQ(line, "> PT\tPoint levé\tTOPO\t\t0\t0\t0\tSTANDARD\tSTANDARD\t");
+
+    CCode& tree = doc.AddCode("ARB", CCode::kSymbol);
+    tree.m_lstDeports[0]->m_strBlock = "ARBRE";
+    tree.m_lstDeports[0]->m_strPlan = "VEGETATION";
+    tree.m_lstDeports[0]->m_strEchelleX = "$1";
+    line.clear();
+    tree.FormatExportLine(line);
+    EXPECT_EQ(line, "ARB\t\t\t\t0\t0\t0\tSTANDARD\tSTANDARD\tARBRE\tVEGETATION\t$1\t1\t");
+
+    CCode& wall = doc.AddCode("MUR", CCode::kAlignment);
+    wall.m_lstDeports[0]->m_strPlan = "BATI";
+    wall.m_lstDeports[0]->m_strTypeDeLigne = "CONTINU";
+    struct Offset {
+        int kind;
+        const char* expected;
+    };
+    for (Offset o : {Offset{CDeport::kLigne, "LIGNE\tB\t0.5\tTIRETS\t3\t0.250\t"},
+                     {CDeport::kContour, "CONTOUR\tB\t0.5\tTIRETS\t3\t0.250\t"},
+                     {CDeport::kSurface, "SURFACE\tB\t0.5\tTIRETS\t3\t"},
+                     {CDeport::kConstruction, "CONSTRUCTION\tB\t0.5\tTIRETS\t3\t"},
+                     {CDeport::kBloc, "BLOC\tB\t0.5\t1.500\t2.000\t50.000\t"},
+                     {CDeport::kHachures, "HACHURES\tB\t0.5\tTIRETS\t3\t1.500\t2.000\t50.000\t"},
+                     {CDeport::kAmorces, "AMORCES\tB\t0.5\tTIRETS\t3\t1.500\t2.000\t50.000\t"},
+                     {0, "\tB\t0.5\tTIRETS\t3\t1.500\t2.000\t50.000\t"}}) {
+        auto d = std::make_unique<CDeport>();
+        d->m_nType = o.kind ? 1u | (1u << o.kind) : 1u;
+        d->m_strPlan = "B";
+        d->m_strDeport = "0.5";
+        d->m_strTypeDeLigne = "TIRETS";
+        d->m_nCouleur = 3;
+        d->m_dEpaisseur = 0.25;
+        d->m_dMarge = 1.5;
+        d->m_dEspacement = 2.0;
+        d->m_dAngle = 3.141592653589793 / 4;
+        std::string own = "replaced";
+        d->FormatExportLine(own, &doc);
+        EXPECT_EQ(own, o.expected) << "kind bit " << o.kind;
+        wall.m_lstDeports.push_back(std::move(d));
+    }
+    line.clear();
+    wall.FormatExportLine(line);
+    EXPECT_EQ(line.substr(0, line.find('\n')), "MUR\t\t\t\t0\t0\t0\tSTANDARD\tSTANDARD\tBATI\tCONTINU\t");
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), 8);
+    EXPECT_NE(line.find("\nLIGNE\tB\t0.5\tTIRETS\t3\t0.250\t\nCONTOUR"), std::string::npos);
+
+    CCode& macro = doc.AddCode("MAC", CCode::kMacro);
+    line.clear();
+    macro.FormatExportLine(line);
+    EXPECT_EQ(line, "MAC\t\t\t\t0\t0\t0\tSTANDARD\tSTANDARD\t");
+}
+
+// A coded object destroys its nodes, and each node leaves its observation:
+// deleting, detaching and rebuilding through the observation leave nothing
+// dangling on either side.
+TEST(XCode, ObservationsLetGoOfTheObjectsTheyDeleteOrDetach) {
+    CVisee v, w;
+    auto node = [](XCode& object, CVisee& visee) {
+        object.m_vertices.push_back(std::make_unique<CCodeVertex>());
+        CCodeVertex& n = *object.m_vertices.back();
+        n.m_pObject = &object;
+        n.SetVisee(&visee);
+        return &n;
+    };
+    auto* line = new XCode("MUR");
+    auto* tree = new XCode("ARB");
+    node(*line, v);
+    node(*line, w);
+    node(*tree, v);
+    v.UpdateCodes();       // nothing to build in the least object
+    v.DeleteCodeObjects(); // destroys both objects
+    EXPECT_TRUE(v.GetCodeVertices().empty());
+    EXPECT_TRUE(w.GetCodeVertices().empty()) << "the line's other node went with it";
+
+    XCode kept("BORD");
+    node(kept, v);
+    CCodeVertex* onW = node(kept, w);
+    node(kept, v);
+    v.DetachCodeObjects();
+    EXPECT_TRUE(v.GetCodeVertices().empty());
+    ASSERT_EQ(kept.m_vertices.size(), 1u);
+    EXPECT_EQ(kept.m_vertices[0].get(), onW);
+    EXPECT_EQ(w.GetCodeVertices().size(), 1u);
+    EXPECT_FALSE(kept.DeleteVertexNode(nullptr));
 }
 
 } // namespace

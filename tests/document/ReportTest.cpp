@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,59 @@ TEST_F(ReportTest, StakeOutLogPairsDesignAndStakedPoints) {
 }
 
 // The field-book checks and the recomputation, over a small traverse.
+TEST_F(ReportTest, LabelOffsetsTurnFromPaperMillimetresToGroundMetresAlongTheTextAngle) {
+    EXPECT_EQ(doc.SetupCodificationLabels(false), 0) << "no codification, and none to load";
+    doc.m_bCodificationLoaded = true;
+    doc.m_nEchelle = 500;
+    doc.m_header.m_dAngleDessin = 0;
+    ASSERT_EQ(doc.SetupCodificationLabels(false), 1);
+    auto offsets = [&] {
+        return std::vector<double>{doc.m_labelOffsets[0], doc.m_labelOffsets[1], doc.m_labelOffsets[3],
+                                   doc.m_labelOffsets[4]};
+    };
+    auto near = [](std::vector<double> got, std::vector<double> want) {
+        for (std::size_t i = 0; i < want.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-12) << "value " << i;
+    };
+    near(offsets(), {0.75, 0.75, 0.75, 0.0});
+    doc.m_header.m_dAngleDessin = std::acos(0.0);
+    ASSERT_EQ(doc.SetupCodificationLabels(false), 1);
+    near(offsets(), {-0.75, 0.75, 0.0, 0.75});
+
+    // Through the dialog: out-of-range decimals are said and become 2, the
+    // offsets are kept for the next reading.
+    app.options.m_bRegenOnOptionChanged = 0;
+    CKestDoc::LabelSettings shown;
+    doc.m_labelSettingsDialog = [&](CKestDoc::LabelSettings& s, CKestDoc&) {
+        shown = s;
+        s.pointX = 3.0;
+        s.decimals = 7;
+        return true;
+    };
+    app.messages.clear();
+    ASSERT_EQ(doc.SetupCodificationLabels(true), 1);
+    EXPECT_EQ(shown.scale, 500);
+    EXPECT_DOUBLE_EQ(shown.pointX, 1.5);
+    EXPECT_EQ(shown.decimals, 2);
+    EXPECT_EQ(
+        app.messages,
+        (std::vector<std::string>{
+            "Les modifications apportées seront prises en compte lors de la prochaine génération du dessin",
+            "La précision d'affichage des altitudes doit être comprise entre 0 et 6 chiffres"}));
+    EXPECT_EQ(doc.m_nLabelPrecision, 2);
+    near(offsets(), {-0.75, 1.5, 0.0, 0.75});
+    doc.m_labelSettingsDialog = nullptr;
+    ASSERT_EQ(doc.SetupCodificationLabels(false), 1);
+    near(offsets(), {-0.75, 1.5, 0.0, 0.75});
+
+    doc.m_labelSettingsDialog = [](CKestDoc::LabelSettings& s, CKestDoc&) {
+        s.pointX = 9.0;
+        return false;
+    };
+    EXPECT_EQ(doc.SetupCodificationLabels(true), 0) << "Cancel";
+    near(offsets(), {-0.75, 1.5, 0.0, 0.75});
+}
+
 class FieldBookCheckTest : public ReportTest {
 protected:
     CStationVavo& Station(const std::string& name, double x, double y) {

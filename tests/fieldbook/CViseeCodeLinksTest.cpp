@@ -4,12 +4,14 @@
 #include "fieldbook/XOpenXCode.h"
 #include "fieldbook/XViseeCodeNode.h"
 #include "geodesy/GeodesyServices.h"
+#include "platform/system/Waits.h"
 #include "settings/CShapeAttribute.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +25,9 @@ struct Object : XViseeCodedObject {
     std::string table;
     std::vector<const CShapeAttribute*> shape;
     std::vector<XViseeCodeNode*> detached;
+    bool standsWithoutNode = true; // DeleteVertexNode's answer
+    int regenerated = 0;
+    bool deleted = false;
 
     Kind GetCodedKind() const override { return kind; }
     std::string GetCodedName() const override { return code; }
@@ -38,7 +43,12 @@ struct Object : XViseeCodedObject {
         list = shape;
         return true;
     }
-    void DetachNode(XViseeCodeNode* node) override;
+    bool DeleteVertexNode(XViseeCodeNode* node) override;
+    void RegenerateFromLibrary(int mode) override {
+        EXPECT_EQ(mode, 1);
+        ++regenerated;
+    }
+    void DeleteObject() override;
 };
 
 struct Node : XViseeCodeNode {
@@ -57,9 +67,18 @@ struct Node : XViseeCodeNode {
     XViseeCodeValues GetCodeValues() const override { return values; }
 };
 
-void Object::DetachNode(XViseeCodeNode* node) {
+bool Object::DeleteVertexNode(XViseeCodeNode* node) {
     detached.push_back(node);
     if (CVisee* v = static_cast<Node*>(node)->visee) v->RemoveCodeVertex(node);
+    std::erase(nodes, node);
+    return standsWithoutNode;
+}
+
+void Object::DeleteObject() {
+    deleted = true;
+    for (const XViseeCodeNode* node : nodes)
+        if (CVisee* v = node->GetNodeVisee()) v->RemoveCodeVertex(const_cast<XViseeCodeNode*>(node));
+    nodes.clear();
 }
 
 struct Doc : CViseeDocument {
@@ -359,6 +378,79 @@ TEST_F(CViseeCodeLinksTest, UseByObjectsAndTheDeletionQuestion) {
     EXPECT_EQ(line.detached.size(), 1u);
     EXPECT_EQ(w.GetCodeVertices().size(), 1u) << "the other observation keeps its node";
     EXPECT_TRUE(AddVisee("S1", "P3").ConfirmDelete()) << "nothing to ask";
+}
+
+TEST_F(CViseeCodeLinksTest, DetachingTakesNodesOutAndASymbolGoesWholeFromAnyButItsFirstNode) {
+    CVisee& v = AddVisee("S1", "P1");
+    CVisee& w = AddVisee("S1", "P2");
+    Object& line = AddObject(Kind::Alignement, "BOR");
+    Object& rebuilt = AddObject(Kind::Alignement, "MUR");
+    rebuilt.standsWithoutNode = false;
+    Object& fromFirst = AddObject(Kind::Symbole, "ARB");
+    Object& fromSecond = AddObject(Kind::Symbole, "REG");
+    AddNode(v, line);
+    AddNode(w, line);
+    AddNode(v, rebuilt);
+    AddNode(v, fromFirst);
+    AddNode(w, fromFirst);
+    AddNode(w, fromSecond);
+    AddNode(v, fromSecond);
+    Node& other = AddNode(v, line);
+    other.vertex = false; // passed over, owner or not
+
+    v.DetachCodeObjects();
+    EXPECT_TRUE(v.GetCodeVertices().empty());
+    EXPECT_EQ(line.detached.size(), 1u);
+    EXPECT_EQ(line.regenerated, 0);
+    EXPECT_FALSE(line.deleted);
+    EXPECT_EQ(rebuilt.regenerated, 1) << "an object that cannot stand without the node is rebuilt";
+    EXPECT_EQ(fromFirst.detached.size(), 1u);
+    EXPECT_FALSE(fromFirst.deleted);
+    EXPECT_TRUE(fromSecond.detached.empty());
+    EXPECT_TRUE(fromSecond.deleted);
+    EXPECT_EQ(w.GetCodeVertices().size(), 2u) << "the line's and the first symbol's nodes on P2 stay";
+}
+
+TEST_F(CViseeCodeLinksTest, DeletingDestroysEveryObjectOnceAndRebuildingGoesNodeByNode) {
+    CVisee& v = AddVisee("S1", "P1");
+    CVisee& w = AddVisee("S1", "P2");
+    Object& line = AddObject(Kind::Alignement, "BOR");
+    Object& tree = AddObject(Kind::Symbole, "ARB");
+    AddNode(v, line);
+    AddNode(v, line); // twice on the one observation
+    AddNode(w, line);
+    AddNode(v, tree);
+
+    v.UpdateCodes();
+    EXPECT_EQ(line.regenerated, 2) << "once per node";
+    EXPECT_EQ(tree.regenerated, 1);
+
+    v.DeleteCodeObjects();
+    EXPECT_TRUE(v.GetCodeVertices().empty());
+    EXPECT_TRUE(line.deleted);
+    EXPECT_TRUE(tree.deleted);
+    EXPECT_TRUE(w.GetCodeVertices().empty()) << "the deleted line's node left P2 too";
+}
+
+TEST_F(CViseeCodeLinksTest, AnotherThreadPostsTheRebuildInsteadOfTouchingTheObjects) {
+    struct PostingDoc : Doc {
+        std::vector<std::uint64_t> posted;
+        void PostUpdateCodes(std::uint64_t identity) override { posted.push_back(identity); }
+    } posting;
+    auto visee = std::make_unique<CVisee>();
+    visee->SetDocument(&posting);
+    Object& line = AddObject(Kind::Alignement, "BOR");
+    AddNode(*visee, line);
+
+    platform::SetMessagePump(std::this_thread::get_id(), [] {});
+    std::thread link([&] { visee->UpdateCodes(); });
+    link.join();
+    EXPECT_EQ(line.regenerated, 0);
+    EXPECT_EQ(posting.posted, (std::vector<std::uint64_t>{visee->XEntity::GetIdentity()}));
+    visee->UpdateCodes(); // on the interface thread
+    EXPECT_EQ(line.regenerated, 1);
+    platform::SetMessagePump({}, {});
+    visee->DetachCodeObjects();
 }
 
 } // namespace

@@ -140,3 +140,98 @@ TEST(FileDialogFilters, BarSeparatedPairsBecomeNameFilters) {
 }
 
 } // namespace
+
+#include "document/CKestDoc.h"
+#include "document/ui/CDialogDupliquerCode.h"
+
+namespace {
+
+TEST(DuplicateCodeDialog, OuiNeedsAFreeNameNonAndAnnulerEndTheirWay) {
+    Messages messages;
+    CKestDoc doc;
+    for (const char* name : {"MUR", "BORD"})
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kAlignment, &doc));
+    std::string name = "MUR";
+    CDialogDupliquerCode d(name, doc);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogDupliquerCode::kQuestion)).toStdString(),
+              "Le code MUR existe déjà renseignez un nouveau code, ou ne créez pas le code, ou annulez "
+              "l'opération");
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogDupliquerCode::kNewName)), "MUR");
+    auto press = [&](int id, const char* typed) {
+        platform::SetControlText(d.GetDlgItem(CDialogDupliquerCode::kNewName), QString::fromUtf8(typed));
+        d.setResult(-1);
+        d.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
+        return d.result();
+    };
+    for (const char* taken : {"MUR", "bord", ""}) {
+        messages.texts.clear();
+        EXPECT_EQ(press(platform::kIdYes, taken), -1) << taken << ": the dialog stays open";
+        EXPECT_EQ(messages.texts, std::vector<std::string>{std::string("Le code ") + taken +
+                                                           " existe déjà, veuillez saisir un nouveau code"});
+    }
+    EXPECT_EQ(name, "MUR");
+    EXPECT_EQ(press(platform::kIdYes, "MUR2"), platform::kIdYes);
+    EXPECT_EQ(name, "MUR2");
+    EXPECT_EQ(press(platform::kIdNo, "X"), platform::kIdNo);
+    EXPECT_EQ(press(platform::kIdCancel, "X"), platform::kIdCancel);
+    EXPECT_EQ(name, "MUR2") << "only Oui renames";
+}
+
+} // namespace
+
+#include "document/ui/CDialogScale.h"
+
+namespace {
+
+TEST(LabelSettingsDialog, ShowsAndReadsTheSettingsAndRefusesWhatIsNoNumber) {
+    Messages messages;
+    CKestDoc doc;
+    CKestDoc::LabelSettings s;
+    s.scale = 500;
+    s.pointX = 1.5;
+    s.pointY = 1.25;
+    s.altiX = 1.5;
+    s.decimals = 2;
+    s.flags = (1 << 3) | (1 << 14) | (1 << 18);
+    CDialogScale d(s, doc);
+    ASSERT_TRUE(d.Create());
+    auto text = [&](int id) { return platform::ControlText(d.GetDlgItem(id)).toStdString(); };
+    auto checked = [&](int id) { return qobject_cast<QAbstractButton*>(d.GetDlgItem(id))->isChecked(); };
+    auto check = [&](int id, bool on) { qobject_cast<QAbstractButton*>(d.GetDlgItem(id))->setChecked(on); };
+    EXPECT_EQ(text(CDialogScale::kScale), "500");
+    EXPECT_EQ(text(CDialogScale::kPointY), "1.25");
+    EXPECT_EQ(text(CDialogScale::kDecimals), "2");
+    EXPECT_TRUE(checked(1409));
+    EXPECT_FALSE(checked(1411));
+    EXPECT_TRUE(checked(11224));
+    EXPECT_TRUE(checked(1122)) << "Points en 3D";
+    EXPECT_FALSE(checked(CDialogScale::k2d));
+    EXPECT_FALSE(checked(CDialogScale::kKeep));
+
+    auto ok = [&] {
+        d.setResult(-1);
+        d.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+        return d.result() == platform::kIdOk;
+    };
+    platform::SetControlText(d.GetDlgItem(CDialogScale::kPointX), "1,5 mm");
+    EXPECT_FALSE(ok());
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Valeur numérique invalide"});
+    EXPECT_EQ(s.flags & (1 << 3), 1 << 3) << "nothing stored from a refused dialog";
+
+    platform::SetControlText(d.GetDlgItem(CDialogScale::kPointX), "2,5");
+    platform::SetControlText(d.GetDlgItem(CDialogScale::kScale), "250");
+    platform::SetControlText(d.GetDlgItem(CDialogScale::kDecimals), "3");
+    check(1409, false);
+    check(1411, true);
+    check(1175, true); // 3D
+    check(CDialogScale::kKeep, true);
+    ASSERT_TRUE(ok());
+    EXPECT_EQ(s.scale, 250);
+    EXPECT_DOUBLE_EQ(s.pointX, 2.5);
+    EXPECT_EQ(s.decimals, 3);
+    EXPECT_EQ(s.flags, (1 << 0) | (1 << 4) | (1 << 18));
+    EXPECT_TRUE(s.keep);
+}
+
+} // namespace
