@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <set>
 #include <sstream>
@@ -292,4 +293,57 @@ TEST(DrawingDxfTest, LibreCadPrintsTheDrawing) {
     for (const char* name : {"full.dxf", "full.pdf"})
         std::filesystem::copy_file(dir / name, kept / (std::string("drawing-") + name),
                                    std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST(DrawingDxfTest, HatchesKeepTheirOutlineObjectSpacingAndGradientThroughAFile) {
+    Database db;
+    ObjectId bound, user, gradient;
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        auto outline = std::make_unique<DbPolyline>();
+        for (double x : {0.0, 10.0})
+            for (double y : {0.0, 10.0})
+                outline->AddVertex({x, x == 0 ? y : 10 - y});
+        outline->SetClosed(true);
+        bound = space->AppendEntity(std::move(outline));
+        for (bool isGradient : {false, true}) {
+            auto hatch = std::make_unique<DbHatch>();
+            hatch->SetAssociative(true);
+            if (isGradient) {
+                hatch->SetHatchObjectType(DbHatch::kGradientObject);
+                hatch->SetGradient(0, "LINEAR");
+                hatch->SetGradientColors({{0.0, 0xFF0000}, {1.0, 0x0000FF}});
+                hatch->SetGradientShift(-0.5);
+            } else {
+                hatch->SetPatternAngle(0.5);
+                hatch->SetPattern(DbHatch::kUserDefined, "_USER");
+                hatch->SetPatternSpace(0.25);
+            }
+            HatchLoop loop;
+            loop.vertices = bound.Open<DbPolyline>()->Vertices();
+            loop.boundaryObjects.push_back(bound.GetHandle());
+            hatch->AppendLoop(loop);
+            (isGradient ? gradient : user) = space->AppendEntity(std::move(hatch));
+        }
+        // The hatches under the outline.
+        space->MoveToBottom({gradient, user, bound, ObjectId()});
+        EXPECT_EQ(space->Entities(), (std::vector<ObjectId>{gradient, user, bound}));
+    }
+    const auto back = DxfReader::ReadFromString(DxfWriter::WriteToString(db));
+    const auto order = back->Open<BlockTableRecord>(back->ModelSpaceId())->Entities();
+    ASSERT_EQ(order.size(), 3u);
+    const auto g = order[0].Open<DbHatch>();
+    const auto u = order[1].Open<DbHatch>();
+    const Handle outline = order[2].GetHandle();
+    EXPECT_TRUE(u->IsAssociative());
+    EXPECT_EQ(u->PatternType(), DbHatch::kUserDefined);
+    EXPECT_DOUBLE_EQ(u->PatternSpace(), 0.25);
+    ASSERT_EQ(u->PatternLines().size(), 1u);
+    EXPECT_NEAR(u->PatternLines()[0].offset.x(), -0.25 * std::sin(0.5), 1e-6); // six decimals by default
+    EXPECT_EQ(u->Loops()[0].boundaryObjects, std::vector<Handle>{outline});
+    EXPECT_EQ(g->HatchObjectType(), DbHatch::kGradientObject);
+    EXPECT_EQ(g->GradientName(), "LINEAR");
+    EXPECT_DOUBLE_EQ(g->GradientShift(), -0.5);
+    EXPECT_EQ(g->GradientColors(), (std::vector<HatchGradientColor>{{0.0, 0xFF0000}, {1.0, 0x0000FF}}));
+    EXPECT_EQ(g->Loops()[0].boundaryObjects, std::vector<Handle>{outline});
 }
