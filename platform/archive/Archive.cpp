@@ -232,6 +232,11 @@ void Archive::ReadString(std::string& into) {
     // anything else (and every error) takes the general path.
     if (m_pos < m_buffer.size()) {
         const auto length = static_cast<unsigned char>(m_buffer[m_pos]);
+        if (length == 0) {
+            into.clear();
+            ++m_pos;
+            return;
+        }
         if (length < 0xFF && length < m_buffer.size() - m_pos) {
             const std::string_view raw(m_buffer.data() + m_pos + 1, length);
             if (text::IsAscii(raw)) {
