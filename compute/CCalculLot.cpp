@@ -285,6 +285,7 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
             }
 
     const CViseeDocument::Tolerances tol = document.GetTolerances();
+    bool told = false;
     for (const LotObservation& r : records) {
         const CVisee& o = *r.visee;
         const CSommetCalcul& s = *r.station;
@@ -294,19 +295,17 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         XMath::Cadrer(ra);
         if (ra > 300) ra -= 400;
         const double rt = ra * kGonToRad * o.m_dDh;
+        // One box for the run, the first residual out of tolerance; every such row is starred.
         bool marked = false;
-        if (o.m_dDh > 0 && std::fabs(rd) > tol.coord) {
-            Message(platform::text::Format(GetFormatString(33626).c_str(), o.m_strStation.c_str(),
-                                           o.m_strPoint.c_str(), rd),
-                    kMbIconInformation);
-            marked = true;
-        }
-        if (std::fabs(rt) > tol.coord) {
-            Message(platform::text::Format(GetFormatString(33627).c_str(), o.m_strStation.c_str(),
-                                           o.m_strPoint.c_str(), rt),
-                    kMbIconInformation);
-            marked = true;
-        }
+        auto tell = [&](std::uint32_t id, double value) {
+            if (!told)
+                Message(platform::text::Format(GetFormatString(id).c_str(), o.m_strStation.c_str(),
+                                               o.m_strPoint.c_str(), value),
+                        kMbIconInformation);
+            told = marked = true;
+        };
+        if (o.m_dDh > 0 && std::fabs(rd) > tol.coord) tell(33626, rd);
+        if (std::fabs(rt) > tol.coord) tell(33627, rt);
         Report(-1,
                marked ? "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |**********\n"
                       : "| %8s| %10s|%7.3lf |%7.3lf |%10.4lf |%10.4lf |%10.4lf |\n",

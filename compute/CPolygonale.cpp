@@ -374,9 +374,6 @@ bool CPolygonale::ComputeApproximate() {
                 dropDerived(w);
         }
     };
-    // A link's turn is the bearing, seen from the block's origin, that the
-    // block must gain to lie on the placed vertex: orientations gain it and
-    // the block turns clockwise by it.
     auto findLink = [&](int first, bool rotation, CSommetCalcul* skip, double& a, double& b) {
         for (CSommetCalcul* w : from(first)) {
             if (w == skip || !w->IsPlanDetermined() || !w->IsOrientationDetermined()) continue;
@@ -443,13 +440,13 @@ bool CPolygonale::ComputeApproximate() {
             if (m_pOrigin && findLink(m_nPlaced + 1, true, m_pOrigin, rot, unused)) {
                 CSommetCalcul& origin = *m_pOrigin;
                 if (!(origin.m_nFlags & CStationVavo::kKnownV0))
-                    origin.m_dV0 = Normalized(origin.m_dV0 + rot);
+                    origin.m_dV0 = Normalized(origin.m_dV0 - rot);
                 for (CSommetCalcul* w : from(m_nPlaced)) {
                     if (w == &origin || !(w->m_nFlags & CStationVavo::kComputedXY) ||
                         !(w->m_nFlags & CStationVavo::kComputedV0))
                         continue;
-                    w->m_dV0 = Normalized(w->m_dV0 + rot);
-                    RotatePoint(origin.m_dXst, origin.m_dYst, -rot * kGonToRad, w->m_dXst, w->m_dYst);
+                    w->m_dV0 = Normalized(w->m_dV0 - rot);
+                    RotatePoint(origin.m_dXst, origin.m_dYst, rot * kGonToRad, w->m_dXst, w->m_dYst);
                     if (IndexOf(w) != 0) place(w);
                 }
                 result = true;
@@ -491,7 +488,7 @@ bool CPolygonale::ComputeApproximate() {
                     if ((w->m_nFlags & CStationVavo::kComputedXY) &&
                         (w->m_nFlags & CStationVavo::kComputedV0)) {
                         w->m_dV0 = Normalized(w->m_dV0 + rot);
-                        RotatePoint(origin.m_dXst, origin.m_dYst, -rot * kGonToRad, w->m_dXst, w->m_dYst);
+                        RotatePoint(origin.m_dXst, origin.m_dYst, rot * kGonToRad, w->m_dXst, w->m_dYst);
                         place(w);
                         result = true;
                     } else {

@@ -163,6 +163,15 @@ TEST(CCalculLot, PerturbedNetworkMatchesADenseSolve) {
           "|   ST    |   POINT   | Pondé. | Pondé. | Res. (m)  | Res. (m)  | Res. (gr) |\n"})
         EXPECT_NE(book.report.find(line), std::string::npos) << line;
     EXPECT_NE(book.report.find("Station E:"), std::string::npos);
+
+    // With a tolerance below the errors every row is starred, and one box tells it.
+    book.tolerances.coord = 0.0005;
+    book.messages.clear();
+    book.report.clear();
+    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail).Execute(), 1);
+    EXPECT_EQ(book.messages.size(), 1u);
+    EXPECT_NE(book.messages.front().find("hors tolérances"), std::string::npos);
+    EXPECT_NE(book.report.find("|**********\n"), std::string::npos);
     EXPECT_NE(book.report.find("Nombre d'itérations: "), std::string::npos);
 }
 
@@ -173,7 +182,13 @@ TEST(CCalculLot, ErrorFreeNetworkComesBackExact) {
     book.Station("C");
     book.Station("D");
     Observe(book, kNetwork, kLegs, {{0.0, 0.0}});
+    // A mark the run did not set stays on the sighting of its plain point.
+    CVisee& onE = *book.visees[3];
+    ASSERT_EQ(onE.m_strPoint, "E");
+    onE.m_nFlags |= CVisee::kIsStation;
     ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail).Execute(), 1) << book.report;
+    EXPECT_TRUE(onE.m_nFlags & CVisee::kIsStation);
+    EXPECT_EQ(book.report.find("**********"), std::string::npos);
     for (const char* name : {"A", "B", "C", "D"}) {
         const Truth& t = Of(kNetwork, name);
         EXPECT_NEAR(book.Find(name)->m_dXst, t.x, 1e-6) << name;
@@ -395,7 +410,8 @@ TEST(CCalculVavoWork, AverageDoubleViseeGivesTheMeanOfEveryMeasurement) {
 
 TEST(CCalculLot, HeightsOfTheNetworkFromTheHeightDifferences) {
     Book book;
-    const std::map<std::string, double> z = {{"A", 100.0}, {"B", 105.0}, {"C", 98.0}, {"D", 110.0}, {"E", 101.0}};
+    const std::map<std::string, double> z = {
+        {"A", 100.0}, {"B", 105.0}, {"C", 98.0}, {"D", 110.0}, {"E", 101.0}};
     book.Station("A", 1000, 1000, CStationVavo::kKnownXY | CStationVavo::kKnownZ).m_dZst = 100.0;
     book.Station("B", 1300, 1050, CStationVavo::kKnownXY | CStationVavo::kKnownZ).m_dZst = 105.0;
     book.Station("C");
@@ -408,7 +424,9 @@ TEST(CCalculLot, HeightsOfTheNetworkFromTheHeightDifferences) {
     // One leg measured 6 mm high, the other way round correct: the network shares it out.
     CVisee& off = *book.visees[10]; // C to D
     off.m_dDz = std::atan2(off.m_dDh, z.at("D") - z.at("C") + 0.006) / kRad;
-    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(), 1)
+    ASSERT_EQ(
+        book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(),
+        1)
         << book.report;
     EXPECT_EQ(book.Find("A")->m_dZst, 100.0);
     EXPECT_EQ(book.Find("B")->m_dZst, 105.0);
@@ -422,7 +440,9 @@ TEST(CCalculLot, HeightsOfTheNetworkFromTheHeightDifferences) {
 
     // Without the error the heights come back exact.
     off.m_dDz = std::atan2(off.m_dDh, z.at("D") - z.at("C")) / kRad;
-    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(), 1);
+    ASSERT_EQ(
+        book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie).Execute(),
+        1);
     EXPECT_NEAR(book.Find("C")->m_dZst, 98.0, 1e-6);
     EXPECT_NEAR(book.Find("D")->m_dZst, 110.0, 1e-6);
 }
