@@ -8,6 +8,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditControl.h"
+#include "platform/gui/MultiLineEdit.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XFormat.h"
@@ -36,6 +37,7 @@ constexpr int kEditorId = 500;
 constexpr int kLookupId = 501;
 constexpr int kLookupWidth = 10;
 constexpr int kMaxEditorScrolls = 50;
+constexpr int kMultiLineEditorHeight = 100;
 int BandOf(int pane) {
     return pane >= 2 ? 2 : 0;
 }
@@ -73,8 +75,21 @@ QLineEdit* XArrayView::Editor() const {
 }
 
 bool XArrayView::EditorModified() const {
+    if (!m_pEditWidget || m_editMode != 0) return false;
     // A mask rewrites the text itself, which clears the edit's own flag.
-    return m_pEditor && m_editMode == 0 && (m_pEditor->isModified() || m_pEditor->text() != m_editorStart);
+    const bool flagged = m_pMultiEditor ? m_pMultiEditor->IsModified() : m_pEditor->isModified();
+    return flagged || EditorText() != m_editorStart;
+}
+
+QString XArrayView::EditorText() const {
+    if (m_pMultiEditor) return m_pMultiEditor->Text();
+    return m_pEditor ? m_pEditor->text() : QString();
+}
+
+void XArrayView::SetEditorUnmodified() {
+    if (m_pMultiEditor) m_pMultiEditor->SetModified(false);
+    if (m_pEditor) m_pEditor->setModified(false);
+    m_editorStart = EditorText();
 }
 
 void XArrayView::SetArray(XRowArray* rows) {
@@ -165,7 +180,7 @@ void XArrayView::DrawTitleCell(QPainter& dc, int pane, int column, int row, cons
     XListeView::DrawTitleCell(dc, pane, column, row, rect, text);
     if (column != -1 || row < 0) return;
     dc.setPen(palette().color(QPalette::ButtonText));
-    if (m_pEditor && BandOf(pane) == BandOf(m_editPane) && row == m_editRow)
+    if (m_pEditWidget && BandOf(pane) == BandOf(m_editPane) && row == m_editRow)
         dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u25B6"));
     else if (m_rows.IsRowMarked(BandOf(pane), row))
         dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u2713"));
@@ -175,20 +190,21 @@ void XArrayView::RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) {
     UpdateRowCounts();
     if (m_rows.IsMultipleSelection()) RedrawRowTitles(-1);
     XListeViewRsc::RedrawPane(pane, withTitleRow, withTitleColumn);
-    if (m_pEditor && (pane < 0 || pane == m_editPane)) PlaceEditor();
+    if (m_pEditWidget && (pane < 0 || pane == m_editPane)) PlaceEditor();
 }
 
 void XArrayView::PlaceEditor() {
-    if (!m_pEditor) return;
+    if (!m_pEditWidget) return;
     XGridRect r;
     if (!GetCellRect(m_editPane, m_editColumn, m_editRow, &r, true)) return;
     QRect place = ToQRect(r);
+    if (m_editorHeight > 0) place.setHeight(m_editorHeight);
     if (m_pLookup) {
         // The button takes the cell's last pixels.
         place.setRight(place.right() - kLookupWidth);
         m_pLookup->setGeometry(place.right() + 1, place.top(), kLookupWidth, place.height());
     }
-    m_pEditor->setGeometry(place);
+    m_pEditWidget->setGeometry(place);
 }
 
 bool XArrayView::IsCellSelected(int pane, int, int row) {
@@ -208,7 +224,7 @@ void XArrayView::OnCornerCtrlClick() {
 }
 
 void XArrayView::OnCellMouseDown(int pane, int row, int column) {
-    if (m_rows.IsMultipleSelection() && Shift(m_clickModifiers) && !m_pEditor &&
+    if (m_rows.IsMultipleSelection() && Shift(m_clickModifiers) && !m_pEditWidget &&
         row < m_rows.GetRowCount(BandOf(pane)) && !IsColumnEditable(column))
         m_rows.MarkBetweenCurrentAnd(BandOf(pane), row);
 }
@@ -412,7 +428,8 @@ bool XArrayView::ClickCell(int pane, int column, int row, int hitCode, const QPo
         platform::Beep();
         return false;
     }
-    if (m_pEditor && pane == m_editPane && column == m_editColumn && row == m_editRow && point) return true;
+    if (m_pEditWidget && pane == m_editPane && column == m_editColumn && row == m_editRow && point)
+        return true;
     DestroyEditor();
     SelectRowObject(m_rows.GetFirstRecord(BandOf(pane)) + row);
     if (!IsColumnEditable(column)) {
@@ -439,13 +456,21 @@ bool XArrayView::ClickCell(int pane, int column, int row, int hitCode, const QPo
         return true;
     }
     m_rows.ClearMarkedRows();
-    if (point) {
+    if (m_pMultiEditor) {
+        if (point) {
+            const QPoint inText = m_pMultiEditor->viewport()->mapFrom(this, *point);
+            m_pMultiEditor->setTextCursor(m_pMultiEditor->cursorForPosition(inText));
+        } else {
+            m_pMultiEditor->selectAll();
+        }
+        m_pMultiEditor->ensureCursorVisible();
+    } else if (point) {
         const QPoint inEditor = m_pEditor->mapFrom(this, *point);
         m_pEditor->setCursorPosition(m_pEditor->cursorPositionAt(inEditor));
     } else {
         m_pEditor->selectAll();
     }
-    m_pEditor->setFocus();
+    m_pEditWidget->setFocus();
     return true;
 }
 
@@ -455,7 +480,7 @@ int XArrayView::GetLookupKind(int column) {
 }
 
 void XArrayView::OnLookupButton(const std::string&) {
-    if (m_pEditor) m_pEditor->setFocus();
+    if (m_pEditWidget) m_pEditWidget->setFocus();
 }
 
 bool XArrayView::CreateEditor(int pane, int column, int row) {
@@ -476,30 +501,42 @@ bool XArrayView::CreateEditor(int pane, int column, int row) {
     m_editMode = 0;
     m_editVariable = c->variable;
     if (oldRow >= 0) InvalidateCell(-1, -1, oldRow);
-    m_pEditor = new platform::EditControl(this);
-    platform::SetControlIdentity(m_pEditor, kEditorId, "EDIT");
-    m_pEditor->setFont(GridFont());
-    m_pEditor->setFrame(false);
     const int lookup = GetLookupKind(column);
-    if (lookup == 2) m_pEditor->setReadOnly(true);
-    field->AttachControl(m_pEditor, false);
+    // An input mask lays its literals out on one line, so a masked column
+    // keeps the single-line editor.
+    if (IsMultilineColumn(column) && c->picture.empty()) {
+        m_pMultiEditor = new platform::MultiLineEdit(this);
+        m_pMultiEditor->setFrameShape(QFrame::NoFrame);
+        m_pMultiEditor->setReadOnly(lookup == 2);
+        m_pEditWidget = m_pMultiEditor;
+        m_editorHeight = kMultiLineEditorHeight;
+    } else {
+        m_pEditor = new platform::EditControl(this);
+        m_pEditor->setFrame(false);
+        m_pEditor->setReadOnly(lookup == 2);
+        m_pEditWidget = m_pEditor;
+        m_editorHeight = 0;
+    }
+    platform::SetControlIdentity(m_pEditWidget, kEditorId, "EDIT");
+    m_pEditWidget->setFont(GridFont());
+    field->AttachControl(m_pEditWidget, false);
     if (!c->picture.empty()) field->SetPicture(c->picture.c_str());
-    if (!field->UpdateControl(0)) m_pEditor->setText(QString::fromStdString(text));
-    m_pEditor->setModified(false);
-    m_editorStart = m_pEditor->text();
-    m_pEditor->installEventFilter(this);
+    if (!field->UpdateControl(0)) platform::SetControlText(m_pEditWidget, QString::fromStdString(text));
+    SetEditorUnmodified();
+    m_pEditWidget->installEventFilter(this);
     m_pField = std::move(field);
     if (lookup == 1 || lookup == 2) {
         m_pLookup = new QPushButton(QStringLiteral(">"), this);
         platform::SetControlIdentity(m_pLookup, kLookupId, "BUTTON");
         m_pLookup->setFocusPolicy(Qt::TabFocus);
         connect(m_pLookup, &QPushButton::clicked, this, [this] {
-            if (m_pEditor && m_editMode == 0) OnLookupButton(m_editVariable);
+            if (m_pEditWidget && m_editMode == 0) OnLookupButton(m_editVariable);
         });
         m_pLookup->show();
     }
     PlaceEditor();
-    m_pEditor->show();
+    m_pEditWidget->show();
+    m_pEditWidget->raise();
     RedrawRowTitles(-1);
     return true;
 }
@@ -518,6 +555,8 @@ void XArrayView::BeginEdit(int pane, int column, int row) {
     m_editRow = -1;
     m_editVariable = c->variable;
     m_pEditor = new platform::EditControl(this);
+    m_pEditWidget = m_pEditor;
+    m_editorHeight = 0;
     platform::SetControlIdentity(m_pEditor, kEditorId, "EDIT");
     m_pEditor->setFont(GridFont());
     m_pEditor->setFrame(false);
@@ -532,11 +571,13 @@ void XArrayView::BeginEdit(int pane, int column, int row) {
 }
 
 void XArrayView::DestroyEditor() {
-    if (!m_pEditor) return;
+    if (!m_pEditWidget) return;
     if (EditorModified()) EndCellEdit();
     const bool search = m_editMode != 0;
-    platform::EditControl* editor = m_pEditor;
+    QWidget* editor = m_pEditWidget;
+    m_pEditWidget = nullptr;
     m_pEditor = nullptr;
+    m_pMultiEditor = nullptr;
     editor->removeEventFilter(this);
     editor->hide();
     m_pField.reset();
@@ -552,13 +593,13 @@ void XArrayView::DestroyEditor() {
         return;
     }
     InvalidateCell(-1, m_editColumn, m_editRow);
+    m_editorHeight = 0;
     RedrawRowTitles(-1);
 }
 
 bool XArrayView::EndCellEdit() {
-    if (!m_pEditor || !m_pField || m_editMode != 0) return false;
-    m_pEditor->setModified(false);
-    m_editorStart = m_pEditor->text();
+    if (!m_pEditWidget || !m_pField || m_editMode != 0) return false;
+    SetEditorUnmodified();
     if (!m_pField->ReadControl()) {
         // The field keeps its old value; nothing of the document changed.
         platform::Beep();
@@ -569,7 +610,7 @@ bool XArrayView::EndCellEdit() {
 }
 
 void XArrayView::EndEdit(int pane, int column, int row) {
-    const bool editing = m_pEditor != nullptr && m_editMode == 0;
+    const bool editing = m_pEditWidget != nullptr && m_editMode == 0;
     const int editPane = m_editPane, editRow = m_editRow;
     DestroyEditor();
     if (row >= 0 && pane >= 0)
@@ -596,7 +637,7 @@ void XArrayView::SelectRow(int band, int row) {
 }
 
 bool XArrayView::ScrollRows(int band, int code, int amount) {
-    if (m_pEditor && BandOf(m_editPane) == BandOf(band)) EndEdit(-1, -1, -1);
+    if (m_pEditWidget && BandOf(m_editPane) == BandOf(band)) EndEdit(-1, -1, -1);
     return m_rows.ScrollRows(band, code, amount, Shift(QApplication::keyboardModifiers()));
 }
 
@@ -660,7 +701,7 @@ void XArrayView::OnVScroll(int band, int code, int position) {
 
 bool XArrayView::MoveColumn(int from, int to) {
     const bool moved = XListeViewRsc::MoveColumn(from, to);
-    if (moved && m_pEditor) {
+    if (moved && m_pEditWidget) {
         // The editor stays on its data column.
         if (m_editColumn == from)
             m_editColumn = to;
@@ -696,7 +737,7 @@ bool XArrayView::RemoveRow(int index) {
 }
 
 bool XArrayView::DeleteSelection(bool confirm) {
-    if (m_rows.GetCurrentRow() < 0 && m_pEditor) {
+    if (m_rows.GetCurrentRow() < 0 && m_pEditWidget) {
         const int pane = m_editPane, row = m_editRow;
         EndEdit(pane, -1, row);
     }
@@ -758,7 +799,7 @@ void XArrayView::StartEditing(int record, int column) {
 }
 
 void XArrayView::MoveEditor(bool backwards) {
-    if (!m_pEditor) return;
+    if (!m_pEditWidget) return;
     if (EditorModified()) EndCellEdit();
     const int count = m_pRows ? static_cast<int>(m_pRows->GetCount()) : 0;
     const auto editable = [this](int c) { return IsColumnEditable(c); };
@@ -779,7 +820,7 @@ void XArrayView::MoveEditor(bool backwards) {
 }
 
 void XArrayView::MoveEditorVertically(bool up) {
-    if (!m_pEditor) return;
+    if (!m_pEditWidget) return;
     if (EditorModified()) EndCellEdit();
     const int record = EditRecord() + (up ? -1 : 1);
     const int count = m_pRows ? static_cast<int>(m_pRows->GetCount()) : 0;
@@ -791,7 +832,7 @@ void XArrayView::MoveEditorVertically(bool up) {
 }
 
 bool XArrayView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_pEditor) return XListeViewRsc::eventFilter(watched, event);
+    if (!m_pEditWidget || watched != m_pEditWidget) return XListeViewRsc::eventFilter(watched, event);
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
@@ -804,6 +845,20 @@ bool XArrayView::eventFilter(QObject* watched, QEvent* event) {
         event->accept();
         if (event->type() == QEvent::KeyPress) SearchKey(key);
         return true;
+    }
+    if (m_pMultiEditor) {
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && ctrl) {
+            // Ctrl+Enter breaks the line, which the edit would not do by itself.
+            event->accept();
+            if (event->type() == QEvent::KeyPress && !m_pMultiEditor->isReadOnly())
+                m_pMultiEditor->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        // Up and Down walk the editor's lines before they leave the cell.
+        if ((key->key() == Qt::Key_Up && !m_pMultiEditor->IsOnFirstLine()) ||
+            (key->key() == Qt::Key_Down && !m_pMultiEditor->IsOnLastLine()))
+            return false;
     }
     const bool handled = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
                          key->key() == Qt::Key_Escape || key->key() == Qt::Key_F2 ||
@@ -917,7 +972,7 @@ bool XArrayView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         InsertRowAfterCurrent();
         return true;
     case Qt::Key_Delete:
-        if (m_rows.GetCurrentRow() >= 0 || m_pEditor) DeleteSelection(true);
+        if (m_rows.GetCurrentRow() >= 0 || m_pEditWidget) DeleteSelection(true);
         return true;
     default:
         return false;

@@ -2,7 +2,9 @@
 // column per dictionary variable. A row's object is made the current
 // instance of the grid's category to draw or edit its cells; the cell
 // editor is laid over the edited cell, Tab and Enter move it through the
-// row and on to the next record, Escape ends it. The top and bottom row
+// row and on to the next record, Escape ends it. A multi-line column is
+// edited in a taller editor whose Up and Down first walk its lines and
+// where Ctrl+Enter breaks the line. The top and bottom row
 // bands each show a window of records; in multiple selection, rows are
 // marked by click, Ctrl-click and Shift-click, and Delete removes the
 // marked records after a question.
@@ -28,6 +30,7 @@ class XRowArray;
 namespace platform {
 class Archive;
 class EditControl;
+class MultiLineEdit;
 } // namespace platform
 
 class XArrayView : public XListeViewRsc {
@@ -46,7 +49,11 @@ public:
     void AttachToControl(QWidget* control, CKestDoc* doc, XRowArray* rows);
     const std::string& Category() const { return m_category; }
     XArrayRows& Rows() { return m_rows; }
+    // The cell editor: the single-line one (also the search field), or the
+    // multi-line one of a multi-line column; EditorWidget is either.
     QLineEdit* Editor() const;
+    platform::MultiLineEdit* MultiLineEditor() const { return m_pMultiEditor; }
+    QWidget* EditorWidget() const { return m_pEditWidget; }
     // The ">" button beside the editor of a look-up column (id 501), or null.
     QPushButton* LookupButton() const { return m_pLookup; }
     int EditColumn() const { return m_editColumn; }
@@ -156,6 +163,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void PlaceEditor();
     bool EditorModified() const;
+    QString EditorText() const;
+    void SetEditorUnmodified();
     void SearchKey(QKeyEvent* key);
     // Moves the editor by Tab (backwards with Shift+Tab) or Up/Down.
     void MoveEditor(bool backwards);
@@ -173,7 +182,10 @@ protected:
     CKestDoc* m_pDoc = nullptr;
     std::string m_category;
     XArrayRows m_rows;
-    platform::EditControl* m_pEditor = nullptr;
+    QWidget* m_pEditWidget = nullptr;                  // the editor open, of either kind
+    platform::EditControl* m_pEditor = nullptr;        // when it is single-line
+    platform::MultiLineEdit* m_pMultiEditor = nullptr; // when it is multi-line
+    int m_editorHeight = 0;                            // the editor's own height, 0 the cell's
     QPushButton* m_pLookup = nullptr;
     std::unique_ptr<GEntryField> m_pField;
     std::string m_editVariable;

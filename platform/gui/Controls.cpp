@@ -2,6 +2,7 @@
 
 #include "platform/gui/Commands.h"
 #include "platform/gui/EditControl.h"
+#include "platform/gui/MultiLineEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -145,6 +146,7 @@ QString ControlText(const QWidget* w) {
     if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
     if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* m = dynamic_cast<const MultiLineEdit*>(w)) return m->Text();
     if (auto* g = qobject_cast<const QGroupBox*>(w)) return g->title();
     if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
     return w->windowTitle();
@@ -162,6 +164,8 @@ void SetControlText(QWidget* w, const QString& text) {
         e->SetText(text);
     else if (auto* le = qobject_cast<QLineEdit*>(w))
         le->setText(text);
+    else if (auto* m = dynamic_cast<MultiLineEdit*>(w))
+        m->SetText(text);
     else if (auto* g = qobject_cast<QGroupBox*>(w))
         g->setTitle(text);
     else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable())

@@ -5,6 +5,8 @@
 
 #include "document/CKestDoc.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/Controls.h"
+#include "platform/gui/MultiLineEdit.h"
 #include "settings/XDico.h"
 #include "tests/common/TempDir.h"
 #include "ui/XMessageBox.h"
@@ -469,6 +471,113 @@ TEST_F(GridViewTest, TheEditorTakesTheColumnsMaskAndItsLookupButton) {
     view->ClickCell(0, 1, 1, 0, nullptr);
     ASSERT_NE(view->LookupButton(), nullptr);
     EXPECT_TRUE(view->Editor()->isReadOnly());
+}
+
+TEST_F(GridViewTest, AMultiLineCellWalksItsLinesAndBreaksThemWithCtrlEnter) {
+    auto view = MakeView();
+    view->Layout()->Column(1).flags |= kColMultiline; // the point column
+    view->ClickCell(0, 0, 3, 0, nullptr);
+    platform::MultiLineEdit* edit = view->MultiLineEditor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(view->Editor(), nullptr);
+    EXPECT_EQ(view->EditorWidget(), edit);
+    EXPECT_EQ(platform::ControlId(edit), 500);
+    EXPECT_EQ(edit->height(), 100);
+    EXPECT_EQ(edit->toPlainText(), "P3");
+
+    QTest::keyClicks(edit, "ab");
+    Key(edit, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(edit, "cd");
+    EXPECT_EQ(edit->toPlainText(), "ab\ncd");
+    Key(edit, Qt::Key_Up); // to the first line, still in the cell
+    EXPECT_EQ(view->EditRecord(), 3);
+    EXPECT_EQ(edit->textCursor().blockNumber(), 0);
+    Key(edit, Qt::Key_Up); // from the first line to the record above
+    EXPECT_EQ(view->EditRecord(), 2);
+    EXPECT_EQ(rows.items[3]->point, "ab\r\ncd"); // the line break as the files keep it
+    EXPECT_TRUE(doc.IsModified());
+
+    // Back on the two lines: Up walks them, Down leaves from the last.
+    doc.SetModifiedFlag(false);
+    Key(view->MultiLineEditor(), Qt::Key_Down);
+    ASSERT_EQ(view->EditRecord(), 3);
+    edit = view->MultiLineEditor();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toPlainText(), "ab\ncd");
+    Key(edit, Qt::Key_Up);
+    Key(edit, Qt::Key_Down);
+    EXPECT_EQ(view->EditRecord(), 3);
+    Key(edit, Qt::Key_Down);
+    EXPECT_EQ(view->EditRecord(), 4);
+    EXPECT_EQ(rows.items[3]->point, "ab\r\ncd");
+    EXPECT_FALSE(doc.IsModified()); // shown and left untouched: nothing written
+
+    // Enter without Ctrl still moves on through the row.
+    Key(view->MultiLineEditor(), Qt::Key_Return);
+    EXPECT_EQ(view->EditColumn(), 1);
+    EXPECT_EQ(view->MultiLineEditor(), nullptr);
+    ASSERT_NE(view->Editor(), nullptr);
+    view->EndEdit(-1, -1, -1);
+
+    // A line wrapped at the editor's width counts as several.
+    rows.items[6]->point = "un texte assez long pour passer sur plusieurs lignes";
+    view->ClickCell(0, 0, 6, 0, nullptr);
+    ASSERT_NE(view->MultiLineEditor(), nullptr);
+    Key(view->MultiLineEditor(), Qt::Key_Up);
+    EXPECT_EQ(view->EditRecord(), 6);
+    view->EndEdit(-1, -1, -1);
+    EXPECT_EQ(rows.items[6]->point, "un texte assez long pour passer sur plusieurs lignes");
+    EXPECT_FALSE(doc.IsModified());
+
+    // A click puts the caret where it landed instead of selecting the text.
+    QTest::mouseClick(view.get(), Qt::LeftButton, {}, CellCentre(*view, 0, 7));
+    ASSERT_NE(view->MultiLineEditor(), nullptr);
+    EXPECT_EQ(view->EditRecord(), 7);
+    EXPECT_FALSE(view->MultiLineEditor()->textCursor().hasSelection());
+    EXPECT_EQ(view->focusWidget(), view->MultiLineEditor());
+}
+
+TEST_F(GridViewTest, AMultiLineCellKeepsRefusalsMasksAndReadOnlyLookups) {
+    auto view = MakeView();
+    // A refused multi-line text keeps the old value and the document unmodified.
+    view->Layout()->Column(2).flags |= kColMultiline; // the abscissa column
+    view->ClickCell(0, 1, 2, 0, nullptr);
+    ASSERT_NE(view->MultiLineEditor(), nullptr);
+    const int beeps = platform::BeepCount();
+    QTest::keyClicks(view->MultiLineEditor(), "abc");
+    Key(view->MultiLineEditor(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClicks(view->MultiLineEditor(), "12");
+    Key(view->MultiLineEditor(), Qt::Key_Escape);
+    EXPECT_EQ(view->EditorWidget(), nullptr);
+    EXPECT_EQ(rows.items[2]->x, 1002.0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_GT(platform::BeepCount(), beeps);
+
+    // A column with an input mask keeps the one-line editor the mask needs.
+    view->Layout()->Column(1).flags |= kColMultiline;
+    view->Layout()->Column(1).picture = "UU";
+    view->ClickCell(0, 0, 4, 0, nullptr);
+    EXPECT_EQ(view->MultiLineEditor(), nullptr);
+    ASSERT_NE(view->Editor(), nullptr);
+    EXPECT_EQ(view->Editor()->text(), "P_");
+    EXPECT_EQ(view->Editor()->height(), view->GetRowHeight(0));
+    view->EndEdit(-1, -1, -1);
+
+    // A look-up-only multi-line column is read-only: Ctrl+Enter adds nothing.
+    view->Layout()->Column(1).picture.clear();
+    view->Layout()->Column(1).flags |= kColLookupOnly;
+    rows.items[5]->point = "a\r\nb";
+    view->ClickCell(0, 0, 5, 0, nullptr);
+    ASSERT_NE(view->MultiLineEditor(), nullptr);
+    ASSERT_NE(view->LookupButton(), nullptr);
+    EXPECT_TRUE(view->MultiLineEditor()->isReadOnly());
+    EXPECT_EQ(view->MultiLineEditor()->toPlainText(), "a\nb");
+    EXPECT_EQ(view->LookupButton()->x(), view->MultiLineEditor()->geometry().right() + 1);
+    Key(view->MultiLineEditor(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(view->MultiLineEditor()->toPlainText(), "a\nb");
+    view->EndEdit(-1, -1, -1);
+    EXPECT_EQ(rows.items[5]->point, "a\r\nb");
+    EXPECT_FALSE(doc.IsModified());
 }
 
 TEST_F(GridViewTest, ASearchableTitleOpensASearchField) {
