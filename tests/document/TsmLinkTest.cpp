@@ -237,10 +237,11 @@ TEST_F(TsmLinkTest, ErrorsOfTheOpeningStopTheLink) {
         EXPECT_FALSE(doc.m_linkInstrument.Tsm.IsOpen());
         ASSERT_FALSE(app.messages.empty());
         EXPECT_EQ(app.messages.back(), "Impossible d'initialiser TSM: erreur " + std::to_string(c.error));
-        if (c.error == 4)
+        if (c.error == 4) {
             EXPECT_EQ(
                 app.messages.front(),
                 "Impossible d'ouvrir le projet TSM, vous devez lancer TSM manuellement et ouvrir un projet");
+        }
     }
 }
 

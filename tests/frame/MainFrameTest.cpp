@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <set>
 #include <thread>
@@ -257,6 +259,21 @@ TEST_F(MainFrameTest, LockedInterfaceKeepsPalettesAndPropertiesDockedAndOpen) {
     EXPECT_EQ(app.options.m_bVerouiller, 0);
     EXPECT_TRUE(f.PilePane()->features() & QDockWidget::DockWidgetFloatable);
     EXPECT_TRUE(f.PilePane()->close());
+}
+
+TEST_F(MainFrameTest, TheFieldBookCategoryHoldsTheImportAndExportMenus) {
+    CMainFrame& f = Build();
+    platform::RibbonCategory* carnet = f.Ribbon()->Category(f.CategoryIndex(kCatCarnet));
+    ASSERT_NE(carnet, nullptr);
+    ASSERT_EQ(carnet->Panels().size(), 1u);
+    std::map<std::uint32_t, std::vector<std::uint32_t>> menus;
+    for (platform::RibbonButton* b : carnet->Panels()[0]->Buttons()) {
+        EXPECT_TRUE(b->IsAlwaysLarge());
+        for (platform::RibbonButton* item : b->SubItems())
+            menus[b->CommandId()].push_back(item->CommandId());
+    }
+    EXPECT_EQ(menus[34848], (std::vector<std::uint32_t>{6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, 6260}));
+    EXPECT_EQ(menus[34849], (std::vector<std::uint32_t>{6149, 6150}));
 }
 
 TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
