@@ -46,6 +46,21 @@ void ReportTo(CStationDocument& document, const char* format, ...) {
     va_end(args);
 }
 
+// The block placed from the origin turns by rot about it: the vertices
+// placed after the block began are computed again, and the vertex that
+// closes it takes its turned place unless its plan is known.
+void TurnFloatingBlock(CPolygonale& network, CSommetCalcul& closing, const CStationVavo& origin, double rot) {
+    for (std::size_t k = static_cast<std::size_t>(network.m_nPlaced); k < network.m_sommets.size(); ++k) {
+        CSommetCalcul& w = *network.m_sommets[k];
+        if (!(w.m_nFlags & CStationVavo::kKnownXY)) Mark(w, CStationVavo::kComputedXY, false);
+        if (!(w.m_nFlags & CStationVavo::kKnownV0)) Mark(w, CStationVavo::kComputedV0, false);
+    }
+    if (!closing.IsPlanKnown()) {
+        RotatePoint(origin.m_dXst, origin.m_dYst, rot * kGonToRad, closing.m_dXst, closing.m_dYst);
+        Mark(closing, CStationVavo::kComputedXY);
+    }
+}
+
 } // namespace
 
 CSommetCalcul::CSommetCalcul(CStationDocument* document) : CStationVavo(document) {}
@@ -195,16 +210,7 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                             const double rot =
                                 Normalized(ComputeGisement(px, py, r.m_dXst, r.m_dYst) - Bearing(*this, r));
                             m_dV0 = Normalized(big - rot);
-                            for (std::size_t k = static_cast<std::size_t>(network.m_nPlaced);
-                                 k < network.m_sommets.size(); ++k) {
-                                CSommetCalcul& w = *network.m_sommets[k];
-                                if (!(w.m_nFlags & kKnownXY)) Mark(w, kComputedXY, false);
-                                if (!(w.m_nFlags & kKnownV0)) Mark(w, kComputedV0, false);
-                            }
-                            if (!IsPlanKnown()) {
-                                RotatePoint(r.m_dXst, r.m_dYst, rot * kGonToRad, m_dXst, m_dYst);
-                                Mark(*this, kComputedXY);
-                            }
+                            TurnFloatingBlock(network, *this, r, rot);
                             network.m_pOrigin = nullptr;
                         }
                         Mark(*this, kComputedV0);
@@ -299,16 +305,7 @@ bool CSommetCalcul::ComputeOrientation(CPolygonale& network, bool heightOnly, bo
             if (g2 - g1 < -200) g1 -= 400;
             const double rot = Normalized(g1 - g2);
             r.m_dV0 = Normalized(r.m_dV0 - rot);
-            for (std::size_t k = static_cast<std::size_t>(network.m_nPlaced); k < network.m_sommets.size();
-                 ++k) {
-                CSommetCalcul& w = *network.m_sommets[k];
-                if (!(w.m_nFlags & kKnownXY)) Mark(w, kComputedXY, false);
-                if (!(w.m_nFlags & kKnownV0)) Mark(w, kComputedV0, false);
-            }
-            if (!IsPlanKnown()) {
-                RotatePoint(r.m_dXst, r.m_dYst, rot * kGonToRad, m_dXst, m_dYst);
-                Mark(*this, kComputedXY);
-            }
+            TurnFloatingBlock(network, *this, r, rot);
             Mark(r, kComputedV0);
             if (print)
                 network.Print("%s(%.3lf, %.3lf:%.4lf): V0 calulé sur point connu %s->%s\n",

@@ -24,6 +24,14 @@ PlanPart PlanOf(const Matrix3d& m) {
     return p;
 }
 
+DgTextProperties Transformed(DgTextProperties p, const Matrix3d& m, const PlanPart& plan) {
+    p.origin = m * p.origin;
+    p.rotation += plan.turn;
+    p.height *= plan.scale;
+    p.length *= plan.scale;
+    return p;
+}
+
 } // namespace
 
 void TransformDgElement(DgnDatabase& db, DgElementId id, const Matrix3d& m) {
@@ -50,12 +58,7 @@ void TransformDgElement(DgnDatabase& db, DgElementId id, const Matrix3d& m) {
             arc->SetRotation(std::atan2(u.y(), u.x()));
             if (plan.mirrors) arc->SetAngles(-arc->StartAngle(), -arc->SweepAngle());
         } else if (auto* text = dynamic_cast<DgText*>(e)) {
-            DgTextProperties p = text->TextProperties();
-            p.origin = m * p.origin;
-            p.rotation += plan.turn;
-            p.height *= plan.scale;
-            p.length *= plan.scale;
-            text->SetTextProperties(p);
+            text->SetTextProperties(Transformed(text->TextProperties(), m, plan));
         } else if (auto* tag = dynamic_cast<DgTagElement*>(e)) {
             tag->SetOrigin(m * tag->Origin());
             tag->SetOffset(m.linear() * tag->Offset());
@@ -64,12 +67,7 @@ void TransformDgElement(DgnDatabase& db, DgElementId id, const Matrix3d& m) {
             tag->SetLengthMultiplier(tag->LengthMultiplier() * plan.scale);
         }
         if (auto* node = dynamic_cast<DgTextNode*>(e)) {
-            DgTextProperties p = node->TextProperties();
-            p.origin = m * p.origin;
-            p.rotation += plan.turn;
-            p.height *= plan.scale;
-            p.length *= plan.scale;
-            node->SetTextProperties(p);
+            node->SetTextProperties(Transformed(node->TextProperties(), m, plan));
         } else if (auto* cell = dynamic_cast<DgCellHeader*>(e)) {
             const auto& t = cell->Transformation();
             Eigen::Matrix3d own;

@@ -126,7 +126,9 @@ TEST_F(LinkEmulatorTest, AWaitOnAStoppedLinkReturnsAtOnce) {
 TEST_F(LinkEmulatorTest, AReplyWaitAfterACommandSentWithoutWaiting) {
     InstrumentEmulator instrument(pty.Far());
     StartDriver();
-    EXPECT_EQ(link.m_appareil.SendCommandMessage(CSendMessage{.Command = "GO"}, false, false, nullptr), 1);
+    CSendMessage go;
+    go.Command = "GO";
+    EXPECT_EQ(link.m_appareil.SendCommandMessage(go, false, false, nullptr), 1);
     ASSERT_TRUE(instrument.WaitReceived(2, 5s));
     std::string reply;
     std::promise<std::int32_t> matched;
