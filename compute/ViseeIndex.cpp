@@ -12,7 +12,7 @@ struct Index {
     bool built = false;
     std::size_t count = 0;
     std::unordered_map<std::string, std::vector<CVisee*>> byStation;
-    const std::vector<CVisee*> none;
+    const std::vector<CVisee*> none{};
 };
 
 Index& Current() {
