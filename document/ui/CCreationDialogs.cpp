@@ -3,6 +3,7 @@
 #include "document/XCadDoc.h"
 #include "document/XLayer.h"
 #include "document/XStyle.h"
+#include "document/ui/DialogItemText.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -18,23 +19,13 @@
 
 namespace {
 
-std::string Text(const QWidget* dialog, int id) {
-    const QWidget* control = platform::FindControl(dialog, id);
-    return control ? platform::ControlText(control).toStdString() : std::string();
-}
-
-void SetText(QWidget* dialog, int id, const std::string& text) {
-    if (QWidget* control = platform::FindControl(dialog, id))
-        platform::SetControlText(control, QString::fromStdString(text));
-}
-
 // Width 12 with two decimals, as the other number fields of the dialogs.
 void SetNumber(QWidget* dialog, int id, double value) {
-    SetText(dialog, id, platform::text::Format("%.2f", value));
+    SetDialogItemText(dialog, id, platform::text::Format("%.2f", value));
 }
 
 double Number(const QWidget* dialog, int id) {
-    std::string text = Text(dialog, id);
+    std::string text = DialogItemText(dialog, id);
     std::replace(text.begin(), text.end(), ',', '.');
     return platform::text::ToDouble(text);
 }
@@ -48,8 +39,7 @@ void SetChecked(QWidget* dialog, int id, bool on) {
     if (auto* box = qobject_cast<QAbstractButton*>(platform::FindControl(dialog, id))) box->setChecked(on);
 }
 
-template <class Word>
-void SetBit(Word& word, int bit, bool on) {
+template <class Word> void SetBit(Word& word, int bit, bool on) {
     word = static_cast<Word>(on ? (word | (1u << bit)) : (word & ~(1u << bit)));
 }
 
@@ -84,8 +74,8 @@ bool CCreationPlanDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     XDialogNameList lineTypes(this, kLineType);
     m_doc.FillLineTypeList(lineTypes);
-    SetText(this, kName, m_layer.m_strName);
-    SetText(this, kColour, platform::text::FromInt(m_layer.m_nColor));
+    SetDialogItemText(this, kName, m_layer.m_strName);
+    SetDialogItemText(this, kColour, platform::text::FromInt(m_layer.m_nColor));
     if (auto* combo = qobject_cast<QComboBox*>(platform::FindControl(this, kLineType)))
         combo->setCurrentIndex(combo->findText(QString::fromStdString(m_layer.m_strLineType)));
     SetChecked(this, kActive, (m_layer.m_bOn & 1) != 0);
@@ -94,10 +84,10 @@ bool CCreationPlanDialog::OnInitDialog() {
 }
 
 void CCreationPlanDialog::OnOK() {
-    if (!m_bExisting) m_layer.m_strName = Text(this, kName);
-    m_layer.m_strLineType = Text(this, kLineType);
+    if (!m_bExisting) m_layer.m_strName = DialogItemText(this, kName);
+    m_layer.m_strLineType = DialogItemText(this, kLineType);
     SetBit(m_layer.m_bOn, 0, Checked(this, kActive));
-    const bool colourRead = ReadColour(Text(this, kColour), m_layer.m_nColor);
+    const bool colourRead = ReadColour(DialogItemText(this, kColour), m_layer.m_nColor);
     if (m_layer.m_strName.empty()) return Inform("Vous devez renseigner le nom du plan");
     if (m_layer.m_strLineType.empty() || !m_doc.FindLineType(m_layer.m_strLineType))
         return Inform("Vous devez sélectionner un type de ligne pour le plan");
@@ -113,9 +103,9 @@ CCreationStyleDialog::CCreationStyleDialog(XStyle& style, XCadDoc& doc, QWidget*
 
 bool CCreationStyleDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
-    SetText(this, kName, m_style.m_strName);
-    SetText(this, kFont, m_style.m_strPolice);
-    SetText(this, kBigFont, m_style.m_strGrandePolice);
+    SetDialogItemText(this, kName, m_style.m_strName);
+    SetDialogItemText(this, kFont, m_style.m_strPolice);
+    SetDialogItemText(this, kBigFont, m_style.m_strGrandePolice);
     SetNumber(this, kHeight, m_style.m_dHauteur);
     SetNumber(this, kWidth, m_style.m_dEpaisseur);
     SetNumber(this, kOblique, m_style.m_dInclinaison);
@@ -127,9 +117,9 @@ bool CCreationStyleDialog::OnInitDialog() {
 }
 
 void CCreationStyleDialog::OnOK() {
-    if (!m_bExisting) m_style.m_strName = Text(this, kName);
-    m_style.m_strPolice = Text(this, kFont);
-    m_style.m_strGrandePolice = Text(this, kBigFont);
+    if (!m_bExisting) m_style.m_strName = DialogItemText(this, kName);
+    m_style.m_strPolice = DialogItemText(this, kFont);
+    m_style.m_strGrandePolice = DialogItemText(this, kBigFont);
     m_style.m_dHauteur = Number(this, kHeight);
     m_style.m_dEpaisseur = Number(this, kWidth);
     m_style.m_dInclinaison = Number(this, kOblique);

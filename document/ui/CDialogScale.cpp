@@ -1,5 +1,6 @@
 #include "document/ui/CDialogScale.h"
 
+#include "document/ui/DialogItemText.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -20,20 +21,10 @@ std::function<void(CKestDoc&)>& GlobalVariablesEntry() {
     return entry;
 }
 
-std::string Text(const QWidget* dialog, int id) {
-    const QWidget* control = platform::FindControl(dialog, id);
-    return control ? platform::ControlText(control).toStdString() : std::string();
-}
-
-void SetText(QWidget* dialog, int id, const std::string& text) {
-    if (QWidget* control = platform::FindControl(dialog, id))
-        platform::SetControlText(control, QString::fromStdString(text));
-}
-
 // A number as typed: the decimal comma is taken as a point; false for a text
 // that is no number.
 bool ReadNumber(const QWidget* dialog, int id, double& value) {
-    std::string text(platform::text::Trim(Text(dialog, id)));
+    std::string text(platform::text::Trim(DialogItemText(dialog, id)));
     std::replace(text.begin(), text.end(), ',', '.');
     char* end = nullptr;
     const double read = std::strtod(text.c_str(), &end);
@@ -71,13 +62,13 @@ void CDialogScale::SetGlobalVariablesEntry(std::function<void(CKestDoc&)> entry)
 bool CDialogScale::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     using platform::text::Format;
-    SetText(this, kScale, Format("%d", m_settings.scale));
-    SetText(this, kPointX, Format("%.2lf", m_settings.pointX));
-    SetText(this, kPointY, Format("%.2lf", m_settings.pointY));
-    SetText(this, kAltiX, Format("%.2lf", m_settings.altiX));
-    SetText(this, kAltiY, Format("%.2lf", m_settings.altiY));
-    SetText(this, kAngle, Format("%.4lf", m_settings.angle));
-    SetText(this, kDecimals, Format("%d", m_settings.decimals));
+    SetDialogItemText(this, kScale, Format("%d", m_settings.scale));
+    SetDialogItemText(this, kPointX, Format("%.2lf", m_settings.pointX));
+    SetDialogItemText(this, kPointY, Format("%.2lf", m_settings.pointY));
+    SetDialogItemText(this, kAltiX, Format("%.2lf", m_settings.altiX));
+    SetDialogItemText(this, kAltiY, Format("%.2lf", m_settings.altiY));
+    SetDialogItemText(this, kAngle, Format("%.4lf", m_settings.angle));
+    SetDialogItemText(this, kDecimals, Format("%d", m_settings.decimals));
     const auto bit = [this](int b) { return ((m_settings.flags >> b) & 1) != 0; };
     for (const FlagControl& f : kFlags)
         if (f.id != k3d && f.id != kPoints3d) SetChecked(this, f.id, bit(f.bit));
