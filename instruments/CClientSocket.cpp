@@ -9,6 +9,7 @@
 
 #include <QSocketNotifier>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -205,7 +206,9 @@ std::int32_t CClientSocket::HandleJsonText(const std::string& text) {
     double epsg = ReadJsonNumber(text, "EPSG", &upper);
     if (!upper) epsg = ReadJsonNumber(text, "epsg");
     const double x = ReadJsonNumber(text, "x");
-    if (x != 0 && static_cast<long>(epsg) != 4326) {
+    // A code is whole; the fraction a sender may add is dropped, and a value
+    // far outside any code must not be converted to an integer at all.
+    if (x != 0 && std::trunc(epsg) != 4326.0) {
         SlatevMsg("L'EPSG sélectionné doit être 4326");
         return 0;
     }

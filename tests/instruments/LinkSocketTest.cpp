@@ -146,12 +146,13 @@ TEST_F(LinkSocketTest, JsonTextsAndTheirEpsg) {
         {R"({"x": 12.5, "epsg": 2154})", 0},
         {R"({"x":12.5,"epsg":4326})", 1},
         {R"({"x": "3", "epsg": "2154", "EPSG": "4326"})", 1},
+        {R"({"x": 1, "epsg": 4e32})", 0},
     };
     for (const Case& c : cases) {
         link.ClearRecepText();
         EXPECT_EQ(link.ClientSocket.HandleJsonText(c.text), c.accepted) << c.text;
     }
-    EXPECT_EQ(host.Statuses(), std::vector<std::string>{"popup: L'EPSG sélectionné doit être 4326"});
+    EXPECT_EQ(host.Statuses(), std::vector<std::string>(2, "popup: L'EPSG sélectionné doit être 4326"));
     EXPECT_DOUBLE_EQ(ReadJsonNumber(R"({"x":12.5})", "x"), 12.5);
     EXPECT_DOUBLE_EQ(ReadJsonNumber(R"({"x" : -3e2})", "x"), -300);
     EXPECT_DOUBLE_EQ(ReadJsonNumber(R"({"y":1})", "x"), 0);
