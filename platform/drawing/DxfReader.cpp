@@ -137,6 +137,8 @@ public:
                 Entities();
             else if (name == "OBJECTS" && !m_merge)
                 Objects();
+            else if (name == "OBJECTS")
+                PassObjects();
             else
                 SkipSection();
             // m_cur is the ENDSEC.
@@ -764,6 +766,16 @@ private:
 
     // A section the database does not model (a preview image, the
     // modeller's data...) is passed over whole, whatever its layout.
+    // A merge keeps none of the objects, but what points at them (a sheet's
+    // block at its layout) must see them as left out, not as missing.
+    void PassObjects() {
+        Record r;
+        while (!At("ENDSEC")) {
+            if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");
+            ReadRecord(r);
+        }
+    }
+
     void SkipSection() {
         while (!At("ENDSEC")) {
             if (At("EOF")) throw DxfError(m_cur.line, "ENDSEC manquant");

@@ -6,6 +6,7 @@
 #include "platform/drawing/DxfReader.h"
 #include "tests/fuzz/FuzzSupport.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         site.Insert(*read);
     } catch (const DrawingError& e) {
         // A coordinate the writer refuses is the only fault allowed here.
-        if (e.Code() != ErrorCode::InvalidInput) std::abort();
+        if (e.Code() != ErrorCode::InvalidInput) {
+            std::fprintf(stderr, "merge failed: %s\n", e.what());
+            std::abort();
+        }
     }
     return 0;
 }

@@ -206,6 +206,7 @@ ep.add_spline(fit_points=[(0, 0), (4, 3), (8, 0), (4, -3)])
 ep.add_line((4, -3), (0, 0))
 msp.add_circle((1, 1), 0)  # nothing to draw: left out, named in the report
 msp.add_spline([(0, 0), (1, 2), (3, 1)])
+doc.layouts.new("Feuille 2").add_line((0, 0), (1, 1))
 doc.saveas(sys.argv[1])
 text = open(sys.argv[1], encoding="cp1251").read()
 thumb = "  0\nSECTION\n  2\nTHUMBNAILIMAGE\n 90\n4\n310\n424D0000\n  0\nENDSEC\n"
@@ -246,6 +247,11 @@ open(sys.argv[1], "w", encoding="cp1251").write(text[:at] + thumb + text[at:])
         ASSERT_EQ(fit->Loops().size(), 1u);
         EXPECT_GE(fit->Loops()[0].vertices.size(), 5u);
     }
+    // Imported into a site, whose drawing takes the model space only: the
+    // second sheet's block keeps no link to a layout the site lacks.
+    Database site;
+    site.Insert(*db);
+    EXPECT_EQ(site.Open<BlockTableRecord>(site.ModelSpaceId())->Entities().size(), 5u);
     // The extension data go out again, and ezdxf finds them.
     const std::string again = DxfWriter::WriteToString(*db);
     ExpectSameAfterRoundTrip(*db);
