@@ -17,6 +17,7 @@
 #include "grids/ui/GridControls.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkHost.h"
+#include "instruments/ui/LinkDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Waits.h"
@@ -202,6 +203,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallGeodesyHooks();
     g_linkHost = std::make_unique<AppLinkHost>(rt);
     SetLinkHost(g_linkHost.get());
+    InstallLinkDialogs();
     // Waits of the interface thread on a link keep the windows alive.
     platform::SetMessagePump(std::this_thread::get_id(), [] { QCoreApplication::processEvents(); });
     // Cancel in a progress dialog signals the operations of the current site.

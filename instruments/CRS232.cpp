@@ -59,10 +59,24 @@ std::string CRS232::DevicePath(const std::string& portName) {
     return "/dev/ttyS" + std::to_string(number - 1);
 }
 
-bool CRS232::Open(bool, CRecepThreadInfo* link) {
+namespace {
+
+CRS232::SettingsQuestion& TheSettingsQuestion() {
+    static CRS232::SettingsQuestion question;
+    return question;
+}
+
+} // namespace
+
+void CRS232::SetSettingsQuestion(SettingsQuestion question) {
+    TheSettingsQuestion() = std::move(question);
+}
+
+bool CRS232::Open(bool askSettings, CRecepThreadInfo* link) {
     bIsBluetooth = 0;
     if (PortName != "BLUETOOTH") {
         RecvCount = 0;
+        if (askSettings && TheSettingsQuestion() && !TheSettingsQuestion()(*this)) return false;
         const std::string device = DevicePath(PortName);
         auto fail = [&](const char* format, unsigned style) {
             std::string text = FillMessage(format, {PortName + " (" + (device.empty() ? "?" : device) + ")"});

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,9 +48,14 @@ public:
     void CopySettingsFrom(const CRS232& other);
 
     // Opens the line; every failure shows its message and leaves it closed.
-    // askSettings is the serial-settings dialog's road, which this layer
-    // does not show.
+    // With askSettings a serial line is first put to the user through the
+    // settings question; a refusal leaves it closed.
     bool Open(bool askSettings, CRecepThreadInfo* link);
+    // The question of the line settings, which the windows install: it
+    // fills the port and stores its settings when the user confirms. Without
+    // one, the port opens as it stands.
+    using SettingsQuestion = std::function<bool(CRS232&)>;
+    static void SetSettingsQuestion(SettingsQuestion question);
     void Close();
     bool IsOpen() const;
 

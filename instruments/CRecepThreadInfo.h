@@ -40,6 +40,12 @@ class XDico;
 class XLinkView;
 class XReceptionTarget;
 
+// One receiver model a GNSS driver offers, with its antenna constant (m).
+struct CReceiverModel {
+    std::string name;
+    double antennaConstant = 0;
+};
+
 class CRecepThreadInfo {
 public:
     static constexpr int kDriverEventCount = 15;
@@ -142,6 +148,15 @@ public:
     bool ReadLocalVariable(std::string_view line);
     CLocalVariables* FindLocalVariable(std::string_view name) const;
     bool IsGPS() const;
+    // Appends the receiver models of CMDreceiverList ("name constant|...").
+    void ParseReceiverList(std::vector<CReceiverModel>& models) const;
+    // Applies PortSettings (PortSettingsAlt with alternative) of the form
+    // "COM3:9600,N,8,1" to Port; 0, and nothing changed, for any other form.
+    std::int32_t ApplyPortSettings(bool alternative);
+    // The picture of the driver's instrument under SYMB/STA/: the longest
+    // prefix of the driver's base name, else the GNSS or station picture.
+    // True when that file exists.
+    bool FindInstrumentPicture(std::string& path) const;
     // Before a GNSS receiver connects to its caster: the caster settings are
     // complete, the caster answers, and its source table offers the mount
     // point (or the user picks another). False once the user was told why.
