@@ -64,6 +64,7 @@ ep.add_arc((12, 10), 2, 0, 180)
 msp.add_ellipse((30, 0), major_axis=(3, 0), ratio=0.5)
 msp.add_spline([(0, 0), (1, 2), (3, 1)])  # a kind the database does not keep
 doc.saveas(sys.argv[1])
+print(" ".join(e.dxf.handle for e in msp if e.dxftype() != "SPLINE"))
 )";
     auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "ez.dxf").string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -96,6 +97,21 @@ doc.saveas(sys.argv[1])
         ASSERT_TRUE(hatch->GetGeomExtents(e));
         EXPECT_NEAR(e.MaxPoint().y(), 12, 1e-6); // the top of the half circle of the edge loop
     }
+    // The peer's handles are kept, and the drawing written again is one
+    // the peer reads with nothing to mend.
+    std::string handles;
+    for (ObjectId id : ids)
+        handles += (handles.empty() ? "" : " ") + HexHandle(id.GetHandle());
+    EXPECT_EQ(handles + "\n", r.output);
+    DxfWriter::Write(*db, dir / "again.dxf");
+    const char* audit = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print(len(a.errors), len(a.fixes), " ".join(e.dxf.handle for e in doc.modelspace()))
+)";
+    auto back = kst::test::RunPython(dir.Path(), audit, "'" + (dir / "again.dxf").string() + "'");
+    EXPECT_EQ(back.output, "0 0 " + handles + "\n");
 }
 
 TEST(DrawingDxfReaderTest, MinimalFileGetsTheStandardRecords) {
