@@ -7,6 +7,7 @@
 #include "compute/ui/CCalculView.h"
 #include "document/CKestDoc.h"
 #include "document/ui/CCreationDialogs.h"
+#include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogDupliquerCode.h"
 #include "document/ui/CDialogScale.h"
 #include "fieldbook/ui/CCarnetView.h"
@@ -149,6 +150,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
+    InstallKnownPointDialog(parent);
     return doc;
 }
 

@@ -435,6 +435,10 @@ bool CKestDoc::LoadDrawingAtOpening() {
     // No companion (or none readable): the new site's drawing, so that the
     // site can still be drawn on.
     if (!read) CreateNewSiteDrawing();
+    // The site's drawing is in memory now, read or new, as it is once a
+    // site is made: the map says so in the next save as in the first.
+    if (CFondDePlan* own = m_fondsDePlan.Find(0))
+        own->m_nState = static_cast<std::uint16_t>(own->m_nState | CFondDePlan::kLoaded);
     ForgetOpeningChanges();
     return !m_bDrawingUnreadable;
 }

@@ -66,7 +66,11 @@ ObjectId Database::AddObject(std::unique_ptr<DbObject> object, ObjectId owner, H
     if (object->m_db) throw DrawingError(ErrorCode::AlreadyInDatabase, "l'objet appartient déjà à une base");
     if (!owner.IsNull() && owner.GetDatabase() != this)
         throw DrawingError(ErrorCode::InvalidObjectId, "propriétaire d'une autre base");
-    Handle h = handle ? handle : m_nextHandle;
+    Handle h = handle;
+    if (!h) {
+        h = m_handleForNext && !m_objects.count(m_handleForNext) ? m_handleForNext : m_nextHandle;
+        m_handleForNext = 0;
+    }
     if (m_objects.count(h)) throw DrawingError(ErrorCode::DuplicateKey, "poignée déjà prise " + HexHandle(h));
     m_nextHandle = std::max(m_nextHandle, h + 1);
     DbObject* raw = object.get();
@@ -79,6 +83,40 @@ ObjectId Database::AddObject(std::unique_ptr<DbObject> object, ObjectId owner, H
         RegisterApp(c.application);
     NotifyAppended(raw);
     return Id(h);
+}
+
+std::vector<Handle> Database::Handles() const {
+    std::vector<Handle> out;
+    out.reserve(m_objects.size());
+    for (const auto& [h, o] : m_objects)
+        out.push_back(h);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool Database::ChangeHandle(Handle from, Handle to) {
+    auto it = m_objects.find(from);
+    if (it == m_objects.end() || !to || m_objects.count(to)) return false;
+    DbObject* object = it->second.get();
+    const bool movable = dynamic_cast<SymbolTable*>(object) || dynamic_cast<RegAppTableRecord*>(object) ||
+                         from == m_namedObjects;
+    if (!movable) return false;
+    DbObject* owner = Lookup(object->m_owner);
+    if (auto* table = dynamic_cast<SymbolTable*>(owner))
+        table->ReplaceRecordHandle(from, to);
+    else if (owner)
+        return false;
+    std::unique_ptr<DbObject> held = std::move(it->second);
+    m_objects.erase(it);
+    held->m_handle = to;
+    m_objects.emplace(to, std::move(held));
+    m_nextHandle = std::max(m_nextHandle, to + 1);
+    for (auto& [h, o] : m_objects)
+        if (o->m_owner == from) o->m_owner = to;
+    for (Handle* known : {&m_layerTable, &m_linetypeTable, &m_textStyleTable, &m_regAppTable, &m_blockTable,
+                          &m_viewportTable, &m_namedObjects})
+        if (*known == from) *known = to;
+    return true;
 }
 
 DbObject* Database::OpenObject(ObjectId id, OpenMode mode, bool openErased) {

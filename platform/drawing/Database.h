@@ -9,6 +9,7 @@
 // Its file form is DXF (DxfWriter, DxfReader).
 #pragma once
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/drawing/DbObject.h"
@@ -49,6 +50,8 @@ public:
     ObjectId GetObjectId(Handle handle) const;
     bool HasObject(Handle handle) const { return m_objects.count(handle) != 0; }
     Handle HandleSeed() const { return m_nextHandle; }
+    // The handles of every object, in ascending order.
+    std::vector<Handle> Handles() const;
     size_t ObjectCount() const { return m_objects.size(); }
 
     ObjectId LayerTableId() const { return Id(m_layerTable); }
@@ -136,6 +139,17 @@ public:
     void DeleteObject(Handle handle) { m_objects.erase(handle); }
     void EnsureStandardRecords();
     void EnsureLayouts();
+    // For the readers, that keep the handles of the file: new handles start
+    // at seed at least; the next object added without a handle takes the
+    // one given here when it is free (the next object only: a call that
+    // fails before it adds the object must clear it with 0).
+    void RaiseHandleSeed(Handle seed) { m_nextHandle = std::max(m_nextHandle, seed); }
+    void UseHandleForNextObject(Handle handle) { m_handleForNext = handle; }
+    // Gives an object another (free) handle. Only for objects that nothing
+    // names by handle but their owner, the objects they own and the
+    // database itself: the tables, the named-objects dictionary, the
+    // records of registered applications. False when it cannot.
+    bool ChangeHandle(Handle from, Handle to);
 
 private:
     ObjectId Id(Handle h) const { return ObjectId(const_cast<Database*>(this), h); }
@@ -146,6 +160,7 @@ private:
     std::unordered_map<Handle, std::unique_ptr<DbObject>> m_objects;
     std::vector<DatabaseReactor*> m_reactors;
     Handle m_nextHandle = 1;
+    Handle m_handleForNext = 0;
     Handle m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0, m_regAppTable = 0, m_blockTable = 0,
            m_viewportTable = 0, m_namedObjects = 0;
     Handle m_modelSpace = 0, m_paperSpace = 0, m_layer0 = 0, m_ltByLayer = 0, m_ltByBlock = 0,

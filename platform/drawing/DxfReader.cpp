@@ -27,6 +27,10 @@ namespace platform::drawing {
 
 namespace {
 
+// Handles beyond this are taken for faults of the file and renumbered: the
+// drawing must still count on from its last handle.
+constexpr Handle kLastKeptHandle = Handle(1) << 62;
+
 bool ValidGroupCode(int c) {
     return (c >= -5 && c <= 369) || (c >= 370 && c <= 481) || c == 999 || (c >= 1000 && c <= 1071);
 }
@@ -93,8 +97,8 @@ public:
     // Reading into a database that has its drawing already: its records of
     // a name win, its header stays, the file's objects are not taken.
     Reader(std::string_view text, Database& into) : m_tok(text), m_db(&into), m_merge(true) {
-        for (Handle h = 1; h < into.HandleSeed(); ++h)
-            if (into.HasObject(h)) m_before.insert(h);
+        for (Handle h : into.Handles())
+            m_before.insert(h);
     }
 
     const DxfReadReport& Report() const { return m_report; }
@@ -111,7 +115,6 @@ public:
     }
 
     std::unique_ptr<Database> Read() {
-        m_db->EnsureTables();
         if (!m_tok.Next(m_cur)) throw DxfError(1, "fichier vide");
         for (;;) {
             Expect0();
@@ -125,6 +128,9 @@ public:
             std::string name(platform::text::Trim(m_cur.value));
             if (!m_sections.insert(name).second) throw DxfError(m_cur.line, "section " + name + " répétée");
             NextOrTruncated();
+            // The tables are made once the header has said where the
+            // handles of the file end, so that they take none of them.
+            if (name != "HEADER") m_db->EnsureTables();
             if (name == "HEADER")
                 Header();
             else if (name == "CLASSES")
@@ -144,6 +150,7 @@ public:
             // m_cur is the ENDSEC.
             if (!m_tok.Next(m_cur)) throw DxfError(m_tok.Line(), "fichier tronqué : EOF manquant");
         }
+        m_db->EnsureTables();
         Finish();
         return std::move(m_owned);
     }
@@ -231,7 +238,13 @@ private:
             }
             if (depth) continue; // reactors and extension dictionaries: rebuilt, not read
             if ((t.code == 5 || (t.code == 105 && r.name == "DIMSTYLE")) && !handleSeen) {
-                r.handle = DxfIn::HandleOf(t);
+                // A handle that cannot be read names nothing: the object
+                // takes a new one.
+                try {
+                    r.handle = DxfIn::HandleOf(t);
+                } catch (const DxfError&) {
+                    r.handle = 0;
+                }
                 handleSeen = true;
                 continue;
             }
@@ -244,11 +257,34 @@ private:
             r.tags.push_back(t);
         }
         if (depth) throw DxfError(groupLine, "groupe 102 non fermé");
-        if (r.handle) {
-            if (m_byFileHandle.count(r.handle))
-                throw DxfError(r.line, "poignée " + HexHandle(r.handle) + " répétée");
-            m_byFileHandle.emplace(r.handle, nullptr);
+        // A handle met again names the first of its objects; the later one
+        // takes a new handle.
+        if (r.handle && !m_byFileHandle.emplace(r.handle, nullptr).second) r.handle = 0;
+    }
+
+    // The handle the object of a record keeps: the file's, unless merging
+    // into a drawing of its own handles or beyond what a drawing counts.
+    Handle KeptHandle(const Record& r) const { return m_merge || r.handle > kLastKeptHandle ? 0 : r.handle; }
+
+    // Runs make, which adds the record's object, so that the object takes
+    // the record's handle when it is free.
+    template <class F> void WithFileHandle(const Record& r, F make) {
+        m_db->UseHandleForNextObject(KeptHandle(r));
+        try {
+            make();
+        } catch (...) {
+            m_db->UseHandleForNextObject(0);
+            throw;
         }
+        m_db->UseHandleForNextObject(0);
+    }
+
+    // An object the reader made before its record came (a table, the
+    // named-objects dictionary, an application named by extension data)
+    // takes the record's handle.
+    void TakeFileHandle(const Record& r, DbObject* object) {
+        if (Handle h = KeptHandle(r); h && object->GetHandle() != h)
+            m_db->ChangeHandle(object->GetHandle(), h);
     }
 
     void XData(Record& r, const DxfTag& t) {
@@ -427,6 +463,16 @@ private:
             if (!m_merge) m_db->SetLtscale(s > 0 ? s : 1);
         } else if (var == "$TILEMODE") {
             if (!m_merge) m_db->SetTileMode(in.Int(70, 1) != 0);
+        } else if (var == "$HANDSEED") {
+            // The objects the reader adds take handles the file has not used.
+            const DxfTag* seed = in.Find(5);
+            Handle h = 0;
+            try {
+                if (seed) h = DxfIn::HandleOf(*seed);
+            } catch (const DxfError&) {
+                h = 0;
+            }
+            if (!m_merge && h <= kLastKeptHandle) m_db->RaiseHandleSeed(h);
         }
     }
 
@@ -452,6 +498,8 @@ private:
             ObjectId tableId = TableId(table);
             if (!tableId.IsNull()) {
                 if (!m_tablesRead.insert(table).second) throw DxfError(r.line, "table " + table + " répétée");
+                TakeFileHandle(r, m_db->Lookup(tableId.GetHandle()));
+                tableId = TableId(table);
                 Bind(r, m_db->Lookup(tableId.GetHandle()));
             }
             while (!At("ENDTAB")) {
@@ -509,8 +557,13 @@ private:
             // Named before it was declared: the declaration fills it.
             object = m_db->Lookup(existing.GetHandle());
             static_cast<DbObject*>(object)->DxfInFields(in);
+            if (table == "APPID") {
+                TakeFileHandle(r, object);
+                m_appids.clear();
+            }
         } else {
-            ObjectId id = AddRecord(tableId, std::move(rec), name);
+            ObjectId id;
+            WithFileHandle(r, [&] { id = AddRecord(tableId, std::move(rec), name); });
             object = m_db->Lookup(id.GetHandle());
         }
         Bind(r, object);
@@ -634,7 +687,7 @@ private:
         ApplyXData(raw, r.xdata);
         {
             auto block = m_db->Open<BlockTableRecord>(blockId, OpenMode::ForWrite);
-            block->AppendEntity(std::move(e));
+            WithFileHandle(r, [&] { block->AppendEntity(std::move(e)); });
         }
         Bind(r, raw);
         m_lines[raw] = r.line;
@@ -700,7 +753,7 @@ private:
             DbEntity* raw = child.get();
             AtRecord(r, [&] {
                 ApplyXData(raw, r.xdata);
-                open->AppendOwned(std::move(child));
+                WithFileHandle(r, [&] { open->AppendOwned(std::move(child)); });
             });
             Bind(r, raw);
         }
@@ -738,13 +791,14 @@ private:
                 object = m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle());
                 DxfIn in(*this, r.tags, r.line);
                 object->DxfInFields(in);
+                TakeFileHandle(r, object);
             } else {
                 std::unique_ptr<DbObject> o = MakeObject(r.name);
                 if (!o) return;
                 DxfIn in(*this, r.tags, r.line);
                 o->DxfInFields(in);
                 object = o.get();
-                m_db->AddObject(std::move(o), ObjectId());
+                WithFileHandle(r, [&] { m_db->AddObject(std::move(o), ObjectId()); });
             }
             first = false;
             Bind(r, object);

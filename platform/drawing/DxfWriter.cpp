@@ -73,10 +73,11 @@ public:
                 m_db.RegisterApp(DxfWriter::kGraphicsApplication);
                 break;
             }
-        // Handles of the file's own records come after the database's.
-        m_next = m_db.HandleSeed();
         // Handles of the records that are the file's and not the database's
-        // (block begin and end, the tables the database does not keep).
+        // (block begin and end, the tables the database does not keep) come
+        // after those of the objects written: the same objects give the same
+        // file, whatever the database numbered and dropped since.
+        m_next = LastHandleWritten() + 1;
         m_r12 = m_out.IsR12();
         std::string body;
         std::swap(body, m_out.Buffer());
@@ -340,6 +341,36 @@ private:
         m_out.Raw(0, "ENDSEC");
     }
 
+    // The entity whose record holds this one (a vertex's polyline), or itself.
+    const DbEntity* Holder(const DbEntity& e) const {
+        const DbEntity* holder = &e;
+        for (int depth = 0; depth < 4; ++depth) {
+            const auto* owner = dynamic_cast<const DbEntity*>(m_db.Lookup(holder->OwnerId().GetHandle()));
+            if (!owner) break;
+            holder = owner;
+        }
+        return holder;
+    }
+
+    // The largest handle of the objects this file holds.
+    Handle LastHandleWritten() const {
+        Handle last = 0;
+        for (Handle h : m_db.Handles()) {
+            const DbObject* o = m_db.Lookup(h);
+            if (const auto* e = dynamic_cast<const DbEntity*>(o)) {
+                const DbEntity* holder = Holder(*e);
+                if (e->IsErased() || holder->IsErased()) continue;
+                const ObjectId space = holder->OwnerId();
+                if (space == m_db.PaperSpaceId() && !m_paperSpace) continue;
+                if (space == m_db.ModelSpaceId() && m_keep && !m_keep(*holder)) continue;
+            } else if (o->IsErased()) {
+                continue;
+            }
+            last = h;
+        }
+        return last;
+    }
+
     static bool IsObjectOfObjects(const DbObject& o) {
         return !dynamic_cast<const DbEntity*>(&o) && !dynamic_cast<const SymbolTableRecord*>(&o) &&
                !dynamic_cast<const SymbolTable*>(&o);
@@ -370,8 +401,8 @@ private:
         ObjectTree(*m_db.Lookup(m_db.NamedObjectsDictionaryId().GetHandle()));
         // Objects that no dictionary names are still written: entities and
         // records may refer to them by handle.
-        for (Handle h = 1; h < m_db.HandleSeed(); ++h)
-            if (const DbObject* o = m_db.Lookup(h); o && !m_objectsWritten.count(h)) ObjectTree(*o);
+        for (Handle h : m_db.Handles())
+            if (!m_objectsWritten.count(h)) ObjectTree(*m_db.Lookup(h));
         m_out.Raw(0, "ENDSEC");
     }
 

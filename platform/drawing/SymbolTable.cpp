@@ -4,6 +4,8 @@
 #include "platform/drawing/DxfFiler.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
+#include <algorithm>
+
 namespace platform::drawing {
 
 std::string SymbolTable::Key(std::string_view name) {
@@ -59,6 +61,12 @@ void SymbolTable::Rename(const SymbolTableRecord* record, const std::string& old
     auto it = m_byName.find(Key(oldName));
     if (it != m_byName.end() && it->second == record->GetHandle()) m_byName.erase(it);
     m_byName[newKey] = record->GetHandle();
+}
+
+void SymbolTable::ReplaceRecordHandle(Handle from, Handle to) {
+    std::replace(m_records.begin(), m_records.end(), from, to);
+    for (auto& [key, handle] : m_byName)
+        if (handle == from) handle = to;
 }
 
 void SymbolTable::DxfOutFields(DxfOut& out) const {

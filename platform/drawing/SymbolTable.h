@@ -38,6 +38,8 @@ public:
     // Internal: a record changes its name.
     void Rename(const SymbolTableRecord* record, const std::string& oldName, const std::string& newName);
     static std::string Key(std::string_view name);
+    // Internal to the database: a record took another handle.
+    void ReplaceRecordHandle(Handle from, Handle to);
 
 private:
     std::string m_tableName;

@@ -152,6 +152,7 @@ void XPolyline::DeleteFacesUsing(const XVertex* vertex) {
 std::unique_ptr<XVertex> XPolyline::RemoveVertex(const XVertex* vertex) {
     auto at = Find(vertex);
     if (at == m_vertices.end()) return nullptr;
+    VertexLeaving(*vertex);
     DeleteFacesUsing(vertex);
     std::unique_ptr<XVertex> out = std::move(*at);
     m_vertices.erase(at);
@@ -162,8 +163,10 @@ std::unique_ptr<XVertex> XPolyline::RemoveVertex(const XVertex* vertex) {
 void XPolyline::DeleteVertices() {
     // Faces point into the vertices: they go first.
     m_faces.clear();
-    while (!m_vertices.empty())
+    while (!m_vertices.empty()) {
+        VertexLeaving(*m_vertices.back());
         m_vertices.pop_back();
+    }
 }
 
 XVertex* XPolyline::VertexAt(std::size_t index) const {

@@ -162,8 +162,9 @@ public:
     // The names of the known points the vertices stand on, each after a
     // space, an arc vertex as "R(name, signed radius)", the first again
     // when closed; false (with a beep) at the first vertex on no known
-    // point, the text holding what was built so far.
-    bool GetPointsDescription(std::string& text);
+    // point, the text holding what was built so far. A parcel boundary
+    // builds it from the points its vertices are linked to.
+    virtual bool GetPointsDescription(std::string& text);
 
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
@@ -207,6 +208,15 @@ public:
     std::uint16_t m_nStyle = 0;
     std::uint16_t m_nFillMode = 0;
     std::int32_t m_nFillColor = -1;
+
+protected:
+    // What a parcel boundary adds to InsertVertexAt: where the new vertex
+    // stands, from the foot of the point on its segment (false gives the
+    // insertion up, nothing changed), and what follows its insertion.
+    virtual bool PlaceInsertedVertex(const double foot[3], double at[3]);
+    virtual void VertexInserted(XVertex& after, XVertex& inserted) {}
+    // A vertex leaves the list, to be deleted.
+    virtual void VertexLeaving(const XVertex& vertex) {}
 
 private:
     void Adopt(XVertex& vertex, bool full) const;

@@ -9,6 +9,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
+#include <algorithm>
 #include <cmath>
 
 void XPolyline::Reverse() {
@@ -169,6 +170,7 @@ void XPolyline::RemoveInnerVertices() {
         const double p[3] = {v.m_x, v.m_y, 0};
         if (IsPointInside(p) == 1) {
             // Strictly inside the others: it goes with held.
+            VertexLeaving(*held.front());
             DeleteFacesUsing(held.front().get());
         } else {
             m_vertices.splice(next, held);
@@ -210,21 +212,29 @@ XVertex* XPolyline::InsertVertexAt(const double point[3], double tolerance) {
     if (!a) return nullptr;
     for (const XVertex* end : {a, b})
         if (std::fabs(foot[0] - end->m_x) < 1e-5 && std::fabs(foot[1] - end->m_y) < 1e-5) return nullptr;
+    double at[3] = {foot[0], foot[1], foot[2]};
+    if (!PlaceInsertedVertex(foot, at)) return nullptr;
     std::unique_ptr<XVertex> made(static_cast<XVertex*>(a->Clone()));
     if (m_pDoc) made->m_pDoc = m_pDoc;
-    made->m_x = foot[0], made->m_y = foot[1], made->m_z = foot[2];
+    made->m_x = at[0], made->m_y = at[1], made->m_z = at[2];
     if (a->IsArc()) {
         const double cx = a->m_arcCentre[0], cy = a->m_arcCentre[1], r = a->m_radius;
-        const double from[3] = {a->m_x, a->m_y, a->m_z}, at[3] = {foot[0], foot[1], foot[2]},
-                     to[3] = {b->m_x, b->m_y, b->m_z};
+        const double from[3] = {a->m_x, a->m_y, a->m_z}, to[3] = {b->m_x, b->m_y, b->m_z};
         XVertex::SetArcFromCentre(*a, cx, cy, r, from, at, 0);
         XVertex::SetArcFromCentre(*made, cx, cy, r, at, to, 0);
     }
     made->UpdateSegmentExtents(b);
     a->UpdateSegmentExtents(made.get());
+    XVertex& inserted = *made;
     // Before B: between A and B, or at the head for the closing segment.
     InsertVertexBefore(Find(b), std::move(made));
+    VertexInserted(*a, inserted);
     return a;
+}
+
+bool XPolyline::PlaceInsertedVertex(const double foot[3], double at[3]) {
+    std::copy(foot, foot + 3, at);
+    return true;
 }
 
 bool XPolyline::GetPointsDescription(std::string& text) {

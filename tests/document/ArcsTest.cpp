@@ -339,3 +339,68 @@ TEST_F(ArcsTest, ArcsAndCirclesOfADgnSiteComeBackFromItsCompanion) {
             EXPECT_NEAR(arc->m_endAngle, 2.0, 1e-6);
         }
 }
+
+// A site drawn in either mode, opened, saved, opened and saved again: the
+// site file and its drawing come out byte for byte the same.
+TEST_F(ArcsTest, ASiteSavedReopenedAndSavedAgainIsTheSameFiles) {
+    for (const bool dwg : {true, false}) {
+        SCOPED_TRACE(dwg ? "DWG" : "DGN");
+        XDisplaySettings::Current().dwgBackEnd = dwg;
+        app.dwgMode = dwg;
+        const auto site = dir / (dwg ? "Regard.kst" : "Bordure.kst");
+        const auto companion = dir / (dwg ? "Regard-fdp.dxf" : "Bordure-fdp.dgn");
+        auto bytes = [](const std::filesystem::path& p) {
+            std::ifstream in(p, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        };
+        {
+            CKestDoc doc;
+            XEntityDocument::SetCurrent(&doc);
+            ASSERT_TRUE(doc.OnNewDocument());
+            // The usage record File New gives a new site.
+            doc.m_pCurStatistique = doc.m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
+            doc.m_pCurStatistique->m_strUser = app.GetOperatorNames();
+            doc.LoadDrawingAtOpening();
+            doc.AddEntity(Arc(10, 20, 5, 0.5, 2.0));
+            doc.AddEntity(Circle(-4, 3, 2.5));
+            doc.AddEntity(std::make_unique<XLine>(XEntityExtents{0, 0, 10, 5, 0, 0}, 0));
+            if (dwg) {
+                doc.AddEntity(std::make_unique<XSolid>(XEntityExtents{0, 0, 4, 2, 0, 0}, XSolid::kSolid));
+                doc.AddEntity(std::make_unique<XSolid>(XEntityExtents{5, 0, 6, 1, 0, 0}, XSolid::kTrace));
+                auto face = std::make_unique<XSolid>(XEntityExtents{0, 5, 4, 7, 0, 0}, XSolid::kFace);
+                face->m_edgeFlags = 5;
+                doc.AddEntity(std::move(face));
+            }
+            doc.SetPathName(site.string());
+            ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+        }
+        std::vector<std::pair<std::string, std::string>> saved;
+        saved.emplace_back(bytes(site), bytes(companion));
+        for (int round = 0; round < 2; ++round) {
+            CKestDoc doc;
+            XEntityDocument::SetCurrent(&doc);
+            ASSERT_TRUE(doc.OpenSiteFile(site.string()));
+            ASSERT_TRUE(doc.LoadDrawingAtOpening());
+            EXPECT_EQ(Count<XArc>(doc), 1);
+            EXPECT_EQ(Count<XCircle>(doc), 1);
+            EXPECT_EQ(Count<XSolid>(doc), dwg ? 3 : 0);
+            ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+            saved.emplace_back(bytes(site), bytes(companion));
+        }
+        ASSERT_FALSE(saved[1].second.empty());
+        // Opened and saved: the same files as the first save, and again.
+        for (std::size_t i = 1; i < saved.size(); ++i) {
+            EXPECT_TRUE(saved[i].first == saved[0].first) << "site file, save " << i;
+            EXPECT_TRUE(saved[i].second == saved[0].second) << "drawing, save " << i;
+        }
+        if (dwg && kst::test::HasEzdxf()) {
+            // The drawing as saved after a reopening, its handles those it was read with.
+            const auto audit =
+                kst::test::RunPython(dir.Path(),
+                                     "import ezdxf, sys\nd = ezdxf.readfile(sys.argv[1])\na = d.audit()\n"
+                                     "print(len(a.errors), len(a.fixes), len(d.modelspace()))\n",
+                                     "'" + companion.string() + "'");
+            EXPECT_EQ(audit.output, "0 0 6\n") << audit.output;
+        }
+    }
+}

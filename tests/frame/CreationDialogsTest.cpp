@@ -235,3 +235,37 @@ TEST(LabelSettingsDialog, ShowsAndReadsTheSettingsAndRefusesWhatIsNoNumber) {
 }
 
 } // namespace
+
+#include "document/ui/CDialogCreerPointConnu.h"
+
+namespace {
+
+TEST(KnownPointDialog, ShowsTheProposedNameAndRefusesAnEmptyOne) {
+    Messages messages;
+    std::string point = "12", code;
+    int update = 1;
+    CDialogCreerPointConnu d(point, code, update);
+    ASSERT_TRUE(d.Create());
+    auto text = [&](int id) { return platform::ControlText(d.GetDlgItem(id)).toStdString(); };
+    EXPECT_EQ(text(CDialogCreerPointConnu::kPoint), "12");
+    EXPECT_TRUE(qobject_cast<QAbstractButton*>(d.GetDlgItem(CDialogCreerPointConnu::kUpdate))->isChecked());
+    auto ok = [&] {
+        d.setResult(-1);
+        d.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+        return d.result() == platform::kIdOk;
+    };
+    platform::SetControlText(d.GetDlgItem(CDialogCreerPointConnu::kPoint), "  ");
+    EXPECT_FALSE(ok());
+    EXPECT_EQ(messages.texts, std::vector<std::string>{"Vous devez renseigner le numéro de point"});
+    EXPECT_EQ(point, "12") << "nothing stored from a refused dialog";
+
+    platform::SetControlText(d.GetDlgItem(CDialogCreerPointConnu::kPoint), "B7");
+    platform::SetControlText(d.GetDlgItem(CDialogCreerPointConnu::kCode), "BORNE");
+    qobject_cast<QAbstractButton*>(d.GetDlgItem(CDialogCreerPointConnu::kUpdate))->setChecked(false);
+    ASSERT_TRUE(ok());
+    EXPECT_EQ(point, "B7");
+    EXPECT_EQ(code, "BORNE");
+    EXPECT_EQ(update, 0);
+}
+
+} // namespace

@@ -64,6 +64,7 @@ ep.add_arc((12, 10), 2, 0, 180)
 msp.add_ellipse((30, 0), major_axis=(3, 0), ratio=0.5)
 msp.add_spline([(0, 0), (1, 2), (3, 1)])  # a kind the database does not keep
 doc.saveas(sys.argv[1])
+print(" ".join(e.dxf.handle for e in msp if e.dxftype() != "SPLINE"))
 )";
     auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "ez.dxf").string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
@@ -96,6 +97,21 @@ doc.saveas(sys.argv[1])
         ASSERT_TRUE(hatch->GetGeomExtents(e));
         EXPECT_NEAR(e.MaxPoint().y(), 12, 1e-6); // the top of the half circle of the edge loop
     }
+    // The peer's handles are kept, and the drawing written again is one
+    // the peer reads with nothing to mend.
+    std::string handles;
+    for (ObjectId id : ids)
+        handles += (handles.empty() ? "" : " ") + HexHandle(id.GetHandle());
+    EXPECT_EQ(handles + "\n", r.output);
+    DxfWriter::Write(*db, dir / "again.dxf");
+    const char* audit = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+a = doc.audit()
+print(len(a.errors), len(a.fixes), " ".join(e.dxf.handle for e in doc.modelspace()))
+)";
+    auto back = kst::test::RunPython(dir.Path(), audit, "'" + (dir / "again.dxf").string() + "'");
+    EXPECT_EQ(back.output, "0 0 " + handles + "\n");
 }
 
 TEST(DrawingDxfReaderTest, MinimalFileGetsTheStandardRecords) {
@@ -140,12 +156,6 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
     std::string groupRef = good;
     groupRef.insert(groupRef.rfind("  0\nENDSEC"),
                     "  0\nGROUP\n  5\nFFF0\n100\nAcDbGroup\n300\n\n 70\n0\n 71\n1\n340\nFFFF\n");
-    std::string duplicateHandle = good;
-    {
-        size_t at = duplicateHandle.find("LINE\n  5\n") + 9;
-        std::string h = duplicateHandle.substr(at, duplicateHandle.find('\n', at) - at);
-        duplicateHandle.replace(at, h.size(), "1"); // the handle of the first table
-    }
     std::string faceIndex = "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n8\n0\n66\n1\n70\n64\n71\n1\n72\n1\n"
                             "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n192\n"
                             "0\nVERTEX\n8\n0\n10\n0\n20\n0\n30\n0\n70\n128\n71\n1\n72\n1\n73\n9\n"
@@ -167,7 +177,8 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
     }
     const std::vector<Case> cases = {
         {"empty", "", 1, "vide"},
-        {"block layout outside the dictionary", layoutOutside, 0, "*Paper_Space » nomme une présentation absente"},
+        {"block layout outside the dictionary", layoutOutside, 0,
+         "*Paper_Space » nomme une présentation absente"},
         {"truncated", good.substr(0, good.size() / 2), 0, "tronqué"},
         {"value missing", noValue, lineOf(noValue, "LINE\n") + 1, "valeur du code 8"},
         {"group code not a number", badCode, lineOf(badCode, "abc"), "code de groupe invalide"},
@@ -179,7 +190,6 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
         {"block that is never defined", nowhere, 9, "jamais défini"},
         {"group member nowhere", groupRef, lineOf(groupRef, "GROUP\n  5\nFFF0") - 1,
          "ne désigne aucun objet"},
-        {"handle twice", duplicateHandle, lineOf(duplicateHandle, "LINE\n") - 1, "répétée"},
         {"face beyond the vertices", faceIndex, 5, "sommet 9 sur 1"},
         {"vertices without end", noSeqend, 25, "SEQEND"},
         {"block holding itself", selfBlock, 17, "se contient lui-même"},
@@ -203,6 +213,86 @@ TEST(DrawingDxfReaderTest, BadInputNamesTheLine) {
             }
             EXPECT_NE(std::string(e.what()).find(c.words), std::string::npos) << e.what();
             EXPECT_NE(std::string(e.what()).find("ligne"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// A drawing read keeps the handles of its file, so that what is read and
+// written again is the file itself; the objects the reader adds come after
+// the file's seed, and a handle that cannot be kept is given up alone.
+TEST(DrawingDxfReaderTest, HandlesOfTheFileAreKept) {
+    Database full;
+    kst::test::BuildFullDrawing(full);
+    const std::string written = DxfWriter::WriteToString(full);
+    std::unique_ptr<Database> read = DxfReader::ReadFromString(written);
+    for (Handle h : full.Handles()) {
+        SCOPED_TRACE(HexHandle(h));
+        DbObject* there = read->Lookup(h);
+        ASSERT_NE(there, nullptr);
+        EXPECT_STREQ(there->DxfName(), full.Lookup(h)->DxfName());
+    }
+    EXPECT_EQ(DxfWriter::WriteToString(*read), written);
+
+    Database one;
+    {
+        auto space = one.Open<BlockTableRecord>(one.ModelSpaceId(), OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 1, 0)));
+    }
+    const std::string good = DxfWriter::WriteToString(one);
+    const size_t lineAt = good.find("LINE\n  5\n") + 9;
+    const std::string lineHandle = good.substr(lineAt, good.find('\n', lineAt) - lineAt);
+    const size_t seedAt = good.find("$HANDSEED\n  5\n") + 15;
+    const std::string seedText = good.substr(seedAt, good.find('\n', seedAt) - seedAt);
+    const Handle seed = std::stoull(seedText, nullptr, 16);
+    auto with = [&](std::string text, size_t at, const std::string& old, const std::string& now) {
+        return text.replace(at, old.size(), now);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        bool lineKeepsItsHandle;
+    };
+    // The handle of the line at a lower place than any other in the file.
+    std::string withoutStandard = good;
+    {
+        // The layer "0" taken out: the reader makes it again.
+        const size_t layer = withoutStandard.find("  0\nLAYER\n  5\n");
+        const size_t next = withoutStandard.find("  0\n", layer + 4);
+        withoutStandard.erase(layer, next - layer);
+    }
+    const std::vector<Case> cases = {
+        {"as written", good, true},
+        {"handle of the first table", with(good, lineAt, lineHandle, "1"), false},
+        {"handle that is no number", with(good, lineAt, lineHandle, "ZZ"), false},
+        {"handle beyond any count", with(good, lineAt, lineHandle, "7FFFFFFFFFFFFFFF"), false},
+        {"seed beyond any count", with(good, seedAt, seedText, "FFFFFFFFFFFFFFFF"), true},
+        {"a standard record missing", withoutStandard, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Database> db;
+        ASSERT_NO_THROW(db = DxfReader::ReadFromString(c.text));
+        const auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+        ASSERT_EQ(ids.size(), 1u);
+        EXPECT_EQ(ids[0].Open<DbLine>()->EndPoint(), Point3d(1, 1, 0));
+        if (c.lineKeepsItsHandle)
+            EXPECT_EQ(HexHandle(ids[0].GetHandle()), lineHandle);
+        else
+            EXPECT_GE(ids[0].GetHandle(), seed);
+        // The tables keep theirs whatever befell the line.
+        EXPECT_EQ(db->ViewportTableId().GetHandle(), one.ViewportTableId().GetHandle());
+        const ObjectId layer0 = db->Layer0Id();
+        if (c.text == withoutStandard) {
+            EXPECT_GE(layer0.GetHandle(), seed);
+        }
+        // Written and read again, it is the same file.
+        const std::string again = DxfWriter::WriteToString(*db);
+        EXPECT_EQ(DxfWriter::WriteToString(*DxfReader::ReadFromString(again)), again);
+        // What is added later takes a handle no object has.
+        {
+            auto space = db->Open<BlockTableRecord>(db->ModelSpaceId(), OpenMode::ForWrite);
+            EXPECT_NO_THROW(
+                space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(2, 2, 0))));
         }
     }
 }

@@ -1,0 +1,80 @@
+// A parcel boundary of the cadastral functions: a polyline whose vertices
+// are linked, one link each, to the observations of the known points they
+// stand on, with its name, its point description (the point-list text of
+// its vertices) and its colour.
+//
+// The links say which point a vertex is: the point description is built
+// from them, and a vertex inserted on the boundary is first given its point
+// (an existing observation of that name made known, or a new known point
+// at the foot), asked for through the known-point dialog of the document.
+#pragma once
+
+#include "surfaces/entities/XPolyline.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CVisee;
+
+// The link of one boundary vertex: the observation the vertex stands on,
+// the vertex, and a further link it was made from (none when made by an
+// insertion).
+class CContourLiaison {
+public:
+    CVisee* m_pVisee = nullptr;
+    XVertex* m_pVertex = nullptr;
+    CContourLiaison* m_pLinked = nullptr;
+    std::string m_strName;
+};
+
+class CContour : public XPolyline {
+public:
+    CContour();
+    ~CContour() override;
+
+    // Appends a link of the vertex (a vertex of this boundary) to the observation.
+    CContourLiaison* AddLink(XVertex* vertex, CVisee* visee);
+    // A link for the new vertex to the observation, right after the link of
+    // vertex a; false, nothing done, when a has none.
+    bool InsertLinkAfter(const XVertex* a, XVertex* inserted, CVisee* visee);
+    // Takes out and deletes the link of the vertex, if it has one.
+    void DeleteVertexEntry(const XVertex* vertex);
+    // The link of a vertex, none when it has none.
+    CContourLiaison* FindLink(const XVertex* vertex) const;
+    const std::vector<std::unique_ptr<CContourLiaison>>& Links() const { return m_links; }
+
+    // Rebuilds the point description from the links.
+    void UpdatePointsDescription();
+    // From the links in order, each giving its point's name and its vertex's
+    // arc; false (no beep) at a link without observation or with no vertex
+    // of the boundary, the text holding what was built so far.
+    bool GetPointsDescription(std::string& text) override;
+
+    // The known-point dialog (417) on a point name, a code and the update
+    // switch, false on Cancel; without one no point can be asked for and
+    // no vertex is inserted.
+    using KnownPointDialog = std::function<bool(std::string& point, std::string& code, int& update)>;
+    static void SetKnownPointDialog(KnownPointDialog dialog);
+
+    std::string m_strName;
+    std::string m_strPointsDescription;
+    std::string m_strComment;
+    std::int32_t m_nColor = 7;
+
+protected:
+    bool PlaceInsertedVertex(const double foot[3], double at[3]) override;
+    void VertexInserted(XVertex& after, XVertex& inserted) override;
+    // The vertex's link goes with it, and the description is made again.
+    void VertexLeaving(const XVertex& vertex) override;
+
+private:
+    bool HoldsVertex(const XVertex* vertex) const;
+    bool m_bDescribing = false;
+
+    std::vector<std::unique_ptr<CContourLiaison>> m_links;
+    // The point chosen for the vertex being inserted.
+    CVisee* m_pInsertedPoint = nullptr;
+};
