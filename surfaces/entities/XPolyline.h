@@ -11,6 +11,7 @@
 #pragma once
 
 #include "entities/XEntity.h"
+#include "surfaces/entities/CSegment.h"
 #include "surfaces/entities/XMaille.h"
 #include "surfaces/entities/XVertex.h"
 
@@ -165,6 +166,36 @@ public:
     // point, the text holding what was built so far.
     bool GetPointsDescription(std::string& text);
 
+    // --- offsets ---------------------------------------------------------------
+    // The polyline at a constant distance (positive to the left of travel);
+    // null when none can be made. Not yet on a layer.
+    std::unique_ptr<XPolyline> OffsetPolyline(double distance);
+    // The two-vertex polyline parallel to the one segment from start to next;
+    // null when an arc would collapse.
+    std::unique_ptr<XPolyline> OffsetSegment(double distance, const XVertex* start,
+                                             const XVertex* next) const;
+    // Joins offset segment records into a polyline with the properties of
+    // this one: neighbours trimmed, extended or bridged, then the loops of
+    // tight bends cut out. The records are changed (trimmed, bridged,
+    // dropped). Removes this polyline's coincident vertices first. Null with
+    // fewer than two vertices or no record.
+    std::unique_ptr<XPolyline> BuildFromSegments(std::vector<CSegment>& records);
+
+    // --- cutting, lengthening, intersecting -----------------------------------
+    // A new polyline: A with the stretch between the points where B's ends
+    // fall on it replaced by B (reversed when drawn against A). Both open.
+    static std::unique_ptr<XPolyline> ReplaceSection(const XPolyline& a, const XPolyline& b);
+    // The crossings of the segment (third value: plan distance from its
+    // start) or of the arc (third value: abscissa on this polyline), in that
+    // order, appended to the list; whether any was found.
+    bool IntersectSegment(const double start[2], const double end[2], std::vector<XCoord>& list) const;
+    bool IntersectArc(const double start[2], const double end[2], const double centre[2], double bulge,
+                      std::vector<XCoord>& list) const;
+    // Every segment in plan, arcs as chords; the number appended.
+    int GetSegments(std::vector<XSegment>& list) const;
+    // Every vertex and the midpoint of every straight edge hit the other entity.
+    bool IsInsideEntity(XEntity& other) const;
+
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
     void BindRecord(XDico& dico);
@@ -190,6 +221,34 @@ public:
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
     void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
     bool IntersectsRect(const double rect[4]) const override;
+    // The ray's hit nearest to its origin, with the direction of the element
+    // hit; in mode 1 only hits ahead of the origin count.
+    bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
+                         int mode) const override;
+    // Moves an end of an open polyline whose end segment is straight onto
+    // the nearest boundary along that segment.
+    bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
+                        int extra) override;
+    // Cuts the polyline in two at the point; the second piece goes first in the document.
+    void SplitAt(double point[2]) override;
+    int IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const override;
+    void CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const override;
+    XEntity* Offset(const double point[2], double distance, bool ask = false) override;
+    // Transforms: vertices and arc centres move, bulges stay; the reference
+    // point follows the scaling about a point only.
+    void ScaleAbout(double cx, double cy, double cz, double factor) override;
+    void Move(const double from[3], const double to[3]) override;
+    // A copy on the same layer, last in the document, moved; null without a document.
+    XEntity* Copy(const double from[3], const double to[3]) override;
+    void Rotate(const double centre[2], double a, double b, double c, double d) override;
+    void Rotate2(const double centre[2], double angle) override;
+    // Raises every vertex; a polyline without faces becomes a 3D polyline.
+    void AddZ(double dz) override;
+    void Scale(const double centre[3], double factor) override;
+    // Explodes into one line or arc per edge at height 0, on the layer and
+    // in the document; the polyline itself is left to the caller.
+    void ReleaseDependents() override;
+    void AccumulateMeasures(XEntityMesures& measures) const override;
     XEntity* Clone() const override;
     void UpdateExtents() override;
     void Flatten() override;
@@ -210,6 +269,8 @@ public:
 
 private:
     void Adopt(XVertex& vertex, bool full) const;
+    // An exploded piece: the polyline's style, put on its layer and in its document.
+    void PlaceExploded(XEntity* entity, const XVertex& from);
     VertexList::iterator Find(const XVertex* vertex);
     VertexList::const_iterator Find(const XVertex* vertex) const;
     void DeleteFacesUsing(const XVertex* vertex);
