@@ -196,6 +196,17 @@ public:
     // Every vertex and the midpoint of every straight edge hit the other entity.
     bool IsInsideEntity(XEntity& other) const;
 
+    // --- queries of the code offsets and tools -------------------------------
+    // 1 with the crossing nearest to the origin (height 0), 0 when none.
+    int IntersectRayNearest(const double origin[2], double bearing, double result[3]);
+    // The direction in which the chain reaches the vertex; 0 at the first
+    // vertex or for a vertex not in the list.
+    double GetBearingAtVertex(const XVertex* vertex) const;
+    // The runs along which the height only rises (a level stretch rises) or
+    // only falls, as new open polylines; their number.
+    int SplitByHeightTrend(std::vector<std::unique_ptr<XPolyline>>& rising,
+                           std::vector<std::unique_ptr<XPolyline>>& falling) const;
+
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
     void BindRecord(XDico& dico);
