@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+class CHelmert;
+class XContourPolyline;
 class XDico;
 
 class XPolyline : public XEntity {
@@ -166,6 +168,19 @@ public:
     // point, the text holding what was built so far.
     bool GetPointsDescription(std::string& text);
 
+    // --- copies ----------------------------------------------------------------
+    // Fills the target with this polyline's properties, vertices and faces
+    // (the faces on the target's vertices); null with fewer than two vertices.
+    XPolyline* CopyInto(XPolyline& target) const;
+    // The copy as a contour polyline with the default fill; null with fewer than two vertices.
+    std::unique_ptr<XContourPolyline> CloneAsContourLine() const;
+    // Every vertex and arc centre through the fit (or its inverse); each arc
+    // rebuilt about its new centre towards the next vertex, in its own sense.
+    void TransformByHelmert(const CHelmert& fit, bool inverse);
+    // Splits at the arcs: the straight stretches as open polylines, each arc
+    // as an arc entity, on the layer and in the document.
+    void ExplodeArcs();
+
     // --- offsets ---------------------------------------------------------------
     // The polyline at a constant distance (positive to the left of travel);
     // null when none can be made. Not yet on a layer.
@@ -191,6 +206,10 @@ public:
     bool IntersectSegment(const double start[2], const double end[2], std::vector<XCoord>& list) const;
     bool IntersectArc(const double start[2], const double end[2], const double centre[2], double bulge,
                       std::vector<XCoord>& list) const;
+    // The stretch of the chain from one point on it to another (null: the
+    // first, the last vertex), running on through the closing edge of a
+    // closed polyline; null when either point is off the chain.
+    std::unique_ptr<XPolyline> ExtractSection(const XCoord* from, const XCoord* to);
     // Every segment in plan, arcs as chords; the number appended.
     int GetSegments(std::vector<XSegment>& list) const;
     // Every vertex and the midpoint of every straight edge hit the other entity.
@@ -282,6 +301,8 @@ private:
     void Adopt(XVertex& vertex, bool full) const;
     // An exploded piece: the polyline's style, put on its layer and in its document.
     void PlaceExploded(XEntity* entity, const XVertex& from);
+    // The properties, vertex and face copies of Clone and CopyInto.
+    void FillCopy(XPolyline& target) const;
     VertexList::iterator Find(const XVertex* vertex);
     VertexList::const_iterator Find(const XVertex* vertex) const;
     void DeleteFacesUsing(const XVertex* vertex);

@@ -286,3 +286,36 @@ TEST(PolylineCrossings, SegmentsAndContainment) {
     auto across = Make({{0, 0}, {10, 10}});
     EXPECT_FALSE(across->IsInsideEntity(*outline));
 }
+
+TEST(PolylineSection, StretchBetweenTwoPointsOnTheChain) {
+    auto open = Make({{0, 0, 0}, {10, 0, 10}, {10, 10, 20}});
+    const XCoord a(2, 0, 0), b(6, 0, 0), off(5, 5, 0), end(10, 4, 0);
+    auto same = open->ExtractSection(&a, &b);
+    ASSERT_TRUE(same);
+    EXPECT_EQ(PlanOf(*same), (Plan{{2, 0}, {6, 0}}));
+    EXPECT_NEAR(same->FirstVertex()->m_z, 2, 1e-12);
+    EXPECT_NEAR(same->LastVertex()->m_z, 6, 1e-12);
+    auto across = open->ExtractSection(&a, &end);
+    ASSERT_TRUE(across);
+    EXPECT_EQ(PlanOf(*across), (Plan{{2, 0}, {10, 0}, {10, 4}}));
+    auto whole = open->ExtractSection(nullptr, nullptr);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(PlanOf(*whole), (Plan{{0, 0}, {10, 0}, {10, 10}}));
+    EXPECT_FALSE(open->ExtractSection(&off, &b));
+
+    // From after to on a closed polyline: round through the closing edge.
+    auto square = Make({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    auto round = square->ExtractSection(&b, &a);
+    ASSERT_TRUE(round);
+    EXPECT_FALSE(round->IsClosed());
+    EXPECT_EQ(PlanOf(*round), (Plan{{6, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 0}}));
+
+    // On an arc the first vertex's arc is cut to run from the point.
+    auto half = Make({{1, 0, 0, 1}, {-1, 0}});
+    const XCoord from(std::sqrt(0.5), std::sqrt(0.5), 0);
+    auto piece = half->ExtractSection(&from, nullptr);
+    ASSERT_TRUE(piece);
+    ASSERT_EQ(piece->GetVertexList().size(), 2u);
+    EXPECT_NEAR(piece->FirstVertex()->m_bulge, std::tan(3 * M_PI / 16), 1e-12);
+    EXPECT_NEAR(piece->LastVertex()->m_x, -1, 1e-12);
+}

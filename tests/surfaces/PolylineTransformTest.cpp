@@ -2,6 +2,8 @@
 #include "entities/XArc.h"
 #include "entities/XEntityMesures.h"
 #include "entities/XLine.h"
+#include "geodesy/CHelmert.h"
+#include "surfaces/entities/XContourPolyline.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/surfaces/PolylineTestSupport.h"
@@ -134,4 +136,57 @@ TEST(PolylineTransform, MeasuresOfSlopesLengthsAndAreas) {
     EXPECT_NEAR(s.m_sums[XEntityMesures::kLongCourbe], M_PI / 2, 1e-9);
     EXPECT_NEAR(s.m_sums[XEntityMesures::kLongDroite], 3, 1e-12);
     EXPECT_EQ(s.m_sums[XEntityMesures::kPente], 0);
+}
+
+TEST(PolylineTransform, CopiesOfOneVertexAreNone) {
+    auto one = kst::test::MakePolyline({{1, 2, 3}});
+    XPolyline target;
+    EXPECT_EQ(one->CopyInto(target), nullptr);
+    EXPECT_FALSE(one->CloneAsContourLine());
+    auto surface = kst::test::MakePolyline({{0, 0, 1}, {10, 0, 2}, {0, 10, 3}}, true);
+    const double corners[4][3] = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 3}};
+    surface->AddFace(corners);
+    ASSERT_EQ(surface->CopyInto(target), &target);
+    ASSERT_EQ(target.GetFaceList().size(), 1u);
+    EXPECT_EQ(target.GetFaceList().front()->m_p[1], target.VertexAt(1));
+    EXPECT_TRUE(target.IsClosed());
+    auto contour = surface->CloneAsContourLine();
+    ASSERT_TRUE(contour);
+    EXPECT_EQ(contour->GetVertexList().size(), 3u);
+}
+
+TEST(PolylineTransform, TriangleExplodedAtItsOnlyArc) {
+    kst::test::FakeDocument doc;
+    XPolyline* p = kst::test::AddPolyline(doc, {{0, 0, 0, 0}, {10, 0, 0, 0.5}, {10, 10, 0, 0}}, true);
+    p->ExplodeArcs();
+    ASSERT_EQ(doc.entities.size(), 4u);
+    auto* first = dynamic_cast<XPolyline*>(doc.entities[1].get());
+    auto* arc = dynamic_cast<XArc*>(doc.entities[2].get());
+    auto* last = dynamic_cast<XPolyline*>(doc.entities[3].get());
+    ASSERT_TRUE(first && arc && last);
+    EXPECT_EQ(PlanOf(*first), (Plan{{0, 0}, {10, 0}}));
+    EXPECT_EQ(PlanOf(*last), (Plan{{10, 10}, {0, 0}}));
+    EXPECT_FALSE(first->IsClosed());
+    EXPECT_FALSE(last->IsClosed());
+    EXPECT_EQ(first->FirstVertex()->m_bulge, 0);
+    EXPECT_NEAR(arc->m_radius, p->VertexAt(1)->m_radius, 1e-12);
+    EXPECT_EQ(first->m_pLayer, p->m_pLayer);
+}
+
+TEST(PolylineTransform, HelmertFitCarriesArcsAboutTheirNewCentres) {
+    CHelmert fit;
+    // A quarter turn about the origin and a shift of (100, 0).
+    fit.AddPoint(0, 0, 100, 0, false);
+    fit.AddPoint(10, 0, 100, 10, false);
+    fit.AddPoint(0, 10, 90, 0, true);
+    auto p = kst::test::MakePolyline({{1, 0, 0, 1}, {-1, 0}});
+    p->TransformByHelmert(fit, false);
+    EXPECT_NEAR(p->FirstVertex()->m_x, 100, 1e-9);
+    EXPECT_NEAR(p->FirstVertex()->m_y, 1, 1e-9);
+    EXPECT_NEAR(p->LastVertex()->m_y, -1, 1e-9);
+    EXPECT_NEAR(p->FirstVertex()->m_arcCentre[0], 100, 1e-9);
+    EXPECT_NEAR(p->FirstVertex()->m_bulge, 1, 1e-9);
+    p->TransformByHelmert(fit, true);
+    EXPECT_NEAR(p->FirstVertex()->m_x, 1, 1e-9);
+    EXPECT_NEAR(p->FirstVertex()->m_y, 0, 1e-9);
 }

@@ -302,3 +302,76 @@ std::unique_ptr<XPolyline> XPolyline::ReplaceSection(const XPolyline& A, const X
     a->UpdateExtents();
     return a;
 }
+
+std::unique_ptr<XPolyline> XPolyline::ExtractSection(const XCoord* from, const XCoord* to) {
+    if (m_vertices.size() < 2 || !m_faces.empty()) return nullptr;
+    const XVertex& first = *m_vertices.front();
+    const XVertex& last = *m_vertices.back();
+    const double p1[3] = {from ? from->x : first.m_x, from ? from->y : first.m_y, from ? from->z : first.m_z};
+    const double p2[3] = {to ? to->x : last.m_x, to ? to->y : last.m_y, to ? to->z : last.m_z};
+    XVertex *A1 = nullptr, *B1 = nullptr, *A2 = nullptr, *B2 = nullptr;
+    double f1[3], f2[3];
+    if (!FindSegmentAt(&A1, &B1, p1, f1, kSame, nullptr) || !FindSegmentAt(&A2, &B2, p2, f2, kSame, nullptr))
+        return nullptr;
+    auto result = std::make_unique<XPolyline>(m_extents);
+    CopyProperties(*result);
+    // A section is a stretch of the chain, never closed on itself.
+    result->SetClosed(false);
+    auto copyOf = [](const XVertex& v) { return std::unique_ptr<XVertex>(static_cast<XVertex*>(v.Clone())); };
+    // The arc of a copied vertex, cut to end at the given point.
+    auto arcTo = [](XVertex& copy, const XVertex& source, const double* end) {
+        if (!source.IsArc()) {
+            copy.m_bulge = 0;
+            return;
+        }
+        const double start[3] = {copy.m_x, copy.m_y, copy.m_z};
+        XVertex::SetArcFromCentre(copy, source.m_arcCentre[0], source.m_arcCentre[1], source.m_radius, start,
+                                  end, source.m_bulge >= 0 ? 1 : -1);
+    };
+    auto heightAt = [&](const double p[3]) {
+        double z = p[2];
+        return GetDistanceAtPoint(z, p[0], p[1]) >= 0 ? z : p[2];
+    };
+    auto endAt = [&](XVertex* previous, const XVertex& source, const double f[3]) {
+        auto end = std::make_unique<XVertex>(f[0], f[1], heightAt(f));
+        if (previous) arcTo(*previous, source, f);
+        AddVertex(*result, std::move(end));
+    };
+    bool started = false, done = false;
+    for (int pass = 0; pass < (IsClosed() ? 2 : 1) && !done; ++pass)
+        for (const auto& each : m_vertices) {
+            const XVertex& v = *each;
+            if (!started) {
+                if (&v != A1) continue;
+                started = true;
+                auto copy = copyOf(v);
+                if (!SamePlan(f1[0], f1[1], v.m_x, v.m_y)) {
+                    copy->m_x = f1[0], copy->m_y = f1[1], copy->m_z = heightAt(f1);
+                    const double b[3] = {B1->m_x, B1->m_y, B1->m_z};
+                    arcTo(*copy, v, b);
+                }
+                XVertex* placed = copy.get();
+                AddVertex(*result, std::move(copy));
+                double z;
+                if (A1 == A2 && GetDistanceAtPoint(z, f1[0], f1[1]) < GetDistanceAtPoint(z, f2[0], f2[1])) {
+                    endAt(placed, v, f2);
+                    done = true;
+                    break;
+                }
+                continue;
+            }
+            auto copy = copyOf(v);
+            XVertex* placed = copy.get();
+            AddVertex(*result, std::move(copy));
+            if (&v != A2) continue;
+            if (!SamePlan(f2[0], f2[1], v.m_x, v.m_y))
+                endAt(placed, v, f2);
+            else
+                placed->m_bulge = 0;
+            done = true;
+            break;
+        }
+    if (result->GetVertexList().size() < 2) return nullptr;
+    result->UpdateExtents();
+    return result;
+}

@@ -8,7 +8,9 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityMesures.h"
 #include "entities/XLine.h"
+#include "geodesy/CHelmert.h"
 #include "geodesy/XMath.h"
+#include "surfaces/entities/XContourPolyline.h"
 
 #include <cmath>
 
@@ -150,4 +152,76 @@ void XPolyline::AccumulateMeasures(XEntityMesures& m) const {
         }
     }
     m.m_sums[XEntityMesures::kVertexCount] += double(m_vertices.size());
+}
+
+XPolyline* XPolyline::CopyInto(XPolyline& target) const {
+    if (m_vertices.size() < 2) return nullptr;
+    FillCopy(target);
+    target.UpdateExtents();
+    return &target;
+}
+
+std::unique_ptr<XContourPolyline> XPolyline::CloneAsContourLine() const {
+    if (m_vertices.size() < 2) return nullptr;
+    auto contour = std::make_unique<XContourPolyline>(m_extents);
+    CopyInto(*contour);
+    return contour;
+}
+
+void XPolyline::TransformByHelmert(const CHelmert& fit, bool inverse) {
+    auto convert = [&](double& x, double& y) {
+        double X = x, Y = y;
+        if (inverse ? fit.ReverseConvert(x, y, &X, &Y) : fit.Convert(x, y, &X, &Y)) x = X, y = Y;
+    };
+    // Every position first: an arc is rebuilt towards its next vertex's new place.
+    for (auto& v : m_vertices)
+        convert(v->m_x, v->m_y);
+    ForEachSegment(m_vertices, true, [&](XVertex& v, XVertex& next) {
+        if (!v.IsArc()) return true;
+        const int sense = v.m_bulge > 0 ? 1 : -1;
+        convert(v.m_arcCentre[0], v.m_arcCentre[1]);
+        const double r = std::hypot(v.m_x - v.m_arcCentre[0], v.m_y - v.m_arcCentre[1]);
+        const double from[3] = {v.m_x, v.m_y, v.m_z}, to[3] = {next.m_x, next.m_y, next.m_z};
+        XVertex::SetArcFromCentre(v, v.m_arcCentre[0], v.m_arcCentre[1], r, from, to, sense);
+        return true;
+    });
+    UpdateExtents();
+}
+
+void XPolyline::ExplodeArcs() {
+    if (m_vertices.size() < 2 || !m_pDoc || !m_faces.empty()) return;
+    std::unique_ptr<XPolyline> piece;
+    bool hadArc = false;
+    auto startPiece = [&] {
+        piece.reset(static_cast<XPolyline*>(Clone()));
+        piece->DeleteVertices();
+    };
+    auto copyOf = [](const XVertex& v) { return std::unique_ptr<XVertex>(static_cast<XVertex*>(v.Clone())); };
+    auto placePiece = [&](const XVertex& from) {
+        if (piece->GetVertexList().size() < 2) {
+            piece.reset();
+            return;
+        }
+        if (hadArc) piece->SetClosed(false);
+        PlaceExploded(piece.release(), from);
+    };
+    for (auto it = m_vertices.begin(); it != m_vertices.end(); ++it) {
+        const XVertex& v = **it;
+        if (!v.IsArc()) {
+            if (!piece) startPiece();
+            AddVertex(*piece, copyOf(v));
+            continue;
+        }
+        hadArc = true;
+        if (piece) {
+            auto last = copyOf(v);
+            last->m_bulge = 0;
+            AddVertex(*piece, std::move(last));
+            placePiece(v);
+        }
+        PlaceExploded(ArcOfEdge(*this, v), v);
+    }
+    if (!piece) return;
+    if (IsClosed() && hadArc) AddVertex(*piece, copyOf(*m_vertices.front()));
+    placePiece(*m_vertices.front());
 }
