@@ -1,7 +1,8 @@
-// Offsetting a long polyline of tight bends: 10,000 edges of teeth 1 m wide
-// and 10 m high with an arc every tenth edge, offset by 2 m on either side
-// (the inner side cuts a loop at every tooth). The copy of the same
-// polyline is the baseline of the same run.
+// Offsetting a long polyline of tight bends: 10,000 edges of square teeth
+// 0.5 m wide and 10 m high at a pitch of 1 m, the top of every fifth tooth
+// an arc, offset by 2 m on either side: each side cuts loops where the
+// teeth or the gaps are narrower than twice the offset. The copy of the
+// same polyline is the baseline of the same run.
 #include "surfaces/entities/XPolyline.h"
 
 #include <benchmark/benchmark.h>
@@ -12,11 +13,16 @@ namespace {
 
 std::unique_ptr<XPolyline> Teeth() {
     auto p = std::make_unique<XPolyline>();
-    for (int i = 0; i <= 10000; ++i) {
-        auto v = std::make_unique<XVertex>(i * 1.0, (i % 2) ? 10.0 : 0.0, 0);
-        if (i % 10 == 5) v->m_bulge = 0.3;
-        p->AddVertex(std::move(v));
+    for (int t = 0; t < 2500; ++t) {
+        const double x = t;
+        p->AddVertex(std::make_unique<XVertex>(x, 0, 0));
+        auto top = std::make_unique<XVertex>(x, 10, 0);
+        if (t % 5 == 0) top->m_bulge = -0.4;
+        p->AddVertex(std::move(top));
+        p->AddVertex(std::make_unique<XVertex>(x + 0.5, 10, 0));
+        p->AddVertex(std::make_unique<XVertex>(x + 0.5, 0, 0));
     }
+    p->AddVertex(std::make_unique<XVertex>(2500, 0, 0));
     p->UpdateExtents();
     return p;
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +175,19 @@ TEST(PolylineOffset, ZigzagOfTightBendsGivesNoCrossingOffset) {
         ASSERT_TRUE(out);
         EXPECT_FALSE(CrossesItself(*out)) << d;
         EXPECT_GE(out->GetVertexList().size(), 2u);
+    }
+    // Square teeth 0.5 wide at a pitch of 1: at 2 either side, the teeth or
+    // the gaps are too narrow and their loops go.
+    auto teeth = std::make_unique<XPolyline>();
+    for (int t = 0; t < 20; ++t)
+        for (auto [x, y] : {std::pair{t + 0.0, 0.0}, {t + 0.0, 10.0}, {t + 0.5, 10.0}, {t + 0.5, 0.0}})
+            teeth->AddVertex(std::make_unique<XVertex>(x, y, 0));
+    teeth->UpdateExtents();
+    for (double d : {2.0, -2.0}) {
+        auto out = teeth->OffsetPolyline(d);
+        ASSERT_TRUE(out);
+        EXPECT_FALSE(CrossesItself(*out)) << d;
+        EXPECT_LT(out->GetVertexList().size(), teeth->GetVertexList().size()) << d;
     }
 }
 
