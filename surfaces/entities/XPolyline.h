@@ -15,12 +15,14 @@
 #include "surfaces/entities/XMaille.h"
 #include "surfaces/entities/XVertex.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CHelmert;
+class XFormuleContext;
 class XContourPolyline;
 class XDico;
 
@@ -196,6 +198,22 @@ public:
     // fewer than two vertices or no record.
     std::unique_ptr<XPolyline> BuildFromSegments(std::vector<CSegment>& records);
 
+    // Binds a vertex's code vertex and its observation (the categories
+    // "CVERTEX" and "VISEE") in the formula context before the formulas are
+    // evaluated at it: at the first vertex always (to blank records when it
+    // has none), later only when it has them. The codification installs it;
+    // the one installed before is returned.
+    using VertexFormulaBinder =
+        std::function<void(XFormuleContext&, const XPolyline&, const XVertex&, bool first)>;
+    static VertexFormulaBinder SetVertexFormulaBinder(VertexFormulaBinder binder);
+    // The parallel at side x the offset formula's value and raised by the
+    // height formula's, both evaluated at every vertex (a failed evaluation
+    // keeps the value before, 0 at the first vertex), its ends cut at the
+    // given angles to the alignment's end directions. The offset applied at
+    // the first vertex goes to firstOffset. Null when none can be made.
+    std::unique_ptr<XPolyline> OffsetByFormula(const std::string& offsetFormula, const std::string& heightFormula,
+                                               double& firstOffset, double startCut, double endCut, int side);
+
     // --- cutting, lengthening, intersecting -----------------------------------
     // A new polyline: A with the stretch between the points where B's ends
     // fall on it replaced by B (reversed when drawn against A). Both open.
@@ -251,12 +269,13 @@ public:
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
     void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
     bool IntersectsRect(const double rect[4]) const override;
-    // The ray's hit nearest to its origin, with the direction of the element
-    // hit; in mode 1 only hits ahead of the origin count.
+    // The ray's hit ahead of its origin nearest to it, with the direction of
+    // the element hit; each edge is met within its own extent, in any mode.
     bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
                          int mode) const override;
     // Moves an end of an open polyline whose end segment is straight onto
-    // the nearest boundary along that segment.
+    // the nearest boundary along that segment, each boundary met within its
+    // own extent.
     bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
                         int extra) override;
     // Cuts the polyline in two at the point; the second piece goes first in the document.

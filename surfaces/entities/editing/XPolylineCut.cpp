@@ -36,7 +36,7 @@ void AddCut(std::vector<XCoord>& cuts, const XCoord& point, double ox, double oy
 } // namespace
 
 bool XPolyline::GetNearestPoint(double px, double py, double bearing, double* outX, double* outY,
-                                double* outBearing, int mode) const {
+                                double* outBearing, int) const {
     if (!m_faces.empty()) return false;
     bool found = false;
     double best = 0, bx = 0, by = 0, ba = 0;
@@ -59,9 +59,9 @@ bool XPolyline::GetNearestPoint(double px, double py, double bearing, double* ou
             hit =
                 IntersectRayArc(px, py, bearing, c[0], c[1], from[0], from[1], to[0], to[1], x, y, direction);
         }
-        // For an extension only what lies ahead of the origin counts: a
-        // boundary met behind must not hide the one ahead.
-        if (!hit || (mode == 1 && !IsPointInDirection(px, py, bearing, x, y))) return true;
+        // Only what lies ahead of the origin counts: a boundary met behind
+        // must not hide the one ahead from an extension.
+        if (!hit || !IsPointInDirection(px, py, bearing, x, y)) return true;
         const double d = std::hypot(x - px, y - py);
         if (!found || d < best) found = true, best = d, bx = x, by = y, ba = direction;
         return true;
@@ -87,7 +87,8 @@ bool XPolyline::ExtendToEntity(const double pick[2], double out[3], const std::v
     if ((previous ? previous : end)->IsArc()) return false;
     const double bearing = std::atan2(end->m_y - neighbour->m_y, end->m_x - neighbour->m_x);
     double x, y, a;
-    if (!FindExtensionTarget(neighbour->m_x, neighbour->m_y, bearing, x, y, a, boundaries, 1)) return false;
+    // Boundaries are met within their own extent (a line within its ends).
+    if (!FindExtensionTarget(neighbour->m_x, neighbour->m_y, bearing, x, y, a, boundaries, 0)) return false;
     double z = end->m_z;
     const double zOnChain = GetDistanceAtPoint(z, x, y) >= 0 ? z : end->m_z;
     end->m_x = x, end->m_y = y, end->m_z = zOnChain;
