@@ -24,13 +24,8 @@ std::unique_ptr<XPolyline> Make(std::initializer_list<V> list, bool closed = fal
     return kst::test::MakePolyline(list, closed);
 }
 
-// Plan positions, rounded to the nanometre.
 Plan PlanOf(const XPolyline& p) {
-    Plan out;
-    auto round = [](double v) { return std::round(v * 1e9) / 1e9 + 0.0; };
-    for (const auto& v : p.GetVertexList())
-        out.emplace_back(round(v->m_x), round(v->m_y));
-    return out;
+    return kst::test::RoundedPlan(p);
 }
 
 std::unique_ptr<XLine> Line(double x1, double y1, double x2, double y2) {

@@ -29,11 +29,7 @@ std::unique_ptr<XPolyline> Alignment(std::initializer_list<std::pair<double, int
 }
 
 Plan PlanOf(const XPolyline& p) {
-    Plan out;
-    auto round = [](double v) { return std::round(v * 1e9) / 1e9 + 0.0; };
-    for (const auto& v : p.GetVertexList())
-        out.emplace_back(round(v->m_x), round(v->m_y));
-    return out;
+    return kst::test::RoundedPlan(p);
 }
 
 } // namespace
@@ -87,8 +83,9 @@ TEST(PolylineFormulaOffset, EndsAreCutAtTheirAnglesOrLeftWhereNoCutMeetsThem) {
 
 TEST(PolylineFormulaOffset, BinderSeesEveryVertexFirstOnceThenTheOthers) {
     std::vector<std::pair<double, bool>> seen;
-    auto previous = XPolyline::SetVertexFormulaBinder(
-        [&](XFormuleContext&, const XPolyline&, const XVertex& v, bool first) { seen.emplace_back(v.m_x, first); });
+    auto previous =
+        XPolyline::SetVertexFormulaBinder([&](XFormuleContext&, const XPolyline&, const XVertex& v,
+                                              bool first) { seen.emplace_back(v.m_x, first); });
     auto p = Alignment({{0, 2}, {10, 2}, {20, 2}});
     double offset;
     ASSERT_TRUE(p->OffsetByFormula("$1", "", offset, M_PI / 2, M_PI / 2, 1));

@@ -71,19 +71,6 @@ public:
     std::vector<std::string> prompts;
 };
 
-// Answers every message box with the button given, counting the questions.
-struct MessageAnswer {
-    explicit MessageAnswer(int button) {
-        previous = SetXMessageHandler([this, button](unsigned int, const std::string& text) {
-            texts.push_back(text);
-            return button;
-        });
-    }
-    ~MessageAnswer() { SetXMessageHandler(previous); }
-    XMessageHandler previous;
-    std::vector<std::string> texts;
-};
-
 } // namespace
 
 TEST(PolylineOffset, StraightCornersJoinSharpOnEitherSide) {
@@ -235,16 +222,16 @@ TEST(PolylineOffset, CommandTakesTheDistanceFromThePointAndAsks) {
     // Yes to the one-segment question: a copy of the picked segment only.
     doc.accept = true;
     {
-        MessageAnswer yes(kIdYes);
+        kst::test::MessageAnswer yes(kIdYes);
         auto* one = static_cast<XPolyline*>(p->Offset(right, 0, true));
         ASSERT_TRUE(one);
         ExpectRows(*one, {{0, -3, 0}, {10, -3, 0}});
-        ASSERT_EQ(yes.texts.size(), 1u);
-        EXPECT_EQ(yes.texts[0], "Décalage du segment uniquement?");
+        ASSERT_EQ(yes.shown.size(), 1u);
+        EXPECT_EQ(yes.shown[0], "Décalage du segment uniquement?");
     }
     // No, with another distance typed: the whole polyline at that distance.
     {
-        MessageAnswer no(kIdNo);
+        kst::test::MessageAnswer no(kIdNo);
         doc.answer = 1;
         auto* whole = static_cast<XPolyline*>(p->Offset(right, 0, true));
         ASSERT_TRUE(whole);

@@ -122,30 +122,21 @@ bool JoinPair(CSegment& s, CSegment& t, CSegment& bridge) {
         if (Distance(s.m_end, x2, y2) < Distance(s.m_end, x1, y1)) x1 = x2, y1 = y2;
         x = x1, y = y1;
     };
-    if (IsStraight(s)) {
-        if (IntersectLineCircle(s.m_start[0], s.m_start[1], Bearing(s.m_start, s.m_end), t.m_centre[0],
-                                t.m_centre[1], std::fabs(t.m_radius), x1, y1, x2, y2)) {
+    if (IsStraight(s) || IsStraight(t)) {
+        // The straight one's line against the arc's circle; the elevation
+        // runs along the straight one.
+        const CSegment& line = IsStraight(s) ? s : t;
+        const CSegment& arc = IsStraight(s) ? t : s;
+        if (IntersectLineCircle(line.m_start[0], line.m_start[1], Bearing(line.m_start, line.m_end),
+                                arc.m_centre[0], arc.m_centre[1], std::fabs(arc.m_radius), x1, y1, x2, y2)) {
             double x, y;
             nearer(x, y);
-            const double z = ZAlong(s, x, y);
+            const double z = ZAlong(line, x, y);
             SetPlan(s.m_end, x, y), SetPlan(t.m_start, x, y);
             s.m_end[2] = t.m_start[2] = z;
             return false;
         }
-        bridge = ArcBridge(s, t, t, t.m_start, Bearing(s.m_start, s.m_end));
-        return true;
-    }
-    if (IsStraight(t)) {
-        if (IntersectLineCircle(t.m_start[0], t.m_start[1], Bearing(t.m_start, t.m_end), s.m_centre[0],
-                                s.m_centre[1], std::fabs(s.m_radius), x1, y1, x2, y2)) {
-            double x, y;
-            nearer(x, y);
-            const double z = ZAlong(t, x, y);
-            SetPlan(s.m_end, x, y), SetPlan(t.m_start, x, y);
-            s.m_end[2] = t.m_start[2] = z;
-            return false;
-        }
-        bridge = ArcBridge(s, t, s, s.m_end, Bearing(t.m_start, t.m_end));
+        bridge = ArcBridge(s, t, arc, IsStraight(s) ? t.m_start : s.m_end, Bearing(line.m_start, line.m_end));
         return true;
     }
     if (IntersectCircles(s.m_centre[0], s.m_centre[1], std::fabs(s.m_radius), t.m_centre[0], t.m_centre[1],
