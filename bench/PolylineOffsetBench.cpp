@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -39,6 +40,46 @@ void BM_OffsetTightBends(benchmark::State& state) {
     state.counters["vertices"] = double(vertices);
 }
 BENCHMARK(BM_OffsetTightBends)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A coded alignment surveyed node by node: at each of 1,000 nodes (3 m
+// apart, turning) its formula parallel is made again from the whole
+// alignment, the offset being the node's first parameter.
+void BM_FormulaOffsetAtEachNode(benchmark::State& state) {
+    for (auto _ : state) {
+        XPolyline alignment;
+        double bearing = 0, x = 0, y = 0, first = 0;
+        for (int n = 0; n < 1000; ++n) {
+            auto v = std::make_unique<XVertex>(x, y, 0);
+            v->m_params[0] = 1 + n % 3, v->m_paramCount = 1;
+            alignment.AddVertex(std::move(v));
+            bearing += (n % 7 < 3 ? 0.2 : -0.15);
+            x += 3 * std::cos(bearing), y += 3 * std::sin(bearing);
+            if (n == 0) continue;
+            alignment.UpdateExtents();
+            auto made = alignment.OffsetByFormula("$1", "", first, M_PI / 2, M_PI / 2, 1);
+            benchmark::DoNotOptimize(made);
+        }
+    }
+}
+BENCHMARK(BM_FormulaOffsetAtEachNode)->Unit(benchmark::kMillisecond);
+
+// The baseline of the same growth: the alignment's copy at each node.
+void BM_CopyAtEachNode(benchmark::State& state) {
+    for (auto _ : state) {
+        XPolyline alignment;
+        double bearing = 0, x = 0, y = 0;
+        for (int n = 0; n < 1000; ++n) {
+            alignment.AddVertex(std::make_unique<XVertex>(x, y, 0));
+            bearing += (n % 7 < 3 ? 0.2 : -0.15);
+            x += 3 * std::cos(bearing), y += 3 * std::sin(bearing);
+            if (n == 0) continue;
+            alignment.UpdateExtents();
+            std::unique_ptr<XEntity> copy(alignment.Clone());
+            benchmark::DoNotOptimize(copy);
+        }
+    }
+}
+BENCHMARK(BM_CopyAtEachNode)->Unit(benchmark::kMillisecond);
 
 void BM_CopyBaseline(benchmark::State& state) {
     auto p = Teeth();
