@@ -400,7 +400,8 @@ bool XEntity::FindExtensionTarget(double x, double y, double angle, double& outX
     for (XEntity* e : list) {
         double px, py, pa;
         if (!e || !e->GetNearestPoint(x, y, angle, &px, &py, &pa, mode)) continue;
-        if (std::fabs(std::atan2(py - y, px - x) - angle) >= 0.1) continue;
+        // Modulo a turn: a boundary due west is at pi or -pi as rounding falls.
+        if (std::fabs(std::remainder(std::atan2(py - y, px - x) - angle, 2 * M_PI)) >= 0.1) continue;
         const double d = std::hypot(px - x, py - y);
         if (!found || d < best) {
             found = true;

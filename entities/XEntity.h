@@ -156,8 +156,12 @@ public:
     virtual void SetRgbColor(std::uint32_t rgb) { m_nRgbColor = rgb; }
     virtual void SetRgbColor2(std::uint32_t) {}
     virtual void BindEntityRecord(XDico* dico, XEntityRecord& record) const;
-    // 1 with x (and z) where the entity crosses the horizontal line at y.
-    virtual int IntersectHorizontal(double y, double out[2], bool withHeight) const { return 0; }
+    // The number of crossings of the horizontal line at y, their x (each
+    // followed by its z when asked) in the array, which is emptied first.
+    virtual int IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const {
+        out.clear();
+        return 0;
+    }
     virtual void CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const {}
     virtual void ScaleAbout(double cx, double cy, double cz, double factor);
     virtual bool CheckDefinition() { return true; }
@@ -269,7 +273,7 @@ public:
     // parameter, skipping one equal in plan to the previous vertex.
     static void InsertCutPoint(std::vector<XCoord>& list, const XCoord& point, const double previous[2]);
     // Casts the ray from (x, y) along the angle on each entity; the nearest
-    // point found within 0.1 radian of the angle wins.
+    // point found within 0.1 radian of the angle (compared modulo a turn) wins.
     static bool FindExtensionTarget(double x, double y, double angle, double& outX, double& outY,
                                     double& outAngle, const std::vector<XEntity*>& list, int mode);
     // The pick ray against an arc (counter-clockwise from start to end) or a

@@ -193,15 +193,17 @@ std::array<double, 3> XLine::GetVertex(int number) const {
     return {m_x2, m_y2, m_z2};
 }
 
-int XLine::IntersectHorizontal(double y, double out[2], bool withHeight) const {
+int XLine::IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const {
+    out.clear();
     if (!((m_y2 < y && y <= m_y1) || (m_y1 <= y && y < m_y2))) return 0;
-    out[0] = m_x1 + (m_x2 - m_x1) * (y - m_y1) / (m_y2 - m_y1);
-    if (withHeight) out[1] = HeightAt(out[0], y);
+    const double x = m_x1 + (m_x2 - m_x1) * (y - m_y1) / (m_y2 - m_y1);
+    out.push_back(x);
+    if (withHeight) out.push_back(HeightAt(x, y));
     return 1;
 }
 
 void XLine::CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const {
-    double out[2];
+    std::vector<double> out;
     if (IntersectHorizontal(y, out, true)) list.emplace_back(out[0], y, out[1]);
 }
 

@@ -34,7 +34,7 @@ public:
     void GetVertices(std::vector<XCoord>& list) const override;
     std::array<double, 3> GetVertex(int number) const override;
     HandleCursor GetHandleCursor(int) const override { return XEntity::GetHandleCursor(5); }
-    int IntersectHorizontal(double y, double out[2], bool withHeight) const override;
+    int IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const override;
     void CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const override;
     void ScaleAbout(double cx, double cy, double cz, double factor) override;
     void Move(const double from[3], const double to[3]) override;

@@ -536,26 +536,25 @@ void XPolyline::SetColorIndex(int color) {
 
 XEntity* XPolyline::Clone() const {
     auto* copy = new XPolyline(m_extents);
-    CloneCommonTo(*copy);
-    CopyProperties(*copy);
-    std::vector<std::pair<const XVertex*, XVertex*>> map;
+    FillCopy(*copy);
+    return copy;
+}
+
+void XPolyline::FillCopy(XPolyline& copy) const {
+    CopyProperties(copy);
+    std::unordered_map<const XVertex*, XVertex*> map;
     for (const auto& v : m_vertices) {
         auto* c = static_cast<XVertex*>(v->Clone());
-        map.emplace_back(v.get(), c);
-        AddVertex(*copy, std::unique_ptr<XVertex>(c));
+        map.emplace(v.get(), c);
+        AddVertex(copy, std::unique_ptr<XVertex>(c));
     }
     // The copy's faces use the copy's vertices.
     for (const auto& f : m_faces) {
         std::unique_ptr<XMaille> face(static_cast<XMaille*>(f->Clone()));
         for (XVertex*& p : face->m_p)
-            for (const auto& [from, to] : map)
-                if (p == from) {
-                    p = to;
-                    break;
-                }
-        copy->AddFace(std::move(face));
+            if (auto it = map.find(p); it != map.end()) p = it->second;
+        copy.AddFace(std::move(face));
     }
-    return copy;
 }
 
 void XPolyline::CopyProperties(XPolyline& target) const {

@@ -11,14 +11,19 @@
 #pragma once
 
 #include "entities/XEntity.h"
+#include "surfaces/entities/CSegment.h"
 #include "surfaces/entities/XMaille.h"
 #include "surfaces/entities/XVertex.h"
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CHelmert;
+class XFormuleContext;
+class XContourPolyline;
 class XDico;
 
 class XPolyline : public XEntity {
@@ -166,6 +171,80 @@ public:
     // builds it from the points its vertices are linked to.
     virtual bool GetPointsDescription(std::string& text);
 
+    // --- copies ----------------------------------------------------------------
+    // Fills the target with this polyline's properties, vertices and faces
+    // (the faces on the target's vertices); null with fewer than two vertices.
+    XPolyline* CopyInto(XPolyline& target) const;
+    // The copy as a contour polyline with the default fill; null with fewer than two vertices.
+    std::unique_ptr<XContourPolyline> CloneAsContourLine() const;
+    // Every vertex and arc centre through the fit (or its inverse); each arc
+    // rebuilt about its new centre towards the next vertex, in its own sense.
+    void TransformByHelmert(const CHelmert& fit, bool inverse);
+    // Splits at the arcs: the straight stretches as open polylines, each arc
+    // as an arc entity, on the layer and in the document.
+    void ExplodeArcs();
+
+    // --- offsets ---------------------------------------------------------------
+    // The polyline at a constant distance (positive to the left of travel);
+    // null when none can be made. Not yet on a layer.
+    std::unique_ptr<XPolyline> OffsetPolyline(double distance);
+    // The two-vertex polyline parallel to the one segment from start to next;
+    // null when an arc would collapse.
+    std::unique_ptr<XPolyline> OffsetSegment(double distance, const XVertex* start,
+                                             const XVertex* next) const;
+    // Joins offset segment records into a polyline with the properties of
+    // this one: neighbours trimmed, extended or bridged, then the loops of
+    // tight bends cut out. The records are changed (trimmed, bridged,
+    // dropped). Removes this polyline's coincident vertices first. Null with
+    // fewer than two vertices or no record.
+    std::unique_ptr<XPolyline> BuildFromSegments(std::vector<CSegment>& records);
+
+    // Binds a vertex's code vertex and its observation (the categories
+    // "CVERTEX" and "VISEE") in the formula context before the formulas are
+    // evaluated at it: at the first vertex always (to blank records when it
+    // has none), later only when it has them. The codification installs it;
+    // the one installed before is returned.
+    using VertexFormulaBinder =
+        std::function<void(XFormuleContext&, const XPolyline&, const XVertex&, bool first)>;
+    static VertexFormulaBinder SetVertexFormulaBinder(VertexFormulaBinder binder);
+    // The parallel at side x the offset formula's value and raised by the
+    // height formula's, both evaluated at every vertex (a failed evaluation
+    // keeps the value before, 0 at the first vertex), its ends cut at the
+    // given angles to the alignment's end directions. The offset applied at
+    // the first vertex goes to firstOffset. Null when none can be made.
+    std::unique_ptr<XPolyline> OffsetByFormula(const std::string& offsetFormula, const std::string& heightFormula,
+                                               double& firstOffset, double startCut, double endCut, int side);
+
+    // --- cutting, lengthening, intersecting -----------------------------------
+    // A new polyline: A with the stretch between the points where B's ends
+    // fall on it replaced by B (reversed when drawn against A). Both open.
+    static std::unique_ptr<XPolyline> ReplaceSection(const XPolyline& a, const XPolyline& b);
+    // The crossings of the segment (third value: plan distance from its
+    // start) or of the arc (third value: abscissa on this polyline), in that
+    // order, appended to the list; whether any was found.
+    bool IntersectSegment(const double start[2], const double end[2], std::vector<XCoord>& list) const;
+    bool IntersectArc(const double start[2], const double end[2], const double centre[2], double bulge,
+                      std::vector<XCoord>& list) const;
+    // The stretch of the chain from one point on it to another (null: the
+    // first, the last vertex), running on through the closing edge of a
+    // closed polyline; null when either point is off the chain.
+    std::unique_ptr<XPolyline> ExtractSection(const XCoord* from, const XCoord* to);
+    // Every segment in plan, arcs as chords; the number appended.
+    int GetSegments(std::vector<XSegment>& list) const;
+    // Every vertex and the midpoint of every straight edge hit the other entity.
+    bool IsInsideEntity(XEntity& other) const;
+
+    // --- queries of the code offsets and tools -------------------------------
+    // 1 with the crossing nearest to the origin (height 0), 0 when none.
+    int IntersectRayNearest(const double origin[2], double bearing, double result[3]);
+    // The direction in which the chain reaches the vertex; 0 at the first
+    // vertex or for a vertex not in the list.
+    double GetBearingAtVertex(const XVertex* vertex) const;
+    // The runs along which the height only rises (a level stretch rises) or
+    // only falls, as new open polylines; their number.
+    int SplitByHeightTrend(std::vector<std::unique_ptr<XPolyline>>& rising,
+                           std::vector<std::unique_ptr<XPolyline>>& falling) const;
+
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
     void BindRecord(XDico& dico);
@@ -191,6 +270,35 @@ public:
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;
     void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
     bool IntersectsRect(const double rect[4]) const override;
+    // The ray's hit ahead of its origin nearest to it, with the direction of
+    // the element hit; each edge is met within its own extent, in any mode.
+    bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
+                         int mode) const override;
+    // Moves an end of an open polyline whose end segment is straight onto
+    // the nearest boundary along that segment, each boundary met within its
+    // own extent.
+    bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
+                        int extra) override;
+    // Cuts the polyline in two at the point; the second piece goes first in the document.
+    void SplitAt(double point[2]) override;
+    int IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const override;
+    void CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const override;
+    XEntity* Offset(const double point[2], double distance, bool ask = false) override;
+    // Transforms: vertices and arc centres move, bulges stay; the reference
+    // point follows the scaling about a point only.
+    void ScaleAbout(double cx, double cy, double cz, double factor) override;
+    void Move(const double from[3], const double to[3]) override;
+    // A copy on the same layer, last in the document, moved; null without a document.
+    XEntity* Copy(const double from[3], const double to[3]) override;
+    void Rotate(const double centre[2], double a, double b, double c, double d) override;
+    void Rotate2(const double centre[2], double angle) override;
+    // Raises every vertex; a polyline without faces becomes a 3D polyline.
+    void AddZ(double dz) override;
+    void Scale(const double centre[3], double factor) override;
+    // Explodes into one line or arc per edge at height 0, on the layer and
+    // in the document; the polyline itself is left to the caller.
+    void ReleaseDependents() override;
+    void AccumulateMeasures(XEntityMesures& measures) const override;
     XEntity* Clone() const override;
     void UpdateExtents() override;
     void Flatten() override;
@@ -220,6 +328,10 @@ protected:
 
 private:
     void Adopt(XVertex& vertex, bool full) const;
+    // An exploded piece: the polyline's style, put on its layer and in its document.
+    void PlaceExploded(XEntity* entity, const XVertex& from);
+    // The properties, vertex and face copies of Clone and CopyInto.
+    void FillCopy(XPolyline& target) const;
     VertexList::iterator Find(const XVertex* vertex);
     VertexList::const_iterator Find(const XVertex* vertex) const;
     void DeleteFacesUsing(const XVertex* vertex);

@@ -46,6 +46,10 @@ public:
     void UpdateSegmentExtents(const XVertex* next);
     void SetWidth(double width) { m_startWidth = m_endWidth = width; }
     void Flatten() override { m_z = 0; }
+    // In 3D about the centre; the arc centre in plan, the radius scaled.
+    void ScaleAbout(double cx, double cy, double cz, double factor) override;
+    // By the coefficients about the centre; the arc centre only for an arc vertex.
+    void Rotate(const double centre[2], double a, double b, double c, double d) override;
     // The arc data an edge carries, as Reverse hands them on.
     void CopyArcDataFrom(const XVertex& other, bool reversed);
 

@@ -74,10 +74,12 @@ TEST(XLine, ExtentsAndBearing) {
 
 TEST(XLine, HorizontalCrossings) {
     std::unique_ptr<XLine> line(Line(0, 0, 0, 10, 10, 10));
-    double out[2];
+    std::vector<double> out;
     EXPECT_EQ(line->IntersectHorizontal(0, out, true), 1); // the start's y crosses
+    EXPECT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0], 0);
     EXPECT_EQ(line->IntersectHorizontal(10, out, false), 0); // the end's y does not
+    EXPECT_TRUE(out.empty());
     EXPECT_EQ(line->IntersectHorizontal(2.5, out, true), 1);
     EXPECT_DOUBLE_EQ(out[0], 2.5);
     EXPECT_DOUBLE_EQ(out[1], 2.5);

@@ -6,9 +6,15 @@
 #include "surfaces/entities/XPolyline.h"
 #include "tests/entities/EntityFixture.h"
 
+#include "settings/XMessageHook.h"
+
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kst::test {
 
@@ -42,5 +48,27 @@ inline std::unique_ptr<XPolyline> MakePolyline(std::initializer_list<PolylineRow
     p->UpdateExtents();
     return p;
 }
+
+// The plan positions of the vertices, rounded to the nanometre.
+inline std::vector<std::pair<double, double>> RoundedPlan(const XPolyline& p) {
+    std::vector<std::pair<double, double>> out;
+    auto round = [](double v) { return std::round(v * 1e9) / 1e9 + 0.0; };
+    for (const auto& v : p.GetVertexList())
+        out.emplace_back(round(v->m_x), round(v->m_y));
+    return out;
+}
+
+// Every message box shown while the object lives, answered with one button.
+struct MessageAnswer {
+    explicit MessageAnswer(int button) {
+        previous = SetXMessageHandler([this, button](unsigned int, const std::string& text) {
+            shown.push_back(text);
+            return button;
+        });
+    }
+    ~MessageAnswer() { SetXMessageHandler(previous); }
+    XMessageHandler previous;
+    std::vector<std::string> shown;
+};
 
 } // namespace kst::test
