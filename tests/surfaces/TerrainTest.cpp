@@ -1,0 +1,395 @@
+#include "geodesy/XMath.h"
+#include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XMailleRecord.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Messages {
+    Messages() {
+        previous = SetXMessageHandler([this](unsigned int, const std::string& text) {
+            shown.push_back(text);
+            return kIdOk;
+        });
+    }
+    ~Messages() { SetXMessageHandler(previous); }
+    XMessageHandler previous;
+    std::vector<std::string> shown;
+};
+
+std::unique_ptr<XPolyline> Points(const std::vector<std::array<double, 3>>& points) {
+    auto p = std::make_unique<XPolyline>();
+    for (const auto& q : points)
+        p->AddVertex(std::make_unique<XVertex>(q[0], q[1], q[2]));
+    return p;
+}
+
+// A surface of the given triangles over its own corner list.
+std::unique_ptr<XPolyline> Mesh(const std::vector<std::array<double, 3>>& corners,
+                                const std::vector<std::array<int, 3>>& faces) {
+    auto p = Points(corners);
+    std::vector<XVertex*> v;
+    for (const auto& vertex : p->GetVertexList())
+        v.push_back(vertex.get());
+    for (const auto& f : faces)
+        p->AddMaille(v[f[0]], v[f[1]], v[f[2]]);
+    return p;
+}
+
+std::unique_ptr<XPolyline> Square(double size, double z0, double zx = 0, double zy = 0) {
+    return Mesh({{0, 0, z0},
+                 {size, 0, z0 + zx * size},
+                 {size, size, z0 + zx * size + zy * size},
+                 {0, size, z0 + zy * size}},
+                {{0, 1, 2}, {0, 2, 3}});
+}
+
+// The triangles as sorted triples of vertex positions in the list.
+std::set<std::array<int, 3>> Triples(const XPolyline& surface) {
+    std::vector<const XVertex*> order;
+    for (const auto& v : surface.GetVertexList())
+        order.push_back(v.get());
+    auto position = [&](const XVertex* v) {
+        return static_cast<int>(std::find(order.begin(), order.end(), v) - order.begin());
+    };
+    std::set<std::array<int, 3>> out;
+    for (const auto& f : surface.GetFaceList()) {
+        std::array<int, 3> t{position(f->m_p[0]), position(f->m_p[1]), position(f->m_p[2])};
+        std::sort(t.begin(), t.end());
+        out.insert(t);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Triangulation, DropsPlanDuplicatesAndRefusesPointsThatSpanNoArea) {
+    {
+        Messages messages;
+        auto p = Points({{0, 0, 10}, {0.00005, 0.00003, 12}, {10, 0, 11}, {0, 10, 9}});
+        EXPECT_EQ(p->Triangulate(), 1);
+        ASSERT_EQ(p->GetVertexList().size(), 3u);
+        EXPECT_EQ(p->GetVertexList().front()->m_z, 10); // the first one stays
+        EXPECT_EQ(p->GetFaceList().size(), 1u);
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0], "1 points supprimés pour doublon");
+        EXPECT_EQ(p->m_flags, 192);
+        EXPECT_EQ(p->GetVertexList().back()->m_flags, 192);
+        EXPECT_EQ(p->GetFaceList().front()->m_edgeFlags, 15u);
+    }
+    {
+        Messages messages;
+        auto p = Points({{0, 0, 1}, {1, 1, 2}, {2, 2, 3}});
+        EXPECT_EQ(p->Triangulate(), 0);
+        EXPECT_FALSE(p->HasFaces());
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0], "impossible de trianguler");
+    }
+    {
+        // Three points of which two are one: nothing to mesh either.
+        Messages messages;
+        auto p = Points({{0, 0, 1}, {5, 0, 2}, {5.00001, 0.00001, 3}});
+        EXPECT_EQ(p->Triangulate(), 0);
+        EXPECT_FALSE(p->HasFaces());
+        EXPECT_EQ(messages.shown.size(), 2u);
+    }
+    {
+        Messages messages;
+        auto p = Points({{0, 0, 1}, {5, 0, 2}});
+        EXPECT_EQ(p->Triangulate(), 0);
+        EXPECT_EQ(p->GetVertexList().size(), 2u);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
+TEST(Triangulation, GivesTheTrianglesOfTheIndependentDelaunayProgram) {
+    const char* qdelaunay = "/usr/bin/qdelaunay";
+    if (!std::filesystem::exists(qdelaunay)) GTEST_SKIP() << "qhull-bin is missing (tools/install-deps)";
+    std::mt19937 random(42);
+    std::uniform_real_distribution<double> x(650000, 660000), y(6860000, 6870000), z(50, 120);
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i < 2000; ++i)
+        points.push_back({x(random), y(random), z(random)});
+    auto surface = Points(points);
+    ASSERT_EQ(surface->Triangulate(), 1);
+
+    const auto dir = std::filesystem::path(KST_TEST_OUTPUT);
+    const auto in = dir / "delaunay-in.txt", out = dir / "delaunay-out.txt";
+    {
+        std::ofstream f(in);
+        f.precision(17);
+        f << "2\n" << points.size() << "\n";
+        for (const auto& p : points)
+            f << p[0] << " " << p[1] << "\n";
+    }
+    const std::string command = std::string(qdelaunay) + " Qt i < " + in.string() + " > " + out.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream f(out);
+    int count = 0;
+    f >> count;
+    std::set<std::array<int, 3>> expected;
+    for (int i = 0; i < count; ++i) {
+        std::array<int, 3> t;
+        f >> t[0] >> t[1] >> t[2];
+        std::sort(t.begin(), t.end());
+        expected.insert(t);
+    }
+    EXPECT_GT(count, 3900);
+    EXPECT_EQ(Triples(*surface), expected);
+}
+
+TEST(SurfaceModel, ExtentsBoundaryPlaneAndElevation) {
+    auto single = Mesh({{0, 0, 1}, {10, 0, 2}, {0, 10, 3}}, {{0, 1, 2}});
+    std::vector<XMaille*> faces;
+    for (const auto& f : single->GetFaceList())
+        faces.push_back(f.get());
+    std::vector<XVertex*> ring;
+    XPolyline::GetMeshBoundary(faces, ring);
+    const auto& v = single->GetVertexList();
+    ASSERT_EQ(ring.size(), 4u);
+    EXPECT_EQ(ring[0], v.front().get());
+    EXPECT_EQ(ring[1], std::next(v.begin())->get());
+    EXPECT_EQ(ring[2], v.back().get());
+    EXPECT_EQ(ring[3], v.front().get());
+
+    // Two faces sharing a diagonal: the ring goes round the four corners only.
+    auto square = Square(10, 5, 0.1);
+    faces.clear();
+    for (const auto& f : square->GetFaceList())
+        faces.push_back(f.get());
+    ring.clear();
+    XPolyline::GetMeshBoundary(faces, ring);
+    EXPECT_EQ(ring.size(), 5u);
+    EXPECT_EQ(ring.front(), ring.back());
+
+    double e[6] = {0, 0, 0, 0, 0, 0};
+    square->GetMeshExtents(e);
+    EXPECT_DOUBLE_EQ(e[2], 10);
+    EXPECT_DOUBLE_EQ(e[4], 6);
+    EXPECT_DOUBLE_EQ(e[5], 5);
+
+    double z = 0;
+    EXPECT_TRUE(square->GetElevationAt(z, 5, 2));
+    EXPECT_NEAR(z, 5.5, 1e-9);
+    EXPECT_FALSE(square->GetElevationAt(z, 11, 2));
+
+    XPolyline plane;
+    const double box[4] = {0, 0, 20, 10};
+    EXPECT_EQ(plane.MakeHorizontalPlane(box, 3), 1);
+    EXPECT_EQ(plane.GetFaceList().size(), 2u);
+    EXPECT_EQ(plane.m_flags & 32, 32);
+    EXPECT_TRUE(plane.GetElevationAt(z, 19, 9));
+    EXPECT_DOUBLE_EQ(z, 3);
+    EXPECT_EQ(plane.MakeHorizontalPlane(box, 3), 0);
+    EXPECT_EQ(plane.GetVertexList().size(), 4u);
+}
+
+TEST(Contours, EdgesAreCutAtEveryLevelTheySpan) {
+    struct Case {
+        double from, to, step;
+        std::vector<double> levels;
+    };
+    std::vector<double> all;
+    for (int k = 0; k <= 150; ++k)
+        all.push_back(k);
+    const Case cases[] = {
+        {10.0, 12.0, 1, {10, 11, 12}},
+        {-2.5, -0.5, 1, {-2, -1}},
+        {12.0, 10.0, 1, {10, 11, 12}},
+        {0, 150, 1, all},
+        {3, 3, 1, {}},
+        {1.2, 1.8, 0.5, {1.5}},
+    };
+    for (const Case& c : cases) {
+        std::vector<XCoord> points;
+        CutEdgeAtLevels(XCoord(0, 0, c.from), XCoord(10, 0, c.to), c.step, points);
+        std::vector<double> levels;
+        for (const XCoord& p : points) {
+            levels.push_back(p.z);
+            // The point lies on the edge at its level.
+            EXPECT_NEAR(c.from + (c.to - c.from) * p.x / 10, p.z, 1e-9);
+        }
+        EXPECT_EQ(levels, c.levels) << c.from << " to " << c.to;
+    }
+}
+
+TEST(Contours, FacesAreCutBelowTheThresholdAndChainedIntoLines) {
+    std::vector<std::unique_ptr<XPolyline>> made;
+    auto keep = [&](std::unique_ptr<XPolyline> p) { made.push_back(std::move(p)); };
+
+    // Corners at 10, 12 and 12: a point at the 10 corner, a line across at
+    // 11 and the edge at 12.
+    auto face = Mesh({{0, 0, 10}, {10, 0, 12}, {0, 10, 12}}, {{0, 1, 2}});
+    EXPECT_EQ(face->CreateContours(1, nullptr, 1, 15, keep), 1);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0]->GetVertexList().size(), 2u);
+    for (const auto& p : made)
+        EXPECT_EQ(p->GetVertexList().front()->m_z, p->m_reference[2]);
+
+    // Threshold 15 and a 20 m edge: only the two short edges are cut.
+    made.clear();
+    auto longEdge = Mesh({{0, 0, 0}, {20, 0, 0}, {10, 5, 10}}, {{0, 1, 2}});
+    EXPECT_EQ(longEdge->CreateContours(1, nullptr, 0, 15, keep), 1);
+    // Levels 1 to 9 cross both short edges; 0 meets them at the two ends of
+    // the long edge, and 10 at the apex (a point).
+    EXPECT_EQ(made.size(), 11u);
+    for (const auto& p : made)
+        for (const auto& v : p->GetVertexList())
+            EXPECT_EQ(v->m_z, 0); // not 3D: everything at 0
+    made.clear();
+    EXPECT_EQ(longEdge->CreateContours(1, nullptr, 0, 10, keep), 1);
+    EXPECT_TRUE(made.empty()); // no edge below 10 m
+
+    // A flat surface gives nothing.
+    made.clear();
+    EXPECT_EQ(Square(10, 4)->CreateContours(1, nullptr, 1, 15, keep), 1);
+    EXPECT_TRUE(made.empty());
+
+    // A step that would give more than 10000 levels is refused first.
+    Messages messages;
+    made.clear();
+    EXPECT_EQ(Square(10, 0, 10)->CreateContours(0.001, nullptr, 1, 15, keep), 0);
+    EXPECT_TRUE(made.empty());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find("100001"), std::string::npos);
+}
+
+TEST(Contours, LieOnTheSurfaceAndCloseAroundAHill) {
+    // A cone-shaped hill on a grid: each level gives one closed line.
+    std::vector<std::array<double, 3>> points;
+    for (int i = 0; i <= 40; ++i)
+        for (int j = 0; j <= 40; ++j) {
+            const double x = i * 2.5, y = j * 2.5;
+            points.push_back({x, y, 20 - 0.3 * std::hypot(x - 50, y - 50)});
+        }
+    auto hill = Points(points);
+    ASSERT_EQ(hill->Triangulate(), 1);
+    std::vector<std::unique_ptr<XPolyline>> made;
+    ASSERT_EQ(hill->CreateContours(2, nullptr, 1, 15,
+                                   [&](std::unique_ptr<XPolyline> p) { made.push_back(std::move(p)); }),
+              1);
+    int closed = 0;
+    for (const auto& p : made) {
+        for (const auto& v : p->GetVertexList()) {
+            double z = 0;
+            ASSERT_TRUE(hill->GetElevationAt(z, v->m_x, v->m_y));
+            EXPECT_NEAR(z, v->m_z, 1e-6);
+            EXPECT_NEAR(std::fmod(v->m_z + 1000, 2.0), 0, 1e-9);
+        }
+        const XVertex* a = p->FirstVertex();
+        const XVertex* b = p->LastVertex();
+        if (p->GetVertexList().size() > 3 && std::fabs(a->m_x - b->m_x) < 1e-5 &&
+            std::fabs(a->m_y - b->m_y) < 1e-5)
+            ++closed;
+    }
+    // Levels 6 to 18 lie wholly inside the grid and close; level 20 is the summit point.
+    EXPECT_GE(closed, 7);
+}
+
+TEST(CutAndFill, MatchesClosedForms) {
+    struct Result {
+        double cut = 0, fill = 0, terrainCut = 0, terrainFill = 0, planCut = 0, planFill = 0;
+    };
+    auto run = [](const XPolyline& a, const XPolyline& b, std::vector<XMailleRecord>* records = nullptr) {
+        Result r;
+        a.ComputeCubature(b, r.cut, r.fill, r.terrainCut, r.terrainFill, r.planCut, r.planFill,
+                          [&](const XMailleRecord& m) {
+                              if (records) records->push_back(m);
+                          });
+        return r;
+    };
+    // One face of 50 m² at 10 over the same at 8.
+    auto high = Mesh({{0, 0, 10}, {10, 0, 10}, {0, 10, 10}}, {{0, 1, 2}});
+    auto low = Mesh({{0, 0, 8}, {10, 0, 8}, {0, 10, 8}}, {{0, 1, 2}});
+    std::vector<XMailleRecord> records;
+    Result r = run(*high, *low, &records);
+    EXPECT_NEAR(r.cut, 100, 1e-9);
+    EXPECT_NEAR(r.fill, 0, 1e-9);
+    EXPECT_NEAR(r.terrainCut, 50, 1e-9);
+    EXPECT_NEAR(r.planCut, 50, 1e-9);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].VOLDEB, 100, 1e-9);
+    EXPECT_EQ(records[0].XB, 10);
+    r = run(*low, *high);
+    EXPECT_NEAR(r.fill, 100, 1e-9);
+    EXPECT_NEAR(r.cut, 0, 1e-9);
+    EXPECT_NEAR(r.planFill, 50, 1e-9);
+
+    // Identical faces: no volume, the whole area on both sides.
+    r = run(*high, *high);
+    EXPECT_NEAR(r.cut, 0, 1e-9);
+    EXPECT_NEAR(r.fill, 0, 1e-9);
+    EXPECT_NEAR(r.planCut, 50, 1e-9);
+    EXPECT_NEAR(r.planFill, 50, 1e-9);
+    EXPECT_NEAR(r.terrainFill, 50, 1e-9);
+
+    // z = 0.1 x over the square 0-10 against the level 0.5.
+    auto slope = Square(10, 0, 0.1);
+    XPolyline level;
+    const double box[4] = {0, 0, 10, 10};
+    level.MakeHorizontalPlane(box, 0.5);
+    r = run(*slope, level);
+    EXPECT_NEAR(r.cut, 12.5, 1e-9);
+    EXPECT_NEAR(r.fill, 12.5, 1e-9);
+    EXPECT_NEAR(r.planCut, 50, 1e-9);
+    EXPECT_NEAR(r.planFill, 50, 1e-9);
+    EXPECT_NEAR(r.terrainCut, 50 * std::sqrt(1.01), 1e-9);
+
+    // A square pyramid of base 20 x 20 and apex 10 over its base at 0.
+    auto pyramid = Mesh({{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {10, 10, 10}},
+                        {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+    auto base = Square(20, 0);
+    r = run(*pyramid, *base);
+    EXPECT_NEAR(r.cut, 4000.0 / 3, 1e-6);
+    EXPECT_NEAR(r.fill, 0, 1e-9);
+    EXPECT_NEAR(r.planCut, 400, 1e-9);
+
+    // A vertical face on either side adds nothing; apart surfaces give zeros.
+    auto wall = Mesh({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}}, {{0, 1, 2}});
+    r = run(*wall, *low);
+    EXPECT_EQ(r.cut + r.fill + r.planCut + r.planFill, 0);
+    r = run(*high, *wall);
+    EXPECT_EQ(r.cut + r.fill + r.planCut + r.planFill, 0);
+    auto far = Mesh({{100, 0, 1}, {110, 0, 1}, {100, 10, 1}}, {{0, 1, 2}});
+    r = run(*high, *far);
+    EXPECT_EQ(r.cut + r.fill + r.planCut + r.planFill, 0);
+}
+
+TEST(CutAndFill, SumsOverManyFacesEqualTheFullPass) {
+    // A triangulated wavy terrain against a tilted plane: the grid-indexed
+    // surface total equals the face-by-face sum over every face of B.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> u(0, 50);
+    std::vector<std::array<double, 3>> a, b;
+    for (int i = 0; i < 300; ++i) {
+        const double x = u(random), y = u(random);
+        a.push_back({x, y, 5 + std::sin(x / 7) + std::cos(y / 5)});
+        const double xb = u(random), yb = u(random);
+        b.push_back({xb, yb, 4.5 + 0.02 * xb});
+    }
+    auto A = Points(a), B = Points(b);
+    ASSERT_EQ(A->Triangulate(), 1);
+    ASSERT_EQ(B->Triangulate(), 1);
+    double s[6];
+    A->ComputeCubature(*B, s[0], s[1], s[2], s[3], s[4], s[5]);
+    double t[6] = {0, 0, 0, 0, 0, 0};
+    for (const auto& f : A->GetFaceList())
+        f->ComputeCubature(*B, t[0], t[1], t[2], t[3], t[4], t[5]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(s[i], t[i]) << i;
+    EXPECT_GT(s[0], 0);
+    EXPECT_GT(s[1], 0);
+}
