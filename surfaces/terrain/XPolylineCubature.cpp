@@ -5,7 +5,7 @@
 
 #include "geodesy/XMath.h"
 #include "settings/UserAbort.h"
-#include "surfaces/terrain/PlanGrid.h"
+#include "surfaces/terrain/FaceIndex.h"
 #include "surfaces/terrain/TerrainSupport.h"
 #include "surfaces/terrain/XMailleRecord.h"
 
@@ -153,40 +153,18 @@ void AddPair(const XMaille& f, const Plane& pf, XMaille& g, double sums[6]) {
     sums[5] += ComputeFanArea(belowF, false);
 }
 
-// The faces of B in their list order, and a grid over their boxes.
-struct FaceIndex {
-    std::vector<XMaille*> faces;
-    PlanGrid grid;
-    explicit FaceIndex(const XPolyline& surface)
-        : grid(
-              [&] {
-                  double e[6] = {0, 0, 0, 0, 0, 0};
-                  surface.GetMeshExtents(e);
-                  return PlanGrid::CellFor(e[2] - e[0], e[3] - e[1], surface.GetFaceList().size());
-              }(),
-              surface.GetFaceList().size()) {
-        for (const auto& face : surface.GetFaceList()) {
-            const XEntityExtents& e = face->GetExtents();
-            grid.Insert(static_cast<std::uint32_t>(faces.size()), e.xmin, e.ymin, e.xmax, e.ymax);
-            faces.push_back(face.get());
-        }
-    }
-};
-
 void AddFaceCubature(const XMaille& f, const FaceIndex* index, const XPolyline& surfaceB, double sums[6]) {
     if (!surfaceB.HasFaces() || !f.HasCorners()) return;
     const_cast<XMaille&>(f).UpdateExtents();
     Plane pf;
     if (!FacePlane(f, pf)) return;
     const XEntityExtents& e = f.GetExtents();
-    std::vector<std::uint32_t> near;
-    if (index &&
-        index->grid.ForEachIn(e.xmin, e.ymin, e.xmax, e.ymax, [&](std::uint32_t k) { near.push_back(k); })) {
+    if (index) {
         // B's order, so that the sums add up exactly as a full pass would.
-        std::sort(near.begin(), near.end());
-        near.erase(std::unique(near.begin(), near.end()), near.end());
+        std::vector<std::uint32_t> near;
+        index->Near(e.xmin, e.ymin, e.xmax, e.ymax, near);
         for (std::uint32_t k : near)
-            AddPair(f, pf, *index->faces[k], sums);
+            AddPair(f, pf, *index->At(k), sums);
         return;
     }
     for (const auto& g : surfaceB.GetFaceList())

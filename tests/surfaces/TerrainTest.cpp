@@ -393,3 +393,135 @@ TEST(CutAndFill, SumsOverManyFacesEqualTheFullPass) {
     EXPECT_GT(s[0], 0);
     EXPECT_GT(s[1], 0);
 }
+
+namespace {
+
+std::unique_ptr<XPolyline> Line(const std::vector<std::array<double, 3>>& points, bool threeD) {
+    auto p = Points(points);
+    if (threeD) p->m_flags |= XPolyline::k3D;
+    p->UpdateExtents();
+    return p;
+}
+
+} // namespace
+
+TEST(Breaklines, UnknownHeightsCutTheLineIntoPieces) {
+    std::vector<std::unique_ptr<XPolyline>> pieces;
+    EXPECT_EQ(
+        Line({{0, 0, 5}, {1, 0, 6}, {2, 0, 0}, {3, 0, 7}, {4, 0, 8}}, true)->SplitAtUnknownHeights(pieces),
+        2);
+    EXPECT_EQ(pieces[0]->GetVertexList().size(), 2u);
+    EXPECT_EQ(pieces[1]->FirstVertex()->m_x, 3);
+    pieces.clear();
+    EXPECT_EQ(Line({{0, 0, 5}, {1, 0, 6}, {2, 0, 0}}, true)->SplitAtUnknownHeights(pieces), 1);
+    EXPECT_EQ(pieces[0]->GetVertexList().size(), 2u);
+    pieces.clear();
+    EXPECT_EQ(Line({{0, 0, 0}, {1, 0, 0}}, true)->SplitAtUnknownHeights(pieces), 0);
+    EXPECT_EQ(Line({{0, 0, 4}, {1, 0, 0}, {2, 0, 4}}, true)->SplitAtUnknownHeights(pieces), 0);
+}
+
+TEST(Breaklines, TheSurfaceFollowsTheLine) {
+    // A line inside one face: both its ends become surface vertices and the
+    // surface takes the line's height between them.
+    auto surface = Square(10, 0);
+    EXPECT_EQ(surface->ApplyBreakline(*Line({{2, 1, 5}, {8, 1, 5}}, true)), 1);
+    EXPECT_EQ(surface->GetVertexList().size(), 6u);
+    EXPECT_EQ(surface->GetFaceList().size(), 6u);
+    EXPECT_EQ(surface->GetVertexList().back()->m_flags, 192);
+    double z = 0;
+    ASSERT_TRUE(surface->GetElevationAt(z, 5, 1));
+    EXPECT_NEAR(z, 5, 1e-9);
+
+    // The middle vertex without height: the two outer pieces only.
+    auto twoPieces = Square(10, 0);
+    twoPieces->ApplyBreakline(*Line({{1, 0.5, 2}, {3, 1, 2}, {5, 2, 0}, {7, 3, 2}, {9, 4, 2}}, true));
+    EXPECT_EQ(twoPieces->GetVertexList().size(), 8u);
+
+    // Starting on a surface corner: that point adds no vertex.
+    auto corner = Square(10, 0);
+    corner->ApplyBreakline(*Line({{10, 0, 5}, {4, 1, 5}}, true));
+    EXPECT_EQ(corner->GetVertexList().size(), 5u);
+
+    // Crossing the outer edge: the face on it splits alone, no neighbour.
+    auto outer = Square(10, 0);
+    outer->ApplyBreakline(*Line({{5, -2, 3}, {5, 2, 3}}, true));
+    EXPECT_EQ(outer->GetVertexList().size(), 6u);
+    EXPECT_EQ(outer->GetFaceList().size(), 5u);
+    for (const auto& f : outer->GetFaceList()) {
+        double c[3], area = 0;
+        ASSERT_TRUE(f->GetCentroidAndArea(c, area));
+        EXPECT_GT(std::fabs(area), 1e-6);
+    }
+    ASSERT_TRUE(outer->GetElevationAt(z, 5, 0));
+    EXPECT_NEAR(z, 3, 1e-9);
+
+    // Crossing the shared diagonal splits both faces beside it.
+    auto across = Square(10, 0);
+    across->ApplyBreakline(*Line({{2, 8, 4}, {8, 2, 4}}, true));
+    ASSERT_TRUE(across->GetElevationAt(z, 5, 5));
+    EXPECT_NEAR(z, 4, 1e-9);
+    double area = 0;
+    for (const auto& f : across->GetFaceList()) {
+        double c[3], a = 0;
+        f->GetCentroidAndArea(c, a);
+        area += std::fabs(a);
+    }
+    EXPECT_NEAR(area, 100, 1e-9); // split, never overlapping
+
+    // A 2D line, or a surface without faces: nothing changes.
+    auto flat = Square(10, 0);
+    EXPECT_EQ(flat->ApplyBreakline(*Line({{2, 1, 5}, {8, 1, 5}}, false)), 0);
+    EXPECT_EQ(flat->GetVertexList().size(), 4u);
+    XPolyline empty;
+    EXPECT_EQ(empty.ApplyBreakline(*Line({{2, 1, 5}, {8, 1, 5}}, true)), 0);
+}
+
+TEST(Breaklines, DrapingKeepsTheLinePartOnTheSurface) {
+    auto slope = Square(10, 0, 0.1);
+    auto line = Line({{-5, 5, 0}, {15, 5, 0}}, false);
+    auto draped = line->DrapeOnMesh(*slope, true);
+    ASSERT_TRUE(draped);
+    EXPECT_EQ(draped->m_flags & XPolyline::k3D, XPolyline::k3D);
+    ASSERT_EQ(draped->GetVertexList().size(), 3u);
+    EXPECT_NEAR(draped->FirstVertex()->m_x, 0, 1e-9);
+    EXPECT_NEAR(draped->VertexAt(1)->m_z, 0.5, 1e-9);
+    EXPECT_NEAR(draped->LastVertex()->m_z, 1, 1e-9);
+    for (const auto& v : draped->GetVertexList())
+        EXPECT_EQ(v->m_flags, 32);
+
+    // Starting outside and ending inside, heights along the line.
+    auto inside = Line({{-5, 2, 10}, {5, 2, 20}}, false)->DrapeOnMesh(*slope, false);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->m_flags, 0);
+    EXPECT_NEAR(inside->FirstVertex()->m_x, 0, 1e-9);
+    EXPECT_NEAR(inside->FirstVertex()->m_z, 15, 1e-9);
+    EXPECT_NEAR(inside->LastVertex()->m_x, 5, 1e-9);
+    EXPECT_NEAR(inside->LastVertex()->m_z, 20, 1e-9);
+
+    EXPECT_FALSE(Line({{20, 20, 0}, {30, 30, 0}}, false)->DrapeOnMesh(*slope, true));
+}
+
+TEST(Breaklines, ALineAcrossManyFacesBecomesFaceEdges) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> u(0, 100);
+    std::vector<std::array<double, 3>> points = {{0, 0, 1}, {100, 0, 1}, {100, 100, 1}, {0, 100, 1}};
+    for (int i = 0; i < 200; ++i)
+        points.push_back({u(random), u(random), 1});
+    auto surface = Points(points);
+    ASSERT_EQ(surface->Triangulate(), 1);
+    // A wall top at 6 to 9 m along a bent line over a flat ground at 1 m.
+    auto line = Line({{10.3, 20.1, 6}, {55.7, 48.2, 7.5}, {90.2, 71.9, 9}}, true);
+    ASSERT_EQ(surface->ApplyBreakline(*line), 1);
+    int checked = 0;
+    ForEachSegment(line->GetVertexList(), false, [&](const XVertex& a, const XVertex& b) {
+        for (double t = 0.01; t < 1; t += 0.01) {
+            const double x = a.m_x + t * (b.m_x - a.m_x), y = a.m_y + t * (b.m_y - a.m_y);
+            double z = 0;
+            EXPECT_TRUE(surface->GetElevationAt(z, x, y));
+            EXPECT_NEAR(z, a.m_z + t * (b.m_z - a.m_z), 1e-6) << x << " " << y;
+            ++checked;
+        }
+        return true;
+    });
+    EXPECT_EQ(checked, 198);
+}
