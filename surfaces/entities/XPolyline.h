@@ -225,6 +225,22 @@ public:
     // crossings of the face edges, in order; null when nothing lies on it.
     std::unique_ptr<XPolyline> DrapeOnMesh(const XPolyline& surface, bool heightsFromSurface) const;
 
+    // Edits of a surface (surfaces/editing, library kst_surfaces).
+    //
+    // A new surface of this closed polyline's vertices, without the faces
+    // whose centroid lies outside it; null without vertices or when the
+    // vertices make no surface.
+    std::unique_ptr<XPolyline> MeshInside(bool batch);
+    // Deletes every face hit at the point and the vertices no face uses any
+    // more; false without faces.
+    bool DeleteMeshFacesAt(const double point[3], double tolerance, const XEntityView* view);
+    // Swaps the diagonal picked at the point when the two faces beside it
+    // make a convex quadrilateral.
+    bool FlipMeshEdge(const double point[3], double tolerance, const XEntityView* view);
+    // Takes the other surface's faces and vertices, one vertex per shared
+    // point; the other is emptied (the caller removes it from the document).
+    bool MergeMesh(XPolyline& other);
+
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
     void BindRecord(XDico& dico);

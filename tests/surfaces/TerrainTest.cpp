@@ -525,3 +525,59 @@ TEST(Breaklines, ALineAcrossManyFacesBecomesFaceEdges) {
     });
     EXPECT_EQ(checked, 198);
 }
+
+TEST(SurfaceEdits, DeleteFlipMergeAndMeshInside) {
+    // Deleting at the shared diagonal removes both faces; a vertex still used
+    // by a third face stays.
+    auto three =
+        Mesh({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {20, 0, 0}}, {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}});
+    const double diagonal[3] = {5, 5, 0};
+    EXPECT_TRUE(three->DeleteMeshFacesAt(diagonal, 0.01, nullptr));
+    EXPECT_EQ(three->GetFaceList().size(), 1u);
+    EXPECT_EQ(three->GetVertexList().size(), 3u); // corners 0 and 3 went
+    XPolyline none;
+    EXPECT_FALSE(none.DeleteMeshFacesAt(diagonal, 0.01, nullptr));
+
+    // A convex quadrilateral swaps its diagonal; a concave one does not.
+    auto convex = Square(10, 0);
+    EXPECT_TRUE(convex->FlipMeshEdge(diagonal, 0.01, nullptr));
+    double z = 0;
+    const auto& faces = convex->GetFaceList();
+    for (const auto& f : faces) {
+        // The new diagonal joins (10, 0) and (0, 10).
+        int onNewDiagonal = 0;
+        for (int i = 0; i < 3; ++i)
+            onNewDiagonal += (f->m_p[i]->m_x + f->m_p[i]->m_y == 10) ? 1 : 0;
+        EXPECT_EQ(onNewDiagonal, 2);
+    }
+    EXPECT_TRUE(convex->GetElevationAt(z, 2, 2));
+    auto concave = Mesh({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {12, 14, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    EXPECT_FALSE(concave->FlipMeshEdge(diagonal, 0.01, nullptr));
+    EXPECT_EQ(concave->GetFaceList().front()->m_p[1]->m_x, 10);
+    const double boundary[3] = {5, 0, 0};
+    EXPECT_FALSE(Square(10, 0)->FlipMeshEdge(boundary, 0.01, nullptr));
+
+    // Two squares sharing an edge: one vertex per shared point.
+    auto left = Square(10, 0);
+    auto right = Mesh({{10, 0, 0}, {20, 0, 0}, {20, 10, 0}, {10, 10, 0}}, {{0, 1, 2}, {0, 2, 3}});
+    EXPECT_TRUE(left->MergeMesh(*right));
+    EXPECT_EQ(left->GetVertexList().size(), 6u);
+    EXPECT_EQ(left->GetFaceList().size(), 4u);
+    EXPECT_TRUE(right->GetVertexList().empty());
+    for (const auto& f : left->GetFaceList())
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f->m_p[i]->m_pOwner, left.get());
+    EXPECT_FALSE(left->MergeMesh(none));
+
+    // An L: no face in the notch.
+    auto l = Line({{0, 0, 1}, {20, 0, 2}, {20, 10, 3}, {10, 10, 4}, {10, 20, 5}, {0, 20, 6}}, false);
+    l->SetClosed(true);
+    auto inside = l->MeshInside(false);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->GetFaceList().size(), 4u);
+    for (const auto& f : inside->GetFaceList()) {
+        double c[3], area;
+        f->GetCentroidAndArea(c, area);
+        EXPECT_FALSE(c[0] > 10 && c[1] > 10);
+    }
+}
