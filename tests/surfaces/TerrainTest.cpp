@@ -1,6 +1,7 @@
 #include "geodesy/XMath.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/XCubature.h"
 #include "surfaces/terrain/XMailleRecord.h"
 
 #include <gtest/gtest.h>
@@ -580,4 +581,46 @@ TEST(SurfaceEdits, DeleteFlipMergeAndMeshInside) {
         f->GetCentroidAndArea(c, area);
         EXPECT_FALSE(c[0] > 10 && c[1] > 10);
     }
+}
+
+TEST(VolumeCommands, LevelStockpileAndTwoSetsWithTheirTexts) {
+    // A square pyramid stockpile, base 20 x 20 and apex 10: 1333.333 m3.
+    auto pyramid = Mesh({{0, 0, 0}, {20, 0, 0}, {20, 20, 0}, {0, 20, 0}, {10, 10, 10}},
+                        {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+    std::vector<XMailleRecord> records;
+    XCubatureTotals t =
+        ComputeCubatureOfStockpiles({pyramid.get()}, [&](const XMailleRecord& r) { records.push_back(r); });
+    EXPECT_NEAR(t.cut, 4000.0 / 3, 1e-6);
+    EXPECT_NEAR(t.fill, 0, 1e-9);
+    EXPECT_NEAR(t.planCut, 400, 1e-9);
+    EXPECT_EQ(records.size(), 4u); // one per face of the stockpile
+    EXPECT_EQ(CubatureReportTexts(t)[1], "Déblais = 1333.333 m3, Remblais = 0.000 m3\n");
+    EXPECT_EQ(CubatureReportTexts(t)[0], "\n\nCALCUL DE CUBATURES\n===================\n");
+    EXPECT_EQ(CubatureSummary(t),
+              "Déblais = 1333.333 m3, Remblais = 0.000 m3; Surface terrain: déblais "
+              "565.69 m2, remblais 0.00 m2; Surface horizontale: déblais 400.00 m2, remblais 0.00 m2");
+
+    // One triangle: its base is itself, everything is 0.
+    auto one = Mesh({{0, 0, 3}, {10, 0, 4}, {0, 10, 5}}, {{0, 1, 2}});
+    t = ComputeCubatureOfStockpiles({one.get()});
+    EXPECT_NEAR(t.cut + t.fill, 0, 1e-9);
+
+    // Against a level: z = 0.1 x over 0-10 and the level 0.5; a level above
+    // every point makes everything fill.
+    auto slope = Square(10, 0, 0.1);
+    t = ComputeCubatureAgainstLevel({slope.get()}, 0.5);
+    EXPECT_NEAR(t.cut, 12.5, 1e-9);
+    EXPECT_NEAR(t.fill, 12.5, 1e-9);
+    t = ComputeCubatureAgainstLevel({slope.get()}, 5);
+    EXPECT_NEAR(t.fill, 450, 1e-9);
+    EXPECT_EQ(t.planCut, 0);
+    EXPECT_EQ(t.terrainCut, 0);
+
+    // Two project surfaces over three references: the sum of the pairs that meet.
+    auto p1 = Square(10, 10), p2 = Square(10, 12);
+    auto r1 = Square(10, 8), r2 = Square(10, 9),
+         far = Mesh({{50, 50, 0}, {60, 50, 0}, {50, 60, 0}}, {{0, 1, 2}});
+    t = ComputeCubatureBetween({p1.get(), p2.get()}, {r1.get(), r2.get(), far.get()});
+    EXPECT_NEAR(t.cut, 100 * (2 + 1 + 4 + 3), 1e-9);
+    EXPECT_NEAR(t.planCut, 400, 1e-9);
 }
