@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -267,18 +268,32 @@ bool ClipSegmentToRect(const double box[4], double& x1, double& y1, double& x2, 
     return true;
 }
 
-void AddContourCrossings(const XCoord& a, const XCoord& b, double step, std::vector<XCoord>& list) {
+namespace {
+
+// The crossings of a-b with the levels k x step, both ends included, for at
+// most maxLevels values of k from the lower end's.
+void CutAtLevels(const XCoord& a, const XCoord& b, double step, double maxLevels, std::vector<XCoord>& list) {
     if (std::fabs(a.z - b.z) < kEps || step < kEps) return;
     const XCoord& lo = a.z < b.z ? a : b;
     const XCoord& hi = a.z < b.z ? b : a;
     const double first = std::trunc(lo.z / step);
-    for (int k = 0; k < 100; ++k) {
+    for (double k = 0; k < maxLevels; ++k) {
         const double level = (first + k) * step;
         if (level < lo.z) continue;
-        if (level > hi.z) break;
+        if (!(level <= hi.z)) break;
         const double t = (level - lo.z) / (hi.z - lo.z);
         list.emplace_back(lo.x + (hi.x - lo.x) * t, lo.y + (hi.y - lo.y) * t, level);
     }
+}
+
+} // namespace
+
+void AddContourCrossings(const XCoord& a, const XCoord& b, double step, std::vector<XCoord>& list) {
+    CutAtLevels(a, b, step, 100, list);
+}
+
+void CutEdgeAtLevels(const XCoord& p, const XCoord& q, double step, std::vector<XCoord>& points) {
+    CutAtLevels(p, q, step, std::numeric_limits<double>::infinity(), points);
 }
 
 bool IntersectLinesEquations(double a1, double b1, double c1, double a2, double b2, double c2, double& x,

@@ -7,7 +7,8 @@
 // counted clockwise from +Y. Routines that can fail return a boolean (or a
 // count) and leave their outputs undefined on failure unless said otherwise.
 // Nothing here allocates except the matrix record, the 4 x 4 system of
-// DistanceXCoordToLine and the points appended by AddContourCrossings.
+// DistanceXCoordToLine and the points appended by AddContourCrossings and
+// CutEdgeAtLevels.
 #pragma once
 
 #include "geodesy/XCoord.h"
@@ -58,6 +59,8 @@ double PolygonAreaXCoord(const std::vector<XCoord>& ring);
 double BoxGap(const double a[4], const double b[4]);
 bool ClipSegmentToRect(const double box[4], double& x1, double& y1, double& x2, double& y2);
 void AddContourCrossings(const XCoord& a, const XCoord& b, double step, std::vector<XCoord>& list);
+// The same at every level the edge spans: the caller bounds their number.
+void CutEdgeAtLevels(const XCoord& p, const XCoord& q, double step, std::vector<XCoord>& points);
 
 bool IntersectLinesEquations(double a1, double b1, double c1, double a2, double b2, double c2, double& x,
                              double& y);

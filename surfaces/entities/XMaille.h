@@ -60,6 +60,11 @@ public:
     // degenerate input (no plane, an edge below 1e-5, a crossing reduced to a
     // point, no common part); 1 otherwise, also when the faces do not cross.
     int IntersectFace(const XMaille& other, std::vector<std::unique_ptr<CSegment>>& segments);
+    // Adds this face's cut and fill against every face of the surface, in
+    // its face order (defined in surfaces/terrain, library kst_surfaces).
+    // Nothing from a face that makes no plane or stands vertical.
+    void ComputeCubature(const XPolyline& surfaceB, double& cut, double& fill, double& terrainCut,
+                         double& terrainFill, double& planCut, double& planFill) const;
 
     std::uint32_t m_edgeFlags = 0;
     XVertex* m_p[4] = {nullptr, nullptr, nullptr, nullptr};

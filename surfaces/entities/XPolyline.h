@@ -25,6 +25,12 @@ class CHelmert;
 class XFormuleContext;
 class XContourPolyline;
 class XDico;
+class XEntityLayer;
+class XSolid;
+struct XMailleRecord;
+
+// Told the share done (0 to 100) of a long pass over a surface.
+using TerrainProgress = std::function<void(int percent)>;
 
 class XPolyline : public XEntity {
     KST_DECLARE_SERIAL(XPolyline)
@@ -244,6 +250,75 @@ public:
     // only falls, as new open polylines; their number.
     int SplitByHeightTrend(std::vector<std::unique_ptr<XPolyline>>& rising,
                            std::vector<std::unique_ptr<XPolyline>>& falling) const;
+
+    // --- terrain model --------------------------------------------------------
+    // Defined in surfaces/terrain (library kst_surfaces), above the
+    // codification: only the surface commands call them.
+    //
+    // Rebuilds the faces from the vertices by a plan Delaunay triangulation,
+    // after dropping each vertex within 0.0001 in plan of an earlier one
+    // (message 54328 with the count). 0 with fewer than three vertices
+    // (nothing changed) and, after "impossible de trianguler", when the points
+    // span no area (no face kept); 1 otherwise.
+    int Triangulate(const TerrainProgress& progress = {});
+    // Appends the face of three vertices of this polyline, all edges visible.
+    XMaille* AddMaille(XVertex* p1, XVertex* p2, XVertex* p3);
+    // x min, y min, x max, y max, z max, z min of the faces; untouched without faces.
+    void GetMeshExtents(double extents[6]) const;
+    // The boundary of the faces as one ring of vertices, pieces and holes one
+    // after the other.
+    static void GetMeshBoundary(const std::vector<XMaille*>& faces, std::vector<XVertex*>& ring);
+    // Two level faces over the rectangle (x min, y min, x max, y max); 0 when
+    // the polyline already has faces.
+    int MakeHorizontalPlane(const double extents[4], double z);
+    // The height of the first face holding the plan point.
+    bool GetElevationAt(double& z, double x, double y) const;
+    // The corners of a 3D face as one or two faces, sharing matching vertices.
+    bool AddSolidFace(const XSolid& face);
+    // Deletes the faces whose centroid lies outside the closed polygon.
+    bool ClipMeshByPolygon(const XPolyline& polygon);
+    // Contours at every multiple of the step, cut on edges shorter in plan
+    // than the threshold and chained into polylines on the layer (through the
+    // surface's document, or handed to place when given). 0 when the user
+    // stopped it with Escape, or when the step would give over
+    // kMaxContourLevels levels (refused with message 54336 before any cut).
+    int CreateContours(double step, XEntityLayer* layer, int threeDimensional, double threshold,
+                       const std::function<void(std::unique_ptr<XPolyline>)>& place = {},
+                       const TerrainProgress& progress = {});
+    static constexpr int kMaxContourLevels = 10000;
+    // Cut and fill of this surface against surfaceB, face by face; each
+    // face's record goes to the report callback when given.
+    void ComputeCubature(const XPolyline& surfaceB, double& cut, double& fill, double& terrainCut,
+                         double& terrainFill, double& planCut, double& planFill,
+                         const std::function<void(const XMailleRecord&)>& report = {},
+                         const TerrainProgress& progress = {}) const;
+    // The vertices sorted by x, then y; equal points keep their order.
+    void SortVerticesByXY(std::vector<XVertex*>& sorted) const;
+    // Forces a 3D line into the surface: its vertices and its crossings of
+    // the face edges become surface vertices. 0 without faces or for a 2D line.
+    int ApplyBreakline(const XPolyline& line);
+    // The runs of vertices with a height (not 0) as new polylines of more
+    // than one vertex, appended; the size of pieces.
+    int SplitAtUnknownHeights(std::vector<std::unique_ptr<XPolyline>>& pieces) const;
+    // The line laid over the surface: its points on the surface and its
+    // crossings of the face edges, in order; null when nothing lies on it.
+    std::unique_ptr<XPolyline> DrapeOnMesh(const XPolyline& surface, bool heightsFromSurface) const;
+
+    // Edits of a surface (surfaces/editing, library kst_surfaces).
+    //
+    // A new surface of this closed polyline's vertices, without the faces
+    // whose centroid lies outside it; null without vertices or when the
+    // vertices make no surface.
+    std::unique_ptr<XPolyline> MeshInside(bool batch);
+    // Deletes every face hit at the point and the vertices no face uses any
+    // more; false without faces.
+    bool DeleteMeshFacesAt(const double point[3], double tolerance, const XEntityView* view);
+    // Swaps the diagonal picked at the point when the two faces beside it
+    // make a convex quadrilateral.
+    bool FlipMeshEdge(const double point[3], double tolerance, const XEntityView* view);
+    // Takes the other surface's faces and vertices, one vertex per shared
+    // point; the other is emptied (the caller removes it from the document).
+    bool MergeMesh(XPolyline& other);
 
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;

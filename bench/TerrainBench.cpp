@@ -1,0 +1,165 @@
+// Terrain models at survey scale: 1,000,000 points of a smooth synthetic
+// terrain in the Lambert-93 range. The Delaunay library timed alone on the
+// points (the peer), then our Delaunay step on the same points, the whole
+// triangulation of a polyline (duplicates, faces), 1 m contour lines, and
+// cut and fill against a level. The peak resident memory of the process is
+// given as a counter after each.
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/terrain/Delaunay.h"
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kPoints = 1000000;
+
+struct Terrain {
+    std::vector<std::array<double, 3>> points;
+    Terrain() {
+        std::mt19937_64 random(2026);
+        std::uniform_real_distribution<double> x(652000, 653000), y(6862000, 6863000);
+        points.reserve(kPoints);
+        for (int i = 0; i < kPoints; ++i) {
+            const double px = x(random), py = y(random);
+            points.push_back(
+                {px, py, 80 + 15 * std::sin(px / 170) * std::cos(py / 230) + 0.004 * (px - 652000)});
+        }
+    }
+};
+
+const Terrain& Points() {
+    static const Terrain terrain;
+    return terrain;
+}
+
+std::vector<std::array<double, 2>> Plan() {
+    std::vector<std::array<double, 2>> plan;
+    plan.reserve(kPoints);
+    for (const auto& p : Points().points)
+        plan.push_back({p[0], p[1]});
+    return plan;
+}
+
+std::unique_ptr<XPolyline> Polyline() {
+    auto p = std::make_unique<XPolyline>();
+    for (const auto& q : Points().points)
+        p->AddVertex(std::make_unique<XVertex>(q[0], q[1], q[2]));
+    return p;
+}
+
+double PeakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+    return 0;
+}
+
+void Library(benchmark::State& state) {
+    using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+    using Vb = CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel>;
+    using Tds = CGAL::Triangulation_data_structure_2<Vb>;
+    using Triangulation = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
+    const auto plan = Plan();
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        // From the same coordinates as our step: the points with their positions.
+        std::vector<std::pair<Kernel::Point_2, std::uint32_t>> input;
+        input.reserve(plan.size());
+        for (std::uint32_t i = 0; i < plan.size(); ++i)
+            input.emplace_back(Kernel::Point_2(plan[i][0], plan[i][1]), i);
+        Triangulation t(input.begin(), input.end());
+        faces = t.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = static_cast<double>(faces);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void DelaunayStep(benchmark::State& state) {
+    const auto plan = Plan();
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        faces = DelaunayTriangles(plan).size();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["faces"] = static_cast<double>(faces);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void TriangulateWhole(benchmark::State& state) {
+    std::size_t faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = Polyline();
+        state.ResumeTiming();
+        p->Triangulate();
+        faces = p->GetFaceList().size();
+        state.PauseTiming();
+        p.reset();
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = static_cast<double>(faces);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+XPolyline& Surface() {
+    static std::unique_ptr<XPolyline> surface = [] {
+        auto p = Polyline();
+        p->Triangulate();
+        return p;
+    }();
+    return *surface;
+}
+
+void Contours(benchmark::State& state) {
+    XPolyline& surface = Surface();
+    std::size_t lines = 0, vertices = 0;
+    for (auto _ : state) {
+        lines = vertices = 0;
+        surface.CreateContours(1.0, nullptr, 1, 15, [&](std::unique_ptr<XPolyline> p) {
+            ++lines;
+            vertices += p->GetVertexList().size();
+        });
+    }
+    state.counters["lines"] = static_cast<double>(lines);
+    state.counters["vertices"] = static_cast<double>(vertices);
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+void CutAndFill(benchmark::State& state) {
+    XPolyline& surface = Surface();
+    double e[6] = {0, 0, 0, 0, 0, 0};
+    surface.GetMeshExtents(e);
+    XPolyline level;
+    const double box[4] = {e[0], e[1], e[2], e[3]};
+    level.MakeHorizontalPlane(box, 85);
+    double cut = 0, fill = 0;
+    for (auto _ : state) {
+        double a, b, c, d;
+        surface.ComputeCubature(level, cut, fill, a, b, c, d);
+    }
+    state.counters["cut_m3"] = cut;
+    state.counters["fill_m3"] = fill;
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
+} // namespace
+
+BENCHMARK(Library)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DelaunayStep)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(TriangulateWhole)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(Contours)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(CutAndFill)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -1,0 +1,34 @@
+#include "surfaces/terrain/Delaunay.h"
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <utility>
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel>;
+using DataStructure = CGAL::Triangulation_data_structure_2<VertexBase>;
+using Triangulation = CGAL::Delaunay_triangulation_2<Kernel, DataStructure>;
+
+} // namespace
+
+std::vector<std::array<std::uint32_t, 3>>
+DelaunayTriangles(const std::vector<std::array<double, 2>>& points) {
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    if (points.size() < 3) return triangles;
+    std::vector<std::pair<Kernel::Point_2, std::uint32_t>> input;
+    input.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        input.emplace_back(Kernel::Point_2(points[i][0], points[i][1]), static_cast<std::uint32_t>(i));
+    // One range: the library sorts it spatially and hands each vertex its
+    // position back, so no corner is ever searched for.
+    Triangulation triangulation(input.begin(), input.end());
+    if (triangulation.dimension() < 2) return triangles;
+    triangles.reserve(triangulation.number_of_faces());
+    for (auto face = triangulation.finite_faces_begin(); face != triangulation.finite_faces_end(); ++face)
+        triangles.push_back({face->vertex(0)->info(), face->vertex(1)->info(), face->vertex(2)->info()});
+    return triangles;
+}

@@ -1,0 +1,102 @@
+#include "surfaces/terrain/XCubature.h"
+
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "surfaces/entities/XPolyline.h"
+
+namespace {
+
+struct Box {
+    double xmin, ymin, xmax, ymax;
+};
+
+// The surface's plan box; false when it has no width and no height.
+bool PlanBox(const XPolyline& surface, Box& box) {
+    double e[6] = {0, 0, 0, 0, 0, 0};
+    surface.GetMeshExtents(e);
+    box = {e[0], e[1], e[2], e[3]};
+    return surface.HasFaces() && (box.xmax > box.xmin || box.ymax > box.ymin);
+}
+
+void Add(XCubatureTotals& totals, const XPolyline& a, const XPolyline& b, const XMailleReport& report) {
+    XCubatureTotals r;
+    a.ComputeCubature(b, r.cut, r.fill, r.terrainCut, r.terrainFill, r.planCut, r.planFill, report);
+    totals.cut += r.cut, totals.fill += r.fill, totals.terrainCut += r.terrainCut;
+    totals.terrainFill += r.terrainFill, totals.planCut += r.planCut, totals.planFill += r.planFill;
+}
+
+} // namespace
+
+XCubatureTotals ComputeCubatureBetween(const std::vector<XPolyline*>& project,
+                                       const std::vector<XPolyline*>& reference,
+                                       const XMailleReport& report) {
+    XCubatureTotals totals;
+    for (XPolyline* a : project) {
+        Box ba;
+        if (!a || !PlanBox(*a, ba)) continue;
+        for (XPolyline* b : reference) {
+            Box bb;
+            if (!b) continue;
+            PlanBox(*b, bb);
+            if (bb.xmin > ba.xmax || bb.xmax < ba.xmin || bb.ymin > ba.ymax || bb.ymax < ba.ymin) continue;
+            const double width = std::min(ba.xmax, bb.xmax) - std::max(ba.xmin, bb.xmin);
+            const double height = std::min(ba.ymax, bb.ymax) - std::max(ba.ymin, bb.ymin);
+            if (!(width > 0) && !(height > 0)) continue;
+            Add(totals, *a, *b, report);
+        }
+    }
+    return totals;
+}
+
+XCubatureTotals ComputeCubatureAgainstLevel(const std::vector<XPolyline*>& surfaces, double level,
+                                            const XMailleReport& report) {
+    XCubatureTotals totals;
+    for (XPolyline* surface : surfaces) {
+        Box box;
+        if (!surface || !PlanBox(*surface, box)) continue;
+        XPolyline plane;
+        const double extents[4] = {box.xmin, box.ymin, box.xmax, box.ymax};
+        plane.MakeHorizontalPlane(extents, level);
+        for (const auto& face : plane.GetFaceList())
+            face->UpdateExtents();
+        Add(totals, *surface, plane, report);
+    }
+    return totals;
+}
+
+XCubatureTotals ComputeCubatureOfStockpiles(const std::vector<XPolyline*>& surfaces,
+                                            const XMailleReport& report) {
+    XCubatureTotals totals;
+    for (XPolyline* surface : surfaces) {
+        Box box;
+        if (!surface || !PlanBox(*surface, box)) continue;
+        std::vector<XMaille*> faces;
+        for (const auto& face : surface->GetFaceList())
+            faces.push_back(face.get());
+        std::vector<XVertex*> ring;
+        XPolyline::GetMeshBoundary(faces, ring);
+        if (ring.size() < 3) continue;
+        XPolyline outline;
+        outline.m_pDoc = surface->m_pDoc;
+        for (const XVertex* v : ring)
+            outline.AddVertex(std::make_unique<XVertex>(v->m_x, v->m_y, v->m_z));
+        outline.SetClosed(true);
+        outline.RemoveDuplicateVertices();
+        outline.UpdateExtents();
+        auto base = outline.MeshInside(true);
+        if (!base) continue;
+        Add(totals, *surface, *base, report);
+    }
+    return totals;
+}
+
+std::vector<std::string> CubatureReportTexts(const XCubatureTotals& t) {
+    return {GetString(53356), platform::text::Format(GetFormatString(53353).c_str(), t.cut, t.fill),
+            platform::text::Format(GetFormatString(53354).c_str(), t.terrainCut, t.terrainFill),
+            platform::text::Format(GetFormatString(53355).c_str(), t.planCut, t.planFill)};
+}
+
+std::string CubatureSummary(const XCubatureTotals& t) {
+    return platform::text::Format(GetFormatString(53352).c_str(), t.cut, t.fill, t.terrainCut, t.terrainFill,
+                                  t.planCut, t.planFill);
+}
