@@ -302,11 +302,20 @@ void XRaster::CornersFromOrientation(const double o[3], const double u[3], const
     }
 }
 
+void XRaster::TakeFileOfMirror(const std::string& file) {
+    // A raster read from the drawing alone (the site's drawing at opening, an
+    // import) learns its picture there; one of the site keeps its own.
+    if (!m_strFileName.empty() || file.empty()) return;
+    m_strFileName = file;
+    m_image = XRasterImage::Load(file);
+}
+
 void XRaster::ReadDwg(const ObjectId& id) {
     BaseReadDwg(id);
     if (id.IsNull() || !id.IsValid()) return;
     try {
         double o[3], u[3], v[3];
+        std::string file;
         {
             auto object = id.Open<DbObject>(OpenMode::ForRead);
             const auto* image = dynamic_cast<const DbRasterImage*>(object.get());
@@ -316,7 +325,12 @@ void XRaster::ReadDwg(const ObjectId& id) {
             }
             for (int j = 0; j < 3; ++j)
                 o[j] = image->Origin()[j], u[j] = image->U()[j], v[j] = image->V()[j];
+            if (Database* db = image->GetDatabase())
+                if (const auto* def =
+                        dynamic_cast<const DbRasterImageDef*>(db->Lookup(image->ImageDefId().GetHandle())))
+                    file = def->SourceFileName();
         }
+        TakeFileOfMirror(file);
         CornersFromOrientation(o, u, v);
         XEntity::UpdateExtents();
         UpdatePixelTransform();
@@ -334,6 +348,7 @@ void XRaster::ReadDgn(const DgElementId& id) {
         double o[3], u[3], v[3];
         for (int j = 0; j < 3; ++j)
             o[j] = a.m_origin[j], u[j] = a.m_u[j] * wp, v[j] = a.m_v[j] * hp;
+        TakeFileOfMirror(a.m_fileName);
         CornersFromOrientation(o, u, v);
         XEntity::UpdateExtents();
         UpdatePixelTransform();

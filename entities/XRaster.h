@@ -118,6 +118,7 @@ private:
     void CornersFromExtents();
     void MoveCorners(double dx, double dy);
     // The corners as the DWG image or the DGN attachment place them.
+    void TakeFileOfMirror(const std::string& file);
     void CornersFromOrientation(const double origin[3], const double u[3], const double v[3]);
 
     CHelmert m_pixelTransform;
