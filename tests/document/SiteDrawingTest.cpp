@@ -208,7 +208,6 @@ TEST_P(SiteDrawingTest, ARasterComesBackOnceWithItsPictureAndTheSecondSaveChange
                 kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + Companion().string() + "' 2>&1");
             EXPECT_EQ(listing.status, 0) << listing.output;
         }
-        return;
     }
     CKestDoc doc;
     XEntityDocument::SetCurrent(&doc);
@@ -227,7 +226,10 @@ TEST_P(SiteDrawingTest, ARasterComesBackOnceWithItsPictureAndTheSecondSaveChange
     doc.SetModifiedFlag(true);
     ASSERT_TRUE(doc.OnSaveDocument(site.string()));
     // The DXF numbers its handles afresh: equal once they are numbered alike.
-    EXPECT_EQ(kst::test::NormalizedDxf(Bytes(Companion())), kst::test::NormalizedDxf(firstDrawing));
+    if (Dwg())
+        EXPECT_EQ(kst::test::NormalizedDxf(Bytes(Companion())), kst::test::NormalizedDxf(firstDrawing));
+    else
+        EXPECT_EQ(Bytes(Companion()), firstDrawing);
     CKestDoc third;
     XEntityDocument::SetCurrent(&third);
     ASSERT_TRUE(third.ReadSiteFile(site.string()));
@@ -236,7 +238,7 @@ TEST_P(SiteDrawingTest, ARasterComesBackOnceWithItsPictureAndTheSecondSaveChange
     for (XEntity* e : third.m_lstEntities.Items())
         count += dynamic_cast<XRaster*>(e) != nullptr;
     EXPECT_EQ(count, 1);
-    if (kst::test::HasEzdxf()) {
+    if (Dwg() && kst::test::HasEzdxf()) {
         const auto audit =
             kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + Companion().string() + "' 2>&1");
         EXPECT_NE(audit.output.find("No errors found"), std::string::npos) << audit.output;
