@@ -39,8 +39,9 @@ inline void EnsureGuiApplication() {
     static_cast<void>(application);
 }
 
-template <class T>
-void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>>& entities) {
+// Each entity drawn by draw(entity, device, view).
+template <class T, class F>
+void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>>& entities, F draw) {
     EnsureGuiApplication();
     XDisplaySettings::Current().penWidth = 1;
     QImage image(1920, 1080, QImage::Format_RGB32);
@@ -50,9 +51,16 @@ void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>
         QPainter painter(&image);
         XPainterDevice dc(painter);
         for (auto& entity : entities)
-            entity->Draw(dc, view, true);
+            draw(*entity, dc, view);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(entities.size()));
+}
+
+template <class T>
+void DrawIntoImage(benchmark::State& state, const std::vector<std::unique_ptr<T>>& entities) {
+    DrawIntoImage(state, entities, [](T& entity, XDeviceContext& dc, const XEntityView& view) {
+        entity.Draw(dc, view, true);
+    });
 }
 
 } // namespace kst::bench

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 struct XDevicePoint {
     int x = 0, y = 0;
     bool operator==(const XDevicePoint&) const = default;
@@ -79,4 +81,9 @@ public:
     // A polygon filled with a solid colour (alternate fill), no outline; a
     // device that cannot fill draws nothing.
     virtual void FillPolygon(const std::vector<XDevicePoint>& points, std::uint32_t color) {}
+    // The picture mapped onto the parallelogram of its upper-left,
+    // upper-right and lower-left corners; a device without pictures draws
+    // nothing.
+    virtual void DrawImage(const QImage& image, XDevicePoint upperLeft, XDevicePoint upperRight,
+                           XDevicePoint lowerLeft) {}
 };

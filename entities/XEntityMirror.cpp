@@ -61,7 +61,9 @@ bool IsNonGraphicType(int type) {
     case 111:
         return true;
     default:
-        return type < 0;
+        // The database's records, but for the raster attachment, which the
+        // V7 file keeps in an application element of ours.
+        return type < 0 && type != static_cast<int>(platform::drawing::DgElementType::RasterAttachment);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "entities/XRaster.h"
 #include "entities/XTeighaGeneric.h"
 #include "entities/XText.h"
 #include "platform/drawing/ClassRegistry.h"
@@ -50,6 +51,10 @@ struct Table {
                     [](const DgGraphicsElement&) { return Make<XText>(); });
         dgn.emplace(static_cast<int>(DgElementType::TextNode),
                     [](const DgGraphicsElement&) { return Make<XText>(); });
+        // A raster comes back from its image or its attachment, the picture's file with it.
+        dwg.emplace("IMAGE", [](const DbEntity&) { return Make<XRaster>(); });
+        dgn.emplace(static_cast<int>(DgElementType::RasterAttachment),
+                    [](const DgGraphicsElement&) { return Make<XRaster>(); });
         // Arcs, circles (ellipses too) and the filled solids.
         for (const char* kind : {"ARC", "CIRCLE", "ELLIPSE", "SOLID", "TRACE", "3DFACE"})
             dwg.emplace(kind, [](const DbEntity& e) { return CurveEntityForDwg(e); });

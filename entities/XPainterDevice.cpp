@@ -1,9 +1,11 @@
 #include "entities/XPainterDevice.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPolygon>
+#include <QTransform>
 #include <QVector>
 
 #include <algorithm>
@@ -94,6 +96,20 @@ void XPainterDevice::FillPolygon(const std::vector<XDevicePoint>& points, std::u
     m_painter.setPen(Qt::NoPen);
     m_painter.setBrush(ToQColor(color));
     m_painter.drawPolygon(polygon, Qt::OddEvenFill);
+    m_painter.restore();
+}
+
+void XPainterDevice::DrawImage(const QImage& image, XDevicePoint ul, XDevicePoint ur, XDevicePoint ll) {
+    if (image.isNull()) return;
+    const double w = image.width(), h = image.height();
+    // Pixel (0, 0) is the picture's upper-left corner: one transform takes
+    // its width along ul -> ur and its height along ul -> ll.
+    const QTransform map((ur.x - ul.x) / w, (ur.y - ul.y) / w, (ll.x - ul.x) / h, (ll.y - ul.y) / h, ul.x,
+                         ul.y);
+    m_painter.save();
+    m_painter.setTransform(map, true);
+    m_painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    m_painter.drawImage(QPointF(0, 0), image);
     m_painter.restore();
 }
 

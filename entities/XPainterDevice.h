@@ -19,6 +19,8 @@ public:
     void FillRect(const XDeviceRect& rect, std::uint32_t color) override;
     void FrameRect(const XDeviceRect& rect) override;
     void FillPolygon(const std::vector<XDevicePoint>& points, std::uint32_t color) override;
+    void DrawImage(const QImage& image, XDevicePoint upperLeft, XDevicePoint upperRight,
+                   XDevicePoint lowerLeft) override;
     void DrawText(int x, int y, const std::string& text, int escapement) override;
     int TextWidth(const std::string& text) const override;
 

@@ -5,6 +5,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbMLeader.h"
+#include "platform/drawing/DbRasterImage.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Layout.h"
 #include "platform/drawing/ObjectReactor.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kGroupDictionary = "ACAD_GROUP";
 constexpr const char* kLayoutDictionary = "ACAD_LAYOUT";
 constexpr const char* kImageDictionary = "ACAD_IMAGE_DICT";
+constexpr const char* kRasterVariables = "ACAD_IMAGE_VARS";
 constexpr const char* kMLeaderStyleDictionary = "ACAD_MLEADERSTYLE";
 
 template <class T> T* As(DbObject* o) {
@@ -232,6 +234,15 @@ ObjectId Database::MLeaderStyleId() const {
 ObjectId Database::ImageDictionaryId(bool create) {
     ObjectId id = static_cast<Dictionary*>(Lookup(m_namedObjects))->GetAt(kImageDictionary);
     if (id.IsNull() && create) id = EnsureDictionary(kImageDictionary);
+    return id;
+}
+
+ObjectId Database::RasterVariablesId(bool create) {
+    ObjectId id = static_cast<Dictionary*>(Lookup(m_namedObjects))->GetAt(kRasterVariables);
+    if (id.IsNull() && create) {
+        auto root = Open<Dictionary>(Id(m_namedObjects), OpenMode::ForWrite);
+        id = root->SetAt(kRasterVariables, std::make_unique<DbRasterVariables>());
+    }
     return id;
 }
 

@@ -67,6 +67,8 @@ public:
     ObjectId MLeaderStyleId() const;
     // The dictionary of image definitions, made on first use when asked.
     ObjectId ImageDictionaryId(bool create = false);
+    // The drawing's image settings ("ACAD_IMAGE_VARS"), made on first use when asked.
+    ObjectId RasterVariablesId(bool create = false);
 
     ObjectId ModelSpaceId() const { return Id(m_modelSpace); }
     ObjectId PaperSpaceId() const { return Id(m_paperSpace); }

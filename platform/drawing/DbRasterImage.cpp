@@ -4,6 +4,8 @@
 #include "platform/drawing/Drawer.h"
 #include "platform/drawing/DxfFiler.h"
 
+#include <algorithm>
+
 namespace platform::drawing {
 
 void DbRasterImageDef::SetSourceFileName(const std::string& path) {
@@ -37,6 +39,33 @@ void DbRasterImageDef::DxfInFields(DxfIn& in) {
     if (!(s.x() > 0 && s.y() > 0)) in.Fail("taille d'image non positive");
     m_size = Point2d(s.x(), s.y());
     m_loaded = in.Int(280, 1) != 0;
+}
+
+void DbRasterVariables::SetImageFrame(int frame) {
+    AssertWriteEnabled();
+    m_frame = frame;
+}
+void DbRasterVariables::SetImageQuality(int quality) {
+    AssertWriteEnabled();
+    m_quality = quality;
+}
+void DbRasterVariables::SetUserScale(int units) {
+    AssertWriteEnabled();
+    m_units = units;
+}
+
+void DbRasterVariables::DxfOutFields(DxfOut& out) const {
+    out.Subclass("AcDbRasterVariables");
+    out.Int(90, 0);
+    out.Int(70, m_frame);
+    out.Int(71, m_quality);
+    out.Int(72, m_units);
+}
+
+void DbRasterVariables::DxfInFields(DxfIn& in) {
+    m_frame = int(std::clamp(in.Int(70, 0), 0L, 2L));
+    m_quality = int(std::clamp(in.Int(71, 0), 0L, 1L));
+    m_units = int(std::clamp(in.Int(72, 0), 0L, 17L));
 }
 
 void DbRasterImage::SetImageDefId(ObjectId def) {
@@ -74,6 +103,13 @@ void DbRasterImage::SetDisplay(int brightness, int contrast, int fade) {
     m_fade = fade;
 }
 
+void DbRasterImage::SetDisplayFlags(int flags) {
+    if (flags < 0 || flags > 15)
+        throw DrawingError(ErrorCode::InvalidInput, "options d'affichage d'image hors de 0..15");
+    AssertWriteEnabled();
+    m_flags = flags;
+}
+
 bool DbRasterImage::GetGeomExtents(Extents3d& extents) const {
     extents = Extents3d(m_origin, m_origin + m_u + m_v);
     extents.AddPoint(m_origin + m_u);
@@ -98,11 +134,11 @@ void DbRasterImage::DxfOutFields(DxfOut& out) const {
     out.Int(90, 0);
     out.Point(10, m_origin);
     // The files give the vectors of one pixel.
-    out.Point(11, m_u / m_size.x());
-    out.Point(12, m_v / m_size.y());
+    out.ExactPoint(11, m_u / m_size.x());
+    out.ExactPoint(12, m_v / m_size.y());
     out.Point2(13, m_size.x(), m_size.y());
     out.HandleRef(340, ImageDefId());
-    out.Int(70, 7);
+    out.Int(70, m_flags);
     out.Int(280, 0);
     out.Int(281, m_brightness);
     out.Int(282, m_contrast);
@@ -126,6 +162,7 @@ void DbRasterImage::DxfInFields(DxfIn& in) {
     m_brightness = int(std::clamp(in.Int(281, 50), 0L, 100L));
     m_contrast = int(std::clamp(in.Int(282, 50), 0L, 100L));
     m_fade = int(std::clamp(in.Int(283, 0), 0L, 100L));
+    m_flags = int(in.Int(70, 7) & 15);
     long clip = 0;
     for (const DxfTag& t : in.Tags())
         clip += t.code == 14;

@@ -29,6 +29,25 @@ private:
     bool m_loaded = true;
 };
 
+// The drawing's settings of every image ("ACAD_IMAGE_VARS"): whether
+// frames show, the display quality and the units of the images.
+class DbRasterVariables : public DbObject {
+public:
+    int ImageFrame() const { return m_frame; }
+    int ImageQuality() const { return m_quality; }
+    int UserScale() const { return m_units; }
+    void SetImageFrame(int frame);
+    void SetImageQuality(int quality);
+    void SetUserScale(int units);
+
+    const char* DxfName() const override { return "RASTERVARIABLES"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+
+private:
+    int m_frame = 0, m_quality = 0, m_units = 0;
+};
+
 class DbRasterImage : public DbEntity {
 public:
     ObjectId ImageDefId() const { return ObjectId(GetDatabase(), m_def); }
@@ -45,6 +64,9 @@ public:
     int Contrast() const { return m_contrast; }
     int Fade() const { return m_fade; }
     void SetDisplay(int brightness, int contrast, int fade);
+    enum DisplayFlags { kShow = 1, kShowUnaligned = 2, kClip = 4, kTransparent = 8 };
+    int DisplayFlags() const { return m_flags; }
+    void SetDisplayFlags(int flags);
 
     bool GetGeomExtents(Extents3d& extents) const override;
     void WorldDraw(Drawer& drawer) const override;
@@ -60,6 +82,7 @@ private:
     Point2d m_size{1, 1};
     Handle m_def = 0;
     int m_brightness = 50, m_contrast = 50, m_fade = 0;
+    int m_flags = kShow | kShowUnaligned | kClip;
 };
 
 } // namespace platform::drawing

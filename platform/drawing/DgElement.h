@@ -91,6 +91,9 @@ enum class DgElementType : int {
     TextStyleRecord = -5,
     FontRecord = -6,
     ReferenceAttachment = -7,
+    // A raster attachment: the V7 file has none, our writer keeps it in an
+    // application element of its own.
+    RasterAttachment = -8,
 };
 
 class DgElement {

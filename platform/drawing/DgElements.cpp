@@ -2,6 +2,7 @@
 
 #include "platform/drawing/DgnDatabase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -23,6 +24,27 @@ std::unique_ptr<DgElement> DgReferenceAttachmentHeader::CloneBare() const {
     c->m_entireScale = m_entireScale;
     c->m_transform = m_transform;
     return c;
+}
+
+std::unique_ptr<DgElement> DgRasterAttachmentHeader::CloneBare() const {
+    auto c = std::make_unique<DgRasterAttachmentHeader>();
+    c->CopyHeaderFrom(*this);
+    c->m_fileName = m_fileName;
+    c->m_imageWidth = m_imageWidth;
+    c->m_imageHeight = m_imageHeight;
+    c->m_extent = m_extent;
+    c->m_origin = m_origin;
+    c->m_u = m_u;
+    c->m_v = m_v;
+    c->m_viewFlags = m_viewFlags;
+    return c;
+}
+
+void DgRasterAttachmentHeader::AddOwnRange(Extents3d& range) const {
+    const Vector3d u = m_u * std::max(m_imageWidth, 1), v = m_v * std::max(m_imageHeight, 1);
+    for (const Point3d& p :
+         {m_origin, Point3d(m_origin + u), Point3d(m_origin + u + v), Point3d(m_origin + v)})
+        range.AddPoint(p);
 }
 
 std::unique_ptr<DgElement> DgLevelTableRecord::CloneBare() const {

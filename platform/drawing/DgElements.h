@@ -60,6 +60,27 @@ public:
     std::array<double, 9> m_transform{1, 0, 0, 0, 1, 0, 0, 0, 1};
 };
 
+// A raster attachment: an image file placed by the origin of its
+// lower-left corner and the vectors of one pixel along its rows (u) and
+// columns (v); the extent is its size in drawing units. A plain record of
+// members: its writer opens it for write first.
+class DgRasterAttachmentHeader : public DgGraphicsElement {
+public:
+    int ElementType() const override { return static_cast<int>(DgElementType::RasterAttachment); }
+    bool Is3d() const override { return false; }
+    std::unique_ptr<DgElement> CloneBare() const override;
+    // The parallelogram of the image.
+    void AddOwnRange(Extents3d& range) const override;
+
+    std::string m_fileName;
+    std::int32_t m_imageWidth = 0, m_imageHeight = 0;
+    std::array<double, 2> m_extent{0, 0};
+    Point3d m_origin{0, 0, 0};
+    Vector3d m_u{1, 0, 0}, m_v{0, 1, 0};
+    // One bit a view, views 1 to 8.
+    std::uint8_t m_viewFlags = 0xff;
+};
+
 class DgLevelTableRecord : public DgElement {
 public:
     int ElementType() const override { return static_cast<int>(DgElementType::LevelRecord); }

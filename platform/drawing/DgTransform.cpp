@@ -59,6 +59,11 @@ void TransformDgElement(DgnDatabase& db, DgElementId id, const Matrix3d& m) {
             if (plan.mirrors) arc->SetAngles(-arc->StartAngle(), -arc->SweepAngle());
         } else if (auto* text = dynamic_cast<DgText*>(e)) {
             text->SetTextProperties(Transformed(text->TextProperties(), m, plan));
+        } else if (auto* raster = dynamic_cast<DgRasterAttachmentHeader*>(e)) {
+            raster->AssertWriteEnabled();
+            raster->m_origin = m * raster->m_origin;
+            raster->m_u = m.linear() * raster->m_u;
+            raster->m_v = m.linear() * raster->m_v;
         } else if (auto* tag = dynamic_cast<DgTagElement*>(e)) {
             tag->SetOrigin(m * tag->Origin());
             tag->SetOffset(m.linear() * tag->Offset());

@@ -90,6 +90,8 @@ private:
     }
     void ReadColorTable(const Raw& r);
     std::unique_ptr<DgElement> Decode(const Raw& r);
+    // Our own application element of a raster attachment.
+    std::unique_ptr<DgElement> DecodeRaster(const Raw& r);
     void Header(DgGraphicsElement& e, const Raw& r, std::size_t dataEnd);
 
     [[noreturn]] void Fail(std::size_t at, const std::string& what) const { throw DgnError(at, what); }
@@ -231,6 +233,32 @@ void Reader::Header(DgGraphicsElement& e, const Raw& r, std::size_t dataEnd) {
         }
         linkages.push_back(std::move(l));
     }
+}
+
+std::unique_ptr<DgElement> Reader::DecodeRaster(const Raw& r) {
+    Need(r, 142, "attachement d'image");
+    auto a = std::make_unique<DgRasterAttachmentHeader>();
+    a->m_writeOpens = 1;
+    if (GetWord(At(r, 40)) != 1) Fail(r.offset + 40, "attachement d'image d'une version inconnue");
+    a->m_imageWidth = GetInt32(At(r, 42));
+    a->m_imageHeight = GetInt32(At(r, 46));
+    if (a->m_imageWidth < 0 || a->m_imageHeight < 0) Fail(r.offset + 42, "taille d'image négative");
+    auto real = [&](std::size_t off) {
+        const double v = GetVaxDouble(At(r, off));
+        if (!std::isfinite(v)) Fail(r.offset + off, "valeur non finie dans l'attachement d'image");
+        return v;
+    };
+    auto vector = [&](std::size_t off) { return Point3d(real(off), real(off + 8), real(off + 16)); };
+    a->m_origin = vector(50);
+    a->m_u = vector(74);
+    a->m_v = vector(98);
+    a->m_extent = {real(122), real(130)};
+    a->m_viewFlags = static_cast<std::uint8_t>(GetWord(At(r, 138)) & 0xff);
+    const std::size_t n = GetWord(At(r, 140));
+    if (142 + n > r.bytes) Fail(r.offset + 140, "nom d'image coupé");
+    a->m_fileName = text::FromCp1252(std::string(reinterpret_cast<const char*>(At(r, 142)), n));
+    Header(*a, r, 142 + n + n % 2);
+    return a;
 }
 
 std::unique_ptr<DgElement> Reader::Decode(const Raw& r) {
@@ -423,6 +451,12 @@ std::unique_ptr<DgElement> Reader::Decode(const Raw& r) {
         made = std::move(c);
         break;
     }
+    case 66:
+        if (!r.complex && r.bytes >= 40 && std::memcmp(At(r, 36), "KSRA", 4) == 0) {
+            made = DecodeRaster(r);
+            break;
+        }
+        [[fallthrough]];
     default:
         made = std::make_unique<DgOpaqueElement>(std::vector<std::uint8_t>(At(r, 0), At(r, r.bytes)));
         break;

@@ -34,6 +34,8 @@ private:
     // Writes the element (and its components); its size in words.
     std::size_t WriteElement(const DgElement& e, bool component);
     std::size_t WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed);
+    // A raster attachment, in an application element of ours (the V7 file has no such element).
+    std::size_t WriteRaster(const DgRasterAttachmentHeader& e, bool component);
     std::size_t WriteText(const DgGraphicsElement& e, const std::string& utf8, const DgTextProperties& p,
                           bool component);
 
@@ -326,6 +328,28 @@ std::size_t Writer::End(const DgGraphicsElement& e, std::size_t start, const Ext
     return bytes / 2;
 }
 
+std::size_t Writer::WriteRaster(const DgRasterAttachmentHeader& e, bool component) {
+    const std::string name = text::ToCp1252(e.m_fileName);
+    if (name.size() > 4000)
+        throw DrawingError(ErrorCode::InvalidInput, "nom d'image trop long pour un fichier DGN V7");
+    const std::size_t start = Begin(e, 66, component, 142 + name.size() + name.size() % 2);
+    m_out.replace(start + 36, 4, "KSRA");
+    PutWord(m_out, start + 40, 1);
+    PutInt32(m_out, start + 42, e.m_imageWidth);
+    PutInt32(m_out, start + 46, e.m_imageHeight);
+    std::size_t at = start + 50;
+    for (const Vector3d& v : {Vector3d(e.m_origin), e.m_u, e.m_v})
+        for (int a = 0; a < 3; ++a, at += 8)
+            PutVaxDouble(m_out, at, v[a]);
+    PutVaxDouble(m_out, start + 122, e.m_extent[0]);
+    PutVaxDouble(m_out, start + 130, e.m_extent[1]);
+    PutWord(m_out, start + 138, e.m_viewFlags);
+    PutWord(m_out, start + 140, static_cast<std::uint16_t>(name.size()));
+    m_out.replace(start + 142, name.size(), name);
+    WriteLinkages(e, start);
+    return End(e, start);
+}
+
 std::size_t Writer::WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed) {
     const auto& v = e.Vertices();
     if (v.size() < 2) throw DrawingError(ErrorCode::InvalidInput, "ligne brisée de moins de deux sommets");
@@ -387,6 +411,8 @@ std::size_t Writer::WriteElement(const DgElement& element, bool component) {
         WriteLinkages(*l, start);
         return End(*l, start);
     }
+    if (const auto* r = dynamic_cast<const DgRasterAttachmentHeader*>(&element))
+        return WriteRaster(*r, component);
     if (const auto* s = dynamic_cast<const DgShape*>(&element)) return WriteMultiPoint(*s, component, true);
     if (const auto* s = dynamic_cast<const DgLineString*>(&element))
         return WriteMultiPoint(*s, component, false);

@@ -146,6 +146,24 @@ void DxfOut::Point(int code, const Point3d& p) {
     Real(code + 20, p.z());
 }
 
+void DxfOut::ExactPoint(int code, const Point3d& p) {
+    for (int axis = 0; axis < 3; ++axis) {
+        const double value = p[axis];
+        if (!std::isfinite(value) || std::abs(value) > kDxfMaxReal) {
+            Real(code + 10 * axis, value);
+            continue;
+        }
+        AppendCode(m_buffer, code + 10 * axis);
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, value);
+        m_buffer.append(buf, r.ptr);
+        // A whole number still reads as a real.
+        if (std::find_if(buf, r.ptr, [](char c) { return c == '.' || c == 'e'; }) == r.ptr)
+            m_buffer.append(".0");
+        m_buffer.push_back('\n');
+    }
+}
+
 void DxfOut::Point2(int code, double x, double y) {
     Real(code, x);
     Real(code + 10, y);

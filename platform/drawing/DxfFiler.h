@@ -50,6 +50,10 @@ public:
     // A point: code, code + 10 and code + 20 (the last left out by Point2).
     void Point(int code, const Point3d& p);
     void Point2(int code, double x, double y);
+    // A vector in its shortest form that reads back the same: the vector of
+    // one pixel of an image, multiplied by thousands of pixels, cannot lose
+    // the digits the fixed decimals would drop.
+    void ExactPoint(int code, const Point3d& p);
     // A handle of this database as written in the file; nothing for a null id.
     void HandleRef(int code, ObjectId id);
     void HandleOf(int code, Handle h);

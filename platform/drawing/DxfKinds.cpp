@@ -85,6 +85,7 @@ std::unique_ptr<DbObject> CreateStandardObject(std::string_view dxfName) {
         {"GROUP", &MakeObject<Group>},
         {"LAYOUT", &MakeObject<Layout>},
         {"IMAGEDEF", &MakeObject<DbRasterImageDef>},
+        {"RASTERVARIABLES", &MakeObject<DbRasterVariables>},
         {"MLEADERSTYLE", &MakeObject<DbMLeaderStyle>},
     };
     auto it = kinds.find(dxfName);

@@ -915,6 +915,9 @@ private:
         check("ACAD_LAYOUT", [](DbObject* o) { return dynamic_cast<Layout*>(o) != nullptr; });
         check("ACAD_IMAGE_DICT", [](DbObject* o) { return dynamic_cast<DbRasterImageDef*>(o) != nullptr; });
         check("ACAD_MLEADERSTYLE", [](DbObject* o) { return dynamic_cast<DbMLeaderStyle*>(o) != nullptr; });
+        if (ObjectId id = root->GetAt("ACAD_IMAGE_VARS");
+            !id.IsNull() && !dynamic_cast<DbRasterVariables*>(m_db->Lookup(id.GetHandle())))
+            throw DxfError(LineOf(rootObject), "l'entrée ACAD_IMAGE_VARS n'est pas un réglage d'images");
     }
 
     // A block record's layout is an entry of the layout dictionary: the

@@ -227,6 +227,7 @@ private:
         };
         cls("IMAGE", "AcDbRasterImage", "ISM", 127, true);
         cls("IMAGEDEF", "AcDbRasterImageDef", "ISM", 0, false);
+        cls("RASTERVARIABLES", "AcDbRasterVariables", "ISM", 0, false);
         cls("MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 1025, true);
         cls("MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false);
         for (const ClassInfo* c : ClassRegistry::All())

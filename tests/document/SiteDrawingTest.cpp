@@ -7,6 +7,7 @@
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "entities/XRaster.h"
 #include "entities/XText.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -22,6 +23,8 @@
 #include "surfaces/entities/XPolyline.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,77 @@ TEST_P(SiteDrawingTest, TheDrawingIsSavedWithTheSiteAndOpenedWithIt) {
         if (Dwg()) {
             EXPECT_NE(listing.output.find("Bâti"), std::string::npos) << listing.output;
         }
+    }
+}
+
+TEST_P(SiteDrawingTest, ARasterComesBackOnceWithItsPictureAndTheSecondSaveChangesNoByte) {
+    QImage photo(80, 40, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    const std::string picture = (dir / "photo.png").string();
+    ASSERT_TRUE(photo.save(QString::fromStdString(picture)));
+    const fs::path site = dir / "Rue.kst";
+    double corners[4][3];
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.LoadDrawingAtOpening();
+        auto raster = std::make_unique<XRaster>(XEntityExtents{}, picture);
+        XRaster* placed = raster.get();
+        doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName, std::move(raster));
+        const double from[3] = {0, 0, 0}, to[3] = {652000, 6862000, 0}, centre[2] = {652000, 6862000};
+        placed->Move(from, to);
+        placed->Rotate2(centre, 0.5);
+        std::copy(&placed->m_corners[0][0], &placed->m_corners[0][0] + 12, &corners[0][0]);
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    const std::string firstDrawing = Bytes(Companion());
+    if (!Dwg()) {
+        auto drawing = DgnReader::Read(Companion());
+        int attachments = 0;
+        for (DgElementId id : drawing->ModelElements(drawing->DefaultModelId()))
+            attachments +=
+                dynamic_cast<const DgRasterAttachmentHeader*>(drawing->Lookup(id.GetNumber())) != nullptr;
+        EXPECT_EQ(attachments, 1);
+        if (kst::test::HasOgrinfo()) {
+            const auto listing =
+                kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + Companion().string() + "' 2>&1");
+            EXPECT_EQ(listing.status, 0) << listing.output;
+        }
+    }
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.ReadSiteFile(site.string()));
+    ASSERT_TRUE(doc.LoadDrawingAtOpening());
+    std::vector<XRaster*> rasters;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (auto* r = dynamic_cast<XRaster*>(e)) rasters.push_back(r);
+    ASSERT_EQ(rasters.size(), 1u);
+    EXPECT_EQ(rasters[0]->GetFileName(), picture);
+    EXPECT_EQ(rasters[0]->GetImageWidth(), 80);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(rasters[0]->m_corners[i][0], corners[i][0], 1e-6) << i;
+        EXPECT_NEAR(rasters[0]->m_corners[i][1], corners[i][1], 1e-6) << i;
+    }
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    // The DXF numbers its handles afresh: equal once they are numbered alike.
+    if (Dwg())
+        EXPECT_EQ(kst::test::NormalizedDxf(Bytes(Companion())), kst::test::NormalizedDxf(firstDrawing));
+    else
+        EXPECT_EQ(Bytes(Companion()), firstDrawing);
+    CKestDoc third;
+    XEntityDocument::SetCurrent(&third);
+    ASSERT_TRUE(third.ReadSiteFile(site.string()));
+    ASSERT_TRUE(third.LoadDrawingAtOpening());
+    int count = 0;
+    for (XEntity* e : third.m_lstEntities.Items())
+        count += dynamic_cast<XRaster*>(e) != nullptr;
+    EXPECT_EQ(count, 1);
+    if (Dwg() && kst::test::HasEzdxf()) {
+        const auto audit =
+            kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + Companion().string() + "' 2>&1");
+        EXPECT_NE(audit.output.find("No errors found"), std::string::npos) << audit.output;
     }
 }
 

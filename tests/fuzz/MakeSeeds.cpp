@@ -10,6 +10,7 @@
 #include "entities/XCircle.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "entities/XRaster.h"
 #include "entities/XSolid.h"
 #include "entities/XText.h"
 #include "fieldbook/CCarnetRules.h"
@@ -181,6 +182,39 @@ void Drawings() {
         db.AddComponent(id, std::move(tag));
         Put("dgn", "cell-with-tag.dgn", DgnWriter::WriteToString(db));
     }
+    {
+        // An image with its definition and the drawing's image settings.
+        Database db;
+        auto defs = db.Open<Dictionary>(db.ImageDictionaryId(true), OpenMode::ForWrite);
+        auto made = std::make_unique<DbRasterImageDef>();
+        made->SetSourceFileName("/plans/IMG_0001.jpg");
+        made->SetSize(Point2d(400, 300));
+        const ObjectId def = defs->SetAt("IMG_0001", std::move(made));
+        defs.Close();
+        db.Open<DbRasterVariables>(db.RasterVariablesId(true), OpenMode::ForWrite)->SetUserScale(1);
+        auto image = std::make_unique<DbRasterImage>();
+        image->SetOrientation(Point3d(10, 20, 0), Vector3d(40, 0, 0), Vector3d(0, 30, 0));
+        image->SetDisplayFlags(3);
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        const ObjectId id = space->AppendEntity(std::move(image));
+        space.Close();
+        id.Open<DbRasterImage>(OpenMode::ForWrite)->SetImageDefId(def);
+        Put("dxf", "image-definition-variables.dxf", DxfWriter::WriteToString(db));
+    }
+    {
+        // A raster attachment in our application element.
+        DgnDatabase db;
+        auto raster = std::make_unique<DgRasterAttachmentHeader>();
+        raster->m_fileName = "/plans/IMG_0001.jpg";
+        raster->m_imageWidth = 400;
+        raster->m_imageHeight = 300;
+        raster->m_origin = Point3d(10, 20, 0);
+        raster->m_u = Vector3d(0.1, 0, 0);
+        raster->m_v = Vector3d(0, 0.1, 0);
+        raster->m_extent = {40, 30};
+        db.AddElement(db.DefaultModelId(), std::move(raster));
+        Put("dgn", "raster-attachment.dgn", DgnWriter::WriteToString(db));
+    }
 }
 
 void Formulas() {
@@ -341,14 +375,16 @@ void EntityRecords() {
     for (auto [x, y, z] : {std::tuple{0.0, 0.0, 1.0}, {10.0, 0.0, 2.0}, {0.0, 10.0, 3.0}})
         surface.AddVertex(std::make_unique<XVertex>(x, y, z));
     surface.AddFace(std::make_unique<XMaille>(surface.VertexAt(0), surface.VertexAt(1), surface.VertexAt(2)));
+    // A raster of a file that is not there: the record alone.
+    XRaster raster(XEntityExtents{10, 20, 50, 40, 0, 0}, "plans/IMG_0001.jpg");
     const XEntity* records[] = {&text,   &definition, &attribute, &reference, &arc,
-                                &circle, &face,       &polyline,  &surface};
+                                &circle, &face,       &polyline,  &surface,   &raster};
     const char* names[] = {"text.rec",      "attribute-definition.rec",
                            "attribute.rec", "block-reference.rec",
                            "arc.rec",       "circle.rec",
                            "face.rec",      "polyline.rec",
-                           "surface.rec"};
-    for (int i = 0; i < 9; ++i) {
+                           "surface.rec",   "raster.rec"};
+    for (int i = 0; i < 10; ++i) {
         platform::Archive out;
         out.SetDocument(&doc);
         out.WriteObject(records[i]);
