@@ -238,6 +238,8 @@ public:
     std::string StatusText;
     std::atomic<std::uint32_t> ErrorPending{1};
     std::atomic<std::uint32_t> ReflectorlessMode{0};
+    // The last measure command asked for a distance.
+    std::atomic<bool> DistanceMode{false};
     CStationVavo LastStation;
     std::atomic<std::uint32_t> ContinuActive{0};
     std::atomic<std::uint32_t> ContinuOnLock{0};
