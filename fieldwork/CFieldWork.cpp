@@ -1,0 +1,170 @@
+#include "fieldwork/CFieldWork.h"
+
+#include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/StatusMessages.h"
+#include "settings/XMessageHook.h"
+
+namespace {
+
+constexpr std::uint16_t kFamilyGeotronics = 0;
+constexpr std::uint16_t kFamilyGps = 10;
+constexpr std::uint16_t kFamilyTsm = 12;
+constexpr std::uint16_t kFamilyPendrake = 18;
+constexpr std::uint16_t kProtocolStreaming = 10;
+constexpr std::uint16_t kProtocolGril = 8;
+constexpr std::uint16_t kProtocolProgram = 13;
+constexpr std::uint16_t kProtocolSocket = 16;
+
+struct CounterReset {
+    std::uint16_t& counter;
+    ~CounterReset() { counter = 0; }
+};
+
+bool IsStreaming(const CRecepThreadInfo& link) {
+    return !link.Command("CMDcontinu").empty() || link.FormatFichier == kFamilyTsm ||
+           link.FluxProtocol == kProtocolStreaming;
+}
+
+} // namespace
+
+CFieldWork::CFieldWork(CKestDoc& doc) : m_doc(doc) {}
+
+CFieldWork::~CFieldWork() = default;
+
+void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t) {
+    if (code != kStateMeasurement) return;
+    auto observation = std::make_unique<CVisee>();
+    m_doc.m_linkInstrument.CopyVisee(*observation);
+    ProcessMesure(std::move(observation));
+}
+
+void CFieldWork::GetNextPointName(std::string& name) {
+    m_doc.GetNextFreePointName(m_strNextPoint, false);
+    name = m_strNextPoint;
+}
+
+bool CFieldWork::FindStation(CVisee& observation) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const bool gnss = link.IsGPS();
+    if (m_pCurStation && !(gnss && !m_pCurStation->HasPreciseGnssPosition())) {
+        observation.m_strStation = m_pCurStation->m_strNumSt;
+        return true;
+    }
+    if (!m_pCurStation && link.FormatFichier == kFamilyGps && link.FluxProtocol == kProtocolGril) return true;
+    if (m_doc.m_arrStations.GetCount() > 0) {
+        m_pCurStation = m_doc.m_arrStations.GetAt(m_doc.m_arrStations.GetCount() - 1);
+        observation.m_strStation = m_pCurStation->m_strNumSt;
+        return true;
+    }
+    const bool program = link.FluxProtocol == kProtocolProgram || link.FluxProtocol == kProtocolSocket;
+    if ((link.FormatFichier == kFamilyGeotronics || link.FormatFichier == kFamilyPendrake) && program) {
+        // The companion programs measure without a station set up: the
+        // first sighting places one beside itself, which the next ones take.
+        auto scan = std::make_unique<CStationVavo>();
+        scan->m_strNumSt = "SCAN1";
+        scan->m_dXst = observation.m_dXpt + 0.05;
+        scan->m_dYst = observation.m_dYpt + 0.05;
+        scan->m_dZst = observation.m_dZpt;
+        scan->m_dV0 = 0.0;
+        scan->SetHT(0.0);
+        scan->m_nFlags |= 0x01 | 0x02 | 0x04;
+        m_doc.AddStation(scan, -1, false);
+        return true;
+    }
+    if (!gnss) {
+        if (observation.m_dDsp != 0.0) {
+            LinkMessage(kMbIconInformation, "Vous devez créer une station");
+            if (onStationSetup) onStationSetup();
+        }
+        return false;
+    }
+    if (observation.m_dGpsMode < 4) return true;
+    LinkMessage(kMbIconInformation,
+                "Vous devez créer un pivot virtuel pris pour référence pour les excentrements "
+                "droite et gauche et les ajouts en distance");
+    if (onStationSetup) onStationSetup();
+    if (link.FormatFichier == kFamilyGps && m_pCurStation) {
+        CStationVavo& station = *m_pCurStation;
+        if (!(station.m_nFlags & 0x01)) {
+            station.m_dXst = observation.m_dXpt;
+            station.m_dYst = observation.m_dYpt;
+        }
+        if (!(station.m_nFlags & 0x02)) station.m_dZst = observation.m_dZpt;
+        station.SetHT(observation.m_dCsteAntenne + observation.m_dHp);
+        station.ComputeFromVisee(observation);
+    }
+    return false;
+}
+
+bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (m_nProcessMesure != 0) {
+        if (++m_nProcessMesure > 5 && IsStreaming(link)) link.ContinuActive = 1;
+        return false;
+    }
+    m_nProcessMesure = 1;
+    CounterReset reset{m_nProcessMesure};
+    CVisee& o = *observation;
+
+    if (o.m_dHp == 0.0) {
+        o.m_dHp = m_dHauteurPrisme;
+        o.m_dZpt -= m_dHauteurPrisme;
+    }
+    o.m_date = platform::DateTime::Now();
+    if (o.m_dDz > 200.0) {
+        o.m_dDz = 400.0 - o.m_dDz;
+        o.m_dAz += 200.0;
+        if (o.m_dAz > 400.0) o.m_dAz -= 400.0;
+        o.m_strAttrib[0] = "Cercle à gauche";
+    }
+    o.ApplyCanneCorrection();
+    ApplyLocalisation(o);
+    m_lastMesure.CopyMeasurement(o);
+    m_lastMesure.m_strStation = o.m_strStation;
+
+    if (!FindStation(o)) return false;
+    if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
+    if (m_pCurStation) o.ComputeCoord(*m_pCurStation, m_doc, true);
+    m_lastMesure.CopyMeasurement(o);
+    m_lastMesure.m_strStation = o.m_strStation;
+
+    const bool continuous = link.ContinuActive != 0;
+    if (!continuous && m_nMode != kModeStakeOut) {
+        CVisee* filed = observation.get();
+        // Merged into a sighting already filed, or replacing one: nothing
+        // more to do.
+        if (m_doc.AddVisee(observation, -1) != 1) return true;
+        AfterFiling(*filed, true);
+        m_doc.CountModification();
+        return true;
+    }
+    if (m_nMode == kModeStakeOut || m_nMode == kModeResection || m_nMode == kModeSurvey) {
+        // Only shown: the view keeps its copy as the last measurement.
+        link.MeasureReady = 1;
+        return true;
+    }
+    // A continuous link in any other mode: the sighting is shown, never
+    // filed, and freed once its checks ran.
+    AfterFiling(o, false);
+    return true;
+}
+
+void CFieldWork::AfterFiling(CVisee& observation, bool filed) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (m_nMode == kModeResection && filed) {
+        if (onResectionSight) onResectionSight(observation);
+        return;
+    }
+    if (!link.DistanceMode || link.FormatFichier == kFamilyPendrake || observation.m_dDsp != 0.0 ||
+        observation.IsGeoreferenced()) {
+        if (!onTwoFace || onTwoFace(observation)) {
+            m_lastMesure.CopyMeasurement(observation);
+            m_lastMesure.m_strStation = observation.m_strStation;
+        }
+        return;
+    }
+    SlatevMsg("%s", "Distance non transmise!!!");
+    if (filed && m_doc.m_arrVisees.GetCount() > 0) m_doc.RemoveViseeAt(m_doc.m_arrVisees.GetCount() - 1);
+}
