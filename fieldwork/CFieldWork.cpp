@@ -3,8 +3,14 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
+#include "platform/system/Waits.h"
+#include "platform/text/Text.h"
+#include "settings/SectionValues.h"
 #include "settings/XMessageHook.h"
+
+#include <atomic>
 
 namespace {
 
@@ -16,6 +22,13 @@ constexpr std::uint16_t kProtocolStreaming = 10;
 constexpr std::uint16_t kProtocolGril = 8;
 constexpr std::uint16_t kProtocolProgram = 13;
 constexpr std::uint16_t kProtocolSocket = 16;
+
+constexpr std::uint32_t kCodeToolDigit = 34411;
+constexpr std::uint64_t kDebounceMs = 500;
+
+// Process-wide, as the lines of every view share one instrument.
+std::atomic<std::uint64_t> g_lastAcceptedLine{0};
+std::atomic<std::uint64_t> g_lastBeep{0};
 
 struct CounterReset {
     std::uint16_t& counter;
@@ -32,6 +45,70 @@ bool IsStreaming(const CRecepThreadInfo& link) {
 CFieldWork::CFieldWork(CKestDoc& doc) : m_doc(doc) {}
 
 CFieldWork::~CFieldWork() = default;
+
+void CFieldWork::OnInstrumentData(std::uintptr_t) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (m_nInstrumentData != 0) {
+        // A line arrived while the previous one waits behind a dialog.
+        if (++m_nInstrumentData > 5 && IsStreaming(link)) link.ContinuActive = 1;
+        link.ClearRecepText();
+        SlatevMsgText("%s", "Perte");
+        LinkReport("<< Message ignoré\n");
+        return;
+    }
+    std::string line;
+    link.GetRecepText(line, true);
+    if (link.FormatFichier == kFamilyGeotronics && link.FluxProtocol == kProtocolProgram &&
+        line.compare(0, 1, "#") == 0) {
+        // The companion program asks the code tool for a number: "#l=d".
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && line.size() > 1 && line[1] == 'l' && eq + 1 < line.size() &&
+            line[eq + 1] >= '0' && line[eq + 1] <= '8')
+            platform::PostToWindow(m_hViewWnd, platform::kWmCommand,
+                                   kCodeToolDigit + static_cast<std::uint32_t>(line[eq + 1] - '0'));
+        if (eq != std::string::npos) return;
+    }
+    m_nInstrumentData = 1;
+    CounterReset reset{m_nInstrumentData};
+    if (IsLinkTrace()) LinkReport("<< " + line + "\n");
+
+    const std::uint64_t now = platform::TickCount();
+    if (now - g_lastAcceptedLine.load() < kDebounceMs && link.ContinuActive &&
+        link.FormatFichier != kFamilyGps)
+        return;
+    g_lastAcceptedLine = now;
+
+    if (!link.m_appareil.FilterReply(line)) return;
+    line = std::string(platform::text::Trim(line));
+    int result = fielddata::kNothing;
+    auto station = std::make_unique<CStationVavo>();
+    auto observation = std::make_unique<CVisee>();
+    if (!line.empty()) result = m_doc.DispatchReceivedLine(line, *station, *observation, link);
+    bool decoded = false;
+    if (result == fielddata::kStation) {
+        if (station->m_strNumSt.empty()) {
+            SlatevMsg("%s", "Réception d'une station sans nom: ignorée");
+        } else {
+            const std::string name = station->m_strNumSt;
+            CStationVavo* filed = m_doc.FileReceivedStation(station);
+            SetCurStation(filed ? filed : m_doc.FindStationByName(name));
+            m_doc.CountModification();
+            decoded = true;
+        }
+    } else if (result == fielddata::kMeasurement) {
+        if (settings::ReadSectionLong(".\\Initialisation\\Dessin\\BeepOnMessage", 0) != 0 &&
+            now - g_lastBeep.exchange(now) >= kDebounceMs)
+            LinkBeep(0);
+        decoded = ProcessMesure(std::move(observation));
+        if (!decoded) return;
+    }
+    if (decoded && (!link.DistanceMode || m_lastMesure.m_dDsp != 0.0 || link.IsGPS())) return;
+    if (!decoded || link.ContinuActive) {
+        link.MeasureReady = 0;
+        link.TargetLocked = 0;
+        UpdateMesureStatus();
+    }
+}
 
 void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t) {
     if (code != kStateMeasurement) return;

@@ -9,6 +9,7 @@
 #include "fieldbook/CVisee.h"
 #include "fielddata/ReceivedLines.h"
 #include "instruments/XLinkView.h"
+#include "platform/system/WindowPost.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,7 +36,12 @@ public:
     void SetCurStation(CStationVavo* station) override { m_pCurStation = station; }
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
+    // The measure pane, once it exists, shows the link's state again.
+    void UpdateMesureStatus() override {}
 
+    // The main link's data-received message: the received text decoded
+    // into a station, filed, or a measurement, processed.
+    void OnInstrumentData(std::uintptr_t code);
     // A state message of the main link; code 12 takes the measurement the
     // link keeps.
     void OnLinkState(std::uint32_t code, std::intptr_t value);
@@ -58,6 +64,9 @@ public:
     double m_dHauteurPrisme = 0.0;
     int m_nMode = kModeSurvey;
     double m_dBatterieAppareil = 0.0;
+    // The drawing view's window, which takes the commands the companion
+    // program's lines ask for.
+    platform::WindowHandle m_hViewWnd = 0;
 
 private:
     // Finds the station of the measurement; false when the measurement must
@@ -67,4 +76,5 @@ private:
 
     CKestDoc& m_doc;
     std::uint16_t m_nProcessMesure = 0;
+    std::uint16_t m_nInstrumentData = 0;
 };

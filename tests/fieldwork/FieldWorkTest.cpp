@@ -8,6 +8,7 @@
 #include "fielddata/ReceivedLines.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
+#include "platform/text/Text.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -142,6 +144,90 @@ TEST_F(FieldWorkTest, AMeasurementDuringTheChecksOfAnotherIsDropped) {
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
     EXPECT_TRUE(doc.m_linkInstrument.MeasureReady);
     EXPECT_EQ(work.m_lastMesure.m_dDsp, 10);
+}
+
+class InstrumentDataTest : public FieldWorkTest {
+protected:
+    void SetUp() override {
+        fielddata::InstallReceivedLineDecoders();
+        work.m_hViewWnd = window.Handle();
+        AddStation("ST1");
+    }
+    void TearDown() override {
+        CKestDoc::SetLineDispatcher({});
+        SetInstrumentErrorDecoder({});
+        fielddata::SetFamilyDecoder(10, {});
+    }
+    void Receive(const std::string& text) {
+        doc.m_linkInstrument.SetRecepText(text);
+        work.OnInstrumentData(0);
+    }
+    kst::test::RecordingWindow window;
+};
+
+TEST_F(InstrumentDataTest, AReceivedLineIsDecodedAndFiled) {
+    Receive("5=1001 7=100.0000 8=100.0000 9=25.000");
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_NEAR(doc.m_arrVisees.GetAt(0)->m_dXpt, 1025.0, 1e-6);
+    std::string left;
+    doc.m_linkInstrument.GetRecepText(left, false);
+    EXPECT_EQ(left, "");
+
+    Receive("2=ST2 3=1.2");
+    EXPECT_EQ(work.m_pCurStation, doc.FindStationByName("ST2"));
+    Receive("2= 3=1.2");
+    EXPECT_TRUE(HasStatus("popup: Réception d'une station sans nom: ignorée"));
+    EXPECT_EQ(doc.m_arrStations.GetCount(), 2);
+}
+
+TEST_F(InstrumentDataTest, ThePipeProgramAsksTheCodeToolForANumber) {
+    doc.m_linkInstrument.FluxProtocol = 13;
+    Receive("#l=3");
+    const auto posts = window.Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].message, platform::kWmCommand);
+    EXPECT_EQ(posts[0].wParam, 34414u);
+    Receive("#l=9");
+    Receive("#A=12.5");
+    EXPECT_EQ(window.Posts().size(), 1u);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+}
+
+TEST_F(InstrumentDataTest, AContinuousLinkTakesOneLineEvery500Ms) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.ContinuActive = 1;
+    std::this_thread::sleep_for(600ms);
+    Receive("5=1 7=10 8=100 9=5");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 10);
+    Receive("5=2 7=20 8=100 9=5");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 10); // dropped
+    std::this_thread::sleep_for(600ms);
+    Receive("5=3 7=30 8=100 9=5");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 30);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0); // a continuous link only shows
+
+    // GNSS positions are all taken.
+    link.FormatFichier = 10;
+    fielddata::SetFamilyDecoder(10, [](CKestDoc&, const std::string& text, CVisee& v, CRecepThreadInfo&) {
+        v.m_dAz = platform::text::ToDouble(text);
+        return 1;
+    });
+    Receive("40");
+    Receive("50");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 50);
+}
+
+TEST_F(InstrumentDataTest, ALineArrivingWhileAnotherIsHandledIsDroppedAndSaid) {
+    work.onTwoFace = [&](CVisee&) {
+        Receive("5=2 7=20 8=100 9=5");
+        return true;
+    };
+    Receive("5=1 7=10 8=100 9=5");
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_TRUE(HasStatus("bar: Perte"));
+    std::string left;
+    doc.m_linkInstrument.GetRecepText(left, false);
+    EXPECT_EQ(left, "");
 }
 
 // An instrument of the label family on a pseudo-terminal pair sends a
