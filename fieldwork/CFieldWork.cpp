@@ -2,6 +2,7 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
@@ -11,6 +12,7 @@
 #include "settings/XMessageHook.h"
 
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr std::uint16_t kProtocolSocket = 16;
 
 constexpr std::uint32_t kCodeToolDigit = 34411;
 constexpr std::uint64_t kDebounceMs = 500;
+constexpr unsigned int kSoundWarning = 0x30;
 
 // Process-wide, as the lines of every view share one instrument.
 std::atomic<std::uint64_t> g_lastAcceptedLine{0};
@@ -110,11 +113,162 @@ void CFieldWork::OnInstrumentData(std::uintptr_t) {
     }
 }
 
-void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t) {
-    if (code != kStateMeasurement) return;
-    auto observation = std::make_unique<CVisee>();
-    m_doc.m_linkInstrument.CopyVisee(*observation);
-    ProcessMesure(std::move(observation));
+std::string CFieldWork::PrintableTrace(std::string_view text) {
+    std::string out;
+    char previous = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            out += "CR";
+        } else if (c == '\n') {
+            out += "LF";
+            if (previous == '\r') out += '\n';
+        } else if (byte < 32 || byte > 126) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "(%02X)", byte);
+            out += hex;
+        } else {
+            out += c;
+        }
+        previous = c;
+    }
+    return out;
+}
+
+void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool antenna) {
+    // Known only once the instrument told them; process-wide as the
+    // instrument is.
+    static int s_instrumentBattery = -1;
+    static int s_radioBattery = -1;
+    static bool s_tracking = false;
+    CRecepThreadInfo& link = antenna ? m_doc.m_linkGpsAntenne : m_doc.m_linkInstrument;
+    auto speak = [](const char* text) {
+        SlatevMsg("%s", text);
+        TextToSpeech(text);
+    };
+    switch (code) {
+    case 0:
+        SlatevMsgText("%s", "Connecting...");
+        UpdateMesureStatus();
+        break;
+    case 1:
+        if (!antenna && link.IsGPS()) {
+            const CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+            SlatevMsg(
+                "Projection: %s\nGrille transformation: %s\nGrille Géoïde: %s\nConstante d'antenne: %.3lf",
+                system ? system->m_strNom.c_str() : "",
+                system && system->GetGrilleTransformation() ? "Oui" : "Non",
+                system && system->GetGrilleGeoide() ? "Oui" : "Non", m_doc.m_dCsteAntenne);
+            TextToSpeech("GPS Connecté");
+        } else {
+            speak("Station connectée");
+            if (antenna) break;
+        }
+        link.ContinuActive = 0;
+        m_nMesureMode = 1;
+        UpdateMesureStatus();
+        break;
+    case 2:
+        SlatevMsg("%s", "Disconnecting...");
+        UpdateMesureStatus();
+        break;
+    case 3:
+    case 4:
+        SlatevMsg("%s", code == 3 ? "Disconnected" : "LinkDown");
+        TextToSpeech(antenna || link.IsGPS() ? "GPS Déconnecté" : "Station déconnectée");
+        UpdateMesureStatus();
+        break;
+    case 11:
+    case 15:
+        UpdateMesureStatus();
+        break;
+    case 13:
+        link.ContinuActive = 1;
+        m_nMesureMode = 0;
+        if (s_tracking) break;
+        s_tracking = true;
+        [[fallthrough]];
+    case 12:
+    case 28: {
+        struct TrackingEnd {
+            bool tracking;
+            ~TrackingEnd() {
+                if (tracking) s_tracking = false;
+            }
+        } end{code == 13};
+        if (antenna) break;
+        auto observation = std::make_unique<CVisee>();
+        link.CopyVisee(*observation);
+        if (code != 28) {
+            const bool locked = (observation->m_nFlags & CVisee::kWithDistance) != 0;
+            link.MeasureReady = locked ? 1 : 0;
+            link.TargetLocked = locked ? 1 : 0;
+        }
+        if (!ProcessMesure(std::move(observation))) break;
+        if (code != 28) {
+            m_strInstrumentStatus.clear();
+            if (s_instrumentBattery >= 0)
+                m_strInstrumentStatus += "Bat: " + std::to_string(s_instrumentBattery) + "%";
+            if (s_radioBattery >= 0)
+                m_strInstrumentStatus += " Bat-radio: " + std::to_string(s_radioBattery) + "%";
+        }
+        break;
+    }
+    case 14:
+        LinkBeep(kSoundWarning);
+        if (m_nMesureMode != 0) TextToSpeech("Echec mesure");
+        SlatevMsg("%s", link.StatusText.c_str());
+        UpdateMesureStatus();
+        break;
+    case 17:
+    case 19:
+        link.ContinuActive = code == 17 ? 1 : 0;
+        m_nMesureMode = code == 17 ? 0 : 1;
+        UpdateMesureStatus();
+        break;
+    case 20:
+        if (!antenna) s_instrumentBattery = static_cast<int>(value);
+        break;
+    case 22:
+        s_radioBattery = static_cast<int>(value);
+        break;
+    case 25:
+        SlatevMsgText("%s", "Rappel sur un point...");
+        break;
+    case 26:
+        LinkBeep(kSoundWarning);
+        SlatevMsgText("%s", "Rappel sur un point terminé");
+        break;
+    case 27:
+        LinkMessage(kMbOk, "Impossible de rappeler l'appareil");
+        break;
+    case 29:
+        link.TargetFound = value == 0 ? 1 : 0;
+        if (link.ContinuActive) {
+            link.ContinuActive = 0;
+            m_nMesureMode = 1;
+            UpdateMesureStatus();
+        }
+        break;
+    case 30: {
+        if (antenna) break;
+        static const char* const kStates[] = {"Connexion RTK active", "Démarrage de la connexion RTK ",
+                                              "Connexion RTK en standby", "Terminaison de la connexion RTK",
+                                              "Perte de la connexion RTK"};
+        link.RtkState = static_cast<std::int32_t>(value);
+        m_strCommandPrompt = value >= 0 && value <= 4 ? kStates[value] : "";
+        SlatevMsg("%s", m_strCommandPrompt.c_str());
+        break;
+    }
+    case 31: {
+        std::string text;
+        link.GetRecepText(text, false);
+        LinkReport("<< " + PrintableTrace(text) + "\n");
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 void CFieldWork::GetNextPointName(std::string& name) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CKestDoc;
 class CStationVavo;
@@ -42,9 +43,13 @@ public:
     // The main link's data-received message: the received text decoded
     // into a station, filed, or a measurement, processed.
     void OnInstrumentData(std::uintptr_t code);
-    // A state message of the main link; code 12 takes the measurement the
-    // link keeps.
-    void OnLinkState(std::uint32_t code, std::intptr_t value);
+    // A state code of a link (the localisation antenna's when antenna):
+    // status texts and speech, the measuring flags, and the measurements
+    // handed over (codes 12, 13 and 28) taken into the field book. value is
+    // the code's integer (codes 20, 22, 29, 30) or its flag.
+    void OnLinkState(std::uint32_t code, std::intptr_t value, bool antenna = false);
+    // The text of a link's raw trace: control bytes spelled out.
+    static std::string PrintableTrace(std::string_view text);
     // One new measurement: filed, kept for display, or dropped. False when
     // it was refused or dropped for want of a station.
     bool ProcessMesure(std::unique_ptr<CVisee> observation);
@@ -64,6 +69,12 @@ public:
     double m_dHauteurPrisme = 0.0;
     int m_nMode = kModeSurvey;
     double m_dBatterieAppareil = 0.0;
+    // Bit 0: the measure command may ask the instrument.
+    int m_nMesureMode = 1;
+    // The view's command-line prompt (the RTK link's state).
+    std::string m_strCommandPrompt;
+    // The instrument status line (its batteries).
+    std::string m_strInstrumentStatus;
     // The drawing view's window, which takes the commands the companion
     // program's lines ask for.
     platform::WindowHandle m_hViewWnd = 0;

@@ -230,6 +230,57 @@ TEST_F(InstrumentDataTest, ALineArrivingWhileAnotherIsHandledIsDroppedAndSaid) {
     EXPECT_EQ(left, "");
 }
 
+TEST_F(FieldWorkTest, LinkStatesAreSaidAndKept) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.ContinuActive = 1;
+    work.OnLinkState(1, 0);
+    EXPECT_TRUE(HasStatus("popup: Station connectée"));
+    EXPECT_FALSE(link.ContinuActive);
+    EXPECT_EQ(work.m_nMesureMode, 1);
+
+    link.FormatFichier = 10;
+    doc.m_dCsteAntenne = 0.125;
+    work.OnLinkState(1, 0);
+    EXPECT_TRUE(HasStatus("popup: Projection: \nGrille transformation: Non\nGrille Géoïde: Non\nConstante "
+                          "d'antenne: 0.125"));
+    work.OnLinkState(1, 0, true);
+    work.OnLinkState(3, 0, true);
+    EXPECT_EQ(host.Statuses().back(), "popup: Disconnected");
+
+    for (const auto& [value, prompt] : std::vector<std::pair<int, std::string>>{
+             {4, "Perte de la connexion RTK"}, {0, "Connexion RTK active"}, {5, ""}}) {
+        work.OnLinkState(30, value);
+        EXPECT_EQ(work.m_strCommandPrompt, prompt);
+        EXPECT_EQ(link.RtkState, value);
+    }
+    work.OnLinkState(17, 0);
+    EXPECT_TRUE(link.ContinuActive);
+    EXPECT_EQ(work.m_nMesureMode, 0);
+    work.OnLinkState(29, 0);
+    EXPECT_TRUE(link.TargetFound);
+    EXPECT_FALSE(link.ContinuActive);
+    work.OnLinkState(99, 0);
+
+    EXPECT_EQ(CFieldWork::PrintableTrace("A\r\nB\x01\xE9\n"), "ACRLF\nB(01)(E9)LF");
+}
+
+TEST_F(FieldWorkTest, AMeasurementHandedOverIsFiledWithTheBatteries) {
+    AddStation("ST1");
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    work.OnLinkState(20, 80);
+    work.OnLinkState(22, 55);
+    auto v = Sighting("1", 100, 100, 10);
+    link.SetVisee(*v);
+    work.OnLinkState(12, 0);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strPoint, "1");
+    EXPECT_TRUE(link.TargetLocked);
+    EXPECT_EQ(work.m_strInstrumentStatus, "Bat: 80% Bat-radio: 55%");
+    // The antenna link's measurements are not the field book's.
+    work.OnLinkState(12, 0, true);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+}
+
 // An instrument of the label family on a pseudo-terminal pair sends a
 // station, then a sighting: both end in the field book.
 TEST(FieldWorkLinkTest, AStationAndASightingFromTheSerialLineAreFiled) {
