@@ -8,6 +8,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
+#include "fielddata/ReceivedLines.h"
 #include "fielddata/ui/FieldBookCommands.h"
 #include "fieldbook/CVisee.h"
 #include "frame/CMainFrame.h"
@@ -201,6 +202,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     };
     InstallXMessageBox();
     InstallGeodesyHooks();
+    fielddata::InstallReceivedLineDecoders();
     g_linkHost = std::make_unique<AppLinkHost>(rt);
     SetLinkHost(g_linkHost.get());
     InstallLinkDialogs();

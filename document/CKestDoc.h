@@ -775,6 +775,11 @@ public:
     void CountModification() override;
     bool IsReceptionBeepOn() const override;
     bool m_bAux18 = false;
+    // The companion map program sent a measurement: clicks in the view stay
+    // away from the code tool until another tool is chosen.
+    bool m_bCompanionMeasure = false;
+    // The GNSS antenna's constant, metres ("Constante d'antenne").
+    double m_dCsteAntenne = 0.0;
     bool m_bRebuildingCodes = false;
     bool m_bReadingCodification = false;
     XTolerance m_tolerance;

@@ -157,12 +157,17 @@ bool CRecepThreadInfo::ClearRecepText() {
 bool CRecepThreadInfo::CopyVisee(CVisee& out) {
     std::lock_guard lock(ViseeLock);
     out.CopyMeasurement(LastVisee);
+    out.m_strPoint = LastVisee.m_strPoint;
+    out.m_strCode = LastVisee.m_strCode;
     return true;
 }
 
 bool CRecepThreadInfo::SetVisee(const CVisee& observation) {
     std::lock_guard lock(ViseeLock);
+    // The name and code the instrument sent go with the measurement.
     LastVisee.CopyMeasurement(observation);
+    LastVisee.m_strPoint = observation.m_strPoint;
+    LastVisee.m_strCode = observation.m_strCode;
     return true;
 }
 

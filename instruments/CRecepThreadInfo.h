@@ -253,6 +253,12 @@ public:
     std::string StatusText;
     std::atomic<std::uint32_t> ErrorPending{1};
     std::atomic<std::uint32_t> ReflectorlessMode{0};
+    // The last measure command asked for a distance.
+    std::atomic<bool> DistanceMode{false};
+    // The instrument found its target (state code 29); the state of the
+    // receiver's RTK link (state code 30), -1 before the first.
+    std::atomic<std::uint32_t> TargetFound{0};
+    std::atomic<std::int32_t> RtkState{-1};
     CStationVavo LastStation;
     std::atomic<std::uint32_t> ContinuActive{0};
     std::atomic<std::uint32_t> ContinuOnLock{0};

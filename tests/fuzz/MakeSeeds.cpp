@@ -481,6 +481,17 @@ void Instruments() {
         Put("gpsprofiles", "two.lst", ar.Bytes());
     }
     Put("linklines", "json.bin", "\x05{\"x\": 12.5, \"epsg\":4326, \"EPSG\" : \"2154\"}");
+    // receivedlines: the family byte (see the target), then the text.
+    Put("receivedlines", "label.bin", "\x08" "5=1001 4=BORNE 7=123.4567 8=98.7654 9=25.432 80=A 100=C");
+    Put("receivedlines", "station.bin", std::string("\x00" "2=ST1 3=1.55", 13));
+    Put("receivedlines", "message.bin", "\x10" "30 5=1001 37=1 38=2 39=3 -1=4");
+    Put("receivedlines", "sokkia.bin", "\x01" "12345678 09876543 12345678\tE571");
+    Put("receivedlines", "sokkiastate.bin", "\x91" "*ST2,5,80,123.4,99.5,E200");
+    Put("receivedlines", "ea.bin", "\x15" "Ea,2011,0,0,0,100,123.4530,45.3000");
+    Put("receivedlines", "topcon.bin", "\x03" "MEASa123\x03\r\nMEASa124\x03");
+    Put("receivedlines", "ln100.bin", "\x43" "@MBATT,3\r@ONUMB,a,b,c,d,e,f,g,h\r@OCOND,1\r@IWCCS,\x06\r@X,\x15");
+    Put("receivedlines", "geofennel.bin", "\x04" "0012345 0900000 0450000");
+    Put("receivedlines", "leica.bin", "\x02" "0177/0001+0000");
 }
 
 int main(int argc, char** argv) {

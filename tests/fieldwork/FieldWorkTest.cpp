@@ -1,0 +1,331 @@
+// Measurements of the main link turned into observations: the face, the
+// station found or made, the point name, the filing and its refusals; and a
+// station and a sighting sent by an instrument on a pseudo-terminal pair.
+#include "fieldwork/CFieldWork.h"
+
+#include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
+#include "fielddata/ReceivedLines.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkHooks.h"
+#include "platform/text/Text.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/instruments/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::unique_ptr<CVisee> Sighting(const char* point, double az, double dz, double dsp) {
+    auto v = std::make_unique<CVisee>();
+    v->m_strPoint = point;
+    v->m_dAz = az;
+    v->m_dDz = dz;
+    v->m_dDsp = dsp;
+    v->m_nFlags = dsp != 0 ? CVisee::kWithDistance : CVisee::kAnglesOnly;
+    return v;
+}
+
+class FieldWorkTest : public ::testing::Test {
+protected:
+    void AddStation(const char* name) {
+        auto s = std::make_unique<CStationVavo>();
+        s->m_strNumSt = name;
+        s->m_dXst = 1000;
+        s->m_dYst = 5000;
+        s->m_dZst = 100;
+        doc.AddStation(s, -1, false);
+        work.SetCurStation(doc.FindStationByName(name));
+    }
+    bool HasStatus(const std::string& status) const {
+        const auto all = host.Statuses();
+        return std::find(all.begin(), all.end(), status) != all.end();
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    FakeAppServices app;
+    CKestDoc doc;
+    CFieldWork work{doc};
+};
+
+TEST_F(FieldWorkTest, ASightingIsFiledFromTheCurrentStationOnItsRightFace) {
+    AddStation("ST1");
+    ASSERT_TRUE(work.ProcessMesure(Sighting("1001", 350, 250, 10)));
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    const CVisee& v = *doc.m_arrVisees.GetAt(0);
+    EXPECT_EQ(v.m_strStation, "ST1");
+    EXPECT_NEAR(v.m_dDz, 150, 1e-12);
+    EXPECT_NEAR(v.m_dAz, 150, 1e-12);
+    EXPECT_EQ(v.m_strAttrib[0], "Cercle à gauche");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, v.m_dAz);
+
+    // Without a name it takes the next one.
+    work.m_dHauteurPrisme = 1.5;
+    ASSERT_TRUE(work.ProcessMesure(Sighting("", 100, 100, 10)));
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_strPoint, "1002");
+    EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_dHp, 1.5);
+    EXPECT_NEAR(doc.m_arrVisees.GetAt(1)->m_dXpt, 1010, 1e-9);
+}
+
+TEST_F(FieldWorkTest, WithoutAStationASightingWithDistanceAsksForOne) {
+    int setups = 0;
+    work.onStationSetup = [&] { ++setups; };
+    EXPECT_FALSE(work.ProcessMesure(Sighting("1", 100, 100, 10)));
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{"Vous devez créer une station"});
+    EXPECT_EQ(setups, 1);
+    EXPECT_FALSE(work.ProcessMesure(Sighting("1", 100, 100, 0)));
+    EXPECT_EQ(host.Messages().size(), 1u);
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    EXPECT_EQ(doc.m_arrStations.GetCount(), 0);
+
+    // A station of the document becomes the current one.
+    AddStation("ST9");
+    work.SetCurStation(nullptr);
+    EXPECT_TRUE(work.ProcessMesure(Sighting("1", 100, 100, 10)));
+    EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strStation, "ST9");
+    EXPECT_EQ(work.m_pCurStation, doc.FindStationByName("ST9"));
+}
+
+TEST_F(FieldWorkTest, TheFirstSightingOfThePipeProgramPlacesAStationBesideIt) {
+    doc.m_linkInstrument.FormatFichier = 0;
+    doc.m_linkInstrument.FluxProtocol = 13;
+    auto v = Sighting("P1", 0, 0, 0);
+    v->m_dXpt = 100;
+    v->m_dYpt = 200;
+    v->m_nFlags = CVisee::kKnownXY;
+    EXPECT_TRUE(work.ProcessMesure(std::move(v)));
+    const CStationVavo* scan = doc.FindStationByName("SCAN1");
+    ASSERT_TRUE(scan);
+    EXPECT_NEAR(scan->m_dXst, 100.05, 1e-9);
+    EXPECT_NEAR(scan->m_dYst, 200.05, 1e-9);
+    EXPECT_EQ(scan->m_nFlags & 0x7, 0x7);
+    EXPECT_EQ(work.m_pCurStation, nullptr);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strStation, "");
+}
+
+TEST_F(FieldWorkTest, InDistanceModeASightingWithoutDistanceIsRemoved) {
+    AddStation("ST1");
+    doc.m_linkInstrument.DistanceMode = true;
+    EXPECT_TRUE(work.ProcessMesure(Sighting("1", 100, 100, 0)));
+    EXPECT_TRUE(HasStatus("popup: Distance non transmise!!!"));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    EXPECT_TRUE(work.ProcessMesure(Sighting("2", 100, 100, 12)));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+}
+
+TEST_F(FieldWorkTest, AMeasurementDuringTheChecksOfAnotherIsDropped) {
+    AddStation("ST1");
+    bool nested = true;
+    work.onTwoFace = [&](CVisee&) {
+        EXPECT_TRUE(work.IsProcessingMeasure());
+        nested = work.ProcessMesure(Sighting("9", 1, 1, 1));
+        return true;
+    };
+    EXPECT_TRUE(work.ProcessMesure(Sighting("1", 100, 100, 10)));
+    EXPECT_FALSE(nested);
+    EXPECT_FALSE(work.IsProcessingMeasure());
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+
+    // Stake-out only shows what is measured.
+    work.onTwoFace = {};
+    work.m_nMode = CFieldWork::kModeStakeOut;
+    EXPECT_TRUE(work.ProcessMesure(Sighting("2", 100, 100, 10)));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_TRUE(doc.m_linkInstrument.MeasureReady);
+    EXPECT_EQ(work.m_lastMesure.m_dDsp, 10);
+}
+
+class InstrumentDataTest : public FieldWorkTest {
+protected:
+    void SetUp() override {
+        fielddata::InstallReceivedLineDecoders();
+        work.m_hViewWnd = window.Handle();
+        AddStation("ST1");
+    }
+    void TearDown() override {
+        CKestDoc::SetLineDispatcher({});
+        SetInstrumentErrorDecoder({});
+        fielddata::SetFamilyDecoder(10, {});
+    }
+    void Receive(const std::string& text) {
+        doc.m_linkInstrument.SetRecepText(text);
+        work.OnInstrumentData(0);
+    }
+    kst::test::RecordingWindow window;
+};
+
+TEST_F(InstrumentDataTest, AReceivedLineIsDecodedAndFiled) {
+    Receive("5=1001 7=100.0000 8=100.0000 9=25.000");
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_NEAR(doc.m_arrVisees.GetAt(0)->m_dXpt, 1025.0, 1e-6);
+    std::string left;
+    doc.m_linkInstrument.GetRecepText(left, false);
+    EXPECT_EQ(left, "");
+
+    Receive("2=ST2 3=1.2");
+    EXPECT_EQ(work.m_pCurStation, doc.FindStationByName("ST2"));
+    Receive("2= 3=1.2");
+    EXPECT_TRUE(HasStatus("popup: Réception d'une station sans nom: ignorée"));
+    EXPECT_EQ(doc.m_arrStations.GetCount(), 2);
+}
+
+TEST_F(InstrumentDataTest, ThePipeProgramAsksTheCodeToolForANumber) {
+    doc.m_linkInstrument.FluxProtocol = 13;
+    Receive("#l=3");
+    const auto posts = window.Posts();
+    ASSERT_EQ(posts.size(), 1u);
+    EXPECT_EQ(posts[0].message, platform::kWmCommand);
+    EXPECT_EQ(posts[0].wParam, 34414u);
+    Receive("#l=9");
+    Receive("#A=12.5");
+    EXPECT_EQ(window.Posts().size(), 1u);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+}
+
+TEST_F(InstrumentDataTest, AContinuousLinkTakesOneLineEvery500Ms) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.ContinuActive = 1;
+    std::this_thread::sleep_for(600ms);
+    Receive("5=1 7=10 8=100 9=5");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 10);
+    Receive("5=2 7=20 8=100 9=5");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 10); // dropped
+    std::this_thread::sleep_for(600ms);
+    Receive("5=3 7=30 8=100 9=5");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 30);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0); // a continuous link only shows
+
+    // GNSS positions are all taken.
+    link.FormatFichier = 10;
+    fielddata::SetFamilyDecoder(10, [](CKestDoc&, const std::string& text, CVisee& v, CRecepThreadInfo&) {
+        v.m_dAz = platform::text::ToDouble(text);
+        return 1;
+    });
+    Receive("40");
+    Receive("50");
+    EXPECT_EQ(work.m_lastMesure.m_dAz, 50);
+}
+
+TEST_F(InstrumentDataTest, ALineArrivingWhileAnotherIsHandledIsDroppedAndSaid) {
+    work.onTwoFace = [&](CVisee&) {
+        Receive("5=2 7=20 8=100 9=5");
+        return true;
+    };
+    Receive("5=1 7=10 8=100 9=5");
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_TRUE(HasStatus("bar: Perte"));
+    std::string left;
+    doc.m_linkInstrument.GetRecepText(left, false);
+    EXPECT_EQ(left, "");
+}
+
+TEST_F(FieldWorkTest, LinkStatesAreSaidAndKept) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.ContinuActive = 1;
+    work.OnLinkState(1, 0);
+    EXPECT_TRUE(HasStatus("popup: Station connectée"));
+    EXPECT_FALSE(link.ContinuActive);
+    EXPECT_EQ(work.m_nMesureMode, 1);
+
+    link.FormatFichier = 10;
+    doc.m_dCsteAntenne = 0.125;
+    work.OnLinkState(1, 0);
+    EXPECT_TRUE(HasStatus("popup: Projection: \nGrille transformation: Non\nGrille Géoïde: Non\nConstante "
+                          "d'antenne: 0.125"));
+    work.OnLinkState(1, 0, true);
+    work.OnLinkState(3, 0, true);
+    EXPECT_EQ(host.Statuses().back(), "popup: Disconnected");
+
+    for (const auto& [value, prompt] : std::vector<std::pair<int, std::string>>{
+             {4, "Perte de la connexion RTK"}, {0, "Connexion RTK active"}, {5, ""}}) {
+        work.OnLinkState(30, value);
+        EXPECT_EQ(work.m_strCommandPrompt, prompt);
+        EXPECT_EQ(link.RtkState, value);
+    }
+    work.OnLinkState(17, 0);
+    EXPECT_TRUE(link.ContinuActive);
+    EXPECT_EQ(work.m_nMesureMode, 0);
+    work.OnLinkState(29, 0);
+    EXPECT_TRUE(link.TargetFound);
+    EXPECT_FALSE(link.ContinuActive);
+    work.OnLinkState(99, 0);
+
+    EXPECT_EQ(CFieldWork::PrintableTrace("A\r\nB\x01\xE9\n"), "ACRLF\nB(01)(E9)LF");
+}
+
+TEST_F(FieldWorkTest, AMeasurementHandedOverIsFiledWithTheBatteries) {
+    AddStation("ST1");
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    work.OnLinkState(20, 80);
+    work.OnLinkState(22, 55);
+    auto v = Sighting("1", 100, 100, 10);
+    link.SetVisee(*v);
+    work.OnLinkState(12, 0);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strPoint, "1");
+    EXPECT_TRUE(link.TargetLocked);
+    EXPECT_EQ(work.m_strInstrumentStatus, "Bat: 80% Bat-radio: 55%");
+    // The antenna link's measurements are not the field book's.
+    work.OnLinkState(12, 0, true);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+}
+
+// An instrument of the label family on a pseudo-terminal pair sends a
+// station, then a sighting: both end in the field book.
+TEST(FieldWorkLinkTest, AStationAndASightingFromTheSerialLineAreFiled) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    kst::test::RecordingWindow window;
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    FakeAppServices app;
+    CKestDoc doc;
+    CFieldWork work(doc);
+    app.currentDoc = &doc;
+    doc.m_hLinkNotifyWnd = window.Handle();
+    doc.m_pLinkView = &work;
+    doc.m_linkInstrument.Port.PortName = pty.Near();
+    doc.m_linkInstrument.FormatFichier = 0;
+    fielddata::InstallReceivedLineDecoders();
+    kst::test::InstrumentEmulator instrument(pty.Far());
+    ASSERT_TRUE(instrument.IsOpen());
+    doc.ConnectInstrument();
+    ASSERT_TRUE(doc.m_pThreadInstrument);
+
+    instrument.Send("2=ST1 3=1.55\r\n");
+    kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 1; }, 3s);
+    instrument.Send("5=1001 7=100.0000 8=100.0000 9=25.000\r\n");
+    ASSERT_TRUE(window.WaitFor(0x401, 3s, CFieldWork::kStateMeasurement));
+    // The view's window brings the state message to the interface thread.
+    work.OnLinkState(CFieldWork::kStateMeasurement, 0);
+
+    const CStationVavo* st1 = doc.FindStationByName("ST1");
+    ASSERT_TRUE(st1);
+    EXPECT_EQ(st1->m_dXst, 1000.0);
+    EXPECT_EQ(st1->m_dYst, 5000.0);
+    EXPECT_EQ(st1->m_dZst, 100.0);
+    EXPECT_EQ(work.m_pCurStation, st1);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    const CVisee& v = *doc.m_arrVisees.GetAt(0);
+    EXPECT_EQ(v.m_strPoint, "1001");
+    EXPECT_EQ(v.m_strStation, "ST1");
+    EXPECT_NEAR(v.m_dXpt, 1025.0, 1e-6);
+    EXPECT_NEAR(v.m_dYpt, 5000.0, 1e-6);
+
+    doc.StopAllLinks();
+    CKestDoc::SetLineDispatcher({});
+    SetInstrumentErrorDecoder({});
+}
+
+} // namespace
