@@ -87,7 +87,6 @@ public:
     void GetVertices(std::vector<XCoord>& list) const override;
     std::array<double, 3> GetVertex(int number) const override;
     HandleCursor GetHandleCursor(int) const override { return XEntity::GetHandleCursor(5); }
-    int IntersectHorizontal(double, double[2], bool) const override { return 0; }
     void CollectHorizontalCrossings(double, std::vector<XCoord>&) const override {}
     void ScaleAbout(double cx, double cy, double cz, double factor) override;
     void Move(const double from[3], const double to[3]) override;
