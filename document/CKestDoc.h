@@ -105,7 +105,7 @@ public:
     // Where a site without a usable path is saved: asks the user for a name
     // (the frame installs it); none answers "no name".
     std::function<std::optional<std::string>()> m_askSavePath;
-    // Saves the loaded codification (the codification installs it).
+    // Saves the loaded codification; SaveCodification(false) unless replaced.
     std::function<bool()> m_saveCodification;
 
     // Test seam: called with the bytes written so far while the temporary
@@ -610,6 +610,33 @@ public:
                               bool convert);
     // Publishes the global variables in the data dictionary's "GLOBAL".
     void RegisterGlobalVariables();
+
+    // --- The codification file (CKestDocCodification.cpp) ---
+    // Reads a ".cod" whole, then puts it in the document: its styles replace
+    // those of the same name (the file's end the list, last first), its codes
+    // the codes, its directory and rules theirs, its new variables join; the
+    // scale word takes its reference scale, the version word is kept. A file
+    // that cannot be opened (53295), of an unknown version (33376) or damaged
+    // (59970) shows its message and changes nothing.
+    bool ReadCodificationFile(const std::string& path);
+    // Writes the codification as the current version through a temporary
+    // file renamed over path; a non-empty backup receives the old file just
+    // before. A failure shows 53296 and leaves the old file.
+    bool WriteCodificationFile(const std::string& path, const std::string& backup = {});
+    // Under the codification's path (with its ".sav" when the header's backup
+    // flag is on), or under a name asked of the user; then the path, the
+    // modified flag and the numbering follow the saved file.
+    bool SaveCodification(bool askName);
+    // The tab-separated summary of the codes, point codes first, then symbols
+    // and alignments, into a file the user names.
+    bool ExportCodificationText();
+    bool ExportCodificationText(const std::string& path);
+    // Each code's ORDRE becomes its index; a stable sort by ORDRE.
+    void RenumberCodes();
+    void SortCodesByOrder();
+    // Asks where a codification or its export goes (the frame installs it):
+    // given the extension without its dot; none for a cancel.
+    std::function<std::optional<std::string>(const std::string& extension)> m_askCodificationPath;
 
     // The last surveyed line and the reference code name, shared by the
     // code parser, the generators and the code application.
