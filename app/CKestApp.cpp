@@ -14,6 +14,7 @@
 #include "platform/gui/Ribbon.h"
 #include "settings/Profile.h"
 #include "surfaces/ui/GenericEntry.h"
+#include "ui/CCommentContainer.h"
 #include "ui/XMessageBox.h"
 
 #include <QApplication>
@@ -126,6 +127,14 @@ void CKestApp::PutMessage(const std::string& text) {
         m_statusSink(text);
     else
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
+}
+
+void CKestApp::LoadComments(const std::string& codificationPath) {
+    ApplicationComments().Load(codificationPath);
+}
+
+void CKestApp::SaveComments(const std::string& codificationPath) {
+    ApplicationComments().Save(codificationPath);
 }
 
 std::string CKestApp::PromptFileNameLinked(const std::string& filter, bool& linked) {

@@ -634,6 +634,23 @@ public:
     // Each code's ORDRE becomes its index; a stable sort by ORDRE.
     void RenumberCodes();
     void SortCodesByOrder();
+    // --- Choosing and loading it (CKestDocCodificationLoad.cpp) ---
+    // The first loading reads the named codification of the library folder
+    // (else the single library's, else the user's choice), its library
+    // drawing, patterns, icons, themes and comments, and answers true. With
+    // a codification loaded it only offers to save and reopen the site under
+    // the new one, and answers false.
+    bool LoadCodification(const char* name);
+    // Opening a site: the codification it names, else one the user chooses
+    // while he accepts; a refusal empties the document (false).
+    bool LoadCodificationAtOpening();
+    // Every code's themes, each once, in order of first use.
+    std::vector<std::string> GetThemeList() const;
+    // The patterns of a ".pat" file join the site's by name.
+    void LoadHatchPatternNames(const std::string& path);
+    // Each code's attribute defaults follow the definitions of its blocks.
+    void SynchroniseAttributeDefaults();
+    bool IsDgnCodification() const override { return m_nCodificationState == 2; }
     // Asks where a codification or its export goes (the frame installs it):
     // given the extension without its dot; none for a cancel.
     std::function<std::optional<std::string>(const std::string& extension)> m_askCodificationPath;
@@ -827,7 +844,8 @@ public:
     std::array<std::uint32_t, kConstraintStyles> m_crContrainte{};
     std::string m_strCodificationPath;
     bool m_bCodificationModified = false;
-    bool m_bCodificationLoaded = false;
+    // 0 none, 1 loaded, 2 loaded with a DGN library drawing.
+    std::int16_t m_nCodificationState = 0;
     std::uint16_t m_nCodificationVersion = 0;
     std::uint16_t m_nEchelleReference = 200;
     // Label offsets of coded points (paper millimetres) and text decimals.
