@@ -110,6 +110,23 @@ TEST_F(CodificationLoadTest, TwoDrawingsOrADgnLibraryInDwgModeAreNotTaken) {
     EXPECT_EQ(app.messages[0].rfind("Pour utiliser des bibliothèques DGN", 0), 0u) << app.messages[0];
     EXPECT_EQ(doc.m_nCodificationState, 0);
     EXPECT_TRUE(doc.m_arrCodes.IsEmpty());
+
+    // The extension is matched in any case.
+    fs::rename(tmp / "Voirie.cod", tmp / "Voirie.Cod");
+    app.messages.clear();
+    app.chosen = (tmp / "Voirie.Cod").string();
+    EXPECT_FALSE(doc.LoadCodification(nullptr));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0].rfind("Pour utiliser des bibliothèques DGN", 0), 0u) << app.messages[0];
+
+    // In DGN mode a codification needs its ".dgn".
+    fs::remove(tmp / "Voirie.dgn");
+    app.dwgMode = false;
+    app.messages.clear();
+    EXPECT_FALSE(doc.LoadCodification(nullptr));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0].rfind("Pour utiliser des bibliothèques DWG ou DXF", 0), 0u) << app.messages[0];
+    EXPECT_EQ(doc.m_nCodificationState, 0);
 }
 
 TEST_F(CodificationLoadTest, AnotherCodificationReopensTheSite) {
