@@ -14,12 +14,14 @@
 #include "platform/gui/Ribbon.h"
 #include "settings/Profile.h"
 #include "surfaces/ui/GenericEntry.h"
+#include "ui/CCommentContainer.h"
 #include "ui/XMessageBox.h"
 
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include "document/CKestDoc.h"
 #include "settings/SettingsStore.h"
@@ -128,6 +130,14 @@ void CKestApp::PutMessage(const std::string& text) {
         std::fprintf(stderr, "kestrane: %s\n", text.c_str());
 }
 
+void CKestApp::LoadComments(const std::string& codificationPath) {
+    ApplicationComments().Load(codificationPath);
+}
+
+void CKestApp::SaveComments(const std::string& codificationPath) {
+    ApplicationComments().Save(codificationPath);
+}
+
 std::string CKestApp::PromptFileNameLinked(const std::string& filter, bool& linked) {
     platform::OpenFileRequest request{filter, "Lié au fichier", true};
     std::optional<std::string> chosen = platform::AskOpenFile(QApplication::activeWindow(), request);
@@ -166,6 +176,19 @@ bool CKestApp::GetDefaultPaperSize(int& widthMm, int& heightMm) const {
 }
 
 void CKestApp::SendFrameCommand(int command) {
+    // The site asked to be opened again (under another codification): once
+    // the command that asked has returned, since it runs inside the site.
+    constexpr int kReopenSite = 32915;
+    if (command == kReopenSite && m_pRuntime && m_pCurrentDoc) {
+        std::weak_ptr<XAppRuntime> runtime = m_pRuntime;
+        const std::string path = m_pCurrentDoc->GetPathName();
+        QTimer::singleShot(0, [this, runtime, path] {
+            std::shared_ptr<XAppRuntime> rt = runtime.lock();
+            if (!rt || !rt->CloseDocument(*this, false)) return;
+            rt->OpenDocumentFile(*this, path);
+        });
+        return;
+    }
     if (m_pRuntime && m_pRuntime->MainFrame())
         m_pRuntime->MainFrame()->OnCommand(static_cast<std::uint32_t>(command), nullptr);
 }

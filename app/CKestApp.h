@@ -42,6 +42,10 @@ public:
     void Beep() override;
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override;
     void SendFrameCommand(int command) override;
+    // The theme list and the comment list follow the codification loaded.
+    void SetThemeList(const std::vector<std::string>& themes) override { m_arrThemes = themes; }
+    void LoadComments(const std::string& codificationPath) override;
+    void SaveComments(const std::string& codificationPath) override;
     // The links' buttons: a text set stays the button's across rebuilds.
     void RebuildRibbon(int reason) override;
     void SetRibbonButtonText(std::uint32_t button, const std::string& text) override;

@@ -238,6 +238,12 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
             CloseDocument(app, false);
             return nullptr;
         }
+        // The codification goes before the companion drawing, which then
+        // joins the library's blocks rather than the reverse.
+        if (!doc->LoadCodificationAtOpening()) {
+            CloseDocument(app, false);
+            return nullptr;
+        }
         doc->m_szReportFile = ReportFileName(sitePath);
     }
     // In DGN mode the site's drawing comes from its companion file.

@@ -191,6 +191,7 @@ public:
 
     // Not stored.
     char m_szType[20] = {}; // TYPE, for the code table
+    std::string m_strIcon;  // its icon file beside the codification, when it has one
 
     // Working state of an open code.
     XCode* m_pCode = nullptr;

@@ -37,6 +37,8 @@ CKestDoc::CKestDoc() {
     CreateLinkEvents();
     LoadConstraintStyles();
     ReadKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
+    m_saveCodification = [this] { return SaveCodification(false); };
+    m_loadCodification = [this] { return LoadCodification(nullptr); };
 }
 
 CKestDoc::~CKestDoc() {

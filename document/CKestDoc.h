@@ -105,7 +105,7 @@ public:
     // Where a site without a usable path is saved: asks the user for a name
     // (the frame installs it); none answers "no name".
     std::function<std::optional<std::string>()> m_askSavePath;
-    // Saves the loaded codification (the codification installs it).
+    // Saves the loaded codification; SaveCodification(false) unless replaced.
     std::function<bool()> m_saveCodification;
 
     // Test seam: called with the bytes written so far while the temporary
@@ -611,6 +611,50 @@ public:
     // Publishes the global variables in the data dictionary's "GLOBAL".
     void RegisterGlobalVariables();
 
+    // --- The codification file (CKestDocCodification.cpp) ---
+    // Reads a ".cod" whole, then puts it in the document: its styles replace
+    // those of the same name (the file's end the list, last first), its codes
+    // the codes, its directory and rules theirs, its new variables join; the
+    // scale word takes its reference scale, the version word is kept. A file
+    // that cannot be opened (53295), of an unknown version (33376) or damaged
+    // (59970) shows its message and changes nothing.
+    bool ReadCodificationFile(const std::string& path);
+    // Writes the codification as the current version through a temporary
+    // file renamed over path; a non-empty backup receives the old file just
+    // before. A failure shows 53296 and leaves the old file.
+    bool WriteCodificationFile(const std::string& path, const std::string& backup = {});
+    // Under the codification's path (with its ".sav" when the header's backup
+    // flag is on), or under a name asked of the user; then the path, the
+    // modified flag and the numbering follow the saved file.
+    bool SaveCodification(bool askName);
+    // The tab-separated summary of the codes, point codes first, then symbols
+    // and alignments, into a file the user names.
+    bool ExportCodificationText();
+    bool ExportCodificationText(const std::string& path);
+    // Each code's ORDRE becomes its index; a stable sort by ORDRE.
+    void RenumberCodes();
+    void SortCodesByOrder();
+    // --- Choosing and loading it (CKestDocCodificationLoad.cpp) ---
+    // The first loading reads the named codification of the library folder
+    // (else the single library's, else the user's choice), its library
+    // drawing, patterns, icons, themes and comments, and answers true. With
+    // a codification loaded it only offers to save and reopen the site under
+    // the new one, and answers false.
+    bool LoadCodification(const char* name);
+    // Opening a site: the codification it names, else one the user chooses
+    // while he accepts; a refusal empties the document (false).
+    bool LoadCodificationAtOpening();
+    // Every code's themes, each once, in order of first use.
+    std::vector<std::string> GetThemeList() const;
+    // The patterns of a ".pat" file join the site's by name.
+    void LoadHatchPatternNames(const std::string& path);
+    // Each code's attribute defaults follow the definitions of its blocks.
+    void SynchroniseAttributeDefaults();
+    bool IsDgnCodification() const override { return m_nCodificationState == 2; }
+    // Asks where a codification or its export goes (the frame installs it):
+    // given the extension without its dot; none for a cancel.
+    std::function<std::optional<std::string>(const std::string& extension)> m_askCodificationPath;
+
     // The last surveyed line and the reference code name, shared by the
     // code parser, the generators and the code application.
     struct LastSurveyedLine {
@@ -805,7 +849,8 @@ public:
     std::array<std::uint32_t, kConstraintStyles> m_crContrainte{};
     std::string m_strCodificationPath;
     bool m_bCodificationModified = false;
-    bool m_bCodificationLoaded = false;
+    // 0 none, 1 loaded, 2 loaded with a DGN library drawing.
+    std::int16_t m_nCodificationState = 0;
     std::uint16_t m_nCodificationVersion = 0;
     std::uint16_t m_nEchelleReference = 200;
     // Label offsets of coded points (paper millimetres) and text decimals.

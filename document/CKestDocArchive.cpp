@@ -167,7 +167,7 @@ void CKestDoc::Store(Archive& ar) {
         WriteEmpty(ar); // the former places of layers, line types, styles and blocks
     ar.WriteU32(static_cast<std::uint32_t>(m_nEchelle));
     ar.WriteU32(static_cast<std::uint32_t>(m_nAnonymousBlock));
-    ar.WriteString(m_bCodificationLoaded ? GetCodificationName() : std::string());
+    ar.WriteString(m_nCodificationState != 0 ? GetCodificationName() : std::string());
     m_fondsDePlan.Serialize(ar);
     ar.WriteU32(static_cast<std::uint32_t>(GetCadFormatVersion()));
     ar.WriteU16(m_nSnapType);

@@ -211,7 +211,7 @@ void CKestDoc::DeleteCodes() {
     while (!m_arrCodes.IsEmpty()) {
         if (!m_arrCodes.GetLast()) break;
         m_arrCodes.RemoveAt(m_arrCodes.GetCount() - 1);
-        m_bCodificationLoaded = false;
+        m_nCodificationState = 0;
     }
 }
 

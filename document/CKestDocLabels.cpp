@@ -18,7 +18,7 @@ constexpr int kRegenerateDrawing = 6247;
 } // namespace
 
 int CKestDoc::SetupCodificationLabels(bool ask) {
-    if (!m_bCodificationLoaded && (!m_loadCodification || !m_loadCodification())) return 0;
+    if (m_nCodificationState == 0 && (!m_loadCodification || !m_loadCodification())) return 0;
     XAppServices* app = GetAppServices();
     std::string excluded;
     std::int32_t storedFlags = 0;

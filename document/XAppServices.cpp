@@ -1,5 +1,7 @@
 #include "document/XAppServices.h"
 
+#include "settings/ProgramFolders.h"
+
 #include <atomic>
 
 namespace {
@@ -13,4 +15,8 @@ XAppServices* GetAppServices() {
 
 void SetAppServices(XAppServices* services) {
     g_services.store(services);
+}
+
+std::string XAppServices::GetLibraryFolder() const {
+    return GetDefaultBibliothequesPath();
 }

@@ -63,6 +63,19 @@ public:
     virtual void BeginProgress(const std::string& caption) {}
     virtual void StepProgress(int percent, const std::string& text) {}
     virtual void EndProgress() {}
+    // The codification library: its folder, the option that takes its only
+    // drawing's codification without asking, and the chooser (the path
+    // chosen, empty for a cancel).
+    virtual std::string GetLibraryFolder() const;
+    virtual bool IsSingleLibrary() const { return false; }
+    virtual std::string ChooseCodification(const std::string& prompt, const std::string& folder) {
+        return {};
+    }
+    // The themes of the loaded codification, for the code pickers.
+    virtual void SetThemeList(const std::vector<std::string>& themes) {}
+    // The application's comment list follows the codification loaded.
+    virtual void LoadComments(const std::string& codificationPath) {}
+    virtual void SaveComments(const std::string& codificationPath) {}
     // Sends a command to the main frame (56426 shows the report).
     virtual void SendFrameCommand(int command) {}
     // From any thread: the main frame rebuilds the coded objects of the

@@ -244,7 +244,7 @@ void CMainFrame::UpdateFrameTitle(const CKestDoc* doc) {
         return;
     }
     UpdateFrameTitle(doc->GetPathName(),
-                     doc->m_bCodificationLoaded ? doc->GetCodificationName() : std::string());
+                     doc->m_nCodificationState != 0 ? doc->GetCodificationName() : std::string());
 }
 
 bool CMainFrame::TakeEscapeRelease() {

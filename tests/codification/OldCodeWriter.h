@@ -7,6 +7,7 @@
 #include "platform/archive/Archive.h"
 
 #include <string>
+#include <vector>
 
 struct OldDeport : platform::Serializable {
     int v = 37;
@@ -97,6 +98,8 @@ struct OldCode : platform::Serializable {
     std::uint32_t options = 0x400000;
     double rotation = 0.0;
     std::int32_t geometrie = 0;
+    std::string table = "TABLE";
+    std::vector<std::string> champs;
     OldDeport deport;
 
     OldCode() = default;
@@ -177,9 +180,11 @@ struct OldCode : platform::Serializable {
             ar.WriteU32(8);
         }
         if (v >= 23) {
-            ar.WriteString("TABLE");
+            ar.WriteString(table);
             ar.WriteI32(geometrie);
-            ar.WriteCount(0);
+            ar.WriteCount(champs.size());
+            for (const std::string& value : champs)
+                ar.WriteString(value);
         }
         if (v >= 27 && v <= 33) {
             ar.WriteU32(0);

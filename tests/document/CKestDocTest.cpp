@@ -198,7 +198,7 @@ TEST_F(CKestDocTest, DeleteContentsEmptiesEveryTable) {
     doc.m_arrHatchPatterns.Add(std::make_unique<XHatchPattern>("ANSI31"));
     doc.InsertCalcul(Calcul("a"), 0);
     doc.ResolveDuplicateCode(std::make_unique<CCode>("A"), 0);
-    doc.m_bCodificationLoaded = true;
+    doc.m_nCodificationState = 1;
     doc.AddAttributDefault("R", {"x"});
     doc.m_pCurStatistique = doc.m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
     struct Network : CReseau {
@@ -221,7 +221,7 @@ TEST_F(CKestDocTest, DeleteContentsEmptiesEveryTable) {
     EXPECT_TRUE(doc.m_arrHatchPatterns.IsEmpty());
     EXPECT_TRUE(doc.m_arrCalculs.IsEmpty());
     EXPECT_TRUE(doc.m_arrCodes.IsEmpty());
-    EXPECT_FALSE(doc.m_bCodificationLoaded);
+    EXPECT_EQ(doc.m_nCodificationState, 0);
     EXPECT_TRUE(doc.m_arrAttributDefaults.IsEmpty());
     EXPECT_TRUE(doc.m_arrStatistiques.IsEmpty());
     EXPECT_EQ(doc.m_pCurStatistique, nullptr);

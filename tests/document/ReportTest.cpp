@@ -98,7 +98,7 @@ TEST_F(ReportTest, StakeOutLogPairsDesignAndStakedPoints) {
 // The field-book checks and the recomputation, over a small traverse.
 TEST_F(ReportTest, LabelOffsetsTurnFromPaperMillimetresToGroundMetresAlongTheTextAngle) {
     EXPECT_EQ(doc.SetupCodificationLabels(false), 0) << "no codification, and none to load";
-    doc.m_bCodificationLoaded = true;
+    doc.m_nCodificationState = 1;
     doc.m_nEchelle = 500;
     doc.m_header.m_dAngleDessin = 0;
     ASSERT_EQ(doc.SetupCodificationLabels(false), 1);

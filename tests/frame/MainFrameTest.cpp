@@ -142,7 +142,7 @@ TEST_F(MainFrameTest, TitleNamesTheSiteAndItsCodification) {
     f.UpdateFrameTitle(&doc);
     EXPECT_EQ(f.windowTitle(), QString("KESTRANE: /chantiers/Rue du Port.kst"));
     doc.m_strCodificationPath = "/codes/Standard.cod";
-    doc.m_bCodificationLoaded = true;
+    doc.m_nCodificationState = 1;
     f.UpdateFrameTitle(&doc);
     EXPECT_EQ(f.windowTitle(), QString("KESTRANE: /chantiers/Rue du Port.kst -- Codification: Standard"));
     f.UpdateFrameTitle(nullptr);

@@ -29,6 +29,7 @@
 #include "platform/drawing/DxfWriter.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tests/codification/CodeFixture.h"
+#include "tests/codification/CodificationFileFixture.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/geodesy/GeodesyTestSupport.h"
@@ -301,6 +302,27 @@ void Codification() {
     }
 }
 
+// Whole codification files: the current form with every kind of record,
+// an empty one, and older forms with their upgrades.
+void CodificationFiles() {
+    TestCodeDocument doc;
+    RichCodification rich(&doc);
+    Put("codfile", "rich-v37.cod", WriteCodification(rich.Source()));
+    Put("codfile", "empty-v37.cod", WriteCodification(CCodificationSource{}));
+    for (int v : {1, 4, 21, 28, 30, 35}) {
+        std::vector<OldCode> codes{OldCode(v), OldCode(v)};
+        codes[1].kind = CCode::kAlignment;
+        codes[1].champs = {"12", "PVC"};
+        std::vector<OldShapeTable> tables(1);
+        tables[0].name = "TABLE";
+        tables[0].fields.resize(2);
+        tables[0].fields[0].name = "DIAM";
+        tables[0].fields[1].name = "MAT";
+        tables[0].fields[1].type = 3;
+        Put("codfile", "old-v" + std::to_string(v) + ".cod", OldCodificationFile(v, codes, tables));
+    }
+}
+
 // The note a save of a site and its drawing leaves between its renames.
 void ReplaceNotes() {
     Put("replacenote", "site-and-drawing.note",
@@ -509,6 +531,7 @@ int main(int argc, char** argv) {
     Geodesy(tmp);
     Profiles(tmp);
     Codification();
+    CodificationFiles();
     Containers(tmp);
     EntityRecords();
     CarnetClipboard();

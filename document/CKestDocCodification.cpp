@@ -1,0 +1,168 @@
+// The codification file of the document: reading it whole before anything
+// changes, writing it through a temporary file, its ".sav" backup and the
+// text export of its codes.
+#include "codification/CCodificationFile.h"
+#include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
+#include "platform/system/FileReplace.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
+
+namespace {
+
+constexpr std::uint32_t kCannotOpen = 53295;
+constexpr std::uint32_t kCannotCreate = 53296;
+constexpr std::uint32_t kUnknownCodification = 33376;
+constexpr std::uint32_t kDamagedCodification = 59970;
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+template <class T> std::vector<const T*> Pointers(const std::vector<T*>& items) {
+    std::vector<const T*> out;
+    for (const T* item : items)
+        if (item) out.push_back(item);
+    return out;
+}
+
+template <class T> std::vector<const T*> Pointers(const std::vector<std::unique_ptr<T>>& items) {
+    std::vector<const T*> out;
+    for (const auto& item : items)
+        if (item) out.push_back(item.get());
+    return out;
+}
+
+} // namespace
+
+bool CKestDoc::ReadCodificationFile(const std::string& path) {
+    std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        ShowMessage(FillText(GetString(kCannotOpen), {path}), kst::document::kIconError);
+        return false;
+    }
+    CCodificationContents read;
+    switch (ReadCodification(std::move(*bytes), *this, read)) {
+    case CodificationReadResult::Read:
+        break;
+    case CodificationReadResult::UnknownVersion:
+        ShowMessage(GetString(kUnknownCodification), kst::document::kIconError);
+        return false;
+    case CodificationReadResult::Damaged:
+        ShowMessage(FillText(GetString(kDamagedCodification), {path}), kst::document::kIconError);
+        return false;
+    }
+
+    m_nEchelleReference = read.m_nEchelleReference;
+    if (read.HasStyles())
+        for (auto it = read.m_arrStyles.rbegin(); it != read.m_arrStyles.rend(); ++it) {
+            const std::string& name = (*it)->m_strName;
+            m_arrStylesAttribut.TakeIf([&](const CStyleAttribut& s) { return s.m_strName == name; });
+            m_arrStylesAttribut.Add(std::move(*it));
+        }
+    DeleteCodes();
+    for (auto& code : read.m_arrCodes)
+        m_arrCodes.Add(std::move(code));
+    if (read.HasDirectory()) m_shapeDirectory.m_arrRecords = std::move(read.m_arrDirectory);
+    if (read.HasVariables()) MergeGlobalVariables(read.m_arrVariables, false, false);
+    if (read.HasRules()) m_arrShapeRules.Assign(std::move(read.m_arrRules));
+    return true;
+}
+
+bool CKestDoc::WriteCodificationFile(const std::string& path, const std::string& backup) {
+    CCodificationSource source;
+    source.m_nEchelleReference = static_cast<std::int16_t>(m_nEchelleReference);
+    source.m_arrStyles = Pointers(m_arrStylesAttribut.Items());
+    source.m_arrCodes = Pointers(m_arrCodes.Items());
+    source.m_arrDirectory = Pointers(m_shapeDirectory.m_arrRecords);
+    source.m_arrVariables = Pointers(m_arrVariablesGlobales);
+    source.m_arrRules = Pointers(m_arrShapeRules.Items());
+    const std::string bytes = WriteCodification(source);
+    try {
+        platform::ReplaceFileContents(path, bytes, {}, [&] {
+            std::error_code ec;
+            if (!backup.empty() && std::filesystem::exists(path, ec)) platform::KeepBackup(path, backup);
+        });
+    } catch (const std::exception&) {
+        ShowMessage(FillText(GetString(kCannotCreate), {path}), kst::document::kIconError);
+        return false;
+    }
+    return true;
+}
+
+bool CKestDoc::SaveCodification(bool askName) {
+    std::string target = m_strCodificationPath;
+    std::string backup;
+    if (askName) {
+        std::optional<std::string> chosen =
+            m_askCodificationPath ? m_askCodificationPath("cod") : std::nullopt;
+        if (!chosen || chosen->empty()) return false;
+        target = *chosen;
+    } else if (m_header.m_bBackup) {
+        backup = BackupName(target);
+    }
+    if (target.empty()) return false;
+    if (!WriteCodificationFile(target, backup)) return false;
+    m_strCodificationPath = target;
+    m_bCodificationModified = false;
+    RenumberCodes();
+    return true;
+}
+
+bool CKestDoc::ExportCodificationText() {
+    std::optional<std::string> chosen = m_askCodificationPath ? m_askCodificationPath("txt") : std::nullopt;
+    if (!chosen || chosen->empty()) return false;
+    return ExportCodificationText(*chosen);
+}
+
+bool CKestDoc::ExportCodificationText(const std::string& path) {
+    std::string text;
+    for (std::int16_t kind : {CCode::kPoint, CCode::kSymbol, CCode::kAlignment})
+        for (const CCode* code : m_arrCodes.Items())
+            if (code && code->m_nType == kind) {
+                std::string line;
+                code->FormatExportLine(line);
+                text += line;
+                text += "\n";
+            }
+    try {
+        platform::ReplaceFileContents(path, platform::text::ToCp1252(text));
+    } catch (const std::exception&) {
+        ShowMessage(FillText(GetString(kCannotCreate), {path}), kst::document::kIconError);
+        return false;
+    }
+    return true;
+}
+
+void CKestDoc::RenumberCodes() {
+    std::int32_t order = 0;
+    for (CCode* code : m_arrCodes.Items())
+        if (code)
+            code->m_nOrdre = order++;
+        else
+            ++order;
+}
+
+void CKestDoc::SortCodesByOrder() {
+    std::vector<std::unique_ptr<CCode>> codes;
+    while (!m_arrCodes.IsEmpty())
+        codes.push_back(m_arrCodes.RemoveAt(0));
+    std::stable_sort(codes.begin(), codes.end(), [](const auto& a, const auto& b) {
+        const std::int32_t oa = a ? a->m_nOrdre : 0, ob = b ? b->m_nOrdre : 0;
+        return oa < ob;
+    });
+    m_arrCodes.Assign(std::move(codes));
+}
