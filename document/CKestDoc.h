@@ -24,9 +24,11 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "document/CAttributDefaultItem.h"
+#include "document/CBubble.h"
 #include "document/CCalibrationGNSS.h"
 #include "document/CFondDePlan.h"
 #include "document/CHeader.h"
+#include "document/CSatellite.h"
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
 #include "document/XNameList.h"
@@ -808,6 +810,24 @@ public:
     std::int32_t m_nLabelPrecision = 2;
     // Guards what the field-data decoders write from their link threads.
     std::mutex m_gnssLock;
+
+    // The GNSS receiver state, written by the decoders of the receiver's
+    // lines on the interface thread (a writer on a link thread takes
+    // m_gnssLock) and read by the GNSS workflow. Dilutions and precisions
+    // are single precision, as the receivers send them.
+    std::vector<std::unique_ptr<CSatellite>> m_arSatellites; // GPS first, then GLONASS
+    std::int32_t m_nGpsMode = 0;
+    std::int32_t m_nNbSatGps = 0, m_nNbSatGlonass = 0, m_nNbSatBeidou = 0, m_nNbSatGalileo = 0;
+    std::int32_t m_nNbSatVisibles = 0;
+    std::int32_t m_nNbSat = 0;
+    std::int32_t m_nRadio = 0;
+    float m_fPDOP = 50.0f, m_fHDOP = 50.0f, m_fVDOP = 50.0f;
+    float m_fTDOP = 0.0f;
+    float m_fHPos = 0.0f, m_fVPos = 0.0f;
+    double m_dCsteAntenne = 0.0;
+    CBubble m_Bubble;
+    // Every satellite gone and the in-view counts to 0.
+    void FlushSatellites();
     std::uint64_t m_nCreatedTicks = 0;
 
 private:
