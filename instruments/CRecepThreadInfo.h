@@ -246,10 +246,18 @@ public:
     std::string PendingSendText; // under SendLock
     std::string ReplyErrorText;
     std::atomic<std::uint32_t> TargetLocked{0};
+    // The ATR and LOCK states of a tracking total station, as its replies
+    // last reported them.
+    std::atomic<std::uint32_t> ATRFlag{0};
+    std::atomic<std::uint32_t> LOCKFlag{0};
     std::uint16_t FluxProtocol = 0;
     std::uint8_t bStartContinu = 0;
     std::atomic<std::uint8_t> NotifyByMessage{0};
     std::int16_t SmartPole = 0;
+    // The receiver's last GGA sentence, whole with its checksum and CR LF
+    // (sent back to a caster), and how many came (interface thread).
+    std::string m_strLastGGA;
+    std::int32_t m_nGGACount = 0;
     std::string SmartPoleBluetooth;
 
     std::uint16_t CMDNTRIPCOMShared = 1;
