@@ -40,6 +40,7 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
 #include "instruments/CLinkThread.h"
+#include "instruments/NtripStream.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/XLinkView.h"
 #include "platform/drawing/DxfFiler.h"
@@ -761,6 +762,14 @@ public:
     // link when it runs and is a GNSS receiver, else the antenna link when
     // it runs and is one, else the main link.
     CRecepThreadInfo& GetGpsNtripLine();
+    // Starts the correction stream on the link (its gateway port opened
+    // unless the link's own port is shared); false when one runs already or
+    // the port does not open (said so).
+    bool StartNtripStream(CRecepThreadInfo* link);
+    // Stops the stream when it feeds the GNSS receiver of that link thread
+    // (the main link's or the antenna's); otherwise nothing.
+    void StopNtripStream(const CLinkThread* linkThread);
+    std::unique_ptr<CNtripThread> m_pNtripThread;
     // The open field-book reception dialog, at most one; null for none.
     CReceptionCarnetDialog* m_pReceptionCarnetDlg = nullptr;
     // Stops every link and joins their threads, for the document's end.

@@ -264,6 +264,16 @@ public:
     CRS232 NtripPort;
     // The connection to the caster of the corrections; closed when none.
     platform::io::TcpSocket NtripSocket;
+    // The tick of the last correction block written to the receiver.
+    std::atomic<std::uint64_t> NtripLastDataTicks{0};
+    // The window told of the stream (the drawing view).
+    platform::WindowHandle NtripNotifyWnd = 0;
+    // [1] the text to send to the caster (the receiver's position), emptied
+    // once sent; [2] the text after the mount-point request. Under NtripLock.
+    std::string NtripTexts[3];
+    mutable std::mutex NtripLock;
+    // [1] the last error writing corrections, [2] the last error sending [1].
+    std::atomic<std::uint32_t> NtripCounters[3] = {};
 
     std::uint8_t CMDEofChar = 0;
     std::string CMDassembly;
