@@ -242,6 +242,11 @@ int CKestDoc::ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t i
     return 1;
 }
 
+void CKestDoc::FlushSatellites() {
+    m_arSatellites.clear();
+    m_nNbSatVisibles = m_nNbSatGps = m_nNbSatGlonass = m_nNbSatBeidou = m_nNbSatGalileo = 0;
+}
+
 void CKestDoc::DeleteContents() {
     // Emptying draws nothing: the clipping of the drawing is off meanwhile.
     XAppServices* app = GetAppServices();

@@ -24,9 +24,11 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "document/CAttributDefaultItem.h"
+#include "document/CBubble.h"
 #include "document/CCalibrationGNSS.h"
 #include "document/CFondDePlan.h"
 #include "document/CHeader.h"
+#include "document/CSatellite.h"
 #include "document/CStatistiqueUser.h"
 #include "document/XCadDoc.h"
 #include "document/XNameList.h"
@@ -38,6 +40,7 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
 #include "instruments/CLinkThread.h"
+#include "instruments/NtripStream.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/XLinkView.h"
 #include "platform/drawing/DxfFiler.h"
@@ -803,6 +806,14 @@ public:
     // link when it runs and is a GNSS receiver, else the antenna link when
     // it runs and is one, else the main link.
     CRecepThreadInfo& GetGpsNtripLine();
+    // Starts the correction stream on the link (its gateway port opened
+    // unless the link's own port is shared); false when one runs already or
+    // the port does not open (said so).
+    bool StartNtripStream(CRecepThreadInfo* link);
+    // Stops the stream when it feeds the GNSS receiver of that link thread
+    // (the main link's or the antenna's); otherwise nothing.
+    void StopNtripStream(const CLinkThread* linkThread);
+    std::unique_ptr<CNtripThread> m_pNtripThread;
     // The open field-book reception dialog, at most one; null for none.
     CReceptionCarnetDialog* m_pReceptionCarnetDlg = nullptr;
     // Stops every link and joins their threads, for the document's end.
@@ -858,6 +869,23 @@ public:
     std::int32_t m_nLabelPrecision = 2;
     // Guards what the field-data decoders write from their link threads.
     std::mutex m_gnssLock;
+
+    // The GNSS receiver state, written by the decoders of the receiver's
+    // lines on the interface thread (a writer on a link thread takes
+    // m_gnssLock) and read by the GNSS workflow. Dilutions and precisions
+    // are single precision, as the receivers send them.
+    std::vector<std::unique_ptr<CSatellite>> m_arSatellites; // GPS first, then GLONASS
+    std::int32_t m_nGpsMode = 0;
+    std::int32_t m_nNbSatGps = 0, m_nNbSatGlonass = 0, m_nNbSatBeidou = 0, m_nNbSatGalileo = 0;
+    std::int32_t m_nNbSatVisibles = 0;
+    std::int32_t m_nNbSat = 0;
+    std::int32_t m_nRadio = 0;
+    float m_fPDOP = 50.0f, m_fHDOP = 50.0f, m_fVDOP = 50.0f;
+    float m_fTDOP = 0.0f;
+    float m_fHPos = 0.0f, m_fVPos = 0.0f;
+    CBubble m_Bubble;
+    // Every satellite gone and the in-view counts to 0.
+    void FlushSatellites();
     std::uint64_t m_nCreatedTicks = 0;
 
 private:

@@ -254,6 +254,7 @@ void CKestDoc::DisconnectInstrument(bool noWait) {
     link.WritePilotFile();
     link.PilotFileName.clear();
     if (link.Tsm.IsOpen()) RunTsmClosing(link);
+    StopNtripStream(m_pThreadInstrument.get());
     // Told to stop even when not waited for: a thread nobody stops would
     // run on after its link was taken down.
     SignalStop(link, false);
@@ -270,6 +271,7 @@ void CKestDoc::DisconnectGpsAntenna() {
     CRecepThreadInfo& link = m_linkGpsAntenne;
     link.WritePilotFile();
     link.PilotFileName.clear();
+    StopNtripStream(m_pThreadGpsAntenne.get());
     SignalStop(link, true);
     EndLinkThread(m_pThreadGpsAntenne, true);
     SetLinkButton(32943, 4252);
@@ -307,6 +309,15 @@ CRecepThreadInfo& CKestDoc::GetGpsNtripLine() {
 }
 
 void CKestDoc::StopAllLinks() {
+    StopNtripStream(m_pThreadInstrument.get());
+    StopNtripStream(m_pThreadGpsAntenne.get());
+    // A stream whose link is gone is stopped all the same: its thread would
+    // otherwise wait for ever.
+    if (m_pNtripThread) {
+        m_pNtripThread->Link().GetNtripEvent(kNtripStart)->Set();
+        m_pNtripThread->Link().GetNtripEvent(kNtripStop)->Set();
+        m_pNtripThread.reset();
+    }
     for (auto* thread : {&m_pThreadInstrument, &m_pThreadGpsAntenne, &m_pThreadDisto, &m_pThreadDetecteur}) {
         if (!*thread) continue;
         SignalStop((*thread)->Link(), true);

@@ -267,16 +267,34 @@ public:
     std::string PendingSendText; // under SendLock
     std::string ReplyErrorText;
     std::atomic<std::uint32_t> TargetLocked{0};
+    // The ATR and LOCK states of a tracking total station, as its replies
+    // last reported them.
+    std::atomic<std::uint32_t> ATRFlag{0};
+    std::atomic<std::uint32_t> LOCKFlag{0};
     std::uint16_t FluxProtocol = 0;
     std::uint8_t bStartContinu = 0;
     std::atomic<std::uint8_t> NotifyByMessage{0};
     std::int16_t SmartPole = 0;
+    // The receiver's last GGA sentence, whole with its checksum and CR LF
+    // (sent back to a caster), and how many came (interface thread).
+    std::string m_strLastGGA;
+    std::int32_t m_nGGACount = 0;
     std::string SmartPoleBluetooth;
 
     std::uint16_t CMDNTRIPCOMShared = 1;
     CRS232 NtripPort;
     // The connection to the caster of the corrections; closed when none.
     platform::io::TcpSocket NtripSocket;
+    // The tick of the last correction block written to the receiver.
+    std::atomic<std::uint64_t> NtripLastDataTicks{0};
+    // The window told of the stream (the drawing view).
+    platform::WindowHandle NtripNotifyWnd = 0;
+    // [1] the text to send to the caster (the receiver's position), emptied
+    // once sent; [2] the text after the mount-point request. Under NtripLock.
+    std::string NtripTexts[3];
+    mutable std::mutex NtripLock;
+    // [1] the last error writing corrections, [2] the last error sending [1].
+    std::atomic<std::uint32_t> NtripCounters[3] = {};
 
     std::uint8_t CMDEofChar = 0;
     std::string CMDassembly;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 class CRecepThreadInfo;
 
@@ -47,6 +48,10 @@ public:
     // True when this program started the data collector, which then alone
     // may be ended by it.
     bool m_bStartedHere = false;
+    // Whether a GNSS position came through the data collector; true only
+    // the first time it becomes set (the views then learn of it).
+    bool SetGpsPositionSeen() { return !std::exchange(m_bGpsPositionSeen, true); }
+    bool m_bGpsPositionSeen = false;
 };
 
 class CRecepThreadInfo;

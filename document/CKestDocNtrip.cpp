@@ -1,0 +1,50 @@
+// The document's correction stream: one per document, feeding the GNSS link
+// (the main link when it is a receiver, else the localisation antenna).
+#include "document/CKestDoc.h"
+
+#include "instruments/CLinkThread.h"
+#include "instruments/NtripStream.h"
+#include "instruments/StatusMessages.h"
+#include "platform/system/Event.h"
+#include "platform/system/Waits.h"
+#include "platform/text/Text.h"
+#include "settings/XMessageHook.h"
+
+#include <cerrno>
+#include <cstring>
+
+bool CKestDoc::StartNtripStream(CRecepThreadInfo* link) {
+    if (!link || m_pNtripThread) return false;
+    if (!link->CMDNTRIPCOMShared && !link->NtripPort.Open(false, link)) {
+        const int error = errno;
+        LinkMessage(kMbIconInformation,
+                    platform::text::Format("%s: %s", "Impossible d'ouvrir le port", std::strerror(error)));
+        return false;
+    }
+    link->NtripNotifyWnd = link->hNotifyWnd;
+    link->NtripLastDataTicks = 0;
+    link->GetNtripEvent(kNtripStop)->Reset();
+    link->GetNtripEvent(kNtripEnded)->Reset();
+    link->GetNtripEvent(kNtripClosed)->Reset();
+    m_pNtripThread = std::make_unique<CNtripThread>(*link);
+    link->GetNtripEvent(kNtripStart)->Set();
+    return true;
+}
+
+void CKestDoc::StopNtripStream(const CLinkThread* linkThread) {
+    if (!m_pNtripThread || !linkThread) return;
+    const bool main = linkThread == m_pThreadInstrument.get() && m_linkInstrument.IsGPS();
+    const bool antenna = linkThread == m_pThreadGpsAntenne.get() && m_linkGpsAntenne.IsGPS();
+    CRecepThreadInfo& link = m_pNtripThread->Link();
+    if (!(main && &link == &m_linkInstrument) && !(antenna && &link == &m_linkGpsAntenne)) return;
+    link.GetNtripEvent(kNtripStart)->Set();
+    link.GetNtripEvent(kNtripStop)->Set();
+    // The stream looks at its stop event at least once a second; a write to a
+    // stuck port is the only thing that holds it longer.
+    if (platform::WaitForObjectPumping(*link.GetNtripEvent(kNtripEnded), kLinkStopWaitMs) !=
+        platform::kWaitObject0)
+        SlatevMsg("Le flux de corrections tarde à s'arrêter");
+    m_pNtripThread.reset();
+    if (!link.CMDNTRIPCOMShared) link.NtripPort.Close();
+    link.NtripSocket.Close();
+}

@@ -1,0 +1,440 @@
+#include "fielddata/GnssLineDecoder.h"
+
+#include "document/CKestDoc.h"
+#include "fieldbook/CVisee.h"
+#include "fielddata/GnssMessage.h"
+#include "geodesy/CAssociationEllipseProjection.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/StatusMessages.h"
+#include "platform/system/Waits.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cfloat>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <numbers>
+
+#include <locale.h>
+
+namespace gnss {
+
+namespace {
+
+constexpr double kDegree = std::numbers::pi / 180.0;
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+
+bool IsBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+}
+
+std::string_view SkipBlanksAndPlus(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    text.remove_prefix(i);
+    if (!text.empty() && text[0] == '+' && (text.size() < 2 || text[1] != '-')) text.remove_prefix(1);
+    return text;
+}
+
+int HexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+}
+
+// Splits text at every ',' into the fields from index count on.
+bool SplitCommas(std::string_view text, std::array<std::string_view, kMaxFields>& fields,
+                 std::size_t& count) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        if (count == kMaxFields) return false;
+        fields[count++] =
+            text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+        if (comma == std::string_view::npos) return true;
+        start = comma + 1;
+    }
+}
+
+} // namespace
+
+double ToDouble(std::string_view text) {
+    text = SkipBlanksAndPlus(text);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return 0.0;
+    (void)end;
+    return value;
+}
+
+std::int32_t ToInt(std::string_view text) {
+    text = SkipBlanksAndPlus(text);
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc()) return 0;
+    (void)end;
+    return value;
+}
+
+bool Equals(std::string_view a, std::string_view b) {
+    return a == b;
+}
+
+bool Fields::Split(std::string_view message, bool dl) {
+    m_count = 0;
+    m_checksumOk = false;
+    if (!dl) {
+        const std::size_t lf = message.find('\n');
+        if (lf != std::string_view::npos) message = message.substr(0, lf);
+    }
+    const std::size_t end = message.find(dl ? '@' : '*');
+    if (end == std::string_view::npos) {
+        const std::size_t comma = message.rfind(',');
+        if (comma == std::string_view::npos) return true;
+        return SplitCommas(message.substr(0, comma), m_fields, m_count);
+    }
+    if (!SplitCommas(message.substr(0, end), m_fields, m_count)) return false;
+    if (dl) return true;
+    if (m_count == kMaxFields) return false;
+    const std::string_view checksum = message.substr(end + 1, 2);
+    m_fields[m_count++] = checksum;
+    if (checksum.size() == 2 && !message.empty()) {
+        const int high = HexDigit(checksum[0]);
+        const int low = HexDigit(checksum[1]);
+        unsigned sum = 0;
+        for (std::size_t i = 1; i < end; ++i)
+            sum ^= static_cast<unsigned char>(message[i]);
+        m_checksumOk = high >= 0 && low >= 0 && static_cast<unsigned>(high * 16 + low) == sum;
+    }
+    return true;
+}
+
+double Fields::Double(std::size_t i) const {
+    return ToDouble((*this)[i]);
+}
+
+std::int32_t Fields::Int(std::size_t i) const {
+    return ToInt((*this)[i]);
+}
+
+double Fields::DegreesMinutes(std::size_t i) const {
+    const double value = Double(i);
+    const double degrees = std::trunc(value / 100.0);
+    const double minutes = value - 100.0 * degrees;
+    return (minutes / 60.0) * kDegree + degrees * kDegree;
+}
+
+bool ApplyHemisphere(double& angle, std::string_view letter, char positive, char negative) {
+    if (letter.size() != 1) return false;
+    if (letter[0] == positive) return true;
+    if (letter[0] != negative) return false;
+    angle = angle > 0.0 ? kTwoPi - angle : -angle;
+    return true;
+}
+
+void SetFlag(CVisee& visee, std::uint32_t value, bool on) {
+    visee.Set(std::countr_zero(value), on);
+}
+
+void Beep() {
+    LinkBeep(0);
+}
+
+bool Context::ToPlane(double longitude, double latitude, double height) {
+    if (!system) return false;
+    double x = 0, y = 0, z = 0;
+    if (!system->GeographiqueWGS84ToPlanaire(longitude, latitude, height, x, y, z)) return false;
+    v.m_dXpt = x;
+    v.m_dYpt = y;
+    v.m_dZpt = z;
+    return true;
+}
+
+void Context::SetGeographic(double latitude, double longitude) {
+    v.m_dLatitude = latitude;
+    v.m_nLatitudeTag = 0;
+    v.m_dLongitude = longitude;
+    v.m_nLongitudeTag = 0;
+}
+
+float Narrow(double value) {
+    if (std::isfinite(value) && std::fabs(value) > FLT_MAX) return value > 0 ? HUGE_VALF : -HUGE_VALF;
+    return static_cast<float>(value);
+}
+
+void FormatInto(std::string& out, const char* format, ...) {
+    // Numbers as the C locale writes them whatever the program's locale,
+    // into the text's own storage: no allocation once it is large enough.
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+    const locale_t old = uselocale(c);
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    uselocale(old);
+    out.assign(buffer, n < 0 ? 0 : std::min<std::size_t>(static_cast<std::size_t>(n), sizeof buffer - 1));
+}
+
+namespace {
+
+std::atomic<std::uint64_t> g_lastPrecisionTick{0};
+std::once_flag g_precisionTickOnce;
+
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+void DecodeGga(Context& c, const Fields& f) {
+    if (f.size() < 15) return;
+    CKestDoc& doc = c.doc;
+    CVisee& v = c.v;
+    if (!f[2].empty() && c.link && f.Has(15)) {
+        std::string& text = c.link->m_strLastGGA;
+        text.clear();
+        for (std::size_t i = 0; i < 15; ++i) {
+            if (i) text += ',';
+            text += f[i];
+        }
+        text += '*';
+        text += f[15];
+        text += "\r\n";
+        if (c.link->m_nGGACount < INT32_MAX) ++c.link->m_nGGACount;
+    }
+    const double longitude = f.DegreesMinutes(4);
+    const double latitude = f.DegreesMinutes(2);
+    const double height = f.Double(9) + f.Double(11);
+    double age = f.Double(13);
+    if (age > 0.0 && age < 1.0) age = 1.0;
+    v.m_dAge = age;
+    if (!c.system) {
+        Beep();
+        return;
+    }
+    c.SetGeographic(latitude, longitude);
+    if (latitude == 0.0 && longitude == 0.0) return;
+    v.m_dHauteur = v.m_dZpt = height;
+    if (!ApplyHemisphere(v.m_dLatitude, f[3], 'N', 'S') || !ApplyHemisphere(v.m_dLongitude, f[5], 'E', 'W')) {
+        Beep();
+        return;
+    }
+    doc.m_nGpsMode = f.Int(6);
+    doc.m_nNbSat = f.Int(7);
+    doc.m_fPDOP = Narrow(f.Double(8));
+    v.m_dGpsMode = doc.m_nGpsMode;
+    v.m_dPdop = doc.m_fPDOP;
+    FormatInto(v.m_strAttrib[5], "Hg=%.3lf - N=%.3lf", f.Double(9), f.Double(11));
+    if (doc.m_nGpsMode == 7 || !c.ToPlane(v.m_dLongitude, v.m_dLatitude, height)) {
+        SlatevMsgText("%s", GetString(26172).c_str());
+        return;
+    }
+    if (c.link && c.link->FormatFichier == 12 && c.link->Tsm.SetGpsPositionSeen())
+        doc.UpdateAllViews(nullptr, 36);
+    c.Delivered();
+}
+
+void DecodeGsa(Context& c, const Fields& f) {
+    if (f.size() < 18) return;
+    c.doc.m_fPDOP = Narrow(f.Double(15));
+    c.doc.m_fHDOP = Narrow(f.Double(16));
+    c.doc.m_fVDOP = Narrow(f.Double(17));
+}
+
+// A receiver sees a few dozen satellites: a larger count is damage, and
+// kept within this bound the sums and indexes below stay small.
+constexpr std::int32_t kMaxInView = 999;
+
+void DecodeGsv(Context& c, const Fields& f) {
+    if (f.size() < 4) return;
+    CKestDoc& doc = c.doc;
+    const std::string_view name = f[0];
+    const char letter = name.size() > 2 ? name[2] : 'P';
+    const int system = letter == 'L' ? 1 : letter == 'B' ? 2 : letter == 'A' ? 3 : 0;
+    std::int64_t k = ToInt(f[2]);
+    if (k < 1 || k > 3) k = 1;
+    const std::int32_t n = std::clamp(f.Int(3), 0, kMaxInView);
+    std::int32_t* counts[] = {&doc.m_nNbSatGps, &doc.m_nNbSatGlonass, &doc.m_nNbSatBeidou,
+                              &doc.m_nNbSatGalileo};
+    *counts[system] = n;
+    for (std::int32_t* count : counts)
+        *count = std::clamp(*count, 0, kMaxInView);
+    doc.m_nNbSatVisibles = doc.m_nNbSatGps + doc.m_nNbSatGlonass + doc.m_nNbSatBeidou + doc.m_nNbSatGalileo;
+    const std::int64_t first = 4 * (k - 1);
+    const std::int64_t r = std::min<std::int64_t>(4, n - first);
+    if (static_cast<std::int64_t>(f.size()) < 4 * r + 3) return;
+    auto& satellites = doc.m_arSatellites;
+    for (std::int64_t j = 0; first + j < n && j < 4; ++j) {
+        const std::size_t index = static_cast<std::size_t>(first + j + (system == 1 ? doc.m_nNbSatGps : 0));
+        CSatellite* satellite = nullptr;
+        if (index >= satellites.size())
+            satellite = satellites.emplace_back(std::make_unique<CSatellite>()).get();
+        else
+            satellite = satellites[index].get();
+        const std::size_t base = static_cast<std::size_t>(4 * j);
+        if (!f.Has(7 + base)) continue;
+        satellite->m_nPRN = f.Int(4 + base);
+        satellite->m_nElevation = f.Int(5 + base);
+        satellite->m_nAzimut = f.Int(6 + base);
+        satellite->m_nSNR = f.Int(7 + base);
+        satellite->m_nSysteme = system;
+    }
+    while (satellites.size() > static_cast<std::size_t>(doc.m_nNbSatVisibles))
+        satellites.pop_back();
+}
+
+void DecodeGst(Context& c, const Fields& f) {
+    if (f.size() < 10) {
+        Beep();
+        return;
+    }
+    const double lat = f.Double(6), lon = f.Double(7);
+    c.doc.m_fHPos = Narrow(std::sqrt(lat * lat + lon * lon));
+    c.doc.m_fVPos = Narrow(f.Double(8));
+    SetLastGnssPrecisionTick(c.now);
+}
+
+void DecodeSentence(Context& c, std::string_view message) {
+    Fields f;
+    if (!f.Split(message) || f.size() < 2) return;
+    // A damaged byte on a radio or Bluetooth line must not become a wrong
+    // position: a sentence whose checksum fails is ignored as malformed.
+    if (!f.ChecksumOk()) return;
+    if (DecodeProprietaryFirst(c, f)) return;
+    const std::string_view name = f[0];
+    if (IsOneOf(name, {"$GPGGA", "$GNGGA", "$GLGGA"}))
+        DecodeGga(c, f);
+    else if (IsOneOf(name, {"$GPGST", "$GNGST", "$GLGST"}))
+        DecodeGst(c, f);
+    else if (DecodeProprietaryLate(c, f))
+        return;
+    else if (IsOneOf(name, {"$GPGSA", "$GLGSA", "$GNGSA", "$GBGSA"}))
+        DecodeGsa(c, f);
+    else if (IsOneOf(name, {"$GPGSV", "$GLGSV", "$GNGSV", "$GBGSV", "$GAGSV"}))
+        DecodeGsv(c, f);
+}
+
+void Complete(Context& c) {
+    CKestDoc& doc = c.doc;
+    CVisee& v = c.v;
+    v.m_dGpsMode = doc.m_nGpsMode;
+    if (doc.m_fPDOP == 0.0f && doc.m_fHDOP != 0.0f)
+        doc.m_fPDOP = std::sqrt(doc.m_fVDOP * doc.m_fVDOP + doc.m_fHDOP * doc.m_fHDOP);
+    if (doc.m_fHDOP == 0.0f) doc.m_fHDOP = doc.m_fPDOP;
+    if (doc.m_fVDOP == 0.0f && doc.m_fPDOP != 0.0f) doc.m_fVDOP = doc.m_fPDOP;
+    FormatInto(v.m_strAttrib[0], "Mode %d", doc.m_nGpsMode);
+    FormatInto(v.m_strAttrib[1], "Nb Sat %d", doc.m_nNbSat);
+    FormatInto(v.m_strAttrib[2], "PDOP %f", static_cast<double>(doc.m_fPDOP));
+    v.m_strAttrib[3] = c.system->m_strNom;
+    v.m_dCsteAntenne = doc.m_dCsteAntenne;
+    v.m_dHp = 0.0;
+    v.m_dPdop = doc.m_fPDOP;
+    v.m_dHdop = doc.m_fHDOP;
+    v.m_dVdop = doc.m_fVDOP;
+    v.m_dGpsHPos = doc.m_fHPos;
+    v.m_dGpsVPos = doc.m_fVPos;
+    v.m_nNbSat = doc.m_nNbSat;
+    const CBubble& bubble = doc.m_Bubble;
+    const bool correction = IsBubbleCorrectionOn();
+    const bool fresh = c.now < bubble.m_nTick || c.now - bubble.m_nTick < 1500;
+    const int state = bubble.GetState(correction, c.now);
+    if (correction && fresh && (state == 3 || state == 2)) {
+        v.m_dAvCanne = bubble.m_dAvCanne;
+        v.m_dGisCanne = bubble.m_dGisCanne;
+    }
+    if (fresh && state != 0) {
+        v.m_dTangage = bubble.m_dTangage;
+        v.m_dRoulis = bubble.m_dRoulis;
+        v.m_dCap = bubble.m_dCap;
+    } else {
+        v.m_dAvCanne = v.m_dGisCanne = v.m_dTangage = v.m_dRoulis = 0.0;
+    }
+}
+
+bool IsBinaryStart(const char* p) {
+    const char a = p[0], b = p[1];
+    return (a == 'D' && (b == 'L' || b == 'P')) || (a == 'P' && (b == 'G' || b == 'S')) ||
+           (a == 'S' && b == 'G') || (a == '~' && b == '~');
+}
+
+} // namespace
+
+} // namespace gnss
+
+using namespace gnss;
+
+std::uint64_t LastGnssPrecisionTick() {
+    return g_lastPrecisionTick.load();
+}
+
+void SetLastGnssPrecisionTick(std::uint64_t tick) {
+    g_lastPrecisionTick.store(tick);
+}
+
+std::size_t FindMessageStart(const char* buffer, std::size_t length, std::size_t& position) {
+    for (std::size_t i = position; i + 1 < length; ++i) {
+        const char a = buffer[i], b = buffer[i + 1];
+        if (((a == '$' && (b == 'G' || b == 'P' || b == 'R')) ||
+             (a == '@' && (b == 'G' || b == 'S' || b == 'Y')) || IsBinaryStart(buffer + i)) ||
+            (i + 2 < length && ((a == '&' && b == '&' && buffer[i + 2] == 'K') ||
+                                (a == '+' && b == 'I' && buffer[i + 2] == 'M')))) {
+            position = i;
+            return i;
+        }
+    }
+    position = length;
+    return length;
+}
+
+int DecodeGPSLine(CKestDoc& doc, std::string_view line, CVisee* observation, CRecepThreadInfo* link) {
+    if (line.empty() || line.size() > kMaxGnssLine) return 0;
+    const std::uint64_t now = platform::TickCount();
+    std::call_once(g_precisionTickOnce, [now] { g_lastPrecisionTick.store(now); });
+    // Without an observation the sentences still write the receiver state;
+    // what they would write to one goes to a scratch one that no document
+    // knows.
+    thread_local std::unique_ptr<CVisee> scratch;
+    if (!observation && !scratch) {
+        scratch = std::make_unique<CVisee>();
+        scratch->SetDocument(nullptr);
+    }
+    Context c{doc, observation, observation ? *observation : *scratch, link, doc.GetCoordinateSystem(), now};
+    const char* data = line.data();
+    const std::size_t length = line.size();
+    std::size_t start = 0;
+    FindMessageStart(data, length, start);
+    while (start < length) {
+        std::size_t next = start + 4;
+        if (data[start] == '$' || data[start] == '@') {
+            const std::size_t star = line.find('*', start);
+            next = star == std::string_view::npos ? length : star;
+        }
+        next = std::min(next, length);
+        FindMessageStart(data, length, next);
+        const std::string_view message = line.substr(start, next - start);
+        if (message[0] == '$') {
+            DecodeSentence(c, message);
+        } else if (message[0] == '@') {
+            Fields f;
+            if (f.Split(message) && f.size() >= 2) DecodeAtMessage(c, f);
+        } else if (message.starts_with("DL")) {
+            DecodeRadioMessage(c, message);
+        } else {
+            DecodeBinaryRecord(c, message);
+        }
+        start = next;
+    }
+    // Only a line that delivered a position gets the GNSS fields: a relayed
+    // total-station measurement alone keeps its target height.
+    if (c.delivered && observation && c.system) Complete(c);
+    return c.result;
+}

@@ -1,0 +1,22 @@
+// The corrections a caster sends, framed as each receiver protocol wants
+// them on its port: one block of caster bytes in, the frames to write in
+// turn out (each written by itself, whole).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Flux protocols whose receivers take framed corrections.
+inline constexpr std::uint16_t kFluxTopconGril = 8;
+inline constexpr std::uint16_t kFluxStonex = 18;
+inline constexpr std::uint16_t kFluxChc = 19;
+inline constexpr std::uint16_t kFluxGeoFennel = 21;
+inline constexpr std::uint16_t kFluxHiTarget = 22;
+
+// The frames of one block for the protocol; the block itself for a receiver
+// that takes the caster's bytes as they come. CHC receivers take their
+// corrections only as commands of their maker's library, which is not here:
+// they get nothing rather than bytes they would misread.
+std::vector<std::string> FrameCorrections(std::uint16_t fluxProtocol, std::string_view data);

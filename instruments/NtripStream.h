@@ -1,0 +1,37 @@
+// The correction stream of a GNSS link: a worker that reads what the caster
+// sends on the link's NTRIP socket and writes it, framed for the receiver,
+// to the receiver's port (the link's own or the gateway port), sends the
+// receiver's position to the caster when asked, and tells the drawing view
+// through NtripNotifyWnd (0x414 sent, 0x416 overflow, 0x417 failure).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+class CRecepThreadInfo;
+
+// Messages posted to the link's NtripNotifyWnd.
+inline constexpr std::uint32_t kNtripMsgSent = 0x414;
+inline constexpr std::uint32_t kNtripMsgOverflow = 0x416;
+inline constexpr std::uint32_t kNtripMsgError = 0x417;
+// The NTRIP events of a link, by index.
+enum NtripEvent { kNtripStart, kNtripStop, kNtripEnded, kNtripSend, kNtripUnused, kNtripClosed };
+
+// The procedure of the stream; returns 0 after setting the ended event.
+std::uint32_t NtripThreadProc(CRecepThreadInfo& link);
+
+// The thread that runs NtripThreadProc on a link that outlives it.
+class CNtripThread {
+public:
+    explicit CNtripThread(CRecepThreadInfo& link);
+    // Joins the thread: the owner stops it first.
+    ~CNtripThread();
+    CNtripThread(const CNtripThread&) = delete;
+    CNtripThread& operator=(const CNtripThread&) = delete;
+    CRecepThreadInfo& Link() const { return m_link; }
+
+private:
+    CRecepThreadInfo& m_link;
+    std::thread m_thread;
+};

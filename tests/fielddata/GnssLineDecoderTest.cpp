@@ -1,0 +1,399 @@
+// The GNSS line decoder on sentences and records built here: the framing,
+// the checksum, the standard sentences, the makers' own ones, the binary
+// records and the end-of-line completion.
+#include "fielddata/GnssLineDecoder.h"
+
+#include "document/CKestDoc.h"
+#include "platform/system/Waits.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/instruments/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// "$<body>*<checksum>\r\n" with the checksum the body deserves.
+std::string Nmea(const std::string& body) {
+    unsigned sum = 0;
+    for (unsigned char ch : body)
+        sum ^= ch;
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+
+class GnssLineDecoderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.currentDoc = &doc;
+        doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    }
+    int Decode(const std::string& line, CRecepThreadInfo* link = nullptr) {
+        return DecodeGPSLine(doc, line, &visee, link);
+    }
+    bool Shown(const std::string& text) const {
+        int n = 0;
+        for (const std::string& s : host.Statuses())
+            n += s.find(text) != std::string::npos;
+        return n > 0;
+    }
+    int CountShown(const std::string& text) const {
+        int n = 0;
+        for (const std::string& s : host.Statuses())
+            n += s.find(text) != std::string::npos;
+        return n;
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    kst::test::RecordingLinkHost host;
+    CKestDoc doc;
+    CVisee visee;
+};
+
+TEST_F(GnssLineDecoderTest, GgaGivesPositionStateAndKeptText) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    EXPECT_EQ(Decode(kGga, &link), 1);
+    EXPECT_DOUBLE_EQ(visee.m_dLatitude, (7.038 / 60 + 48) * kPi / 180);
+    EXPECT_DOUBLE_EQ(visee.m_dLongitude, (31.0 / 60 + 11) * kPi / 180);
+    EXPECT_DOUBLE_EQ(visee.m_dHauteur, 545.4 + 46.9);
+    EXPECT_EQ(doc.m_nGpsMode, 1);
+    EXPECT_EQ(doc.m_nNbSat, 8);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 0.9f);
+    EXPECT_EQ(visee.m_dAge, 0.0);
+    EXPECT_EQ(visee.m_strAttrib[5], "Hg=545.400 - N=46.900");
+    EXPECT_EQ(link.m_strLastGGA, kGga);
+    EXPECT_EQ(link.m_nGGACount, 1);
+    // The plane position is the system's own conversion; the completion wrote the rest.
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(doc.m_pCoordinateSystem->GeographiqueWGS84ToPlanaire(visee.m_dLongitude, visee.m_dLatitude,
+                                                                     592.3, x, y, z));
+    EXPECT_EQ(visee.m_dXpt, x);
+    EXPECT_EQ(visee.m_dYpt, y);
+    EXPECT_EQ(visee.m_dZpt, z);
+    EXPECT_EQ(visee.m_strAttrib[0], "Mode 1");
+    EXPECT_EQ(visee.m_strAttrib[1], "Nb Sat 8");
+    EXPECT_EQ(visee.m_strAttrib[3], "RGF93 - Lambert 93");
+    EXPECT_EQ(visee.m_nNbSat, 8);
+    EXPECT_EQ(host.beeps, 0);
+}
+
+TEST_F(GnssLineDecoderTest, DamagedOrUnframedLinesChangeNothing) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    const std::string withoutChecksum = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n";
+    std::string wrongChecksum = kGga;
+    wrongChecksum[kGga.find("*47") + 2] = '8';
+    std::string damagedByte = kGga;
+    damagedByte[kGga.find("4807") + 1] = '9'; // 4907: a wrong position under the right checksum
+    const std::string cases[] = {withoutChecksum,
+                                 wrongChecksum,
+                                 damagedByte,
+                                 "",
+                                 std::string(10001, 'x'),
+                                 kGga + std::string(10001 - kGga.size(), ' ')};
+    for (const std::string& line : cases) {
+        SCOPED_TRACE(line.substr(0, 80));
+        EXPECT_EQ(Decode(line, &link), 0);
+        EXPECT_EQ(visee.m_dLatitude, 0.0);
+        EXPECT_EQ(doc.m_nGpsMode, 0);
+        EXPECT_EQ(doc.m_fPDOP, 50.0f);
+        EXPECT_TRUE(link.m_strLastGGA.empty());
+    }
+    // Exactly 10,000 characters is still a line.
+    EXPECT_EQ(Decode(kGga + std::string(10000 - kGga.size(), ' '), &link), 1);
+}
+
+TEST_F(GnssLineDecoderTest, GgaAgeHemispheresAndMissingSystem) {
+    EXPECT_EQ(Decode(Nmea("GPGGA,1,4807.038,N,01131.000,E,2,08,0.9,545.4,M,46.9,M,0.4,0001")), 1);
+    EXPECT_EQ(visee.m_dAge, 1.0);
+    EXPECT_EQ(Decode(Nmea("GNGGA,1,3352.000,S,15112.000,W,4,12,0.7,20.0,M,10.0,M,3.5,0001")), 1);
+    EXPECT_NEAR(visee.m_dLatitude, 2 * kPi - 0.59108, 1e-5);
+    EXPECT_GT(visee.m_dLongitude, kPi);
+    EXPECT_EQ(visee.m_dAge, 3.5);
+    EXPECT_EQ(Decode(Nmea("GPGGA,1,4807.038,X,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")), 0);
+    EXPECT_EQ(host.beeps, 1);
+    // Quality 7: the base's fixed coordinates, no position.
+    EXPECT_EQ(Decode(Nmea("GPGGA,1,4807.038,N,01131.000,E,7,08,0.9,545.4,M,46.9,M,,")), 0);
+    EXPECT_TRUE(Shown("Coordonnées fixées de la base"));
+
+    doc.m_pCoordinateSystem.reset();
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    EXPECT_EQ(Decode(kGga, &link), 0);
+    EXPECT_EQ(host.beeps, 2);
+    EXPECT_EQ(link.m_strLastGGA, kGga);
+}
+
+TEST_F(GnssLineDecoderTest, SatellitesInViewFillTheirIndexes) {
+    auto gsv = [](const char* name, int k, int n, int count, int prn) {
+        std::string body = std::string(name) + ",3," + std::to_string(k) + "," + std::to_string(n);
+        for (int i = 0; i < count; ++i)
+            body += "," + std::to_string(prn + i) + ",45,180,40";
+        return Nmea(body);
+    };
+    EXPECT_EQ(Decode(gsv("GPGSV", 1, 11, 4, 1)), 0);
+    EXPECT_EQ(Decode(gsv("GPGSV", 2, 11, 4, 5) + gsv("GPGSV", 3, 11, 3, 9)), 0);
+    ASSERT_EQ(doc.m_arSatellites.size(), 11u);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ(doc.m_arSatellites[static_cast<std::size_t>(i)]->m_nPRN, i + 1);
+    EXPECT_EQ(doc.m_arSatellites[4]->m_nElevation, 45);
+    EXPECT_EQ(doc.m_arSatellites[4]->m_nAzimut, 180);
+    EXPECT_EQ(doc.m_arSatellites[4]->m_nSNR, 40);
+    // A message announcing four satellites but holding three is ignored.
+    EXPECT_EQ(Decode(gsv("GPGSV", 2, 11, 3, 50)), 0);
+    EXPECT_EQ(doc.m_arSatellites[4]->m_nPRN, 5);
+
+    // Nine GPS in view: GLONASS message 1 of 4 satellites writes 9 to 12, then the array is cut to 13.
+    EXPECT_EQ(Decode(gsv("GPGSV", 3, 9, 1, 9)), 0);
+    EXPECT_EQ(doc.m_arSatellites.size(), 9u);
+    EXPECT_EQ(Decode(gsv("GLGSV", 1, 4, 4, 65)), 0);
+    ASSERT_EQ(doc.m_arSatellites.size(), 13u);
+    EXPECT_EQ(doc.m_nNbSatVisibles, 13);
+    for (int i = 9; i < 13; ++i) {
+        EXPECT_EQ(doc.m_arSatellites[static_cast<std::size_t>(i)]->m_nPRN, 65 + i - 9);
+        EXPECT_EQ(doc.m_arSatellites[static_cast<std::size_t>(i)]->m_nSysteme, 1);
+    }
+    // Message number 5 counts as 1.
+    EXPECT_EQ(Decode(gsv("GLGSV", 5, 4, 4, 70)), 0);
+    EXPECT_EQ(doc.m_arSatellites[9]->m_nPRN, 70);
+    // Counts a receiver never sends keep the array small.
+    EXPECT_EQ(Decode(gsv("GAGSV", 1, 2000000000, 4, 1)), 0);
+    EXPECT_LE(doc.m_arSatellites.size(), 2000u);
+    doc.FlushSatellites();
+    EXPECT_TRUE(doc.m_arSatellites.empty());
+    EXPECT_EQ(doc.m_nNbSatVisibles, 0);
+}
+
+TEST_F(GnssLineDecoderTest, PrecisionsDilutionsAndCompletion) {
+    EXPECT_EQ(Decode(Nmea("GPGST,1,0.5,1,1,0,0.03,0.04")), 0); // 9 fields
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(doc.m_fHPos, 0.0f);
+    EXPECT_EQ(Decode(Nmea("GPGST,1,0.5,1,1,0,0.03,0.04,0.05")), 0);
+    EXPECT_FLOAT_EQ(doc.m_fHPos, 0.05f);
+    EXPECT_FLOAT_EQ(doc.m_fVPos, 0.05f);
+
+    // A GSA then a GGA: the GGA's dilution replaces the GSA's PDOP.
+    EXPECT_EQ(Decode(Nmea("GPGSA,A,3,1,2,3,4,5,6,7,8,,,,,1.8,1.1,1.4") + kGga), 1);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 0.9f);
+    EXPECT_FLOAT_EQ(doc.m_fHDOP, 1.1f);
+    EXPECT_FLOAT_EQ(visee.m_dVdop, 1.4f);
+    EXPECT_FLOAT_EQ(visee.m_dGpsHPos, 0.05f);
+
+    EXPECT_EQ(Decode(Nmea("GPGSA,A,3,1,2,3,4,5,6,7,8,,,,,0,1.2,1.6") +
+                     Nmea("GPGGA,1,4807.038,N,01131.000,E,1,08,0,545.4,M,46.9,M,,")),
+              1);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 2.0f);
+    EXPECT_FLOAT_EQ(visee.m_dPdop, 2.0f);
+    EXPECT_EQ(visee.m_dHp, 0.0);
+}
+
+TEST_F(GnssLineDecoderTest, BaseStationReply) {
+    const std::string base = Nmea("PASHR,CPD,POS,4807.038,N,00231.000,E,100.0");
+    EXPECT_EQ(Decode(base), 0);
+    EXPECT_EQ(Decode(base), 0);
+    ASSERT_EQ(doc.GetStationCount(), 1u);
+    const CStationVavo* station = doc.GetStationAt(0);
+    EXPECT_EQ(station->m_strNumSt, "Base0");
+    const std::vector<std::string> boxes = host.Messages();
+    ASSERT_EQ(boxes.size(), 2u);
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "Station: X=%.3lf Y=%.3lf Z=%.3lf\n Distance 0.000 km",
+                  station->m_dXst, station->m_dYst, station->m_dZst);
+    EXPECT_NE(boxes[0].find(expected), std::string::npos) << boxes[0];
+
+    CKestDoc other;
+    other.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    for (const char* name : {"Base0", "Base1"}) {
+        auto s = std::make_unique<CStationVavo>();
+        s->m_strNumSt = name;
+        s->m_dXst = 1000;
+        other.AddStation(s, -1, false);
+    }
+    EXPECT_EQ(DecodeGPSLine(other, base, nullptr, nullptr), 0);
+    ASSERT_EQ(other.GetStationCount(), 3u);
+    EXPECT_EQ(other.GetStationAt(2)->m_strNumSt, "Base2");
+}
+
+TEST_F(GnssLineDecoderTest, ProprietarySentences) {
+    const std::string ebm = Nmea("PASHR,EBM,0,1.5,2.5,0,0");
+    for (int i = 0; i < 3; ++i)
+        Decode(ebm);
+    EXPECT_EQ(CountShown("Etat de la bulle: Non calibrée"), 1);
+    Decode(Nmea("PASHR,EBM,0,1.5,2.5,1,0"));
+    EXPECT_TRUE(Shown("Etat de la bulle: Calibrée"));
+    EXPECT_EQ(doc.m_Bubble.m_dTangage, 1.5);
+    EXPECT_EQ(doc.m_Bubble.m_bCalibree, 1);
+
+    EXPECT_EQ(Decode(Nmea("PTNL,GGK,1,1,4807.038,N,01131.000,E,3,09,1.5,545.0,M")), 0);
+    EXPECT_EQ(Decode(Nmea("PTNL,GGK,1,1,4807.038,N,01131.000,E,1,09,1.5,EHT545.0,M")), 1);
+    EXPECT_EQ(doc.m_nGpsMode, 0);
+    EXPECT_EQ(visee.m_dHauteur, 545.0);
+
+    EXPECT_EQ(Decode(Nmea("GPGGQ,1,1,4807.038,N,01131.000,E,3,10,0.02,600.0,M")), 1);
+    EXPECT_EQ(doc.m_nGpsMode, 4);
+    EXPECT_FLOAT_EQ(doc.m_fHPos, 0.02f);
+    EXPECT_EQ(Decode(Nmea("RTLLQ,1,1,600000.0,F,6800000.0,M,3,10,0.02,100.0,M")), 0);
+    EXPECT_EQ(Decode(Nmea("RTLLQ,1,1,600000.0,M,6800000.0,M,3,10,0.02,100.0,M")), 1);
+    EXPECT_EQ(visee.m_dXpt, 600000.0);
+    EXPECT_EQ(visee.m_nFlags & 3u, 3u);
+}
+
+TEST_F(GnssLineDecoderTest, RelayedTotalStationMeasurement) {
+    CVisee v;
+    v.m_nFlags = 0;
+    // Fields 7, 8, 10: angles and distance; 13 the target height, 14 the prism constant.
+    const std::string tac = Nmea("PKVX,1,TAC,0,0,0,0,123.4567,98.7654,0,52.340,P12,0,1.5,0.0175");
+    EXPECT_EQ(DecodeGPSLine(doc, tac, &v, nullptr), 2 | 4 | 8);
+    EXPECT_DOUBLE_EQ(v.m_dDsp, 52.340 + 0.0175);
+    EXPECT_EQ(v.m_dCstePrisme, 0.0175);
+    EXPECT_EQ(v.m_nFlags & 0x38u, 32u);
+    EXPECT_EQ(v.m_dHp, 1.5); // no position came: the measurement keeps its target height
+    EXPECT_TRUE(v.m_strAttrib[0] == "P12");
+    CVisee angles;
+    angles.m_nFlags = 0;
+    EXPECT_EQ(
+        DecodeGPSLine(doc, Nmea("PKVX,1,TAC,0,0,0,0,123.4567,98.7654,0,,P12,0,1.5,0.0175"), &angles, nullptr),
+        2 | 4);
+    EXPECT_EQ(angles.m_nFlags & 0x38u, 8u);
+}
+
+TEST_F(GnssLineDecoderTest, LeicaPositionFeedsTheBubble) {
+    // t 10, flags 0x101: latitude at field 13, the tilt block follows the height, no block A.
+    const std::string pos = Nmea("PLEIR,POS,1,1,1,0,1,1,0,0,10,0,257,48.1173,11.5167,592.3,1,1,"
+                                 "0.0,0.05,0,0.0,0,0.0,0,0.01,0.02,0.03");
+    EXPECT_EQ(Decode(pos), 0); // no position: it only feeds the bubble
+    EXPECT_EQ(doc.m_Bubble.m_bCalibree, 1);
+    EXPECT_DOUBLE_EQ(doc.m_Bubble.m_dLatitude, 48.1173 * kPi / 180);
+    EXPECT_DOUBLE_EQ(doc.m_Bubble.m_dAvCanne, 0.05);
+    EXPECT_FLOAT_EQ(doc.m_fHPos, std::sqrt(0.01f * 0.01f + 0.02f * 0.02f));
+    EXPECT_FLOAT_EQ(doc.m_fVPos, 0.03f);
+}
+
+std::string Float32Bytes(float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    std::string out;
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string Float64Bytes(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    std::string out;
+    for (int i = 0; i < 8; ++i)
+        out += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    return out;
+}
+
+std::string PositionRecord(double lat, double lon, double h, float pdop, std::int8_t mode) {
+    std::string r = "PG" + std::string(3, '\x01') + Float64Bytes(lat) + Float64Bytes(lon) + Float64Bytes(h) +
+                    Float32Bytes(pdop) + static_cast<char>(mode);
+    std::uint8_t c = static_cast<std::uint8_t>(r[0]);
+    for (std::size_t i = 1; i <= 33; ++i)
+        c = static_cast<std::uint8_t>(std::rotl(c, 2) ^ static_cast<std::uint8_t>(r[i]));
+    return r + static_cast<char>(std::rotl(c, 2));
+}
+
+TEST_F(GnssLineDecoderTest, BinaryRecords) {
+    const double lat = 0.84, lon = 0.04;
+    std::string pg = PositionRecord(lat, lon, 120.0, 1.25f, 4);
+    EXPECT_EQ(Decode(pg), 1);
+    EXPECT_EQ(visee.m_dLatitude, lat);
+    EXPECT_EQ(doc.m_nGpsMode, 4);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 1.25f);
+    for (std::size_t i : {1u, 7u, 20u, 33u}) {
+        CVisee fresh;
+        std::string damaged = PositionRecord(0.8, 0.03, 50.0, 2.0f, 2);
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x10);
+        EXPECT_EQ(DecodeGPSLine(doc, damaged, &fresh, nullptr), 0) << i;
+        EXPECT_EQ(fresh.m_dLatitude, 0.0);
+    }
+    EXPECT_EQ(doc.m_nGpsMode, 4);
+    EXPECT_EQ(Decode(PositionRecord(lat, lon, 120.0, 1.25f, 0)), 0); // mode 0: written, not delivered
+    EXPECT_EQ(Decode(pg.substr(0, 34)), 0);                          // short of its check byte
+
+    const std::string sg = "SG" + std::string(3, '\0') + Float32Bytes(0.03f) + Float32Bytes(0.04f) +
+                           std::string(8, '\0') + '\x04';
+    EXPECT_EQ(Decode(sg), 0);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 0.05f);
+    EXPECT_FLOAT_EQ(visee.m_dGpsHPos, 0.03f);
+    EXPECT_FLOAT_EQ(visee.m_dGpsVPos, 0.04f);
+    SetLastGnssPrecisionTick(platform::TickCount() - 3000);
+    EXPECT_EQ(Decode("~~\x01\x02\x03"), 0);
+    EXPECT_FLOAT_EQ(doc.m_fHPos, 0.03f);
+    SetLastGnssPrecisionTick(platform::TickCount() - 1000);
+    EXPECT_EQ(Decode("~~\x01\x02\x03"), 0);
+    EXPECT_EQ(doc.m_fHPos, 10.0f);
+    EXPECT_EQ(doc.m_fVPos, 10.0f);
+    EXPECT_EQ(doc.m_fHDOP, 50.0f);
+    EXPECT_EQ(doc.m_fVDOP, 50.0f);
+
+    const std::string kb("&&KB\x08\x00\x01\x01\x2C\x00\x00\x64\x00\x10", 14);
+    EXPECT_EQ(Decode(kb), 0);
+    EXPECT_DOUBLE_EQ(doc.m_Bubble.m_dTangage, -3.0);
+    EXPECT_DOUBLE_EQ(doc.m_Bubble.m_dRoulis, 1.0);
+    std::string lost = kb;
+    lost[12] = '\xFF';
+    EXPECT_EQ(Decode(lost), 0);
+    EXPECT_EQ(doc.m_Bubble.m_dTangage, 0.0);
+    EXPECT_EQ(doc.m_Bubble.m_bCalibree, 0);
+
+    const std::string ps("PS\0\0\0\x04\0\0\x09\x05\x06\x07\0", 13);
+    EXPECT_EQ(Decode(ps), 0);
+    EXPECT_EQ(doc.m_nNbSatGps, 9);
+    EXPECT_EQ(doc.m_nNbSatGlonass, 5);
+    EXPECT_EQ(doc.m_nNbSat, 13);
+
+    EXPECT_EQ(Decode("DLINK,1,2,3,4,5,6,7,57@"), 0);
+    EXPECT_EQ(doc.m_nRadio, 57);
+}
+
+TEST_F(GnssLineDecoderTest, BubbleStateAndCompletion) {
+    CBubble bubble;
+    bubble.m_bCalibree = bubble.m_bCompensation = 1;
+    bubble.m_nTick = 10000;
+    EXPECT_EQ(bubble.GetState(false, 10000), 1);
+    EXPECT_EQ(bubble.GetState(true, 10000), 3);
+    EXPECT_EQ(bubble.GetState(true, 12000), 3);
+    EXPECT_EQ(bubble.GetState(true, 12001), 0);
+    bubble.m_bCalibree = 0;
+    EXPECT_EQ(bubble.GetState(true, 10000), 2);
+
+    // "@GEPOSE" of ten fields: the tilt's azimuth turned by π.
+    EXPECT_EQ(Decode("@GEPOSE,0,1.0,2.0,3.0,90.0,1,1,0*00\r\n"), 0);
+    EXPECT_DOUBLE_EQ(doc.m_Bubble.m_dGisCanne, kPi / 2 + kPi);
+    // A fresh usable bubble goes into the GNSS observation.
+    app.options.m_bCorrectionBulle = 1;
+    EXPECT_EQ(Decode(kGga), 1);
+    EXPECT_DOUBLE_EQ(visee.m_dAvCanne, 3.0 * kPi / 180);
+    EXPECT_EQ(visee.m_dTangage, 1.0);
+    doc.m_Bubble.m_nTick = platform::TickCount() - 1600;
+    EXPECT_EQ(Decode(kGga), 1);
+    EXPECT_EQ(visee.m_dAvCanne, 0.0);
+    EXPECT_EQ(visee.m_dTangage, 0.0);
+}
+
+TEST(GnssFraming, MessageStarts) {
+    const std::string line = "xx$GNGGA*00PG12&&K~";
+    std::size_t pos = 0;
+    EXPECT_EQ(FindMessageStart(line.data(), line.size(), pos), 2u);
+    pos = 3;
+    EXPECT_EQ(FindMessageStart(line.data(), line.size(), pos), 11u);
+    pos = 12;
+    EXPECT_EQ(FindMessageStart(line.data(), line.size(), pos), 15u);
+    pos = 16;
+    // "~" alone in the last character is never a start.
+    EXPECT_EQ(FindMessageStart(line.data(), line.size(), pos), line.size());
+    EXPECT_EQ(pos, line.size());
+}
+
+} // namespace

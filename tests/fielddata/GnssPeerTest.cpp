@@ -1,0 +1,200 @@
+// gpsd as the peer of the GNSS line decoder: gpsfake replays a receiver log
+// written here into gpsd, which echoes the sentences it accepted with its own
+// reports. The echoed sentences reach a main link with a GPS driver through
+// a pseudo-terminal pair, and after each of them the decoded state agrees
+// with what gpsd made of the same sentence.
+#include "fielddata/GnssLineDecoder.h"
+
+#include "document/CKestDoc.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/instruments/LinkTestSupport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <numbers>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Nmea(const std::string& body) {
+    unsigned sum = 0;
+    for (unsigned char ch : body)
+        sum ^= ch;
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+    return "$" + body + tail;
+}
+
+// gpsfake's standard output: echoed sentences and JSON reports, in order.
+std::vector<std::string> RunGpsfake(const std::string& log) {
+    std::vector<std::string> lines;
+    const std::string command = "/usr/bin/gpsfake -1 -p '" + log + "' 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return lines;
+    char buffer[8192];
+    while (std::fgets(buffer, sizeof buffer, pipe)) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        lines.push_back(line);
+    }
+    pclose(pipe);
+    return lines;
+}
+
+QJsonObject Json(const std::string& line) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+}
+
+TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
+    if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
+        GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    kst::test::RecordingLinkHost host;
+    kst::test::RecordingWindow window;
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+
+    // One byte changed on the line after the receiver made its checksum.
+    std::string damaged = Nmea("GPGGA,123521.00,4807.038,N,00231.000,E,4,14,0.6,35.0,M,47.0,M,1.0,0001");
+    damaged[damaged.find("4807") + 1] = '9';
+    const std::string log =
+        Nmea("GPGSA,A,3,01,02,03,04,05,06,07,08,,,,,1.8,0.9,1.4") +
+        Nmea("GPGSV,2,1,08,01,45,180,40,02,30,090,35,03,60,270,42,04,15,045,30") +
+        Nmea("GPGSV,2,2,08,05,50,120,41,06,25,200,33,07,70,300,45,08,10,010,28") +
+        Nmea("GPGGA,123519.00,4807.03812,N,00231.00047,E,1,08,0.9,545.4,M,46.9,M,,") +
+        Nmea("GPGST,123519.00,0.5,1.0,0.8,45.0,0.03,0.04,0.05") +
+        Nmea("GPRMC,123519.00,A,4807.03812,N,00231.00047,E,0.0,0.0,171226,,,A") + damaged +
+        Nmea("GPGGA,123520.00,4652.50001,N,00117.25003,W,4,12,0.7,120.25,M,49.125,M,1.0,0001") +
+        Nmea("GPRMC,123520.00,A,4652.50001,N,00117.25003,W,0.0,0.0,171226,,,A");
+    const std::string logPath = (dir / "rover.nmea").string();
+    std::ofstream(logPath, std::ios::binary) << log;
+    const std::vector<std::string> out = RunGpsfake(logPath);
+    std::vector<std::string> echoed;
+    for (const std::string& line : out)
+        if (line.starts_with("$")) echoed.push_back(line + "\r\n");
+    ASSERT_GE(echoed.size(), 7u) << "gpsfake echoed too little";
+
+    // The main link of a GPS driver on the near side of the pair.
+    CRecepThreadInfo link;
+    WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
+    link.CreateEvents(0x7FFF, false);
+    link.Port.PortName = "COM7";
+    link.FormatFichier = 10;
+    link.hNotifyWnd = window.Handle();
+    const std::uint32_t ids[6] = {0x408, 0x406, 0x402, 0x403, 0x409, 0x401};
+    std::copy(std::begin(ids), std::end(ids), link.MsgIds);
+    std::mutex mutex;
+    std::string received;
+    window.onPost = [&](std::uint32_t message, std::uintptr_t) {
+        if (message != 0x402) return;
+        std::string text;
+        link.GetRecepText(text, true);
+        std::lock_guard lock(mutex);
+        received += text;
+    };
+    kst::test::InstrumentEmulator receiver(pty.Far());
+    ASSERT_TRUE(receiver.IsOpen());
+    ASSERT_TRUE(link.Port.Open(false, &link));
+    link.m_bRunning = true;
+    std::thread driver([&] { link.RunDriver(); });
+    for (const auto ready = std::chrono::steady_clock::now() + 5s;
+         !link.pAppareil.load() && std::chrono::steady_clock::now() < ready;)
+        std::this_thread::sleep_for(1ms);
+    std::string sent;
+    for (const std::string& sentence : echoed)
+        sent += sentence;
+    sent += damaged; // whether gpsd echoes it or not, the link gets it
+    receiver.Send(sent);
+    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+         std::chrono::steady_clock::now() < deadline;) {
+        {
+            std::lock_guard lock(mutex);
+            if (received.size() >= sent.size()) break;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    link.hStopEvent->Set();
+    driver.join();
+    link.m_bRunning = false;
+    link.Port.Close();
+    ASSERT_EQ(received, sent);
+
+    // Each received line decoded in order, checked against gpsd's next report of its kind.
+    std::size_t report = 0;
+    auto nextReport = [&](const char* kind, const std::string& sentence) {
+        for (; report < out.size(); ++report)
+            if (out[report] == sentence.substr(0, sentence.size() - 2)) break;
+        for (; report < out.size(); ++report) {
+            const QJsonObject object = Json(out[report]);
+            if (object.value("class").toString() == kind) return object;
+        }
+        return QJsonObject();
+    };
+    CVisee visee;
+    int positions = 0;
+    std::size_t start = 0;
+    for (std::size_t end; (end = received.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = received.substr(start, end + 1 - start);
+        SCOPED_TRACE(line);
+        const double latitudeBefore = visee.m_dLatitude;
+        const int result = DecodeGPSLine(doc, line, &visee, &link);
+        if (line == damaged) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(visee.m_dLatitude, latitudeBefore);
+            continue;
+        }
+        if (line.starts_with("$GPGGA")) {
+            ASSERT_EQ(result, 1);
+            ++positions;
+            const QJsonObject tpv = nextReport("TPV", line);
+            ASSERT_FALSE(tpv.isEmpty());
+            double latitude = visee.m_dLatitude, longitude = visee.m_dLongitude;
+            if (latitude > std::numbers::pi) latitude -= 2 * std::numbers::pi;
+            if (longitude > std::numbers::pi) longitude -= 2 * std::numbers::pi;
+            EXPECT_NEAR(latitude * 180 / std::numbers::pi, tpv.value("lat").toDouble(), 1e-9);
+            EXPECT_NEAR(longitude * 180 / std::numbers::pi, tpv.value("lon").toDouble(), 1e-9);
+            EXPECT_NEAR(visee.m_dHauteur, tpv.value("altHAE").toDouble(), 0.001);
+            EXPECT_EQ(link.m_strLastGGA, line);
+        } else if (line.starts_with("$GPGSV,2,2")) {
+            const QJsonObject sky = nextReport("SKY", line);
+            ASSERT_FALSE(sky.isEmpty());
+            const QJsonArray satellites = sky.value("satellites").toArray();
+            ASSERT_EQ(doc.m_arSatellites.size(), static_cast<std::size_t>(satellites.size()));
+            EXPECT_EQ(doc.m_nNbSatVisibles, sky.value("nSat").toInt());
+            for (qsizetype i = 0; i < satellites.size(); ++i) {
+                const QJsonObject s = satellites[i].toObject();
+                const CSatellite& mine = *doc.m_arSatellites[static_cast<std::size_t>(i)];
+                EXPECT_EQ(mine.m_nPRN, s.value("PRN").toInt());
+                EXPECT_EQ(mine.m_nElevation, s.value("el").toDouble());
+                EXPECT_EQ(mine.m_nAzimut, s.value("az").toDouble());
+                EXPECT_EQ(mine.m_nSNR, s.value("ss").toDouble());
+            }
+            EXPECT_NEAR(doc.m_fPDOP, sky.value("pdop").toDouble(), 1e-6);
+            EXPECT_NEAR(doc.m_fHDOP, sky.value("hdop").toDouble(), 1e-6);
+            EXPECT_NEAR(doc.m_fVDOP, sky.value("vdop").toDouble(), 1e-6);
+        }
+    }
+    EXPECT_EQ(positions, 2);
+}
+
+} // namespace

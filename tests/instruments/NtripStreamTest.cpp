@@ -1,0 +1,229 @@
+// The correction stream: each receiver protocol's framing, and the stream's
+// worker between str2str as the caster and a receiver on a pseudo-terminal.
+#include "instruments/NtripStream.h"
+
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/NtripClient.h"
+#include "instruments/NtripFraming.h"
+#include "platform/io/TcpSocket.h"
+#include "platform/system/Event.h"
+#include "settings/SettingsStore.h"
+#include "tests/common/TempDir.h"
+#include "tests/instruments/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Bytes(std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+        out += static_cast<char>((i * 7 + 0xD3) & 0xFF);
+    return out;
+}
+
+TEST(NtripFraming, EachReceiverGetsItsFrames) {
+    const std::string data = Bytes(200);
+    // STONEX: one frame, its CRC-32 last.
+    auto frames = FrameCorrections(kFluxStonex, data);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].substr(0, 8), std::string("\xCC\x33\x00\x00\x01\x00\xC8\x00", 8));
+    EXPECT_EQ(frames[0].substr(8, 200), data);
+    const std::uint32_t crc = Crc32(data.size(), reinterpret_cast<const std::uint8_t*>(data.data()));
+    EXPECT_EQ(static_cast<std::uint8_t>(frames[0][208]), crc & 0xFF);
+    EXPECT_EQ(static_cast<std::uint8_t>(frames[0][211]), crc >> 24);
+    EXPECT_EQ(FrameCorrections(kFluxStonex, Bytes(4084)), std::vector<std::string>{Bytes(4084)});
+
+    // TOPCON GRIL: chunks of 128 written together, each ">>" length+3 "c" chunk checksum CR.
+    frames = FrameCorrections(kFluxTopconGril, data);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].substr(0, 6), ">>083c");
+    const std::size_t second = 6 + 128 + 3;
+    EXPECT_EQ(frames[0][second - 1], '\r');
+    EXPECT_EQ(frames[0].substr(second, 6), ">>04Bc"); // 72 + 3
+    std::uint8_t c = 0;
+    for (std::size_t i = 0; i < 6 + 128; ++i)
+        c = static_cast<std::uint8_t>(((c << 2) | (c >> 6)) ^ static_cast<std::uint8_t>(frames[0][i]));
+    c = static_cast<std::uint8_t>((c << 2) | (c >> 6));
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02X", c);
+    EXPECT_EQ(frames[0].substr(6 + 128, 2), hex);
+
+    // GEOFENNEL: chunks of 55, each "$$VD" 0x18 length chunk xor CR LF.
+    frames = FrameCorrections(kFluxGeoFennel, data);
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[3].substr(0, 6), std::string("$$VD\x18\x23", 6)); // 200 - 165 = 35
+    EXPECT_EQ(frames[3].substr(frames[3].size() - 2), "\r\n");
+
+    // Hi-Target: chunks of 780, length + 1 little-endian, 0x02; longer blocks are dropped.
+    frames = FrameCorrections(kFluxHiTarget, Bytes(1000));
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[1].substr(0, 7), std::string("$$GI\xDD\x00\x02", 7)); // 220 + 1
+    EXPECT_TRUE(FrameCorrections(kFluxHiTarget, Bytes(4086)).empty());
+    EXPECT_TRUE(FrameCorrections(kFluxChc, data).empty());
+    // Other receivers take the caster's bytes as they come.
+    EXPECT_EQ(FrameCorrections(0, data), std::vector<std::string>{data});
+}
+
+constexpr const char* kStr2str = "/usr/bin/str2str";
+
+// str2str as a caster of one mount point whose corrections come from a pipe
+// the test writes to; it binds every address itself, the test reaches it
+// through 127.0.0.1 only.
+class PipedCaster {
+public:
+    PipedCaster() {
+        platform::io::TcpSocket probe;
+        probe.Listen("127.0.0.1", 0, 1);
+        m_port = probe.LocalPort();
+        probe.Close();
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        m_input = fds[1];
+        std::vector<std::string> args = {kStr2str, "-out",
+                                         "ntripc://user:secret@:" + std::to_string(m_port) +
+                                             "/MOUNT1:Site;RTCM 3.2;1005(10);2;GPS;NET;FRA"};
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, fds[0], 0);
+        posix_spawn_file_actions_addclose(&files, fds[1]);
+        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&m_pid, kStr2str, &files, nullptr, argv.data(), environ) != 0) m_pid = 0;
+        posix_spawn_file_actions_destroy(&files);
+        ::close(fds[0]);
+        for (int i = 0; m_pid > 0 && i < 300; ++i) {
+            platform::io::TcpSocket p;
+            if (p.Connect("127.0.0.1", m_port, 100)) break;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    ~PipedCaster() { Stop(); }
+    void Stop() {
+        if (m_input >= 0) ::close(m_input);
+        m_input = -1;
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = 0;
+    }
+    bool Write(const std::string& bytes) {
+        return m_input >= 0 &&
+               ::write(m_input, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    std::uint16_t Port() const { return m_port; }
+    bool Running() const { return m_pid > 0; }
+
+private:
+    std::uint16_t m_port = 0;
+    pid_t m_pid = 0;
+    int m_input = -1;
+};
+
+TEST(NtripStreamTest, CorrectionsReachTheReceiverFramed) {
+    if (::access(kStr2str, X_OK) != 0) GTEST_SKIP() << "str2str (Debian package rtklib) is missing";
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    kst::test::RecordingWindow window;
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready());
+    PipedCaster caster;
+    ASSERT_TRUE(caster.Running());
+
+    CRecepThreadInfo link;
+    link.CreateEvents(0x7FFF, true);
+    link.FluxProtocol = kFluxStonex;
+    link.CMDNTRIPCOMShared = 0;
+    WriteKeyString(".\\Initialisation\\Ports\\COM8", pty.Near());
+    link.NtripPort.PortName = "COM8";
+    ASSERT_TRUE(link.NtripPort.Open(false, &link));
+    link.NtripNotifyWnd = window.Handle();
+    kst::test::InstrumentEmulator receiver(pty.Far());
+    ASSERT_TRUE(receiver.IsOpen());
+
+    // The mount-point request, as the view's caster command sends it.
+    ASSERT_TRUE(link.NtripSocket.Connect("127.0.0.1", caster.Port(), 2000));
+    char credentials[64];
+    EncodeNtripCredentials(credentials, sizeof credentials, "user", "secret");
+    const std::string request =
+        std::string("GET /MOUNT1 HTTP/1.0\r\nUser-Agent: NTRIP Test/1.0\r\nAccept: */*\r\n"
+                    "Connection: close\r\nAuthorization: Basic ") +
+        credentials + "\r\n\r\n";
+    ASSERT_TRUE(link.NtripSocket.Send(request.data(), request.size()));
+    char answer[64] = {};
+    std::size_t got = 0;
+    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+         got < 12 && std::chrono::steady_clock::now() < deadline;) {
+        // The socket does not block: nothing yet reads as an error.
+        const long n = link.NtripSocket.Receive(answer + got, 12 - got);
+        if (n == 0) break;
+        if (n < 0)
+            std::this_thread::sleep_for(10ms);
+        else
+            got += static_cast<std::size_t>(n);
+    }
+    ASSERT_EQ(std::string(answer, got), "ICY 200 OK\r\n");
+
+    {
+        CNtripThread stream(link);
+        link.GetNtripEvent(kNtripStart)->Set();
+        const std::string corrections = Bytes(300);
+        ASSERT_TRUE(caster.Write(corrections));
+        // The receiver gets STONEX frames whose payloads are the corrections in order.
+        std::string payload;
+        for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+             payload.size() < corrections.size() && std::chrono::steady_clock::now() < deadline;) {
+            receiver.WaitReceived(1, 100ms);
+            const std::string in = receiver.Received();
+            payload.clear();
+            for (std::size_t at = 0; at + 8 <= in.size();) {
+                const std::size_t n = static_cast<std::uint8_t>(in[at + 6]) |
+                                      (static_cast<std::size_t>(static_cast<std::uint8_t>(in[at + 7])) << 8);
+                if (at + 8 + n + 4 > in.size()) break;
+                payload += in.substr(at + 8, n);
+                at += 8 + n + 4;
+            }
+        }
+        EXPECT_EQ(payload, corrections);
+        EXPECT_GT(link.NtripLastDataTicks.load(), 0u);
+
+        // The receiver's position goes to the caster when asked.
+        {
+            std::lock_guard lock(link.NtripLock);
+            link.NtripTexts[1] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+        }
+        link.GetNtripEvent(kNtripSend)->Set();
+        EXPECT_TRUE(window.WaitFor(kNtripMsgSent, 5s));
+        EXPECT_TRUE(link.NtripTexts[1].empty());
+
+        // A caster that goes away is told once, and the stream still stops.
+        caster.Stop();
+        EXPECT_TRUE(window.WaitFor(kNtripMsgError, 5s));
+        std::this_thread::sleep_for(1500ms);
+        int errors = 0;
+        for (const auto& post : window.Posts())
+            errors += post.message == kNtripMsgError;
+        EXPECT_EQ(errors, 1);
+        link.GetNtripEvent(kNtripStop)->Set();
+        EXPECT_TRUE(link.GetNtripEvent(kNtripEnded)->Wait(5s));
+    }
+    EXPECT_FALSE(link.NtripSocket.IsOpen());
+    link.NtripPort.Close();
+}
+
+} // namespace
