@@ -6,6 +6,7 @@
 #include "platform/text/Text.h"
 #include "settings/CodeGenerationSections.h"
 #include "settings/DrawingViewSections.h"
+#include "settings/FloorPlanSections.h"
 #include "settings/SettingsStore.h"
 #include "settings/XGeneralOptions.h"
 
@@ -36,6 +37,8 @@ CKestDoc::CKestDoc() {
     XClipboardFormats::RegisterAll();
     CreateLinkEvents();
     LoadConstraintStyles();
+    ReadKeyContrainteCalcul(m_contrainte.nFlag, m_contrainte.dEcartDistance, m_contrainte.dEcartAngle,
+                            m_contrainte.dSeuilCalcul);
     ReadKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
     m_saveCodification = [this] { return SaveCodification(false); };
     m_loadCodification = [this] { return LoadCodification(nullptr); };
@@ -160,6 +163,8 @@ void CKestDoc::LoadConstraintStyles() {
 
 void CKestDoc::SaveConstraintStyles() {
     if (!m_bContrainteDirty) return;
+    WriteKeyContrainteCalcul(m_contrainte.nFlag, m_contrainte.dEcartDistance, m_contrainte.dEcartAngle,
+                             m_contrainte.dSeuilCalcul);
     XAppServices* app = GetAppServices();
     if (app && app->WriteResourceEntry("Contrain", kConstraintEntryType, "Contrain",
                                        SerializeConstraintStyles(m_lfContrainte, m_crContrainte)))
@@ -274,6 +279,7 @@ void CKestDoc::DeleteContents() {
         RemoveViseeAt(m_arrVisees.GetCount() - 1);
 
     m_arrCalculs.DeleteAll();
+    m_arrTantiemes.DeleteAll();
     m_arrStations.DeleteAll();
 
     // Open codes are working copies that may name the codes: they go first.

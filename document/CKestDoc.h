@@ -14,6 +14,8 @@
 #pragma once
 
 #include "building/CReseau.h"
+#include "building/shares/CTantieme.h"
+#include "building/sketch/CReseauDocument.h"
 #include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
 #include "codification/CShapeToObjectRule.h"
@@ -66,7 +68,11 @@ namespace platform::drawing {
 class Editor;
 }
 
-class CKestDoc : public XCadDoc, public CStationDocument, public XCodeDocument, public XReceptionTarget {
+class CKestDoc : public XCadDoc,
+                 public CStationDocument,
+                 public XCodeDocument,
+                 public XReceptionTarget,
+                 public CReseauDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -194,6 +200,24 @@ public:
     void StepCalculProgress(int percent, const std::string& text) override;
     void EndCalculProgress() override;
     void RebuildTraverseLegs() override { RebuildPolygonalSegments(); }
+    // Every sketch network follows its survey points after a computation.
+    void RecalculateReseaux() override;
+    // Every multimedia object follows its sight.
+    void RefreshAllObservations() override;
+
+    // What the floor-plan sketch asks of the document.
+    CReseau* GetCurReseau() const override { return m_pCurReseau; }
+    void SetCurReseau(CReseau* network) override { m_pCurReseau = network; }
+    double GetSeuilCalcul() const override { return m_contrainte.dSeuilCalcul; }
+    void MarkSketchModified() override { SetModifiedFlag(true); }
+    void UpdateSketchViews(int hint) override { UpdateAllViews(nullptr, hint); }
+    void SetSketchStatus(const std::string& text) override { SetCalculStatus(text); }
+    void BeginSketchProgress(const std::string& sizing) override;
+    void StepSketchProgress(int percent, const std::string& text) override {
+        StepCalculProgress(percent, text);
+    }
+    void EndSketchProgress() override { EndCalculProgress(); }
+    bool AskStopSketch() override;
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;
@@ -733,6 +757,8 @@ public:
     XObArray<CVisee> m_arrVisees;
     XObArray<CStationVavo> m_arrStations;
     XObArray<CCalculVavo> m_arrCalculs;
+    // The co-ownership shares tables, in creation order.
+    XObArray<CTantieme> m_arrTantiemes;
     XObArray<CCode> m_arrCodes;
     std::unique_ptr<CCode> m_pDefaultCode1;
     std::unique_ptr<CCode> m_pDefaultCode2;

@@ -11,6 +11,7 @@
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -107,6 +108,7 @@ std::string CKestDoc::GetCodificationName() const {
 
 void CKestDoc::CreateDefaultNetwork() {
     m_pCurReseau = m_arrReseaux.Add(std::make_unique<CReseau>(GetString(54150)));
+    m_pCurReseau->m_pDoc = this;
 }
 
 bool CKestDoc::OnNewDocument() {
@@ -158,7 +160,7 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteObjectArray(m_arrStations.Vector());
     ar.WriteObjectArray(m_arrListesImplantation.Vector());
     ar.WriteObjectArray(m_arrCalculs.Vector());
-    WriteEmpty(ar); // co-ownership share tables
+    ar.WriteObjectArray(m_arrTantiemes.Vector());
     WriteEmpty(ar); // shapefile directory
     WriteEmpty(ar); // projection planes
     ar.WriteObjectArray(m_arrVariablesGlobales);
@@ -280,7 +282,12 @@ void CKestDoc::Load(Archive& ar) {
             }
     }
     if (v >= 9 && v <= 30) ReadNotYetKept(ar, "lot contours");
-    if (v >= 16) ReadNotYetKept(ar, "co-ownership share tables");
+    if (v >= 16) {
+        std::vector<std::unique_ptr<CTantieme>> tables;
+        ar.ReadObjectArray(tables);
+        std::erase_if(tables, [](const auto& t) { return !t; });
+        m_arrTantiemes.Assign(std::move(tables));
+    }
     if (v >= 42) ReadNotYetKept(ar, "shapefile tables");
     if (v >= 43) ReadNotYetKept(ar, "projection planes");
     if (v >= 50) {
@@ -292,6 +299,7 @@ void CKestDoc::Load(Archive& ar) {
     bool readNetworks = true;
     if (v == 14) {
         auto network = std::make_unique<CReseau>();
+        network->m_pDoc = this;
         network->Serialize(ar);
         m_pCurReseau = m_arrReseaux.Add(std::move(network));
         readNetworks = false;
@@ -354,8 +362,25 @@ void CKestDoc::Load(Archive& ar) {
     if (readNetworks && v >= 15) {
         m_arrReseaux.DeleteAll();
         m_pCurReseau = nullptr;
+        // The site holds no layers or line types (the companion drawing
+        // does): sketch members are placed on a first layer and line type
+        // made for them, which the drawing's tables join later. Without
+        // members they go again.
+        const bool madeLayer = m_arrLayers.IsEmpty(), madeLineType = m_arrLineTypes.IsEmpty();
+        if (madeLayer) SetCurrentLayer(m_arrLayers.Add(std::make_unique<XLayer>(this, "0")));
+        if (madeLineType) m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
         std::vector<std::unique_ptr<CReseau>> networks;
         ar.ReadObjectArray(networks);
+        const bool members = std::any_of(networks.begin(), networks.end(), [](const auto& n) {
+            return n && (!n->m_lstSommets.empty() || !n->m_lstContraintes.empty());
+        });
+        if (!members) {
+            if (madeLayer) {
+                SetCurrentLayer(nullptr);
+                m_arrLayers.DeleteAll();
+            }
+            if (madeLineType) m_arrLineTypes.DeleteAll();
+        }
         m_arrReseaux.Assign(std::move(networks));
         std::int32_t index = ar.ReadI32();
         std::ptrdiff_t last = m_arrReseaux.GetCount() - 1;

@@ -56,8 +56,8 @@ bool CKestDoc::GetCurvatureCorrection(double& k) const {
 }
 
 CViseeDocument::Tolerances CKestDoc::GetTolerances() const {
-    return {m_tolerance.Coord,  m_tolerance.Hauteur, m_tolerance.L1,
-            m_tolerance.L2,     m_tolerance.Angle,   m_header.m_dEcartTypeApp};
+    return {m_tolerance.Coord, m_tolerance.Hauteur, m_tolerance.L1,
+            m_tolerance.L2,    m_tolerance.Angle,   m_header.m_dEcartTypeApp};
 }
 
 const CProjectionPlane* CKestDoc::GetFoldingPlane(int& index) const {
@@ -104,6 +104,24 @@ void CKestDoc::StepCalculProgress(int percent, const std::string& text) {
 
 void CKestDoc::EndCalculProgress() {
     if (XAppServices* app = GetAppServices()) app->EndProgress();
+}
+
+void CKestDoc::BeginSketchProgress(const std::string& sizing) {
+    if (XAppServices* app = GetAppServices()) app->BeginProgress(sizing);
+}
+
+bool CKestDoc::AskStopSketch() {
+    return CheckUserAbort();
+}
+
+void CKestDoc::RefreshAllObservations() {
+    for (CVisee* v : m_arrVisees.Items())
+        if (v) v->UpdateMultimediaPositions();
+}
+
+void CKestDoc::RecalculateReseaux() {
+    for (std::ptrdiff_t i = 0; i < m_arrReseaux.GetCount(); ++i)
+        if (CReseau* network = m_arrReseaux[i]) network->FitToKnownPoints();
 }
 
 void CKestDoc::CalculVisees() {

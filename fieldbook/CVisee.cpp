@@ -144,7 +144,16 @@ CVisee::CVisee() {
     SetDocument(CViseeDocument::GetCurrent());
 }
 
+namespace {
+CVisee::SommetReleaser g_sommetReleaser = nullptr;
+}
+
+CVisee::SommetReleaser CVisee::SetSommetReleaser(SommetReleaser releaser) {
+    return std::exchange(g_sommetReleaser, releaser);
+}
+
 CVisee::~CVisee() {
+    if (m_pSommetReseau && g_sommetReleaser) g_sommetReleaser(m_pSommetReseau);
     for (CViseeMultimediaLink* object : m_multimedia)
         object->ViseeDestroyed();
     m_multimedia.clear();

@@ -266,6 +266,11 @@ public:
     // Takes the observation's nodes out of their objects (a symbol reached
     // through another than its first node is destroyed whole).
     void DetachCodeObjects();
+    // Told when an observation that anchors a network vertex goes, so that
+    // the vertex forgets it (the sketch lives above the field book);
+    // returns the releaser installed before.
+    using SommetReleaser = void (*)(XSommetReseau*);
+    static SommetReleaser SetSommetReleaser(SommetReleaser releaser);
     void AddMultimedia(CViseeMultimediaLink* object);
     void RemoveMultimedia(CViseeMultimediaLink* object);
     void UpdateMultimediaPositions();

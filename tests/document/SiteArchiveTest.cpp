@@ -2,7 +2,10 @@
 
 #include "FakeAppServices.h"
 #include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "platform/archive/Archive.h"
+#include "platform/archive/ArchiveError.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -317,21 +320,70 @@ TEST_F(SiteArchiveTest, SaveModifiedAsksOnlyForWhatChanged) {
     EXPECT_TRUE(std::filesystem::exists(dir / "Nouveau.kst"));
 }
 
-TEST(NetworkRecord, MembersItCannotKeepAreLeftOutWithALine) {
+TEST_F(SiteArchiveTest, ASketchAndASharesTableComeBackWithTheSiteAndFollowTheSurvey) {
+    CKestDoc doc;
+    FillSite(doc, 2);
+    doc.m_arrVisees[0]->m_dXpt = 10, doc.m_arrVisees[0]->m_dYpt = 20;
+    doc.m_arrVisees[1]->m_dXpt = 14, doc.m_arrVisees[1]->m_dYpt = 20;
+    CReseau& network = *doc.m_pCurReseau;
+    double pa[2] = {10, 20}, pb[2] = {14, 20}, pc[2] = {14, 23};
+    std::vector<XSommetReseau*> ab{network.GetOrCreateSommet(pa), network.GetOrCreateSommet(pb)};
+    std::vector<XSommetReseau*> bc{ab[1], network.GetOrCreateSommet(pc)};
+    ASSERT_EQ(ab[0]->m_pVisee, doc.m_arrVisees[0]);
+    for (auto* list : {&ab, &bc}) {
+        auto* c = new XContrainte(XContrainte::kDistance, list, &network);
+        c->m_dValeur = list == &ab ? 4 : 3;
+        network.AddContrainte(c);
+    }
+    auto table = std::make_unique<CTantieme>();
+    table->m_strName = "Immeuble";
+    for (const char* lot : {"A", "B", "C"}) {
+        auto row = std::make_unique<CElement>();
+        row->m_strLot = lot;
+        row->m_dSurfBrute = 10;
+        row->m_dCoeff = 1;
+        table->AddElement(std::move(row));
+    }
+    doc.m_arrTantiemes.Add(std::move(table));
+
+    CKestDoc second;
+    Read(second, Write(doc));
+    ASSERT_EQ(second.m_arrReseaux.GetCount(), 1);
+    // The site holds no layer: its members stand on one made for them.
+    ASSERT_EQ(second.m_arrLayers.GetCount(), 1);
+    CReseau& back = *second.m_pCurReseau;
+    ASSERT_EQ(back.m_lstSommets.size(), 3u);
+    ASSERT_EQ(back.m_lstContraintes.size(), 2u);
+    EXPECT_EQ(back.m_lstContraintes[1]->m_lstSommets[0], back.m_lstSommets[1]);
+    EXPECT_EQ(back.m_lstSommets[1]->m_pVisee, second.m_arrVisees[1]);
+    EXPECT_EQ(second.m_arrVisees[1]->m_pSommetReseau, back.m_lstSommets[1]);
+    ASSERT_EQ(second.m_arrTantiemes.GetCount(), 1);
+    EXPECT_EQ(second.m_arrTantiemes[0]->m_strName, "Immeuble");
+    EXPECT_EQ(second.m_arrTantiemes[0]->m_arrElements[2]->m_nTantieme, 334);
+
+    // A computation that moves the survey points carries the sketch along.
+    for (CVisee* v : second.m_arrVisees.Items())
+        v->m_dXpt += 1.20;
+    second.RecalculateReseaux();
+    EXPECT_NEAR(back.m_lstSommets[2]->m_x, 15.2, 1e-9);
+    EXPECT_NEAR(back.m_lstSommets[2]->m_y, 23, 1e-9);
+    // The members leave with the site.
+    second.DeleteContents();
+    EXPECT_EQ(second.m_arrVisees.GetCount(), 0);
+}
+
+TEST(NetworkRecord, MembersOfAnotherClassRefuseTheRecord) {
     platform::Archive out;
     out.WriteString("Plan RDC");
     std::vector<std::unique_ptr<CReseau>> members;
     members.push_back(std::make_unique<CReseau>("membre"));
-    members.push_back(std::make_unique<CReseau>("autre"));
     out.WriteObjectArray(members);
     out.WriteCount(0);
     platform::Archive in(out.Bytes());
     CReseau network;
-    testing::internal::CaptureStderr();
-    network.Serialize(in);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(network.m_strName, "Plan RDC");
-    EXPECT_NE(log.find("network Plan RDC: 2 members cannot be kept"), std::string::npos) << log;
+    EXPECT_THROW(network.Serialize(in), platform::ArchiveError);
+    EXPECT_TRUE(network.m_lstSommets.empty());
+    EXPECT_TRUE(network.m_lstContraintes.empty());
 }
 
 } // namespace

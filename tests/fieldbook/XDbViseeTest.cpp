@@ -194,7 +194,8 @@ TEST_F(XDbViseeTest, SymbolsPaintIntoAPicture) {
     const QColor seen = drawer.Image().pixelColor(at.toPoint());
     EXPECT_GT(seen.green(), 60);
     EXPECT_LT(seen.red(), 20);
-    ASSERT_TRUE(drawer.Image().save("visee-symbols.png")); // beside the test program, in the build folder
+    // Kept beside the test program, for a look; the test may run from any folder.
+    ASSERT_TRUE(drawer.Image().save(KST_TEST_OUTPUT "/visee-symbols.png"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // the program's own writers (and, for the grids and ".reg" files that the
 // program only reads, with the byte writers of the tests). Kept small: a
 // seed is a starting point for the fuzzer, not a test of the writer.
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
@@ -32,6 +34,7 @@
 #include "tests/codification/CodificationFileFixture.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fuzz/SketchMediaFuzz.h"
 #include "tests/geodesy/GeodesyTestSupport.h"
 #include "tests/platform/DgnTestSupport.h"
 #include "tests/platform/DrawingTestSupport.h"
@@ -97,6 +100,39 @@ void Sites(const kst::test::TempDir& tmp) {
     platform::Archive ar;
     doc.Serialize(ar);
     Put("site", "stations-and-sightings.kst", ar.Bytes());
+    {
+        // A floor-plan sketch with an intermediate point, and a shares table.
+        CKestDoc sketch;
+        FillSite(sketch);
+        CReseau& network = *sketch.m_pCurReseau;
+        double pa[2] = {0, 0}, pb[2] = {4, 0}, pc[2] = {4, 3}, pp[2] = {1.2, 0};
+        std::vector<XSommetReseau*> ab{network.GetOrCreateSommet(pa), network.GetOrCreateSommet(pb)};
+        std::vector<XSommetReseau*> bc{ab[1], network.GetOrCreateSommet(pc)};
+        auto* wall = new XContrainte(XContrainte::kDistance, &ab, &network);
+        wall->m_dValeur = 4;
+        network.AddContrainte(wall);
+        auto* link = new XContrainte(XContrainte::kLiaison, &bc, &network);
+        link->m_dValeur = 3;
+        network.AddContrainte(link);
+        std::vector<XSommetReseau*> point{ab[0], ab[1], network.GetOrCreateSommet(pp, true)};
+        auto* intermediate = new XContrainte(XContrainte::kPointIntermediaire, &point, &network);
+        intermediate->m_dValeur = 1.2;
+        intermediate->m_pParent = wall;
+        point[2]->m_pParent = intermediate;
+        network.AddContrainte(intermediate);
+        auto table = std::make_unique<CTantieme>();
+        table->m_strName = "Copropriété";
+        auto row = std::make_unique<CElement>();
+        row->m_strLot = "A";
+        row->m_strDesignation = "Séjour";
+        row->m_dSurfBrute = 25.456;
+        row->m_dCoeff = 1.2;
+        table->AddElement(std::move(row));
+        sketch.m_arrTantiemes.Add(std::move(table));
+        platform::Archive out;
+        sketch.Serialize(out);
+        Put("site", "sketch-and-shares.kst", out.Bytes());
+    }
     const fs::path text = tmp / "site.txt";
     doc.ReadWriteText(text.string(), 1);
     Put("textform", "stations-and-sightings.txt", Slurp(text));
@@ -516,6 +552,69 @@ void Instruments() {
     Put("receivedlines", "leica.bin", "\x02" "0177/0001+0000");
 }
 
+// A network of every kind with an intermediate point, a multimedia object
+// linked to the fifth observation and a shares table, each behind its
+// record byte.
+void SketchMedia() {
+    kst::fuzz::SketchMediaDocument doc;
+    auto put = [](kst::fuzz::SketchRecord record, const char* name, const std::string& bytes) {
+        Put("sketchmedia", name, std::string(1, static_cast<char>(record)) + bytes);
+    };
+    {
+        CReseau network("Plan");
+        network.m_pDoc = &doc;
+        doc.current = &network;
+        double p[6][2] = {{0, 0}, {4, 0}, {4, 3}, {0, 3}, {2, -1}, {1.2, 0}};
+        std::vector<XSommetReseau*> v;
+        for (int i = 0; i < 6; ++i)
+            v.push_back(network.GetOrCreateSommet(p[i], i == 5, true));
+        v[0]->m_bFixed = 1;
+        const std::pair<std::uint32_t, std::vector<int>> kinds[] = {
+            {0, {0, 1}},       {1, {1, 2}},    {2, {0, 1, 3}}, {3, {2, 0, 1}}, {4, {0, 5, 1}},
+            {5, {0, 1, 3, 2}}, {6, {0, 4, 1}}, {7, {0, 1, 5}}, {8, {2, 3}}};
+        for (const auto& [kind, indices] : kinds) {
+            std::vector<XSommetReseau*> list;
+            for (int i : indices)
+                list.push_back(v[std::size_t(i)]);
+            auto* c = new XContrainte(kind, &list, &network);
+            c->m_dValeur = kind == 7 ? 1.2 : kind == 2 ? 1.5707963267948966 : 4;
+            network.AddContrainte(c);
+        }
+        network.m_lstContraintes[7]->m_pParent = network.m_lstContraintes[0];
+        v[5]->m_pParent = network.m_lstContraintes[7];
+        platform::Archive out;
+        out.SetDocument(doc.ForArchive());
+        network.Serialize(out);
+        put(kst::fuzz::SketchRecord::Network, "network-of-every-kind.bin", out.Bytes());
+        network.DeleteAll(true);
+    }
+    {
+        XMultimedia object(XEntityExtents{40, 7, 40, 7, 0, 0});
+        object.m_pDoc = &doc;
+        object.m_pLayer = doc.layers[0].get();
+        object.m_strName = "porche";
+        object.LinkToVisee(doc.visees[4].get());
+        platform::Archive out;
+        out.SetDocument(doc.ForArchive());
+        out.WriteObject(&object);
+        put(kst::fuzz::SketchRecord::Multimedia, "linked-object.bin", out.Bytes());
+    }
+    {
+        CTantieme table;
+        table.m_strName = "Immeuble";
+        for (const char* lot : {"A", "A", "B"}) {
+            auto row = std::make_unique<CElement>();
+            row->m_strLot = lot;
+            row->m_dSurfBrute = 12.5;
+            row->m_dCoeff = 1.1;
+            table.AddElement(std::move(row));
+        }
+        platform::Archive out;
+        table.Serialize(out);
+        put(kst::fuzz::SketchRecord::Shares, "shares-table.bin", out.Bytes());
+    }
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <tests/data/fuzz>\n", argv[0]);
@@ -537,5 +636,6 @@ int main(int argc, char** argv) {
     CarnetClipboard();
     Instruments();
     ReplaceNotes();
+    SketchMedia();
     return 0;
 }

@@ -1,0 +1,38 @@
+// What a floor-plan sketch asks of the survey document that owns it.
+//
+// The survey document lives above the building survey, so a network reaches
+// it through this interface, which the document implements beside its
+// entity and observation interfaces (a network finds it by casting its
+// entity document). Every answer has a neutral default, so that a network
+// in a document without it (a test, a temporary) solves quietly with the
+// default threshold and tells no view.
+#pragma once
+
+#include <string>
+
+class CReseau;
+
+class CReseauDocument {
+public:
+    virtual ~CReseauDocument() = default;
+
+    // The network that new sketch entities join, and that the archive fills
+    // while one is being read.
+    virtual CReseau* GetCurReseau() const { return nullptr; }
+    virtual void SetCurReseau(CReseau*) {}
+    // The convergence threshold of a solve (".\Initialisation\Contrainte\SeuilCalcul").
+    virtual double GetSeuilCalcul() const { return 0.0025; }
+    // The document modified and its drawing changed.
+    virtual void MarkSketchModified() {}
+    // Every view of the document updated with a hint (12 after a solve).
+    virtual void UpdateSketchViews(int hint) {}
+    // Pane 0 of the main window's status bar.
+    virtual void SetSketchStatus(const std::string& text) {}
+    // The progress of a solve: started with the text pane sized to a text,
+    // stepped with a percentage and a text, closed at the end.
+    virtual void BeginSketchProgress(const std::string& sizing) {}
+    virtual void StepSketchProgress(int percent, const std::string& text) {}
+    virtual void EndSketchProgress() {}
+    // Escape held and the user agreed to stop the processing.
+    virtual bool AskStopSketch() { return false; }
+};

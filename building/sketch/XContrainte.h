@@ -1,0 +1,91 @@
+// A constraint of a floor-plan sketch network (entity kind 11).
+//
+// A constraint binds vertices of its network (not owned, shared with the
+// other constraints) with an imposed value of its kind: a length, an angle,
+// an alignment, a parallel... The geometry update computes the value
+// measured on the current positions and the annotation points. A kind-7
+// constraint (an intermediate point) has as parent the distance constraint
+// it divides.
+#pragma once
+
+#include "entities/XEntity.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CReseau;
+class XSommetReseau;
+class XSymboleAssocie;
+
+class XContrainte : public XEntity {
+    KST_DECLARE_SERIAL(XContrainte)
+
+public:
+    static constexpr std::int16_t kKind = 11;
+    enum : std::uint32_t {
+        kDistance = 0,
+        kLiaison = 1,
+        kAngle = 2,
+        kDistancePerpendiculaire = 3,
+        kAlignement = 4,
+        kParallele = 5,
+        kArc = 6,
+        kPointIntermediaire = 7,
+        kCotation = 8,
+    };
+
+    XContrainte();
+    XContrainte(std::uint32_t kind, const std::vector<XSommetReseau*>* vertices, CReseau* network);
+    ~XContrainte() override;
+
+    // After the common part: kind, value, the two annotation points in
+    // plan, the ratios, the weight, the vertices by their position in the
+    // network being read, then the symbols (entity format 11) and the
+    // dimension style with the reserved doubles (version 45).
+    void Serialize(platform::Archive& ar) override;
+    int GetVertexCount() const override { return int(m_lstSommets.size()); }
+    std::array<double, 3> GetVertex(int number) const override;
+    void Move(const double from[3], const double to[3]) override;
+    void Rotate2(const double centre[2], double angle) override;
+    XEntity* Clone() const override;
+    // The geometry update: measured value, annotation points and box.
+    void UpdateExtents() override;
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+
+    // The name of a kind (the constraint's own for a negative one); empty
+    // for an unknown kind.
+    std::string GetTypeName(int kind = -1) const;
+    // Kinds 0, 1 and 8: no bit but 0 and 3, and not 9.
+    static bool IsDistanceKind(std::uint32_t kind) { return (kind & ~9u) == 0 && kind != 9; }
+    bool IsDistance() const { return IsDistanceKind(m_nType); }
+    // The first two, three or four vertices; false with fewer than two.
+    bool GetSommets(XSommetReseau*& a, XSommetReseau*& b) const;
+    bool GetSommets(XSommetReseau*& a, XSommetReseau*& b, XSommetReseau*& c) const;
+    bool GetSommets(XSommetReseau*& a, XSommetReseau*& b, XSommetReseau*& c, XSommetReseau*& d) const;
+    // The number of vertices a kind reads: 2 for the distances, 3 for kinds
+    // 2, 3, 6 and 7, 4 for kind 5, 2 for an alignment.
+    static std::size_t MinimumVertices(std::uint32_t kind);
+    bool HasEnoughVertices() const { return m_lstSommets.size() >= MinimumVertices(m_nType); }
+    // The divided constraint of a kind-7 constraint; null when none.
+    XContrainte* GetDividedConstraint() const;
+    // A hit of the segment AB of a distance-like constraint within the
+    // tolerance; out receives the nearest point.
+    bool HitTestSegment(double x, double y, double tolerance, double out[2]) const;
+    bool Uses(const XSommetReseau* vertex) const;
+
+    std::uint32_t m_nType = 0;
+    double m_dValeur = 0;
+    double m_dMesure = 0;
+    std::vector<XSommetReseau*> m_lstSommets; // not owned
+    std::vector<std::unique_ptr<XSymboleAssocie>> m_lstSymboles;
+    double m_dRatio1 = 0.5, m_dRatio2 = 0.5;
+    double m_pt1[3] = {0, 0, 0};
+    double m_pt2[3] = {0, 0, 0};
+    double m_dPoids = 1.0;
+    CReseau* m_pReseau = nullptr;
+    std::string m_strDimStyle;
+    double m_dReserve[4] = {0, 0, 0, 0};
+};
