@@ -3,7 +3,10 @@
 #include "platform/gui/Controls.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -58,7 +61,12 @@ bool Dialog::CreateControls(const DialogTemplate& tmpl, QPoint origin, bool visi
     for (const auto& item : tmpl.controls) {
         QWidget* w = CreateControl(item, this);
         if (!w) return false;
-        w->setGeometry(MapDialogRect(QRect(item.x, item.y, item.width, item.height)).translated(origin));
+        QRect r = MapDialogRect(QRect(item.x, item.y, item.width, item.height)).translated(origin);
+        // A combo box's template height is the extent of its open list, as
+        // dialog templates give it; the box itself is one line high.
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            r.setHeight(std::min(r.height(), combo->sizeHint().height()));
+        w->setGeometry(r);
         if (!visible || (item.style & kStyleHidden))
             w->hide();
         else if (isVisible())

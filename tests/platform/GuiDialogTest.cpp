@@ -101,6 +101,13 @@ TEST(GuiDialog, ControlsAreFoundByIdAndSendTheirCommands) {
     // Geometry follows the dialog units of the dialog's font.
     const QRect r = dialog.MapDialogRect(QRect(70, 5, 60, 12));
     EXPECT_EQ(edit->geometry(), r);
+    // A combo box's template height is its open list's: the box stays one line.
+    QWidget* combo = dialog.GetDlgItem(1404);
+    const QRect list = dialog.MapDialogRect(QRect(5, 35, 80, 40));
+    EXPECT_EQ(combo->geometry().topLeft(), list.topLeft());
+    EXPECT_EQ(combo->width(), list.width());
+    EXPECT_EQ(combo->height(), combo->sizeHint().height());
+    EXPECT_LT(combo->height(), list.height());
 
     dialog.GetDlgItem(1403)->setFocus();
     dialog.commands.clear();
