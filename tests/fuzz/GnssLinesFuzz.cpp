@@ -11,6 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     static CVisee* visee = new CVisee;
+    // The last GGA is the link's: an earlier input's must not count as this one's.
+    doc.m_linkInstrument.m_strLastGGA.clear();
     DecodeGPSLine(doc, line, visee, &doc.m_linkInstrument);
     DecodeGPSLine(doc, line, nullptr, nullptr);
     // However many satellites a line announces, the array stays a receiver's size.
