@@ -106,7 +106,7 @@ bool CRecepThreadInfo::FindInstrumentPicture(std::string& path) const {
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string file = it->path().filename().string();
-        if (file.size() < 4 || Lower(file.substr(file.size() - 4)) != ".bmp") continue;
+        if (file.size() < 4 || !platform::text::EqualsNoCase(file.substr(file.size() - 4), ".bmp")) continue;
         const std::string name = file.substr(0, file.size() - 4);
         const std::string lower = Lower(name);
         if (lower == base) {

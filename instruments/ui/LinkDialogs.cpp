@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -34,7 +33,6 @@ constexpr int kComPorts = 99;
 constexpr std::uint16_t kFamilleTrimbleSdk = 13;
 constexpr std::uint16_t kFamilleDistoBt4 = 15;
 constexpr std::uint16_t kFamillePendrake = 18;
-constexpr std::uint16_t kProtocoleGnssSdk = 12;
 constexpr std::uint16_t kProtocoleLogiciel = 13;
 constexpr std::uint16_t kProtocoleSocket = 16;
 constexpr std::uint16_t kProtocoleGpsSensor = 24;
@@ -102,12 +100,6 @@ long Number(const QLineEdit* edit) {
     return edit ? platform::text::ToLong(edit->text().toStdString()) : 0;
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
 bool SameFolder(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code ec;
     if (std::filesystem::equivalent(a, b, ec)) return true;
@@ -121,7 +113,8 @@ std::vector<std::string> DriverFiles(const std::filesystem::path& folder) {
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (!it->is_regular_file(ec)) continue;
         const std::string name = it->path().filename().string();
-        if (name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".sta") names.push_back(name);
+        if (name.size() > 4 && platform::text::EqualsNoCase(name.substr(name.size() - 4), ".sta"))
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
