@@ -839,6 +839,11 @@ public:
     // Stops the stream when it feeds the GNSS receiver of that link thread
     // (the main link's or the antenna's); otherwise nothing.
     void StopNtripStream(const CLinkThread* linkThread);
+    // The drawing view's caster command: with a stream running, stops the
+    // streams of the main and antenna links; otherwise connects the running
+    // GNSS receiver's link to the caster of the GNSS parameters and starts
+    // the stream. False, said so, when nothing could be started.
+    bool ToggleCasterConnection();
     std::unique_ptr<CNtripThread> m_pNtripThread;
     // The open field-book reception dialog, at most one; null for none.
     CReceptionCarnetDialog* m_pReceptionCarnetDlg = nullptr;

@@ -39,6 +39,7 @@ constexpr std::uint16_t kFamilleCompagnon = 18;
 // setting that asks it for grid coordinates.
 constexpr const char* kTsmProgram = "TSM.exe";
 constexpr const char* kTsmProgramFolder = "Software\\Trimble\\Trimble Survey Manager\\Directories\\Program";
+constexpr const char* kTsmWorkFolder = "Software\\Trimble\\Trimble Survey Manager\\Directories\\Work";
 constexpr const char* kTsmGridSetting = ".\\Initialisation\\TSM\\AcquisitionCoordonneesGPS";
 constexpr const char* kServerPortSetting = ".\\Initialisation\\Socket\\PortServeur";
 
@@ -341,17 +342,21 @@ void CKestDoc::StopAllLinks() {
 bool CKestDoc::OpenTsmPipes(CRecepThreadInfo& link) {
     // A data collector whose pipes answer runs already, under whatever name
     // its host gives it: it is not started again.
+    link.TsmInstrumentKind = 0;
     if (OpenTsmLink(link.Tsm)) return true;
     link.Tsm.m_bStartedHere = false;
     if (platform::FindProcessId(kTsmProgram) == 0) {
         std::string folder;
+        std::string work;
         ReadKeyString(kTsmProgramFolder, folder, 260, "C:\\PROGRA~1\\Trimble\\TRIMBL~1");
+        ReadKeyString(kTsmWorkFolder, work, 260, "C:\\Users\\Public\\Trimble Survey Manager");
         const std::filesystem::path program = std::filesystem::path(folder) / kTsmProgram;
         // Started from its own file with no argument and no shell: the
-        // folder setting can only choose which data collector runs.
+        // folder setting can only choose which data collector runs. It keeps
+        // its projects in its working folder, where it must start.
         std::error_code ec;
         if (!std::filesystem::is_regular_file(program, ec) ||
-            platform::StartProgram(program.string(), {}) == 0) {
+            platform::StartProgram(program.string(), {}, work) == 0) {
             Inform(GetString(52069));
             return false;
         }

@@ -2,7 +2,10 @@
 // (the main link when it is a receiver, else the localisation antenna).
 #include "document/CKestDoc.h"
 
+#include "instruments/CGPSParam.h"
 #include "instruments/CLinkThread.h"
+#include "instruments/GPSSection.h"
+#include "instruments/NtripClient.h"
 #include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Event.h"
@@ -47,4 +50,45 @@ void CKestDoc::StopNtripStream(const CLinkThread* linkThread) {
     m_pNtripThread.reset();
     if (!link.CMDNTRIPCOMShared) link.NtripPort.Close();
     link.NtripSocket.Close();
+}
+
+bool CKestDoc::ToggleCasterConnection() {
+    if (m_pNtripThread) {
+        StopNtripStream(m_pThreadInstrument.get());
+        StopNtripStream(m_pThreadGpsAntenne.get());
+        return true;
+    }
+    CRecepThreadInfo* link = m_pThreadInstrument && m_linkInstrument.IsGPS()     ? &m_linkInstrument
+                             : m_pThreadGpsAntenne && m_linkGpsAntenne.IsGPS() ? &m_linkGpsAntenne
+                                                                               : nullptr;
+    if (!link) {
+        LinkMessage(kMbIconInformation, "Aucun récepteur GNSS n'est connecté");
+        return false;
+    }
+    CGPSParam gps;
+    ReadKeyGPS(gps);
+    std::string user = gps.GprsLogin, password = gps.GprsPassword;
+    if (CMDmodecaster != 0) {
+        // The maker's caster takes the day's codes in front of both.
+        std::string first, second;
+        MakeCasterDayCodes(first, second);
+        user.insert(0, first);
+        password.insert(0, second);
+    }
+    std::string extra;
+    {
+        std::lock_guard lock(link->NtripLock);
+        extra = link->NtripTexts[2];
+    }
+    const std::string request = BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
+    std::string error;
+    if (!OpenCasterConnection(link->NtripSocket, gps.ServerAddress, gps.GprsSocketPort, request, error)) {
+        LinkMessage(kMbIconInformation, error);
+        return false;
+    }
+    if (!StartNtripStream(link)) {
+        link->NtripSocket.Close();
+        return false;
+    }
+    return true;
 }

@@ -238,7 +238,7 @@ void DecodeGga(Context& c, const Fields& f) {
         SlatevMsgText("%s", GetString(26172).c_str());
         return;
     }
-    if (c.link && c.link->FormatFichier == 12 && c.link->Tsm.SetGpsPositionSeen())
+    if (c.link && c.link->FormatFichier == 12 && CTsmLink::SetGnssReceiver(*c.link))
         doc.UpdateAllViews(nullptr, 36);
     c.Delivered();
 }

@@ -33,7 +33,7 @@ void PlaneFlags(CVisee& v) {
 }
 
 void SeenThroughCollector(Context& c) {
-    if (c.link && c.link->FormatFichier == 12 && c.link->Tsm.SetGpsPositionSeen())
+    if (c.link && c.link->FormatFichier == 12 && CTsmLink::SetGnssReceiver(*c.link))
         c.doc.UpdateAllViews(nullptr, 36);
 }
 

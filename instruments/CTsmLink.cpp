@@ -144,6 +144,12 @@ int CTsmLink::HandleStatusMessage(CRecepThreadInfo& link, const std::string& lin
     return 1;
 }
 
+bool CTsmLink::SetGnssReceiver(CRecepThreadInfo& link) {
+    if (link.TsmInstrumentKind != 0) return false;
+    link.TsmInstrumentKind = 1;
+    return true;
+}
+
 bool CTsmLink::Close() {
     CloseFd(hMsgPipe);
     CloseFd(hCmdPipe);

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <utility>
 
 class CRecepThreadInfo;
 
@@ -48,10 +47,10 @@ public:
     // True when this program started the data collector, which then alone
     // may be ended by it.
     bool m_bStartedHere = false;
-    // Whether a GNSS position came through the data collector; true only
-    // the first time it becomes set (the views then learn of it).
-    bool SetGpsPositionSeen() { return !std::exchange(m_bGpsPositionSeen, true); }
-    bool m_bGpsPositionSeen = false;
+    // A GNSS position came through the data collector, so the instrument
+    // behind it is a receiver: the link's instrument kind becomes 1. True
+    // only when it changed, for the caller to tell the views.
+    static bool SetGnssReceiver(CRecepThreadInfo& link);
 };
 
 class CRecepThreadInfo;

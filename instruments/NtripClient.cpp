@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
@@ -16,6 +17,10 @@ constexpr std::size_t kPiece = 2047;
 constexpr std::size_t kMaxTable = 16u << 20;
 constexpr int kConnectMs = 10000;
 constexpr int kSilenceMs = 10000;
+constexpr int kCasterAnswerMs = 10000;
+constexpr char kAgent[] = "NTRIP NtripQuorvaneClient";
+constexpr char kAgentVersion[] = "$Revision: 1.14 $";
+constexpr char kCasterAccepts[] = "ICY 200 OK\r\n";
 
 XSourceTableChooser& TheChooser() {
     static XSourceTableChooser chooser;
@@ -45,10 +50,9 @@ bool GetNtripSourceTable(const std::string& host, const std::string& port, std::
     };
     if (end == port.c_str() || *end != '\0' || number <= 0 || number > 65535) return fail(EINVAL);
     if (!socket.Connect(host, static_cast<std::uint16_t>(number), kConnectMs)) return fail(socket.Error());
-    static constexpr char kRequest[] =
-        "GET / HTTP/1.0\r\nUser-Agent: NTRIP NtripQuorvaneClient/$Revision: 1.14 $\r\n"
-        "Accept: */*\r\nConnection: close\r\n\r\n";
-    if (!socket.Send(kRequest, sizeof kRequest - 1)) return fail(socket.Error());
+    const std::string request = std::string("GET / HTTP/1.0\r\nUser-Agent: ") + kAgent + "/" + kAgentVersion +
+                                "\r\nAccept: */*\r\nConnection: close\r\n\r\n";
+    if (!socket.Send(request.data(), request.size())) return fail(socket.Error());
     std::size_t total = 0;
     char buffer[kPiece];
     for (;;) {
@@ -86,6 +90,66 @@ std::size_t EncodeNtripCredentials(char* output, std::size_t size, const std::st
         output[n] = '\0';
     }
     return encoded.size();
+}
+
+void MakeCasterDayCodes(int dayOfMonth, int dayOfWeek, std::string& first, std::string& second) {
+    auto letter = [](int value, int factor, int offset) {
+        const int n = ((value * factor + offset) % 26 + 26) % 26;
+        return static_cast<char>('A' + n);
+    };
+    first = {letter(dayOfMonth, 7, 3), letter(dayOfWeek, 11, 5)};
+    second = {letter(dayOfMonth, 5, 17), letter(dayOfWeek, 3, 19)};
+}
+
+void MakeCasterDayCodes(std::string& first, std::string& second) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    MakeCasterDayCodes(local.tm_mday, local.tm_wday, first, second);
+}
+
+std::string BuildMountPointRequest(const std::string& mountPoint, const std::string& user,
+                                   const std::string& password, const std::string& extra) {
+    std::string credentials(EncodeNtripCredentials(nullptr, 0, user, password) + 1, '\0');
+    EncodeNtripCredentials(credentials.data(), credentials.size(), user, password);
+    credentials.pop_back();
+    return "GET /" + mountPoint + " HTTP/1.0\r\nUser-Agent: " + kAgent + "/" + kAgentVersion +
+           "\r\nAccept: */*\r\nConnection: close\r\nAuthorization: Basic " + credentials + "\r\n\r\n" +
+           extra + "\r\n";
+}
+
+bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& host, int port,
+                          const std::string& request, std::string& errorOut) {
+    auto fail = [&](const std::string& why) {
+        socket.Close();
+        errorOut = why;
+        return false;
+    };
+    socket.Close();
+    if (host.empty() || port <= 0 || port > 65535) return fail("Adresse ou port du caster invalide");
+    if (!socket.Connect(host, static_cast<std::uint16_t>(port), kConnectMs))
+        return fail(std::string("Connexion au caster impossible: ") + std::strerror(socket.Error()));
+    if (!socket.Send(request.data(), request.size()))
+        return fail(std::string("Envoi au caster impossible: ") + std::strerror(socket.Error()));
+    // Only the status line is read: the corrections that follow it belong
+    // to the stream.
+    constexpr std::size_t kLongestAnswer = 256;
+    std::string answer;
+    while (answer.size() < kLongestAnswer) {
+        pollfd p{socket.Descriptor(), POLLIN, 0};
+        if (::poll(&p, 1, kCasterAnswerMs) <= 0) return fail("Le caster ne répond pas");
+        char c = 0;
+        const long n = socket.Receive(&c, 1);
+        if (n < 0 && socket.Error() == EAGAIN) continue;
+        if (n <= 0) break;
+        answer += c;
+        if (c == '\n') break;
+    }
+    if (answer != kCasterAccepts) {
+        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
+        return fail("Le caster refuse la connexion: " + (answer.empty() ? std::string("pas de réponse") : answer));
+    }
+    return true;
 }
 
 std::vector<std::string> SourceTableLines(const std::vector<std::string>& chunks) {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace platform::io {
+class TcpSocket;
+}
+
 // Fetches the source table of the caster at host:port (port as decimal
 // text): each piece received becomes one element of lines. False, after the
 // system's text of the error, when the caster cannot be reached; the answer
@@ -19,6 +23,24 @@ bool GetNtripSourceTable(const std::string& host, const std::string& port, std::
 // size - 1 characters and a NUL in output; the length of the full encoding.
 std::size_t EncodeNtripCredentials(char* output, std::size_t size, const std::string& user,
                                    const std::string& password);
+
+// The two prefixes the maker's own caster expects before the user name and
+// the password: two capital letters each, the first of each from the day of
+// the month (1 to 31), the second from the day of the week (0 Sunday). The
+// dated form serves tests; the other takes today's local date.
+void MakeCasterDayCodes(int dayOfMonth, int dayOfWeek, std::string& first, std::string& second);
+void MakeCasterDayCodes(std::string& first, std::string& second);
+
+// The mount-point request of an NTRIP version 1 client; extra (the link's
+// third NTRIP text) follows the blank line.
+std::string BuildMountPointRequest(const std::string& mountPoint, const std::string& user,
+                                   const std::string& password, const std::string& extra);
+
+// Connects the link's caster socket to host:port, sends the request and
+// waits for the caster's "ICY 200 OK"; on any failure the socket is closed
+// and errorOut says why, in French.
+bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& host, int port,
+                          const std::string& request, std::string& errorOut);
 
 // The lines of a source table as its chunks cut them (a CR before each LF
 // dropped, empty lines skipped).

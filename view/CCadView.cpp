@@ -8,6 +8,9 @@
 
 #include "platform/text/Text.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +23,46 @@ bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
 CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
-    if (m_pDocument) m_pDocument->AddView(this);
+    // Links post from their own threads: each message is brought to the
+    // interface thread, where it finds the view or nothing.
+    std::weak_ptr<bool> alive = m_linkAlive;
+    m_hLinkWindow = platform::RegisterWindow([this, alive](std::uint32_t message, std::uintptr_t wParam,
+                                                           std::intptr_t lParam) {
+        auto deliver = [this, alive, message, wParam, lParam] {
+            if (auto a = alive.lock(); a && *a) OnLinkWindowMessage(message, wParam, lParam);
+        };
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, deliver, Qt::QueuedConnection);
+        else
+            deliver();
+    });
+    if (!m_pDocument) return;
+    m_pDocument->AddView(this);
+    if (!m_pDocument->m_hLinkNotifyWnd) m_pDocument->m_hLinkNotifyWnd = m_hLinkWindow;
 }
 
 CCadView::~CCadView() {
-    if (m_pDocument) m_pDocument->RemoveView(this);
+    *m_linkAlive = false;
+    platform::UnregisterWindow(m_hLinkWindow);
+    if (!m_pDocument) return;
+    // No link of the document may go on naming a window that is gone.
+    if (m_pDocument->m_hLinkNotifyWnd == m_hLinkWindow) m_pDocument->m_hLinkNotifyWnd = 0;
+    for (CRecepThreadInfo* link : {&m_pDocument->m_linkInstrument, &m_pDocument->m_linkGpsAntenne,
+                                   &m_pDocument->m_linkDisto, &m_pDocument->m_linkDetecteur})
+        if (link->hNotifyWnd == m_hLinkWindow) link->hNotifyWnd = 0;
+    m_pDocument->RemoveView(this);
+}
+
+void CCadView::OnLinkWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message == platform::kWmCommand) {
+        OnCommand(static_cast<int>(wParam & 0xFFFF));
+        return;
+    }
+    if (m_onLinkMessage) m_onLinkMessage(message, wParam, lParam);
+}
+
+void CCadView::OnConnexionCaster() {
+    if (m_pDocument) m_pDocument->ToggleCasterConnection();
 }
 
 bool CCadView::StoreExtents() {
@@ -268,6 +306,10 @@ void CCadView::SetMode(int mode) {
 }
 
 bool CCadView::OnCommand(int command) {
+    if (command == kCmdConnexionCaster) {
+        OnConnexionCaster();
+        return true;
+    }
     if (command != CDrawTool::kCmdRefreshButtons) return false;
     UpdateLinkStatus();
     return true;

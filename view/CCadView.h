@@ -7,8 +7,11 @@
 
 #include "document/XDocumentView.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/system/WindowPost.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 
 class XEntity;
 
@@ -66,8 +69,19 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_nMode; }
 
-    // 34179 refreshes the floating buttons; false for other ids.
+    // 34179 refreshes the floating buttons, 6952 toggles the caster
+    // connection; false for other ids.
     bool OnCommand(int command) override;
+    static constexpr int kCmdConnexionCaster = 6952;
+    void OnConnexionCaster();
+
+    // The window the document's links post to (the first drawing view of a
+    // document is their target): commands run as OnCommand, the other
+    // messages go to the field work's handler, always on the view's thread.
+    platform::WindowHandle GetLinkWindow() const { return m_hLinkWindow; }
+    using LinkMessageHandler = std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
+    LinkMessageHandler m_onLinkMessage;
+    void OnLinkWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     // The images of the link and zoom buttons (the window shows them
     // through m_onFloatingButtons).
     void UpdateLinkStatus();
@@ -90,4 +104,10 @@ protected:
     void ApplyExtents(const Extents& e);
 
     int m_nMode = 0;
+
+private:
+    platform::WindowHandle m_hLinkWindow = 0;
+    // Cleared by the destructor, so that a message queued before it finds
+    // the view gone.
+    std::shared_ptr<bool> m_linkAlive = std::make_shared<bool>(true);
 };

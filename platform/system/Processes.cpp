@@ -35,15 +35,22 @@ template <class Visit> void ForEachNamed(std::string_view name, Visit visit) {
     }
 }
 
-pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments) {
+pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments,
+            const std::string& workingFolder = {}) {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The child changes folder itself, so this process's own never moves
+    // under its other threads.
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t pid = 0;
-    if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 0;
-    return pid;
+    const int failed = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return failed != 0 ? 0 : pid;
 }
 
 int WaitFor(pid_t pid) {
@@ -76,8 +83,9 @@ bool KillProcessByName(std::string_view name) {
     return killed;
 }
 
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
-    const pid_t pid = Spawn(program, arguments);
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workingFolder) {
+    const pid_t pid = Spawn(program, arguments, workingFolder);
     // posix_spawn succeeds even when exec then fails (exit 127); either way
     // the child is reaped so it never lingers.
     if (pid > 0) std::thread([pid] { WaitFor(pid); }).detach();

@@ -22,8 +22,10 @@ bool KillProcessByName(std::string_view name);
 
 // Starts program (searched on PATH when it has no "/") with the arguments
 // and does not wait for it; its end is collected in the background. The
-// process id, or 0 when it could not be started.
-pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// process id, or 0 when it could not be started. With a working folder the
+// program starts there (0 when that folder cannot be entered).
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& workingFolder = {});
 // Starts the program and waits for it; its exit status, or -1 when it could
 // not be started or did not end normally.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments);

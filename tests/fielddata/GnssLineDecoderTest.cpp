@@ -88,6 +88,23 @@ TEST_F(GnssLineDecoderTest, GgaGivesPositionStateAndKeptText) {
     EXPECT_EQ(host.beeps, 0);
 }
 
+TEST_F(GnssLineDecoderTest, APositionThroughTheDataCollectorMakesItsLinkAReceiver) {
+    struct Hints : XDocumentView {
+        void OnUpdate(const void*, int hint, const void*) override { seen += hint == 36; }
+        int seen = 0;
+    } views;
+    doc.AddView(&views);
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.FormatFichier = 12;
+    ASSERT_FALSE(link.IsGPS());
+    EXPECT_EQ(Decode(kGga, &link), 1);
+    EXPECT_EQ(link.TsmInstrumentKind, 1);
+    EXPECT_TRUE(link.IsGPS());
+    EXPECT_EQ(Decode(kGga, &link), 1);
+    EXPECT_EQ(views.seen, 1) << "the views learn it once";
+    doc.RemoveView(&views);
+}
+
 TEST_F(GnssLineDecoderTest, DamagedOrUnframedLinesChangeNothing) {
     CRecepThreadInfo& link = doc.m_linkInstrument;
     const std::string withoutChecksum = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,\r\n";

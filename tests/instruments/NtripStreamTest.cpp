@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -224,6 +226,74 @@ TEST(NtripStreamTest, CorrectionsReachTheReceiverFramed) {
     }
     EXPECT_FALSE(link.NtripSocket.IsOpen());
     link.NtripPort.Close();
+}
+
+TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) {
+    if (::access(kStr2str, X_OK) != 0) GTEST_SKIP() << "str2str (Debian package rtklib) is missing";
+    kst::test::IsolatedUserFolders folders;
+    PipedCaster caster;
+    ASSERT_TRUE(caster.Running());
+
+    EXPECT_EQ(BuildMountPointRequest("MOUNT1", "user", "secret", "$GPGGA"),
+              "GET /MOUNT1 HTTP/1.0\r\nUser-Agent: NTRIP NtripQuorvaneClient/$Revision: 1.14 $\r\n"
+              "Accept: */*\r\nConnection: close\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=\r\n\r\n$GPGGA\r\n");
+
+    struct Case {
+        const char* mount;
+        const char* password;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"MOUNT1", "secret", true}, Case{"MOUNT1", "wrong", false},
+                          Case{"ABSENT", "secret", false}}) {
+        SCOPED_TRACE(std::string(c.mount) + " " + c.password);
+        platform::io::TcpSocket socket;
+        std::string error;
+        const std::string request = BuildMountPointRequest(c.mount, "user", c.password, "");
+        EXPECT_EQ(OpenCasterConnection(socket, "127.0.0.1", caster.Port(), request, error), c.accepted);
+        EXPECT_EQ(socket.IsOpen(), c.accepted);
+        if (!c.accepted) EXPECT_EQ(error.rfind("Le caster refuse la connexion: ", 0), 0u) << error;
+        // The corrections that follow the answer are left to the stream.
+        if (c.accepted) {
+            ASSERT_TRUE(caster.Write("RTCM"));
+            std::string got;
+            for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+                 got.size() < 4 && std::chrono::steady_clock::now() < deadline;) {
+                char b[16];
+                const long n = socket.Receive(b, sizeof b);
+                if (n > 0) got.append(b, static_cast<std::size_t>(n));
+                else std::this_thread::sleep_for(10ms);
+            }
+            EXPECT_EQ(got, "RTCM");
+        }
+    }
+    platform::io::TcpSocket socket;
+    std::string error;
+    caster.Stop();
+    EXPECT_FALSE(OpenCasterConnection(socket, "127.0.0.1", caster.Port(), "GET / HTTP/1.0\r\n\r\n", error));
+    EXPECT_EQ(error.rfind("Connexion au caster impossible: ", 0), 0u) << error;
+    EXPECT_FALSE(OpenCasterConnection(socket, "", 2101, "", error));
+    EXPECT_EQ(error, "Adresse ou port du caster invalide");
+}
+
+TEST(NtripEncodingTest, CasterDayCodesAreCapitalsOfTheDay) {
+    // The first letter of each code follows the day of the month alone, the
+    // second the day of the week alone.
+    std::map<int, std::string> byDay;
+    std::map<int, std::string> byWeekDay;
+    for (int day = 1; day <= 31; ++day)
+        for (int week = 0; week < 7; ++week) {
+            std::string a, b;
+            MakeCasterDayCodes(day, week, a, b);
+            ASSERT_EQ(a.size(), 2u);
+            ASSERT_EQ(b.size(), 2u);
+            for (char ch : a + b)
+                ASSERT_TRUE(ch >= 'A' && ch <= 'Z') << day << " " << week;
+            const std::string fromDay = {a[0], b[0]}, fromWeek = {a[1], b[1]};
+            EXPECT_EQ(byDay.emplace(day, fromDay).first->second, fromDay) << day;
+            EXPECT_EQ(byWeekDay.emplace(week, fromWeek).first->second, fromWeek) << week;
+        }
+    EXPECT_NE(byDay[1], byDay[2]);
+    EXPECT_NE(byWeekDay[0], byWeekDay[1]);
 }
 
 } // namespace

@@ -60,6 +60,22 @@ TEST(ProcessesTest, ArgumentsReachTheProgramUnchanged) {
     EXPECT_EQ(platform::StartProgram("/nonexistent/program", {}), 0);
 }
 
+TEST(ProcessesTest, AStartedProgramRunsInItsWorkingFolder) {
+    kst::test::TempDir dir;
+    const fs::path work = dir / "travail";
+    fs::create_directory(work);
+    const pid_t pid = platform::StartProgram("/bin/sh", {"-c", "pwd > here.txt"}, work.string());
+    ASSERT_GT(pid, 0);
+    const fs::path here = work / "here.txt";
+    std::error_code ec;
+    for (int i = 0; i < 500 && (fs::file_size(here, ec) == 0 || ec); ++i) usleep(10000);
+    std::ifstream in(here);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(fs::path(text), fs::canonical(work));
+    EXPECT_EQ(platform::StartProgram("/bin/true", {}, (dir / "absent").string()), 0);
+}
+
 TEST(ProcessesTest, WriteFileReplacingLeavesNoTemporary) {
     kst::test::TempDir dir;
     const fs::path file = dir / "f.txt";
