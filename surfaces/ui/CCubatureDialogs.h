@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct XCubatureChoice {
@@ -51,32 +52,21 @@ private:
     Services m_services;
 };
 
+// A volume command's dialog: the first template asks for layers, the
+// second serves for surfaces chosen in the drawing.
+template <unsigned LayersTemplate, unsigned SurfacesTemplate>
+class XCubatureDialogOf : public XCubatureDialog {
+public:
+    static constexpr unsigned kLayersTemplateId = LayersTemplate;
+    static constexpr unsigned kSurfacesTemplateId = SurfacesTemplate;
+    XCubatureDialogOf(QWidget* parent, XCubatureChoice& choice, bool askLayers, Services services = {})
+        : XCubatureDialog(askLayers ? LayersTemplate : SurfacesTemplate, parent, choice,
+                          std::move(services)) {}
+};
+
 // Two sets of surfaces: 419 with the two layers, 8516 for two surfaces given.
-class CCubature2MNTDialog : public XCubatureDialog {
-public:
-    static constexpr unsigned kLayersTemplateId = 419;
-    static constexpr unsigned kSurfacesTemplateId = 8516;
-    CCubature2MNTDialog(QWidget* parent, XCubatureChoice& choice, bool askLayers, Services services = {})
-        : XCubatureDialog(askLayers ? kLayersTemplateId : kSurfacesTemplateId, parent, choice,
-                          std::move(services)) {}
-};
-
+using CCubature2MNTDialog = XCubatureDialogOf<419, 8516>;
 // Surfaces against a level: 420 with the layer, 8515 for a surface given.
-class CCubatureSeuilDialog : public XCubatureDialog {
-public:
-    static constexpr unsigned kLayersTemplateId = 420;
-    static constexpr unsigned kSurfacesTemplateId = 8515;
-    CCubatureSeuilDialog(QWidget* parent, XCubatureChoice& choice, bool askLayers, Services services = {})
-        : XCubatureDialog(askLayers ? kLayersTemplateId : kSurfacesTemplateId, parent, choice,
-                          std::move(services)) {}
-};
-
+using CCubatureSeuilDialog = XCubatureDialogOf<420, 8515>;
 // Stockpiles: 8517 with the layer, 11314 for a surface given.
-class CCubatureTasDialog : public XCubatureDialog {
-public:
-    static constexpr unsigned kLayersTemplateId = 8517;
-    static constexpr unsigned kSurfacesTemplateId = 11314;
-    CCubatureTasDialog(QWidget* parent, XCubatureChoice& choice, bool askLayers, Services services = {})
-        : XCubatureDialog(askLayers ? kLayersTemplateId : kSurfacesTemplateId, parent, choice,
-                          std::move(services)) {}
-};
+using CCubatureTasDialog = XCubatureDialogOf<8517, 11314>;

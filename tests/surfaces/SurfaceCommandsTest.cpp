@@ -18,6 +18,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/surfaces/DialogTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 
 #include <QApplication>
@@ -34,6 +35,10 @@
 #include <sstream>
 
 namespace {
+
+using kst::test::Click;
+using kst::test::OnNextModal;
+using kst::test::Set;
 
 class SurfaceCommandsTest : public ::testing::Test {
 protected:
@@ -54,27 +59,6 @@ protected:
         SetXMessageHandler(previous);
     }
 
-    // The action runs on the next modal dialog, after a picture of it is kept.
-    static void OnNextModal(std::function<void(platform::Dialog&)> action) {
-        QTimer::singleShot(0, [action] {
-            auto* d = dynamic_cast<platform::Dialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            const auto file = std::filesystem::path(KST_TEST_OUTPUT) /
-                              ("dialog_" + std::to_string(d->TemplateId()) + ".png");
-            d->grab().save(QString::fromStdString(file.string()));
-            action(*d);
-        });
-    }
-    static void Click(platform::Dialog& d, int id) {
-        d.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
-    }
-    static void Set(platform::Dialog& d, int id, const char* text) {
-        QWidget* w = d.GetDlgItem(id);
-        if (auto* combo = qobject_cast<QComboBox*>(w))
-            combo->setCurrentText(text);
-        else
-            platform::SetControlText(w, text);
-    }
     static QString Text(platform::Dialog& d, int id) {
         return platform::ControlText(d.GetDlgItem(id));
     }
