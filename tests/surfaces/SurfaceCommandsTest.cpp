@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -367,6 +368,45 @@ TEST_F(SurfaceCommandsTest, TheContourCommandOfTheDocumentPutsItsContoursOnTheCh
     for (XEntity* e : doc.GetEntityList().Items())
         inList += e->m_pLayer == doc.FindLayer("COURBES");
     EXPECT_EQ(inList, 6);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SurfaceCommandsTest, AZoneMeshesThePointsInsideItAndSaysWhenThereAreNone) {
+    for (auto [name, x, y, z] : {std::tuple{"1", 0.0, 0.0, 10.0},
+                                 {"2", 10.0, 0.0, 10.0},
+                                 {"3", 10.0, 10.0, 12.0},
+                                 {"4", 0.0, 10.0, 12.0},
+                                 {"5", 50.0, 50.0, 20.0},
+                                 {"6", 5.0, 5.0, 0.0}})
+        AddVisee(name, x, y, z);
+    auto zone = [](double from, double to) {
+        auto p = std::make_unique<XPolyline>();
+        for (auto [x, y] : {std::pair{from, from}, {to, from}, {to, to}, {from, to}})
+            p->AddVertex(std::make_unique<XVertex>(x, y, 0));
+        p->SetClosed(true);
+        p->UpdateExtents();
+        return p;
+    };
+    WriteKeyMaillage("MNT", "COURBES", "AUCUN", 1, 15);
+    OnNextModal([&](platform::Dialog& d) {
+        EXPECT_FALSE(d.GetDlgItem(CMaillageDialog::kFormulaId)->isEnabled());
+        Click(d, 1);
+    });
+    const auto around = zone(-1, 11);
+    XPolyline* surface = GenerateMaillageInside(doc, *around, nullptr);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->GetVertexList().size(), 4u); // neither the far point nor the one without height
+    EXPECT_EQ(surface->GetFaceList().size(), 2u);
+
+    shown.clear();
+    const auto empty = zone(100, 110);
+    EXPECT_EQ(GenerateMaillageInside(doc, *empty, nullptr), nullptr);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first, kMbIconInformation);
+    EXPECT_EQ(shown[0].second, "Aucunes visées trouvées à l'intérieur de la polyligne");
 }
 
 } // namespace
