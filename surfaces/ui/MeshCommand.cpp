@@ -12,6 +12,7 @@
 #include "surfaces/ui/CMaillageDialog.h"
 #include "ui/services/XStatusBarProgress.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
