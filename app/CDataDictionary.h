@@ -11,6 +11,8 @@
 // read them in clear.
 #pragma once
 
+#include "surfaces/terrain/XMailleRecord.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,11 +23,6 @@ struct XResultRecord {
     std::string m_strLigne, m_strSommet;
     double m_dX = 0, m_dY = 0, m_dZ = 0, m_dXCentre = 0, m_dYCentre = 0, m_dRayon = 0, m_dDistance = 0,
            m_dGisement = 0;
-};
-
-struct XMailleRecord {
-    double m_dXA = 0, m_dYA = 0, m_dZA = 0, m_dXB = 0, m_dYB = 0, m_dZB = 0, m_dXC = 0, m_dYC = 0, m_dZC = 0;
-    double m_dVolDeb = 0, m_dVolRem = 0, m_dSurfDeb = 0, m_dSurfRem = 0, m_dSurfHDeb = 0, m_dSurfHRem = 0;
 };
 
 struct XSatelliteRecord {

@@ -33,6 +33,7 @@
 #include "settings/XFormatStore.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/ui/SurfaceCommands.h"
 #include "ui/DialogScaling.h"
 #include "ui/QtTranslations.h"
 #include "ui/XMessageBox.h"
@@ -325,6 +326,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         }
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
         if (RunFieldBookCommand(id, CurrentDocument(), frame)) return true;
+        if (RunSurfaceCommand(id, CurrentDocument(), frame)) return true;
         return OpenViewForCommand(id);
     };
     // Printing: previews are children of the main window, queued reports

@@ -2,7 +2,10 @@
 
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
+#include <CGAL/spatial_sort.h>
 
 #include <utility>
 
@@ -23,9 +26,25 @@ DelaunayTriangles(const std::vector<std::array<double, 2>>& points) {
     input.reserve(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         input.emplace_back(Kernel::Point_2(points[i][0], points[i][1]), static_cast<std::uint32_t>(i));
-    // One range: the library sorts it spatially and hands each vertex its
-    // position back, so no corner is ever searched for.
-    Triangulation triangulation(input.begin(), input.end());
+    // One range, sorted along a space-filling curve by the library, then
+    // inserted in that order, each point from the face of the one before.
+    // This is what the library's own range insertion does, but it sorts an
+    // array of positions that reach the points indirectly, after copying
+    // them apart from their positions; sorting the pairs themselves reads
+    // memory in order and is markedly faster. Each vertex keeps its
+    // position, so no corner is ever searched for. The points are distinct,
+    // so every insertion makes a vertex.
+    using Entry = std::pair<Kernel::Point_2, std::uint32_t>;
+    using SortTraits = CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Entry>>;
+    CGAL::spatial_sort(input.begin(), input.end(), SortTraits());
+    Triangulation triangulation;
+    Triangulation::Face_handle hint;
+    for (const Entry& entry : input) {
+        const Triangulation::Vertex_handle v = triangulation.insert(entry.first, hint);
+        if (v == Triangulation::Vertex_handle()) continue;
+        v->info() = entry.second;
+        hint = v->face();
+    }
     if (triangulation.dimension() < 2) return triangles;
     triangles.reserve(triangulation.number_of_faces());
     for (auto face = triangulation.finite_faces_begin(); face != triangulation.finite_faces_end(); ++face)

@@ -18,14 +18,20 @@ bool PlanBox(const XPolyline& surface, Box& box) {
     return surface.HasFaces() && (box.xmax > box.xmin || box.ymax > box.ymin);
 }
 
-void Add(XCubatureTotals& totals, const XPolyline& a, const XPolyline& b, const XMailleReport& report) {
+} // namespace
+
+bool HasPlanExtent(const XPolyline& surface) {
+    Box box;
+    return PlanBox(surface, box);
+}
+
+void AddCubature(XCubatureTotals& totals, const XPolyline& a, const XPolyline& b,
+                 const XMailleReport& report) {
     XCubatureTotals r;
     a.ComputeCubature(b, r.cut, r.fill, r.terrainCut, r.terrainFill, r.planCut, r.planFill, report);
     totals.cut += r.cut, totals.fill += r.fill, totals.terrainCut += r.terrainCut;
     totals.terrainFill += r.terrainFill, totals.planCut += r.planCut, totals.planFill += r.planFill;
 }
-
-} // namespace
 
 XCubatureTotals ComputeCubatureBetween(const std::vector<XPolyline*>& project,
                                        const std::vector<XPolyline*>& reference,
@@ -42,50 +48,55 @@ XCubatureTotals ComputeCubatureBetween(const std::vector<XPolyline*>& project,
             const double width = std::min(ba.xmax, bb.xmax) - std::max(ba.xmin, bb.xmin);
             const double height = std::min(ba.ymax, bb.ymax) - std::max(ba.ymin, bb.ymin);
             if (!(width > 0) && !(height > 0)) continue;
-            Add(totals, *a, *b, report);
+            AddCubature(totals, *a, *b, report);
         }
     }
     return totals;
 }
 
+std::unique_ptr<XPolyline> MakeLevelPlane(const XPolyline& surface, double level) {
+    Box box;
+    if (!PlanBox(surface, box)) return nullptr;
+    auto plane = std::make_unique<XPolyline>();
+    const double extents[4] = {box.xmin, box.ymin, box.xmax, box.ymax};
+    plane->MakeHorizontalPlane(extents, level);
+    for (const auto& face : plane->GetFaceList())
+        face->UpdateExtents();
+    return plane;
+}
+
 XCubatureTotals ComputeCubatureAgainstLevel(const std::vector<XPolyline*>& surfaces, double level,
                                             const XMailleReport& report) {
     XCubatureTotals totals;
-    for (XPolyline* surface : surfaces) {
-        Box box;
-        if (!surface || !PlanBox(*surface, box)) continue;
-        XPolyline plane;
-        const double extents[4] = {box.xmin, box.ymin, box.xmax, box.ymax};
-        plane.MakeHorizontalPlane(extents, level);
-        for (const auto& face : plane.GetFaceList())
-            face->UpdateExtents();
-        Add(totals, *surface, plane, report);
-    }
+    for (XPolyline* surface : surfaces)
+        if (surface)
+            if (auto plane = MakeLevelPlane(*surface, level)) AddCubature(totals, *surface, *plane, report);
     return totals;
+}
+
+std::unique_ptr<XPolyline> MakeStockpileBase(const XPolyline& surface) {
+    std::vector<XMaille*> faces;
+    for (const auto& face : surface.GetFaceList())
+        faces.push_back(face.get());
+    std::vector<XVertex*> ring;
+    XPolyline::GetMeshBoundary(faces, ring);
+    if (ring.size() < 3) return nullptr;
+    XPolyline outline;
+    outline.m_pDoc = surface.m_pDoc;
+    for (const XVertex* v : ring)
+        outline.AddVertex(std::make_unique<XVertex>(v->m_x, v->m_y, v->m_z));
+    outline.SetClosed(true);
+    outline.RemoveDuplicateVertices();
+    outline.UpdateExtents();
+    return outline.MeshInside(true);
 }
 
 XCubatureTotals ComputeCubatureOfStockpiles(const std::vector<XPolyline*>& surfaces,
                                             const XMailleReport& report) {
     XCubatureTotals totals;
     for (XPolyline* surface : surfaces) {
-        Box box;
-        if (!surface || !PlanBox(*surface, box)) continue;
-        std::vector<XMaille*> faces;
-        for (const auto& face : surface->GetFaceList())
-            faces.push_back(face.get());
-        std::vector<XVertex*> ring;
-        XPolyline::GetMeshBoundary(faces, ring);
-        if (ring.size() < 3) continue;
-        XPolyline outline;
-        outline.m_pDoc = surface->m_pDoc;
-        for (const XVertex* v : ring)
-            outline.AddVertex(std::make_unique<XVertex>(v->m_x, v->m_y, v->m_z));
-        outline.SetClosed(true);
-        outline.RemoveDuplicateVertices();
-        outline.UpdateExtents();
-        auto base = outline.MeshInside(true);
-        if (!base) continue;
-        Add(totals, *surface, *base, report);
+        if (!surface || !HasPlanExtent(*surface)) continue;
+        if (auto base = MakeStockpileBase(*surface)) AddCubature(totals, *surface, *base, report);
     }
     return totals;
 }

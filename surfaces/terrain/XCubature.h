@@ -7,6 +7,7 @@
 #include "surfaces/terrain/XMailleRecord.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,19 @@ XCubatureTotals ComputeCubatureAgainstLevel(const std::vector<XPolyline*>& surfa
 // boundary point at height 0 stays in the base.
 XCubatureTotals ComputeCubatureOfStockpiles(const std::vector<XPolyline*>& surfaces,
                                             const XMailleReport& report = {});
+
+// Whether the surface has faces spanning some width or height in plan: the
+// commands measure no other.
+bool HasPlanExtent(const XPolyline& surface);
+// Adds a's cut and fill against b to the totals.
+void AddCubature(XCubatureTotals& totals, const XPolyline& a, const XPolyline& b,
+                 const XMailleReport& report = {});
+// The level plane over the surface's plan box; null without extent.
+std::unique_ptr<XPolyline> MakeLevelPlane(const XPolyline& surface, double level);
+// The base of a stockpile: the surface meshed inside its boundary ring
+// (copied, consecutive points within 0.0001 merged); null with fewer than
+// three ring points or when they make no surface.
+std::unique_ptr<XPolyline> MakeStockpileBase(const XPolyline& surface);
 
 // The four texts of the report output (strings 53356, 53353, 53354, 53355).
 std::vector<std::string> CubatureReportTexts(const XCubatureTotals& totals);

@@ -131,8 +131,10 @@ int XPolyline::CreateContours(double step, XEntityLayer* layer, int threeDimensi
         polyline->UpdateExtents();
         if (place)
             place(std::move(polyline));
-        else if (document)
+        else if (document) {
+            polyline->m_pLayer = nullptr; // counted on its layer as it joins it, once
             document->AddEntityToLayer(layer, polyline.release(), false, true);
+        }
     }
     if (progress) progress(100);
     return 1;

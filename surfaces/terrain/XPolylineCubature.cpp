@@ -196,12 +196,12 @@ void XPolyline::ComputeCubature(const XPolyline& surfaceB, double& cut, double& 
         AddFaceCubature(*face, &index, surfaceB, sums);
         if (!report || !face->HasCorners()) continue;
         XMailleRecord record;
-        record.XA = face->m_p[0]->m_x, record.YA = face->m_p[0]->m_y, record.ZA = face->m_p[0]->m_z;
-        record.XB = face->m_p[1]->m_x, record.YB = face->m_p[1]->m_y, record.ZB = face->m_p[1]->m_z;
-        record.XC = face->m_p[2]->m_x, record.YC = face->m_p[2]->m_y, record.ZC = face->m_p[2]->m_z;
-        record.VOLDEB = sums[0] - before[0], record.VOLFREM = sums[1] - before[1];
-        record.SURFDEB = sums[2] - before[2], record.SURFREM = sums[3] - before[3];
-        record.SURFHDEB = sums[4] - before[4], record.SURFHREM = sums[5] - before[5];
+        record.m_dXA = face->m_p[0]->m_x, record.m_dYA = face->m_p[0]->m_y, record.m_dZA = face->m_p[0]->m_z;
+        record.m_dXB = face->m_p[1]->m_x, record.m_dYB = face->m_p[1]->m_y, record.m_dZB = face->m_p[1]->m_z;
+        record.m_dXC = face->m_p[2]->m_x, record.m_dYC = face->m_p[2]->m_y, record.m_dZC = face->m_p[2]->m_z;
+        record.m_dVolDeb = sums[0] - before[0], record.m_dVolRem = sums[1] - before[1];
+        record.m_dSurfDeb = sums[2] - before[2], record.m_dSurfRem = sums[3] - before[3];
+        record.m_dSurfHDeb = sums[4] - before[4], record.m_dSurfHRem = sums[5] - before[5];
         report(record);
     }
     cut = sums[0], fill = sums[1], terrainCut = sums[2], terrainFill = sums[3], planCut = sums[4],

@@ -4,23 +4,14 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/ui/SurfaceDialogFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 
 #include <utility>
 
-namespace {
-
-// The dialogs hold layer names in 20-character buffers.
-std::string LayerName(const std::string& text) {
-    std::size_t pos = 0;
-    for (std::size_t i = 0; i < 19 && pos < text.size(); ++i)
-        platform::text::NextCodePoint(text, pos);
-    return text.substr(0, pos);
-}
-
-} // namespace
+using surfaces_ui::LayerName;
 
 CCourbesDialog::CCourbesDialog(QWidget* parent, XContourChoice& choice, std::vector<std::string> layers,
                                std::function<bool(const std::string&)> layerExists)

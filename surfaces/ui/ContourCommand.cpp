@@ -1,5 +1,8 @@
 #include "surfaces/ui/ContourCommand.h"
 
+#include "document/CKestDoc.h"
+#include "document/XLayer.h"
+#include "document/XNameList.h"
 #include "settings/SurfaceSections.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
@@ -22,4 +25,34 @@ int GenerateCourbes(XPolyline& surface, QWidget* parent, const std::vector<std::
     XStatusBarProgress progress(QString::fromStdString(GetString(54331)));
     return surface.CreateContours(choice.step, findLayer(choice.layer), choice.poly3d, choice.threshold,
                                   place, [&](int percent) { progress.SetPercent(percent); });
+}
+
+namespace {
+
+// The document's layer names gathered as the dialog's list.
+class XNameCollector : public XNameList {
+public:
+    std::vector<std::string> names;
+    bool IsListBox() const override { return false; }
+    void AddName(const std::string& name) override { names.push_back(name); }
+    int TextWidth(const std::string&) const override { return 0; }
+    void SetDropDownWidth(int) override {}
+};
+
+} // namespace
+
+int GenerateCourbes(CKestDoc& doc, XPolyline& surface, QWidget* parent) {
+    if (doc.m_nCodificationState == 0 && (!doc.m_loadCodification || !doc.m_loadCodification())) return -1;
+    XNameCollector layers;
+    doc.FillLayerList(layers);
+    const int result = GenerateCourbes(
+        surface, parent, layers.names,
+        [&doc](const std::string& name) -> XEntityLayer* { return doc.FindLayer(name); },
+        [](std::unique_ptr<XPolyline> contour) {
+            auto* layer = static_cast<XLayer*>(contour->m_pLayer);
+            contour->m_pLayer = nullptr; // counted on its layer as it joins it
+            if (layer) layer->AddEntity(contour.release(), false, true);
+        });
+    if (result >= 0) doc.UpdateAllViews(nullptr, 12);
+    return result;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CKestDoc;
 class QWidget;
 class XEntityLayer;
 class XPolyline;
@@ -19,3 +20,8 @@ class XPolyline;
 int GenerateCourbes(XPolyline& surface, QWidget* parent, const std::vector<std::string>& layers,
                     const std::function<XEntityLayer*(const std::string&)>& findLayer,
                     const std::function<void(std::unique_ptr<XPolyline>)>& place = {});
+
+// The contour command of the document on one of its surfaces: the
+// codification's layers offered, the contours put on the chosen layer, and
+// the views told (hint 12).
+int GenerateCourbes(CKestDoc& doc, XPolyline& surface, QWidget* parent);

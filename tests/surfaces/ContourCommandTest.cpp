@@ -10,6 +10,7 @@
 #include "surfaces/ui/CCourbesDialog.h"
 #include "tests/common/TempDir.h"
 #include "tests/entities/EntityFixture.h"
+#include "tests/surfaces/DialogTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 
 #include <QCheckBox>
@@ -20,19 +21,12 @@
 
 namespace {
 
+using kst::test::Click;
+using kst::test::OnNextModal;
+using kst::test::Set;
+
 class ContourCommandTest : public ::testing::Test {
 protected:
-    static void OnNextModal(std::function<void(platform::Dialog&)> action) {
-        QTimer::singleShot(0, [action] {
-            if (auto* d = dynamic_cast<platform::Dialog*>(QApplication::activeModalWidget())) action(*d);
-        });
-    }
-    static void Click(platform::Dialog& d, int id) {
-        d.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
-    }
-    static void Set(platform::Dialog& d, int id, const char* text) {
-        platform::SetControlText(d.GetDlgItem(id), text);
-    }
     QApplication& app = kst::test::EnsureApplication();
     kst::test::IsolatedUserFolders folders;
 };

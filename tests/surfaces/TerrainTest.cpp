@@ -322,8 +322,8 @@ TEST(CutAndFill, MatchesClosedForms) {
     EXPECT_NEAR(r.terrainCut, 50, 1e-9);
     EXPECT_NEAR(r.planCut, 50, 1e-9);
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_NEAR(records[0].VOLDEB, 100, 1e-9);
-    EXPECT_EQ(records[0].XB, 10);
+    EXPECT_NEAR(records[0].m_dVolDeb, 100, 1e-9);
+    EXPECT_EQ(records[0].m_dXB, 10);
     r = run(*low, *high);
     EXPECT_NEAR(r.fill, 100, 1e-9);
     EXPECT_NEAR(r.cut, 0, 1e-9);

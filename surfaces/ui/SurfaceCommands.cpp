@@ -1,0 +1,23 @@
+#include "surfaces/ui/SurfaceCommands.h"
+
+#include "surfaces/ui/CubatureCommands.h"
+#include "surfaces/ui/MeshCommand.h"
+
+bool RunSurfaceCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
+    if (!doc) return false;
+    switch (id) {
+    case kCommandMaillage:
+        // The field book's selection does not reach the document: the
+        // dialog's point formula chooses the points.
+        GenerateMaillage(*doc, {}, false, parent);
+        return true;
+    case kCommandCubatureSeuil:
+        ComputeCubatureSeuil(*doc, nullptr, parent);
+        return true;
+    case kCommandCubature2MNT:
+        ComputeCubature2MNT(*doc, nullptr, nullptr, parent);
+        return true;
+    default:
+        return false;
+    }
+}
