@@ -274,7 +274,8 @@ TEST_F(FieldWorkTest, AMeasurementHandedOverIsFiledWithTheBatteries) {
     work.OnLinkState(12, 0);
     ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
     EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strPoint, "1");
-    EXPECT_TRUE(link.TargetLocked);
+    EXPECT_TRUE(link.ATRFlag);
+    EXPECT_TRUE(link.LOCKFlag);
     EXPECT_EQ(work.m_strInstrumentStatus, "Bat: 80% Bat-radio: 55%");
     // The antenna link's measurements are not the field book's.
     work.OnLinkState(12, 0, true);
