@@ -11,6 +11,7 @@
 #include "document/ui/CDialogDupliquerCode.h"
 #include "document/ui/CDialogScale.h"
 #include "fieldbook/ui/CCarnetView.h"
+#include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "frame/XEmptyView.h"
@@ -83,6 +84,8 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     // handlers: point requests, picking, the long press and the wheel zoom.
     auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
+    // The view drives the instrument links: their messages, the measure bar.
+    if (doc) dwg->AttachPart(std::make_unique<CFieldWorkPart>(*doc, *dwg, widget));
     dwg->OnInitialUpdate();
     if (CKestApp* app = GetKestApp()) {
         // The prompts of the commands go to the view's command line.

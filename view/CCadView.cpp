@@ -268,6 +268,8 @@ void CCadView::SetMode(int mode) {
 }
 
 bool CCadView::OnCommand(int command) {
+    for (const auto& part : m_parts)
+        if (part->OnViewCommand(command)) return true;
     if (command != CDrawTool::kCmdRefreshButtons) return false;
     UpdateLinkStatus();
     return true;

@@ -9,8 +9,20 @@
 #include "platform/drawing/Geometry.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class XEntity;
+
+// A part that a higher layer gives the drawing view (the field work on the
+// instrument links): it lives as long as the view and is asked first about
+// each of the view's commands.
+class XViewPart {
+public:
+    virtual ~XViewPart() = default;
+    // True when the part took the command.
+    virtual bool OnViewCommand(int command) = 0;
+};
 
 class CCadView : public CKestScrollView, public XDocumentView {
 public:
@@ -66,8 +78,12 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_nMode; }
 
-    // 34179 refreshes the floating buttons; false for other ids.
+    // 34179 refreshes the floating buttons; the view's parts take theirs;
+    // false for other ids.
     bool OnCommand(int command) override;
+    // The view owns the part from now on.
+    void AttachPart(std::unique_ptr<XViewPart> part) { m_parts.push_back(std::move(part)); }
+    const std::vector<std::unique_ptr<XViewPart>>& Parts() const { return m_parts; }
     // The images of the link and zoom buttons (the window shows them
     // through m_onFloatingButtons).
     void UpdateLinkStatus();
@@ -90,4 +106,7 @@ protected:
     void ApplyExtents(const Extents& e);
 
     int m_nMode = 0;
+
+private:
+    std::vector<std::unique_ptr<XViewPart>> m_parts;
 };

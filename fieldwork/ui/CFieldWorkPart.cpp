@@ -1,0 +1,59 @@
+#include "fieldwork/ui/CFieldWorkPart.h"
+
+#include "document/CKestDoc.h"
+#include "fieldwork/ui/CMesureDialog.h"
+#include "instruments/CRecepThreadInfo.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
+    : m_doc(doc), m_work(doc), m_pReceiver(std::make_unique<QObject>()) {
+    m_work.m_pViewSender = &view;
+    QObject* receiver = m_pReceiver.get();
+    m_hWnd = platform::RegisterWindow([this, receiver](std::uint32_t message, std::uintptr_t w, std::intptr_t l) {
+        QMetaObject::invokeMethod(
+            receiver,
+            [this, message, w, l] {
+                if (message == platform::kWmCommand)
+                    OnViewCommand(static_cast<int>(w & 0xFFFF));
+                else
+                    m_work.OnLinkMessage(message, w, l);
+            },
+            Qt::QueuedConnection);
+    });
+    m_work.m_hViewWnd = m_hWnd;
+    m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
+    doc.m_hLinkNotifyWnd = m_hWnd;
+    doc.m_pLinkView = &m_work;
+    if (window) {
+        m_bar = new CMesureDialog(window);
+        if (m_bar->Create(CMesureDialog::Options::Read())) {
+            m_bar->onCommand = [this](int command) { OnViewCommand(command); };
+            m_work.m_pMesurePane = m_bar.data();
+            m_bar->UpdateLayout(true, doc.m_linkInstrument.m_bRunning);
+        }
+    }
+}
+
+CFieldWorkPart::~CFieldWorkPart() {
+    // Posts still on their way are dropped with the handle and the receiver.
+    platform::UnregisterWindow(m_hWnd);
+    m_pReceiver.reset();
+    if (m_doc.m_hLinkNotifyWnd == m_hWnd) m_doc.m_hLinkNotifyWnd = 0;
+    if (m_doc.m_pLinkView == &m_work) m_doc.m_pLinkView = nullptr;
+    if (m_bar) {
+        m_bar->onCommand = {};
+        delete m_bar.data();
+    }
+}
+
+bool CFieldWorkPart::OnViewCommand(int command) {
+    return m_work.OnCommand(command);
+}
+
+CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {
+    for (const auto& part : view.Parts())
+        if (auto* fieldWork = dynamic_cast<CFieldWorkPart*>(part.get())) return fieldWork;
+    return nullptr;
+}
