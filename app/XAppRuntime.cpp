@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -85,7 +86,16 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
     // The view drives the instrument links: their messages, the measure bar.
-    if (doc) dwg->AttachPart(std::make_unique<CFieldWorkPart>(*doc, *dwg, widget));
+    if (doc) {
+        auto part = std::make_unique<CFieldWorkPart>(*doc, *dwg, widget);
+        // The ribbon's GNSS quality line, when the ribbon has it.
+        part->Work().onGnssQuality = [](const std::string& text) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* edit = top->findChild<QLineEdit*>(QStringLiteral("34207")))
+                    edit->setText(QString::fromStdString(text));
+        };
+        dwg->AttachPart(std::move(part));
+    }
     dwg->OnInitialUpdate();
     if (CKestApp* app = GetKestApp()) {
         // The prompts of the commands go to the view's command line.

@@ -57,3 +57,7 @@ CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {
         if (auto* fieldWork = dynamic_cast<CFieldWorkPart*>(part.get())) return fieldWork;
     return nullptr;
 }
+
+CMesureDialog* CFieldWorkPart::Bar() const {
+    return m_bar.data();
+}

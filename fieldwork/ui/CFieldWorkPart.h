@@ -24,7 +24,7 @@ public:
 
     bool OnViewCommand(int command) override;
     CFieldWork& Work() { return m_work; }
-    CMesureDialog* Bar() const { return m_bar.data(); }
+    CMesureDialog* Bar() const;
     platform::WindowHandle Handle() const { return m_hWnd; }
     // The field work of a view, none when it has no such part.
     static CFieldWorkPart* Of(const CCadView& view);

@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fielddata/GnssPeerSupport.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <QJsonArray>
@@ -29,36 +30,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Nmea(const std::string& body) {
-    unsigned sum = 0;
-    for (unsigned char ch : body)
-        sum ^= ch;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
-// gpsfake's standard output: echoed sentences and JSON reports, in order.
-std::vector<std::string> RunGpsfake(const std::string& log) {
-    std::vector<std::string> lines;
-    const std::string command = "/usr/bin/gpsfake -1 -p '" + log + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
-    char buffer[8192];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line = buffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
-    }
-    pclose(pipe);
-    return lines;
-}
-
-QJsonObject Json(const std::string& line) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
-}
+using kst::test::Json;
+using kst::test::Nmea;
+using kst::test::RunGpsfake;
 
 TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
     if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
