@@ -20,10 +20,12 @@
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
 #include "ui/XMessageBox.h"
+#include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -94,6 +96,10 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
                 if (auto* edit = top->findChild<QLineEdit*>(QStringLiteral("34207")))
                     edit->setText(QString::fromStdString(text));
         };
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* pane =
+                    dynamic_cast<XPaneDialog*>(top->findChild<QDockWidget*>(QStringLiteral("pane7203"))))
+                part->UseFramePane(pane);
         dwg->AttachPart(std::move(part));
     }
     dwg->OnInitialUpdate();

@@ -272,9 +272,10 @@ void InstallReceivedLineDecoders() {
            CRecepThreadInfo& link) { return DispatchReceivedLine(doc, text, station, observation, link); });
     SetInstrumentErrorDecoder(
         [](const std::string& item, std::string* text) { return SokkiaErrorText(item, text); });
-    SetFamilyDecoder(kGps, [](CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
-        return DecodeGPSLine(doc, text, &observation, &link);
-    });
+    SetFamilyDecoder(kGps,
+                     [](CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
+                         return DecodeGPSLine(doc, text, &observation, &link);
+                     });
 }
 
 } // namespace fielddata

@@ -4,17 +4,17 @@
 #include "document/CKestDoc.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
-#include "instruments/NtripStream.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
-#include "settings/Texts.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/SectionValues.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
@@ -149,7 +149,8 @@ void CFieldWork::UpdateMesureStatus(bool blink) {
     in.stakeOutOption = m_nStakeOutOption;
     in.antennaOpen = m_doc.m_linkGpsAntenne.m_bRunning;
     const std::uint64_t now = platform::TickCount();
-    in.antennaFresh = m_nAntennaTicks != 0 && now >= m_nAntennaTicks && now - m_nAntennaTicks < kAntennaValidityMs;
+    in.antennaFresh =
+        m_nAntennaTicks != 0 && now >= m_nAntennaTicks && now - m_nAntennaTicks < kAntennaValidityMs;
     in.cameraReady = m_bCameraReady;
     in.sensorBusy = link.CurrentAction != 0;
     m_mesureStatus.Update(m_doc, link, in, blink, *m_pMesurePane);
@@ -256,7 +257,8 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         }
         const double latitude = observation->m_dLatitude, longitude = observation->m_dLongitude;
         if (code == 28 && value == 1) PrepareStatus();
-        if (code == 28 && value == 1) m_status.BuildInstrumentStatus(m_doc, link, *observation, {}, m_dHauteurPrisme);
+        if (code == 28 && value == 1)
+            m_status.BuildInstrumentStatus(m_doc, link, *observation, {}, m_dHauteurPrisme);
         if (!ProcessMesure(std::move(observation))) break;
         if (code != 28) {
             m_strInstrumentStatus.clear();
@@ -268,13 +270,16 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         }
         if (IsLinkTrace()) {
             const int fix = m_doc.m_nGpsMode;
-            const char* name = fix == 1 ? "AUTO" : fix == 3 ? "FLOAT" : fix == 4 ? "FIXED" : fix == 9 ? "XFILL" : "";
-            LinkReport(platform::text::Format("<< Lat %.6lf Lon %.6lf: %s NSat%d HPOS%.3lf VPOS%.3lf PDOP%.3lf\n",
-                                              latitude * 180.0 / std::numbers::pi,
-                                              longitude * 180.0 / std::numbers::pi, name, m_doc.m_nNbSat,
-                                              static_cast<double>(m_doc.m_fHPos),
-                                              static_cast<double>(m_doc.m_fVPos),
-                                              static_cast<double>(m_doc.m_fPDOP)));
+            const char* name = fix == 1   ? "AUTO"
+                               : fix == 3 ? "FLOAT"
+                               : fix == 4 ? "FIXED"
+                               : fix == 9 ? "XFILL"
+                                          : "";
+            LinkReport(platform::text::Format(
+                "<< Lat %.6lf Lon %.6lf: %s NSat%d HPOS%.3lf VPOS%.3lf PDOP%.3lf\n",
+                latitude * 180.0 / std::numbers::pi, longitude * 180.0 / std::numbers::pi, name,
+                m_doc.m_nNbSat, static_cast<double>(m_doc.m_fHPos), static_cast<double>(m_doc.m_fVPos),
+                static_cast<double>(m_doc.m_fPDOP)));
         }
         if (m_bDomainCheck) {
             m_bDomainCheck = false;
@@ -393,7 +398,8 @@ bool HasDomain(const CAssociationEllipseProjection& s) {
 bool IsInDomain(const CAssociationEllipseProjection& s, double latitude, double longitude) {
     if (longitude > std::numbers::pi) longitude -= 2 * std::numbers::pi;
     if (latitude > std::numbers::pi) latitude -= 2 * std::numbers::pi;
-    return s.m_LatMin <= latitude && latitude <= s.m_LatMax && s.m_LonMin <= longitude && longitude <= s.m_LonMax;
+    return s.m_LatMin <= latitude && latitude <= s.m_LatMax && s.m_LonMin <= longitude &&
+           longitude <= s.m_LonMax;
 }
 
 void CFieldWork::CheckDomain(double latitude, double longitude) {
@@ -406,12 +412,14 @@ void CFieldWork::CheckDomain(double latitude, double longitude) {
         if (HasDomain(other) && IsInDomain(other, latitude, longitude)) list += " - " + other.m_strNom;
     if (IsInDomain(*system, latitude, longitude)) {
         if (Options().m_bValidationDonneesGPS)
-            SlatevMsg("Projection %s utilisée\nprojection(s) possible(s) %s", system->m_strNom.c_str(), list.c_str());
+            SlatevMsg("Projection %s utilisée\nprojection(s) possible(s) %s", system->m_strNom.c_str(),
+                      list.c_str());
     } else {
-        LinkMessage(kMbIconInformation,
-                    platform::text::Format("Vous êtes en dehors du domaine de définition de la projection %s\nVous "
-                                           "devez vous déconnecter et choisir une projection dans %s",
-                                           system->m_strNom.c_str(), list.c_str()));
+        LinkMessage(
+            kMbIconInformation,
+            platform::text::Format("Vous êtes en dehors du domaine de définition de la projection %s\nVous "
+                                   "devez vous déconnecter et choisir une projection dans %s",
+                                   system->m_strNom.c_str(), list.c_str()));
     }
 }
 
@@ -487,7 +495,8 @@ void CFieldWork::PrepareStatus() {
 
 void CFieldWork::ApplyLocalisation(CVisee& o) {
     // No local fit is kept by the document yet: the plane position stands.
-    CRecepThreadInfo& gnssLink = m_doc.m_linkInstrument.IsGPS() ? m_doc.m_linkInstrument : m_doc.m_linkGpsAntenne;
+    CRecepThreadInfo& gnssLink =
+        m_doc.m_linkInstrument.IsGPS() ? m_doc.m_linkInstrument : m_doc.m_linkGpsAntenne;
     if (m_doc.m_pNtripThread && gnssLink.m_nGGACount > 5) {
         gnssLink.m_nGGACount = 0;
         std::lock_guard lock(gnssLink.NtripLock);
@@ -598,7 +607,8 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
 void CFieldWork::BorrowAntennaPosition(CVisee& o) {
     if (IsGnss() || !m_doc.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0) return;
     const XGeneralOptions& options = Options();
-    if (m_nLastMesureTicks > m_nAntennaTicks && m_nLastMesureTicks - m_nAntennaTicks >= kAntennaValidityMs) return;
+    if (m_nLastMesureTicks > m_nAntennaTicks && m_nLastMesureTicks - m_nAntennaTicks >= kAntennaValidityMs)
+        return;
     CVisee antenna;
     m_doc.m_linkGpsAntenne.CopyVisee(antenna);
     if (!(antenna.m_dHdop < options.m_dFiltreHDOP) || antenna.m_nNbSat < options.m_wFiltreSat) return;

@@ -27,7 +27,9 @@ constexpr std::uint32_t kDoublePoint = CVisee::kPondDist | CVisee::kPondAngle;
 constexpr double kBackSightTolerance = 0.07;
 constexpr const char* kFaceTwo = "Cercle à gauche";
 
-XGeneralOptions DefaultOptions() { return {}; }
+XGeneralOptions DefaultOptions() {
+    return {};
+}
 
 const XGeneralOptions& Options() {
     static const XGeneralOptions defaults = DefaultOptions();
@@ -45,10 +47,14 @@ void TakeOwnPosition(CVisee& observation, const CVisee& from) {
     if (!HasOwnPosition(observation) && HasOwnPosition(from)) from.CopyGnssPosition(observation);
 }
 
-double Planar(const CVisee& a, const CVisee& b) { return std::hypot(a.m_dXpt - b.m_dXpt, a.m_dYpt - b.m_dYpt); }
+double Planar(const CVisee& a, const CVisee& b) {
+    return std::hypot(a.m_dXpt - b.m_dXpt, a.m_dYpt - b.m_dYpt);
+}
 
 // The height difference of a sighting from its corrected zenith angle.
-double Denivelee(const CVisee& v) { return ComputeDenivelee(v.GetDzCorrige(), v.m_dDh); }
+double Denivelee(const CVisee& v) {
+    return ComputeDenivelee(v.GetDzCorrige(), v.m_dDh);
+}
 
 } // namespace
 
@@ -81,7 +87,8 @@ CVisee* CFieldWork::FindSightAtSamePosition(const CVisee& observation) const {
         if (!CheckCoord(m_doc.m_tolerance, v->m_dXpt - observation.m_dXpt, false) ||
             !CheckCoord(m_doc.m_tolerance, v->m_dYpt - observation.m_dYpt, false))
             continue;
-        if (m_bElevationView && !CheckCoord(m_doc.m_tolerance, v->m_dZpt - observation.m_dZpt, false)) continue;
+        if (m_bElevationView && !CheckCoord(m_doc.m_tolerance, v->m_dZpt - observation.m_dZpt, false))
+            continue;
         return v;
     }
     return nullptr;
@@ -161,7 +168,8 @@ bool CFieldWork::AskAnglesOnly(CVisee& observation) {
         recompute(observation);
         return true;
     default:
-        if (observation.m_strPoint.empty() || Options().m_bNumptLocal) GetNextPointName(observation.m_strPoint);
+        if (observation.m_strPoint.empty() || Options().m_bNumptLocal)
+            GetNextPointName(observation.m_strPoint);
         observation.UpdateMirror();
         return true;
     }
@@ -193,8 +201,8 @@ bool CFieldWork::CheckNewVisee(CVisee& o) {
             const CStationVavo* rStation = m_doc.FindStationByName(r->m_strStation);
             const CStationVavo* oStation = m_doc.FindStationByName(o.m_strStation);
             if (rStation && oStation)
-                sight.dz = (Denivelee(*r) + rStation->m_dHt - r->m_dHp) +
-                           (Denivelee(o) + oStation->m_dHt - o.m_dHp);
+                sight.dz =
+                    (Denivelee(*r) + rStation->m_dHt - r->m_dHp) + (Denivelee(o) + oStation->m_dHt - o.m_dHp);
             sight.distance = r->m_dDh - o.m_dDh;
             sight.hp = o.m_dHp;
             accepted = ProposeBackSight(o, nullptr, sight);
@@ -204,9 +212,10 @@ bool CFieldWork::CheckNewVisee(CVisee& o) {
     if (!doublePointDone) {
         CVisee* d = autoDetect ? FindSightAtSamePosition(o) : nullptr;
         if (d && !(d->m_nFlags & kKnownPoint)) {
-            const std::string question = Format(
-                "Visée double sur %s:\nEcart en X: %.3lf Ecart en Y: %.3lf\nValidation du numéro de la visée?",
-                d->m_strPoint.c_str(), std::fabs(d->m_dXpt - o.m_dXpt), std::fabs(d->m_dYpt - o.m_dYpt));
+            const std::string question = Format("Visée double sur %s:\nEcart en X: %.3lf Ecart en Y: "
+                                                "%.3lf\nValidation du numéro de la visée?",
+                                                d->m_strPoint.c_str(), std::fabs(d->m_dXpt - o.m_dXpt),
+                                                std::fabs(d->m_dYpt - o.m_dYpt));
             if (LinkMessage(kMbYesNo | kMbIconQuestion, question) == kIdYes) {
                 o.m_strPoint = d->m_strPoint;
                 TakeOwnPosition(o, *d);

@@ -25,7 +25,9 @@ constexpr unsigned int kSoundError = 0x10;
 constexpr unsigned int kKeyEnter = 13;
 
 // The tools in which Enter on an empty command line measures.
-bool IsMeasuringTool(int tool) { return tool == 100 || tool == 101 || tool == 102 || tool == 105; }
+bool IsMeasuringTool(int tool) {
+    return tool == 100 || tool == 101 || tool == 102 || tool == 105;
+}
 
 } // namespace
 
@@ -72,7 +74,10 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         return true;
     case kWmUser + 0x09:
         if (link.Port.LastError != 0)
-            SlatevMsg("%s", std::system_category().message(static_cast<int>(link.Port.LastError)).substr(0, 1024).c_str());
+            SlatevMsg("%s", std::system_category()
+                                .message(static_cast<int>(link.Port.LastError))
+                                .substr(0, 1024)
+                                .c_str());
         else
             SlatevMsg("%s", "Erreur en émission");
         return true;
@@ -80,13 +85,14 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         if (onDistoData) onDistoData(wParam, lParam);
         return true;
     case kWmUser + 0x0B:
-        SlatevMsg("%d: Erreur de communication %d", static_cast<int>(wParam), static_cast<int>(link.Port.LastError));
+        SlatevMsg("%d: Erreur de communication %d", static_cast<int>(wParam),
+                  static_cast<int>(link.Port.LastError));
         return true;
     case kWmUser + 0x0D:
         // The instrument's error text is shown as it stands: a text from a
         // line is never a format.
-        LinkMessage(kMbIconInformation, m_strLastInstrumentError.empty() ? link.ReplyErrorText
-                                                                          : m_strLastInstrumentError);
+        LinkMessage(kMbIconInformation,
+                    m_strLastInstrumentError.empty() ? link.ReplyErrorText : m_strLastInstrumentError);
         return true;
     case kWmUser + 0x0E:
         SlatevMsg("%s", "Disto overflow");
@@ -149,7 +155,8 @@ void CFieldWork::OnDemandeMesure() {
     link.CurrentAction = 0;
 }
 
-void CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode, int currentTool) {
+void CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode,
+                                  int currentTool) {
     if (key != kKeyEnter || !commandText.empty() || layoutMode != kLayoutMeasureOnEnter ||
         !IsMeasuringTool(currentTool))
         return;

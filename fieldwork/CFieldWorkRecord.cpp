@@ -65,7 +65,9 @@ bool Ask(const std::string& question) {
 
 } // namespace
 
-bool CFieldWork::IsGnss() const { return CInstrumentStatus::IsGnssLink(m_doc.m_linkInstrument); }
+bool CFieldWork::IsGnss() const {
+    return CInstrumentStatus::IsGnssLink(m_doc.m_linkInstrument);
+}
 
 bool CFieldWork::CheckGnssRecord(CVisee& o) {
     const XGeneralOptions& options = Options();
@@ -99,10 +101,9 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
         }
     }
     if (fix != 4 && fix != 9 &&
-        Ask(Format("Mode de mesures %s, voulez vous rejeter la mesure?",
-                   fix == 1   ? "AUTO"
-                   : fix == 2 ? "DGPS"
-                              : "FLOAT")))
+        Ask(Format("Mode de mesures %s, voulez vous rejeter la mesure?", fix == 1   ? "AUTO"
+                                                                         : fix == 2 ? "DGPS"
+                                                                                    : "FLOAT")))
         return false;
     if (options.m_bValidationBulle) {
         const int state = m_doc.m_Bubble.GetState();
@@ -136,9 +137,9 @@ bool CFieldWork::CheckGnssRecord(CVisee& o) {
             }
             o.m_dZpt -= antenna;
             o.m_dTangage = o.m_dRoulis = 0.0;
-            o.m_strAttrib[4] = Format("moyennage de %d mesures: écarts types X %.3lf: Y %.3lf: Z %.3lf",
-                                      m_status.m_nMoyenne, m_status.m_dSigmaX, m_status.m_dSigmaY,
-                                      m_status.m_dSigmaZ);
+            o.m_strAttrib[4] =
+                Format("moyennage de %d mesures: écarts types X %.3lf: Y %.3lf: Z %.3lf", m_status.m_nMoyenne,
+                       m_status.m_dSigmaX, m_status.m_dSigmaY, m_status.m_dSigmaZ);
             ApplyLocalisation(o);
         }
         m_status.ClearAveraging();
@@ -185,9 +186,10 @@ void CFieldWork::OnEnregistrer() {
     const std::uint64_t now = platform::TickCount();
     const auto validity = static_cast<std::uint64_t>(std::max(0, options.m_nSlatevTempsValidite));
     if (link.ContinuActive && now - m_nLastMesureTicks > validity &&
-        Ask(Format("Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec l'appareil est "
-                   "bien établie. La dernière mesure date de %.1lf secondes, voulez vous l'ignorer?",
-                   static_cast<double>(now - m_nLastMesureTicks) / 1000.0)))
+        Ask(Format(
+            "Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec l'appareil est "
+            "bien établie. La dernière mesure date de %.1lf secondes, voulez vous l'ignorer?",
+            static_cast<double>(now - m_nLastMesureTicks) / 1000.0)))
         return;
     if (link.DistanceMode && !(o->m_nFlags & CVisee::kWithDistance) && !gnss) {
         SlatevMsgText("%s", "Dist needed");
@@ -220,7 +222,8 @@ void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {
     CVisee* target = nullptr;
     for (std::ptrdiff_t i = 0; i < m_doc.m_arrVisees.GetCount() && !target; ++i) {
         CVisee* v = m_doc.m_arrVisees.GetAt(i);
-        if (std::fabs(v->m_dXpt - m_dImplantX) < 0.001 && std::fabs(v->m_dYpt - m_dImplantY) < 0.001) target = v;
+        if (std::fabs(v->m_dXpt - m_dImplantX) < 0.001 && std::fabs(v->m_dYpt - m_dImplantY) < 0.001)
+            target = v;
     }
     std::unique_ptr<CVisee> newTarget;
     if (!target || m_dImplantHeightOffset != 0.0) {
@@ -255,9 +258,9 @@ void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {
     const DateParts d = Parts(staked.m_date);
     m_doc.PrintReport(-1, "Le %d/%d/%d à %dH%dmn\n", d.day, d.month, d.year, d.hour, d.minute);
     m_doc.PrintReport(-1, "Point à implanter\tX\tY\tZ\tPoint implanté\tX\tY\tZ\técart plani\técart alti\n");
-    m_doc.PrintReport(-1, "%s\t%.3lf\t%.3lf\t%.3lf\t%s\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\n", targetName.c_str(), tx,
-                      ty, tz, staked.m_strPoint.c_str(), staked.m_dXpt, staked.m_dYpt, staked.m_dZpt,
-                      staked.m_dEcartXY, staked.m_dEcartZ);
+    m_doc.PrintReport(-1, "%s\t%.3lf\t%.3lf\t%.3lf\t%s\t%.3lf\t%.3lf\t%.3lf\t%.3lf\t%.3lf\n",
+                      targetName.c_str(), tx, ty, tz, staked.m_strPoint.c_str(), staked.m_dXpt, staked.m_dYpt,
+                      staked.m_dZpt, staked.m_dEcartXY, staked.m_dEcartZ);
     if (options.m_nTypePivot == 2 && onStakeOutPivot) onStakeOutPivot(staked);
     if (m_bStakeOutContinuous) return;
     switch (LinkMessage(kMbYesNoCancel | kMbIconQuestion, "Implantation du point suivant?")) {

@@ -75,7 +75,8 @@ int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, con
         pane.SetButton(kButtonOutils, kPictureTools, MeasureModeText(link, in.measureMode), {});
     }
     const bool sensor = link.FormatFichier == kFamilyTrimbleSdk;
-    pane.SetButton(kButtonMesure, sensor && in.sensorBusy ? kPictureBusy : StatePicture(state, m_nPhase), {}, {});
+    pane.SetButton(kButtonMesure, sensor && in.sensorBusy ? kPictureBusy : StatePicture(state, m_nPhase), {},
+                   {});
     pane.SetButton(kButtonHauteur, kPicturePrism, platform::text::Format("%.3lf", in.prismHeight), {});
     if (sensor && in.sensorBusy != m_bLastBusy) {
         pane.EnableButtons(!in.sensorBusy);

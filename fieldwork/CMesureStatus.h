@@ -21,7 +21,8 @@ inline constexpr int kButtonHauteur = 4055;
 inline constexpr int kButtonOutils = 4056;
 inline constexpr int kButtonMoyennage = 11226;
 inline constexpr int kButtonSaisie = 4059;
-inline constexpr int kButtons[] = {kButtonMesure, kButtonHauteur, kButtonOutils, kButtonMoyennage, kButtonSaisie};
+inline constexpr int kButtons[] = {kButtonMesure, kButtonHauteur, kButtonOutils, kButtonMoyennage,
+                                   kButtonSaisie};
 
 // Main button: two pictures (blink phases) for each of the states 0, 1,
 // 2, 3, 4 (also 5), 6 and 7 (also 8), then the busy picture.
@@ -54,11 +55,11 @@ public:
 class CMesureStatus {
 public:
     struct Inputs {
-        bool averaging = false;  // the view averages
-        bool entryMode = false;  // the view's entry mode
+        bool averaging = false; // the view averages
+        bool entryMode = false; // the view's entry mode
         double prismHeight = 0.0;
-        int measureMode = 1;     // the view's measure-mode word
-        int stakeOutOption = 0;  // the view's stake-out option (5: a stake-out picture)
+        int measureMode = 1;    // the view's measure-mode word
+        int stakeOutOption = 0; // the view's stake-out option (5: a stake-out picture)
         bool antennaOpen = false;
         bool antennaFresh = false; // its position is under 2000 ms old
         bool cameraReady = false;

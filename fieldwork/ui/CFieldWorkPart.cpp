@@ -11,17 +11,18 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     : m_doc(doc), m_work(doc), m_pReceiver(std::make_unique<QObject>()) {
     m_work.m_pViewSender = &view;
     QObject* receiver = m_pReceiver.get();
-    m_hWnd = platform::RegisterWindow([this, receiver](std::uint32_t message, std::uintptr_t w, std::intptr_t l) {
-        QMetaObject::invokeMethod(
-            receiver,
-            [this, message, w, l] {
-                if (message == platform::kWmCommand)
-                    OnViewCommand(static_cast<int>(w & 0xFFFF));
-                else
-                    m_work.OnLinkMessage(message, w, l);
-            },
-            Qt::QueuedConnection);
-    });
+    m_hWnd =
+        platform::RegisterWindow([this, receiver](std::uint32_t message, std::uintptr_t w, std::intptr_t l) {
+            QMetaObject::invokeMethod(
+                receiver,
+                [this, message, w, l] {
+                    if (message == platform::kWmCommand)
+                        OnViewCommand(static_cast<int>(w & 0xFFFF));
+                    else
+                        m_work.OnLinkMessage(message, w, l);
+                },
+                Qt::QueuedConnection);
+        });
     m_work.m_hViewWnd = m_hWnd;
     m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
     doc.m_hLinkNotifyWnd = m_hWnd;
@@ -60,4 +61,10 @@ CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {
 
 CMesureDialog* CFieldWorkPart::Bar() const {
     return m_bar.data();
+}
+
+void CFieldWorkPart::UseFramePane(XPaneDialog* pane) {
+    if (!pane || (m_bar && !m_bar->GetOptions().paneMode)) return;
+    m_pFramePane = std::make_unique<CFramePaneButtons>(pane);
+    m_work.m_pMesurePane = m_pFramePane.get();
 }

@@ -13,7 +13,9 @@
 
 #include <memory>
 
+class CFramePaneButtons;
 class CMesureDialog;
+class XPaneDialog;
 class QWidget;
 
 class CFieldWorkPart : public XViewPart {
@@ -26,6 +28,9 @@ public:
     CFieldWork& Work() { return m_work; }
     CMesureDialog* Bar() const;
     platform::WindowHandle Handle() const { return m_hWnd; }
+    // In pane mode the main frame's docked pane shows the pictures (the
+    // pane outlives the view).
+    void UseFramePane(XPaneDialog* pane);
     // The field work of a view, none when it has no such part.
     static CFieldWorkPart* Of(const CCadView& view);
 
@@ -36,4 +41,5 @@ private:
     std::unique_ptr<QObject> m_pReceiver;
     platform::WindowHandle m_hWnd = 0;
     QPointer<CMesureDialog> m_bar;
+    std::unique_ptr<CFramePaneButtons> m_pFramePane;
 };

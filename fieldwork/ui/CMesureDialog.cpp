@@ -2,6 +2,7 @@
 
 #include "settings/SectionValues.h"
 #include "ui/controls/VexaButton.h"
+#include "ui/services/XPaneDialog.h"
 
 #include <algorithm>
 
@@ -101,14 +102,31 @@ QRect CMesureDialog::AdjustClientRect(QRect client) const {
     return client;
 }
 
-void CMesureDialog::SetButton(int control, int picture, const std::string& text, const std::string& tooltip) {
-    auto* button = dynamic_cast<VexaButton*>(GetDlgItem(control));
+void SetPaneButtonImage(QWidget* control, int picture, const std::string& text, const std::string& tooltip) {
+    auto* button = dynamic_cast<VexaButton*>(control);
     if (!button) return;
     if (picture > 0 && static_cast<unsigned>(picture) != button->BaseId())
         button->SetPicture(static_cast<unsigned>(picture));
     if (!text.empty()) button->SetText(QString::fromStdString(text));
     if (!tooltip.empty()) button->setToolTip(QString::fromStdString(tooltip));
     button->repaint();
+}
+
+CFramePaneButtons::CFramePaneButtons(XPaneDialog* pane) : m_pPane(pane) {}
+
+void CFramePaneButtons::SetButton(int control, int picture, const std::string& text,
+                                  const std::string& tooltip) {
+    if (m_pPane) SetPaneButtonImage(m_pPane->GetDlgItem(control), picture, text, tooltip);
+}
+
+void CFramePaneButtons::EnableButtons(bool enabled) {
+    if (!m_pPane) return;
+    for (const int id : mesurepane::kButtons)
+        if (QWidget* button = m_pPane->GetDlgItem(id)) button->setEnabled(enabled);
+}
+
+void CMesureDialog::SetButton(int control, int picture, const std::string& text, const std::string& tooltip) {
+    SetPaneButtonImage(GetDlgItem(control), picture, text, tooltip);
 }
 
 void CMesureDialog::EnableButtons(bool enabled) {

@@ -7,10 +7,28 @@
 #include "fieldwork/CMesureStatus.h"
 #include "ui/GDialog.h"
 
+#include <QPointer>
 #include <QRect>
 
 #include <functional>
 #include <vector>
+
+class XPaneDialog;
+
+// A picture button's picture, text and tooltip (empty ones unchanged),
+// repainted at once; nothing for a control that is no picture button.
+void SetPaneButtonImage(QWidget* control, int picture, const std::string& text, const std::string& tooltip);
+
+// The main frame's docked measure pane as the field work's pane (pane mode).
+class CFramePaneButtons : public XMesurePane {
+public:
+    explicit CFramePaneButtons(XPaneDialog* pane);
+    void SetButton(int control, int picture, const std::string& text, const std::string& tooltip) override;
+    void EnableButtons(bool enabled) override;
+
+private:
+    XPaneDialog* m_pPane;
+};
 
 class CMesureDialog : public GDialog, public XMesurePane {
 public:

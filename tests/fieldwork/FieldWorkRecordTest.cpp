@@ -207,17 +207,20 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
     options.m_wFiltreGPSType = 0;
     host.answer = [](unsigned, const std::string&) { return kIdYes; };
     work.OnEnregistrer();
-    EXPECT_EQ(CountMessages("Mesure hors tolérances: , voulez vous ignorer la mesure?\nMotif:  HPOS=0.050"), 1);
+    EXPECT_EQ(CountMessages("Mesure hors tolérances: , voulez vous ignorer la mesure?\nMotif:  HPOS=0.050"),
+              1);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
 
     options.m_wFiltreGPSActif = 0;
     doc.m_nGpsMode = 0;
     work.OnEnregistrer();
     EXPECT_EQ(CountMessages("GPS en mode local"), 1);
-    for (const auto& [fix, name] : std::vector<std::pair<int, const char*>>{{1, "AUTO"}, {2, "DGPS"}, {5, "FLOAT"}}) {
+    for (const auto& [fix, name] :
+         std::vector<std::pair<int, const char*>>{{1, "AUTO"}, {2, "DGPS"}, {5, "FLOAT"}}) {
         doc.m_nGpsMode = fix;
         work.OnEnregistrer();
-        EXPECT_EQ(CountMessages(std::string("Mode de mesures ") + name + ", voulez vous rejeter la mesure?"), 1);
+        EXPECT_EQ(CountMessages(std::string("Mode de mesures ") + name + ", voulez vous rejeter la mesure?"),
+                  1);
     }
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
     host.answer = [](unsigned, const std::string&) { return kIdNo; };
@@ -408,10 +411,12 @@ TEST_F(FieldWorkRecordTest, AReceiverPositionIsConvertedAndItsDomainCheckedOnceP
     system.m_LonMin = 0.1;
     system.m_LonMax = 0.2;
     work.OnLinkState(1, 0);
-    const std::string warning = "Vous êtes en dehors du domaine de définition de la projection RGF93 - Lambert 93";
+    const std::string warning =
+        "Vous êtes en dehors du domaine de définition de la projection RGF93 - Lambert 93";
     auto warnings = [&] {
         int n = 0;
-        for (const std::string& m : host.Messages()) n += m.rfind(warning, 0) == 0;
+        for (const std::string& m : host.Messages())
+            n += m.rfind(warning, 0) == 0;
         return n;
     };
     work.OnLinkState(28, 1);

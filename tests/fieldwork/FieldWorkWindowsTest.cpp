@@ -17,6 +17,7 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/VexaButton.h"
+#include "ui/services/XPaneDialog.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,27 @@ TEST_F(MesurePaneTest, InPaneModeTheViewsBarStaysHidden) {
     shown.UpdateLayout(true, true);
     EXPECT_FALSE(shown.isHidden());
     EXPECT_EQ(shown.AdjustClientRect(window.rect()).top(), CMesureDialog::ButtonSize(50));
+}
+
+TEST_F(MesurePaneTest, InPaneModeTheFramesPaneTakesThePicturesAndTheBarIsUntouched) {
+    XPaneDialog framePane(11319, &window);
+    ASSERT_TRUE(framePane.Create());
+    CMesureDialog bar(&window);
+    CMesureDialog::Options o;
+    o.paneMode = true;
+    ASSERT_TRUE(bar.Create(o));
+    CFramePaneButtons buttons(&framePane);
+    CFieldWork work(doc);
+    work.m_pMesurePane = &buttons;
+    doc.m_linkInstrument.m_bRunning = true;
+    work.m_dHauteurPrisme = 2;
+    work.UpdateMesureStatus();
+    auto* height = dynamic_cast<VexaButton*>(framePane.GetDlgItem(mesurepane::kButtonHauteur));
+    ASSERT_TRUE(height);
+    EXPECT_EQ(height->Text().toStdString(), "2.000");
+    EXPECT_EQ(height->BaseId(), unsigned(mesurepane::kPicturePrism));
+    EXPECT_NE(Picture(bar, mesurepane::kButtonHauteur), unsigned(mesurepane::kPicturePrism));
+    doc.m_linkInstrument.m_bRunning = false;
 }
 
 TEST_F(MesurePaneTest, ThePicturesFollowTheInstrumentAndTheButtonsGoToTheView) {

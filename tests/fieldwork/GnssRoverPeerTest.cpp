@@ -141,7 +141,8 @@ TEST(GnssRoverPeerTest, TheViewsLastMeasurementAgreesWithGpsd) {
         EXPECT_NEAR(longitude * 180 / std::numbers::pi, tpv.value("lon").toDouble(), 1e-9);
         EXPECT_NEAR(work.m_lastMesure.m_dHauteur, tpv.value("altHAE").toDouble(), 0.001);
         // The status line names the fix and the satellites of the position.
-        EXPECT_NE(work.m_status.m_strStatus.find(positions == 1 ? "NSat8 AUTO" : "NSat12 FIXED"), std::string::npos)
+        EXPECT_NE(work.m_status.m_strStatus.find(positions == 1 ? "NSat8 AUTO" : "NSat12 FIXED"),
+                  std::string::npos)
             << work.m_status.m_strStatus;
     }
     EXPECT_EQ(positions, 2);
