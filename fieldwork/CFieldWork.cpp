@@ -590,6 +590,18 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
         // Only shown: the view keeps its copy as the last measurement.
         link.MeasureReady = 1;
         const XGeneralOptions& options = Options();
+        if (m_bTracage) {
+            if (!IsTracedPositionKept(o)) return true;
+            if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
+            m_lastMesure.m_strPoint = o.m_strPoint;
+            if (m_doc.m_linkDetecteur.m_bRunning && options.m_bDetectionPositionAuto) {
+                reset.counter = 0;
+                OnEnregistrer();
+            } else {
+                m_doc.AddVisee(observation, -1);
+            }
+            return true;
+        }
         if (options.m_bMoyennage && m_status.m_bMoyennageDeclenche &&
             m_status.m_nMoyenne > options.m_wMoyennageNbPoints && options.m_bMoyennageDeclencheAuto) {
             m_nInstrumentData = 0;
@@ -602,6 +614,17 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
     // filed, and freed once its checks ran.
     AfterFiling(o, false);
     return true;
+}
+
+bool CFieldWork::IsTracedPositionKept(const CVisee& o) const {
+    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
+    if (count == 0) return true;
+    const CVisee& last = *m_doc.m_arrVisees.GetAt(count - 1);
+    const XGeneralOptions& options = Options();
+    if (!options.m_bTracageTemps)
+        return std::hypot(o.m_dXpt - last.m_dXpt, o.m_dYpt - last.m_dYpt) > options.m_dTracageEcartMetres;
+    const double seconds = std::round((o.m_date.m_dt - last.m_date.m_dt) * 86400.0);
+    return seconds >= 0 && seconds > options.m_nTracageEcartSecondes;
 }
 
 void CFieldWork::BorrowAntennaPosition(CVisee& o) {

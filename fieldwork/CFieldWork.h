@@ -162,6 +162,8 @@ public:
     CMesureStatus m_mesureStatus;
     int m_nStakeOutOption = 0;
     bool m_bCameraReady = false;
+    // GNSS tracing files positions as they come (the tracing command sets it).
+    bool m_bTracage = false;
     // A record waits for a levelled pole.
     bool m_bBubbleRecord = false;
     // The tick of the last measurement of the main link.
@@ -215,6 +217,8 @@ private:
     bool IsGnss() const;
     // The status line learns of the localisation antenna.
     void PrepareStatus();
+    // GNSS tracing: a new position is kept far or late enough from the last.
+    bool IsTracedPositionKept(const CVisee& observation) const;
     // The localisation antenna's last position, when fresh and good enough.
     void BorrowAntennaPosition(CVisee& observation);
     // The step of OnEnregistrer for a GNSS receiver: false when the

@@ -430,6 +430,37 @@ TEST_F(FieldWorkRecordTest, AReceiverPositionIsConvertedAndItsDomainCheckedOnceP
     EXPECT_FALSE(IsInDomain(system, 0.15, 2 * std::numbers::pi - 0.15));
 }
 
+TEST_F(FieldWorkRecordTest, GnssTracingFilesPositionsFarEnoughFromTheLast) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.FormatFichier = 10;
+    link.ContinuActive = 1;
+    work.m_bTracage = true;
+    app.options.m_bTracageTemps = 0;
+    app.options.m_dTracageEcartMetres = 5;
+    auto position = [](double x) {
+        auto v = std::make_unique<CVisee>();
+        v->m_dXpt = x;
+        v->m_dYpt = 200;
+        v->m_dLatitude = 0.8;
+        v->m_dLongitude = 0.04;
+        v->m_dGpsMode = 1;
+        return v;
+    };
+    for (const double x : {100.0, 104.9, 105.1, 110.0, 110.5})
+        EXPECT_TRUE(work.ProcessMesure(position(x)));
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 3);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_dXpt, 105.1);
+    EXPECT_FALSE(doc.m_arrVisees.GetAt(2)->m_strPoint.empty());
+    // By time: a position within the interval is dropped.
+    app.options.m_bTracageTemps = 1;
+    app.options.m_nTracageEcartSecondes = 10;
+    EXPECT_TRUE(work.ProcessMesure(position(200)));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 3);
+    doc.m_arrVisees.GetAt(2)->m_date.m_dt -= 11.0 / 86400.0;
+    EXPECT_TRUE(work.ProcessMesure(position(200)));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 4);
+}
+
 TEST_F(FieldWorkRecordTest, TheLocalisationAntennaLendsOnlyAFreshPosition) {
     AddStation("ST1");
     CRecepThreadInfo& antenna = doc.m_linkGpsAntenne;
