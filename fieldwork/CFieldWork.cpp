@@ -584,6 +584,7 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
         // more to do.
         if (m_doc.AddVisee(observation, -1) != 1) return true;
         if (AfterFiling(*filed, true)) m_doc.CountModification();
+        KeepInSight();
         return true;
     }
     if (m_nMode == kModeStakeOut || m_nMode == kModeResection || m_nMode == kModeSurvey) {
@@ -600,6 +601,7 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
             } else {
                 m_doc.AddVisee(observation, -1);
             }
+            KeepInSight();
             return true;
         }
         if (options.m_bMoyennage && m_status.m_bMoyennageDeclenche &&
@@ -608,12 +610,44 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
             m_nProcessMesure = 0;
             OnEnregistrer();
         }
+        KeepInSight();
         return true;
     }
     // A continuous link in any other mode: the sighting is shown, never
     // filed, and freed once its checks ran.
     AfterFiling(o, false);
+    KeepInSight();
     return true;
+}
+
+void CFieldWork::KeepInSight() {
+    if (!onCentreOn) return;
+    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const bool applies = (link.DistanceMode && m_lastMesure.m_dDsp > 0.00001) || IsGnss();
+    if (!applies) return;
+    const XGeneralOptions& options = Options();
+    const double last[3] = {m_lastMesure.m_dXpt, m_lastMesure.m_dYpt, m_lastMesure.m_dZpt};
+    auto centre = [&] {
+        // In stake-out the target is kept in sight while the point nears it.
+        if (m_nMode == kModeStakeOut && options.m_bImplantationAutoZoom &&
+            std::hypot(m_dImplantX - last[0], m_dImplantY - last[1]) < 40.0) {
+            const double target[3] = {m_dImplantX, m_dImplantY, m_dImplantZ};
+            onCentreOn(target, 1.0);
+        } else {
+            onCentreOn(last, 1.0);
+        }
+    };
+    if (!link.ContinuActive) {
+        centre();
+        return;
+    }
+    // A continuous link follows the point once it nears an edge of the view.
+    double box[4] = {0, 0, 0, 0};
+    if (!options.m_bAutoCentrage || !link.m_bRunning || !onVisibleBox || !onVisibleBox(box)) return;
+    const double w = box[2] - box[0], h = box[3] - box[1];
+    if (last[0] - box[0] < w / 6 || box[2] - last[0] < w / 6 || last[1] - box[1] < h / 6 ||
+        box[3] - last[1] < h / 6)
+        centre();
 }
 
 bool CFieldWork::IsTracedPositionKept(const CVisee& o) const {

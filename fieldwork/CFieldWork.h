@@ -139,6 +139,11 @@ public:
     std::function<void()> onStakeOutChoice;
     std::function<void()> onStakeOutEnd;
     std::function<void(const CVisee&)> onStakeOutPivot;
+    // Keeping the new point in sight: the view centred on a point with a
+    // factor of its field, and the world box it shows (x min, y min, x max,
+    // y max; false when unknown).
+    std::function<void(const double world[3], double factor)> onCentreOn;
+    std::function<bool(double box[4])> onVisibleBox;
     // The command sent to the view itself (the pane's buttons, the timer).
     std::function<void(int command)> onViewCommand;
     // The entry mode the pane's entry button switches.
@@ -217,6 +222,8 @@ private:
     bool IsGnss() const;
     // The status line learns of the localisation antenna.
     void PrepareStatus();
+    // The view follows the last point (not turned here).
+    void KeepInSight();
     // GNSS tracing: a new position is kept far or late enough from the last.
     bool IsTracedPositionKept(const CVisee& observation) const;
     // The localisation antenna's last position, when fresh and good enough.

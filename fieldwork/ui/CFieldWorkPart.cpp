@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "platform/drawing/GsView.h"
 
 #include <QMetaObject>
 #include <QWidget>
@@ -25,6 +26,19 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         });
     m_work.m_hViewWnd = m_hWnd;
     m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
+    m_work.onCentreOn = [&view](const double world[3], double factor) {
+        view.ZoomAtWorldPoint(world, factor);
+    };
+    m_work.onVisibleBox = [&view](double box[4]) {
+        platform::drawing::GsView* g = view.GetGsView();
+        if (!g) return false;
+        const auto shown = g->VisibleWorldBox();
+        box[0] = shown.MinPoint().x();
+        box[1] = shown.MinPoint().y();
+        box[2] = shown.MaxPoint().x();
+        box[3] = shown.MaxPoint().y();
+        return true;
+    };
     doc.m_hLinkNotifyWnd = m_hWnd;
     doc.m_pLinkView = &m_work;
     if (window) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -459,6 +460,42 @@ TEST_F(FieldWorkRecordTest, GnssTracingFilesPositionsFarEnoughFromTheLast) {
     doc.m_arrVisees.GetAt(2)->m_date.m_dt -= 11.0 / 86400.0;
     EXPECT_TRUE(work.ProcessMesure(position(200)));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 4);
+}
+
+TEST_F(FieldWorkRecordTest, TheViewFollowsTheNewPoint) {
+    AddStation("ST1");
+    std::vector<std::array<double, 2>> centres;
+    work.onCentreOn = [&](const double world[3], double factor) {
+        EXPECT_EQ(factor, 1.0);
+        centres.push_back({world[0], world[1]});
+    };
+    ASSERT_TRUE(work.ProcessMesure(Sighting("1", 100, 100, 10)));
+    ASSERT_EQ(centres.size(), 1u);
+    EXPECT_NEAR(centres[0][0], 1010, 1e-9);
+    // Angles only in distance mode: nothing to follow.
+    ASSERT_TRUE(work.ProcessMesure(Sighting("2", 100, 100, 0)));
+    EXPECT_EQ(centres.size(), 1u);
+
+    // Tracking in stake-out: the target once the point nears an edge.
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.ContinuActive = 1;
+    link.m_bRunning = true;
+    work.m_nMode = CFieldWork::kModeStakeOut;
+    work.m_dImplantX = 1012;
+    work.m_dImplantY = 5001;
+    work.onVisibleBox = [](double box[4]) {
+        box[0] = 990;
+        box[1] = 4990;
+        box[2] = 1030;
+        box[3] = 5010;
+        return true;
+    };
+    ASSERT_TRUE(work.ProcessMesure(Sighting("3", 100, 100, 10))); // at 1010, 5000: well inside
+    EXPECT_EQ(centres.size(), 1u);
+    ASSERT_TRUE(work.ProcessMesure(Sighting("4", 100, 100, 28))); // at 1028: near the edge
+    ASSERT_EQ(centres.size(), 2u);
+    EXPECT_EQ(centres[1][0], 1012);
+    link.m_bRunning = false;
 }
 
 TEST_F(FieldWorkRecordTest, TheLocalisationAntennaLendsOnlyAFreshPosition) {

@@ -11,6 +11,7 @@
 #include "fielddata/ReceivedLines.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
+#include "platform/drawing/GsView.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -244,6 +245,11 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     EXPECT_EQ(v.m_strStation, "ST1");
     EXPECT_NEAR(v.m_dXpt, 1025.0, 1e-6);
     EXPECT_NEAR(v.m_dYpt, 5000.0, 1e-6);
+
+    // The view keeps the new point in sight.
+    ASSERT_TRUE(viewer->GetGsView());
+    EXPECT_NEAR(viewer->GetGsView()->Target().x(), 1025.0, 1e-6);
+    EXPECT_NEAR(viewer->GetGsView()->Target().y(), 5000.0, 1e-6);
 
     const double box[4] = {990, 4985, 1040, 5015};
     viewer->ZoomToWorldRect(box);
