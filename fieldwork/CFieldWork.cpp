@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "fieldwork/LinkCodes.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
@@ -26,15 +27,7 @@
 
 namespace {
 
-constexpr std::uint16_t kFamilyGeotronics = 0;
-constexpr std::uint16_t kFamilySokkia = 1;
-constexpr std::uint16_t kFamilyGps = 10;
-constexpr std::uint16_t kFamilyTsm = 12;
-constexpr std::uint16_t kFamilyPendrake = 18;
-constexpr std::uint16_t kProtocolStreaming = 10;
-constexpr std::uint16_t kProtocolGril = 8;
-constexpr std::uint16_t kProtocolProgram = 13;
-constexpr std::uint16_t kProtocolSocket = 16;
+using namespace fieldwork;
 
 constexpr std::uint32_t kCodeToolDigit = 34411;
 constexpr std::uint64_t kDebounceMs = 500;

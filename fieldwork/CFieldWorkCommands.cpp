@@ -4,6 +4,7 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "document/CKestDoc.h"
+#include "fieldwork/LinkCodes.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
@@ -14,10 +15,9 @@
 
 namespace {
 
+using namespace fieldwork;
+
 constexpr std::uint32_t kWmUser = 0x400;
-constexpr std::uint16_t kFamilyTsm = 12;
-constexpr std::uint16_t kFamilyTrimbleSdk = 13;
-constexpr std::uint16_t kFamilyPendrake = 18;
 constexpr std::uint16_t kCmdMesSD = 53;
 constexpr std::uint16_t kCmdClearStop = 52;
 constexpr std::uint16_t kCmdVisionNumber = 126;

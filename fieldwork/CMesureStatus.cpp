@@ -2,16 +2,12 @@
 
 #include "document/CKestDoc.h"
 #include "fieldwork/CInstrumentStatus.h"
+#include "fieldwork/LinkCodes.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
 
-namespace {
-
-constexpr std::uint16_t kFamilyTsm = 12;
-constexpr std::uint16_t kFamilyTrimbleSdk = 13;
-
-} // namespace
+using namespace fieldwork;
 
 int mesurepane::StatePicture(int state, int phase) {
     // States 4 and 5 share a pair, as do 7 and 8.

@@ -13,6 +13,7 @@
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fieldwork/FieldWorkTestSupport.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,7 @@
 
 namespace {
 
-std::unique_ptr<CVisee> Sighting(const char* point, double az, double dz, double dsp) {
-    auto v = std::make_unique<CVisee>();
-    v->m_strPoint = point;
-    v->m_dAz = az;
-    v->m_dDz = dz;
-    v->m_dDsp = dsp;
-    v->m_nFlags = dsp != 0 ? CVisee::kWithDistance : CVisee::kAnglesOnly;
-    return v;
-}
+using kst::test::Sighting;
 
 class FieldWorkRecordTest : public ::testing::Test {
 protected:

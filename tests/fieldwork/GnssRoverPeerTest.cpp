@@ -63,48 +63,11 @@ TEST(GnssRoverPeerTest, TheViewsLastMeasurementAgreesWithGpsd) {
 
     // The document's main link, a GPS driver on the near side of the pair.
     CRecepThreadInfo& link = doc.m_linkInstrument;
-    WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
-    link.CreateEvents(0x7FFF, false);
-    link.Port.PortName = "COM7";
-    link.FormatFichier = 10;
-    link.hNotifyWnd = window.Handle();
-    const std::uint32_t ids[6] = {0x408, 0x406, 0x402, 0x403, 0x409, 0x401};
-    std::copy(std::begin(ids), std::end(ids), link.MsgIds);
-    std::mutex mutex;
-    std::string received;
-    window.onPost = [&](std::uint32_t message, std::uintptr_t) {
-        if (message != 0x402) return;
-        std::string text;
-        link.GetRecepText(text, true);
-        std::lock_guard lock(mutex);
-        received += text;
-    };
-    kst::test::InstrumentEmulator receiver(pty.Far());
-    ASSERT_TRUE(receiver.IsOpen());
-    ASSERT_TRUE(link.Port.Open(false, &link));
-    link.m_bRunning = true;
-    std::thread driver([&] { link.RunDriver(); });
-    for (const auto ready = std::chrono::steady_clock::now() + 5s;
-         !link.pAppareil.load() && std::chrono::steady_clock::now() < ready;)
-        std::this_thread::sleep_for(1ms);
     std::string sent;
     for (const std::string& sentence : echoed)
         sent += sentence;
     sent += damaged;
-    receiver.Send(sent);
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < deadline;) {
-        {
-            std::lock_guard lock(mutex);
-            if (received.size() >= sent.size()) break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    link.hStopEvent->Set();
-    driver.join();
-    link.m_bRunning = false;
-    link.Port.Close();
-    window.onPost = {};
+    const std::string received = kst::test::ReceiveOnGpsLink(link, pty, window, sent);
     ASSERT_EQ(received, sent);
 
     // The view handles each line as its data message would bring it.
