@@ -455,6 +455,37 @@ TEST_F(FieldWorkRecordTest, GnssTracingFilesPositionsFarEnoughFromTheLast) {
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 4);
 }
 
+TEST_F(FieldWorkRecordTest, ATargetUpdateIsKeptInTheLinksTableAndLocksThePrism) {
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    for (const int id : {1, 2, 3}) {
+        link.Targets.push_back(std::make_unique<CTarget>());
+        link.Targets.back()->id = id;
+        link.Targets.back()->laserOffset = 0.5 * id;
+    }
+    CTarget update;
+    update.id = 2;
+    update.nom = "P2";
+    update.laserOffset = 9;
+    work.OnLinkState(9, reinterpret_cast<std::intptr_t>(&update));
+    ASSERT_EQ(link.Targets.size(), 3u);
+    EXPECT_EQ(link.Targets[1]->nom, "P2");
+    EXPECT_EQ(link.Targets[1]->laserOffset, 1.0); // its first value stays
+    EXPECT_EQ(link.CurTargetIndex, 1);
+    EXPECT_TRUE(link.ATRFlag);
+    EXPECT_TRUE(link.LOCKFlag);
+    // An unknown one (the last record is not searched) is appended.
+    update.id = 3;
+    update.p360CheckIdMode = 1;
+    work.OnLinkState(9, reinterpret_cast<std::intptr_t>(&update));
+    ASSERT_EQ(link.Targets.size(), 4u);
+    EXPECT_EQ(link.CurTargetIndex, 3);
+    EXPECT_FALSE(link.LOCKFlag);
+    // A chosen target gives the view the link's prism height.
+    link.CMDLastHp = "1.725";
+    work.OnLinkState(10, 0);
+    EXPECT_EQ(work.m_dHauteurPrisme, 1.725);
+}
+
 TEST_F(FieldWorkRecordTest, TheViewFollowsTheNewPoint) {
     AddStation("ST1");
     std::vector<std::array<double, 2>> centres;
