@@ -203,6 +203,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         }
         link.ContinuActive = 0;
         m_nMesureMode = 1;
+        if (onMesureBarLayout) onMesureBarLayout(true);
         UpdateMesureStatus();
         break;
     case 2:
@@ -213,6 +214,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
     case 4:
         SlatevMsg("%s", code == 3 ? "Disconnected" : "LinkDown");
         TextToSpeech(antenna || link.IsGPS() ? "GPS Déconnecté" : "Station déconnectée");
+        if (!antenna && onMesureBarLayout) onMesureBarLayout(false);
         UpdateMesureStatus();
         break;
     case 11:

@@ -61,6 +61,8 @@ public:
     // The measure pane shows the main link's state again.
     void UpdateMesureStatus() override { UpdateMesureStatus(false); }
     void UpdateMesureStatus(bool blink);
+    // The measure bar shows itself while the main instrument is connected.
+    std::function<void(bool connected)> onMesureBarLayout;
     // The ribbon's GNSS quality line (edit 34207), refreshed with the pane.
     std::function<void(const std::string&)> onGnssQuality;
 

@@ -46,6 +46,9 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         if (m_bar->Create(CMesureDialog::Options::Read())) {
             m_bar->onCommand = [this](int command) { OnViewCommand(command); };
             m_work.m_pMesurePane = m_bar.data();
+            m_work.onMesureBarLayout = [this](bool connected) {
+                if (m_bar) m_bar->UpdateLayout(true, connected);
+            };
             m_bar->UpdateLayout(true, doc.m_linkInstrument.m_bRunning);
         }
     }

@@ -222,6 +222,12 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     ASSERT_TRUE(part);
     EXPECT_EQ(doc.m_pLinkView, &part->Work());
     EXPECT_EQ(doc.m_hLinkNotifyWnd, part->Handle());
+    ASSERT_TRUE(part->Bar());
+    EXPECT_TRUE(part->Bar()->isHidden()); // until the instrument connects
+    part->Work().OnLinkState(1, 0);
+    EXPECT_FALSE(part->Bar()->isHidden());
+    part->Work().OnLinkState(3, 0);
+    EXPECT_TRUE(part->Bar()->isHidden());
 
     doc.m_linkInstrument.Port.PortName = pty.Near();
     doc.m_linkInstrument.FormatFichier = 0;
