@@ -30,6 +30,8 @@ namespace {
 using namespace fieldwork;
 
 constexpr std::uint32_t kCodeToolDigit = 34411;
+constexpr std::uintptr_t kEventFaceChange = 58;
+constexpr std::uintptr_t kEventConnected = 152;
 constexpr std::uint64_t kDebounceMs = 500;
 constexpr unsigned int kSoundWarning = 0x30;
 
@@ -64,8 +66,14 @@ CFieldWork::CFieldWork(CKestDoc& doc) : m_doc(doc) {
 
 CFieldWork::~CFieldWork() = default;
 
-void CFieldWork::OnInstrumentData(std::uintptr_t) {
+void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.FormatFichier == kFamilyTrimbleSdk) {
+        // The sensor driver reports instrument events here, no text.
+        if (code == kEventFaceChange) LinkMessage(kMbIconInformation, "Changement de face");
+        if (code == kEventConnected) LinkMessage(kMbIconInformation, "Appareil connecté");
+        return;
+    }
     if (m_nInstrumentData != 0) {
         // A line arrived while the previous one waits behind a dialog.
         if (++m_nInstrumentData > 5 && IsStreaming(link)) link.ContinuActive = 1;

@@ -173,6 +173,16 @@ TEST_F(InstrumentDataTest, AReceivedLineIsDecodedAndFiled) {
     EXPECT_EQ(doc.m_arrStations.GetCount(), 2);
 }
 
+TEST_F(InstrumentDataTest, TheSensorDriversEventsAreSaidAndNothingIsDecoded) {
+    doc.m_linkInstrument.FormatFichier = 13;
+    doc.m_linkInstrument.SetRecepText("5=1001 7=100.0000 8=100.0000 9=25.000");
+    work.OnInstrumentData(58);
+    work.OnInstrumentData(152);
+    work.OnInstrumentData(7);
+    EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Changement de face", "Appareil connecté"}));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+}
+
 TEST_F(InstrumentDataTest, ThePipeProgramAsksTheCodeToolForANumber) {
     doc.m_linkInstrument.FluxProtocol = 13;
     Receive("#l=3");
