@@ -645,12 +645,15 @@ void CFieldWork::KeepInSight() {
         return;
     }
     // A continuous link follows the point once it nears an edge of the view.
+    if (options.m_bAutoCentrage && IsPositionNearEdge()) centre();
+}
+
+bool CFieldWork::IsPositionNearEdge() const {
     double box[4] = {0, 0, 0, 0};
-    if (!options.m_bAutoCentrage || !link.m_bRunning || !onVisibleBox || !onVisibleBox(box)) return;
+    if (!m_doc.m_linkInstrument.m_bRunning || !onVisibleBox || !onVisibleBox(box)) return false;
+    const double x = m_lastMesure.m_dXpt, y = m_lastMesure.m_dYpt;
     const double w = box[2] - box[0], h = box[3] - box[1];
-    if (last[0] - box[0] < w / 6 || box[2] - last[0] < w / 6 || last[1] - box[1] < h / 6 ||
-        box[3] - last[1] < h / 6)
-        centre();
+    return x - box[0] < w / 6 || box[2] - x < w / 6 || y - box[1] < h / 6 || box[3] - y < h / 6;
 }
 
 bool CFieldWork::IsTracedPositionKept(const CVisee& o) const {

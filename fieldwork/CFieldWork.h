@@ -226,6 +226,13 @@ private:
     void PrepareStatus();
     // The view follows the last point (not turned here).
     void KeepInSight();
+
+public:
+    // The main link is open and the last position lies within a sixth of
+    // the shown width or height from an edge of the view.
+    bool IsPositionNearEdge() const;
+
+private:
     // GNSS tracing: a new position is kept far or late enough from the last.
     bool IsTracedPositionKept(const CVisee& observation) const;
     // The localisation antenna's last position, when fresh and good enough.

@@ -142,7 +142,7 @@ void CFieldWork::OnDemandeMesure() {
         if (link.hCommandEvent)
             link.hCommandEvent->Set();
         else
-            LinkMessage(kMbOk, "0");
+            LinkMessage(kMbOk, std::to_string(link.Port.LastError));
         return;
     }
     if (!link.m_bRunning) return;

@@ -4,6 +4,8 @@
 #include "ui/controls/VexaButton.h"
 #include "ui/services/XPaneDialog.h"
 
+#include <QEvent>
+
 #include <algorithm>
 
 namespace {
@@ -28,6 +30,13 @@ CMesureDialog::Options CMesureDialog::Options::Read() {
 
 CMesureDialog::CMesureDialog(QWidget* view) : GDialog(kTemplateId, view) {
     setWindowFlags(Qt::Widget);
+    // The bar keeps its corner when the view is resized.
+    if (view) view->installEventFilter(this);
+}
+
+bool CMesureDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden()) UpdateLayout(true, true);
+    return GDialog::eventFilter(watched, event);
 }
 
 bool CMesureDialog::Create(const Options& options) {
@@ -85,7 +94,8 @@ void CMesureDialog::UpdateLayout(bool show, bool hasInstrument) {
     raise();
 }
 
-QRect CMesureDialog::AdjustClientRect(QRect client) const {
+QRect CMesureDialog::AdjustClientRect(QRect client, int displayMode, int workingMode) const {
+    if (displayMode == 3 && workingMode == 5) client.setTop(client.top() + client.height() / 5);
     if (m_options.paneMode || isHidden()) return client;
     const Layout layout = ComputeLayout(m_options, client);
     // The bar takes a band along the side it stands against.

@@ -61,8 +61,10 @@ public:
         std::vector<QRect> buttons; // in the order of the pane's buttons
     };
     static Layout ComputeLayout(const Options& options, QRect client);
-    // The view's drawing rectangle: the client area less the bar's band.
-    QRect AdjustClientRect(QRect client) const;
+    // The view's drawing rectangle: the client area less the bar's band;
+    // the stake-out display (display mode 3, working mode 5) also leaves
+    // the upper fifth to its readouts.
+    QRect AdjustClientRect(QRect client, int displayMode = 0, int workingMode = 0) const;
 
     // XMesurePane
     void SetButton(int control, int picture, const std::string& text, const std::string& tooltip) override;
@@ -72,6 +74,9 @@ public:
     // Where the buttons' commands go (the view's command handler).
     std::function<void(int command)> onCommand;
     const Options& GetOptions() const { return m_options; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     Options m_options;

@@ -24,6 +24,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QResizeEvent>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,6 +118,20 @@ TEST_F(MesurePaneTest, InPaneModeTheViewsBarStaysHidden) {
     shown.UpdateLayout(true, true);
     EXPECT_FALSE(shown.isHidden());
     EXPECT_EQ(shown.AdjustClientRect(window.rect()).top(), CMesureDialog::ButtonSize(50));
+    // The stake-out display leaves the upper fifth to its readouts.
+    EXPECT_EQ(bar.AdjustClientRect(window.rect(), 3, 5).top(), 80);
+    EXPECT_EQ(bar.AdjustClientRect(window.rect(), 3, 6), window.rect());
+    // The bar keeps its corner as the view grows.
+    shown.hide();
+    o.corner = 3;
+    CMesureDialog lower(&window);
+    ASSERT_TRUE(lower.Create(o));
+    lower.UpdateLayout(true, true);
+    window.resize(800, 500);
+    QCoreApplication::sendPostedEvents();
+    QResizeEvent resize(QSize(800, 500), QSize(640, 400));
+    QCoreApplication::sendEvent(&window, &resize);
+    EXPECT_EQ(lower.geometry().bottomRight(), QPoint(799, 499));
 }
 
 TEST_F(MesurePaneTest, InPaneModeTheFramesPaneTakesThePicturesAndTheBarIsUntouched) {
