@@ -229,6 +229,35 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
     EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_strStation, "ST1");
 }
 
+TEST_F(FieldWorkRecordTest, ARecordWaitsForALevelledPole) {
+    app.options.m_bDeclenchementBulle = 1;
+    app.options.m_bCorrectionBulle = 0;
+    doc.m_tolerance.Coord = 0.02;
+    SetGnssPosition(10, 20, 30);
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.ContinuActive = 1;
+    work.m_lastMesure.m_dHPos = 0.05;
+    work.OnEnregistrer();
+    EXPECT_TRUE(work.m_bBubbleRecord);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    auto position = [](double hpos) {
+        auto v = std::make_unique<CVisee>();
+        v->m_dXpt = 11;
+        v->m_dYpt = 21;
+        v->m_dLatitude = 0.8;
+        v->m_dLongitude = 0.04;
+        v->m_dHPos = hpos;
+        return v;
+    };
+    EXPECT_TRUE(work.ProcessMesure(position(0.04))); // still tilted: only shown
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    EXPECT_TRUE(work.ProcessMesure(position(0.01)));
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_dXpt, 11);
+    EXPECT_FALSE(work.m_bBubbleRecord);
+    EXPECT_FALSE(work.IsProcessingMeasure());
+}
+
 TEST_F(FieldWorkRecordTest, AnAveragedSeriesAcrossARoundCoordinateIsFiledAsItsMean) {
     AddStation("ST1");
     app.options.m_bMoyennage = 1;
