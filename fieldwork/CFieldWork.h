@@ -146,6 +146,9 @@ public:
     // y max; false when unknown).
     std::function<void(const double world[3], double factor)> onCentreOn;
     std::function<bool(double box[4])> onVisibleBox;
+    // The main link is open and the last position lies within a sixth of
+    // the shown width or height from an edge of the view.
+    bool IsPositionNearEdge() const;
     // The command sent to the view itself (the pane's buttons, the timer).
     std::function<void(int command)> onViewCommand;
     // The entry mode the pane's entry button switches.
@@ -226,13 +229,6 @@ private:
     void PrepareStatus();
     // The view follows the last point (not turned here).
     void KeepInSight();
-
-public:
-    // The main link is open and the last position lies within a sixth of
-    // the shown width or height from an edge of the view.
-    bool IsPositionNearEdge() const;
-
-private:
     // GNSS tracing: a new position is kept far or late enough from the last.
     bool IsTracedPositionKept(const CVisee& observation) const;
     // The localisation antenna's last position, when fresh and good enough.
