@@ -11,6 +11,7 @@
 #include "document/ui/CDialogDupliquerCode.h"
 #include "document/ui/CDialogScale.h"
 #include "fieldbook/ui/CCarnetView.h"
+#include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "frame/XEmptyView.h"
@@ -19,11 +20,14 @@
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
 #include "ui/XMessageBox.h"
+#include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
+#include <QDockWidget>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -83,6 +87,21 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     // handlers: point requests, picking, the long press and the wheel zoom.
     auto* widget = new XDwgViewWidget(std::move(viewer));
     dwg->m_postRedraw = [widget] { widget->update(); };
+    // The view drives the instrument links: their messages, the measure bar.
+    if (doc) {
+        auto part = std::make_unique<CFieldWorkPart>(*doc, *dwg, widget);
+        // The ribbon's GNSS quality line, when the ribbon has it.
+        part->Work().onGnssQuality = [](const std::string& text) {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* edit = top->findChild<QLineEdit*>(QStringLiteral("34207")))
+                    edit->setText(QString::fromStdString(text));
+        };
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* pane =
+                    dynamic_cast<XPaneDialog*>(top->findChild<QDockWidget*>(QStringLiteral("pane7203"))))
+                part->UseFramePane(pane);
+        dwg->AttachPart(std::move(part));
+    }
     dwg->OnInitialUpdate();
     if (CKestApp* app = GetKestApp()) {
         // The prompts of the commands go to the view's command line.

@@ -1,6 +1,8 @@
 // The received-line dispatcher: one text of the main link, decoded by the
 // link's device family.
 #include "fielddata/ReceivedLines.h"
+
+#include "fielddata/GnssLineDecoder.h"
 #include "fielddata/ReceivedLinesSupport.h"
 
 #include "compute/CStationVavo.h"
@@ -270,6 +272,10 @@ void InstallReceivedLineDecoders() {
            CRecepThreadInfo& link) { return DispatchReceivedLine(doc, text, station, observation, link); });
     SetInstrumentErrorDecoder(
         [](const std::string& item, std::string* text) { return SokkiaErrorText(item, text); });
+    SetFamilyDecoder(kGps,
+                     [](CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
+                         return DecodeGPSLine(doc, text, &observation, &link);
+                     });
 }
 
 } // namespace fielddata

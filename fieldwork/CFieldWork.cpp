@@ -2,36 +2,50 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/ToleranceChecks.h"
+#include "document/XAppServices.h"
+#include "fieldwork/LinkCodes.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "geodesy/CTableParametresProjection.h"
+#include "geodesy/GeodesyServices.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/SectionValues.h"
+#include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <numbers>
 
 namespace {
 
-constexpr std::uint16_t kFamilyGeotronics = 0;
-constexpr std::uint16_t kFamilyGps = 10;
-constexpr std::uint16_t kFamilyTsm = 12;
-constexpr std::uint16_t kFamilyPendrake = 18;
-constexpr std::uint16_t kProtocolStreaming = 10;
-constexpr std::uint16_t kProtocolGril = 8;
-constexpr std::uint16_t kProtocolProgram = 13;
-constexpr std::uint16_t kProtocolSocket = 16;
+using namespace fieldwork;
 
 constexpr std::uint32_t kCodeToolDigit = 34411;
+constexpr std::uintptr_t kEventFaceChange = 58;
+constexpr std::uintptr_t kEventConnected = 152;
 constexpr std::uint64_t kDebounceMs = 500;
 constexpr unsigned int kSoundWarning = 0x30;
 
 // Process-wide, as the lines of every view share one instrument.
 std::atomic<std::uint64_t> g_lastAcceptedLine{0};
 std::atomic<std::uint64_t> g_lastBeep{0};
+
+constexpr std::uint64_t kAntennaValidityMs = 2000;
+
+const XGeneralOptions& Options() {
+    static const XGeneralOptions defaults{};
+    XAppServices* app = GetAppServices();
+    return app ? app->GetOptions() : defaults;
+}
 
 struct CounterReset {
     std::uint16_t& counter;
@@ -45,12 +59,21 @@ bool IsStreaming(const CRecepThreadInfo& link) {
 
 } // namespace
 
-CFieldWork::CFieldWork(CKestDoc& doc) : m_doc(doc) {}
+CFieldWork::CFieldWork(CKestDoc& doc) : m_doc(doc) {
+    // A link measures with its distance until a command asks for angles only.
+    m_doc.m_linkInstrument.DistanceMode = true;
+}
 
 CFieldWork::~CFieldWork() = default;
 
-void CFieldWork::OnInstrumentData(std::uintptr_t) {
+void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.FormatFichier == kFamilyTrimbleSdk) {
+        // The sensor driver reports instrument events here, no text.
+        if (code == kEventFaceChange) LinkMessage(kMbIconInformation, "Changement de face");
+        if (code == kEventConnected) LinkMessage(kMbIconInformation, "Appareil connecté");
+        return;
+    }
     if (m_nInstrumentData != 0) {
         // A line arrived while the previous one waits behind a dialog.
         if (++m_nInstrumentData > 5 && IsStreaming(link)) link.ContinuActive = 1;
@@ -102,6 +125,8 @@ void CFieldWork::OnInstrumentData(std::uintptr_t) {
         if (settings::ReadSectionLong(".\\Initialisation\\Dessin\\BeepOnMessage", 0) != 0 &&
             now - g_lastBeep.exchange(now) >= kDebounceMs)
             LinkBeep(0);
+        PrepareStatus();
+        m_status.BuildInstrumentStatus(m_doc, link, *observation, line, m_dHauteurPrisme);
         decoded = ProcessMesure(std::move(observation));
         if (!decoded) return;
     }
@@ -111,6 +136,25 @@ void CFieldWork::OnInstrumentData(std::uintptr_t) {
         link.TargetLocked = 0;
         UpdateMesureStatus();
     }
+}
+
+void CFieldWork::UpdateMesureStatus(bool blink) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (onGnssQuality && IsGnss()) onGnssQuality(ShowGnssQuality(m_doc));
+    if (!m_pMesurePane) return;
+    CMesureStatus::Inputs in;
+    in.averaging = m_status.m_bMoyennageDeclenche;
+    in.entryMode = m_bSaisie;
+    in.prismHeight = m_dHauteurPrisme;
+    in.measureMode = m_nMesureMode;
+    in.stakeOutOption = m_nStakeOutOption;
+    in.antennaOpen = m_doc.m_linkGpsAntenne.m_bRunning;
+    const std::uint64_t now = platform::TickCount();
+    in.antennaFresh =
+        m_nAntennaTicks != 0 && now >= m_nAntennaTicks && now - m_nAntennaTicks < kAntennaValidityMs;
+    in.cameraReady = m_bCameraReady;
+    in.sensorBusy = link.CurrentAction != 0;
+    m_mesureStatus.Update(m_doc, link, in, blink, *m_pMesurePane);
 }
 
 std::string CFieldWork::PrintableTrace(std::string_view text) {
@@ -160,12 +204,14 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
                 system && system->GetGrilleTransformation() ? "Oui" : "Non",
                 system && system->GetGrilleGeoide() ? "Oui" : "Non", m_doc.m_dCsteAntenne);
             TextToSpeech("GPS Connecté");
+            m_bDomainCheck = true;
         } else {
             speak("Station connectée");
             if (antenna) break;
         }
         link.ContinuActive = 0;
         m_nMesureMode = 1;
+        if (onMesureBarLayout) onMesureBarLayout(true);
         UpdateMesureStatus();
         break;
     case 2:
@@ -176,6 +222,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
     case 4:
         SlatevMsg("%s", code == 3 ? "Disconnected" : "LinkDown");
         TextToSpeech(antenna || link.IsGPS() ? "GPS Déconnecté" : "Station déconnectée");
+        if (!antenna && onMesureBarLayout) onMesureBarLayout(false);
         UpdateMesureStatus();
         break;
     case 11:
@@ -196,14 +243,25 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
                 if (tracking) s_tracking = false;
             }
         } end{code == 13};
-        if (antenna) break;
+        if (code == 28 && value == 1 && !ConvertPosition(link)) break;
+        if (antenna) {
+            if (code == 28) {
+                m_nAntennaTicks = platform::TickCount();
+                UpdateMesureStatus(true);
+            }
+            break;
+        }
         auto observation = std::make_unique<CVisee>();
         link.CopyVisee(*observation);
         if (code != 28) {
             const bool locked = (observation->m_nFlags & CVisee::kWithDistance) != 0;
-            link.MeasureReady = locked ? 1 : 0;
-            link.TargetLocked = locked ? 1 : 0;
+            link.ATRFlag = locked ? 1 : 0;
+            link.LOCKFlag = locked ? 1 : 0;
         }
+        const double latitude = observation->m_dLatitude, longitude = observation->m_dLongitude;
+        if (code == 28 && value == 1) PrepareStatus();
+        if (code == 28 && value == 1)
+            m_status.BuildInstrumentStatus(m_doc, link, *observation, {}, m_dHauteurPrisme);
         if (!ProcessMesure(std::move(observation))) break;
         if (code != 28) {
             m_strInstrumentStatus.clear();
@@ -211,9 +269,54 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
                 m_strInstrumentStatus += "Bat: " + std::to_string(s_instrumentBattery) + "%";
             if (s_radioBattery >= 0)
                 m_strInstrumentStatus += " Bat-radio: " + std::to_string(s_radioBattery) + "%";
+            break;
+        }
+        if (IsLinkTrace()) {
+            const int fix = m_doc.m_nGpsMode;
+            const char* name = fix == 1   ? "AUTO"
+                               : fix == 3 ? "FLOAT"
+                               : fix == 4 ? "FIXED"
+                               : fix == 9 ? "XFILL"
+                                          : "";
+            LinkReport(platform::text::Format(
+                "<< Lat %.6lf Lon %.6lf: %s NSat%d HPOS%.3lf VPOS%.3lf PDOP%.3lf\n",
+                latitude * 180.0 / std::numbers::pi, longitude * 180.0 / std::numbers::pi, name,
+                m_doc.m_nNbSat, static_cast<double>(m_doc.m_fHPos), static_cast<double>(m_doc.m_fVPos),
+                static_cast<double>(m_doc.m_fPDOP)));
+        }
+        if (m_bDomainCheck) {
+            m_bDomainCheck = false;
+            CheckDomain(latitude, longitude);
         }
         break;
     }
+    case 9: {
+        const auto* record = reinterpret_cast<const CTarget*>(value);
+        if (!record || antenna) break;
+        auto& targets = link.Targets;
+        bool found = false;
+        // The last record of the table is not searched (see the note).
+        for (std::size_t i = 0; i + 1 < targets.size(); ++i) {
+            if (!targets[i] || targets[i]->id != record->id) continue;
+            const double kept = targets[i]->laserOffset;
+            *targets[i] = *record;
+            targets[i]->laserOffset = kept;
+            link.CurTargetIndex = static_cast<std::int32_t>(i);
+            found = true;
+            break;
+        }
+        if (!found && !targets.empty()) {
+            targets.push_back(std::make_unique<CTarget>(*record));
+            link.CurTargetIndex = static_cast<std::int32_t>(targets.size() - 1);
+        }
+        link.ATRFlag = link.LOCKFlag = record->p360CheckIdMode == 0 ? 1 : 0;
+        UpdateMesureStatus();
+        break;
+    }
+    case 10:
+        m_dHauteurPrisme = platform::text::ToDouble(link.CMDLastHp);
+        UpdateMesureStatus();
+        break;
     case 14:
         LinkBeep(kSoundWarning);
         if (m_nMesureMode != 0) TextToSpeech("Echec mesure");
@@ -268,6 +371,58 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
     }
     default:
         break;
+    }
+}
+
+bool CFieldWork::ConvertPosition(CRecepThreadInfo& link) {
+    CVisee position;
+    link.CopyVisee(position);
+    CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+    double x = 0, y = 0, z = 0;
+    if (!system || !system->GeographiqueWGS84ToPlanaire(position.m_dLongitude, position.m_dLatitude,
+                                                        position.m_dHauteur, x, y, z)) {
+        // A position that has no plane coordinates is not filed at the
+        // place of the previous one.
+        LinkBeep(kSoundWarning);
+        SlatevMsg("%s", FillMessage(GetString(59986), {system ? system->m_strNom : std::string()}).c_str());
+        return false;
+    }
+    position.m_dXpt = x;
+    position.m_dYpt = y;
+    position.m_dZpt = z;
+    link.SetVisee(position);
+    return true;
+}
+
+bool HasDomain(const CAssociationEllipseProjection& s) {
+    return s.m_LatMin != 0 && s.m_LatMax != 0 && s.m_LonMin != 0 && s.m_LonMax != 0;
+}
+
+bool IsInDomain(const CAssociationEllipseProjection& s, double latitude, double longitude) {
+    if (longitude > std::numbers::pi) longitude -= 2 * std::numbers::pi;
+    if (latitude > std::numbers::pi) latitude -= 2 * std::numbers::pi;
+    return s.m_LatMin <= latitude && latitude <= s.m_LatMax && s.m_LonMin <= longitude &&
+           longitude <= s.m_LonMax;
+}
+
+void CFieldWork::CheckDomain(double latitude, double longitude) {
+    const CAssociationEllipseProjection* system = m_doc.m_pCoordinateSystem.get();
+    if (!system || !HasDomain(*system)) return;
+    CTableParametresProjection table;
+    table.Load(GetGpsConfigFile(), CTableParametresProjection::kModeLoad);
+    std::string list;
+    for (const CAssociationEllipseProjection& other : table.m_Systemes)
+        if (HasDomain(other) && IsInDomain(other, latitude, longitude)) list += " - " + other.m_strNom;
+    if (IsInDomain(*system, latitude, longitude)) {
+        if (Options().m_bValidationDonneesGPS)
+            SlatevMsg("Projection %s utilisée\nprojection(s) possible(s) %s", system->m_strNom.c_str(),
+                      list.c_str());
+    } else {
+        LinkMessage(
+            kMbIconInformation,
+            platform::text::Format("Vous êtes en dehors du domaine de définition de la projection %s\nVous "
+                                   "devez vous déconnecter et choisir une projection dans %s",
+                                   system->m_strNom.c_str(), list.c_str()));
     }
 }
 
@@ -329,6 +484,34 @@ bool CFieldWork::FindStation(CVisee& observation) {
     return false;
 }
 
+void CFieldWork::PrepareStatus() {
+    CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
+    m_status.m_bAntennaOpen = antenna.m_bRunning;
+    m_status.m_nAntennaTicks = m_nAntennaTicks;
+    if (antenna.m_bRunning) {
+        CVisee position;
+        antenna.CopyVisee(position);
+        m_status.m_dAntennaPdop = position.m_dPdop;
+        m_status.m_nAntennaSat = position.m_nNbSat;
+    }
+}
+
+void CFieldWork::ApplyLocalisation(CVisee& o) {
+    // No local fit is kept by the document yet: the plane position stands.
+    CRecepThreadInfo& gnssLink =
+        m_doc.m_linkInstrument.IsGPS() ? m_doc.m_linkInstrument : m_doc.m_linkGpsAntenne;
+    if (m_doc.m_pNtripThread && gnssLink.m_nGGACount > 5) {
+        gnssLink.m_nGGACount = 0;
+        std::lock_guard lock(gnssLink.NtripLock);
+        gnssLink.NtripTexts[1] = gnssLink.m_strLastGGA;
+    }
+    if (o.m_dTangage != 0.0 || o.m_dRoulis != 0.0) {
+        const double pitch = o.m_dTangage * std::numbers::pi / 180.0;
+        const double roll = o.m_dRoulis * std::numbers::pi / 180.0;
+        o.m_dHPos = o.m_dHp * std::sqrt(pitch * pitch + roll * roll);
+    }
+}
+
 bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     if (m_nProcessMesure != 0) {
@@ -354,48 +537,176 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
     ApplyLocalisation(o);
     m_lastMesure.CopyMeasurement(o);
     m_lastMesure.m_strStation = o.m_strStation;
+    m_nLastMesureTicks = platform::TickCount();
 
     if (!FindStation(o)) return false;
+    BorrowAntennaPosition(o);
     if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
     if (m_pCurStation) o.ComputeCoord(*m_pCurStation, m_doc, true);
     m_lastMesure.CopyMeasurement(o);
     m_lastMesure.m_strStation = o.m_strStation;
+    m_lastMesure.m_strPoint = o.m_strPoint;
 
-    const bool continuous = link.ContinuActive != 0;
+    // A streaming instrument sends its distance and its angles apart: the
+    // distance is kept until the angles that follow it file it.
+    static CVisee s_streamMemo;
+    static int s_streamCount = 0;
+    bool fileNow = false;
+    if (link.FluxProtocol == kProtocolStreaming) {
+        if (m_lastMesure.m_nFlags & CVisee::kWithDistance) {
+            s_streamMemo.CopyMeasurement(m_lastMesure);
+            s_streamCount = s_streamCount > 0 ? s_streamCount + 1 : 1;
+        } else {
+            if (s_streamCount == 1) {
+                m_lastMesure.CopyMeasurement(s_streamMemo);
+                o.CopyMeasurement(s_streamMemo);
+                fileNow = true;
+            }
+            if (s_streamCount >= 1)
+                s_streamCount = -1;
+            else
+                --s_streamCount;
+        }
+    }
+    if (link.FormatFichier == kFamilySokkia && !link.ContinuActive) {
+        const std::string& clear = link.Command("CMDClearStop");
+        if (!clear.empty() && clear[0] == '0') link.SendCommandStr(clear);
+    }
+    if (IsGnss() && Options().m_bDeclenchementBulle && CheckCoord(m_doc.m_tolerance, o.m_dHPos, false) &&
+        m_bBubbleRecord) {
+        reset.counter = 0;
+        m_nProcessMesure = 0;
+        OnEnregistrer();
+        return true;
+    }
+
+    const bool continuous = link.ContinuActive != 0 && !fileNow;
     if (!continuous && m_nMode != kModeStakeOut) {
         CVisee* filed = observation.get();
         // Merged into a sighting already filed, or replacing one: nothing
         // more to do.
         if (m_doc.AddVisee(observation, -1) != 1) return true;
-        AfterFiling(*filed, true);
-        m_doc.CountModification();
+        if (AfterFiling(*filed, true)) m_doc.CountModification();
+        KeepInSight();
         return true;
     }
     if (m_nMode == kModeStakeOut || m_nMode == kModeResection || m_nMode == kModeSurvey) {
         // Only shown: the view keeps its copy as the last measurement.
         link.MeasureReady = 1;
+        const XGeneralOptions& options = Options();
+        if (m_bTracage) {
+            if (!IsTracedPositionKept(o)) return true;
+            if (o.m_strPoint.empty()) GetNextPointName(o.m_strPoint);
+            m_lastMesure.m_strPoint = o.m_strPoint;
+            if (m_doc.m_linkDetecteur.m_bRunning && options.m_bDetectionPositionAuto) {
+                reset.counter = 0;
+                OnEnregistrer();
+            } else {
+                m_doc.AddVisee(observation, -1);
+            }
+            KeepInSight();
+            return true;
+        }
+        if (options.m_bMoyennage && m_status.m_bMoyennageDeclenche &&
+            m_status.m_nMoyenne > options.m_wMoyennageNbPoints && options.m_bMoyennageDeclencheAuto) {
+            m_nInstrumentData = 0;
+            m_nProcessMesure = 0;
+            OnEnregistrer();
+        }
+        KeepInSight();
         return true;
     }
     // A continuous link in any other mode: the sighting is shown, never
     // filed, and freed once its checks ran.
     AfterFiling(o, false);
+    KeepInSight();
     return true;
 }
 
-void CFieldWork::AfterFiling(CVisee& observation, bool filed) {
+void CFieldWork::KeepInSight() {
+    if (!onCentreOn) return;
+    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const bool applies = (link.DistanceMode && m_lastMesure.m_dDsp > 0.00001) || IsGnss();
+    if (!applies) return;
+    const XGeneralOptions& options = Options();
+    const double last[3] = {m_lastMesure.m_dXpt, m_lastMesure.m_dYpt, m_lastMesure.m_dZpt};
+    auto centre = [&] {
+        // In stake-out the target is kept in sight while the point nears it.
+        if (m_nMode == kModeStakeOut && options.m_bImplantationAutoZoom &&
+            std::hypot(m_dImplantX - last[0], m_dImplantY - last[1]) < 40.0) {
+            const double target[3] = {m_dImplantX, m_dImplantY, m_dImplantZ};
+            onCentreOn(target, 1.0);
+        } else {
+            onCentreOn(last, 1.0);
+        }
+    };
+    if (!link.ContinuActive) {
+        centre();
+        return;
+    }
+    // A continuous link follows the point once it nears an edge of the view.
+    if (options.m_bAutoCentrage && IsPositionNearEdge()) centre();
+}
+
+bool CFieldWork::IsPositionNearEdge() const {
+    double box[4] = {0, 0, 0, 0};
+    if (!m_doc.m_linkInstrument.m_bRunning || !onVisibleBox || !onVisibleBox(box)) return false;
+    const double x = m_lastMesure.m_dXpt, y = m_lastMesure.m_dYpt;
+    const double w = box[2] - box[0], h = box[3] - box[1];
+    return x - box[0] < w / 6 || box[2] - x < w / 6 || y - box[1] < h / 6 || box[3] - y < h / 6;
+}
+
+bool CFieldWork::IsTracedPositionKept(const CVisee& o) const {
+    const std::ptrdiff_t count = m_doc.m_arrVisees.GetCount();
+    if (count == 0) return true;
+    const CVisee& last = *m_doc.m_arrVisees.GetAt(count - 1);
+    const XGeneralOptions& options = Options();
+    if (!options.m_bTracageTemps)
+        return std::hypot(o.m_dXpt - last.m_dXpt, o.m_dYpt - last.m_dYpt) > options.m_dTracageEcartMetres;
+    const double seconds = std::round((o.m_date.m_dt - last.m_date.m_dt) * 86400.0);
+    return seconds >= 0 && seconds > options.m_nTracageEcartSecondes;
+}
+
+void CFieldWork::BorrowAntennaPosition(CVisee& o) {
+    if (IsGnss() || !m_doc.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0) return;
+    const XGeneralOptions& options = Options();
+    if (m_nLastMesureTicks > m_nAntennaTicks && m_nLastMesureTicks - m_nAntennaTicks >= kAntennaValidityMs)
+        return;
+    CVisee antenna;
+    m_doc.m_linkGpsAntenne.CopyVisee(antenna);
+    if (!(antenna.m_dHdop < options.m_dFiltreHDOP) || antenna.m_nNbSat < options.m_wFiltreSat) return;
+    antenna.CopyGnssPosition(o);
+    o.m_nNbSat = antenna.m_nNbSat;
+    o.m_dGpsMode = antenna.m_dGpsMode;
+    o.m_dPdop = antenna.m_dPdop;
+    o.m_dHdop = antenna.m_dHdop;
+    o.m_dVdop = antenna.m_dVdop;
+    o.m_dGpsHPos = antenna.m_dGpsHPos;
+    o.m_dGpsVPos = antenna.m_dGpsVPos;
+    o.m_dAge = antenna.m_dAge;
+    o.m_dCsteAntenne = m_doc.m_dCsteAntenne;
+    o.m_strAttrib[5] = platform::text::Format("Nb Sat %d, HDOP %.3lf", antenna.m_nNbSat, antenna.m_dHdop);
+    o.m_nFlags |= CVisee::kLocalisee;
+    o.UpdateMirror();
+}
+
+bool CFieldWork::AfterFiling(CVisee& observation, bool filed) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     if (m_nMode == kModeResection && filed) {
         if (onResectionSight) onResectionSight(observation);
-        return;
+        return true;
     }
     if (!link.DistanceMode || link.FormatFichier == kFamilyPendrake || observation.m_dDsp != 0.0 ||
         observation.IsGeoreferenced()) {
-        if (!onTwoFace || onTwoFace(observation)) {
+        const bool kept = onTwoFace ? onTwoFace(observation) : CheckNewVisee(observation);
+        if (kept) {
             m_lastMesure.CopyMeasurement(observation);
             m_lastMesure.m_strStation = observation.m_strStation;
+            m_lastMesure.m_strPoint = observation.m_strPoint;
         }
-        return;
+        return kept;
     }
     SlatevMsg("%s", "Distance non transmise!!!");
     if (filed && m_doc.m_arrVisees.GetCount() > 0) m_doc.RemoveViseeAt(m_doc.m_arrVisees.GetCount() - 1);
+    return false;
 }

@@ -8,6 +8,8 @@
 
 #include "fieldbook/CVisee.h"
 #include "fielddata/ReceivedLines.h"
+#include "fieldwork/CInstrumentStatus.h"
+#include "fieldwork/CMesureStatus.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/WindowPost.h"
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+class CAssociationEllipseProjection;
 class CKestDoc;
 class CStationVavo;
 
@@ -32,13 +35,36 @@ public:
     CFieldWork(const CFieldWork&) = delete;
     CFieldWork& operator=(const CFieldWork&) = delete;
 
+    // The commands of the field work (the view's WM_COMMAND ids).
+    enum Command {
+        kCmdEnregistrer = 2268,
+        kCmdDemandeMesure = 6517,
+        kCmdValider = 6941,
+        kCmdCoordonneesBase = 6950,
+        kCmdVision = 34293,
+        kCmdImplantationSuivant = 34263,
+        kCmdPaneMesure = 4054,
+        kCmdPaneHauteur = 4055,
+        kCmdPaneOutils = 4056,
+        kCmdPaneMoyennage = 11226,
+        kCmdPaneSaisie = 4059,
+        kCmdSaisie = 956,
+    };
+    // The view's layout mode in which Enter measures.
+    static constexpr int kLayoutMeasureOnEnter = 3;
+
     // XLinkView
     bool IsProcessingMeasure() const override { return m_nProcessMesure != 0; }
     void SetCurStation(CStationVavo* station) override { m_pCurStation = station; }
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
-    // The measure pane, once it exists, shows the link's state again.
-    void UpdateMesureStatus() override {}
+    // The measure pane shows the main link's state again.
+    void UpdateMesureStatus() override { UpdateMesureStatus(false); }
+    void UpdateMesureStatus(bool blink);
+    // The measure bar shows itself while the main instrument is connected.
+    std::function<void(bool connected)> onMesureBarLayout;
+    // The ribbon's GNSS quality line (edit 34207), refreshed with the pane.
+    std::function<void(const std::string&)> onGnssQuality;
 
     // The main link's data-received message: the received text decoded
     // into a station, filed, or a measurement, processed.
@@ -55,6 +81,119 @@ public:
     bool ProcessMesure(std::unique_ptr<CVisee> observation);
     // The next point name, past every name of the field book.
     void GetNextPointName(std::string& name);
+    // The local fit and the height offset of the localisation (none here
+    // yet), then the pole-tilt uncertainty.
+    void ApplyLocalisation(CVisee& observation) override;
+
+    // One message a link posted to the drawing view (WM_USER + 0x01 ...
+    // 0x2C); false for a message that is not the field work's.
+    bool OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The one-shot auto-measure timer: the document's automatic detection
+    // flag, then a record on a continuous link or a measure request.
+    void OnAutoMeasureTimer();
+
+    // The checks of a new sighting against the field book: back sight,
+    // double point, known point, face index, angles only, then the drawing
+    // tool and the code step. False when the sighting was removed (the
+    // caller must not touch it then).
+    bool CheckNewVisee(CVisee& observation);
+    // The earlier sighting of this sighting's station from the station it
+    // names (distances within 0.07 m), or of a point at the same place.
+    CVisee* FindForwardSight(const CVisee& observation) const;
+    CVisee* FindSightAtSamePosition(const CVisee& observation) const;
+
+    // Files the last measurement after its checks ("Enregistrer", "Valider").
+    void OnEnregistrer();
+    // "Demande une mesure": the instrument measures with its distance.
+    void OnDemandeMesure();
+    // A key of the command line; the command text, the view's layout mode
+    // and the current drawing tool decide whether Enter measures.
+    void OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode, int currentTool);
+    bool OnUpdateDemandeMesure() const;
+    bool OnUpdateEnregistrer() const;
+    void OnCoordonneesBase();
+    void OnVision();
+    // The measure pane's buttons and commands: true when handled; the
+    // pane's commands are checked against the view's own update rules.
+    bool OnCommand(int command);
+    bool IsCommandEnabled(int command) const;
+
+    // The dialogs of the road, answered by the windows that install them
+    // (without one: the back sight and the stake-out result count as
+    // cancelled, the angles-only choice keeps the angles).
+    struct BackSight {
+        std::string name;
+        double distance = 0.0; // difference of horizontal distances
+        double dz = 0.0;
+        double hp = 0.0; // editable
+    };
+    std::function<bool(BackSight&)> backSightDialog;
+    // 1 keep the angles, 2 fold onto the previous point, 3 height from it.
+    std::function<int()> anglesOnlyDialog;
+    std::function<bool(const CVisee& target, const CVisee& measured)> stakeOutDialog;
+    // The drawing tool in progress takes the point: -1 when no tool took
+    // it, 0 when the point was removed, 1 when it stays.
+    std::function<int(CVisee&)> onToolHandOff;
+    // The code step after a new sighting; false when it was removed.
+    std::function<bool(CVisee&)> onCodeStep;
+    // The stake-out steps after a staked point: the next point, the choice
+    // dialog, the end; the pivot set from the staked point.
+    std::function<void()> onStakeOutChoice;
+    std::function<void()> onStakeOutEnd;
+    std::function<void(const CVisee&)> onStakeOutPivot;
+    // Keeping the new point in sight: the view centred on a point with a
+    // factor of its field, and the world box it shows (x min, y min, x max,
+    // y max; false when unknown).
+    std::function<void(const double world[3], double factor)> onCentreOn;
+    std::function<bool(double box[4])> onVisibleBox;
+    // The main link is open and the last position lies within a sixth of
+    // the shown width or height from an edge of the view.
+    bool IsPositionNearEdge() const;
+    // The command sent to the view itself (the pane's buttons, the timer).
+    std::function<void(int command)> onViewCommand;
+    // The entry mode the pane's entry button switches.
+    bool m_bSaisie = false;
+    // The view that owns the field work, left out of its update hints.
+    const void* m_pViewSender = nullptr;
+    // The drawing view looks horizontally: a double point compares heights.
+    bool m_bElevationView = false;
+
+    // Stake-out: the point to stake and the height added to it.
+    double m_dImplantX = 0.0, m_dImplantY = 0.0, m_dImplantZ = 0.0;
+    double m_dImplantHeightOffset = 0.0;
+    // After a staked point no next-point question (a polyline, an axis).
+    bool m_bStakeOutContinuous = false;
+
+    // The instrument's status line and the averaging of GNSS positions.
+    CInstrumentStatus m_status;
+    // The measure pane (the view's bar, or the frame's pane in pane mode)
+    // and what its pictures follow; none until a window is given.
+    XMesurePane* m_pMesurePane = nullptr;
+    CMesureStatus m_mesureStatus;
+    int m_nStakeOutOption = 0;
+    bool m_bCameraReady = false;
+    // GNSS tracing files positions as they come (the tracing command sets it).
+    bool m_bTracage = false;
+    // A record waits for a levelled pole.
+    bool m_bBubbleRecord = false;
+    // The tick of the last measurement of the main link.
+    std::uint64_t m_nLastMesureTicks = 0;
+    // The tick of the localisation antenna's last position.
+    std::uint64_t m_nAntennaTicks = 0;
+    // Set by a GNSS connection, consumed by its first position.
+    bool m_bDomainCheck = false;
+    // The auto-measure timer is armed.
+    bool m_bAutoMeasureArmed = false;
+    // The document's automatic detection flag, set by the timer.
+    bool m_bAutoDetection = false;
+    // The instrument's last error text and the distance meter's reader.
+    std::string m_strLastInstrumentError;
+    std::function<void(std::uintptr_t, std::intptr_t)> onDistoData;
+    // The connection toggle of the instrument (the last argument of the
+    // error codes 3 and 4).
+    std::function<void(bool)> onConnectToggle;
+    // The battery message of the decoders.
+    std::function<void()> onBatteryChanged;
 
     // The later steps of the road, run where they are set: the station
     // set-up command, the resection sight handler and the two-face
@@ -83,9 +222,39 @@ private:
     // Finds the station of the measurement; false when the measurement must
     // be dropped.
     bool FindStation(CVisee& observation);
-    void AfterFiling(CVisee& observation, bool filed);
+    // False when the observation was removed.
+    bool AfterFiling(CVisee& observation, bool filed);
+    bool IsGnss() const;
+    // The status line learns of the localisation antenna.
+    void PrepareStatus();
+    // The view follows the last point (not turned here).
+    void KeepInSight();
+    // GNSS tracing: a new position is kept far or late enough from the last.
+    bool IsTracedPositionKept(const CVisee& observation) const;
+    // The localisation antenna's last position, when fresh and good enough.
+    void BorrowAntennaPosition(CVisee& observation);
+    // The step of OnEnregistrer for a GNSS receiver: false when the
+    // position is refused or the averaging only started.
+    bool CheckGnssRecord(CVisee& observation);
+    void RecordStakeOut(std::unique_ptr<CVisee> observation);
+    // The stations named by a sighting: its own and a base name's.
+    std::string ReducedName(const std::string& name) const;
+    // A back sight proposal answered OK: the name (and the position of a
+    // point with its own) taken.
+    bool ProposeBackSight(CVisee& observation, const CVisee* reference, BackSight sight);
+    void ReportCollimation(const CVisee& observation);
+    // The angles-only choice; false when the observation was removed.
+    bool AskAnglesOnly(CVisee& observation);
+    // Code 28: the position in plane coordinates and the domain check.
+    bool ConvertPosition(CRecepThreadInfo& link);
+    void CheckDomain(double latitude, double longitude);
 
     CKestDoc& m_doc;
     std::uint16_t m_nProcessMesure = 0;
     std::uint16_t m_nInstrumentData = 0;
 };
+
+// The domain of a coordinate system: defined when its four bounds are not
+// 0; a longitude above pi counts from -pi.
+bool HasDomain(const CAssociationEllipseProjection& system);
+bool IsInDomain(const CAssociationEllipseProjection& system, double latitude, double longitude);

@@ -5,6 +5,7 @@
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
+#include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
 
@@ -67,6 +68,16 @@ std::string ShowGnssQuality(const CKestDoc& doc) {
     return text;
 }
 
+std::string CInstrumentStatus::AntennaMarker() const {
+    if (!m_bAntennaOpen) return {};
+    const std::uint64_t now = platform::TickCount();
+    if (m_nAntennaTicks == 0 || now < m_nAntennaTicks || now - m_nAntennaTicks >= 2000) return "-";
+    const XGeneralOptions* options = Options();
+    const double hdop = options ? options->m_dFiltreHDOP : 50.0;
+    const int sats = options ? options->m_wFiltreSat : 4;
+    return m_dAntennaPdop < hdop && m_nAntennaSat >= sats ? "*" : "X";
+}
+
 bool CInstrumentStatus::IsGnssLink(const CRecepThreadInfo& link) {
     return link.FormatFichier == 10 || (link.FormatFichier == 12 && link.FluxProtocol == 1) ||
            (link.FormatFichier == 13 && link.FluxProtocol == 12);
@@ -119,7 +130,8 @@ void CInstrumentStatus::BuildTopcon(CRecepThreadInfo& link, const std::string& r
         if (onPaneRefresh) onPaneRefresh();
     }
     g_lastTopconState = state;
-    m_strStatus.clear();
+    m_strStatus = AntennaMarker();
+    if (m_bAntennaOpen) m_strStatus += "@";
     if (compensator != 't') {
         if (m_strStatus == "*") {
             m_strStatus = "-";
@@ -250,6 +262,7 @@ void CInstrumentStatus::BuildInstrumentStatus(CKestDoc& doc, CRecepThreadInfo& l
     text.clear();
     const int age = Whole(visee.m_dAge);
     if (age != 0) text += Format("%d ", age);
+    text += AntennaMarker();
     text += Format("NSat%d %s ", doc.m_nNbSat, GetGnssFixName(kind));
     if (m_nMoyenne > 1)
         text += Format("%d:XY%.3lf-Z%.3lf ", m_nMoyenne, std::hypot(m_dSigmaX, m_dSigmaY), m_dSigmaZ);

@@ -46,6 +46,14 @@ public:
     int m_nMoyenne = 0;
     double m_dFirstLatitude = 0, m_dFirstLongitude = 0, m_dFirstHauteur = 0;
     double m_dSigmaX = 0, m_dSigmaY = 0, m_dSigmaZ = 0;
+    // The localisation antenna beside a total station, as the view knows
+    // it: "-" open, "X" with a position under 2000 ms old, "*" when that
+    // position is good enough for the filters too; empty when closed.
+    std::string AntennaMarker() const;
+    bool m_bAntennaOpen = false;
+    std::uint64_t m_nAntennaTicks = 0;
+    double m_dAntennaPdop = 50.0;
+    int m_nAntennaSat = 0;
     // Told when a TOPCON battery level changes (the view's battery message).
     std::function<void(int percent)> onBattery;
     // Told when the measure pane should be refreshed.

@@ -310,6 +310,8 @@ bool CCadView::OnCommand(int command) {
         OnConnexionCaster();
         return true;
     }
+    for (const auto& part : m_parts)
+        if (part->OnViewCommand(command)) return true;
     if (command != CDrawTool::kCmdRefreshButtons) return false;
     UpdateLinkStatus();
     return true;

@@ -12,8 +12,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class XEntity;
+
+// A part that a higher layer gives the drawing view (the field work on the
+// instrument links): it lives as long as the view and is asked first about
+// each of the view's commands.
+class XViewPart {
+public:
+    virtual ~XViewPart() = default;
+    // True when the part took the command.
+    virtual bool OnViewCommand(int command) = 0;
+};
 
 class CCadView : public CKestScrollView, public XDocumentView {
 public:
@@ -69,8 +80,8 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_nMode; }
 
-    // 34179 refreshes the floating buttons, 6952 toggles the caster
-    // connection; false for other ids.
+    // 6952 toggles the caster connection, the view's parts take theirs,
+    // 34179 refreshes the floating buttons; false for other ids.
     bool OnCommand(int command) override;
     static constexpr int kCmdConnexionCaster = 6952;
     void OnConnexionCaster();
@@ -79,9 +90,13 @@ public:
     // document is their target): commands run as OnCommand, the other
     // messages go to the field work's handler, always on the view's thread.
     platform::WindowHandle GetLinkWindow() const { return m_hLinkWindow; }
-    using LinkMessageHandler = std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
+    using LinkMessageHandler =
+        std::function<void(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
     LinkMessageHandler m_onLinkMessage;
     void OnLinkWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The view owns the part from now on.
+    void AttachPart(std::unique_ptr<XViewPart> part) { m_parts.push_back(std::move(part)); }
+    const std::vector<std::unique_ptr<XViewPart>>& Parts() const { return m_parts; }
     // The images of the link and zoom buttons (the window shows them
     // through m_onFloatingButtons).
     void UpdateLinkStatus();
@@ -110,4 +125,5 @@ private:
     // Cleared by the destructor, so that a message queued before it finds
     // the view gone.
     std::shared_ptr<bool> m_linkAlive = std::make_shared<bool>(true);
+    std::vector<std::unique_ptr<XViewPart>> m_parts;
 };

@@ -7,6 +7,7 @@
 #include "platform/system/Waits.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fielddata/GnssPeerSupport.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // "$<body>*<checksum>\r\n" with the checksum the body deserves.
-std::string Nmea(const std::string& body) {
-    unsigned sum = 0;
-    for (unsigned char ch : body)
-        sum ^= ch;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
+using kst::test::Nmea;
 
 const std::string kGga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
 

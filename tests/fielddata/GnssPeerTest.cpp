@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fielddata/GnssPeerSupport.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <QJsonArray>
@@ -29,36 +30,9 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Nmea(const std::string& body) {
-    unsigned sum = 0;
-    for (unsigned char ch : body)
-        sum ^= ch;
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
-    return "$" + body + tail;
-}
-
-// gpsfake's standard output: echoed sentences and JSON reports, in order.
-std::vector<std::string> RunGpsfake(const std::string& log) {
-    std::vector<std::string> lines;
-    const std::string command = "/usr/bin/gpsfake -1 -p '" + log + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return lines;
-    char buffer[8192];
-    while (std::fgets(buffer, sizeof buffer, pipe)) {
-        std::string line = buffer;
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-            line.pop_back();
-        lines.push_back(line);
-    }
-    pclose(pipe);
-    return lines;
-}
-
-QJsonObject Json(const std::string& line) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
-}
+using kst::test::Json;
+using kst::test::Nmea;
+using kst::test::RunGpsfake;
 
 TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
     if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
@@ -96,47 +70,11 @@ TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
 
     // The main link of a GPS driver on the near side of the pair.
     CRecepThreadInfo link;
-    WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
-    link.CreateEvents(0x7FFF, false);
-    link.Port.PortName = "COM7";
-    link.FormatFichier = 10;
-    link.hNotifyWnd = window.Handle();
-    const std::uint32_t ids[6] = {0x408, 0x406, 0x402, 0x403, 0x409, 0x401};
-    std::copy(std::begin(ids), std::end(ids), link.MsgIds);
-    std::mutex mutex;
-    std::string received;
-    window.onPost = [&](std::uint32_t message, std::uintptr_t) {
-        if (message != 0x402) return;
-        std::string text;
-        link.GetRecepText(text, true);
-        std::lock_guard lock(mutex);
-        received += text;
-    };
-    kst::test::InstrumentEmulator receiver(pty.Far());
-    ASSERT_TRUE(receiver.IsOpen());
-    ASSERT_TRUE(link.Port.Open(false, &link));
-    link.m_bRunning = true;
-    std::thread driver([&] { link.RunDriver(); });
-    for (const auto ready = std::chrono::steady_clock::now() + 5s;
-         !link.pAppareil.load() && std::chrono::steady_clock::now() < ready;)
-        std::this_thread::sleep_for(1ms);
     std::string sent;
     for (const std::string& sentence : echoed)
         sent += sentence;
     sent += damaged; // whether gpsd echoes it or not, the link gets it
-    receiver.Send(sent);
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
-         std::chrono::steady_clock::now() < deadline;) {
-        {
-            std::lock_guard lock(mutex);
-            if (received.size() >= sent.size()) break;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    link.hStopEvent->Set();
-    driver.join();
-    link.m_bRunning = false;
-    link.Port.Close();
+    const std::string received = kst::test::ReceiveOnGpsLink(link, pty, window, sent);
     ASSERT_EQ(received, sent);
 
     // Each received line decoded in order, checked against gpsd's next report of its kind.

@@ -6,6 +6,7 @@
 #include "document/CKestDoc.h"
 #include "fielddata/GnssLineDecoder.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "platform/system/Waits.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
@@ -63,6 +64,34 @@ TEST_F(InstrumentStatusTest, FixNamesAndPrecisions) {
     status.BuildInstrumentStatus(doc, link, visee, {}, 0.0);
     EXPECT_EQ(status.m_strStatus.substr(0, 11), "2147483647 ");
     EXPECT_EQ(ShowGnssQuality(doc), "FIXED HPOS=0.012 VPOS=0.020 Nb sat=12 PDOP=1.500");
+}
+
+TEST_F(InstrumentStatusTest, TheLocalisationAntennaMarksTheStatus) {
+    doc.m_nGpsMode = 4;
+    doc.m_nNbSat = 9;
+    app.options.m_dFiltreHDOP = 2;
+    app.options.m_wFiltreSat = 5;
+    const std::uint64_t now = platform::TickCount();
+    struct Case {
+        bool open;
+        std::uint64_t age;
+        double pdop;
+        int sats;
+        const char* marker;
+    } cases[] = {
+        {false, 0, 1, 9, ""},   {true, 2500, 1, 9, "-"}, {true, 500, 3, 9, "X"},
+        {true, 500, 1, 4, "X"}, {true, 500, 1, 5, "*"},
+    };
+    for (const Case& c : cases) {
+        status.m_bAntennaOpen = c.open;
+        status.m_nAntennaTicks = now - c.age;
+        status.m_dAntennaPdop = c.pdop;
+        status.m_nAntennaSat = c.sats;
+        EXPECT_EQ(status.AntennaMarker(), c.marker) << c.age << " " << c.pdop << " " << c.sats;
+        status.BuildInstrumentStatus(doc, link, visee, {}, 0.0);
+        EXPECT_EQ(status.m_strStatus.rfind(std::string(c.marker) + "NSat9 FIXED", 0), 0u)
+            << status.m_strStatus;
+    }
 }
 
 TEST_F(InstrumentStatusTest, AveragingAcrossARoundCoordinate) {

@@ -11,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fieldwork/FieldWorkTestSupport.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::unique_ptr<CVisee> Sighting(const char* point, double az, double dz, double dsp) {
-    auto v = std::make_unique<CVisee>();
-    v->m_strPoint = point;
-    v->m_dAz = az;
-    v->m_dDz = dz;
-    v->m_dDsp = dsp;
-    v->m_nFlags = dsp != 0 ? CVisee::kWithDistance : CVisee::kAnglesOnly;
-    return v;
-}
+using kst::test::Sighting;
 
 class FieldWorkTest : public ::testing::Test {
 protected:
@@ -180,6 +173,16 @@ TEST_F(InstrumentDataTest, AReceivedLineIsDecodedAndFiled) {
     EXPECT_EQ(doc.m_arrStations.GetCount(), 2);
 }
 
+TEST_F(InstrumentDataTest, TheSensorDriversEventsAreSaidAndNothingIsDecoded) {
+    doc.m_linkInstrument.FormatFichier = 13;
+    doc.m_linkInstrument.SetRecepText("5=1001 7=100.0000 8=100.0000 9=25.000");
+    work.OnInstrumentData(58);
+    work.OnInstrumentData(152);
+    work.OnInstrumentData(7);
+    EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Changement de face", "Appareil connecté"}));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+}
+
 TEST_F(InstrumentDataTest, ThePipeProgramAsksTheCodeToolForANumber) {
     doc.m_linkInstrument.FluxProtocol = 13;
     Receive("#l=3");
@@ -274,7 +277,8 @@ TEST_F(FieldWorkTest, AMeasurementHandedOverIsFiledWithTheBatteries) {
     work.OnLinkState(12, 0);
     ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
     EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strPoint, "1");
-    EXPECT_TRUE(link.TargetLocked);
+    EXPECT_TRUE(link.ATRFlag);
+    EXPECT_TRUE(link.LOCKFlag);
     EXPECT_EQ(work.m_strInstrumentStatus, "Bat: 80% Bat-radio: 55%");
     // The antenna link's measurements are not the field book's.
     work.OnLinkState(12, 0, true);

@@ -24,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKestDoc& doc = EmptiedDocument();
     static CRecepThreadInfo* link = new CRecepThreadInfo;
     static const bool installed = [] {
+        // The dispatcher's own decoders, the GNSS receiver's among them.
+        fielddata::InstallReceivedLineDecoders();
         // A TOPCON's checked frames reach the small decoders as a space and
         // the frame's data.
         fielddata::SetFamilyDecoder(3, [](CKestDoc&, const std::string& text, CVisee&, CRecepThreadInfo& l) {

@@ -61,10 +61,12 @@ void RecordingLinkHost::PostStatusText(const std::string& text, bool popup) {
     std::lock_guard lock(m_mutex);
     m_statuses.push_back((popup ? "popup: " : "bar: ") + text);
 }
-int RecordingLinkHost::ShowMessage(unsigned int, const std::string& text) {
-    std::lock_guard lock(m_mutex);
-    m_messages.push_back(text);
-    return 1;
+int RecordingLinkHost::ShowMessage(unsigned int style, const std::string& text) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_messages.push_back(text);
+    }
+    return answer ? answer(style, text) : 1;
 }
 std::vector<std::string> RecordingLinkHost::Messages() const {
     std::lock_guard lock(m_mutex);

@@ -40,6 +40,8 @@ public:
     std::vector<std::string> Statuses() const;
     std::vector<std::string> Reports() const;
     std::atomic<int> beeps{0};
+    // Answers a box when set (else 1, OK), on the caller's thread.
+    std::function<int(unsigned int style, const std::string& text)> answer;
 
 private:
     mutable std::mutex m_mutex;

@@ -1,0 +1,258 @@
+// The drawing view's side of the links' messages (the table of ids the four
+// links post), the auto-measure timer, and the small commands that ask the
+// instrument for a measurement or file the current one, with their rules.
+#include "fieldwork/CFieldWork.h"
+
+#include "document/CKestDoc.h"
+#include "fieldwork/LinkCodes.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkTrace.h"
+#include "instruments/StatusMessages.h"
+#include "platform/text/Text.h"
+#include "settings/XMessageHook.h"
+
+#include <system_error>
+
+namespace {
+
+using namespace fieldwork;
+
+constexpr std::uint32_t kWmUser = 0x400;
+constexpr std::uint16_t kCmdMesSD = 53;
+constexpr std::uint16_t kCmdClearStop = 52;
+constexpr std::uint16_t kCmdVisionNumber = 126;
+constexpr unsigned int kSoundError = 0x10;
+constexpr unsigned int kKeyEnter = 13;
+
+// The tools in which Enter on an empty command line measures.
+bool IsMeasuringTool(int tool) {
+    return tool == 100 || tool == 101 || tool == 102 || tool == 105;
+}
+
+} // namespace
+
+bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    switch (message) {
+    case kWmUser + 0x01:
+        OnLinkState(static_cast<std::uint32_t>(wParam), lParam, false);
+        return true;
+    case kWmUser + 0x02:
+        OnInstrumentData(wParam);
+        return true;
+    case kWmUser + 0x03:
+        return true;
+    case kWmUser + 0x06:
+        SlatevMsgText("%s", "Overflow en réception");
+        return true;
+    case kWmUser + 0x07:
+        SlatevMsg("%s", "Overflow en émission");
+        return true;
+    case kWmUser + 0x08:
+        switch (wParam) {
+        case 2:
+            if (link.ContinuActive && link.FormatFichier == kFamilyTsm && link.MeasureReady) {
+                link.MeasureReady = 0;
+                link.TargetLocked = 0;
+                LinkBeep(kSoundError);
+                UpdateMesureStatus();
+            }
+            break;
+        case 3:
+            if (onConnectToggle) onConnectToggle(false);
+            LinkMessage(kMbIconInformation, "Erreur d'initialisation de l'interface Trimble");
+            break;
+        case 4:
+            if (onConnectToggle) onConnectToggle(true);
+            break;
+        default:
+            if (link.Port.LastError != 0)
+                SlatevMsg("%d: Erreur de communication %d", static_cast<int>(wParam),
+                          static_cast<int>(link.Port.LastError));
+            break;
+        }
+        return true;
+    case kWmUser + 0x09:
+        if (link.Port.LastError != 0)
+            SlatevMsg("%s", std::system_category()
+                                .message(static_cast<int>(link.Port.LastError))
+                                .substr(0, 1024)
+                                .c_str());
+        else
+            SlatevMsg("%s", "Erreur en émission");
+        return true;
+    case kWmUser + 0x0A:
+        if (onDistoData) onDistoData(wParam, lParam);
+        return true;
+    case kWmUser + 0x0B:
+        SlatevMsg("%d: Erreur de communication %d", static_cast<int>(wParam),
+                  static_cast<int>(link.Port.LastError));
+        return true;
+    case kWmUser + 0x0D:
+        // The instrument's error text is shown as it stands: a text from a
+        // line is never a format.
+        LinkMessage(kMbIconInformation,
+                    m_strLastInstrumentError.empty() ? link.ReplyErrorText : m_strLastInstrumentError);
+        return true;
+    case kWmUser + 0x0E:
+        SlatevMsg("%s", "Disto overflow");
+        m_doc.m_linkDisto.ClearRecepText();
+        return true;
+    case kWmUser + 0x18:
+        OnLinkState(static_cast<std::uint32_t>(wParam), lParam, true);
+        return true;
+    case kWmUser + 0x19:
+        if (onBatteryChanged) onBatteryChanged();
+        return true;
+    case kWmUser + 0x2C:
+        UpdateMesureStatus();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CFieldWork::OnAutoMeasureTimer() {
+    if (!m_bAutoMeasureArmed) return;
+    m_bAutoMeasureArmed = false;
+    m_bAutoDetection = true;
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.FormatFichier == kFamilyTrimbleSdk && link.CurrentAction != 0) {
+        link.RequestedAction = kCmdClearStop;
+        if (link.hCommandEvent) link.hCommandEvent->Set();
+        return;
+    }
+    if (onViewCommand) onViewCommand(link.ContinuActive ? kCmdEnregistrer : kCmdDemandeMesure);
+}
+
+void CFieldWork::OnDemandeMesure() {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.FormatFichier == kFamilyTsm) {
+        if (link.TsmInstrumentKind == 1) {
+            OnEnregistrer();
+            return;
+        }
+        const std::string& command = link.Command("CMDmesSD");
+        if (!command.empty()) link.SendCommandStr(command);
+        return;
+    }
+    if (link.FormatFichier == kFamilyTrimbleSdk) {
+        link.DistanceMode = true;
+        link.RequestedAction = kCmdMesSD;
+        if (link.hCommandEvent)
+            link.hCommandEvent->Set();
+        else
+            LinkMessage(kMbOk, std::to_string(link.Port.LastError));
+        return;
+    }
+    if (!link.m_bRunning) return;
+    // The driver's measurement with distance: its "CMDmesSD" command.
+    const std::string& command = link.Command("CMDmesSD");
+    if (command.empty()) return;
+    link.DistanceMode = true;
+    link.CurrentAction = kCmdMesSD;
+    link.SendCommandStr(command);
+    link.CurrentAction = 0;
+}
+
+void CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode,
+                                  int currentTool) {
+    if (key != kKeyEnter || !commandText.empty() || layoutMode != kLayoutMeasureOnEnter ||
+        !IsMeasuringTool(currentTool))
+        return;
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.ContinuActive) {
+        OnEnregistrer();
+        return;
+    }
+    if (link.CurrentAction == kCmdMesSD) {
+        SlatevMsg("%s", "Traitement en cours");
+        LinkBeep(0);
+        return;
+    }
+    SlatevMsgText("%s", "Mesure");
+    OnDemandeMesure();
+}
+
+bool CFieldWork::OnUpdateDemandeMesure() const {
+    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.ContinuActive) {
+        if (m_nMode == kModeResection || m_nMode == kModeSurvey) return true;
+        return m_nMode == kModeStakeOut && !m_lastMesure.m_strStation.empty();
+    }
+    return link.CurrentAction == 0;
+}
+
+bool CFieldWork::OnUpdateEnregistrer() const {
+    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const bool continuous = link.ContinuActive != 0;
+    switch (m_nMode) {
+    case kModeStakeOut:
+        return !m_lastMesure.m_strStation.empty() && (!m_bBubbleRecord || continuous);
+    case kModeSurvey:
+        return continuous;
+    case kModeResection:
+        return continuous;
+    default:
+        return false;
+    }
+}
+
+void CFieldWork::OnCoordonneesBase() {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    const std::string& command = link.Command("CMDpositionBase");
+    if (!command.empty()) link.SendCommandStr(command);
+}
+
+void CFieldWork::OnVision() {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    link.RequestedAction = kCmdVisionNumber;
+    if (link.FormatFichier == kFamilyTrimbleSdk && link.hCommandEvent) link.hCommandEvent->Set();
+}
+
+bool CFieldWork::IsCommandEnabled(int command) const {
+    switch (command) {
+    case kCmdDemandeMesure:
+    case kCmdPaneMesure:
+        return (m_nMesureMode & 1) != 0 && OnUpdateDemandeMesure();
+    case kCmdEnregistrer:
+    case kCmdValider:
+        return OnUpdateEnregistrer();
+    default:
+        return true;
+    }
+}
+
+bool CFieldWork::OnCommand(int command) {
+    switch (command) {
+    case kCmdDemandeMesure:
+        if (IsCommandEnabled(command)) OnDemandeMesure();
+        return true;
+    case kCmdPaneMesure:
+        // The pane's button is always pressable; the measure runs only when
+        // the view's own rule allows it. A continuous link records instead.
+        if (m_doc.m_linkInstrument.ContinuActive) {
+            if (OnUpdateEnregistrer()) OnEnregistrer();
+        } else if (IsCommandEnabled(command)) {
+            OnDemandeMesure();
+        }
+        return true;
+    case kCmdEnregistrer:
+    case kCmdValider:
+        if (IsCommandEnabled(command)) OnEnregistrer();
+        return true;
+    case kCmdCoordonneesBase:
+        OnCoordonneesBase();
+        return true;
+    case kCmdVision:
+        OnVision();
+        return true;
+    case kCmdSaisie:
+    case kCmdPaneSaisie:
+        m_bSaisie = !m_bSaisie;
+        UpdateMesureStatus();
+        return true;
+    default:
+        return false;
+    }
+}

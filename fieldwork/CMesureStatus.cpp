@@ -1,0 +1,82 @@
+#include "fieldwork/CMesureStatus.h"
+
+#include "document/CKestDoc.h"
+#include "fieldwork/CInstrumentStatus.h"
+#include "fieldwork/LinkCodes.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/StatusMessages.h"
+#include "platform/text/Text.h"
+
+using namespace fieldwork;
+
+int mesurepane::StatePicture(int state, int phase) {
+    // States 4 and 5 share a pair, as do 7 and 8.
+    static const int kPair[] = {0, 1, 2, 3, 4, 4, 5, 6, 6};
+    if (state < 0 || state > 8) state = 2;
+    return kPictureState + 2 * kPair[state] + (phase ? 1 : 0);
+}
+
+int CMesureStatus::ComputeState(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in) {
+    if (CInstrumentStatus::IsGnssLink(link)) {
+        switch (doc.m_nGpsMode) {
+        case 4:
+        case 9:
+            return 0;
+        case 3:
+        case 5:
+            return 1;
+        default:
+            return 2;
+        }
+    }
+    const bool atr = link.ATRFlag != 0, lock = link.LOCKFlag != 0;
+    int state = (atr && lock) || link.TargetFound ? 0 : (atr || lock) ? 1 : 2;
+    if (link.FormatFichier == kFamilyTsm && !link.ContinuActive) state = 0;
+    if (in.antennaOpen) state += in.antennaFresh ? 3 : 6;
+    return state;
+}
+
+std::string CMesureStatus::MeasureModeText(const CRecepThreadInfo& link, int measureMode) {
+    if (link.FormatFichier == kFamilyTrimbleSdk) return link.ContinuActive ? "TRK" : "STD";
+    if (measureMode & 0x11) return "TRK";
+    if (measureMode & 0x02) return "STD";
+    if (measureMode & 0x04) return "RPD";
+    if (measureMode & 0x08) return "FIN";
+    return "*";
+}
+
+int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, const Inputs& in, bool blink,
+                          XMesurePane& pane) {
+    using namespace mesurepane;
+    if (!link.m_bRunning) return -1;
+    if (blink) m_nPhase ^= 1;
+    const bool gnss = CInstrumentStatus::IsGnssLink(link);
+    const int state = ComputeState(doc, link, in);
+    pane.SetButton(kButtonSaisie, in.entryMode ? kPictureEntryOn : kPictureEntryOff, {}, "Saisie");
+    if (gnss) {
+        pane.SetButton(kButtonMoyennage, in.averaging ? kPictureAveragingOn : kPictureAveragingOff, {}, {});
+        const std::string word = CInstrumentStatus::FixChangeWord(doc.m_nGpsMode);
+        if (!word.empty()) TextToSpeech(word.c_str());
+    } else {
+        int search = kPictureSearch;
+        if (link.Command("CMDrecherchePrisme").empty())
+            search = in.stakeOutOption == 5 ? kPictureStakeOut : kPictureNoSearch;
+        else if (link.FormatFichier == kFamilyTrimbleSdk && in.cameraReady)
+            search = kPictureCamera;
+        pane.SetButton(kButtonMoyennage, search, {}, {});
+        const int lock = link.LOCKFlag != 0 ? 1 : 0;
+        if (lock != m_nLastLock && (in.measureMode & 0x11))
+            TextToSpeech(lock ? "Prisme Trouvé" : "Prisme Perdu");
+        m_nLastLock = lock;
+        pane.SetButton(kButtonOutils, kPictureTools, MeasureModeText(link, in.measureMode), {});
+    }
+    const bool sensor = link.FormatFichier == kFamilyTrimbleSdk;
+    pane.SetButton(kButtonMesure, sensor && in.sensorBusy ? kPictureBusy : StatePicture(state, m_nPhase), {},
+                   {});
+    pane.SetButton(kButtonHauteur, kPicturePrism, platform::text::Format("%.3lf", in.prismHeight), {});
+    if (sensor && in.sensorBusy != m_bLastBusy) {
+        pane.EnableButtons(!in.sensorBusy);
+        m_bLastBusy = in.sensorBusy;
+    }
+    return state;
+}

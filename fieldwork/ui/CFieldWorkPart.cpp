@@ -1,0 +1,76 @@
+#include "fieldwork/ui/CFieldWorkPart.h"
+
+#include "document/CKestDoc.h"
+#include "fieldwork/ui/CMesureDialog.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "platform/drawing/GsView.h"
+
+#include <QWidget>
+
+CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
+    : m_doc(doc), m_work(doc), m_hWnd(view.GetLinkWindow()) {
+    m_work.m_pViewSender = &view;
+    // Commands posted to the view reach this part through the view's own
+    // command handling; the other messages come here.
+    view.m_onLinkMessage = [this](std::uint32_t message, std::uintptr_t w, std::intptr_t l) {
+        m_work.OnLinkMessage(message, w, l);
+    };
+    m_work.m_hViewWnd = m_hWnd;
+    m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
+    m_work.onCentreOn = [&view](const double world[3], double factor) {
+        view.ZoomAtWorldPoint(world, factor);
+    };
+    m_work.onVisibleBox = [&view](double box[4]) {
+        platform::drawing::GsView* g = view.GetGsView();
+        if (!g) return false;
+        const auto shown = g->VisibleWorldBox();
+        box[0] = shown.MinPoint().x();
+        box[1] = shown.MinPoint().y();
+        box[2] = shown.MaxPoint().x();
+        box[3] = shown.MaxPoint().y();
+        return true;
+    };
+    doc.m_hLinkNotifyWnd = m_hWnd;
+    doc.m_pLinkView = &m_work;
+    if (window) {
+        m_bar = new CMesureDialog(window);
+        if (m_bar->Create(CMesureDialog::Options::Read())) {
+            m_bar->onCommand = [this](int command) { OnViewCommand(command); };
+            m_work.m_pMesurePane = m_bar.data();
+            m_work.onMesureBarLayout = [this](bool connected) {
+                if (m_bar) m_bar->UpdateLayout(true, connected);
+            };
+            m_bar->UpdateLayout(true, doc.m_linkInstrument.m_bRunning);
+        }
+    }
+}
+
+CFieldWorkPart::~CFieldWorkPart() {
+    // The window is the view's: posts still on their way are dropped with it.
+    if (m_doc.m_hLinkNotifyWnd == m_hWnd) m_doc.m_hLinkNotifyWnd = 0;
+    if (m_doc.m_pLinkView == &m_work) m_doc.m_pLinkView = nullptr;
+    if (m_bar) {
+        m_bar->onCommand = {};
+        delete m_bar.data();
+    }
+}
+
+bool CFieldWorkPart::OnViewCommand(int command) {
+    return m_work.OnCommand(command);
+}
+
+CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {
+    for (const auto& part : view.Parts())
+        if (auto* fieldWork = dynamic_cast<CFieldWorkPart*>(part.get())) return fieldWork;
+    return nullptr;
+}
+
+CMesureDialog* CFieldWorkPart::Bar() const {
+    return m_bar.data();
+}
+
+void CFieldWorkPart::UseFramePane(XPaneDialog* pane) {
+    if (!pane || (m_bar && !m_bar->GetOptions().paneMode)) return;
+    m_pFramePane = std::make_unique<CFramePaneButtons>(pane);
+    m_work.m_pMesurePane = m_pFramePane.get();
+}

@@ -1,0 +1,41 @@
+// The drawing view's field work as a part of the view: it owns the view's
+// CFieldWork, takes the messages the links post to the view's window (the
+// view brings each to the interface thread first), makes the view the
+// document's link view, and lays the measure bar over the view's window.
+#pragma once
+
+#include "fieldwork/CFieldWork.h"
+#include "view/CCadView.h"
+
+#include <QPointer>
+
+#include <memory>
+
+class CFramePaneButtons;
+class CMesureDialog;
+class XPaneDialog;
+class QWidget;
+
+class CFieldWorkPart : public XViewPart {
+public:
+    // window: the view's window, parent of the measure bar (none: no bar).
+    CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window);
+    ~CFieldWorkPart() override;
+
+    bool OnViewCommand(int command) override;
+    CFieldWork& Work() { return m_work; }
+    CMesureDialog* Bar() const;
+    platform::WindowHandle Handle() const { return m_hWnd; }
+    // In pane mode the main frame's docked pane shows the pictures (the
+    // pane outlives the view).
+    void UseFramePane(XPaneDialog* pane);
+    // The field work of a view, none when it has no such part.
+    static CFieldWorkPart* Of(const CCadView& view);
+
+private:
+    CKestDoc& m_doc;
+    CFieldWork m_work;
+    platform::WindowHandle m_hWnd = 0;
+    QPointer<CMesureDialog> m_bar;
+    std::unique_ptr<CFramePaneButtons> m_pFramePane;
+};
