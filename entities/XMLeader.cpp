@@ -12,6 +12,8 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbMLeader.h"
 #include "platform/drawing/DbMText.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
@@ -509,4 +511,149 @@ bool XMLeader::WriteMText(ObjectId space) {
     else
         m_pDoc->AppendEntity(wrapper.release()); // a label of no coded object: the document keeps its text
     return BaseWriteDwg(space);
+}
+
+bool XMLeader::WriteDgn(DgElementId owner, int flag) {
+    if (!m_bActive || !m_pDoc || !m_pDoc->GetDgnDatabase() || owner.IsNull()) return false;
+    DgnDatabase* db = owner.GetDatabase();
+    bool isModel = owner == db->DefaultModelId(), isCell = false;
+    if (!isModel) {
+        auto element = db->Open<DgElement>(owner);
+        isModel = element->ElementType() == static_cast<int>(DgElementType::Model);
+        isCell = dynamic_cast<const DgCellHeader2d*>(element.get()) != nullptr;
+    }
+    if (!isModel && !isCell) return false;
+    if (m_lines.empty()) return BaseWriteDgn(owner, flag);
+
+    XEntityExtents box;
+    box.xmin = std::min(m_arrowPoint[0], m_textLocation[0]);
+    box.xmax = std::max(m_arrowPoint[0], m_textLocation[0]);
+    box.ymin = std::min(m_arrowPoint[1], m_textLocation[1]);
+    box.ymax = std::max(m_arrowPoint[1], m_textLocation[1]);
+    auto wrapper = std::make_unique<XTeighaGeneric>(box);
+    if (!(m_dTextHeight > 0)) m_dTextHeight = 0.25;
+    const double h = m_dTextHeight;
+    double w = h;
+    if (m_pTextStyle && m_pTextStyle->GetScaledWidth() > 0)
+        w = m_pTextStyle->GetScaledWidth() * m_pTextStyle->GetScaledHeight() / h;
+    const double scale = m_pDoc->GetScaleDenominator();
+    const double spacing = (scale * 0.7 / 1000) * m_dLineSpacing;
+    auto dgnColor = [](int color) {
+        return color < 0 ? kDgColorByLevel : static_cast<std::uint32_t>(std::min(color, 255));
+    };
+
+    const double r = m_dTextRotation, c = std::cos(r), s = std::sin(r);
+    double total = 0, offset = 0, widest = 0;
+    std::vector<std::unique_ptr<DgText2d>> texts;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        const XMLeaderTextDesc& line = *m_lines[i];
+        double hi = h;
+        int color = m_nTextColor;
+        XEntityStyle* style = m_pTextStyle;
+        if (const XLabelLineStyle* own = line.m_pStyle) {
+            if (own->GetLineHeight() > 0) hi = scale * own->GetLineHeight() / 1000;
+            color = own->GetLineColor();
+            if (color < 0) {
+                const XEntityLayer* layer = FindDocLayer(own->GetLineLayer());
+                color = layer ? layer->GetLayerColor() : m_nTextColor;
+            }
+            if (XEntityStyle* named = m_pDoc->FindStyle(own->GetLineTextStyle())) style = named;
+        }
+        if (color < 0) color = m_pLayer ? m_pLayer->GetLayerColor() : 0;
+        auto text = std::make_unique<DgText2d>();
+        DgTextProperties props;
+        if (style && style->GetDgnFontId() >= 0)
+            props.font = static_cast<std::uint32_t>(style->GetDgnFontId());
+        props.height = hi;
+        props.length = hi * w / h;
+        props.justification = 2; // left bottom
+        total += spacing + hi;
+        if (i > 0) offset += spacing + hi;
+        props.origin = Point3d(m_textLocation[0] + s * offset, m_textLocation[1] - c * offset, 0);
+        text->m_writeOpens = 1;
+        text->SetText(line.m_strText);
+        text->SetColor(dgnColor(color));
+        text->SetTextProperties(props);
+        Extents3d range;
+        text->AddOwnRange(range); // before the turn: the width along the line
+        if (range.IsValid()) widest = std::max(widest, range.MaxPoint().x() - range.MinPoint().x());
+        props.rotation = r;
+        text->SetTextProperties(props);
+        text->m_writeOpens = 0;
+        texts.push_back(std::move(text));
+    }
+
+    // The frame about the block of lines, then the block moved to its
+    // attachment.
+    const double g = m_dLandingGap;
+    const Vector3d e(c, s, 0), n(s, -c, 0);
+    const Vector3d origin(m_textLocation[0], m_textLocation[1], 0);
+    Vector3d corners[4];
+    corners[0] = origin + offset * n - (g + total) * n - g * e;
+    corners[1] = corners[0] + (2 * g + widest) * e;
+    corners[2] = corners[1] + (2 * g + total) * n;
+    corners[3] = corners[2] - (2 * g + widest) * e;
+    Vector3d shift;
+    const Vector3d up(-s, c, 0);
+    if (Association() == 1) {
+        const double v = m_nAttachment == 0 ? offset - total / 2 : m_nAttachment == 2 ? offset : 0;
+        shift = v * up - (m_nSide < 1 ? widest : 0) * e;
+    } else {
+        const double q = m_bBelow == 0 ? g + offset : offset - total - g;
+        shift = q * up - (widest / 2) * e +
+                Vector3d(m_textAnchor[0] - m_textLocation[0], m_textAnchor[1] - m_textLocation[1], 0);
+    }
+    for (Vector3d& corner : corners)
+        corner += shift;
+
+    auto node = std::make_unique<DgTextNode2d>();
+    DgTextProperties nodeProps;
+    nodeProps.height = h;
+    nodeProps.length = w;
+    nodeProps.rotation = r;
+    nodeProps.origin = Point3d(m_textLocation[0], m_textLocation[1], 0);
+    node->m_writeOpens = 1;
+    node->SetTextProperties(nodeProps);
+    node->SetColor(dgnColor(m_nTextColor));
+    node->SetLineSpacing(spacing);
+    node->m_writeOpens = 0;
+    node->m_changed = false;
+    const DgElementId nodeId =
+        isModel ? db->AddElement(owner, std::move(node)) : db->AddComponent(owner, std::move(node));
+    for (auto& text : texts) {
+        DgTextProperties props = text->TextProperties();
+        props.origin = props.origin + shift;
+        text->m_writeOpens = 1;
+        text->SetTextProperties(props);
+        text->m_writeOpens = 0;
+        text->m_changed = false;
+        db->AddComponent(nodeId, std::move(text));
+    }
+
+    XLabelOwner* labelOwner = Owner();
+    if (m_bFrame)
+        if (XPolylineMaker* maker = XPolylineMaker::Get()) {
+            std::vector<XPolylineMakerVertex> vertices(4);
+            for (int i = 0; i < 4; ++i)
+                vertices[i].x = corners[i].x(), vertices[i].y = corners[i].y(),
+                vertices[i].z = m_textLocation[2];
+            std::unique_ptr<XEntity> frame = maker->Make(box, vertices, true);
+            frame->m_pDoc = m_pDoc;
+            frame->UpdateExtents();
+            if (m_pLayer) frame->SetLayer(m_pLayer);
+            frame->SetColorIndex(m_nColor);
+            frame->AddToDatabase();
+            if (labelOwner)
+                labelOwner->AddLabelGraphic(std::move(frame));
+            else
+                m_pDoc->AppendEntity(frame.release());
+        }
+    wrapper->m_pDoc = m_pDoc;
+    wrapper->m_idDgn = nodeId;
+    wrapper->ReadDgn(nodeId);
+    if (labelOwner)
+        labelOwner->AddLabelGraphic(std::move(wrapper));
+    else
+        m_pDoc->AppendEntity(wrapper.release());
+    return BaseWriteDgn(owner, flag);
 }

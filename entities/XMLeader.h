@@ -62,7 +62,7 @@ public:
 
     void Serialize(platform::Archive& ar) override;
     bool WriteDwg(platform::drawing::ObjectId space) override;
-    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override { return false; }
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
     void EraseDgnElement() override;
     void UpdateDwgEntity() override;
     void ReadDwg(const platform::drawing::ObjectId& id) override;

@@ -5,6 +5,8 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/DbMLeader.h"
 #include "platform/drawing/DbMText.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
 #include "tests/common/TempDir.h"
 #include "tests/entities/EntityFixture.h"
@@ -22,13 +24,15 @@ namespace {
 // A polyline as the polyline library would make it: its vertices only.
 struct MadePolyline : XEntity {
     std::vector<XPolylineMakerVertex> vertices;
+    bool closed = false;
 };
 
 struct RecordingMaker : XPolylineMaker {
     std::unique_ptr<XEntity> Make(const XEntityExtents& extents, const std::vector<XPolylineMakerVertex>& v,
-                                  bool) override {
+                                  bool closed) override {
         auto p = std::make_unique<MadePolyline>();
         p->vertices = v;
+        p->closed = closed;
         p->m_nKind = 4;
         return p;
     }
@@ -292,4 +296,42 @@ print(doc.modelspace().query("MTEXT")[0].dxf.attachment_point)
     auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "labels.dxf").string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "0\n1.0 2.0 (16.0, 20.0, 0.0) A\\PB\n1\n");
+}
+
+TEST_F(XMLeaderTest, InTheDgnDatabaseATextNodeOfItsLinesAndAFrame) {
+    XDisplaySettings::Current().dwgBackEnd = false;
+    doc.MakeDgnDatabase();
+    code.offset.textHeight = 0; // no height: the writer gives one
+    code.offset.frame = true;
+    code.leader.landingGap = 1;
+    auto label = Label(4, {"P101", "Chêne"});
+    owner.graphics.clear();
+    label->AddToDatabase();
+    EXPECT_EQ(label->m_dTextHeight, 0.25);
+    EXPECT_TRUE(label->m_idDgn.IsNull());
+    XTeighaGeneric* wrapper = nullptr;
+    const MadePolyline* frame = nullptr;
+    for (const auto& g : owner.graphics) {
+        if (auto* w = dynamic_cast<XTeighaGeneric*>(g.get())) wrapper = w;
+        if (auto* p = dynamic_cast<const MadePolyline*>(g.get())) frame = p;
+    }
+    ASSERT_NE(wrapper, nullptr);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->closed);
+    EXPECT_EQ(frame->vertices.size(), 4u);
+    EXPECT_EQ(frame->m_pLayer, doc.layers[1].get()); // the label's layer, "BATI"
+    auto node = wrapper->m_idDgn.Open<DgTextNode>();
+    EXPECT_NEAR(node->LineSpacing(), 0.35, 1e-12);
+    ASSERT_EQ(node->Components().size(), 2u);
+    EXPECT_EQ(node->Components()[1].Open<DgText>()->Text(), "Chêne");
+    EXPECT_DOUBLE_EQ(node->Components()[0].Open<DgText>()->TextProperties().height, 0.25);
+
+    if (!kst::test::HasOgrinfo()) GTEST_SKIP() << "ogrinfo (gdal-bin) is not installed";
+    kst::test::TempDir dir;
+    DgnWriter::Write(*doc.dgnDb, dir / "labels.dgn");
+    const auto listing =
+        kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + (dir / "labels.dgn").string() + "'");
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    EXPECT_NE(listing.output.find("Text (String) = P101"), std::string::npos) << listing.output;
+    EXPECT_NE(listing.output.find("Text (String) = Ch"), std::string::npos) << listing.output;
 }
