@@ -850,9 +850,19 @@ private:
             CheckBlockLayouts();
         }
         TranslateXDataHandles();
-        // Layouts bind their blocks when the block records did not say.
+        // Layouts bind their blocks when the block records did not say; only
+        // a layout of the layout dictionary, since the layouts are written
+        // from it alone.
+        std::unordered_set<Handle> listed;
+        if (ObjectId id = static_cast<Dictionary*>(m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle()))
+                              ->GetAt("ACAD_LAYOUT");
+            !id.IsNull())
+            if (auto* layouts = dynamic_cast<Dictionary*>(m_db->Lookup(id.GetHandle())))
+                for (const auto& [name, entry] : layouts->Entries())
+                    listed.insert(entry.GetHandle());
         for (DbObject* o : m_toResolve)
-            if (auto* layout = o ? dynamic_cast<Layout*>(o) : nullptr)
+            if (auto* layout = o ? dynamic_cast<Layout*>(o) : nullptr;
+                layout && listed.count(layout->GetHandle()))
                 if (auto* block = dynamic_cast<BlockTableRecord*>(
                         m_db->Lookup(layout->BlockTableRecordId().GetHandle())))
                     if (!block->IsLayout())
