@@ -364,19 +364,9 @@ void XMLeader::EraseDgnElement() {
 }
 
 void XMLeader::UpdateDwgEntity() {
-    try {
-        if (!m_idDwg.IsNull()) {
-            EraseDwgObject();
-            AddToDatabase();
-        } else if (!m_idDgn.IsNull()) {
-            EraseDgnElement();
-            AddToDatabase();
-        }
-    } catch (const std::exception& e) {
-        // The label stays as it was drawn; the codification draws it again
-        // at its next regeneration.
-        ReportMirrorFailure(e);
-    }
+    // Erased and written again; a failure is logged and the label stays as it
+    // was drawn until the codification draws it again.
+    RecreateMirror();
 }
 
 void XMLeader::ReadDwg(const ObjectId& id) {
