@@ -5,6 +5,7 @@
 #include "document/CadFormatVersion.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "entities/XTeighaGeneric.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
@@ -47,6 +48,12 @@ void WriteEmpty(Archive& ar) {
 void ReadNotYetKept(Archive& ar, const char* what) {
     std::vector<std::unique_ptr<platform::Serializable>> items;
     ar.ReadObjectArray(items);
+    // A wrapper of a foreign drawing object writes nothing of its own: one
+    // read back is empty and goes (the scan of the drawing makes it again).
+    std::erase_if(items, [](const auto& item) {
+        const auto* entity = dynamic_cast<const XEntity*>(item.get());
+        return entity && entity->m_nKind == XTeighaGeneric::kKind;
+    });
     if (!items.empty())
         throw ArchiveError(ArchiveCause::BadClass, std::string(what) + " cannot be kept by this version");
 }
@@ -395,6 +402,12 @@ void CKestDoc::Load(Archive& ar) {
         }
         m_pCurReseau = m_arrReseaux[index];
     }
+    // Wrappers stand for objects of a drawing, never for records of the
+    // site: none outlives a read. Each lets go of its object first, which
+    // stays in the drawing.
+    for (std::unique_ptr<XEntity>& wrapper :
+         m_lstEntities.TakeIf([](const XEntity& e) { return e.m_nKind == XTeighaGeneric::kKind; }))
+        wrapper->DetachOdaObject();
     m_header.m_nVersion = CHeader::kCurrentVersion;
     ChooseUsageRecord();
 }

@@ -8,6 +8,7 @@
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
+#include "entities/XMLeader.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
@@ -68,6 +69,9 @@ constexpr std::size_t kFaceNameChars = 31;
 // The update sequence, in the order the Parts fix: each step may rely on the
 // tables of the steps before it.
 void CKestDoc::RunDrawingUpdate() {
+    // The labels of coded points drawn from now on take the application's
+    // setting for the length that earns a leader.
+    XMLeader::MinLenForLeader() = kst::document::DocumentOptions().m_wMinLenForLeader;
     Step(50, 26058);
     LoadStylesFromDatabase();
     Step(60, 26059);

@@ -23,6 +23,8 @@ struct XPolylineMakerVertex {
     // With an arc: its bulge; NaN asks for the counter-clockwise arc to the
     // next vertex, whatever its sweep.
     double bulge = std::nan("");
+    // Widths of the edge at its start and at its end (world units).
+    double startWidth = 0, endWidth = 0;
 };
 
 class XPolylineMaker {

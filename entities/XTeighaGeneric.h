@@ -1,10 +1,12 @@
 // The stand-in for an object of the drawing database that no entity class
 // describes (an element drawn with the drawing's own commands, or imported).
 //
-// Its layer, line type, colour and extents are read from the object, whose
-// id it takes; its geometry stays in the database. It writes nothing into
-// the document archive and never makes an object of its own: the document
-// makes wrappers again from its drawing after every read.
+// Its layer, line type, colour, line-type scale and extents are read from
+// the object, whose id it takes; its geometry stays in the database, which
+// also draws it. It writes nothing into the document archive and never makes
+// or rewrites an object of its own: the document makes wrappers again from
+// its drawing after every read. The property setters of the base still push
+// a new colour, layer or line type to the wrapped object.
 #pragma once
 
 #include "entities/XEntity.h"
@@ -21,4 +23,13 @@ public:
     void Serialize(platform::Archive& ar) override {}
     bool WriteDwg(platform::drawing::ObjectId space) override { return false; }
     bool WriteDgn(platform::drawing::DgElementId owner, int flag) override { return false; }
+    void UpdateDwgEntity() override {}
+    int GetVertexCount() const override { return 1; }
+    // The centre of its extents, whatever the index: grips and searches for
+    // the nearest vertex use that one point.
+    std::array<double, 3> GetVertex(int number) const override;
+    void AddZ(double dz) override {}
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override {}
+    void DrawVector(XVectorDevice& device, bool withProperties) override {}
+    void Flatten() override {}
 };

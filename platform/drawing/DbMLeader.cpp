@@ -96,6 +96,31 @@ void DbMLeader::SetEnableFrameText(bool frame) {
     AssertWriteEnabled();
     m_frame = frame;
 }
+void DbMLeader::SetTextAttachmentType(int type, int side) {
+    const bool vertical = side == kTopLeader || side == kBottomLeader;
+    if (side < kLeftLeader || side > kBottomLeader ||
+        (vertical ? (type != 9 && type != 10) : (type < 0 || type > 8)))
+        throw DrawingError(ErrorCode::InvalidInput, "attache de texte de multirepère invalide");
+    AssertWriteEnabled();
+    (side == kLeftLeader    ? m_leftAttachment
+     : side == kRightLeader ? m_rightAttachment
+     : side == kTopLeader   ? m_topAttachment
+                            : m_bottomAttachment) = type;
+}
+int DbMLeader::TextAttachmentType(int side) const {
+    return side == kLeftLeader    ? m_leftAttachment
+           : side == kRightLeader ? m_rightAttachment
+           : side == kTopLeader   ? m_topAttachment
+                                  : m_bottomAttachment;
+}
+void DbMLeader::SetBackgroundFill(bool on) {
+    AssertWriteEnabled();
+    m_backgroundFill = on;
+}
+void DbMLeader::SetUseBackgroundColor(bool on) {
+    AssertWriteEnabled();
+    m_useBackgroundColor = on;
+}
 void DbMLeader::SetLeaderLineType(int type) {
     if (type < 0 || type > 2)
         throw DrawingError(ErrorCode::InvalidInput, "sorte de ligne de repère hors de 0..2");
@@ -237,8 +262,8 @@ void DbMLeader::DxfOutFields(DxfOut& out) const {
         out.Int(91, -939524096);
         out.Real(141, 1.5);
         out.Int(92, 0);
-        out.Int(291, 0);
-        out.Int(292, 0);
+        out.Int(291, m_useBackgroundColor ? 1 : 0);
+        out.Int(292, m_backgroundFill ? 1 : 0);
         out.Int(173, 0);
         out.Int(293, 0);
         out.Real(142, 0);
@@ -271,8 +296,8 @@ void DbMLeader::DxfOutFields(DxfOut& out) const {
         out.Raw(303, "}");
         ++index;
     }
-    out.Int(272, 9);
-    out.Int(273, 9);
+    out.Int(272, m_bottomAttachment);
+    out.Int(273, m_topAttachment);
     out.Raw(301, "}");
     out.HandleRef(340, style);
     out.Int(90, 0);
@@ -286,8 +311,8 @@ void DbMLeader::DxfOutFields(DxfOut& out) const {
     out.Real(42, m_arrowSize);
     out.Int(172, m_contentType);
     out.HandleRef(343, textStyle);
-    out.Int(173, 1);
-    out.Int(95, 1);
+    out.Int(173, m_leftAttachment);
+    out.Int(95, m_rightAttachment);
     out.Int(174, 1);
     out.Int(175, 0);
     out.Int(92, -1056964608);
@@ -298,6 +323,8 @@ void DbMLeader::DxfOutFields(DxfOut& out) const {
     out.Int(176, 0);
     out.Int(293, 0);
     out.Int(271, m_attachmentDirection);
+    out.Int(272, m_bottomAttachment);
+    out.Int(273, m_topAttachment);
 }
 
 void DbMLeader::DxfInFields(DxfIn& in) {
@@ -329,6 +356,10 @@ void DbMLeader::DxfInFields(DxfIn& in) {
                 m_landingGap = DxfIn::RealOf(t);
             } else if (t.code == 290) {
                 hasText = DxfIn::IntOf(t) != 0;
+            } else if (t.code == 291) {
+                m_useBackgroundColor = DxfIn::IntOf(t) != 0;
+            } else if (t.code == 292) {
+                m_backgroundFill = DxfIn::IntOf(t) != 0;
             } else if (t.code == 304) {
                 m_text = DxfIn::Text(t);
             } else if (t.code == 12) {
@@ -384,6 +415,14 @@ void DbMLeader::DxfInFields(DxfIn& in) {
                 m_frame = DxfIn::IntOf(t) != 0;
             else if (t.code == 271)
                 m_attachmentDirection = DxfIn::IntOf(t) ? 1 : 0;
+            else if (t.code == 173)
+                m_leftAttachment = int(std::clamp(DxfIn::IntOf(t), 0L, 8L));
+            else if (t.code == 95)
+                m_rightAttachment = int(std::clamp(DxfIn::IntOf(t), 0L, 8L));
+            else if (t.code == 272)
+                m_bottomAttachment = int(std::clamp(DxfIn::IntOf(t), 9L, 10L));
+            else if (t.code == 273)
+                m_topAttachment = int(std::clamp(DxfIn::IntOf(t), 9L, 10L));
             else if (t.code == 10)
                 DxfIn::PointAt(tags, i);
             break;

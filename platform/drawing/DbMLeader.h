@@ -51,6 +51,19 @@ public:
     void SetTextStyle(ObjectId style);
     bool FrameText() const { return m_frame; }
     void SetEnableFrameText(bool frame);
+    // Where the leader meets the text, for each side the leader comes from.
+    enum AttachmentSide { kLeftLeader = 1, kRightLeader = 2, kTopLeader = 3, kBottomLeader = 4 };
+    // 0..8 for the left and right sides (2 middle of the top line, 1 top
+    // of the text, 3 middle of the text, 7 under the last line...), 9 or
+    // 10 for the top and bottom ones; InvalidInput otherwise.
+    void SetTextAttachmentType(int type, int side);
+    int TextAttachmentType(int side) const;
+    // A filled background behind the text, in the drawing's background
+    // colour when asked.
+    bool BackgroundFill() const { return m_backgroundFill; }
+    void SetBackgroundFill(bool on);
+    bool UseBackgroundColor() const { return m_useBackgroundColor; }
+    void SetUseBackgroundColor(bool on);
 
     int LeaderLineType() const { return m_leaderType; }
     void SetLeaderLineType(int type);
@@ -92,6 +105,8 @@ private:
     Handle m_fileTextStyle = 0, m_fileStyle = 0; // as read, until resolved
     int m_contentType = kMTextContent, m_leaderType = kStraightLeader, m_attachmentDirection = 0;
     bool m_landing = true, m_dogleg = true, m_frame = false;
+    bool m_backgroundFill = false, m_useBackgroundColor = false;
+    int m_leftAttachment = 1, m_rightAttachment = 1, m_topAttachment = 9, m_bottomAttachment = 9;
 };
 
 } // namespace platform::drawing

@@ -17,6 +17,19 @@ constexpr double kLinePitch = 5.0 / 3; // line pitch of the files, in heights
 constexpr size_t kChunk = 250;         // the files cut long texts in pieces
 } // namespace
 
+void DbMText::SetBackgroundFill(bool on) {
+    AssertWriteEnabled();
+    m_backgroundFill = on;
+}
+void DbMText::SetUseBackgroundColor(bool on) {
+    AssertWriteEnabled();
+    m_useBackgroundColor = on;
+}
+void DbMText::SetShowBorders(bool on) {
+    AssertWriteEnabled();
+    m_showBorders = on;
+}
+
 void DbMText::SetLocation(const Point3d& p) {
     AssertWriteEnabled();
     m_location = p;

@@ -39,6 +39,15 @@ public:
     void SetLineSpacingFactor(double f);
     ObjectId TextStyle() const { return ObjectId(GetDatabase(), m_style); }
     void SetTextStyle(ObjectId style);
+    // A filled background behind the text (in the drawing's background
+    // colour when asked) and a frame around it. The 2000 form of the files
+    // cannot hold them: they stay in the database and are not written.
+    bool BackgroundFill() const { return m_backgroundFill; }
+    void SetBackgroundFill(bool on);
+    bool UseBackgroundColor() const { return m_useBackgroundColor; }
+    void SetUseBackgroundColor(bool on);
+    bool ShowBorders() const { return m_showBorders; }
+    void SetShowBorders(bool on);
     const Vector3d& Normal() const { return m_normal; }
     void SetNormal(const Vector3d& n);
     // The text without its formatting codes, one line a paragraph.
@@ -64,6 +73,7 @@ private:
     double m_height = 1, m_width = 0, m_rotation = 0, m_lineSpacing = 1;
     Handle m_style = 0;
     int m_attachment = kTopLeft;
+    bool m_backgroundFill = false, m_useBackgroundColor = false, m_showBorders = false;
 };
 
 } // namespace platform::drawing

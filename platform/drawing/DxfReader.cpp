@@ -6,6 +6,7 @@
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbMLeader.h"
+#include "platform/drawing/DbOpaqueEntity.h"
 #include "platform/drawing/DbRasterImage.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/DxfFiler.h"
@@ -646,7 +647,10 @@ private:
             return entity;
         }
         m_custom = false;
-        return CreateStandardEntity(r.name, r.tags);
+        if (std::unique_ptr<DbEntity> e = CreateStandardEntity(r.name, r.tags)) return e;
+        // Kept as the file gives it, to be written back unchanged.
+        if (DbOpaqueEntity::Keepable(r.name)) return std::make_unique<DbOpaqueEntity>(r.name);
+        return nullptr;
     }
 
     // Faults of the database met while building a record are faults of the
@@ -668,7 +672,6 @@ private:
     void BuildEntity(Record& r, ObjectId blockId) {
         if (r.name == "VERTEX" || r.name == "ATTRIB" || r.name == "SEQEND")
             throw DxfError(r.line, r.name + " hors de l'entité qui le possède");
-        if (IsDimension(r.name)) DimensionAsReference(r);
         std::unique_ptr<DbEntity> e = MakeEntity(r);
         if (!e) {
             Dropped(r);
@@ -699,30 +702,6 @@ private:
     void Dropped(const Record& r) {
         ++m_report.dropped[r.name];
         SkipOwned(r);
-    }
-
-    static bool IsDimension(const std::string& name) {
-        return name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION";
-    }
-
-    // A dimension's drawing is the anonymous block it names, in the
-    // coordinates of the drawing: the dimension becomes a plain reference to
-    // it. Without that block there is nothing to show; it is left out.
-    void DimensionAsReference(Record& r) {
-        const DxfTag* block = nullptr;
-        for (const DxfTag& t : r.tags)
-            if (t.code == 2) {
-                block = &t;
-                break;
-            }
-        if (!block || m_db->BlockId(SpaceName(DxfIn::Text(*block))).IsNull()) return;
-        std::vector<DxfTag> kept;
-        for (const DxfTag& t : r.tags)
-            if (t.code == 8 || t.code == 6 || t.code == 62 || t.code == 48 || t.code == 60 || t.code == 67 ||
-                &t == block)
-                kept.push_back(t);
-        r.tags = std::move(kept);
-        r.name = "INSERT";
     }
 
     Handle GraphicsMark(const Record& r) const {
@@ -871,9 +850,19 @@ private:
             CheckBlockLayouts();
         }
         TranslateXDataHandles();
-        // Layouts bind their blocks when the block records did not say.
+        // Layouts bind their blocks when the block records did not say; only
+        // a layout of the layout dictionary, since the layouts are written
+        // from it alone.
+        std::unordered_set<Handle> listed;
+        if (ObjectId id = static_cast<Dictionary*>(m_db->Lookup(m_db->NamedObjectsDictionaryId().GetHandle()))
+                              ->GetAt("ACAD_LAYOUT");
+            !id.IsNull())
+            if (auto* layouts = dynamic_cast<Dictionary*>(m_db->Lookup(id.GetHandle())))
+                for (const auto& [name, entry] : layouts->Entries())
+                    listed.insert(entry.GetHandle());
         for (DbObject* o : m_toResolve)
-            if (auto* layout = o ? dynamic_cast<Layout*>(o) : nullptr)
+            if (auto* layout = o ? dynamic_cast<Layout*>(o) : nullptr;
+                layout && listed.count(layout->GetHandle()))
                 if (auto* block = dynamic_cast<BlockTableRecord*>(
                         m_db->Lookup(layout->BlockTableRecordId().GetHandle())))
                     if (!block->IsLayout())

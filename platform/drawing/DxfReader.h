@@ -6,9 +6,10 @@
 // then discarded whole, never handed back half filled. Layers, line types
 // and text styles that entities name without the file declaring them are
 // made with default properties, as CAD programs do. Kinds that the database
-// does not hold (splines, solids of the modeller...) are skipped and counted
-// in the report; a dimension is kept as a reference to the block that holds
-// its drawing, which the file carries.
+// does not model (splines, dimensions, leaders, solids of the modeller...)
+// are kept as their groups (DbOpaqueEntity) and written back as they came;
+// what cannot be kept so (polygon meshes, names that are no entity kind) is
+// skipped and counted in the report.
 #pragma once
 
 #include <filesystem>

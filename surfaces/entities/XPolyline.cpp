@@ -32,6 +32,8 @@ public:
         for (std::size_t i = 0; i < list.size(); ++i) {
             const XPolylineMakerVertex& v = list[i];
             XVertex& vertex = *polyline->VertexAt(i);
+            vertex.m_startWidth = v.startWidth;
+            vertex.m_endWidth = v.endWidth;
             if (!v.arc) continue;
             vertex.m_arcCentre[0] = v.cx, vertex.m_arcCentre[1] = v.cy, vertex.m_arcCentre[2] = v.cz;
             vertex.m_radius = v.radius;

@@ -1,6 +1,8 @@
 #include "OldSiteWriter.h"
 
 #include "FakeAppServices.h"
+#include "entities/XTeighaGeneric.h"
+#include "platform/archive/ArchiveError.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -115,3 +117,31 @@ TEST(OldSiteHeaderTest, CodificationSwitchesOfOldFiles) {
 }
 
 } // namespace
+
+// Wrappers of drawing objects write nothing and are never kept: a site whose
+// drawing objects hold some reads without them; anything else there is still
+// refused.
+TEST(OldSiteDrawingObjectsTest, WrappersReadBackAsNothing) {
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    XLayer layer;
+    layer.m_strName = "0";
+    XLineType continuous("Continuous");
+    XTeighaGeneric first(XEntityExtents{1, 2, 3, 4, 0, 0}), second;
+    kst::test::OldSite site;
+    site.layers = {&layer};
+    site.lineTypes = {&continuous};
+    site.drawingObjects = {&first, &second};
+    {
+        CKestDoc doc;
+        platform::Archive ar(kst::test::WriteSiteAsVersion(site, 57));
+        ASSERT_NO_THROW(doc.Serialize(ar));
+        for (XEntity* e : doc.GetEntityList().Items())
+            EXPECT_NE(e->m_nKind, XTeighaGeneric::kKind);
+    }
+    XLine line(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
+    site.drawingObjects = {&first, &line};
+    CKestDoc doc;
+    platform::Archive ar(kst::test::WriteSiteAsVersion(site, 57));
+    EXPECT_THROW(doc.Serialize(ar), platform::ArchiveError);
+}

@@ -35,6 +35,7 @@ struct OldSite {
     std::uint32_t scale = 500;
     std::string mapPath; // the one map of versions 36 to 54
     std::int32_t network = -1;
+    std::vector<const platform::Serializable*> drawingObjects; // version 19 on
 };
 
 // An object whose class tag is that of a real class but whose record is
@@ -229,7 +230,9 @@ inline std::string WriteSiteAsVersion(const OldSite& site, int v) {
             ar.WriteU32(0);
             ar.WriteU32(0);
         }
-        ar.WriteCount(0); // drawing objects
+        ar.WriteCount(site.drawingObjects.size()); // drawing objects
+        for (const platform::Serializable* o : site.drawingObjects)
+            ar.WriteObject(o);
     }
     if (v >= 15 && v != 14) {
         ar.WriteCount(0);

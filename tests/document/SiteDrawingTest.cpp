@@ -8,6 +8,7 @@
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XRaster.h"
+#include "entities/XTeighaGeneric.h"
 #include "entities/XText.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -34,6 +35,7 @@
 #include <fstream>
 #include <map>
 #include <numbers>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -430,15 +432,17 @@ TEST_P(DrawingImportTest, AForeignDrawingJoinsTheSiteWithItsTablesAndTheSiteName
     bati->m_idDwgLayer.Open<LayerTableRecord>(OpenMode::ForWrite)->SetColor(1);
     app.messages.clear();
     ASSERT_TRUE(doc.ImportDwgDxf(peer.string()));
-    // Everything but the spline, which is named as left out.
-    std::string expected;
+    // Everything, the spline as a wrapper of the object the drawing keeps.
+    std::set<std::string> lines;
     for (std::size_t at = 0, end; (end = made.output.find('\n', at)) != std::string::npos; at = end + 1) {
         const std::string line = made.output.substr(at, end - at);
-        if (line.rfind("SPLINE", 0) != 0) expected += line + "\n";
+        lines.insert(line.rfind("SPLINE", 0) == 0 ? "OTHER" + line.substr(6) : line);
     }
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line + "\n";
     EXPECT_EQ(KindsByLayer(doc), expected);
-    ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_NE(app.messages[0].find("SPLINE"), std::string::npos) << app.messages[0];
+    EXPECT_TRUE(app.messages.empty()) << app.messages[0];
     EXPECT_EQ(doc.FindLayer("Bâti")->m_nColor, 1);
     EXPECT_EQ(doc.FindLayer("Voirie")->m_strLineType, "DASHED");
     EXPECT_NE(doc.FindLineType("DASHED"), nullptr);
@@ -518,6 +522,60 @@ TEST_P(DrawingImportTest, AnImportWithoutAPathAsksForTheFileAndMakesItAMap) {
     EXPECT_EQ(map->m_strPath, plan.string());
     EXPECT_EQ(map->m_nState & CFondDePlan::kLoadAtOpening, 0); // not linked
     EXPECT_EQ(doc.m_fondsDePlan.m_nCurrentId, 0);              // back to the site's own drawing
+}
+
+// Objects no entity class describes are wrapped, each with its object's
+// properties and the centre of its extents as vertex; the drawing keeps them
+// as they were and writes them back so.
+TEST_P(DrawingImportTest, ForeignObjectsBecomeWrappersThatTheDrawingKeeps) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    const char* script = R"PY(
+import sys, ezdxf
+doc = ezdxf.new("R2000", setup=True)
+doc.layers.add("Notes", color=2)
+msp = doc.modelspace()
+msp.add_mtext("Voir plan", dxfattribs={"insert": (0, 10), "char_height": 1, "layer": "Notes", "color": 5})
+h = msp.add_hatch(color=4, dxfattribs={"ltscale": 2})
+h.paths.add_polyline_path([(0, 0), (4, 0), (4, 2)], is_closed=True)
+msp.add_spline(fit_points=[(10, 0), (12, 4), (16, 2)], dxfattribs={"layer": "Notes", "ltscale": 0.5})
+doc.saveas(sys.argv[1])
+)PY";
+    const fs::path peer = dir / "notes.dxf";
+    const auto made = kst::test::RunPython(dir.Path(), script, "'" + peer.string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    ASSERT_TRUE(doc.ImportDwgDxf(peer.string()));
+    std::vector<XEntity*> wrappers;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (e->m_nKind == XTeighaGeneric::kKind) wrappers.push_back(e);
+    ASSERT_EQ(wrappers.size(), 3u);
+    EXPECT_EQ(wrappers[0]->m_pLayer, doc.FindLayer("Notes"));
+    EXPECT_EQ(wrappers[0]->m_nColor, 5);
+    EXPECT_EQ(wrappers[1]->m_pLayer, doc.FindLayer("0"));
+    EXPECT_EQ(wrappers[1]->m_nColor, 4);
+    EXPECT_EQ(wrappers[1]->m_dLineTypeScale, 2);
+    EXPECT_EQ(wrappers[1]->GetVertex(1), (std::array<double, 3>{2, 1, 0}));
+    EXPECT_EQ(wrappers[2]->m_dLineTypeScale, 0.5);
+    EXPECT_GE(wrappers[2]->GetExtents().xmax, 16);
+    wrappers[2]->SetColorIndex(3);
+    EXPECT_EQ(wrappers[2]->GetDbObjectId().Open<DbEntity>()->ColorIndex(), 3);
+    // The site's drawing written out holds the spline as the peer wrote it.
+    const fs::path out = dir / "again.dxf";
+    DxfWriter::Write(*doc.m_pDwgDatabase, out);
+    const char* check = R"PY(
+import sys, ezdxf
+a, b = ezdxf.readfile(sys.argv[1]), ezdxf.readfile(sys.argv[2])
+print(len(b.audit().errors))
+sa, sb = a.modelspace().query("SPLINE")[0], b.modelspace().query("SPLINE")[0]
+print(list(sa.fit_points) == list(sb.fit_points), list(sa.control_points) == list(sb.control_points), sb.dxf.color)
+)PY";
+    const auto back =
+        kst::test::RunPython(dir.Path(), check, "'" + peer.string() + "' '" + out.string() + "'");
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_EQ(back.output, "0\nTrue True 3\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(DwgMode, DrawingImportTest, ::testing::Values(true),

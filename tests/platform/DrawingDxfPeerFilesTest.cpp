@@ -30,17 +30,10 @@ KindCounts CountKinds(Database& db) {
     return counts;
 }
 
-// What ezdxf counts, less what our reading names as left out; dimensions
-// kept are references to their blocks.
+// What ezdxf counts, less what our reading names as left out.
 KindCounts Expected(KindCounts ezdxf, const DxfReadReport& report) {
     for (const auto& [kind, n] : report.dropped)
         ezdxf[kind] -= n;
-    for (const char* dimension : {"DIMENSION", "ARC_DIMENSION", "LARGE_RADIAL_DIMENSION"}) {
-        auto it = ezdxf.find(dimension);
-        if (it == ezdxf.end()) continue;
-        ezdxf["INSERT"] += it->second;
-        it->second = 0;
-    }
     KindCounts out;
     for (const auto& [kind, n] : ezdxf)
         if (n) out[kind] = n;
@@ -218,9 +211,10 @@ open(sys.argv[1], "w", encoding="cp1251").write(text[:at] + thumb + text[at:])
     ASSERT_EQ(r.status, 0) << r.output;
     DxfReadReport report;
     std::unique_ptr<Database> db = DxfReader::Read(path, &report);
-    EXPECT_EQ(report.Summary(), "1 CIRCLE, 1 SPLINE ignorés");
+    EXPECT_EQ(report.Summary(), "1 CIRCLE ignoré");
     auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
-    ASSERT_EQ(ids.size(), 5u);
+    ASSERT_EQ(ids.size(), 6u);
+    EXPECT_STREQ(ids[5].Open<DbEntity>()->DxfName(), "SPLINE");
     EXPECT_EQ(ids[0].Open<DbText>()->TextString(), "Москва");
     EXPECT_EQ(ids[0].Open<DbText>()->Layer(), "ВОДА");
     EXPECT_EQ(ids[1].Open<DbText>()->TextString(), "Sourire 😀 fin");
@@ -251,7 +245,7 @@ open(sys.argv[1], "w", encoding="cp1251").write(text[:at] + thumb + text[at:])
     // second sheet's block keeps no link to a layout the site lacks.
     Database site;
     site.Insert(*db);
-    EXPECT_EQ(site.Open<BlockTableRecord>(site.ModelSpaceId())->Entities().size(), 5u);
+    EXPECT_EQ(site.Open<BlockTableRecord>(site.ModelSpaceId())->Entities().size(), 6u);
     // The extension data go out again, and ezdxf finds them.
     const std::string again = DxfWriter::WriteToString(*db);
     ExpectSameAfterRoundTrip(*db);

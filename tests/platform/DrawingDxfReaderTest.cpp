@@ -62,16 +62,16 @@ ep = h.paths.add_edge_path()
 ep.add_line((10, 10), (14, 10))
 ep.add_arc((12, 10), 2, 0, 180)
 msp.add_ellipse((30, 0), major_axis=(3, 0), ratio=0.5)
-msp.add_spline([(0, 0), (1, 2), (3, 1)])  # a kind the database does not keep
+msp.add_spline([(0, 0), (1, 2), (3, 1)])  # a kind the database keeps as its groups
 doc.saveas(sys.argv[1])
-print(" ".join(e.dxf.handle for e in msp if e.dxftype() != "SPLINE"))
+print(" ".join(e.dxf.handle for e in msp))
 )";
     auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "ez.dxf").string() + "'");
     ASSERT_EQ(r.status, 0) << r.output;
     std::unique_ptr<Database> db = DxfReader::Read(dir / "ez.dxf");
     EXPECT_EQ(KindsOf(*db, db->ModelSpaceId()),
               (std::vector<std::string>{"LINE", "CIRCLE", "LWPOLYLINE", "TEXT", "MTEXT", "INSERT", "HATCH",
-                                        "ELLIPSE"}));
+                                        "ELLIPSE", "SPLINE"}));
     auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
     auto line = ids[0].Open<DbLine>();
     EXPECT_EQ(line->Layer(), "BATI");
@@ -585,22 +585,110 @@ TEST(DrawingDxfReaderTest, ReportNamesWhatWasLeftOut) {
         "0\nDIMENSION\n8\nCOTES\n2\n*ABSENT\n"
         "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n0\n0\nARC\n8\n0\n10\n0\n20\n0\n40\n-1\n50\n0\n51\n90\n"
         "0\nPOLYLINE\n8\n0\n66\n1\n70\n16\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nSEQEND\n8\n0\n"
+        "0\nSPLINE\n8\n0\n10\nnan\n20\n0\n"
         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDSEC\n0\nEOF\n";
     DxfReadReport report;
     std::unique_ptr<Database> db = DxfReader::ReadFromString(file, &report);
-    EXPECT_EQ(report.Summary(), "2 SPLINE, 1 ARC, 1 CIRCLE, 1 DIMENSION, 1 POLYLINE, 1 XLINE ignorés");
-    EXPECT_EQ(KindsOf(*db, db->ModelSpaceId()), (std::vector<std::string>{"INSERT", "LINE"}));
+    // Splines, lines without end and dimensions are kept as the file gave
+    // them; a spline whose groups no reader could take again is not.
+    EXPECT_EQ(report.Summary(), "1 ARC, 1 CIRCLE, 1 POLYLINE, 1 SPLINE ignorés");
+    EXPECT_EQ(KindsOf(*db, db->ModelSpaceId()),
+              (std::vector<std::string>{"SPLINE", "SPLINE", "XLINE", "DIMENSION", "DIMENSION", "LINE"}));
     // The dimension shows the drawing of its block, where the block put it.
     auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
-    auto ref = ids[0].Open<DbBlockReference>();
-    EXPECT_EQ(ref->Layer(), "COTES");
-    Extents3d e;
-    ASSERT_TRUE(ref->GetGeomExtents(e));
-    EXPECT_TRUE(e.MaxPoint().isApprox(Point3d(5, 0, 0)));
+    auto dimension = ids[3].Open<DbEntity>();
+    EXPECT_EQ(dimension->Layer(), "COTES");
+    struct Lines : Drawer {
+        std::vector<std::vector<Point3d>> drawn;
+        void Polyline(const std::vector<Point3d>& points, bool) override { drawn.push_back(points); }
+        void Polygon(const std::vector<Point3d>&) override {}
+        void Text(const TextPrimitive&) override {}
+        void Point(const Point3d&) override {}
+    } lines;
+    dimension->WorldDraw(lines);
+    ASSERT_EQ(lines.drawn.size(), 1u);
+    EXPECT_TRUE(lines.drawn[0].back().isApprox(Point3d(5, 0, 0)));
+    ids[4].Open<DbEntity>()->WorldDraw(lines); // its block is missing: nothing
+    EXPECT_EQ(lines.drawn.size(), 1u);
     DxfReadReport one;
-    DxfReader::ReadFromString("0\nSECTION\n2\nENTITIES\n0\nRAY\n8\n0\n0\nENDSEC\n0\nEOF\n", &one);
-    EXPECT_EQ(one.Summary(), "1 RAY ignoré");
+    DxfReader::ReadFromString("0\nSECTION\n2\nENTITIES\n0\nrayon\n8\n0\n0\nENDSEC\n0\nEOF\n", &one);
+    EXPECT_EQ(one.Summary(), "1 rayon ignoré");
     DxfReadReport none;
     DxfReader::ReadFromString(kMinimal, &none);
     EXPECT_EQ(none.Summary(), "");
+}
+
+TEST(DrawingDxfReaderTest, KindsNotModelledAreKeptAndWrittenBackForThePeer) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    TempDir dir;
+    const char* make = R"(
+import sys, ezdxf
+doc = ezdxf.new("R2000", setup=True)
+doc.layers.add("COURBES", color=3)
+msp = doc.modelspace()
+s = msp.add_spline(fit_points=[(0, 0), (10, 5), (20, 0), (30, 8)], dxfattribs={"layer": "COURBES", "color": 5})
+s.dxf.linetype = "DASHED"
+s.dxf.ltscale = 2.5
+d = msp.add_linear_dim(base=(0, -5), p1=(0, 0), p2=(30, 0), dxfattribs={"layer": "COURBES"})
+d.render()
+msp.add_leader([(0, 0), (5, 5), (8, 5)])
+doc.saveas(sys.argv[1])
+)";
+    auto made = kst::test::RunPython(dir.Path(), make, "'" + (dir / "peer.dxf").string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    DxfReadReport report;
+    std::unique_ptr<Database> db = DxfReader::Read(dir / "peer.dxf", &report);
+    EXPECT_EQ(report.Summary(), "");
+    EXPECT_EQ(KindsOf(*db, db->ModelSpaceId()), (std::vector<std::string>{"SPLINE", "DIMENSION", "LEADER"}));
+    auto ids = db->Open<BlockTableRecord>(db->ModelSpaceId())->Entities();
+    {
+        auto spline = ids[0].Open<DbEntity>();
+        EXPECT_EQ(spline->Layer(), "COURBES");
+        EXPECT_EQ(spline->ColorIndex(), 5);
+        EXPECT_EQ(spline->Linetype(), "DASHED");
+        EXPECT_EQ(spline->LinetypeScale(), 2.5);
+        Extents3d e;
+        ASSERT_TRUE(spline->GetGeomExtents(e)); // from its control and fit points
+        EXPECT_NEAR(e.MaxPoint().x(), 30, 1e-9);
+        EXPECT_LE(e.MinPoint().x(), 0);
+    }
+    // A move is taken; a turn is refused, and so is any move of a
+    // dimension, whose drawing is a block of its own.
+    {
+        auto leader = ids[2].Open<DbEntity>(OpenMode::ForWrite);
+        leader->TransformBy(Matrix3d(Eigen::Translation3d(100, 0, 0)));
+        Extents3d e;
+        ASSERT_TRUE(leader->GetGeomExtents(e));
+        EXPECT_TRUE(e.MinPoint().isApprox(Point3d(100, 0, 0)));
+        EXPECT_TRUE(e.MaxPoint().isApprox(Point3d(108, 5, 0)));
+        EXPECT_THROW(leader->TransformBy(Matrix3d(Eigen::AngleAxisd(1, Vector3d::UnitZ()))), DrawingError);
+        auto dimension = ids[1].Open<DbEntity>(OpenMode::ForWrite);
+        EXPECT_THROW(dimension->TransformBy(Matrix3d(Eigen::Translation3d(1, 0, 0))), DrawingError);
+    }
+    DxfWriter::Write(*db, dir / "again.dxf");
+    const char* check = R"(
+import sys, ezdxf
+a, b = ezdxf.readfile(sys.argv[1]), ezdxf.readfile(sys.argv[2])
+audit = b.audit()
+print(len(audit.errors), len(audit.fixes))
+for one, two in zip(a.modelspace(), b.modelspace()):
+    print(one.dxftype(), two.dxftype(), two.dxf.layer)
+sa, sb = a.modelspace().query("SPLINE")[0], b.modelspace().query("SPLINE")[0]
+print(list(sa.fit_points) == list(sb.fit_points), list(sa.control_points) == list(sb.control_points),
+      list(sa.knots) == list(sb.knots), sa.dxf.degree == sb.dxf.degree)
+da, db = a.modelspace().query("DIMENSION")[0], b.modelspace().query("DIMENSION")[0]
+print(da.dxf.defpoint == db.dxf.defpoint, da.dxf.defpoint2 == db.dxf.defpoint2, db.dxf.geometry,
+      db.get_measurement())
+print([tuple(round(c, 6) for c in v) for v in b.modelspace().query("LEADER")[0].vertices])
+)";
+    auto back = kst::test::RunPython(
+        dir.Path(), check, "'" + (dir / "peer.dxf").string() + "' '" + (dir / "again.dxf").string() + "'");
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_EQ(back.output, "0 0\n"
+                           "SPLINE SPLINE COURBES\n"
+                           "DIMENSION DIMENSION COURBES\n"
+                           "LEADER LEADER 0\n"
+                           "True True True True\n"
+                           "True True *D1 30.0\n"
+                           "[(100.0, 0.0, 0.0), (105.0, 5.0, 0.0), (108.0, 5.0, 0.0)]\n");
 }
