@@ -157,8 +157,7 @@ bool XCode::DeleteVertex(CCodeVertex* node, bool ask, bool withAssociated) {
         }
         return false;
     }
-    RemoveFromDatabase();
-    delete this;
+    DeleteObject();
     return true;
 }
 
@@ -190,7 +189,9 @@ void XCode::DeleteAssociatedObjects() {
             const CCode* associated = desc && doc ? doc->FindCode(desc->m_strCode) : nullptr;
             if (!associated || i >= m_vertices.size()) continue;
             XCode* object = m_vertices[i]->FindAssociatedObject(*associated);
-            if (!object || object == this) continue;
+            // Only an object the document lists is ours to delete: one taken
+            // out of the list (a layer being emptied) goes with its holder.
+            if (!object || object == this || !m_pDoc || !m_pDoc->IsInEntityList(object)) continue;
             object->DeleteAssociatedObjects();
             object->DeleteObject();
         }
@@ -475,31 +476,24 @@ void XCode::Flatten() {
 }
 
 void XCode::UpdateExtents() {
+    // The graphics' boxes; the nodes' positions while there is no graphic.
     XEntityExtents box;
     bool any = false;
-    for (const XEntity* g : m_graphics) {
-        const XEntityExtents& e = g->GetExtents();
-        if (e.xmin > e.xmax) continue;
+    auto merge = [&](const XEntityExtents& e) {
         if (!any) {
             box = e;
             any = true;
-            continue;
+            return;
         }
-        box.xmin = std::min(box.xmin, e.xmin), box.ymin = std::min(box.ymin, e.ymin);
-        box.zmin = std::min(box.zmin, e.zmin), box.xmax = std::max(box.xmax, e.xmax);
-        box.ymax = std::max(box.ymax, e.ymax), box.zmax = std::max(box.zmax, e.zmax);
-    }
+        box.xmin = std::min(box.xmin, e.xmin), box.xmax = std::max(box.xmax, e.xmax);
+        box.ymin = std::min(box.ymin, e.ymin), box.ymax = std::max(box.ymax, e.ymax);
+        box.zmin = std::min(box.zmin, e.zmin), box.zmax = std::max(box.zmax, e.zmax);
+    };
+    for (const XEntity* g : m_graphics)
+        if (g->GetExtents().xmin <= g->GetExtents().xmax) merge(g->GetExtents());
     if (!any)
-        for (const auto& v : m_vertices) {
-            if (!any) {
-                box.xmin = box.xmax = v->m_dX, box.ymin = box.ymax = v->m_dY, box.zmin = box.zmax = v->m_dZ;
-                any = true;
-                continue;
-            }
-            box.xmin = std::min(box.xmin, v->m_dX), box.xmax = std::max(box.xmax, v->m_dX);
-            box.ymin = std::min(box.ymin, v->m_dY), box.ymax = std::max(box.ymax, v->m_dY);
-            box.zmin = std::min(box.zmin, v->m_dZ), box.zmax = std::max(box.zmax, v->m_dZ);
-        }
+        for (const auto& v : m_vertices)
+            merge(XEntityExtents{v->m_dX, v->m_dY, v->m_dX, v->m_dY, v->m_dZ, v->m_dZ});
     if (any) m_extents = box;
 }
 
@@ -542,6 +536,9 @@ bool XCode::DeleteVertexNode(XViseeCodeNode* node) {
 
 void XCode::DeleteObject() {
     RemoveFromDatabase();
+    // An object listed without a layer is taken out all the same, so the
+    // list never keeps it once it is gone.
+    if (m_pDoc && m_pDoc->IsInEntityList(this)) m_pDoc->TakeEntity(this);
     delete this;
 }
 

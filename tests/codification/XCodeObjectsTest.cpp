@@ -4,6 +4,7 @@
 #include "CodeFixture.h"
 #include "tests/entities/EntityFixture.h"
 
+#include "codification/CCodeAssocieDesc.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
@@ -191,7 +192,27 @@ TEST(CCodeVertex, TangentAndDisplacementFollowTheStation) {
     EXPECT_NEAR(dy, -0.25, 1e-12);
     EXPECT_NE(node.m_dDeplacementX, 1.5) << "kept in the observation's frame";
 
+    // Operators relative to the object become the station's: D/G and A.
+    v.m_dXpt = 10, v.m_dYpt = 0;
+    struct Case {
+        double x, y, excLigne, prolongement, excVisee, ajout;
+    };
+    for (const Case& c : {Case{10, 2, 2, 0, 2, 0}, {12, 0, 0, 2, 0, 2}, {10, -1.5, -1.5, 0, -1.5, 0}}) {
+        node.m_dX = c.x, node.m_dY = c.y;
+        node.m_distances = {};
+        node.m_distances.excLigne = c.excLigne;
+        node.m_distances.prolongement = c.prolongement;
+        node.ConvertToStationOperators();
+        EXPECT_NEAR(node.m_distances.excVisee, c.excVisee, 1e-9) << c.x << " " << c.y;
+        EXPECT_NEAR(node.m_distances.ajoutDist, c.ajout, 1e-9) << c.x << " " << c.y;
+        EXPECT_EQ(node.m_distances.excLigne, 0);
+        EXPECT_EQ(node.m_distances.prolongement, 0);
+    }
+
     CCodeVertex alone;
+    alone.m_distances.excLigne = 1;
+    alone.ConvertToStationOperators();
+    EXPECT_EQ(alone.m_distances.excLigne, 1) << "without observation nothing changes";
     alone.SetAngleXY(-kPi / 2);
     EXPECT_NEAR(alone.m_dAngleXY, 3 * kPi / 2, 1e-12);
     EXPECT_NEAR(alone.GetAngleXY(), 3 * kPi / 2, 1e-12);
@@ -328,6 +349,44 @@ TEST(XCode, GraphicsBelongToTheObjectAndAnAnonymousBlockGoesWithThem) {
     EXPECT_EQ(node->GetPointMarker(), nullptr);
     ASSERT_EQ(doc.blocks.size(), 1u) << "the anonymous block went, the named one stays";
     EXPECT_EQ(doc.blocks[0]->m_name, "ARBRE");
+}
+
+TEST(XCode, AnObjectTakesWithItTheObjectsItsAssociatedCodesMade) {
+    ObjectsDoc doc;
+    CCode& wall = doc.AddCode("MUR", CCode::kAlignment);
+    wall.m_arrCodesAssocies.push_back(std::make_unique<CCodeAssocieDesc>());
+    wall.m_arrCodesAssocies.back()->m_strCode = "ARB";
+    CCode& tree = doc.AddCode("ARB", CCode::kSymbol);
+    auto hang = [&](XCode& symbol, CCodeVertex* on) {
+        CCodeVertex* n = Node(symbol);
+        n->SetPivot(on);
+        n->m_bGeneratedByAssociated = 1;
+        return n;
+    };
+    auto* line = doc.AddObject(new XAlignement(wall, false));
+    CCodeVertex* node = Node(*line);
+    auto* symbol = doc.AddObject(new XSymbole(tree));
+    CCodeVertex* hung = hang(*symbol, node);
+    auto* alone = doc.AddObject(new XSymbole(tree));
+    Node(*alone);
+    EXPECT_EQ(node->FindAssociatedObject(tree), symbol);
+    EXPECT_EQ(node->FindAssociatedCodeDesc(*hung), wall.m_arrCodesAssocies[0].get());
+    EXPECT_EQ(hung->FindAssociatedCodeDesc(*node), nullptr);
+    EXPECT_EQ(symbol->GetPivotObject(), nullptr) << "not made by an associated code of the symbol's";
+    symbol->m_pCreatingAssociated = wall.m_arrCodesAssocies[0].get();
+    EXPECT_EQ(symbol->GetPivotObject(), line);
+    line->DeleteObject();
+    ASSERT_EQ(doc.entities.size(), 1u);
+    EXPECT_EQ(doc.entities[0].get(), alone);
+
+    // An object out of the document's list belongs to whoever took it out.
+    auto* again = doc.AddObject(new XAlignement(wall, false));
+    auto taken = std::make_unique<XSymbole>(tree);
+    taken->m_pDoc = static_cast<XEntityDocument*>(&doc);
+    CCodeVertex* held = hang(*taken, Node(*again));
+    again->DeleteObject();
+    EXPECT_EQ(held->GetPivot(), nullptr);
+    EXPECT_EQ(taken->GetNodeCount(), 1);
 }
 
 TEST(XAlignement, LinkedAndHungObjectsAreForgottenOnBothSides) {
@@ -475,6 +534,45 @@ TEST(XCode, DuplicateNodesCollapse) {
     line.GetVertexAt(5)->m_dX = 0.001;
     line.RemoveDuplicateVertices();
     EXPECT_EQ(line.GetNodeCount(), 3);
+}
+
+} // namespace
+
+#include "codification/objects/CodeVertexFormulaBinder.h"
+#include "settings/XDico.h"
+
+namespace {
+
+// The formulas evaluated along an alignment's axis read the node tied to
+// each vertex.
+TEST(CodeVertexFormulaBinder, FormulasAlongTheAxisReadTheNodes) {
+    static CCodeVertex sample;
+    XDico dico;
+    dico.AddCategory("CVERTEX", &sample);
+    dico.AddDouble("EXCLIGNE",
+                   XDicoRef<double>::Of<CCodeVertex>([](CCodeVertex& n) { return &n.m_distances.excLigne; }));
+    XAlignement line;
+    auto* axis = new XPolyline;
+    for (double x : {0.0, 10.0, 20.0}) {
+        CCodeVertex* node = Node(line);
+        node->m_distances.excLigne = 2.5;
+        auto v = std::make_unique<XVertex>(x, 0.0, 0.0);
+        v->m_codeNode = node->GetLinkId();
+        axis->AddVertex(std::move(v));
+    }
+    line.AddGraphic(axis);
+    EXPECT_EQ(line.GetVertexAt(2)->FindDependantVertex(), std::next(axis->GetVertexList().begin())->get());
+    auto before = XPolyline::SetVertexFormulaBinder({});
+    InstallCodeVertexFormulaBinder();
+    double first = 0;
+    auto parallel = axis->OffsetByFormula("CVERTEX.EXCLIGNE", "", first, kPi / 2, kPi / 2, 1);
+    XPolyline::SetVertexFormulaBinder(before);
+    ASSERT_TRUE(parallel);
+    EXPECT_DOUBLE_EQ(first, 2.5);
+    for (const auto& v : parallel->GetVertexList())
+        EXPECT_NEAR(v->m_y, 2.5, 1e-9);
+    line.ClearGraphics();
+    EXPECT_EQ(line.GetVertexAt(2)->FindDependantVertex(), nullptr);
 }
 
 } // namespace
