@@ -2,6 +2,7 @@
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
+#include "codification/objects/CCodeVertex.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "document/CHeader.h"
@@ -10,6 +11,7 @@
 #include "document/XStyle.h"
 #include "entities/XAttDef.h"
 #include "entities/XEntity.h"
+#include "entities/XEntityMesures.h"
 #include "entities/XInsert.h"
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
@@ -20,6 +22,7 @@
 #include "fieldbook/CVisee.h"
 #include "instruments/CGPSParam.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/XDico.h"
 
 #include <cstddef>
@@ -321,6 +324,63 @@ void BuildGpsParam(XDico& d, CGPSParam* p) {
     RegisterGpsParamVariables(d, p);
 }
 
+// The node record: one row per field, described by the string table.
+void BindCodeVertexRecord(XDico& d, CCodeVertex* v) {
+    using N = CCodeVertex;
+    d.AddCategory("CVERTEX", v);
+    auto text = [](std::uint32_t id) { return GetString(id).c_str(); };
+    auto distance = [](double CCodeVertex::Distances::*member) {
+        return XDicoRef<double>::Of<N>([member](N& n) { return &(n.m_distances.*member); });
+    };
+    Describe(d.AddLong("LIAISON", &N::m_nLiaison), text(26390));
+    Describe(d.AddLong("NBPARAM", &N::m_nNbParam), text(26391));
+    const char* const params[] = {"PARAMA", "PARAMB", "PARAMC", "PARAMD", "PARAME", "PARAMF"};
+    for (int i = 0; i < 6; ++i)
+        Describe(d.AddLong(params[i], XDicoRef<std::int32_t>::Of<N>([i](N& n) { return &n.m_nParam[i]; })),
+                 text(26392 + i));
+    Describe(d.AddDouble("XVERTEX", &N::m_dX), text(26398), 2);
+    Describe(d.AddDouble("YVERTEX", &N::m_dY), text(26399), 2);
+    Describe(d.AddDouble("ZVERTEX", &N::m_dZ), text(26400), 2);
+    Describe(d.AddString("COMMENTAIRE", &N::m_strCommentaire, 256), text(26401));
+    Describe(d.AddDouble("EXCVISEE", distance(&N::Distances::excVisee)), text(26402), 2);
+    Describe(d.AddDouble("AJOUTDIST", distance(&N::Distances::ajoutDist)), text(26403), 2);
+    Describe(d.AddDouble("DELTAZ", distance(&N::Distances::deltaZ)), text(26404), 2);
+    Describe(d.AddDouble("PROLONGEMENT", distance(&N::Distances::prolongement)), text(26405), 2);
+    Describe(d.AddDouble("EXCLIGNE", distance(&N::Distances::excLigne)), text(26406), 2);
+    Describe(d.AddDouble("SYMETRIE", distance(&N::Distances::symetrie)), text(26407), 2);
+    Describe(d.AddDouble("PERPENDICULAIRE", distance(&N::Distances::perpendiculaire)), text(26408), 2);
+    Describe(d.AddDouble("ANGLEXY", &N::m_dAngleXY), text(26409), 2);
+    Describe(d.AddLong("NUMVERTEX", &N::m_nNumVertex), text(26410));
+    Describe(d.AddDouble("PENTE", &N::m_dPente), text(26411), 2);
+    Describe(d.AddDouble("LONGUEUR", &N::m_dLongueur), text(26412), 2);
+    Describe(d.AddDouble("LONGUEURSP", &N::m_dLongueurSP), text(26413), 2);
+    Describe(d.AddDouble("ECHELLEX", &N::m_dEchelleX), text(26414), 2);
+    Describe(d.AddDouble("ECHELLEY", &N::m_dEchelleY), text(26415), 2);
+    Describe(d.AddDouble("ECHELLEZ", &N::m_dEchelleZ), text(26416), 2);
+    Describe(d.AddLongWide("NONNIVELE", &N::m_nNonNivele), text(26417));
+    Describe(d.AddDouble("DEPLACEMENTX", &N::m_dDeplacementX), text(26418), 2);
+    Describe(d.AddDouble("DEPLACEMENTY", &N::m_dDeplacementY), text(26419), 2);
+    Describe(d.AddDouble("DEPLACEMENTZ", &N::m_dDeplacementZ), text(26420), 2);
+    Describe(d.AddDouble("DEPLACEMENTROTATION", &N::m_dDeplacementRotation), text(26421), 2);
+}
+
+// The measures of an object, as the selection criteria add them up.
+void BindCritere(XDico& d, XEntityMesures* m) {
+    using M = XEntityMesures;
+    d.AddCategory("CRITERE", m);
+    auto sum = [](M::Sum which) { return XDicoRef<double>::Of<M>([which](M& o) { return &o.m_sums[which]; }); };
+    Describe(d.AddDouble("LONGUEUR", sum(M::kLongueur)), "longueur totale horizontale de l'alignement", 2);
+    Describe(d.AddDouble("LONGUEURSP", sum(M::kLongueurSp)), "longueur totale suivant la pente de l'alignement", 2);
+    Describe(d.AddDouble("LONGDROITE", sum(M::kLongDroite)), "longueur droite de l'alignement", 2);
+    Describe(d.AddDouble("LONGCOURBE", sum(M::kLongCourbe)), "longueur en courbe de l'alignement", 2);
+    Describe(d.AddDouble("SURFACE", sum(M::kSurface)), "Surface du MNT ou alignement fermé", 2);
+    Describe(d.AddDouble("SURFACETN", sum(M::kSurfaceTn)), "surface suivant la pente du MNT", 2);
+    Describe(d.AddDouble("NOMBRE", sum(M::kNombre)), "nombre de symboles inclus dans l'objet ou nombre de points", 2);
+    Describe(d.AddDouble("PENTE", sum(M::kPente)), "pente globale de l'alignement", 2);
+    Describe(d.AddDouble("ZMIN", &M::m_zMin), "Altimétrie minimale des points de l'alignement", 2);
+    Describe(d.AddDouble("ZMAX", &M::m_zMax), "Altimétrie maximale des points de l'alignement", 2);
+}
+
 } // namespace
 
 std::string AnsiUpper(std::string_view utf8) {
@@ -387,9 +447,14 @@ void BuildDataDictionary() {
     BuildSatellite(dico, &satellite);
     CGPSParam gps;
     BuildGpsParam(dico, &gps);
+    CCodeVertex vertex;
+    BindCodeVertexRecord(dico, &vertex);
+    XEntityMesures measures;
+    BindCritere(dico, &measures);
     for (const char* name :
          {"DOSSIER", "VISEE", "STATION", "CALCUL", "CODE", "DEPORT", "CALQUE", "STYLE", "TYPELGN", "ENTITE",
-          "LINE", "POINT", "SYMBOLE", "TEXTE", "ATTRIBUT", "ARC", "CERCLE", "SOLIDE", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM"})
+          "LINE", "POINT", "SYMBOLE", "TEXTE", "ATTRIBUT", "ARC", "CERCLE", "SOLIDE", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM",
+          "CVERTEX", "CRITERE"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

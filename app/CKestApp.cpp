@@ -3,6 +3,7 @@
 #include "app/XAppRuntime.h"
 #include "app/XViewConsole.h"
 #include "cad/dwgview/CDwgViewer.h"
+#include "codification/ui/CFileOpenCodifDialog.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -173,6 +174,15 @@ bool CKestApp::GetDefaultPaperSize(int& widthMm, int& heightMm) const {
     widthMm = static_cast<int>(size.width());
     heightMm = static_cast<int>(size.height());
     return true;
+}
+
+std::string CKestApp::ChooseCodification(const std::string& prompt, const std::string& folder) {
+    QWidget* parent = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+    return ChooseCodificationFile(parent, prompt, folder, !IsDwgMode());
+}
+
+void CKestApp::UpdateFrameTitle(const CKestDoc& doc) {
+    if (m_pRuntime && m_pRuntime->MainFrame()) m_pRuntime->MainFrame()->UpdateFrameTitle(&doc);
 }
 
 void CKestApp::SendFrameCommand(int command) {

@@ -42,6 +42,9 @@ public:
     void Beep() override;
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override;
     void SendFrameCommand(int command) override;
+    // The codification chooser over the library folder, in the drawing mode.
+    std::string ChooseCodification(const std::string& prompt, const std::string& folder) override;
+    void UpdateFrameTitle(const CKestDoc& doc) override;
     // The theme list and the comment list follow the codification loaded.
     void SetThemeList(const std::vector<std::string>& themes) override { m_arrThemes = themes; }
     void LoadComments(const std::string& codificationPath) override;

@@ -5,6 +5,7 @@
 #include "app/XAppRuntime.h"
 #include "app/XGlobalTexts.h"
 #include "app/XStartupCommandLine.h"
+#include "codification/objects/CodeVertexFormulaBinder.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
@@ -365,6 +366,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     XDisplaySettings::Current().chordDistance = m_options.m_dDistanceCorde;
     InstallPolylineMaker();
     BuildDataDictionary();
+    InstallCodeVertexFormulaBinder();
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});

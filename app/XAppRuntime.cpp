@@ -4,6 +4,7 @@
 #include "app/CKestApp.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDwgViewWidget.h"
+#include "codification/ui/CFileOpenCodifDialog.h"
 #include "compute/ui/CCalculView.h"
 #include "document/CKestDoc.h"
 #include "document/ui/CCreationDialogs.h"
@@ -165,6 +166,12 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     CKestDoc* site = doc.get();
     doc->m_promptDrawingFile = [parent, site](const std::string& name, int format) {
         return platform::AskSaveFile(parent, CKestDoc::DrawingSaveFormats(site->IsDwgMode()), name, format);
+    };
+    // The codification is saved from the library folder, its export wherever asked.
+    doc->m_askCodificationPath = [parent](const std::string& extension) {
+        XAppServices* app = GetAppServices();
+        const std::string folder = extension == "cod" && app ? app->GetLibraryFolder() : std::string();
+        return AskCodificationSavePath(parent, folder, extension);
     };
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);

@@ -13,6 +13,10 @@ public:
     // The first descriptor of exactly that name (case counts); null when none.
     CShapeRecordDesc* Find(std::string_view name) const;
     void RemoveAll() { m_arrRecords.clear(); }
+    // Moves in the tables whose name the directory lacks, in their order; a
+    // table of a name it has (or an empty entry) is deleted, the directory
+    // keeping its own. The list is left empty.
+    void MergeTables(std::vector<std::unique_ptr<CShapeRecordDesc>>& tables);
 
     std::vector<std::unique_ptr<CShapeRecordDesc>> m_arrRecords;
 };

@@ -1,5 +1,7 @@
 #include "document/CKestDoc.h"
 
+#include "codification/objects/XCode.h"
+
 #include "document/ToleranceClasses.h"
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
@@ -35,6 +37,12 @@ CKestDoc::CKestDoc() {
     UpdatePaperSize();
     ReadKeyGenererForDocument(m_nGenererFlags, m_strPlanExclusion);
     XClipboardFormats::RegisterAll();
+    // The coded objects walk the entity list, which lives at this level.
+    XCode::SetEntityLister([](const XEntityDocument& doc, std::vector<XEntity*>& out) {
+        if (const auto* cad = dynamic_cast<const XCadDoc*>(&doc))
+            for (std::ptrdiff_t i = 0, n = cad->GetEntityList().GetCount(); i < n; ++i)
+                out.push_back(cad->GetEntityList()[i]);
+    });
     CreateLinkEvents();
     LoadConstraintStyles();
     ReadKeyContrainteCalcul(m_contrainte.nFlag, m_contrainte.dEcartDistance, m_contrainte.dEcartAngle,

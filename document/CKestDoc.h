@@ -660,6 +660,9 @@ public:
     bool ExportCodificationText(const std::string& path);
     // Each code's ORDRE becomes its index; a stable sort by ORDRE.
     void RenumberCodes();
+    // The GIS tables read from a site file join the directory: a table of a
+    // name it has already is deleted; the list is left empty.
+    void MergeShapeTables(std::vector<std::unique_ptr<CShapeRecordDesc>>& tables);
     void SortCodesByOrder();
     // --- Choosing and loading it (CKestDocCodificationLoad.cpp) ---
     // The first loading reads the named codification of the library folder

@@ -168,7 +168,7 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteObjectArray(m_arrListesImplantation.Vector());
     ar.WriteObjectArray(m_arrCalculs.Vector());
     ar.WriteObjectArray(m_arrTantiemes.Vector());
-    WriteEmpty(ar); // shapefile directory
+    ar.WriteObjectArray(m_shapeDirectory.m_arrRecords);
     WriteEmpty(ar); // projection planes
     ar.WriteObjectArray(m_arrVariablesGlobales);
     ar.WriteU32(static_cast<std::uint32_t>(GetCadFormatVersion()));
@@ -295,7 +295,11 @@ void CKestDoc::Load(Archive& ar) {
         std::erase_if(tables, [](const auto& t) { return !t; });
         m_arrTantiemes.Assign(std::move(tables));
     }
-    if (v >= 42) ReadNotYetKept(ar, "shapefile tables");
+    if (v >= 42) {
+        std::vector<std::unique_ptr<CShapeRecordDesc>> tables;
+        ar.ReadObjectArray(tables);
+        MergeShapeTables(tables);
+    }
     if (v >= 43) ReadNotYetKept(ar, "projection planes");
     if (v >= 50) {
         std::vector<std::unique_ptr<CVariableGlobale>> variables;

@@ -4,6 +4,7 @@
 #include "codification/CCodificationFile.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "document/XAppServices.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -76,7 +77,13 @@ bool CKestDoc::ReadCodificationFile(const std::string& path) {
     DeleteCodes();
     for (auto& code : read.m_arrCodes)
         m_arrCodes.Add(std::move(code));
-    if (read.HasDirectory()) m_shapeDirectory.m_arrRecords = std::move(read.m_arrDirectory);
+    if (read.HasDirectory()) {
+        // The codification's tables come first; a table only the site kept
+        // (read with it before its codification) stays.
+        std::vector<std::unique_ptr<CShapeRecordDesc>> kept = std::move(m_shapeDirectory.m_arrRecords);
+        m_shapeDirectory.m_arrRecords = std::move(read.m_arrDirectory);
+        m_shapeDirectory.MergeTables(kept);
+    }
     if (read.HasVariables()) MergeGlobalVariables(read.m_arrVariables, false, false);
     if (read.HasRules()) m_arrShapeRules.Assign(std::move(read.m_arrRules));
     return true;
@@ -117,6 +124,7 @@ bool CKestDoc::SaveCodification(bool askName) {
     if (target.empty()) return false;
     if (!WriteCodificationFile(target, backup)) return false;
     m_strCodificationPath = target;
+    if (XAppServices* app = GetAppServices()) app->UpdateFrameTitle(*this);
     m_bCodificationModified = false;
     RenumberCodes();
     return true;
@@ -145,6 +153,10 @@ bool CKestDoc::ExportCodificationText(const std::string& path) {
         return false;
     }
     return true;
+}
+
+void CKestDoc::MergeShapeTables(std::vector<std::unique_ptr<CShapeRecordDesc>>& tables) {
+    m_shapeDirectory.MergeTables(tables);
 }
 
 void CKestDoc::RenumberCodes() {

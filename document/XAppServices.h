@@ -71,6 +71,8 @@ public:
     virtual std::string ChooseCodification(const std::string& prompt, const std::string& folder) {
         return {};
     }
+    // The main frame's title follows the site's codification (after a save).
+    virtual void UpdateFrameTitle(const CKestDoc& doc) {}
     // The themes of the loaded codification, for the code pickers.
     virtual void SetThemeList(const std::vector<std::string>& themes) {}
     // The application's comment list follows the codification loaded.

@@ -2,6 +2,7 @@
 
 #include "fieldbook/CViseeDocument.h"
 #include "fieldbook/ScanLine.h"
+#include "fieldbook/XViseeCodeNode.h"
 #include "platform/text/Text.h"
 
 #include "entities/XEntityDocument.h"
@@ -157,6 +158,10 @@ CVisee::~CVisee() {
     for (CViseeMultimediaLink* object : m_multimedia)
         object->ViseeDestroyed();
     m_multimedia.clear();
+    // Nodes still tied to the observation forget it, so that none keeps a
+    // pointer to it.
+    for (XViseeCodeNode* node : std::exchange(m_codeVertices, {}))
+        if (node) node->ViseeDestroyed(this);
 }
 
 void CVisee::Init() {

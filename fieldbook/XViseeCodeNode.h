@@ -43,6 +43,8 @@ public:
     virtual const XViseeCodeNode* GetReferenceNode() const { return nullptr; }
     virtual CVisee* GetNodeVisee() const = 0;
     virtual XViseeCodeValues GetCodeValues() const = 0;
+    // The observation is being destroyed: the node forgets it.
+    virtual void ViseeDestroyed(const CVisee* visee) {}
 
 protected:
     ~XViseeCodeNode() = default;

@@ -1,49 +1,214 @@
-// The coded object that an open code builds from coded points: its code
-// name, the name that tells objects of one code apart, and its nodes.
+// A coded object ("objet topographique"): the ordered nodes that the coding
+// of observations ties to one code of the library, and the drawing entities
+// (its graphics) built from them. The object is the entity of kind 15 that
+// the document lists and the user selects; its graphics are what the drawing
+// shows. The three kinds, chosen by the code's type, are XCodePoint (point
+// code), XSymbole (symbol code) and XAlignement (line code).
 //
-// This is the part the open codes use; the coded-object subsystem gives it
-// its graphics, regeneration and archive form. The object owns its nodes.
+// Ownership: the object owns its nodes and its graphics and frees them
+// whenever it goes; every graphic's parent and every node's owner designate
+// it. The code is never held: it is looked up by name in the document's
+// codification at each use, and a missing code means nothing to do. The
+// links to other objects (linked objects, associated offsets, carriers of an
+// alignment) are non-owning and forgotten on both sides when either object
+// goes. Nodes added to any object are also recorded, oldest first, in the
+// process-wide created-node list (CCodeVertex::GetCreatedVertices), from
+// which the code-entry tools take back the last nodes entered.
+//
+// User-interface thread only; the created-node list and the clipping switch
+// are process-wide and unsynchronised.
 #pragma once
 
 #include "entities/XEntity.h"
+#include "entities/XEntityMesures.h"
 #include "fieldbook/XViseeCodeNode.h"
 
+#include <array>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CCode;
 class CCodeVertex;
+class XAlignement;
+class XCodeDocument;
 
 class XCode : public XEntity, public XViseeCodedObject {
 public:
+    static constexpr std::int16_t kKind = 15;
+    // Document option bits read by the objects.
+    static constexpr std::uint32_t kOptionGraphicsToDatabase = 0x40000;
+    static constexpr std::uint32_t kOptionShapeDataAtFirstNode = 0x80000;
+
+    // The form the archive and the copy operations fill.
     XCode();
+    // An object of the code of that name.
     explicit XCode(std::string codeName);
+    // Closes the open code that builds the object, deletes its nodes (and
+    // the objects its associated codes made at them) and graphics, and
+    // leaves every object it is linked with.
     ~XCode() override;
 
-    // Run when the object's open code is closed, after the pending text was
-    // emptied: the object is complete.
-    virtual void OnCodeClosed() {}
-    bool IsCodeObject() const override { return true; }
+    // --- nodes -------------------------------------------------------------
+    // Position 1 or more appends, a negative one prepends: the object then
+    // owns the node (node is emptied) and answers true. Position 0 lists
+    // the node nowhere: the caller keeps it and must let it go before the
+    // object. Either way the object becomes its owner and the node enters
+    // the created-node list. While regenerating nothing happens (false).
+    bool AddVertex(std::unique_ptr<CCodeVertex>& node, int position);
+    int GetNodeCount() const { return static_cast<int>(m_vertices.size()); }
+    // Node n (1-based), or none.
+    virtual CCodeVertex* GetVertexAt(int n) const;
+    // Node n (1-based) with the nodes before and after it; none past the end.
+    CCodeVertex* GetVertexNeighbours(int n, CCodeVertex*& previous, CCodeVertex*& next) const;
+    // The number (1-based) of the first node within the tolerance in X and
+    // in Y of the point; -2 when none.
+    int FindVertexAt(const double point[2], double tolerance) const;
+    // Takes the node out: asks first with ask (53487 when other objects hang
+    // on it, 53488 otherwise; No changes nothing). The last node takes the
+    // object with it: true then, and the object is gone. With associated,
+    // the nodes an associated code generated on it go from their objects.
+    virtual bool DeleteVertex(CCodeVertex* node, bool ask, bool withAssociated);
+    // Graphics cleared, associated objects deleted, then every node; a
+    // failure is logged and the list is emptied all the same.
+    void DeleteAllVertices();
+    // Deletes, recursively, the objects that the associated codes of the
+    // object's code made at its nodes.
+    void DeleteAssociatedObjects();
+    // Deletes every node equal in observation and X, Y, Z to the one after it.
+    void RemoveDuplicateVertices();
+    // Takes back the last nodes entered (the created-node list): one without
+    // stop, else up to the stop node (included with includeStop).
+    static void UndoLastVertices(const CCodeVertex* stop, bool includeStop);
+    // Regenerates every object hung on the nodes of this one.
+    void RegenerateLinkedObjects();
+    // Adds, once each, the document index of the station of each node's
+    // observation, then those of the objects of the nodes' pivots.
+    void CollectStationIndices(std::vector<std::int32_t>& indices) const;
+    // Flips the reversed flag; an alignment turns its nodes' tangents by pi.
+    void ToggleSens();
+    // True while the object cannot be drawn yet.
+    bool HasTooFewVertices() const;
 
-    // XViseeCodedObject: the kinds of coded object override the kind.
+    // --- graphics ----------------------------------------------------------
+    // The object takes the entity: its parent, ordering word and offset
+    // index become the object's; it goes to the drawing database when it has
+    // no mirror, the object is not regenerating and the document asks so.
+    void AddGraphic(XEntity* entity);
+    // The entity leaves the graphics (not deleted): the node references to
+    // it are cleared and it has no parent any more. False when not one.
+    bool RemoveGraphic(XEntity* entity);
+    // An outline is also one of the graphics.
+    void AddOutline(XEntity* entity) { m_outlines.push_back(entity); }
+    const std::vector<XEntity*>& GetGraphics() const { return m_graphics; }
+    const std::vector<XEntity*>& GetOutlines() const { return m_outlines; }
+    // Deletes every graphic (with an anonymous block made for the object)
+    // and clears the node references and outlines.
+    virtual void ClearGraphics();
+    // Cuts the graphics of the other alignments and symbols by the outlines
+    // of this object (the clipping setting and switch on).
+    virtual void ClipOtherObjects();
+
+    // --- the code ----------------------------------------------------------
+    // The document's code of the object's code name; none.
+    CCode* GetCCode() const;
+    // The open code that builds the object; none.
+    CCode* GetOpenCode() const;
+    // The code name followed by the object name.
+    std::string GetFullName() const { return m_strCodeName + m_strObjectName; }
+    // Whether the object still takes nodes.
+    virtual bool IsOpen() const { return false; }
+    // Builds the graphics from the nodes and the code.
+    virtual void Regenerate(int mode) {}
+    virtual void OrientNodeSymbols() {}
+
+    // Run when the object's open code is closed, after the pending text was
+    // emptied: the object is complete and clips the others.
+    virtual void OnCodeClosed() { ClipOtherObjects(); }
+
+    // --- process-wide state ----------------------------------------------
+    // Set by the end-of-generation pass, cleared at the start of a full
+    // generation; clipping runs only while it is set.
+    static bool SetClippingSwitch(bool on);
+    static bool GetClippingSwitch();
+    // How the codification walks a document's entity list, which lives
+    // above it: the document installs its lister; the one before is returned.
+    using EntityLister = std::function<void(const XEntityDocument&, std::vector<XEntity*>&)>;
+    static EntityLister SetEntityLister(EntityLister lister);
+
+    // --- XEntity -----------------------------------------------------------
+    bool IsCodeObject() const override { return true; }
+    bool IsCodeLineOrSymbol() const override { return false; }
+    std::vector<XEntity*>* GetChildList() override { return &m_graphics; }
+    bool RemoveMember(XEntity* member) override { return RemoveGraphic(member); }
+    bool AddMember(XEntity* member) override;
+    bool IsEntityOf(const platform::drawing::ObjectId& id) const override;
+    int GetVertexCount() const override { return GetNodeCount(); }
+    // X, Y, Z of node n (1-based); zeros outside.
+    std::array<double, 3> GetVertex(int number) const override;
+    HandleCursor GetHandleCursor(int handle) const override;
+    int IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const override {
+        out.clear();
+        return 0;
+    }
+    void ScaleAbout(double cx, double cy, double cz, double factor) override;
+    // Deletes the block references whose block fails its check; false then.
+    bool CheckDefinition() override;
+    // Explodes the object: displayable graphics stay as free entities (when
+    // the document keeps them), the others and the object are deleted.
+    void ReleaseDependents() override;
+    void Rotate(const double centre[2], double a, double b, double c, double d) override;
+    bool IntersectsRect(const double rect[4]) const override;
+    XEntity* Clone() const override { return nullptr; }
+    void Flatten() override;
+    // The box of the graphics.
+    void UpdateExtents() override;
+
+    // --- XViseeCodedObject -------------------------------------------------
     Kind GetCodedKind() const override { return Kind::Other; }
     std::string GetCodedName() const override { return m_strCodeName; }
-    // From the code of that name in the document's codification.
     CodeInfo GetCodeInfo() const override;
     std::vector<const XViseeCodeNode*> GetCodeNodes() const override;
-    // Drops the node (and so its tie to the observation); false when it is
-    // not one of the object's.
+    // The attribute texts of the first graphic when it is a block reference.
+    bool GetFirstBlockAttributes(std::vector<std::string>& texts) const override;
+    // DeleteVertex without question, with the associated nodes; true when
+    // the object went with it, false when it must be rebuilt without it.
     bool DeleteVertexNode(XViseeCodeNode* node) override;
-    // The kinds of coded object build their graphics here.
-    void RegenerateFromLibrary(int mode) override {}
-    // Out of the drawing database, then destroyed (the document's entity list
-    // lets it go as it is destroyed).
+    void RegenerateFromLibrary(int mode) override { Regenerate(mode); }
+    // Out of the drawing database, then destroyed.
     void DeleteObject() override;
 
+    // --- links between objects (kept by the alignments) -------------------
+    // An alignment that lists this object (linked object or associated
+    // offset) notes it here, once per entry, so that either side may go first.
+    void NoteReferrer(XAlignement* alignment) { m_referrers.push_back(alignment); }
+    void ForgetReferrer(XAlignement* alignment);
+
     std::string m_strCodeName;
+    // Tells objects of one code apart; not kept in the site file.
     std::string m_strObjectName;
     // The text the object is waiting to place (a label text entered before
     // its last node).
     std::string m_strPendingText;
+    std::uint8_t m_bRegenerating = 0;
     std::vector<std::unique_ptr<CCodeVertex>> m_vertices;
+    std::int32_t m_nReversed = 0;
+    std::int32_t m_nSens = 0; // SENS
+    double m_dXInsert = 0, m_dYInsert = 0, m_dZInsert = 0;
+    double m_dInsertRotation = 0; // radians
+    std::uint8_t m_nCodeTextOption = 0;
+    std::uint8_t m_bFixedOrientation = 0;
+    XEntityMesures m_measures;
+
+protected:
+    // The graphics, owned, in generation order (a vector of raw pointers
+    // because the entities reach it as their parent's member list).
+    std::vector<XEntity*> m_graphics;
+    std::vector<XEntity*> m_outlines;
+
+private:
+    void DeleteGraphic(XEntity* entity);
+    std::vector<XAlignement*> m_referrers;
 };

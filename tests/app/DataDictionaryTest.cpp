@@ -184,3 +184,54 @@ TEST(DataDictionaryTest, ArcAndCircleRecordsReadTheirEntityAndZeroForAnother) {
 }
 
 } // namespace
+
+#include "codification/objects/CCodeVertex.h"
+#include "entities/XEntityMesures.h"
+
+namespace {
+
+// The node record of formulas and grids, and the measures of an object.
+TEST(DataDictionaryTest, NodeAndMeasuresRecords) {
+    BuildDataDictionary();
+    const XDicoCategory* node = XDico::FindCategory("CVERTEX");
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->m_fields.size(), 32u);
+    EXPECT_EQ(node->m_fields[0]->m_strName, "LIAISON");
+    EXPECT_EQ(node->m_fields[0]->m_strDescription, "LIAISON");
+    EXPECT_EQ(node->m_fields[31]->m_strName, "DEPLACEMENTROTATION");
+    EXPECT_EQ(node->m_fields[31]->m_strDescription, "ROTATION DE LA SYMBOLOGIE PAR RAPPORT AU NOEUD");
+
+    CCodeVertex vertex;
+    vertex.m_nParam[2] = 7;
+    vertex.m_distances.excLigne = -1.25;
+    vertex.m_strCommentaire = "regard";
+    XEntityMesures measures;
+    measures.m_sums[XEntityMesures::kLongueur] = 12.5;
+    measures.m_zMax = 104.2;
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("CVERTEX", &vertex), 1);
+    ASSERT_EQ(dico.SetCategory("CRITERE", &measures), 1);
+    XDicoVariable record;
+    struct Case {
+        const char* name;
+        double number;
+        const char* text;
+    };
+    for (const Case& c : {Case{"CVERTEX.PARAMC", 7, nullptr},
+                          {"CVERTEX.EXCLIGNE", -1.25, nullptr},
+                          {"CVERTEX.ECHELLEY", 1, nullptr},
+                          {"CVERTEX.COMMENTAIRE", 0, "regard"},
+                          {"CRITERE.LONGUEUR", 12.5, nullptr},
+                          {"CRITERE.ZMAX", 104.2, nullptr},
+                          {"CRITERE.ZMIN", 100000, nullptr}}) {
+        ASSERT_NE(dico.GetVariable(c.name, record), nullptr) << c.name;
+        XDicoValue value;
+        record.GetValue(value);
+        if (c.text)
+            EXPECT_EQ(value.m_strText, c.text) << c.name;
+        else
+            EXPECT_DOUBLE_EQ(value.m_nLong ? value.m_nLong : value.m_dDouble, c.number) << c.name;
+    }
+}
+
+} // namespace

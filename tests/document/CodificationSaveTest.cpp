@@ -73,6 +73,13 @@ TEST_F(CodificationSaveTest, ReadingPutsTheWholeFileInTheSite) {
     EXPECT_EQ(doc.m_nCodificationVersion, 0);
     ASSERT_EQ(doc.m_shapeDirectory.m_arrRecords.size(), 1u);
     EXPECT_EQ(doc.m_arrShapeRules.GetCount(), 1);
+    // A table the site kept beside the codification's stays after them.
+    const std::string table = doc.m_shapeDirectory.m_arrRecords[0]->m_strName;
+    doc.m_shapeDirectory.m_arrRecords.push_back(std::make_unique<CShapeRecordDesc>("SITE SEUL"));
+    ASSERT_TRUE(doc.ReadCodificationFile(file.string()));
+    ASSERT_EQ(doc.m_shapeDirectory.m_arrRecords.size(), 2u);
+    EXPECT_EQ(doc.m_shapeDirectory.m_arrRecords[0]->m_strName, table);
+    EXPECT_EQ(doc.m_shapeDirectory.m_arrRecords[1]->m_strName, "SITE SEUL");
     ASSERT_EQ(doc.m_arrVariablesGlobales.size(), 1u);
     EXPECT_EQ(doc.m_arrVariablesGlobales[0]->m_strName, "NUMERO");
 }
@@ -147,6 +154,7 @@ TEST_F(CodificationSaveTest, AFailedWriteKeepsTheOldFile) {
     ASSERT_FALSE(app.messages.empty());
     EXPECT_EQ(app.messages.back(), "Impossible de créer le fichier " + file.string());
     EXPECT_FALSE(fs::exists(tmp / "Voirie.sav"));
+    EXPECT_EQ(app.frameTitles, 0);
 
     // Saving under another name needs one; a cancel saves nothing.
     EXPECT_FALSE(doc.SaveCodification(true));
@@ -156,6 +164,9 @@ TEST_F(CodificationSaveTest, AFailedWriteKeepsTheOldFile) {
     ASSERT_TRUE(doc.SaveCodification(true));
     EXPECT_EQ(doc.m_strCodificationPath, (tmp / "Autre.cod").string());
     EXPECT_FALSE(doc.m_bCodificationModified);
+    EXPECT_EQ(app.frameTitles, 1) << "the frame names the new codification";
+    ASSERT_TRUE(doc.ExportCodificationText());
+    EXPECT_TRUE(fs::exists(tmp / "Autre.txt"));
 }
 
 TEST_F(CodificationSaveTest, TheTextExportListsPointsThenSymbolsThenAlignments) {

@@ -39,6 +39,7 @@ public:
         linked = promptLinked;
         return promptAnswer;
     }
+    void UpdateFrameTitle(const CKestDoc&) override { ++frameTitles; }
     bool GetDefaultPaperSize(int& w, int& h) const override {
         if (!hasPrinter) return false;
         w = 216;
@@ -61,4 +62,5 @@ public:
     std::vector<int> ribbonRebuilds;
     std::map<std::uint32_t, std::string> buttonTexts;
     bool hasPrinter = false;
+    int frameTitles = 0;
 };

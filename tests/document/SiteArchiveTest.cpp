@@ -110,6 +110,42 @@ TEST_F(SiteArchiveTest, SecondWriteIsByteIdentical) {
     EXPECT_EQ(Write(third), again);
 }
 
+// The site keeps its GIS tables from version 42: read back, they join the
+// directory, a table of a name it has already giving way to its own.
+TEST_F(SiteArchiveTest, TheGisTablesComeBackWithTheSite) {
+    CKestDoc doc;
+    FillSite(doc, 1);
+    for (const char* name : {"EAU", "GAZ"}) {
+        auto table = std::make_unique<CShapeRecordDesc>(name);
+        table->m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>());
+        table->m_arrAttributes.back()->m_strName = std::string("F_") + name;
+        table->m_arrAttributes.back()->m_strDescription = "Diamètre";
+        doc.m_shapeDirectory.m_arrRecords.push_back(std::move(table));
+    }
+    const std::string bytes = Write(doc);
+    CKestDoc back;
+    Read(back, bytes);
+    ASSERT_EQ(back.m_shapeDirectory.m_arrRecords.size(), 2u);
+    EXPECT_EQ(back.m_shapeDirectory.m_arrRecords[1]->m_strName, "GAZ");
+    ASSERT_EQ(back.m_shapeDirectory.m_arrRecords[1]->m_arrAttributes.size(), 1u);
+    EXPECT_EQ(back.m_shapeDirectory.m_arrRecords[1]->m_arrAttributes[0]->m_strDescription, "Diamètre");
+    const std::string again = Write(back);
+    CKestDoc third;
+    Read(third, again);
+    EXPECT_EQ(Write(third), again);
+
+    std::vector<std::unique_ptr<CShapeRecordDesc>> read;
+    read.push_back(std::make_unique<CShapeRecordDesc>("GAZ"));
+    read.push_back(std::make_unique<CShapeRecordDesc>("ELEC"));
+    read.push_back(nullptr);
+    back.MergeShapeTables(read);
+    EXPECT_TRUE(read.empty());
+    ASSERT_EQ(back.m_shapeDirectory.m_arrRecords.size(), 3u);
+    EXPECT_EQ(back.m_shapeDirectory.m_arrRecords[1]->m_arrAttributes.size(), 1u)
+        << "the directory keeps its own GAZ";
+    EXPECT_EQ(back.m_shapeDirectory.m_arrRecords[2]->m_strName, "ELEC");
+}
+
 // A site made with fixed dates is saved to the very bytes of a reference
 // file written by an earlier build: a change in how the archive is produced
 // (buffered, streamed, reserved) must not move one byte of the format.

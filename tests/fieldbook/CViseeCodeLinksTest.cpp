@@ -51,7 +51,17 @@ struct Object : XViseeCodedObject {
     void DeleteObject() override;
 };
 
+// As a real node does, leaves its observation when it goes and forgets an
+// observation that goes first.
 struct Node : XViseeCodeNode {
+    Node() = default;
+    Node(const Node&) = delete;
+    ~Node() {
+        if (visee) visee->RemoveCodeVertex(this);
+    }
+    void ViseeDestroyed(const CVisee* v) override {
+        if (visee == v) visee = nullptr;
+    }
     Object* owner = nullptr;
     const XViseeCodeNode* pivot = nullptr;
     const XViseeCodeNode* reference = nullptr;

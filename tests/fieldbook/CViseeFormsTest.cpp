@@ -291,4 +291,9 @@ TEST(CViseeLinks, CodeVerticesAppendAndRemoveTheFirst) {
     o.RemoveCodeVertex(v1);
     EXPECT_EQ(o.GetCodeVertices(), (std::vector<XViseeCodeNode*>{v2, v1}));
     EXPECT_EQ(o.GetFirstCodeVertex(), v2);
+    // The observation tells the nodes still listed when it goes: these are
+    // not nodes, so they leave first.
+    o.RemoveCodeVertex(v1);
+    o.RemoveCodeVertex(v2);
+    EXPECT_TRUE(o.GetCodeVertices().empty());
 }

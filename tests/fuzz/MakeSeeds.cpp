@@ -101,6 +101,18 @@ void Sites(const kst::test::TempDir& tmp) {
     doc.Serialize(ar);
     Put("site", "stations-and-sightings.kst", ar.Bytes());
     {
+        // The site's GIS tables, kept from version 42.
+        CKestDoc gis;
+        FillSite(gis);
+        auto table = std::make_unique<CShapeRecordDesc>("EAU");
+        table->m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>());
+        table->m_arrAttributes.back()->m_strName = "DIAM";
+        gis.m_shapeDirectory.m_arrRecords.push_back(std::move(table));
+        platform::Archive out;
+        gis.Serialize(out);
+        Put("site", "gis-tables.kst", out.Bytes());
+    }
+    {
         // A floor-plan sketch with an intermediate point, and a shares table.
         CKestDoc sketch;
         FillSite(sketch);

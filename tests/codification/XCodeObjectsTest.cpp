@@ -1,0 +1,578 @@
+// The coded objects as entities of a document: their nodes, graphics and the
+// links between objects, nodes and observations, and that every way of
+// taking them apart leaves nothing dangling (the sanitized suite checks it).
+#include "CodeFixture.h"
+#include "tests/entities/EntityFixture.h"
+
+#include "codification/CCodeAssocieDesc.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "entities/XBlock.h"
+#include "entities/XInsert.h"
+#include "entities/XLine.h"
+#include "entities/XPoint.h"
+#include "entities/XText.h"
+#include "fieldbook/CVisee.h"
+#include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// A survey document as the objects see it: entity list and layers, code
+// library and open codes, blocks.
+struct ObjectsDoc : kst::test::FakeDocument, TestCodeDocument {
+    ObjectsDoc() {
+        XCode::SetEntityLister([](const XEntityDocument& doc, std::vector<XEntity*>& out) {
+            for (const auto& e : static_cast<const ObjectsDoc&>(doc).entities)
+                out.push_back(e.get());
+        });
+    }
+    ~ObjectsDoc() override {
+        entities.clear();
+        XCode::SetEntityLister({});
+    }
+    XBlock* FindBlock(std::string_view name) const override {
+        for (const auto& b : blocks)
+            if (b->m_name == name) return b.get();
+        return nullptr;
+    }
+    XBlock* TakeBlock(XBlock* block) override {
+        for (auto it = blocks.begin(); it != blocks.end(); ++it)
+            if (it->get() == block) {
+                XBlock* out = it->release();
+                blocks.erase(it);
+                return out;
+            }
+        return nullptr;
+    }
+    template <class T> T* AddObject(T* object) {
+        object->m_pDoc = static_cast<XEntityDocument*>(this);
+        return Add(object);
+    }
+    std::vector<std::unique_ptr<XBlock>> blocks;
+};
+
+// Field-book side: stations by name, for the node tangents.
+struct Stations : CStationDocument {
+    std::size_t GetStationCount() const override { return list.size(); }
+    CStationVavo* GetStationAt(std::size_t i) const override { return list[i].get(); }
+    std::vector<std::unique_ptr<CStationVavo>> list;
+};
+
+CCodeVertex* Node(XCode& object, CVisee* visee = nullptr, int position = 1, int link = 1) {
+    auto node = std::make_unique<CCodeVertex>();
+    node->m_nLiaison = link;
+    CCodeVertex* raw = node.get();
+    if (visee) raw->SetVisee(visee);
+    object.AddVertex(node, position);
+    if (node) node.release(); // position 0: the test lets it go itself
+    return raw;
+}
+
+bool HasNode(const CVisee& v, const CCodeVertex* node) {
+    const auto& list = v.GetCodeVertices();
+    return std::find(list.begin(), list.end(), node) != list.end();
+}
+
+TEST(XCode, AddVertexAppendsPrependsOrOnlyOwns) {
+    XAlignement line;
+    const std::size_t created = CCodeVertex::GetCreatedVertices().size();
+    CCodeVertex* a = Node(line, nullptr, 1);
+    CCodeVertex* b = Node(line, nullptr, -1);
+    CCodeVertex* c = Node(line, nullptr, 5);
+    ASSERT_EQ(line.GetNodeCount(), 3);
+    EXPECT_EQ(line.GetVertexAt(1), b);
+    EXPECT_EQ(line.GetVertexAt(2), a);
+    EXPECT_EQ(line.GetVertexAt(3), c);
+    EXPECT_EQ(line.GetVertexAt(0), nullptr);
+    EXPECT_EQ(line.GetVertexAt(4), nullptr);
+
+    auto loose = std::make_unique<CCodeVertex>();
+    EXPECT_FALSE(line.AddVertex(loose, 0));
+    ASSERT_TRUE(loose) << "the caller keeps a node listed nowhere";
+    EXPECT_EQ(line.GetNodeCount(), 3);
+    EXPECT_EQ(loose->m_pObject, &line);
+    EXPECT_EQ(CCodeVertex::GetCreatedVertices().size(), created + 4);
+    EXPECT_EQ(CCodeVertex::GetCreatedVertices().back(), loose.get());
+    loose.reset();
+    EXPECT_EQ(CCodeVertex::GetCreatedVertices().size(), created + 3);
+
+    line.m_bRegenerating = 1;
+    auto ignored = std::make_unique<CCodeVertex>();
+    EXPECT_FALSE(line.AddVertex(ignored, 1));
+    EXPECT_EQ(line.GetNodeCount(), 3);
+    EXPECT_EQ(ignored->m_pObject, nullptr);
+    EXPECT_EQ(CCodeVertex::GetCreatedVertices().size(), created + 3);
+
+    CCodeVertex *prev, *next;
+    EXPECT_EQ(line.GetVertexNeighbours(1, prev, next), b);
+    EXPECT_EQ(prev, nullptr);
+    EXPECT_EQ(next, a);
+    EXPECT_EQ(line.GetVertexNeighbours(4, prev, next), nullptr);
+    a->m_dX = 10, a->m_dY = 20;
+    const double near[2] = {10.004, 19.996};
+    EXPECT_EQ(line.FindVertexAt(near, 0.005), 2);
+    EXPECT_EQ(line.FindVertexAt(near, 0.001), -2);
+    EXPECT_EQ(line.GetVertex(2)[1], 20);
+    EXPECT_EQ(line.GetVertex(9)[0], 0);
+}
+
+TEST(XCode, WhenObjectsStillTakeNodes) {
+    XAlignement line;
+    EXPECT_FALSE(line.IsOpen());
+    CCodeVertex* last = Node(line);
+    for (int link : {3, 4, 8, 9, 0, -9}) {
+        last->m_nLiaison = link;
+        EXPECT_FALSE(line.IsOpen()) << link;
+    }
+    for (int link : {1, 2, -1, 5}) {
+        last->m_nLiaison = link;
+        EXPECT_TRUE(line.IsOpen()) << link;
+    }
+    XCodePoint point("PT");
+    Node(point);
+    EXPECT_FALSE(point.IsOpen());
+
+    ObjectsDoc doc;
+    CCode& tree = doc.AddCode("ARB", CCode::kSymbol);
+    tree.SetOption(0, true);
+    auto* symbol = doc.AddObject(new XSymbole(tree));
+    EXPECT_FALSE(symbol->IsOpen()) << "no node yet";
+    CCodeVertex* n = Node(*symbol, nullptr, 1, 0);
+    EXPECT_TRUE(symbol->IsOpen());
+    n->m_nLiaison = 1;
+    EXPECT_FALSE(symbol->IsOpen());
+    n->m_nLiaison = 2;
+    tree.SetOption(0, false);
+    EXPECT_FALSE(symbol->IsOpen()) << "a symbol code without option 0";
+    XSymbole orphan;
+    orphan.m_strCodeName = "NONE";
+    Node(orphan, nullptr, 1, 0);
+    EXPECT_FALSE(orphan.IsOpen()) << "a missing code";
+    EXPECT_TRUE(symbol->IsCodeLineOrSymbol());
+    EXPECT_FALSE(point.IsCodeLineOrSymbol());
+    EXPECT_TRUE(point.IsCodeObject());
+}
+
+TEST(CCodeVertex, TangentAndDisplacementFollowTheStation) {
+    Stations book;
+    book.list.push_back(std::make_unique<CStationVavo>());
+    book.list.back()->m_strNumSt = "S1";
+    book.list.back()->m_dV0 = 100; // a quarter turn
+    CVisee v;
+    v.SetDocument(&book);
+    v.m_strStation = "S1";
+    v.m_dG = 50;
+    CCodeVertex node;
+    node.SetVisee(&v);
+    for (double a : {0.0, 1.0, 4.0, 6.0, -1.0}) {
+        node.SetAngleXY(a);
+        EXPECT_GE(node.m_dAngleXY, 0.0);
+        EXPECT_LT(node.m_dAngleXY, 2 * kPi);
+        EXPECT_NEAR(std::remainder(node.m_dAngleXY - (a + kPi / 2), 2 * kPi), 0.0, 1e-12) << a;
+        EXPECT_NEAR(std::remainder(node.GetAngleXY() - a, 2 * kPi), 0.0, 1e-12) << a;
+    }
+    node.SetDisplacementXY(1.5, -0.25);
+    double dx, dy;
+    node.GetDisplacementXY(dx, dy);
+    EXPECT_NEAR(dx, 1.5, 1e-12);
+    EXPECT_NEAR(dy, -0.25, 1e-12);
+    EXPECT_NE(node.m_dDeplacementX, 1.5) << "kept in the observation's frame";
+
+    // Operators relative to the object become the station's: D/G and A.
+    v.m_dXpt = 10, v.m_dYpt = 0;
+    struct Case {
+        double x, y, excLigne, prolongement, excVisee, ajout;
+    };
+    for (const Case& c : {Case{10, 2, 2, 0, 2, 0}, {12, 0, 0, 2, 0, 2}, {10, -1.5, -1.5, 0, -1.5, 0}}) {
+        node.m_dX = c.x, node.m_dY = c.y;
+        node.m_distances = {};
+        node.m_distances.excLigne = c.excLigne;
+        node.m_distances.prolongement = c.prolongement;
+        node.ConvertToStationOperators();
+        EXPECT_NEAR(node.m_distances.excVisee, c.excVisee, 1e-9) << c.x << " " << c.y;
+        EXPECT_NEAR(node.m_distances.ajoutDist, c.ajout, 1e-9) << c.x << " " << c.y;
+        EXPECT_EQ(node.m_distances.excLigne, 0);
+        EXPECT_EQ(node.m_distances.prolongement, 0);
+    }
+
+    CCodeVertex alone;
+    alone.m_distances.excLigne = 1;
+    alone.ConvertToStationOperators();
+    EXPECT_EQ(alone.m_distances.excLigne, 1) << "without observation nothing changes";
+    alone.SetAngleXY(-kPi / 2);
+    EXPECT_NEAR(alone.m_dAngleXY, 3 * kPi / 2, 1e-12);
+    EXPECT_NEAR(alone.GetAngleXY(), 3 * kPi / 2, 1e-12);
+}
+
+TEST(CCodeVertex, LinksAreSymmetricWhicheverSideGoesFirst) {
+    XSymbole symbol;
+    XAlignement line;
+    CCodeVertex* pivot = Node(line);
+    Node(line);
+    CCodeVertex* a = Node(symbol, nullptr, 1, 7);
+    a->SetPivot(pivot);
+    a->SetReference(pivot);
+    ASSERT_EQ(pivot->GetDependants().size(), 2u);
+    a->SetReference(nullptr);
+    EXPECT_EQ(a->m_nLiaison, 5) << "a symbol node without reference is placed, not oriented";
+    EXPECT_EQ(pivot->GetDependants().size(), 1u);
+    a->m_nLiaison = -7;
+    a->SetReference(pivot);
+    {
+        CVisee v;
+        a->SetVisee(&v);
+        EXPECT_TRUE(HasNode(v, a));
+    } // the observation goes first
+    EXPECT_EQ(a->GetVisee(), nullptr);
+
+    // The pivot goes: its dependants forget it.
+    line.DeleteVertex(pivot, false, false);
+    EXPECT_EQ(a->GetPivot(), nullptr);
+    EXPECT_EQ(a->GetReference(), nullptr);
+    EXPECT_EQ(a->m_nLiaison, -5);
+
+    // Sub-nodes follow the link kind and leave both lists.
+    XAlignement other;
+    CCodeVertex* base = Node(other);
+    Node(other);
+    XAlignement joined;
+    CCodeVertex* sub = Node(joined);
+    base->AddSubVertex(sub);
+    EXPECT_EQ(sub->GetPivot(), base);
+    base->SetLiaison(9);
+    EXPECT_EQ(sub->m_nLiaison, 9);
+    EXPECT_FALSE(base->RemoveDependant(sub)) << "a sub-node is not a dependant";
+    EXPECT_TRUE(base->GetSubVertices().empty());
+
+    // An adopted observation dies with its node; a document one only lets go.
+    CVisee kept;
+    {
+        CCodeVertex owner;
+        owner.AdoptVisee(std::make_unique<CVisee>());
+        CCodeVertex tied;
+        tied.SetVisee(&kept);
+    }
+    EXPECT_TRUE(kept.GetCodeVertices().empty());
+}
+
+TEST(XCode, DeletingNodesAsksMovesParametersAndTakesTheLastWithIt) {
+    ObjectsDoc doc;
+    doc.AddCode("MUR", CCode::kAlignment);
+    auto* line = doc.AddObject(new XAlignement(*doc.FindCode("MUR"), false));
+    CCodeVertex* first = Node(*line);
+    first->m_nParam = {1, 2, 3, 4, 5, 6};
+    first->m_nNbParam = 6;
+    CCodeVertex* second = Node(*line, nullptr, 1, 3);
+
+    XSymbole hung;
+    Node(hung)->SetPivot(first);
+    int asked = 0, answer = kIdNo;
+    std::string text;
+    XMessageHandler before = SetXMessageHandler([&](unsigned int, const std::string& t) {
+        ++asked;
+        text = t;
+        return answer;
+    });
+    EXPECT_FALSE(line->DeleteVertex(first, true, false));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(text, "Le noeud est référencé par d'autres objets, voulez-vous le supprimer?");
+    EXPECT_EQ(line->GetNodeCount(), 2) << "No changes nothing";
+    answer = kIdYes;
+    EXPECT_FALSE(line->DeleteVertex(first, true, false));
+    SetXMessageHandler(before);
+    ASSERT_EQ(line->GetNodeCount(), 1);
+    EXPECT_EQ(second->m_nParam[5], 6);
+    EXPECT_EQ(second->m_nNbParam, 6);
+    EXPECT_EQ(second->m_nLiaison, 1) << "a lone closing node reopens";
+    EXPECT_EQ(hung.GetVertexAt(1)->GetPivot(), nullptr);
+
+    EXPECT_FALSE(line->DeleteVertex(first, false, false)) << "not one of its nodes";
+    EXPECT_TRUE(line->DeleteVertex(second, false, false));
+    EXPECT_TRUE(doc.entities.empty()) << "the object went with its last node";
+}
+
+TEST(XCode, GraphicsBelongToTheObjectAndAnAnonymousBlockGoesWithThem) {
+    ObjectsDoc doc;
+    auto* line = doc.AddObject(new XAlignement);
+    line->m_nDrawOrder = 4;
+    line->m_nSpare = 2;
+    CCodeVertex* node = Node(*line);
+    auto* axis = new XLine;
+    line->AddGraphic(axis);
+    EXPECT_EQ(axis->m_pParent, line);
+    EXPECT_EQ(axis->m_nDrawOrder, 4);
+    EXPECT_EQ(axis->m_nSpare, 2);
+    auto* label = new XText;
+    node->SetLabelText1(label);
+    auto* marker = new XPoint;
+    node->SetPointMarker(marker);
+    EXPECT_EQ(line->GetGraphics().size(), 3u);
+    node->SetPointMarker(new XPoint); // the old marker is replaced and destroyed
+    EXPECT_EQ(line->GetGraphics().size(), 3u);
+
+    EXPECT_TRUE(line->RemoveMember(label));
+    EXPECT_EQ(node->GetLabelText(1), nullptr);
+    EXPECT_EQ(label->m_pParent, nullptr);
+    EXPECT_FALSE(line->RemoveGraphic(label));
+    delete label;
+
+    for (const char* name : {"*U1", "ARBRE"}) {
+        auto block = std::make_unique<XBlock>();
+        block->m_name = name;
+        block->m_blockFlags = XBlock::kGroupFlags;
+        doc.blocks.push_back(std::move(block));
+        auto* insert = new XInsert;
+        insert->m_blockName = name;
+        node->SetSymbolInsert(nullptr);
+        line->AddGraphic(insert);
+    }
+    line->AddOutline(axis);
+    line->m_pStartGraphic = axis;
+    line->ClearGraphics();
+    EXPECT_TRUE(line->GetGraphics().empty());
+    EXPECT_TRUE(line->GetOutlines().empty());
+    EXPECT_EQ(line->m_pStartGraphic, nullptr);
+    EXPECT_EQ(node->GetPointMarker(), nullptr);
+    ASSERT_EQ(doc.blocks.size(), 1u) << "the anonymous block went, the named one stays";
+    EXPECT_EQ(doc.blocks[0]->m_name, "ARBRE");
+}
+
+TEST(XCode, AnObjectTakesWithItTheObjectsItsAssociatedCodesMade) {
+    ObjectsDoc doc;
+    CCode& wall = doc.AddCode("MUR", CCode::kAlignment);
+    wall.m_arrCodesAssocies.push_back(std::make_unique<CCodeAssocieDesc>());
+    wall.m_arrCodesAssocies.back()->m_strCode = "ARB";
+    CCode& tree = doc.AddCode("ARB", CCode::kSymbol);
+    auto hang = [&](XCode& symbol, CCodeVertex* on) {
+        CCodeVertex* n = Node(symbol);
+        n->SetPivot(on);
+        n->m_bGeneratedByAssociated = 1;
+        return n;
+    };
+    auto* line = doc.AddObject(new XAlignement(wall, false));
+    CCodeVertex* node = Node(*line);
+    auto* symbol = doc.AddObject(new XSymbole(tree));
+    CCodeVertex* hung = hang(*symbol, node);
+    auto* alone = doc.AddObject(new XSymbole(tree));
+    Node(*alone);
+    EXPECT_EQ(node->FindAssociatedObject(tree), symbol);
+    EXPECT_EQ(node->FindAssociatedCodeDesc(*hung), wall.m_arrCodesAssocies[0].get());
+    EXPECT_EQ(hung->FindAssociatedCodeDesc(*node), nullptr);
+    EXPECT_EQ(symbol->GetPivotObject(), nullptr) << "not made by an associated code of the symbol's";
+    symbol->m_pCreatingAssociated = wall.m_arrCodesAssocies[0].get();
+    EXPECT_EQ(symbol->GetPivotObject(), line);
+    line->DeleteObject();
+    ASSERT_EQ(doc.entities.size(), 1u);
+    EXPECT_EQ(doc.entities[0].get(), alone);
+
+    // An object out of the document's list belongs to whoever took it out.
+    auto* again = doc.AddObject(new XAlignement(wall, false));
+    auto taken = std::make_unique<XSymbole>(tree);
+    taken->m_pDoc = static_cast<XEntityDocument*>(&doc);
+    CCodeVertex* held = hang(*taken, Node(*again));
+    again->DeleteObject();
+    EXPECT_EQ(held->GetPivot(), nullptr);
+    EXPECT_EQ(taken->GetNodeCount(), 1);
+}
+
+TEST(XAlignement, LinkedAndHungObjectsAreForgottenOnBothSides) {
+    auto* carrier = new XAlignement;
+    auto* hungLine = new XAlignement;
+    auto* hungSymbol = new XSymbole;
+    EXPECT_TRUE(carrier->AddLinkedObject(hungSymbol));
+    EXPECT_FALSE(carrier->AddLinkedObject(hungSymbol));
+    EXPECT_EQ(carrier->GetLinkedObjects().size(), 1u);
+    carrier->AddAssociatedOffset(2, hungLine);
+    carrier->AddAssociatedOffset(3, hungSymbol);
+    EXPECT_EQ(carrier->GetAssociatedOffsets().size(), 2u);
+    ASSERT_EQ(hungLine->GetCarriers().size(), 1u) << "an alignment hung on another lists its carrier";
+    EXPECT_EQ(hungLine->GetCarriers()[0]->m_pObject, carrier);
+    EXPECT_EQ(hungLine->GetCarriers()[0]->m_nIndex, 0u);
+
+    delete hungSymbol;
+    EXPECT_TRUE(carrier->GetLinkedObjects().empty());
+    EXPECT_EQ(carrier->GetAssociatedOffsets().size(), 1u);
+    delete carrier;
+    EXPECT_TRUE(hungLine->GetCarriers().empty());
+    auto* other = new XAlignement;
+    other->AddAssociatedOffset(1, hungLine);
+    delete hungLine;
+    EXPECT_TRUE(other->GetAssociatedOffsets().empty());
+    EXPECT_FALSE(other->RemoveLinkedObject(other));
+    delete other;
+}
+
+// Objects tied every way (observations, pivots, references, sub-nodes,
+// links, hung offsets), taken apart observations first and objects first.
+TEST(XCode, ObjectsTiedEveryWayGoWithoutLeak) {
+    for (bool observationsFirst : {true, false}) {
+        ObjectsDoc doc;
+        doc.AddCode("MUR", CCode::kAlignment);
+        auto visees = std::make_unique<std::array<CVisee, 3>>();
+        auto* a = doc.AddObject(new XAlignement);
+        auto* b = doc.AddObject(new XAlignement);
+        auto* s = doc.AddObject(new XSymbole);
+        a->m_strCodeName = "MUR";
+        CCodeVertex* a1 = Node(*a, &(*visees)[0]);
+        CCodeVertex* a2 = Node(*a, &(*visees)[1]);
+        CCodeVertex* b1 = Node(*b, &(*visees)[1]);
+        CCodeVertex* s1 = Node(*s, &(*visees)[2]);
+        b1->SetPivot(a1);
+        s1->SetPivot(a2);
+        s1->SetReference(b1);
+        s1->m_bGeneratedByAssociated = 1;
+        a2->AddSubVertex(Node(*b, &(*visees)[2]));
+        a->AddLinkedObject(b);
+        a->AddAssociatedOffset(1, b);
+        a->AddAssociatedOffset(2, s);
+        b->AddLinkedObject(s);
+        a->AddGraphic(new XLine);
+        s1->SetSymbolInsert(new XInsert);
+        std::vector<XCode*> found;
+        std::vector<const CCodeVertex*> visited;
+        a2->CollectDependantObjects(found, visited);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(found[0], s);
+        if (observationsFirst) {
+            visees.reset();
+            EXPECT_EQ(a1->GetVisee(), nullptr);
+            doc.entities.clear();
+        } else {
+            (*visees)[1].DeleteCodeObjects(); // a and b
+            EXPECT_TRUE((*visees)[0].GetCodeVertices().empty());
+            EXPECT_EQ(s1->GetPivot(), nullptr);
+            EXPECT_EQ(s1->GetReference(), nullptr);
+            ASSERT_EQ(doc.entities.size(), 1u);
+            doc.entities.clear();
+            EXPECT_TRUE((*visees)[2].GetCodeVertices().empty());
+        }
+    }
+}
+
+TEST(XCode, ClippingSkipsAxesOutlinesAndObjectsStillOpen) {
+    ObjectsDoc doc;
+    auto square = [](double x0, double y0, double side) {
+        auto* p = new XPolyline;
+        for (auto [x, y] : {std::pair{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}})
+            p->AddVertex(std::make_unique<XVertex>(x, y, 0.0));
+        p->SetClosed(true);
+        p->UpdateExtents();
+        return p;
+    };
+    auto* cutter = doc.AddObject(new XSymbole);
+    cutter->m_nDrawOrder = 10; // an outline cuts what lies below it
+    XPolyline* outline = square(0, 0, 10);
+    cutter->AddGraphic(outline);
+    cutter->AddOutline(outline);
+    auto crossing = [&](XCode& object) {
+        auto* l = new XLine;
+        l->m_x1 = -5, l->m_y1 = 5, l->m_x2 = 15, l->m_y2 = 5;
+        l->UpdateExtents();
+        l->m_pDoc = static_cast<XEntityDocument*>(&doc);
+        object.AddGraphic(l);
+        return l;
+    };
+    auto* line = doc.AddObject(new XAlignement);
+    XLine* axis = crossing(*line);
+    crossing(*line);
+    auto* open = doc.AddObject(new XAlignement);
+    crossing(*open);
+    crossing(*open);
+    doc.Open("OUV").m_pCode = open;
+
+    const bool before = XCode::SetClippingSwitch(false);
+    cutter->ClipOtherObjects();
+    EXPECT_EQ(line->GetGraphics().size(), 2u) << "the switch is off";
+    XCode::SetClippingSwitch(true);
+    cutter->OnCodeClosed();
+    XCode::SetClippingSwitch(before);
+    ASSERT_EQ(line->GetGraphics().size(), 3u) << "the axis stays, the other line is cut in two";
+    EXPECT_EQ(line->GetGraphics()[0], axis);
+    EXPECT_EQ(open->GetGraphics().size(), 2u) << "an object still open is left alone";
+    EXPECT_EQ(cutter->GetGraphics().size(), 1u);
+    for (XEntity* g : line->GetGraphics())
+        EXPECT_EQ(g->m_pParent, line);
+    doc.open.clear();
+}
+
+TEST(XCode, UndoTakesBackTheLastNodesEntered) {
+    ObjectsDoc doc;
+    auto* line = doc.AddObject(new XAlignement);
+    Node(*line);
+    CCodeVertex* stop = Node(*line);
+    Node(*line);
+    Node(*line);
+    XCode::UndoLastVertices(nullptr, false);
+    EXPECT_EQ(line->GetNodeCount(), 3);
+    XCode::UndoLastVertices(stop, false);
+    EXPECT_EQ(line->GetNodeCount(), 2);
+    XCode::UndoLastVertices(stop, true);
+    EXPECT_EQ(line->GetNodeCount(), 1);
+    XCode::UndoLastVertices(nullptr, false);
+    EXPECT_TRUE(doc.entities.empty()) << "the last node took the object";
+}
+
+TEST(XCode, DuplicateNodesCollapse) {
+    XAlignement line;
+    CVisee v;
+    for (double z : {1.0, 1.0, 2.0, 2.0, 2.0})
+        Node(line, &v)->m_dZ = z;
+    line.GetVertexAt(5)->m_dX = 0.001;
+    line.RemoveDuplicateVertices();
+    EXPECT_EQ(line.GetNodeCount(), 3);
+}
+
+} // namespace
+
+#include "codification/objects/CodeVertexFormulaBinder.h"
+#include "settings/XDico.h"
+
+namespace {
+
+// The formulas evaluated along an alignment's axis read the node tied to
+// each vertex.
+TEST(CodeVertexFormulaBinder, FormulasAlongTheAxisReadTheNodes) {
+    static CCodeVertex sample;
+    XDico dico;
+    dico.AddCategory("CVERTEX", &sample);
+    dico.AddDouble("EXCLIGNE",
+                   XDicoRef<double>::Of<CCodeVertex>([](CCodeVertex& n) { return &n.m_distances.excLigne; }));
+    XAlignement line;
+    auto* axis = new XPolyline;
+    for (double x : {0.0, 10.0, 20.0}) {
+        CCodeVertex* node = Node(line);
+        node->m_distances.excLigne = 2.5;
+        auto v = std::make_unique<XVertex>(x, 0.0, 0.0);
+        v->m_codeNode = node->GetLinkId();
+        axis->AddVertex(std::move(v));
+    }
+    line.AddGraphic(axis);
+    EXPECT_EQ(line.GetVertexAt(2)->FindDependantVertex(), std::next(axis->GetVertexList().begin())->get());
+    auto before = XPolyline::SetVertexFormulaBinder({});
+    InstallCodeVertexFormulaBinder();
+    double first = 0;
+    auto parallel = axis->OffsetByFormula("CVERTEX.EXCLIGNE", "", first, kPi / 2, kPi / 2, 1);
+    XPolyline::SetVertexFormulaBinder(before);
+    ASSERT_TRUE(parallel);
+    EXPECT_DOUBLE_EQ(first, 2.5);
+    for (const auto& v : parallel->GetVertexList())
+        EXPECT_NEAR(v->m_y, 2.5, 1e-9);
+    line.ClearGraphics();
+    EXPECT_EQ(line.GetVertexAt(2)->FindDependantVertex(), nullptr);
+}
+
+} // namespace
