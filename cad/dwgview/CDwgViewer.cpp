@@ -90,6 +90,17 @@ void CDwgViewer::CreateDevice() {
     m_snapManager.m_activeSnapWord = [doc] { return doc->EffectiveSnapMode(); };
     m_snapManager.m_invalidate = [this](int, int, int, int) { RequestRedraw(); };
     m_editor.SetSnapManager(&m_snapManager);
+    // Clicks offer the grips of the working set, then pick.
+    m_grips.Initialize(&m_editor);
+    m_grips.m_pIO = this;
+    m_pDevice->AddOverlay(&m_grips);
+    m_click.m_pEditor = &m_editor;
+    m_click.m_pGrips = &m_grips;
+    m_click.m_pDocument = m_pDocument;
+    m_click.m_pIO = this;
+    m_click.m_clearViewSelection = [this] {
+        if (m_pDocument) m_pDocument->ClearSelection();
+    };
 }
 
 void CDwgViewer::ApplyPalette() {

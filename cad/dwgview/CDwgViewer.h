@@ -15,6 +15,8 @@
 #include "view/CCadView.h"
 
 #include "cad/OSnapManager.h"
+#include "cad/dwgview/OdExClickSelection.h"
+#include "cad/dwgview/OdExGripManager.h"
 
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/GsDevice.h"
@@ -121,6 +123,8 @@ public:
     // The editor object (selection, snap, wheel, view commands).
     platform::drawing::Editor& editorObject() { return m_editor; }
     OSnapManager& SnapManager() { return m_snapManager; }
+    OdExGripManager& GripManager() { return m_grips; }
+    OdExClickSelection& ClickSelection() { return m_click; }
 
     // The console.
     platform::drawing::Point3d GetPoint(const std::string& prompt, std::uint32_t options,
@@ -243,6 +247,8 @@ private:
 
     platform::drawing::Editor m_editor;
     OSnapManager m_snapManager;
+    OdExGripManager m_grips;
+    OdExClickSelection m_click;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The console's state.
     std::string m_strPrompt;

@@ -39,6 +39,7 @@ public:
     void Initialize(GsDevice* device, Database* db);
     void Uninitialize();
     bool IsInitialized() const { return m_pDevice && m_pDb; }
+    Database* GetDatabase() const { return m_pDb; }
     GsView* ActiveView() const;
 
     // The working selection set, highlighted on the device.
