@@ -282,6 +282,25 @@ TEST(DgnWindowPeer, AGdalDrawingIsShownAtItsOgrinfoExtent) {
             drawn += (image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
     EXPECT_GT(drawn, 300);
     image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/dgn-gdal-drawing.png"));
+
+    // The cursor near the line string's corner: the end marker, in magenta.
+    const Point3d corner = GsView::Transform(view.WorldToDeviceMatrix(), Point3d(652100, 6862050, 0));
+    Point3d snapped;
+    v->editorObject().SetSnapModes(true, 1u << 1);
+    EXPECT_TRUE(
+        v->SnapMouse({static_cast<int>(corner.x()) + 3, static_cast<int>(corner.y()) + 2}, snapped, false));
+    EXPECT_NEAR(snapped.x(), 652100, 1e-6);
+    EXPECT_NEAR(snapped.y(), 6862050, 1e-6);
+    {
+        QPainter p(&image);
+        v->OnPaint(p);
+    }
+    int magenta = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            magenta += (image.pixel(x, y) & 0xFFFFFF) == 0xFF00FF;
+    EXPECT_GT(magenta, 20);
+    image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/dgn-snap-marker.png"));
     XEntityDocument::SetCurrent(nullptr);
 }
 
