@@ -4,7 +4,6 @@
 #include "platform/drawing/DgElements.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DrawingError.h"
-#include "view/CDrawTool.h"
 
 #include <algorithm>
 
@@ -72,24 +71,23 @@ bool DgOSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* 
     const Point3d oldPoint = m_snapPoint;
     const int oldKind = m_nKind;
 
-    if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::kLocal)) {
-        const double in[3] = {point.x(), point.y(), point.z()};
-        double out[3] = {0, 0, 0};
-        if (tool->SnapWorldPoint(out, in, flag)) {
-            m_nKind = tool->m_nLastSnapKind;
-            m_dBest = 1.0;
-            m_snapPoint = Point3d(out[0], out[1], out[2]);
-            point = m_snapPoint;
-            if (!SamePoint(m_snapPoint, oldPoint) && !SamePoint(oldPoint, Point3d(0, 0, 0))) {
-                // The redraw requests may fail: the snap stands all the same.
-                try {
-                    if (oldPoint.x() < kNoPoint) invalidateAround(oldPoint);
-                    if (m_snapPoint.x() < kNoPoint) invalidateAround(m_snapPoint);
-                } catch (const DrawingError&) {
-                }
+    const auto invalidate = [this](const Point3d& at) { invalidateAround(at); };
+    Point3d target;
+    int kind = 0;
+    if (AskLocalTool(point, flag, target, kind)) {
+        m_nKind = kind;
+        m_dBest = 1.0;
+        m_snapPoint = target;
+        point = m_snapPoint;
+        // The first snap after construction has no old marker to clear, and
+        // the redraw requests may fail: the snap stands all the same.
+        if (!SamePoint(oldPoint, Point3d(0, 0, 0))) {
+            try {
+                SnapMoved(m_snapPoint, oldPoint, invalidate);
+            } catch (const DrawingError&) {
             }
-            return true;
         }
+        return true;
     }
 
     if (m_nKind == kNone || !Offer(m_nKind, m_snapPoint)) {
@@ -129,13 +127,7 @@ bool DgOSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* 
         m_nKind = kNone;
     }
 
-    bool result = false;
-    if (!SamePoint(m_snapPoint, oldPoint)) {
-        result = true;
-        if (oldPoint.x() < kNoPoint) invalidateAround(oldPoint);
-        if (m_snapPoint.x() < kNoPoint) invalidateAround(m_snapPoint);
-    }
-    return result || m_bRedraw;
+    return SnapMoved(m_snapPoint, oldPoint, invalidate) || m_bRedraw;
 }
 
 int DgOSnapManager::selected(const PathNode& node) {
@@ -175,15 +167,5 @@ void DgOSnapManager::Collect(const DgElement& element, const PathNode& node) {
 }
 
 void DgOSnapManager::Draw(platform::drawing::ViewportDrawer& drawer) const {
-    double px = 1, py = 1;
-    drawer.PixelDensity(m_snapPoint, px, py);
-    const double p = px > 0 ? 1 / px : 1, s = m_nMarkerSize * p;
-    if (m_nKind != kNone) {
-        drawer.SetTrueColor(kMarkerColour);
-        DrawGlyph(drawer, m_nKind, m_snapPoint, s, p);
-    }
-    if (m_centres.empty()) return;
-    drawer.SetColor(7);
-    for (const CentreEntry& c : m_centres)
-        DrawCross(drawer, c.centre, s);
+    DrawMarkers(drawer, m_nKind != kNone, m_nKind, m_snapPoint, m_nMarkerSize, m_centres);
 }

@@ -9,7 +9,6 @@
 #include "platform/drawing/HostServices.h"
 #include "platform/drawing/OsnapPoints.h"
 #include "platform/drawing/SymbolTableRecord.h"
-#include "view/CDrawTool.h"
 
 #include <algorithm>
 
@@ -46,17 +45,7 @@ bool OdBaseSnapManager::Offer(int kind, const Point3d& world) {
 }
 
 void OdBaseSnapManager::Draw(platform::drawing::ViewportDrawer& drawer) const {
-    double px = 1, py = 1;
-    drawer.PixelDensity(m_snapPoint, px, py);
-    const double p = px > 0 ? 1 / px : 1, s = m_nMarkerSize * p;
-    if (m_nKind >= 1 && m_nKind <= 99) {
-        drawer.SetTrueColor(kMarkerColour);
-        DrawGlyph(drawer, m_nKind, m_snapPoint, s, p);
-    }
-    if (m_centres.empty()) return;
-    drawer.SetColor(7);
-    for (const CentreEntry& c : m_centres)
-        DrawCross(drawer, c.centre, s);
+    DrawMarkers(drawer, m_nKind >= 1 && m_nKind <= 99, m_nKind, m_snapPoint, m_nMarkerSize, m_centres);
 }
 
 OSnapManager::~OSnapManager() {
@@ -168,20 +157,16 @@ bool OSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* pr
     const int oldKind = m_nKind;
 
     // The program's own targets first.
-    if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::kLocal)) {
-        const double in[3] = {point.x(), point.y(), point.z()};
-        double out[3] = {0, 0, 0};
-        if (tool->SnapWorldPoint(out, in, false)) {
-            m_nKind = tool->m_nLastSnapKind;
-            m_dBest = 1.0;
-            m_snapPoint = Point3d(out[0], out[1], out[2]);
-            point = m_snapPoint;
-            if (!SamePoint(m_snapPoint, oldPoint)) {
-                if (oldPoint.x() < kNoPoint) invalidateAround(oldPoint);
-                if (m_snapPoint.x() < kNoPoint) invalidateAround(m_snapPoint);
-            }
-            return true;
-        }
+    const auto invalidate = [this](const Point3d& at) { invalidateAround(at); };
+    Point3d target;
+    int kind = 0;
+    if (AskLocalTool(point, false, target, kind)) {
+        m_nKind = kind;
+        m_dBest = 1.0;
+        m_snapPoint = target;
+        point = m_snapPoint;
+        SnapMoved(m_snapPoint, oldPoint, invalidate);
+        return true;
     }
 
     // The previous snap holds while the cursor is no farther from it.
@@ -231,13 +216,7 @@ bool OSnapManager::findSnapPoint(GsView& view, Point3d& point, const Point3d* pr
         m_nKind = kNone;
     }
 
-    bool result = false;
-    if (!SamePoint(m_snapPoint, oldPoint)) {
-        result = true;
-        if (oldPoint.x() < kNoPoint) invalidateAround(oldPoint);
-        if (m_snapPoint.x() < kNoPoint) invalidateAround(m_snapPoint);
-    }
-    return result || m_bRedraw;
+    return SnapMoved(m_snapPoint, oldPoint, invalidate) || m_bRedraw;
 }
 
 int OSnapManager::selected(const PathNode& node) {

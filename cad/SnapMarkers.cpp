@@ -2,6 +2,7 @@
 
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/SnapManager.h"
+#include "view/CDrawTool.h"
 
 #include <algorithm>
 #include <utility>
@@ -117,6 +118,40 @@ void DrawGlyph(ViewportDrawer& d, int kind, const Point3d& at, double s, double 
 void DrawCross(ViewportDrawer& d, const Point3d& at, double s) {
     Outline(d, at, {{0, s}, {0, -s}}, true);
     Outline(d, at, {{s, 0}, {-s, 0}}, true);
+}
+
+bool AskLocalTool(const Point3d& point, bool flag, Point3d& target, int& kind) {
+    CDrawTool* tool = CDrawTool::FindTool(CDrawTool::kLocal);
+    if (!tool) return false;
+    const double in[3] = {point.x(), point.y(), point.z()};
+    double out[3] = {0, 0, 0};
+    if (!tool->SnapWorldPoint(out, in, flag)) return false;
+    target = Point3d(out[0], out[1], out[2]);
+    kind = tool->m_nLastSnapKind;
+    return true;
+}
+
+bool SnapMoved(const Point3d& snap, const Point3d& old,
+               const std::function<void(const Point3d&)>& invalidate) {
+    if (SamePoint(snap, old)) return false;
+    if (old.x() < kNoPoint) invalidate(old);
+    if (snap.x() < kNoPoint) invalidate(snap);
+    return true;
+}
+
+void DrawMarkers(ViewportDrawer& drawer, bool shown, int kind, const Point3d& at, int markerSize,
+                 const std::vector<CentreEntry>& centres) {
+    double px = 1, py = 1;
+    drawer.PixelDensity(at, px, py);
+    const double p = px > 0 ? 1 / px : 1, s = markerSize * p;
+    if (shown) {
+        drawer.SetTrueColor(kMarkerColour);
+        DrawGlyph(drawer, kind, at, s, p);
+    }
+    if (centres.empty()) return;
+    drawer.SetColor(7);
+    for (const CentreEntry& c : centres)
+        DrawCross(drawer, c.centre, s);
 }
 
 bool RememberCentre(std::vector<CentreEntry>& history, CentreEntry entry) {

@@ -57,6 +57,18 @@ void DrawCross(platform::drawing::ViewportDrawer& drawer, const Point3d& at, dou
 // path and marker). True when the entry was added.
 bool RememberCentre(std::vector<CentreEntry>& history, CentreEntry entry);
 
+// The program's own target about a point (the drawing tool 102, with the
+// flag); false when it has none.
+bool AskLocalTool(const Point3d& point, bool flag, Point3d& target, int& kind);
+// Whether the snap point moved from the old one; when it did, both are
+// redrawn (those that are points at all).
+bool SnapMoved(const Point3d& snap, const Point3d& old,
+               const std::function<void(const Point3d&)>& invalidate);
+// The markers: the glyph of a kind (when shown) and the crosses at the
+// remembered centres, sizes in pixels of the marker size.
+void DrawMarkers(platform::drawing::ViewportDrawer& drawer, bool shown, int kind, const Point3d& at,
+                 int markerSize, const std::vector<CentreEntry>& centres);
+
 // A rectangle of device pixels that the view must draw again.
 using InvalidateRect = std::function<void(int left, int top, int right, int bottom)>;
 
