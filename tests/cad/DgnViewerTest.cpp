@@ -4,12 +4,15 @@
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
 #include "platform/drawing/DgViewGroup.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DgnWriter.h"
 #include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
 #include "tests/platform/DgnTestSupport.h"
 #include "tests/platform/DrawingTestSupport.h"
 #include "view/CDrawTool.h"
@@ -302,6 +305,54 @@ TEST(DgnWindowPeer, AGdalDrawingIsShownAtItsOgrinfoExtent) {
     EXPECT_GT(magenta, 20);
     image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/dgn-snap-marker.png"));
     XEntityDocument::SetCurrent(nullptr);
+}
+
+// A site whose companion drawing is damaged: the message of the opening,
+// then the window opens on the new site's empty drawing.
+TEST(DgnWindowSite, ADamagedCompanionOpensAnEmptyDrawing) {
+    const XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().dwgBackEnd = false;
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    app.dwgMode = false;
+    const auto site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        doc.OnNewDocument();
+        doc.SetPathName(site.string());
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    DgnDatabase drawing;
+    kst::test::AddDg(drawing, drawing.DefaultModelId(), 1, [] {
+        return kst::test::MakeLine({0, 0, 0}, {10, 5, 0});
+    });
+    std::string bytes = DgnWriter::WriteToString(drawing);
+    bytes.resize(bytes.size() - 10); // cut inside the line
+    std::ofstream(dir / "Rue-fdp.dgn", std::ios::binary) << bytes;
+
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.OpenSiteFile(site.string()));
+    app.messages.clear();
+    EXPECT_FALSE(doc.LoadDrawingAtOpening());
+    ASSERT_EQ(app.messages.size(), 1u);
+    ASSERT_TRUE(doc.GetDgnDatabase());
+    auto owned = std::make_unique<CDgnViewer>(&doc);
+    CDgnViewer* v = owned.get();
+    XDgnViewWidget w(std::move(owned));
+    w.resize(400, 300);
+    int closed = 0, beeps = 0;
+    v->m_closeFrame = [&] { ++closed; };
+    v->m_beep = [&] { ++beeps; };
+    EXPECT_TRUE(v->OnInitialUpdate());
+    EXPECT_EQ(closed, 0);
+    EXPECT_TRUE(doc.GetDgnDatabase()->ModelElements(doc.m_idDgnModel).empty());
+    v->OnCommand(6050);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(app.messages.size(), 1u);
+    XEntityDocument::SetCurrent(nullptr);
+    XDisplaySettings::Current() = saved;
 }
 
 } // namespace
