@@ -2,7 +2,9 @@
 
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
+#include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
+#include "cad/ui/XDgnViewWidget.h"
 #include "cad/ui/XDwgViewWidget.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
 #include "compute/ui/CCalculView.h"
@@ -23,6 +25,7 @@
 #include "ui/XMessageBox.h"
 #include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
+#include "view/CLocalTool.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
@@ -32,6 +35,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -43,6 +47,17 @@ namespace {
 constexpr unsigned kMbError = 16;
 constexpr unsigned kMbYesNoQuestion = 36;
 constexpr int kIdYes = 6;
+// The display settings both drawing windows take from the application.
+template <class Settings> void FillDisplaySettings(Settings& settings, CKestApp& app) {
+    settings.doubleBuffer = app.m_bDoubleBuffer != 0;
+    settings.softwareHlr = app.m_bSoftwareHlr != 0;
+    settings.discardBackFaces = app.m_bDiscardBackFaces != 0;
+    settings.blocksCache = app.m_bBlocksCache != 0;
+    settings.blackAndWhite = app.GetOptions().m_wAffichageCouleur != 0;
+    settings.blackBackground = app.GetOptions().m_wFond != 0;
+    // The named module is not loaded: the built-in device serves every name.
+    settings.gsModule = app.GetRecentGsModule();
+}
 } // namespace
 
 XAppRuntime::XAppRuntime() {
@@ -72,15 +87,8 @@ XAppRuntime::~XAppRuntime() {
 QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     XDwgDisplaySettings settings;
     if (CKestApp* app = GetKestApp()) {
-        settings.doubleBuffer = app->m_bDoubleBuffer != 0;
-        settings.softwareHlr = app->m_bSoftwareHlr != 0;
-        settings.discardBackFaces = app->m_bDiscardBackFaces != 0;
-        settings.blocksCache = app->m_bBlocksCache != 0;
+        FillDisplaySettings(settings, *app);
         settings.background = static_cast<std::uint32_t>(app->m_nBackgroundColour) & 0xFFFFFF;
-        settings.blackAndWhite = app->GetOptions().m_wAffichageCouleur != 0;
-        settings.blackBackground = app->GetOptions().m_wFond != 0;
-        // The named module is not loaded: the built-in device serves every name.
-        settings.gsModule = app->GetRecentGsModule();
     }
     auto viewer = std::make_unique<CDwgViewer>(doc, settings);
     CDwgViewer* dwg = viewer.get();
@@ -113,7 +121,36 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
     return widget;
 }
 
+QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
+    XDgnDisplaySettings settings;
+    if (CKestApp* app = GetKestApp()) {
+        FillDisplaySettings(settings, *app);
+        settings.fills = app->GetOptions().m_bDgnRemplissage != 0;
+        settings.snapMarker = app->GetOptions().m_wTailleAccrochage;
+    }
+    auto viewer = std::make_unique<CDgnViewer>(doc, settings);
+    CDgnViewer* dgn = viewer.get();
+    auto* widget = new XDgnViewWidget(std::move(viewer));
+    // The frame of a window that gives up closes once it is made; the site
+    // stays open in its other views.
+    QPointer<QWidget> guard(widget);
+    dgn->m_closeFrame = [guard] {
+        QTimer::singleShot(0, [guard] {
+            if (guard && guard->parentWidget()) guard->parentWidget()->close();
+        });
+    };
+    dgn->m_postCommand = [guard, dgn](int command) {
+        QTimer::singleShot(0, [guard, dgn, command] {
+            if (guard) dgn->OnCommand(command);
+        });
+    };
+    dgn->OnInitialUpdate();
+    return widget;
+}
+
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
+    // The snap managers of the drawing views ask this tool first.
+    CLocalTool::RegisterInstance();
     struct Entry {
         int resource;
         const char* view;
@@ -142,6 +179,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == CCarnetView::kClassName) return new CCarnetView(doc);
                 if (view == "CCalculView") return new CCalculView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
+                if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
                 return new XEmptyView(view, caption, doc);
             }));
     }

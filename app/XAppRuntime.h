@@ -101,6 +101,7 @@ private:
     void RegisterTemplates(bool dwgMode);
     // The DWG drawing view of template 7007 over the document, set up.
     static QWidget* CreateDwgView(CKestDoc* doc);
+    static QWidget* CreateDgnView(CKestDoc* doc);
     bool LoadArrowImages();
     void ShowFirstView(CKestDoc* doc);
     std::unique_ptr<CKestDoc> NewDocument();

@@ -84,6 +84,23 @@ void CDrawTool::Suspend(bool active) {
     DrawTracking();
 }
 
+CDrawTool::SurveySnap CDrawTool::s_surveySnap;
+
+bool CDrawTool::SnapWorldPoint(double out[3], const double in[3], bool flag) {
+    XCadView* view = GetCurrentView();
+    if (!view || !s_surveySnap) return false;
+    XDevicePoint p{0, 0};
+    view->Transform().WorldToScreen(in, p);
+    std::int32_t kind = 0;
+    double found[3] = {in[0], in[1], in[2]};
+    if (!s_surveySnap(view, p, flag, found, kind)) return false;
+    out[0] = found[0];
+    out[1] = found[1];
+    out[2] = found[2];
+    m_nLastSnapKind = kind;
+    return true;
+}
+
 bool CDrawTool::HasLastPoint() {
     return !(State().last[0] == 0 && State().last[1] == 0);
 }

@@ -80,6 +80,17 @@ public:
     // The world point under the cursor after snapping; false when nothing snapped.
     virtual bool SnapPoint(double world[3], XDevicePoint p, int flags) { return false; }
     virtual void SetTrackingPoint(const double world[3], bool snapped) {}
+    // The program's own snap targets about a world point: the point is taken
+    // to the current view's screen and searched there with the flag. True
+    // when a target was found: out holds it and m_nLastSnapKind its kind
+    // (the drawing's snap kinds, 1 to 10).
+    virtual bool SnapWorldPoint(double out[3], const double in[3], bool flag);
+    std::int32_t m_nLastSnapKind = 0;
+    // The search of the survey objects at a screen position, given by the
+    // view that has one; without it nothing is found.
+    using SurveySnap =
+        std::function<bool(XCadView* view, XDevicePoint p, bool flag, double out[3], std::int32_t& kind)>;
+    static SurveySnap s_surveySnap;
 
     bool IsBusy() const { return m_bBusy; }
     void SetBusy(bool busy) { m_bBusy = busy; }

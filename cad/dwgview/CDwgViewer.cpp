@@ -33,6 +33,8 @@ CDwgViewer::~CDwgViewer() {
     // A request waiting in this view ends by cancel.
     *m_alive = false;
     m_editor.Uninitialize();
+    m_editor.SetSnapManager(nullptr);
+    m_snapManager.SetDatabase(nullptr);
     if (m_pDocument && m_pDocument->m_pDwgViewer == this) m_pDocument->m_pDwgViewer = nullptr;
 }
 
@@ -67,6 +69,8 @@ void CDwgViewer::OnInitialUpdate() {
 void CDwgViewer::CreateDevice() {
     // No graphics module is loaded from the settings: every name gives the
     // built-in device.
+    // The editor lets go of the device it had before that one goes.
+    if (m_pDevice) m_editor.Uninitialize();
     m_pDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
     m_pDevice->SetProperty("DoubleBufferEnabled", m_settings.doubleBuffer);
     m_pDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
@@ -77,6 +81,26 @@ void CDwgViewer::CreateDevice() {
     const XDeviceRect c = ClientRect();
     m_pDevice->SetOutputRect(c.left, c.top, c.right, c.bottom);
     m_editor.Initialize(m_pDevice.get(), m_pDocument->m_pDwgDatabase.get());
+    // The editor snaps through its manager, which remembers the drawing's
+    // first centres from the start.
+    Database* db = m_pDocument->m_pDwgDatabase.get();
+    m_snapManager.SetDatabase(db);
+    m_snapManager.seedCentres(db);
+    CKestDoc* doc = m_pDocument;
+    m_snapManager.m_activeSnapWord = [doc] { return doc->EffectiveSnapMode(); };
+    m_snapManager.m_invalidate = [this](int, int, int, int) { RequestRedraw(); };
+    m_editor.SetSnapManager(&m_snapManager);
+    // Clicks offer the grips of the working set, then pick.
+    m_grips.Initialize(&m_editor);
+    m_grips.m_pIO = this;
+    m_pDevice->AddOverlay(&m_grips);
+    m_click.m_pEditor = &m_editor;
+    m_click.m_pGrips = &m_grips;
+    m_click.m_pDocument = m_pDocument;
+    m_click.m_pIO = this;
+    m_click.m_clearViewSelection = [this] {
+        if (m_pDocument) m_pDocument->ClearSelection();
+    };
 }
 
 void CDwgViewer::ApplyPalette() {

@@ -14,6 +14,10 @@
 
 #include "view/CCadView.h"
 
+#include "cad/OSnapManager.h"
+#include "cad/dwgview/OdExClickSelection.h"
+#include "cad/dwgview/OdExGripManager.h"
+
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/UserInput.h"
@@ -118,6 +122,9 @@ public:
 
     // The editor object (selection, snap, wheel, view commands).
     platform::drawing::Editor& editorObject() { return m_editor; }
+    OSnapManager& SnapManager() { return m_snapManager; }
+    OdExGripManager& GripManager() { return m_grips; }
+    OdExClickSelection& ClickSelection() { return m_click; }
 
     // The console.
     platform::drawing::Point3d GetPoint(const std::string& prompt, std::uint32_t options,
@@ -239,6 +246,9 @@ private:
     int ShowMessage(const std::string& text, unsigned type) const;
 
     platform::drawing::Editor m_editor;
+    OSnapManager m_snapManager;
+    OdExGripManager m_grips;
+    OdExClickSelection m_click;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     // The console's state.
     std::string m_strPrompt;

@@ -2,6 +2,7 @@
 // zooms, zoom extents by groups, regeneration, render modes, display
 // switches, and polygon and path selection.
 #include "cad/dwgview/CDwgViewer.h"
+#include "cad/dwgview/OdExZoomCmd.h"
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
@@ -212,6 +213,19 @@ bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::User
         return true;
     }
     const std::shared_ptr<bool> alive = m_alive;
+    if (strcasecmp(name.c_str(), OdExZoomCmd::kName) == 0) {
+        if (!GetGsView()) return true;
+        OdExZoomCmd::Context context;
+        context.db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+        context.io = &io;
+        context.view = GetGsView();
+        context.storeView = [this, alive] {
+            if (*alive) SyncViewportFromView(true);
+        };
+        OdExZoomCmd().execute(context);
+        if (*alive) RequestRedraw();
+        return true;
+    }
     if (!m_editor.RunViewCommand(name, io)) return false;
     if (*alive) RequestRedraw();
     return true;

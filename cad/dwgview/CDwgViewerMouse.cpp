@@ -147,7 +147,11 @@ void CDwgViewer::OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs
 
 void CDwgViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs) {
     m_transform.ScreenToWorld(m_lastClick, p);
-    if (!m_editor.OnClick(flags, p.x, p.y)) return;
+    const XGeneralOptions* options = Options();
+    m_click.m_bGripsActive = !options || options->m_bAccrochageActif != 0;
+    // The window takes every drag of the selection and starts none.
+    const OdExClickSelection::DragCallback drag = [](const Point3d&) { return true; };
+    if (!m_click.OnMouseLeftButtonClick(flags, p.x, p.y, &drag)) return;
     const double tolerance = m_transform.GetPickTolerance() > 0
                                  ? m_transform.GetPickTolerance()
                                  : m_editor.PickBox() / std::max(1e-12, GetGsView()->PixelsPerUnit());
@@ -168,7 +172,6 @@ void CDwgViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
             XEntity* child = nullptr;
             if (hit->m_pParent && hit->m_pParent->m_nKind != kKindDmpc) child = hit, hit = hit->m_pParent;
             SelectEntity(hit, true, m_lastClick, 0, child);
-            const XGeneralOptions* options = Options();
             const bool everyTime = options && options->m_bSelectionDialog;
             int roots = 0;
             for (const XEntity* h : hits)

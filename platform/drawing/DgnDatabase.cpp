@@ -1,5 +1,7 @@
 #include "platform/drawing/DgnDatabase.h"
 
+#include "platform/drawing/DgViewGroup.h"
+
 #include "platform/drawing/DgTransform.h"
 
 #include <algorithm>
@@ -67,8 +69,70 @@ DgnDatabase::DgnDatabase(bool is3d) : m_colors(StandardColors()) {
     auto model = std::make_unique<DgModel>();
     model->Set3d(is3d);
     m_defaultModel = Insert(std::move(model), 0, 0);
+    m_activeModel = m_defaultModel;
     MakeStandardRecords();
     m_activeLevel = LevelByNumber(1).GetNumber();
+    AddViewGroup(DefaultModelId());
+}
+
+void DgnDatabase::SetActiveModelId(DgElementId model) {
+    if (model.IsNull()) {
+        m_activeModel = 0;
+        return;
+    }
+    if (model.GetDatabase() != this || !dynamic_cast<DgModel*>(Lookup(model.GetNumber())))
+        throw DrawingError(ErrorCode::NotThatKindOfClass, "l'élément n'est pas un modèle du dessin");
+    m_activeModel = model.GetNumber();
+}
+
+std::uint32_t DgnDatabase::ModelBackground(DgElementId model) const {
+    auto it = m_backgrounds.find(model.GetNumber());
+    return it == m_backgrounds.end() ? 0 : it->second;
+}
+
+void DgnDatabase::SetModelBackground(DgElementId model, std::uint32_t rgb) {
+    m_backgrounds[model.GetNumber()] = rgb & 0xFFFFFF;
+}
+
+DgElementId DgnDatabase::AddViewGroup(DgElementId model) {
+    auto group = std::make_unique<DgViewGroup>();
+    group->SetModelNumber(model.GetNumber());
+    const std::uint64_t g = Insert(std::move(group), 0, 0);
+    auto* raw = static_cast<DgViewGroup*>(Lookup(g));
+    // The first view is shown, the others not, as a new design file has them.
+    for (int i = 0; i < DgViewGroup::kViewsPerGroup; ++i) {
+        auto view = std::make_unique<DgView>();
+        view->SetVisibleRaw(i == 0);
+        raw->ViewNumbersRaw().push_back(Insert(std::move(view), g, 0));
+    }
+    m_viewGroups.push_back(g);
+    return Id(g);
+}
+
+std::vector<DgElementId> DgnDatabase::ViewGroups() const {
+    std::vector<DgElementId> ids;
+    for (std::uint64_t g : m_viewGroups) {
+        const DgElement* e = Lookup(g);
+        if (e && !e->IsErased()) ids.push_back(Id(g));
+    }
+    return ids;
+}
+
+void DgnDatabase::SetActiveViewGroupId(DgElementId group) {
+    if (group.IsNull()) {
+        m_activeGroup = 0;
+        return;
+    }
+    if (group.GetDatabase() != this || !dynamic_cast<DgViewGroup*>(Lookup(group.GetNumber())))
+        throw DrawingError(ErrorCode::NotThatKindOfClass, "l'élément n'est pas un groupe de vues du dessin");
+    m_activeGroup = group.GetNumber();
+}
+
+DgElementId DgnDatabase::RecommendedViewGroupId() const {
+    const std::vector<DgElementId> groups = ViewGroups();
+    for (const DgElementId& g : groups)
+        if (static_cast<const DgViewGroup*>(Lookup(g.GetNumber()))->ModelNumber() == m_activeModel) return g;
+    return groups.empty() ? DgElementId() : groups.front();
 }
 
 DgnDatabase::~DgnDatabase() {
@@ -97,11 +161,15 @@ void DgnDatabase::ResetForReading(bool is3d, std::uint64_t firstNumber) {
     m_textStyles.clear();
     m_fonts.clear();
     m_models.clear();
+    m_viewGroups.clear();
+    m_backgrounds.clear();
+    m_activeGroup = 0;
     m_activeLevel = 0;
     m_next = std::max<std::uint64_t>(firstNumber, 1);
     auto model = std::make_unique<DgModel>();
     model->Set3d(is3d);
     m_defaultModel = Insert(std::move(model), 0, 0);
+    m_activeModel = m_defaultModel;
 }
 
 bool DgnDatabase::Is3d() const {

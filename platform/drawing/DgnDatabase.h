@@ -36,7 +36,23 @@ public:
     DgElementPtr<T> Open(DgElementId id, DgOpenMode mode = DgOpenMode::ForRead, bool openErased = false);
 
     DgElementId DefaultModelId() const { return Id(m_defaultModel); }
-    DgElementId ActiveModelId() const { return Id(m_defaultModel); }
+    // The model shown; null when none is active (a default model is always there).
+    DgElementId ActiveModelId() const { return m_activeModel ? Id(m_activeModel) : DgElementId(); }
+    void SetActiveModelId(DgElementId model);
+    // The background colour of a model (0x00RRGGBB), set by the window that
+    // shows it; black until then.
+    std::uint32_t ModelBackground(DgElementId model) const;
+    void SetModelBackground(DgElementId model, std::uint32_t rgb);
+
+    // View groups: eight views of a model each, the first visible. A new
+    // database has one for its default model; the reader makes one from the
+    // file's views. The active group is none until one is made active; the
+    // recommended one is the first of the active model, else the first.
+    DgElementId AddViewGroup(DgElementId model);
+    std::vector<DgElementId> ViewGroups() const;
+    DgElementId ActiveViewGroupId() const { return m_activeGroup ? Id(m_activeGroup) : DgElementId(); }
+    void SetActiveViewGroupId(DgElementId group);
+    DgElementId RecommendedViewGroupId() const;
     bool Is3d() const;
     // The model table: the default model first, then the models added, in
     // order. A model added takes a name no other model has (its name, else
@@ -125,6 +141,10 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<DgElement>> m_elements;
     std::uint64_t m_next = 1;
     std::uint64_t m_defaultModel = 0;
+    std::uint64_t m_activeModel = 0;
+    std::uint64_t m_activeGroup = 0;
+    std::vector<std::uint64_t> m_viewGroups;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_backgrounds;
     std::uint64_t m_activeLevel = 0;
     std::vector<std::uint64_t> m_levels;
     std::vector<std::uint64_t> m_lineStyles;

@@ -14,6 +14,12 @@
 namespace platform::drawing::dgn {
 
 constexpr std::size_t kTcbBytes = 1536;
+// The eight views of the control block: 118 bytes each from byte 46, a
+// flags word (bit 0 the view is on), the levels, then the lower-left corner
+// and the size of the box shown (three 32-bit coordinates each).
+constexpr std::size_t kTcbViews = 46;
+constexpr std::size_t kTcbViewBytes = 118;
+constexpr std::uint16_t kTcbViewOn = 0x0001;
 constexpr std::uint16_t kAttributesBit = 0x0800;
 constexpr int kMaxVertices = 101;
 constexpr int kMaxNesting = 16;

@@ -1,5 +1,7 @@
 #include "platform/drawing/DgnReader.h"
 
+#include "platform/drawing/DgViewGroup.h"
+
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnFormat.h"
 #include "platform/text/Text.h"
@@ -79,6 +81,7 @@ public:
 private:
     void Scan();
     void ReadTcb(const Raw& r);
+    void ReadViews();
     // Reads element i (and, for a header, its components); the index after it.
     std::size_t ReadElement(std::size_t i, DgElementId owner, bool component, int depth);
     std::size_t ReadComponents(std::size_t i, std::size_t next, DgElementId header, std::size_t count,
@@ -126,6 +129,12 @@ private:
     bool m_3d = false;
     double m_uor = 1.0;
     double m_origin[3] = {0, 0, 0};
+    struct View {
+        bool on = false;
+        Point3d origin{0, 0, 0};
+        Vector3d delta{0, 0, 0};
+    };
+    View m_views[8];
     bool m_hasApplication = false;
 };
 
@@ -165,6 +174,14 @@ void Reader::ReadTcb(const Raw& r) {
         if (!std::isfinite(m_origin[a])) Fail(r.offset + 1240, "origine du fichier invalide");
     }
     if (!m_3d) m_origin[2] = 0;
+    for (std::size_t v = 0; v < 8; ++v) {
+        const std::size_t at = kTcbViews + v * kTcbViewBytes;
+        m_views[v].on = (GetWord(At(r, at)) & kTcbViewOn) != 0;
+        for (int a = 0; a < 3; ++a) {
+            m_views[v].origin[a] = X(GetInt32(At(r, at + 10 + 4 * static_cast<std::size_t>(a))), a);
+            m_views[v].delta[a] = GetInt32(At(r, at + 22 + 4 * static_cast<std::size_t>(a))) / m_uor;
+        }
+    }
 }
 
 std::uint64_t Reader::LevelFor(int number) {
@@ -594,6 +611,22 @@ void Reader::ReadApplication(const Raw& r) {
     if (active <= 63) m_db->SetActiveLevelId(m_db->Id(LevelFor(static_cast<int>(active))));
 }
 
+void Reader::ReadViews() {
+    // A file of other writers may have no view on: its first one is shown,
+    // so that its drawing does not open on nothing.
+    bool anyOn = false;
+    for (const View& v : m_views)
+        anyOn = anyOn || v.on;
+    auto* group =
+        static_cast<DgViewGroup*>(m_db->Lookup(m_db->AddViewGroup(m_db->DefaultModelId()).GetNumber()));
+    for (std::size_t v = 0; v < 8 && v < group->ViewNumbers().size(); ++v) {
+        auto* view = static_cast<DgView*>(m_db->Lookup(group->ViewNumbers()[v]));
+        view->SetVisibleRaw(anyOn ? m_views[v].on : v == 0);
+        if (std::isfinite(m_views[v].origin.sum() + m_views[v].delta.sum()))
+            view->SetBoxRaw(m_views[v].origin, m_views[v].delta);
+    }
+}
+
 std::unique_ptr<DgnDatabase> Reader::Run() {
     if (m_size >= 8 && std::memcmp(m_data, "\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1", 8) == 0)
         Fail(0, "le format DGN V8 ne peut pas être lu ici");
@@ -618,6 +651,7 @@ std::unique_ptr<DgnDatabase> Reader::Run() {
         const auto levels = m_db->Levels();
         m_db->SetActiveLevelId(levels.empty() ? m_db->AddLevel(1, "1") : levels.front());
     }
+    ReadViews();
     return std::move(m_db);
 }
 

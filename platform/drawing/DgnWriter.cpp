@@ -1,5 +1,7 @@
 #include "platform/drawing/DgnWriter.h"
 
+#include "platform/drawing/DgViewGroup.h"
+
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnFormat.h"
 #include "platform/system/FileReplace.h"
@@ -145,6 +147,29 @@ void Writer::WriteTcb() {
     if (m_3d) m_out[1214] = static_cast<char>(m_out[1214] | 0x40);
     for (int a = 0; a < 3; ++a)
         PutVaxDouble(m_out, 1240 + 8 * static_cast<std::size_t>(a), -m_centre[a] * m_uor);
+    const DgElementId groupId =
+        m_db.ActiveViewGroupId().IsNull() ? m_db.RecommendedViewGroupId() : m_db.ActiveViewGroupId();
+    const auto* group = dynamic_cast<const DgViewGroup*>(m_db.Lookup(groupId.GetNumber()));
+    if (!group) return;
+    for (std::size_t v = 0; v < 8 && v < group->ViewNumbers().size(); ++v) {
+        const auto* view = dynamic_cast<const DgView*>(m_db.Lookup(group->ViewNumbers()[v]));
+        if (!view || view->IsErased()) continue;
+        const std::size_t at = kTcbViews + v * kTcbViewBytes;
+        PutWord(m_out, at, view->IsVisible() ? kTcbViewOn : 0);
+        // A box beyond the plane is left out rather than failing the save.
+        try {
+            std::int32_t words[6] = {0, 0, 0, 0, 0, 0};
+            for (int a = 0; a < (m_3d ? 3 : 2); ++a) {
+                words[a] = Coord(view->Origin()[a], a);
+                words[3 + a] = Coord(view->Delta()[a] + m_centre[a], a);
+            }
+            for (std::size_t a = 0; a < 3; ++a) {
+                PutInt32(m_out, at + 10 + 4 * a, words[a]);
+                PutInt32(m_out, at + 22 + 4 * a, words[3 + a]);
+            }
+        } catch (const DrawingError&) {
+        }
+    }
 }
 
 void Writer::WriteColorTable() {

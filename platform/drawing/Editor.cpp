@@ -1,5 +1,7 @@
 #include "platform/drawing/Editor.h"
 
+#include "platform/drawing/SnapManager.h"
+
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
@@ -28,11 +30,26 @@ bool ParseZoomFactor(const std::string& text, double& factor) {
 }
 
 void Editor::Initialize(GsDevice* device, Database* db) {
+    if (m_pDevice && m_pSnapManager) m_pDevice->EraseOverlay(m_pSnapManager);
     m_pDevice = device;
     m_pDb = db;
+    if (m_pDevice && m_pSnapManager) m_pDevice->AddOverlay(m_pSnapManager);
+}
+
+void Editor::SetSnapModes(std::uint32_t kinds) {
+    m_nSnapKinds = kinds;
+    if (m_pSnapManager) m_pSnapManager->SetEnabledModes(kinds);
+}
+
+void Editor::SetSnapManager(SnapManager* manager) {
+    if (m_pDevice && m_pSnapManager) m_pDevice->EraseOverlay(m_pSnapManager);
+    m_pSnapManager = manager;
+    if (m_pSnapManager) m_pSnapManager->SetEnabledModes(m_nSnapKinds);
+    if (m_pDevice && m_pSnapManager) m_pDevice->AddOverlay(m_pSnapManager);
 }
 
 void Editor::Uninitialize() {
+    if (m_pDevice && m_pSnapManager) m_pDevice->EraseOverlay(m_pSnapManager);
     Unselect();
     m_pDevice = nullptr;
     m_pDb = nullptr;
@@ -61,11 +78,7 @@ bool Editor::Unselect() {
 Point3d Editor::ToEyeToWorld(int x, int y) const {
     const GsView* view = ActiveView();
     if (!view) return Point3d(x, y, 0);
-    // The device point in the plane of the target.
-    const Point3d world =
-        GsView::Transform(view->WorldToDeviceMatrix().inverse(), Point3d(x + 0.0, y + 0.0, 0));
-    const Vector3d axis = (view->Position() - view->Target()).normalized();
-    return world - axis * (world - view->Target()).dot(axis);
+    return DeviceToViewPlane(*view, x, y);
 }
 
 bool Editor::WorldToDevice(const Point3d& world, int& x, int& y) const {
@@ -90,6 +103,15 @@ bool Editor::SnapMarker(Point3d& point) const {
 }
 
 bool Editor::Snap(Point3d& point, const Point3d* basePoint) {
+    m_bSnapRedraw = false;
+    if (m_pSnapManager) {
+        GsView* view = ActiveView();
+        if (!view || !m_bSnapOn) return false;
+        // The DWG view hands the program's own targets no flag.
+        m_bSnapRedraw = m_pSnapManager->FindSnapPoint(*view, point, basePoint, false);
+        m_bMarker = m_pSnapManager->ShownSnap(m_marker);
+        return m_bMarker;
+    }
     const GsView* view = ActiveView();
     if (!view || !m_pDb || !m_bSnapOn || m_nSnapKinds == 0) return false;
     const GsView::Matrix4d toDevice = view->WorldToDeviceMatrix();

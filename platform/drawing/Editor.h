@@ -19,6 +19,7 @@ namespace platform::drawing {
 class Database;
 class GsDevice;
 class GsView;
+class SnapManager;
 
 // The factor of a typed ZOOM answer: a number alone or followed by "X" (any
 // case). False for no number or anything else after it ("2xp", "2y").
@@ -38,6 +39,7 @@ public:
     void Initialize(GsDevice* device, Database* db);
     void Uninitialize();
     bool IsInitialized() const { return m_pDevice && m_pDb; }
+    Database* GetDatabase() const { return m_pDb; }
     GsView* ActiveView() const;
 
     // The working selection set, highlighted on the device.
@@ -56,7 +58,13 @@ public:
 
     // Object snap. The kinds are a bit per OsnapKind (bit 1 end ... bit 10
     // nearest).
-    void SetSnapModes(std::uint32_t kinds) { m_nSnapKinds = kinds; }
+    void SetSnapModes(std::uint32_t kinds);
+    // The manager that snaps in place of the plain search (not owned; it
+    // draws its marker as an overlay of the device).
+    void SetSnapManager(SnapManager* manager);
+    SnapManager* GetSnapManager() const { return m_pSnapManager; }
+    // True when the last snap asked the view to draw the manager again.
+    bool SnapNeedsRedraw() const { return m_bSnapRedraw; }
     std::uint32_t SnapModes() const { return m_nSnapKinds; }
     static constexpr std::uint32_t Bit(OsnapKind kind) { return 1u << static_cast<int>(kind); }
     void EnableSnap(bool on) { m_bSnapOn = on; }
@@ -111,6 +119,8 @@ private:
     SelectionSet m_workingSet;
     int m_nSetChanges = 0;
     std::uint32_t m_nSnapKinds = 0;
+    SnapManager* m_pSnapManager = nullptr;
+    bool m_bSnapRedraw = false;
     bool m_bSnapOn = false;
     bool m_bSnapping = false;
     bool m_bMarker = false;

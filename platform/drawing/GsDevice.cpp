@@ -273,6 +273,10 @@ GsDevice::GsDevice(Database* db) : m_db(db), m_palette(StandardPalette(0)) {
     BuildViews();
 }
 
+GsDevice::GsDevice(std::unique_ptr<GsSource> source) : GsDevice(static_cast<Database*>(nullptr)) {
+    m_source = std::move(source);
+}
+
 GsDevice::~GsDevice() {
     if (m_db) m_db->RemoveReactor(this);
 }
@@ -335,11 +339,11 @@ void GsDevice::EraseOverlay(const GsDrawable* drawable) {
     m_overlays.erase(std::remove(m_overlays.begin(), m_overlays.end(), drawable), m_overlays.end());
 }
 
-void GsDevice::Highlight(ObjectId id, bool on) {
+void GsDevice::HighlightItem(Handle item, bool on) {
     if (on)
-        m_highlighted.insert(id.GetHandle());
+        m_highlighted.insert(item);
     else
-        m_highlighted.erase(id.GetHandle());
+        m_highlighted.erase(item);
     m_pictureValid = false;
 }
 
@@ -384,22 +388,29 @@ void GsDevice::GoodbyeDatabase(const Database*) {
 }
 
 void GsDevice::SyncEntities() {
-    if (m_listValid || !m_db) return;
+    if (m_listValid || (!m_db && !m_source)) return;
     std::unordered_map<Handle, std::unique_ptr<Cached>> old;
     for (auto& c : m_entities)
         old.emplace(c->handle, std::move(c));
     m_entities.clear();
     m_byHandle.clear();
     try {
-        auto space = m_db->Open<BlockTableRecord>(m_db->CurrentSpaceId());
-        for (const ObjectId& id : space->Entities()) {
-            auto it = old.find(id.GetHandle());
+        std::vector<Handle> items;
+        if (m_source) {
+            items = m_source->Items();
+        } else {
+            auto space = m_db->Open<BlockTableRecord>(m_db->CurrentSpaceId());
+            for (const ObjectId& id : space->Entities())
+                items.push_back(id.GetHandle());
+        }
+        for (Handle handle : items) {
+            auto it = old.find(handle);
             std::unique_ptr<Cached> c;
             if (it != old.end()) {
                 c = std::move(it->second);
             } else {
                 c = std::make_unique<Cached>();
-                c->handle = id.GetHandle();
+                c->handle = handle;
             }
             m_byHandle[c->handle] = c.get();
             m_entities.push_back(std::move(c));
@@ -414,6 +425,24 @@ void GsDevice::Generate(Cached& c, double pixelsPerUnit) {
     c.Clear();
     c.valid = true;
     c.scale = pixelsPerUnit;
+    if (m_source) {
+        try {
+            CacheDrawer drawer(c, ActiveView(), m_background, kIndexed | 7u);
+            Handle layer = 0;
+            if (!m_source->DrawItem(c.handle, drawer, layer)) {
+                c.Clear();
+                return;
+            }
+            c.layer = layer;
+            const std::size_t before = c.points.size() + c.texts.size();
+            m_source->DrawItemViewport(c.handle, drawer);
+            c.viewDependent = c.points.size() + c.texts.size() != before;
+            ++m_stats.entitiesDrawn;
+        } catch (const DrawingError&) {
+            c.Clear();
+        }
+        return;
+    }
     try {
         auto entity = m_db->Open<DbEntity>(ObjectId(m_db, c.handle));
         c.layer = entity->LayerId().GetHandle();
@@ -433,6 +462,18 @@ void GsDevice::Generate(Cached& c, double pixelsPerUnit) {
 std::uint32_t GsDevice::Resolve(std::uint32_t color, Handle layer) const {
     if (!(color & kIndexed)) return color;
     int index = static_cast<int>(color & 0x1FF);
+    if (m_source) {
+        if (index == 256) {
+            auto it = m_layerColors.find(layer);
+            if (it != m_layerColors.end()) {
+                index = it->second;
+            } else {
+                index = m_source->LayerColorIndex(layer);
+                m_layerColors[layer] = static_cast<short>(index);
+            }
+        }
+        return m_palette[static_cast<std::size_t>(std::clamp(index, 0, 255))];
+    }
     if (index == 256) {
         index = 7;
         if (layer && m_db) {
@@ -492,10 +533,14 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
         if (it != layerShown.end()) return lastShown = it->second;
         if (it != layerShown.end()) return it->second;
         bool on = true;
-        try {
-            auto l = m_db->Open<LayerTableRecord>(ObjectId(m_db, layer));
-            on = !l->IsOff() && !l->IsFrozen();
-        } catch (const DrawingError&) {
+        if (m_source) {
+            on = m_source->LayerShown(layer);
+        } else {
+            try {
+                auto l = m_db->Open<LayerTableRecord>(ObjectId(m_db, layer));
+                on = !l->IsOff() && !l->IsFrozen();
+            } catch (const DrawingError&) {
+            }
         }
         return lastShown = layerShown[layer] = on;
     };
@@ -578,7 +623,10 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
             RasterLines(*picture, clip, batch.data(), batch.size(), ToQColor(rgb).rgb());
             continue;
         }
-        painter.setPen(QPen(ToQColor(rgb), 0));
+        QPen pen(ToQColor(rgb), 0);
+        pen.setCapStyle(m_roundCaps ? Qt::RoundCap : Qt::FlatCap);
+        pen.setJoinStyle(m_roundCaps ? Qt::RoundJoin : Qt::BevelJoin);
+        painter.setPen(pen);
         painter.drawLines(batch.data(), static_cast<int>(batch.size()));
     }
     for (auto& [rgb, batch] : highlightLines) {
@@ -662,7 +710,7 @@ void GsDevice::Update(QPainter& painter) {
     if (m_width <= 0 || m_height <= 0) return;
     if (!Property("DoubleBufferEnabled")) {
         painter.fillRect(full, ToQColor(m_background));
-        if (m_db) PaintEntities(painter, view, full);
+        if (m_db || m_source) PaintEntities(painter, view, full);
         PaintOverlays(painter, view);
         return;
     }
@@ -685,14 +733,14 @@ void GsDevice::Update(QPainter& painter) {
             if (r.isEmpty()) continue;
             p.save();
             p.setClipRect(r);
-            if (m_db) PaintEntities(p, view, r);
+            if (m_db || m_source) PaintEntities(p, view, r);
             p.restore();
         }
         m_stats.lastWasScroll = true;
     } else if (!m_pictureValid || ix != 0 || iy != 0) {
         QPainter p(&m_picture);
         p.fillRect(full, ToQColor(m_background));
-        if (m_db) PaintEntities(p, view, full);
+        if (m_db || m_source) PaintEntities(p, view, full);
     }
     m_pictureMatrix = view.WorldToDeviceMatrix();
     m_pictureValid = true;

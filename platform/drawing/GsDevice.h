@@ -41,11 +41,30 @@ public:
     virtual void Draw(ViewportDrawer& drawer) const = 0;
 };
 
+// A drawing that a device shows when it is no DWG-style database (the
+// elements of a DGN model): its items by key, in drawing order, each drawn
+// on demand. Colour index 256 is the item's layer colour; every other index
+// takes the palette entry as it stands.
+class GsSource {
+public:
+    virtual ~GsSource() = default;
+    virtual std::vector<Handle> Items() const = 0;
+    // Draws the item; false when it is gone or shows nothing. layer gets its
+    // layer key (0 for none).
+    virtual bool DrawItem(Handle item, ViewportDrawer& drawer, Handle& layer) const = 0;
+    // What the item draws at a fixed size on screen.
+    virtual void DrawItemViewport(Handle item, ViewportDrawer& drawer) const {}
+    virtual int LayerColorIndex(Handle layer) const = 0;
+    virtual bool LayerShown(Handle layer) const = 0;
+};
+
 class GsDevice : public DatabaseReactor {
 public:
     using Palette = std::array<std::uint32_t, 256>; // 0x00BBGGRR
 
     explicit GsDevice(Database* db);
+    explicit GsDevice(std::unique_ptr<GsSource> source);
+    const GsSource* Source() const { return m_source.get(); }
     ~GsDevice() override;
     GsDevice(const GsDevice&) = delete;
     GsDevice& operator=(const GsDevice&) = delete;
@@ -78,10 +97,19 @@ public:
     bool SetProperty(const std::string& name, bool value);
     bool Property(const std::string& name) const;
 
+    // Line caps and joins of wide lines: round, or flat with bevel joins.
+    void SetRoundCapsAndJoins(bool round) {
+        m_roundCaps = round;
+        m_pictureValid = false;
+    }
+    bool RoundCapsAndJoins() const { return m_roundCaps; }
+
     void AddOverlay(const GsDrawable* drawable);
     void EraseOverlay(const GsDrawable* drawable);
 
-    void Highlight(ObjectId id, bool on = true);
+    void Highlight(ObjectId id, bool on = true) { HighlightItem(id.GetHandle(), on); }
+    // An item of the device's drawing by its key (a handle, an element number).
+    void HighlightItem(Handle item, bool on = true);
     bool IsHighlighted(ObjectId id) const { return m_highlighted.count(id.GetHandle()) != 0; }
 
     // Forgets every cached primitive (the next update draws each entity again).
@@ -129,6 +157,8 @@ private:
     bool SameAsPicture(const GsView& v, double& dx, double& dy) const;
 
     Database* m_db;
+    std::unique_ptr<GsSource> m_source;
+    bool m_roundCaps = true;
     std::vector<ViewEntry> m_views;
     int m_active = 0;
     bool m_paper = false;

@@ -30,16 +30,7 @@ Point3d Nearest(const Point3d& a, const Point3d& b, const Point3d& p, bool clamp
     return a + d * t;
 }
 
-// One straight or circular segment of a curve.
-struct Segment {
-    Point3d a{0, 0, 0}, b{0, 0, 0};
-    bool arc = false;
-    Point3d center{0, 0, 0};
-    Vector3d normal = Vector3d::UnitZ();
-    double radius = 0;
-};
-
-bool OnArc(const Segment& arc, const Point3d& p) {
+bool OnArc(const OsnapSegment& arc, const Point3d& p) {
     // Counter-clockwise about the normal from a to b.
     const Matrix3d ocs = OcsToWorld(arc.normal).inverse();
     const Point3d la = ocs * (arc.a - arc.center), lb = ocs * (arc.b - arc.center),
@@ -50,9 +41,11 @@ bool OnArc(const Segment& arc, const Point3d& p) {
     return at <= sweep + 1e-12 || at >= 2 * std::numbers::pi - 1e-12;
 }
 
-void CurvePoints(const std::vector<Segment>& segments, OsnapKind kind, const Point3d& pick,
-                 const Point3d* last, std::vector<Point3d>& out) {
-    for (const Segment& s : segments) {
+} // namespace
+
+void GetCurveOsnapPoints(const std::vector<OsnapSegment>& segments, OsnapKind kind, const Point3d& pick,
+                         const Point3d* last, std::vector<Point3d>& out) {
+    for (const OsnapSegment& s : segments) {
         switch (kind) {
         case OsnapKind::kEnd:
             out.push_back(s.a);
@@ -108,16 +101,18 @@ void CurvePoints(const std::vector<Segment>& segments, OsnapKind kind, const Poi
     }
 }
 
+namespace {
+
 // The segments of a bulged outline in world coordinates.
-std::vector<Segment> BulgeSegments(const std::vector<PolylineVertex>& v, bool closed, const Matrix3d& ocs,
-                                   double elevation, const Vector3d& normal) {
-    std::vector<Segment> segments;
+std::vector<OsnapSegment> BulgeSegments(const std::vector<PolylineVertex>& v, bool closed,
+                                        const Matrix3d& ocs, double elevation, const Vector3d& normal) {
+    std::vector<OsnapSegment> segments;
     const size_t n = v.size();
     const size_t count = closed ? n : (n ? n - 1 : 0);
     for (size_t i = 0; i < count; ++i) {
         const PolylineVertex& p = v[i];
         const PolylineVertex& q = v[(i + 1) % n];
-        Segment s;
+        OsnapSegment s;
         s.a = ocs * Point3d(p.point.x(), p.point.y(), elevation);
         s.b = ocs * Point3d(q.point.x(), q.point.y(), elevation);
         const double b = p.bulge;
@@ -142,17 +137,17 @@ std::vector<Segment> BulgeSegments(const std::vector<PolylineVertex>& v, bool cl
 void EntityPoints(const DbEntity& e, OsnapKind kind, const Point3d& pick, const Point3d* last,
                   std::vector<Point3d>& out, int depth) {
     if (const auto* line = dynamic_cast<const DbLine*>(&e)) {
-        Segment s;
+        OsnapSegment s;
         s.a = line->StartPoint();
         s.b = line->EndPoint();
-        CurvePoints({s}, kind, pick, last, out);
+        GetCurveOsnapPoints({s}, kind, pick, last, out);
     } else if (const auto* pl = dynamic_cast<const DbPolyline*>(&e)) {
         const Matrix3d ocs = OcsToWorld(pl->Normal());
         auto segments = BulgeSegments(pl->Vertices(), pl->IsClosed(), ocs, pl->Elevation(), pl->Normal());
         if (kind == OsnapKind::kEnd && pl->NumVerts() == 1)
             out.push_back(ocs *
                           Point3d(pl->Vertices()[0].point.x(), pl->Vertices()[0].point.y(), pl->Elevation()));
-        CurvePoints(segments, kind, pick, last, out);
+        GetCurveOsnapPoints(segments, kind, pick, last, out);
     } else if (const auto* p2 = dynamic_cast<const Db2dPolyline*>(&e)) {
         // The vertices hold OCS points at the polyline's elevation.
         std::vector<PolylineVertex> plane;
@@ -163,32 +158,32 @@ void EntityPoints(const DbEntity& e, OsnapKind kind, const Point3d& pick, const 
             pv.bulge = v->Bulge();
             plane.push_back(pv);
         }
-        CurvePoints(
+        GetCurveOsnapPoints(
             BulgeSegments(plane, p2->IsClosed(), OcsToWorld(p2->Normal()), p2->Elevation(), p2->Normal()),
             kind, pick, last, out);
     } else if (const auto* p3 = dynamic_cast<const Db3dPolyline*>(&e)) {
         std::vector<Point3d> vertices;
         for (ObjectId id : p3->Vertices())
             vertices.push_back(id.Open<DbVertex>()->Position());
-        std::vector<Segment> segments;
+        std::vector<OsnapSegment> segments;
         const size_t n = vertices.size();
         const size_t count = p3->IsClosed() ? n : (n ? n - 1 : 0);
         for (size_t i = 0; i < count; ++i) {
-            Segment s;
+            OsnapSegment s;
             s.a = vertices[i];
             s.b = vertices[(i + 1) % n];
             segments.push_back(s);
         }
-        CurvePoints(segments, kind, pick, last, out);
+        GetCurveOsnapPoints(segments, kind, pick, last, out);
     } else if (const auto* arc = dynamic_cast<const DbArc*>(&e)) {
-        Segment s;
+        OsnapSegment s;
         s.arc = true;
         s.center = arc->Center();
         s.radius = arc->Radius();
         s.normal = arc->Normal();
         s.a = arc->StartPoint();
         s.b = arc->EndPoint();
-        CurvePoints({s}, kind, pick, last, out);
+        GetCurveOsnapPoints({s}, kind, pick, last, out);
     } else if (const auto* circle = dynamic_cast<const DbCircle*>(&e)) {
         if (kind == OsnapKind::kCenter) {
             out.push_back(circle->Center());
@@ -196,13 +191,13 @@ void EntityPoints(const DbEntity& e, OsnapKind kind, const Point3d& pick, const 
         }
         if (kind == OsnapKind::kEnd || kind == OsnapKind::kMiddle) return;
         // A whole turn: an arc from a point back to itself.
-        Segment s;
+        OsnapSegment s;
         s.arc = true;
         s.center = circle->Center();
         s.radius = circle->Radius();
         s.normal = circle->Normal();
         s.a = s.b = s.center + OcsToWorld(s.normal).linear() * Vector3d(s.radius, 0, 0);
-        CurvePoints({s}, kind, pick, last, out);
+        GetCurveOsnapPoints({s}, kind, pick, last, out);
     } else if (const auto* ellipse = dynamic_cast<const DbEllipse*>(&e)) {
         if (kind == OsnapKind::kCenter) out.push_back(ellipse->Center());
     } else if (const auto* point = dynamic_cast<const DbPoint*>(&e)) {

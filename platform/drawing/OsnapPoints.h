@@ -27,6 +27,21 @@ enum class OsnapKind {
     kNearest = 10,
 };
 
+// One straight or circular segment of a curve (circular ones run
+// counter-clockwise about the normal from a to b).
+struct OsnapSegment {
+    Point3d a{0, 0, 0}, b{0, 0, 0};
+    bool arc = false;
+    Point3d center{0, 0, 0};
+    Vector3d normal = Vector3d::UnitZ();
+    double radius = 0;
+};
+
+// The candidates of a kind along a chain of segments: their ends, middles,
+// centres, the nearest and perpendicular feet and the tangent points.
+void GetCurveOsnapPoints(const std::vector<OsnapSegment>& segments, OsnapKind kind, const Point3d& pick,
+                         const Point3d* last, std::vector<Point3d>& out);
+
 // Appends the candidates of the kind; pick and last are world points (last
 // null when there is no previous point). The contents of block references
 // snap too, placed by their references.

@@ -111,11 +111,11 @@ struct Console : ::testing::Test {
             viewer->OnLButtonUp(0, p, 10);
         });
     }
-    void IdleClick(double x, double y, std::int64_t heldMs = 10) {
+    void IdleClick(double x, double y, std::int64_t heldMs = 10, unsigned flags = 0) {
         XDevicePoint p;
         viewer->editorObject().WorldToDevice({x, y, 0}, p.x, p.y);
-        viewer->OnLButtonDown(0, p, 1000);
-        viewer->OnLButtonUp(0, p, 1000 + heldMs);
+        viewer->OnLButtonDown(flags, p, 1000);
+        viewer->OnLButtonUp(flags, p, 1000 + heldMs);
     }
     std::string PointRequestEnd() {
         try {
@@ -653,10 +653,11 @@ TEST_F(Console, AClickHandsOneEntityToTheToolOfItsKindAndSeveralToTheSelectionTo
     EXPECT_EQ(lineTool->GetStep(), 0); // not the current tool: it starts again
     EXPECT_EQ(lineTool->ribbons, 1);
 
-    // Two entities selected: the selection tool shows its context.
+    // Two entities selected: the selection tool shows its context. A plain
+    // click would clear the selection first; a Ctrl click keeps it.
     XLine* other = Line(100, 200, 200, 200);
     doc.Select(other, nullptr);
-    IdleClick(150, 100);
+    IdleClick(150, 100, 10, CDwgViewer::kControl);
     EXPECT_EQ(Selection().size(), 2u);
     EXPECT_EQ(selectionTool->ribbons, 1);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);

@@ -1,0 +1,46 @@
+// The grips of the DWG view's working selection: a small square at each
+// characteristic point of the selected entities (ends, centres, nodes,
+// insertion points). A press on one starts a drag through the
+// console that moves that point (the end of a line, the centre of a
+// circle, the whole entity for the other grips).
+#pragma once
+
+#include "platform/drawing/GsDevice.h"
+#include "platform/drawing/ObjectId.h"
+#include "platform/drawing/UserInput.h"
+
+#include <functional>
+#include <vector>
+
+namespace platform::drawing {
+class Editor;
+}
+
+class OdExGripManager : public platform::drawing::GsDrawable {
+public:
+    struct Grip {
+        platform::drawing::ObjectId entity;
+        platform::drawing::Point3d point{0, 0, 0};
+        int kind = 0; // the snap kind it comes from
+    };
+
+    void Initialize(platform::drawing::Editor* editor) { m_pEditor = editor; }
+    // The working set changed: the grips are those of its entities.
+    void SelectionSetChanged();
+    const std::vector<Grip>& Grips() const { return m_grips; }
+    // A press at a device position: true when it was on a grip, which the
+    // console then moves (none given: the grip is only taken).
+    bool OnMouseDown(int x, int y, bool shift);
+    // The console of the drag and the half size of a grip in pixels.
+    platform::drawing::UserIO* m_pIO = nullptr;
+    int m_nGripSize = 4;
+    int m_nDrags = 0;
+
+    void Draw(platform::drawing::ViewportDrawer& drawer) const override;
+
+private:
+    void Move(const Grip& grip, const platform::drawing::Point3d& to);
+
+    platform::drawing::Editor* m_pEditor = nullptr;
+    std::vector<Grip> m_grips;
+};

@@ -1,0 +1,25 @@
+// The drawing settings of the host program that the views read: the pick
+// box and the snap aperture (half sizes in pixels) and the pick-add mode
+// (above 0, a pick adds to the selection). One set for the program, on the
+// user-interface thread.
+#pragma once
+
+namespace platform::drawing {
+
+class HostServices {
+public:
+    static int PickBox() { return s_pickBox; }
+    static void SetPickBox(int pixels) { s_pickBox = pixels; }
+    // Ours: ten pixels, until a setting of the program gives another.
+    static int Aperture() { return s_aperture; }
+    static void SetAperture(int pixels) { s_aperture = pixels; }
+    static int PickAdd() { return s_pickAdd; }
+    static void SetPickAdd(int mode) { s_pickAdd = mode; }
+
+private:
+    static inline int s_pickBox = 6;
+    static inline int s_aperture = 10;
+    static inline int s_pickAdd = 1;
+};
+
+} // namespace platform::drawing

@@ -1,0 +1,7 @@
+#include "view/CLocalTool.h"
+
+#include <memory>
+
+void CLocalTool::RegisterInstance() {
+    if (!FindTool(kLocal)) Register(std::make_unique<CLocalTool>());
+}
