@@ -86,7 +86,10 @@ bool CImplantationAxe::PointAt(double length, double point[3], double& bearing) 
 }
 
 bool CImplantationAxe::PointAt(double length, double point[3], double& bearing, std::size_t& segment) const {
-    if (SegmentCount() == 0 || !(length >= 0 && length <= Length())) return false;
+    // A chainage computed as PK - PK0 may stray past an end by a rounding.
+    const double slack = 1e-9 * std::max(1.0, Length());
+    if (SegmentCount() == 0 || !(length >= -slack && length <= Length() + slack)) return false;
+    length = std::clamp(length, 0.0, Length());
     segment = SegmentAt(length);
     const XVertex& a = *m_vertices[segment];
     const XVertex& b = *m_vertices[SegmentEnd(segment)];
@@ -331,7 +334,7 @@ bool PKBase(CibleImplantation& r, double& bearing) {
     ClampPK(r, axe->Length());
     std::size_t segment = 0;
     double queried = 0;
-    axe->PointAt(r.m_dPK - r.m_dPK0, r.m_ptBase, queried, segment);
+    if (!axe->PointAt(std::clamp(r.m_dPK - r.m_dPK0, 0.0, axe->Length()), r.m_ptBase, queried, segment)) return false;
     const XVertex& a = axe->Vertex(segment);
     const XVertex& b = axe->Vertex(axe->SegmentEnd(segment));
     r.CheckSegment();

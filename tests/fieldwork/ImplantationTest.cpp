@@ -10,6 +10,7 @@
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "entities/XLine.h"
+#include "document/XLineType.h"
 #include "fieldbook/CListeImplantation.h"
 #include "geodesy/XCoord.h"
 #include "settings/XGeneralOptions.h"
@@ -679,8 +680,9 @@ TEST_F(ImplantationTest, TheToggleNeedsALinkAndTheChoiceDialogStartsEachWay) {
 }
 
 TEST_F(ImplantationTest, TheDtmAnswerStakesTheOnlyLayersFirstMeshAtOnce) {
-    doc.AddLayer("MNT");
-    doc.AddLayer("AUTRE");
+    doc.m_arrLineTypes.Add(std::make_unique<XLineType>("CONTINU"));
+    ASSERT_TRUE(doc.AddLayer("MNT"));
+    ASSERT_TRUE(doc.AddLayer("AUTRE"));
     auto mesh = [](double dx) {
         auto m = Polyline({{dx, 0, 1}, {dx + 10, 0, 2}, {dx, 10, 3}});
         m->AddFace(std::make_unique<XMaille>(m->VertexAt(0), m->VertexAt(1), m->VertexAt(2)));
