@@ -1,13 +1,13 @@
 // Stake-out along a long axis: 1,000 "&Suivant" at a step of 20 m on a
 // polyline of 100,000 vertices (segments 3 to 10 m, turning 5 to 60
 // degrees) with an offset of 2 m, and one readout of the rod's nearest
-// point on the same axis. The peer figure of the same run is one pass over
-// the axis's vertices summing their plan lengths, the least any walk of the
-// vertices costs.
+// point on the same axis. The peer figures of the same run: the polyline's
+// own point-at-length query at the same chainages, and one pass over the
+// axis's vertices summing their plan lengths (the least any walk costs).
+#include "fieldwork/Implantation.h"
 #include "document/CKestDoc.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/CibleImplantation.h"
-#include "fieldwork/Implantation.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -59,6 +60,54 @@ void BM_SuivantStep20(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SuivantStep20)->Unit(benchmark::kMillisecond);
+
+// The same 1,000 steps from the middle of the axis: the cost of a step does
+// not grow with the chainage.
+void BM_SuivantStep20FromMiddle(benchmark::State& state) {
+    XPolyline& axis = Axis();
+    axis.m_pCibleImplantation.reset();
+    CibleImplantation& r = *CibleImplantation::GetOrCreate(&axis);
+    r.m_nMode = CibleImplantation::kPKDroite;
+    r.m_dDeport = 2;
+    r.m_dPas = 20;
+    const double middle = r.Axe()->LengthTo(50000);
+    for (auto _ : state) {
+        r.m_dPK = middle;
+        r.m_bSommet = 0;
+        r.SetSegment(50000);
+        UpdateCibleImplantation(r);
+        for (int i = 0; i < 1000; ++i)
+            ImplantationPKSuivant(r);
+        benchmark::DoNotOptimize(r.m_ptCible);
+    }
+}
+BENCHMARK(BM_SuivantStep20FromMiddle)->Unit(benchmark::kMillisecond);
+
+// The peer of those steps: the polyline's own point-at-length query, which
+// walks the vertices, at the same 1,000 chainages from the middle.
+void BM_PolylinePointAtDistanceFromMiddle(benchmark::State& state) {
+    XPolyline& axis = Axis();
+    axis.m_pCibleImplantation.reset();
+    CibleImplantation& r = *CibleImplantation::GetOrCreate(&axis);
+    r.m_nMode = CibleImplantation::kPKDroite;
+    r.m_dDeport = 2;
+    r.m_dPas = 20;
+    r.m_dPK = r.Axe()->LengthTo(50000);
+    r.SetSegment(50000);
+    UpdateCibleImplantation(r);
+    std::vector<double> pks;
+    for (int i = 0; i < 1000; ++i) {
+        ImplantationPKSuivant(r);
+        pks.push_back(r.m_dPK);
+    }
+    for (auto _ : state) {
+        double point[3], bearing = 0, z = 0;
+        for (double pk : pks)
+            axis.GetPointAtDistance(pk, point, bearing, z);
+        benchmark::DoNotOptimize(point);
+    }
+}
+BENCHMARK(BM_PolylinePointAtDistanceFromMiddle)->Unit(benchmark::kMillisecond);
 
 void BM_ReadoutNearestPoint(benchmark::State& state) {
     XPolyline& axis = Axis();

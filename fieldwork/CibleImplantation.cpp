@@ -13,19 +13,31 @@ namespace {
 
 constexpr double kNear = 1e-5;
 
-bool IsArc(const XVertex& v) { return v.IsArc(); }
+bool IsArc(const XVertex& v) {
+    return v.IsArc();
+}
 
 double PlaneLength(const XVertex& a, const XVertex& b) {
     if (IsArc(a)) return 4 * std::atan(std::fabs(a.m_bulge)) * a.m_radius;
     return std::hypot(b.m_x - a.m_x, b.m_y - a.m_y);
 }
 
-void Copy(const double* from, double* to) { std::copy(from, from + 3, to); }
-void Set(double* to, double x, double y, double z) { to[0] = x, to[1] = y, to[2] = z; }
+void Copy(const double* from, double* to) {
+    std::copy(from, from + 3, to);
+}
+void Set(double* to, double x, double y, double z) {
+    to[0] = x, to[1] = y, to[2] = z;
+}
 
-bool NearXY(const double* a, double x, double y) { return std::fabs(a[0] - x) < kNear && std::fabs(a[1] - y) < kNear; }
-bool NearXY(const double* a, const double* b) { return NearXY(a, b[0], b[1]); }
-bool NearXY(const double* a, const XVertex& v) { return NearXY(a, v.m_x, v.m_y); }
+bool NearXY(const double* a, double x, double y) {
+    return std::fabs(a[0] - x) < kNear && std::fabs(a[1] - y) < kNear;
+}
+bool NearXY(const double* a, const double* b) {
+    return NearXY(a, b[0], b[1]);
+}
+bool NearXY(const double* a, const XVertex& v) {
+    return NearXY(a, v.m_x, v.m_y);
+}
 
 // The tangent bearing of a vertex's arc at a point of it.
 double ArcTangent(const XVertex& v, double x, double y) {
@@ -44,7 +56,9 @@ void Normal(double dx, double dy, int side, double out[2]) {
     out[1] = side * dx / L;
 }
 
-int Side(const CibleImplantation& r) { return r.m_nMode == CibleImplantation::kPKGauche ? 1 : -1; }
+int Side(const CibleImplantation& r) {
+    return r.m_nMode == CibleImplantation::kPKGauche ? 1 : -1;
+}
 
 } // namespace
 
@@ -64,7 +78,8 @@ CImplantationAxe::CImplantationAxe(const XPolyline& polyline)
 bool CImplantationAxe::Matches(const XPolyline& polyline) const {
     const auto& list = polyline.GetVertexList();
     return m_pPolyline == &polyline && list.size() == m_vertices.size() && polyline.IsClosed() == m_bClosed &&
-           (list.empty() || (list.front().get() == m_vertices.front() && list.back().get() == m_vertices.back()));
+           (list.empty() ||
+            (list.front().get() == m_vertices.front() && list.back().get() == m_vertices.back()));
 }
 
 std::size_t CImplantationAxe::SegmentCount() const {
@@ -102,8 +117,8 @@ bool CImplantationAxe::PointAt(double length, double point[3], double& bearing, 
     } else {
         const double phi = (a.m_bulge < 0 ? -along : along) / a.m_radius;
         const double theta = std::atan2(a.m_y - a.m_arcCentre[1], a.m_x - a.m_arcCentre[0]) + phi;
-        Set(point, a.m_arcCentre[0] + a.m_radius * std::cos(theta), a.m_arcCentre[1] + a.m_radius * std::sin(theta),
-            a.m_z);
+        Set(point, a.m_arcCentre[0] + a.m_radius * std::cos(theta),
+            a.m_arcCentre[1] + a.m_radius * std::sin(theta), a.m_z);
         bearing = a.m_bulge >= 0 ? theta + M_PI / 2 : theta - M_PI / 2;
     }
     return true;
@@ -132,14 +147,18 @@ double CImplantationAxe::Nearest(const double p[3], double nearest[3], double& l
             const double dx = b.m_x - a.m_x, dy = b.m_y - a.m_y, L2 = dx * dx + dy * dy;
             double t = L2 > 0 ? ((p[0] - a.m_x) * dx + (p[1] - a.m_y) * dy) / L2 : 0;
             std::ptrdiff_t v = -1;
-            if (t <= 0) t = 0, v = static_cast<std::ptrdiff_t>(i);
-            else if (t >= 1) t = 1, v = static_cast<std::ptrdiff_t>(j);
+            if (t <= 0)
+                t = 0, v = static_cast<std::ptrdiff_t>(i);
+            else if (t >= 1)
+                t = 1, v = static_cast<std::ptrdiff_t>(j);
             const double x = a.m_x + t * dx, y = a.m_y + t * dy;
-            consider(std::hypot(p[0] - x, p[1] - y), x, y, a.m_z + t * (b.m_z - a.m_z), m_lengths[i] + t * L, v);
+            consider(std::hypot(p[0] - x, p[1] - y), x, y, a.m_z + t * (b.m_z - a.m_z), m_lengths[i] + t * L,
+                     v);
             continue;
         }
         // An arc: its foot when the position's radial falls within its sweep, else its nearer end.
-        const double cx = a.m_arcCentre[0], cy = a.m_arcCentre[1], sweep = 4 * std::atan(std::fabs(a.m_bulge));
+        const double cx = a.m_arcCentre[0], cy = a.m_arcCentre[1],
+                     sweep = 4 * std::atan(std::fabs(a.m_bulge));
         double delta = std::atan2(p[1] - cy, p[0] - cx) - std::atan2(a.m_y - cy, a.m_x - cx);
         if (a.m_bulge < 0) delta = -delta;
         delta = std::fmod(delta, 2 * M_PI);
@@ -182,8 +201,12 @@ CibleImplantation* CibleImplantation::GetOrCreate(XEntity* entity, bool* created
     return Get(entity);
 }
 
-XPolyline* CibleImplantation::Polyline() const { return dynamic_cast<XPolyline*>(m_pEntity); }
-XLine* CibleImplantation::Line() const { return dynamic_cast<XLine*>(m_pEntity); }
+XPolyline* CibleImplantation::Polyline() const {
+    return dynamic_cast<XPolyline*>(m_pEntity);
+}
+XLine* CibleImplantation::Line() const {
+    return dynamic_cast<XLine*>(m_pEntity);
+}
 
 const CImplantationAxe* CibleImplantation::Axe() {
     const XPolyline* p = Polyline();
@@ -315,7 +338,9 @@ void ClampPK(CibleImplantation& r, double length) {
     if (r.m_dPK < r.m_dPK0 || r.m_dPK > r.m_dPK0 + length) r.m_dPK = r.m_dPK0;
 }
 
-double LinePlanLength(const XLine& l) { return std::hypot(l.m_x2 - l.m_x1, l.m_y2 - l.m_y1); }
+double LinePlanLength(const XLine& l) {
+    return std::hypot(l.m_x2 - l.m_x1, l.m_y2 - l.m_y1);
+}
 
 // Modes 10 and 11: the base point at the PK, the record's segment and the
 // bearing there. False when the axis has no segment.
@@ -324,8 +349,8 @@ bool PKBase(CibleImplantation& r, double& bearing) {
         const double L = LinePlanLength(*line);
         ClampPK(r, L);
         const double t = L > 0 ? (r.m_dPK - r.m_dPK0) / L : 0;
-        Set(r.m_ptBase, line->m_x1 + t * (line->m_x2 - line->m_x1), line->m_y1 + t * (line->m_y2 - line->m_y1),
-            line->m_z1 + t * (line->m_z2 - line->m_z1));
+        Set(r.m_ptBase, line->m_x1 + t * (line->m_x2 - line->m_x1),
+            line->m_y1 + t * (line->m_y2 - line->m_y1), line->m_z1 + t * (line->m_z2 - line->m_z1));
         bearing = std::atan2(line->m_y2 - line->m_y1, line->m_x2 - line->m_x1);
         return true;
     }
@@ -334,7 +359,8 @@ bool PKBase(CibleImplantation& r, double& bearing) {
     ClampPK(r, axe->Length());
     std::size_t segment = 0;
     double queried = 0;
-    if (!axe->PointAt(std::clamp(r.m_dPK - r.m_dPK0, 0.0, axe->Length()), r.m_ptBase, queried, segment)) return false;
+    if (!axe->PointAt(std::clamp(r.m_dPK - r.m_dPK0, 0.0, axe->Length()), r.m_ptBase, queried, segment))
+        return false;
     const XVertex& a = axe->Vertex(segment);
     const XVertex& b = axe->Vertex(axe->SegmentEnd(segment));
     r.CheckSegment();
@@ -348,9 +374,12 @@ bool PKBase(CibleImplantation& r, double& bearing) {
     const bool inside = std::hypot(r.m_ptBase[0] - r.m_ptDebut[0], r.m_ptBase[1] - r.m_ptDebut[1]) > kNear &&
                         std::hypot(r.m_ptBase[0] - r.m_ptFin[0], r.m_ptBase[1] - r.m_ptFin[1]) > kNear;
     const XVertex& first = axe->Vertex(r.Segment());
-    if (inside) bearing = queried;
-    else if (IsArc(first)) bearing = ArcTangent(first, r.m_ptBase[0], r.m_ptBase[1]);
-    else bearing = std::atan2(r.m_ptFin[1] - r.m_ptDebut[1], r.m_ptFin[0] - r.m_ptDebut[0]);
+    if (inside)
+        bearing = queried;
+    else if (IsArc(first))
+        bearing = ArcTangent(first, r.m_ptBase[0], r.m_ptBase[1]);
+    else
+        bearing = std::atan2(r.m_ptFin[1] - r.m_ptDebut[1], r.m_ptFin[0] - r.m_ptDebut[0]);
     return true;
 }
 
@@ -410,8 +439,12 @@ void ComputeDirectionImplantation(CibleImplantation& r) {
     TurnByMode(r, fx, fy);
 }
 
-void UpdateCibleImplantation(CibleImplantation& r) { Recompute(r, true); }
-void ComputeBaseImplantation(CibleImplantation& r) { Recompute(r, false); }
+void UpdateCibleImplantation(CibleImplantation& r) {
+    Recompute(r, true);
+}
+void ComputeBaseImplantation(CibleImplantation& r) {
+    Recompute(r, false);
+}
 
 // --- segment stepping --------------------------------------------------------
 
@@ -465,7 +498,9 @@ void ImplantationSegmentSuivant(CibleImplantation& r) {
 
 namespace {
 
-double Truncated(double pk, const CibleImplantation& r) { return std::trunc((pk - r.m_dOriginePas) / r.m_dPas); }
+double Truncated(double pk, const CibleImplantation& r) {
+    return std::trunc((pk - r.m_dOriginePas) / r.m_dPas);
+}
 
 // The current PK off the axis goes back to the origin PK; true when it did.
 bool OffAxis(CibleImplantation& r, double L) {
@@ -507,9 +542,12 @@ void PKSuivant(CibleImplantation& r, bool again) {
     const std::size_t seg = r.CheckSegment();
     const std::size_t V = axe->SegmentEnd(seg);
     if (BaseAt(r, *axe, V)) {
-        if (!r.HasOffset()) r.m_bSommet = 0;
-        else if (!r.m_bSommet && IsInnerStraight(*axe, V)) r.m_bSommet = 1;
-        else r.m_bSommet = 0;
+        if (!r.HasOffset())
+            r.m_bSommet = 0;
+        else if (!r.m_bSommet && IsInnerStraight(*axe, V))
+            r.m_bSommet = 1;
+        else
+            r.m_bSommet = 0;
         ImplantationSegmentSuivant(r);
         // Without an offset the vertex is one position only: on from there.
         if (!r.HasOffset() && again) PKSuivant(r, false);
@@ -562,40 +600,62 @@ void ImplantationPKPrecedent(CibleImplantation& r) {
 
 int ImplantationPositionSuivante(int mode) {
     switch (mode) {
-    case 2: return 8;
-    case 3: return 5;
-    case 4: return 3;
-    case 5: return 6;
-    case 6: return 7;
-    case 7: return 9;
-    case 8: return 4;
-    case 9: return 2;
-    case 10: return 11;
-    case 11: return 10;
-    default: return mode;
+    case 2:
+        return 8;
+    case 3:
+        return 5;
+    case 4:
+        return 3;
+    case 5:
+        return 6;
+    case 6:
+        return 7;
+    case 7:
+        return 9;
+    case 8:
+        return 4;
+    case 9:
+        return 2;
+    case 10:
+        return 11;
+    case 11:
+        return 10;
+    default:
+        return mode;
     }
 }
 
 int ImplantationPositionPrecedente(int mode) {
     switch (mode) {
-    case 2: return 9;
-    case 3: return 4;
-    case 4: return 6;
-    case 5: return 3;
-    case 6: return 7;
-    case 7: return 8;
-    case 8: return 2;
-    case 9: return 5;
-    case 10: return 11;
-    case 11: return 10;
-    default: return mode;
+    case 2:
+        return 9;
+    case 3:
+        return 4;
+    case 4:
+        return 6;
+    case 5:
+        return 3;
+    case 6:
+        return 7;
+    case 7:
+        return 8;
+    case 8:
+        return 2;
+    case 9:
+        return 5;
+    case 10:
+        return 11;
+    case 11:
+        return 10;
+    default:
+        return mode;
     }
 }
 
 // --- nearest point -----------------------------------------------------------
 
-double GetNearestPointOnAxe(XEntity* entity, const double p[3], double nearest[3], double& pk, std::int32_t& sommet,
-                            CibleImplantation* record) {
+double GetNearestPointOnAxe(XEntity* entity, const double p[3], double nearest[3], double& pk,
+                            std::int32_t& sommet, CibleImplantation* record) {
     sommet = 0;
     if (auto* polyline = dynamic_cast<XPolyline*>(entity)) {
         std::unique_ptr<CImplantationAxe> own;

@@ -57,11 +57,18 @@ private:
 class CibleImplantation : public XEntityStakeOut {
 public:
     enum Mode {
-        kFile = 0,   // direction of the segment
-        kLigne = 1,  // nearest point of the axis
-        kDeportFinAvant = 2, kDeportDebutArriere = 3, kDeportDebutDroite = 4, kDeportDebutGauche = 5,
-        kDeportDebutAvant = 6, kDeportFinArriere = 7, kDeportFinDroite = 8, kDeportFinGauche = 9,
-        kPKDroite = 10, kPKGauche = 11,
+        kFile = 0,  // direction of the segment
+        kLigne = 1, // nearest point of the axis
+        kDeportFinAvant = 2,
+        kDeportDebutArriere = 3,
+        kDeportDebutDroite = 4,
+        kDeportDebutGauche = 5,
+        kDeportDebutAvant = 6,
+        kDeportFinArriere = 7,
+        kDeportFinDroite = 8,
+        kDeportFinGauche = 9,
+        kPKDroite = 10,
+        kPKGauche = 11,
     };
 
     explicit CibleImplantation(XEntity* entity);

@@ -32,9 +32,13 @@ namespace {
 
 constexpr unsigned kBeepStop = 0x10;
 
-bool Within(double a, double b) { return std::fabs(a - b) <= 0.001; }
+bool Within(double a, double b) {
+    return std::fabs(a - b) <= 0.001;
+}
 
-void Set(double* to, double x, double y, double z) { to[0] = x, to[1] = y, to[2] = z; }
+void Set(double* to, double x, double y, double z) {
+    to[0] = x, to[1] = y, to[2] = z;
+}
 
 } // namespace
 
@@ -70,10 +74,16 @@ std::vector<std::string> BuildPivotList(const CKestDoc& doc) {
 CImplantation::CImplantation(CKestDoc& doc, CFieldWork& work)
     : ticks([] { return platform::TickCount(); }), m_doc(doc), m_work(work) {}
 
-int CImplantation::Mode() const { return m_work.m_nMode; }
-void CImplantation::SetMode(int mode) { m_work.m_nMode = mode; }
+int CImplantation::Mode() const {
+    return m_work.m_nMode;
+}
+void CImplantation::SetMode(int mode) {
+    m_work.m_nMode = mode;
+}
 
-CibleImplantation* CImplantation::GetRecord() const { return CibleImplantation::Get(m_pCibleObjet); }
+CibleImplantation* CImplantation::GetRecord() const {
+    return CibleImplantation::Get(m_pCibleObjet);
+}
 
 bool CImplantation::IsDtm(const XEntity* e) const {
     const auto* p = dynamic_cast<const XPolyline*>(e);
@@ -121,7 +131,9 @@ void CImplantation::SetTarget(const double p[3]) {
     UpdateRibbonPosition();
 }
 
-void CImplantation::SetCurrentPosition(const double point[3]) { SetTarget(point); }
+void CImplantation::SetCurrentPosition(const double point[3]) {
+    SetTarget(point);
+}
 
 void CImplantation::SetPivot(int kind, const CPivotImplantation& object) {
     kst::document::DocumentOptions().m_nTypePivot = kind;
@@ -179,15 +191,16 @@ void CImplantation::UpdatePositionDisplay(bool status) {
         }
     }
     if (const CStationVavo* s = m_work.m_pCurStation) {
-        text = platform::text::Format("%s Dh%.3lf dZ%.3lf", text.c_str(), std::hypot(P[0] - s->m_dXst, P[1] - s->m_dYst),
-                                      P[2] - s->m_dZst);
+        text = platform::text::Format("%s Dh%.3lf dZ%.3lf", text.c_str(),
+                                      std::hypot(P[0] - s->m_dXst, P[1] - s->m_dYst), P[2] - s->m_dZst);
     }
     if (refreshMeasurePane) refreshMeasurePane();
     m_strReadout = text;
     SlatevMsgText("%s", m_strReadout.c_str());
 }
 
-void CImplantation::UpdateCibleSuivi(CibleImplantation& r, const CVisee& mesure, double target[3], std::string& text) {
+void CImplantation::UpdateCibleSuivi(CibleImplantation& r, const CVisee& mesure, double target[3],
+                                     std::string& text) {
     const double P[3] = {mesure.m_dXpt, mesure.m_dYpt, mesure.m_dZpt};
     if (r.m_nMode == CibleImplantation::kLigne) {
         const double position[3] = {P[0], P[1], 0};
@@ -203,10 +216,13 @@ void CImplantation::UpdateCibleSuivi(CibleImplantation& r, const CVisee& mesure,
         const double* A = r.m_ptDebut;
         const double d[3] = {r.m_ptFin[0] - A[0], r.m_ptFin[1] - A[1], r.m_ptFin[2] - A[2]};
         const double L2 = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-        const double t = L2 > 0 ? ((P[0] - A[0]) * d[0] + (P[1] - A[1]) * d[1] + (P[2] - A[2]) * d[2]) / L2 : 0;
+        const double t =
+            L2 > 0 ? ((P[0] - A[0]) * d[0] + (P[1] - A[1]) * d[1] + (P[2] - A[2]) * d[2]) / L2 : 0;
         const double F[3] = {A[0] + t * d[0], A[1] + t * d[1], A[2] + t * d[2]};
-        if (std::hypot(P[0] - F[0], P[1] - F[1]) >= 300.0) std::copy(A, A + 3, target);
-        else std::copy(F, F + 3, target);
+        if (std::hypot(P[0] - F[0], P[1] - F[1]) >= 300.0)
+            std::copy(A, A + 3, target);
+        else
+            std::copy(F, F + 3, target);
         return;
     }
     if (r.IsPKMode() && r.m_bSuiviCanne) {
@@ -215,10 +231,13 @@ void CImplantation::UpdateCibleSuivi(CibleImplantation& r, const CVisee& mesure,
             std::ptrdiff_t vertex = -1;
             axe->Nearest(P, nearest, length, vertex);
             const std::size_t n = axe->VertexCount();
-            r.m_bSommet = vertex >= 0 && (axe->IsClosed() ? n >= 3 : (vertex > 0 && std::size_t(vertex) + 1 < n));
+            r.m_bSommet =
+                vertex >= 0 && (axe->IsClosed() ? n >= 3 : (vertex > 0 && std::size_t(vertex) + 1 < n));
             // At a vertex the segment it starts, so that its mitre is the one taken.
-            if (vertex >= 0) r.SetSegment(std::min<std::size_t>(std::size_t(vertex), axe->SegmentCount() - 1));
-            else r.SetSegment(axe->SegmentAt(length));
+            if (vertex >= 0)
+                r.SetSegment(std::min<std::size_t>(std::size_t(vertex), axe->SegmentCount() - 1));
+            else
+                r.SetSegment(axe->SegmentAt(length));
             r.m_dPK = r.m_dPK0 + length;
         } else {
             double nearest[3], pk = 0;
@@ -292,11 +311,24 @@ void CImplantation::Implanter(XEntity* entity, const double picked[3], int kind)
         const int answer = lineChoiceDialog ? lineChoiceDialog() : 2;
         m_nOccupe = busy;
         switch (answer) {
-        case 4425: case 4432: kind = 6; break;
-        case 4426: case 4443: kind = 7; break;
-        case 4427: case 4433: kind = 9; break;
-        case 4428: case 4434: kind = 8; break;
-        default: return;
+        case 4425:
+        case 4432:
+            kind = 6;
+            break;
+        case 4426:
+        case 4443:
+            kind = 7;
+            break;
+        case 4427:
+        case 4433:
+            kind = 9;
+            break;
+        case 4428:
+        case 4434:
+            kind = 8;
+            break;
+        default:
+            return;
         }
     }
     bool created = false;
@@ -318,11 +350,20 @@ void CImplantation::Implanter(XEntity* entity, const double picked[3], int kind)
     }
     const int before = r->m_nMode;
     switch (kind) {
-    case 6: r->m_nMode = CibleImplantation::kFile; break;
-    case 7: r->m_nMode = CibleImplantation::kDeportDebutArriere; break;
-    case 8: r->m_nMode = CibleImplantation::kPKDroite; break;
-    case 9: r->m_nMode = CibleImplantation::kLigne; break;
-    default: break;
+    case 6:
+        r->m_nMode = CibleImplantation::kFile;
+        break;
+    case 7:
+        r->m_nMode = CibleImplantation::kDeportDebutArriere;
+        break;
+    case 8:
+        r->m_nMode = CibleImplantation::kPKDroite;
+        break;
+    case 9:
+        r->m_nMode = CibleImplantation::kLigne;
+        break;
+    default:
+        break;
     }
     const bool changed = created || r->m_nMode != before;
     if (!dtm) {
@@ -334,11 +375,20 @@ void CImplantation::Implanter(XEntity* entity, const double picked[3], int kind)
     if (repaint) repaint();
     if (changed) {
         switch (kind) {
-        case 6: OnCommand(kCmdFile); break;
-        case 7: OnCommand(kCmdDeports); break;
-        case 8: OnCommand(kCmdPlateforme); break;
-        case 9: OnCommand(kCmdAxe); break;
-        default: break;
+        case 6:
+            OnCommand(kCmdFile);
+            break;
+        case 7:
+            OnCommand(kCmdDeports);
+            break;
+        case 8:
+            OnCommand(kCmdPlateforme);
+            break;
+        case 9:
+            OnCommand(kCmdAxe);
+            break;
+        default:
+            break;
         }
     }
     UpdateImplantationDeportBar();
@@ -386,15 +436,32 @@ void CImplantation::ShowImplantationChoice() {
 void CImplantation::OnChoice(int answer) {
     // Each description button answers as its button.
     switch (answer) {
-    case 4430: answer = 4423; break;
-    case 4431: answer = 4424; break;
-    case 4432: answer = 4425; break;
-    case 4443: answer = 4426; break;
-    case 4433: answer = 4427; break;
-    case 4434: answer = 4428; break;
-    case 4435: answer = 4429; break;
-    case 4447: answer = 2; break;
-    default: break;
+    case 4430:
+        answer = 4423;
+        break;
+    case 4431:
+        answer = 4424;
+        break;
+    case 4432:
+        answer = 4425;
+        break;
+    case 4443:
+        answer = 4426;
+        break;
+    case 4433:
+        answer = 4427;
+        break;
+    case 4434:
+        answer = 4428;
+        break;
+    case 4435:
+        answer = 4429;
+        break;
+    case 4447:
+        answer = 2;
+        break;
+    default:
+        break;
     }
     auto tool = [&](int kind) {
         if (selectTool) selectTool(kToolLocal, kind);
@@ -406,10 +473,18 @@ void CImplantation::OnChoice(int answer) {
     case 4424:
         if (postCommand) postCommand(kCmdSelect);
         break;
-    case 4425: tool(6); break;
-    case 4426: tool(7); break;
-    case 4427: tool(9); break;
-    case 4428: tool(8); break;
+    case 4425:
+        tool(6);
+        break;
+    case 4426:
+        tool(7);
+        break;
+    case 4427:
+        tool(9);
+        break;
+    case 4428:
+        tool(8);
+        break;
     case 4429: {
         std::vector<XPolyline*> meshes;
         std::set<const void*> layers;
@@ -468,10 +543,14 @@ bool CImplantation::OnUpdateCommand(int id, CommandState& state) const {
             return true;
         }
         const int mode = r->m_nMode;
-        if (id == kCmdPremier || id == kCmdDernier) state.enabled = r->IsPKMode() && !follow;
-        else if (r->IsOffsetMode()) state.enabled = true;
-        else if (mode == CibleImplantation::kFile) state.enabled = r->Polyline() != nullptr;
-        else state.enabled = r->IsPKMode() && !follow;
+        if (id == kCmdPremier || id == kCmdDernier)
+            state.enabled = r->IsPKMode() && !follow;
+        else if (r->IsOffsetMode())
+            state.enabled = true;
+        else if (mode == CibleImplantation::kFile)
+            state.enabled = r->Polyline() != nullptr;
+        else
+            state.enabled = r->IsPKMode() && !follow;
         return true;
     }
     default:
@@ -483,17 +562,27 @@ bool CImplantation::OnCommand(int id) {
     CommandState state;
     if (OnUpdateCommand(id, state) && !state.enabled) return true;
     switch (id) {
-    case kCmdSelect: Select(); return true;
-    case kCmdZoomVisee: ZoomVisee(); return true;
+    case kCmdSelect:
+        Select();
+        return true;
+    case kCmdZoomVisee:
+        ZoomVisee();
+        return true;
     case kCmdPremier:
     case kCmdPrecedent:
     case kCmdSuivant:
-    case kCmdDernier: Navigate(id); return true;
+    case kCmdDernier:
+        Navigate(id);
+        return true;
     case kCmdSaisieX:
     case kCmdSaisieY:
-    case kCmdSaisieZ: TypeCoordinate(id); return true;
+    case kCmdSaisieZ:
+        TypeCoordinate(id);
+        return true;
     case kCmdImplantation:
-    case kCmdSortir: OnImplantation(); return true;
+    case kCmdSortir:
+        OnImplantation();
+        return true;
     case kCmdDesigner:
     case kCmdDesignerObjet:
         Set(m_cible, -1, -1, -1);
@@ -512,9 +601,12 @@ bool CImplantation::OnCommand(int id) {
     case kCmdPlateforme: {
         CibleImplantation* r = GetRecord();
         if (Mode() != kModeStakeOut || !r) return true;
-        if (id == kCmdFile) r->m_nMode = CibleImplantation::kFile;
-        else if (id == kCmdDeports && !r->IsOffsetMode()) r->m_nMode = CibleImplantation::kDeportFinAvant;
-        else if (id == kCmdPlateforme && !r->IsPKMode()) r->m_nMode = CibleImplantation::kPKDroite;
+        if (id == kCmdFile)
+            r->m_nMode = CibleImplantation::kFile;
+        else if (id == kCmdDeports && !r->IsOffsetMode())
+            r->m_nMode = CibleImplantation::kDeportFinAvant;
+        else if (id == kCmdPlateforme && !r->IsPKMode())
+            r->m_nMode = CibleImplantation::kPKDroite;
         UpdateCibleImplantation(*r);
         if (repaint) repaint();
         if (id == kCmdDeports) m_barDeport.SetImplantation(r, this);
@@ -523,7 +615,8 @@ bool CImplantation::OnCommand(int id) {
         UpdateImplantationDeportBar();
         return true;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -598,8 +691,12 @@ void CImplantation::NavigatePoint(int id) {
         case kCmdSuivant:
             if (++m_nListCursor >= n) m_nListCursor = 0;
             break;
-        case kCmdPremier: m_nListCursor = 0; break;
-        default: m_nListCursor = n - 1; break;
+        case kCmdPremier:
+            m_nListCursor = 0;
+            break;
+        default:
+            m_nListCursor = n - 1;
+            break;
         }
         m_nListCursor = std::clamp(m_nListCursor, 0, n - 1);
         const CVisee* v = list->m_arrVisees[static_cast<std::size_t>(m_nListCursor)];
@@ -627,7 +724,8 @@ void CImplantation::NavigateRecord(int id, CibleImplantation& r) {
     if (r.IsOffsetMode()) {
         if (!previous && !next) return;
         if (r.HasOffset()) {
-            r.m_nMode = previous ? ImplantationPositionPrecedente(r.m_nMode) : ImplantationPositionSuivante(r.m_nMode);
+            r.m_nMode = previous ? ImplantationPositionPrecedente(r.m_nMode)
+                                 : ImplantationPositionSuivante(r.m_nMode);
             UpdateCibleImplantation(r);
         } else if (previous && r.m_nMode == CibleImplantation::kDeportFinAvant) {
             r.m_nMode = CibleImplantation::kDeportDebutArriere;
@@ -642,8 +740,10 @@ void CImplantation::NavigateRecord(int id, CibleImplantation& r) {
         }
     } else if (r.m_nMode == CibleImplantation::kFile) {
         if (!r.Polyline() || (!previous && !next)) return;
-        if (previous) ImplantationSegmentPrecedent(r);
-        else ImplantationSegmentSuivant(r);
+        if (previous)
+            ImplantationSegmentPrecedent(r);
+        else
+            ImplantationSegmentSuivant(r);
     } else if (r.IsPKMode()) {
         if (id == kCmdPremier) {
             if (r.Polyline()) {
@@ -686,7 +786,8 @@ bool CImplantation::ChoosePivot(const std::string& entry) {
     }
     if (entry == kPivotDernier) {
         SetPivot(2, {});
-        SlatevMsg("Pivot sur dernier point implanté: %s", m_pivot.visee ? m_pivot.visee->m_strPoint.c_str() : "");
+        SlatevMsg("Pivot sur dernier point implanté: %s",
+                  m_pivot.visee ? m_pivot.visee->m_strPoint.c_str() : "");
         return true;
     }
     if (CStationVavo* s = m_doc.FindStationByName(entry)) {

@@ -37,12 +37,14 @@ private:
     CDialogImplantationPoint& m_dialog;
 };
 
-std::string Length(double value) { return platform::text::Format("%15.3lf", value); }
+std::string Length(double value) {
+    return platform::text::Format("%15.3lf", value);
+}
 
 } // namespace
 
-CDialogImplantationPoint::CDialogImplantationPoint(CKestDoc& doc, XCoord& result, CImplantation* view, int* cursor,
-                                                   QWidget* parent)
+CDialogImplantationPoint::CDialogImplantationPoint(CKestDoc& doc, XCoord& result, CImplantation* view,
+                                                   int* cursor, QWidget* parent)
     : GModalDialog(kTemplateId, parent), m_doc(doc), m_result(result), m_pView(view), m_pCursor(cursor) {}
 
 CDialogImplantationPoint::~CDialogImplantationPoint() = default;
@@ -85,9 +87,9 @@ void CDialogImplantationPoint::OnListeChange() {
     auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kListes));
     if (!combo || !m_pGrid) return;
     const int index = combo->currentIndex();
-    CListeImplantation* list =
-        index > 0 && index <= m_doc.m_arrListesImplantation.GetCount() ? m_doc.m_arrListesImplantation.GetAt(index - 1)
-                                                                      : nullptr;
+    CListeImplantation* list = index > 0 && index <= m_doc.m_arrListesImplantation.GetCount()
+                                   ? m_doc.m_arrListesImplantation.GetAt(index - 1)
+                                   : nullptr;
     m_doc.SetCurListeImplantation(list);
     m_pGrid->ShowViseeList(list ? &list->m_arrVisees : nullptr);
     if (m_pCursor) *m_pCursor = std::max(0, m_pGrid->GetCurrentRecord());
@@ -156,7 +158,8 @@ bool CDialogImplantationPoint::OnCommand(std::uint32_t wParam, QWidget* sender) 
 }
 
 void CDialogImplantationPoint::OnOK() {
-    const CChoixPoint c = ResolveChoixPoint(m_doc, ReadLength(kX), ReadLength(kY), ReadLength(kZ), m_pVisee, m_pStation);
+    const CChoixPoint c =
+        ResolveChoixPoint(m_doc, ReadLength(kX), ReadLength(kY), ReadLength(kZ), m_pVisee, m_pStation);
     if (m_pView) {
         m_pView->m_pCibleObjet = nullptr;
         m_pView->m_nCible = c.index;

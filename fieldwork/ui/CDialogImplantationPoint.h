@@ -20,8 +20,16 @@ class CDialogImplantationPoint : public GModalDialog {
 public:
     static constexpr unsigned kTemplateId = 11316;
     enum : int {
-        kListes = 1142, kX = 1401, kY = 1402, kZ = 1403, kGrille = 1173, kNom = 4215,
-        kSuivant = 31, kClavier = 3939, kCharger = 4539, kExtraire = 11411,
+        kListes = 1142,
+        kX = 1401,
+        kY = 1402,
+        kZ = 1403,
+        kGrille = 1173,
+        kNom = 4215,
+        kSuivant = 31,
+        kClavier = 3939,
+        kCharger = 4539,
+        kExtraire = 11411,
     };
 
     // view may be null (no stake-out state to write); cursor may be null.

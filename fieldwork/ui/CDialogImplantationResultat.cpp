@@ -8,11 +8,13 @@
 std::function<std::string(QWidget*)> CDialogImplantationResultat::s_chooseSymbolCode;
 
 namespace {
-std::string Length(double value) { return platform::text::Format("%15.3lf", value); }
+std::string Length(double value) {
+    return platform::text::Format("%15.3lf", value);
+}
 } // namespace
 
-CDialogImplantationResultat::CDialogImplantationResultat(const CVisee& cible, CVisee& mesure, double dx, double dy,
-                                                         double dz, QWidget* parent)
+CDialogImplantationResultat::CDialogImplantationResultat(const CVisee& cible, CVisee& mesure, double dx,
+                                                         double dy, double dz, QWidget* parent)
     : GModalDialog(kTemplateId, parent), m_cible(cible), m_mesure(mesure), m_dEcart{dx, dy, dz} {}
 
 bool CDialogImplantationResultat::OnInitDialog() {

@@ -15,10 +15,19 @@ class CDialogImplantationResultat : public GModalDialog {
 public:
     static constexpr unsigned kTemplateId = 443;
     enum : int {
-        kCible = 1142, kCibleX = 1401, kCibleY = 1402, kCibleZ = 1403,
-        kMesure = 2803, kCode = 2115, kChoixCode = 913,
-        kMesureX = 2791, kMesureY = 2685, kMesureZ = 2689,
-        kEcartX = 2834, kEcartY = 2687, kEcartZ = 2688,
+        kCible = 1142,
+        kCibleX = 1401,
+        kCibleY = 1402,
+        kCibleZ = 1403,
+        kMesure = 2803,
+        kCode = 2115,
+        kChoixCode = 913,
+        kMesureX = 2791,
+        kMesureY = 2685,
+        kMesureZ = 2689,
+        kEcartX = 2834,
+        kEcartY = 2687,
+        kEcartZ = 2688,
     };
 
     CDialogImplantationResultat(const CVisee& cible, CVisee& mesure, double dx, double dy, double dz,

@@ -6,7 +6,8 @@
 
 #include <QListWidget>
 
-CDialogPivotImplantation::CDialogPivotImplantation(CKestDoc& doc, CImplantation& implantation, QWidget* parent)
+CDialogPivotImplantation::CDialogPivotImplantation(CKestDoc& doc, CImplantation& implantation,
+                                                   QWidget* parent)
     : GModalDialog(kTemplateId, parent), m_doc(doc), m_implantation(implantation) {}
 
 QListWidget* CDialogPivotImplantation::List() const {

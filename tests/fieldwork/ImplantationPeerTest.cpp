@@ -122,9 +122,12 @@ TEST(ImplantationPeerTest, MitrePointsAndBasePointsAreShapelysOffsetsAndInterpol
         std::istringstream line(text);
         std::string tag;
         line >> tag;
-        if (tag == "R") peers.emplace_back().right = ReadPoints(line);
-        else if (tag == "G") peers.back().left = ReadPoints(line);
-        else if (tag == "I") peers.back().interpolated = ReadPoints(line);
+        if (tag == "R")
+            peers.emplace_back().right = ReadPoints(line);
+        else if (tag == "G")
+            peers.back().left = ReadPoints(line);
+        else if (tag == "I")
+            peers.back().interpolated = ReadPoints(line);
     }
     ASSERT_EQ(peers.size(), axes.size());
     std::size_t checked = 0;

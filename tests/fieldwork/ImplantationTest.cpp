@@ -2,15 +2,15 @@
 // the readout line and guidance, the point choice and navigation, the
 // update rules and panes, the mode toggle, the choice dialog's answers and
 // the pivot.
+#include "fieldwork/Implantation.h"
 #include "fieldwork/CFieldWork.h"
 #include "fieldwork/CibleImplantation.h"
-#include "fieldwork/Implantation.h"
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
-#include "entities/XLine.h"
 #include "document/XLineType.h"
+#include "entities/XLine.h"
 #include "fieldbook/CListeImplantation.h"
 #include "geodesy/XCoord.h"
 #include "settings/XGeneralOptions.h"
@@ -29,7 +29,8 @@
 
 namespace {
 
-std::unique_ptr<XPolyline> Polyline(std::initializer_list<std::array<double, 3>> points, bool closed = false) {
+std::unique_ptr<XPolyline> Polyline(std::initializer_list<std::array<double, 3>> points,
+                                    bool closed = false) {
     auto p = std::make_unique<XPolyline>();
     for (const auto& q : points)
         p->AddVertex(std::make_unique<XVertex>(q[0], q[1], q[2]));
@@ -43,10 +44,10 @@ std::unique_ptr<XLine> Line(double x1, double y1, double z1, double x2, double y
     return l;
 }
 
-#define EXPECT_POINT(p, x, y)                                                                                  \
-    do {                                                                                                       \
-        EXPECT_NEAR((p)[0], (x), 1e-9);                                                                        \
-        EXPECT_NEAR((p)[1], (y), 1e-9);                                                                        \
+#define EXPECT_POINT(p, x, y)                                                                                \
+    do {                                                                                                     \
+        EXPECT_NEAR((p)[0], (x), 1e-9);                                                                      \
+        EXPECT_NEAR((p)[1], (y), 1e-9);                                                                      \
     } while (0)
 
 class ImplantationTest : public ::testing::Test {
@@ -135,7 +136,8 @@ TEST_F(ImplantationTest, ANewRecordFollowsTheRodAndEachOffsetModeHasItsBaseAndSi
     const struct {
         int mode;
         double x, y;
-    } cases[] = {{2, 13, 0}, {3, -3, 0}, {4, 0, -3}, {5, 0, 3}, {6, 3, 0}, {7, 7, 0}, {8, 10, -3}, {9, 10, 3}};
+    } cases[] = {{2, 13, 0}, {3, -3, 0}, {4, 0, -3},  {5, 0, 3},
+                 {6, 3, 0},  {7, 7, 0},  {8, 10, -3}, {9, 10, 3}};
     for (const auto& c : cases) {
         s.m_nMode = c.mode;
         s.m_dDeport = 3;
@@ -570,7 +572,7 @@ TEST_F(ImplantationTest, NavigationRulesFollowTheObjectAndItsMode) {
         XEntity* e;
         int mode;
         bool premier, suivant;
-    } cases[] = {{p.get(), 1, false, false}, {p.get(), 0, false, true},  {line.get(), 0, false, false},
+    } cases[] = {{p.get(), 1, false, false}, {p.get(), 0, false, true}, {line.get(), 0, false, false},
                  {p.get(), 5, false, true},  {p.get(), 10, true, true}, {line.get(), 11, true, true}};
     for (const auto& c : cases) {
         Stake(*c.e, c.mode);
