@@ -40,19 +40,31 @@ XPolyline& Axis() {
     return *axis;
 }
 
-void BM_SuivantStep20(benchmark::State& state) {
+// The record back at a vertex, with no mitre pending.
+void Restart(CibleImplantation& r, std::size_t vertex) {
+    r.m_dPK = r.Axe()->LengthTo(vertex);
+    r.m_bSommet = 0;
+    r.SetSegment(vertex);
+    UpdateCibleImplantation(r);
+}
+
+// A fresh record of the axis, offsets to the right at 2 m every 20 m, its
+// table of lengths made once as at designation, standing at vertex.
+CibleImplantation& StakeAxis(std::size_t vertex) {
     XPolyline& axis = Axis();
-    // The record and its table of lengths are made once, at designation.
     axis.m_pCibleImplantation.reset();
     CibleImplantation& r = *CibleImplantation::GetOrCreate(&axis);
     r.m_nMode = CibleImplantation::kPKDroite;
     r.m_dDeport = 2;
     r.m_dPas = 20;
+    Restart(r, vertex);
+    return r;
+}
+
+void BM_SuivantStep20(benchmark::State& state) {
+    CibleImplantation& r = StakeAxis(0);
     for (auto _ : state) {
-        r.m_dPK = 0;
-        r.m_bSommet = 0;
-        r.SetSegment(0);
-        UpdateCibleImplantation(r);
+        Restart(r, 0);
         for (int i = 0; i < 1000; ++i)
             ImplantationPKSuivant(r);
         benchmark::DoNotOptimize(r.m_ptCible);
@@ -64,18 +76,9 @@ BENCHMARK(BM_SuivantStep20)->Unit(benchmark::kMillisecond);
 // The same 1,000 steps from the middle of the axis: the cost of a step does
 // not grow with the chainage.
 void BM_SuivantStep20FromMiddle(benchmark::State& state) {
-    XPolyline& axis = Axis();
-    axis.m_pCibleImplantation.reset();
-    CibleImplantation& r = *CibleImplantation::GetOrCreate(&axis);
-    r.m_nMode = CibleImplantation::kPKDroite;
-    r.m_dDeport = 2;
-    r.m_dPas = 20;
-    const double middle = r.Axe()->LengthTo(50000);
+    CibleImplantation& r = StakeAxis(50000);
     for (auto _ : state) {
-        r.m_dPK = middle;
-        r.m_bSommet = 0;
-        r.SetSegment(50000);
-        UpdateCibleImplantation(r);
+        Restart(r, 50000);
         for (int i = 0; i < 1000; ++i)
             ImplantationPKSuivant(r);
         benchmark::DoNotOptimize(r.m_ptCible);
@@ -87,14 +90,7 @@ BENCHMARK(BM_SuivantStep20FromMiddle)->Unit(benchmark::kMillisecond);
 // walks the vertices, at the same 1,000 chainages from the middle.
 void BM_PolylinePointAtDistanceFromMiddle(benchmark::State& state) {
     XPolyline& axis = Axis();
-    axis.m_pCibleImplantation.reset();
-    CibleImplantation& r = *CibleImplantation::GetOrCreate(&axis);
-    r.m_nMode = CibleImplantation::kPKDroite;
-    r.m_dDeport = 2;
-    r.m_dPas = 20;
-    r.m_dPK = r.Axe()->LengthTo(50000);
-    r.SetSegment(50000);
-    UpdateCibleImplantation(r);
+    CibleImplantation& r = StakeAxis(50000);
     std::vector<double> pks;
     for (int i = 0; i < 1000; ++i) {
         ImplantationPKSuivant(r);

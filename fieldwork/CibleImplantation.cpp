@@ -598,58 +598,19 @@ void ImplantationPKPrecedent(CibleImplantation& r) {
     UpdateCibleImplantation(r);
 }
 
-int ImplantationPositionSuivante(int mode) {
-    switch (mode) {
-    case 2:
-        return 8;
-    case 3:
-        return 5;
-    case 4:
-        return 3;
-    case 5:
-        return 6;
-    case 6:
-        return 7;
-    case 7:
-        return 9;
-    case 8:
-        return 4;
-    case 9:
-        return 2;
-    case 10:
-        return 11;
-    case 11:
-        return 10;
-    default:
-        return mode;
-    }
-}
+namespace {
 
+// Indexed by mode 2..11: the next and the previous position.
+constexpr int kSuivante[] = {8, 5, 3, 6, 7, 9, 4, 2, 11, 10};
+constexpr int kPrecedente[] = {9, 4, 6, 3, 7, 8, 2, 5, 11, 10};
+
+} // namespace
+
+int ImplantationPositionSuivante(int mode) {
+    return mode >= 2 && mode <= 11 ? kSuivante[mode - 2] : mode;
+}
 int ImplantationPositionPrecedente(int mode) {
-    switch (mode) {
-    case 2:
-        return 9;
-    case 3:
-        return 4;
-    case 4:
-        return 6;
-    case 5:
-        return 3;
-    case 6:
-        return 7;
-    case 7:
-        return 8;
-    case 8:
-        return 2;
-    case 9:
-        return 5;
-    case 10:
-        return 11;
-    case 11:
-        return 10;
-    default:
-        return mode;
-    }
+    return mode >= 2 && mode <= 11 ? kPrecedente[mode - 2] : mode;
 }
 
 // --- nearest point -----------------------------------------------------------
