@@ -622,14 +622,12 @@ bool CImplantation::OnCommand(int id) {
 
 void CImplantation::Select() {
     XCoord c(m_cible[0], m_cible[1], m_cible[2]);
-    const std::ptrdiff_t before = m_nCible;
     m_nCible = -1;
     if (!pointDialog || pointDialog(c, &m_nListCursor) != 1) {
         Set(m_cible, -1, -1, -1);
         m_nCible = -1;
         return;
     }
-    (void)before;
     // The dialog's OK has set the index of the observation chosen, if any.
     m_pCibleObjet = nullptr;
     Set(m_cible, c.x, c.y, c.z);
@@ -649,9 +647,12 @@ void CImplantation::Select() {
 void CImplantation::ZoomVisee() {
     XCoord c;
     if (!pointDialog) return;
+    // Only a look: the dialog's OK must leave the stake-out state as it was.
     const std::ptrdiff_t index = m_nCible;
+    XEntity* object = m_pCibleObjet;
     const bool ok = pointDialog(c, nullptr) == 1;
     m_nCible = index;
+    m_pCibleObjet = object;
     if (!ok) return;
     const double p[3] = {c.x, c.y, c.z};
     if (bringIntoView) bringIntoView(p, 1.0);

@@ -473,6 +473,25 @@ TEST_F(ImplantationTest, CancellingThePointDialogClearsTheTargetAndOkEntersStake
     EXPECT_EQ(tools.back(), (std::pair<int, int>{102, 13}));
 }
 
+TEST_F(ImplantationTest, ZoomingOnAChosenPointLeavesTheStakeOutAsItWas) {
+    auto line = Line(0, 0, 0, 10, 0, 0);
+    Stake(*line, 0);
+    impl.m_nCible = 4;
+    impl.m_cible[0] = 3;
+    impl.pointDialog = [this](XCoord& c, int*) {
+        c = XCoord(7, 8, 9);
+        impl.m_pCibleObjet = nullptr;
+        impl.m_nCible = 0;
+        return 1;
+    };
+    const int before = views;
+    impl.OnCommand(CImplantation::kCmdZoomVisee);
+    EXPECT_EQ(views, before + 1);
+    EXPECT_EQ(impl.m_pCibleObjet, line.get());
+    EXPECT_EQ(impl.m_nCible, 4);
+    EXPECT_EQ(impl.m_cible[0], 3);
+}
+
 TEST_F(ImplantationTest, NavigationWrapsAroundAListAndOpensTheDialogPastTheFieldBook) {
     CVisee* a = AddPoint("A", 0, 0, 1);
     CVisee* b = AddPoint("B", 10, 0, 2);
