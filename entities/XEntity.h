@@ -84,6 +84,13 @@ struct XGmlTarget {
     const CAssociationEllipseProjection* target = nullptr; // carries the EPSG code
 };
 
+// What the field work keeps on an entity once it has been staked out: the
+// entity owns it, the field work derives its stake-out record from it.
+class XEntityStakeOut {
+public:
+    virtual ~XEntityStakeOut() = default;
+};
+
 class XEntity : public platform::Serializable {
     KST_DECLARE_SERIAL(XEntity)
 
@@ -349,6 +356,8 @@ public:
     XEntity* m_pParent = nullptr;
     // The parent's saved identity read from an archive, until the document relinks it.
     std::uint64_t m_nParentIdentity = 0;
+    // Null until the entity is first staked out; kept from one stake-out to the next.
+    std::unique_ptr<XEntityStakeOut> m_pCibleImplantation;
 
     // Told of every entity being destroyed, so that the current drawing tool
     // can forget it (only the address may be compared: the entity is half

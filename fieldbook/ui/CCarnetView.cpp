@@ -50,8 +50,8 @@ struct WaitCursor {
 
 } // namespace
 
-CCarnetView::CCarnetView(CKestDoc* doc, QWidget* parent)
-    : KestArrayView(kViewKind, "VISEE", nullptr, parent), m_pKestDoc(doc) {
+CCarnetView::CCarnetView(CKestDoc* doc, QWidget* parent, const std::string& layout)
+    : KestArrayView(kViewKind, layout, nullptr, parent), m_pKestDoc(doc) {
     SetDictionary(&m_dico);
     SetViewClassName(kClassName);
     setObjectName(kClassName);
@@ -61,7 +61,7 @@ CCarnetView::CCarnetView(CKestDoc* doc, QWidget* parent)
     SetArray(m_pDocRows.get());
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::Visee);
     m_strFilterCaption = GetString(58733);
-    BuildColumns("VISEE");
+    BuildColumns(layout);
     if (doc) doc->AddView(this);
 }
 

@@ -34,7 +34,8 @@ public:
     static constexpr int kHintRows = 7;
     static constexpr int kHintRemoved = 5;
 
-    explicit CCarnetView(CKestDoc* doc, QWidget* parent = nullptr);
+    // A dialog's grid gives the layout of its own table kind ("COORDONNEES").
+    explicit CCarnetView(CKestDoc* doc, QWidget* parent = nullptr, const std::string& layout = "VISEE");
     ~CCarnetView() override;
 
     // Adds the columns of a table kind that the layout does not hold yet;

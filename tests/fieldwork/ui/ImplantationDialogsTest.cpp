@@ -1,0 +1,165 @@
+// The stake-out dialogs off screen: the choice buttons and their
+// descriptions, the pivot list validated by a selection, the point dialog's
+// grid, lists and OK rule, the result dialog's fields; and their pictures.
+#include "fieldwork/ui/CDialogImplantationPoint.h"
+#include "fieldwork/ui/CDialogImplantationResultat.h"
+#include "fieldwork/ui/CDialogPivotImplantation.h"
+#include "fieldwork/ui/CImplantationSwitchExDialog.h"
+
+#include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
+#include "document/ui/DialogItemText.h"
+#include "fieldbook/CListeImplantation.h"
+#include "fieldbook/ui/CCarnetView.h"
+#include "fieldwork/CFieldWork.h"
+#include "fieldwork/Implantation.h"
+#include "geodesy/XCoord.h"
+#include "platform/text/Text.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/instruments/LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QListWidget>
+
+namespace {
+
+void Picture(QWidget& w, const char* name) {
+    w.adjustSize();
+    EXPECT_TRUE(w.grab().save(QString(KST_TEST_OUTPUT) + "/" + name));
+}
+
+class ImplantationDialogsTest : public ::testing::Test {
+protected:
+    CVisee* AddPoint(const char* name, double x, double y, double z) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strPoint = name;
+        v->m_dXpt = x, v->m_dYpt = y, v->m_dZpt = z;
+        return doc.m_arrVisees.Add(std::move(v));
+    }
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    FakeAppServices app;
+    CKestDoc doc;
+    CFieldWork work{doc};
+    CImplantation impl{doc, work};
+};
+
+TEST_F(ImplantationDialogsTest, EachChoiceAndItsDescriptionEndTheDialogWithAnId) {
+    for (int id : {4423, 4430, 4429, 4435, 4447}) {
+        CImplantationSwitchExDialog dialog(CImplantationSwitchExDialog::kEntryTemplateId);
+        ASSERT_TRUE(dialog.Create());
+        dialog.Press(id);
+        EXPECT_EQ(dialog.Result(), id);
+    }
+    CImplantationSwitchExDialog cancel(CImplantationSwitchExDialog::kEntryTemplateId);
+    ASSERT_TRUE(cancel.Create());
+    EXPECT_EQ(DialogItemText(&cancel, 4447), "Sortir du mode implantation");
+    Picture(cancel, "implantation-447.png");
+    cancel.Press(2);
+    EXPECT_EQ(cancel.Result(), 2);
+
+    CImplantationSwitchExDialog line(CImplantationSwitchExDialog::kLineTemplateId);
+    ASSERT_TRUE(line.Create());
+    EXPECT_EQ(DialogItemText(&line, 4425), "&file");
+    line.Press(4434);
+    EXPECT_EQ(line.Result(), 4434);
+}
+
+TEST_F(ImplantationDialogsTest, ChoosingAPivotEntryValidatesIt) {
+    auto s = std::make_unique<CStationVavo>();
+    s->m_strNumSt = "S1";
+    doc.AddStation(s, -1, false);
+    AddPoint("S1", 0, 0, 0);
+    AddPoint("12", 1, 1, 0);
+    doc.m_linkInstrument.FormatFichier = 10;
+    CDialogPivotImplantation dialog(doc, impl);
+    ASSERT_TRUE(dialog.Create());
+    QListWidget* list = dialog.List();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 6);
+    EXPECT_EQ(list->item(0)->text(), "CREER PIVOT SUR POSITION GPS ACTUELLE");
+    EXPECT_EQ(list->item(5)->text(), "S1");
+    Picture(dialog, "implantation-444.png");
+    list->setCurrentRow(2);
+    dialog.SelChange(CDialogPivotImplantation::kList);
+    EXPECT_EQ(dialog.Result(), 1);
+    EXPECT_EQ(kst::document::DocumentOptions().m_nTypePivot, 0);
+
+    // A station chosen by a name the field book also holds.
+    CDialogPivotImplantation again(doc, impl);
+    ASSERT_TRUE(again.Create());
+    again.List()->setCurrentRow(5);
+    again.SelChange(CDialogPivotImplantation::kList);
+    EXPECT_EQ(impl.m_pivot.station, doc.FindStationByName("S1"));
+}
+
+TEST_F(ImplantationDialogsTest, ThePointDialogShowsTheRowsAndKeepsTheObservationWithinAMillimetre) {
+    AddPoint("A", 100, 200, 10);
+    CVisee* b = AddPoint("B", 110, 205, 11);
+    auto list = std::make_unique<CListeImplantation>("RUE");
+    list->AddVisee(b);
+    doc.AddListeImplantation(std::move(list), false);
+
+    XCoord result;
+    int cursor = -1;
+    CDialogImplantationPoint dialog(doc, result, &impl, &cursor);
+    ASSERT_TRUE(dialog.Create());
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDialogImplantationPoint::kListes));
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "Aucune");
+    EXPECT_EQ(dialog.SelectedVisee(), doc.m_arrVisees.GetAt(0));
+    EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 1401)), "100.000");
+    EXPECT_EQ(cursor, 0);
+    EXPECT_FALSE(dialog.GetDlgItem(CDialogImplantationPoint::kCharger)->isEnabled());
+    Picture(dialog, "implantation-11316.png");
+
+    combo->setCurrentIndex(1);
+    dialog.SelChange(CDialogImplantationPoint::kListes);
+    EXPECT_EQ(doc.GetCurrentStakeOutList(), doc.m_arrListesImplantation.GetAt(0));
+    dialog.OnRowSelected();
+    EXPECT_EQ(dialog.SelectedVisee(), b);
+
+    SetDialogItemText(&dialog, 1401, "110.0009");
+    SetDialogItemText(&dialog, 1402, "204.9991");
+    impl.m_nCible = -1;
+    dialog.Press(1);
+    EXPECT_EQ(dialog.Result(), 1);
+    EXPECT_EQ(result.x, 110);
+    EXPECT_EQ(result.y, 205);
+    EXPECT_EQ(impl.m_nCible, 1);
+
+    CDialogImplantationPoint typed(doc, result, &impl, nullptr);
+    ASSERT_TRUE(typed.Create());
+    SetDialogItemText(&typed, 1401, "110.0011");
+    typed.Press(1);
+    EXPECT_EQ(result.x, 110.0011);
+    EXPECT_EQ(impl.m_nCible, -1);
+}
+
+TEST_F(ImplantationDialogsTest, TheResultDialogShowsBothPointsAndKeepsTheTypedCode) {
+    CVisee cible, mesure;
+    cible.m_strPoint = "12";
+    cible.m_dXpt = 10;
+    mesure.m_strPoint = "12I";
+    mesure.m_dXpt = 10.004;
+    mesure.m_strCode = "PI";
+    CDialogImplantationResultat dialog(cible, mesure, -0.004, 0, 0.002);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 2834)), "-0.004");
+    EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 2791)), "10.004");
+    EXPECT_EQ(DialogItemText(&dialog, 2803), "12I");
+    CDialogImplantationResultat::s_chooseSymbolCode = [](QWidget*) { return std::string("BORNE"); };
+    dialog.Press(913);
+    EXPECT_EQ(DialogItemText(&dialog, 2115), "BORNE");
+    SetDialogItemText(&dialog, 2115, "PIQUET");
+    dialog.Press(1);
+    EXPECT_EQ(mesure.m_strCode, "PIQUET");
+    CDialogImplantationResultat::s_chooseSymbolCode = nullptr;
+}
+
+} // namespace
