@@ -1,6 +1,7 @@
 #include "fieldwork/ui/CFieldWorkPart.h"
 
 #include "document/CKestDoc.h"
+#include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
@@ -8,7 +9,7 @@
 #include <QWidget>
 
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
-    : m_doc(doc), m_work(doc), m_hWnd(view.GetLinkWindow()) {
+    : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()) {
     m_work.m_pViewSender = &view;
     // Commands posted to the view reach this part through the view's own
     // command handling; the other messages come here.
@@ -32,7 +33,19 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     };
     doc.m_hLinkNotifyWnd = m_hWnd;
     doc.m_pLinkView = &m_work;
+    // A staked point leads to the next one, the choice of what to stake out,
+    // or out of stake-out; commands of the dialogs run once they closed.
+    m_work.onStakeOutChoice = [this] { m_implantation.ShowImplantationChoice(); };
+    m_work.onStakeOutEnd = [this] {
+        if (m_work.m_nMode == CImplantation::kModeStakeOut) m_implantation.OnImplantation();
+    };
+    m_implantation.bringIntoView = m_work.onCentreOn;
+    m_implantation.postCommand = [this](int command) {
+        platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(command));
+    };
+    m_implantation.sendCommand = [this](int command) { OnViewCommand(command); };
     if (window) {
+        InstallImplantationDialogs(m_implantation, doc, window);
         m_bar = new CMesureDialog(window);
         if (m_bar->Create(CMesureDialog::Options::Read())) {
             m_bar->onCommand = [this](int command) { OnViewCommand(command); };
@@ -56,7 +69,7 @@ CFieldWorkPart::~CFieldWorkPart() {
 }
 
 bool CFieldWorkPart::OnViewCommand(int command) {
-    return m_work.OnCommand(command);
+    return m_work.OnCommand(command) || m_implantation.OnCommand(command);
 }
 
 CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {

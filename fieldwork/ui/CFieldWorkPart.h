@@ -1,10 +1,12 @@
 // The drawing view's field work as a part of the view: it owns the view's
 // CFieldWork, takes the messages the links post to the view's window (the
 // view brings each to the interface thread first), makes the view the
-// document's link view, and lays the measure bar over the view's window.
+// document's link view, lays the measure bar over the view's window and
+// keeps the view's stake-out with its dialogs.
 #pragma once
 
 #include "fieldwork/CFieldWork.h"
+#include "fieldwork/Implantation.h"
 #include "view/CCadView.h"
 
 #include <QPointer>
@@ -24,6 +26,7 @@ public:
 
     bool OnViewCommand(int command) override;
     CFieldWork& Work() { return m_work; }
+    CImplantation& Implantation() { return m_implantation; }
     CMesureDialog* Bar() const;
     platform::WindowHandle Handle() const { return m_hWnd; }
     // In pane mode the main frame's docked pane shows the pictures (the
@@ -35,6 +38,8 @@ public:
 private:
     CKestDoc& m_doc;
     CFieldWork m_work;
+    // The view's stake-out, beside the field work whose mode it shares.
+    CImplantation m_implantation;
     platform::WindowHandle m_hWnd = 0;
     QPointer<CMesureDialog> m_bar;
     std::unique_ptr<CFramePaneButtons> m_pFramePane;

@@ -286,6 +286,13 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     EXPECT_GE(red, 7); // the sighting's cross
     EXPECT_TRUE(image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/fieldwork-sighting.png")));
 
+    // The links post to the view's own window, and a stake-out command posted
+    // there reaches the view's stake-out: "Sortir" leaves stake-out.
+    EXPECT_EQ(part->Handle(), viewer->GetLinkWindow());
+    part->Work().m_nMode = CImplantation::kModeStakeOut;
+    platform::PostToWindow(viewer->GetLinkWindow(), platform::kWmCommand, CImplantation::kCmdSortir);
+    EXPECT_TRUE(PumpQt([&] { return part->Work().m_nMode == CImplantation::kModeSurvey; }, 2s));
+
     doc.StopAllLinks();
     CKestDoc::SetLineDispatcher({});
     SetInstrumentErrorDecoder({});
