@@ -66,13 +66,30 @@ public:
     void SetMode(int mode);
     int GetMode() const { return m_nMode; }
 
-    // 34179 refreshes the floating buttons; false for other ids.
+    // 34179 refreshes the floating buttons, 824 and 912 are the zoom and
+    // link buttons; false for other ids.
     bool OnCommand(int command) override;
+    // The floating zoom button: ends a zoom tool that waits for its
+    // window or centre, otherwise runs the zoom pad and sends the command
+    // of its answer to the view.
+    void OnZoomButton();
+    // The link button: the selection-add latch without a link, the
+    // auto-centring with one.
+    void OnLinkButton();
+    // The zoom pad's answer to the command it sends (0 for none).
+    static int ZoomPadCommand(int result);
+    // Runs the zoom pad modally and returns its answer (-1 nothing, 0 to 8
+    // a zoom kind); set by the window. Without it the pad answers -1.
+    std::function<int()> m_runZoomPad;
     // The images of the link and zoom buttons (the window shows them
     // through m_onFloatingButtons).
     void UpdateLinkStatus();
     int m_nLinkButtonImage = 824;
     int m_nZoomButtonImage = 824;
+    // The zoom-out, zoom-in and link buttons are shown (".\Initialisation\Affichage\raccourcisZoom").
+    bool m_bZoomShortcutsShown = true;
+    // The code-and-measure button is shown (survey mode with the code entry before the measure).
+    bool m_bCodeMeasureShown = false;
     int m_nLinkStatusUpdates = 0;
     std::function<void()> m_onFloatingButtons;
     // The next pick adds to the selection (button 911 of the zoom pad).

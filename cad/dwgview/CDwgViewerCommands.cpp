@@ -157,6 +157,13 @@ bool CDwgViewer::RunCommand(int id) {
     case 35240:
         SelectByPolygon(4);
         return true;
+    case 57607:
+        // The frame's standard printing of the view, once no command waits.
+        if (guarded(id)) Print(false);
+        return true;
+    case 57609:
+        if (guarded(id)) Print(true);
+        return true;
     default:
         break;
     }
