@@ -3,6 +3,8 @@
 // switches, and polygon and path selection.
 #include "cad/dwgview/CDwgViewer.h"
 
+#include "platform/drawing/DbViewport.h"
+
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "platform/drawing/Database.h"
@@ -240,6 +242,22 @@ void CDwgViewer::SyncViewportFromView(bool force) {
     platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
     platform::drawing::GsView* view = GetGsView();
     if (!db || !view) return;
+    if (!db->TileMode()) {
+        // On a sheet only a floating viewport keeps what it shows; the
+        // sheet's own view is the device's.
+        if (!m_pDevice || m_pDevice->IsOverallActive()) return;
+        const platform::drawing::ObjectId vp = m_pDevice->ViewportOf(m_pDevice->ActiveIndex());
+        Guarded("Vue", [&] {
+            auto record = db->Open<platform::drawing::DbViewport>(vp, platform::drawing::OpenMode::ForWrite);
+            const platform::drawing::Point2d center(view->Target().x(), view->Target().y());
+            if (force || (record->ViewCenter() - center).norm() > 1e-10 ||
+                std::abs(record->ViewHeight() - view->FieldHeight()) > 1e-10) {
+                record->SetViewCenter(center);
+                record->SetViewHeight(view->FieldHeight());
+            }
+        });
+        return;
+    }
     const platform::drawing::ObjectId id = db->ActiveViewportId();
     if (id.IsNull()) return;
     Guarded("Vue", [&] {

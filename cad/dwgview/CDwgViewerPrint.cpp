@@ -217,7 +217,9 @@ void CDwgViewer::PrintBitmapInTiles(QPainter& dest, const QRect& rect, GsDevice&
                                     int tileHeight) {
     const QRect r = rect.normalized();
     device.SetOutputRect(0, 0, r.width(), r.height());
-    const std::vector<XPlotTile> tiles = PlanPlotTiles(r, tileWidth, tileHeight);
+    // Only the tiles that reach the page's clip are rendered.
+    const QRect clip = dest.hasClipping() ? dest.clipBoundingRect().toAlignedRect() : QRect();
+    const std::vector<XPlotTile> tiles = PlanPlotTiles(r, tileWidth, tileHeight, clip);
     if (tiles.empty()) return;
     // One picture serves every tile of the page.
     QImage picture(tiles.front().rendered.size(), QImage::Format_RGB32);

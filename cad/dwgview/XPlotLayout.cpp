@@ -61,8 +61,11 @@ XPlotPlacement PlacePlot(const PlotSettings& plot, const platform::print::PageMe
         out.pixelsPerUnit = std::min(out.printable.width() / bw, out.printable.height() / bh);
     else
         out.pixelsPerUnit = (layout ? 1.0 : plot.Scale()) * plot.UnitMm() * dpmm;
-    const int dw = std::max(1, static_cast<int>(std::lround(bw * out.pixelsPerUnit)));
-    const int dh = std::max(1, static_cast<int>(std::lround(bh * out.pixelsPerUnit)));
+    // A plot far larger than any page keeps to sizes an int can hold.
+    auto pixels = [&](double units) {
+        return static_cast<int>(std::lround(std::clamp(units * out.pixelsPerUnit, 1.0, 1e8)));
+    };
+    const int dw = pixels(bw), dh = pixels(bh);
 
     QPoint topLeft;
     if (plot.Centered() && !layout) {
@@ -82,15 +85,24 @@ XPlotPlacement PlacePlot(const PlotSettings& plot, const platform::print::PageMe
     return out;
 }
 
-std::vector<XPlotTile> PlanPlotTiles(const QRect& rect, int tileWidth, int tileHeight) {
+std::vector<XPlotTile> PlanPlotTiles(const QRect& rect, int tileWidth, int tileHeight, const QRect& within) {
     std::vector<XPlotTile> tiles;
     const QRect r = rect.normalized();
     if (r.isEmpty() || tileWidth <= 0 || tileHeight <= 0) return tiles;
     const int across = (r.width() + tileWidth - 1) / tileWidth;
     const int down = (r.height() + tileHeight - 1) / tileHeight;
     const int ox = across > 1 ? 8 : 0, oy = down > 1 ? 8 : 0;
-    for (int i = 0; i < across; ++i) {
-        for (int j = 0; j < down; ++j) {
+    int i0 = 0, i1 = across - 1, j0 = 0, j1 = down - 1;
+    if (!within.isNull()) {
+        const QRect w = within.normalized().intersected(r);
+        if (w.isEmpty()) return tiles;
+        i0 = (w.left() - r.left()) / tileWidth;
+        i1 = (w.right() - r.left()) / tileWidth;
+        j0 = (w.top() - r.top()) / tileHeight;
+        j1 = (w.bottom() - r.top()) / tileHeight;
+    }
+    for (int i = i0; i <= i1; ++i) {
+        for (int j = j0; j <= j1; ++j) {
             XPlotTile t;
             t.rendered =
                 QRect(i * tileWidth - ox, j * tileHeight - oy, tileWidth + 2 * ox, tileHeight + 2 * oy);

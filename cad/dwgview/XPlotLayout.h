@@ -54,5 +54,7 @@ struct XPlotTile {
     QRect placed;
 };
 // Tiles visited column by column; a direction cut in more than one tile
-// overlaps its neighbours by 8 pixels on both sides.
-std::vector<XPlotTile> PlanPlotTiles(const QRect& rect, int tileWidth, int tileHeight);
+// overlaps its neighbours by 8 pixels on both sides. With a part given
+// (the page's clip), only the tiles that reach it.
+std::vector<XPlotTile> PlanPlotTiles(const QRect& rect, int tileWidth, int tileHeight,
+                                     const QRect& within = QRect());

@@ -355,10 +355,10 @@ void GsDevice::LayOutViewports() {
         const Vector3d half(vp->Width() / 2, vp->Height() / 2, 0);
         const Point3d a = GsView::Transform(m, vp->CenterPoint() - half);
         const Point3d b = GsView::Transform(m, vp->CenterPoint() + half);
-        e.view.SetViewport(static_cast<int>(std::lround(std::min(a.x(), b.x()))),
-                           static_cast<int>(std::lround(std::min(a.y(), b.y()))),
-                           static_cast<int>(std::lround(std::max(a.x(), b.x()))),
-                           static_cast<int>(std::lround(std::max(a.y(), b.y()))));
+        // A viewport far off the window keeps to pixels an int can hold.
+        auto px = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e8, 1e8))); };
+        e.view.SetViewport(px(std::min(a.x(), b.x())), px(std::min(a.y(), b.y())), px(std::max(a.x(), b.x())),
+                           px(std::max(a.y(), b.y())));
     }
 }
 

@@ -90,8 +90,8 @@ struct GsDeviceTest : ::testing::Test {
         return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
             ->AppendEntity(std::move(line));
     }
-    QImage Paint() {
-        QImage image(100, 100, QImage::Format_RGB32);
+    QImage Paint(int width = 100, int height = 100) {
+        QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::gray);
         QPainter p(&image);
         device.Update(p);
@@ -215,13 +215,7 @@ struct PaperLayoutTest : GsDeviceTest {
     ObjectId AppendTo(ObjectId space, std::unique_ptr<DbEntity> e) {
         return db.Open<BlockTableRecord>(space, OpenMode::ForWrite)->AppendEntity(std::move(e));
     }
-    QImage PaintSheet() {
-        QImage image(440, 220, QImage::Format_RGB32);
-        image.fill(Qt::gray);
-        QPainter p(&image);
-        device.Update(p);
-        return image;
-    }
+    QImage PaintSheet() { return Paint(440, 220); }
     ObjectId viewport;
 };
 

@@ -91,6 +91,12 @@ TEST(PlotLayout, TilesOfALargePlotOverlapByEightPixels) {
     ASSERT_EQ(row.size(), 2u);
     EXPECT_EQ(row[1].rendered, QRect(992, 0, 1016, 1000));
     EXPECT_TRUE(PlanPlotTiles(QRect(), 1000, 1000).empty());
+    // A plot far wider than its page renders only the tiles on the page.
+    const std::vector<XPlotTile> onPage =
+        PlanPlotTiles(QRect(-500000, 0, 1000000, 1800), 1000, 1000, QRect(0, 0, 1500, 1200));
+    ASSERT_EQ(onPage.size(), 4u);
+    EXPECT_EQ(onPage[0].placed, QRect(0, 0, 1000, 1000));
+    EXPECT_EQ(onPage[3].placed, QRect(1000, 1000, 1000, 800));
 }
 
 TEST(PlotLayout, APlotIsPlacedByItsScaleMarginsAndCentring) {
@@ -253,6 +259,25 @@ TEST_F(Sheet, APeersLayoutShowsItsSheetAndViewport) {
     EXPECT_EQ(pad.geometry().top(), corner.y());
     EXPECT_TRUE(pad.grab().save(QString::fromStdString(folder + "/dwg-zoom-pad.png")));
     pad.close();
+
+    // The viewport made active: its zoom is kept by its record, and only
+    // it has a border.
+    const platform::drawing::ObjectId vpId = device->ViewportOf(1);
+    site.m_pDwgDatabase->SetActiveViewportId(vpId);
+    device->RebuildViews();
+    const platform::drawing::GsView* active = v->GetGsView(); // the views are built again
+    EXPECT_EQ(active, &device->View(1));
+    v->OnCommand(818);
+    auto record = site.m_pDwgDatabase->Open<platform::drawing::DbViewport>(vpId);
+    EXPECT_NEAR(record->ViewHeight(), 22.5, 1e-9);
+    record.Close();
+    {
+        QPainter p(&image);
+        v->OnRedraw(p);
+    }
+    EXPECT_TRUE(device->HasViewBorder(device->ActiveIndex()));
+    EXPECT_FALSE(device->HasViewBorder(0));
+    EXPECT_NEAR(device->ActiveView().FieldHeight(), 22.5, 1e-9);
 }
 
 TEST_F(Sheet, APlotWithoutAUsablePrinterIsRefused) {
