@@ -16,6 +16,7 @@ using platform::drawing::GsView;
 using platform::drawing::Point3d;
 using platform::drawing::Vector3d;
 
+bool CCadView::s_bDetectionAlignment = false;
 bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
@@ -263,6 +264,14 @@ void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
 void CCadView::SetMode(int mode) {
     if (mode == m_nMode) return;
     m_nMode = mode;
+    // The code-and-measure button serves the survey with the code asked
+    // before the measure, unless the detector aligns the codes itself.
+    XAppServices* app = GetAppServices();
+    const bool detecting =
+        m_pDocument && m_pDocument->m_linkDetecteur.m_bRunning.load() && s_bDetectionAlignment;
+    m_bCodeMeasureShown = mode == 6 && app && app->GetOptions().m_bInterpretGeocodif != 0 &&
+                          app->GetOptions().m_bPreSaisieCode != 0 && !detecting;
+    if (m_onFloatingButtons) m_onFloatingButtons();
     ++m_nRibbonRefreshes;
     RefreshRibbonContext();
 }

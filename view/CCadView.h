@@ -94,6 +94,8 @@ public:
     std::function<void()> m_onFloatingButtons;
     // The next pick adds to the selection (button 911 of the zoom pad).
     static bool s_bSelectionAddLatch;
+    // The detector's codes follow the alignment (the field work's switch).
+    static bool s_bDetectionAlignment;
 
     bool m_bReady = true;
     // The last redraw's duration, for the field work's spacing of redraws.

@@ -451,6 +451,24 @@ TEST_F(Buttons, FloatingButtonsArePlacedByTheirUnitAndShowTheViewsImages) {
     EXPECT_TRUE(widget->FloatingButton(824)->isVisibleTo(widget.get()));
 }
 
+TEST_F(Buttons, TheCodeAndMeasureButtonShowsOnlyInSurveyWithTheCodeFirst) {
+    VexaButton* button = widget->FloatingButton(975);
+    app.options.m_bInterpretGeocodif = 1;
+    app.options.m_bPreSaisieCode = 1;
+    for (int mode : {4, 5, 0}) {
+        viewer->SetMode(mode);
+        EXPECT_FALSE(button->isVisibleTo(widget.get())) << mode;
+    }
+    viewer->SetMode(6);
+    EXPECT_TRUE(button->isVisibleTo(widget.get()));
+    EXPECT_TRUE(button->HasPicture());
+    viewer->SetMode(0);
+    app.options.m_bPreSaisieCode = 0;
+    viewer->SetMode(6);
+    EXPECT_FALSE(button->isVisibleTo(widget.get()));
+    viewer->SetMode(0);
+}
+
 TEST_F(Buttons, TheZoomButtonEndsAWaitingZoomOrSendsThePadsAnswer) {
     // The pad's answers and the commands they send.
     const std::pair<int, int> table[] = {{0, 6057}, {1, 6075}, {2, 0},    {3, 6053}, {4, 6054},
