@@ -19,6 +19,7 @@ using platform::drawing::GsView;
 using platform::drawing::Point3d;
 using platform::drawing::Vector3d;
 
+bool CCadView::s_bDetectionAlignment = false;
 bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
@@ -301,6 +302,14 @@ void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
 void CCadView::SetMode(int mode) {
     if (mode == m_nMode) return;
     m_nMode = mode;
+    // The code-and-measure button serves the survey with the code asked
+    // before the measure, unless the detector aligns the codes itself.
+    XAppServices* app = GetAppServices();
+    const bool detecting =
+        m_pDocument && m_pDocument->m_linkDetecteur.m_bRunning.load() && s_bDetectionAlignment;
+    m_bCodeMeasureShown = mode == 6 && app && app->GetOptions().m_bInterpretGeocodif != 0 &&
+                          app->GetOptions().m_bPreSaisieCode != 0 && !detecting;
+    if (m_onFloatingButtons) m_onFloatingButtons();
     ++m_nRibbonRefreshes;
     RefreshRibbonContext();
 }
@@ -312,9 +321,68 @@ bool CCadView::OnCommand(int command) {
     }
     for (const auto& part : m_parts)
         if (part->OnViewCommand(command)) return true;
-    if (command != CDrawTool::kCmdRefreshButtons) return false;
+    switch (command) {
+    case CDrawTool::kCmdRefreshButtons:
+        UpdateLinkStatus();
+        return true;
+    case 824:
+        OnZoomButton();
+        return true;
+    case 912:
+        OnLinkButton();
+        return true;
+    default:
+        return false;
+    }
+}
+
+int CCadView::ZoomPadCommand(int result) {
+    switch (result) {
+    case 0:
+        return 6057;
+    case 1:
+        return 6075;
+    case 3:
+        return 6053;
+    case 4:
+        return 6054;
+    case 5:
+        return 6073;
+    case 6:
+        return 6074;
+    case 7:
+        return 6050;
+    case 8:
+        return 6097;
+    default:
+        return 0;
+    }
+}
+
+void CCadView::OnZoomButton() {
+    if (CDrawTool::GetCurrentId() == CDrawTool::kZoom && CDrawTool::FindTool(CDrawTool::kZoom)) {
+        const int option = CDrawTool::State().option;
+        if (option == 0 || option == 1 || (option >= 3 && option <= 6)) {
+            CDrawTool::EndTool();
+            CDrawTool::SelectTool(CDrawTool::kSelection);
+            UpdateLinkStatus();
+            return;
+        }
+    }
+    const int result = m_runZoomPad ? m_runZoomPad() : -1;
+    if (const int command = ZoomPadCommand(result)) OnCommand(command);
     UpdateLinkStatus();
-    return true;
+}
+
+void CCadView::OnLinkButton() {
+    XAppServices* app = GetAppServices();
+    if (!IsMainLinkOpen()) {
+        s_bSelectionAddLatch = !s_bSelectionAddLatch;
+    } else if (app) {
+        auto& on = app->GetOptions().m_bAutoCentrage;
+        on = on ? 0 : 1;
+    }
+    UpdateLinkStatus();
 }
 
 void CCadView::UpdateLinkStatus() {
@@ -331,5 +399,6 @@ void CCadView::UpdateLinkStatus() {
         const int option = CDrawTool::State().option;
         m_nZoomButtonImage = option >= 0 && option <= 6 ? kByOption[option] : 824;
     }
+    m_bZoomShortcutsShown = !app || app->GetOptions().m_bRaccourcisZoom != 0;
     if (m_onFloatingButtons) m_onFloatingButtons();
 }

@@ -81,7 +81,8 @@ public:
     int GetMode() const { return m_nMode; }
 
     // 6952 toggles the caster connection, the view's parts take theirs,
-    // 34179 refreshes the floating buttons; false for other ids.
+    // 34179 refreshes the floating buttons, 824 and 912 are the zoom and
+    // link buttons; false for other ids.
     bool OnCommand(int command) override;
     static constexpr int kCmdConnexionCaster = 6952;
     void OnConnexionCaster();
@@ -97,15 +98,33 @@ public:
     // The view owns the part from now on.
     void AttachPart(std::unique_ptr<XViewPart> part) { m_parts.push_back(std::move(part)); }
     const std::vector<std::unique_ptr<XViewPart>>& Parts() const { return m_parts; }
+    // The floating zoom button: ends a zoom tool that waits for its
+    // window or centre, otherwise runs the zoom pad and sends the command
+    // of its answer to the view.
+    void OnZoomButton();
+    // The link button: the selection-add latch without a link, the
+    // auto-centring with one.
+    void OnLinkButton();
+    // The zoom pad's answer to the command it sends (0 for none).
+    static int ZoomPadCommand(int result);
+    // Runs the zoom pad modally and returns its answer (-1 nothing, 0 to 8
+    // a zoom kind); set by the window. Without it the pad answers -1.
+    std::function<int()> m_runZoomPad;
     // The images of the link and zoom buttons (the window shows them
     // through m_onFloatingButtons).
     void UpdateLinkStatus();
     int m_nLinkButtonImage = 824;
     int m_nZoomButtonImage = 824;
+    // The zoom-out, zoom-in and link buttons are shown (".\Initialisation\Affichage\raccourcisZoom").
+    bool m_bZoomShortcutsShown = true;
+    // The code-and-measure button is shown (survey mode with the code entry before the measure).
+    bool m_bCodeMeasureShown = false;
     int m_nLinkStatusUpdates = 0;
     std::function<void()> m_onFloatingButtons;
     // The next pick adds to the selection (button 911 of the zoom pad).
     static bool s_bSelectionAddLatch;
+    // The detector's codes follow the alignment (the field work's switch).
+    static bool s_bDetectionAlignment;
 
     bool m_bReady = true;
     // The last redraw's duration, for the field work's spacing of redraws.

@@ -1,5 +1,9 @@
 #include "view/XCadView.h"
 
+#include "view/XPropertiesPane.h"
+
+#include <utility>
+
 #include "view/CDrawTool.h"
 
 XCadView::~XCadView() {
@@ -48,6 +52,22 @@ void XCadView::PushZoom(const Extents& extents) {
 
 void XCadView::OnSetFocus() {
     CDrawTool::SuspendCurrentTool();
+}
+
+namespace {
+XPropertiesPane* g_pPropertiesPane = nullptr;
+} // namespace
+
+XPropertiesPane* SetPropertiesPane(XPropertiesPane* pane) {
+    return std::exchange(g_pPropertiesPane, pane);
+}
+
+XPropertiesPane* GetPropertiesPane() {
+    return g_pPropertiesPane;
+}
+
+void XCadView::RefreshSelectionProperties(bool showPane, int extra) {
+    if (g_pPropertiesPane) g_pPropertiesPane->ShowSelection(this, extra, showPane, 0);
 }
 
 void XCadView::OnKillFocus() {

@@ -61,7 +61,8 @@ public:
     // A tool activated or cancelled on this view: arrow cursor, no snap marker.
     virtual void OnToolReset() {}
     virtual void Print(bool preview) {}
-    virtual void RefreshSelectionProperties(bool showPane, int extra) {}
+    // Shows the view's selection in the frame's properties pane.
+    virtual void RefreshSelectionProperties(bool showPane, int extra);
     // Paints the view into its window (the base draws nothing).
     virtual void OnPaint(QPainter& painter) {}
     virtual void OnSize(int width, int height) { StoreExtents(); }

@@ -121,8 +121,7 @@ void CDwgViewer::UpdateViewportBorders() {
     if (!m_pDevice || m_pDevice->ViewCount() <= 1) return;
     for (int i = 0; i < m_pDevice->ViewCount(); ++i) {
         const bool overall = m_pDevice->IsPaperLayout() && i == 0;
-        const bool shown =
-            !overall && (!m_pDevice->IsPaperLayout() || &m_pDevice->View(i) == &m_pDevice->ActiveView());
+        const bool shown = !overall && (!m_pDevice->IsPaperLayout() || i == m_pDevice->ActiveIndex());
         m_pDevice->SetViewBorder(i, shown, m_pDevice->LogicalPalette()[7], 2);
     }
 }
@@ -134,17 +133,23 @@ void CDwgViewer::OnColorsChanged() {
 }
 
 GsView* CDwgViewer::GetGsView() {
-    return m_pDevice ? &m_pDevice->ActiveView() : nullptr;
+    if (!m_pDevice) return nullptr;
+    m_pDevice->SyncViews();
+    GsView* active = &m_pDevice->ActiveView();
+    if (m_transform.GetGsView() != active) m_transform.SetGsView(active);
+    return active;
 }
 
 Extents3d CDwgViewer::ComputeExtents() const {
-    Extents3d box = CCadView::ComputeExtents();
     Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    // A sheet shows its own extents: the paper and what is drawn on it.
+    const bool sheet = db && !db->TileMode();
+    Extents3d box = sheet ? Extents3d() : CCadView::ComputeExtents();
     if (!db) return box;
     // The drawing database may hold more than the document's entities (a
     // drawing read from a file).
     try {
-        auto space = db->Open<platform::drawing::BlockTableRecord>(db->ModelSpaceId());
+        auto space = db->Open<platform::drawing::BlockTableRecord>(db->CurrentSpaceId());
         for (const auto& id : space->Entities()) {
             Extents3d e;
             if (db->Open<platform::drawing::DbEntity>(id)->GetGeomExtents(e)) box.AddExtents(e);
@@ -171,6 +176,7 @@ void CDwgViewer::OnRedraw(QPainter& painter) {
     if (m_bRedrawing) return;
     m_bRedrawing = true;
     if (m_pDevice) {
+        GetGsView();
         UpdateViewportBorders();
         const auto start = std::chrono::steady_clock::now();
         m_pDevice->Update(painter);

@@ -20,6 +20,7 @@
 
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/GsDevice.h"
+#include "platform/drawing/Layout.h"
 #include "platform/drawing/UserInput.h"
 
 #include <cstdint>
@@ -31,6 +32,11 @@
 class QPainter;
 class QRect;
 class XEntity;
+
+namespace platform::print {
+struct PageMetrics;
+struct PrinterChoice;
+} // namespace platform::print
 
 // The contextual ribbon tab of point input: context "Saisie", its category
 // and its panels (name string, key tip, commands; 11206 is the snap toolbar).
@@ -57,6 +63,8 @@ struct XDwgDisplaySettings {
     bool blackBackground = false; // "Fond d'écran noir"
     // The graphics module named by the settings; any name gives the built-in device.
     std::string gsModule;
+    // "Print/Preview via bitmap device": plots are rendered in tiles.
+    bool printViaBitmap = true;
 };
 
 class CDwgViewer : public CCadView, public platform::drawing::UserIO {
@@ -83,7 +91,10 @@ public:
     void UpdateViewportBorders();
     void OnColorsChanged();
 
+    // The device's active view: on a sheet, the active viewport's when the
+    // database has one, else the sheet's (the view transform follows it).
     platform::drawing::GsView* GetGsView() override;
+    platform::drawing::GsView* getActiveTopView() { return GetGsView(); }
     platform::drawing::GsDevice* GetDevice() const { return m_pDevice.get(); }
     platform::drawing::Extents3d ComputeExtents() const override;
 
@@ -99,13 +110,28 @@ public:
 
     void OnViewerHint(int hint, const void* object) override;
 
-    // Printing: the window opens Qt's print or preview dialog (m_print) and
-    // has each page painted by PrintPage: what the view shows, drawn by a
-    // printing device of its own on white with the light palette, scaled to
-    // fit the printable rectangle and centred. False when there is nothing
-    // to print. EndPrinting releases the printing device.
+    // Printing: the window opens Qt's print or preview dialog (m_print)
+    // once OnPreparePrinting has found the active layout's printer and set
+    // its paper into the choice (false, with the message shown, when the
+    // layout has none), and has each page painted by PrintPlot: the layout
+    // plotted by its settings, by a printing device of its own on white
+    // with the light palette. PrintToDevice prints one page without a
+    // dialog on the printer of the choice (PDF output when it says so).
+    // False when there is nothing to print. EndPrinting releases the
+    // printing device.
     void Print(bool preview) override;
+    bool OnPreparePrinting(platform::print::PrinterChoice& choice);
+    bool PrintPlot(QPainter& painter, const platform::print::PageMetrics& page, bool preview);
+    bool PrintToDevice(platform::print::PrinterChoice choice);
+    // What the view shows, fitted and centred in a rectangle of the painter.
     bool PrintPage(QPainter& painter, const QRect& printable, bool preview);
+    // Renders the device over rect of the painter in tiles of at most that
+    // size (plus their overlaps), through one picture.
+    static void PrintBitmapInTiles(QPainter& dest, const QRect& rect, platform::drawing::GsDevice& device,
+                                   int tileWidth, int tileHeight);
+    platform::drawing::PlotSettings ActivePlotSettings() const;
+    bool IsMonochromePrinter() const { return m_bMonochromePrinter; }
+    bool IsPrintingViaBitmap() const { return m_bPrintBitmap; }
     void EndPrinting();
     std::function<void(bool preview)> m_print;
     platform::drawing::GsDevice* GetPrintDevice() const { return m_pPrintDevice.get(); }
@@ -274,8 +300,15 @@ private:
     int m_nCursor = 0;
 
 private:
+    platform::drawing::GsDevice& PreparePrintDevice(bool preview);
+    bool PlotWith(QPainter& painter, const platform::drawing::PlotSettings& plot,
+                  const platform::print::PageMetrics& page, bool preview, bool layoutRoute);
+
     XDwgDisplaySettings m_settings;
     std::unique_ptr<platform::drawing::GsDevice> m_pDevice;
     std::unique_ptr<platform::drawing::GsDevice> m_pPrintDevice;
+    bool m_bMonochromePrinter = false;
+    int m_nLandscapeAngle = 90;
+    bool m_bPrintBitmap = true;
     bool m_bRedrawPending = false;
 };

@@ -4,6 +4,8 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/dwgview/OdExZoomCmd.h"
 
+#include "platform/drawing/DbViewport.h"
+
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "platform/drawing/Database.h"
@@ -158,6 +160,13 @@ bool CDwgViewer::RunCommand(int id) {
     case 35240:
         SelectByPolygon(4);
         return true;
+    case 57607:
+        // The frame's standard printing of the view, once no command waits.
+        if (guarded(id)) Print(false);
+        return true;
+    case 57609:
+        if (guarded(id)) Print(true);
+        return true;
     default:
         break;
     }
@@ -247,6 +256,22 @@ void CDwgViewer::SyncViewportFromView(bool force) {
     platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
     platform::drawing::GsView* view = GetGsView();
     if (!db || !view) return;
+    if (!db->TileMode()) {
+        // On a sheet only a floating viewport keeps what it shows; the
+        // sheet's own view is the device's.
+        if (!m_pDevice || m_pDevice->IsOverallActive()) return;
+        const platform::drawing::ObjectId vp = m_pDevice->ViewportOf(m_pDevice->ActiveIndex());
+        Guarded("Vue", [&] {
+            auto record = db->Open<platform::drawing::DbViewport>(vp, platform::drawing::OpenMode::ForWrite);
+            const platform::drawing::Point2d center(view->Target().x(), view->Target().y());
+            if (force || (record->ViewCenter() - center).norm() > 1e-10 ||
+                std::abs(record->ViewHeight() - view->FieldHeight()) > 1e-10) {
+                record->SetViewCenter(center);
+                record->SetViewHeight(view->FieldHeight());
+            }
+        });
+        return;
+    }
     const platform::drawing::ObjectId id = db->ActiveViewportId();
     if (id.IsNull()) return;
     Guarded("Vue", [&] {

@@ -1,55 +1,240 @@
-// Printing and preview of the DWG view: the plot of what the view shows.
+// Printing and preview of the DWG view: the plot of the active layout by its
+// plot settings, drawn straight onto the page or rendered in tiles.
 #include "cad/dwgview/CDwgViewer.h"
 
+#include "cad/dwgview/XPlotLayout.h"
 #include "document/CKestDoc.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsView.h"
+#include "platform/print/PrintDevice.h"
 
+#include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QRect>
 
 #include <algorithm>
 #include <cmath>
 
+using platform::drawing::Extents3d;
 using platform::drawing::GsDevice;
 using platform::drawing::GsView;
+using platform::drawing::PlotSettings;
+using platform::drawing::Point3d;
+using platform::drawing::Vector3d;
+
+namespace {
+constexpr unsigned kIconError = 0x10; // MB_ICONHAND
+constexpr int kTileSize = 1000;
+} // namespace
 
 void CDwgViewer::Print(bool preview) {
     if (m_print) m_print(preview);
 }
 
-bool CDwgViewer::PrintPage(QPainter& painter, const QRect& printable, bool preview) {
+PlotSettings CDwgViewer::ActivePlotSettings() const {
     platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
-    GsView* screen = GetGsView();
-    if (!db || !screen || printable.width() <= 0 || printable.height() <= 0) return false;
-    const double fw = screen->FieldWidth(), fh = screen->FieldHeight();
-    if (!(fw > 0) || !(fh > 0)) return false;
-    if (!m_pPrintDevice) {
-        m_pPrintDevice = std::make_unique<GsDevice>(db);
-        m_pPrintDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
+    if (!db) return {};
+    try {
+        auto block = db->Open<platform::drawing::BlockTableRecord>(db->CurrentSpaceId());
+        if (block->IsLayout()) return db->Open<platform::drawing::Layout>(block->LayoutId())->Plot();
+    } catch (const platform::drawing::DrawingError&) {
     }
+    return {};
+}
+
+bool CDwgViewer::OnPreparePrinting(platform::print::PrinterChoice& choice) {
+    if (!m_pDocument || !m_pDocument->m_pDwgDatabase) return false;
+    const PlotSettings plot = ActivePlotSettings();
+    const auto printer = plot.HasPlotter() ? platform::print::FindPrinter(plot.configName) : std::nullopt;
+    if (!printer) {
+        // The texts are the drawing platform's own, as the page set-up names them.
+        ShowMessage(plot.HasPlotter()
+                        ? plot.configName +
+                              ": This printer configuraion cannot be used. Use Page Setup Dialog "
+                              "to assign a plotter to the current Layout."
+                        : "No plotter is assigned. Use Page Setup Dialog to assign a plotter to "
+                          "the current Layout.",
+                    kIconError);
+        return false;
+    }
+    m_bMonochromePrinter = !printer->color;
+    m_nLandscapeAngle = printer->landscapeAngle;
+    const XPlotPaperRequest paper = PlotPaperRequest(plot);
+    choice.printerName = printer->name;
+    choice.portrait = !paper.landscape;
+    choice.paperWidthMm = paper.width / 10.0;
+    choice.paperHeightMm = paper.length / 10.0;
+    return true;
+}
+
+bool CDwgViewer::PrintToDevice(platform::print::PrinterChoice choice) {
+    if (!OnPreparePrinting(choice)) return false;
+    auto device = platform::print::OpenPrinter(choice);
+    if (!device) {
+        ShowMessage(choice.printerName +
+                        ": This printer configuraion cannot be used. Use Page Setup Dialog to "
+                        "assign a plotter to the current Layout.",
+                    kIconError);
+        return false;
+    }
+    const std::string path = m_pDocument->GetPathName();
+    const std::string name = path.empty() ? std::string("Dessin") : path.substr(path.find_last_of('/') + 1);
+    bool ok = device->StartDocument(name) && device->StartPage();
+    if (ok) ok = PrintPlot(*device->Painter(), device->Metrics(), false);
+    if (ok) ok = device->EndPage();
+    const bool ended = device->EndDocument(!ok);
+    EndPrinting();
+    return ok && ended;
+}
+
+GsDevice& CDwgViewer::PreparePrintDevice(bool preview) {
+    if (!m_pPrintDevice) {
+        m_pPrintDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
+        m_pPrintDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
+        m_pPrintDevice->SetPaperShown(false);
+        m_bPrintBitmap = m_settings.printViaBitmap;
+    }
+    // A page is never kept as a picture of its own size: the tiles are.
+    m_pPrintDevice->SetProperty("DoubleBufferEnabled", false);
     // Paper is white: the light palette, whose entry 7 is black; a printer
     // gets entry 255 a shade off white so that it still prints.
     GsDevice::Palette palette = GsDevice::StandardPalette(0xFFFFFF);
     palette[0] = 0xFFFFFF;
     if (!preview) palette[255] = 0xFAFAFA;
+    if (m_bMonochromePrinter) {
+        // A black-and-white printer gets each colour as its grey level.
+        for (std::uint32_t& c : palette) {
+            const int grey = qGray(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                   static_cast<int>((c >> 16) & 0xFF));
+            c = static_cast<std::uint32_t>(grey) * 0x010101u;
+        }
+    }
     m_pPrintDevice->SetLogicalPalette(palette);
     m_pPrintDevice->SetBackgroundColor(0xFFFFFF);
+    m_pPrintDevice->SyncViews();
+    return *m_pPrintDevice;
+}
 
-    // Scale to fit, centred.
-    const double k = std::min(printable.width() / fw, printable.height() / fh);
-    const int dw = std::max(1, static_cast<int>(std::floor(fw * k))),
-              dh = std::max(1, static_cast<int>(std::floor(fh * k)));
-    const int left = printable.left() + (printable.width() - dw) / 2;
-    const int top = printable.top() + (printable.height() - dh) / 2;
-    m_pPrintDevice->SetOutputRect(0, 0, dw, dh);
-    m_pPrintDevice->ActiveView().SetView(screen->Position(), screen->Target(), screen->UpVector(), fw, fh);
+bool CDwgViewer::PrintPage(QPainter& painter, const QRect& printable, bool preview) {
+    // What the view shows, fitted and centred in the rectangle.
+    PlotSettings plot;
+    plot.plotType = PlotSettings::kDisplay;
+    plot.flags = PlotSettings::kUseStandardScale | PlotSettings::kPlotCentered;
+    plot.standardScale = 0;
+    std::fill(std::begin(plot.margins), std::end(plot.margins), 0.0);
+    platform::print::PageMetrics page;
+    page.dpiX = page.dpiY = 254;
+    page.printableWidth = printable.width();
+    page.printableHeight = printable.height();
+    painter.save();
+    painter.translate(printable.topLeft());
+    const bool ok = PlotWith(painter, plot, page, preview, false);
+    painter.restore();
+    return ok;
+}
+
+bool CDwgViewer::PrintPlot(QPainter& painter, const platform::print::PageMetrics& page, bool preview) {
+    return PlotWith(painter, ActivePlotSettings(), page, preview, true);
+}
+
+bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
+                          const platform::print::PageMetrics& page, bool preview, bool layoutRoute) {
+    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    GsView* screen = GetGsView();
+    if (!db || !screen) return false;
+    const bool paper = !db->TileMode();
+    GsDevice& device = PreparePrintDevice(preview);
+    GsView& view = device.View(0);
+
+    // The plotted box, centred on a point, seen along the screen's direction.
+    Point3d centre = screen->Target();
+    Vector3d up = screen->UpVector();
+    Vector3d eyeZ = (screen->Position() - screen->Target()).normalized();
+    double bw = screen->FieldWidth(), bh = screen->FieldHeight();
+    const GsView& sheet = m_pDevice && paper ? m_pDevice->View(0) : *screen;
+    if (paper) {
+        centre = sheet.Target();
+        up = Vector3d(0, 1, 0);
+        eyeZ = Vector3d(0, 0, 1);
+        bw = sheet.FieldWidth();
+        bh = sheet.FieldHeight();
+    }
+    auto fromBox = [&](const Extents3d& e) {
+        if (!e.IsValid()) return;
+        centre =
+            Point3d((e.MinPoint().x() + e.MaxPoint().x()) / 2, (e.MinPoint().y() + e.MaxPoint().y()) / 2, 0);
+        bw = e.MaxPoint().x() - e.MinPoint().x();
+        bh = e.MaxPoint().y() - e.MinPoint().y();
+        up = Vector3d(0, 1, 0);
+        eyeZ = Vector3d(0, 0, 1);
+    };
+    switch (layoutRoute ? plot.plotType : PlotSettings::kDisplay) {
+    case PlotSettings::kExtents:
+    case PlotSettings::kLimits: // no limits are kept: the extents stand for them
+        fromBox(paper ? device.CachedExtents() : ComputeExtents());
+        break;
+    case PlotSettings::kWindow:
+        fromBox(Extents3d(Point3d(plot.windowMin[0], plot.windowMin[1], 0),
+                          Point3d(plot.windowMax[0], plot.windowMax[1], 0)));
+        break;
+    case PlotSettings::kLayout:
+        if (paper)
+            fromBox(Extents3d(Point3d(0, 0, 0), Point3d(device.PaperWidth(), device.PaperHeight(), 0)));
+        else
+            fromBox(ComputeExtents());
+        break;
+    default: // the display, and a named view (none is kept)
+        break;
+    }
+    if (!(bw > 0) || !(bh > 0)) return false;
+    const XPlotPlacement place = PlacePlot(plot, page, bw, bh, preview, m_nLandscapeAngle);
+    if (place.clipped.isEmpty()) return false;
+
+    // The plot turns on the paper: what was on the right comes up.
+    const Vector3d right = up.cross(eyeZ).normalized();
+    const Vector3d turnedUp[4] = {up, right, -up, -right};
+    const double fw = place.drawing.width() / place.pixelsPerUnit,
+                 fh = place.drawing.height() / place.pixelsPerUnit;
+    device.SetOutputRect(0, 0, place.drawing.width(), place.drawing.height());
+    view.SetView(centre + eyeZ, centre, turnedUp[place.quarterTurns & 3], fw, fh);
 
     painter.save();
-    painter.setClipRect(QRect(left, top, dw, dh));
-    painter.translate(left, top);
-    m_pPrintDevice->Update(painter);
+    painter.setClipRect(place.clipped, Qt::IntersectClip);
+    if (m_bPrintBitmap) {
+        PrintBitmapInTiles(painter, place.drawing, device, kTileSize, kTileSize);
+    } else {
+        painter.translate(place.drawing.topLeft());
+        device.Update(painter);
+    }
     painter.restore();
     return true;
+}
+
+void CDwgViewer::PrintBitmapInTiles(QPainter& dest, const QRect& rect, GsDevice& device, int tileWidth,
+                                    int tileHeight) {
+    const QRect r = rect.normalized();
+    device.SetOutputRect(0, 0, r.width(), r.height());
+    // Only the tiles that reach the page's clip are rendered.
+    const QRect clip = dest.hasClipping() ? dest.clipBoundingRect().toAlignedRect() : QRect();
+    const std::vector<XPlotTile> tiles = PlanPlotTiles(r, tileWidth, tileHeight, clip);
+    if (tiles.empty()) return;
+    // One picture serves every tile of the page.
+    QImage picture(tiles.front().rendered.size(), QImage::Format_RGB32);
+    if (picture.isNull()) return;
+    const std::uint32_t back = device.BackgroundColor();
+    const QColor background(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF);
+    for (const XPlotTile& t : tiles) {
+        picture.fill(background);
+        QPainter p(&picture);
+        p.translate(-t.rendered.topLeft());
+        device.UpdateRect(p, t.rendered);
+        p.end();
+        const QPoint inPicture = t.placed.topLeft() - r.topLeft() - t.rendered.topLeft();
+        dest.drawImage(t.placed.topLeft(), picture, QRect(inPicture, t.placed.size()));
+    }
 }
 
 void CDwgViewer::EndPrinting() {

@@ -2,6 +2,7 @@
 
 #include "cad/dwgview/CDwgViewer.h"
 #include "platform/gui/FrameView.h"
+#include "platform/print/PrintDevice.h"
 
 #include <QGestureEvent>
 #include <QKeyEvent>
@@ -39,12 +40,13 @@ XDwgViewWidget::XDwgViewWidget(std::unique_ptr<CDwgViewer> view, QWidget* parent
 
 void XDwgViewWidget::PrintView(bool preview) {
     CDwgViewer* viewer = Viewer();
+    platform::print::PrinterChoice choice;
+    if (!viewer->OnPreparePrinting(choice)) return;
     QPrinter printer(QPrinter::HighResolution);
+    platform::print::ApplyChoice(printer, choice);
     auto paint = [viewer, preview](QPrinter* target) {
-        // The painter's origin is the printable area's corner.
         QPainter painter(target);
-        const QRect printable(QPoint(0, 0), target->pageRect(QPrinter::DevicePixel).size().toSize());
-        viewer->PrintPage(painter, printable, preview);
+        viewer->PrintPlot(painter, platform::print::MetricsOf(*target), preview);
     };
     if (preview) {
         QPrintPreviewDialog dialog(&printer, this);

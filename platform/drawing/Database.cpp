@@ -208,6 +208,14 @@ void Database::EnsureLayouts() {
         l->SetLayoutName(key);
         l->SetTabOrder(tab);
         l->SetBlockTableRecordId(Id(space));
+        if (space == m_modelSpace) {
+            // Model space plots what the view shows, fitted and centred.
+            PlotSettings plot;
+            plot.plotType = PlotSettings::kDisplay;
+            plot.flags |= PlotSettings::kUseStandardScale | PlotSettings::kPlotCentered;
+            plot.standardScale = 0;
+            l->SetPlot(plot);
+        }
         block->SetLayoutId(dict->SetAt(key, std::move(l)));
     };
     layout(m_modelSpace, "Model", 0);

@@ -3,8 +3,10 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DbViewport.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsRaster.h"
+#include "platform/drawing/Layout.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <QFont>
@@ -282,13 +284,102 @@ GsDevice::~GsDevice() {
 }
 
 void GsDevice::BuildViews() {
-    m_views.assign(1, ViewEntry{});
+    m_viewsValid = true;
+    const bool paper = m_db && !m_db->TileMode();
+    const Handle space = m_db ? m_db->CurrentSpaceId().GetHandle() : 0;
+    // The camera of the first view stays while its layout stays current;
+    // model space finds its own again after a visit to a sheet.
+    if (m_views.empty()) m_views.push_back(std::make_unique<ViewEntry>());
+    const GsView first = m_views.front()->view;
+    const bool sameSpace = m_builtOnce && space == m_shownSpace;
+    if (m_builtOnce && !m_paper) m_modelCamera = first;
+    m_builtOnce = true;
+    m_views.resize(1);
+    *m_views[0] = ViewEntry{};
     m_active = 0;
-    m_paper = m_db && m_db->CurrentSpaceId() != m_db->ModelSpaceId();
+    m_paper = paper;
+    m_shownSpace = space;
+    if (sameSpace)
+        m_views[0]->view = first;
+    else if (!paper && m_modelCamera)
+        m_views[0]->view = *m_modelCamera;
+    if (!paper) {
+        if (m_width > 0 && m_height > 0) m_views[0]->view.SetViewport(0, 0, m_width, m_height);
+        return;
+    }
+
+    PlotSettings plot;
+    try {
+        auto block = m_db->Open<BlockTableRecord>(m_db->PaperSpaceId());
+        if (block->IsLayout()) plot = m_db->Open<Layout>(block->LayoutId())->Plot();
+    } catch (const DrawingError&) {
+        // No layout record: the sheet of a new layout.
+    }
+    double w = plot.paperWidth / plot.UnitMm(), h = plot.paperHeight / plot.UnitMm();
+    if (plot.rotation % 2) std::swap(w, h);
+    if (!(w > 0) || !(h > 0)) w = 420, h = 297;
+    m_paperSize[0] = w;
+    m_paperSize[1] = h;
+    if (!sameSpace) {
+        // The whole sheet with a little room around it.
+        m_views[0]->view.SetView(Point3d(w / 2, h / 2, 1), Point3d(w / 2, h / 2, 0), Vector3d(0, 1, 0),
+                                 w * 1.1, h * 1.1);
+    }
+
+    const ObjectId active = m_db->ActiveViewportId();
+    try {
+        auto block = m_db->Open<BlockTableRecord>(m_db->PaperSpaceId());
+        for (const ObjectId& id : block->Entities()) {
+            const DbObject* object = m_db->Lookup(id.GetHandle());
+            const auto* vp = dynamic_cast<const DbViewport*>(object);
+            if (!vp || vp->IsErased() || vp->Number() <= 1 || !vp->IsVisible()) continue;
+            ViewEntry e;
+            e.viewport = id.GetHandle();
+            const double vh = vp->ViewHeight() > 0 ? vp->ViewHeight() : vp->Height();
+            const double vw = vh * vp->Width() / vp->Height();
+            const Point3d target(vp->ViewCenter().x(), vp->ViewCenter().y(), 0);
+            e.view.SetView(target + Vector3d(0, 0, 1), target, Vector3d(0, 1, 0), vw, vh);
+            if (id == active) m_active = static_cast<int>(m_views.size());
+            m_views.push_back(std::make_unique<ViewEntry>(std::move(e)));
+        }
+    } catch (const DrawingError&) {
+    }
+    LayOutViewports();
+}
+
+void GsDevice::LayOutViewports() {
+    if (m_views.empty()) return;
+    m_views[0]->view.SetViewport(0, 0, m_width, m_height);
+    if (!m_paper || !m_db) return;
+    const GsView::Matrix4d m = m_views[0]->view.WorldToDeviceMatrix();
+    for (std::size_t i = 1; i < m_views.size(); ++i) {
+        ViewEntry& e = *m_views[i];
+        const auto* vp = dynamic_cast<const DbViewport*>(m_db->Lookup(e.viewport));
+        if (!vp) continue;
+        const Vector3d half(vp->Width() / 2, vp->Height() / 2, 0);
+        const Point3d a = GsView::Transform(m, vp->CenterPoint() - half);
+        const Point3d b = GsView::Transform(m, vp->CenterPoint() + half);
+        // A viewport far off the window keeps to pixels an int can hold.
+        auto px = [](double v) { return static_cast<int>(std::lround(std::clamp(v, -1e8, 1e8))); };
+        e.view.SetViewport(px(std::min(a.x(), b.x())), px(std::min(a.y(), b.y())), px(std::max(a.x(), b.x())),
+                           px(std::max(a.y(), b.y())));
+    }
+}
+
+ObjectId GsDevice::ViewportOf(int i) const {
+    return ObjectId(m_db, m_views.at(i)->viewport);
+}
+
+GsDevice::Cached* GsDevice::FindCached(Handle h) {
+    for (EntityList* list : {&m_space, &m_model}) {
+        auto it = list->byHandle.find(h);
+        if (it != list->byHandle.end()) return it->second;
+    }
+    return nullptr;
 }
 
 void GsDevice::SetViewBorder(int i, bool shown, std::uint32_t color, int width) {
-    ViewEntry& e = m_views.at(i);
+    ViewEntry& e = *m_views.at(i);
     e.border = shown;
     e.borderColor = color;
     e.borderWidth = width;
@@ -298,8 +389,12 @@ void GsDevice::SetViewBorder(int i, bool shown, std::uint32_t color, int width) 
 void GsDevice::SetOutputRect(int left, int top, int right, int bottom) {
     m_width = std::abs(right - left);
     m_height = std::abs(bottom - top);
-    for (ViewEntry& e : m_views)
-        e.view.SetViewport(0, 0, m_width, m_height);
+    if (m_paper) {
+        LayOutViewports();
+    } else {
+        for (auto& e : m_views)
+            e->view.SetViewport(0, 0, m_width, m_height);
+    }
     m_pictureValid = false;
 }
 
@@ -348,59 +443,76 @@ void GsDevice::HighlightItem(Handle item, bool on) {
 }
 
 void GsDevice::Regenerate() {
-    for (auto& c : m_entities)
-        c->valid = false;
+    for (EntityList* list : {&m_space, &m_model})
+        for (auto& c : list->entities)
+            c->valid = false;
     m_pictureValid = false;
 }
 
 void GsDevice::Invalidate(ObjectId id) {
-    auto it = m_byHandle.find(id.GetHandle());
-    if (it != m_byHandle.end()) it->second->valid = false;
+    if (Cached* c = FindCached(id.GetHandle())) c->valid = false;
     m_pictureValid = false;
 }
 
-void GsDevice::ObjectAppended(const Database*, const DbObject*) {
-    m_listValid = false;
+namespace {
+// Objects whose change moves the views of a sheet.
+bool ShapesViews(const DbObject* object) {
+    return dynamic_cast<const DbViewport*>(object) || dynamic_cast<const Layout*>(object);
+}
+} // namespace
+
+void GsDevice::ObjectAppended(const Database*, const DbObject* object) {
+    m_space.valid = m_model.valid = false;
+    if (ShapesViews(object)) m_viewsValid = false;
     m_pictureValid = false;
 }
 
 void GsDevice::ObjectModified(const Database*, const DbObject* object) {
     if (!object) return;
-    auto it = m_byHandle.find(object->GetHandle());
-    if (it != m_byHandle.end())
-        it->second->valid = false;
+    if (ShapesViews(object)) m_viewsValid = false;
+    if (Cached* c = FindCached(object->GetHandle()))
+        c->valid = false;
     else
-        m_listValid = false; // a layer or a table: what is shown may change
+        m_space.valid = m_model.valid = false; // a layer or a table: what is shown may change
     m_pictureValid = false;
 }
 
-void GsDevice::ObjectErased(const Database*, const DbObject*, bool) {
-    m_listValid = false;
+void GsDevice::ObjectErased(const Database*, const DbObject* object, bool) {
+    m_space.valid = m_model.valid = false;
+    if (ShapesViews(object)) m_viewsValid = false;
     m_pictureValid = false;
 }
 
 void GsDevice::GoodbyeDatabase(const Database*) {
     m_db = nullptr;
-    m_entities.clear();
-    m_byHandle.clear();
-    m_listValid = true;
+    for (EntityList* list : {&m_space, &m_model}) {
+        list->entities.clear();
+        list->byHandle.clear();
+        list->valid = true;
+    }
     m_pictureValid = false;
 }
 
-void GsDevice::SyncEntities() {
-    if (m_listValid || (!m_db && !m_source)) return;
+void GsDevice::SyncEntities(EntityList& list, Handle space) {
+    if (list.space != space) {
+        list.entities.clear();
+        list.byHandle.clear();
+        list.valid = false;
+        list.space = space;
+    }
+    if (list.valid || (!m_db && !m_source)) return;
     std::unordered_map<Handle, std::unique_ptr<Cached>> old;
-    for (auto& c : m_entities)
+    for (auto& c : list.entities)
         old.emplace(c->handle, std::move(c));
-    m_entities.clear();
-    m_byHandle.clear();
+    list.entities.clear();
+    list.byHandle.clear();
     try {
         std::vector<Handle> items;
         if (m_source) {
             items = m_source->Items();
         } else {
-            auto space = m_db->Open<BlockTableRecord>(m_db->CurrentSpaceId());
-            for (const ObjectId& id : space->Entities())
+            auto block = m_db->Open<BlockTableRecord>(ObjectId(m_db, space));
+            for (const ObjectId& id : block->Entities())
                 items.push_back(id.GetHandle());
         }
         for (Handle handle : items) {
@@ -412,16 +524,16 @@ void GsDevice::SyncEntities() {
                 c = std::make_unique<Cached>();
                 c->handle = handle;
             }
-            m_byHandle[c->handle] = c.get();
-            m_entities.push_back(std::move(c));
+            list.byHandle[c->handle] = c.get();
+            list.entities.push_back(std::move(c));
         }
     } catch (const DrawingError&) {
         // A database without its space shows nothing rather than failing.
     }
-    m_listValid = true;
+    list.valid = true;
 }
 
-void GsDevice::Generate(Cached& c, double pixelsPerUnit) {
+void GsDevice::Generate(Cached& c, double pixelsPerUnit, const GsView& view) {
     c.Clear();
     c.valid = true;
     c.scale = pixelsPerUnit;
@@ -447,7 +559,7 @@ void GsDevice::Generate(Cached& c, double pixelsPerUnit) {
         auto entity = m_db->Open<DbEntity>(ObjectId(m_db, c.handle));
         c.layer = entity->LayerId().GetHandle();
         if (!entity->IsVisible()) return;
-        CacheDrawer drawer(c, ActiveView(), m_background,
+        CacheDrawer drawer(c, view, m_background,
                            kIndexed | static_cast<std::uint32_t>(entity->ColorIndex()));
         entity->WorldDraw(drawer);
         const std::size_t before = c.points.size() + c.texts.size();
@@ -504,7 +616,7 @@ bool GsDevice::SameAsPicture(const GsView& v, double& dx, double& dy) const {
     return std::abs(dx - std::round(dx)) < 1e-6 && std::abs(dy - std::round(dy)) < 1e-6;
 }
 
-void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect& clip) {
+void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip) {
     const GsView::Matrix4d m = view.WorldToDeviceMatrix();
     const double k = view.PixelsPerUnit();
     const GsView::Matrix4d viewing = view.ViewingMatrix();
@@ -567,9 +679,9 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
     bool lastHighlighted = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    for (auto& cp : m_entities) {
+    for (auto& cp : list.entities) {
         Cached& c = *cp;
-        if (!c.valid || (c.viewDependent && std::abs(c.scale - k) > 1e-9 * k)) Generate(c, k);
+        if (!c.valid || (c.viewDependent && std::abs(c.scale - k) > 1e-9 * k)) Generate(c, k, view);
         if (!c.hasBox) continue;
         if (plan && (c.box[2] < cull[0] || c.box[0] > cull[2] || c.box[3] < cull[1] || c.box[1] > cull[3]))
             continue;
@@ -689,7 +801,7 @@ void GsDevice::PaintEntities(QPainter& painter, const GsView& view, const QRect&
 
 void GsDevice::PaintOverlays(QPainter& painter, const GsView& view) {
     for (std::size_t i = 0; i < m_views.size(); ++i) {
-        const ViewEntry& e = m_views[i];
+        const ViewEntry& e = *m_views[i];
         if (!e.border) continue;
         painter.setPen(QPen(ToQColor(e.borderColor), e.borderWidth));
         painter.setBrush(Qt::NoBrush);
@@ -700,17 +812,86 @@ void GsDevice::PaintOverlays(QPainter& painter, const GsView& view) {
         d->Draw(drawer);
 }
 
+void GsDevice::SyncViews() {
+    if (!m_viewsValid || (m_db && m_db->CurrentSpaceId().GetHandle() != m_shownSpace)) {
+        BuildViews();
+        m_pictureValid = false;
+    }
+    LayOutViewports();
+}
+
+void GsDevice::Prepare() {
+    SyncViews();
+    SyncEntities(m_space, m_shownSpace);
+    if (m_paper && m_db) SyncEntities(m_model, m_db->ModelSpaceId().GetHandle());
+}
+
+void GsDevice::PaintSheet(QPainter& painter) {
+    if (!m_paperShown) {
+        painter.fillRect(QRect(0, 0, m_width, m_height), ToQColor(m_background));
+        return;
+    }
+    // Around the sheet a shade between the background and the drawing
+    // colour; the sheet itself in the background colour with a shadow.
+    const QColor back = ToQColor(m_background), ink = ToQColor(m_palette[7]);
+    const QColor around((back.red() * 3 + ink.red()) / 4, (back.green() * 3 + ink.green()) / 4,
+                        (back.blue() * 3 + ink.blue()) / 4);
+    painter.fillRect(QRect(0, 0, m_width, m_height), around);
+    const GsView::Matrix4d m = m_views[0]->view.WorldToDeviceMatrix();
+    const Point3d a = GsView::Transform(m, Point3d(0, 0, 0));
+    const Point3d b = GsView::Transform(m, Point3d(m_paperSize[0], m_paperSize[1], 0));
+    const QRectF sheet(QPointF(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                       QPointF(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    painter.fillRect(sheet.translated(4, 4), QColor(around.red() / 2, around.green() / 2, around.blue() / 2));
+    painter.fillRect(sheet, back);
+}
+
+void GsDevice::PaintAll(QPainter& painter, const QRect& clip) {
+    if (!m_paper) {
+        painter.fillRect(clip, ToQColor(m_background));
+        if (m_db || m_source) PaintEntities(painter, m_space, ActiveView(), clip);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(clip, Qt::IntersectClip);
+    PaintSheet(painter);
+    painter.restore();
+    if (!m_db) return;
+    // The viewports first, then what is drawn on the sheet over them.
+    for (std::size_t i = 1; i < m_views.size(); ++i) {
+        const GsView& v = m_views[i]->view;
+        const QRect r = QRect(v.Left(), v.Top(), v.Width(), v.Height()).intersected(clip);
+        if (r.isEmpty()) continue;
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        PaintEntities(painter, m_model, v, r);
+        painter.restore();
+    }
+    PaintEntities(painter, m_space, m_views[0]->view, clip);
+}
+
+bool GsDevice::PictureShows(double& dx, double& dy) const {
+    if (!SameAsPicture(ActiveView(), dx, dy)) return false;
+    if (!m_paper) return true;
+    // A sheet's picture is kept only while no view of it moved at all.
+    if (std::abs(dx) > 1e-9 || std::abs(dy) > 1e-9 || m_pictureViewports.size() != m_views.size())
+        return false;
+    for (std::size_t i = 0; i < m_views.size(); ++i)
+        if (m_views[i]->view.WorldToDeviceMatrix() != m_pictureViewports[i]) return false;
+    return true;
+}
+
 void GsDevice::Update(QPainter& painter) {
     ++m_stats.updates;
     m_stats.primitivesPainted = 0;
     m_stats.lastWasScroll = false;
-    SyncEntities();
+    if (m_views.empty()) return;
+    Prepare();
     const GsView& view = ActiveView();
     const QRect full(0, 0, m_width, m_height);
     if (m_width <= 0 || m_height <= 0) return;
     if (!Property("DoubleBufferEnabled")) {
-        painter.fillRect(full, ToQColor(m_background));
-        if (m_db || m_source) PaintEntities(painter, view, full);
+        PaintAll(painter, full);
         PaintOverlays(painter, view);
         return;
     }
@@ -719,7 +900,7 @@ void GsDevice::Update(QPainter& painter) {
         m_pictureValid = false;
     }
     double dx = 0, dy = 0;
-    if (m_pictureValid && !SameAsPicture(view, dx, dy)) m_pictureValid = false;
+    if (m_pictureValid && !PictureShows(dx, dy)) m_pictureValid = false;
     const int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
     if (m_pictureValid && (ix != 0 || iy != 0) && std::abs(ix) < m_width && std::abs(iy) < m_height) {
         // A pan by whole pixels: move the picture and draw the strips only.
@@ -733,24 +914,41 @@ void GsDevice::Update(QPainter& painter) {
             if (r.isEmpty()) continue;
             p.save();
             p.setClipRect(r);
-            if (m_db || m_source) PaintEntities(p, view, r);
+            if (m_db || m_source) PaintEntities(p, m_space, view, r);
             p.restore();
         }
         m_stats.lastWasScroll = true;
     } else if (!m_pictureValid || ix != 0 || iy != 0) {
         QPainter p(&m_picture);
-        p.fillRect(full, ToQColor(m_background));
-        if (m_db || m_source) PaintEntities(p, view, full);
+        PaintAll(p, full);
     }
     m_pictureMatrix = view.WorldToDeviceMatrix();
+    m_pictureViewports.clear();
+    for (const auto& e : m_views)
+        m_pictureViewports.push_back(e->view.WorldToDeviceMatrix());
     m_pictureValid = true;
     painter.drawImage(0, 0, m_picture);
     PaintOverlays(painter, view);
 }
 
+void GsDevice::UpdateRect(QPainter& painter, const QRect& clip) {
+    ++m_stats.updates;
+    m_stats.primitivesPainted = 0;
+    m_stats.lastWasScroll = false;
+    if (m_views.empty()) return;
+    Prepare();
+    const QRect r = clip.intersected(QRect(0, 0, m_width, m_height));
+    if (r.isEmpty()) return;
+    painter.save();
+    painter.setClipRect(r, Qt::IntersectClip);
+    PaintAll(painter, r);
+    PaintOverlays(painter, ActiveView());
+    painter.restore();
+}
+
 Extents3d GsDevice::CachedExtents() const {
     Extents3d e;
-    for (const auto& c : m_entities) {
+    for (const auto& c : m_space.entities) {
         if (!c->hasBox) continue;
         e.AddPoint(Point3d(c->box[0], c->box[1], 0));
         e.AddPoint(Point3d(c->box[2], c->box[3], 0));

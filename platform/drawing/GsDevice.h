@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -75,12 +76,37 @@ public:
 
     // The views of the active layout, rebuilt when the layout changes: model
     // space has one; a paper layout the sheet first, then one per viewport.
+    // The active view is the sheet's unless the database's active viewport
+    // is a floating one.
     int ViewCount() const { return static_cast<int>(m_views.size()); }
-    GsView& View(int i) { return m_views.at(i).view; }
-    GsView& ActiveView() { return m_views.at(m_active).view; }
-    const GsView& ActiveView() const { return m_views.at(m_active).view; }
+    GsView& View(int i) { return m_views.at(i)->view; }
+    const GsView& View(int i) const { return m_views.at(i)->view; }
+    GsView& ActiveView() { return m_views.at(m_active)->view; }
+    const GsView& ActiveView() const { return m_views.at(m_active)->view; }
+    int ActiveIndex() const { return m_active; }
     bool IsPaperLayout() const { return m_paper; }
+    // The overall view of a paper layout is the sheet (view 0).
+    bool IsOverallActive() const { return m_paper && m_active == 0; }
+    // The floating viewport a view shows (null for the sheet or model space).
+    ObjectId ViewportOf(int i) const;
+    bool HasViewBorder(int i) const { return m_views.at(i)->border; }
     void SetViewBorder(int i, bool shown, std::uint32_t color, int width);
+    // The sheet of a paper layout in paper units (its layout's paper, turned
+    // by its plot rotation).
+    double PaperWidth() const { return m_paperSize[0]; }
+    double PaperHeight() const { return m_paperSize[1]; }
+    // The sheet is drawn as paper on a shaded ground (the screen); a plot's
+    // device leaves the ground in the background colour.
+    void SetPaperShown(bool shown) {
+        m_paperShown = shown;
+        m_pictureValid = false;
+    }
+    // Views follow the database again (a layout switch, a viewport changed).
+    // The sheet's or model space's view (view 0) stays the same object, so
+    // that a pointer to it stays good; the viewports' views are new.
+    void RebuildViews() { m_viewsValid = false; }
+    // Brings the views in line with the database now (an update does it too).
+    void SyncViews();
 
     void SetOutputRect(int left, int top, int right, int bottom);
     int OutputWidth() const { return m_width; }
@@ -121,6 +147,10 @@ public:
 
     // Paints the layout into the painter over the output rectangle.
     void Update(QPainter& painter);
+    // Paints only the part inside clip (device pixels of the output
+    // rectangle) straight into the painter, without the kept picture: the
+    // tiles of a plot.
+    void UpdateRect(QPainter& painter, const QRect& clip);
     // The world box of what the cache holds (valid after an update).
     Extents3d CachedExtents() const;
 
@@ -147,11 +177,26 @@ private:
         bool border = false;
         std::uint32_t borderColor = 0xFFFFFF;
         int borderWidth = 2;
+        Handle viewport = 0; // a floating viewport of the sheet
+    };
+    // The entities of one space and their primitives, in drawing order.
+    struct EntityList {
+        std::vector<std::unique_ptr<Cached>> entities;
+        std::unordered_map<Handle, Cached*> byHandle;
+        bool valid = false;
+        Handle space = 0;
     };
     void BuildViews();
-    void SyncEntities();
-    void Generate(Cached& c, double pixelsPerUnit);
-    void PaintEntities(QPainter& painter, const GsView& view, const QRect& clip);
+    // Places each viewport's view on the sheet as the sheet's view shows it.
+    void LayOutViewports();
+    void SyncEntities(EntityList& list, Handle space);
+    void Generate(Cached& c, double pixelsPerUnit, const GsView& view);
+    void PaintAll(QPainter& painter, const QRect& clip);
+    void PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip);
+    void PaintSheet(QPainter& painter);
+    void Prepare();
+    bool PictureShows(double& dx, double& dy) const;
+    Cached* FindCached(Handle h);
     void PaintOverlays(QPainter& painter, const GsView& view);
     std::uint32_t Resolve(std::uint32_t color, Handle layer) const;
     bool SameAsPicture(const GsView& v, double& dx, double& dy) const;
@@ -159,9 +204,15 @@ private:
     Database* m_db;
     std::unique_ptr<GsSource> m_source;
     bool m_roundCaps = true;
-    std::vector<ViewEntry> m_views;
+    std::vector<std::unique_ptr<ViewEntry>> m_views;
     int m_active = 0;
     bool m_paper = false;
+    bool m_viewsValid = false;
+    bool m_builtOnce = false;
+    bool m_paperShown = true;
+    Handle m_shownSpace = 0;
+    double m_paperSize[2] = {0, 0};
+    std::optional<GsView> m_modelCamera;
     int m_width = 0, m_height = 0;
     Palette m_palette;
     std::uint32_t m_background = 0;
@@ -174,14 +225,14 @@ private:
     struct Batches;
     std::unique_ptr<Batches> m_batches;
 
-    std::vector<std::unique_ptr<Cached>> m_entities; // drawing order
-    std::unordered_map<Handle, Cached*> m_byHandle;
-    bool m_listValid = false;
+    EntityList m_space; // the current space: model, or the sheet's paper space
+    EntityList m_model; // model space seen through the viewports of a sheet
 
     // The kept picture and the view it shows.
     QImage m_picture;
     bool m_pictureValid = false;
     GsView::Matrix4d m_pictureMatrix;
+    std::vector<GsView::Matrix4d> m_pictureViewports; // the viewports' matrices of the picture
     Statistics m_stats;
 };
 

@@ -4,6 +4,8 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfFiler.h"
 
+#include <iterator>
+
 namespace platform::drawing {
 
 void Layout::SetLayoutName(const std::string& name) {
@@ -19,33 +21,58 @@ void Layout::SetBlockTableRecordId(ObjectId block) {
     m_block = block.GetHandle();
 }
 
+void Layout::SetPlot(const PlotSettings& plot) {
+    AssertWriteEnabled();
+    m_plot = plot;
+}
+
+double PlotSettings::Scale() const {
+    if (!(flags & kUseStandardScale) || standardScale == 16) {
+        return denominator > 0 && numerator > 0 ? numerator / denominator : 1.0;
+    }
+    // The standard scales a file may name, paper over drawing; scaled to
+    // fit has none (0).
+    static const double kRatio[] = {0,        1.0 / 128, 1.0 / 64, 1.0 / 32, 1.0 / 16, 3.0 / 32, 1.0 / 8,
+                                    3.0 / 16, 1.0 / 4,   3.0 / 8,  1.0 / 2,  3.0 / 4,  1.0,      3.0,
+                                    6.0,      12.0,      1.0,      1.0 / 2,  1.0 / 4,  1.0 / 5,  1.0 / 8,
+                                    1.0 / 10, 1.0 / 16,  1.0 / 20, 1.0 / 30, 1.0 / 40, 1.0 / 50, 1.0 / 100,
+                                    2.0,      4.0,       8.0,      10.0,     100.0,    1000.0,   1.0 / 1000};
+    if (standardScale > 0 && standardScale < static_cast<int>(std::size(kRatio)))
+        return kRatio[standardScale];
+    return 1.0;
+}
+
 void Layout::DxfOutFields(DxfOut& out) const {
-    // Plot settings as a new layout has them: A3 landscape, millimetres.
+    const PlotSettings& p = m_plot;
     out.Subclass("AcDbPlotSettings");
-    out.Str(1, "");
-    out.Str(2, "none_device");
-    out.Str(4, "ISO_A3_(420.00_x_297.00_MM)");
-    out.Str(6, "");
-    for (int c : {40, 41, 42, 43})
-        out.Real(c, 7.5);
-    out.Real(44, 420);
-    out.Real(45, 297);
-    for (int c : {46, 47, 48, 49, 140, 141})
-        out.Real(c, 0);
-    out.Real(142, 1);
-    out.Real(143, 1);
-    out.Int(70, 688);
-    out.Int(72, 1);
-    out.Int(73, 0);
-    out.Int(74, 5);
-    out.Str(7, "");
-    out.Int(75, 16);
+    out.Str(1, p.pageSetupName);
+    out.Str(2, p.configName);
+    out.Str(4, p.mediaName);
+    out.Str(6, p.viewName);
+    for (int i = 0; i < 4; ++i)
+        out.Real(40 + i, p.margins[i]);
+    out.Real(44, p.paperWidth);
+    out.Real(45, p.paperHeight);
+    out.Real(46, p.originX);
+    out.Real(47, p.originY);
+    out.Real(48, p.windowMin[0]);
+    out.Real(49, p.windowMin[1]);
+    out.Real(140, p.windowMax[0]);
+    out.Real(141, p.windowMax[1]);
+    out.Real(142, p.numerator);
+    out.Real(143, p.denominator);
+    out.Int(70, p.flags);
+    out.Int(72, p.paperUnits);
+    out.Int(73, p.rotation);
+    out.Int(74, p.plotType);
+    out.Str(7, p.styleSheet);
+    out.Int(75, p.standardScale);
     out.Int(76, 0);
     out.Int(77, 2);
     out.Int(78, 300);
-    out.Real(147, 1);
-    out.Real(148, 0);
-    out.Real(149, 0);
+    out.Real(147, p.Scale());
+    out.Real(148, p.paperImageOriginX);
+    out.Real(149, p.paperImageOriginY);
     out.Subclass("AcDbLayout");
     out.Str(1, m_name);
     out.Int(70, 1);
@@ -64,15 +91,113 @@ void Layout::DxfOutFields(DxfOut& out) const {
 }
 
 void Layout::DxfInFields(DxfIn& in) {
-    bool layoutPart = false;
+    bool layoutPart = false, plotPart = false;
     for (const DxfTag& t : in.Tags()) {
-        if (t.code == 100) layoutPart = t.value == "AcDbLayout";
+        if (t.code == 100) {
+            layoutPart = t.value == "AcDbLayout";
+            plotPart = t.value == "AcDbPlotSettings";
+            continue;
+        }
+        if (plotPart) {
+            ReadPlotTag(t);
+            continue;
+        }
         if (!layoutPart) continue;
         if (t.code == 1) m_name = DxfIn::Text(t);
         if (t.code == 71) m_tabOrder = int(DxfIn::IntOf(t));
         if (t.code == 330) m_block = DxfIn::HandleOf(t);
     }
     if (m_name.empty()) in.Fail("présentation sans nom");
+}
+
+void Layout::ReadPlotTag(const DxfTag& t) {
+    PlotSettings& p = m_plot;
+    // Values out of their range keep the defaults: a damaged file plots as
+    // a new layout would.
+    auto real = [&](double& v, bool positive) {
+        const double r = DxfIn::RealOf(t);
+        if (!positive || r >= 0) v = r;
+    };
+    auto choice = [&](int& v, int lo, int hi) {
+        const long n = DxfIn::IntOf(t);
+        if (n >= lo && n <= hi) v = static_cast<int>(n);
+    };
+    switch (t.code) {
+    case 1:
+        p.pageSetupName = DxfIn::Text(t);
+        break;
+    case 2:
+        p.configName = DxfIn::Text(t);
+        break;
+    case 4:
+        p.mediaName = DxfIn::Text(t);
+        break;
+    case 6:
+        p.viewName = DxfIn::Text(t);
+        break;
+    case 7:
+        p.styleSheet = DxfIn::Text(t);
+        break;
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+        real(p.margins[t.code - 40], true);
+        break;
+    case 44:
+        real(p.paperWidth, true);
+        break;
+    case 45:
+        real(p.paperHeight, true);
+        break;
+    case 46:
+        real(p.originX, false);
+        break;
+    case 47:
+        real(p.originY, false);
+        break;
+    case 48:
+        real(p.windowMin[0], false);
+        break;
+    case 49:
+        real(p.windowMin[1], false);
+        break;
+    case 140:
+        real(p.windowMax[0], false);
+        break;
+    case 141:
+        real(p.windowMax[1], false);
+        break;
+    case 142:
+        real(p.numerator, true);
+        break;
+    case 143:
+        real(p.denominator, true);
+        break;
+    case 70:
+        choice(p.flags, 0, 0xFFFF);
+        break;
+    case 72:
+        choice(p.paperUnits, 0, 2);
+        break;
+    case 73:
+        choice(p.rotation, 0, 3);
+        break;
+    case 74:
+        choice(p.plotType, 0, 5);
+        break;
+    case 75:
+        choice(p.standardScale, 0, 34);
+        break;
+    case 148:
+        real(p.paperImageOriginX, false);
+        break;
+    case 149:
+        real(p.paperImageOriginY, false);
+        break;
+    default:
+        break;
+    }
 }
 
 void Layout::ResolveReferences(DxfResolver& resolver) {

@@ -26,19 +26,7 @@ PrintSystem& System() {
 class QtPrintDevice : public PrintDevice {
 public:
     explicit QtPrintDevice(const PrinterChoice& choice) : m_printer(QPrinter::HighResolution) {
-        if (choice.toFile) {
-            m_printer.setOutputFormat(QPrinter::PdfFormat);
-            m_printer.setOutputFileName(QString::fromStdString(choice.outputFile));
-        } else {
-            m_printer.setPrinterName(QString::fromStdString(choice.printerName));
-        }
-        if (choice.resolution > 0) m_printer.setResolution(choice.resolution);
-        m_printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(choice.pageSizeId)));
-        m_printer.setPageOrientation(choice.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
-        m_printer.setCopyCount(choice.copies > 0 ? choice.copies : 1);
-        m_printer.setCollateCopies(choice.collate);
-        if (choice.toFile) m_printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        m_printer.setFullPage(false);
+        ApplyChoice(m_printer, choice);
     }
     ~QtPrintDevice() override {
         if (m_painter.isActive()) m_painter.end();
@@ -46,20 +34,7 @@ public:
 
     bool IsValid() const { return m_printer.isValid(); }
 
-    PageMetrics Metrics() const override {
-        PageMetrics m;
-        m.dpiX = m_printer.logicalDpiX();
-        m.dpiY = m_printer.logicalDpiY();
-        const QRect paper = m_printer.paperRect(QPrinter::DevicePixel).toRect();
-        const QRect page = m_printer.pageRect(QPrinter::DevicePixel).toRect();
-        m.sheetWidth = paper.width();
-        m.sheetHeight = paper.height();
-        m.offsetX = page.left() - paper.left();
-        m.offsetY = page.top() - paper.top();
-        m.printableWidth = page.width();
-        m.printableHeight = page.height();
-        return m;
-    }
+    PageMetrics Metrics() const override { return MetricsOf(m_printer); }
     bool SupportsCopyCount() const override { return m_printer.supportsMultipleCopies(); }
     bool IsFileOutput() const override { return m_printer.outputFormat() == QPrinter::PdfFormat; }
     void SetPortrait(bool portrait) override {
@@ -113,6 +88,54 @@ private:
 };
 
 } // namespace
+
+void ApplyChoice(QPrinter& printer, const PrinterChoice& choice) {
+    if (choice.toFile) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(choice.outputFile));
+    } else {
+        printer.setPrinterName(QString::fromStdString(choice.printerName));
+    }
+    if (choice.resolution > 0) printer.setResolution(choice.resolution);
+    if (choice.paperWidthMm > 0 && choice.paperHeightMm > 0)
+        printer.setPageSize(QPageSize(QSizeF(choice.paperWidthMm, choice.paperHeightMm),
+                                      QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    else
+        printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(choice.pageSizeId)));
+    printer.setPageOrientation(choice.portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    printer.setCopyCount(choice.copies > 0 ? choice.copies : 1);
+    printer.setCollateCopies(choice.collate);
+    if (choice.toFile) printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    printer.setFullPage(false);
+}
+
+PageMetrics MetricsOf(const QPrinter& printer) {
+    PageMetrics m;
+    m.dpiX = printer.logicalDpiX();
+    m.dpiY = printer.logicalDpiY();
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    m.sheetWidth = paper.width();
+    m.sheetHeight = paper.height();
+    m.offsetX = page.left() - paper.left();
+    m.offsetY = page.top() - paper.top();
+    m.printableWidth = page.width();
+    m.printableHeight = page.height();
+    return m;
+}
+
+std::optional<PrinterInfo> FindPrinter(const std::string& name) {
+    if (System().find) return System().find(name);
+    if (name.empty()) return std::nullopt;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(QString::fromStdString(name));
+    if (info.isNull()) return std::nullopt;
+    PrinterInfo out;
+    out.name = info.printerName().toStdString();
+    out.port = info.location().toStdString();
+    const QList<QPrinter::ColorMode> modes = info.supportedColorModes();
+    out.color = modes.isEmpty() || modes.contains(QPrinter::Color);
+    return out;
+}
 
 std::optional<PrinterChoice> DefaultPrinter() {
     if (System().defaultPrinter) return System().defaultPrinter();

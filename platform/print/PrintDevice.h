@@ -17,6 +17,7 @@
 #include <vector>
 
 class QPainter;
+class QPrinter;
 
 namespace platform::print {
 
@@ -34,6 +35,9 @@ struct PrinterChoice {
     bool toFile = false;     // PDF output
     std::string outputFile;  // asked at print time when empty
     int pageSizeId = 0;      // QPageSize::PageSizeId, A4 by default
+    // A paper of its own in millimetres (width across, height down, as
+    // held in portrait) in place of pageSizeId when both are positive.
+    double paperWidthMm = 0, paperHeightMm = 0;
     bool portrait = true;
     int copies = 1;
     bool collate = true;
@@ -62,6 +66,22 @@ public:
     virtual QPainter* Painter() = 0;
 };
 
+// What the system tells of one printer.
+struct PrinterInfo {
+    std::string name;
+    std::string port; // the device it prints to, as the system names it
+    bool color = true;
+    // The turn of the paper the printer gives a landscape page: 90 or 270.
+    int landscapeAngle = 90;
+};
+// The printer of that name; none when the system has no such printer.
+std::optional<PrinterInfo> FindPrinter(const std::string& name);
+
+// A Qt printer set up as the choice says, and what it reports of its sheet
+// (the dialogs of the windows print on such a printer).
+void ApplyChoice(QPrinter& printer, const PrinterChoice& choice);
+PageMetrics MetricsOf(const QPrinter& printer);
+
 // The system's default printer: CUPS's default destination, else PDF output
 // whose file is asked when printing starts (only when an asker is set).
 std::optional<PrinterChoice> DefaultPrinter();
@@ -78,6 +98,7 @@ OutputFileAsker SetOutputFileAsker(OutputFileAsker asker);
 struct PrintSystem {
     std::function<std::optional<PrinterChoice>()> defaultPrinter;
     std::function<std::unique_ptr<PrintDevice>(const PrinterChoice&)> open;
+    std::function<std::optional<PrinterInfo>(const std::string& name)> find;
 };
 PrintSystem SetPrintSystem(PrintSystem system);
 

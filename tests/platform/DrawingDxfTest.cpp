@@ -19,6 +19,7 @@
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/Group.h"
+#include "platform/drawing/Layout.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "tests/common/TempDir.h"
@@ -346,4 +347,45 @@ TEST(DrawingDxfTest, HatchesKeepTheirOutlineObjectSpacingAndGradientThroughAFile
     EXPECT_DOUBLE_EQ(g->GradientShift(), -0.5);
     EXPECT_EQ(g->GradientColors(), (std::vector<HatchGradientColor>{{0.0, 0xFF0000}, {1.0, 0x0000FF}}));
     EXPECT_EQ(g->Loops()[0].boundaryObjects, std::vector<Handle>{outline});
+}
+
+// The plot settings of a sheet reach a peer and come back unchanged.
+TEST(DrawingDxfTest, ASheetsPlotSettingsReachAPeerAndComeBack) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    TempDir dir;
+    Database db;
+    PlotSettings plot;
+    plot.configName = "Traceur A1";
+    plot.paperWidth = 841;
+    plot.paperHeight = 594;
+    plot.margins[0] = 12.5;
+    plot.rotation = 1;
+    plot.plotType = PlotSettings::kExtents;
+    plot.flags = PlotSettings::kUseStandardScale | PlotSettings::kPlotCentered;
+    plot.standardScale = 0;
+    {
+        auto paper = db.Open<BlockTableRecord>(db.PaperSpaceId());
+        db.Open<Layout>(paper->LayoutId(), OpenMode::ForWrite)->SetPlot(plot);
+    }
+    DxfWriter::Write(db, dir / "sheet.dxf");
+    auto r = kst::test::RunPython(dir.Path(), R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+d = doc.layouts.get("Layout1").dxf_layout.dxf
+print("PLOT", d.plot_configuration_file, d.paper_width, d.paper_height, d.left_margin, d.plot_rotation,
+      d.plot_type, d.standard_scale_type, d.plot_layout_flags & 20, len(doc.audit().errors))
+)",
+                                  "'" + (dir / "sheet.dxf").string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("PLOT Traceur A1 841.0 594.0 12.5 1 1 0 20 0"), std::string::npos) << r.output;
+    std::unique_ptr<Database> back = DxfReader::Read(dir / "sheet.dxf");
+    auto paper = back->Open<BlockTableRecord>(back->PaperSpaceId());
+    const PlotSettings read = back->Open<Layout>(paper->LayoutId())->Plot();
+    EXPECT_EQ(read.configName, "Traceur A1");
+    EXPECT_DOUBLE_EQ(read.paperWidth, 841);
+    EXPECT_DOUBLE_EQ(read.margins[0], 12.5);
+    EXPECT_EQ(read.rotation, 1);
+    EXPECT_EQ(read.plotType, PlotSettings::kExtents);
+    EXPECT_TRUE(read.ScaleToFit());
+    EXPECT_TRUE(read.Centered());
 }

@@ -2,6 +2,7 @@
 // database through its primitive cache.
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/GsRaster.h"
+#include "platform/drawing/Layout.h"
 #include "tests/platform/DrawingTestSupport.h"
 
 #include <QImage>
@@ -89,8 +90,8 @@ struct GsDeviceTest : ::testing::Test {
         return db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
             ->AppendEntity(std::move(line));
     }
-    QImage Paint() {
-        QImage image(100, 100, QImage::Format_RGB32);
+    QImage Paint(int width = 100, int height = 100) {
+        QImage image(width, height, QImage::Format_RGB32);
         image.fill(Qt::gray);
         QPainter p(&image);
         device.Update(p);
@@ -177,6 +178,110 @@ TEST_F(GsDeviceTest, APanByWholePixelsScrollsTheKeptPicture) {
     EXPECT_FALSE(device.Stats().lastWasScroll);
 }
 
+// A sheet of 200 x 100 mm with one viewport onto model space, shown at
+// 2 pixels a millimetre in a 440 x 220 window.
+struct PaperLayoutTest : GsDeviceTest {
+    PaperLayoutTest() {
+        auto paper = db.Open<BlockTableRecord>(db.PaperSpaceId());
+        PlotSettings plot;
+        plot.paperWidth = 200;
+        plot.paperHeight = 100;
+        db.Open<Layout>(paper->LayoutId(), OpenMode::ForWrite)->SetPlot(plot);
+        paper.Close();
+        // The sheet's own viewport comes first, as in every sheet.
+        auto overall = std::make_unique<DbViewport>();
+        overall->SetDatabaseDefaults(&db);
+        overall->SetCenterPoint({100, 50, 0});
+        overall->SetSize(200, 100);
+        overall->SetNumber(1);
+        overall->SetColorIndex(8);
+        AppendTo(db.PaperSpaceId(), std::move(overall));
+        auto vp = std::make_unique<DbViewport>();
+        vp->SetDatabaseDefaults(&db);
+        vp->SetCenterPoint({50, 50, 0});
+        vp->SetSize(80, 80);
+        vp->SetNumber(2);
+        vp->SetViewCenter({0, 0});
+        vp->SetViewHeight(20);
+        vp->SetColorIndex(5);
+        viewport = AppendTo(db.PaperSpaceId(), std::move(vp));
+        AddLine({-100, 0, 0}, {100, 0, 0}, 1); // red, wider than the viewport shows
+        auto onSheet = std::make_unique<DbLine>(Point3d(150, 20, 0), Point3d(190, 20, 0));
+        onSheet->SetDatabaseDefaults(&db);
+        onSheet->SetColorIndex(3);
+        AppendTo(db.PaperSpaceId(), std::move(onSheet));
+        device.SetOutputRect(0, 0, 440, 220);
+    }
+    ObjectId AppendTo(ObjectId space, std::unique_ptr<DbEntity> e) {
+        return db.Open<BlockTableRecord>(space, OpenMode::ForWrite)->AppendEntity(std::move(e));
+    }
+    QImage PaintSheet() { return Paint(440, 220); }
+    ObjectId viewport;
+};
+
+TEST_F(PaperLayoutTest, TheSheetShowsItsViewportsOntoModelSpace) {
+    const GsView modelCamera = device.ActiveView();
+    db.SetTileMode(false);
+    QImage image = PaintSheet();
+    ASSERT_TRUE(device.IsPaperLayout());
+    ASSERT_EQ(device.ViewCount(), 2);
+    EXPECT_TRUE(device.IsOverallActive());
+    EXPECT_EQ(device.ViewportOf(1), viewport);
+    EXPECT_DOUBLE_EQ(device.PaperWidth(), 200);
+    // Paper (10, 10)-(90, 90) on the sheet centred at (220, 110).
+    const GsView& v = device.View(1);
+    EXPECT_EQ(v.Left(), 40);
+    EXPECT_EQ(v.Top(), 30);
+    EXPECT_EQ(v.Width(), 160);
+    EXPECT_EQ(v.Height(), 160);
+    EXPECT_EQ(image.pixelColor(120, 110), QColor(255, 0, 0));
+    // Model space is cut at the viewport's edge.
+    EXPECT_NE(image.pixelColor(30, 110), QColor(255, 0, 0));
+    EXPECT_NE(image.pixelColor(210, 110), QColor(255, 0, 0));
+    // What lies on the sheet itself: its line, and the sheet apart from
+    // what is around it.
+    EXPECT_EQ(image.pixelColor(360, 170), QColor(0, 255, 0));
+    EXPECT_EQ(image.pixelColor(300, 60), QColor(0, 0, 0));
+    EXPECT_NE(image.pixelColor(5, 5), QColor(0, 0, 0));
+
+    // The viewport looking elsewhere is shown at once.
+    db.Open<DbViewport>(viewport, OpenMode::ForWrite)->SetViewCenter({0, 5});
+    image = PaintSheet();
+    EXPECT_NE(image.pixelColor(120, 110), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(120, 150), QColor(255, 0, 0));
+
+    // The active viewport is the active view; the sheet's view object stays.
+    const GsView* sheet = &device.View(0);
+    db.SetActiveViewportId(viewport);
+    device.RebuildViews();
+    device.SyncViews();
+    EXPECT_EQ(device.ActiveIndex(), 1);
+    EXPECT_FALSE(device.IsOverallActive());
+    EXPECT_EQ(&device.View(0), sheet);
+
+    // Back on the model tab: one view, with the camera it had.
+    db.SetTileMode(true);
+    image = PaintSheet();
+    EXPECT_FALSE(device.IsPaperLayout());
+    EXPECT_EQ(device.ViewCount(), 1);
+    EXPECT_TRUE(device.ActiveView().Target().isApprox(modelCamera.Target()));
+    EXPECT_DOUBLE_EQ(device.ActiveView().FieldWidth(), modelCamera.FieldWidth());
+}
+
+TEST_F(PaperLayoutTest, ATileOfTheSheetIsThePictureCutOut) {
+    db.SetTileMode(false);
+    device.SetProperty("DoubleBufferEnabled", false);
+    const QImage whole = PaintSheet();
+    // The tile (100, 80)-(300, 200) drawn on its own image.
+    QImage tile(200, 120, QImage::Format_RGB32);
+    tile.fill(Qt::gray);
+    QPainter p(&tile);
+    p.translate(-100, -80);
+    device.UpdateRect(p, QRect(100, 80, 200, 120));
+    p.end();
+    EXPECT_EQ(tile, whole.copy(100, 80, 200, 120));
+}
+
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
         void Draw(ViewportDrawer& d) const override {
@@ -239,10 +344,18 @@ QImage PaintedByQt(const std::vector<QLineF>& lines, const QRect& clip) {
 TEST(GsRaster, LinesLightThePaintersPixels) {
     // Level, steep, reversed, rising and falling, fractional, a dot, lines
     // far beyond the picture: pixel for pixel.
-    const std::vector<QLineF> exact = {{1, 1, 8, 1},          {1.6, 1.6, 8.6, 1.6},    {1, 1, 8, 4},
-                                       {8, 4, 1, 1},          {1, 4, 8, 1},            {1.2, 4.2, 9.7, 0.7},
-                                       {3, 3, 3, 3},          {1.2, 0.7, 9.7, 4.2},    {20, 5, 22, 60},
-                                       {50.5, 70, 49, 10},    {-1e7, 40.2, 1e7, 40.2}, {60.3, -1e8, 60.3, 1e8}};
+    const std::vector<QLineF> exact = {{1, 1, 8, 1},
+                                       {1.6, 1.6, 8.6, 1.6},
+                                       {1, 1, 8, 4},
+                                       {8, 4, 1, 1},
+                                       {1, 4, 8, 1},
+                                       {1.2, 4.2, 9.7, 0.7},
+                                       {3, 3, 3, 3},
+                                       {1.2, 0.7, 9.7, 4.2},
+                                       {20, 5, 22, 60},
+                                       {50.5, 70, 49, 10},
+                                       {-1e7, 40.2, 1e7, 40.2},
+                                       {60.3, -1e8, 60.3, 1e8}};
     QImage written = Blank();
     RasterLines(written, written.rect(), exact.data(), exact.size(), qRgb(255, 128, 0));
     EXPECT_EQ(Differences(PaintedByQt(exact, written.rect()), written), 0);
@@ -265,7 +378,8 @@ TEST(GsRaster, LinesLightThePaintersPixels) {
 
     // Lines with a non-finite end, or wholly outside, draw nothing.
     QImage untouched = Blank();
-    const QLineF skipped[] = {{0, 0, std::nan(""), 5}, {0, 0, INFINITY, 5}, {-50, -50, -10, -5}, {200, 10, 300, 20}};
+    const QLineF skipped[] = {
+        {0, 0, std::nan(""), 5}, {0, 0, INFINITY, 5}, {-50, -50, -10, -5}, {200, 10, 300, 20}};
     RasterLines(untouched, untouched.rect(), skipped, 4, qRgb(255, 255, 255));
     EXPECT_EQ(Differences(Blank(), untouched), 0);
 }

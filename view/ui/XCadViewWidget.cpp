@@ -2,6 +2,11 @@
 
 #include "view/CCadView.h"
 
+#include "document/XAppServices.h"
+#include "settings/XGeneralOptions.h"
+#include "ui/controls/VexaButton.h"
+#include "view/ui/CDialogZoom.h"
+
 #include <QCursor>
 #include <QLabel>
 #include <QMessageBox>
@@ -68,11 +73,77 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
                               "padding: 1px; }");
     m_pCommand->hide();
     m_pView->CommandLine().m_refresh = [this](const std::string& t) { ShowCommand(t); };
+    for (int id : {824, 820, 912, 975, 818}) {
+        auto* button = new VexaButton(this);
+        platform::SetControlIdentity(button, id, QStringLiteral("VexaButton"));
+        button->SetNotifyWindow(this);
+        button->setFocusPolicy(Qt::NoFocus);
+        m_buttons[id] = button;
+    }
+    m_buttons[975]->hide();
+    m_pView->m_onFloatingButtons = [this] { RefreshFloatingButtons(); };
+    m_pView->m_runZoomPad = [this] {
+        CDialogZoom pad(*m_pView, this);
+        return pad.RunPad();
+    };
+    PlaceFloatingButtons();
+    RefreshFloatingButtons();
 }
 
 XCadViewWidget::~XCadViewWidget() {
+    m_pView->m_onFloatingButtons = nullptr;
+    m_pView->m_runZoomPad = nullptr;
     m_pView->CommandLine().m_refresh = nullptr;
     m_pView->SetWindow(nullptr);
+}
+
+VexaButton* XCadViewWidget::FloatingButton(int id) const {
+    auto it = m_buttons.find(id);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+int XCadViewWidget::ButtonUnit() const {
+    XAppServices* app = GetAppServices();
+    const int u = app ? app->GetOptions().m_wZoomButtonSize : 48;
+    return u > 0 ? u : 48;
+}
+
+bool XCadViewWidget::OnCommand(std::uint32_t wParam, QWidget*) {
+    if (platform::CommandCode(wParam) != platform::kNotifyClicked) return false;
+    const int id = static_cast<int>(platform::CommandId(wParam));
+    if (!m_buttons.count(id)) return false;
+    m_pView->OnCommand(id);
+    return true;
+}
+
+void XCadViewWidget::PlaceFloatingButtons() {
+    // Fractions of the unit are truncated toward zero, as the buttons were
+    // always placed.
+    const double u = ButtonUnit();
+    const int w = width(), h = height(), half = w / 2;
+    auto place = [&](int id, double l, double t, double r, double b) {
+        const int left = static_cast<int>(l), top = static_cast<int>(t);
+        m_buttons[id]->setGeometry(left, top, static_cast<int>(r) - left, static_cast<int>(b) - top);
+    };
+    place(824, w - u, 0, w, u);
+    place(975, half - u, 0, half + u, 2 * u);
+    place(820, half - 1.6 * u, h - 1.1 * u, half - 0.6 * u, h - 0.1 * u);
+    place(912, half - 0.5 * u, h - 1.1 * u, half + 0.5 * u, h - 0.1 * u);
+    place(818, half + 0.6 * u, h - 1.1 * u, half + 1.6 * u, h - 0.1 * u);
+    for (auto& [id, button] : m_buttons)
+        button->raise();
+}
+
+void XCadViewWidget::RefreshFloatingButtons() {
+    const CCadView& v = *m_pView;
+    const std::pair<int, int> pictures[] = {
+        {824, v.m_nZoomButtonImage}, {912, v.m_nLinkButtonImage}, {820, 820}, {818, 818}, {975, 975}};
+    for (const auto& [id, picture] : pictures)
+        if (m_buttons[id]->BaseId() != static_cast<unsigned>(picture) || !m_buttons[id]->HasPicture())
+            m_buttons[id]->SetPicture(static_cast<unsigned>(picture));
+    for (int id : {820, 912, 818})
+        m_buttons[id]->setVisible(v.m_bZoomShortcutsShown);
+    m_buttons[975]->setVisible(v.m_bCodeMeasureShown);
 }
 
 std::string XCadViewWidget::ViewClassName() const {
@@ -123,6 +194,10 @@ void XCadViewWidget::paintEvent(QPaintEvent*) {
 void XCadViewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     m_pView->OnSize(width(), height());
+    PlaceFloatingButtons();
+    // A button's picture is made for its size.
+    for (auto& [id, button] : m_buttons)
+        if (button->BaseId()) button->SetPicture(button->BaseId());
 }
 
 void XCadViewWidget::showEvent(QShowEvent* event) {

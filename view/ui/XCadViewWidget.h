@@ -1,25 +1,40 @@
 // The window of a drawing view: it shows what the view paints, hands it the
 // mouse, the wheel, the keys and the focus, and shows its command line in a
-// yellow box in the top-left corner.
+// yellow box in the top-left corner. Over the drawing float the view's five
+// picture buttons (zoom pad, zoom out, link, code and measure, zoom in),
+// whose clicks are the view's commands of the same ids.
 #pragma once
 
+#include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
 #include "view/XCadView.h"
 
 #include <QWidget>
 
+#include <map>
 #include <memory>
 
 class CCadView;
 class QLabel;
+class VexaButton;
 
-class XCadViewWidget : public QWidget, public platform::FrameView, public XViewWindow {
+class XCadViewWidget : public QWidget,
+                       public platform::FrameView,
+                       public XViewWindow,
+                       public platform::CommandTarget {
 public:
     // Takes the view; its OnInitialUpdate-like set-up is run by the caller.
     explicit XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent = nullptr);
     ~XCadViewWidget() override;
 
     CCadView* View() const { return m_pView.get(); }
+    // The floating button of that id (824, 820, 912, 975, 818), or null.
+    VexaButton* FloatingButton(int id) const;
+    // The buttons' side in pixels (the setting of the zoom buttons' size).
+    int ButtonUnit() const;
+
+    // CommandTarget: the floating buttons' clicks.
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     QLabel* CommandBox() const { return m_pCommand; }
     int PaintCount() const { return m_nPaints; }
 
@@ -51,9 +66,12 @@ protected:
 
 private:
     void ShowCommand(const std::string& text);
+    void PlaceFloatingButtons();
+    void RefreshFloatingButtons();
 
     std::unique_ptr<CCadView> m_pView;
     QLabel* m_pCommand = nullptr;
+    std::map<int, VexaButton*> m_buttons;
     int m_nPaints = 0;
 };
 

@@ -1,0 +1,18 @@
+// The main frame's properties pane as the drawing views reach it: the pane
+// lives in a window folder above them and registers itself here.
+#pragma once
+
+class XCadView;
+
+class XPropertiesPane {
+public:
+    virtual ~XPropertiesPane() = default;
+    // Shows the properties of the view's current selection; with showPane
+    // the pane is also made visible. extra is the page or extra value the
+    // caller gives; the last argument is always 0.
+    virtual void ShowSelection(XCadView* view, int extra, bool showPane, int reserved) = 0;
+};
+
+// The pane the frame registered (null without one); returns the previous.
+XPropertiesPane* SetPropertiesPane(XPropertiesPane* pane);
+XPropertiesPane* GetPropertiesPane();
