@@ -10,6 +10,7 @@
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogDupliquerCode.h"
 #include "document/ui/CDialogScale.h"
+#include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -151,6 +152,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallDuplicateCodeDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
     InstallKnownPointDialog(parent);
+    InstallRasterDialogs(parent);
     return doc;
 }
 
