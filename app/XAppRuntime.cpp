@@ -13,6 +13,7 @@
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogDupliquerCode.h"
 #include "document/ui/CDialogScale.h"
+#include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
@@ -215,6 +216,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallDuplicateCodeDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
     InstallKnownPointDialog(parent);
+    InstallRasterDialogs(parent);
     return doc;
 }
 

@@ -1,6 +1,7 @@
 #include "entities/XEntityDocument.h"
 
 #include "entities/XBlock.h"
+#include "entities/XDeviceContext.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
@@ -21,6 +22,11 @@ XEntityDocument* XEntityDocument::GetCurrent() {
 }
 void XEntityDocument::SetCurrent(XEntityDocument* document) {
     Current() = document;
+}
+
+void XEntityDocument::DefaultScreenFont(XFontRecord& font) {
+    font = XFontRecord();
+    font.height = -13;
 }
 
 XBlock* XEntityDocument::AdoptBlock(std::unique_ptr<XBlock>) {

@@ -25,6 +25,7 @@ class XEntityLineType;
 class XEntityStyle;
 class XDico;
 struct XCodeTextStyle;
+struct XFontRecord;
 
 namespace platform::drawing {
 class Database;
@@ -88,6 +89,11 @@ public:
     virtual XDico* GetDictionary() const { return nullptr; }
     // The display rotation of the drawing, radians.
     virtual double GetDisplayRotation() const { return 0; }
+    // The font of what entities write on the screen beside themselves (the
+    // numbers of a raster's calibration points); here the default record
+    // at 13 pixels.
+    virtual void GetScreenFont(XFontRecord& font) const { DefaultScreenFont(font); }
+    static void DefaultScreenFont(XFontRecord& font);
 
     // Linetype scaling: the document's factor, its scale denominator and the
     // codification's reference denominator.

@@ -437,8 +437,10 @@ void XRaster::DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, cons
     red.width = 1;
     const XPen previousPen = dc.SelectPen(red);
     XFontRecord font;
-    font.height = -13;
-    font.faceName = "Arial";
+    if (m_pDoc)
+        m_pDoc->GetScreenFont(font);
+    else
+        XEntityDocument::DefaultScreenFont(font);
     const XFontRecord previousFont = dc.SelectFont(font);
     const bool previousOpaque = dc.SetBackgroundOpaque(false);
     dc.SetTextColor(XDisplaySettings::Current().darkBackground ? 0xFFFFFF : 0x000000);

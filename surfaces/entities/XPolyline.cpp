@@ -537,6 +537,8 @@ void XPolyline::SetColorIndex(int color) {
 }
 
 XEntity* XPolyline::Clone() const {
+    // Fewer than two vertices make no polyline; every caller checks.
+    if (m_vertices.size() < 2) return nullptr;
     auto* copy = new XPolyline(m_extents);
     FillCopy(*copy);
     return copy;

@@ -218,8 +218,9 @@ public:
     // keeps the value before, 0 at the first vertex), its ends cut at the
     // given angles to the alignment's end directions. The offset applied at
     // the first vertex goes to firstOffset. Null when none can be made.
-    std::unique_ptr<XPolyline> OffsetByFormula(const std::string& offsetFormula, const std::string& heightFormula,
-                                               double& firstOffset, double startCut, double endCut, int side);
+    std::unique_ptr<XPolyline> OffsetByFormula(const std::string& offsetFormula,
+                                               const std::string& heightFormula, double& firstOffset,
+                                               double startCut, double endCut, int side);
 
     // --- cutting, lengthening, intersecting -----------------------------------
     // A new polyline: A with the stretch between the points where B's ends
@@ -354,6 +355,9 @@ public:
     // own extent.
     bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
                         int extra) override;
+    // The same, naming the boundary met (when hit is given; untouched on false).
+    bool ExtendToEntity(const double pick[2], double out[3], XEntity** hit,
+                        const std::vector<XEntity*>& boundaries, int extra);
     // Cuts the polyline in two at the point; the second piece goes first in the document.
     void SplitAt(double point[2]) override;
     int IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const override;

@@ -140,6 +140,7 @@ int XPolyline::SplitAtUnknownHeights(std::vector<std::unique_ptr<XPolyline>>& pi
             ++it;
         if (it == m_vertices.end()) break;
         auto piece = std::unique_ptr<XPolyline>(static_cast<XPolyline*>(Clone()));
+        if (!piece) break; // fewer than two vertices: no run to keep
         piece->DeleteFaces();
         piece->DeleteVertices();
         piece->SetClosed(false);

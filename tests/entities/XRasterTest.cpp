@@ -398,11 +398,31 @@ TEST(XRaster, CalibrationClicksOnTheBorderAreTakenOutsideRefused) {
     EXPECT_EQ(canvas.pixelColor(13, 35), QColor(255, 0, 0));
     EXPECT_EQ(canvas.pixelColor(10, 32), QColor(255, 0, 0));
     EXPECT_EQ(canvas.pixelColor(14, 35), QColor(Qt::white));
-    bool text = false;
-    for (int y = 27; y < 60 && !text; ++y)
-        for (int x = 16; x < 26 && !text; ++x)
-            text = canvas.pixelColor(x, y) != QColor(Qt::white);
-    EXPECT_TRUE(text);
+    // The number's top row: it is written lower by the document's larger font.
+    auto numberTop = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 16; x < 40; ++x)
+                if (image.pixelColor(x, y) != QColor(Qt::white)) return y;
+        return -1;
+    };
+    const int top = numberTop(canvas);
+    EXPECT_GE(top, 27);
+    struct LargeFont : FakeDocument {
+        void GetScreenFont(XFontRecord& font) const override {
+            DefaultScreenFont(font);
+            font.height = -25;
+        }
+    } doc;
+    r.m_pDoc = &doc;
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        XPainterDevice dc(painter);
+        const double any[3] = {0, 0, 0};
+        r.DrawHoverMeasure(dc, XPlanView(-10, -5, 1, 120, 60), any);
+    }
+    EXPECT_GE(numberTop(canvas), top + 8);
+    r.m_pDoc = nullptr;
 }
 
 TEST(XRaster, DwgImageWithSharedDefinitionsAndTheReadingOfEzdxf) {

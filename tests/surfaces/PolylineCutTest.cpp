@@ -73,6 +73,17 @@ TEST(PolylineExtend, EndMovesOntoTheBoundaryAheadOrBehindIt) {
     auto behind = Line(20, -5, 20, 5);
     EXPECT_FALSE(p->ExtendToEntity(atStart, out, {behind.get()}, 0));
     EXPECT_EQ(PlanOf(*p), (Plan{{-4, 0}, {8, 0}}));
+
+    // The boundary met is named: the nearest ahead, the first of two at one place.
+    auto farther = Line(30, -5, 30, 5), nearer = Line(12, -5, 12, 5), again = Line(12, -6, 12, 6);
+    XEntity* met = nullptr;
+    const double nearEight[2] = {7.5, 0};
+    ASSERT_TRUE(p->ExtendToEntity(nearEight, out, &met, {farther.get(), nearer.get(), again.get()}, 0));
+    EXPECT_EQ(met, nearer.get());
+    EXPECT_EQ(PlanOf(*p), (Plan{{-4, 0}, {12, 0}}));
+    auto westOfAll = Line(-10, -5, -10, 5);
+    EXPECT_FALSE(p->ExtendToEntity(nearEight, out, &met, {westOfAll.get()}, 0));
+    EXPECT_EQ(met, nearer.get());
 }
 
 TEST(PolylineExtend, BoundaryDueWestCountsWhateverSideOfPiTheBearingFalls) {

@@ -143,6 +143,15 @@ TEST(PolylineTransform, CopiesOfOneVertexAreNone) {
     XPolyline target;
     EXPECT_EQ(one->CopyInto(target), nullptr);
     EXPECT_FALSE(one->CloneAsContourLine());
+    EXPECT_EQ(one->Clone(), nullptr);
+    EXPECT_EQ(XPolyline().Clone(), nullptr);
+    // Nothing made of it either: a copy, a split, an offset.
+    kst::test::FakeDocument doc;
+    XPolyline* lone = kst::test::AddPolyline(doc, {{1, 2, 3, 0}}, false);
+    const double from[3] = {0, 0, 0}, to[3] = {1, 1, 0};
+    EXPECT_EQ(lone->Copy(from, to), nullptr);
+    EXPECT_EQ(lone->OffsetPolyline(2), nullptr);
+    EXPECT_EQ(doc.entities.size(), 1u);
     auto surface = kst::test::MakePolyline({{0, 0, 1}, {10, 0, 2}, {0, 10, 3}}, true);
     const double corners[4][3] = {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}, {0, 10, 3}};
     surface->AddFace(corners);

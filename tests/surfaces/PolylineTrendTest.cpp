@@ -29,7 +29,9 @@ TEST(PolylineTrend, LevelChainIsOneRisingRun) {
     EXPECT_EQ(rising[0]->GetVertexList().size(), 3u);
     auto single = kst::test::MakePolyline({{0, 0, 5}});
     EXPECT_EQ(single->SplitByHeightTrend(rising, falling), 0);
-    EXPECT_EQ(rising.size(), 2u);
+    ASSERT_EQ(rising.size(), 2u);
+    ASSERT_TRUE(rising[1]);
+    EXPECT_EQ(rising[1]->GetVertexList().size(), 1u);
 }
 
 TEST(PolylineTrend, ClosedSquareFallsBackThroughItsClosingEdge) {

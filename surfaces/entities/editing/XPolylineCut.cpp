@@ -74,7 +74,12 @@ bool XPolyline::GetNearestPoint(double px, double py, double bearing, double* ou
 }
 
 bool XPolyline::ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
-                               int) {
+                               int extra) {
+    return ExtendToEntity(pick, out, nullptr, boundaries, extra);
+}
+
+bool XPolyline::ExtendToEntity(const double pick[2], double out[3], XEntity** hit,
+                               const std::vector<XEntity*>& boundaries, int) {
     if (IsClosed() || !m_faces.empty() || m_vertices.size() < 2) return false;
     const double p[3] = {pick[0], pick[1], 0};
     const int grip = GetNearestVertexIndex(p, 1);
@@ -86,13 +91,25 @@ bool XPolyline::ExtendToEntity(const double pick[2], double out[3], const std::v
     // The end segment must be straight: the arc of an edge lives on its start.
     if ((previous ? previous : end)->IsArc()) return false;
     const double bearing = std::atan2(end->m_y - neighbour->m_y, end->m_x - neighbour->m_x);
-    double x, y, a;
+    double x = 0, y = 0;
+    XEntity* met = nullptr;
     // Boundaries are met within their own extent (a line within its ends).
-    if (!FindExtensionTarget(neighbour->m_x, neighbour->m_y, bearing, x, y, a, boundaries, 0)) return false;
+    // One at a time, so that the one met is known: the first in the list
+    // whose hit is strictly nearest, as the search over the whole list takes.
+    double best = 0;
+    for (XEntity* boundary : boundaries) {
+        double bx, by, ba;
+        if (!FindExtensionTarget(neighbour->m_x, neighbour->m_y, bearing, bx, by, ba, {boundary}, 0))
+            continue;
+        const double d = std::hypot(bx - neighbour->m_x, by - neighbour->m_y);
+        if (!met || d < best) met = boundary, best = d, x = bx, y = by;
+    }
+    if (!met) return false;
     double z = end->m_z;
     const double zOnChain = GetDistanceAtPoint(z, x, y) >= 0 ? z : end->m_z;
     end->m_x = x, end->m_y = y, end->m_z = zOnChain;
     out[0] = x, out[1] = y, out[2] = 0;
+    if (hit) *hit = met;
     UpdateExtents();
     return true;
 }
@@ -105,6 +122,7 @@ void XPolyline::SplitAt(double point[2]) {
     XVertex* found = GetVertexAt(grip, nullptr, nullptr);
     if (!found) return;
     std::unique_ptr<XPolyline> copy(static_cast<XPolyline*>(Clone()));
+    if (!copy) return;
     copy->m_pDoc = m_pDoc;
     XVertex* split = found;
     XVertex* copySplit = copy->VertexAt(std::size_t(FindVertexPosition(found) - 1));
@@ -267,6 +285,7 @@ std::unique_ptr<XPolyline> XPolyline::ReplaceSection(const XPolyline& A, const X
     if (A.IsClosed() || B.IsClosed() || A.m_vertices.size() < 2 || B.m_vertices.size() < 2) return nullptr;
     std::unique_ptr<XPolyline> a(static_cast<XPolyline*>(A.Clone()));
     std::unique_ptr<XPolyline> b(static_cast<XPolyline*>(B.Clone()));
+    if (!a || !b) return nullptr;
     a->m_pDoc = b->m_pDoc = A.m_pDoc;
     // A distance of 0 is also a point found on the chain: only an untouched
     // output says that none was found.

@@ -405,6 +405,7 @@ std::unique_ptr<XPolyline> XPolyline::BuildFromSegments(std::vector<CSegment>& r
     RemoveLoops(records, closed);
 
     std::unique_ptr<XPolyline> result(static_cast<XPolyline*>(Clone()));
+    if (!result || records.empty()) return nullptr;
     result->DeleteVertices();
     for (const CSegment& s : records) {
         auto v = std::make_unique<XVertex>(s.m_start[0], s.m_start[1], s.m_start[2]);
@@ -437,6 +438,7 @@ std::unique_ptr<XPolyline> XPolyline::OffsetSegment(double d, const XVertex* sta
     const double R = start->m_radius;
     if (arc && (start->m_bulge > 0) == (d > 0) && std::fabs(d) > R) return nullptr;
     std::unique_ptr<XPolyline> result(static_cast<XPolyline*>(Clone()));
+    if (!result) return nullptr;
     result->DeleteVertices();
     // One segment is an open chain whatever the source was.
     result->SetClosed(false);

@@ -48,6 +48,7 @@ void XPolyline::Move(const double from[3], const double to[3]) {
 XEntity* XPolyline::Copy(const double from[3], const double to[3]) {
     if (!m_pDoc || m_vertices.size() < 2) return nullptr;
     auto* copy = static_cast<XPolyline*>(Clone());
+    if (!copy) return nullptr;
     copy->m_pDoc = m_pDoc;
     m_pDoc->AddEntityToLayer(m_pLayer, copy, false, true);
     copy->Move(from, to);

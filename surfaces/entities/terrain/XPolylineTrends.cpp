@@ -56,7 +56,10 @@ double XPolyline::GetBearingAtVertex(const XVertex* v) const {
 int XPolyline::SplitByHeightTrend(std::vector<std::unique_ptr<XPolyline>>& rising,
                                   std::vector<std::unique_ptr<XPolyline>>& falling) const {
     if (m_vertices.size() < 2) {
-        rising.emplace_back(static_cast<XPolyline*>(Clone()));
+        // The polyline itself, as a copy: Clone makes none below two vertices.
+        auto copy = std::make_unique<XPolyline>(m_extents);
+        FillCopy(*copy);
+        rising.push_back(std::move(copy));
         return 0;
     }
     int runs = 0;
