@@ -16,8 +16,7 @@
 
 // The leader settings of a code or of an associated code, which keep them
 // in fields of the same names.
-template <class Holder>
-XLeaderSettings LeaderSettingsOf(const Holder& holder) {
+template <class Holder> XLeaderSettings LeaderSettingsOf(const Holder& holder) {
     XLeaderSettings leader;
     leader.mode = holder.m_nTypeRepere;
     leader.association = static_cast<std::int16_t>(holder.m_nTypeAssociation);

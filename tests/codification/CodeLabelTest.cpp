@@ -47,9 +47,9 @@ protected:
         code.m_nCouleurRepere = 5;
         code.m_strTypeLigneRepere = "TIRETS";
         code.m_dEchelleTypeLigneRepere = 2;
-        code.m_dTailleFleche = 2;     // 1 m at 1/500
-        code.m_dLongueurGuidage = 4;  // 2 m
-        code.m_dDecalageOrigine = 1;  // 0.5 m
+        code.m_dTailleFleche = 2;    // 1 m at 1/500
+        code.m_dLongueurGuidage = 4; // 2 m
+        code.m_dDecalageOrigine = 1; // 0.5 m
         CDeport& main = *code.GetDeport(0);
         main.m_strPlan = "BATI";
         main.m_nCouleur = 1;
