@@ -196,6 +196,21 @@ CDeport* CCode::GetDeport(int index) const {
                                                                                : nullptr;
 }
 
+// A label's main offset keeps its text height as the depth of the block's
+// diagonal and its line spacing as the first sub-block scale.
+bool CCode::GetFirstOffset(XLabelOffset& offset) const {
+    const CDeport* main = GetDeport(0);
+    if (!main) return false;
+    offset.layer = main->m_strPlan;
+    offset.color = main->m_nCouleur;
+    offset.textStyle = main->m_strStyleAttribut;
+    offset.textHeight = main->m_ptRef[2][1];
+    offset.lineSpacing = main->m_dEchelleSousBloc[0];
+    offset.mask = main->TestOption(24);
+    offset.frame = main->TestOption(25);
+    return true;
+}
+
 void CCode::Serialize(platform::Archive& ar) {
     if (ar.IsStoring())
         WriteRecord(ar);

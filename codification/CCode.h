@@ -13,6 +13,7 @@
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/CDeport.h"
 #include "entities/XAttributeDefaults.h"
+#include "entities/XLabelSource.h"
 #include "platform/archive/Serializable.h"
 
 #include <array>
@@ -27,7 +28,7 @@ class CVisee;
 class XCode;
 class XCodeDocument;
 
-class CCode : public platform::Serializable, public XAttributeDefaults {
+class CCode : public platform::Serializable, public XAttributeDefaults, public XLabelCode {
     KST_DECLARE_SERIAL(CCode)
 
 public:
@@ -79,6 +80,12 @@ public:
     void SetOption(int bit, bool on);
     bool IsLabel() const { return m_nType == kSymbol && TestOption(kPonctuel) && TestOption(kEtiquette); }
     bool HasParameters() const { return m_nNbParam > 0; }
+    // What the code's label reads: its kind, options, leader settings and
+    // main offset.
+    int GetCodeKind() const override { return m_nType; }
+    bool TestCodeOption(int bit) const override { return TestOption(bit); }
+    XLeaderSettings GetLeaderSettings() const override { return LeaderSettingsOf(*this); }
+    bool GetFirstOffset(XLabelOffset& offset) const override;
     CDeport* GetDeport(int index) const;
     // Each '|' item of THEME is one theme.
     bool IsInTheme(std::string_view theme) const;

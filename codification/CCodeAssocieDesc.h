@@ -5,6 +5,7 @@
 
 #include "codification/CAttributDefaultValue.h"
 #include "entities/XAttributeDefaults.h"
+#include "entities/XLabelSource.h"
 #include "platform/archive/Serializable.h"
 
 #include <array>
@@ -13,7 +14,24 @@
 #include <string>
 #include <vector>
 
-class CCodeAssocieDesc : public platform::Serializable, public XAttributeDefaults {
+// The leader settings of a code or of an associated code, which keep them
+// in fields of the same names.
+template <class Holder> XLeaderSettings LeaderSettingsOf(const Holder& holder) {
+    XLeaderSettings leader;
+    leader.mode = holder.m_nTypeRepere;
+    leader.association = static_cast<std::int16_t>(holder.m_nTypeAssociation);
+    leader.attachment = static_cast<std::int16_t>(holder.m_nAssociation);
+    leader.lineType = holder.m_strTypeLigneRepere;
+    leader.layer = holder.m_strPlanRepere;
+    leader.color = holder.m_nCouleurRepere;
+    leader.lineTypeScale = holder.m_dEchelleTypeLigneRepere;
+    leader.arrowSize = holder.m_dTailleFleche;
+    leader.doglegLength = holder.m_dLongueurGuidage;
+    leader.landingGap = holder.m_dDecalageOrigine;
+    return leader;
+}
+
+class CCodeAssocieDesc : public platform::Serializable, public XAttributeDefaults, public XLabelDescription {
     KST_DECLARE_SERIAL(CCodeAssocieDesc)
 
 public:
@@ -51,6 +69,12 @@ public:
     // of an attribute value.
     bool Uses(const std::string& text) const;
     void Serialize(platform::Archive& ar) override;
+
+    // What the label of the symbol it places reads.
+    XLeaderSettings GetLeaderSettings() const override { return LeaderSettingsOf(*this); }
+    std::uint32_t GetDescriptionFlags() const override { return m_nFlags; }
+    std::string GetDescriptionLayer() const override { return m_strPlan; }
+    int GetDescriptionColor() const override { return m_nCouleur; }
 
     std::string m_strCode;
     std::array<std::int32_t, 6> m_nParamMap{1, 2, 3, 4, 5, 6};

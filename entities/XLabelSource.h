@@ -77,4 +77,7 @@ public:
     // no node.
     virtual bool GetLabelDisplacement(double& dx, double& dy) const = 0;
     virtual void SetLabelDisplacement(double dx, double dy) = 0;
+    // While the codification regenerates the object, its leader draws its
+    // arrowhead as an outline.
+    virtual bool IsRegeneratingLabel() const { return false; }
 };

@@ -237,6 +237,8 @@ void XMLeader::BuildFromCode(const XLabelCode* code, const XLabelDescription* de
     else
         std::copy(m_textAnchor, m_textAnchor + 3, m_landingEnd);
     const double z = m_arrowPoint[2];
+    XLabelOwner* owner = Owner();
+    const bool outlined = dgn || (owner && owner->IsRegeneratingLabel());
     if (!(m_dArrowSize > 0)) {
         add(m_arrowPoint, z);
     } else {
@@ -246,7 +248,7 @@ void XMLeader::BuildFromCode(const XLabelCode* code, const XLabelDescription* de
             v[0] /= length, v[1] /= length;
             const double b[3] = {m_arrowPoint[0] + v[0] * m_dArrowSize, m_arrowPoint[1] + v[1] * m_dArrowSize,
                                  z};
-            if (dgn) {
+            if (outlined) {
                 // An outlined triangle 0.33 × the arrow size wide.
                 const double w = 0.165 * m_dArrowSize;
                 const double left[3] = {b[0] - v[1] * w, b[1] + v[0] * w, z};
@@ -265,7 +267,6 @@ void XMLeader::BuildFromCode(const XLabelCode* code, const XLabelDescription* de
         }
     }
     XPolylineMaker* maker = XPolylineMaker::Get();
-    XLabelOwner* owner = Owner();
     if (!maker || !owner) return;
     XEntityExtents box;
     box.xmin = box.xmax = vertices[0].x;

@@ -21,6 +21,7 @@
 
 #include "entities/XEntity.h"
 #include "entities/XEntityMesures.h"
+#include "entities/XLabelSource.h"
 #include "fieldbook/XViseeCodeNode.h"
 
 #include <array>
@@ -35,7 +36,7 @@ class CCodeVertex;
 class XAlignement;
 class XCodeDocument;
 
-class XCode : public XEntity, public XViseeCodedObject {
+class XCode : public XEntity, public XViseeCodedObject, public XLabelOwner {
 public:
     static constexpr std::int16_t kKind = 15;
     // Document option bits read by the objects.
@@ -110,6 +111,13 @@ public:
     // Cuts the graphics of the other alignments and symbols by the outlines
     // of this object (the clipping setting and switch on).
     virtual void ClipOtherObjects();
+
+    // --- XLabelOwner: the label of a symbol -------------------------------
+    void AddLabelGraphic(std::unique_ptr<XEntity> graphic) override { AddGraphic(graphic.release()); }
+    // Only a symbol displaces its label: false here.
+    bool GetLabelDisplacement(double& dx, double& dy) const override { return false; }
+    void SetLabelDisplacement(double dx, double dy) override {}
+    bool IsRegeneratingLabel() const override { return m_bRegenerating != 0; }
 
     // --- the code ----------------------------------------------------------
     // The document's code of the object's code name; none.

@@ -38,3 +38,13 @@ XCode* XSymbole::GetPivotObject() const {
     const CCodeVertex* pivot = m_vertices.front()->GetPivot();
     return pivot ? pivot->m_pObject : nullptr;
 }
+
+bool XSymbole::GetLabelDisplacement(double& dx, double& dy) const {
+    if (m_vertices.empty()) return false;
+    m_vertices.front()->GetDisplacementXY(dx, dy);
+    return true;
+}
+
+void XSymbole::SetLabelDisplacement(double dx, double dy) {
+    if (!m_vertices.empty()) m_vertices.front()->SetDisplacementXY(dx, dy);
+}

@@ -26,6 +26,9 @@ public:
     XCode* GetPivotObject() const;
     // A first frame vector off zero in X or Y: the symbol is displaced.
     bool IsDisplaced() const { return m_frame[0][0] != 0 || m_frame[0][1] != 0; }
+    // The label follows the symbol displacement of the first node.
+    bool GetLabelDisplacement(double& dx, double& dy) const override;
+    void SetLabelDisplacement(double dx, double dy) override;
 
     // The four frame vectors the symbol generation computes.
     double m_frame[4][3] = {};
