@@ -644,3 +644,28 @@ TEST(XCode, AnObservationRebuildsDetachesOrDeletesTheObjectsOnItsNodes) {
     EXPECT_TRUE(p0.GetCodeVertices().empty());
     EXPECT_TRUE(p2.GetCodeVertices().empty()) << "the wall's end left P2 as the wall went";
 }
+
+// A symbol an associated code made at a node of the observation stands on
+// the same observation: the node goes alone, and the symbol goes through
+// its own node, once.
+TEST(XCode, DetachingANodeLeavesTheAssociatedSymbolToItsOwnNode) {
+    ObjectsDoc doc;
+    auto visees = std::make_unique<std::array<CVisee, 2>>();
+    CVisee &p0 = (*visees)[0], &p1 = (*visees)[1];
+    auto* wall = doc.AddObject(new CountedLine);
+    auto* post = doc.AddObject(new CountedSymbol);
+    Node(*wall, &p0);
+    CCodeVertex* corner = Node(*wall, &p1);
+    CCodeVertex* foot = Node(*post, &p1);
+    foot->SetPivot(corner);
+    foot->m_bGeneratedByAssociated = 1;
+    ASSERT_EQ(p1.GetCodeVertices().size(), 2u);
+
+    p1.DetachCodeObjects();
+    EXPECT_TRUE(p1.GetCodeVertices().empty());
+    ASSERT_EQ(doc.entities.size(), 1u);
+    EXPECT_TRUE(doc.IsInEntityList(wall));
+    EXPECT_EQ(wall->GetNodeCount(), 1);
+    EXPECT_EQ(wall->regenerated, 1);
+    EXPECT_EQ(p0.GetCodeVertices().size(), 1u);
+}

@@ -81,15 +81,18 @@ struct Node : XViseeCodeNode {
 
 bool Object::DeleteVertexNode(XViseeCodeNode* node) {
     detached.push_back(node);
-    if (CVisee* v = static_cast<Node*>(node)->visee) v->RemoveCodeVertex(node);
+    // As a real node taken out of its object, it leaves its observation for good.
+    if (CVisee* v = std::exchange(static_cast<Node*>(node)->visee, nullptr)) v->RemoveCodeVertex(node);
     std::erase(nodes, node);
     return standsWithoutNode;
 }
 
 void Object::DeleteObject() {
     deleted = true;
-    for (const XViseeCodeNode* node : nodes)
-        if (CVisee* v = node->GetNodeVisee()) v->RemoveCodeVertex(const_cast<XViseeCodeNode*>(node));
+    for (const XViseeCodeNode* node : nodes) {
+        auto* own = static_cast<Node*>(const_cast<XViseeCodeNode*>(node));
+        if (CVisee* v = std::exchange(own->visee, nullptr)) v->RemoveCodeVertex(own);
+    }
     nodes.clear();
 }
 
