@@ -2,8 +2,10 @@
 // recomputation from the stations, and the checks of the field book.
 #include "document/CKestDoc.h"
 
+#include "document/CContour.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "fieldbook/XViseeHolders.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/UserAbort.h"
@@ -18,6 +20,26 @@
 using platform::text::Format;
 
 namespace {
+
+// An observation under a parcel boundary of its site stays until the
+// boundary lets go of it. The boundaries are entities of the site's drawing.
+bool IsUnderContour(const CVisee& visee) {
+    const auto* doc = dynamic_cast<const XCadDoc*>(visee.GetDocument());
+    if (!doc) return false;
+    const XObArray<XEntity>& entities = doc->GetEntityList();
+    for (std::ptrdiff_t i = 0, n = entities.GetCount(); i < n; ++i) {
+        const auto* contour = dynamic_cast<const CContour*>(entities.GetAt(i));
+        if (!contour) continue;
+        for (const auto& link : contour->Links())
+            if (link->m_pVisee == &visee) return true;
+    }
+    return false;
+}
+
+const bool g_contourUseInstalled = [] {
+    XViseeHolders::SetContourUse(&IsUnderContour);
+    return true;
+}();
 
 constexpr unsigned kCorrectionScale = 0x1;
 constexpr unsigned kCorrectionCurvature = 0x2;

@@ -3,6 +3,7 @@
 #include "fieldbook/CViseeDocument.h"
 #include "fieldbook/ScanLine.h"
 #include "fieldbook/XViseeCodeNode.h"
+#include "fieldbook/XViseeHolders.h"
 #include "platform/text/Text.h"
 
 #include "entities/XEntityDocument.h"
@@ -147,10 +148,32 @@ CVisee::CVisee() {
 
 namespace {
 CVisee::SommetReleaser g_sommetReleaser = nullptr;
-}
+XViseeHolders::ContourUse g_contourUse = nullptr;
+XViseeHolders::SommetUnfixer g_sommetUnfixer = nullptr;
+} // namespace
 
 CVisee::SommetReleaser CVisee::SetSommetReleaser(SommetReleaser releaser) {
     return std::exchange(g_sommetReleaser, releaser);
+}
+
+XViseeHolders::ContourUse XViseeHolders::SetContourUse(ContourUse use) {
+    return std::exchange(g_contourUse, use);
+}
+
+XViseeHolders::SommetUnfixer XViseeHolders::SetSommetUnfixer(SommetUnfixer unfixer) {
+    return std::exchange(g_sommetUnfixer, unfixer);
+}
+
+bool XViseeHolders::IsUsedByContour(const CVisee& visee) {
+    return g_contourUse && g_contourUse(visee);
+}
+
+void XViseeHolders::UnfixSommet(XSommetReseau* vertex) {
+    if (vertex && g_sommetUnfixer) g_sommetUnfixer(vertex);
+}
+
+void XViseeHolders::ReleaseSommet(XSommetReseau* vertex) {
+    if (vertex && g_sommetReleaser) g_sommetReleaser(vertex);
 }
 
 CVisee::~CVisee() {

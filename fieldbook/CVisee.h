@@ -254,8 +254,8 @@ public:
     // COGORAYON from the construction reference "!M!" or "!C!".
     void UpdateCogoRadius();
     bool IsUsedByObject(const XViseeCodedObject& object) const;
-    // Whether the observation may go: asked when coded objects use it (Yes
-    // detaches their nodes).
+    // Whether the observation may go: never under a contour; asked when coded
+    // objects use it (Yes detaches their nodes); its sketch vertex lets go.
     bool ConfirmDelete();
     // Each coded object with a node on the observation rebuilds itself from
     // the codification, once per node; from another thread than the

@@ -6,6 +6,7 @@
 #include "fieldbook/CViseeStation.h"
 #include "fieldbook/XOpenXCode.h"
 #include "fieldbook/XViseeCodeNode.h"
+#include "fieldbook/XViseeHolders.h"
 #include "geodesy/XMath.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
@@ -286,13 +287,27 @@ bool CVisee::IsUsedByObject(const XViseeCodedObject& object) const {
 }
 
 bool CVisee::ConfirmDelete() {
-    if (m_codeVertices.empty()) return true;
-    const std::string text =
-        Format("La visée de %s sur %s est référencée par un %d objet(s) topographique(s), sa suppression "
-               "entrainera la suppression des noeuds de ces objets: voulez vous supprimer la visée?",
-               m_strStation.c_str(), m_strPoint.c_str(), static_cast<int>(m_codeVertices.size()));
-    if (CViseeDocument::ShowCurrentMessage(text, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
-    DetachCodeObjects();
+    // A parcel boundary standing on the point is the surveyor's to change first.
+    if (XViseeHolders::IsUsedByContour(*this)) {
+        CViseeDocument::ShowCurrentMessage(
+            "La visée est référencée par un contour supprimez cette référence avant de supprimer la visée",
+            kMbIconInformation);
+        return false;
+    }
+    if (!m_codeVertices.empty()) {
+        const std::string text =
+            Format("La visée de %s sur %s est référencée par un %d objet(s) topographique(s), sa suppression "
+                   "entrainera la suppression des noeuds de ces objets: voulez vous supprimer la visée?",
+                   m_strStation.c_str(), m_strPoint.c_str(), static_cast<int>(m_codeVertices.size()));
+        if (CViseeDocument::ShowCurrentMessage(text, kMbYesNo | kMbIconQuestion) != kIdYes) return false;
+        DetachCodeObjects();
+    }
+    // The sketch vertex was held where the known point stood; it stays
+    // where it is, free, once the point has gone.
+    if (XSommetReseau* vertex = std::exchange(m_pSommetReseau, nullptr)) {
+        if (IsKnownXY()) XViseeHolders::UnfixSommet(vertex);
+        XViseeHolders::ReleaseSommet(vertex);
+    }
     return true;
 }
 

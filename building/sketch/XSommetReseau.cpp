@@ -6,6 +6,7 @@
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
+#include "fieldbook/XViseeHolders.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
 
@@ -15,10 +16,14 @@
 KST_IMPLEMENT_SERIAL(XSommetReseau, "XSommetReseau", 0)
 
 namespace {
-// An observation that goes leaves its vertex unlinked.
+// An observation that goes leaves its vertex unlinked, and no longer
+// holding it where its known point stood.
 const bool g_releaserInstalled = [] {
     CVisee::SetSommetReleaser([](XSommetReseau* vertex) {
         if (vertex) vertex->m_pVisee = nullptr;
+    });
+    XViseeHolders::SetSommetUnfixer([](XSommetReseau* vertex) {
+        if (vertex) vertex->m_bFixed = 0;
     });
     return true;
 }();

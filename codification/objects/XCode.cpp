@@ -531,7 +531,9 @@ bool XCode::DeleteVertexNode(XViseeCodeNode* node) {
     auto it = std::find_if(m_vertices.begin(), m_vertices.end(),
                            [node](const std::unique_ptr<CCodeVertex>& v) { return v.get() == node; });
     if (it == m_vertices.end()) return false;
-    return DeleteVertex(it->get(), false, true);
+    // The nodes associated codes made on it stand on the same observation,
+    // which takes them out of their own objects through its list.
+    return DeleteVertex(it->get(), false, false);
 }
 
 void XCode::DeleteObject() {

@@ -181,7 +181,7 @@ public:
     std::vector<const XViseeCodeNode*> GetCodeNodes() const override;
     // The attribute texts of the first graphic when it is a block reference.
     bool GetFirstBlockAttributes(std::vector<std::string>& texts) const override;
-    // DeleteVertex without question, with the associated nodes; true when
+    // DeleteVertex without question, nor the associated nodes; true when
     // the object went with it, false when it must be rebuilt without it.
     bool DeleteVertexNode(XViseeCodeNode* node) override;
     void RegenerateFromLibrary(int mode) override { Regenerate(mode); }

@@ -576,3 +576,96 @@ TEST(CodeVertexFormulaBinder, FormulasAlongTheAxisReadTheNodes) {
 }
 
 } // namespace
+
+namespace {
+
+// An alignment that counts its rebuilds (the generation itself is the
+// codification's business, not the observation's).
+struct CountedLine : XAlignement {
+    int regenerated = 0;
+    void Regenerate(int mode) override {
+        EXPECT_EQ(mode, 1);
+        ++regenerated;
+    }
+};
+
+struct CountedSymbol : XSymbole {
+    int regenerated = 0;
+    void Regenerate(int mode) override { regenerated += mode; }
+};
+
+} // namespace
+
+// What an observation does to the real objects on its nodes: rebuild them
+// once per node, take its nodes out of them (a symbol reached through a later
+// node goes whole, an object left without nodes goes), or delete them.
+TEST(XCode, AnObservationRebuildsDetachesOrDeletesTheObjectsOnItsNodes) {
+    ObjectsDoc doc;
+    auto visees = std::make_unique<std::array<CVisee, 3>>();
+    CVisee &p0 = (*visees)[0], &p1 = (*visees)[1], &p2 = (*visees)[2];
+    auto* wall = doc.AddObject(new CountedLine);    // p0 p1 p1 p2: stands without p1
+    auto* lone = doc.AddObject(new CountedLine);    // p1 only: goes with it
+    auto* tree = doc.AddObject(new CountedSymbol);  // p1 first, then p0: keeps p0
+    auto* gate = doc.AddObject(new CountedSymbol);  // p2 first, then p1: goes whole
+    Node(*wall, &p0);
+    Node(*wall, &p1);
+    Node(*wall, &p1);
+    CCodeVertex* wallEnd = Node(*wall, &p2);
+    Node(*lone, &p1);
+    Node(*tree, &p1);
+    CCodeVertex* treeSecond = Node(*tree, &p0);
+    CCodeVertex* gateFirst = Node(*gate, &p2);
+    Node(*gate, &p1);
+    ASSERT_EQ(p1.GetCodeVertices().size(), 5u);
+
+    p1.UpdateCodes();
+    EXPECT_EQ(wall->regenerated, 2) << "once per node on the observation";
+    EXPECT_EQ(lone->regenerated, 1);
+    EXPECT_EQ(tree->regenerated, 1);
+    EXPECT_EQ(gate->regenerated, 1);
+
+    p1.DetachCodeObjects();
+    EXPECT_TRUE(p1.GetCodeVertices().empty());
+    ASSERT_EQ(doc.entities.size(), 2u) << "the lone line and the gate are gone";
+    EXPECT_TRUE(doc.IsInEntityList(wall));
+    EXPECT_TRUE(doc.IsInEntityList(tree));
+    ASSERT_EQ(wall->GetNodeCount(), 2);
+    EXPECT_EQ(wall->GetVertexAt(2), wallEnd);
+    EXPECT_EQ(wall->regenerated, 4) << "rebuilt without each of its two nodes";
+    ASSERT_EQ(tree->GetNodeCount(), 1);
+    EXPECT_EQ(tree->GetVertexAt(1), treeSecond);
+    EXPECT_EQ(tree->regenerated, 2);
+    EXPECT_FALSE(HasNode(p2, gateFirst)) << "the gate's first node left P2 with it";
+    EXPECT_EQ(p2.GetCodeVertices().size(), 1u);
+    EXPECT_EQ(p0.GetCodeVertices().size(), 2u);
+
+    p0.DeleteCodeObjects();
+    EXPECT_TRUE(doc.entities.empty());
+    EXPECT_TRUE(p0.GetCodeVertices().empty());
+    EXPECT_TRUE(p2.GetCodeVertices().empty()) << "the wall's end left P2 as the wall went";
+}
+
+// A symbol an associated code made at a node of the observation stands on
+// the same observation: the node goes alone, and the symbol goes through
+// its own node, once.
+TEST(XCode, DetachingANodeLeavesTheAssociatedSymbolToItsOwnNode) {
+    ObjectsDoc doc;
+    auto visees = std::make_unique<std::array<CVisee, 2>>();
+    CVisee &p0 = (*visees)[0], &p1 = (*visees)[1];
+    auto* wall = doc.AddObject(new CountedLine);
+    auto* post = doc.AddObject(new CountedSymbol);
+    Node(*wall, &p0);
+    CCodeVertex* corner = Node(*wall, &p1);
+    CCodeVertex* foot = Node(*post, &p1);
+    foot->SetPivot(corner);
+    foot->m_bGeneratedByAssociated = 1;
+    ASSERT_EQ(p1.GetCodeVertices().size(), 2u);
+
+    p1.DetachCodeObjects();
+    EXPECT_TRUE(p1.GetCodeVertices().empty());
+    ASSERT_EQ(doc.entities.size(), 1u);
+    EXPECT_TRUE(doc.IsInEntityList(wall));
+    EXPECT_EQ(wall->GetNodeCount(), 1);
+    EXPECT_EQ(wall->regenerated, 1);
+    EXPECT_EQ(p0.GetCodeVertices().size(), 1u);
+}

@@ -193,3 +193,21 @@ TEST_F(CodificationLoadTest, TheLibraryDrawingGivesItsBlocksAndTheirAttributes) 
 }
 
 } // namespace
+
+// The label settings need the codification: a site without one loads it
+// first (its scale with it), and gets nothing when none can be loaded.
+TEST_F(CodificationLoadTest, TheLabelSettingsLoadTheCodificationFirst) {
+    ASSERT_EQ(doc.m_nCodificationState, 0);
+    EXPECT_EQ(doc.SetupCodificationLabels(false), 1);
+    EXPECT_EQ(doc.m_nCodificationState, 1);
+    EXPECT_EQ(doc.m_nEchelle, 250);
+    EXPECT_EQ(doc.m_arrCodes.GetCount(), 2);
+
+    kst::test::TempDir empty;
+    app.folder = empty.Path().string();
+    CKestDoc bare;
+    bare.m_labelOffsets[0] = 7.0;
+    EXPECT_EQ(bare.SetupCodificationLabels(false), 0);
+    EXPECT_EQ(bare.m_nCodificationState, 0);
+    EXPECT_EQ(bare.m_labelOffsets[0], 7.0) << "nothing set without a codification";
+}

@@ -3,6 +3,7 @@
 #include "document/CContour.h"
 
 #include "FakeAppServices.h"
+#include "building/sketch/XSommetReseau.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
 #include "surfaces/entities/XVertex.h"
@@ -133,4 +134,32 @@ TEST_F(ContourTest, WithoutALinkAfterTheSegmentStartOrADialogNoLinkIsMade) {
     CContour::SetKnownPointDialog(nullptr);
     const double nearTop[3] = {5, 10, 0};
     EXPECT_EQ(contour->InsertVertexAt(nearTop, 0.0001), nullptr);
+}
+
+// The site's boundaries keep their points from deletion; a point they let
+// go of still frees the sketch vertex it held.
+TEST_F(ContourTest, APointUnderABoundaryIsNotDeletedAndItsSketchVertexIsFreedOnceItMayGo) {
+    app.currentDoc = &doc;
+    CViseeDocument::SetCurrent(&doc); // the document clears it as it goes
+    std::unique_ptr<CContour> square = Square();
+    CContour* contour = square.get();
+    doc.AddEntity(std::move(square));
+    CVisee* corner = doc.m_arrVisees[0];
+    XSommetReseau vertex(0, 0);
+    vertex.LinkVisee(corner);
+    vertex.m_bFixed = 1;
+
+    EXPECT_FALSE(corner->ConfirmDelete());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0],
+              "La visée est référencée par un contour supprimez cette référence avant de supprimer la visée");
+    EXPECT_EQ(vertex.m_pVisee, corner);
+    EXPECT_TRUE(Known("9", 50, 50)->ConfirmDelete()) << "a point of no boundary";
+
+    contour->DeleteVertexEntry(contour->VertexAt(0));
+    EXPECT_TRUE(corner->ConfirmDelete());
+    EXPECT_EQ(vertex.m_pVisee, nullptr);
+    EXPECT_EQ(corner->m_pSommetReseau, nullptr);
+    EXPECT_EQ(vertex.m_bFixed, 0) << "held where the known point stood, free now";
+    EXPECT_EQ(app.messages.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include "fieldbook/CViseeStation.h"
 #include "fieldbook/XOpenXCode.h"
 #include "fieldbook/XViseeCodeNode.h"
+#include "fieldbook/XViseeHolders.h"
 #include "geodesy/GeodesyServices.h"
 #include "platform/system/Waits.h"
 #include "settings/CShapeAttribute.h"
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,15 +81,18 @@ struct Node : XViseeCodeNode {
 
 bool Object::DeleteVertexNode(XViseeCodeNode* node) {
     detached.push_back(node);
-    if (CVisee* v = static_cast<Node*>(node)->visee) v->RemoveCodeVertex(node);
+    // As a real node taken out of its object, it leaves its observation for good.
+    if (CVisee* v = std::exchange(static_cast<Node*>(node)->visee, nullptr)) v->RemoveCodeVertex(node);
     std::erase(nodes, node);
     return standsWithoutNode;
 }
 
 void Object::DeleteObject() {
     deleted = true;
-    for (const XViseeCodeNode* node : nodes)
-        if (CVisee* v = node->GetNodeVisee()) v->RemoveCodeVertex(const_cast<XViseeCodeNode*>(node));
+    for (const XViseeCodeNode* node : nodes) {
+        auto* own = static_cast<Node*>(const_cast<XViseeCodeNode*>(node));
+        if (CVisee* v = std::exchange(own->visee, nullptr)) v->RemoveCodeVertex(own);
+    }
     nodes.clear();
 }
 
@@ -388,6 +393,65 @@ TEST_F(CViseeCodeLinksTest, UseByObjectsAndTheDeletionQuestion) {
     EXPECT_EQ(line.detached.size(), 1u);
     EXPECT_EQ(w.GetCodeVertices().size(), 1u) << "the other observation keeps its node";
     EXPECT_TRUE(AddVisee("S1", "P3").ConfirmDelete()) << "nothing to ask";
+}
+
+// The holders above the field book, as the contours and the sketch install them.
+struct Holders {
+    static inline const CVisee* underContour = nullptr;
+    static inline std::vector<std::pair<XSommetReseau*, char>> told; // 'u' unfixed, 'r' released
+    Holders() {
+        previousUse = XViseeHolders::SetContourUse([](const CVisee& v) { return &v == underContour; });
+        previousUnfixer = XViseeHolders::SetSommetUnfixer([](XSommetReseau* s) { told.emplace_back(s, 'u'); });
+        previousReleaser = CVisee::SetSommetReleaser([](XSommetReseau* s) { told.emplace_back(s, 'r'); });
+    }
+    ~Holders() {
+        XViseeHolders::SetContourUse(previousUse);
+        XViseeHolders::SetSommetUnfixer(previousUnfixer);
+        CVisee::SetSommetReleaser(previousReleaser);
+        underContour = nullptr;
+        told.clear();
+    }
+    XViseeHolders::ContourUse previousUse;
+    XViseeHolders::SommetUnfixer previousUnfixer;
+    CVisee::SommetReleaser previousReleaser;
+};
+
+TEST_F(CViseeCodeLinksTest, AContourKeepsTheObservationAndItsSketchVertexLetsGo) {
+    Holders holders;
+    auto* vertexA = reinterpret_cast<XSommetReseau*>(0x1000); // never read here
+    auto* vertexB = reinterpret_cast<XSommetReseau*>(0x2000);
+    CVisee& bound = AddVisee("", "B1");
+    Object& line = AddObject(Kind::Alignement, "BOR");
+    AddNode(bound, line);
+    bound.m_pSommetReseau = vertexA;
+    Holders::underContour = &bound;
+    EXPECT_FALSE(bound.ConfirmDelete());
+    ASSERT_EQ(doc.messages.size(), 1u) << "refused before any question on the coded objects";
+    EXPECT_EQ(doc.messages[0],
+              "La visée est référencée par un contour supprimez cette référence avant de supprimer la visée");
+    EXPECT_EQ(bound.GetCodeVertices().size(), 1u);
+    EXPECT_EQ(bound.m_pSommetReseau, vertexA);
+    EXPECT_TRUE(Holders::told.empty());
+
+    doc.answer = 7; // No to the coded objects: the vertex keeps its point
+    Holders::underContour = nullptr;
+    EXPECT_FALSE(bound.ConfirmDelete());
+    EXPECT_EQ(bound.m_pSommetReseau, vertexA);
+    EXPECT_TRUE(Holders::told.empty());
+
+    doc.answer = 6;
+    bound.m_nFlags = CVisee::kKnownXY;
+    EXPECT_TRUE(bound.ConfirmDelete());
+    EXPECT_EQ(bound.m_pSommetReseau, nullptr);
+    const std::vector<std::pair<XSommetReseau*, char>> known{{vertexA, 'u'}, {vertexA, 'r'}};
+    EXPECT_EQ(Holders::told, known);
+
+    Holders::told.clear();
+    CVisee& measured = AddVisee("S1", "P1");
+    measured.m_pSommetReseau = vertexB;
+    EXPECT_TRUE(measured.ConfirmDelete()) << "nothing to ask";
+    const std::vector<std::pair<XSommetReseau*, char>> notKnown{{vertexB, 'r'}};
+    EXPECT_EQ(Holders::told, notKnown) << "a point not known leaves the vertex's mark alone";
 }
 
 TEST_F(CViseeCodeLinksTest, DetachingTakesNodesOutAndASymbolGoesWholeFromAnyButItsFirstNode) {
