@@ -144,6 +144,7 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     XVertex* v = vertex.get();
     g.polyline->AddVertex(std::move(vertex));
     g.SetOffset(v, node->m_distances.excLigne);
+    g.SetSurveyed(v, v->m_x, v->m_y);
 
     // The pending vertex and the one before.
     XVertex* p = g.vertices[0];
@@ -153,7 +154,9 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     auto applyOffsets = [&](XVertex* a, XVertex* c) {
         const double oa = g.OffsetOf(a), oc = g.OffsetOf(c);
         if (oa == 0 && oc == 0) return;
-        const double t = Bearing(*a, *c);
+        const auto* sa = g.Find(a);
+        const auto* sc = g.Find(c);
+        const double t = sa && sc ? std::atan2(sc->y - sa->y, sc->x - sa->x) : Bearing(*a, *c);
         a->m_x -= std::sin(t) * oa;
         a->m_y += std::cos(t) * oa;
         c->m_x -= std::sin(t) * oc;
@@ -179,6 +182,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
             const double t = Bearing(*p, *v);
             v->m_x += std::cos(t) * prolongement;
             v->m_y += std::sin(t) * prolongement;
+            if (const auto* sv = g.Find(v))
+                g.SetSurveyed(v, sv->x + std::cos(t) * prolongement, sv->y + std::sin(t) * prolongement);
             FollowVertex(*v);
         }
     }
@@ -257,6 +262,7 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     g.links[0] = k;
 
     g.polyline->UpdateExtents();
+    if (!g.polyline->m_idDwg.IsNull()) g.polyline->UpdateDwgEntity();
     if (auto* alignment = dynamic_cast<XAlignement*>(m_pCode)) alignment->UpdateNodeMeasures();
     m_pCode->UpdateExtents();
     *nodeSlot = node;

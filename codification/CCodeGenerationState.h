@@ -18,16 +18,23 @@ struct CCodeGenerationState {
     std::int32_t links[4] = {-1, -1, -1, -1};
     // The bearing at the current vertex, -1 when none is known.
     double bearing = -1.0;
-    // Offsets across the line still to be applied, by vertex.
+    // By vertex: the offset across the line still to be applied, and the
+    // surveyed place the line's bearing is taken from (an offset already
+    // applied must not turn the next segment).
     struct Offset {
         XVertex* vertex;
         double value;
+        double x, y;
     };
     std::vector<Offset> offsets;
-    double OffsetOf(const XVertex* v) const {
+    const Offset* Find(const XVertex* v) const {
         for (const Offset& o : offsets)
-            if (o.vertex == v) return o.value;
-        return 0.0;
+            if (o.vertex == v) return &o;
+        return nullptr;
+    }
+    double OffsetOf(const XVertex* v) const {
+        const Offset* o = Find(v);
+        return o ? o->value : 0.0;
     }
     void SetOffset(XVertex* v, double value) {
         for (Offset& o : offsets)
@@ -35,7 +42,12 @@ struct CCodeGenerationState {
                 o.value = value;
                 return;
             }
-        offsets.push_back({v, value});
+        offsets.push_back({v, value, 0.0, 0.0});
+    }
+    void SetSurveyed(XVertex* v, double x, double y) {
+        SetOffset(v, OffsetOf(v));
+        for (Offset& o : offsets)
+            if (o.vertex == v) o.x = x, o.y = y;
     }
     void Forget(const XVertex* v) {
         for (auto& slot : vertices)
