@@ -262,7 +262,12 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     g.links[0] = k;
 
     g.polyline->UpdateExtents();
-    if (!g.polyline->m_idDwg.IsNull()) g.polyline->UpdateDwgEntity();
+    // The polyline was given to the object before it could be drawn.
+    if (!g.polyline->m_idDwg.IsNull())
+        g.polyline->UpdateDwgEntity();
+    else if (g.polyline->GetVertexList().size() >= 2 && !m_pCode->m_bRegenerating &&
+             (drawing->GetDrawingFlags() & XCode::kOptionGraphicsToDatabase))
+        g.polyline->AddToDatabase();
     if (auto* alignment = dynamic_cast<XAlignement*>(m_pCode)) alignment->UpdateNodeMeasures();
     m_pCode->UpdateExtents();
     *nodeSlot = node;

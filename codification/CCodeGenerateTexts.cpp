@@ -9,6 +9,7 @@
 #include "entities/XAttDef.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "fieldbook/CVisee.h"
 #include "settings/TextSubstitution.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
@@ -54,6 +55,28 @@ std::string XCodeDocument::NextCounterValue(const std::string& text) {
     }
 }
 
+namespace {
+
+// The fields of the node and its observation a formula names alone; the
+// formula itself for any other text.
+std::string NodeFieldText(const std::string& formula, const CCodeVertex& node, int decimals = 3) {
+    const CVisee* visee = node.GetVisee();
+    char buffer[64];
+    if (visee && formula == "VISEE.POINT") return visee->m_strPoint;
+    if (visee && formula == "VISEE.CODE") return visee->m_strCode;
+    if (visee && formula == "VISEE.ZPT") {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, visee->m_dZpt);
+        return buffer;
+    }
+    if (formula == "CVERTEX.ZVERTEX") {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, node.m_dZ);
+        return buffer;
+    }
+    return formula;
+}
+
+} // namespace
+
 bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
     auto* symbol = node ? dynamic_cast<XSymbole*>(node->m_pObject) : nullptr;
     for (const auto& entity : insert.GetAttributes()) {
@@ -82,9 +105,11 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
             // references of the records bound for the node.
             auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
             XDico* dico = drawing ? drawing->GetDictionary() : nullptr;
-            if (!dico) continue;
+            const std::string formula = d.substr(1);
             std::string value;
-            ExpandReferences(*dico, std::string_view(d).substr(1), value);
+            if (dico) ExpandReferences(*dico, formula, value);
+            // Without the records in the dictionary, the node's own fields.
+            if ((value.empty() || value == formula) && node) value = NodeFieldText(formula, *node, m_pDoc ? m_pDoc->GetGenerationSettings().precZ : 3);
             if (!value.empty()) attribute->SetTextAndHeight(attribute->m_height, value);
         } else if (d[0] == '[' && d.back() == '}') {
             if (!attribute->m_text.empty()) continue;
