@@ -59,8 +59,8 @@ double TextHeight(double millimetres, const XEntityStyle* style, double scale) {
 }
 
 // A text of the node's decorations, at (x, y) with the node's Z.
-std::unique_ptr<XText> MakeText(const std::string& text, XEntityStyle* style, double height, double x, double y,
-                                double z, double rotation, int colour, XEntityLayer* layer) {
+std::unique_ptr<XText> MakeText(const std::string& text, XEntityStyle* style, double height, double x,
+                                double y, double z, double rotation, int colour, XEntityLayer* layer) {
     XEntityExtents box;
     box.xmin = x;
     box.ymin = y;
@@ -156,8 +156,8 @@ int CCode::EvaluateAttributeFormulas() {
     return 1;
 }
 
-CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values, bool reverse,
-                                  const std::string* comment, int) {
+CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values,
+                                  bool reverse, const std::string* comment, int) {
     // A node that no object holds yet is the call's: it goes with a failure.
     std::unique_ptr<CCodeVertex> owned(node && !node->m_pObject ? node : nullptr);
     XEntityDocument* drawing = DrawingOf(*this);
@@ -175,8 +175,9 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             Tell(*this, 53269, {*layer.name}, kIconStop);
             return nullptr;
         }
-    for (Need style : {Need{&m_strStyleNumero, TestOption(kDrawNumber)}, Need{&m_strStyleAlti, TestOption(kDrawAltitude)},
-                       Need{&m_strStyleCommentaire, TestOption(kDrawComment)}})
+    for (Need style :
+         {Need{&m_strStyleNumero, TestOption(kDrawNumber)}, Need{&m_strStyleAlti, TestOption(kDrawAltitude)},
+          Need{&m_strStyleCommentaire, TestOption(kDrawComment)}})
         if (style.needed && !drawing->FindStyle(*style.name)) {
             Tell(*this, 53270, {*style.name}, kIconStop);
             return nullptr;
@@ -229,7 +230,17 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             if (!handed || !m_pCode->AddVertex(handed, 1)) owned = std::move(handed);
         }
         switch (node->m_nLiaison) {
-        case -9: case -7: case -5: case 1: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+        case -9:
+        case -7:
+        case -5:
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
             close = true;
             break;
         default:
@@ -317,11 +328,20 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
                     dico->SetCategory("VISEE", visee);
                     dico->SetCategory("CVERTEX", node);
                 }
-                insert->SetBlock(this, nullptr, block->m_name, hasAltitude ? 1 : 0, values, nullptr, nullptr, false,
-                                 1.0, 1.0, true);
+                insert->SetBlock(this, nullptr, block->m_name, hasAltitude ? 1 : 0, values, nullptr, nullptr,
+                                 false, 1.0, 1.0, true);
                 EvaluateInsertAttributes(*insert, node);
                 insert->SetInsertionZ(onVisee ? visee->m_dZpt : node->m_dZ);
                 // 5. Each definition with the attribute made from it.
+                // An attribute that shows the number or the altitude looks like that text.
+                auto dress = [&](XText& a, XEntityStyle* style, double height, int colour,
+                                 const std::string& layer) {
+                    a.SetTextStyle(style);
+                    a.SetHeight(height);
+                    a.SetColorIndex(colour);
+                    a.SetLayer(drawing->FindLayerByName(layer));
+                    a.m_position[2] = node->m_dZ;
+                };
                 std::size_t next = 0;
                 for (XEntity* member : block->GetEntities()) {
                     auto* definition = dynamic_cast<XAttDef*>(member);
@@ -332,25 +352,16 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
                     const std::string& def = definition->m_text;
                     if (StartsWith(def, "=VISEE.POINT")) {
                         numberShown = true;
-                        if (TestOption(kDrawNumber)) {
-                            attribute->SetTextStyle(numberStyle);
-                            attribute->SetHeight(numberHeight);
-                            attribute->SetColorIndex(m_nCouleurNumero);
-                            attribute->SetLayer(drawing->FindLayerByName(m_strPlanNumero));
-                            attribute->m_position[2] = node->m_dZ;
-                        }
+                        if (TestOption(kDrawNumber))
+                            dress(*attribute, numberStyle, numberHeight, m_nCouleurNumero, m_strPlanNumero);
                     } else if (StartsWith(def, "=VISEE.ZPT") || StartsWith(def, "=CVERTEX.ZVERTEX") ||
-                               def == "?VISEE.ZPT" || def == "?CVERTEX.ZVERTEX" || StartsWith(def, "?VISEE.ZPT[") ||
-                               StartsWith(def, "?CVERTEX.ZVERTEX[")) {
+                               def == "?VISEE.ZPT" || def == "?CVERTEX.ZVERTEX" ||
+                               StartsWith(def, "?VISEE.ZPT[") || StartsWith(def, "?CVERTEX.ZVERTEX[")) {
                         altitudeShown = true;
                         if (altitudeDrawn) {
-                            if (TestOption(kDrawAltitude)) {
-                                attribute->SetTextStyle(altitudeStyle);
-                                attribute->SetHeight(altitudeHeight);
-                                attribute->SetColorIndex(m_nCouleurAlti);
-                                attribute->SetLayer(drawing->FindLayerByName(m_strPlanAlti));
-                                attribute->m_position[2] = node->m_dZ;
-                            }
+                            if (TestOption(kDrawAltitude))
+                                dress(*attribute, altitudeStyle, altitudeHeight, m_nCouleurAlti,
+                                      m_strPlanAlti);
                         } else {
                             attribute->SetTextAndHeight(attribute->m_height, std::string());
                         }
@@ -367,8 +378,8 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
 
         // 10. The point entity.
         if ((flags & kGenPoints) && TestOption(kDrawPoint)) {
-            XEntityExtents box{visee->m_dXpt, visee->m_dYpt, visee->m_dXpt, visee->m_dYpt, visee->m_dZpt,
-                               visee->m_dZpt};
+            XEntityExtents box{visee->m_dXpt, visee->m_dYpt, visee->m_dXpt,
+                               visee->m_dYpt, visee->m_dZpt, visee->m_dZpt};
             auto point = std::make_unique<XPoint>(box, visee->m_dZpt);
             point->m_x = visee->m_dXpt;
             point->m_y = visee->m_dYpt;
@@ -387,9 +398,10 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         // 11. The number.
         if (!numberShown && (flags & kGenNumber) && TestOption(kDrawNumber)) {
             XEntityLayer* layer = drawing->FindLayerByName(m_strPlanNumero);
-            auto text = MakeText(pointName, numberStyle, numberHeight, visee->m_dXpt + std::fabs(settings.pointX),
-                                 visee->m_dYpt + std::fabs(settings.pointY), node->m_dZ, settings.textAngle,
-                                 m_nCouleurNumero, layer);
+            auto text =
+                MakeText(pointName, numberStyle, numberHeight, visee->m_dXpt + std::fabs(settings.pointX),
+                         visee->m_dYpt + std::fabs(settings.pointY), node->m_dZ, settings.textAngle,
+                         m_nCouleurNumero, layer);
             if (owner) {
                 node->SetLabelText1(text.release());
                 owner->UpdateExtents();
@@ -403,8 +415,8 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             !(m_nType == kSymbol && node->m_nLiaison == 1 && TestOption(kOriente))) {
             XEntityLayer* layer = drawing->FindLayerByName(m_strPlanAlti);
             auto text = MakeText(altitude, altitudeStyle, altitudeHeight, visee->m_dXpt + settings.altiX,
-                                 visee->m_dYpt + settings.altiY, node->m_dZ, settings.textAngle, m_nCouleurAlti,
-                                 layer);
+                                 visee->m_dYpt + settings.altiY, node->m_dZ, settings.textAngle,
+                                 m_nCouleurAlti, layer);
             if (owner)
                 node->SetLabelText2(text.release());
             else
@@ -424,7 +436,8 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             const double x = node->m_dX + dx * std::cos(rotation) - dy * std::sin(rotation);
             const double y = node->m_dY + dy * std::cos(rotation) + dx * std::sin(rotation);
             XEntityLayer* layer = drawing->FindLayerByName(m_strPlanCommentaire);
-            auto text = MakeText(*comment, style, h, x, y, node->m_dZ, rotation, m_nCouleurCommentaire, layer);
+            auto text =
+                MakeText(*comment, style, h, x, y, node->m_dZ, rotation, m_nCouleurCommentaire, layer);
             if (TestOption(kCentre)) text->SetCenterAlignment(x, y, node->m_dZ);
             node->SetLabelText3(text.release());
             owner->UpdateExtents();

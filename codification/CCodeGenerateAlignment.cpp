@@ -46,16 +46,20 @@ bool ThreePointArc(XVertex& a, XVertex& b, const XVertex& c) {
     const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
     if (std::fabs(d) < 1e-10) return false;
     const double ux = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) +
-                       (cx * cx + cy * cy) * (ay - by)) / d;
+                       (cx * cx + cy * cy) * (ay - by)) /
+                      d;
     const double uy = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) +
-                       (cx * cx + cy * cy) * (bx - ax)) / d;
+                       (cx * cx + cy * cy) * (bx - ax)) /
+                      d;
     const double r = std::hypot(ax - ux, ay - uy);
     // Counter-clockwise when the turn a→b→c is to the left.
     const double s = ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) > 0 ? 1.0 : -1.0;
     auto sweep = [&](double x1, double y1, double x2, double y2) {
         double delta = (std::atan2(y2 - uy, x2 - ux) - std::atan2(y1 - uy, x1 - ux)) * s;
-        while (delta < 0) delta += 2 * kPi;
-        while (delta > 2 * kPi) delta -= 2 * kPi;
+        while (delta < 0)
+            delta += 2 * kPi;
+        while (delta > 2 * kPi)
+            delta -= 2 * kPi;
         return s * std::tan(delta / 4);
     };
     for (XVertex* v : {&a, &b}) {
@@ -171,8 +175,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     if (p) {
         const double perpendicular = node->m_distances.perpendiculaire;
         if (std::fabs(perpendicular) > 1e-9) {
-            const bool straight = k == 0 || k == 1 || k == 3 || k == 8 || k == 9 || k == -9 ||
-                                  ((k == 5 || k == 7) && kP != 7);
+            const bool straight =
+                k == 0 || k == 1 || k == 3 || k == 8 || k == 9 || k == -9 || ((k == 5 || k == 7) && kP != 7);
             if (!straight && !((k == 5 || k == 7) && kP == 7))
                 m_pDoc->ShowMessage(FillText(GetString(53281), {NameOf(node)}), kIconStop);
         }
@@ -239,7 +243,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
                 const double x = first->m_x + u * c1, y = first->m_y + u * s1;
                 const double dA = std::hypot(x - first->m_x, y - first->m_y);
                 const double dB = std::hypot(x - v->m_x, y - v->m_y);
-                const double z = dA > 1e-4 && dB > 1e-4 ? (dA * first->m_z + dB * v->m_z) / (dA + dB) : first->m_z;
+                const double z =
+                    dA > 1e-4 && dB > 1e-4 ? (dA * first->m_z + dB * v->m_z) / (dA + dB) : first->m_z;
                 g.polyline->AddVertex(std::make_unique<XVertex>(x, y, z));
             }
         }

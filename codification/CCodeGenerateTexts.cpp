@@ -25,8 +25,9 @@ std::string XCodeDocument::NextCounterValue(const std::string& text) {
     CVariableGlobale* counter = FindGlobalVariable(name);
     if (!counter) {
         // A translated text is data: the name fills its marker, nothing else.
-        ShowMessage(FillText("Le compteur %s doit être créé dans les variables globales de la codification", {name}),
-                    64);
+        ShowMessage(
+            FillText("Le compteur %s doit être créé dans les variables globales de la codification", {name}),
+            64);
         return {};
     }
     char buffer[64] = "";
@@ -109,7 +110,8 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
             std::string value;
             if (dico) ExpandReferences(*dico, formula, value);
             // Without the records in the dictionary, the node's own fields.
-            if ((value.empty() || value == formula) && node) value = NodeFieldText(formula, *node, m_pDoc ? m_pDoc->GetGenerationSettings().precZ : 3);
+            if ((value.empty() || value == formula) && node)
+                value = NodeFieldText(formula, *node, m_pDoc ? m_pDoc->GetGenerationSettings().precZ : 3);
             if (!value.empty()) attribute->SetTextAndHeight(attribute->m_height, value);
         } else if (d[0] == '[' && d.back() == '}') {
             if (!attribute->m_text.empty()) continue;

@@ -81,7 +81,8 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
     }
 
     auto failed = [&](unsigned buttons) {
-        kst::document::TellUser(FillText(GetString(53291), {visee->m_strStation, visee->m_strPoint}), kIconInformation | buttons);
+        kst::document::TellUser(FillText(GetString(53291), {visee->m_strStation, visee->m_strPoint}),
+                                kIconInformation | buttons);
         return 0;
     };
 
@@ -115,8 +116,8 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
                 m_lstOpenCodes.push_back(std::move(selected));
             } else {
                 kst::document::TellUser(FillText(GetString(53292), {std::to_string(out.nSelection + 1),
-                                                     std::to_string(m_lstOpenCodes.size())}),
-                         kIconInformation);
+                                                                    std::to_string(m_lstOpenCodes.size())}),
+                                        kIconInformation);
                 error = true;
             }
         }
@@ -136,8 +137,9 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
             return failed(kOkCancel);
         }
 
-        CCodeVertex* pivot = firstToken ? link : (separator == ' ' || separator == '&' || separator == '=') ? previous
-                                                                                                           : nullptr;
+        CCodeVertex* pivot = firstToken                                                   ? link
+                             : (separator == ' ' || separator == '&' || separator == '=') ? previous
+                                                                                          : nullptr;
         CCodeVertex::Distances distances;
         distances.excVisee = out.dExcentrement;
         distances.ajoutDist = out.dAjoutDistance;
@@ -150,8 +152,8 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
         auto* node = new CCodeVertex(visee, pivot, visee->m_dXpt, visee->m_dYpt, visee->m_dZpt, out.nLiaison,
                                      out.nParamCount, out.nParam, distances, 0.0, comment);
         CCodeVertex* parent = nullptr;
-        if ((!firstToken || join) && (separator == '&' || join) && code->m_nType == CCode::kAlignment && pivot &&
-            dynamic_cast<XAlignement*>(pivot->m_pObject)) {
+        if ((!firstToken || join) && (separator == '&' || join) && code->m_nType == CCode::kAlignment &&
+            pivot && dynamic_cast<XAlignement*>(pivot->m_pObject)) {
             pivot->AddSubVertex(node);
             parent = pivot;
         }
@@ -160,11 +162,12 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
         CCodeVertex* result =
             code->ProcessVertex(node, firstCode ? 1 : 0, &out.arrTexts, out.nInverse != 0, &comment, 0);
         if (!result) return failed(kOkCancel);
-        const bool stillOpen =
-            std::any_of(m_lstOpenCodes.begin(), m_lstOpenCodes.end(), [code](const auto& c) { return c.get() == code; });
+        const bool stillOpen = std::any_of(m_lstOpenCodes.begin(), m_lstOpenCodes.end(),
+                                           [code](const auto& c) { return c.get() == code; });
         if (parent) {
             if (stillOpen && code->m_pCode)
-                if (auto* carrier = dynamic_cast<XAlignement*>(parent->m_pObject)) carrier->AddLinkedObject(code->m_pCode);
+                if (auto* carrier = dynamic_cast<XAlignement*>(parent->m_pObject))
+                    carrier->AddLinkedObject(code->m_pCode);
             previous = parent;
         } else {
             previous = result;
@@ -211,13 +214,15 @@ bool CKestDoc::ConfirmNewOpenObject(const std::string& name, std::string& suffix
 }
 
 int CKestDoc::GeneraliseAttribute(const std::vector<std::string>& themes, bool inCodes, bool inAssociated,
-                                  bool copyValue, bool copyStyle, bool anyBlock, const CAttributDefaultValue* model) {
+                                  bool copyValue, bool copyStyle, bool anyBlock,
+                                  const CAttributDefaultValue* model) {
     if ((!inCodes && !inAssociated) || (!copyValue && !copyStyle) || !model) return 0;
     const bool everyBlock = anyBlock || model->m_strBlock.empty();
     int count = 0;
     auto copyInto = [&](std::vector<std::unique_ptr<CAttributDefaultValue>>& defaults) {
         for (auto& d : defaults) {
-            if (!d || d->m_strTag != model->m_strTag || (!everyBlock && d->m_strBlock != model->m_strBlock)) continue;
+            if (!d || d->m_strTag != model->m_strTag || (!everyBlock && d->m_strBlock != model->m_strBlock))
+                continue;
             if (d.get() != model) {
                 if (copyValue) d->m_strValeur = model->m_strValeur, ++count;
                 if (copyStyle) d->m_strStyle = model->m_strStyle, ++count;

@@ -334,8 +334,9 @@ TEST_F(ApplyCodesTest, AlignmentOperatorsMoveTheLine) {
     Shoot("BORD.1", 0, 0);
     Shoot("BORD.2L100", 5, 0);
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages[0],
-              "Point 106: Seules les liaisons droites sont autorisées avec les cheminements perpendiculaires");
+    EXPECT_EQ(
+        app.messages[0],
+        "Point 106: Seules les liaisons droites sont autorisées avec les cheminements perpendiculaires");
     doc.CloseAllOpenCodes();
 
     // The same place twice: 53282, then the code goes with 53273.
