@@ -114,6 +114,14 @@ TEST_F(ApplyCodesTest, NothingIsCreatedWhenInterpretationIsOffOrOnAStation) {
     Add("0", CCode::kPoint);
     // An empty text is the code "0".
     EXPECT_EQ(Shoot("", 0, 0).GetCodeVertices().size(), 1u);
+    // A text ending with a separator ends with an empty token, also "0".
+    EXPECT_EQ(Shoot("A ", 0, 0).GetCodeVertices().size(), 2u);
+    // A sight on a station is not coded.
+    auto station = std::make_unique<CStationVavo>(&doc);
+    station->m_strNumSt = "102";
+    doc.AddStation(station, -1, false);
+    EXPECT_TRUE(Shoot("PT", 0, 0).GetCodeVertices().empty());
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
     app.options.m_bInterpretGeocodif = 0;
     int result = 0;
     EXPECT_TRUE(Shoot("PT", 0, 0, 1, &result).GetCodeVertices().empty());
