@@ -1,5 +1,7 @@
 #include "codification/CCode.h"
 
+#include "codification/CCodeGenerationState.h"
+
 #include "codification/XCodeDocument.h"
 #include "codification/objects/XCode.h"
 #include "platform/archive/Archive.h"
@@ -146,6 +148,8 @@ void CCode::ClearWorkingState(bool afterReset) {
     m_nSensPerpendiculaire = 1;
     m_nToolValue = 0;
     m_dLast = {-1.0, -1.0, -1.0, -1.0};
+    m_bFinished = false;
+    m_pGeneration.reset();
     if (afterReset) {
         m_nCopied = 0;
         m_nCopied3 = {};

@@ -24,9 +24,12 @@
 #include <string_view>
 #include <vector>
 
+class CCodeVertex;
 class CVisee;
 class XCode;
 class XCodeDocument;
+class XInsert;
+struct CCodeGenerationState;
 
 class CCode : public platform::Serializable, public XAttributeDefaults, public XLabelCode {
     KST_DECLARE_SERIAL(CCode)
@@ -56,7 +59,11 @@ public:
         kDrawNumber = 13,
         kDrawAltitude = 14,
         kDrawComment = 15,
+        kParallele = 18,
+        kCentre = 19,
+        kAltiProfondeur = 22,
         kRattachementDeplacement = 23,
+        kAttributVisee = 24,
         kEtiquette = 30,
     };
 
@@ -137,6 +144,25 @@ public:
     bool EditNew();
     bool EnterParameters();
 
+    // --- generation (CCodeGenerate*.cpp) --------------------------------
+    // The node of the open code becomes drawing: checks the library, places
+    // the node, builds or extends the object, draws the node's decorations
+    // when generate is set and closes the code once the object is complete.
+    // The node carrying the result (the generator may hand back the one
+    // before a merged duplicate), or null after a failure (message shown).
+    CCodeVertex* ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values, bool reverse,
+                               const std::string* comment, int unused = 0);
+    // One node of an alignment; 1 done, 0 failed (message shown).
+    int BuildAlignement(CCodeVertex** node, bool reverse, int unused = 0);
+    // Hooks of generators still to come: they succeed and draw nothing.
+    int BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, bool reverse);
+    int BuildDeports(bool finished);
+    int EvaluateAttributeFormulas();
+    // The attribute texts of a block placed for the node: counters, choice
+    // lists and formulas resolved; false after a message.
+    bool EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node);
+    bool IsFinished() const { return m_bFinished; }
+
     XCodeDocument* GetDocument() const { return m_pDoc; }
     void SetDocument(XCodeDocument* document) { m_pDoc = document; }
 
@@ -215,6 +241,10 @@ public:
     // Copied by Clone, cleared by Reset.
     std::int64_t m_nCopied = 0;
     std::array<std::int64_t, 3> m_nCopied3{};
+    // The alignment is closed or ended.
+    bool m_bFinished = false;
+    // The generators' pending vertices and bearings; none until used.
+    std::unique_ptr<CCodeGenerationState> m_pGeneration;
 
 private:
     void ClearWorkingState(bool afterReset);

@@ -22,6 +22,7 @@
 
 class CCode;
 class CStyleAttribut;
+class CVariableGlobale;
 class XEntityExtents;
 
 namespace platform {
@@ -80,6 +81,26 @@ public:
     virtual void InvalidateExtents(const XEntityExtents& extents) {}
     // The macro palette of the command bar.
     virtual void ReloadCommandBar() {}
+    // What the generators read of the document and the application: the
+    // number and altitude text offsets (drawing units, already turned), the
+    // altitude decimals, the angle of texts and blocks (radians), the
+    // draft display and the rule that Z and target height 0 mean no height.
+    struct GenerationSettings {
+        double pointX = 0, pointY = 0, altiX = 0, altiY = 0;
+        int precZ = 2;
+        double textAngle = 0;
+        bool brouillon = false;
+        bool invalideHP0 = false;
+    };
+    virtual GenerationSettings GetGenerationSettings() const { return {}; }
+    // A global variable of the codification by exact name; null when none.
+    virtual CVariableGlobale* FindGlobalVariable(std::string_view name) const { return nullptr; }
+    // The counter a '#' text names ("#NAME" or "#NAME[format]"): its value
+    // as text, then the counter advanced; empty after a message when the
+    // codification has no such variable.
+    std::string NextCounterValue(const std::string& text);
+    // A text in the status bar.
+    virtual void ShowStatusMessage(const std::string& text) {}
     // A message box (16 error, 64 information, 36 question); the answer.
     virtual int ShowMessage(const std::string& text, unsigned int type);
 

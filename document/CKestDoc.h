@@ -590,6 +590,23 @@ public:
     std::ptrdiff_t FindCodeIndex(std::string_view name) const;
     // Appends the open code and makes it current; returns it.
     CCode* AddOpenCode(std::unique_ptr<CCode> code);
+    // Applying codes to observations (CKestDocApplyCodes.cpp). The code text
+    // of the observation cut into tokens, each opening, selecting or
+    // continuing an open code that receives one node; 1 done or nothing to
+    // do, 0 after a failure (message shown).
+    int ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join);
+    // A clone of the code opened for a station; none after a message.
+    CCode* OpenCode(std::string_view name, int link);
+    // True when an object of the code is open (the user was asked); the
+    // suffix of a free object on Yes, empty otherwise.
+    bool ConfirmNewOpenObject(const std::string& name, std::string& suffix);
+    // The model's value formula and style into the matching defaults of the
+    // codes of the themes; the count of copies.
+    int GeneraliseAttribute(const std::vector<std::string>& themes, bool inCodes, bool inAssociated,
+                            bool copyValue, bool copyStyle, bool anyBlock, const CAttributDefaultValue* model);
+    GenerationSettings GetGenerationSettings() const override;
+    CVariableGlobale* FindGlobalVariable(std::string_view name) const override;
+    void ShowStatusMessage(const std::string& text) override;
     // Deletes every open code and forgets the last surveyed line.
     void CloseAllOpenCodes();
     // Empties the codification, from the last code to the first.

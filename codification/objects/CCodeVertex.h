@@ -122,6 +122,15 @@ public:
     // dependants, then through its sub-nodes.
     void RegenerateDependentObjects(int mode) const;
 
+    // --- placement -------------------------------------------------------
+    // The node's position from its observation (its height less the depth,
+    // plus the Z operator) or, without one, from its pivot; false with
+    // neither.
+    bool GetPosition(double depth);
+    // The position shifted across the line by the node's EXCLIGNE along the
+    // bearing (radians) of the line at the node.
+    void GetAlignmentOffsetPosition(double bearing, double& x, double& y) const;
+
     // --- graphics --------------------------------------------------------
     // Each replaces the entity it held (taken out of the owner's graphics
     // and destroyed) and gives the new one to the owner's graphics.

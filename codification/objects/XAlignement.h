@@ -32,6 +32,9 @@ public:
     bool IsOpen() const override;
     void ClearGraphics() override;
 
+    // Each node's length from the start, slope and tangent along the axis.
+    void UpdateNodeMeasures();
+
     // False, nothing changed, when the object is linked already.
     bool AddLinkedObject(XCode* object);
     // False when it was not linked.

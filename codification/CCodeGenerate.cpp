@@ -1,0 +1,454 @@
+// A coded node becomes drawing: the library checks, the node's place, the
+// object of the code, and the node's decorations (attribute block, point
+// entity, number, altitude and comment texts).
+#include "codification/CCode.h"
+
+#include "codification/CCodeGenerationState.h"
+#include "codification/XCodeDocument.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+#include "entities/XAttDef.h"
+#include "entities/XBlock.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XEntityLayer.h"
+#include "entities/XEntityStyle.h"
+#include "entities/XInsert.h"
+#include "entities/XPoint.h"
+#include "entities/XText.h"
+#include "fieldbook/CVisee.h"
+#include "settings/Texts.h"
+#include "settings/XDico.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned kIconStop = 16;
+constexpr unsigned kIconInformation = 64;
+
+// Bits of the generation options word.
+constexpr std::uint32_t kGen3D = 0x1;
+constexpr std::uint32_t kGenIgnore = 0x2;
+constexpr std::uint32_t kGenAltitude = 0x8;
+constexpr std::uint32_t kGenNumber = 0x10;
+constexpr std::uint32_t kGenAltOrientation = 0x40;
+constexpr std::uint32_t kGenAltSymmetry = 0x100;
+constexpr std::uint32_t kGenAltOffset = 0x200;
+constexpr std::uint32_t kGenPoints = 0x800;
+constexpr std::uint32_t kGenComments = 0x2000;
+constexpr std::uint32_t kGenPoints3D = 0x4000;
+constexpr std::uint32_t kGenAttributes = 0x10000;
+constexpr std::uint32_t kGenNoAttributeAtZ0 = 0x20000;
+
+XEntityDocument* DrawingOf(const CCode& code) {
+    return dynamic_cast<XEntityDocument*>(code.GetDocument());
+}
+
+void Tell(const CCode& code, std::uint32_t id, std::initializer_list<std::string> values, unsigned type) {
+    if (XCodeDocument* doc = code.GetDocument()) doc->ShowMessage(FillText(GetString(id), values), type);
+}
+
+// A text height: millimetres on paper at the drawing's scale, else the style's.
+double TextHeight(double millimetres, const XEntityStyle* style, double scale) {
+    if (millimetres > 0) return millimetres * scale / 1000.0;
+    return style ? style->GetScaledHeight() : 0.0;
+}
+
+// A text of the node's decorations, at (x, y) with the node's Z.
+std::unique_ptr<XText> MakeText(const std::string& text, XEntityStyle* style, double height, double x,
+                                double y, double z, double rotation, int colour, XEntityLayer* layer) {
+    XEntityExtents box;
+    box.xmin = x;
+    box.ymin = y;
+    box.xmax = x + static_cast<double>(text.size()) * height * 4.0 / 5.0;
+    box.ymax = y + (style ? style->GetScaledHeight() : height);
+    auto entity = std::make_unique<XText>(box);
+    entity->SetTextStyle(style);
+    entity->SetHeight(height);
+    entity->SetTextAndHeight(height, text);
+    entity->SetRotation(rotation);
+    entity->SetPosition(x, y, z);
+    entity->SetColorIndex(colour);
+    entity->SetLayer(layer);
+    return entity;
+}
+
+// The block "SOMMET" with its one attribute "NUMERO" showing the point name.
+XBlock* MakeSummitBlock(XEntityDocument& drawing, XEntityLayer* layer0) {
+    auto block = std::make_unique<XBlock>();
+    block->m_name = GetString(33355);
+    block->m_blockFlags |= 2; // has attributes
+    XEntityExtents box;
+    box.xmin = box.ymin = 0.2;
+    box.xmax = box.ymax = 0.4;
+    auto* definition = new XAttDef(box);
+    definition->m_tag = GetString(33360);
+    definition->m_prompt = GetString(33360);
+    definition->SetTextAndHeight(0.2, GetString(33361));
+    definition->SetPosition(0.2, 0.2, 0.0);
+    definition->SetColorIndex(0);
+    definition->SetLayer(layer0);
+    block->AddEntity(definition, layer0);
+    XBlock* kept = drawing.AdoptBlock(std::move(block));
+    if (kept) {
+        kept->UpdateExtents();
+        kept->WriteDwg();
+    }
+    return kept;
+}
+
+// An entity of the node that no object holds goes to its layer and the
+// document's entities; one of an object joins the object's graphics.
+// (The document mirrors what it lists, the object what it is given.)
+void Place(XEntityDocument& drawing, XEntityLayer* layer, std::unique_ptr<XEntity> entity) {
+    drawing.AddEntityToLayer(layer, entity.release(), false, true);
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+} // namespace
+
+bool CCodeVertex::GetPosition(double depth) {
+    if (CVisee* visee = GetVisee()) {
+        m_dX = visee->m_dXpt;
+        m_dY = visee->m_dYpt;
+        m_dZ = visee->m_dZpt - depth + m_distances.deltaZ;
+        return true;
+    }
+    if (CCodeVertex* pivot = GetPivot()) {
+        m_dX = pivot->m_dX;
+        m_dY = pivot->m_dY;
+        m_dZ = pivot->m_dZ + m_distances.deltaZ;
+        return true;
+    }
+    return false;
+}
+
+void CCodeVertex::GetAlignmentOffsetPosition(double bearing, double& x, double& y) const {
+    // Left of the line is positive: a quarter turn counter-clockwise.
+    x = m_dX - std::sin(bearing) * m_distances.excLigne;
+    y = m_dY + std::cos(bearing) * m_distances.excLigne;
+}
+
+int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>*, bool) {
+    // The symbol itself comes with its generator; the node's decorations
+    // are drawn all the same, so the node must belong to an object.
+    if (!m_pCode) {
+        m_pCode = new XSymbole();
+        m_pCode->m_strCodeName = m_strCode;
+        if (XEntityDocument* drawing = DrawingOf(*this))
+            drawing->AddEntityToLayer(drawing->FindLayerByName(m_strPlanPoint), m_pCode, false, true);
+    }
+    return 1;
+}
+
+int CCode::BuildDeports(bool) {
+    return 1;
+}
+
+int CCode::EvaluateAttributeFormulas() {
+    return 1;
+}
+
+CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values,
+                                  bool reverse, const std::string* comment, int) {
+    // A node that no object holds yet is the call's: it goes with a failure.
+    std::unique_ptr<CCodeVertex> owned(node && !node->m_pObject ? node : nullptr);
+    XEntityDocument* drawing = DrawingOf(*this);
+    if (!node || !drawing || !m_pDoc) return nullptr;
+
+    // 1-2. The library must hold the code's layers and styles.
+    struct Need {
+        const std::string* name;
+        bool needed;
+    };
+    for (Need layer : {Need{&m_strPlanPoint, true}, Need{&m_strPlanNumero, true}, Need{&m_strPlanAlti, true},
+                       Need{&m_strPlanCommentaire, TestOption(kDrawComment)},
+                       Need{&m_strPlanAttribut, TestOption(kAttribut)}})
+        if (layer.needed && !drawing->FindLayerByName(*layer.name)) {
+            Tell(*this, 53269, {*layer.name}, kIconStop);
+            return nullptr;
+        }
+    for (Need style :
+         {Need{&m_strStyleNumero, TestOption(kDrawNumber)}, Need{&m_strStyleAlti, TestOption(kDrawAltitude)},
+          Need{&m_strStyleCommentaire, TestOption(kDrawComment)}})
+        if (style.needed && !drawing->FindStyle(*style.name)) {
+            Tell(*this, 53270, {*style.name}, kIconStop);
+            return nullptr;
+        }
+
+    std::uint32_t flags = m_pDoc->GetGenerationFlags();
+    const XCodeDocument::GenerationSettings settings = m_pDoc->GetGenerationSettings();
+    CVisee* visee = node->GetVisee();
+    // 3. The node's place.
+    if (!(flags & kGenIgnore)) {
+        const double depth = 0.0; // the observations carry no depth yet
+        if (!node->GetPosition(TestOption(kAltiProfondeur) ? depth : 0.0)) return nullptr;
+    }
+
+    // 4.
+    char altitude[64] = "";
+    const std::string pointName = visee ? visee->m_strPoint : std::string();
+    if (visee) std::snprintf(altitude, sizeof altitude, "%.*lf", settings.precZ, visee->m_dZpt);
+    m_pLastVisee = visee;
+    const double keptExcLigne = node->m_distances.excLigne;
+    ++m_nNodeCount;
+    bool ok = true;
+    bool close = false;
+
+    // 6. The object of the code.
+    switch (m_nType) {
+    case kPoint: {
+        if (!m_pCode) {
+            auto* object = new XCodePoint(m_strCode);
+            if (!m_strCode.empty() && !m_pDoc->FindCode(m_strCode)) {
+                object->m_strCodeName = m_strCode.substr(0, m_strCode.size() - 1);
+                object->m_strObjectName = m_strCode.substr(m_strCode.size() - 1);
+            }
+            m_pCode = object;
+            drawing->AddEntityToLayer(drawing->FindLayerByName(m_strPlanPoint), object, false, true);
+        }
+        std::unique_ptr<CCodeVertex> handed = std::move(owned);
+        if (!handed || !m_pCode->AddVertex(handed, 1)) owned = std::move(handed);
+        m_pCode->UpdateExtents();
+        close = true;
+        break;
+    }
+    case kSymbol:
+        if (!BuildSymbole(node, values, reverse)) {
+            ok = false;
+            break;
+        }
+        if (!node->m_pObject) {
+            std::unique_ptr<CCodeVertex> handed = std::move(owned);
+            if (!handed || !m_pCode->AddVertex(handed, 1)) owned = std::move(handed);
+        }
+        switch (node->m_nLiaison) {
+        case -9:
+        case -7:
+        case -5:
+        case 1:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            close = true;
+            break;
+        default:
+            close = TestOption(kPonctuel);
+        }
+        break;
+    case kAlignment: {
+        const double prolongement = node->m_distances.prolongement;
+        CCodeVertex* kept = node;
+        // The generator takes the node over when it appends it.
+        if (owned) owned.release();
+        if (!BuildAlignement(&kept, reverse)) {
+            if (!node->m_pObject) owned.reset(node);
+            ok = false;
+            break;
+        }
+        node = kept;
+        node->m_distances.prolongement = prolongement;
+        if (m_bFinished) {
+            ok = (flags & kGenIgnore) ? true : BuildDeports(true) != 0;
+            close = true;
+        } else if (!(flags & kGenIgnore) && !settings.brouillon && m_pCode &&
+                   (!m_pCode->m_bRegenerating || m_pCode->GetVertexAt(m_pCode->GetNodeCount()) == node)) {
+            BuildDeports(false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (!ok) {
+        std::unique_ptr<CCode> self = CloseOpenCode();
+        if (m_pCode) m_pCode->UpdateExtents();
+        Tell(*this, 53273, {pointName}, kIconInformation);
+        return nullptr; // self goes here, with this code
+    }
+
+    // 7.
+    node->m_distances.excLigne = keptExcLigne;
+    if (flags & kGenPoints3D) flags |= kGen3D;
+    XCode* owner = node->m_pObject;
+    const double scale = drawing->GetScaleDenominator();
+
+    // 8. The decorations.
+    if (generate && visee) {
+        const bool hasAltitude = !settings.invalideHP0 || visee->m_dHp != 0.0 || visee->m_dZpt != 0.0;
+        const CCodeVertex::Distances& d = node->m_distances;
+        const bool altitudeAllowed =
+            !((d.symetrie != 0 || d.prolongement != 0) && !(flags & kGenAltSymmetry)) &&
+            !((d.excVisee != 0 || d.excLigne != 0) && !(flags & kGenAltOffset)) &&
+            !(dynamic_cast<XSymbole*>(owner) && node->m_nLiaison == 1 && !(flags & kGenAltOrientation));
+        bool numberShown = false, altitudeShown = false;
+        XEntityStyle* numberStyle = drawing->FindStyle(m_strStyleNumero);
+        XEntityStyle* altitudeStyle = drawing->FindStyle(m_strStyleAlti);
+        const double numberHeight = TextHeight(m_dTailleNumero, numberStyle, scale);
+        const double altitudeHeight = TextHeight(m_dTailleAlti, altitudeStyle, scale);
+        const bool altitudeDrawn = altitudeAllowed && !node->m_nNonNivele && hasAltitude;
+
+        // 9. The attribute block.
+        if ((flags & kGenAttributes) && TestOption(kAttribut) &&
+            (visee->m_dZpt != 0.0 || !(flags & kGenNoAttributeAtZ0))) {
+            XBlock* block = drawing->FindBlock(m_strSymbAttribut);
+            XEntityLayer* layer0 = drawing->FindLayerByName("0");
+            if (!block && m_strSymbAttribut == GetString(33355) && layer0)
+                block = MakeSummitBlock(*drawing, layer0);
+            if (!block) {
+                Tell(*this, 53274, {m_strSymbAttribut}, kIconStop);
+            } else {
+                const bool onVisee = TestOption(kAttributVisee);
+                const double ix = onVisee ? visee->m_dXpt : node->m_dX;
+                const double iy = onVisee ? visee->m_dYpt : node->m_dY;
+                XEntityExtents box{ix, iy, ix, iy, 0, 0};
+                auto insert = std::make_unique<XInsert>(box);
+                insert->m_pDoc = drawing;
+                insert->SetInsertionX(ix);
+                insert->SetInsertionY(iy);
+                insert->SetScaleX(1.0);
+                insert->SetScaleY(1.0);
+                insert->SetScaleZ(1.0);
+                insert->SetRotation(settings.textAngle);
+                insert->SetLayer(drawing->FindLayerByName(m_strPlanAttribut));
+                if (XDico* dico = drawing->GetDictionary()) {
+                    dico->SetCategory("SYMBOLE", insert.get());
+                    dico->SetCategory("CODE", this);
+                    dico->SetCategory("VISEE", visee);
+                    dico->SetCategory("CVERTEX", node);
+                }
+                insert->SetBlock(this, nullptr, block->m_name, hasAltitude ? 1 : 0, values, nullptr, nullptr,
+                                 false, 1.0, 1.0, true);
+                EvaluateInsertAttributes(*insert, node);
+                insert->SetInsertionZ(onVisee ? visee->m_dZpt : node->m_dZ);
+                // 5. Each definition with the attribute made from it.
+                // An attribute that shows the number or the altitude looks like that text.
+                auto dress = [&](XText& a, XEntityStyle* style, double height, int colour,
+                                 const std::string& layer) {
+                    a.SetTextStyle(style);
+                    a.SetHeight(height);
+                    a.SetColorIndex(colour);
+                    a.SetLayer(drawing->FindLayerByName(layer));
+                    a.m_position[2] = node->m_dZ;
+                };
+                std::size_t next = 0;
+                for (XEntity* member : block->GetEntities()) {
+                    auto* definition = dynamic_cast<XAttDef*>(member);
+                    if (!definition || dynamic_cast<XAttrib*>(member)) continue;
+                    if (next >= insert->GetAttributes().size()) break;
+                    auto* attribute = dynamic_cast<XText*>(insert->GetAttributes()[next++].get());
+                    if (!attribute) continue;
+                    const std::string& def = definition->m_text;
+                    if (StartsWith(def, "=VISEE.POINT")) {
+                        numberShown = true;
+                        if (TestOption(kDrawNumber))
+                            dress(*attribute, numberStyle, numberHeight, m_nCouleurNumero, m_strPlanNumero);
+                    } else if (StartsWith(def, "=VISEE.ZPT") || StartsWith(def, "=CVERTEX.ZVERTEX") ||
+                               def == "?VISEE.ZPT" || def == "?CVERTEX.ZVERTEX" ||
+                               StartsWith(def, "?VISEE.ZPT[") || StartsWith(def, "?CVERTEX.ZVERTEX[")) {
+                        altitudeShown = true;
+                        if (altitudeDrawn) {
+                            if (TestOption(kDrawAltitude))
+                                dress(*attribute, altitudeStyle, altitudeHeight, m_nCouleurAlti,
+                                      m_strPlanAlti);
+                        } else {
+                            attribute->SetTextAndHeight(attribute->m_height, std::string());
+                        }
+                    }
+                }
+                insert->UpdateExtents();
+                if (owner) {
+                    node->SetSymbolInsert(insert.release());
+                } else {
+                    Place(*drawing, drawing->FindLayerByName(m_strPlanAttribut), std::move(insert));
+                }
+            }
+        }
+
+        // 10. The point entity.
+        if ((flags & kGenPoints) && TestOption(kDrawPoint)) {
+            XEntityExtents box{visee->m_dXpt, visee->m_dYpt, visee->m_dXpt,
+                               visee->m_dYpt, visee->m_dZpt, visee->m_dZpt};
+            auto point = std::make_unique<XPoint>(box, visee->m_dZpt);
+            point->m_x = visee->m_dXpt;
+            point->m_y = visee->m_dYpt;
+            point->m_z = visee->m_dZpt;
+            point->SetColorIndex(m_nCouleurPoint);
+            XEntityLayer* layer = drawing->FindLayerByName(m_strPlanPoint);
+            point->SetLayer(layer);
+            if (owner) {
+                XEntity* raw = point.release();
+                node->SetPointMarker(raw);
+            } else {
+                Place(*drawing, layer, std::move(point));
+            }
+        }
+
+        // 11. The number.
+        if (!numberShown && (flags & kGenNumber) && TestOption(kDrawNumber)) {
+            XEntityLayer* layer = drawing->FindLayerByName(m_strPlanNumero);
+            auto text =
+                MakeText(pointName, numberStyle, numberHeight, visee->m_dXpt + std::fabs(settings.pointX),
+                         visee->m_dYpt + std::fabs(settings.pointY), node->m_dZ, settings.textAngle,
+                         m_nCouleurNumero, layer);
+            if (owner) {
+                node->SetLabelText1(text.release());
+                owner->UpdateExtents();
+            } else {
+                Place(*drawing, layer, std::move(text));
+            }
+        }
+
+        // 12. The altitude.
+        if (altitudeDrawn && !altitudeShown && (flags & kGenAltitude) && TestOption(kDrawAltitude) &&
+            !(m_nType == kSymbol && node->m_nLiaison == 1 && TestOption(kOriente))) {
+            XEntityLayer* layer = drawing->FindLayerByName(m_strPlanAlti);
+            auto text = MakeText(altitude, altitudeStyle, altitudeHeight, visee->m_dXpt + settings.altiX,
+                                 visee->m_dYpt + settings.altiY, node->m_dZ, settings.textAngle,
+                                 m_nCouleurAlti, layer);
+            if (owner)
+                node->SetLabelText2(text.release());
+            else
+                Place(*drawing, layer, std::move(text));
+        }
+
+        // 13. The comment.
+        if ((flags & kGenComments) && TestOption(kDrawComment) && comment && owner && !comment->empty()) {
+            node->m_bSegLabelPlaced = TestOption(kParallele) ? 1 : 0;
+            node->m_bSegLabelCentred = TestOption(kCentre) ? 1 : 0;
+            XEntityStyle* style = drawing->FindStyle(m_strStyleCommentaire);
+            const double h = TextHeight(m_dTailleCommentaire, style, scale);
+            double rotation = settings.textAngle;
+            if (TestOption(kParallele)) rotation = node->GetAngleXY();
+            // The offsets' formulas come with the formula context; none yet.
+            const double dx = 0.0, dy = 0.0;
+            const double x = node->m_dX + dx * std::cos(rotation) - dy * std::sin(rotation);
+            const double y = node->m_dY + dy * std::cos(rotation) + dx * std::sin(rotation);
+            XEntityLayer* layer = drawing->FindLayerByName(m_strPlanCommentaire);
+            auto text =
+                MakeText(*comment, style, h, x, y, node->m_dZ, rotation, m_nCouleurCommentaire, layer);
+            if (TestOption(kCentre)) text->SetCenterAlignment(x, y, node->m_dZ);
+            node->SetLabelText3(text.release());
+            owner->UpdateExtents();
+        }
+    }
+
+    // 15. The associated codes come with their generator.
+    // 16.
+    if (close) {
+        std::unique_ptr<CCode> self = CloseOpenCode();
+        return node; // self goes here, with this code
+    }
+    return node;
+}

@@ -1,0 +1,124 @@
+// The attribute texts of a block placed for a coded node: global counters,
+// choice lists with their default, and formulas over the node's records.
+#include "codification/CCode.h"
+
+#include "codification/CVariableGlobale.h"
+#include "codification/XCodeDocument.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XSymbole.h"
+#include "entities/XAttDef.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XInsert.h"
+#include "fieldbook/CVisee.h"
+#include "settings/TextSubstitution.h"
+#include "settings/Texts.h"
+#include "settings/XDico.h"
+#include "settings/XValueType.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+std::string XCodeDocument::NextCounterValue(const std::string& text) {
+    std::string name = text.empty() || text[0] != '#' ? text : text.substr(1);
+    if (const std::size_t open = name.find('['); open != std::string::npos && open > 0) name.resize(open);
+    CVariableGlobale* counter = FindGlobalVariable(name);
+    if (!counter) {
+        // A translated text is data: the name fills its marker, nothing else.
+        ShowMessage(
+            FillText("Le compteur %s doit être créé dans les variables globales de la codification", {name}),
+            64);
+        return {};
+    }
+    char buffer[64] = "";
+    switch (counter->m_nType) {
+    case kVtShort:
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter->m_nShort));
+        ++counter->m_nShort;
+        return buffer;
+    case kVtLong:
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter->m_nLong));
+        ++counter->m_nLong;
+        return buffer;
+    case kVtFloat:
+    case kVtDouble:
+        std::snprintf(buffer, sizeof buffer, "%.0f", counter->m_dDouble);
+        counter->m_dDouble += 1.0;
+        return buffer;
+    case kVtString: {
+        std::string result = counter->m_strValue;
+        std::snprintf(buffer, sizeof buffer, "%ld", std::strtol(result.c_str(), nullptr, 10) + 1);
+        counter->m_strValue = buffer;
+        return result;
+    }
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+// The fields of the node and its observation a formula names alone; the
+// formula itself for any other text.
+std::string NodeFieldText(const std::string& formula, const CCodeVertex& node, int decimals = 3) {
+    const CVisee* visee = node.GetVisee();
+    char buffer[64];
+    if (visee && formula == "VISEE.POINT") return visee->m_strPoint;
+    if (visee && formula == "VISEE.CODE") return visee->m_strCode;
+    if (visee && formula == "VISEE.ZPT") {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, visee->m_dZpt);
+        return buffer;
+    }
+    if (formula == "CVERTEX.ZVERTEX") {
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, node.m_dZ);
+        return buffer;
+    }
+    return formula;
+}
+
+} // namespace
+
+bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
+    auto* symbol = node ? dynamic_cast<XSymbole*>(node->m_pObject) : nullptr;
+    for (const auto& entity : insert.GetAttributes()) {
+        auto* attribute = dynamic_cast<XAttrib*>(entity.get());
+        if (!attribute) continue;
+        const std::string& d = attribute->m_defaultText;
+        if (d.empty()) continue;
+        if (d[0] == '#') {
+            if (attribute->m_text.rfind('#', 0) != 0) continue;
+            if (symbol) {
+                const std::string key = attribute->m_tag + ":";
+                bool remembered = false;
+                for (const std::string& entry : symbol->m_arrAttributes)
+                    if (entry.rfind(key, 0) == 0) {
+                        attribute->SetTextAndHeight(attribute->m_height, entry.substr(key.size()));
+                        remembered = true;
+                        break;
+                    }
+                if (remembered) continue;
+            }
+            const std::string value = m_pDoc ? m_pDoc->NextCounterValue(d) : std::string();
+            attribute->SetTextAndHeight(attribute->m_height, value);
+            if (symbol) symbol->m_arrAttributes.push_back(attribute->m_tag + ":" + value);
+        } else if (d[0] == '=' || d[0] == '?') {
+            // The least form of the field formulas: the dictionary's
+            // references of the records bound for the node.
+            auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
+            XDico* dico = drawing ? drawing->GetDictionary() : nullptr;
+            const std::string formula = d.substr(1);
+            std::string value;
+            if (dico) ExpandReferences(*dico, formula, value);
+            // Without the records in the dictionary, the node's own fields.
+            if ((value.empty() || value == formula) && node)
+                value = NodeFieldText(formula, *node, m_pDoc ? m_pDoc->GetGenerationSettings().precZ : 3);
+            if (!value.empty()) attribute->SetTextAndHeight(attribute->m_height, value);
+        } else if (d[0] == '[' && d.back() == '}') {
+            if (!attribute->m_text.empty()) continue;
+            const std::size_t brace = d.rfind('{');
+            if (brace != std::string::npos && brace > 0)
+                attribute->SetTextAndHeight(attribute->m_height, d.substr(brace + 1, d.size() - brace - 2));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,57 @@
+// The working state the alignment generator keeps in an open code between
+// two nodes: the polyline being drawn, the last vertices still pending with
+// their offsets and tangents, and the link kinds of their nodes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class XPolyline;
+class XVertex;
+
+struct CCodeGenerationState {
+    // The axis polyline of the alignment, owned by the object's graphics.
+    XPolyline* polyline = nullptr;
+    // Shift register: [0] current, [1] pending, [2] before-pending, [3] the one before.
+    XVertex* vertices[4] = {nullptr, nullptr, nullptr, nullptr};
+    double tangents[4] = {-1.0, -1.0, -1.0, -1.0};
+    std::int32_t links[4] = {-1, -1, -1, -1};
+    // The bearing at the current vertex, -1 when none is known.
+    double bearing = -1.0;
+    // By vertex: the offset across the line still to be applied, and the
+    // surveyed place the line's bearing is taken from (an offset already
+    // applied must not turn the next segment).
+    struct Offset {
+        XVertex* vertex;
+        double value;
+        double x, y;
+    };
+    std::vector<Offset> offsets;
+    const Offset* Find(const XVertex* v) const {
+        for (const Offset& o : offsets)
+            if (o.vertex == v) return &o;
+        return nullptr;
+    }
+    double OffsetOf(const XVertex* v) const {
+        const Offset* o = Find(v);
+        return o ? o->value : 0.0;
+    }
+    void SetOffset(XVertex* v, double value) {
+        for (Offset& o : offsets)
+            if (o.vertex == v) {
+                o.value = value;
+                return;
+            }
+        offsets.push_back({v, value, 0.0, 0.0});
+    }
+    void SetSurveyed(XVertex* v, double x, double y) {
+        SetOffset(v, OffsetOf(v));
+        for (Offset& o : offsets)
+            if (o.vertex == v) o.x = x, o.y = y;
+    }
+    void Forget(const XVertex* v) {
+        for (auto& slot : vertices)
+            if (slot == v) slot = nullptr;
+        std::erase_if(offsets, [v](const Offset& o) { return o.vertex == v; });
+    }
+};
