@@ -194,7 +194,9 @@ void CDwgViewer::DrawPointMarkers(QPainter& painter) {
     painter.setPen(QPen(QColor(255, 0, 0), 1));
     painter.setBackgroundMode(Qt::OpaqueMode);
     painter.setBackground(ToQColor(m_settings.background));
-    const QColor textColor = m_settings.blackBackground ? Qt::white : Qt::black;
+    // The names stand out from whatever background the view has, the dark
+    // one of the standard palette included.
+    const QColor textColor = ToQColor(m_settings.background).lightness() < 128 ? Qt::white : Qt::black;
     QFont font;
     font.setPixelSize(12);
     painter.setFont(font);

@@ -105,6 +105,20 @@ TEST_F(Viewer, PointMarkersAndMouseReadOuts) {
     EXPECT_EQ(image.pixelColor(p.x + 3, p.y), QColor(255, 0, 0));
     EXPECT_EQ(image.pixelColor(p.x, p.y - 3), QColor(255, 0, 0));
     EXPECT_NE(image.pixelColor(p.x + 4, p.y), QColor(255, 0, 0));
+    // The name is written in the colour that stands out from the background,
+    // on the dark background of the colour palette as on a white one.
+    auto nameShows = [&](const QImage& shot, const QColor& ink) {
+        for (int y = p.y - 24; y < p.y; ++y)
+            for (int x = p.x + 6; x < p.x + 30; ++x)
+                if (shot.valid(x, y) && shot.pixelColor(x, y) == ink) return true;
+        return false;
+    };
+    for (const auto& [back, ink] : {std::pair{0x000000u, QColor(Qt::white)}, std::pair{0xFFFFFFu, QColor(Qt::black)}}) {
+        viewer->Settings().blackAndWhite = false;
+        viewer->Settings().background = back;
+        viewer->ApplyPalette();
+        EXPECT_TRUE(nameShows(Paint(), ink)) << std::hex << back;
+    }
 
     std::map<std::uint32_t, std::string> panes;
     platform::SetPaneTextHandler([&](std::uint32_t pane, const std::string& t) { panes[pane] = t; });
