@@ -277,6 +277,9 @@ std::unique_ptr<CCode> CKestDoc::ParseCodeToken(std::string& token, CodeToken& o
     }
 
     // Operators, from the end backwards: a letter followed by a number.
+    // In sites older than version 20 a token of 'S' and digits alone is the
+    // selection of an open code, never the S operator.
+    const bool oldSite = GetSiteFileVersion() < 20;
     int digits = 0;
     for (std::size_t i = t.size(); i-- > 0;) {
         const char c = t[i];
@@ -284,6 +287,9 @@ std::unique_ptr<CCode> CKestDoc::ParseCodeToken(std::string& token, CodeToken& o
             ++digits;
             continue;
         }
+        if (i == 0 && c == 'S' && oldSite && digits > 0 && digits == static_cast<int>(t.size()) - 1 &&
+            t.find('-') == std::string::npos)
+            break;
         if (digits == 0 || !IsOperatorAt(c, i)) break;
         // A first letter that begins the name of a code is that code's name,
         // not an operator ("A12" with a code A12).
@@ -298,7 +304,7 @@ std::unique_ptr<CCode> CKestDoc::ParseCodeToken(std::string& token, CodeToken& o
         lookup = false;
     } else {
         const std::string name = t.substr(0, t.find('.'));
-        const bool oldSelection = GetSiteFileVersion() < 20 && name.size() > 1 && name[0] == 'S' &&
+        const bool oldSelection = oldSite && name.size() > 1 && name[0] == 'S' &&
                                   std::all_of(name.begin() + 1, name.end(), IsDigit);
         if (oldSelection) {
             out.nSelection =

@@ -155,6 +155,27 @@ TEST_F(ApplyCodesTest, OpenCodesAreSelectedOrClosed) {
     EXPECT_EQ(app.messages.back(), "Erreur sur visée de S1 vers 103");
 }
 
+TEST_F(ApplyCodesTest, AnOldSiteSelectsOpenCodesByNumber) {
+    // Sites of file version below 20 wrote "S<n>" to select the n-th open
+    // code counted back from the most recent.
+    doc.m_header.m_nLoadedVersion = 19;
+    Shoot("BORD.1", 0, 0);
+    Shoot("MUR.1", 0, 5);
+    ASSERT_EQ(doc.GetOpenCodeCount(), 2u);
+    int result = -1;
+    Shoot("S1", 1, 0, 0, &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_TRUE(doc.GetCurrentOpenCode());
+    EXPECT_EQ(doc.GetCurrentOpenCode()->m_strCode, "BORD");
+
+    app.messages.clear();
+    Shoot("S2", 2, 0, 0, &result);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(app.messages.size(), 2u);
+    EXPECT_EQ(app.messages[0], "Impossible de sélectionner le 3 ème code ouvert: nombre de codes actuellement ouverts 2");
+    EXPECT_EQ(app.messages[1], "Erreur sur visée de S1 vers 103");
+}
+
 TEST_F(ApplyCodesTest, ConfirmingANewObjectAsksOnlyForAnObjectOfTheCode) {
     doc.AddOpenCode(doc.FindCode("BORD")->Clone());
     doc.GetCurrentOpenCode()->m_strCode = "BORDAB";

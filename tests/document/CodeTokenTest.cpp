@@ -164,6 +164,23 @@ TEST_F(CodeTokenTest, AnOpenObjectOfTheNameIsSelected) {
     EXPECT_EQ(out.nLiaison, 1);
 }
 
+TEST_F(CodeTokenTest, OldSitesSelectAnOpenCodeWithSAndItsNumber) {
+    doc.m_header.m_nLoadedVersion = 19;
+    EXPECT_FALSE(Parse("S12"));
+    EXPECT_EQ(out.nSelection, 12);
+    EXPECT_EQ(out.strCode, "");
+    EXPECT_EQ(out.nError, 0);
+    EXPECT_TRUE(app.messages.empty());
+    // Anything else than digits after the S is a code name.
+    EXPECT_FALSE(Parse("S1A"));
+    EXPECT_EQ(out.nSelection, 0);
+    EXPECT_EQ(out.strCode, "S1A");
+    // From version 20 on, S is the operator.
+    doc.m_header.m_nLoadedVersion = 20;
+    Parse("S12");
+    EXPECT_EQ(out.nSelection, 0);
+}
+
 TEST_F(CodeTokenTest, LooksCodesUp) {
     CCode* bord = doc.m_arrCodes[6];
     EXPECT_EQ(doc.FindCode("bord"), bord);
