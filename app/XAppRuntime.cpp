@@ -12,6 +12,7 @@
 #include "document/ui/CCreationDialogs.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogDupliquerCode.h"
+#include "document/ui/CDialogGlobalVar.h"
 #include "document/ui/CDialogScale.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
@@ -215,6 +216,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
+    InstallGlobalVariableDialogs(*doc, parent);
     InstallKnownPointDialog(parent);
     InstallRasterDialogs(parent);
     return doc;

@@ -49,6 +49,9 @@ public:
     // kind, then tab-separated settings (the hatch angle in the document's
     // angle unit).
     void FormatExportLine(std::string& line, const XCodeDocument* document = nullptr) const;
+    // True when one of the formulas the offset's kind reads, or a sub-offset's,
+    // holds the name (a plain, case-sensitive search).
+    bool UsesVariable(const std::string& name) const;
 
     std::int16_t m_nCouleur = -1;    // COULEUR
     std::string m_strNom;            // "Nom"

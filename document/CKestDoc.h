@@ -283,6 +283,14 @@ public:
     std::function<bool()> m_loadCodification;
     // Dialog 363 on the values; false on Cancel.
     std::function<bool(LabelSettings&, CKestDoc&)> m_labelSettingsDialog;
+    // The global variables of the codification: their definition (dialog
+    // 9267), after which the formulas see them again, and the entry of their
+    // values (9268), after which the drawing regenerates when the settings
+    // ask for it.
+    void EditGlobalVariables();
+    void EnterGlobalVariables();
+    // The two dialogs; true on OK.
+    std::function<bool(CKestDoc&)> m_globalVariablesDefinitionDialog, m_globalVariablesEntryDialog;
 
     // Recomputes every sighting from its station, with progress; asks about
     // a missing station (Escape ends the run).

@@ -331,6 +331,9 @@ bool CCadView::OnCommand(int command) {
     case 912:
         OnLinkButton();
         return true;
+    case kCmdGlobalVariables:
+        if (m_pDocument) m_pDocument->EnterGlobalVariables();
+        return true;
     default:
         return false;
     }

@@ -82,9 +82,10 @@ public:
 
     // 6952 toggles the caster connection, the view's parts take theirs,
     // 34179 refreshes the floating buttons, 824 and 912 are the zoom and
-    // link buttons; false for other ids.
+    // link buttons, 35219 enters the codification's global variables;
+    // false for other ids.
     bool OnCommand(int command) override;
-    static constexpr int kCmdConnexionCaster = 6952;
+    static constexpr int kCmdConnexionCaster = 6952, kCmdGlobalVariables = 35219;
     void OnConnexionCaster();
 
     // The window the document's links post to (the first drawing view of a
