@@ -130,7 +130,10 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
         decoded = ProcessMesure(std::move(observation));
         if (!decoded) return;
     }
-    if (decoded && (!link.DistanceMode || m_lastMesure.m_dDsp != 0.0 || link.IsGPS())) return;
+    if (decoded && (!link.DistanceMode || m_lastMesure.m_dDsp != 0.0 || link.IsGPS())) {
+        if (onPositionChanged) onPositionChanged();
+        return;
+    }
     if (!decoded || link.ContinuActive) {
         link.MeasureReady = 0;
         link.TargetLocked = 0;
@@ -269,6 +272,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
                 m_strInstrumentStatus += "Bat: " + std::to_string(s_instrumentBattery) + "%";
             if (s_radioBattery >= 0)
                 m_strInstrumentStatus += " Bat-radio: " + std::to_string(s_radioBattery) + "%";
+            if (onPositionChanged) onPositionChanged();
             break;
         }
         if (IsLinkTrace()) {
@@ -288,6 +292,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
             m_bDomainCheck = false;
             CheckDomain(latitude, longitude);
         }
+        if (onPositionChanged) onPositionChanged();
         break;
     }
     case 9: {

@@ -39,6 +39,12 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onStakeOutEnd = [this] {
         if (m_work.m_nMode == CImplantation::kModeStakeOut) m_implantation.OnImplantation();
     };
+    // The rod's position is the document's last position: it dates the
+    // stake-out guidance and refreshes the readout.
+    m_work.onPositionChanged = [this] {
+        m_implantation.m_nLastPositionTicks = m_work.m_nLastMesureTicks;
+        m_implantation.UpdatePositionDisplay(true);
+    };
     m_implantation.bringIntoView = m_work.onCentreOn;
     m_implantation.postCommand = [this](int command) {
         platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(command));
