@@ -5,6 +5,7 @@
 #include "fieldwork/ui/CMesureDialog.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
+#include "view/CDrawTool.h"
 
 #include <QWidget>
 
@@ -50,6 +51,8 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(command));
     };
     m_implantation.sendCommand = [this](int command) { OnViewCommand(command); };
+    // The stake-out choices hand the click to the drawing view's tools.
+    m_implantation.selectTool = [](int tool, int option) { CDrawTool::SelectTool(tool, option); };
     if (window) {
         InstallImplantationDialogs(m_implantation, doc, window);
         m_bar = new CMesureDialog(window);

@@ -19,6 +19,7 @@
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/VexaButton.h"
 #include "ui/services/XPaneDialog.h"
+#include "view/CLocalTool.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QCoreApplication>
@@ -302,6 +303,13 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     doc.StopAllLinks();
     CKestDoc::SetLineDispatcher({});
     SetInstrumentErrorDecoder({});
+
+    // "Désigner un point" hands the next click to the local tool with its option.
+    CLocalTool::RegisterInstance();
+    part->Implantation().OnCommand(CImplantation::kCmdDesigner);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kLocal);
+    EXPECT_EQ(CDrawTool::State().option, 2);
+    CDrawTool::SelectTool(CDrawTool::kSelection);
 }
 
 } // namespace
