@@ -98,6 +98,8 @@ TEST(GlobalVariablesDefinition, AddsOnceInUpperCaseTypesAndDeletes) {
     EXPECT_TRUE(Checked(d, CDialogGlobalVar::kDecimal));
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogGlobalVar::kDefault)).toStdString(), "2.5");
 
+    d.show();
+    EXPECT_TRUE(d.grab().save(KST_TEST_OUTPUT "/global-variables-9267.png"));
     Click(d, platform::kIdOk);
     EXPECT_EQ(d.result(), platform::kIdOk);
     EXPECT_EQ(Variable(doc, 0).m_nType, kVtShort) << "a variable never typed is a boolean";
@@ -180,6 +182,8 @@ TEST(GlobalVariablesEntry, ShowsTheFieldOfTheTypeAndStoresTheValueOnOk) {
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogSaisieGlobalVar::kEntier)).toStdString(), "7");
     platform::SetControlText(d.GetDlgItem(CDialogSaisieGlobalVar::kEntier), "12");
 
+    d.show();
+    EXPECT_TRUE(d.grab().save(KST_TEST_OUTPUT "/global-variables-9268.png"));
     Select(d, 1);
     EXPECT_EQ(Variable(doc, 0).m_nLong, 12) << "read when another line is selected";
     EXPECT_FALSE(hidden(CDialogSaisieGlobalVar::kOui));
