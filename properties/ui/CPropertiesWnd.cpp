@@ -1,5 +1,8 @@
 #include "properties/ui/CPropertiesWnd.h"
 
+#include "fieldbook/CVisee.h"
+#include "fieldbook/ui/CCarnetView.h"
+#include "grids/ui/KestArrayView.h"
 #include "properties/ui/CChoixPropDialogs.h"
 #include "settings/Texts.h"
 #include "ui/controls/BitmapRegistry.h"
@@ -57,10 +60,20 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     XPropertyGridWidget::InstallKeypad();
     InstallPropertiesDialogs();
     SetPropertiesPane(this);
+    // The field book's current row; the station view joins when it lands.
+    KestArrayView::SetSelectionSink([this](KestArrayView& view) {
+        auto* carnet = dynamic_cast<CCarnetView*>(&view);
+        if (!carnet) return;
+        const std::vector<int> records = carnet->GetSelectedRecords();
+        ShowTableSelection(&view, records.size() == 1 ? carnet->GetRowVisee(records[0]) : nullptr, false);
+    });
 }
 
 CPropertiesWnd::~CPropertiesWnd() {
-    if (GetPropertiesPane() == this) SetPropertiesPane(nullptr);
+    if (GetPropertiesPane() == this) {
+        SetPropertiesPane(nullptr);
+        KestArrayView::SetSelectionSink(nullptr);
+    }
 }
 
 void CPropertiesWnd::SetPropListFont() {

@@ -9,8 +9,11 @@
 #include "fieldbook/CVisee.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfWriter.h"
+#include "platform/gui/Controls.h"
 #include "properties/CEntityChoices.h"
+#include "properties/ui/CChoixPropDialogs.h"
 #include "properties/ui/CPropertiesWnd.h"
+#include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
@@ -18,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QListWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -173,6 +177,93 @@ TEST_F(PropertiesPaneTest, LineWithLayerLineTypeAndColourReadBackByEzdxf) {
     }
     EXPECT_EQ(RunCommand(std::string(python) + " " + py.string() + " " + file.string() + " 2>&1"),
               "MUR TIRETS 3\n");
+}
+
+} // namespace
+
+namespace {
+
+struct Responder {
+    explicit Responder(GModalDialog::Responder r) { GModalDialog::SetResponder(std::move(r)); }
+    ~Responder() { GModalDialog::SetResponder(nullptr); }
+};
+
+struct Messages {
+    Messages()
+        : previous(SetXMessageHandler([this](unsigned, const std::string& text) {
+              texts.push_back(text);
+              return kIdOk;
+          })) {}
+    ~Messages() { SetXMessageHandler(previous); }
+    XMessageHandler previous;
+    std::vector<std::string> texts;
+};
+
+TEST_F(PropertiesPaneTest, ChoiceDialogsRefuseThenApply) {
+    Messages messages;
+    doc.AddLayer("MUR");
+    auto line = std::make_unique<XLine>(XEntityExtents{0, 0, 10, 5, 0, 0}, 0);
+    XLine* raw = line.get();
+    doc.AddEntity(std::move(line));
+    doc.ClearSelection();
+    doc.Select(raw);
+    {
+        Responder answer([&](GModalDialog& d) {
+            platform::SetControlText(d.GetDlgItem(1170), QString());
+            d.Press(1);
+            EXPECT_EQ(d.Result(), -1);
+            auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(1169));
+            EXPECT_NE(list, nullptr);
+            platform::SetControlText(d.GetDlgItem(1170), QStringLiteral("MUR"));
+            d.Press(1);
+            return d.Result();
+        });
+        CChoixCalquePropDialog dialog(doc);
+        EXPECT_EQ(dialog.Run(), platform::kIdOk);
+    }
+    ASSERT_FALSE(messages.texts.empty());
+    EXPECT_EQ(messages.texts.front(), "Vous devez saisir le nom du plan");
+    EXPECT_EQ(raw->m_pLayer->GetLayerName(), "MUR");
+
+    std::int16_t colour = 5;
+    {
+        Responder answer([&](GModalDialog& d) {
+            d.Press(2494);
+            EXPECT_EQ(platform::ControlText(d.GetDlgItem(1170)), "-1");
+            d.Press(2495);
+            d.Press(1);
+            return d.Result();
+        });
+        CChoixCouleurPropDialog dialog(doc, colour);
+        EXPECT_EQ(dialog.Run(), platform::kIdOk);
+    }
+    EXPECT_EQ(colour, 0);
+    EXPECT_EQ(raw->m_nColor, 0);
+
+    // The list dialog: a label after "!" is dropped; "Retour" keeps the text.
+    const std::vector<std::string> items = {"a", "x!étiquette"};
+    std::string text = "A";
+    {
+        Responder answer([&](GModalDialog& d) {
+            auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(1173));
+            EXPECT_EQ(list ? list->currentRow() : -2, 0);
+            list->setCurrentRow(1);
+            d.SelChange(1173);
+            return d.Result();
+        });
+        CChoixListeDialog dialog(items, text);
+        EXPECT_EQ(dialog.Run(), platform::kIdOk);
+    }
+    EXPECT_EQ(text, "x");
+    {
+        Responder answer([&](GModalDialog& d) {
+            d.Press(2);
+            return d.Result();
+        });
+        CChoixListeDialog dialog(items, text);
+        EXPECT_NE(dialog.Run(), platform::kIdOk);
+    }
+    EXPECT_EQ(text, "x");
 }
 
 } // namespace
