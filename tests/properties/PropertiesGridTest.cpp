@@ -163,6 +163,26 @@ TEST_F(PropertiesGridTest, SelectionRules) {
     EXPECT_EQ(grid.GetEntity(), nullptr);
 }
 
+TEST_F(PropertiesGridTest, DgnModeNeedsTheToolOnTheEntity) {
+    app.dwgMode = false;
+    XLine* line = AddLine();
+    Select({line});
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    Tool* tool = Register(0);
+    Select({line});
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    tool->m_pEntity = line;
+    Select({line});
+    EXPECT_EQ(grid.GetEntity(), line);
+    // Another entity without its tool on it changes nothing.
+    XLine* other = AddLine();
+    Select({other});
+    EXPECT_EQ(grid.GetEntity(), line);
+    Select({line, other});
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    tool->m_pEntity = nullptr;
+}
+
 TEST_F(PropertiesGridTest, PolylineToolVertexRebuildsAndPieceShowsItsObject) {
     auto polyline = std::make_unique<XPolyline>();
     for (int i = 0; i < 3; ++i)
