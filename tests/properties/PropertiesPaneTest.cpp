@@ -1,6 +1,7 @@
 // The properties pane's window offscreen (its rows, a check box clicked,
 // pictures of an observation and an alignment), and a line edited through
 // the general group's choices written to DXF for ezdxf to read back.
+#include "cad/dwgview/CDwgViewer.h"
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
@@ -18,6 +19,8 @@
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/grid/XPropertyGridWidget.h"
+#include "view/CDrawTool.h"
+#include "platform/drawing/SelectionSet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -264,6 +267,49 @@ TEST_F(PropertiesPaneTest, ChoiceDialogsRefuseThenApply) {
         EXPECT_NE(dialog.Run(), platform::kIdOk);
     }
     EXPECT_EQ(text, "x");
+}
+
+} // namespace
+
+namespace {
+
+struct SelTool : CDrawTool {
+    explicit SelTool(int shape) : CDrawTool(shape) {}
+};
+
+TEST_F(PropertiesPaneTest, WorkingSelectionSetOfTheDrawingView) {
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    XEntityDocument::SetCurrent(&doc);
+    CDwgViewer viewer(&doc);
+    CDrawTool::ClearRegistry();
+    auto made = std::make_unique<XLine>(XEntityExtents{0, 0, 10, 5, 0, 0}, 0);
+    XLine* line = made.get();
+    doc.AddEntity(std::move(made));
+    ASSERT_FALSE(line->m_idDwg.IsNull());
+    doc.ClearSelection();
+    platform::drawing::SelectionSet set;
+    set.Append({line->m_idDwg, {line->m_idDwg}});
+    viewer.editorObject().SetWorkingSet(set);
+
+    // Without the line's tool the grid stays empty; with it, the line shows.
+    CPropertiesGrid& grid = pane.Grid();
+    grid.ShowSelection(&viewer, 0, false, false);
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    auto tool = std::make_unique<SelTool>(0);
+    SelTool* raw = tool.get();
+    CDrawTool::Register(std::move(tool));
+    grid.ShowSelection(&viewer, 0, false, false);
+    EXPECT_EQ(grid.GetEntity(), nullptr); // the tool edits nothing yet
+    raw->m_pEntity = line;
+    grid.ShowSelection(&viewer, 0, false, false);
+    EXPECT_EQ(grid.GetEntity(), line);
+
+    // The view closing empties the grid.
+    grid.ForgetView(&viewer);
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    raw->m_pEntity = nullptr;
+    CDrawTool::ClearRegistry();
+    XEntityDocument::SetCurrent(nullptr);
 }
 
 } // namespace
