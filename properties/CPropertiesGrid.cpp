@@ -49,6 +49,10 @@ CPropertiesGrid::AttributeEditor& AttributeEditorHook() {
     static CPropertiesGrid::AttributeEditor editor;
     return editor;
 }
+CPropertiesGrid::BlockChooser& BlockPicker() {
+    static CPropertiesGrid::BlockChooser chooser;
+    return chooser;
+}
 CPropertiesGrid::CodeChanger& Changer() {
     static CPropertiesGrid::CodeChanger changer;
     return changer;
@@ -145,6 +149,9 @@ CPropertiesGrid::CodeChooser CPropertiesGrid::SetCodeChooser(CodeChooser chooser
 }
 CPropertiesGrid::AttributeEditor CPropertiesGrid::SetAttributeEditor(AttributeEditor editor) {
     return std::exchange(AttributeEditorHook(), std::move(editor));
+}
+CPropertiesGrid::BlockChooser CPropertiesGrid::SetBlockChooser(BlockChooser chooser) {
+    return std::exchange(BlockPicker(), std::move(chooser));
 }
 CPropertiesGrid::CodeChanger CPropertiesGrid::SetCodeChanger(CodeChanger changer) {
     return std::exchange(Changer(), std::move(changer));
@@ -555,6 +562,10 @@ int CPropertiesGrid::ApplyPropertyChange(int dataId, XPropertyGridItem* item) {
     } else if (auto* insert = dynamic_cast<XInsert*>(entity)) {
         InvalidateEntity();
         if (entity->m_nKind != 6) return 0;
+        if (dataId == 1167) {
+            ApplyBlockName(item, ValueText(item));
+            return 0;
+        }
         if (dataId == 2650) {
             const double angle = std::atof(ValueText(item).c_str());
             XAppServices* app = GetAppServices();
@@ -611,6 +622,17 @@ void CPropertiesGrid::ApplyViseeChange(int dataId, XPropertyGridItem* item) {
     }
     visee->UpdateExtents();
     RepaintAll();
+}
+
+void CPropertiesGrid::ApplyBlockName(XPropertyGridItem* item, const std::string& name) {
+    auto* insert = dynamic_cast<XInsert*>(m_pEntity);
+    if (!insert || name.empty()) return;
+    InvalidateEntity();
+    insert->m_blockName = name;
+    insert->UpdateExtents();
+    if (item) item->SetValue(name);
+    InvalidateEntity();
+    Repaint();
 }
 
 void CPropertiesGrid::ApplyPolylineChange(XPropertyGridItem* item) {
@@ -752,7 +774,11 @@ void CPropertiesGrid::ApplyCodeObjectChange(XPropertyGridItem* item) {
 int CPropertiesGrid::OnPropertyButton(int dataId, XPropertyGridItem* item) {
     if (!m_pEntity) return 0;
     m_bBusy = true;
-    if (dataId == 1432 && (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
+    if (auto* insert = dynamic_cast<XInsert*>(m_pEntity); insert && dataId == 1167) {
+        CKestDoc* doc = Document();
+        const std::string name = doc && BlockPicker() ? BlockPicker()(*doc, insert->m_blockName) : std::string();
+        if (!name.empty()) ApplyBlockName(item, name);
+    } else if (dataId == 1432 && (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
         ChooseCodeForObject();
     } else if (auto* visee = dynamic_cast<CVisee*>(m_pEntity); visee && dataId == 2502) {
         std::string text = visee->m_strAttribRfu;

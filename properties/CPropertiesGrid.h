@@ -69,6 +69,11 @@ public:
     using CodeChanger = std::function<bool(XCode& object, const std::string& code)>;
     static CodeChanger SetCodeChanger(CodeChanger changer);
 
+    // Picks a block name among the document's blocks (the block picker);
+    // empty on cancel.
+    using BlockChooser = std::function<std::string(CKestDoc& doc, const std::string& current)>;
+    static BlockChooser SetBlockChooser(BlockChooser chooser);
+
     // The general group's "..." button was clicked on property item.
     void OnEntityDialog(XPropertyGridItem* item);
 
@@ -82,6 +87,8 @@ private:
     void FillVisee();
     void FillCode();
     void ApplyViseeChange(int dataId, XPropertyGridItem* item);
+    // A symbol takes another block, from its list or its picker alike, and is redrawn at once.
+    void ApplyBlockName(XPropertyGridItem* item, const std::string& name);
     // The document of the shown entity or of the view.
     CKestDoc* Document() const;
     void InvalidateEntity();

@@ -338,6 +338,19 @@ TEST_F(PropertiesGridTest, TextStyleSymbolRotationAndPolylineVertex) {
     grid.ApplyPropertyChange(2650, &rotation);
     EXPECT_NEAR(symbol->m_rotation, 0.0, 1e-9);
 
+    // A block chosen in the list or through the picker is applied alike.
+    XPropertyGridItem block("Nom", "ARBRE", "", 1167);
+    grid.ApplyPropertyChange(1167, &block);
+    EXPECT_EQ(symbol->m_blockName, "ARBRE");
+    auto picker = CPropertiesGrid::SetBlockChooser([](CKestDoc&, const std::string& current) {
+        EXPECT_EQ(current, "ARBRE");
+        return std::string("POTEAU");
+    });
+    grid.OnPropertyButton(1167, &block);
+    EXPECT_EQ(symbol->m_blockName, "POTEAU");
+    EXPECT_EQ(block.GetValue(), "POTEAU");
+    CPropertiesGrid::SetBlockChooser(picker);
+
     auto polyline = std::make_unique<XPolyline>();
     for (int i = 0; i < 3; ++i)
         XPolyline::AddVertex(*polyline, std::make_unique<XVertex>(i * 10.0, 0.0, 0.0));
