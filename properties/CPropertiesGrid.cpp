@@ -16,6 +16,7 @@
 #include "entities/XEntityLineType.h"
 #include "entities/XInsert.h"
 #include "entities/XRaster.h"
+#include "entities/XRef.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
@@ -559,6 +560,21 @@ int CPropertiesGrid::ApplyPropertyChange(int dataId, XPropertyGridItem* item) {
         entity->UpdateExtents();
         InvalidateEntity();
         Repaint();
+    } else if (auto* ref = dynamic_cast<XRef*>(entity)) {
+        // Tested before the symbols: an external reference is no symbol here.
+        InvalidateEntity();
+        if (entity->m_nKind != XRef::kKind) return 0;
+        if (dataId == 2650) {
+            const double angle = std::atof(ValueText(item).c_str());
+            XAppServices* app = GetAppServices();
+            ref->SetRotation(app ? app->AngleToRadian(angle) : angle);
+        }
+        if (std::fabs(ref->m_scaleX) < 1e-5) ref->SetScaleX(1.0);
+        ref->SetScaleY(ref->m_scaleX);
+        entity->UpdateExtents();
+        ref->TransformBlockContents(true);
+        InvalidateEntity();
+        Repaint();
     } else if (auto* insert = dynamic_cast<XInsert*>(entity)) {
         InvalidateEntity();
         if (entity->m_nKind != 6) return 0;
@@ -774,11 +790,14 @@ void CPropertiesGrid::ApplyCodeObjectChange(XPropertyGridItem* item) {
 int CPropertiesGrid::OnPropertyButton(int dataId, XPropertyGridItem* item) {
     if (!m_pEntity) return 0;
     m_bBusy = true;
-    if (auto* insert = dynamic_cast<XInsert*>(m_pEntity); insert && dataId == 1167) {
+    if (auto* insert = dynamic_cast<XInsert*>(m_pEntity);
+        insert && !dynamic_cast<XRef*>(insert) && dataId == 1167) {
         CKestDoc* doc = Document();
-        const std::string name = doc && BlockPicker() ? BlockPicker()(*doc, insert->m_blockName) : std::string();
+        const std::string name =
+            doc && BlockPicker() ? BlockPicker()(*doc, insert->m_blockName) : std::string();
         if (!name.empty()) ApplyBlockName(item, name);
-    } else if (dataId == 1432 && (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
+    } else if (dataId == 1432 &&
+               (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
         ChooseCodeForObject();
     } else if (auto* visee = dynamic_cast<CVisee*>(m_pEntity); visee && dataId == 2502) {
         std::string text = visee->m_strAttribRfu;

@@ -11,6 +11,7 @@
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "entities/XRef.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "properties/CEntityChoices.h"
@@ -350,6 +351,20 @@ TEST_F(PropertiesGridTest, TextStyleSymbolRotationAndPolylineVertex) {
     EXPECT_EQ(symbol->m_blockName, "POTEAU");
     EXPECT_EQ(block.GetValue(), "POTEAU");
     CPropertiesGrid::SetBlockChooser(picker);
+
+    // An external reference of X scale 0 gets scales 1 after any edit, its
+    // contents fitted again; the symbol's list does not apply to it.
+    XRef* ref = Add(std::make_unique<XRef>());
+    ref->m_scaleX = 0.0;
+    ref->m_scaleY = 3.0;
+    ref->m_blockName = "PLAN";
+    Select({ref});
+    XPropertyGridItem any("Nom", "AUTRE", "", 1167);
+    grid.ApplyPropertyChange(1167, &any);
+    EXPECT_DOUBLE_EQ(ref->m_scaleX, 1.0);
+    EXPECT_DOUBLE_EQ(ref->m_scaleY, 1.0);
+    EXPECT_EQ(ref->m_blockName, "PLAN");
+    EXPECT_EQ(ref->m_nTransformRequests, 1);
 
     auto polyline = std::make_unique<XPolyline>();
     for (int i = 0; i < 3; ++i)

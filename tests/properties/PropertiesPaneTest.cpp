@@ -10,6 +10,7 @@
 #include "fieldbook/CVisee.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/SelectionSet.h"
 #include "platform/gui/Controls.h"
 #include "properties/CEntityChoices.h"
 #include "properties/ui/CChoixPropDialogs.h"
@@ -20,7 +21,6 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/grid/XPropertyGridWidget.h"
 #include "view/CDrawTool.h"
-#include "platform/drawing/SelectionSet.h"
 
 #include <QAction>
 #include <QApplication>
