@@ -24,6 +24,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 #include <QToolBar>
@@ -310,6 +312,51 @@ TEST_F(PropertiesPaneTest, WorkingSelectionSetOfTheDrawingView) {
     raw->m_pEntity = nullptr;
     CDrawTool::ClearRegistry();
     XEntityDocument::SetCurrent(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PropertiesPaneTest, InPlaceEditAndDropDownWriteTheObservation) {
+    CVisee visee;
+    visee.m_dHp = 1.5;
+    pane.resize(320, 700);
+    pane.show();
+    pane.ShowTableSelection(&tableView, &visee, false);
+    QTreeWidget& tree = *pane.GridWindow()->Tree();
+    pane.GridWindow()->Rebuild();
+    tree.expandAll();
+    QApplication::processEvents();
+
+    QTreeWidgetItem* hp = FindRow(tree, "Hp");
+    ASSERT_NE(hp, nullptr);
+    tree.setCurrentItem(hp, 1);
+    tree.editItem(hp, 1);
+    auto* edit = tree.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    edit->setText("1.75");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_DOUBLE_EQ(visee.m_dHp, 1.75);
+    hp = FindRow(tree, "Hp");
+    ASSERT_NE(hp, nullptr);
+    EXPECT_EQ(hp->text(1), "1.750");
+    EXPECT_TRUE(hp->font(1).bold());
+
+    QTreeWidgetItem* precision = FindRow(tree, "Precision");
+    ASSERT_NE(precision, nullptr);
+    tree.setCurrentItem(precision, 1);
+    tree.editItem(precision, 1);
+    auto* combo = tree.findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(combo->count(), 3);
+    combo->setCurrentIndex(2);
+    QTest::keyClick(combo, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(visee.m_nClassePrecision, 9);
+    pane.Grid().Clear();
 }
 
 } // namespace
