@@ -1,5 +1,7 @@
 #include "properties/CPropertiesGrid.h"
 
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
@@ -587,6 +589,17 @@ int CPropertiesGrid::ApplyPropertyChange(int dataId, XPropertyGridItem* item) {
             XAppServices* app = GetAppServices();
             insert->SetRotation(app ? app->AngleToRadian(angle) : angle);
         }
+        entity->UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+    } else if (auto* constraint = dynamic_cast<XContrainte*>(entity)) {
+        if (dataId == 2678) constraint->m_nType = ValueText(item) == constraint->GetTypeName(1) ? 1 : 0;
+        entity->UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+        if (m_pView) m_pView->RefreshSelectionProperties(false, 0);
+    } else if (auto* vertex = dynamic_cast<XSommetReseau*>(entity)) {
+        if (dataId == 2679) vertex->m_bFixed = ValueText(item) == S(57466) ? 1 : 0;
         entity->UpdateExtents();
         InvalidateEntity();
         Repaint();

@@ -1,6 +1,8 @@
 // The properties grid over a document: which selection shows what, the
 // general group and its choices, the observation and coded-object tables,
 // and what their edits write.
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
@@ -382,6 +384,27 @@ TEST_F(PropertiesGridTest, TextStyleSymbolRotationAndPolylineVertex) {
     XPropertyGridItem vertex("Sommet", "2", "", 1104);
     grid.ApplyPropertyChange(1104, &vertex);
     EXPECT_EQ(tool->m_nVertex, 2);
+}
+
+TEST_F(PropertiesGridTest, SketchConstraintKindAndVertexKnowledge) {
+    XContrainte* constraint = Add(std::make_unique<XContrainte>());
+    constraint->m_nType = 3;
+    Select({constraint});
+    XPropertyGridItem kind("Type", constraint->GetTypeName(1), "", 2678);
+    grid.ApplyPropertyChange(2678, &kind);
+    EXPECT_EQ(constraint->m_nType, 1u);
+    XPropertyGridItem other("Type", "autre", "", 2678);
+    grid.ApplyPropertyChange(2678, &other);
+    EXPECT_EQ(constraint->m_nType, 0u);
+
+    XSommetReseau* vertex = Add(std::make_unique<XSommetReseau>());
+    Select({vertex});
+    XPropertyGridItem known("Connu", "Oui", "", 2679);
+    grid.ApplyPropertyChange(2679, &known);
+    EXPECT_EQ(vertex->m_bFixed, 1);
+    known.SetValue("Non");
+    grid.ApplyPropertyChange(2679, &known);
+    EXPECT_EQ(vertex->m_bFixed, 0);
 }
 
 // ---- Observation ----
