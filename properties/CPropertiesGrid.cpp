@@ -224,7 +224,7 @@ void CPropertiesGrid::ShowSelection(XCadView* view, int, bool, bool force) {
         return;
     }
     auto* viewer = dynamic_cast<CDwgViewer*>(view);
-    if (selection.GetCount() == 0 && viewer) {
+    if (viewer) {
         const auto& objects = viewer->editorObject().WorkingSet().Objects();
         if (objects.size() == 1 && objects[0].id.IsValid() && !objects[0].id.IsErased()) {
             XEntity* entity = viewer->EntityOf(objects[0].id);

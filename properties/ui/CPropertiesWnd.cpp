@@ -90,7 +90,8 @@ void CPropertiesWnd::SetPropListFont() {
 
 void CPropertiesWnd::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationFontChange) SetPropListFont();
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange)
+        SetPropListFont();
 }
 
 void CPropertiesWnd::ShowPaneIfHidden() {
