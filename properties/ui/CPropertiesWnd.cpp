@@ -70,6 +70,10 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
 }
 
 CPropertiesWnd::~CPropertiesWnd() {
+    // The grid's window goes before the grid it shows (a member, destroyed
+    // before the children would be).
+    delete m_pGridWindow;
+    m_pGridWindow = nullptr;
     if (GetPropertiesPane() == this) {
         SetPropertiesPane(nullptr);
         KestArrayView::SetSelectionSink(nullptr);
