@@ -14,7 +14,10 @@
 #include <memory>
 #include <vector>
 
+class CVisee;
+class QPainter;
 class XEntity;
+class XPolyline;
 
 // A part that a higher layer gives the drawing view (the field work on the
 // instrument links): it lives as long as the view and is asked first about
@@ -133,6 +136,38 @@ public:
     // How many ribbon refreshes a mode change has asked for.
     int m_nRibbonRefreshes = 0;
 
+    // --- survey snapping and point picking ---------------------------------
+    // The stations, observations, nodes of coded objects and vertices of
+    // the current network under the screen point, by the document's snap
+    // modes. Without a list: true for the first target found, world and p
+    // then being on it (SurveySnapKind tells its kind). With one: every
+    // candidate is added to it and the answer is false.
+    bool SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointList* list);
+    int SurveySnapKind() const { return m_nSurveySnapKind; }
+    // The candidate the user chooses: one at once, the nearest to out
+    // without "ZoomFlash", else a click near the wanted one in a zoom on
+    // them. False for an empty list, or when the view closes meanwhile.
+    bool PickSnapCandidate(double out[3], XSnapPointList& list);
+    bool SnapSpecialPoints(double out[3], XDevicePoint& p, XSnapPointList* list) override {
+        return SnapToSurveyObjects(out, p, list);
+    }
+    bool ChooseSnapCandidate(double out[3], XSnapPointList& list) override { return PickSnapCandidate(out, list); }
+    // The first observation under the screen point; with a list, every one
+    // is collected there and the answer is none.
+    CVisee* FindViseeAt(XDevicePoint p, std::vector<CVisee*>* list) const;
+    // The tools' survey snap (CDrawTool::s_surveySnap) goes to the drawing view.
+    static void InstallSurveySnap();
+    // The list whose markers the view shows (the pick's candidates while
+    // the user chooses), and the caret on the candidate under the mouse.
+    const XSnapPointList* m_pSnapMarkers = nullptr;
+    XDevicePoint m_ptCaret{0, 0};
+    bool m_bCaretShown = false;
+    // The outline of a handle of the code vertex under edit: an arrow from
+    // distance size (2 size when doubled) to 2 size (3 size) from the point,
+    // size/2 wide, closed, at the point's Z.
+    static void BuildHandleArrow(const double point[3], double angle, double size, bool doubled,
+                                 XPolyline& out);
+
 protected:
     // Sets the camera from eye extents (x min, y min, x max, y max).
     void ApplyExtents(const Extents& e);
@@ -140,6 +175,7 @@ protected:
     int m_nMode = 0;
 
 private:
+    int m_nSurveySnapKind = 0;
     platform::WindowHandle m_hLinkWindow = 0;
     // Cleared by the destructor, so that a message queued before it finds
     // the view gone.
