@@ -24,6 +24,7 @@ bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
 CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
+    ReadAtConstruction();
     // Links post from their own threads: each message is brought to the
     // interface thread, where it finds the view or nothing.
     std::weak_ptr<bool> alive = m_linkAlive;
@@ -43,6 +44,7 @@ CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
 }
 
 CCadView::~CCadView() {
+    WriteAtDestruction();
     *m_linkAlive = false;
     platform::UnregisterWindow(m_hLinkWindow);
     if (!m_pDocument) return;

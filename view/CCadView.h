@@ -6,12 +6,16 @@
 #include "view/CKestScrollView.h"
 
 #include "document/XDocumentView.h"
+#include "settings/XCadViewFields.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/system/WindowPost.h"
+
+#include <QPointF>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CVisee;
@@ -29,7 +33,26 @@ public:
     virtual bool OnViewCommand(int command) = 0;
 };
 
-class CCadView : public CKestScrollView, public XDocumentView {
+// The name after a taken one: its trailing number (0 when none) plus one,
+// of any length and without leading zeros (P09 gives P10, A gives A1).
+std::string NextPointName(const std::string& name);
+
+// What the known-point dialog (417) and the sighting dialog (418) answer.
+struct XKnownPointAnswer {
+    std::string point, code;
+    bool update = true;
+    bool knownZ = true;
+};
+struct XSightingAnswer {
+    std::string station, point, code;
+    bool update = true;
+    bool knownZ = true;
+};
+
+// The display switches, the target height (m_dHt) and the point-name seed
+// (m_strNumpt) are the view's own: read when it is built (the seed and the
+// height at its first update) and stored when it goes.
+class CCadView : public CKestScrollView, public XDocumentView, public XCadViewFields {
 public:
     static constexpr int kRibbonDrawing = 523;
     static constexpr int kMaxHint = 47;
@@ -162,6 +185,35 @@ public:
     const XSnapPointList* m_pSnapMarkers = nullptr;
     XDevicePoint m_ptCaret{0, 0};
     bool m_bCaretShown = false;
+    // --- points and observations made from the drawing ---------------------
+    // The seed m_strNumpt, counted up past every name a station or an
+    // observation of the document bears; the seed keeps the answer.
+    void GetNextPointName(std::string& out);
+    // A known point at a clicked position, through the known-point dialog;
+    // an observation of the name is updated when the dialog says so. Either
+    // way the selection tool is current afterwards. None on Cancel.
+    CVisee* CreerPointConnu(double x, double y, double z);
+    // A sighting towards a clicked position from a station of the document,
+    // through the sighting dialog; none on Cancel.
+    CVisee* CreerVisee(const double world[3]);
+    // The dialogs, run modally by the window (no window: Cancel).
+    std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
+    std::function<bool(XSightingAnswer&)> m_runSightingDialog;
+
+    // --- overlay ---------------------------------------------------------------
+    // The survey state over the drawing, in the paint pass: the observation
+    // labels, the stations, the snap markers of the pick.
+    void DrawOverlay(QPainter& painter);
+    virtual void DrawViseeLabels(QPainter& painter);
+    void DrawStations(QPainter& painter);
+    void DrawSnapMarkers(QPainter& painter);
+    // One marker of a snap kind about c, d pixels.
+    static void DrawSnapMarker(QPainter& painter, int kind, QPointF c, double d);
+    // The drawing's background behind the labels (0x00BBGGRR).
+    virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
+    // Draw the document's contours.
+    int m_bContours = 1;
+
     // The outline of a handle of the code vertex under edit: an arrow from
     // distance size (2 size when doubled) to 2 size (3 size) from the point,
     // size/2 wide, closed, at the point's Z.

@@ -92,6 +92,7 @@ GsView* CDgnViewer::GetGsView() {
 }
 
 bool CDgnViewer::OnInitialUpdate() {
+    ReadAtFirstUpdate();
     auto giveUp = [this] {
         if (m_closeFrame) m_closeFrame();
         return false;
@@ -237,6 +238,7 @@ void CDgnViewer::OnPaint(QPainter& painter) {
                                                    std::chrono::steady_clock::now() - start)
                                                    .count());
         }
+        DrawOverlay(painter);
         CDrawTool::SuspendCurrentTool();
     } catch (const DrawingError& error) {
         const std::string text = platform::text::Format("Rendering aborted: %s", error.what());

@@ -18,12 +18,6 @@ using platform::drawing::GsDevice;
 using platform::drawing::GsView;
 using platform::drawing::Point3d;
 
-namespace {
-QColor ToQColor(std::uint32_t rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-} // namespace
-
 CDwgViewer::CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings)
     : CCadView(doc), m_settings(std::move(settings)) {
     m_bRedrawing = false;
@@ -58,6 +52,7 @@ bool CDwgViewer::InitGraphics() {
 }
 
 void CDwgViewer::OnInitialUpdate() {
+    ReadAtFirstUpdate();
     // A document without stored extents opens on (0, 0)-(100, 100).
     if (m_pDocument) {
         const std::array<double, 6> e = m_pDocument->GetExtents(true);
@@ -184,39 +179,8 @@ void CDwgViewer::OnRedraw(QPainter& painter) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    DrawPointMarkers(painter);
+    DrawOverlay(painter);
     m_bRedrawing = false;
-}
-
-void CDwgViewer::DrawPointMarkers(QPainter& painter) {
-    if (!m_pDocument) return;
-    painter.save();
-    painter.setPen(QPen(QColor(255, 0, 0), 1));
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(ToQColor(m_settings.background));
-    // The names stand out from whatever background the view has, the dark
-    // one of the standard palette included.
-    const QColor textColor = ToQColor(m_settings.background).lightness() < 128 ? Qt::white : Qt::black;
-    QFont font;
-    font.setPixelSize(12);
-    painter.setFont(font);
-    for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i) {
-        const CVisee* v = m_pDocument->GetViseeAt(i);
-        if (!v) continue;
-        if (!v->m_strStation.empty() && !m_bShowSights) continue;
-        if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bShowKnownPoints) continue;
-        const double world[3] = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
-        XDevicePoint p;
-        m_transform.WorldToScreen(world, p);
-        painter.setPen(QPen(QColor(255, 0, 0), 1));
-        painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
-        painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
-        if (!v->m_strPoint.empty()) {
-            painter.setPen(textColor);
-            painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(v->m_strPoint));
-        }
-    }
-    painter.restore();
 }
 
 void CDwgViewer::OnViewerHint(int hint, const void* object) {

@@ -3,6 +3,8 @@
 #include "view/CCadView.h"
 
 #include "document/XAppServices.h"
+#include "document/ui/CDialogCreerPointConnu.h"
+#include "document/ui/CDialogCreerVisee.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/controls/VexaButton.h"
 #include "view/ui/CDialogZoom.h"
@@ -88,6 +90,21 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         CDialogZoom pad(*m_pView, this);
         return pad.RunPad();
     };
+    m_pView->m_runKnownPointDialog = [this](XKnownPointAnswer& a) {
+        int update = a.update ? 1 : 0;
+        CDialogCreerPointConnu dialog(a.point, a.code, update, this);
+        const bool ok = dialog.DoModal() == platform::kIdOk;
+        a.update = update != 0;
+        return ok;
+    };
+    m_pView->m_runSightingDialog = [this](XSightingAnswer& a) {
+        int update = a.update ? 1 : 0, knownZ = a.knownZ ? 1 : 0;
+        CDialogCreerVisee dialog(m_pView->GetDocument(), a.station, a.point, a.code, update, knownZ, this);
+        const bool ok = dialog.DoModal() == platform::kIdOk;
+        a.update = update != 0;
+        a.knownZ = knownZ != 0;
+        return ok;
+    };
     PlaceFloatingButtons();
     RefreshFloatingButtons();
 }
@@ -96,6 +113,8 @@ XCadViewWidget::~XCadViewWidget() {
     if (m_pPickLoop) m_pPickLoop->exit(0);
     m_pView->m_onFloatingButtons = nullptr;
     m_pView->m_runZoomPad = nullptr;
+    m_pView->m_runKnownPointDialog = nullptr;
+    m_pView->m_runSightingDialog = nullptr;
     m_pView->CommandLine().m_refresh = nullptr;
     m_pView->SetWindow(nullptr);
 }
