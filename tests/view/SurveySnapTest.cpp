@@ -15,7 +15,9 @@
 #include "view/CDrawTool.h"
 #include "view/ui/XCadViewWidget.h"
 
+#include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -301,6 +303,66 @@ TEST(HandleArrow, FiveVerticesFromTheSizeToTwiceItClosed) {
     EXPECT_NEAR(arrow.FirstVertex()->m_y, 2, 1e-12);
     EXPECT_NEAR(arrow.FirstVertex()->m_x, -0.25, 1e-12);
     EXPECT_NEAR(arrow.VertexAt(2)->m_y, 3, 1e-12);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Snap, LabelsFollowTheSwitchesAndThePickShowsItsMarkers) {
+    kst::test::EnsureApplication();
+    Visee("S1.1", -0.5, 0.2, 0)->m_strStation = "S1";
+    Visee("K", 0, 0.2, 0)->m_nFlags = 0x1;      // a known point
+    Visee("G", 0.5, 0.2, 0)->m_nFlags = 0x8001; // always shown
+    Station("S1", 0, -0.2, 0);
+    auto shot = [&] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.DrawOverlay(painter);
+        return image;
+    };
+    auto crossAt = [&](const QImage& image, double x, double y) {
+        const double w[3] = {x, y, 0};
+        XDevicePoint p;
+        view.Transform().WorldToScreen(w, p);
+        return image.pixelColor(p.x + 3, p.y) == QColor(255, 0, 0);
+    };
+    struct Case {
+        int visee, point, station;
+        bool sight, known, always, stationShown;
+    } cases[] = {{1, 1, 1, true, true, true, true},
+                 {0, 1, 0, false, true, true, false},
+                 {1, 0, 1, true, false, true, true},
+                 {0, 0, 0, false, false, false, false}};
+    for (const Case& c : cases) {
+        view.m_bNumptVisee = c.visee, view.m_bNumptPoint = c.point, view.m_bNumptStation = c.station;
+        const QImage image = shot();
+        EXPECT_EQ(crossAt(image, -0.5, 0.2), c.sight) << c.visee << c.point;
+        EXPECT_EQ(crossAt(image, 0, 0.2), c.known) << c.visee << c.point;
+        EXPECT_EQ(crossAt(image, 0.5, 0.2), c.always) << c.visee << c.point;
+        EXPECT_EQ(crossAt(image, 0, -0.2), c.stationShown) << c.station;
+    }
+    view.m_bNumptVisee = view.m_bNumptPoint = view.m_bNumptStation = 1;
+    shot().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/survey-labels.png"));
+
+    // The candidates of a pick, one marker of each kind.
+    XSnapPointList markers{{-0.8, 0, 0, 1}, {-0.55, 0, 0, 3}, {-0.3, 0, 0, 4},  {-0.05, 0, 0, 6},
+                           {0.2, 0, 0, 7},  {0.45, 0, 0, 10}, {0.7, 0, 0, 11}, {0.9, 0, 0, 14}};
+    view.m_pSnapMarkers = &markers;
+    const QImage image = shot();
+    view.m_pSnapMarkers = nullptr;
+    image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/snap-markers.png"));
+    // The square of an end point: 6 pixels from its centre, magenta.
+    const double end[3] = {-0.8, 0, 0};
+    XDevicePoint p;
+    view.Transform().WorldToScreen(end, p);
+    EXPECT_EQ(image.pixelColor(p.x - 6, p.y), QColor(255, 0, 255));
+    EXPECT_EQ(image.pixelColor(p.x, p.y), QColor(Qt::white));
+    // A survey point's square has its diagonals.
+    const double survey[3] = {-0.3, 0, 0};
+    view.Transform().WorldToScreen(survey, p);
+    EXPECT_EQ(image.pixelColor(p.x + 2, p.y + 2), QColor(255, 0, 255));
 }
 
 } // namespace
