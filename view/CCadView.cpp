@@ -203,6 +203,7 @@ bool CCadView::IsInsideMargin(XDevicePoint p) const {
 
 void CCadView::OnLButtonDown(unsigned flags, XDevicePoint p) {
     if (!m_bReady) return;
+    if (TakeCaptureClick(flags, p)) return;
     if (IsInsideMargin(p)) {
         if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonDown(this, flags, p);
     } else {

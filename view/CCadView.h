@@ -19,6 +19,7 @@
 #include <vector>
 
 class CVisee;
+class QImage;
 class QPainter;
 class XEntity;
 class XPolyline;
@@ -199,6 +200,17 @@ public:
     // The dialogs, run modally by the window (no window: Cancel).
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;
+
+    // --- code icons --------------------------------------------------------
+    // The view's picture, a block of that size centred on the point.
+    QImage Capture(XDevicePoint centre, int width, int height);
+    // Saves the block about the click as the icon (the small, palette-sized
+    // one or the large 115 x 95 one, symbol codes only) of each code of the
+    // coded objects near it, in the codification's icon folder; an existing
+    // file is replaced only when the user says so. The count saved.
+    int CaptureCodeIcon(XDevicePoint p, bool smallIcon);
+    // Ctrl+Shift or Ctrl+Alt with the left button: a capture, and true.
+    bool TakeCaptureClick(unsigned flags, XDevicePoint p);
 
     // --- overlay ---------------------------------------------------------------
     // The survey state over the drawing, in the paint pass: the observation

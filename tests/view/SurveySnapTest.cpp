@@ -366,3 +366,75 @@ TEST_F(Snap, LabelsFollowTheSwitchesAndThePickShowsItsMarkers) {
 }
 
 } // namespace
+
+#include "codification/CCode.h"
+#include "settings/XMessageHook.h"
+#include "tests/common/TempDir.h"
+
+#include <QProcess>
+
+#include <filesystem>
+
+namespace {
+
+// Two codes of voirie.cod, a symbol and a line, each with an object about (0, 0).
+struct Capture : Snap {
+    Capture() {
+        kst::test::EnsureApplication();
+        doc.m_strCodificationPath = (dir / "voirie.cod").string();
+        for (const auto& [name, kind] : {std::pair{"ARB", CCode::kSymbol}, std::pair{"BOR", std::int16_t(2)},
+                                         std::pair{"../X", CCode::kSymbol}}) {
+            auto code = std::make_unique<CCode>();
+            code->m_strCode = name;
+            code->m_nType = kind;
+            doc.m_arrCodes.Add(std::move(code));
+            auto object = std::make_unique<XAlignement>();
+            object->m_strCodeName = name;
+            object->m_extents = {-0.05, -0.05, 0.05, 0.05, 0, 0};
+            doc.AddEntity(std::move(object));
+        }
+        SetXMessageHandler([this](unsigned, const std::string& text) {
+            questions.push_back(text);
+            return answer;
+        });
+    }
+    ~Capture() override { SetXMessageHandler(nullptr); }
+    kst::test::TempDir dir;
+    std::vector<std::string> questions;
+    int answer = kIdNo;
+};
+
+TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
+    const std::filesystem::path arb = dir / "voirie" / "icon48" / "ARB.bmp";
+    EXPECT_TRUE(view.TakeCaptureClick(0x8 | 0x4, {100, 50}));
+    ASSERT_TRUE(std::filesystem::exists(arb));
+    EXPECT_TRUE(std::filesystem::exists(dir / "voirie" / "icon48" / "BOR.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "X.bmp")) << "a name that is no plain file name";
+    EXPECT_TRUE(questions.empty());
+    QImage icon(QString::fromStdString(arb.string()));
+    EXPECT_EQ(icon.size(), QSize(48, 48));
+    QProcess gdal;
+    gdal.start("gdalinfo", {QString::fromStdString(arb.string())});
+    if (gdal.waitForFinished(20000) && gdal.exitCode() == 0) {
+        EXPECT_TRUE(gdal.readAllStandardOutput().contains("Size is 48, 48"));
+    }
+
+    // No to the question keeps the file; the large icon is for symbols only.
+    const auto written = std::filesystem::last_write_time(arb);
+    EXPECT_EQ(view.CaptureCodeIcon({100, 50}, true), 0);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(questions[0], "Le fichier " + arb.string() + " existe déjà, voulez vous le remplacer?");
+    EXPECT_EQ(std::filesystem::last_write_time(arb), written);
+    EXPECT_TRUE(view.TakeCaptureClick(0x8 | 0x20, {100, 50}));
+    EXPECT_EQ(QImage(QString::fromStdString((dir / "voirie" / "icon115x95" / "ARB.bmp").string())).size(),
+              QSize(115, 95));
+    EXPECT_FALSE(std::filesystem::exists(dir / "voirie" / "icon115x95" / "BOR.bmp"));
+    // Away from the objects nothing is saved, nor without a codification.
+    EXPECT_EQ(view.CaptureCodeIcon({190, 5}, false), 0);
+    doc.m_strCodificationPath.clear();
+    answer = kIdYes;
+    EXPECT_EQ(view.CaptureCodeIcon({100, 50}, true), 0);
+    EXPECT_FALSE(view.TakeCaptureClick(0x8, {100, 50}));
+}
+
+} // namespace

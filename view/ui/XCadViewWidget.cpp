@@ -26,6 +26,7 @@ unsigned KeyFlags(Qt::KeyboardModifiers m) {
     unsigned f = 0;
     if (m & Qt::ShiftModifier) f |= 0x4;   // MK_SHIFT
     if (m & Qt::ControlModifier) f |= 0x8; // MK_CONTROL
+    if (m & Qt::AltModifier) f |= 0x20;
     return f;
 }
 } // namespace
