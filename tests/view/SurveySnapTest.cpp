@@ -415,7 +415,10 @@ TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
     EXPECT_EQ(icon.size(), QSize(48, 48));
     QProcess gdal;
     gdal.start("gdalinfo", {QString::fromStdString(arb.string())});
-    if (gdal.waitForFinished(20000) && gdal.exitCode() == 0) {
+    // The peer reader, when installed, sees the same size.
+    if (gdal.waitForStarted(5000)) {
+        ASSERT_TRUE(gdal.waitForFinished(20000));
+        EXPECT_EQ(gdal.exitCode(), 0);
         EXPECT_TRUE(gdal.readAllStandardOutput().contains("Size is 48, 48"));
     }
 
