@@ -69,10 +69,13 @@ bool CCadView::SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointL
         // Compared in the plane of the view: a square window about the cursor.
         double at[2] = {0, 0};
         m_transform.ScreenToWorld2d(at, p);
+        // One matrix for the whole walk of the arrays.
+        const GsView* g = m_transform.GetGsView();
+        const GsView::Matrix4d toEye = g ? g->ViewingMatrix() : GsView::Matrix4d::Identity();
         auto near = [&](double x, double y, double z) {
-            double xyz[3] = {x, y, z}, eye[3] = {0, 0, 0};
-            if (!m_transform.WorldToEye(xyz, eye)) return false;
-            return std::abs(eye[0] - at[0]) < tol && std::abs(eye[1] - at[1]) < tol;
+            if (!g) return false;
+            const Point3d eye = GsView::Transform(toEye, Point3d(x, y, z));
+            return std::abs(eye.x() - at[0]) < tol && std::abs(eye.y() - at[1]) < tol;
         };
         for (std::size_t i = 0; i < m_pDocument->GetStationCount(); ++i) {
             const CStationVavo* s = m_pDocument->GetStationAt(i);
@@ -130,14 +133,16 @@ bool CCadView::SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointL
 CVisee* CCadView::FindViseeAt(XDevicePoint p, std::vector<CVisee*>* list) const {
     if (!m_pDocument) return nullptr;
     const double tol = m_transform.GetPickTolerance();
+    const GsView* g = m_transform.GetGsView();
+    if (!g) return nullptr;
     double at[2] = {0, 0};
     m_transform.ScreenToWorld2d(at, p);
+    const GsView::Matrix4d toEye = g->ViewingMatrix();
     for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i) {
         CVisee* v = m_pDocument->GetViseeAt(i);
         if (!v) continue;
-        double xyz[3] = {v->m_dXpt, v->m_dYpt, v->m_dZpt}, eye[3] = {0, 0, 0};
-        if (!m_transform.WorldToEye(xyz, eye)) return nullptr;
-        if (std::abs(eye[0] - at[0]) >= tol || std::abs(eye[1] - at[1]) >= tol) continue;
+        const Point3d eye = GsView::Transform(toEye, Point3d(v->m_dXpt, v->m_dYpt, v->m_dZpt));
+        if (std::abs(eye.x() - at[0]) >= tol || std::abs(eye.y() - at[1]) >= tol) continue;
         if (!list) return v;
         list->push_back(v);
     }

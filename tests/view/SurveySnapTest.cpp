@@ -110,6 +110,16 @@ TEST_F(Snap, AStationWithinTheSquareWindowSnapsFirstInArrayOrder) {
     EXPECT_DOUBLE_EQ(out[2], 1);
 }
 
+TEST_F(Snap, FindViseeAtTakesTheFirstNearObservationOrCollectsThemAll) {
+    Visee("far", 0.07, 0, 0);
+    CVisee* a = Visee("A", 0.05, -0.05, 3);
+    CVisee* b = Visee("B", -0.01, 0, 0);
+    EXPECT_EQ(view.FindViseeAt({100, 50}, nullptr), a);
+    std::vector<CVisee*> all;
+    EXPECT_EQ(view.FindViseeAt({100, 50}, &all), nullptr);
+    EXPECT_EQ(all, (std::vector<CVisee*>{a, b}));
+}
+
 TEST_F(Snap, TheStandingWordZeroOrTheOverrideOffNeverSnaps) {
     Station("S", 0, 0, 0);
     double out[3] = {5, 5, 5};
