@@ -5,6 +5,7 @@
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
+#include "view/CodeVertexEdit.h"
 
 #include "platform/text/Text.h"
 
@@ -23,7 +24,8 @@ bool CCadView::s_bDetectionAlignment = false;
 bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
-CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
+CCadView::CCadView(CKestDoc* doc)
+    : CKestScrollView(doc, kRibbonDrawing), m_sommetEdit(std::make_unique<CodeVertexEdit>()) {
     ReadAtConstruction();
     // Links post from their own threads: each message is brought to the
     // interface thread, where it finds the view or nothing.
@@ -296,10 +298,15 @@ void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
     while (m_pDocument->GetSelection().GetCount() > 0) {
         XEntity* e = m_pDocument->GetSelection().GetAt(0);
         m_pDocument->RemoveFromSelection(e);
-        m_pDocument->RemoveEntity(e);
+        RemoveFromList(e);
     }
     m_pDocument->ClearSelection();
     OnUpdate(nullptr, 5, nullptr);
+}
+
+void CCadView::RemoveFromList(XEntity* entity) {
+    m_sommetEdit->Set(nullptr, nullptr);
+    if (m_pDocument && entity) m_pDocument->RemoveEntity(entity);
 }
 
 void CCadView::SetMode(int mode) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 class CVisee;
+struct CodeVertexEdit;
 class QImage;
 class QPainter;
 class XEntity;
@@ -201,6 +202,12 @@ public:
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;
 
+    // --- the code vertex under edit -------------------------------------------
+    CodeVertexEdit& SommetEdit() { return *m_sommetEdit; }
+    // Takes the entity out of the document (which deletes it); any removal
+    // from the view lets go of the vertex under edit first.
+    virtual void RemoveFromList(XEntity* entity);
+
     // --- code icons --------------------------------------------------------
     // The view's picture, a block of that size centred on the point.
     QImage Capture(XDevicePoint centre, int width, int height);
@@ -239,6 +246,7 @@ protected:
     int m_nMode = 0;
 
 private:
+    std::unique_ptr<CodeVertexEdit> m_sommetEdit;
     int m_nSurveySnapKind = 0;
     platform::WindowHandle m_hLinkWindow = 0;
     // Cleared by the destructor, so that a message queued before it finds

@@ -225,3 +225,57 @@ TEST(SightingDialog, RefusesTheStationThenAnUnknownOneThenTheEmptyPoint) {
 }
 
 } // namespace
+
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "entities/XLine.h"
+#include "surfaces/entities/XVertex.h"
+#include "view/CodeVertexEdit.h"
+
+namespace {
+
+TEST(CodeVertexEdit, HandlesFollowTheStationAndAnyRemovalLetsTheVertexGo) {
+    FakeAppServices app;
+    CKestDoc doc;
+    auto s = std::make_unique<CStationVavo>(&doc);
+    s->m_strNumSt = "S1";
+    doc.m_arrStations.Add(std::move(s));
+    CVisee visee;
+    visee.m_strStation = "S1";
+    XAlignement object;
+    auto owned = std::make_unique<CCodeVertex>();
+    CCodeVertex* node = owned.get();
+    node->m_dX = 10, node->m_dY = 0;
+    object.AddVertex(owned, 1);
+    node->SetVisee(&visee);
+
+    CCadView view(&doc);
+    CodeVertexEdit& edit = view.SommetEdit();
+    edit.Set(node, &doc);
+    EXPECT_EQ(edit.radialHandles, 1);
+    EXPECT_DOUBLE_EQ(edit.bearing, 0);
+    edit.directionHandles = 1;
+    edit.direction = M_PI / 2;
+    edit.RebuildHandles(1);
+    // The fifth arrow points away from the station, the first across the object.
+    EXPECT_NEAR(edit.handles[4].VertexAt(2)->m_x, 12, 1e-12);
+    EXPECT_NEAR(edit.handles[0].VertexAt(2)->m_x, 7, 1e-12);
+    EXPECT_NEAR(edit.handles[2].VertexAt(2)->m_y, 3, 1e-12);
+    // A vertex without its station: no radial arrows, the reference 10 m south.
+    visee.m_strStation = "S9";
+    edit.Set(node, &doc);
+    EXPECT_EQ(edit.radialHandles, 0);
+    EXPECT_DOUBLE_EQ(edit.reference[1], -10);
+    edit.RebuildHandles(1);
+    EXPECT_TRUE(edit.handles[5].GetVertexList().empty());
+
+    auto line = std::make_unique<XLine>();
+    XLine* raw = line.get();
+    doc.AddEntity(std::move(line));
+    view.RemoveFromList(raw);
+    EXPECT_EQ(edit.vertex, nullptr);
+    EXPECT_FALSE(doc.IsInEntityList(raw));
+    node->SetVisee(nullptr);
+}
+
+} // namespace
