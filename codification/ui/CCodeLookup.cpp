@@ -3,7 +3,7 @@
 #include "codification/CCode.h"
 #include "document/XAppServices.h"
 #include "settings/XGeneralOptions.h"
-#include "ui/controls/BitmapRegistry.h"
+#include "ui/controls/IconBitmap.h"
 
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -12,27 +12,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <filesystem>
 
 namespace {
 
 QColor ToQColor(std::uint32_t bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-// The code's picture, ".svg" before ".bmp", at a square of the side.
-QImage CodePicture(const std::string& folder, const std::string& name, int side) {
-    if (folder.empty() || name.empty() || side <= 0) return {};
-    for (const char* extension : {".svg", ".bmp"}) {
-        const std::string path = folder + name + extension;
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) continue;
-        QImage image = std::string(extension) == ".svg"
-                           ? BitmapRegistry::getInstance()->getSvgBitmap(path, QSize(side, side), std::nullopt)
-                           : QImage(QString::fromStdString(path));
-        if (!image.isNull()) return image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return {};
 }
 
 } // namespace
@@ -59,7 +43,10 @@ void CCodeLookup::paintEvent(QPaintEvent*) {
     const QString name = QString::fromStdString(m_pCode->m_strCode);
     const QString description = QString::fromStdString(m_pCode->m_strDescription);
     const int side = static_cast<int>(r.height() * 0.7);
-    const QImage picture = CodePicture(m_strIconFolder, m_pCode->m_strCode, side);
+    const QImage picture = m_pCode->m_strCode.empty() || side <= 0
+                               ? QImage()
+                               : GetIconBitmap(m_strIconFolder, m_strProgramIconFolder, m_pCode->m_strCode + ".svg",
+                                               ToQColor(m_color), side);
     painter.setPen(Qt::black);
     if (picture.isNull()) {
         const QRect inner = r.adjusted(2, 2, -2, -2);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class CCode;
 class QMimeData;
@@ -19,9 +20,12 @@ public:
     const CCode* GetCode() const { return m_pCode; }
     // 0x00BBGGRR.
     void SetButtonColor(std::uint32_t color);
-    // The icon folder of the codification (with its final slash); empty
-    // gives no picture.
-    void SetIconFolder(std::string folder) { m_strIconFolder = std::move(folder); }
+    // The icon folders of the codification and of the program (with their
+    // final slash); an empty one is not looked in.
+    void SetIconFolders(std::string codification, std::string program = {}) {
+        m_strIconFolder = std::move(codification);
+        m_strProgramIconFolder = std::move(program);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,6 +34,7 @@ private:
     const CCode* m_pCode = nullptr;
     std::uint32_t m_color = 0xFFFFFF;
     std::string m_strIconFolder;
+    std::string m_strProgramIconFolder;
 };
 
 class CDragDropCodeLookup : public CCodeLookup {

@@ -4,6 +4,7 @@
 #include "codification/ui/CCodeLookup.h"
 #include "codification/ui/CColorLookup.h"
 #include "tests/common/TempDir.h"
+#include "ui/controls/BitmapRegistry.h"
 #include "tests/document/FakeAppServices.h"
 
 #include <QDropEvent>
@@ -109,6 +110,7 @@ TEST(ColorControls, TheIndexAndTheCaptionFollowThePalette) {
 
 TEST(CodeButtons, PictureOfTheButtons) {
     kst::test::TempDir dir;
+    BitmapRegistry::setCacheFolder((dir / "cache").string());
     CCode withIcon, without;
     withIcon.m_strCode = "ARB";
     withIcon.m_strDescription = "Arbre isolé";
@@ -119,7 +121,7 @@ TEST(CodeButtons, PictureOfTheButtons) {
     ASSERT_TRUE(icon.save(QString::fromStdString((dir / "ARB.bmp").string()), "BMP"));
     CCodeLookup a, b, none;
     a.SetCode(&withIcon);
-    a.SetIconFolder(dir.Path().string() + "/");
+    a.SetIconFolders(dir.Path().string() + "/");
     b.SetCode(&without);
     b.SetButtonColor(0xE0FFFF);
     CColorLookup colour;
