@@ -21,6 +21,7 @@
 class CVisee;
 struct CodeVertexEdit;
 class QImage;
+class QTimer;
 class QPainter;
 class XEntity;
 class XPolyline;
@@ -202,6 +203,27 @@ public:
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;
 
+    // --- first update and timers ---------------------------------------------
+    // The viewers' initial update: the target height and point-name seed,
+    // and the background-map backup armed.
+    void InitialUpdate();
+    // Timer 333: every ".\Initialisation\Dessin\backupFDPTimer" hours (0
+    // is off) the modified background maps are saved, then it is armed again.
+    static constexpr int kTimerBackup = 333;
+    void ArmBackupTimer();
+    void OnBackupTimer();
+    bool IsBackupTimerArmed() const;
+    int BackupTimerPeriod() const;
+    // Timer 351: the detection delay (100 ms for a delay of 0), one shot;
+    // m_nTimerMesure names it while it runs, and at its end the field work
+    // records the measurement (m_onMeasureTimer).
+    static constexpr int kTimerMesure = 351;
+    void ArmMeasureTimer();
+    void OnMeasureTimer();
+    int MeasureTimerPeriod() const;
+    std::uint32_t m_nTimerMesure = 0;
+    std::function<void()> m_onMeasureTimer;
+
     // --- the code vertex under edit -------------------------------------------
     CodeVertexEdit& SommetEdit() { return *m_sommetEdit; }
     // Takes the entity out of the document (which deletes it); any removal
@@ -247,6 +269,7 @@ protected:
 
 private:
     std::unique_ptr<CodeVertexEdit> m_sommetEdit;
+    std::unique_ptr<QTimer> m_backupTimer, m_measureTimer;
     int m_nSurveySnapKind = 0;
     platform::WindowHandle m_hLinkWindow = 0;
     // Cleared by the destructor, so that a message queued before it finds

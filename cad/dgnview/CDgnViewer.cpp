@@ -92,7 +92,7 @@ GsView* CDgnViewer::GetGsView() {
 }
 
 bool CDgnViewer::OnInitialUpdate() {
-    ReadAtFirstUpdate();
+    InitialUpdate();
     auto giveUp = [this] {
         if (m_closeFrame) m_closeFrame();
         return false;

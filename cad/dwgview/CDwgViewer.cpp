@@ -52,7 +52,7 @@ bool CDwgViewer::InitGraphics() {
 }
 
 void CDwgViewer::OnInitialUpdate() {
-    ReadAtFirstUpdate();
+    InitialUpdate();
     // A document without stored extents opens on (0, 0)-(100, 100).
     if (m_pDocument) {
         const std::array<double, 6> e = m_pDocument->GetExtents(true);

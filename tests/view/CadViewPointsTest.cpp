@@ -279,3 +279,42 @@ TEST(CodeVertexEdit, HandlesFollowTheStationAndAnyRemovalLetsTheVertexGo) {
 }
 
 } // namespace
+
+#include "tests/instruments/LinkTestSupport.h"
+
+namespace {
+
+TEST(CadViewTimers, TheBackupIsArmedInHoursAndTheDetectionDelayFiresOnce) {
+    kst::test::EnsureApplication();
+    FakeAppServices app;
+    CKestDoc doc;
+    CCadView view(&doc);
+    view.InitialUpdate();
+    EXPECT_FALSE(view.IsBackupTimerArmed()) << "0 is off";
+    app.options.m_nBackupFdpTimer = 2;
+    view.ArmBackupTimer();
+    EXPECT_TRUE(view.IsBackupTimerArmed());
+    EXPECT_EQ(view.BackupTimerPeriod(), 7200);
+    app.options.m_nBackupFdpTimer = 3;
+    view.OnBackupTimer();
+    EXPECT_EQ(view.BackupTimerPeriod(), 10800) << "armed again with the current value";
+    app.options.m_nBackupFdpTimer = 0;
+    view.OnBackupTimer();
+    EXPECT_FALSE(view.IsBackupTimerArmed());
+
+    int recorded = 0;
+    view.m_onMeasureTimer = [&] { ++recorded; };
+    app.options.m_wDetectionDelai = 2;
+    view.ArmMeasureTimer();
+    EXPECT_EQ(view.MeasureTimerPeriod(), 2000);
+    app.options.m_wDetectionDelai = 0;
+    view.ArmMeasureTimer(); // the running one is replaced
+    EXPECT_EQ(view.MeasureTimerPeriod(), 100);
+    EXPECT_EQ(view.m_nTimerMesure, 351u);
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return recorded > 0; }, std::chrono::milliseconds(3000)));
+    kst::test::PumpUntil([] { return false; }, std::chrono::milliseconds(250));
+    EXPECT_EQ(recorded, 1);
+    EXPECT_EQ(view.m_nTimerMesure, 0u);
+}
+
+} // namespace
