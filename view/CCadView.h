@@ -250,6 +250,9 @@ public:
     void DrawSnapMarkers(QPainter& painter);
     // One marker of a snap kind about c, d pixels.
     static void DrawSnapMarker(QPainter& painter, int kind, QPointF c, double d);
+    // Repaints the screen rectangle of the entity, with the room of its
+    // label and of the axes (".\Initialisation\Axes\Taille" pixels) about it.
+    void InvalidateEntityRect(const XEntity* entity);
     // The drawing's background behind the labels (0x00BBGGRR).
     virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
     // Draw the document's contours.

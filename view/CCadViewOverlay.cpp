@@ -2,11 +2,15 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "settings/XGeneralOptions.h"
 #include "fieldbook/CVisee.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+
+#include <algorithm>
 
 namespace {
 
@@ -140,4 +144,22 @@ void CCadView::DrawSnapMarker(QPainter& painter, int kind, QPointF c, double d) 
         painter.drawLine(QPointF(x - d, y + d), QPointF(x + d, y - d));
         break;
     }
+}
+
+void CCadView::InvalidateEntityRect(const XEntity* entity) {
+    if (!entity || !m_pWindow) return;
+    const XEntityExtents& e = entity->GetExtents();
+    const double box[6] = {std::min(e.xmin, e.xmax), std::min(e.ymin, e.ymax), std::max(e.xmin, e.xmax),
+                           std::max(e.ymin, e.ymax), std::max(e.zmin, e.zmax), std::min(e.zmin, e.zmax)};
+    XDeviceRect r{};
+    m_transform.WorldRectToScreen(r, box);
+    // A sketch vertex's label stands beside it.
+    const int margin = entity->m_nKind == 12 ? 6 : 0;
+    XAppServices* app = GetAppServices();
+    const int axes = app ? app->GetOptions().m_wTailleAxes : 40;
+    r.left -= margin + axes;
+    r.top -= margin + axes;
+    r.right += margin + axes;
+    r.bottom += margin + axes;
+    m_pWindow->InvalidateRect(&r, false);
 }

@@ -451,3 +451,36 @@ TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
 }
 
 } // namespace
+
+#include "building/sketch/XSommetReseau.h"
+#include "entities/XLine.h"
+
+namespace {
+
+struct RecordingWindow : Window {
+    void InvalidateRect(const XDeviceRect* r, bool erase) override {
+        rects.push_back(r ? *r : XDeviceRect{});
+        erased = erase;
+    }
+    std::vector<XDeviceRect> rects;
+    bool erased = true;
+};
+
+TEST_F(Snap, AnEntitysRectangleGrowsByTheAxesAndALabelsRoom) {
+    RecordingWindow w;
+    view.SetWindow(&w);
+    XLine line;
+    line.m_extents = {-0.1, -0.1, 0.1, 0.2, 0, 0}; // pixels 90..110, 30..60
+    view.InvalidateEntityRect(&line);
+    XSommetReseau vertex;
+    vertex.m_extents = {0, 0, 0, 0, 0, 0};
+    view.InvalidateEntityRect(&vertex);
+    ASSERT_EQ(w.rects.size(), 2u);
+    auto box = [](const XDeviceRect& r) { return std::vector<int>{r.left, r.top, r.right, r.bottom}; };
+    EXPECT_EQ(box(w.rects[0]), (std::vector<int>{50, -10, 150, 100}));
+    EXPECT_EQ(box(w.rects[1]), (std::vector<int>{54, 4, 146, 96}));
+    EXPECT_FALSE(w.erased);
+    view.SetWindow(&window);
+}
+
+} // namespace
