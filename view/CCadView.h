@@ -7,6 +7,7 @@
 
 #include "document/XDocumentView.h"
 #include "settings/XCadViewFields.h"
+#include "view/OdEdKestManager.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/system/WindowPost.h"
 
@@ -257,6 +258,8 @@ public:
     virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
     // Draw the document's contours.
     int m_bContours = 1;
+    // The overlay the viewers give their device (it lives with the view).
+    OdEdKestManager m_overlay;
 
     // The outline of a handle of the code vertex under edit: an arrow from
     // distance size (2 size when doubled) to 2 size (3 size) from the point,

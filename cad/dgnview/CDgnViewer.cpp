@@ -171,6 +171,7 @@ void CDgnViewer::CreateDevice() {
         const std::string& module = m_settings.gsModule;
         const std::string stem = module.size() > 4 ? module.substr(0, module.size() - 4) : module;
         device->SetRoundCapsAndJoins(stem.find("WinGDI") != std::string::npos);
+        device->AddOverlay(&m_overlay);
         m_pDevice = std::move(device);
         ApplyColours();
         const XDeviceRect c = ClientRect();

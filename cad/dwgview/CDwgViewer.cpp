@@ -67,6 +67,7 @@ void CDwgViewer::CreateDevice() {
     // The editor lets go of the device it had before that one goes.
     if (m_pDevice) m_editor.Uninitialize();
     m_pDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
+    m_pDevice->AddOverlay(&m_overlay);
     m_pDevice->SetProperty("DoubleBufferEnabled", m_settings.doubleBuffer);
     m_pDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
     m_pDevice->SetProperty("DiscardBackFaces", m_settings.discardBackFaces);

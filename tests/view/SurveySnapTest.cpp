@@ -484,3 +484,35 @@ TEST_F(Snap, AnEntitysRectangleGrowsByTheAxesAndALabelsRoom) {
 }
 
 } // namespace
+
+namespace {
+
+struct TextDrawer : platform::drawing::Drawer {
+    void Polyline(const std::vector<platform::drawing::Point3d>&, bool) override {}
+    void Polygon(const std::vector<platform::drawing::Point3d>&) override {}
+    void Text(const platform::drawing::TextPrimitive& t) override { texts.push_back(t); }
+    void Point(const platform::drawing::Point3d&) override {}
+    std::vector<platform::drawing::TextPrimitive> texts;
+};
+
+TEST(OverlayDrawable, FlagsByModeAndRightAlignedTextLines) {
+    FakeAppServices app;
+    OdEdKestManager overlay;
+    app.dwgMode = true;
+    EXPECT_EQ(overlay.SetAttributes(), 257u);
+    app.dwgMode = false;
+    EXPECT_EQ(overlay.SetAttributes(), 320u);
+    EXPECT_FALSE(overlay.WorldDraw());
+    TextDrawer drawer;
+    double y = 100;
+    OdEdKestManager::DrawTextLine(drawer, y, 50, 12, "Dh 1.25", 2, 10);
+    OdEdKestManager::DrawTextLine(drawer, y, 50, 12, "dZ", 2, 10);
+    ASSERT_EQ(drawer.texts.size(), 2u);
+    EXPECT_DOUBLE_EQ(drawer.texts[0].position.x(), 36);
+    EXPECT_DOUBLE_EQ(drawer.texts[0].position.y(), 100);
+    EXPECT_DOUBLE_EQ(drawer.texts[1].position.x(), 46);
+    EXPECT_DOUBLE_EQ(drawer.texts[1].position.y(), 88);
+    EXPECT_DOUBLE_EQ(y, 76);
+}
+
+} // namespace
