@@ -381,6 +381,8 @@ TEST_F(Snap, LabelsFollowTheSwitchesAndThePickShowsItsMarkers) {
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 
+#include "tests/instruments/LinkTestSupport.h"
+
 #include <QProcess>
 
 #include <filesystem>
@@ -415,12 +417,15 @@ struct Capture : Snap {
 };
 
 TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
+    kst::test::RecordingLinkHost host;
     const std::filesystem::path arb = dir / "voirie" / "icon48" / "ARB.bmp";
     EXPECT_TRUE(view.TakeCaptureClick(0x8 | 0x4, {100, 50}));
     ASSERT_TRUE(std::filesystem::exists(arb));
     EXPECT_TRUE(std::filesystem::exists(dir / "voirie" / "icon48" / "BOR.bmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "X.bmp")) << "a name that is no plain file name";
     EXPECT_TRUE(questions.empty());
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return host.Statuses().size() >= 2; }, std::chrono::seconds(2)));
+    EXPECT_EQ(host.Statuses().front(), "popup: Image " + arb.string() + " enregistrée");
     QImage icon(QString::fromStdString(arb.string()));
     EXPECT_EQ(icon.size(), QSize(48, 48));
     QProcess gdal;
