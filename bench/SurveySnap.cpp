@@ -113,6 +113,21 @@ void OverlayRepaint(benchmark::State& state) {
 }
 BENCHMARK(OverlayRepaint)->Unit(benchmark::kMillisecond);
 
+// Zoomed on a tenth of the site's width: the marks outside are passed over.
+void OverlayRepaintZoomed(benchmark::State& state) {
+    Site& site = TheSite();
+    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 80, 60);
+    site.view.StoreExtents();
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 800, 600);
+    site.view.StoreExtents();
+}
+BENCHMARK(OverlayRepaintZoomed)->Unit(benchmark::kMillisecond);
+
 void NextPointNamePastTakenNames(benchmark::State& state) {
     Site& site = TheSite();
     std::string name;

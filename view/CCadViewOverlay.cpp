@@ -22,7 +22,10 @@ QColor ToQColor(std::uint32_t rgb) {
 // the names in the colour that stands out from it, the dark background of
 // the palette included (a complement of a mid grey would be a mid grey).
 struct LabelPainter {
-    LabelPainter(QPainter& p, std::uint32_t background) : painter(p) {
+    LabelPainter(QPainter& p, std::uint32_t background, const XDeviceRect& client) : painter(p), area(client) {
+        // A mark whose cross and name fall outside the window is not drawn.
+        area.left -= 4, area.top -= 4, area.bottom += 24;
+        area.right += 4;
         painter.save();
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(ToQColor(background));
@@ -32,7 +35,11 @@ struct LabelPainter {
         painter.setFont(font);
     }
     ~LabelPainter() { painter.restore(); }
+    bool Outside(XDevicePoint p) const {
+        return p.x < area.left - kNameRoom || p.x > area.right || p.y < area.top || p.y > area.bottom;
+    }
     void Mark(XDevicePoint p, const std::string& name) {
+        if (Outside(p)) return;
         painter.setPen(QPen(QColor(255, 0, 0), 1));
         painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
         painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
@@ -40,8 +47,10 @@ struct LabelPainter {
         painter.setPen(ink);
         painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(name));
     }
+    static constexpr int kNameRoom = 400;
     QPainter& painter;
     QColor ink;
+    XDeviceRect area;
 };
 
 } // namespace
@@ -54,7 +63,9 @@ void CCadView::DrawOverlay(QPainter& painter) {
 
 void CCadView::DrawViseeLabels(QPainter& painter) {
     if (!m_pDocument) return;
-    LabelPainter labels(painter, OverlayBackground());
+    if (!m_transform.GetGsView()) return;
+    LabelPainter labels(painter, OverlayBackground(), ClientRect());
+    const auto toDevice = m_transform.WorldToDevice();
     for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i) {
         const CVisee* v = m_pDocument->GetViseeAt(i);
         if (!v) continue;
@@ -62,20 +73,22 @@ void CCadView::DrawViseeLabels(QPainter& painter) {
         if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bNumptPoint) continue;
         const double world[3] = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
         XDevicePoint p{0, 0};
-        m_transform.WorldToScreen(world, p);
+        XViewTransform::WorldToScreen(toDevice, world, p);
         labels.Mark(p, v->m_strPoint);
     }
 }
 
 void CCadView::DrawStations(QPainter& painter) {
     if (!m_pDocument) return;
-    LabelPainter labels(painter, OverlayBackground());
+    if (!m_transform.GetGsView()) return;
+    LabelPainter labels(painter, OverlayBackground(), ClientRect());
+    const auto toDevice = m_transform.WorldToDevice();
     for (std::size_t i = 0; i < m_pDocument->GetStationCount(); ++i) {
         const CStationVavo* s = m_pDocument->GetStationAt(i);
         if (!s) continue;
         const double world[3] = {s->m_dXst, s->m_dYst, s->m_dZst};
         XDevicePoint p{0, 0};
-        m_transform.WorldToScreen(world, p);
+        XViewTransform::WorldToScreen(toDevice, world, p);
         labels.Mark(p, s->m_strNumSt);
     }
 }
