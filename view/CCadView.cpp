@@ -59,6 +59,15 @@ CCadView::~CCadView() {
     m_pDocument->RemoveView(this);
 }
 
+void CCadView::StoreViewWindow() {
+    GsView* g = m_pDocument ? GetGsView() : nullptr;
+    if (!g) return;
+    const Extents3d box = g->VisibleWorldBox();
+    if (!box.IsValid()) return;
+    m_pDocument->m_viewWindow = std::array<double, 6>{box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(),
+                                                      box.MaxPoint().y(), box.MaxPoint().z(), box.MinPoint().z()};
+}
+
 void CCadView::OnLinkWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
     if (message == platform::kWmCommand) {
         OnCommand(static_cast<int>(wParam & 0xFFFF));

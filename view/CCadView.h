@@ -204,6 +204,10 @@ public:
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;
 
+    // The world box the view shows goes to the document, for the next view
+    // to open on: the viewers call it while their graphics view still lives.
+    void StoreViewWindow();
+
     // --- first update and timers ---------------------------------------------
     // The viewers' initial update: the target height and point-name seed,
     // and the background-map backup armed.

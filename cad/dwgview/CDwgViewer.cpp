@@ -24,6 +24,7 @@ CDwgViewer::CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings)
 }
 
 CDwgViewer::~CDwgViewer() {
+    StoreViewWindow();
     // A request waiting in this view ends by cancel.
     *m_alive = false;
     m_editor.Uninitialize();
@@ -53,9 +54,10 @@ bool CDwgViewer::InitGraphics() {
 
 void CDwgViewer::OnInitialUpdate() {
     InitialUpdate();
-    // A document without stored extents opens on (0, 0)-(100, 100).
+    // The window the site's last view showed, else its drawing's extents; a
+    // document without either opens on (0, 0)-(100, 100).
     if (m_pDocument) {
-        const std::array<double, 6> e = m_pDocument->GetExtents(true);
+        const std::array<double, 6> e = m_pDocument->m_viewWindow.value_or(m_pDocument->GetExtents(true));
         if (e[2] > e[0] || e[3] > e[1]) m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
     }
     if (InitGraphics()) StoreExtents();

@@ -318,3 +318,40 @@ TEST(CadViewTimers, TheBackupIsArmedInHoursAndTheDetectionDelayFiresOnce) {
 }
 
 } // namespace
+
+#include "cad/dwgview/CDwgViewer.h"
+
+namespace {
+
+TEST(CadViewSettings, TheNextDrawingViewOpensOnTheWindowTheLastOneShowed) {
+    kst::test::EnsureApplication();
+    CKestDoc doc;
+    struct Client : XViewWindow {
+        XDeviceRect ClientRect() const override { return {0, 0, 400, 300}; }
+        void InvalidateRect(const XDeviceRect*, bool) override {}
+        void UpdateWindow() override {}
+        void PostPaint() override {}
+        bool AskYesNo(const std::string&) override { return false; }
+    } window;
+    auto open = [&] {
+        auto v = std::make_unique<CDwgViewer>(&doc);
+        v->SetWindow(&window);
+        v->OnInitialUpdate();
+        v->OnSize(400, 300);
+        return v;
+    };
+    {
+        auto viewer = open();
+        const double box[4] = {2000, 3000, 2040, 3030};
+        viewer->ZoomToWorldRect(box);
+        EXPECT_NEAR(viewer->GetGsView()->Target().x(), 2020, 1e-6);
+        viewer->SetWindow(nullptr);
+    }
+    ASSERT_TRUE(doc.m_viewWindow.has_value());
+    auto again = open();
+    EXPECT_NEAR(again->GetGsView()->Target().x(), 2020, 1e-6);
+    EXPECT_NEAR(again->GetGsView()->Target().y(), 3015, 1e-6);
+    again->SetWindow(nullptr);
+}
+
+} // namespace
