@@ -153,6 +153,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
+    CCadView::InstallSurveySnap();
     struct Entry {
         int resource;
         const char* view;

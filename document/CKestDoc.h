@@ -894,6 +894,9 @@ public:
     bool m_bCompanionMeasure = false;
     // The GNSS antenna's constant, metres ("Constante d'antenne").
     double m_dCsteAntenne = 0.0;
+    // The world box the last drawing view of the site showed when it closed
+    // (x min, y min, x max, y max, z max, z min): the next one opens on it.
+    std::optional<std::array<double, 6>> m_viewWindow;
     bool m_bRebuildingCodes = false;
     bool m_bReadingCodification = false;
     XTolerance m_tolerance;
