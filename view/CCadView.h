@@ -8,6 +8,7 @@
 #include "document/XDocumentView.h"
 #include "settings/XCadViewFields.h"
 #include "view/OdEdKestManager.h"
+#include "view/TraverseRecompute.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/system/WindowPost.h"
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+class CCalculVavo;
 class CVisee;
 struct CodeVertexEdit;
 class QImage;
@@ -200,6 +202,10 @@ public:
     // A sighting towards a clicked position from a station of the document,
     // through the sighting dialog; none on Cancel.
     CVisee* CreerVisee(const double world[3]);
+    // A traverse computation record recomputed after a new observation
+    // joined it (TraverseRecompute.h), through the passes its owner gave.
+    int RecomputeTraverse(CCalculVavo& record, bool& regenerate);
+    static XTraversePasses s_traversePasses;
     // The dialogs, run modally by the window (no window: Cancel).
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;

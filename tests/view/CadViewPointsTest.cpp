@@ -355,3 +355,62 @@ TEST(CadViewSettings, TheNextDrawingViewOpensOnTheWindowTheLastOneShowed) {
 }
 
 } // namespace
+
+#include "compute/CCalculVavo.h"
+#include "view/TraverseRecompute.h"
+
+namespace {
+
+TEST(TraverseRecompute, PassesThresholdAndReciprocalFlags) {
+    FakeAppServices app;
+    CCalculVavo record;
+    std::vector<std::string> ran;
+    double moved = 0;
+    int firstStatus = 1;
+    CVisee forward, back;
+    forward.m_nFlags = 0x1;        // no Z, no angle
+    back.m_nFlags = 0x8 | 0x10 | 0x40;
+    XTraversePasses passes;
+    passes.adjust = [&](CCalculVavo&) {
+        ran.push_back("adjust");
+        return firstStatus;
+    };
+    passes.secondPass = [&](CCalculVavo&, std::vector<CVisee*>&) {
+        ran.push_back("second");
+        return 1;
+    };
+    passes.compute = [&](CCalculVavo&) {
+        ran.push_back("compute");
+        return 1;
+    };
+    passes.displacement = [&](const CCalculVavo&) { return moved; };
+    passes.reciprocals = [&](CCalculVavo&) { return std::vector<std::pair<CVisee*, CVisee*>>{{&forward, &back}}; };
+    passes.clear = [&](CCalculVavo&) { ran.push_back("clear"); };
+
+    struct Case {
+        double moved;
+        bool regenerate;
+    } cases[] = {{0.031, true}, {0.03, false}, {0.0, false}};
+    for (const Case& c : cases) {
+        moved = c.moved;
+        bool regenerate = !c.regenerate;
+        EXPECT_EQ(RecomputeTraverse(record, regenerate, passes), 1);
+        EXPECT_EQ(regenerate, c.regenerate) << c.moved;
+    }
+    EXPECT_EQ(ran.size(), 12u);
+    EXPECT_EQ(back.m_nFlags, 0x8u) << "the reciprocal keeps only what the observation has";
+
+    // A failed adjustment runs no further pass; nor does the option off.
+    ran.clear();
+    bool regenerate = false;
+    firstStatus = 7;
+    EXPECT_EQ(RecomputeTraverse(record, regenerate, passes), 7);
+    firstStatus = 1;
+    app.options.m_bCompensationPolygonale = 0;
+    EXPECT_EQ(RecomputeTraverse(record, regenerate, passes), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"adjust", "clear", "adjust", "clear"}));
+    // Without an adjustment nothing runs.
+    EXPECT_EQ(RecomputeTraverse(record, regenerate, XTraversePasses{}), 0);
+}
+
+} // namespace
