@@ -224,7 +224,7 @@ void CCadView::OnLButtonDown(unsigned flags, XDevicePoint p) {
 }
 
 void CCadView::OnLButtonUp(unsigned flags, XDevicePoint p) {
-    if (!m_bReady) return;
+    if (!m_bReady || TakeCaptureRelease()) return;
     if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonUp(this, flags, p);
 }
 

@@ -249,8 +249,10 @@ public:
     // coded objects near it, in the codification's icon folder; an existing
     // file is replaced only when the user says so. The count saved.
     int CaptureCodeIcon(XDevicePoint p, bool smallIcon);
-    // Ctrl+Shift or Ctrl+Alt with the left button: a capture, and true.
+    // Ctrl+Shift or Ctrl+Alt with the left button: a capture, and true; the
+    // release of that press then belongs to it (TakeCaptureRelease).
     bool TakeCaptureClick(unsigned flags, XDevicePoint p);
+    bool TakeCaptureRelease();
 
     // --- overlay ---------------------------------------------------------------
     // The survey state over the drawing, in the paint pass: the observation
@@ -287,6 +289,7 @@ private:
     std::unique_ptr<CodeVertexEdit> m_sommetEdit;
     std::unique_ptr<QTimer> m_backupTimer, m_measureTimer;
     int m_nSurveySnapKind = 0;
+    bool m_bCaptureRelease = false;
     platform::WindowHandle m_hLinkWindow = 0;
     // Cleared by the destructor, so that a message queued before it finds
     // the view gone.
