@@ -6,6 +6,7 @@
 #include "view/CKestScrollView.h"
 
 #include "document/XDocumentView.h"
+#include "instruments/CGPSParam.h"
 #include "settings/XCadViewFields.h"
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
@@ -270,6 +271,9 @@ public:
     virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
     // Draw the document's contours.
     int m_bContours = 1;
+    // The GNSS receiver's parameters of the field work, read when the view
+    // is built (their antenna constant goes to the current document).
+    CGPSParam m_gpsParam;
     // The overlay the viewers give their device (it lives with the view).
     OdEdKestManager m_overlay;
 

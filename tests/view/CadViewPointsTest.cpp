@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "document/ui/CDialogCreerVisee.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/GPSSection.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/FieldTabletSections.h"
@@ -50,6 +51,15 @@ TEST(CadViewSettings, TheSwitchesAndTheTargetHeightSurviveAReopen) {
         EXPECT_EQ(view.m_bCodeVisee, 1);
         EXPECT_EQ(view.m_bNumptVisee, 1);
         EXPECT_EQ(view.m_dHt, 1.234);
+    }
+    // The receiver's antenna constant reaches the document.
+    CGPSParam gps;
+    ReadKeyGPS(gps);
+    gps.AntennaOffset = 0.12;
+    WriteKeyGPS(gps);
+    {
+        CCadView withGps(&doc);
+        EXPECT_EQ(doc.m_dCsteAntenne, 0.12);
     }
     // A stored height of 0 reads 1.5.
     WriteKeySlatev(0, "P5");
