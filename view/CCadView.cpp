@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "instruments/GPSSection.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
@@ -28,6 +29,12 @@ double CCadView::s_dCompassHeading = 0;
 CCadView::CCadView(CKestDoc* doc)
     : CKestScrollView(doc, kRibbonDrawing), m_sommetEdit(std::make_unique<CodeVertexEdit>()) {
     ReadAtConstruction();
+    ReadKeyGPS(m_gpsParam);
+    {
+        XAppServices* app = GetAppServices();
+        CKestDoc* current = app && app->GetCurrentDocument() ? app->GetCurrentDocument() : doc;
+        if (current) current->m_dCsteAntenne = m_gpsParam.AntennaOffset;
+    }
     // Links post from their own threads: each message is brought to the
     // interface thread, where it finds the view or nothing.
     std::weak_ptr<bool> alive = m_linkAlive;
@@ -224,7 +231,7 @@ void CCadView::OnLButtonDown(unsigned flags, XDevicePoint p) {
 }
 
 void CCadView::OnLButtonUp(unsigned flags, XDevicePoint p) {
-    if (!m_bReady) return;
+    if (!m_bReady || TakeCaptureRelease()) return;
     if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonUp(this, flags, p);
 }
 

@@ -6,8 +6,10 @@
 #include "view/CKestScrollView.h"
 
 #include "document/XDocumentView.h"
+#include "instruments/CGPSParam.h"
 #include "settings/XCadViewFields.h"
 #include "view/OdEdKestManager.h"
+#include "view/TraverseRecompute.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/system/WindowPost.h"
 
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+class CCalculVavo;
 class CVisee;
 struct CodeVertexEdit;
 class QImage;
@@ -201,6 +204,10 @@ public:
     // A sighting towards a clicked position from a station of the document,
     // through the sighting dialog; none on Cancel.
     CVisee* CreerVisee(const double world[3]);
+    // A traverse computation record recomputed after a new observation
+    // joined it (TraverseRecompute.h), through the passes its owner gave.
+    int RecomputeTraverse(CCalculVavo& record, bool& regenerate);
+    static XTraversePasses s_traversePasses;
     // The dialogs, run modally by the window (no window: Cancel).
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;
@@ -244,8 +251,10 @@ public:
     // coded objects near it, in the codification's icon folder; an existing
     // file is replaced only when the user says so. The count saved.
     int CaptureCodeIcon(XDevicePoint p, bool smallIcon);
-    // Ctrl+Shift or Ctrl+Alt with the left button: a capture, and true.
+    // Ctrl+Shift or Ctrl+Alt with the left button: a capture, and true; the
+    // release of that press then belongs to it (TakeCaptureRelease).
     bool TakeCaptureClick(unsigned flags, XDevicePoint p);
+    bool TakeCaptureRelease();
 
     // --- overlay ---------------------------------------------------------------
     // The survey state over the drawing, in the paint pass: the observation
@@ -263,6 +272,9 @@ public:
     virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
     // Draw the document's contours.
     int m_bContours = 1;
+    // The GNSS receiver's parameters of the field work, read when the view
+    // is built (their antenna constant goes to the current document).
+    CGPSParam m_gpsParam;
     // The overlay the viewers give their device (it lives with the view).
     OdEdKestManager m_overlay;
 
@@ -282,6 +294,7 @@ private:
     std::unique_ptr<CodeVertexEdit> m_sommetEdit;
     std::unique_ptr<QTimer> m_backupTimer, m_measureTimer;
     int m_nSurveySnapKind = 0;
+    bool m_bCaptureRelease = false;
     platform::WindowHandle m_hLinkWindow = 0;
     // Cleared by the destructor, so that a message queued before it finds
     // the view gone.

@@ -102,6 +102,13 @@ int CCadView::CaptureCodeIcon(XDevicePoint p, bool smallIcon) {
 bool CCadView::TakeCaptureClick(unsigned flags, XDevicePoint p) {
     constexpr unsigned kShift = 0x4, kControl = 0x8, kAlt = 0x20;
     if (!(flags & kControl) || !(flags & (kShift | kAlt))) return false;
+    m_bCaptureRelease = true;
     CaptureCodeIcon(p, (flags & kShift) != 0);
     return true;
+}
+
+bool CCadView::TakeCaptureRelease() {
+    const bool taken = m_bCaptureRelease;
+    m_bCaptureRelease = false;
+    return taken;
 }

@@ -9,6 +9,12 @@
 #include <string_view>
 #include <unordered_set>
 
+XTraversePasses CCadView::s_traversePasses;
+
+int CCadView::RecomputeTraverse(CCalculVavo& record, bool& regenerate) {
+    return ::RecomputeTraverse(record, regenerate, s_traversePasses);
+}
+
 std::string NextPointName(const std::string& name) {
     std::size_t digits = name.size();
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')

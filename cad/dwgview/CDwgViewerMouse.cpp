@@ -117,6 +117,7 @@ bool CDwgViewer::AcceptClickedPoint(Point3d& point) {
 }
 
 void CDwgViewer::OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs) {
+    if (TakeCaptureRelease()) return;
     Guarded("Clic", [&] {
         const XDeviceRect c = ClientRect();
         const int m = EdgeMargin(), W = c.right - c.left, H = c.bottom - c.top;

@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "document/ui/CDialogCreerVisee.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/GPSSection.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/FieldTabletSections.h"
@@ -50,6 +51,15 @@ TEST(CadViewSettings, TheSwitchesAndTheTargetHeightSurviveAReopen) {
         EXPECT_EQ(view.m_bCodeVisee, 1);
         EXPECT_EQ(view.m_bNumptVisee, 1);
         EXPECT_EQ(view.m_dHt, 1.234);
+    }
+    // The receiver's antenna constant reaches the document.
+    CGPSParam gps;
+    ReadKeyGPS(gps);
+    gps.AntennaOffset = 0.12;
+    WriteKeyGPS(gps);
+    {
+        CCadView withGps(&doc);
+        EXPECT_EQ(doc.m_dCsteAntenne, 0.12);
     }
     // A stored height of 0 reads 1.5.
     WriteKeySlatev(0, "P5");
@@ -352,6 +362,65 @@ TEST(CadViewSettings, TheNextDrawingViewOpensOnTheWindowTheLastOneShowed) {
     EXPECT_NEAR(again->GetGsView()->Target().x(), 2020, 1e-6);
     EXPECT_NEAR(again->GetGsView()->Target().y(), 3015, 1e-6);
     again->SetWindow(nullptr);
+}
+
+} // namespace
+
+#include "compute/CCalculVavo.h"
+#include "view/TraverseRecompute.h"
+
+namespace {
+
+TEST(TraverseRecompute, PassesThresholdAndReciprocalFlags) {
+    FakeAppServices app;
+    CCalculVavo record;
+    std::vector<std::string> ran;
+    double moved = 0;
+    int firstStatus = 1;
+    CVisee forward, back;
+    forward.m_nFlags = 0x1;        // no Z, no angle
+    back.m_nFlags = 0x8 | 0x10 | 0x40;
+    XTraversePasses passes;
+    passes.adjust = [&](CCalculVavo&) {
+        ran.push_back("adjust");
+        return firstStatus;
+    };
+    passes.secondPass = [&](CCalculVavo&, std::vector<CVisee*>&) {
+        ran.push_back("second");
+        return 1;
+    };
+    passes.compute = [&](CCalculVavo&) {
+        ran.push_back("compute");
+        return 1;
+    };
+    passes.displacement = [&](const CCalculVavo&) { return moved; };
+    passes.reciprocals = [&](CCalculVavo&) { return std::vector<std::pair<CVisee*, CVisee*>>{{&forward, &back}}; };
+    passes.clear = [&](CCalculVavo&) { ran.push_back("clear"); };
+
+    struct Case {
+        double moved;
+        bool regenerate;
+    } cases[] = {{0.031, true}, {0.03, false}, {0.0, false}};
+    for (const Case& c : cases) {
+        moved = c.moved;
+        bool regenerate = !c.regenerate;
+        EXPECT_EQ(RecomputeTraverse(record, regenerate, passes), 1);
+        EXPECT_EQ(regenerate, c.regenerate) << c.moved;
+    }
+    EXPECT_EQ(ran.size(), 12u);
+    EXPECT_EQ(back.m_nFlags, 0x8u) << "the reciprocal keeps only what the observation has";
+
+    // A failed adjustment runs no further pass; nor does the option off.
+    ran.clear();
+    bool regenerate = false;
+    firstStatus = 7;
+    EXPECT_EQ(RecomputeTraverse(record, regenerate, passes), 7);
+    firstStatus = 1;
+    app.options.m_bCompensationPolygonale = 0;
+    EXPECT_EQ(RecomputeTraverse(record, regenerate, passes), 1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"adjust", "clear", "adjust", "clear"}));
+    // Without an adjustment nothing runs.
+    EXPECT_EQ(RecomputeTraverse(record, regenerate, XTraversePasses{}), 0);
 }
 
 } // namespace

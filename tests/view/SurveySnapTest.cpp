@@ -453,6 +453,9 @@ TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
     answer = kIdYes;
     EXPECT_EQ(view.CaptureCodeIcon({100, 50}, true), 0);
     EXPECT_FALSE(view.TakeCaptureClick(0x8, {100, 50}));
+    // The release of a capture's press is the capture's, once.
+    EXPECT_TRUE(view.TakeCaptureRelease());
+    EXPECT_FALSE(view.TakeCaptureRelease());
 }
 
 } // namespace
