@@ -589,7 +589,7 @@ public:
     CCode* FindCodeOrBase(std::string_view name) const;
     std::ptrdiff_t FindCodeIndex(std::string_view name) const;
     // Appends the open code and makes it current; returns it.
-    CCode* AddOpenCode(std::unique_ptr<CCode> code);
+    CCode* AddOpenCode(std::unique_ptr<CCode> code) override;
     // Applying codes to observations (CKestDocApplyCodes.cpp). The code text
     // of the observation cut into tokens, each opening, selecting or
     // continuing an open code that receives one node; 1 done or nothing to
@@ -615,6 +615,12 @@ public:
     // punctual symbol, the first other oriented symbol, the first alignment.
     void BuildFallbackCodes();
     void DeleteFallbackCodes();
+    // Those copies by use (single-node symbol, multi-node symbol, alignment).
+    CCode* GetSubstituteCode(int which) const override;
+    // Every coded object rebuilt from the library (after opening, once the
+    // drawing is loaded: the site keeps no graphics); mode 0 leaves the
+    // drawing database alone. The count of objects that failed.
+    int RegenerateCodeObjects(int mode);
 
     // What a code token holds besides its code.
     struct CodeToken {
@@ -945,6 +951,8 @@ private:
     // Reads the observations, each one attached and repaired as soon as it
     // is read, while its record is at hand.
     std::vector<std::unique_ptr<CVisee>> ReadVisees(platform::Archive& ar, int fileVersion);
+    void WriteDrawingObjects(platform::Archive& ar);
+    void ReadDrawingObjects(platform::Archive& ar);
     int WriteReport(int destination, const std::string& text);
     void RollingBackup();
     void ChooseUsageRecord();

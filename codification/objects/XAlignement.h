@@ -15,6 +15,8 @@
 #include <numbers>
 
 class XAlignement : public XCode {
+    KST_DECLARE_SERIAL(XAlignement)
+
 public:
     // Generation flag: the offsets lie on the other side.
     static constexpr std::uint16_t kOtherSide = 8;
@@ -31,6 +33,17 @@ public:
     // Nodes, and a last link none of -9, 0, 3, 4, 8, 9.
     bool IsOpen() const override;
     void ClearGraphics() override;
+    // Each node through a working copy of the line code: the code of the
+    // name less its last character, then the alignment substitute, stand in
+    // for a lost code (else 53290; 53489 for a code of another kind). The
+    // nodes after a closing link go.
+    bool Regenerate(int mode) override;
+
+    void Serialize(platform::Archive& ar) override;
+    // After reading: each offset entry takes the object find gives for its
+    // identity (an entry naming none goes); the carriers follow from the
+    // offsets of the other alignments, so those read are let go.
+    void ResolveArchivedOffsets(XCode* (*find)(std::uint64_t, const void*), const void* context);
 
     // Each node's length from the start, slope and tangent along the axis.
     void UpdateNodeMeasures();

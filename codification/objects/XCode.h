@@ -37,6 +37,8 @@ class XAlignement;
 class XCodeDocument;
 
 class XCode : public XEntity, public XViseeCodedObject, public XLabelOwner {
+    KST_DECLARE_SERIAL(XCode)
+
 public:
     static constexpr std::int16_t kKind = 15;
     // Document option bits read by the objects.
@@ -128,8 +130,13 @@ public:
     std::string GetFullName() const { return m_strCodeName + m_strObjectName; }
     // Whether the object still takes nodes.
     virtual bool IsOpen() const { return false; }
-    // Builds the graphics from the nodes and the code.
-    virtual void Regenerate(int mode) {}
+    // Rebuilds the graphics from the nodes and the current library; true
+    // when every node was processed. A nested request (the object busy)
+    // answers false at once; so does the base, which runs only the common
+    // part (shape data and the associated codes of each node).
+    virtual bool Regenerate(int mode);
+    // The graphics not yet in the drawing database go there.
+    void WriteGraphicsToDatabase();
     virtual void OrientNodeSymbols() {}
 
     // Run when the object's open code is closed, after the pending text was
@@ -145,6 +152,18 @@ public:
     // above it: the document installs its lister; the one before is returned.
     using EntityLister = std::function<void(const XEntityDocument&, std::vector<XEntity*>&)>;
     static EntityLister SetEntityLister(EntityLister lister);
+
+    // --- archive -----------------------------------------------------------
+    // The object's record in the site file: the common entity record, the
+    // code name, the graphics (written empty: regeneration rebuilds them),
+    // the nodes, the shape data flag and the object flags word. Reading
+    // resolves what the object can alone (node owners, graphic references);
+    // the ties between objects wait for RelinkArchivedObjects.
+    void Serialize(platform::Archive& ar) override;
+    // Reading step 27 for the objects just read (the document's coded
+    // objects): pivots, references and sub-nodes through the node
+    // identities, the alignments' offsets through the object identities.
+    static void RelinkArchivedObjects(const std::vector<XCode*>& objects);
 
     // --- XEntity -----------------------------------------------------------
     bool IsCodeObject() const override { return true; }

@@ -583,15 +583,19 @@ namespace {
 // codification's business, not the observation's).
 struct CountedLine : XAlignement {
     int regenerated = 0;
-    void Regenerate(int mode) override {
+    bool Regenerate(int mode) override {
         EXPECT_EQ(mode, 1);
         ++regenerated;
+        return true;
     }
 };
 
 struct CountedSymbol : XSymbole {
     int regenerated = 0;
-    void Regenerate(int mode) override { regenerated += mode; }
+    bool Regenerate(int mode) override {
+        regenerated += mode;
+        return true;
+    }
 };
 
 } // namespace

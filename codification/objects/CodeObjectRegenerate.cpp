@@ -1,0 +1,309 @@
+// Coded objects rebuilt from the library: each node replayed through a
+// working copy of the object's code, the library's own code never changed.
+//
+// The working copy is an open code of the document, current, whose object
+// is the one being rebuilt; the generators close it (and so destroy it)
+// when the object is complete, which is why the copy is only ever named by
+// its address once it has been handed over.
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCode.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+
+#include "codification/CCode.h"
+#include "codification/CCodeAssocieDesc.h"
+#include "codification/XCodeDocument.h"
+#include "entities/XEntityDocument.h"
+#include "fieldbook/CVisee.h"
+#include "settings/Texts.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr unsigned kIconInformation = 64;
+constexpr unsigned kOkCancel = 1;
+
+XCodeDocument* CodeDocumentOf(const XCode& object) {
+    return dynamic_cast<XCodeDocument*>(object.m_pDoc);
+}
+
+CCodeVertex::AssociatedCodeApplier& Applier() {
+    static CCodeVertex::AssociatedCodeApplier applier;
+    return applier;
+}
+
+// The busy mark for the length of a regeneration, whatever way it ends.
+class Busy {
+public:
+    explicit Busy(XCode& object) : m_object(object) { m_object.m_bRegenerating = 1; }
+    ~Busy() { Clear(); }
+    void Clear() { m_object.m_bRegenerating = 0; }
+
+private:
+    XCode& m_object;
+};
+
+// Closes and destroys the open code building the object, without letting
+// the object finish (it is about to be rebuilt).
+void CloseOwnOpenCode(XCode& object) {
+    if (CCode* open = object.GetOpenCode()) {
+        open->m_pCode = nullptr;
+        std::unique_ptr<CCode> closed = open->CloseOpenCode();
+    }
+}
+
+// The working copy of the code, named after the object, open and current.
+// Its address, or 0 when the document keeps no open codes.
+CCode* OpenWorkingCopy(XCodeDocument& doc, const CCode& code, XCode& object) {
+    std::unique_ptr<CCode> clone = code.Clone();
+    clone->m_strCode = object.GetFullName();
+    clone->m_nNodeCount = 0;
+    clone->m_pCode = &object;
+    return doc.AddOpenCode(std::move(clone));
+}
+
+bool IsStillOpen(const XCodeDocument& doc, std::uintptr_t code) {
+    for (std::size_t i = 0, n = doc.GetOpenCodeCount(); i < n; ++i)
+        if (reinterpret_cast<std::uintptr_t>(doc.GetOpenCodeAt(i)) == code) return true;
+    return false;
+}
+
+void GiveNode(CCode& code, const CCodeVertex& node, XCode& object) {
+    code.m_nParam = node.m_nParam;
+    code.m_nParamCount = node.m_nNbParam;
+    code.m_pCode = &object;
+}
+
+int Tell(XCodeDocument& doc, std::uint32_t id, const std::string& value, unsigned type) {
+    return doc.ShowMessage(FillText(GetString(id), {value}), type);
+}
+
+// Closing links end an alignment: what follows them is not drawn.
+bool ClosesAlignment(std::int32_t link) {
+    return link == -9 || link == 0 || link == 3 || link == 4 || link == 8 || link == 9;
+}
+
+} // namespace
+
+// --- associated codes ------------------------------------------------------------
+
+CCodeVertex::AssociatedCodeApplier CCodeVertex::SetAssociatedCodeApplier(AssociatedCodeApplier applier) {
+    return std::exchange(Applier(), std::move(applier));
+}
+
+void CCodeVertex::GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
+                                          int paramCount, int mode, const std::vector<std::string>& texts,
+                                          bool force) {
+    if (!node || !code || !Applier()) return;
+    if (!force && node->m_pObject && node->m_pObject->m_bRegenerating) return;
+    const XCodeDocument* doc = code->GetDocument();
+    CCode* library = doc ? doc->FindCode(code->m_strCode) : code;
+    if (!library) return;
+    for (const auto& desc : library->m_arrCodesAssocies)
+        if (desc) Applier()(*library, *node, *desc, params, paramCount, mode, texts);
+}
+
+// --- the common part -------------------------------------------------------------
+
+bool XCode::Regenerate(int mode) {
+    XCodeDocument* doc = CodeDocumentOf(*this);
+    CCode* code = doc ? doc->FindCode(m_strCodeName) : nullptr;
+    if (!code || !mode) return false;
+    // Shape data come with the shape record, which the objects do not keep yet.
+    XCode* const before = std::exchange(code->m_pCode, this);
+    const std::uint8_t wasBusy = std::exchange(m_bRegenerating, std::uint8_t{1});
+    code->m_nNodeCount = 0;
+    static const std::vector<std::string> kNoTexts;
+    const auto* symbol = dynamic_cast<const XSymbole*>(this);
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        CCodeVertex* node = m_vertices[i].get();
+        ++code->m_nNodeCount;
+        CCodeVertex::GenerateAssociatedCodes(node, code, node->m_nParam, node->m_nNbParam, 1,
+                                             symbol ? symbol->m_arrAttributes : kNoTexts, true);
+    }
+    code->m_pCode = before;
+    m_bRegenerating = wasBusy;
+    return false;
+}
+
+void XCode::WriteGraphicsToDatabase() {
+    for (XEntity* g : m_graphics)
+        if (g && g->m_idDwg.IsNull() && g->m_idDgn.IsNull()) g->AddToDatabase();
+}
+
+// --- points ------------------------------------------------------------------------
+
+bool XCodePoint::Regenerate(int mode) {
+    if (m_bRegenerating) return false;
+    XCode::Regenerate(mode);
+    XCodeDocument* doc = CodeDocumentOf(*this);
+    if (!doc) return false;
+    Busy busy(*this);
+    CloseOwnOpenCode(*this);
+    CCode* code = doc->FindCode(m_strCodeName);
+    if (!code) {
+        busy.Clear();
+        Tell(*doc, 53290, m_strCodeName, kIconInformation);
+        return false;
+    }
+    if (code->m_nType != CCode::kPoint) {
+        busy.Clear();
+        Tell(*doc, 53492, m_strCodeName, kIconInformation);
+        return false;
+    }
+    ClearGraphics();
+    bool result = true;
+    std::uintptr_t open = 0;
+    for (std::size_t i = 0; i < m_vertices.size(); ++i) {
+        // A point code closes after each node: a further node takes a new copy.
+        if (!open || !IsStillOpen(*doc, open)) open = reinterpret_cast<std::uintptr_t>(OpenWorkingCopy(*doc, *code, *this));
+        auto* working = reinterpret_cast<CCode*>(open);
+        if (!working) return false;
+        CCodeVertex* node = m_vertices[i].get();
+        GiveNode(*working, *node, *this);
+        if (!working->ProcessVertex(node, 1, nullptr, m_nReversed != 0, &node->m_strCommentaire)) {
+            result = false;
+            break;
+        }
+    }
+    UpdateExtents();
+    busy.Clear();
+    if (mode && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase)) WriteGraphicsToDatabase();
+    return result;
+}
+
+// --- alignments ----------------------------------------------------------------------
+
+bool XAlignement::Regenerate(int mode) {
+    if (m_bRegenerating) return false;
+    XCodeDocument* doc = CodeDocumentOf(*this);
+    if (!doc) return false;
+    Busy busy(*this);
+    CloseOwnOpenCode(*this);
+    CCode* code = doc->FindCode(m_strCodeName);
+    bool substitute = false;
+    if (!code && !m_strCodeName.empty()) {
+        // BOR2 whose code went continues as the object 2 of BOR.
+        const std::string shorter = m_strCodeName.substr(0, m_strCodeName.size() - 1);
+        if (CCode* base = doc->FindCode(shorter); base && base->m_nType == CCode::kAlignment) {
+            m_strObjectName = m_strCodeName.substr(shorter.size()) + m_strObjectName;
+            m_strCodeName = shorter;
+            code = base;
+        }
+    }
+    if (!code && (code = doc->GetSubstituteCode(XCodeDocument::kSubstituteAlignment))) substitute = true;
+    if (!code) {
+        busy.Clear();
+        Tell(*doc, 53290, m_strCodeName, kIconInformation | kOkCancel);
+        return false;
+    }
+    if (code->m_nType != CCode::kAlignment) {
+        busy.Clear();
+        Tell(*doc, 53489, m_strCodeName, kIconInformation | kOkCancel);
+        return false;
+    }
+    ClearGraphics();
+    const auto open = reinterpret_cast<std::uintptr_t>(OpenWorkingCopy(*doc, *code, *this));
+    bool result = open != 0;
+    for (std::size_t i = 0; result && i < m_vertices.size(); ++i) {
+        if (!IsStillOpen(*doc, open)) break; // closed by the node before
+        auto* working = reinterpret_cast<CCode*>(open);
+        CCodeVertex* node = m_vertices[i].get();
+        GiveNode(*working, *node, *this);
+        if (i == 0) working->EvaluateAttributeFormulas();
+        const std::int32_t link = node->m_nLiaison;
+        if (!working->ProcessVertex(node, 1, nullptr, m_nReversed != 0, &node->m_strCommentaire)) {
+            result = false;
+            break;
+        }
+        if (ClosesAlignment(link)) {
+            // Kept: the nodes after a closing link go with the rebuild
+            // (their observations and codes stay).
+            while (m_vertices.size() > i + 1) {
+                std::unique_ptr<CCodeVertex> gone = std::move(m_vertices.back());
+                m_vertices.pop_back();
+            }
+            break;
+        }
+    }
+    UpdateNodeMeasures();
+    UpdateExtents();
+    busy.Clear();
+    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase))
+        WriteGraphicsToDatabase();
+    XCode::Regenerate(mode);
+    // The objects linked to the alignment: those tied to its last node.
+    for (XCode* linked : std::vector<XCode*>(GetLinkedObjects()))
+        RemoveLinkedObject(linked);
+    if (!m_vertices.empty())
+        for (CCodeVertex* sub : m_vertices.back()->GetSubVertices())
+            if (auto* other = dynamic_cast<XAlignement*>(sub->m_pObject); other && other != this)
+                AddLinkedObject(other);
+    doc->ReloadCommandBar();
+    return result;
+}
+
+// --- symbols ---------------------------------------------------------------------------
+
+bool XSymbole::Regenerate(int mode) {
+    if (m_bRegenerating) return false;
+    XCodeDocument* doc = CodeDocumentOf(*this);
+    if (!doc) return false;
+    Busy busy(*this);
+    CloseOwnOpenCode(*this);
+    CCode* code = doc->FindCode(m_strCodeName);
+    bool substitute = false;
+    if (!code) {
+        const int which =
+            m_vertices.size() > 1 ? XCodeDocument::kSubstituteMultiSymbol : XCodeDocument::kSubstituteSymbol;
+        if (!m_vertices.empty() && (code = doc->GetSubstituteCode(which))) {
+            substitute = true;
+            doc->ShowStatusMessage(FillText(GetString(25310), {m_strCodeName}));
+        }
+    }
+    if (!code) {
+        busy.Clear();
+        Tell(*doc, 53290, m_strCodeName, kIconInformation | kOkCancel);
+        return false;
+    }
+    if (code->m_nType != CCode::kSymbol) {
+        busy.Clear();
+        Tell(*doc, 53490, m_strCodeName, kIconInformation | kOkCancel);
+        return false;
+    }
+    ClearGraphics();
+    const auto open = reinterpret_cast<std::uintptr_t>(OpenWorkingCopy(*doc, *code, *this));
+    bool result = open != 0;
+    for (std::size_t i = 0; result && i < m_vertices.size(); ++i) {
+        auto* working = reinterpret_cast<CCode*>(open);
+        CCodeVertex* node = m_vertices[i].get();
+        GiveNode(*working, *node, *this);
+        working->EvaluateAttributeFormulas();
+        if (!working->ProcessVertex(node, 1, &m_arrAttributes, m_nReversed != 0, &node->m_strCommentaire)) {
+            result = false;
+            break;
+        }
+        if (i + 1 < m_vertices.size() &&
+            reinterpret_cast<std::uintptr_t>(doc->GetCurrentOpenCode()) != open) {
+            // The code closed the symbol early: the nodes beyond it are dropped
+            // (kept: their observations and codes stay).
+            const CVisee* visee = node->GetVisee();
+            doc->ShowMessage(FillText(GetString(53491), {m_strCodeName, visee ? visee->m_strStation : std::string(),
+                                                         visee ? visee->m_strPoint : std::string()}),
+                             kIconInformation);
+            while (m_vertices.size() > i + 1) {
+                std::unique_ptr<CCodeVertex> gone = std::move(m_vertices.back());
+                m_vertices.pop_back();
+            }
+            break;
+        }
+    }
+    UpdateExtents();
+    busy.Clear();
+    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase))
+        WriteGraphicsToDatabase();
+    XCode::Regenerate(mode);
+    return result;
+}
