@@ -540,3 +540,77 @@ TEST_F(CodeObjectSiteTest, ARegenerationRedrawsWhatTheCodingDrew) {
 }
 
 } // namespace
+
+#include "platform/drawing/DxfWriter.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <sstream>
+
+namespace {
+
+// The drawing of a coded site, written to DXF, and the same site reopened
+// and rebuilt into a new drawing: ezdxf lists the same entities in both.
+TEST_F(CodeObjectSiteTest, TheRebuiltDrawingHoldsWhatItHeldBefore) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    auto drawing = [](CKestDoc& d) {
+        d.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+        d.m_nGenererFlags |= XCode::kOptionGraphicsToDatabase;
+        XEntityDocument::SetCurrent(&d);
+    };
+    drawing(doc);
+    Shoot("PT", 1, 1, 2);
+    Shoot("BORD.2", 5, 0);
+    Shoot("BORD.2", 0, 5);
+    Shoot("BORD.0", -5, 0);
+    Shoot("MUR.1", 20, 0);
+    Shoot("MUR.1", 30, 0);
+    ASSERT_TRUE(app.messages.empty()) << app.messages.front();
+    kst::test::TempDir dir;
+    platform::drawing::DxfWriter::Write(*doc.GetDwgDatabase(), dir / "before.dxf");
+    const std::string bytes = Write(doc);
+
+    CKestDoc back;
+    Library(back);
+    drawing(back);
+    platform::Archive ar(bytes);
+    back.Serialize(ar);
+    if (!back.FindStyle("STANDARD")) back.AddStyle("STANDARD");
+    EXPECT_EQ(back.RegenerateCodeObjects(1), 0);
+    platform::drawing::DxfWriter::Write(*back.GetDwgDatabase(), dir / "after.dxf");
+    XEntityDocument::SetCurrent(nullptr);
+
+    const std::string script = R"(import ezdxf, sys
+def listing(path):
+    doc = ezdxf.readfile(path)
+    out = [str(len(doc.audit().errors))]
+    for e in doc.modelspace():
+        t = e.dxftype()
+        if t == 'LWPOLYLINE':
+            key = ' '.join('%.4f,%.4f,%.4f' % (p[0], p[1], p[4]) for p in e.get_points())
+        elif t in ('TEXT', 'POINT'):
+            key = '%.4f,%.4f %s' % (e.dxf.insert[0] if t == 'TEXT' else e.dxf.location[0],
+                                     e.dxf.insert[1] if t == 'TEXT' else e.dxf.location[1],
+                                     e.dxf.text if t == 'TEXT' else '')
+        else:
+            key = ''
+        out.append(t + ' ' + e.dxf.layer + ' ' + key)
+    return sorted(out)
+a, b = listing(sys.argv[1]), listing(sys.argv[2])
+print('SAME' if a == b else 'DIFFERENT')
+print(len(a))
+print('\n'.join(a))
+print('--')
+print('\n'.join(b))
+)";
+    const auto result = kst::test::RunPython(
+        dir.Path(), script, "'" + (dir / "before.dxf").string() + "' '" + (dir / "after.dxf").string() + "'");
+    std::istringstream lines(result.output);
+    std::string same, count;
+    std::getline(lines, same);
+    std::getline(lines, count);
+    EXPECT_EQ(same, "SAME") << result.output;
+    // Two polylines, a point and its two texts; the audit lines.
+    EXPECT_GE(std::atoi(count.c_str()), 5) << result.output;
+}
+
+} // namespace
