@@ -101,8 +101,10 @@ void Library(CKestDoc& doc) {
     doc.m_nGenererFlags = 0x8 | 0x10 | 0x800;
 }
 
+// Made once and never destroyed: the program's own process-wide lists
+// (created nodes, live nodes) may go before it at exit.
 CodedSite& Site() {
-    static CodedSite site = [] {
+    static CodedSite& site = *[] {
         Prepare();
         CodedSite s;
         Library(*s.doc);
@@ -122,7 +124,7 @@ CodedSite& Site() {
         platform::Archive ar;
         s.doc->Serialize(ar);
         s.bytes = ar.Bytes();
-        return s;
+        return new CodedSite(std::move(s));
     }();
     return site;
 }

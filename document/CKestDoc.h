@@ -621,6 +621,23 @@ public:
     // drawing is loaded: the site keeps no graphics); mode 0 leaves the
     // drawing database alone. The count of objects that failed.
     int RegenerateCodeObjects(int mode);
+    // "Interprétation de la géocodification": the observations of the list
+    // text ("-" for all; dialog 432 through m_genererDessinDialog when
+    // installed) coded in one pass with progress, then the station pass.
+    // 1 when it ran (or was handed to the assisted mode), 0 when refused.
+    int GenerateDessinFromCodes(XPointList& list, bool& assisted, const std::string* listText);
+    // Dialog 432 on the list text and the assisted flag; false on Cancel.
+    std::function<bool(std::string& listText, bool& assisted)> m_genererDessinDialog;
+    // The objects of the stations' own codes made again; 0 when a station
+    // code failed. Without force only while "Générer les stations" is on.
+    int InterpretStationCodes(bool force);
+    // The objects of the stations' own observations (which go too) and of
+    // the sightings of station points; whether there were any.
+    bool RemoveStationCodeObjects();
+    // The generation bits handed to the views, then their one-shot clearing.
+    void GetGenererDessinFlags(int& numbers, int& altitudes, int& ignore, int& comments);
+    // The end-of-generation pass: every complete coded object clips the others.
+    void ClipCodedObjects();
 
     // What a code token holds besides its code.
     struct CodeToken {

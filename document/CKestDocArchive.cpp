@@ -165,6 +165,9 @@ void CKestDoc::Store(Archive& ar) {
     m_header.Serialize(ar);
     LoadTolerances();
     ar.WriteObjectArray(m_arrStatistiques.Vector());
+    // The objects of the stations' own codes are not kept: they are taken
+    // out and made again once the site is written.
+    const bool stationObjects = !m_arrCodes.IsEmpty() && RemoveStationCodeObjects();
     RenumberVisees(0);
     ar.WriteObjectArray(m_arrVisees.Vector());
     ar.WriteObjectArray(m_arrStations.Vector());
@@ -190,6 +193,7 @@ void CKestDoc::Store(Archive& ar) {
     std::ptrdiff_t current = m_arrReseaux.IndexOf(m_pCurReseau);
     if (current < 0) current = m_arrReseaux.GetCount() - 1;
     ar.WriteI32(static_cast<std::int32_t>(current));
+    if (stationObjects) InterpretStationCodes(true);
 }
 
 void CKestDoc::WriteDrawingObjects(Archive& ar) {

@@ -33,6 +33,9 @@ public:
         buttonTexts[button] = text;
     }
     void SetStatusText(const std::string& text) override { status.push_back(text); }
+    void StepProgress(int percent, const std::string& text) override {
+        progress.push_back(std::to_string(percent) + " " + text);
+    }
     void Beep() override { ++beeps; }
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override {
         promptFilter = filter;
@@ -58,6 +61,7 @@ public:
     std::vector<std::string> messages;
     std::vector<unsigned int> types;
     std::vector<std::string> status;
+    std::vector<std::string> progress;
     int lineWeight = 0;
     std::vector<int> ribbonRebuilds;
     std::map<std::uint32_t, std::string> buttonTexts;
