@@ -14,10 +14,12 @@
 #include "codification/CCode.h"
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/XCodeDocument.h"
+#include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -133,6 +135,44 @@ void XCode::WriteGraphicsToDatabase() {
         if (g && g->m_idDwg.IsNull() && g->m_idDgn.IsNull()) g->AddToDatabase();
 }
 
+void XCode::GroupGraphicsInBlock() {
+    constexpr int kGroup = 7;
+    constexpr int kOffsetGrouped = 6;
+    constexpr std::uint32_t kNotGrouped = 128;
+    const CCode* code = GetCCode();
+    if (!code || !m_pDoc) return;
+    auto* symbol = dynamic_cast<XSymbole*>(this);
+    if (symbol && symbol->m_pCreatingAssociated && (symbol->m_pCreatingAssociated->m_nFlags & kNotGrouped)) return;
+    std::vector<XEntity*> gathered;
+    auto gather = [&](XEntity* g) {
+        if (g && std::find(gathered.begin(), gathered.end(), g) == gathered.end()) gathered.push_back(g);
+    };
+    if (auto* line = dynamic_cast<XAlignement*>(this); line && code->TestOption(kGroup) && line->m_bAxisVisible) {
+        // The main offset's entities after the axis, then those of each
+        // further offset that asks to be grouped.
+        for (std::size_t i = 1; i < m_graphics.size() && m_graphics[i]->m_nSpare == 0; ++i)
+            gather(m_graphics[i]);
+        for (std::size_t k = 1; k < code->m_lstDeports.size(); ++k)
+            if (code->m_lstDeports[k] && code->m_lstDeports[k]->TestOption(kOffsetGrouped))
+                for (XEntity* g : m_graphics)
+                    if (g->m_nSpare == static_cast<std::int16_t>(k)) gather(g);
+    }
+    if (symbol && (code->TestOption(kGroup) || !gathered.empty()))
+        for (XEntity* g : m_graphics)
+            if (g->m_nSpare >= 0) gather(g);
+    if (gathered.size() < 2) return;
+    auto block = std::make_unique<XBlock>();
+    block->m_document = m_pDoc;
+    block->SetAnonymousName();
+    for (XEntity* g : gathered)
+        block->TakeEntity(g);
+    block->UpdateExtents();
+    if (XBlock* kept = m_pDoc->AdoptBlock(std::move(block))) {
+        kept->WriteDwg();
+        kept->SyncGroup();
+    }
+}
+
 // --- points ------------------------------------------------------------------------
 
 bool XCodePoint::Regenerate(int mode) {
@@ -241,6 +281,7 @@ bool XAlignement::Regenerate(int mode) {
         for (CCodeVertex* sub : m_vertices.back()->GetSubVertices())
             if (auto* other = dynamic_cast<XAlignement*>(sub->m_pObject); other && other != this)
                 AddLinkedObject(other);
+    if (mode) GroupGraphicsInBlock();
     doc->ReloadCommandBar();
     return result;
 }
@@ -305,5 +346,7 @@ bool XSymbole::Regenerate(int mode) {
     if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase))
         WriteGraphicsToDatabase();
     XCode::Regenerate(mode);
+    // A label (a punctual symbol code with its label option) is not grouped.
+    if (!(code->TestOption(CCode::kPonctuel) && code->TestOption(CCode::kEtiquette))) GroupGraphicsInBlock();
     return result;
 }

@@ -137,6 +137,10 @@ public:
     virtual bool Regenerate(int mode);
     // The graphics not yet in the drawing database go there.
     void WriteGraphicsToDatabase();
+    // "Grouper" (code option 7): the graphics the code groups, two or more,
+    // join one anonymous block "*X%d" of the document and stay the object's
+    // graphics. Cleared with them.
+    void GroupGraphicsInBlock();
     virtual void OrientNodeSymbols() {}
 
     // Run when the object's open code is closed, after the pending text was

@@ -9,6 +9,7 @@
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
+#include "entities/XBlock.h"
 #include "entities/XText.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
@@ -611,6 +612,49 @@ print('\n'.join(b))
     EXPECT_EQ(same, "SAME") << result.output;
     // Two polylines, a point and its two texts; the audit lines.
     EXPECT_GE(std::atoi(count.c_str()), 5) << result.output;
+}
+
+} // namespace
+
+namespace {
+
+// "Grouper": a symbol's graphics join one anonymous block, made anew by
+// each regeneration; without the option, or with fewer than two, none.
+TEST_F(CodeObjectSiteTest, GroupedGraphicsJoinOneAnonymousBlock) {
+    auto& tree = Add(doc, "ARB", CCode::kSymbol);
+    for (int bit : {int(CCode::kPonctuel), int(CCode::kDrawPoint), int(CCode::kDrawNumber), int(CCode::kDrawAltitude), 7})
+        tree.SetOption(bit, true);
+    Shoot("ARB", 4, 4);
+    ASSERT_TRUE(app.messages.empty()) << app.messages.front();
+    XCode* symbol = Objects(doc)[0];
+    ASSERT_TRUE(dynamic_cast<XSymbole*>(symbol));
+    EXPECT_TRUE(symbol->Regenerate(1));
+    ASSERT_GE(symbol->GetGraphics().size(), 2u);
+    XBlock* group = symbol->GetGraphics()[0]->m_pGroupBlock;
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->m_name.compare(0, 2, "*X"), 0);
+    EXPECT_EQ(doc.FindBlock(group->m_name), group);
+    for (XEntity* g : symbol->GetGraphics())
+        EXPECT_EQ(g->m_pGroupBlock, group);
+    EXPECT_EQ(group->GetEntities().size(), symbol->GetGraphics().size());
+    // The next regeneration takes the old block away with the graphics.
+    const std::string first = group->m_name;
+    EXPECT_TRUE(symbol->Regenerate(1));
+    EXPECT_FALSE(doc.FindBlock(first));
+    ASSERT_TRUE(symbol->GetGraphics()[0]->m_pGroupBlock);
+    EXPECT_NE(symbol->GetGraphics()[0]->m_pGroupBlock->m_name, first);
+    // Without the option nothing is grouped.
+    tree.SetOption(7, false);
+    EXPECT_TRUE(symbol->Regenerate(1));
+    for (XEntity* g : symbol->GetGraphics())
+        EXPECT_FALSE(g->m_pGroupBlock);
+    // One graphic alone is never grouped.
+    tree.SetOption(7, true);
+    tree.SetOption(CCode::kDrawNumber, false);
+    tree.SetOption(CCode::kDrawAltitude, false);
+    EXPECT_TRUE(symbol->Regenerate(1));
+    ASSERT_EQ(symbol->GetGraphics().size(), 1u);
+    EXPECT_FALSE(symbol->GetGraphics()[0]->m_pGroupBlock);
 }
 
 } // namespace
