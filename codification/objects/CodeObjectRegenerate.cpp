@@ -16,16 +16,23 @@
 #include "codification/XCodeDocument.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XInsert.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "fieldbook/CVisee.h"
 #include "settings/Texts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 
 constexpr unsigned kIconInformation = 64;
 constexpr unsigned kOkCancel = 1;
+// Code option: the node symbols follow the object.
+constexpr int kOrientSymbols = 27;
 
 XCodeDocument* CodeDocumentOf(const XCode& object) {
     return dynamic_cast<XCodeDocument*>(object.m_pDoc);
@@ -87,7 +94,72 @@ bool ClosesAlignment(std::int32_t link) {
     return link == -9 || link == 0 || link == 3 || link == 4 || link == 8 || link == 9;
 }
 
+constexpr double kPi = std::numbers::pi;
+
+double Normalised(double a) {
+    a = std::fmod(a, 2 * kPi);
+    return a < 0 ? a + 2 * kPi : a;
+}
+bool UpsideDown(double a) {
+    return a > kPi / 2 && a < 3 * kPi / 2;
+}
+// The tangent of the arc of that vertex at the point (x, y).
+double ArcTangent(const XVertex& arc, double x, double y, bool positive) {
+    return std::atan2(y - arc.m_arcCentre[1], x - arc.m_arcCentre[0]) + (positive ? kPi / 2 : -kPi / 2);
+}
+void Turn(XEntity* insert, double angle) {
+    if (auto* block = dynamic_cast<XInsert*>(insert)) block->SetRotation(angle);
+}
+
 } // namespace
+
+// --- orientation of node symbols ------------------------------------------------
+
+void XAlignement::OrientNodeSymbols() {
+    auto* axis = m_graphics.empty() ? nullptr : dynamic_cast<XPolyline*>(m_graphics.front());
+    if (!axis) return;
+    std::vector<const XVertex*> vertices;
+    for (const auto& v : axis->GetVertexList())
+        vertices.push_back(v.get());
+    const std::size_t n = vertices.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const XVertex& v = *vertices[i];
+        CCodeVertex* node = v.m_codeNode ? CCodeVertex::FromLinkId(v.m_codeNode) : nullptr;
+        if (!node || node->m_pObject != this || !node->GetSymbolInsert()) continue;
+        const XVertex* previous = i > 0 ? vertices[i - 1] : nullptr;
+        double a = 0;
+        if (v.IsArc()) {
+            a = ArcTangent(v, v.m_x, v.m_y, v.m_bulge > 0);
+        } else if (i + 1 < n) {
+            a = std::atan2(vertices[i + 1]->m_y - v.m_y, vertices[i + 1]->m_x - v.m_x);
+        } else if (axis->IsClosed() && n > 1) {
+            a = std::atan2(vertices[0]->m_y - v.m_y, vertices[0]->m_x - v.m_x);
+        } else if (previous) {
+            a = previous->IsArc() ? ArcTangent(*previous, v.m_x, v.m_y, previous->m_bulge > 0)
+                                  : std::atan2(v.m_y - previous->m_y, v.m_x - previous->m_x);
+        }
+        a = Normalised(a);
+        if (UpsideDown(a)) {
+            if (previous)
+                a = previous->IsArc() ? ArcTangent(*previous, v.m_x, v.m_y, previous->m_bulge < 0)
+                                      : std::atan2(previous->m_y - v.m_y, previous->m_x - v.m_x);
+            else
+                a += kPi;
+            a = Normalised(a);
+            if (UpsideDown(a)) a = Normalised(a + kPi);
+        }
+        Turn(node->GetSymbolInsert(), a);
+    }
+}
+
+void XSymbole::OrientNodeSymbols() {
+    for (const auto& node : m_vertices) {
+        if (!node->GetSymbolInsert()) continue;
+        double a = Normalised(node->GetAngleXY());
+        if (UpsideDown(a)) a = Normalised(a + kPi);
+        Turn(node->GetSymbolInsert(), a);
+    }
+}
 
 // --- associated codes ------------------------------------------------------------
 
@@ -271,8 +343,10 @@ bool XAlignement::Regenerate(int mode) {
     UpdateNodeMeasures();
     UpdateExtents();
     busy.Clear();
-    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase))
+    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase)) {
+        if (code->TestOption(kOrientSymbols)) OrientNodeSymbols();
         WriteGraphicsToDatabase();
+    }
     XCode::Regenerate(mode);
     // The objects linked to the alignment: those tied to its last node.
     for (XCode* linked : std::vector<XCode*>(GetLinkedObjects()))
@@ -343,8 +417,10 @@ bool XSymbole::Regenerate(int mode) {
     }
     UpdateExtents();
     busy.Clear();
-    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase))
+    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase)) {
+        if (code->TestOption(kOrientSymbols)) OrientNodeSymbols();
         WriteGraphicsToDatabase();
+    }
     XCode::Regenerate(mode);
     // A label (a punctual symbol code with its label option) is not grouped.
     if (!(code->TestOption(CCode::kPonctuel) && code->TestOption(CCode::kEtiquette))) GroupGraphicsInBlock();

@@ -38,6 +38,8 @@ public:
     // for a lost code (else 53290; 53489 for a code of another kind). The
     // nodes after a closing link go.
     bool Regenerate(int mode) override;
+    // Each node's symbol along the axis at its vertex.
+    void OrientNodeSymbols() override;
 
     void Serialize(platform::Archive& ar) override;
     // After reading: each offset entry takes the object find gives for its

@@ -141,6 +141,8 @@ public:
     // join one anonymous block "*X%d" of the document and stay the object's
     // graphics. Cleared with them.
     void GroupGraphicsInBlock();
+    // Turns the symbol inserts of the nodes along the object, never upside
+    // down (never strictly between pi/2 and 3 pi/2); nothing here.
     virtual void OrientNodeSymbols() {}
 
     // Run when the object's open code is closed, after the pending text was

@@ -26,6 +26,8 @@ public:
     // without either, 53490 for a code of another kind. A working code that
     // closes before the last node leaves 53491 and the remaining nodes go.
     bool Regenerate(int mode) override;
+    // Each node's symbol along its tangent relative to its station.
+    void OrientNodeSymbols() override;
 
     // DeleteVertex without associated nodes; the symbol then leaves the open
     // code that placed it. True when the symbol went with the node.

@@ -673,3 +673,68 @@ TEST(XCode, DetachingANodeLeavesTheAssociatedSymbolToItsOwnNode) {
     EXPECT_EQ(wall->regenerated, 1);
     EXPECT_EQ(p0.GetCodeVertices().size(), 1u);
 }
+
+namespace {
+
+// A node symbol follows its line, in every direction, and is never turned
+// upside down: along a straight line and along an arc, and on a symbol
+// by its tangent.
+TEST(XAlignement, NodeSymbolsFollowTheLineButNeverUpsideDown) {
+    const double pi = std::numbers::pi;
+    auto upsideDown = [pi](double r) { return r > pi / 2 && r < 3 * pi / 2; };
+    for (int k = 0; k < 16; ++k) {
+        const double dir = k * pi / 8 + 0.01;
+        XAlignement line;
+        auto* axis = new XPolyline(XEntityExtents{});
+        line.AddGraphic(axis);
+        std::vector<CCodeVertex*> nodes;
+        for (int i = 0; i < 3; ++i) {
+            auto node = std::make_unique<CCodeVertex>();
+            node->m_dX = 5 * i * std::cos(dir), node->m_dY = 5 * i * std::sin(dir);
+            nodes.push_back(node.get());
+            ASSERT_TRUE(line.AddVertex(node, 1));
+            auto v = std::make_unique<XVertex>(nodes.back()->m_dX, nodes.back()->m_dY, 0.0);
+            v->m_codeNode = nodes.back()->GetLinkId();
+            axis->AddVertex(std::move(v));
+            nodes.back()->SetSymbolInsert(new XInsert(XEntityExtents{}));
+        }
+        line.OrientNodeSymbols();
+        for (CCodeVertex* node : nodes) {
+            const double r = static_cast<XInsert*>(node->GetSymbolInsert())->m_rotation;
+            EXPECT_FALSE(upsideDown(r)) << k;
+            EXPECT_NEAR(std::sin(r - dir), 0.0, 1e-9) << k; // along the line, either way
+        }
+    }
+    // A quarter arc from (5, 0) to (0, 5) around the origin: the tangent
+    // at its start points north, at its end (arriving) west, turned east.
+    XAlignement arc;
+    auto* axis = new XPolyline(XEntityExtents{});
+    arc.AddGraphic(axis);
+    std::vector<CCodeVertex*> nodes;
+    for (auto [x, y] : {std::pair{5.0, 0.0}, {0.0, 5.0}}) {
+        auto node = std::make_unique<CCodeVertex>();
+        node->m_dX = x, node->m_dY = y;
+        nodes.push_back(node.get());
+        arc.AddVertex(node, 1);
+        auto v = std::make_unique<XVertex>(x, y, 0.0);
+        v->m_codeNode = nodes.back()->GetLinkId();
+        axis->AddVertex(std::move(v));
+        nodes.back()->SetSymbolInsert(new XInsert(XEntityExtents{}));
+    }
+    axis->VertexAt(0)->m_bulge = std::tan(pi / 8);
+    arc.OrientNodeSymbols();
+    EXPECT_NEAR(static_cast<XInsert*>(nodes[0]->GetSymbolInsert())->m_rotation, pi / 2, 1e-9);
+    EXPECT_NEAR(static_cast<XInsert*>(nodes[1]->GetSymbolInsert())->m_rotation, 0.0, 1e-9);
+
+    // A symbol's node turned by 2 radians shows the other way up.
+    XSymbole symbol;
+    auto node = std::make_unique<CCodeVertex>();
+    CCodeVertex* raw = node.get();
+    symbol.AddVertex(node, 1);
+    raw->SetAngleXY(2.0);
+    raw->SetSymbolInsert(new XInsert(XEntityExtents{}));
+    symbol.OrientNodeSymbols();
+    EXPECT_NEAR(static_cast<XInsert*>(raw->GetSymbolInsert())->m_rotation, 2.0 + pi, 1e-9);
+}
+
+} // namespace
