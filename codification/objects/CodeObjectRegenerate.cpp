@@ -14,6 +14,7 @@
 #include "codification/CCode.h"
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/XCodeDocument.h"
+#include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
@@ -243,6 +244,83 @@ void XCode::GroupGraphicsInBlock() {
         kept->WriteDwg();
         kept->SyncGroup();
     }
+}
+
+// --- measures and counters ----------------------------------------------------
+
+void XCode::AccumulateMeasures(XEntityMesures& m) const {
+    XEntity::AccumulateMeasures(m);
+    constexpr std::size_t kIndices = 10;
+    double lengths[kIndices] = {}, weighted[kIndices] = {};
+    const bool alignment = dynamic_cast<const XAlignement*>(this) != nullptr;
+    for (std::size_t i = alignment ? 1 : 0; i < m_graphics.size(); ++i) {
+        const XEntity* g = m_graphics[i];
+        XEntityMesures own;
+        g->AccumulateMeasures(own);
+        for (int s = XEntityMesures::kLongueur; s <= XEntityMesures::kVertexCount; ++s)
+            m.m_sums[s] += own.m_sums[s];
+        m.m_zMin = std::min(m.m_zMin, own.m_zMin);
+        m.m_zMax = std::max(m.m_zMax, own.m_zMax);
+        const double length = own.m_sums[XEntityMesures::kLongueur];
+        if (dynamic_cast<const XPolyline*>(g) && length > 1e-5 && g->m_nSpare >= 0 &&
+            static_cast<std::size_t>(g->m_nSpare) < kIndices) {
+            lengths[g->m_nSpare] += length;
+            weighted[g->m_nSpare] += length * own.m_sums[XEntityMesures::kPente];
+        }
+    }
+    double slopes = 0;
+    int counted = 0;
+    for (std::size_t k = 0; k < kIndices; ++k)
+        if (lengths[k] > 1e-5) {
+            slopes += weighted[k] / lengths[k];
+            ++counted;
+        }
+    if (counted) m.m_sums[XEntityMesures::kPente] = slopes / counted;
+}
+
+int XCode::ResetCounterReferences(const std::string& rawName) {
+    const std::size_t first = rawName.find_first_not_of(" \t");
+    if (first == std::string::npos) return 0;
+    const std::string name = rawName.substr(first, rawName.find_last_not_of(" \t") - first + 1);
+    // "#N" and "#N[...]" read the counter N; "#NB" reads another.
+    auto readsCounter = [&name](const std::string& def) {
+        return def.size() > name.size() && def[0] == '#' && def.compare(1, name.size(), name) == 0 &&
+               (def.size() == name.size() + 1 || def[name.size() + 1] == '[');
+    };
+    int count = 0;
+    // The shape record's fields come with the shape data, not kept here yet.
+    auto* symbol = dynamic_cast<XSymbole*>(this);
+    if (!symbol || !m_pDoc) return count;
+    for (std::string& text : symbol->m_arrAttributes) {
+        const std::size_t colon = text.find(':');
+        if (colon == std::string::npos || colon == 0) continue;
+        const std::string tag = text.substr(0, colon);
+        for (const XEntity* g : m_graphics) {
+            const auto* insert = dynamic_cast<const XInsert*>(g);
+            if (!insert) continue;
+            const bool has = std::any_of(insert->GetAttributes().begin(), insert->GetAttributes().end(),
+                                         [&](const auto& a) {
+                                             const auto* attribute = dynamic_cast<const XAttDef*>(a.get());
+                                             return attribute && attribute->m_tag == tag;
+                                         });
+            if (!has) continue;
+            // The attribute's default is its definition in the block.
+            const XBlock* block = m_pDoc->FindBlock(insert->m_blockName);
+            const XAttDef* definition = nullptr;
+            if (block)
+                for (XEntity* member : const_cast<XBlock*>(block)->GetEntities())
+                    if (auto* d = dynamic_cast<const XAttDef*>(member); d && d->m_tag == tag) {
+                        definition = d;
+                        break;
+                    }
+            if (definition && readsCounter(definition->m_text)) {
+                text = tag + ":#";
+                ++count;
+            }
+            break;
+        }
+    }
+    return count;
 }
 
 // --- points ------------------------------------------------------------------------

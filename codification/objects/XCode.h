@@ -137,6 +137,13 @@ public:
     virtual bool Regenerate(int mode);
     // The graphics not yet in the drawing database go there.
     void WriteGraphicsToDatabase();
+    // The object's measures: its graphics' sums (never an alignment's
+    // axis) and the mean slope of its polylines by offset.
+    void AccumulateMeasures(XEntityMesures& measures) const override;
+    // Before a counter is renumbered: the symbol attribute texts whose
+    // definition reads the counter ("#NAME" or "#NAME[format]") give their
+    // value back; the count reset.
+    int ResetCounterReferences(const std::string& name);
     // "Grouper" (code option 7): the graphics the code groups, two or more,
     // join one anonymous block "*X%d" of the document and stay the object's
     // graphics. Cleared with them.

@@ -658,3 +658,68 @@ TEST_F(CodeObjectSiteTest, GroupedGraphicsJoinOneAnonymousBlock) {
 }
 
 } // namespace
+
+#include "entities/XAttDef.h"
+#include "entities/XInsert.h"
+#include "entities/XEntityMesures.h"
+
+namespace {
+
+// Renumbering the counter N gives back the attributes whose definition
+// reads #N or #N[format], never one reading #NB.
+TEST_F(CodeObjectSiteTest, ResettingACounterClearsOnlyItsOwnReferences) {
+    auto block = std::make_unique<XBlock>();
+    block->m_name = "ARBRE";
+    for (auto [tag, def] : {std::pair{"NUM", "#N[2]"}, {"ALT", "#N"}, {"B", "#NB"}, {"C", "=VISEE.POINT"}}) {
+        auto* definition = new XAttDef(XEntityExtents{});
+        definition->m_tag = tag;
+        definition->m_text = def;
+        block->AddEntity(definition, doc.FindLayerByName("0"));
+    }
+    ASSERT_TRUE(doc.AdoptBlock(std::move(block)));
+    auto* symbol = new XSymbole();
+    static_cast<XEntityDocument&>(doc).AddEntityToLayer(doc.FindLayerByName("0"), symbol, false, true);
+    auto* insert = new XInsert(XEntityExtents{});
+    insert->m_pDoc = &doc;
+    for (const char* tag : {"NUM", "ALT", "B", "C"}) {
+        auto attribute = std::make_unique<XAttrib>(XEntityExtents{});
+        attribute->m_tag = tag;
+        insert->AddAttribute(std::move(attribute));
+    }
+    insert->m_blockName = "ARBRE";
+    symbol->AddGraphic(insert);
+    symbol->m_arrAttributes = {"NUM:12", "ALT:7", "B:9", "C:4", ":x", "SANS"};
+    EXPECT_EQ(symbol->ResetCounterReferences(" N "), 2);
+    EXPECT_EQ(symbol->m_arrAttributes,
+              (std::vector<std::string>{"NUM:#", "ALT:#", "B:9", "C:4", ":x", "SANS"}));
+    EXPECT_EQ(symbol->ResetCounterReferences(""), 0);
+}
+
+// The measures of an alignment never count its axis; polylines all too
+// short leave the caller's slope alone.
+TEST_F(CodeObjectSiteTest, MeasuresSkipTheAxis) {
+    auto line = [](std::initializer_list<std::array<double, 3>> points) {
+        auto* p = new XPolyline(XEntityExtents{});
+        for (const auto& q : points)
+            p->AddVertex(std::make_unique<XVertex>(q[0], q[1], q[2]));
+        p->UpdateExtents();
+        return p;
+    };
+    XAlignement a;
+    a.AddGraphic(line({{0, 0, 0}, {10, 0, 0}}));
+    a.AddGraphic(line({{0, 1, 0}, {4, 1, 0}}));
+    XEntityMesures m;
+    m.m_sums[XEntityMesures::kPente] = 7;
+    a.AccumulateMeasures(m);
+    EXPECT_NEAR(m.m_sums[XEntityMesures::kLongueur], 4.0, 1e-9);
+    XAlignement tiny;
+    tiny.AddGraphic(line({{0, 0, 0}, {10, 0, 0}}));
+    tiny.AddGraphic(line({{0, 1, 0}, {0, 1, 1}}));
+    XEntityMesures kept;
+    kept.m_sums[XEntityMesures::kPente] = 7;
+    tiny.AccumulateMeasures(kept);
+    EXPECT_EQ(kept.m_sums[XEntityMesures::kPente], 7);
+    EXPECT_NEAR(kept.m_sums[XEntityMesures::kLongueur], 0.0, 1e-9);
+}
+
+} // namespace
