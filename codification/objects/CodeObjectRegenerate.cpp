@@ -17,6 +17,7 @@
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -244,6 +246,49 @@ void XCode::GroupGraphicsInBlock() {
         kept->WriteDwg();
         kept->SyncGroup();
     }
+}
+
+// --- drawing ----------------------------------------------------------------------
+
+void XCode::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
+    for (XEntity* g : m_graphics) {
+        if (g->m_pLayer && !g->m_pLayer->IsLayerOn()) continue;
+        g->Draw(dc, view, withPen);
+    }
+}
+
+void XCode::DrawVector(XVectorDevice& device, bool withProperties) {
+    for (XEntity* g : m_graphics)
+        if ((!g->m_pLayer || g->m_pLayer->IsLayerOn()) && g->IsDrawn()) g->DrawVector(device, withProperties);
+}
+
+void XAlignement::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
+    for (std::size_t i = 0; i < m_graphics.size(); ++i) {
+        if (i == 0 && !m_bAxisVisible) continue;
+        m_graphics[i]->Draw(dc, view, withPen);
+    }
+    double point[3], direction[3];
+    if (GetArrow(point, direction)) DrawDirectionAxes(dc, point, direction, view, std::string());
+}
+
+bool XAlignement::GetArrow(double point[3], double direction[3]) const {
+    if (m_vertices.empty() || ClosesAlignment(m_vertices.back()->m_nLiaison)) return false;
+    const CCodeVertex& last = *m_vertices.back();
+    point[0] = last.m_dX, point[1] = last.m_dY, point[2] = last.m_dZ;
+    direction[0] = 1, direction[1] = 0, direction[2] = 0;
+    auto* axis = m_graphics.empty() ? nullptr : dynamic_cast<const XPolyline*>(m_graphics.front());
+    if (!axis || axis->GetVertexList().size() < 2) return true;
+    const XVertex& end = *axis->GetVertexList().back();
+    const XVertex& before = **std::prev(axis->GetVertexList().end(), 2);
+    if (before.IsArc()) {
+        const double dx = end.m_x - before.m_arcCentre[0], dy = end.m_y - before.m_arcCentre[1],
+                     dz = end.m_z - before.m_arcCentre[2];
+        const double sign = before.m_bulge > 0 ? 1 : -1;
+        direction[0] = -dy * sign, direction[1] = dx * sign, direction[2] = dz;
+    } else {
+        direction[0] = end.m_x - before.m_x, direction[1] = end.m_y - before.m_y, direction[2] = end.m_z - before.m_z;
+    }
+    return true;
 }
 
 // --- measures and counters ----------------------------------------------------

@@ -40,6 +40,14 @@ public:
     bool Regenerate(int mode) override;
     // Each node's symbol along the axis at its vertex.
     void OrientNodeSymbols() override;
+    // Every graphic whatever its layer (the axis only when visible), then
+    // the direction arrow.
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    // Where the direction arrow stands and where it points: at the last
+    // node, along the axis's last segment (its tangent after an arc), (1,
+    // 0, 0) without one; false, no arrow, without nodes or once the last
+    // link closes or ends the line.
+    bool GetArrow(double point[3], double direction[3]) const;
 
     void Serialize(platform::Archive& ar) override;
     // After reading: each offset entry takes the object find gives for its

@@ -738,3 +738,53 @@ TEST(XAlignement, NodeSymbolsFollowTheLineButNeverUpsideDown) {
 }
 
 } // namespace
+
+namespace {
+
+// The direction arrow: none once the line is closed, one on an open line
+// even with its axis hidden, along the last segment or the last arc's
+// tangent, and (1, 0, 0) with one node.
+TEST(XAlignement, TheDirectionArrowFollowsTheEndOfTheLine) {
+    auto make = [](XAlignement& line, std::initializer_list<std::array<double, 2>> points, int lastLink) {
+        auto* axis = new XPolyline(XEntityExtents{});
+        line.AddGraphic(axis);
+        for (const auto& p : points) {
+            auto node = std::make_unique<CCodeVertex>();
+            node->m_dX = p[0], node->m_dY = p[1];
+            node->m_nLiaison = 1;
+            line.AddVertex(node, 1);
+            axis->AddVertex(std::make_unique<XVertex>(p[0], p[1], 0.0));
+        }
+        line.GetVertexAt(line.GetNodeCount())->m_nLiaison = lastLink;
+        return axis;
+    };
+    double point[3], dir[3];
+    for (int closing : {-9, 0, 3, 4, 8, 9}) {
+        XAlignement closed;
+        make(closed, {{0, 0}, {4, 0}, {0, 3}}, closing);
+        EXPECT_FALSE(closed.GetArrow(point, dir)) << closing;
+    }
+    XAlignement open;
+    make(open, {{0, 0}, {4, 0}, {4, 3}}, 1);
+    open.m_bAxisVisible = 0;
+    ASSERT_TRUE(open.GetArrow(point, dir));
+    EXPECT_DOUBLE_EQ(point[0], 4);
+    EXPECT_DOUBLE_EQ(point[1], 3);
+    EXPECT_DOUBLE_EQ(dir[0], 0);
+    EXPECT_DOUBLE_EQ(dir[1], 3);
+    XAlignement lone;
+    make(lone, {{2, 2}}, 1);
+    ASSERT_TRUE(lone.GetArrow(point, dir));
+    EXPECT_EQ(std::vector<double>(dir, dir + 3), (std::vector<double>{1, 0, 0}));
+    // A counter-clockwise quarter arc from (5, 0) to (0, 5): pointing west.
+    for (double sign : {1.0, -1.0}) {
+        XAlignement arc;
+        XPolyline* axis = make(arc, {{5, 0}, {0, 5}}, 2);
+        axis->VertexAt(0)->m_bulge = sign * 0.4;
+        ASSERT_TRUE(arc.GetArrow(point, dir));
+        EXPECT_DOUBLE_EQ(dir[0], -5 * sign);
+        EXPECT_DOUBLE_EQ(dir[1], 0);
+    }
+}
+
+} // namespace
