@@ -30,6 +30,27 @@ std::string TextOf(int node) {
     return node == 0 ? "BORD.1" : node == kNodes - 1 ? "BORD.0" : "BORD.1";
 }
 
+// The node n of the line: its sight, coded, with its coordinates.
+std::unique_ptr<CVisee> MakeVisee(int line, int n) {
+    auto v = std::make_unique<CVisee>();
+    v->m_strStation = "S1";
+    v->m_strPoint = std::to_string(line * kNodes + n);
+    v->m_strCode = TextOf(n);
+    v->m_dXpt = n * 2.0;
+    v->m_dYpt = line * 3.0 + (n % 2) * 0.5;
+    v->m_dZpt = 100.0;
+    return v;
+}
+
+// The library of the site: one alignment code drawn on layer "0".
+void Library(CKestDoc& doc) {
+    doc.OnNewDocument();
+    auto code = std::make_unique<CCode>("BORD", CCode::kAlignment, &doc);
+    code->GetDeport(0)->m_strPlan = "0";
+    doc.m_arrCodes.Add(std::move(code));
+    doc.m_nGenererFlags = 0x8 | 0x10 | 0x800;
+}
+
 void BM_ApplyObservationCodes(benchmark::State& state) {
     Prepare();
     std::size_t nodes = 0;
@@ -38,22 +59,9 @@ void BM_ApplyObservationCodes(benchmark::State& state) {
         std::vector<std::unique_ptr<CVisee>> visees;
         visees.reserve(static_cast<std::size_t>(kLines * kNodes));
         for (int line = 0; line < kLines; ++line)
-            for (int n = 0; n < kNodes; ++n) {
-                auto v = std::make_unique<CVisee>();
-                v->m_strStation = "S1";
-                v->m_strPoint = std::to_string(line * kNodes + n);
-                v->m_strCode = TextOf(n);
-                v->m_dXpt = n * 2.0;
-                v->m_dYpt = line * 3.0 + (n % 2) * 0.5;
-                v->m_dZpt = 100.0;
-                visees.push_back(std::move(v));
-            }
+            for (int n = 0; n < kNodes; ++n) visees.push_back(MakeVisee(line, n));
         auto doc = std::make_unique<CKestDoc>();
-        doc->OnNewDocument();
-        auto code = std::make_unique<CCode>("BORD", CCode::kAlignment, doc.get());
-        code->GetDeport(0)->m_strPlan = "0";
-        doc->m_arrCodes.Add(std::move(code));
-        doc->m_nGenererFlags = 0x8 | 0x10 | 0x800;
+        Library(*doc);
         state.ResumeTiming();
         for (const auto& v : visees)
             nodes += doc->ApplyObservationCodes(v.get(), nullptr, false);
@@ -93,14 +101,6 @@ struct CodedSite {
     std::string bytes;
 };
 
-void Library(CKestDoc& doc) {
-    doc.OnNewDocument();
-    auto code = std::make_unique<CCode>("BORD", CCode::kAlignment, &doc);
-    code->GetDeport(0)->m_strPlan = "0";
-    doc.m_arrCodes.Add(std::move(code));
-    doc.m_nGenererFlags = 0x8 | 0x10 | 0x800;
-}
-
 // Made once and never destroyed: the program's own process-wide lists
 // (created nodes, live nodes) may go before it at exit.
 CodedSite& Site() {
@@ -110,13 +110,7 @@ CodedSite& Site() {
         Library(*s.doc);
         for (int line = 0; line < kLines; ++line)
             for (int n = 0; n < kNodes; ++n) {
-                auto v = std::make_unique<CVisee>();
-                v->m_strStation = "S1";
-                v->m_strPoint = std::to_string(line * kNodes + n);
-                v->m_strCode = TextOf(n);
-                v->m_dXpt = n * 2.0;
-                v->m_dYpt = line * 3.0 + (n % 2) * 0.5;
-                v->m_dZpt = 100.0;
+                auto v = MakeVisee(line, n);
                 s.doc->AddVisee(v, -1);
             }
         for (CVisee* v : s.doc->m_arrVisees.Items())

@@ -46,17 +46,6 @@ CCodeVertex::AssociatedCodeApplier& Applier() {
     return applier;
 }
 
-// The busy mark for the length of a regeneration, whatever way it ends.
-class Busy {
-public:
-    explicit Busy(XCode& object) : m_object(object) { m_object.m_bRegenerating = 1; }
-    ~Busy() { Clear(); }
-    void Clear() { m_object.m_bRegenerating = 0; }
-
-private:
-    XCode& m_object;
-};
-
 // Closes and destroys the open code building the object, without letting
 // the object finish (it is about to be rebuilt).
 void CloseOwnOpenCode(XCode& object) {
@@ -65,6 +54,28 @@ void CloseOwnOpenCode(XCode& object) {
         std::unique_ptr<CCode> closed = open->CloseOpenCode();
     }
 }
+
+// The start of one object's rebuild: refused (no document given) while the
+// object is being rebuilt already or has no document; else the object marked
+// busy until Clear or the end, whatever way it ends, and the open code
+// building it closed.
+class Busy {
+public:
+    explicit Busy(XCode& object) : m_object(object) {
+        if (object.m_bRegenerating || !(m_doc = CodeDocumentOf(object))) return;
+        m_object.m_bRegenerating = 1;
+        CloseOwnOpenCode(object);
+    }
+    ~Busy() { Clear(); }
+    void Clear() {
+        if (m_doc) m_object.m_bRegenerating = 0;
+    }
+    XCodeDocument* Document() const { return m_doc; }
+
+private:
+    XCode& m_object;
+    XCodeDocument* m_doc = nullptr;
+};
 
 // The working copy of the code, named after the object, open and current.
 // Its address, or 0 when the document keeps no open codes.
@@ -90,6 +101,32 @@ void GiveNode(CCode& code, const CCodeVertex& node, XCode& object) {
 
 int Tell(XCodeDocument& doc, std::uint32_t id, const std::string& value, unsigned type) {
     return doc.ShowMessage(FillText(GetString(id), {value}), type);
+}
+
+// The code found must be of the object's kind: else the message of its case
+// (53290 none, or the kind's own) and false, the object left as it was.
+bool CheckCode(XCodeDocument& doc, const CCode* code, std::int16_t kind, std::uint32_t otherKind,
+               const std::string& name, unsigned buttons, Busy& busy) {
+    if (code && code->m_nType == kind) return true;
+    busy.Clear();
+    Tell(doc, code ? otherKind : 53290, name, kIconInformation | buttons);
+    return false;
+}
+
+// The nodes after the n-th (0-based) go; their observations and codes stay.
+void DropNodesAfter(XCode& object, std::size_t n) {
+    while (object.m_vertices.size() > n + 1) {
+        std::unique_ptr<CCodeVertex> gone = std::move(object.m_vertices.back());
+        object.m_vertices.pop_back();
+    }
+}
+
+// Where the document keeps coded objects in the drawing database, the
+// rebuilt graphics go there, the node symbols turned first when asked.
+void ToDatabase(XCode& object, bool orient) {
+    if (!object.m_pDoc || !(object.m_pDoc->GetDrawingFlags() & XCode::kOptionGraphicsToDatabase)) return;
+    if (orient) object.OrientNodeSymbols();
+    object.WriteGraphicsToDatabase();
 }
 
 // Closing links end an alignment: what follows them is not drawn.
@@ -373,21 +410,11 @@ int XCode::ResetCounterReferences(const std::string& rawName) {
 bool XCodePoint::Regenerate(int mode) {
     if (m_bRegenerating) return false;
     XCode::Regenerate(mode);
-    XCodeDocument* doc = CodeDocumentOf(*this);
-    if (!doc) return false;
     Busy busy(*this);
-    CloseOwnOpenCode(*this);
+    XCodeDocument* doc = busy.Document();
+    if (!doc) return false;
     CCode* code = doc->FindCode(m_strCodeName);
-    if (!code) {
-        busy.Clear();
-        Tell(*doc, 53290, m_strCodeName, kIconInformation);
-        return false;
-    }
-    if (code->m_nType != CCode::kPoint) {
-        busy.Clear();
-        Tell(*doc, 53492, m_strCodeName, kIconInformation);
-        return false;
-    }
+    if (!CheckCode(*doc, code, CCode::kPoint, 53492, m_strCodeName, 0, busy)) return false;
     ClearGraphics();
     bool result = true;
     std::uintptr_t open = 0;
@@ -405,18 +432,16 @@ bool XCodePoint::Regenerate(int mode) {
     }
     UpdateExtents();
     busy.Clear();
-    if (mode && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase)) WriteGraphicsToDatabase();
+    if (mode) ToDatabase(*this, false);
     return result;
 }
 
 // --- alignments ----------------------------------------------------------------------
 
 bool XAlignement::Regenerate(int mode) {
-    if (m_bRegenerating) return false;
-    XCodeDocument* doc = CodeDocumentOf(*this);
-    if (!doc) return false;
     Busy busy(*this);
-    CloseOwnOpenCode(*this);
+    XCodeDocument* doc = busy.Document();
+    if (!doc) return false;
     CCode* code = doc->FindCode(m_strCodeName);
     bool substitute = false;
     if (!code && !m_strCodeName.empty()) {
@@ -429,16 +454,7 @@ bool XAlignement::Regenerate(int mode) {
         }
     }
     if (!code && (code = doc->GetSubstituteCode(XCodeDocument::kSubstituteAlignment))) substitute = true;
-    if (!code) {
-        busy.Clear();
-        Tell(*doc, 53290, m_strCodeName, kIconInformation | kOkCancel);
-        return false;
-    }
-    if (code->m_nType != CCode::kAlignment) {
-        busy.Clear();
-        Tell(*doc, 53489, m_strCodeName, kIconInformation | kOkCancel);
-        return false;
-    }
+    if (!CheckCode(*doc, code, CCode::kAlignment, 53489, m_strCodeName, kOkCancel, busy)) return false;
     ClearGraphics();
     const auto open = reinterpret_cast<std::uintptr_t>(OpenWorkingCopy(*doc, *code, *this));
     bool result = open != 0;
@@ -454,22 +470,15 @@ bool XAlignement::Regenerate(int mode) {
             break;
         }
         if (ClosesAlignment(link)) {
-            // Kept: the nodes after a closing link go with the rebuild
-            // (their observations and codes stay).
-            while (m_vertices.size() > i + 1) {
-                std::unique_ptr<CCodeVertex> gone = std::move(m_vertices.back());
-                m_vertices.pop_back();
-            }
+            // Kept: the nodes after a closing link go with the rebuild.
+            DropNodesAfter(*this, i);
             break;
         }
     }
     UpdateNodeMeasures();
     UpdateExtents();
     busy.Clear();
-    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase)) {
-        if (code->TestOption(kOrientSymbols)) OrientNodeSymbols();
-        WriteGraphicsToDatabase();
-    }
+    if (mode && !substitute) ToDatabase(*this, code->TestOption(kOrientSymbols));
     XCode::Regenerate(mode);
     // The objects linked to the alignment: those tied to its last node.
     for (XCode* linked : std::vector<XCode*>(GetLinkedObjects()))
@@ -486,11 +495,9 @@ bool XAlignement::Regenerate(int mode) {
 // --- symbols ---------------------------------------------------------------------------
 
 bool XSymbole::Regenerate(int mode) {
-    if (m_bRegenerating) return false;
-    XCodeDocument* doc = CodeDocumentOf(*this);
-    if (!doc) return false;
     Busy busy(*this);
-    CloseOwnOpenCode(*this);
+    XCodeDocument* doc = busy.Document();
+    if (!doc) return false;
     CCode* code = doc->FindCode(m_strCodeName);
     bool substitute = false;
     if (!code) {
@@ -501,16 +508,7 @@ bool XSymbole::Regenerate(int mode) {
             doc->ShowStatusMessage(FillText(GetString(25310), {m_strCodeName}));
         }
     }
-    if (!code) {
-        busy.Clear();
-        Tell(*doc, 53290, m_strCodeName, kIconInformation | kOkCancel);
-        return false;
-    }
-    if (code->m_nType != CCode::kSymbol) {
-        busy.Clear();
-        Tell(*doc, 53490, m_strCodeName, kIconInformation | kOkCancel);
-        return false;
-    }
+    if (!CheckCode(*doc, code, CCode::kSymbol, 53490, m_strCodeName, kOkCancel, busy)) return false;
     ClearGraphics();
     const auto open = reinterpret_cast<std::uintptr_t>(OpenWorkingCopy(*doc, *code, *this));
     bool result = open != 0;
@@ -531,19 +529,13 @@ bool XSymbole::Regenerate(int mode) {
             doc->ShowMessage(FillText(GetString(53491), {m_strCodeName, visee ? visee->m_strStation : std::string(),
                                                          visee ? visee->m_strPoint : std::string()}),
                              kIconInformation);
-            while (m_vertices.size() > i + 1) {
-                std::unique_ptr<CCodeVertex> gone = std::move(m_vertices.back());
-                m_vertices.pop_back();
-            }
+            DropNodesAfter(*this, i);
             break;
         }
     }
     UpdateExtents();
     busy.Clear();
-    if (mode && !substitute && m_pDoc && (m_pDoc->GetDrawingFlags() & kOptionGraphicsToDatabase)) {
-        if (code->TestOption(kOrientSymbols)) OrientNodeSymbols();
-        WriteGraphicsToDatabase();
-    }
+    if (mode && !substitute) ToDatabase(*this, code->TestOption(kOrientSymbols));
     XCode::Regenerate(mode);
     // A label (a punctual symbol code with its label option) is not grouped.
     if (!(code->TestOption(CCode::kPonctuel) && code->TestOption(CCode::kEtiquette))) GroupGraphicsInBlock();
