@@ -7,9 +7,16 @@
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
 #include "platform/archive/Archive.h"
+#include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QObject>
+
+#include <memory>
 
 namespace {
 
@@ -94,6 +101,42 @@ TEST_F(InterpretCodesTest, AMeasuredSightWithoutCoordinatesStopsBeforeDrawing) {
     EXPECT_EQ(Run(""), 0);
     ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], "Vous devez indiquer les visées que vous voulez générer!");
+}
+
+TEST_F(InterpretCodesTest, EscapeStopsTheRunAndLeavesNoCodeOpen) {
+    int argc = 1;
+    char name[] = "tests_document";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> qt;
+    if (!QCoreApplication::instance()) qt = std::make_unique<QCoreApplication>(argc, argv);
+    Add("1", "BORD.1", 0.5, 0);
+    Add("2", "BORD.1", 10, 0);
+    Add("3", "BORD.0", 10, 10);
+    AddStation("S2", "", 4, 4);
+    // Escape is pressed while the second sight is announced.
+    QObject window;
+    app.onProgress = [&] {
+        if (app.progress.size() != 2) return;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+    };
+    std::vector<std::string> asked;
+    const auto previous = SetXMessageHandler([&](unsigned int, const std::string& text) {
+        asked.push_back(text);
+        return kIdYes;
+    });
+    EXPECT_EQ(Run("-"), 1);
+    SetXMessageHandler(previous);
+    EXPECT_EQ(asked, (std::vector<std::string>{"Voulez vous arrêter le traitement?"}));
+    EXPECT_EQ(app.progress, (std::vector<std::string>{"33 Visée 1", "66 Visée 2"}));
+    // The first sight stays coded, the alignment it opened is closed, the
+    // rest and the stations' pass are not run.
+    const auto objects = Objects();
+    ASSERT_EQ(objects.size(), 1u);
+    EXPECT_EQ(objects[0]->GetNodeCount(), 1);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+    EXPECT_TRUE(doc.m_arrVisees[1]->GetCodeVertices().empty());
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
 }
 
 TEST_F(InterpretCodesTest, TheStationPassRunTwiceGivesTheSameObjects) {
