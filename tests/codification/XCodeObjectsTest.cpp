@@ -5,6 +5,7 @@
 #include "tests/entities/EntityFixture.h"
 
 #include "codification/CCodeAssocieDesc.h"
+#include "codification/objects/AssociatedCodeValidity.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
@@ -785,6 +786,44 @@ TEST(XAlignement, TheDirectionArrowFollowsTheEndOfTheLine) {
         EXPECT_DOUBLE_EQ(dir[0], -5 * sign);
         EXPECT_DOUBLE_EQ(dir[1], 0);
     }
+}
+
+TEST(XCode, AssociatedCodeValidityListsTheCodesAndGeneralizes) {
+    ObjectsDoc doc;
+    CCode& mur = doc.AddCode("MUR", CCode::kAlignment);
+    for (const char* name : {"HAIE", "CLOTURE", "BORNE"}) {
+        auto desc = std::make_unique<CCodeAssocieDesc>();
+        desc->m_strCode = name;
+        mur.m_arrCodesAssocies.push_back(std::move(desc));
+    }
+    doc.AddCode("SEUL", CCode::kAlignment);
+    auto* line = doc.AddObject(new XAlignement(mur, false));
+    CCodeVertex* first = Node(*line);
+    CCodeVertex* second = Node(*line, nullptr, 2);
+    CCodeVertex* third = Node(*line, nullptr, 3);
+    second->m_arrExcludedAssociated = {"CLOTURE"};
+    std::vector<AssociatedCodeRow> rows = AssociatedCodeRows(*second);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "HAIE");
+    EXPECT_EQ(rows[1].name, "CLOTURE");
+    EXPECT_EQ(rows[2].name, "BORNE");
+    EXPECT_TRUE(rows[0].selected && !rows[1].selected && rows[2].selected);
+    // OK on this node only, then for every node of the object.
+    rows[1].selected = true, rows[2].selected = false;
+    ApplyAssociatedCodeRows(*second, rows, false);
+    EXPECT_EQ(second->m_arrExcludedAssociated, std::vector<std::string>{"BORNE"});
+    EXPECT_TRUE(first->m_arrExcludedAssociated.empty());
+    rows[0].selected = false;
+    ApplyAssociatedCodeRows(*first, rows, true);
+    for (const CCodeVertex* node : {first, second, third})
+        EXPECT_EQ(node->m_arrExcludedAssociated, (std::vector<std::string>{"HAIE", "BORNE"}));
+    // Nothing opens for a code without associated codes, a lost code or a
+    // node without object.
+    auto* lone = doc.AddObject(new XAlignement(*doc.FindCode("SEUL"), false));
+    EXPECT_TRUE(AssociatedCodeRows(*Node(*lone)).empty());
+    line->m_strCodeName = "PERDU";
+    EXPECT_TRUE(AssociatedCodeRows(*first).empty());
+    EXPECT_TRUE(AssociatedCodeRows(CCodeVertex()).empty());
 }
 
 } // namespace
