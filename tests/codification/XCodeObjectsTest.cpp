@@ -5,6 +5,7 @@
 #include "tests/entities/EntityFixture.h"
 
 #include "codification/CCodeAssocieDesc.h"
+#include "codification/objects/AltitudePlacement.h"
 #include "codification/objects/AssociatedCodeValidity.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
@@ -824,6 +825,49 @@ TEST(XCode, AssociatedCodeValidityListsTheCodesAndGeneralizes) {
     line->m_strCodeName = "PERDU";
     EXPECT_TRUE(AssociatedCodeRows(*first).empty());
     EXPECT_TRUE(AssociatedCodeRows(CCodeVertex()).empty());
+}
+
+TEST(CCodeVertex, AltitudeTextsTakeTheFirstFreePlaceAroundThePoint) {
+    EXPECT_DOUBLE_EQ(AltitudeTextWidth("100.25", 0.5), 2.4);
+    // Every place taken: the eight rectangles in their order.
+    std::vector<AltitudeRect> tried;
+    auto record = [&](const AltitudeRect& r) {
+        tried.push_back(r);
+        return true;
+    };
+    AltitudePlace none = PlaceAltitudeText(10, 20, 2, 1, -0.5, 0.25, false, record);
+    EXPECT_FALSE(none.made) << "all eight places taken and no overflow layer: no text";
+    ASSERT_EQ(tried.size(), 8u);
+    const double expected[8][2] = {{10.5, 20.5}, {10.5, 19.5}, {10.5, 18.5}, {9, 20.5},
+                                   {9, 18.5},    {7.5, 20.5},  {7.5, 19.5},  {7.5, 18.5}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_DOUBLE_EQ(tried[i].x0, expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(tried[i].y0, expected[i][1]) << i;
+        EXPECT_DOUBLE_EQ(tried[i].x1 - tried[i].x0, 2) << i;
+        EXPECT_DOUBLE_EQ(tried[i].y1 - tried[i].y0, 1) << i;
+    }
+    AltitudePlace spill = PlaceAltitudeText(10, 20, 2, 1, -0.5, -0.25, true, record);
+    EXPECT_TRUE(spill.made && spill.overflow);
+    EXPECT_DOUBLE_EQ(spill.x, 10.5);
+    EXPECT_DOUBLE_EQ(spill.y, 20.25);
+    // Free from the n-th place on: centred ones on the point, left ones
+    // ending at x - d.
+    auto firstFree = [](int n) {
+        return [n, count = 0](const AltitudeRect&) mutable { return count++ < n; };
+    };
+    AltitudePlace first = PlaceAltitudeText(10, 20, 2, 1, 0.5, 0, false, nullptr); // nothing around
+    EXPECT_TRUE(first.made && !first.overflow);
+    EXPECT_EQ(first.align, AltitudePlace::kLeft);
+    EXPECT_DOUBLE_EQ(first.x, 10.5);
+    EXPECT_DOUBLE_EQ(first.y, 20.5);
+    AltitudePlace below = PlaceAltitudeText(10, 20, 2, 1, 0.5, 0, false, firstFree(4));
+    EXPECT_EQ(below.align, AltitudePlace::kCentre);
+    EXPECT_DOUBLE_EQ(below.x, 10);
+    EXPECT_DOUBLE_EQ(below.y, 18.5);
+    AltitudePlace left = PlaceAltitudeText(10, 20, 2, 1, 0.5, 0, false, firstFree(6));
+    EXPECT_EQ(left.align, AltitudePlace::kRight);
+    EXPECT_DOUBLE_EQ(left.x, 9.5);
+    EXPECT_DOUBLE_EQ(left.y, 19.5);
 }
 
 } // namespace
