@@ -1,7 +1,9 @@
 // What the shape data entry (dialog 852) decides without a display: how a
 // field of a code's table is filled, the choice list of a choice field, the
-// text a chosen date becomes, and the mandatory fields that keep the dialog
-// open on OK and on Cancel alike.
+// text a chosen date becomes, the empty mandatory field that keeps the
+// dialog open on OK, and Cancel, which always closes with the record as it
+// was opened (mended: 10.104 let an empty mandatory field block Cancel and
+// kept the values typed before it).
 //
 // A field specification is the text after the colon of the code's
 // "NAME:spec" entry (CCode::GetFieldValue).
@@ -42,7 +44,21 @@ struct ShapeFieldState {
     std::string value;
     std::uint32_t flags = 0;
 };
-// The message that stops the closing, 26147 "Vous devez obligatoirement
-// saisir le champ %s" naming the first empty mandatory field in record
-// order; empty when the dialog may close.
+// The message that stops OK, 26147 "Vous devez obligatoirement saisir le
+// champ %s" naming the first empty mandatory field in record order; empty
+// when the dialog may close.
 std::string ShapeClosingRefusal(const std::vector<ShapeFieldState>& fields);
+
+// One opening of the entry over the record's fields: OK closes unless its
+// refusal is not empty; Cancel gives the fields back their values at the
+// opening, and the dialog closes.
+class ShapeEntrySession {
+public:
+    explicit ShapeEntrySession(std::vector<ShapeFieldState>& fields) : m_fields(fields), m_opened(fields) {}
+    std::string Ok() const { return ShapeClosingRefusal(m_fields); }
+    void Cancel() { m_fields = m_opened; }
+
+private:
+    std::vector<ShapeFieldState>& m_fields;
+    std::vector<ShapeFieldState> m_opened;
+};

@@ -1,5 +1,5 @@
 // The shape data entry's logic without a display: how each field is filled,
-// its choices, dates, and the mandatory fields that keep the dialog open.
+// its choices, dates, the mandatory fields that keep OK waiting, and Cancel.
 #include "codification/ShapeFieldEntry.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,20 @@ TEST(ShapeFieldEntry, DatesAreEightDigitsAndMandatoryFieldsKeepTheDialogOpen) {
     EXPECT_EQ(ShapeClosingRefusal(fields), "Vous devez obligatoirement saisir le champ MAT");
     fields[2].value = "PVC";
     EXPECT_EQ(ShapeClosingRefusal(fields), "");
+}
+
+TEST(ShapeFieldEntry, OkWaitsForTheMandatoryFieldsCancelRestoresAndAlwaysCloses) {
+    std::vector<ShapeFieldState> fields{{"NOM", "A1", 0}, {"DIAM", "", kShapeFieldMandatory}};
+    ShapeEntrySession entry(fields);
+    fields[0].value = "B2"; // typed
+    EXPECT_EQ(entry.Ok(), "Vous devez obligatoirement saisir le champ DIAM");
+    entry.Cancel(); // closes, the empty mandatory field notwithstanding
+    EXPECT_EQ(fields[0].value, "A1");
+    EXPECT_EQ(fields[1].value, "");
+    ShapeEntrySession again(fields);
+    fields[1].value = "200";
+    EXPECT_EQ(again.Ok(), "");
+    EXPECT_EQ(fields[1].value, "200");
 }
 
 } // namespace
