@@ -317,6 +317,9 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     }
     // In DGN mode the site's drawing comes from its companion file.
     doc->LoadDrawingAtOpening();
+    // The site keeps its coded objects without graphics: they are drawn
+    // again from the library, the companion drawing holding their mirrors.
+    doc->RegenerateCodeObjects(0);
     doc->WriteViseesToDrawing();
     doc->WriteStationsToDrawing();
     if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();

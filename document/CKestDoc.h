@@ -597,7 +597,7 @@ public:
     CCode* FindCodeOrBase(std::string_view name) const;
     std::ptrdiff_t FindCodeIndex(std::string_view name) const;
     // Appends the open code and makes it current; returns it.
-    CCode* AddOpenCode(std::unique_ptr<CCode> code);
+    CCode* AddOpenCode(std::unique_ptr<CCode> code) override;
     // Applying codes to observations (CKestDocApplyCodes.cpp). The code text
     // of the observation cut into tokens, each opening, selecting or
     // continuing an open code that receives one node; 1 done or nothing to
@@ -623,6 +623,29 @@ public:
     // punctual symbol, the first other oriented symbol, the first alignment.
     void BuildFallbackCodes();
     void DeleteFallbackCodes();
+    // Those copies by use (single-node symbol, multi-node symbol, alignment).
+    CCode* GetSubstituteCode(int which) const override;
+    // Every coded object rebuilt from the library (after opening, once the
+    // drawing is loaded: the site keeps no graphics); mode 0 leaves the
+    // drawing database alone. The count of objects that failed.
+    int RegenerateCodeObjects(int mode);
+    // "Interprétation de la géocodification": the observations of the list
+    // text ("-" for all; dialog 432 through m_genererDessinDialog when
+    // installed) coded in one pass with progress, then the station pass.
+    // 1 when it ran (or was handed to the assisted mode), 0 when refused.
+    int GenerateDessinFromCodes(XPointList& list, bool& assisted, const std::string* listText);
+    // Dialog 432 on the list text and the assisted flag; false on Cancel.
+    std::function<bool(std::string& listText, bool& assisted)> m_genererDessinDialog;
+    // The objects of the stations' own codes made again; 0 when a station
+    // code failed. Without force only while "Générer les stations" is on.
+    int InterpretStationCodes(bool force);
+    // The objects of the stations' own observations (which go too) and of
+    // the sightings of station points; whether there were any.
+    bool RemoveStationCodeObjects();
+    // The generation bits handed to the views, then their one-shot clearing.
+    void GetGenererDessinFlags(int& numbers, int& altitudes, int& ignore, int& comments);
+    // The end-of-generation pass: every complete coded object clips the others.
+    void ClipCodedObjects();
 
     // What a code token holds besides its code.
     struct CodeToken {
@@ -956,6 +979,8 @@ private:
     // Reads the observations, each one attached and repaired as soon as it
     // is read, while its record is at hand.
     std::vector<std::unique_ptr<CVisee>> ReadVisees(platform::Archive& ar, int fileVersion);
+    void WriteDrawingObjects(platform::Archive& ar);
+    void ReadDrawingObjects(platform::Archive& ar);
     int WriteReport(int destination, const std::string& text);
     void RollingBackup();
     void ChooseUsageRecord();

@@ -2,9 +2,12 @@
 // the site file around it.
 #include "document/CKestDoc.h"
 
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "document/CadFormatVersion.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "entities/XEntityArchiveIdentities.h"
 #include "entities/XTeighaGeneric.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
@@ -162,6 +165,9 @@ void CKestDoc::Store(Archive& ar) {
     m_header.Serialize(ar);
     LoadTolerances();
     ar.WriteObjectArray(m_arrStatistiques.Vector());
+    // The objects of the stations' own codes are not kept: they are taken
+    // out and made again once the site is written.
+    const bool stationObjects = !m_arrCodes.IsEmpty() && RemoveStationCodeObjects();
     RenumberVisees(0);
     ar.WriteObjectArray(m_arrVisees.Vector());
     ar.WriteObjectArray(m_arrStations.Vector());
@@ -182,11 +188,71 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteU16(m_nSnapType);
     ar.WriteU16(static_cast<std::uint16_t>(Options().m_bEnregistrement));
     m_calibrationGnss.Serialize(ar, *this);
-    WriteEmpty(ar); // drawing objects
+    WriteDrawingObjects(ar);
     ar.WriteObjectArray(m_arrReseaux.Vector());
     std::ptrdiff_t current = m_arrReseaux.IndexOf(m_pCurReseau);
     if (current < 0) current = m_arrReseaux.GetCount() - 1;
     ar.WriteI32(static_cast<std::int32_t>(current));
+    if (stationObjects) InterpretStationCodes(true);
+}
+
+void CKestDoc::WriteDrawingObjects(Archive& ar) {
+    // The coded objects; the other kinds of drawing object come with their
+    // own parts of the program.
+    std::vector<XCode*> objects;
+    for (XEntity* e : m_lstEntities.Items())
+        if (e && e->m_nKind == XCode::kKind)
+            if (auto* object = dynamic_cast<XCode*>(e)) objects.push_back(object);
+    // Identities of this file: nodes numbered before the first record, so
+    // that a node may name one written after it; entities at first mention.
+    XEntityArchiveIdentities entityIdentities;
+    CCodeVertex::ArchiveScope nodeIdentities;
+    for (const XCode* object : objects)
+        for (const auto& node : object->m_vertices)
+            nodeIdentities.Number(node.get());
+    ar.WriteCount(objects.size());
+    for (XCode* object : objects)
+        ar.WriteObject(object);
+}
+
+void CKestDoc::ReadDrawingObjects(Archive& ar) {
+    // The site holds no layers (the companion drawing does): the objects
+    // are placed on a first layer and line type made for them, which the
+    // drawing's tables join later. Without objects they go again.
+    const bool madeLayer = m_arrLayers.IsEmpty(), madeLineType = m_arrLineTypes.IsEmpty();
+    if (madeLayer) SetCurrentLayer(m_arrLayers.Add(std::make_unique<XLayer>(this, "0")));
+    if (madeLineType) m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
+    std::vector<std::unique_ptr<platform::Serializable>> items;
+    // A damaged object refuses the whole file (the caller empties the site).
+    ar.ReadObjectArray(items);
+    std::vector<std::unique_ptr<XEntity>> entities;
+    for (auto& item : items) {
+        if (!item) continue;
+        auto* entity = dynamic_cast<XEntity*>(item.get());
+        // A wrapper of a foreign drawing object writes nothing of its own:
+        // one read back is empty and goes (the scan of the drawing makes it again).
+        if (entity && entity->m_nKind == XTeighaGeneric::kKind) continue;
+        if (!entity || !dynamic_cast<XCode*>(entity))
+            throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
+        item.release();
+        entities.emplace_back(entity);
+    }
+    items.clear();
+    if (entities.empty()) {
+        if (madeLayer) {
+            SetCurrentLayer(nullptr);
+            m_arrLayers.DeleteAll();
+        }
+        if (madeLineType) m_arrLineTypes.DeleteAll();
+        return;
+    }
+    std::vector<XCode*> objects;
+    for (std::unique_ptr<XEntity>& entity : entities) {
+        XEntityLayer* layer = std::exchange(entity->m_pLayer, nullptr);
+        objects.push_back(static_cast<XCode*>(entity.get()));
+        XEntityDocument::AddEntityToLayer(layer, entity.release(), false, true);
+    }
+    XCode::RelinkArchivedObjects(objects);
 }
 
 std::vector<std::unique_ptr<CVisee>> CKestDoc::ReadVisees(Archive& ar, int fileVersion) {
@@ -368,7 +434,7 @@ void CKestDoc::Load(Archive& ar) {
         if (!codification.empty() && m_strCodificationPath.empty()) m_strCodificationBase = codification;
         chooseLayer();
         if (v >= 52) m_calibrationGnss.Serialize(ar, *this);
-        ReadNotYetKept(ar, "drawing objects");
+        ReadDrawingObjects(ar);
     }
     if (readNetworks && v >= 15) {
         m_arrReseaux.DeleteAll();

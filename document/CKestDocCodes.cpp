@@ -221,6 +221,19 @@ void CKestDoc::DeleteFallbackCodes() {
     m_pDefaultCode3.reset();
 }
 
+CCode* CKestDoc::GetSubstituteCode(int which) const {
+    switch (which) {
+    case kSubstituteSymbol:
+        return m_pDefaultCode1.get();
+    case kSubstituteMultiSymbol:
+        return m_pDefaultCode2.get();
+    case kSubstituteAlignment:
+        return m_pDefaultCode3.get();
+    default:
+        return nullptr;
+    }
+}
+
 void CKestDoc::BuildFallbackCodes() {
     DeleteFallbackCodes();
     auto simplified = [](const CCode& code) {

@@ -5,6 +5,8 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "entities/XArc.h"
@@ -144,6 +146,38 @@ void Sites(const kst::test::TempDir& tmp) {
         platform::Archive out;
         sketch.Serialize(out);
         Put("site", "sketch-and-shares.kst", out.Bytes());
+    }
+    {
+        // Coded objects: a point hung on an alignment, a second alignment
+        // on the first one's offset, and a node with an observation of its own.
+        CKestDoc coded;
+        FillSite(coded);
+        if (!coded.FindStyle("STANDARD")) coded.AddStyle("STANDARD");
+        coded.m_arrCodes.Add(std::make_unique<CCode>("A", CCode::kPoint, &coded));
+        for (const char* name : {"BORD", "MUR"}) {
+            coded.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kAlignment, &coded));
+            coded.m_arrCodes.GetLast()->GetDeport(0)->m_strPlan = "0";
+        }
+        const char* texts[] = {"BORD.1", "BORD.1 A", "MUR.1"};
+        for (int i = 0; i < 3; ++i) {
+            CVisee* v = coded.m_arrVisees[i];
+            v->m_strCode = texts[i];
+            v->m_dXpt = 10.0 * i, v->m_dYpt = 5.0 * i;
+            coded.ApplyObservationCodes(v, nullptr, false);
+        }
+        for (XEntity* e : coded.GetEntityList().Items())
+            if (auto* line = dynamic_cast<XAlignement*>(e); line && line->m_strCodeName == "MUR") {
+                auto own = std::make_unique<CVisee>();
+                own->m_strPoint = "HORS";
+                line->m_vertices[0]->AdoptVisee(std::move(own));
+                line->m_nReversed = 1;
+                for (XEntity* o : coded.GetEntityList().Items())
+                    if (auto* bord = dynamic_cast<XAlignement*>(o); bord && bord->m_strCodeName == "BORD")
+                        bord->AddAssociatedOffset(1, line);
+            }
+        platform::Archive out;
+        coded.Serialize(out);
+        Put("site", "coded-objects.kst", out.Bytes());
     }
     const fs::path text = tmp / "site.txt";
     doc.ReadWriteText(text.string(), 1);
