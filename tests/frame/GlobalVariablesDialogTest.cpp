@@ -214,6 +214,7 @@ TEST(GlobalVariablesEntry, ShowsTheFieldOfTheTypeAndStoresTheValueOnOk) {
 TEST(GlobalVariablesEntry, RenumberingCountsTheTextsOfTheCodedObjects) {
     Answers answers;
     CKestDoc doc;
+    doc.OnNewDocument();
     doc.m_arrVariablesGlobales.push_back(Typed("LOT", CVariableGlobale::kTypeEntier));
     CDialogSaisieGlobalVar d(doc);
     ASSERT_TRUE(d.Create());
@@ -231,7 +232,7 @@ TEST(GlobalVariablesEntry, RenumberingCountsTheTextsOfTheCodedObjects) {
         auto* definition = new XAttDef(XEntityExtents{});
         definition->m_tag = tag;
         definition->m_text = "#LOT";
-        block->AddEntity(definition, nullptr);
+        block->AddEntity(definition, doc.FindLayerByName("0"));
     }
     ASSERT_TRUE(doc.AdoptBlock(std::move(block)));
     auto symbol = std::make_unique<XSymbole>();
