@@ -3,14 +3,18 @@
 // block, the alignments with their links and operators, and the counters
 // and choice lists of the attribute texts.
 #include "FakeAppServices.h"
+#include "codification/CCodeGenerationState.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XInsert.h"
+#include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XText.h"
 #include "settings/XValueType.h"
@@ -55,6 +59,7 @@ protected:
         visee->m_strPoint = std::to_string(visees.size() + 100);
         visee->m_strCode = code;
         visee->m_dXpt = x, visee->m_dYpt = y, visee->m_dZpt = z;
+        if (onStation) visee->SetDocument(&doc);
         visees.push_back(std::move(visee));
         const int r = doc.ApplyObservationCodes(visees.back().get(), nullptr, false);
         if (result) *result = r;
@@ -77,6 +82,17 @@ protected:
         return text ? text->m_text : std::string("<none>");
     }
 
+    // A station S1 at the origin, oriented at 0, that the observations see from.
+    void AddStationS1() {
+        auto station = std::make_unique<CStationVavo>(&doc);
+        station->m_strNumSt = "S1";
+        doc.AddStation(station, -1, false);
+        onStation = true;
+    }
+
+    static XVertex* VertexAt(const XPolyline& line, std::size_t n) { return line.VertexAt(n); }
+
+    bool onStation = false;
     kst::test::IsolatedUserFolders folders;
     FakeAppServices app;
     // Before the document, so that they outlive its nodes.
@@ -480,6 +496,247 @@ print('TEXT ' + ' '.join(sorted(t.dxf.layer for t in msp.query('TEXT'))))
     std::getline(lines, line);
     EXPECT_EQ(line, "TEXT 0") << result.output;
     XEntityDocument::SetCurrent(nullptr);
+}
+
+} // namespace
+
+// Where nodes go: off the station's sight, off a pivot's line, and the
+// curves, corners and closures the links make.
+namespace {
+
+TEST_F(ApplyCodesTest, NodesAreMovedAcrossAndAlongTheSight) {
+    AddStationS1();
+    struct Case {
+        const char* code;
+        double x, y;
+    };
+    // Sights east from the station at the origin to (10, 0).
+    for (const Case& c : {Case{"PT.G150", 10, 1.5}, Case{"PT.D150", 10, -1.5}, Case{"PT.A100", 11, 0},
+                          Case{"PT.G100A100", 10.0 + 10 / std::hypot(10, 1), 1.0 + 1 / std::hypot(10, 1)}}) {
+        CVisee& v = Shoot(c.code, 10, 0);
+        ASSERT_TRUE(Node(v)) << c.code;
+        EXPECT_NEAR(Node(v)->m_dX, c.x, 1e-9) << c.code;
+        EXPECT_NEAR(Node(v)->m_dY, c.y, 1e-9) << c.code;
+    }
+    // An offset is drawn as a line on layer "0" when asked.
+    doc.m_nGenererFlags |= 0x80;
+    Shoot("PT.G150", 10, 0);
+    int drawn = 0;
+    for (std::size_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
+        if (auto* line = dynamic_cast<XLine*>(doc.GetEntityList().GetAt(i)))
+            drawn += line->m_nColor == 255 && std::fabs(line->GetVertex(2)[1] - 1.5) < 1e-9 &&
+                     line->m_pLayer == doc.FindLayerByName("0");
+    EXPECT_EQ(drawn, 1);
+
+    // On a projection plane the height is the distance to it.
+    auto onPlane = std::make_unique<CVisee>();
+    onPlane->m_nNumScu = 0;
+    onPlane->m_dDistPlan = 2.5;
+    onPlane->m_dZpt = 10;
+    CCodeVertex node;
+    node.SetVisee(onPlane.get());
+    ASSERT_TRUE(node.GetPosition(0.0));
+    EXPECT_EQ(node.m_dZ, 2.5);
+    node.SetVisee(nullptr);
+    // Neither observation nor pivot: no place.
+    EXPECT_FALSE(node.GetPosition(0.0));
+}
+
+TEST_F(ApplyCodesTest, NodesAreOffsetFromTheirPivotsLine) {
+    // A right-angle corner (0, 0) (10, 0) (10, 10) and a straight line
+    // (0, 20) (5, 20) (10, 20).
+    CVisee& a = Shoot("BORD.1", 0, 0);
+    CVisee& corner = Shoot("BORD.1", 10, 0);
+    CVisee& end = Shoot("BORD.0", 10, 10);
+    Shoot("MUR.1", 0, 20);
+    CVisee& through = Shoot("MUR.1", 5, 20);
+    Shoot("MUR.0", 10, 20);
+    struct Case {
+        const char* what;
+        CVisee* pivot;
+        double e, p, x, y;
+    };
+    for (const Case& c : {Case{"mitre", &corner, 1, 0, 9, 1}, Case{"straight through", &through, 1, 0, 5, 21},
+                          Case{"first", &a, 1, 0, 0, 1}, Case{"last", &end, 1, 0, 9, 10},
+                          Case{"last, back", &end, 0, -0.5, 10, 9.5},
+                          Case{"corner, forward", &corner, 0, 2, 10, 2},
+                          Case{"corner, backward", &corner, 0, -2, 8, 0}}) {
+        CCodeVertex node;
+        node.m_distances.excLigne = c.e;
+        node.m_distances.prolongement = c.p;
+        node.m_distances.deltaZ = 0.25;
+        ASSERT_TRUE(node.PlaceOnPivot(*Node(*c.pivot))) << c.what;
+        EXPECT_NEAR(node.m_dX, c.x, 1e-9) << c.what;
+        EXPECT_NEAR(node.m_dY, c.y, 1e-9) << c.what;
+        EXPECT_NEAR(node.m_dZ, 10.75, 1e-9) << c.what;
+    }
+    // Without a line to follow an offset cannot be placed.
+    CVisee& point = Shoot("PT", 3, 3);
+    CCodeVertex node;
+    node.m_distances.excLigne = 1;
+    EXPECT_FALSE(node.PlaceOnPivot(*Node(point)));
+}
+
+TEST_F(ApplyCodesTest, CurvesGoOnTangentiallyAndMeetLines) {
+    struct Arc {
+        std::size_t vertex;
+        double cx, cy, radius, bulge;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<const char*, double, double>> shots;
+        std::vector<Arc> arcs;
+        std::vector<std::pair<double, double>> places;
+    };
+    const double q = std::tan(M_PI / 8); // a quarter turn
+    const std::vector<Case> cases = {
+        {"a fourth node goes on along the circle",
+         {{"BORD.2", 5, 0}, {"BORD.2", 0, 5}, {"BORD.2", -5, 0}, {"BORD.0", 0, -5}},
+         {{0, 0, 0, 5, q}, {1, 0, 0, 5, q}, {2, 0, 0, 5, q}},
+         {{5, 0}, {0, 5}, {-5, 0}, {0, -5}}},
+        {"a curve leaves a line along it",
+         {{"BORD.1", 0, 0}, {"BORD.2", 10, 0}, {"BORD.0", 15, 5}},
+         {{0, 0, 0, 0, 0}, {1, 10, 5, 5, q}},
+         {{0, 0}, {10, 0}, {15, 5}}},
+        {"a curve enters a line along it",
+         {{"BORD.2", 0, 0}, {"BORD.1", 5, 5}, {"BORD.0", 5, 10}},
+         {{0, 0, 5, 5, q}, {1, 0, 0, 0, 0}},
+         {{0, 0}, {5, 5}, {5, 10}}},
+        {"a curve node between two lines becomes a fillet",
+         {{"BORD.1", 0, 0}, {"BORD.2", 10, 0}, {"BORD.1", 20, 5}, {"BORD.0", 20, 15}},
+         {{1, 15, 5, 5, q}, {2, 0, 0, 0, 0}},
+         {{0, 0}, {15, 0}, {20, 5}, {20, 15}}},
+        {"link 7 makes the corner of two lines",
+         {{"BORD.1", 0, 0}, {"BORD.7", 8, 0}, {"BORD.1", 10, 2}, {"BORD.0", 10, 10}},
+         {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+         {{0, 0}, {10, 0}, {10, 2}, {10, 10}}},
+        {"link 4 closes with an arc along the first segment",
+         {{"BORD.1", 0, 0}, {"BORD.1", 0, 10}, {"BORD.4", 10, -10}},
+         {{0, 0, 0, 0, 0}, {2, 10, 0, 10, -q}},
+         {{0, 0}, {0, 10}, {10, -10}}},
+    };
+    for (const Case& c : cases) {
+        CVisee* last = nullptr;
+        for (const auto& [code, x, y] : c.shots)
+            last = &Shoot(code, x, y);
+        XPolyline* line = Axis(*last);
+        ASSERT_TRUE(line) << c.what;
+        ASSERT_EQ(line->GetVertexList().size(), c.places.size()) << c.what;
+        EXPECT_EQ(doc.GetOpenCodeCount(), 0u) << c.what;
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            EXPECT_NEAR(VertexAt(*line, i)->m_x, c.places[i].first, 1e-9) << c.what << " vertex " << i;
+            EXPECT_NEAR(VertexAt(*line, i)->m_y, c.places[i].second, 1e-9) << c.what << " vertex " << i;
+        }
+        for (const Arc& arc : c.arcs) {
+            const XVertex* v = VertexAt(*line, arc.vertex);
+            EXPECT_NEAR(v->m_bulge, arc.bulge, 1e-9) << c.what << " vertex " << arc.vertex;
+            if (arc.bulge == 0) continue;
+            EXPECT_NEAR(v->m_radius, arc.radius, 1e-9) << c.what << " vertex " << arc.vertex;
+            EXPECT_NEAR(v->m_arcCentre[0], arc.cx, 1e-9) << c.what << " vertex " << arc.vertex;
+            EXPECT_NEAR(v->m_arcCentre[1], arc.cy, 1e-9) << c.what << " vertex " << arc.vertex;
+        }
+        // The nodes stand where their vertices went.
+        for (const auto& v : line->GetVertexList())
+            if (CCodeVertex* node = CCodeVertex::FromLinkId(v->m_codeNode)) {
+                EXPECT_NEAR(node->m_dX, v->m_x, 1e-9) << c.what;
+                EXPECT_NEAR(node->m_dY, v->m_y, 1e-9) << c.what;
+            }
+    }
+}
+
+TEST_F(ApplyCodesTest, SymmetryFirstNodeAndPerpendicularOperators) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<const char*, double, double>> shots;
+        std::vector<std::pair<double, double>> places;
+    };
+    const std::vector<Case> cases = {
+        // S on the second node: it goes beyond the first, as far again.
+        {"S on the last node", {{"BORD.1", 0, 0}, {"BORD.0S200", 10, 0}}, {{0, 0}, {-2, 0}}},
+        // S on the first node, applied with the second: beyond the second.
+        {"S on the first node", {{"BORD.1S200", 0, 0}, {"BORD.0", 10, 0}}, {{12, 0}, {10, 0}}},
+        // P on the first node carries it back along the line.
+        {"P on the first node", {{"BORD.1P100", 0, 0}, {"BORD.0", 10, 0}}, {{-1, 0}, {10, 0}}},
+        // L on a straight node: the surveyed point stays, the line turns square.
+        {"L on the last node", {{"BORD.1", 0, 0}, {"BORD.0L100", 10, 0}}, {{0, 0}, {10, 0}, {10, 1}}},
+        {"R on the last node", {{"BORD.1", 0, 0}, {"BORD.0R100", 10, 0}}, {{0, 0}, {10, 0}, {10, -1}}},
+        // A lone node going on from the last line (east): P along it, L square to it.
+        {"first node P after a line", {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0P100", 20, 5}},
+         {{20, 5}, {21, 5}}},
+        {"first node L after a line", {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0L100", 20, 5}},
+         {{20, 5}, {20, 6}}},
+    };
+    for (const Case& c : cases) {
+        doc.CloseAllOpenCodes();
+        CVisee* last = nullptr;
+        for (const auto& [code, x, y] : c.shots)
+            last = &Shoot(code, x, y);
+        XPolyline* line = Axis(*last);
+        ASSERT_TRUE(line) << c.what;
+        ASSERT_EQ(line->GetVertexList().size(), c.places.size()) << c.what;
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            EXPECT_NEAR(VertexAt(*line, i)->m_x, c.places[i].first, 1e-9) << c.what << " vertex " << i;
+            EXPECT_NEAR(VertexAt(*line, i)->m_y, c.places[i].second, 1e-9) << c.what << " vertex " << i;
+        }
+        EXPECT_NEAR(Node(*last)->m_dX, c.places.back().first, 1e-9) << c.what;
+        EXPECT_NEAR(Node(*last)->m_dY, c.places.back().second, 1e-9) << c.what;
+    }
+}
+
+TEST_F(ApplyCodesTest, TheLastLineSurveyedAndTheSymbolsWaitingOnIt) {
+    CVisee& a = Shoot("BORD.1", 0, 0);
+    XPolyline* line = Axis(a);
+    ASSERT_TRUE(line);
+    // A symbol waiting on the first vertex takes its node as reference
+    // once the vertex is settled.
+    XSymbole symbol;
+    std::unique_ptr<CCodeVertex> first = std::make_unique<CCodeVertex>();
+    CCodeVertex* firstNode = first.get();
+    ASSERT_TRUE(symbol.AddVertex(first, 1));
+    WaitOnVertex(line->FirstVertex(), firstNode->GetLinkId());
+    EXPECT_EQ(firstNode->GetReference(), nullptr);
+    Shoot("BORD.0", 10, 10);
+    EXPECT_EQ(firstNode->GetReference(), Node(a));
+
+    const CLastSurveyedLine& last = CLastSurveyedLine::Get();
+    EXPECT_TRUE(last.set);
+    EXPECT_NEAR(last.bearing, M_PI / 4, 1e-9);
+    EXPECT_EQ(last.a[0], 0.0);
+    EXPECT_EQ(last.b[0], 10.0);
+    EXPECT_EQ(last.nodeA, Node(a)->GetLinkId());
+    doc.CloseAllOpenCodes();
+    EXPECT_FALSE(CLastSurveyedLine::Get().set);
+    EXPECT_EQ(CLastSurveyedLine::Get().bearing, -1.0);
+    firstNode->SetReference(nullptr);
+}
+
+TEST_F(ApplyCodesTest, HeightsWithoutTargetHeightAndCommentsAlongTheLine) {
+    // Without a valid target height the line has no height there.
+    app.options.m_bInvalideHP0 = 1;
+    Shoot("BORD.1", 0, 0, 5);
+    CVisee& b = Shoot("BORD.0", 10, 0, 6);
+    ASSERT_TRUE(Axis(b));
+    for (const auto& v : Axis(b)->GetVertexList())
+        EXPECT_EQ(v->m_z, 0.0);
+    app.options.m_bInvalideHP0 = 0;
+
+    // A parallel comment turns along the segment; a centred one sits in its middle.
+    CCode& mur = *doc.FindCode("MUR");
+    mur.SetOption(CCode::kDrawComment, true);
+    mur.SetOption(CCode::kParallele, true);
+    CVisee& first = Shoot("MUR.1\"bord", 0, 0);
+    Shoot("MUR.0", 10, 10);
+    auto* comment = dynamic_cast<XText*>(Node(first)->GetLabelText(3));
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->m_text, "bord");
+    EXPECT_NEAR(comment->m_rotation, M_PI / 4, 1e-9);
+    mur.SetOption(CCode::kCentre, true);
+    CVisee& centred = Shoot("MUR.1\"axe", 0, 0, 2);
+    Shoot("MUR.0", 10, 0, 4);
+    comment = dynamic_cast<XText*>(Node(centred)->GetLabelText(3));
+    ASSERT_TRUE(comment);
+    EXPECT_NEAR(comment->m_position[0], 5.0, 1e-9);
+    EXPECT_NEAR(comment->m_position[2], 3.0, 1e-9);
 }
 
 } // namespace
