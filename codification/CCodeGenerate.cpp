@@ -24,6 +24,7 @@
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
+#include "settings/XFormuleContext.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 
@@ -579,8 +580,19 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             const double h = TextHeight(m_dTailleCommentaire, style, scale);
             double rotation = settings.textAngle;
             if (TestOption(kParallele)) rotation = node->GetAngleXY();
-            // The offsets' formulas come with the formula context; none yet.
-            const double dx = 0.0, dy = 0.0;
+            if (!m_strDeportCommentaireX.empty() || !m_strDeportCommentaireY.empty()) {
+                XFormuleContext context(m_nParam.data(), static_cast<std::uint32_t>(m_nParamCount), scale);
+                context.m_dico.SetCategory("CVERTEX", node);
+                context.m_dico.SetCategory("VISEE", visee);
+                context.SetContextObject(visee);
+                for (auto [formula, offset] : {std::pair{&m_strDeportCommentaireX, &node->m_dSegLabelDistance},
+                                               std::pair{&m_strDeportCommentaireY, &node->m_dSegLabelOffset}}) {
+                    std::int16_t count = 0;
+                    const std::vector<double> values = context.EvaluateList(*formula, count);
+                    if (!values.empty()) *offset = values.front();
+                }
+            }
+            const double dx = node->m_dSegLabelDistance, dy = node->m_dSegLabelOffset;
             const double x = node->m_dX + dx * std::cos(rotation) - dy * std::sin(rotation);
             const double y = node->m_dY + dy * std::cos(rotation) + dx * std::sin(rotation);
             XEntityLayer* layer = drawing->FindLayerByName(m_strPlanCommentaire);

@@ -11,6 +11,7 @@
 #include "entities/XInsert.h"
 #include "fieldbook/CVisee.h"
 #include "settings/TextSubstitution.h"
+#include "settings/XFormat.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XValueType.h"
@@ -19,9 +20,47 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The counter's value as text, the counter then advanced.
+std::string AdvanceCounter(CVariableGlobale& counter) {
+    char buffer[64] = "";
+    switch (counter.m_nType) {
+    case kVtShort:
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter.m_nShort));
+        ++counter.m_nShort;
+        return buffer;
+    case kVtLong:
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter.m_nLong));
+        ++counter.m_nLong;
+        return buffer;
+    case kVtFloat:
+    case kVtDouble:
+        std::snprintf(buffer, sizeof buffer, "%.0f", counter.m_dDouble);
+        counter.m_dDouble += 1.0;
+        return buffer;
+    case kVtString: {
+        std::string result = counter.m_strValue;
+        std::snprintf(buffer, sizeof buffer, "%ld", std::strtol(result.c_str(), nullptr, 10) + 1);
+        counter.m_strValue = buffer;
+        return result;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 std::string XCodeDocument::NextCounterValue(const std::string& text) {
     std::string name = text.empty() || text[0] != '#' ? text : text.substr(1);
-    if (const std::size_t open = name.find('['); open != std::string::npos && open > 0) name.resize(open);
+    // "#NAME[format]": the value shown through the display format named.
+    std::string format;
+    if (const std::size_t open = name.find('['); open != std::string::npos && open > 0) {
+        const std::size_t close = name.rfind(']');
+        if (close != std::string::npos && close > open) format = name.substr(open + 1, close - open - 1);
+        name.resize(open);
+    }
     CVariableGlobale* counter = FindGlobalVariable(name);
     if (!counter) {
         // A translated text is data: the name fills its marker, nothing else.
@@ -30,30 +69,14 @@ std::string XCodeDocument::NextCounterValue(const std::string& text) {
             64);
         return {};
     }
-    char buffer[64] = "";
-    switch (counter->m_nType) {
-    case kVtShort:
-        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter->m_nShort));
-        ++counter->m_nShort;
-        return buffer;
-    case kVtLong:
-        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter->m_nLong));
-        ++counter->m_nLong;
-        return buffer;
-    case kVtFloat:
-    case kVtDouble:
-        std::snprintf(buffer, sizeof buffer, "%.0f", counter->m_dDouble);
-        counter->m_dDouble += 1.0;
-        return buffer;
-    case kVtString: {
-        std::string result = counter->m_strValue;
-        std::snprintf(buffer, sizeof buffer, "%ld", std::strtol(result.c_str(), nullptr, 10) + 1);
-        counter->m_strValue = buffer;
-        return result;
+    std::string result = AdvanceCounter(*counter);
+    XFormat display;
+    if (!format.empty() && display.Create(format, kVtLong)) {
+        const std::int32_t value = static_cast<std::int32_t>(std::strtol(result.c_str(), nullptr, 10));
+        std::string shown;
+        if (display.FormatValue(kVtLong, &value, shown, false)) result = shown;
     }
-    default:
-        return {};
-    }
+    return result;
 }
 
 namespace {

@@ -103,7 +103,9 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
 
         CodeToken out;
         out.nLiaison = -1;
-        out.bMinuscule = token.find('z') != std::string::npos;
+        // The parser marks a height given with "z"; a "z" elsewhere in the
+        // token (in a code name) says nothing of the height.
+        out.bMinuscule = false;
         std::unique_ptr<CCode> opened = ParseCodeToken(token, out, true);
         bool error = out.nError != 0;
         if (!error && out.nSelection != 0) {
@@ -171,6 +173,12 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
             previous = parent;
         } else {
             previous = result;
+        }
+        // The token's '+' orders the object among the drawing; the object is
+        // reached through the node, as a closed code is gone by now.
+        if (XCode* object = result->m_pObject) {
+            if (out.nPlus >= 0) object->m_nDrawOrder = static_cast<std::int16_t>(out.nPlus);
+            object->m_nZMarker = out.bMinuscule ? 1 : 0;
         }
         firstCode = (GetGenerationFlags() & kEveryCodeFirst) != 0;
         firstToken = false;

@@ -740,3 +740,59 @@ TEST_F(ApplyCodesTest, HeightsWithoutTargetHeightAndCommentsAlongTheLine) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, CountersShowThroughTheirDisplayFormat) {
+    auto counter = std::make_unique<CVariableGlobale>();
+    counter->m_strName = "NUM";
+    counter->m_nType = kVtLong;
+    counter->m_nLong = 7;
+    CVariableGlobale* raw = counter.get();
+    doc.m_arrVariablesGlobales.push_back(std::move(counter));
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    // A format that does not parse leaves the plain value.
+    for (Case c : {Case{"#NUM[0000]", "0007"}, {"#NUM[0,0]", "8,0"}, {"#NUM", "9"}, {"#NUM[]", "10"}}) {
+        EXPECT_EQ(doc.NextCounterValue(c.text), c.shown) << c.text;
+    }
+    EXPECT_EQ(raw->m_nLong, 11);
+}
+
+TEST_F(ApplyCodesTest, TheTokensPlusAndLowerZMarkTheObject) {
+    struct Case {
+        const char* code;
+        std::int16_t order;
+        std::uint8_t zMarker;
+    };
+    // A point code closes with its node: the object is reached all the same.
+    const std::int16_t unchanged = [&] {
+        CVisee& v = Shoot("PT", 0, 0);
+        return Node(v)->m_pObject->m_nDrawOrder;
+    }();
+    for (Case c : {Case{"PT+5", 5, 0}, {"PT.z20", unchanged, 1}, {"PT.Z20", unchanged, 0}, {"BORD.1+3", 3, 0}}) {
+        CVisee& v = Shoot(c.code, 1, 1);
+        ASSERT_TRUE(Node(v) && Node(v)->m_pObject) << c.code;
+        EXPECT_EQ(Node(v)->m_pObject->m_nDrawOrder, c.order) << c.code;
+        EXPECT_EQ(Node(v)->m_pObject->m_nZMarker, c.zMarker) << c.code;
+    }
+}
+
+TEST_F(ApplyCodesTest, CommentOffsetsComeFromTheCodesFormulas) {
+    CCode& pt = *doc.FindCode("PT");
+    pt.SetOption(CCode::kDrawComment, true);
+    pt.m_strDeportCommentaireX = "1.5";
+    pt.m_strDeportCommentaireY = "2*0.25";
+    CVisee& v = Shoot("PT\"remarque", 10, 20);
+    ASSERT_TRUE(Node(v));
+    EXPECT_EQ(Node(v)->m_dSegLabelDistance, 1.5);
+    EXPECT_EQ(Node(v)->m_dSegLabelOffset, 0.5);
+    auto* comment = dynamic_cast<XText*>(Node(v)->GetLabelText(3));
+    ASSERT_TRUE(comment);
+    EXPECT_NEAR(comment->m_position[0], 11.5, 1e-9);
+    EXPECT_NEAR(comment->m_position[1], 20.5, 1e-9);
+}
+
+} // namespace
