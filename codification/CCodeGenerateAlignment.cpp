@@ -470,6 +470,17 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
         m_pDoc->ShowMessage(FillText(GetString(53282), {NameOf(node), m_strCode}), kIconStopOkCancel);
         return 0;
     }
+    // An object that no longer follows the object its last node hung on
+    // leaves that object's linked objects.
+    if (!m_pCode->m_bRegenerating && m_pCode->GetNodeCount() > 0) {
+        const CCodeVertex* lastNode = m_pCode->GetVertexAt(m_pCode->GetNodeCount());
+        XCode* followed = lastNode && lastNode != node && lastNode->GetPivot()
+                              ? lastNode->GetPivot()->m_pObject
+                              : nullptr;
+        XCode* follows = node->GetPivot() ? node->GetPivot()->m_pObject : nullptr;
+        if (followed && followed != follows)
+            if (auto* carrier = dynamic_cast<XAlignement*>(followed)) carrier->RemoveLinkedObject(m_pCode);
+    }
     if (!node->m_pObject) {
         std::unique_ptr<CCodeVertex> handed(node);
         if (!m_pCode->AddVertex(handed, 1)) handed.release(); // regenerating: the object holds it already
@@ -882,5 +893,12 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
         if (first != v) settle(first, firstLink);
     }
     finish();
+    // The objects that follow this one follow it again.
+    if (!regenerating && !m_bFinished)
+        if (auto* alignment = dynamic_cast<XAlignement*>(m_pCode)) {
+            const std::vector<XCode*> linked = alignment->GetLinkedObjects();
+            for (XCode* object : linked)
+                if (object && object != m_pCode) object->Regenerate(1);
+        }
     return 1;
 }

@@ -796,3 +796,20 @@ TEST_F(ApplyCodesTest, CommentOffsetsComeFromTheCodesFormulas) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AnAlignmentThatStopsFollowingLeavesTheLinkedObjects) {
+    CVisee& a = Shoot("BORD.1&MUR.1", 0, 0);
+    Shoot("BORD.1&MUR.1", 10, 0);
+    auto* bord = dynamic_cast<XAlignement*>(Node(a, 0)->m_pObject);
+    ASSERT_TRUE(bord);
+    ASSERT_TRUE(Node(a, 1));
+    XCode* mur = Node(a, 1)->m_pObject;
+    ASSERT_EQ(bord->GetLinkedObjects().size(), 1u);
+    EXPECT_EQ(bord->GetLinkedObjects()[0], mur);
+    Shoot("MUR.0", 20, 5);
+    EXPECT_TRUE(bord->GetLinkedObjects().empty());
+}
+
+} // namespace
