@@ -24,11 +24,13 @@
 #include <string_view>
 #include <vector>
 
+class CCodeAssocieDesc;
 class CCodeVertex;
 class CVisee;
 class XCode;
 class XCodeDocument;
 class XInsert;
+class XMLeader;
 struct CCodeGenerationState;
 
 class CCode : public platform::Serializable, public XAttributeDefaults, public XLabelCode {
@@ -161,6 +163,10 @@ public:
     // The attribute texts of a block placed for the node: counters, choice
     // lists and formulas resolved; false after a message.
     bool EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node);
+    // Appends to the leader the label lines of the description, else of
+    // the code, whose condition holds: each line's text evaluated for the
+    // node, with its attribute style.
+    void BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader* leader);
     bool IsFinished() const { return m_bFinished; }
 
     XCodeDocument* GetDocument() const { return m_pDoc; }

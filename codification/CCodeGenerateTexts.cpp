@@ -2,6 +2,9 @@
 // choice lists with their default, and formulas over the node's records.
 #include "codification/CCode.h"
 
+#include "codification/CAttributDefaultValue.h"
+#include "codification/CCodeAssocieDesc.h"
+#include "codification/CStyleAttribut.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
@@ -9,9 +12,11 @@
 #include "entities/XAttDef.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "entities/XMLeader.h"
 #include "fieldbook/CVisee.h"
 #include "settings/TextSubstitution.h"
 #include "settings/XFormat.h"
+#include "settings/XFormuleContext.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XValueType.h"
@@ -99,7 +104,46 @@ std::string NodeFieldText(const std::string& formula, const CCodeVertex& node, i
     return formula;
 }
 
+// The least form of the field formulas: a '=' or '?' text through the
+// dictionary's references of the records bound for the node, else the
+// node's own fields; any other text as it stands.
+std::string FieldText(XCodeDocument* doc, const std::string& text, const CCodeVertex* node) {
+    if (text.empty() || (text[0] != '=' && text[0] != '?')) return text;
+    auto* drawing = dynamic_cast<XEntityDocument*>(doc);
+    XDico* dico = drawing ? drawing->GetDictionary() : nullptr;
+    const std::string formula = text.substr(1);
+    std::string value;
+    if (dico) ExpandReferences(*dico, formula, value);
+    if ((value.empty() || value == formula) && node)
+        value = NodeFieldText(formula, *node, doc ? doc->GetGenerationSettings().precZ : 3);
+    return value;
+}
+
 } // namespace
+
+void CCode::BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader* leader) {
+    if (!leader) return;
+    const auto& lines = description ? description->m_arrAttributs : m_arrAttributDefaults;
+    auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
+    XFormuleContext context(m_nParam.data(), static_cast<std::uint32_t>(m_nParamCount),
+                            drawing ? drawing->GetScaleDenominator() : 1.0);
+    CVisee* visee = node ? node->GetVisee() : nullptr;
+    if (node) context.m_dico.SetCategory("CVERTEX", node);
+    if (visee) context.m_dico.SetCategory("VISEE", visee);
+    context.m_dico.SetCategory("CODE", this);
+    context.SetContextObject(visee);
+    for (const auto& line : lines) {
+        if (!line || line->m_nEtiquette != 1) continue;
+        if (!line->m_strValidite.empty()) {
+            std::int16_t count = 0;
+            const std::vector<double> valid = context.EvaluateList("SI(" + line->m_strValidite + ";1;0)", count);
+            if (!valid.empty() && valid.front() == 0) continue;
+        }
+        const CStyleAttribut* style = m_pDoc ? m_pDoc->FindCodeStyle(line->m_strStyle) : nullptr;
+        leader->m_lines.push_back(
+            std::make_unique<XMLeaderTextDesc>(FieldText(m_pDoc, line->m_strValeur, node), style));
+    }
+}
 
 bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
     auto* symbol = node ? dynamic_cast<XSymbole*>(node->m_pObject) : nullptr;
@@ -125,16 +169,7 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
             attribute->SetTextAndHeight(attribute->m_height, value);
             if (symbol) symbol->m_arrAttributes.push_back(attribute->m_tag + ":" + value);
         } else if (d[0] == '=' || d[0] == '?') {
-            // The least form of the field formulas: the dictionary's
-            // references of the records bound for the node.
-            auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
-            XDico* dico = drawing ? drawing->GetDictionary() : nullptr;
-            const std::string formula = d.substr(1);
-            std::string value;
-            if (dico) ExpandReferences(*dico, formula, value);
-            // Without the records in the dictionary, the node's own fields.
-            if ((value.empty() || value == formula) && node)
-                value = NodeFieldText(formula, *node, m_pDoc ? m_pDoc->GetGenerationSettings().precZ : 3);
+            const std::string value = FieldText(m_pDoc, d, node);
             if (!value.empty()) attribute->SetTextAndHeight(attribute->m_height, value);
         } else if (d[0] == '[' && d.back() == '}') {
             if (!attribute->m_text.empty()) continue;
