@@ -516,6 +516,15 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
                         }
                     }
                 }
+                if (settings.scaleFactor != 1.0)
+                    for (const auto& member : insert->GetAttributes())
+                        if (auto* attribute = dynamic_cast<XText*>(member.get())) {
+                            // In plan only: the attribute keeps its height.
+                            double* at = attribute->m_position;
+                            double z = 0.0;
+                            ScalePoint(ix, iy, 0.0, settings.scaleFactor, at[0], at[1], z);
+                            attribute->UpdateExtents();
+                        }
                 insert->UpdateExtents();
                 if (owner) {
                     node->SetSymbolInsert(insert.release());

@@ -43,6 +43,7 @@ XCodeDocument::GenerationSettings CKestDoc::GetGenerationSettings() const {
     const XGeneralOptions& options = kst::document::DocumentOptions();
     s.brouillon = options.m_bBrouillon != 0;
     s.invalideHP0 = options.m_bInvalideHP0 != 0;
+    s.scaleFactor = GetScaleFactor();
     return s;
 }
 

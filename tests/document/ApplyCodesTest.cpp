@@ -852,3 +852,32 @@ TEST_F(ApplyCodesTest, LabelLinesWhoseConditionHoldsAreAdded) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AttributesSpreadByTheDrawingsScaleFactor) {
+    CCode& code = *doc.FindCode("PT");
+    code.SetOption(CCode::kAttribut, true);
+    code.m_strSymbAttribut = "SOMMET";
+    code.m_strPlanAttribut = "0";
+    double unscaled[2] = {0, 0};
+    for (double factor : {1.0, 2.0}) {
+        doc.m_nEchelle = static_cast<std::int32_t>(500 * factor);
+        doc.m_nEchelleReference = 500;
+        CVisee& v = Shoot("PT", 5, 5, 1);
+        auto* insert = dynamic_cast<XInsert*>(Node(v)->GetSymbolInsert());
+        ASSERT_TRUE(insert && !insert->GetAttributes().empty());
+        auto* attribute = dynamic_cast<XText*>(insert->GetAttributes()[0].get());
+        ASSERT_TRUE(attribute);
+        if (factor == 1.0) {
+            unscaled[0] = attribute->m_position[0] - 5, unscaled[1] = attribute->m_position[1] - 5;
+            EXPECT_NE(unscaled[0], 0.0);
+        } else {
+            EXPECT_NEAR(attribute->m_position[0] - 5, 2 * unscaled[0], 1e-9);
+            EXPECT_NEAR(attribute->m_position[1] - 5, 2 * unscaled[1], 1e-9);
+            EXPECT_EQ(attribute->m_position[2], Node(v)->m_dZ);
+        }
+    }
+}
+
+} // namespace
