@@ -589,6 +589,7 @@ TEST_F(ApplyCodesTest, CurvesGoOnTangentiallyAndMeetLines) {
         std::vector<std::pair<double, double>> places;
     };
     const double q = std::tan(M_PI / 8); // a quarter turn
+    const double r = 49.0 / 12;          // (d² - e²) / 2(d·m + e) for d (5, 5), e 1
     const std::vector<Case> cases = {
         {"a fourth node goes on along the circle",
          {{"BORD.2", 5, 0}, {"BORD.2", 0, 5}, {"BORD.2", -5, 0}, {"BORD.0", 0, -5}},
@@ -610,6 +611,16 @@ TEST_F(ApplyCodesTest, CurvesGoOnTangentiallyAndMeetLines) {
          {{"BORD.1", 0, 0}, {"BORD.7", 8, 0}, {"BORD.1", 10, 2}, {"BORD.0", 10, 10}},
          {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
          {{0, 0}, {10, 0}, {10, 2}, {10, 10}}},
+        // The curve passes 1.0 to the left of the last surveyed point.
+        {"an offset end of a curve",
+         {{"BORD.1", 0, 0}, {"BORD.2", 10, 0}, {"BORD.0X100", 15, 5}},
+         {{1, 10, r, r, std::tan((std::atan2(5 - r, 5) + M_PI / 2) / 4)}},
+         {{0, 0}, {10, 0}, {10 + 5 * r / (r + 1), r + (5 - r) * r / (r + 1)}}},
+        // Link 8 carries the last side on to the line of the first.
+        {"link 8 closes on the first side's line",
+         {{"BORD.1", 5, 0}, {"BORD.1", 10, 0}, {"BORD.1", 10, 10}, {"BORD.1", 0, 10}, {"BORD.8", 0, 5}},
+         {},
+         {{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
         {"link 4 closes with an arc along the first segment",
          {{"BORD.1", 0, 0}, {"BORD.1", 0, 10}, {"BORD.4", 10, -10}},
          {{0, 0, 0, 0, 0}, {2, 10, 0, 10, -q}},
@@ -623,6 +634,7 @@ TEST_F(ApplyCodesTest, CurvesGoOnTangentiallyAndMeetLines) {
         ASSERT_TRUE(line) << c.what;
         ASSERT_EQ(line->GetVertexList().size(), c.places.size()) << c.what;
         EXPECT_EQ(doc.GetOpenCodeCount(), 0u) << c.what;
+        EXPECT_EQ(line->IsClosed(), std::string(c.what).find("closes") != std::string::npos) << c.what;
         for (std::size_t i = 0; i < c.places.size(); ++i) {
             EXPECT_NEAR(VertexAt(*line, i)->m_x, c.places[i].first, 1e-9) << c.what << " vertex " << i;
             EXPECT_NEAR(VertexAt(*line, i)->m_y, c.places[i].second, 1e-9) << c.what << " vertex " << i;
