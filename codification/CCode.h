@@ -167,6 +167,21 @@ public:
     // the code, whose condition holds: each line's text evaluated for the
     // node, with its attribute style.
     void BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader* leader);
+    // What a macro code's token is written as: the macro text with the
+    // token's link, operators (metres) and parameters, and the current open
+    // code's, in its "$" variables, and each bracketed expression replaced
+    // by its value; the token's '!' values follow. False, with the token as
+    // far as it was expanded, when an expression is not closed or fails.
+    struct MacroToken {
+        std::int32_t link = -1;
+        std::string reference; // the code a parallel or projection link names
+        double excentrement = 0, symetrie = 0, prolongement = 0, perpendiculaire = 0;
+        double ajoutDistance = 0, excLigne = 0, deltaZ = 0;
+        std::array<std::int32_t, 6> params{};
+        std::int32_t paramCount = 0;
+        std::vector<std::string> values;
+    };
+    bool ExpandMacro(std::string& token, const MacroToken& values) const;
     bool IsFinished() const { return m_bFinished; }
 
     XCodeDocument* GetDocument() const { return m_pDoc; }

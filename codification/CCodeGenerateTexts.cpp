@@ -14,6 +14,7 @@
 #include "entities/XInsert.h"
 #include "entities/XMLeader.h"
 #include "fieldbook/CVisee.h"
+#include "settings/FormulaLanguage.h"
 #include "settings/TextSubstitution.h"
 #include "settings/XFormat.h"
 #include "settings/XFormuleContext.h"
@@ -177,6 +178,79 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
             if (brace != std::string::npos && brace > 0)
                 attribute->SetTextAndHeight(attribute->m_height, d.substr(brace + 1, d.size() - brace - 2));
         }
+    }
+    return true;
+}
+
+bool CCode::ExpandMacro(std::string& token, const MacroToken& m) const {
+    std::string text = m_strCodeAssocie;
+    auto replaceAll = [&text](const std::string& key, const std::string& value) {
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    };
+    // Centimetres, truncated.
+    auto cm = [](double metres) { return static_cast<std::int32_t>(metres * 100.0); };
+    auto number = [](std::int32_t n) { return std::to_string(n); };
+    const std::int32_t left = m.excentrement >= 0 ? cm(m.excentrement) : 0;
+    const std::int32_t right = m.excentrement < 0 ? cm(m.excentrement) : 0;
+    const std::int32_t perpLeft = m.perpendiculaire >= 0 ? cm(m.perpendiculaire) : 0;
+    const std::int32_t perpRight = m.perpendiculaire < 0 ? cm(m.perpendiculaire) : 0;
+    // Parallel and projection links name the code they follow.
+    const bool named = m.link == 5 || m.link == 7 || m.link == -5 || m.link == -7;
+    replaceAll("$l", number(m.link) + (named ? m.reference : std::string()));
+    for (std::size_t i = 0; i < 6; ++i)
+        replaceAll("$" + std::to_string(i + 1), number(m.params[i]));
+    replaceAll("$A", number(cm(m.ajoutDistance)));
+    replaceAll("$Z", number(cm(m.deltaZ)));
+    replaceAll("$G", number(left));
+    replaceAll("$D", number(-right));
+    replaceAll("$S", number(cm(m.symetrie)));
+    replaceAll("$P", number(cm(m.prolongement)));
+    replaceAll("$X", number(cm(m.excLigne)));
+    replaceAll("$L", number(perpLeft));
+    replaceAll("$R", number(-perpRight));
+    if (const CCode* current = m_pDoc ? m_pDoc->GetCurrentOpenCode() : nullptr) {
+        for (std::size_t i = 0; i < 6; ++i)
+            replaceAll("$C" + std::to_string(i + 1), number(current->m_nParam[i]));
+        replaceAll("$C", current->m_strCode);
+    }
+
+    // Each bracketed expression, with the function it belongs to, becomes
+    // its value.
+    auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
+    const double scale = drawing ? drawing->GetScaleDenominator() : 1.0;
+    for (std::size_t open; (open = text.find('(')) != std::string::npos;) {
+        std::size_t start = open;
+        FindFormulaKeywordBefore(text, start);
+        std::size_t close = std::string::npos;
+        for (std::size_t i = open + 1, depth = 1; i < text.size(); ++i) {
+            if (text[i] == '(') ++depth;
+            if (text[i] == ')' && --depth == 0) {
+                close = i;
+                break;
+            }
+        }
+        if (close == std::string::npos) {
+            if (m_pDoc) m_pDoc->ShowMessage(GetString(58804), 64);
+            token = text;
+            return false;
+        }
+        XFormuleContext context(m.params.data(), static_cast<std::uint32_t>(m.paramCount), scale, m.link, left,
+                                right, cm(m.ajoutDistance), perpLeft, perpRight, cm(m.prolongement),
+                                cm(m.excLigne), cm(m.deltaZ), cm(m.symetrie));
+        std::int16_t count = 0;
+        const std::vector<double> values = context.EvaluateList(text.substr(start, close - start + 1), count);
+        if (values.empty()) {
+            token = text;
+            return false;
+        }
+        text.replace(start, close - start + 1, number(static_cast<std::int32_t>(values.front())));
+    }
+    token = text;
+    if (!m.values.empty()) {
+        token += '!';
+        for (const std::string& value : m.values)
+            token += value + '!';
     }
     return true;
 }

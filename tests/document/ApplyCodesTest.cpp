@@ -893,3 +893,62 @@ TEST_F(ApplyCodesTest, AttributesSpreadByTheDrawingsScaleFactor) {
 }
 
 } // namespace
+
+#include "document/MacroExpansion.h"
+
+namespace {
+
+TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
+    Add("M", CCode::kMacro).m_strCodeAssocie = "BORD.$l.$1";
+    Add("OP", CCode::kMacro).m_strCodeAssocie = "G$G/D$D/A$A/L$L/R$R";
+    Add("SI", CCode::kMacro).m_strCodeAssocie = "BORD.SI($1>2;1;2).(($1+1)*2)";
+    Add("OPEN", CCode::kMacro).m_strCodeAssocie = "$C.$C1";
+    Add("BAD", CCode::kMacro).m_strCodeAssocie = "BORD.SI($1>2;1";
+    struct Case {
+        const char* text;
+        const char* expanded;
+        bool ok;
+    };
+    for (Case c : {Case{"PT=A/B", "PT=A/B", true},
+                   {"M.1.7", "BORD.1.7", true},
+                   {"PT M.0.4\"note M.1", "PT BORD.0.4\"note M.1", true},
+                   {"OPG25", "G25/D0/A0/L0/R0", true},
+                   {"OPD25A110", "G0/D25/A110/L0/R0", true},
+                   {"OPR50", "G0/D0/A0/L0/R50", true},
+                   {"SI.1.3", "BORD.1.8", true},
+                   {"SI.1.1", "BORD.2.4", true},
+                   {"M.1.2!a!b!", "BORD.1.2!a!b!", true},
+                   {"PT/BAD.1.3 M.1", "PT/BORD.SI(3>2;1", false}}) {
+        app.messages.clear();
+        std::string text = c.text;
+        EXPECT_EQ(ExpandMacroCodes(doc, text), c.ok) << c.text;
+        EXPECT_EQ(text, c.expanded) << c.text;
+        if (!c.ok) {
+            ASSERT_EQ(app.messages.size(), 1u);
+            EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée");
+        }
+    }
+
+    // The current open code and its parameters.
+    Shoot("MUR.1.5.6", 0, 0);
+    std::string open = "OPEN";
+    EXPECT_TRUE(ExpandMacroCodes(doc, open));
+    EXPECT_EQ(open, "MUR.5");
+    doc.CloseAllOpenCodes();
+
+    // The application draws the macro's codes; the observation keeps its text.
+    CVisee& first = Shoot("M.1", 0, 0);
+    CVisee& last = Shoot("M.0", 10, 0);
+    EXPECT_EQ(first.m_strCode, "M.1");
+    ASSERT_TRUE(Axis(last));
+    EXPECT_EQ(Node(last)->m_pObject->m_strCodeName, "BORD");
+    EXPECT_EQ(Axis(last)->GetVertexList().size(), 2u);
+
+    // With code interpretation off the text is left as typed.
+    app.options.m_bInterpretGeocodif = 0;
+    std::string off = "M.1";
+    EXPECT_TRUE(ExpandMacroCodes(doc, off));
+    EXPECT_EQ(off, "M.1");
+}
+
+} // namespace
