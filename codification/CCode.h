@@ -266,6 +266,10 @@ public:
     bool m_bFinished = false;
     // The generators' pending vertices and bearings; none until used.
     std::unique_ptr<CCodeGenerationState> m_pGeneration;
+    // The nodes of a code that builds no object of its own (a macro code
+    // applied as it stands): kept while the open code lives, so that the
+    // node handed back stays valid and its observation knows it.
+    std::vector<std::unique_ptr<CCodeVertex>> m_looseNodes;
 
 private:
     void ClearWorkingState(bool afterReset);

@@ -619,5 +619,6 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         std::unique_ptr<CCode> self = CloseOpenCode();
         return node; // self goes here, with this code
     }
+    if (owned) m_looseNodes.push_back(std::move(owned));
     return node;
 }

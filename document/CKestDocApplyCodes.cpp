@@ -52,11 +52,14 @@ std::size_t TokenEnd(std::string_view rest) {
 // before the link, less the operators written after the name.
 const CCode* QuietCodeOf(const CKestDoc& doc, std::string token) {
     token.resize(std::min(token.find('!'), token.size()));
+    while (!token.empty() && token.back() == ' ')
+        token.pop_back();
+    // A final "N" (not levelled) may follow the operators, or end the name.
+    if (!token.empty() && token.back() == 'N' && token.find('.') == std::string::npos)
+        if (const CCode* code = QuietCodeOf(doc, token.substr(0, token.size() - 1))) return code;
     std::string name = token.substr(0, token.find('.'));
     for (;;) {
         if (const CCode* code = doc.FindCode(name)) return code;
-        if (!name.empty() && name.back() == 'N' && doc.FindCode(name.substr(0, name.size() - 1)))
-            return doc.FindCode(name.substr(0, name.size() - 1));
         std::size_t i = name.size();
         while (i > 0 && (std::isdigit(static_cast<unsigned char>(name[i - 1])) || name[i - 1] == '-'))
             --i;

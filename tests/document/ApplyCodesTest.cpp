@@ -952,3 +952,21 @@ TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AMacroCodeAppliedAsItStandsKeepsItsNodeWhileOpen) {
+    Add("MAC", CCode::kMacro).m_strCodeAssocie = "PT";
+    CCode* open = doc.OpenCode("MAC", -1);
+    ASSERT_TRUE(open);
+    CVisee visee;
+    auto* node = new CCodeVertex(&visee, nullptr, 1, 2, 3, -1, 0, {}, {}, 0.0, "");
+    EXPECT_EQ(open->ProcessVertex(node, 1, nullptr, false, nullptr), node);
+    // The node handed back is alive and its observation still lists it.
+    ASSERT_EQ(visee.GetCodeVertices().size(), 1u);
+    EXPECT_EQ(visee.GetCodeVertices()[0], node);
+    doc.CloseAllOpenCodes();
+    EXPECT_TRUE(visee.GetCodeVertices().empty());
+}
+
+} // namespace
