@@ -141,6 +141,46 @@ bool Circle(double ax, double ay, double bx, double by, double cx, double cy, do
     return true;
 }
 
+// The circle of radius R that passes each point i at distance R + r_i from
+// its centre; of two such circles, the one whose radius is nearer near.
+// False when the points are in line or no circle fits.
+bool OffsetCircle(const XVertex& b, double rB, const XVertex& p, double rP, const XVertex& v, double rV,
+                  double near, double& cx, double& cy, double& R) {
+    // Equation pairs against v, about v: linear in the centre and R.
+    const double bx = b.m_x - v.m_x, by = b.m_y - v.m_y, px = p.m_x - v.m_x, py = p.m_y - v.m_y;
+    const double a1 = 2 * bx, b1 = 2 * by, f1 = 2 * (rB - rV), e1 = bx * bx + by * by - (rB * rB - rV * rV);
+    const double a2 = 2 * px, b2 = 2 * py, f2 = 2 * (rP - rV), e2 = px * px + py * py - (rP * rP - rV * rV);
+    const double det = a1 * b2 - a2 * b1;
+    if (std::fabs(det) < 1e-12) return false;
+    // centre = c0 + R c1
+    const double c0x = (e1 * b2 - e2 * b1) / det, c0y = (a1 * e2 - a2 * e1) / det;
+    const double c1x = (f2 * b1 - f1 * b2) / det, c1y = (a2 * f1 - a1 * f2) / det;
+    // |c0 + R c1| = R + rV
+    const double qa = c1x * c1x + c1y * c1y - 1;
+    const double qb = 2 * (c0x * c1x + c0y * c1y - rV);
+    const double qc = c0x * c0x + c0y * c0y - rV * rV;
+    std::vector<double> roots;
+    if (std::fabs(qa) < 1e-12) {
+        if (std::fabs(qb) > 1e-12) roots.push_back(-qc / qb);
+    } else {
+        double disc = qb * qb - 4 * qa * qc;
+        if (disc < -1e-5) return false;
+        disc = std::sqrt(std::max(disc, 0.0));
+        roots.push_back((-qb - disc) / (2 * qa));
+        roots.push_back((-qb + disc) / (2 * qa));
+    }
+    bool found = false;
+    for (double root : roots)
+        if (root > 0 && (!found || std::fabs(root - near) < std::fabs(R - near))) {
+            R = root;
+            found = true;
+        }
+    if (!found) return false;
+    cx = v.m_x + c0x + R * c1x;
+    cy = v.m_y + c0y + R * c1y;
+    return true;
+}
+
 // The vertices waiting symbols hang on, by the symbol's first node.
 std::vector<std::pair<const XVertex*, std::uint64_t>>& WaitingSymbols() {
     static std::vector<std::pair<const XVertex*, std::uint64_t>> list;
@@ -272,19 +312,23 @@ struct Builder {
         if (!Circle(b->m_x, b->m_y, p->m_x, p->m_y, v->m_x, v->m_y, ux, uy)) return false;
         const double s =
             ((p->m_x - b->m_x) * (v->m_y - b->m_y) - (p->m_y - b->m_y) * (v->m_x - b->m_x)) > 0 ? 1.0 : -1.0;
-        const double r = std::hypot(b->m_x - ux, b->m_y - uy);
-        // An offset to the left of a counter-clockwise arc is towards its centre.
-        bool moved = false;
-        for (XVertex* x : {b, p, v}) {
-            const double o = g.OffsetOf(x);
-            if (o == 0) continue;
-            const double k = (r - s * o) / r;
-            x->m_x = ux + (x->m_x - ux) * k;
-            x->m_y = uy + (x->m_y - uy) * k;
-            g.SetOffset(x, 0);
-            moved = true;
+        // With offsets, the circle that passes each point at its offset:
+        // to the left of a counter-clockwise arc is towards its centre.
+        const double oB = g.OffsetOf(b), oP = g.OffsetOf(p), oV = g.OffsetOf(v);
+        if (oB != 0 || oP != 0 || oV != 0) {
+            double cx = 0, cy = 0, R = 0;
+            if (!OffsetCircle(*b, s * oB, *p, s * oP, *v, s * oV, std::hypot(b->m_x - ux, b->m_y - uy), cx, cy, R))
+                return false;
+            ux = cx, uy = cy;
+            for (XVertex* x : {b, p, v}) {
+                const double d = std::hypot(x->m_x - ux, x->m_y - uy);
+                if (d > 0) {
+                    x->m_x = ux + (x->m_x - ux) * R / d;
+                    x->m_y = uy + (x->m_y - uy) * R / d;
+                }
+                g.SetOffset(x, 0);
+            }
         }
-        if (moved && !Circle(b->m_x, b->m_y, p->m_x, p->m_y, v->m_x, v->m_y, ux, uy)) return false;
         const double radius = std::hypot(b->m_x - ux, b->m_y - uy);
         auto angle = [&](const XVertex* x) { return std::atan2(x->m_y - uy, x->m_x - ux); };
         auto bulge = [&](double from, double to) {

@@ -611,6 +611,11 @@ TEST_F(ApplyCodesTest, CurvesGoOnTangentiallyAndMeetLines) {
          {{"BORD.1", 0, 0}, {"BORD.7", 8, 0}, {"BORD.1", 10, 2}, {"BORD.0", 10, 10}},
          {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
          {{0, 0}, {10, 0}, {10, 2}, {10, 10}}},
+        // Offsets to the left of a counter-clockwise curve carry it inwards.
+        {"offsets carry a curve inwards",
+         {{"BORD.2X100", 6, 0}, {"BORD.2X100", 0, 6}, {"BORD.0X100", -6, 0}},
+         {{0, 0, 0, 5, q}, {1, 0, 0, 5, q}},
+         {{5, 0}, {0, 5}, {-5, 0}}},
         // The curve passes 1.0 to the left of the last surveyed point.
         {"an offset end of a curve",
          {{"BORD.1", 0, 0}, {"BORD.2", 10, 0}, {"BORD.0X100", 15, 5}},
@@ -967,6 +972,32 @@ TEST_F(ApplyCodesTest, AMacroCodeAppliedAsItStandsKeepsItsNodeWhileOpen) {
     EXPECT_EQ(visee.GetCodeVertices()[0], node);
     doc.CloseAllOpenCodes();
     EXPECT_TRUE(visee.GetCodeVertices().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, UnequalOffsetsFitTheCircleThatPassesEachPointAtItsOffset) {
+    struct Shot {
+        const char* code;
+        double x, y, offset;
+    };
+    const Shot shots[] = {{"BORD.2X100", 6, 0, 1.0}, {"BORD.2X50", 0, 6, 0.5}, {"BORD.0X-20", -6, 0, -0.2}};
+    CVisee* last = nullptr;
+    for (const Shot& shot : shots)
+        last = &Shoot(shot.code, shot.x, shot.y);
+    XPolyline* line = Axis(*last);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->GetVertexList().size(), 3u);
+    const XVertex* first = line->FirstVertex();
+    const double cx = first->m_arcCentre[0], cy = first->m_arcCentre[1], r = first->m_radius;
+    ASSERT_GT(r, 0.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const XVertex* v = VertexAt(*line, i);
+        EXPECT_NEAR(std::hypot(v->m_x - cx, v->m_y - cy), r, 1e-9) << i;
+        EXPECT_NEAR(std::hypot(shots[i].x - cx, shots[i].y - cy), r + shots[i].offset, 1e-9) << i;
+    }
 }
 
 } // namespace
