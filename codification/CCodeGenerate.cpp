@@ -350,6 +350,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
     ++m_nNodeCount;
     bool ok = true;
     bool close = false;
+    bool replaced = false;
 
     // 6. The object of the code.
     switch (m_nType) {
@@ -406,8 +407,11 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             ok = false;
             break;
         }
+        // A duplicate gone, the node before it stands for the call: its own
+        // operators and decorations stay as they were.
+        replaced = kept != node;
         node = kept;
-        node->m_distances.prolongement = prolongement;
+        if (!replaced) node->m_distances.prolongement = prolongement;
         if (m_bFinished) {
             ok = (flags & kGenIgnore) ? true : BuildDeports(true) != 0;
             close = true;
@@ -428,13 +432,13 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
     }
 
     // 7.
-    node->m_distances.excLigne = keptExcLigne;
+    if (!replaced) node->m_distances.excLigne = keptExcLigne;
     if (flags & kGenPoints3D) flags |= kGen3D;
     XCode* owner = node->m_pObject;
     const double scale = drawing->GetScaleDenominator();
 
     // 8. The decorations.
-    if (generate && visee) {
+    if (generate && visee && !replaced) {
         const bool hasAltitude = !settings.invalideHP0 || visee->m_dHp != 0.0 || visee->m_dZpt != 0.0;
         const CCodeVertex::Distances& d = node->m_distances;
         const bool altitudeAllowed =

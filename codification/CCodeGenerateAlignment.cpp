@@ -702,6 +702,24 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
         side = -1.0;
     }
 
+    // Moved onto the pending vertex, the node is a duplicate: it goes, and
+    // the node before it carries the call's result.
+    if (XVertex* pending = g.vertices[0];
+        pending && !regenerating && pending->m_x == v->m_x && pending->m_y == v->m_y &&
+        m_pCode->GetNodeCount() >= 2 && m_pCode->GetVertexAt(m_pCode->GetNodeCount()) == node) {
+        m_pDoc->ShowStatusMessage(FillText(GetString(53282), {NameOf(node), m_strCode}));
+        g.Forget(v);
+        polyline.RemoveVertex(v);
+        CCodeVertex* before = m_pCode->GetVertexAt(m_pCode->GetNodeCount() - 1);
+        std::erase_if(m_pCode->m_vertices, [node](const auto& n) { return n.get() == node; });
+        --m_nNodeCount;
+        polyline.UpdateExtents();
+        if (auto* alignment = dynamic_cast<XAlignement*>(m_pCode)) alignment->UpdateNodeMeasures();
+        m_pCode->UpdateExtents();
+        *nodeSlot = before;
+        return 1;
+    }
+
     // The segments that the new vertex settles; false to stop before the
     // end of a line is looked at.
     auto construct = [&](XVertex* v, int k) -> bool {

@@ -1001,3 +1001,28 @@ TEST_F(ApplyCodesTest, UnequalOffsetsFitTheCircleThatPassesEachPointAtItsOffset)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, ANodeMovedOntoTheOneBeforeIsDropped) {
+    doc.FindCode("BORD")->SetOption(CCode::kDrawNumber, true);
+    CVisee& first = Shoot("BORD.1", 0, 0);
+    int result = 0;
+    // Carried 10 back along the line, the node lands on the first one.
+    CVisee& duplicate = Shoot("BORD.1P-1000", 10, 0, 10.5, &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_FALSE(app.status.empty());
+    EXPECT_EQ(app.status.back(), "Point 101 dupliqué dans l'alignement BORD: vérifiez que ce point a bien été calculé");
+    EXPECT_TRUE(duplicate.GetCodeVertices().empty());
+    ASSERT_TRUE(Axis(first));
+    EXPECT_EQ(Axis(first)->GetVertexList().size(), 1u);
+    EXPECT_EQ(Node(first)->m_pObject->GetNodeCount(), 1);
+    // The first node keeps its own number.
+    EXPECT_EQ(TextOf(Node(first)->GetLabelText(1)), "100");
+    // The line goes on from the first node.
+    Shoot("BORD.0", 5, 5);
+    EXPECT_EQ(Axis(first)->GetVertexList().size(), 2u);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+}
+
+} // namespace
