@@ -9,6 +9,7 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "document/DocumentMessages.h"
+#include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 
@@ -290,6 +291,20 @@ bool CKestDoc::ConfirmNewOpenObject(const std::string& name, std::string& suffix
         temporary.MakeObjectName(suffix);
     }
     return true;
+}
+
+bool CKestDoc::FillSymbolCodeList(XNameList& list, bool oriented, bool punctual) const {
+    if (m_lstBlocks.IsEmpty() && IsDeveloperMode()) {
+        kst::document::TellUser(GetString(53299), kIconError);
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const CCode* code : m_arrCodes.Items())
+        if (code && code->m_nType == CCode::kSymbol &&
+            ((oriented && code->TestOption(CCode::kOriente)) || (punctual && code->TestOption(CCode::kPonctuel))))
+            names.push_back(code->m_strCode);
+    // Blocks there are: an empty choice is no failure.
+    return names.empty() || FillNameList(list, names, 53299);
 }
 
 int CKestDoc::GeneraliseAttribute(const std::vector<std::string>& themes, bool inCodes, bool inAssociated,
