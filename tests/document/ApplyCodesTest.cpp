@@ -1026,3 +1026,72 @@ TEST_F(ApplyCodesTest, ANodeMovedOntoTheOneBeforeIsDropped) {
 }
 
 } // namespace
+
+#include "codification/CCodeAssocieDesc.h"
+
+namespace {
+
+TEST_F(ApplyCodesTest, OpeningACodeByName) {
+    app.messages.clear();
+    EXPECT_EQ(doc.OpenCode("INCONNU", -1), nullptr);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Le code INCONNU n'est pas défini");
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+    // A link the code's kind refuses opens nothing.
+    EXPECT_EQ(doc.OpenCode("BORD", 12), nullptr);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+    CCode* open = doc.OpenCode("BORD", 1);
+    ASSERT_TRUE(open);
+    EXPECT_NE(open, doc.FindCode("BORD")) << "the open code is a clone";
+    EXPECT_EQ(open->m_strCode, "BORD");
+    EXPECT_EQ(open->m_nNodeCount, 0);
+    EXPECT_EQ(doc.GetCurrentOpenCode(), open);
+}
+
+TEST_F(ApplyCodesTest, AnAttributeDefaultIsGeneralisedAcrossTheThemes) {
+    auto attribute = [](const char* block, const char* tag, const char* value, const char* style) {
+        auto d = std::make_unique<CAttributDefaultValue>();
+        d->m_strBlock = block, d->m_strTag = tag, d->m_strValeur = value, d->m_strStyle = style;
+        return d;
+    };
+    // A (the model's code), B with the tag in the same block, C in another
+    // block, an associated code of C, and a macro: all of theme "RESEAU".
+    for (const char* name : {"GA", "GB", "GC", "GM"}) {
+        CCode& c = Add(name, name[1] == 'M' ? CCode::kMacro : CCode::kPoint);
+        c.m_strTheme = "EAU;RESEAU";
+        c.m_arrAttributDefaults.push_back(attribute(name[1] == 'C' ? "AUTRE" : "REGARD", "PROF", "0", "S0"));
+    }
+    auto associated = std::make_unique<CCodeAssocieDesc>();
+    associated->m_arrAttributs.push_back(attribute("REGARD", "PROF", "0", "S0"));
+    CCodeAssocieDesc* assoc = associated.get();
+    doc.FindCode("GC")->m_arrCodesAssocies.push_back(std::move(associated));
+    CAttributDefaultValue* model = doc.FindCode("GA")->m_arrAttributDefaults[0].get();
+    model->m_strValeur = "=2.5";
+    model->m_strStyle = "GRAS";
+
+    struct Case {
+        std::vector<std::string> themes;
+        bool inCodes, inAssociated, value, style, anyBlock;
+        int count;
+    };
+    for (const Case& c : {Case{{"RESEAU"}, false, false, true, true, false, 0},
+                          Case{{"RESEAU"}, true, false, false, false, false, 0},
+                          Case{{"ROUTE"}, true, true, true, true, true, 0},
+                          Case{{"RESEAU"}, true, false, true, false, false, 1},
+                          Case{{"RESEAU"}, true, false, true, true, true, 4},
+                          Case{{"SEAU"}, true, true, true, true, false, 4}}) {
+        for (const char* name : {"GB", "GC"})
+            doc.FindCode(name)->m_arrAttributDefaults[0]->m_strValeur = "0";
+        assoc->m_arrAttributs[0]->m_strValeur = "0";
+        EXPECT_EQ(doc.GeneraliseAttribute(c.themes, c.inCodes, c.inAssociated, c.value, c.style, c.anyBlock, model),
+                  c.count)
+            << c.themes[0] << c.inCodes << c.inAssociated << c.value << c.style << c.anyBlock;
+    }
+    EXPECT_EQ(doc.FindCode("GB")->m_arrAttributDefaults[0]->m_strValeur, "=2.5");
+    EXPECT_EQ(doc.FindCode("GB")->m_arrAttributDefaults[0]->m_strStyle, "GRAS");
+    EXPECT_EQ(assoc->m_arrAttributs[0]->m_strValeur, "=2.5");
+    EXPECT_EQ(doc.FindCode("GM")->m_arrAttributDefaults[0]->m_strValeur, "0") << "macros are left alone";
+    EXPECT_EQ(doc.GeneraliseAttribute({"RESEAU"}, true, true, true, true, true, nullptr), 0);
+}
+
+} // namespace
