@@ -210,8 +210,10 @@ bool CCodeVertex::GetAlignmentOffsetPosition(const CCodeVertex& pivot) {
         if (from.IsArc() && from.m_radius > 0) {
             const double rx = (v.m_x - from.m_arcCentre[0]) / from.m_radius;
             const double ry = (v.m_y - from.m_arcCentre[1]) / from.m_radius;
-            if (from.m_bulge > 0) ux = -ry, uy = rx;
-            else ux = ry, uy = -rx;
+            if (from.m_bulge > 0)
+                ux = -ry, uy = rx;
+            else
+                ux = ry, uy = -rx;
         } else {
             ux = (to.m_x - from.m_x) / length;
             uy = (to.m_y - from.m_y) / length;
@@ -233,8 +235,10 @@ bool CCodeVertex::GetAlignmentOffsetPosition(const CCodeVertex& pivot) {
             const double u = ((bx - ax) * t2y - (by - ay) * t2x) / det;
             x = ax + u * t1x, y = ay + u * t1y;
         }
-        if (p >= 0) x += p * t2x, y += p * t2y;
-        else x += p * t1x, y += p * t1y;
+        if (p >= 0)
+            x += p * t2x, y += p * t2y;
+        else
+            x += p * t1x, y += p * t1y;
     } else if (next) {
         x += -t2y * e + p * t2x;
         y += t2x * e + p * t2y;
@@ -598,8 +602,9 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
                 context.m_dico.SetCategory("CVERTEX", node);
                 context.m_dico.SetCategory("VISEE", visee);
                 context.SetContextObject(visee);
-                for (auto [formula, offset] : {std::pair{&m_strDeportCommentaireX, &node->m_dSegLabelDistance},
-                                               std::pair{&m_strDeportCommentaireY, &node->m_dSegLabelOffset}}) {
+                for (auto [formula, offset] :
+                     {std::pair{&m_strDeportCommentaireX, &node->m_dSegLabelDistance},
+                      std::pair{&m_strDeportCommentaireY, &node->m_dSegLabelOffset}}) {
                     std::int16_t count = 0;
                     const std::vector<double> values = context.EvaluateList(*formula, count);
                     if (!values.empty()) *offset = values.front();

@@ -7,9 +7,9 @@
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
-#include "entities/XInsert.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
+#include "entities/XInsert.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "settings/Texts.h"
@@ -134,9 +134,11 @@ double ArcLength(const XVertex& v) {
 bool Circle(double ax, double ay, double bx, double by, double cx, double cy, double& ux, double& uy) {
     const double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
     if (std::fabs(d) < 1e-10) return false;
-    ux = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) + (cx * cx + cy * cy) * (ay - by)) /
+    ux = ((ax * ax + ay * ay) * (by - cy) + (bx * bx + by * by) * (cy - ay) +
+          (cx * cx + cy * cy) * (ay - by)) /
          d;
-    uy = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) + (cx * cx + cy * cy) * (bx - ax)) /
+    uy = ((ax * ax + ay * ay) * (cx - bx) + (bx * bx + by * by) * (ax - cx) +
+          (cx * cx + cy * cy) * (bx - ax)) /
          d;
     return true;
 }
@@ -317,7 +319,8 @@ struct Builder {
         const double oB = g.OffsetOf(b), oP = g.OffsetOf(p), oV = g.OffsetOf(v);
         if (oB != 0 || oP != 0 || oV != 0) {
             double cx = 0, cy = 0, R = 0;
-            if (!OffsetCircle(*b, s * oB, *p, s * oP, *v, s * oV, std::hypot(b->m_x - ux, b->m_y - uy), cx, cy, R))
+            if (!OffsetCircle(*b, s * oB, *p, s * oP, *v, s * oV, std::hypot(b->m_x - ux, b->m_y - uy), cx,
+                              cy, R))
                 return false;
             ux = cx, uy = cy;
             for (XVertex* x : {b, p, v}) {
@@ -428,7 +431,8 @@ void XAlignement::UpdateNodeMeasures() {
             const XVertex* previous = i > 0 ? list[i - 1] : nullptr;
             if (before) node->m_dPente = before->m_dPente;
             if (previous && previous->IsArc()) {
-                const double a = std::atan2(v.m_y - previous->m_arcCentre[1], v.m_x - previous->m_arcCentre[0]);
+                const double a =
+                    std::atan2(v.m_y - previous->m_arcCentre[1], v.m_x - previous->m_arcCentre[0]);
                 node->m_dAngleXY = Normalised(a + (previous->m_bulge > 0 ? kPi / 2 : -kPi / 2));
             } else if (before) {
                 node->m_dAngleXY = before->m_dAngleXY;
@@ -518,9 +522,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     // leaves that object's linked objects.
     if (!m_pCode->m_bRegenerating && m_pCode->GetNodeCount() > 0) {
         const CCodeVertex* lastNode = m_pCode->GetVertexAt(m_pCode->GetNodeCount());
-        XCode* followed = lastNode && lastNode != node && lastNode->GetPivot()
-                              ? lastNode->GetPivot()->m_pObject
-                              : nullptr;
+        XCode* followed =
+            lastNode && lastNode != node && lastNode->GetPivot() ? lastNode->GetPivot()->m_pObject : nullptr;
         XCode* follows = node->GetPivot() ? node->GetPivot()->m_pObject : nullptr;
         if (followed && followed != follows)
             if (auto* carrier = dynamic_cast<XAlignement*>(followed)) carrier->RemoveLinkedObject(m_pCode);
@@ -605,8 +608,9 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
             if (regenerating) {
                 t = node->m_dAngleXY;
                 CCodeVertex* second = m_pCode->GetVertexAt(2);
-                if (second && std::fabs(Normalised(std::atan2(second->m_dY - node->m_dY, second->m_dX - node->m_dX)) -
-                                        Normalised(t)) < kTolerance)
+                if (second &&
+                    std::fabs(Normalised(std::atan2(second->m_dY - node->m_dY, second->m_dX - node->m_dX)) -
+                              Normalised(t)) < kTolerance)
                     t += kPi / 2;
             } else if (last.bearing != -1.0) {
                 node->m_dAngleXY = Normalised(t);
@@ -658,7 +662,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
             XVertex* t1 = polyline.GetPreviousVertex(v);
             XVertex* t2 = t1 ? polyline.GetPreviousVertex(t1) : nullptr;
             if (sameVisee && t1) {
-                if (std::fabs(v->m_x - t1->m_x) < kTolerance && std::fabs(v->m_y - t1->m_y) < kTolerance && t2)
+                if (std::fabs(v->m_x - t1->m_x) < kTolerance && std::fabs(v->m_y - t1->m_y) < kTolerance &&
+                    t2)
                     moveSurveyed(v, Bearing(*t2, *v), d.prolongement);
                 else {
                     const double t = Bearing(*v, *t1);
@@ -670,8 +675,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
             }
         }
         if (std::fabs(d.perpendiculaire) > 0) {
-            const bool straight = k == 0 || k == 1 || k == 3 || k == 8 || k == 9 || k == -9 ||
-                                  ((k == 5 || k == 7) && kP != 7);
+            const bool straight =
+                k == 0 || k == 1 || k == 3 || k == 8 || k == 9 || k == -9 || ((k == 5 || k == 7) && kP != 7);
             if (!straight && !afterJoint) {
                 m_pDoc->ShowMessage(FillText(GetString(53281), {NameOf(node)}), kIconStop);
             } else if (straight) {
@@ -704,9 +709,9 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
 
     // Moved onto the pending vertex, the node is a duplicate: it goes, and
     // the node before it carries the call's result.
-    if (XVertex* pending = g.vertices[0];
-        pending && !regenerating && pending->m_x == v->m_x && pending->m_y == v->m_y &&
-        m_pCode->GetNodeCount() >= 2 && m_pCode->GetVertexAt(m_pCode->GetNodeCount()) == node) {
+    if (XVertex* pending = g.vertices[0]; pending && !regenerating && pending->m_x == v->m_x &&
+                                          pending->m_y == v->m_y && m_pCode->GetNodeCount() >= 2 &&
+                                          m_pCode->GetVertexAt(m_pCode->GetNodeCount()) == node) {
         m_pDoc->ShowStatusMessage(FillText(GetString(53282), {NameOf(node), m_strCode}));
         g.Forget(v);
         polyline.RemoveVertex(v);
@@ -897,8 +902,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
             XVertex* second = polyline.VertexAt(1);
             XVertex* before = polyline.GetPreviousVertex(v);
             double x = 0, y = 0;
-            if (Meet(first->m_x, first->m_y, Bearing(*before, *v), v->m_x, v->m_y, Bearing(*first, *second), x,
-                     y)) {
+            if (Meet(first->m_x, first->m_y, Bearing(*before, *v), v->m_x, v->m_y, Bearing(*first, *second),
+                     x, y)) {
                 const double dA = std::hypot(x - first->m_x, y - first->m_y);
                 const double dB = std::hypot(x - v->m_x, y - v->m_y);
                 const double z =

@@ -16,10 +16,10 @@
 #include "fieldbook/CVisee.h"
 #include "settings/FormulaLanguage.h"
 #include "settings/TextSubstitution.h"
-#include "settings/XFormat.h"
-#include "settings/XFormuleContext.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
+#include "settings/XFormat.h"
+#include "settings/XFormuleContext.h"
 #include "settings/XValueType.h"
 
 #include <cmath>
@@ -137,7 +137,8 @@ void CCode::BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* descript
         if (!line || line->m_nEtiquette != 1) continue;
         if (!line->m_strValidite.empty()) {
             std::int16_t count = 0;
-            const std::vector<double> valid = context.EvaluateList("SI(" + line->m_strValidite + ";1;0)", count);
+            const std::vector<double> valid =
+                context.EvaluateList("SI(" + line->m_strValidite + ";1;0)", count);
             if (!valid.empty() && valid.front() == 0) continue;
         }
         const CStyleAttribut* style = m_pDoc ? m_pDoc->FindCodeStyle(line->m_strStyle) : nullptr;
@@ -235,8 +236,8 @@ bool CCode::ExpandMacro(std::string& token, const MacroToken& m) const {
             token = text;
             return false;
         }
-        XFormuleContext context(m.params.data(), static_cast<std::uint32_t>(m.paramCount), scale, m.link, left,
-                                right, cm(m.ajoutDistance), perpLeft, perpRight, cm(m.prolongement),
+        XFormuleContext context(m.params.data(), static_cast<std::uint32_t>(m.paramCount), scale, m.link,
+                                left, right, cm(m.ajoutDistance), perpLeft, perpRight, cm(m.prolongement),
                                 cm(m.excLigne), cm(m.deltaZ), cm(m.symetrie));
         std::int16_t count = 0;
         const std::vector<double> values = context.EvaluateList(text.substr(start, close - start + 1), count);

@@ -44,8 +44,9 @@ std::size_t CommentStart(const std::string& text) {
 // and, unless rest holds a '!', a blank; npos for the last token.
 std::size_t TokenEnd(std::string_view rest) {
     const std::size_t slash = Earliest({rest.find('/'), rest.find('W')});
-    const std::size_t blank = rest.find('!') != std::string_view::npos ? rest.find('=')
-                                                                       : Earliest({rest.find('='), rest.find(' ')});
+    const std::size_t blank = rest.find('!') != std::string_view::npos
+                                  ? rest.find('=')
+                                  : Earliest({rest.find('='), rest.find(' ')});
     return Earliest({slash, blank, rest.find('&')});
 }
 
@@ -301,7 +302,8 @@ bool CKestDoc::FillSymbolCodeList(XNameList& list, bool oriented, bool punctual)
     std::vector<std::string> names;
     for (const CCode* code : m_arrCodes.Items())
         if (code && code->m_nType == CCode::kSymbol &&
-            ((oriented && code->TestOption(CCode::kOriente)) || (punctual && code->TestOption(CCode::kPonctuel))))
+            ((oriented && code->TestOption(CCode::kOriente)) ||
+             (punctual && code->TestOption(CCode::kPonctuel))))
             names.push_back(code->m_strCode);
     // Blocks there are: an empty choice is no failure.
     return names.empty() || FillNameList(list, names, 53299);

@@ -188,7 +188,8 @@ TEST_F(ApplyCodesTest, AnOldSiteSelectsOpenCodesByNumber) {
     Shoot("S2", 2, 0, 0, &result);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(app.messages.size(), 2u);
-    EXPECT_EQ(app.messages[0], "Impossible de sélectionner le 3 ème code ouvert: nombre de codes actuellement ouverts 2");
+    EXPECT_EQ(app.messages[0],
+              "Impossible de sélectionner le 3 ème code ouvert: nombre de codes actuellement ouverts 2");
     EXPECT_EQ(app.messages[1], "Erreur sur visée de S1 vers 103");
 }
 
@@ -556,11 +557,11 @@ TEST_F(ApplyCodesTest, NodesAreOffsetFromTheirPivotsLine) {
         CVisee* pivot;
         double e, p, x, y;
     };
-    for (const Case& c : {Case{"mitre", &corner, 1, 0, 9, 1}, Case{"straight through", &through, 1, 0, 5, 21},
-                          Case{"first", &a, 1, 0, 0, 1}, Case{"last", &end, 1, 0, 9, 10},
-                          Case{"last, back", &end, 0, -0.5, 10, 9.5},
-                          Case{"corner, forward", &corner, 0, 2, 10, 2},
-                          Case{"corner, backward", &corner, 0, -2, 8, 0}}) {
+    for (const Case& c :
+         {Case{"mitre", &corner, 1, 0, 9, 1}, Case{"straight through", &through, 1, 0, 5, 21},
+          Case{"first", &a, 1, 0, 0, 1}, Case{"last", &end, 1, 0, 9, 10},
+          Case{"last, back", &end, 0, -0.5, 10, 9.5}, Case{"corner, forward", &corner, 0, 2, 10, 2},
+          Case{"corner, backward", &corner, 0, -2, 8, 0}}) {
         CCodeVertex node;
         node.m_distances.excLigne = c.e;
         node.m_distances.prolongement = c.p;
@@ -678,9 +679,11 @@ TEST_F(ApplyCodesTest, SymmetryFirstNodeAndPerpendicularOperators) {
         {"L on the last node", {{"BORD.1", 0, 0}, {"BORD.0L100", 10, 0}}, {{0, 0}, {10, 0}, {10, 1}}},
         {"R on the last node", {{"BORD.1", 0, 0}, {"BORD.0R100", 10, 0}}, {{0, 0}, {10, 0}, {10, -1}}},
         // A lone node going on from the last line (east): P along it, L square to it.
-        {"first node P after a line", {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0P100", 20, 5}},
+        {"first node P after a line",
+         {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0P100", 20, 5}},
          {{20, 5}, {21, 5}}},
-        {"first node L after a line", {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0L100", 20, 5}},
+        {"first node L after a line",
+         {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0L100", 20, 5}},
          {{20, 5}, {20, 6}}},
     };
     for (const Case& c : cases) {
@@ -789,7 +792,8 @@ TEST_F(ApplyCodesTest, TheTokensPlusAndLowerZMarkTheObject) {
         CVisee& v = Shoot("PT", 0, 0);
         return Node(v)->m_pObject->m_nDrawOrder;
     }();
-    for (Case c : {Case{"PT+5", 5, 0}, {"PT.z20", unchanged, 1}, {"PT.Z20", unchanged, 0}, {"BORD.1+3", 3, 0}}) {
+    for (Case c :
+         {Case{"PT+5", 5, 0}, {"PT.z20", unchanged, 1}, {"PT.Z20", unchanged, 0}, {"BORD.1+3", 3, 0}}) {
         CVisee& v = Shoot(c.code, 1, 1);
         ASSERT_TRUE(Node(v) && Node(v)->m_pObject) << c.code;
         EXPECT_EQ(Node(v)->m_pObject->m_nDrawOrder, c.order) << c.code;
@@ -849,7 +853,9 @@ TEST_F(ApplyCodesTest, LabelLinesWhoseConditionHoldsAreAdded) {
         const char* text;
         const char* style;
     };
-    for (Line l : {Line{1, "1>2", "faux", ""}, {1, "", "toujours", ""}, {0, "", "attribut", ""},
+    for (Line l : {Line{1, "1>2", "faux", ""},
+                   {1, "", "toujours", ""},
+                   {0, "", "attribut", ""},
                    {1, "2>1", "=VISEE.POINT", "GRAS"}}) {
         auto line = std::make_unique<CAttributDefaultValue>();
         line->m_nEtiquette = l.label;
@@ -1012,7 +1018,8 @@ TEST_F(ApplyCodesTest, ANodeMovedOntoTheOneBeforeIsDropped) {
     CVisee& duplicate = Shoot("BORD.1P-1000", 10, 0, 10.5, &result);
     EXPECT_EQ(result, 1);
     ASSERT_FALSE(app.status.empty());
-    EXPECT_EQ(app.status.back(), "Point 101 dupliqué dans l'alignement BORD: vérifiez que ce point a bien été calculé");
+    EXPECT_EQ(app.status.back(),
+              "Point 101 dupliqué dans l'alignement BORD: vérifiez que ce point a bien été calculé");
     EXPECT_TRUE(duplicate.GetCodeVertices().empty());
     ASSERT_TRUE(Axis(first));
     EXPECT_EQ(Axis(first)->GetVertexList().size(), 1u);
@@ -1083,8 +1090,9 @@ TEST_F(ApplyCodesTest, AnAttributeDefaultIsGeneralisedAcrossTheThemes) {
         for (const char* name : {"GB", "GC"})
             doc.FindCode(name)->m_arrAttributDefaults[0]->m_strValeur = "0";
         assoc->m_arrAttributs[0]->m_strValeur = "0";
-        EXPECT_EQ(doc.GeneraliseAttribute(c.themes, c.inCodes, c.inAssociated, c.value, c.style, c.anyBlock, model),
-                  c.count)
+        EXPECT_EQ(
+            doc.GeneraliseAttribute(c.themes, c.inCodes, c.inAssociated, c.value, c.style, c.anyBlock, model),
+            c.count)
             << c.themes[0] << c.inCodes << c.inAssociated << c.value << c.style << c.anyBlock;
     }
     EXPECT_EQ(doc.FindCode("GB")->m_arrAttributDefaults[0]->m_strValeur, "=2.5");

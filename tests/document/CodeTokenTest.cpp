@@ -274,7 +274,9 @@ TEST_F(CodeTokenTest, SymbolCodesFillAChoiceByKind) {
         const char* name;
         bool punctual, oriented;
     };
-    for (Symbol s : {Symbol{"ARBRE", true, false}, {"PORTAIL", false, true}, {"REGARD", true, true},
+    for (Symbol s : {Symbol{"ARBRE", true, false},
+                     {"PORTAIL", false, true},
+                     {"REGARD", true, true},
                      {"NEUTRE", false, false}}) {
         auto code = std::make_unique<CCode>(s.name, CCode::kSymbol, &doc);
         code->SetOption(CCode::kPonctuel, s.punctual);
