@@ -1103,3 +1103,27 @@ TEST_F(ApplyCodesTest, AnAttributeDefaultIsGeneralisedAcrossTheThemes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AParallelLineFollowsItsPivotsLineAtItsOffset) {
+    // MUR hangs on BORD's node of the same observation, 1.0 to its left.
+    Shoot("BORD.1 MUR.1X100", 0, 0);
+    Shoot("BORD.1 MUR.1X100", 10, 0);
+    CVisee& last = Shoot("BORD.0 MUR.0X100", 10, 10);
+    CCodeVertex* mur = Node(last, 1);
+    ASSERT_TRUE(mur && mur->m_pObject);
+    auto* line = dynamic_cast<XPolyline*>(mur->m_pObject->GetGraphics()[0]);
+    ASSERT_TRUE(line);
+    // Each node is placed from the line as surveyed so far.
+    const std::vector<std::pair<double, double>> places = {{0, 1}, {10, 1}, {9, 10}};
+    ASSERT_EQ(line->GetVertexList().size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_NEAR(VertexAt(*line, i)->m_x, places[i].first, 1e-9) << i;
+        EXPECT_NEAR(VertexAt(*line, i)->m_y, places[i].second, 1e-9) << i;
+    }
+    // The node keeps its operator for the record.
+    EXPECT_EQ(mur->m_distances.excLigne, 1.0);
+}
+
+} // namespace
