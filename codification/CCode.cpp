@@ -4,6 +4,7 @@
 #include "codification/ShapeFieldEntry.h"
 
 #include "codification/XCodeDocument.h"
+#include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
@@ -151,6 +152,7 @@ void CCode::ClearWorkingState(bool afterReset) {
     m_dLast = {-1.0, -1.0, -1.0, -1.0};
     m_bFinished = false;
     m_pGeneration.reset();
+    m_looseNodes.clear();
     if (afterReset) {
         m_nCopied = 0;
         m_nCopied3 = {};

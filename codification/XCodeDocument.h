@@ -100,6 +100,9 @@ public:
         double textAngle = 0;
         bool brouillon = false;
         bool invalideHP0 = false;
+        // The drawing's scale over its reference scale: attribute blocks
+        // spread their texts by it.
+        double scaleFactor = 1.0;
     };
     virtual GenerationSettings GetGenerationSettings() const { return {}; }
     // A global variable of the codification by exact name; null when none.

@@ -678,6 +678,10 @@ public:
     // after the message when the document has none and "QUORVANE" is set.
     bool FillLayerList(XNameList& list) const;
     bool FillStyleList(XNameList& list) const;
+    // The symbol codes that are oriented, or punctual, as asked, in
+    // codification order; FALSE after the message when the drawing has no
+    // block and "QUORVANE" is set.
+    bool FillSymbolCodeList(XNameList& list, bool oriented, bool punctual) const;
 
     // The global variables read from a file, merged into the document's
     // (the incoming array is emptied), then published.

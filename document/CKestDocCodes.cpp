@@ -3,6 +3,7 @@
 // fillers of the code dialogs and the global variables.
 #include "document/CKestDoc.h"
 
+#include "codification/CCodeGenerationState.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"
@@ -205,6 +206,7 @@ void CKestDoc::CloseAllOpenCodes() {
     line.a = line.b = {};
     line.bSet = false;
     line.strReferenceCode.clear();
+    CLastSurveyedLine::Get().Clear();
 }
 
 void CKestDoc::DeleteCodes() {

@@ -128,13 +128,21 @@ public:
     void RegenerateDependentObjects(int mode) const;
 
     // --- placement -------------------------------------------------------
-    // The node's position from its observation (its height less the depth,
-    // plus the Z operator) or, without one, from its pivot; false with
-    // neither.
-    bool GetPosition(double depth);
-    // The position shifted across the line by the node's EXCLIGNE along the
-    // bearing (radians) of the line at the node.
-    void GetAlignmentOffsetPosition(double bearing, double& x, double& y) const;
+    // The node's position: on its pivot (a displaced symbol's first node
+    // carrying it along) or, without one, on its observation (the distance
+    // to its projection plane, else its height plus the Z operator less the
+    // depth), then moved across the sight by D/G and along it by A; false
+    // with neither. A code lets an offset be drawn as a line.
+    bool GetPosition(double depth, const CCode* code = nullptr);
+    // The node placed off its pivot's alignment by its own X (the mitred
+    // corner of the offset lines at a vertex) and moved along it by its P;
+    // false when the pivot's object has no axis to follow.
+    bool GetAlignmentOffsetPosition(const CCodeVertex& pivot);
+    bool PlaceOnPivot(const CCodeVertex& pivot);
+    // The comment texts of this node and of the node before it follow the
+    // segment between them: turned along it at their offsets when parallel,
+    // on its middle at the mean height when centred.
+    void AlignCommentText();
 
     // --- graphics --------------------------------------------------------
     // Each replaces the entity it held (taken out of the owner's graphics

@@ -244,6 +244,8 @@ public:
     double m_dInsertRotation = 0; // radians
     std::uint8_t m_nCodeTextOption = 0;
     std::uint8_t m_bFixedOrientation = 0;
+    // 1 when the last token that built the object gave its height with "z".
+    std::uint8_t m_nZMarker = 0;
     XEntityMesures m_measures;
 
 protected:

@@ -260,6 +260,18 @@ TEST(CCodeVertex, LinksAreSymmetricWhicheverSideGoesFirst) {
     EXPECT_FALSE(base->RemoveDependant(sub)) << "a sub-node is not a dependant";
     EXPECT_TRUE(base->GetSubVertices().empty());
 
+    // A node joined by '&' is both a dependant and a sub-node of its pivot;
+    // going, it leaves both.
+    {
+        auto joinedNode = std::make_unique<CCodeVertex>();
+        joinedNode->SetPivot(base);
+        base->AddSubVertex(joinedNode.get());
+        ASSERT_EQ(base->GetSubVertices().size(), 1u);
+        ASSERT_EQ(base->GetDependants().size(), 1u);
+    }
+    EXPECT_TRUE(base->GetSubVertices().empty());
+    EXPECT_TRUE(base->GetDependants().empty());
+
     // An adopted observation dies with its node; a document one only lets go.
     CVisee kept;
     {
