@@ -23,6 +23,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
+#include "tools/CCodeTool.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
@@ -152,6 +153,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
+    CCodeTool::RegisterInstance();
     struct Entry {
         int resource;
         const char* view;

@@ -34,6 +34,8 @@ public:
     virtual void SetPaneText(std::uint32_t pane, const std::string& text) {}
     // The cursor over the view moves to a client point.
     virtual void MoveCursor(XDevicePoint p) {}
+    // Where the cursor is over the view; false when the window cannot say.
+    virtual bool GetCursorPos(XDevicePoint& p) const { return false; }
 };
 
 class XCadView {
@@ -68,6 +70,11 @@ public:
     virtual void OnSize(int width, int height) { StoreExtents(); }
     // The run-time class name of the view.
     virtual std::string ViewClassName() const { return "XCadView"; }
+    // The drawing editor's snap of a device point, for views that have one
+    // (the DWG viewer): converted receives the point as it stands, snapped
+    // the snapped copy. False for the others, which the tools' own search
+    // serves.
+    virtual bool EditorSnapPoint(XDevicePoint p, double converted[3], double snapped[3]) { return false; }
     // The graphics view of the viewers; the base has none.
     virtual platform::drawing::GsView* GetGsView() { return nullptr; }
 

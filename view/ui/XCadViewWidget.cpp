@@ -170,6 +170,12 @@ void XCadViewWidget::MoveCursor(XDevicePoint p) {
     if (underMouse()) QCursor::setPos(mapToGlobal(QPoint(p.x, p.y)));
 }
 
+bool XCadViewWidget::GetCursorPos(XDevicePoint& p) const {
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    p = {local.x(), local.y()};
+    return true;
+}
+
 void XCadViewWidget::ShowCommand(const std::string& text) {
     if (text.empty()) {
         m_pCommand->hide();

@@ -50,6 +50,7 @@ public:
     bool AskYesNo(const std::string& text) override;
     void SetPaneText(std::uint32_t pane, const std::string& text) override;
     void MoveCursor(XDevicePoint p) override;
+    bool GetCursorPos(XDevicePoint& p) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

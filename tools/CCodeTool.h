@@ -1,0 +1,76 @@
+// The code tool (shape id 15): the user picks a code of the codification and
+// clicks; each click finds or files an observation at the point, writes a
+// code text into it and lets the document's interpretation of code texts
+// build or extend the coded object. Clicking on with the same code continues
+// the same object; the same tool continues an object the selection tool
+// hands it (the edited entity).
+//
+// One instance for the program's life, registered with the other tools. The
+// code object is not owned: it belongs to the document.
+#pragma once
+
+#include "view/CDrawTool.h"
+
+#include <functional>
+#include <string>
+
+class CCode;
+class CCodeVertex;
+class CKestDoc;
+class CVisee;
+class XCode;
+
+class CCodeTool : public CDrawTool {
+public:
+    CCodeTool();
+    // Registers the instance unless one is there.
+    static void RegisterInstance();
+
+    void OnTypedInput(const std::string& text, XCadView* view) override;
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
+    void OnActivate() override;
+    void OnCancel() override;
+    bool IsBusy() const override { return m_pEntity != nullptr; }
+    void SetStep(int step) override;
+
+    // The edited entity, else the current object of the open code of the
+    // tool's code text and suffix; none.
+    XCode* GetCodeObject() const;
+
+    // The code to draw with (empty: asked at each click), the suffix naming
+    // its open code, and the alignment codes given to a symbol's first,
+    // second and third points; filled by whoever picks the code after the
+    // tool was selected.
+    std::string m_strCode;
+    std::string m_strCodeSuffix;
+    std::string m_strLiaison1, m_strLiaison2, m_strLiaison3;
+    // Copied into the open code at each point coded with it.
+    std::int32_t m_nOpenCodeValue = -1;
+    XCode* m_pCodeObject = nullptr;
+
+    // Set by the windows that own them; without one the code is not asked
+    // (as a cancel) and a symbol's alignment-code field is taken as it stands.
+    // Asks the user for the observation's code; true when confirmed.
+    static std::function<bool(CKestDoc& doc, CVisee& visee, XCadView* view)> s_enterViseeCode;
+    // Resolves an alignment-code field of a symbol code into one code.
+    static std::function<std::string(CKestDoc& doc, const std::string& field)> s_chooseAlignementCode;
+
+private:
+    // The steps of a coding click; false when the click ended early (the
+    // selection tool took over).
+    void CodePoint(CKestDoc& doc, double p[3], XDevicePoint q);
+    bool CodeAlignmentPoint(CKestDoc& doc, CVisee& visee, CCode& code, bool created, CCodeVertex* snapped);
+    bool CodeSymbolPoint(CKestDoc& doc, CVisee& visee, CCode& code, bool created, CCodeVertex* snapped);
+    void AskCode(CKestDoc& doc, CVisee& visee, bool created, CCodeVertex* snapped);
+    void ContinueEditedObject(CKestDoc& doc, CVisee& visee, CCodeVertex* snapped);
+    // After a coding click: the same object goes on, or the selection tool
+    // takes the object over (false).
+    bool AfterCoding(CKestDoc& doc, CVisee& visee);
+    void EndCodingClick(const double p[3], XDevicePoint q);
+    // The observation filed by this click goes again.
+    static void DropCreatedVisee(CKestDoc& doc, CVisee& visee);
+    // The nodes created since the count are taken back.
+    static void UndoSince(std::size_t createdCount);
+    void ShowPrompt(int id);
+    void Repaint();
+};
