@@ -99,6 +99,14 @@ public:
     // cursor's world point, or what it held when the search did not run.
     virtual bool SnapPoint(double out[3], XDevicePoint p, bool collect);
     XSnapPoint m_snapMarker;
+    // The user's choice among several snap candidates, given by the view
+    // that asks it; without it an ambiguous click snaps nothing.
+    using SnapChoice =
+        std::function<bool(XCadView* view, const std::vector<XSnapPoint>& candidates, double out[3])>;
+    static SnapChoice s_pickSnapCandidate;
+    // The entities' boxes the search walks are indexed once per drawing;
+    // a change of the drawing's entities builds the index again.
+    static void InvalidateSnapIndex();
 
     // Point input (CDrawToolInput.cpp). The click constrained by ortho,
     // snapped, confirmed or refused by the document's snap rules; p moves

@@ -34,6 +34,7 @@ struct ToolView : CKestScrollView {
         gs.SetViewport(0, 0, 200, 100);
         gs.SetView({50, 50, 100}, {50, 50, 0}, {0, 1, 0}, 100, 100);
         m_transform.SetGsView(&gs);
+        m_transform.m_dScaleX = m_transform.m_dScaleY = 1;
         SetWindow(&window);
     }
     platform::drawing::GsView gs;
