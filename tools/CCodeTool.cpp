@@ -54,6 +54,7 @@ void AppendParameters(std::string& text, const std::array<std::int32_t, 6>& valu
 
 std::function<bool(CKestDoc&, CVisee&, XCadView*)> CCodeTool::s_enterViseeCode;
 std::function<std::string(CKestDoc&, const std::string&)> CCodeTool::s_chooseAlignementCode;
+std::function<bool(XOperatorKeypad&)> CCodeTool::s_runOperatorKeypad;
 
 CCodeTool::CCodeTool() : CDrawTool(kCode) {
     m_nTrackingShape = 1;
@@ -160,6 +161,7 @@ void CCodeTool::OnPoint(const double pIn[3], XDevicePoint q, bool fromClick) {
         return;
     }
     double p[3] = {pIn[0], pIn[1], pIn[2]};
+    if (m_nStep == 0 && EditNodeClick(*doc, p, fromClick)) return;
     CodePoint(*doc, p, q);
 }
 

@@ -19,6 +19,8 @@ class CCodeVertex;
 class CKestDoc;
 class CVisee;
 class XCode;
+class XOperatorKeypad;
+class XPopupMenu;
 
 class CCodeTool : public CDrawTool {
 public:
@@ -27,6 +29,22 @@ public:
     static void RegisterInstance();
 
     void OnTypedInput(const std::string& text, XCadView* view) override;
+    // The context menu of the object and node under the cursor
+    // (CCodeToolMenu.cpp); the choice runs as a command.
+    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
+    void BuildContextMenu(XPopupMenu& menu, XDevicePoint p);
+    // A command of the menus and the ribbon (CCodeToolCommands.cpp).
+    void OnCommand(int index, int extra) override;
+    // The node's link kind under the rules of its object; false when
+    // nothing changed.
+    bool ApplyLiaison(int index, int kind);
+    // False, with the exclamation beep (none for other objects), when the
+    // node cannot take the kind.
+    static bool CanSetLiaison(const XCode* object, const CCodeVertex* node, int kind);
+    static bool IsClosingLiaison(int kind);
+    // The operator keypad for the node; true when confirmed (the node then
+    // holds the values).
+    bool EditOperators(CCodeVertex* node, int focusControl);
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
     void OnActivate() override;
     void OnCancel() override;
@@ -54,8 +72,20 @@ public:
     static std::function<bool(CKestDoc& doc, CVisee& visee, XCadView* view)> s_enterViseeCode;
     // Resolves an alignment-code field of a symbol code into one code.
     static std::function<std::string(CKestDoc& doc, const std::string& field)> s_chooseAlignementCode;
+    // Runs the operator keypad's window over its values (loaded); true for
+    // OK. Without it the keypad is not shown (as a cancel).
+    static std::function<bool(XOperatorKeypad& keypad)> s_runOperatorKeypad;
 
 private:
+    // The click of a node edit (options 1, 24 and 26); false when the
+    // option is not one of them or needs an object the tool lacks.
+    bool EditNodeClick(CKestDoc& doc, const double p[3], bool fromClick);
+    // The node the commands act on; none.
+    CCodeVertex* ConcernedNode();
+    // Regenerates the object and its linked objects and repaints them.
+    void StandardEnding(XCode* object);
+    bool OrientationKind(int command, int kind);
+    bool EditOperatorValue(int command);
     // The steps of a coding click; false when the click ended early (the
     // selection tool took over).
     void CodePoint(CKestDoc& doc, double p[3], XDevicePoint q);
