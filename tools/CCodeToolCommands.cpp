@@ -48,10 +48,14 @@ bool Contains(const std::vector<CCodeVertex*>& list, const CCodeVertex* node) {
 double OrientationOf(int kind) {
     switch (kind) {
     case -5:
-    case -7: return kPi;
-    case 9: return kPi / 2;
-    case -9: return -kPi / 2;
-    default: return 0;
+    case -7:
+        return kPi;
+    case 9:
+        return kPi / 2;
+    case -9:
+        return -kPi / 2;
+    default:
+        return 0;
     }
 }
 
@@ -65,7 +69,8 @@ int SegmentAt(const XCode& object, const double p[3]) {
         const CCodeVertex* b = object.GetVertexAt(i + 1);
         const double dx = b->m_dX - a->m_dX, dy = b->m_dY - a->m_dY;
         const double l2 = dx * dx + dy * dy;
-        const double t = l2 > 0 ? std::clamp(((p[0] - a->m_dX) * dx + (p[1] - a->m_dY) * dy) / l2, 0.0, 1.0) : 0;
+        const double t =
+            l2 > 0 ? std::clamp(((p[0] - a->m_dX) * dx + (p[1] - a->m_dY) * dy) / l2, 0.0, 1.0) : 0;
         const double d = std::hypot(a->m_dX + t * dx - p[0], a->m_dY + t * dy - p[1]);
         if (found < 0 || d < best) found = i, best = d;
     }
@@ -138,14 +143,17 @@ bool CCodeTool::ApplyLiaison(int index, int kind) {
         StandardEnding(m_pCodeObject);
         return true;
     }
-    CCodeVertex* node = index >= 1 ? object->GetVertexAt(std::min(index, object->GetNodeCount())) : LastNode(object);
+    CCodeVertex* node =
+        index >= 1 ? object->GetVertexAt(std::min(index, object->GetNodeCount())) : LastNode(object);
     if (!node || node->m_nLiaison == kind || !CanSetLiaison(object, node, kind)) return false;
     if (view) view->Invalidate(false);
     CCodeVertex* pivot = node->GetPivot();
     auto* alignment = dynamic_cast<XAlignement*>(object);
-    if (alignment && pivot && (Contains(pivot->GetDependants(), node) || Contains(pivot->GetSubVertices(), node))) {
-        const bool alone = LastNode(object) == node &&
-                           !Ask(GetCurrentDocument(), "Voulez vous appliquer le changement à l'ensemble du groupe?");
+    if (alignment && pivot &&
+        (Contains(pivot->GetDependants(), node) || Contains(pivot->GetSubVertices(), node))) {
+        const bool alone =
+            LastNode(object) == node &&
+            !Ask(GetCurrentDocument(), "Voulez vous appliquer le changement à l'ensemble du groupe?");
         if (alone) {
             XCode* carrier = pivot->m_pObject;
             pivot->RemoveSubVertex(node);
@@ -306,12 +314,24 @@ void CCodeTool::OnCommand(int id, int extra) {
         ApplyLiaison(m_nVertex, kKinds[id - 113]);
         break;
     }
-    case 120: OrientationKind(id, 9); break;
-    case 121: OrientationKind(id, -9); break;
-    case 124: OrientationKind(id, 7); break;
-    case 125: OrientationKind(id, -7); break;
-    case 129: OrientationKind(id, 5); break;
-    case 130: OrientationKind(id, -5); break;
+    case 120:
+        OrientationKind(id, 9);
+        break;
+    case 121:
+        OrientationKind(id, -9);
+        break;
+    case 124:
+        OrientationKind(id, 7);
+        break;
+    case 125:
+        OrientationKind(id, -7);
+        break;
+    case 129:
+        OrientationKind(id, 5);
+        break;
+    case 130:
+        OrientationKind(id, -5);
+        break;
     case 126:
     case 127:
     case 128:
@@ -365,12 +385,15 @@ void CCodeTool::OnCommand(int id, int extra) {
     case 147:
     case 148:
     case 149:
-    case 150: EditOperatorValue(id); break;
+    case 150:
+        EditOperatorValue(id);
+        break;
     case 152:
         if (XCode* o = object()) {
             double value = 0;
             if (doc && doc->SaisieGenerique("Delta Z (m)", value)) {
-                for (int i = 1; i <= o->GetNodeCount(); ++i) o->GetVertexAt(i)->m_distances.deltaZ += value;
+                for (int i = 1; i <= o->GetNodeCount(); ++i)
+                    o->GetVertexAt(i)->m_distances.deltaZ += value;
                 StandardEnding(o);
             }
         } else {
@@ -398,7 +421,10 @@ void CCodeTool::OnCommand(int id, int extra) {
     case 179:
     case 180:
         if (XCode* o = object()) {
-            const int target = id == 177 ? 1 : id == 178 ? m_nVertex - 1 : id == 179 ? m_nVertex + 1 : o->GetNodeCount();
+            const int target = id == 177   ? 1
+                               : id == 178 ? m_nVertex - 1
+                               : id == 179 ? m_nVertex + 1
+                                           : o->GetNodeCount();
             const CCodeVertex* node = target >= 1 ? o->GetVertexAt(target) : nullptr;
             if (!node) break;
             m_nVertex = target;
@@ -428,8 +454,11 @@ void CCodeTool::OnCommand(int id, int extra) {
     case 154:
     case 171:
     case 185:
-    case 190: Beep(); break;
-    default: break;
+    case 190:
+        Beep();
+        break;
+    default:
+        break;
     }
     // Drawing with a code, the object is not left as the edited entity.
     if (!m_strCode.empty() && m_pCodeObject && GetCurrentId() == kCode) {
@@ -497,11 +526,13 @@ bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick
                 if (option == 26) params = current->m_nParam, count = current->m_nNbParam;
                 if (CCode* code = object->GetCCode(); code && code->TestOption(10) && code->EnterParameters())
                     params = code->m_nParam, count = code->m_nParamCount;
-                auto node = std::make_unique<CCodeVertex>(visee, nullptr, p[0], p[1], p[2], added, count, params,
-                                                          CCodeVertex::Distances{}, 0.0, std::string());
+                auto node =
+                    std::make_unique<CCodeVertex>(visee, nullptr, p[0], p[1], p[2], added, count, params,
+                                                  CCodeVertex::Distances{}, 0.0, std::string());
                 CCodeVertex* made = node.get();
                 auto& list = object->m_vertices;
-                auto at = std::find_if(list.begin(), list.end(), [&](const auto& v) { return v.get() == current; });
+                auto at =
+                    std::find_if(list.begin(), list.end(), [&](const auto& v) { return v.get() == current; });
                 if (at == list.end()) {
                     endEdit();
                     return true;

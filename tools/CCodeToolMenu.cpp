@@ -35,7 +35,8 @@ int HitNode(const XCode& object, const double p[3], double tolerance) {
         const CCodeVertex* a = object.GetVertexAt(i);
         const CCodeVertex* b = object.GetVertexAt(i + 1);
         const double dx = b->m_dX - a->m_dX, dy = b->m_dY - a->m_dY, l2 = dx * dx + dy * dy;
-        const double t = l2 > 0 ? std::clamp(((p[0] - a->m_dX) * dx + (p[1] - a->m_dY) * dy) / l2, 0.0, 1.0) : 0;
+        const double t =
+            l2 > 0 ? std::clamp(((p[0] - a->m_dX) * dx + (p[1] - a->m_dY) * dy) / l2, 0.0, 1.0) : 0;
         if (std::hypot(a->m_dX + t * dx - p[0], a->m_dY + t * dy - p[1]) <= tolerance) return -2;
     }
     return 0;
@@ -43,10 +44,11 @@ int HitNode(const XCode& object, const double p[3], double tolerance) {
 } // namespace
 
 void AppendSnapMenu(XPopupMenu& menu) {
-    static const std::pair<int, std::uint32_t> kItems[] = {{1, 55081}, {2, 55082},  {3, 55083}, {4, 55084},
-                                                           {14, 24469}, {5, 55085}, {6, 55086}, {7, 55087},
-                                                           {8, 55088},  {10, 55089}, {11, 55090}, {12, 55091}};
-    for (const auto& [id, text] : kItems) menu.AppendItem(id, ::GetString(text));
+    static const std::pair<int, std::uint32_t> kItems[] = {
+        {1, 55081}, {2, 55082}, {3, 55083}, {4, 55084},  {14, 24469}, {5, 55085},
+        {6, 55086}, {7, 55087}, {8, 55088}, {10, 55089}, {11, 55090}, {12, 55091}};
+    for (const auto& [id, text] : kItems)
+        menu.AppendItem(id, ::GetString(text));
     menu.AppendSeparator();
     menu.AppendItem(13, ::GetString(55152));
 }
@@ -79,7 +81,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
     double tolerance = 0;
     if (view) {
         view->Transform().ScreenToWorld(p, q);
-        tolerance = view->Transform().GetPickTolerance() * view->Transform().PixelsToWorld(1);
+        tolerance = view->Transform().GetPickTolerance();
     }
     const int hit = HitNode(*object, p, tolerance);
     CCodeVertex* node = hit > 0 ? object->GetVertexAt(hit) : nullptr;
@@ -175,9 +177,10 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
             for (const auto& offset : code->m_lstDeports) {
                 ++k;
                 const int command = k <= 6 ? 164 + k : 165;
-                const std::string text = offset && !offset->m_strNom.empty()
-                                             ? platform::text::Format("Associer %s...", offset->m_strNom.c_str())
-                                             : platform::text::Format("Associer Deport %d...", k);
+                const std::string text =
+                    offset && !offset->m_strNom.empty()
+                        ? platform::text::Format("Associer %s...", offset->m_strNom.c_str())
+                        : platform::text::Format("Associer Deport %d...", k);
                 menu.AppendItem(command, text);
             }
             if (!alignment->GetAssociatedOffsets().empty()) menu.AppendItem(171, "Dissocier déport(s)");

@@ -26,8 +26,10 @@ std::string Centimetres(double metres) {
 // text (a stray letter would otherwise store 0 over the node's value).
 std::optional<long> ReadCentimetres(const std::string& text) {
     std::size_t i = 0, end = text.size();
-    while (i < end && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (i < end && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    while (end > i && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
     if (i == end) return 0;
     bool negative = false;
     if (text[i] == '-' || text[i] == '+') negative = text[i++] == '-';
@@ -48,7 +50,8 @@ const XGeneralOptions* Options() {
 } // namespace
 
 XOperatorKeypad::XOperatorKeypad(CCodeVertex& node, int focusControl, bool negativeEntry)
-    : m_node(node), m_pObject(node.m_pObject), m_nFocusControl(focusControl), m_bNegativeEntry(negativeEntry) {}
+    : m_node(node), m_pObject(node.m_pObject), m_nFocusControl(focusControl),
+      m_bNegativeEntry(negativeEntry) {}
 
 int XOperatorKeypad::FieldOfControl(int control) {
     for (int i = 0; i < kFieldCount; ++i)
@@ -95,19 +98,36 @@ void XOperatorKeypad::OperatorKey(int field) {
     if (!o || field < 0 || field >= kFieldCount) return;
     std::int32_t value = 0;
     switch (field) {
-    case kD: value = o->m_nOperateurD; break;
-    case kG: value = o->m_nOperateurG; break;
-    case kA: value = o->m_nOperateurA; break;
-    case kL: value = o->m_nOperateurL; break;
-    case kR: value = o->m_nOperateurR; break;
-    case kS: value = o->m_nOperateurS; break;
-    case kP: value = o->m_nOperateurP; break;
-    case kX: value = o->m_nOperateurX; break;
+    case kD:
+        value = o->m_nOperateurD;
+        break;
+    case kG:
+        value = o->m_nOperateurG;
+        break;
+    case kA:
+        value = o->m_nOperateurA;
+        break;
+    case kL:
+        value = o->m_nOperateurL;
+        break;
+    case kR:
+        value = o->m_nOperateurR;
+        break;
+    case kS:
+        value = o->m_nOperateurS;
+        break;
+    case kP:
+        value = o->m_nOperateurP;
+        break;
+    case kX:
+        value = o->m_nOperateurX;
+        break;
     case kHeight:
         value = s_nLastDeltaZ * DepthSign();
         m_nFocus = kHeight;
         break;
-    default: return;
+    default:
+        return;
     }
     m_texts[static_cast<std::size_t>(field)] = platform::text::Format("%d", value);
 }
@@ -146,7 +166,8 @@ bool XOperatorKeypad::Store() {
         const double l = cm[kL] / 100.0 * t;
         return l != 0 ? l : -cm[kR] / 100.0 * t;
     };
-    if (m_bFirstNode && m_pObject && m_pObject->GetNodeCount() >= 2 && typedPerpendicular() != d.perpendiculaire)
+    if (m_bFirstNode && m_pObject && m_pObject->GetNodeCount() >= 2 &&
+        typedPerpendicular() != d.perpendiculaire)
         m_bLineStart = true;
     d.prolongement = cm[kP] / 100.0;
     d.perpendiculaire = typedPerpendicular();

@@ -20,7 +20,8 @@ class XOperatorKeypad {
 public:
     // The fields in focus order, with the controls of the keypad's template.
     enum Field : int { kA = 0, kD, kG, kHeight, kP, kX, kL, kR, kS, kPriority, kFieldCount };
-    static constexpr std::array<int, kFieldCount> kControls = {2204, 2295, 2636, 4963, 2205, 2282, 2207, 2208, 2206, 2209};
+    static constexpr std::array<int, kFieldCount> kControls = {2204, 2295, 2636, 4963, 2205,
+                                                               2282, 2207, 2208, 2206, 2209};
 
     XOperatorKeypad(CCodeVertex& node, int focusControl = -1, bool negativeEntry = false);
     // The field of a control, -1 for none.

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kst::test {
 
 struct ToolWindow : XViewWindow {
@@ -35,10 +37,25 @@ struct ToolView : CKestScrollView {
         gs.SetView({50, 50, 100}, {50, 50, 0}, {0, 1, 0}, 100, 100);
         m_transform.SetGsView(&gs);
         m_transform.m_dScaleX = m_transform.m_dScaleY = 1;
+        m_transform.m_dPickTolerance = 6;
         SetWindow(&window);
     }
     platform::drawing::GsView gs;
     ToolWindow window;
+};
+
+// Numbers asked of the user are answered by the test (Cancel by default).
+struct ToolApp : FakeAppServices {
+    bool AskNumber(const std::string& prompt, double& value) override {
+        prompts.push_back(prompt);
+        proposals.push_back(value);
+        if (!number) return false;
+        value = *number;
+        return true;
+    }
+    std::optional<double> number;
+    std::vector<std::string> prompts;
+    std::vector<double> proposals;
 };
 
 struct SelectionTool : CDrawTool {
@@ -84,7 +101,7 @@ protected:
     }
 
     IsolatedUserFolders folders;
-    FakeAppServices app;
+    ToolApp app;
     CKestDoc doc;
     ToolView view{&doc};
     CCodeTool* tool = nullptr;
