@@ -153,8 +153,14 @@ void CCodeTool::OnPoint(const double pIn[3], XDevicePoint q, bool fromClick) {
         doc->SetupCodificationLabels(false);
     }
     const int option = State().option;
-    // The street lookup and the street view have no service here yet.
-    if (option == 19 || option == 28) return;
+    if (option == 19) {
+        LookupStreet(*doc, pIn);
+        return;
+    }
+    if (option == 28) {
+        OpenStreetView(*doc, pIn);
+        return;
+    }
     if (m_nStep == 6) {
         m_nStep = 0;
         CDrawTool::OnPoint(pIn, q, fromClick);

@@ -72,11 +72,19 @@ public:
     static std::function<bool(CKestDoc& doc, CVisee& visee, XCadView* view)> s_enterViseeCode;
     // Resolves an alignment-code field of a symbol code into one code.
     static std::function<std::string(CKestDoc& doc, const std::string& field)> s_chooseAlignementCode;
+    // Opens an address with the system's handler (the street view).
+    static std::function<bool(const std::string& url)> s_openUrl;
     // Runs the operator keypad's window over its values (loaded); true for
     // OK. Without it the keypad is not shown (as a cancel).
     static std::function<bool(XOperatorKeypad& keypad)> s_runOperatorKeypad;
 
 private:
+    // The street of the clicked point looked up and written in the drawing,
+    // or its street view opened (CCodeToolStreet.cpp).
+    void LookupStreet(CKestDoc& doc, const double p[3]);
+    void OpenStreetView(CKestDoc& doc, const double p[3]);
+    static bool ToWgs84(CKestDoc& doc, const double p[3], double& latitude, double& longitude,
+                        double& height);
     // The click of a node edit (options 1, 24 and 26); false when the
     // option is not one of them or needs an object the tool lacks.
     bool EditNodeClick(CKestDoc& doc, const double p[3], bool fromClick);
