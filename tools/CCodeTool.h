@@ -9,6 +9,7 @@
 // code object is not owned: it belongs to the document.
 #pragma once
 
+#include "tools/XRibbonContext.h"
 #include "view/CDrawTool.h"
 
 #include <functional>
@@ -50,6 +51,14 @@ public:
     void OnCancel() override;
     bool IsBusy() const override { return m_pEntity != nullptr; }
     void SetStep(int step) override;
+
+    // The ribbon's context category for the tool's state (CCodeToolRibbon.cpp);
+    // none hides the context categories.
+    void ShowRibbonContext() override;
+    bool BuildRibbonContext(XRibbonContext& out);
+    // Shows a context category on the main window's ribbon; set by the
+    // frame. Without it the categories are only hidden.
+    static std::function<void(const XRibbonContext& context)> s_showRibbonContext;
 
     // The edited entity, else the current object of the open code of the
     // tool's code text and suffix; none.
