@@ -321,6 +321,18 @@ bool CCodeTool::CodeAlignmentPoint(CKestDoc& doc, CVisee& visee, CCode& code, bo
         UndoSince(mark);
         return true;
     }
+    // The operators of the node before the last, offered again at once.
+    const XGeneralOptions* options = Options();
+    auto* alignment = dynamic_cast<XAlignement*>(m_pCodeObject);
+    if (alignment && options && options->m_bOperateurContextuel && alignment->GetNodeCount() >= 2) {
+        const CCodeVertex* before = alignment->GetVertexAt(alignment->GetNodeCount() - 1);
+        const bool height = before->m_distances.deltaZ != 0, across = before->m_distances.excLigne != 0;
+        if ((height || across) && EditOperators(LastNode(alignment), height ? 4963 : 2282)) {
+            alignment->Regenerate(1);
+            alignment->RegenerateLinkedObjects();
+            if (XCadView* view = GetCurrentView()) view->Invalidate(false);
+        }
+    }
     Repaint();
     return true;
 }
