@@ -97,6 +97,9 @@ private:
     // The click of a node edit (options 1, 24 and 26); false when the
     // option is not one of them or needs an object the tool lacks.
     bool EditNodeClick(CKestDoc& doc, const double p[3], bool fromClick);
+    // The number (1-based) of the node starting the object's segment nearest
+    // to the point in plan, with its distance; -1 without a segment.
+    static int NearestSegment(const XCode& object, const double p[3], double& distance);
     // The node the commands act on; none.
     CCodeVertex* ConcernedNode();
     // Regenerates the object and its linked objects and repaints them.

@@ -59,11 +59,10 @@ double OrientationOf(int kind) {
     }
 }
 
-// The number (1-based) of the node starting the alignment's segment nearest
-// to the point in plan; -1 without a segment.
-int SegmentAt(const XCode& object, const double p[3]) {
+} // namespace
+
+int CCodeTool::NearestSegment(const XCode& object, const double p[3], double& distance) {
     int found = -1;
-    double best = 0;
     for (int i = 1; i < object.GetNodeCount(); ++i) {
         const CCodeVertex* a = object.GetVertexAt(i);
         const CCodeVertex* b = object.GetVertexAt(i + 1);
@@ -72,11 +71,10 @@ int SegmentAt(const XCode& object, const double p[3]) {
         const double t =
             l2 > 0 ? std::clamp(((p[0] - a->m_dX) * dx + (p[1] - a->m_dY) * dy) / l2, 0.0, 1.0) : 0;
         const double d = std::hypot(a->m_dX + t * dx - p[0], a->m_dY + t * dy - p[1]);
-        if (found < 0 || d < best) found = i, best = d;
+        if (found < 0 || d < distance) found = i, distance = d;
     }
     return found;
 }
-} // namespace
 
 bool CCodeTool::IsClosingLiaison(int kind) {
     const int k = std::abs(kind);
@@ -358,7 +356,8 @@ void CCodeTool::OnCommand(int id, int extra) {
     case 132:
     case 140:
         if (XCode* o = dynamic_cast<XAlignement*>(m_pEntity)) {
-            const int index = id == 140 ? 1 : SegmentAt(*o, State().tracking);
+            double distance = 0;
+            const int index = id == 140 ? 1 : NearestSegment(*o, State().tracking, distance);
             if (index >= 1) {
                 SelectTool(kCode, id == 140 ? 26 : 1, false, true);
                 m_pEntity = o;

@@ -26,20 +26,15 @@ constexpr int kCmdSnapSettings = 6266;
 constexpr int kHintSnapModes = 39;
 constexpr int kIndicator = 193; // no command handles it
 
-// The node under the point: its number, -2 on a segment between nodes, 0
-// for nothing.
-int HitNode(const XCode& object, const double p[3], double tolerance) {
-    const int n = object.FindVertexAt(p, tolerance);
-    if (n > 0) return n;
-    for (int i = 1; i < object.GetNodeCount(); ++i) {
-        const CCodeVertex* a = object.GetVertexAt(i);
-        const CCodeVertex* b = object.GetVertexAt(i + 1);
-        const double dx = b->m_dX - a->m_dX, dy = b->m_dY - a->m_dY, l2 = dx * dx + dy * dy;
-        const double t =
-            l2 > 0 ? std::clamp(((p[0] - a->m_dX) * dx + (p[1] - a->m_dY) * dy) / l2, 0.0, 1.0) : 0;
-        if (std::hypot(a->m_dX + t * dx - p[0], a->m_dY + t * dy - p[1]) <= tolerance) return -2;
-    }
-    return 0;
+// The operators of a node's line (a popup of their own where menus nest).
+void AppendLineOperators(XPopupMenu& menu, bool perpendiculars) {
+    menu.AppendSeparator();
+    menu.AppendItem(143, "&Prolongement...");
+    menu.AppendItem(144, "&Excentrement...");
+    menu.AppendItem(142, "&Symétrie...");
+    if (!perpendiculars) return;
+    menu.AppendItem(145, "Perp &Droite...");
+    menu.AppendItem(146, "Perp &Gauche...");
 }
 } // namespace
 
@@ -83,7 +78,12 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         view->Transform().ScreenToWorld(p, q);
         tolerance = view->Transform().GetPickTolerance();
     }
-    const int hit = HitNode(*object, p, tolerance);
+    // The node under the click, else -2 on a segment between nodes.
+    int hit = object->FindVertexAt(p, tolerance);
+    if (hit <= 0) {
+        double distance = 0;
+        hit = NearestSegment(*object, p, distance) > 0 && distance <= tolerance ? -2 : 0;
+    }
     CCodeVertex* node = hit > 0 ? object->GetVertexAt(hit) : nullptr;
     if (node) m_nVertex = hit;
     auto* alignment = dynamic_cast<XAlignement*>(object);
@@ -119,13 +119,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
         }
         menu.AppendSeparator();
         menu.AppendItem(131, "&Supprimer...");
-        // The line operators (a popup of their own where menus nest).
-        menu.AppendSeparator();
-        menu.AppendItem(143, "&Prolongement...");
-        menu.AppendItem(144, "&Excentrement...");
-        menu.AppendItem(142, "&Symétrie...");
-        menu.AppendItem(145, "Perp &Droite...");
-        menu.AppendItem(146, "Perp &Gauche...");
+        AppendLineOperators(menu, true);
     } else if (symbol && node) {
         static const std::pair<int, const char*> kIndicators[] = {{0, "&Point d'insertion"},
                                                                   {2, "&Echelle en X"},
@@ -148,10 +142,7 @@ void CCodeTool::BuildContextMenu(XPopupMenu& menu, XDevicePoint q) {
             menu.AppendSeparator();
             menu.AppendItem(131, "&Supprimer...");
         }
-        menu.AppendSeparator();
-        menu.AppendItem(143, "&Prolongement...");
-        menu.AppendItem(144, "&Excentrement...");
-        menu.AppendItem(142, "&Symétrie...");
+        AppendLineOperators(menu, false);
     }
     if (node) {
         const CVisee* visee = node->GetVisee();
