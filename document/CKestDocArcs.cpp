@@ -33,6 +33,7 @@ void CKestDoc::OnModificationArcs() {
 }
 
 bool CKestDoc::SaisieGenerique(const std::string& prompt, double& value) {
+    // Without the application nobody can answer: as a Cancel.
     XAppServices* app = GetAppServices();
-    return app ? app->AskNumber(prompt, value) : true;
+    return app && app->AskNumber(prompt, value);
 }
