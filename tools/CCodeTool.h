@@ -100,6 +100,13 @@ private:
     // The number (1-based) of the node starting the object's segment nearest
     // to the point in plan, with its distance; -1 without a segment.
     static int NearestSegment(const XCode& object, const double p[3], double& distance);
+    // The first coded line or symbol at the point (by a node or a segment
+    // within the pick tolerance, else by an observation carrying one of its
+    // nodes), with the number of its node there or nearest; none.
+    XCode* CodedObjectAt(CKestDoc& doc, const double p[3], int* node);
+    // The clicks that tie a node to another object's (option 25) or
+    // associate an alignment as offsets (6 to 12).
+    bool EditObjectClick(CKestDoc& doc, const double p[3]);
     // The node the commands act on; none.
     CCodeVertex* ConcernedNode();
     // Regenerates the object and its linked objects and repaints them.

@@ -3,6 +3,7 @@
 #include "tools/CCodeTool.h"
 
 #include "codification/CCode.h"
+#include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
@@ -467,8 +468,95 @@ void CCodeTool::OnCommand(int id, int extra) {
     (void)extra;
 }
 
+XCode* CCodeTool::CodedObjectAt(CKestDoc& doc, const double p[3], int* node) {
+    XCadView* view = GetCurrentView();
+    const double tolerance =
+        view && view->Transform().GetPickTolerance() > 0 ? view->Transform().GetPickTolerance() : kSamePoint;
+    if (node) *node = -1;
+    const auto& list = doc.GetEntityList();
+    for (std::ptrdiff_t i = 0; i < list.GetCount(); ++i) {
+        auto* object = dynamic_cast<XCode*>(list.GetAt(i));
+        if (!dynamic_cast<XAlignement*>(object) && !dynamic_cast<XSymbole*>(object)) continue;
+        double distance = 0;
+        const int n = object->FindVertexAt(p, tolerance);
+        if (n <= 0 && !(NearestSegment(*object, p, distance) > 0 && distance <= tolerance)) continue;
+        if (node) *node = n > 0 ? n : object->FindNearestVertex(p);
+        return object;
+    }
+    // An observation counts by its first node on such an object.
+    if (CVisee* visee = doc.FindViseeXY(p[0], p[1], false, tolerance)) {
+        for (XViseeCodeNode* n : visee->GetCodeVertices()) {
+            auto* vertex = dynamic_cast<CCodeVertex*>(n);
+            XCode* owner = vertex ? vertex->m_pObject : nullptr;
+            if (!dynamic_cast<XAlignement*>(owner) && !dynamic_cast<XSymbole*>(owner)) continue;
+            const double at[2] = {vertex->m_dX, vertex->m_dY};
+            if (node) *node = owner->FindVertexAt(at, kSamePlace);
+            return owner;
+        }
+    }
+    return nullptr;
+}
+
+bool CCodeTool::EditObjectClick(CKestDoc& doc, const double p[3]) {
+    const int option = State().option;
+    auto endEdit = [&] {
+        m_pEntity = nullptr;
+        State().option = 0;
+        SelectTool(kSelection);
+    };
+    if (option == 25) {
+        auto* object = dynamic_cast<XCode*>(m_pEntity);
+        CCodeVertex* edited = object && m_nVertex >= 0 ? object->GetVertexAt(m_nVertex) : nullptr;
+        if (!edited) return false;
+        int n = -1;
+        XCode* target = CodedObjectAt(doc, p, &n);
+        if (!target) {
+            doc.ShowMessage(::GetString(54078), kMessageInformation);
+            endEdit();
+            return true;
+        }
+        CCodeVertex* node = n > 0 ? target->GetVertexAt(n) : nullptr;
+        if (node && node->GetVisee()) {
+            // The edited node follows the target's node.
+            edited->SetVisee(node->GetVisee());
+            edited->SetPivot(node);
+            StandardEnding(object);
+        }
+        endEdit();
+        return true;
+    }
+    if (option >= 6 && option <= 12) {
+        auto* alignment = dynamic_cast<XAlignement*>(m_pEntity);
+        if (!alignment) return false;
+        XCode* target = CodedObjectAt(doc, p, nullptr);
+        if (!target) {
+            // The user may click again.
+            doc.ShowMessage(::GetString(54078), kMessageInformation);
+            return true;
+        }
+        if (!dynamic_cast<XAlignement*>(target)) return true;
+        if (option == 6) {
+            // Positions count every definition, those kept apart included.
+            if (const CCode* code = alignment->GetCCode()) {
+                std::uint32_t position = 0;
+                for (const auto& offset : code->m_lstDeports) {
+                    if (offset && !offset->TestOption(16)) alignment->AddAssociatedOffset(position, target);
+                    ++position;
+                }
+            }
+        } else {
+            alignment->AddAssociatedOffset(static_cast<std::uint32_t>(option - 6), target);
+        }
+        StandardEnding(alignment);
+        endEdit();
+        return true;
+    }
+    return false;
+}
+
 bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick) {
     const int option = State().option;
+    if (option == 25 || (option >= 6 && option <= 12)) return EditObjectClick(doc, pIn);
     if (option != 1 && option != 24 && option != 26) return false;
     auto* object = dynamic_cast<XCode*>(m_pEntity);
     if (!object || m_nVertex < 0) return false;

@@ -279,3 +279,33 @@ TEST_F(Commands, TheContextMenu) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Commands, TyingANodeAndAssociatingOffsetsByClicking) {
+    XCode* carrier = Alignment({{0, 0}, {40, 0}});
+    XCode* follower = Alignment({{0, 20}, {40, 20}});
+    // A click on nothing: the message, the edit ends.
+    Edit(follower, 2, 25);
+    Click(100, 100);
+    EXPECT_EQ(app.messages.back(), "Vous devez cliquer sur un objet topographique");
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    // On the carrier's second node: the follower's node takes its observation and pivot.
+    Edit(follower, 2, 25);
+    Click(40, 1);
+    CCodeVertex* tied = follower->GetVertexAt(2);
+    EXPECT_EQ(tied->GetPivot(), carrier->GetVertexAt(2));
+    EXPECT_EQ(tied->GetVisee(), carrier->GetVertexAt(2)->GetVisee());
+
+    // Offsets: a click beside anything keeps the option for another try.
+    auto* line = dynamic_cast<XAlignement*>(follower);
+    ASSERT_NE(line, nullptr);
+    Edit(follower, 1, 6);
+    Click(100, 100);
+    EXPECT_EQ(CDrawTool::State().option, 6);
+    Click(20, 0); // on the carrier's segment
+    EXPECT_EQ(line->GetAssociatedOffsets().size(), 1u);
+    EXPECT_EQ(CDrawTool::State().option, 0);
+}
+
+} // namespace
