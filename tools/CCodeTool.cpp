@@ -168,6 +168,10 @@ void CCodeTool::OnPoint(const double pIn[3], XDevicePoint q, bool fromClick) {
     }
     double p[3] = {pIn[0], pIn[1], pIn[2]};
     if (m_nStep == 0 && EditNodeClick(*doc, p, fromClick)) return;
+    if (m_nStep == 2 || m_nStep == 3) {
+        TurnOrMoveSymbol(p);
+        return;
+    }
     CodePoint(*doc, p, q);
 }
 

@@ -107,6 +107,8 @@ private:
     // The clicks that tie a node to another object's (option 25) or
     // associate an alignment as offsets (6 to 12).
     bool EditObjectClick(CKestDoc& doc, const double p[3]);
+    // The click of a symbol's drawing turned (step 3) or moved (step 2).
+    void TurnOrMoveSymbol(const double p[3]);
     // The node the commands act on; none.
     CCodeVertex* ConcernedNode();
     // Regenerates the object and its linked objects and repaints them.

@@ -441,6 +441,27 @@ void CCodeTool::OnCommand(int id, int extra) {
             Beep();
         }
         break;
+    case 181:
+    case 182:
+        if (XEntity* symbol = dynamic_cast<XSymbole*>(m_pEntity)) {
+            SelectTool(kCode, id == 181 ? 20 : 21, false, true);
+            m_pEntity = symbol;
+            m_nStep = id == 181 ? 3 : 2;
+            if (id == 182) SetBusy(false);
+        }
+        break;
+    case 183:
+        if (auto* symbol = dynamic_cast<XSymbole*>(m_pEntity)) {
+            if (Ask(doc, "Voulez vous annuler la rotation de l'objet sélectionné?")) {
+                for (int i = 1; i <= symbol->GetNodeCount(); ++i)
+                    symbol->GetVertexAt(i)->m_dDeplacementRotation = 0;
+                StandardEnding(symbol);
+                SelectTool(kSelection);
+            }
+        } else {
+            Beep();
+        }
+        break;
     // Copying, cutting, dividing, joining, reversing, dissociating and the
     // command tool's edits are not available yet: they answer as for a
     // missing object.
@@ -453,6 +474,7 @@ void CCodeTool::OnCommand(int id, int extra) {
     case 153:
     case 154:
     case 171:
+    case 184:
     case 185:
     case 190:
         Beep();
@@ -552,6 +574,31 @@ bool CCodeTool::EditObjectClick(CKestDoc& doc, const double p[3]) {
         return true;
     }
     return false;
+}
+
+void CCodeTool::TurnOrMoveSymbol(const double p[3]) {
+    auto* symbol = dynamic_cast<XSymbole*>(m_pEntity);
+    CCodeVertex* first = symbol ? symbol->GetVertexAt(1) : nullptr;
+    if (first && m_nStep == 3) {
+        // The drawing turns to the click about its displaced first node.
+        double dx = 0, dy = 0;
+        first->GetDisplacementXY(dx, dy);
+        const auto v = symbol->GetVertex(1);
+        const double angle = std::atan2(p[1] - (v[1] + dy), p[0] - (v[0] + dx));
+        const CCode* code = symbol->GetCCode();
+        const bool absolute = code && code->TestOption(CCode::kPonctuel);
+        for (int i = 1; i <= symbol->GetNodeCount(); ++i) {
+            CCodeVertex* node = symbol->GetVertexAt(i);
+            node->m_dDeplacementRotation = absolute ? angle : angle - node->GetAngleXY();
+        }
+        StandardEnding(symbol);
+    } else if (first) {
+        // Moving a coded object's drawing is not available yet.
+        Beep();
+    }
+    m_nStep = 0;
+    m_pEntity = nullptr;
+    SelectTool(kSelection);
 }
 
 bool CCodeTool::EditNodeClick(CKestDoc& doc, const double pIn[3], bool fromClick) {

@@ -309,3 +309,30 @@ TEST_F(Commands, TyingANodeAndAssociatingOffsetsByClicking) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Commands, ASymbolsDrawingTurnsToTheClick) {
+    Add("ARB", CCode::kSymbol).SetOption(CCode::kOriente, true);
+    Draw("ARB");
+    Click(10, 10);
+    XCode* symbol = tool->m_pCodeObject;
+    ASSERT_NE(symbol, nullptr);
+    CCodeVertex* node = symbol->GetVertexAt(1);
+    node->SetAngleXY(0.25);
+    const double tangent = node->GetAngleXY();
+    Edit(symbol, 1);
+    tool->OnCommand(181, 0); // "&Rotation..."
+    EXPECT_EQ(tool->GetStep(), 3);
+    EXPECT_EQ(CDrawTool::State().option, 20);
+    Click(10, 20); // straight up: a quarter turn
+    EXPECT_NEAR(node->m_dDeplacementRotation, std::numbers::pi / 2 - tangent, 1e-9);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    // Undone on Yes.
+    app.answer = kYes;
+    Edit(symbol, 1);
+    tool->OnCommand(183, 0);
+    EXPECT_DOUBLE_EQ(node->m_dDeplacementRotation, 0);
+}
+
+} // namespace
