@@ -71,9 +71,12 @@ public:
     virtual void OnLButtonDblClk(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) {}
+    // Escape cancels, the arrows pan, other keys go to the view.
     virtual void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags);
     virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {}
-    virtual void OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned flags) {}
+    // Enter hands the command line's typed text to OnTypedInput; the other
+    // characters are typed into it.
+    virtual void OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned flags);
     // The text of the command line when Enter completes it: the base clears
     // the line.
     virtual void OnTypedInput(const std::string& text, XCadView* view);

@@ -160,3 +160,32 @@ TEST_F(CodeTool, ContinuingAnObjectNoOpenCodeDrawsBeeps) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CodeTool, TypedOnTheCommandLineAndEscape) {
+    Draw("BORD");
+    Click(1, 1);
+    view.m_bActive = true;
+    for (char c : std::string("@3,4"))
+        view.OnChar(static_cast<unsigned>(c), 1, 0);
+    EXPECT_EQ(view.CommandLine().GetInput(), "@3,4");
+    view.OnChar(13, 1, 0);
+    ASSERT_EQ(doc.GetViseeCount(), 2u);
+    EXPECT_DOUBLE_EQ(Last()->m_dXpt, 4);
+    EXPECT_DOUBLE_EQ(Last()->m_dYpt, 5);
+    EXPECT_TRUE(view.CommandLine().GetInput().empty());
+    // A text of no known form leaves everything as it was.
+    for (char c : std::string("-5,3"))
+        view.OnChar(static_cast<unsigned>(c), 1, 0);
+    view.OnChar(13, 1, 0);
+    EXPECT_EQ(doc.GetViseeCount(), 2u);
+    // Escape ends the drawing; the object stays.
+    XCode* object = tool->m_pCodeObject;
+    view.OnKeyDown(27, 1, 0);
+    EXPECT_EQ(tool->m_pCodeObject, nullptr);
+    EXPECT_TRUE(tool->m_strCode.empty());
+    EXPECT_TRUE(doc.IsInEntityList(object));
+}
+
+} // namespace
