@@ -37,3 +37,8 @@ bool CKestDoc::SaisieGenerique(const std::string& prompt, double& value) {
     XAppServices* app = GetAppServices();
     return app && app->AskNumber(prompt, value);
 }
+
+bool CKestDoc::SaisieGeneriqueTexte(std::string& text, const std::string& prompt) {
+    XAppServices* app = GetAppServices();
+    return app && app->AskText(text, prompt);
+}

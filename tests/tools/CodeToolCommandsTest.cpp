@@ -175,6 +175,21 @@ TEST_F(Commands, OperatorEntriesAskInMetres) {
     EXPECT_EQ(app.beeps, 1);
 }
 
+TEST_F(Commands, TheDocumentAsksNumbersAndTextsOfTheApplicationElseCancels) {
+    std::string name = "AXE";
+    EXPECT_FALSE(doc.SaisieGeneriqueTexte(name, "Nom"));
+    app.text = "BORD";
+    ASSERT_TRUE(doc.SaisieGeneriqueTexte(name, "Nom"));
+    EXPECT_EQ(name, "BORD");
+    SetAppServices(nullptr);
+    double value = 1;
+    EXPECT_FALSE(doc.SaisieGenerique("Valeur", value));
+    EXPECT_FALSE(doc.SaisieGeneriqueTexte(name, "Nom"));
+    EXPECT_EQ(name, "BORD");
+    EXPECT_DOUBLE_EQ(value, 1);
+    SetAppServices(&app);
+}
+
 TEST_F(Commands, TheOperatorKeypadStoresCentimetres) {
     XCode* object = Alignment({{0, 0}, {10, 0}});
     CCodeVertex& node = *object->GetVertexAt(2);

@@ -53,7 +53,14 @@ struct ToolApp : FakeAppServices {
         value = *number;
         return true;
     }
+    bool AskText(std::string& value, const std::string& prompt) override {
+        prompts.push_back(prompt);
+        if (!text) return false;
+        value = *text;
+        return true;
+    }
     std::optional<double> number;
+    std::optional<std::string> text;
     std::vector<std::string> prompts;
     std::vector<double> proposals;
 };
