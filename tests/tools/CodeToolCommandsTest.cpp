@@ -7,8 +7,17 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XSymbole.h"
 #include "fieldbook/CVisee.h"
+#include "platform/gui/Commands.h"
+#include "platform/gui/EditControl.h"
+#include "tests/ui/UiTestApp.h"
 #include "tools/XOperatorKeypad.h"
+#include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/XPopupMenu.h"
+#include "ui/controls/CustomControls.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
 
 #include <cmath>
 #include <numbers>
@@ -233,6 +242,56 @@ TEST_F(Commands, TheOperatorKeypadStoresCentimetres) {
     EXPECT_DOUBLE_EQ(node.m_distances.excLigne, 0.15);
     CCodeTool::s_runOperatorKeypad = nullptr;
     EXPECT_FALSE(tool->EditOperators(&node, -1));
+}
+
+TEST_F(Commands, TheKeypadWindowTypesAtTheSavedSelectionAndHandsItsTextsOver) {
+    kst::test::EnsureApplication();
+    LoadUiResources();
+    RegisterCustomControls();
+    XCode* object = Alignment({{0, 0}, {10, 0}});
+    CCodeVertex& node = *object->GetVertexAt(2);
+    node.m_distances.prolongement = 0.12;
+    XOperatorKeypad keypad(node, 2205);
+    keypad.Load();
+    CDialogCodeSaisieOperateur dialog(keypad, nullptr);
+    ASSERT_TRUE(dialog.Create());
+    const auto edit = [&](int control) {
+        return dynamic_cast<platform::EditControl*>(dialog.GetDlgItem(control));
+    };
+    const auto press = [&](int id, std::uint32_t code = platform::kNotifyClicked) {
+        dialog.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), code), nullptr);
+    };
+    ASSERT_NE(edit(2205), nullptr);
+    EXPECT_EQ(edit(2205)->text().toStdString(), "12");
+    // The last node of an alignment shows the line-end box only.
+    EXPECT_FALSE(dialog.GetDlgItem(CDialogCodeSaisieOperateur::kLineStart)->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.GetDlgItem(CDialogCodeSaisieOperateur::kOpenEnd)->isVisibleTo(&dialog));
+    // The focused field's whole text is replaced.
+    for (int id : {2101, 2109}) // 2 0
+        press(id);
+    EXPECT_EQ(edit(2205)->text().toStdString(), "20");
+    // The key D writes its default; in G the typing replaces the selection the
+    // field had when it lost the focus.
+    press(2377);
+    EXPECT_EQ(edit(2295)->text().toStdString(), "7");
+    edit(2636)->SetTextDirect("456");
+    press(2636, platform::kNotifySetFocus);
+    edit(2636)->SetSel(1, 2);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit(2636), &out);
+    for (int id : {2102, 2156, 2111}) // 3, backspace, minus
+        press(id);
+    EXPECT_EQ(edit(2636)->text().toStdString(), "4-6");
+    edit(2636)->SetTextDirect("3");
+    auto* nonNivele =
+        dynamic_cast<QAbstractButton*>(dialog.GetDlgItem(CDialogCodeSaisieOperateur::kNonNivele));
+    ASSERT_NE(nonNivele, nullptr);
+    nonNivele->setChecked(true);
+    press(platform::kIdOk);
+    ASSERT_TRUE(keypad.Store());
+    EXPECT_DOUBLE_EQ(node.m_distances.prolongement, 0.20);
+    EXPECT_DOUBLE_EQ(node.m_distances.excVisee, -0.07); // D wins over G
+    EXPECT_EQ(node.m_nNonNivele, 1);
 }
 
 TEST_F(Commands, TheContextMenu) {

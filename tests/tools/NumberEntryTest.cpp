@@ -9,10 +9,6 @@
 #include "tools/ui/CDialogSaisieDonnee.h"
 #include "ui/controls/CustomControls.h"
 
-static void LoadUiResources() {
-    Q_INIT_RESOURCE(kst_ui_resources);
-}
-
 namespace {
 
 TEST(NumberEntry, KeysAtTheCaret) {

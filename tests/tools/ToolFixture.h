@@ -13,7 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QtGlobal>
+
 #include <optional>
+
+// The dialogs' templates and pictures, for the tests of windows.
+inline void LoadUiResources() {
+    Q_INIT_RESOURCE(kst_ui_resources);
+}
 
 namespace kst::test {
 
