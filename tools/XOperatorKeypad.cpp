@@ -1,5 +1,7 @@
 #include "tools/XOperatorKeypad.h"
 
+#include "codification/CCode.h"
+#include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
@@ -69,6 +71,10 @@ void XOperatorKeypad::Load() {
     if (auto* alignment = dynamic_cast<XAlignement*>(m_pObject); alignment && alignment->GetNodeCount() > 0) {
         m_bFirstNode = alignment->GetVertexAt(1) == &m_node;
         m_bLastNode = !m_bFirstNode && alignment->GetVertexAt(alignment->GetNodeCount()) == &m_node;
+        // The alignment's flags: bit 0 "Début de ligne", 1 open start, 2 open end.
+        const std::uint16_t flags = alignment->m_nGenerationFlags;
+        if (m_bFirstNode) m_bLineStart = (flags & 1) != 0, m_bOpenStart = (flags & 2) != 0;
+        if (m_bLastNode) m_bOpenEnd = (flags & 4) != 0;
     }
     const double t = m_bLineStart ? -1 : 1;
     m_texts[kA] = Centimetres(d.ajoutDist);
@@ -126,6 +132,14 @@ void XOperatorKeypad::OperatorKey(int field) {
         value = s_nLastDeltaZ * DepthSign();
         m_nFocus = kHeight;
         break;
+    case kPriority: {
+        // The priority of the code's first offset definition.
+        const CCode* code = m_pObject ? m_pObject->GetCCode() : nullptr;
+        const CDeport* first = code ? code->GetDeport(0) : nullptr;
+        if (!first) return;
+        value = first->m_nPriorite;
+        break;
+    }
     default:
         return;
     }
@@ -174,5 +188,13 @@ bool XOperatorKeypad::Store() {
     d.excLigne = cm[kX] / 100.0;
     d.symetrie = cm[kS] / 100.0;
     m_node.m_nNonNivele = m_bNonNivele ? 1 : 0;
+    if (auto* alignment = dynamic_cast<XAlignement*>(m_pObject)) {
+        const auto set = [alignment](std::uint16_t bit, bool on) {
+            alignment->m_nGenerationFlags = static_cast<std::uint16_t>(
+                on ? alignment->m_nGenerationFlags | bit : alignment->m_nGenerationFlags & ~bit);
+        };
+        if (m_bFirstNode) set(1, m_bLineStart), set(2, m_bOpenStart);
+        if (m_bLastNode) set(4, m_bOpenEnd);
+    }
     return true;
 }

@@ -233,6 +233,29 @@ TEST_F(Commands, TheOperatorKeypadStoresCentimetres) {
     EXPECT_DOUBLE_EQ(node.m_distances.excVisee, -0.05);
     EXPECT_EQ(app.messages.back(), "La valeur saisie doit être un nombre entier de centimètres");
 
+    // The first node: a new perpendicular switches "Début de ligne" on, which
+    // negates it; the line-start flags are the alignment's bits 0 and 1.
+    auto* alignment = dynamic_cast<XAlignement*>(object);
+    ASSERT_NE(alignment, nullptr);
+    alignment->m_nGenerationFlags = 2 | 4 | XAlignement::kOtherSide;
+    XOperatorKeypad first(*object->GetVertexAt(1));
+    first.Load();
+    EXPECT_TRUE(first.m_bFirstNode && first.m_bOpenStart && !first.m_bLineStart && !first.m_bOpenEnd);
+    first.m_texts[XOperatorKeypad::kL] = "30";
+    ASSERT_TRUE(first.Store());
+    EXPECT_DOUBLE_EQ(object->GetVertexAt(1)->m_distances.perpendiculaire, -0.30);
+    EXPECT_EQ(alignment->m_nGenerationFlags, 1 | 2 | 4 | XAlignement::kOtherSide);
+    XOperatorKeypad last(node);
+    last.Load();
+    EXPECT_TRUE(last.m_bLastNode && last.m_bOpenEnd);
+    last.m_bOpenEnd = false;
+    // The priority key proposes the code's first offset definition's.
+    doc.FindCode("BORD")->GetDeport(0)->m_nPriorite = 3;
+    last.OperatorKey(XOperatorKeypad::kPriority);
+    EXPECT_EQ(last.m_texts[XOperatorKeypad::kPriority], "3");
+    ASSERT_TRUE(last.Store());
+    EXPECT_EQ(alignment->m_nGenerationFlags, 1 | 2 | XAlignement::kOtherSide);
+
     // Through the tool: the window's OK stores, its Cancel does not.
     CCodeTool::s_runOperatorKeypad = [](XOperatorKeypad& k) {
         k.m_texts[XOperatorKeypad::kX] = "15";
