@@ -45,6 +45,8 @@ public:
     bool m_bFirstNode = false, m_bLastNode = false;
     bool m_bLineStart = false, m_bOpenStart = false, m_bOpenEnd = false;
     bool m_bNonNivele = false;
+    // The focused field was entered negative: its sign stays when typing.
+    bool NegativeEntry() const { return m_bNegativeEntry; }
     // The process-wide last height difference, centimetres.
     static std::int32_t s_nLastDeltaZ;
 

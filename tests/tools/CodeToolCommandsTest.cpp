@@ -315,6 +315,22 @@ TEST_F(Commands, TheKeypadWindowTypesAtTheSavedSelectionAndHandsItsTextsOver) {
     EXPECT_DOUBLE_EQ(node.m_distances.prolongement, 0.20);
     EXPECT_DOUBLE_EQ(node.m_distances.excVisee, -0.07); // D wins over G
     EXPECT_EQ(node.m_nNonNivele, 1);
+
+    // Entered negative, the focused field keeps its minus; otherwise the
+    // typing replaces a negative text whole.
+    XOperatorKeypad negative(node, 2282, true);
+    negative.Load();
+    CDialogCodeSaisieOperateur second(negative, nullptr);
+    ASSERT_TRUE(second.Create());
+    second.OnCommand(platform::MakeCommand(2102, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(dynamic_cast<platform::EditControl*>(second.GetDlgItem(2282))->text().toStdString(), "-3");
+    node.m_distances.excLigne = -0.4;
+    XOperatorKeypad plain(node, 2282);
+    plain.Load();
+    CDialogCodeSaisieOperateur third(plain, nullptr);
+    ASSERT_TRUE(third.Create());
+    third.OnCommand(platform::MakeCommand(2102, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(dynamic_cast<platform::EditControl*>(third.GetDlgItem(2282))->text().toStdString(), "3");
 }
 
 TEST_F(Commands, TheContextMenu) {

@@ -52,8 +52,9 @@ bool CDialogCodeSaisieOperateur::OnInitDialog() {
     if (m_keypad.m_nFocus >= 0) {
         const auto f = static_cast<std::size_t>(m_keypad.m_nFocus);
         // A field entered negative keeps its sign: the typing replaces what
-        // follows it.
-        const bool sign = !m_keypad.m_texts[f].empty() && m_keypad.m_texts[f][0] == '-';
+        // follows it. Otherwise its whole text is replaced.
+        const bool sign =
+            m_keypad.NegativeEntry() && !m_keypad.m_texts[f].empty() && m_keypad.m_texts[f][0] == '-';
         m_selStart[f] = sign ? 1 : 0;
         m_selEnd[f] = static_cast<int>(m_keypad.m_texts[f].size());
         if (platform::EditControl* edit = Field(m_keypad.m_nFocus)) {
