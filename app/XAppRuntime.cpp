@@ -24,6 +24,8 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
+#include "tools/CCodeTool.h"
+#include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
@@ -154,6 +156,8 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
     CCadView::InstallSurveySnap();
+    CCodeTool::RegisterInstance();
+    CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     struct Entry {
         int resource;
         const char* view;

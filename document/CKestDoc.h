@@ -42,8 +42,8 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
 #include "instruments/CLinkThread.h"
-#include "instruments/NtripStream.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/NtripStream.h"
 #include "instruments/XLinkView.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
@@ -460,6 +460,8 @@ public:
     void OnModificationArcs();
     // The application's number entry.
     bool SaisieGenerique(const std::string& prompt, double& value) override;
+    // The application's text entry; Cancel without one.
+    bool SaisieGeneriqueTexte(std::string& text, const std::string& prompt);
     // Reads a drawing into the document's database of the drawing mode (a
     // DXF file in DWG mode, a DGN file in DGN mode), or makes it the
     // database when the document has none, then runs the update. The kinds
@@ -611,7 +613,8 @@ public:
     // The model's value formula and style into the matching defaults of the
     // codes of the themes; the count of copies.
     int GeneraliseAttribute(const std::vector<std::string>& themes, bool inCodes, bool inAssociated,
-                            bool copyValue, bool copyStyle, bool anyBlock, const CAttributDefaultValue* model);
+                            bool copyValue, bool copyStyle, bool anyBlock,
+                            const CAttributDefaultValue* model);
     GenerationSettings GetGenerationSettings() const override;
     CVariableGlobale* FindGlobalVariable(std::string_view name) const override;
     void ShowStatusMessage(const std::string& text) override;
