@@ -8,6 +8,7 @@
 // default threshold and tells no view.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CReseau;
@@ -35,4 +36,27 @@ public:
     virtual void EndSketchProgress() {}
     // Escape held and the user agreed to stop the processing.
     virtual bool AskStopSketch() { return false; }
+    // The colour of a constraint kind (0x00BBGGRR).
+    virtual std::uint32_t GetContrainteColor(std::uint32_t kind) const { return DefaultContrainteColor(kind); }
+    // Red for the distances and dimensions, green for links, arcs and
+    // intermediate points, blue for parallels, yellow for perpendicular
+    // distances, magenta for alignments and angles.
+    static std::uint32_t DefaultContrainteColor(std::uint32_t kind) {
+        constexpr std::uint32_t red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000, yellow = 0x00FFFF,
+                                magenta = 0xFF00FF;
+        switch (kind) {
+        case 0:
+        case 8:
+            return red;
+        case 2:
+        case 4:
+            return magenta;
+        case 3:
+            return yellow;
+        case 5:
+            return blue;
+        default:
+            return green;
+        }
+    }
 };

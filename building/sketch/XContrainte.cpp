@@ -285,6 +285,7 @@ void XContrainte::UpdateExtents() {
     if (m_extents.xmax == m_extents.xmin) m_extents.xmax += 0.0001;
     if (m_extents.ymax == m_extents.ymin) m_extents.ymax += 0.001;
     NormalizeExtents(m_extents);
+    UpdateDwgEntity();
 }
 
 bool XContrainte::HitTestSegment(double x, double y, double tolerance, double out[2]) const {

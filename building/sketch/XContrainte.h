@@ -17,6 +17,10 @@
 
 class CReseau;
 class XSommetReseau;
+
+namespace platform::drawing {
+class ViewportDrawer;
+}
 class XSymboleAssocie;
 
 class XContrainte : public XEntity {
@@ -54,6 +58,33 @@ public:
     void UpdateExtents() override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;
+    // The mirror: a kind-8 constraint with a dimension style other than
+    // "Aucun" is an aligned dimension (in DGN mode a dimension element),
+    // any other an ExContrainte (in DGN mode nothing).
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    // Brings the mirror up to date.
+    void UpdateDwgEntity() override;
+
+    // The dimension style: the name given, else the setting's default.
+    void SetDimensionStyle(const char* name);
+    // Whether the constraint is mirrored as a dimension.
+    bool IsDimension() const;
+    // The colour (0x00BBGGRR) of the constraint's kind in its document.
+    std::uint32_t GetKindColor() const;
+    // The traits of the mirror's drawing: the kind's colour, and an opaque
+    // alignment.
+    void SetConstraintTraits(platform::drawing::ViewportDrawer& drawer) const;
+    // The arc of an angle (centre A, from point 1 to point 2) or of an arc
+    // constraint (through its three vertices), counter-clockwise from start
+    // over sweep; false for other kinds, too few vertices or aligned ones.
+    bool GetArc(double& cx, double& cy, double& radius, double& start, double& sweep) const;
+
+private:
+    // The dimension element of a DGN drawing.
+    bool WriteDgnDimension(platform::drawing::DgElementId owner, int flag);
+
+public:
 
     // The name of a kind (the constraint's own for a negative one); empty
     // for an unknown kind.

@@ -37,6 +37,14 @@ public:
     void UpdateExtents() override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;
+    // The mirror, an ExSommetReseau at the vertex's position.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    // Pushes the position to the mirror.
+    void UpdateDwgEntity() override;
+    // After a grip edit of the mirror: the vertex takes its position; a
+    // linked free point follows, any other observation lets go and the
+    // first observation at the new place is linked; the move propagates.
+    void ReadDwg(const platform::drawing::ObjectId& id) override;
 
     // A constraint of the vertex's network lists it.
     bool IsUsed() const;
@@ -59,6 +67,8 @@ public:
 
 private:
     void FollowedByVisee();
+    // Set while the vertex reads its mirror back: the mirror holds the position already.
+    bool m_bReadingBack = false;
 };
 
 // An observation is a free point when it has no station and neither angle

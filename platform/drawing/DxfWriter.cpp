@@ -21,6 +21,12 @@ namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
+// Objects of our classes that live only in memory never reach a file.
+bool IsFiled(const DbObject& o) {
+    const ClassInfo* custom = o.CustomClass();
+    return !custom || custom->filed;
+}
+
 bool IsR12Kind(std::string_view name) {
     static const std::set<std::string_view> kinds = {"LINE",   "POINT",  "CIRCLE", "ARC",      "TEXT",
                                                      "SOLID",  "TRACE",  "3DFACE", "POLYLINE", "INSERT",
@@ -136,14 +142,15 @@ public:
     void Object(const DbObject& o) {
         const ClassInfo* custom = o.CustomClass();
         m_out.Raw(0, custom && !custom->isEntity ? custom->dxfName : o.DxfName());
-        m_out.HandleOf(5, o.GetHandle());
+        // A dimension style's handle has a code of its own after R12.
+        m_out.HandleOf(!m_r12 && std::string_view(o.DxfName()) == "DIMSTYLE" ? 105 : 5, o.GetHandle());
         if (!m_r12) m_out.HandleOf(330, o.OwnerId().GetHandle());
         o.DxfOutFields(m_out);
         XData(o, nullptr);
     }
 
     void Entity(const DbEntity& e) {
-        if (e.IsErased()) return;
+        if (e.IsErased() || !IsFiled(e)) return;
         const ClassInfo* custom = e.CustomClass();
         if (m_r12 && !IsR12Kind(e.DxfName())) {
             PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), 0);
@@ -231,7 +238,7 @@ private:
         cls("MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 1025, true);
         cls("MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false);
         for (const ClassInfo* c : ClassRegistry::All())
-            cls(c->dxfName, c->className, c->appName, c->proxyFlags, c->isEntity);
+            if (c->filed) cls(c->dxfName, c->className, c->appName, c->proxyFlags, c->isEntity);
         m_out.Raw(0, "ENDSEC");
     }
 
@@ -291,7 +298,10 @@ private:
         EmptyTable("VIEW");
         EmptyTable("UCS");
         Table(m_db.RegAppTableId().GetHandle());
-        EmptyTable("DIMSTYLE");
+        if (const ObjectId dimStyles = m_db.DimStyleTableId(); !dimStyles.IsNull())
+            Table(dimStyles.GetHandle());
+        else
+            EmptyTable("DIMSTYLE");
         if (!m_r12) Table(m_db.BlockTableId().GetHandle());
         m_out.Raw(0, "ENDSEC");
     }
@@ -360,7 +370,7 @@ private:
             const DbObject* o = m_db.Lookup(h);
             if (const auto* e = dynamic_cast<const DbEntity*>(o)) {
                 const DbEntity* holder = Holder(*e);
-                if (e->IsErased() || holder->IsErased()) continue;
+                if (e->IsErased() || holder->IsErased() || !IsFiled(*holder)) continue;
                 const ObjectId space = holder->OwnerId();
                 if (space == m_db.PaperSpaceId() && !m_paperSpace) continue;
                 if (space == m_db.ModelSpaceId() && m_keep && !m_keep(*holder)) continue;

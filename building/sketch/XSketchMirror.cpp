@@ -1,0 +1,232 @@
+// The sketch entities' mirrors in the drawing database: made, pushed again
+// after a change and, for a vertex, read back after a grip edit.
+#include "building/CReseau.h"
+#include "building/sketch/CReseauDocument.h"
+#include "building/sketch/ExContrainte.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
+#include "entities/XEntityDocument.h"
+#include "fieldbook/CVisee.h"
+#include "fieldbook/CViseeDocument.h"
+#include "platform/drawing/ClassRegistry.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DbDimension.h"
+#include "platform/drawing/Drawer.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/text/Text.h"
+#include "settings/FloorPlanSections.h"
+#include "settings/Texts.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace platform::drawing;
+
+namespace {
+
+double Sweep(double from, double to) {
+    double s = std::fmod(to - from, 2 * std::numbers::pi);
+    if (s < 0) s += 2 * std::numbers::pi;
+    return s;
+}
+
+// A dimension style of the database by name; the standard one when it has none of that name.
+ObjectId DimensionStyleOf(Database& db, const std::string& name) {
+    auto table = db.Open<SymbolTable>(db.DimStyleTableId(true));
+    const ObjectId named = table->GetAt(name);
+    return named.IsNull() ? table->GetAt("Standard") : named;
+}
+
+} // namespace
+
+// Constraints.
+
+bool XContrainte::IsDimension() const {
+    return m_nType == kCotation && m_strDimStyle != GetString(33270);
+}
+
+void XContrainte::SetDimensionStyle(const char* name) {
+    if (name) {
+        m_strDimStyle = name;
+        return;
+    }
+    ReadKeyContrainte(m_strDimStyle);
+}
+
+std::uint32_t XContrainte::GetKindColor() const {
+    const CReseauDocument* doc = m_pReseau ? m_pReseau->GetReseauDocument() : nullptr;
+    return doc ? doc->GetContrainteColor(m_nType) : CReseauDocument::DefaultContrainteColor(m_nType);
+}
+
+void XContrainte::SetConstraintTraits(ViewportDrawer& drawer) const {
+    if (m_nType > kCotation || m_nType == kPointIntermediaire) return;
+    drawer.SetTrueColor(GetKindColor());
+    if (m_nType == kAlignement) drawer.SetTransparency(255);
+}
+
+bool XContrainte::GetArc(double& cx, double& cy, double& radius, double& start, double& sweep) const {
+    if (m_lstSommets.size() < 3) return false;
+    const XSommetReseau &a = *m_lstSommets[0], &b = *m_lstSommets[1], &c = *m_lstSommets[2];
+    if (m_nType == kAngle) {
+        cx = a.m_x, cy = a.m_y;
+        radius = std::hypot(m_pt1[0] - a.m_x, m_pt1[1] - a.m_y);
+        start = std::atan2(m_pt1[1] - a.m_y, m_pt1[0] - a.m_x);
+        sweep = Sweep(start, std::atan2(m_pt2[1] - a.m_y, m_pt2[0] - a.m_x));
+        return radius > 0;
+    }
+    if (m_nType != kArc) return false;
+    const double d = 2 * (a.m_x * (b.m_y - c.m_y) + b.m_x * (c.m_y - a.m_y) + c.m_x * (a.m_y - b.m_y));
+    if (std::fabs(d) < 1e-12) return false;
+    const double a2 = a.m_x * a.m_x + a.m_y * a.m_y, b2 = b.m_x * b.m_x + b.m_y * b.m_y,
+                 c2 = c.m_x * c.m_x + c.m_y * c.m_y;
+    cx = (a2 * (b.m_y - c.m_y) + b2 * (c.m_y - a.m_y) + c2 * (a.m_y - b.m_y)) / d;
+    cy = (a2 * (c.m_x - b.m_x) + b2 * (a.m_x - c.m_x) + c2 * (b.m_x - a.m_x)) / d;
+    radius = std::hypot(a.m_x - cx, a.m_y - cy);
+    const double sa = std::atan2(a.m_y - cy, a.m_x - cx), sb = std::atan2(b.m_y - cy, b.m_x - cx),
+                 sc = std::atan2(c.m_y - cy, c.m_x - cx);
+    // From A to C through B.
+    start = sa, sweep = Sweep(sa, sc);
+    if (Sweep(sa, sb) > sweep) start = sc, sweep = Sweep(sc, sa);
+    return true;
+}
+
+bool XContrainte::WriteDwg(ObjectId space) {
+    if (!CanMirror()) return false;
+    if (!m_idDwg.IsNull()) return true;
+    if (IsDimension()) {
+        XSommetReseau *a = nullptr, *b = nullptr;
+        if (!GetSommets(a, b)) return false;
+        return WriteDwgMirror(space, [&](bool) -> std::unique_ptr<DbEntity> {
+            Database* db = (space.IsNull() ? GetCurrentSpaceId(m_pDoc->GetDwgDatabase()) : space).GetDatabase();
+            const Point3d pa(a->m_x, a->m_y, 0), pb(b->m_x, b->m_y, 0);
+            return std::make_unique<DbAlignedDimension>(pa, pb, pb, platform::text::Format("%.2lf", m_dValeur),
+                                                        DimensionStyleOf(*db, m_strDimStyle));
+        });
+    }
+    if (!ClassRegistry::Find(ExContrainte::kClassName)) return false; // not registered: no mirror
+    return WriteDwgMirror(space, [&](bool) -> std::unique_ptr<DbEntity> {
+        auto mirror = std::make_unique<ExContrainte>();
+        mirror->m_pContrainte = this;
+        return mirror;
+    });
+}
+
+void XContrainte::UpdateDwgEntity() {
+    if (m_idDwg.IsNull() || !m_idDwg.IsValid() || m_idDwg.IsErased()) return;
+    // The mirror is brought up to date where it stands (a solve updates
+    // every constraint at each pass); one of the other form is made again.
+    bool remade = false;
+    try {
+        auto object = m_idDwg.Open<DbEntity>(OpenMode::ForWrite);
+        object->RemoveReactor(&m_dwgReactor);
+        if (auto* mirror = dynamic_cast<ExContrainte*>(object.get()); mirror && !IsDimension()) {
+            mirror->AssertWriteEnabled(); // the drawing shows the change
+            mirror->m_pContrainte = this;
+        } else if (auto* dimension = dynamic_cast<DbAlignedDimension*>(object.get()); dimension && IsDimension()) {
+            XSommetReseau *a = nullptr, *b = nullptr;
+            if (GetSommets(a, b)) {
+                const Point3d pa(a->m_x, a->m_y, 0), pb(b->m_x, b->m_y, 0);
+                if (dimension->XLine1Point() != pa) dimension->SetXLine1Point(pa);
+                if (dimension->XLine2Point() != pb || dimension->DimLinePoint() != pb) {
+                    dimension->SetXLine2Point(pb);
+                    dimension->SetDimLinePoint(pb);
+                }
+                const std::string text = platform::text::Format("%.2lf", m_dValeur);
+                if (dimension->DimensionText() != text) dimension->SetDimensionText(text);
+                if (dimension->StyleName() != m_strDimStyle) {
+                    Database* db = m_idDwg.GetDatabase();
+                    dimension->SetDimensionStyle(DimensionStyleOf(*db, m_strDimStyle));
+                }
+            }
+        } else {
+            remade = true;
+        }
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return;
+    }
+    if (remade) {
+        EraseDwgObject();
+        WriteDwg(ObjectId());
+        return;
+    }
+    BaseUpdateDwgEntity();
+}
+
+bool XContrainte::WriteDgn(DgElementId owner, int flag) {
+    // Only a dimension has an element in a DGN drawing.
+    if (!CanMirror() || !IsDimension()) return false;
+    return WriteDgnDimension(owner, flag);
+}
+
+// Sketch vertices.
+
+bool XSommetReseau::WriteDwg(ObjectId space) {
+    if (!CanMirror()) return false;
+    if (!m_idDwg.IsNull()) return true;
+    if (!ClassRegistry::Find(ExSommetReseau::kClassName)) return false;
+    return WriteDwgMirror(space, [&](bool) -> std::unique_ptr<DbEntity> {
+        auto mirror = std::make_unique<ExSommetReseau>();
+        mirror->SetPosition(m_x, m_y);
+        mirror->m_pSommet = this;
+        return mirror;
+    });
+}
+
+void XSommetReseau::UpdateDwgEntity() {
+    if (m_bReadingBack || m_idDwg.IsNull() || !m_idDwg.IsValid() || m_idDwg.IsErased()) return;
+    BaseUpdateDwgEntity();
+    try {
+        {
+            auto mirror = m_idDwg.Open<ExSommetReseau>(OpenMode::ForWrite);
+            mirror->RemoveReactor(&m_dwgReactor);
+            mirror->SetPosition(m_x, m_y);
+            mirror->m_pSommet = this;
+        }
+        ReattachReactor();
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+    }
+}
+
+void XSommetReseau::ReadDwg(const ObjectId& id) {
+    BaseReadDwg(id);
+    double x = m_x, y = m_y;
+    try {
+        auto mirror = id.Open<ExSommetReseau>();
+        x = mirror->X(), y = mirror->Y();
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return;
+    }
+    m_bReadingBack = true;
+    m_x = x, m_y = y;
+    bool unlinked = false;
+    CReseauDocument* host = m_pReseau ? m_pReseau->GetReseauDocument() : nullptr;
+    if (m_pVisee) {
+        if (IsFreePoint(*m_pVisee)) {
+            m_pVisee->m_dXpt = x;
+            m_pVisee->m_dYpt = y;
+            if (host) host->UpdateSketchViews(12);
+        } else {
+            LinkVisee(nullptr);
+            unlinked = true;
+        }
+    }
+    UpdateExtents();
+    if (unlinked)
+        if (CViseeDocument* observations = m_pReseau ? m_pReseau->GetViseeDocument() : nullptr)
+            for (std::size_t i = 0, n = observations->GetViseeCount(); i < n; ++i) {
+                CVisee* visee = observations->GetViseeAt(i);
+                if (visee && std::fabs(visee->m_dXpt - x) < 1e-5 && std::fabs(visee->m_dYpt - y) < 1e-5) {
+                    LinkVisee(visee);
+                    break;
+                }
+            }
+    m_bReadingBack = false;
+    PropagateMove();
+}
+
+bool XContrainte::WriteDgnDimension(DgElementId owner, int flag) {
+    return false;
+}
