@@ -95,7 +95,8 @@ std::vector<XRuntimeClass> XCadRuntime::ClassesOf(bool dwgMode) {
     // The constraint-network classes come first in both modes, then the
     // observation, station and multimedia classes of the mode. A class
     // without functions is not built yet and is skipped.
-    const XRuntimeClass constraint{"ExContrainte", &ExContrainte::RegisterClass, &ExContrainte::UnregisterClass};
+    const XRuntimeClass constraint{"ExContrainte", &ExContrainte::RegisterClass,
+                                   &ExContrainte::UnregisterClass};
     const XRuntimeClass vertex{"ExSommetReseau", &ExSommetReseau::RegisterClass,
                                &ExSommetReseau::UnregisterClass};
     if (dwgMode)

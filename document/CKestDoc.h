@@ -16,6 +16,7 @@
 #include "building/CReseau.h"
 #include "building/shares/CTantieme.h"
 #include "building/sketch/CReseauDocument.h"
+#include "media/multimedia/CMultimediaDocument.h"
 #include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
 #include "codification/CShapeToObjectRule.h"
@@ -72,7 +73,8 @@ class CKestDoc : public XCadDoc,
                  public CStationDocument,
                  public XCodeDocument,
                  public XReceptionTarget,
-                 public CReseauDocument {
+                 public CReseauDocument,
+                 public CMultimediaDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -218,6 +220,12 @@ public:
     }
     void EndSketchProgress() override { EndCalculProgress(); }
     bool AskStopSketch() override;
+
+    // What the multimedia objects ask of the document: the path their media
+    // root comes from, and their photos made rasters.
+    std::string GetMultimediaPathName() const override { return m_strPathName; }
+    bool InsertRasterImage(const std::string& file, const double box[4], XEntityLayer* layer,
+                           double& top) override;
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;

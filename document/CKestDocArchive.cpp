@@ -2,10 +2,13 @@
 // the site file around it.
 #include "document/CKestDoc.h"
 
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "document/CadFormatVersion.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "entities/XTeighaGeneric.h"
+#include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
@@ -45,6 +48,40 @@ void Tell(const std::string& text) {
 void WriteEmpty(Archive& ar) {
     ar.WriteCount(0);
 }
+// The drawing objects that the site owns; every other entity lives in the
+// drawing only.
+bool IsSiteDrawingObject(const XEntity& e) {
+    return e.m_nKind == XMultimedia::kKind;
+}
+
+void WriteDrawingObjects(Archive& ar, const XObArray<XEntity>& entities) {
+    std::vector<const XEntity*> objects;
+    for (const XEntity* e : entities.Items())
+        if (e && IsSiteDrawingObject(*e)) objects.push_back(e);
+    ar.WriteCount(objects.size());
+    for (const XEntity* e : objects)
+        ar.WriteObject(e);
+}
+
+// The drawing objects read whole (a damaged one refuses the site), those of
+// a class this version cannot keep refused too.
+std::vector<std::unique_ptr<XEntity>> ReadDrawingObjects(Archive& ar) {
+    std::vector<std::unique_ptr<platform::Serializable>> items;
+    ar.ReadObjectArray(items);
+    std::vector<std::unique_ptr<XEntity>> kept;
+    for (auto& item : items) {
+        auto* entity = dynamic_cast<XEntity*>(item.get());
+        // A wrapper of a foreign drawing object writes nothing of its own:
+        // one read back is empty and goes (the scan of the drawing makes it again).
+        if (entity && entity->m_nKind == XTeighaGeneric::kKind) continue;
+        if (!dynamic_cast<XMultimedia*>(entity))
+            throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
+        item.release();
+        kept.emplace_back(entity);
+    }
+    return kept;
+}
+
 void ReadNotYetKept(Archive& ar, const char* what) {
     std::vector<std::unique_ptr<platform::Serializable>> items;
     ar.ReadObjectArray(items);
@@ -182,7 +219,7 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteU16(m_nSnapType);
     ar.WriteU16(static_cast<std::uint16_t>(Options().m_bEnregistrement));
     m_calibrationGnss.Serialize(ar, *this);
-    WriteEmpty(ar); // drawing objects
+    WriteDrawingObjects(ar, m_lstEntities);
     ar.WriteObjectArray(m_arrReseaux.Vector());
     std::ptrdiff_t current = m_arrReseaux.IndexOf(m_pCurReseau);
     if (current < 0) current = m_arrReseaux.GetCount() - 1;
@@ -243,6 +280,30 @@ void CKestDoc::Load(Archive& ar) {
     XBlock::ResetArchiveLayout();
     m_header.Serialize(ar);
     const int v = m_header.m_nVersion;
+    // The site holds no layers or line types (the companion drawing does):
+    // the entities it keeps are placed on a first layer and line type made
+    // for them, which the drawing's tables join later. When nothing was
+    // placed on them they go again.
+    bool madeLayer = false, madeLineType = false;
+    auto makeTables = [&] {
+        if (m_arrLayers.IsEmpty()) {
+            SetCurrentLayer(m_arrLayers.Add(std::make_unique<XLayer>(this, "0")));
+            madeLayer = true;
+        }
+        if (m_arrLineTypes.IsEmpty()) {
+            m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
+            madeLineType = true;
+        }
+    };
+    auto dropTables = [&] {
+        if (!m_lstEntities.IsEmpty()) return;
+        if (madeLayer) {
+            SetCurrentLayer(nullptr);
+            m_arrLayers.DeleteAll();
+        }
+        if (madeLineType) m_arrLineTypes.DeleteAll();
+        madeLayer = madeLineType = false;
+    };
     LoadTolerances();
 
     if (v >= 35) {
@@ -368,30 +429,36 @@ void CKestDoc::Load(Archive& ar) {
         if (!codification.empty() && m_strCodificationPath.empty()) m_strCodificationBase = codification;
         chooseLayer();
         if (v >= 52) m_calibrationGnss.Serialize(ar, *this);
-        ReadNotYetKept(ar, "drawing objects");
+        makeTables();
+        for (auto& object : ReadDrawingObjects(ar)) {
+            XEntity* entity = object.release();
+            static_cast<XEntityDocument&>(*this).AddEntityToLayer(
+                entity->m_pLayer ? entity->m_pLayer : GetCurrentEntityLayer(), entity, false, true);
+        }
+        dropTables();
     }
     if (readNetworks && v >= 15) {
         m_arrReseaux.DeleteAll();
         m_pCurReseau = nullptr;
-        // The site holds no layers or line types (the companion drawing
-        // does): sketch members are placed on a first layer and line type
-        // made for them, which the drawing's tables join later. Without
-        // members they go again.
-        const bool madeLayer = m_arrLayers.IsEmpty(), madeLineType = m_arrLineTypes.IsEmpty();
-        if (madeLayer) SetCurrentLayer(m_arrLayers.Add(std::make_unique<XLayer>(this, "0")));
-        if (madeLineType) m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
+        makeTables();
         std::vector<std::unique_ptr<CReseau>> networks;
         ar.ReadObjectArray(networks);
-        const bool members = std::any_of(networks.begin(), networks.end(), [](const auto& n) {
-            return n && (!n->m_lstSommets.empty() || !n->m_lstContraintes.empty());
-        });
-        if (!members) {
-            if (madeLayer) {
-                SetCurrentLayer(nullptr);
-                m_arrLayers.DeleteAll();
+        // The members join the entity list, as the sketch tools put them
+        // there; their mirrors are made with the drawing's.
+        for (const auto& network : networks)
+            if (network) {
+                for (XSommetReseau* vertex : network->m_lstSommets)
+                    if (!IsInEntityList(vertex))
+                        static_cast<XEntityDocument&>(*this).AddEntityToLayer(
+                            vertex->m_pLayer ? vertex->m_pLayer : GetCurrentEntityLayer(), vertex, false,
+                            true);
+                for (XContrainte* constraint : network->m_lstContraintes)
+                    if (!IsInEntityList(constraint))
+                        static_cast<XEntityDocument&>(*this).AddEntityToLayer(
+                            constraint->m_pLayer ? constraint->m_pLayer : GetCurrentEntityLayer(), constraint,
+                            false, true);
             }
-            if (madeLineType) m_arrLineTypes.DeleteAll();
-        }
+        dropTables();
         m_arrReseaux.Assign(std::move(networks));
         std::int32_t index = ar.ReadI32();
         std::ptrdiff_t last = m_arrReseaux.GetCount() - 1;
@@ -470,6 +537,22 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
     std::error_code ec;
     const bool damagedCompanion =
         withDrawing && m_bDrawingUnreadable && std::filesystem::is_regular_file(companion, ec);
+    // The multimedia mirrors never stay in a saved drawing: they go before
+    // the companion is written and come back after, whatever the outcome.
+    std::vector<XEntity*> multimedia;
+    if (withDrawing)
+        for (XEntity* e : m_lstEntities.Items())
+            if (e && e->m_nKind == XMultimedia::kKind && !e->m_idDwg.IsNull()) {
+                e->EraseDwgObject();
+                multimedia.push_back(e);
+            }
+    struct Remirror {
+        std::vector<XEntity*>& list;
+        ~Remirror() {
+            for (XEntity* e : list)
+                e->AddToDatabase();
+        }
+    } remirror{multimedia};
     try {
         const bool backup = m_header.m_bBackup && path == m_strPathName;
         // The records go to the file as they are made, through the archive's

@@ -36,8 +36,24 @@ public:
     virtual void EndSketchProgress() {}
     // Escape held and the user agreed to stop the processing.
     virtual bool AskStopSketch() { return false; }
+    // What the constraints' labels show: the flag bits (0x01 the value of
+    // kinds 0, 7 and 8, 0x02 kind 1, 0x04 kind 2, 0x08 kind 5 and others,
+    // 0x10 kind 4, 0x20 kind 3, 0x40 the error always, 0x80 the error beyond
+    // its tolerance), the tolerances, and whether angles show in degrees
+    // (else grads).
+    struct ContrainteLabels {
+        std::int32_t flags = 255;
+        double ecartDistance = 0.05;
+        double ecartAngle = 0.1;
+        bool degrees = false;
+    };
+    virtual ContrainteLabels GetContrainteLabels() const { return {}; }
+    // The colour of the error labels (cyan).
+    virtual std::uint32_t GetContrainteErrorColor() const { return 0xFFFF00; }
     // The colour of a constraint kind (0x00BBGGRR).
-    virtual std::uint32_t GetContrainteColor(std::uint32_t kind) const { return DefaultContrainteColor(kind); }
+    virtual std::uint32_t GetContrainteColor(std::uint32_t kind) const {
+        return DefaultContrainteColor(kind);
+    }
     // Red for the distances and dimensions, green for links, arcs and
     // intermediate points, blue for parallels, yellow for perpendicular
     // distances, magenta for alignments and angles.

@@ -133,11 +133,6 @@ XContrainte* XContrainte::GetDividedConstraint() const {
     return m_nType == kPointIntermediaire ? dynamic_cast<XContrainte*>(m_pParent) : nullptr;
 }
 
-std::array<double, 3> XContrainte::GetVertex(int number) const {
-    if (number < 0 || std::size_t(number) >= m_lstSommets.size()) return {m_pt1[0], m_pt1[1], 0};
-    return {m_lstSommets[std::size_t(number)]->m_x, m_lstSommets[std::size_t(number)]->m_y, 0};
-}
-
 void XContrainte::Serialize(platform::Archive& ar) {
     XEntity::Serialize(ar);
     const int version = ar.IsStoring() ? 57 : m_pDoc ? m_pDoc->GetHeaderVersion() : ar.FileVersion();

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +50,6 @@ public:
     // network being read, then the symbols (entity format 11) and the
     // dimension style with the reserved doubles (version 45).
     void Serialize(platform::Archive& ar) override;
-    int GetVertexCount() const override { return int(m_lstSommets.size()); }
-    std::array<double, 3> GetVertex(int number) const override;
     void Move(const double from[3], const double to[3]) override;
     void Rotate2(const double centre[2], double angle) override;
     XEntity* Clone() const override;
@@ -65,6 +64,22 @@ public:
     bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
     // Brings the mirror up to date.
     void UpdateDwgEntity() override;
+
+    // Handles, numbered from 1: the midpoint of a distance, the two arc
+    // points of an angle, the foot of a perpendicular distance, the middles
+    // of an alignment's segments, both points of a parallel and their
+    // middle, the centre of an arc, the intermediate point.
+    int GetVertexCount() const override;
+    std::array<double, 3> GetVertex(int number) const override;
+    // The drawing view: the kind's shape with its labels.
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    void DrawVector(XVectorDevice&, bool) override {}
+    // A pen of the kind's colour, dashed but for links and arcs, wider when
+    // selected; the texts take its colour.
+    void SelectPen(XDeviceContext& dc, const XEntityView& view) override;
+    void RestorePen(XDeviceContext& dc) override;
+    // The value and error labels along a screen segment.
+    void DrawLabels(XDeviceContext& dc, XDevicePoint start, XDevicePoint end);
 
     // The dimension style: the name given, else the setting's default.
     void SetDimensionStyle(const char* name);
@@ -85,7 +100,6 @@ private:
     bool WriteDgnDimension(platform::drawing::DgElementId owner, int flag);
 
 public:
-
     // The name of a kind (the constraint's own for a negative one); empty
     // for an unknown kind.
     std::string GetTypeName(int kind = -1) const;
@@ -119,4 +133,7 @@ public:
     CReseau* m_pReseau = nullptr;
     std::string m_strDimStyle;
     double m_dReserve[4] = {0, 0, 0, 0};
+
+private:
+    std::optional<XPen> m_penBefore;
 };

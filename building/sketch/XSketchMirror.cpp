@@ -6,11 +6,15 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XEntityLayer.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbDimension.h"
+#include "platform/drawing/DgDimension.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/Drawer.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/text/Text.h"
@@ -97,10 +101,11 @@ bool XContrainte::WriteDwg(ObjectId space) {
         XSommetReseau *a = nullptr, *b = nullptr;
         if (!GetSommets(a, b)) return false;
         return WriteDwgMirror(space, [&](bool) -> std::unique_ptr<DbEntity> {
-            Database* db = (space.IsNull() ? GetCurrentSpaceId(m_pDoc->GetDwgDatabase()) : space).GetDatabase();
+            Database* db =
+                (space.IsNull() ? GetCurrentSpaceId(m_pDoc->GetDwgDatabase()) : space).GetDatabase();
             const Point3d pa(a->m_x, a->m_y, 0), pb(b->m_x, b->m_y, 0);
-            return std::make_unique<DbAlignedDimension>(pa, pb, pb, platform::text::Format("%.2lf", m_dValeur),
-                                                        DimensionStyleOf(*db, m_strDimStyle));
+            return std::make_unique<DbAlignedDimension>(
+                pa, pb, pb, platform::text::Format("%.2lf", m_dValeur), DimensionStyleOf(*db, m_strDimStyle));
         });
     }
     if (!ClassRegistry::Find(ExContrainte::kClassName)) return false; // not registered: no mirror
@@ -122,7 +127,8 @@ void XContrainte::UpdateDwgEntity() {
         if (auto* mirror = dynamic_cast<ExContrainte*>(object.get()); mirror && !IsDimension()) {
             mirror->AssertWriteEnabled(); // the drawing shows the change
             mirror->m_pContrainte = this;
-        } else if (auto* dimension = dynamic_cast<DbAlignedDimension*>(object.get()); dimension && IsDimension()) {
+        } else if (auto* dimension = dynamic_cast<DbAlignedDimension*>(object.get());
+                   dimension && IsDimension()) {
             XSommetReseau *a = nullptr, *b = nullptr;
             if (GetSommets(a, b)) {
                 const Point3d pa(a->m_x, a->m_y, 0), pb(b->m_x, b->m_y, 0);
@@ -228,5 +234,49 @@ void XSommetReseau::ReadDwg(const ObjectId& id) {
 }
 
 bool XContrainte::WriteDgnDimension(DgElementId owner, int flag) {
-    return false;
+    XSommetReseau *a = nullptr, *b = nullptr;
+    if (!GetSommets(a, b)) return false;
+    DgnDatabase* db = TargetDgnDatabase(owner);
+    if (!db) return false;
+    const bool is3D = m_pDoc && m_pDoc->Is3D();
+    std::unique_ptr<DgDimension> dimension;
+    if (is3D)
+        dimension = std::make_unique<DgDimension3d>();
+    else
+        dimension = std::make_unique<DgDimension2d>();
+    dimension->m_writeOpens = 1;
+    dimension->SetToolType(1); // size with arrows
+    dimension->SetFlags(0x20002001);
+    dimension->SetPlacementAlignment(2);
+    dimension->SetArrowHead(0);
+    DgDimension::Point first, second;
+    first.position = Point3d(a->m_x, a->m_y, 0);
+    first.flags = DgDimension::kAlternateSymbology | DgDimension::kTextCentred;
+    second.position = Point3d(b->m_x, b->m_y, 0);
+    second.flags = first.flags;
+    second.primaryText = platform::text::Format("%.2lf", m_dValeur);
+    dimension->SetPoints({first, second});
+    // The database keeps no dimension styles: the element has its own settings.
+    dimension->SetAccuracy(0x82, 0x82);
+    dimension->SetAngleMeasure(true);
+    dimension->SetRotation(std::atan2(b->m_y - a->m_y, b->m_x - a->m_x));
+    dimension->SetTextSize(0.4, 0.28);
+    dimension->SetFont(32);
+    const int color = (m_nColor == -1 && m_pLayer) ? m_pLayer->GetLayerColor() : m_nColor;
+    dimension->SetColor(static_cast<std::uint32_t>(color < 0 ? 0 : color));
+    dimension->m_writeOpens = 0;
+    return WriteDgnElement(owner, flag, [&]() -> DgElementId {
+        if (owner.IsNull() || owner == db->DefaultModelId())
+            return db->AddElement(db->DefaultModelId(), std::move(dimension));
+        auto target = owner.Open<DgElement>(DgOpenMode::ForWrite);
+        if (dynamic_cast<DgModel*>(target.get())) {
+            target.Close();
+            return db->AddElement(owner, std::move(dimension));
+        }
+        if (auto* cell = dynamic_cast<DgCellHeader*>(target.get()); cell && !cell->Is3d()) {
+            target.Close();
+            return db->AddComponent(owner, std::move(dimension));
+        }
+        return DgElementId();
+    });
 }

@@ -198,7 +198,8 @@ void DbAlignedDimension::RebuildBlock() {
 
     const DimStyleTableRecord* style = Style();
     const double height = style ? style->TextHeight() : 0.18, arrow = style ? style->ArrowSize() : 0.18;
-    const double exo = style ? style->ExtensionOffset() : 0.0625, exe = style ? style->ExtensionBeyond() : 0.18;
+    const double exo = style ? style->ExtensionOffset() : 0.0625,
+                 exe = style ? style->ExtensionBeyond() : 0.18;
     const Frame f = FrameOf(m_xLine1, m_xLine2, m_dimLine);
     const Point3d a = m_xLine1 + f.across * f.offset, b = m_xLine2 + f.across * f.offset;
     auto add = [&](std::unique_ptr<DbEntity> e) {

@@ -166,9 +166,12 @@ TEST_F(SketchMirrorTest, ConstraintsDrawTheirShapeAndTooFewVerticesDrawNothing) 
         ASSERT_EQ(!drawer.Primitives().empty(), k.drawn) << k.kind << " " << k.vertices.size();
         if (!k.drawn) continue;
         EXPECT_EQ(drawer.Primitives()[0].color, k.colour) << k.kind;
-        if (k.kind == XContrainte::kAlignement) EXPECT_EQ(drawer.Primitives()[0].points.size(), 4u);
-        if (k.kind == XContrainte::kDistance)
+        if (k.kind == XContrainte::kAlignement) {
+            EXPECT_EQ(drawer.Primitives()[0].points.size(), 4u);
+        }
+        if (k.kind == XContrainte::kDistance) {
             EXPECT_EQ(drawer.Primitives()[0].points, (std::vector<Point3d>{{0, 0, 0}, {4, 0, 0}}));
+        }
     }
     ExContrainte orphan;
     ImageDrawer drawer(10, 10, 1, {0, 0, 0});
@@ -275,6 +278,69 @@ TEST_F(SketchMirrorTest, ASavedDrawingHoldsNoMirrorAndItsDimensionReadsInEzdxf) 
     EXPECT_NE(r.output.find("DIMENSION 3.00 Standard True"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("KINDS DIMENSION\n"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("ERRORS 0 FIXES 0"), std::string::npos) << r.output;
+}
+
+} // namespace
+
+#include "platform/drawing/DgDimension.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DgnWriter.h"
+
+namespace {
+
+TEST(SketchDgnMirror, ADimensionConstraintIsADimensionElementThatTheDgnFileKeeps) {
+    SketchDocument doc;
+    doc.MakeDgnDatabase();
+    Sketch s(doc);
+    XSommetReseau* a = s.Vertex(10, 20);
+    XSommetReseau* b = s.Vertex(13, 24);
+    XContrainte* dim = s.Add(XContrainte::kCotation, {a, b}, 5.0);
+    XContrainte* wall = s.Add(XContrainte::kDistance, {a, b}, 5.0);
+    EXPECT_FALSE(wall->WriteDgn(doc.dgnDb->DefaultModelId(), 0)); // no element for other constraints
+    EXPECT_FALSE(dim->WriteDgn(doc.dgnDb->DefaultModelId(), 0));  // nor for style "Aucun"
+    dim->SetDimensionStyle("COTES");
+    ASSERT_TRUE(dim->WriteDgn(doc.dgnDb->DefaultModelId(), 0));
+    ASSERT_FALSE(dim->m_idDgn.IsNull());
+
+    {
+        // A line after it: a peer that does not read dimensions still reads on.
+        auto line = std::make_unique<DgLine2d>();
+        line->m_writeOpens = 1;
+        line->SetStartPoint(Point3d(0, 0, 0));
+        line->SetEndPoint(Point3d(5, 5, 0));
+        line->m_writeOpens = 0;
+        doc.dgnDb->AddElement(doc.dgnDb->DefaultModelId(), std::move(line));
+    }
+    kst::test::TempDir dir;
+    const auto file = dir / "plan.dgn";
+    DgnWriter::Write(*doc.dgnDb, file);
+    std::unique_ptr<DgnDatabase> back = DgnReader::Read(file);
+    const DgDimension* found = nullptr;
+    for (DgElementId id : back->ModelElements(back->DefaultModelId()))
+        if (auto* d = dynamic_cast<const DgDimension*>(back->Lookup(id.GetNumber()))) found = d;
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->Flags(), 0x20002001u);
+    EXPECT_EQ(found->PlacementAlignment(), 2);
+    EXPECT_EQ(found->ToolType(), 1);
+    EXPECT_EQ(found->PrimaryAccuracy(), 0x82);
+    EXPECT_TRUE(found->AngleMeasure());
+    EXPECT_NEAR(found->TextHeight(), 0.4, 1e-6);
+    EXPECT_NEAR(found->TextWidth(), 0.28, 1e-6);
+    EXPECT_EQ(found->Font(), 32u);
+    EXPECT_NEAR(found->Rotation(), std::atan2(4.0, 3.0), 1e-6);
+    ASSERT_EQ(found->Points().size(), 2u);
+    EXPECT_NEAR((found->Points()[0].position - Point3d(10, 20, 0)).norm(), 0, 1e-6);
+    EXPECT_NEAR((found->Points()[1].position - Point3d(13, 24, 0)).norm(), 0, 1e-6);
+    EXPECT_EQ(found->Points()[1].primaryText, "5.00");
+    EXPECT_EQ(found->Points()[0].flags, DgDimension::kAlternateSymbology | DgDimension::kTextCentred);
+    // Written again, the file is the same.
+    EXPECT_EQ(DgnWriter::WriteToString(*back), DgnWriter::WriteToString(*doc.dgnDb));
+
+    if (!kst::test::HasOgrinfo()) GTEST_SKIP() << "gdal-bin is not installed";
+    const auto listing = kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + file.string() + "'");
+    EXPECT_NE(listing.output.find("Feature Count: 1"), std::string::npos) << listing.output;
+    EXPECT_NE(listing.output.find("LINESTRING (0 0,5 5)"), std::string::npos) << listing.output;
 }
 
 } // namespace

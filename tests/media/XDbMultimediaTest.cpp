@@ -60,8 +60,8 @@ protected:
 
 TEST_F(MultimediaMirrorTest, TheSymbolKeepsItsSizeOnScreenAtEveryZoom) {
     for (double zoom : {10.0, 250.0}) {
-        const auto drawn = Symbol(zoom, 0xFFFFFF, "photo1",
-                                  "multimedia-symbol-" + std::to_string(int(zoom)) + ".png");
+        const auto drawn =
+            Symbol(zoom, 0xFFFFFF, "photo1", "multimedia-symbol-" + std::to_string(int(zoom)) + ".png");
         ASSERT_EQ(drawn.size(), 6u) << zoom; // the dot, four wedges, the name
         EXPECT_EQ(drawn[0].kind, Primitive::kCircle);
         EXPECT_TRUE(drawn[0].fill);
