@@ -16,7 +16,6 @@
 #include "building/CReseau.h"
 #include "building/shares/CTantieme.h"
 #include "building/sketch/CReseauDocument.h"
-#include "media/multimedia/CMultimediaDocument.h"
 #include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
 #include "codification/CShapeToObjectRule.h"
@@ -43,9 +42,10 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
 #include "instruments/CLinkThread.h"
-#include "instruments/NtripStream.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/NtripStream.h"
 #include "instruments/XLinkView.h"
+#include "media/multimedia/CMultimediaDocument.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
 #include "platform/system/FileReplace.h"
@@ -220,6 +220,21 @@ public:
     }
     void EndSketchProgress() override { EndCalculProgress(); }
     bool AskStopSketch() override;
+
+    ContrainteLabels GetContrainteLabels() const override {
+        return {m_contrainte.nFlag, m_contrainte.dEcartDistance, m_contrainte.dEcartAngle, false};
+    }
+    // The position of a network in the document's array; -1 when it is not there.
+    std::ptrdiff_t FindReseauIndex(const CReseau* network) const { return m_arrReseaux.IndexOf(network); }
+    // Splits every network into its connected parts (appended to parts) and
+    // gives, once each, the parts that hold a selected sketch entity.
+    void CollectSelectedParts(std::vector<std::unique_ptr<CReseau>>& parts,
+                              std::vector<CReseau*>& result) const;
+    // Moves the connected part that holds the entity into the target network
+    // (asked of m_chooseReseau, from the entity's own network, without one);
+    // the entity becomes the only one selected. False when nothing moved.
+    bool MoveSelectionToReseau(XEntity* entity, CReseau* target);
+    std::function<CReseau*(CReseau* initial)> m_chooseReseau;
 
     // What the multimedia objects ask of the document: the path their media
     // root comes from, and their photos made rasters.
@@ -611,7 +626,8 @@ public:
     // The model's value formula and style into the matching defaults of the
     // codes of the themes; the count of copies.
     int GeneraliseAttribute(const std::vector<std::string>& themes, bool inCodes, bool inAssociated,
-                            bool copyValue, bool copyStyle, bool anyBlock, const CAttributDefaultValue* model);
+                            bool copyValue, bool copyStyle, bool anyBlock,
+                            const CAttributDefaultValue* model);
     GenerationSettings GetGenerationSettings() const override;
     CVariableGlobale* FindGlobalVariable(std::string_view name) const override;
     void ShowStatusMessage(const std::string& text) override;

@@ -78,6 +78,10 @@ public:
     // selected; the texts take its colour.
     void SelectPen(XDeviceContext& dc, const XEntityView& view) override;
     void RestorePen(XDeviceContext& dc) override;
+    // A link (kind 1) of two vertices written into the DWG drawing as a
+    // polyline of its own, with the constraint's layer, colour and line
+    // type; the constraint keeps its mirror. False when none was made.
+    bool ConvertLinkToLine();
     // The value and error labels along a screen segment.
     void DrawLabels(XDeviceContext& dc, XDevicePoint start, XDevicePoint end);
 

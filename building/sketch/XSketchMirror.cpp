@@ -7,11 +7,14 @@
 #include "building/sketch/XSommetReseau.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
+#include "entities/XEntityLineType.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
+#include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbDimension.h"
+#include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/DgDimension.h"
 #include "platform/drawing/DgElements.h"
 #include "platform/drawing/DgnDatabase.h"
@@ -163,6 +166,33 @@ bool XContrainte::WriteDgn(DgElementId owner, int flag) {
     // Only a dimension has an element in a DGN drawing.
     if (!CanMirror() || !IsDimension()) return false;
     return WriteDgnDimension(owner, flag);
+}
+
+bool XContrainte::ConvertLinkToLine() {
+    if (m_nType != kLiaison || m_lstSommets.size() != 2 || !CanMirror() || !m_pDoc->IsDwgMode()) return false;
+    Database* db = m_pDoc->GetDwgDatabase();
+    const ObjectId space = GetCurrentSpaceId(db);
+    if (!db || space.IsNull()) return false;
+    try {
+        auto line = std::make_unique<DbPolyline>();
+        line->SetDatabaseDefaults(db);
+        for (const XSommetReseau* v : m_lstSommets)
+            line->AddVertex(Point2d(v->m_x, v->m_y));
+        if (m_pLayer && !m_pLayer->GetDwgLayerId().IsNull() && m_pLayer->GetDwgLayerId().IsValid())
+            line->SetLayer(m_pLayer->GetDwgLayerId());
+        if (m_pLineType && !m_pLineType->GetDwgLineTypeId().IsNull()) {
+            line->SetLinetype(m_pLineType->GetDwgLineTypeId());
+            line->SetLinetypeScale(m_dLineTypeScale);
+        }
+        line->SetColorIndex(m_nColor == -1   ? DbEntity::kByLayer
+                            : m_nColor == -2 ? DbEntity::kByBlock
+                                             : m_nColor);
+        space.Open<BlockTableRecord>(OpenMode::ForWrite)->AppendEntity(std::move(line));
+    } catch (const std::exception& e) {
+        ReportMirrorFailure(e);
+        return false;
+    }
+    return true;
 }
 
 // Sketch vertices.

@@ -103,7 +103,8 @@ bool Database::ChangeHandle(Handle from, Handle to) {
     if (it == m_objects.end() || !to || m_objects.count(to)) return false;
     DbObject* object = it->second.get();
     const bool movable = dynamic_cast<SymbolTable*>(object) || dynamic_cast<RegAppTableRecord*>(object) ||
-                         from == m_namedObjects;
+                         // as the reader makes it, before a dimension names it
+                         dynamic_cast<DimStyleTableRecord*>(object) || from == m_namedObjects;
     if (!movable) return false;
     DbObject* owner = Lookup(object->m_owner);
     if (auto* table = dynamic_cast<SymbolTable*>(owner))

@@ -287,6 +287,12 @@ void DbAlignedDimension::DxfInFields(DxfIn& in) {
     m_xLine1 = in.Point(13);
     m_xLine2 = in.Point(14);
     m_text = in.Str(1);
+    // The styles are read before the entities; a name the file does not
+    // declare stands for the standard style.
+    m_style = 0;
+    Database& db = in.Context().Db();
+    if (const ObjectId styles = db.DimStyleTableId(); !styles.IsNull())
+        m_style = db.Open<SymbolTable>(styles)->GetAt(in.Str(3, "Standard")).GetHandle();
 }
 
 } // namespace platform::drawing

@@ -563,6 +563,8 @@ private:
                 m_tablesRead.insert("DIMSTYLE#Standard");
                 object = m_db->Lookup(existing.GetHandle());
                 object->DxfInFields(in);
+                TakeFileHandle(r, object);
+                object = m_db->Lookup(t->GetAt(name).GetHandle());
                 Bind(r, object);
                 m_lines[object] = r.line;
                 return;

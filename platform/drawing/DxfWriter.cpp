@@ -4,6 +4,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbDimension.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Drawer.h"
@@ -83,6 +84,8 @@ public:
         // (block begin and end, the tables the database does not keep) come
         // after those of the objects written: the same objects give the same
         // file, whatever the database numbered and dropped since.
+        m_dimStyles = m_db.DimStyleTableId();
+        if (!m_dimStyles.IsNull() && OnlyAFreshStandardStyle()) m_dimStyles = ObjectId();
         m_next = LastHandleWritten() + 1;
         m_r12 = m_out.IsR12();
         std::string body;
@@ -282,6 +285,14 @@ private:
             }
             m_out.Raw(2, "Standard");
             m_out.Int(70, 0);
+            // The sizes of a style made afresh, as a table read back writes them.
+            const DimStyleTableRecord standard;
+            m_out.Real(41, standard.ArrowSize());
+            m_out.Real(42, standard.ExtensionOffset());
+            m_out.Real(44, standard.ExtensionBeyond());
+            m_out.Real(140, standard.TextHeight());
+            m_out.Real(147, standard.TextGap());
+            if (!m_r12) m_out.Int(271, standard.Decimals());
         } else {
             m_out.Int(70, 0);
         }
@@ -298,8 +309,8 @@ private:
         EmptyTable("VIEW");
         EmptyTable("UCS");
         Table(m_db.RegAppTableId().GetHandle());
-        if (const ObjectId dimStyles = m_db.DimStyleTableId(); !dimStyles.IsNull())
-            Table(dimStyles.GetHandle());
+        if (!m_dimStyles.IsNull())
+            Table(m_dimStyles.GetHandle());
         else
             EmptyTable("DIMSTYLE");
         if (!m_r12) Table(m_db.BlockTableId().GetHandle());
@@ -376,10 +387,30 @@ private:
                 if (space == m_db.ModelSpaceId() && m_keep && !m_keep(*holder)) continue;
             } else if (o->IsErased()) {
                 continue;
+            } else if (const ObjectId styles = m_db.DimStyleTableId();
+                       m_dimStyles.IsNull() && !styles.IsNull() &&
+                       (h == styles.GetHandle() || o->OwnerId() == styles)) {
+                continue; // written as the file's own
             }
             last = h;
         }
         return last;
+    }
+
+    // A dimension style table that holds only the standard style as made
+    // afresh is written like the tables the database does not keep, so
+    // that a drawing read back and written again is the same file.
+    bool OnlyAFreshStandardStyle() const {
+        const auto* table = static_cast<const SymbolTable*>(m_db.Lookup(m_dimStyles.GetHandle()));
+        const std::vector<ObjectId> records = table->Records();
+        if (!table->XData().empty() || records.size() != 1) return false;
+        const auto* s = dynamic_cast<const DimStyleTableRecord*>(m_db.Lookup(records[0].GetHandle()));
+        const DimStyleTableRecord fresh;
+        return s && !s->IsErased() && s->XData().empty() && s->Name() == "Standard" &&
+               s->TextHeight() == fresh.TextHeight() && s->ArrowSize() == fresh.ArrowSize() &&
+               s->ExtensionOffset() == fresh.ExtensionOffset() &&
+               s->ExtensionBeyond() == fresh.ExtensionBeyond() && s->TextGap() == fresh.TextGap() &&
+               s->Decimals() == fresh.Decimals();
     }
 
     static bool IsObjectOfObjects(const DbObject& o) {
@@ -423,6 +454,7 @@ private:
     bool m_paperSpace = true;
     Handle m_next = 1;
     bool m_r12 = false;
+    ObjectId m_dimStyles; // the dimension style table written as the database's, null for none
     std::unordered_set<Handle> m_objectsWritten;
 };
 

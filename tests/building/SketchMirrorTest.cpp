@@ -344,3 +344,28 @@ TEST(SketchDgnMirror, ADimensionConstraintIsADimensionElementThatTheDgnFileKeeps
 }
 
 } // namespace
+
+#include "platform/drawing/DbPolyline.h"
+
+namespace {
+
+TEST_F(SketchMirrorTest, LinksBecomePolylinesOfTheDrawingAndKeepTheirMirrors) {
+    Sketch s(doc);
+    XSommetReseau *a = s.Vertex(0, 0), *b = s.Vertex(2, 1), *c = s.Vertex(5, 5);
+    XContrainte* link = s.Add(XContrainte::kLiaison, {a, b}, 2.0);
+    link->m_nColor = 3;
+    s.Add(XContrainte::kDistance, {b, c}, 5.0);
+    const Handle mirror = link->m_idDwg.GetHandle();
+    s.network.ConvertLinksToLines();
+    std::vector<const DbPolyline*> lines;
+    auto space = doc.db->Open<BlockTableRecord>(doc.db->ModelSpaceId());
+    for (ObjectId id : space->Entities())
+        if (auto* p = dynamic_cast<const DbPolyline*>(doc.db->Lookup(id.GetHandle()))) lines.push_back(p);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->NumVerts(), 2u);
+    EXPECT_EQ(lines[0]->Vertices()[1].point, Point2d(2, 1));
+    EXPECT_EQ(lines[0]->ColorIndex(), 3);
+    EXPECT_EQ(link->m_idDwg.GetHandle(), mirror);
+}
+
+} // namespace

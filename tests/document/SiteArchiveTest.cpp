@@ -427,6 +427,7 @@ TEST(NetworkRecord, MembersOfAnotherClassRefuseTheRecord) {
 #include "media/multimedia/XDbMultimedia.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/drawing/ClassRegistry.h"
+#include "platform/drawing/Database.h"
 
 namespace {
 
@@ -439,7 +440,7 @@ TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverRe
         doc.CreateNewSiteDrawing();
         auto* m = new XMultimedia(XEntityExtents{12, 20, 12, 20, 0, 0});
         m->m_strName = "photo";
-        doc.AddEntityToLayer(doc.GetCurrentEntityLayer(), m, false, true);
+        static_cast<XEntityDocument&>(doc).AddEntityToLayer(doc.GetCurrentEntityLayer(), m, false, true);
         m->LinkToVisee(doc.m_arrVisees[1]);
         ASSERT_FALSE(m->m_idDwg.IsNull());
 
@@ -447,7 +448,10 @@ TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverRe
         ASSERT_TRUE(doc.OnSaveDocument(path));
         const std::string companion = ReadFile(dir / "Rue-fdp.dxf");
         EXPECT_FALSE(companion.empty());
-        EXPECT_EQ(companion.find("XDbMultimedia"), std::string::npos);
+        // The class may be listed among the drawing's classes, but no object of it is written.
+        const size_t entities = companion.find("ENTITIES");
+        ASSERT_NE(entities, std::string::npos);
+        EXPECT_EQ(companion.find("XDbMultimedia", entities), std::string::npos);
         // The mirror is back once the drawing is written.
         ASSERT_FALSE(m->m_idDwg.IsNull());
         EXPECT_NE(dynamic_cast<XDbMultimedia*>(doc.m_pDwgDatabase->Lookup(m->m_idDwg.GetHandle())), nullptr);

@@ -1,0 +1,70 @@
+// The document's operations on the sketch networks as a whole.
+#include "document/CKestDoc.h"
+
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
+
+#include <algorithm>
+
+namespace {
+
+bool Holds(const CReseau& part, const XEntity* entity) {
+    if (entity->m_nKind == XSommetReseau::kKind)
+        return std::find(part.m_lstSommets.begin(), part.m_lstSommets.end(), entity) !=
+               part.m_lstSommets.end();
+    if (entity->m_nKind == XContrainte::kKind)
+        return std::find(part.m_lstContraintes.begin(), part.m_lstContraintes.end(), entity) !=
+               part.m_lstContraintes.end();
+    return false;
+}
+
+} // namespace
+
+void CKestDoc::CollectSelectedParts(std::vector<std::unique_ptr<CReseau>>& parts,
+                                    std::vector<CReseau*>& result) const {
+    const std::size_t first = parts.size();
+    for (const CReseau* network : m_arrReseaux.Items())
+        if (network) network->SplitConnected(parts);
+    for (const XEntity* e : GetSelection().Items()) {
+        if (!e || (e->m_nKind != XSommetReseau::kKind && e->m_nKind != XContrainte::kKind)) continue;
+        for (std::size_t i = first; i < parts.size(); ++i)
+            if (Holds(*parts[i], e) &&
+                std::find(result.begin(), result.end(), parts[i].get()) == result.end())
+                result.push_back(parts[i].get());
+    }
+}
+
+bool CKestDoc::MoveSelectionToReseau(XEntity* entity, CReseau* target) {
+    if (!entity) return false;
+    CReseau* own = nullptr;
+    if (auto* vertex = dynamic_cast<XSommetReseau*>(entity)) own = vertex->m_pReseau;
+    if (auto* constraint = dynamic_cast<XContrainte*>(entity)) own = constraint->m_pReseau;
+    if (!target) {
+        if (!m_chooseReseau) return false;
+        target = m_chooseReseau(own);
+        if (!target) return false; // Cancel
+    }
+    ClearSelection();
+    Select(entity);
+    if (target == own) return false;
+    std::vector<std::unique_ptr<CReseau>> parts;
+    std::vector<CReseau*> holding;
+    CollectSelectedParts(parts, holding);
+    if (holding.empty()) return false;
+    const CReseau& part = *holding.front();
+    for (XSommetReseau* vertex : part.m_lstSommets) {
+        if (CReseau* from = vertex->m_pReseau) std::erase(from->m_lstSommets, vertex);
+        vertex->m_pReseau = target;
+        if (vertex->m_bIntermediate)
+            target->m_lstSommets.insert(target->m_lstSommets.begin(), vertex);
+        else
+            target->m_lstSommets.push_back(vertex);
+    }
+    for (XContrainte* constraint : part.m_lstContraintes) {
+        if (CReseau* from = constraint->m_pReseau) std::erase(from->m_lstContraintes, constraint);
+        constraint->m_pReseau = target;
+        target->m_lstContraintes.push_back(constraint);
+    }
+    MarkSketchModified();
+    return true;
+}
