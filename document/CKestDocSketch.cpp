@@ -5,6 +5,7 @@
 #include "building/sketch/XSommetReseau.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -67,4 +68,38 @@ bool CKestDoc::MoveSelectionToReseau(XEntity* entity, CReseau* target) {
     }
     MarkSketchModified();
     return true;
+}
+
+CReseauDocument::ContrainteLabels CKestDoc::GetContrainteLabels() const {
+    constexpr double kPi = 3.14159265358979323846;
+    const bool degrees = std::abs(RadianToAngleUnit(kPi) - 180) < 1e-9;
+    return {m_contrainte.nFlag, m_contrainte.dEcartDistance, m_contrainte.dEcartAngle, degrees};
+}
+
+std::uint32_t CKestDoc::GetContrainteColor(std::uint32_t kind) const {
+    // The document's colours: distances and dimensions, links and arcs,
+    // parallels, perpendicular distances, alignments, angles; the
+    // intermediate points keep the pen's own.
+    switch (kind) {
+    case XContrainte::kDistance:
+    case XContrainte::kCotation:
+        return m_crContrainte[0];
+    case XContrainte::kLiaison:
+    case XContrainte::kArc:
+        return m_crContrainte[1];
+    case XContrainte::kParallele:
+        return m_crContrainte[2];
+    case XContrainte::kDistancePerpendiculaire:
+        return m_crContrainte[3];
+    case XContrainte::kAlignement:
+        return m_crContrainte[4];
+    case XContrainte::kAngle:
+        return m_crContrainte[5];
+    default:
+        return DefaultContrainteColor(kind);
+    }
+}
+
+std::uint32_t CKestDoc::GetContrainteErrorColor() const {
+    return m_crContrainte[6];
 }

@@ -7,7 +7,6 @@
 #include "entities/XRaster.h"
 #include "tests/common/TempDir.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -74,12 +73,6 @@ TEST_F(SketchDocumentTest, ThePartOfASelectedEntityMovesToAnotherNetwork) {
 }
 
 TEST_F(SketchDocumentTest, APhotoBecomesARasterFittedToItsImageAndANoteKeepsItsSquare) {
-    if (!QGuiApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "tests";
-        static char* argv[] = {name, nullptr};
-        static QGuiApplication gui(argc, argv);
-    }
     const std::string photo = (dir / "photo.png").string(), note = (dir / "note.rtf").string();
     QImage image(200, 100, QImage::Format_RGB32);
     image.fill(Qt::green);
@@ -95,6 +88,30 @@ TEST_F(SketchDocumentTest, APhotoBecomesARasterFittedToItsImageAndANoteKeepsItsS
     for (XEntity* e : doc.GetEntityList().Items())
         if (dynamic_cast<XRaster*>(e)) ++rasters;
     EXPECT_EQ(rasters, 2);
+}
+
+} // namespace
+
+namespace {
+
+class DegreeApp : public FakeAppServices {
+public:
+    double RadianToAngleUnit(double r) const override { return r * 180 / 3.14159265358979323846; }
+};
+
+TEST_F(SketchDocumentTest, ConstraintsTakeTheDocumentColoursOfTheirKindAndLabelsTheAngleUnit) {
+    doc.m_crContrainte = CKestDoc::DefaultConstraintColours();
+    for (std::uint32_t kind = 0; kind <= 9; ++kind)
+        EXPECT_EQ(doc.GetContrainteColor(kind), CReseauDocument::DefaultContrainteColor(kind)) << kind;
+    EXPECT_EQ(doc.GetContrainteErrorColor(), 0xFFFF00u);
+    doc.m_crContrainte[5] = 0x123456;
+    doc.m_crContrainte[6] = 0x654321;
+    EXPECT_EQ(doc.GetContrainteColor(XContrainte::kAngle), 0x123456u);
+    EXPECT_EQ(doc.GetContrainteColor(XContrainte::kAlignement), CReseauDocument::DefaultContrainteColor(4));
+    EXPECT_EQ(doc.GetContrainteErrorColor(), 0x654321u);
+    EXPECT_FALSE(doc.GetContrainteLabels().degrees);
+    DegreeApp degrees;
+    EXPECT_TRUE(doc.GetContrainteLabels().degrees);
 }
 
 } // namespace
