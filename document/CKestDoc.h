@@ -222,10 +222,12 @@ public:
     bool AskStopSketch() override;
 
     // The label settings of m_contrainte, angles in the application's unit;
-    // the colours of the kinds and of the error labels from m_crContrainte.
+    // the colours of the kinds and of the error labels from m_crContrainte,
+    // the fonts of the label groups from m_lfContrainte.
     ContrainteLabels GetContrainteLabels() const override;
     std::uint32_t GetContrainteColor(std::uint32_t kind) const override;
     std::uint32_t GetContrainteErrorColor() const override;
+    bool GetContrainteFont(int group, XFontRecord& font) const override;
     // The position of a network in the document's array; -1 when it is not there.
     std::ptrdiff_t FindReseauIndex(const CReseau* network) const { return m_arrReseaux.IndexOf(network); }
     // Splits every network into its connected parts (appended to parts) and

@@ -3,6 +3,7 @@
 
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
+#include "entities/XDeviceContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -102,4 +103,25 @@ std::uint32_t CKestDoc::GetContrainteColor(std::uint32_t kind) const {
 
 std::uint32_t CKestDoc::GetContrainteErrorColor() const {
     return m_crContrainte[6];
+}
+
+bool CKestDoc::GetContrainteFont(int group, XFontRecord& font) const {
+    if (group < 0 || group >= kConstraintStyles) return false;
+    const XLogicalFont& f = m_lfContrainte[static_cast<std::size_t>(group)];
+    if (f.lfFaceName.empty()) return false;
+    font.height = f.lfHeight;
+    font.width = f.lfWidth;
+    font.escapement = f.lfEscapement;
+    font.orientation = f.lfOrientation;
+    font.weight = f.lfWeight;
+    font.italic = f.lfItalic != 0;
+    font.underline = f.lfUnderline != 0;
+    font.strikeOut = f.lfStrikeOut != 0;
+    font.charSet = f.lfCharSet;
+    font.outPrecision = f.lfOutPrecision;
+    font.clipPrecision = f.lfClipPrecision;
+    font.quality = f.lfQuality;
+    font.pitchAndFamily = f.lfPitchAndFamily;
+    font.faceName = f.lfFaceName;
+    return true;
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 class CReseau;
+struct XFontRecord;
 
 class CReseauDocument {
 public:
@@ -48,6 +49,10 @@ public:
         bool degrees = false;
     };
     virtual ContrainteLabels GetContrainteLabels() const { return {}; }
+    // The font of a group of labels (0 kinds 0, 7 and 8, 1 to 4 kinds 1 to
+    // 4, 5 the other kinds, 6 and 7 the errors within and beyond their
+    // tolerance); false leaves the screen font.
+    virtual bool GetContrainteFont(int group, XFontRecord& font) const { return false; }
     // The colour of the error labels (cyan).
     virtual std::uint32_t GetContrainteErrorColor() const { return 0xFFFF00; }
     // The colour of a constraint kind (0x00BBGGRR).

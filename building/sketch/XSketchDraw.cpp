@@ -249,13 +249,21 @@ void XContrainte::DrawLabels(XDeviceContext& dc, XDevicePoint start, XDevicePoin
     };
     if (flags & bit) {
         XFontRecord kindFont = font;
+        const int group = m_nType == kDistance || m_nType == kPointIntermediaire || m_nType == kCotation ? 0
+                          : m_nType >= kLiaison && m_nType <= kAlignement ? int(m_nType)
+                                                                          : 5;
+        if (host && host->GetContrainteFont(group, kindFont))
+            kindFont.escapement = kindFont.orientation = escapement;
         if (dc.IsPrinting()) kindFont.height = kindFont.height * dc.GetLogPixelsY() / 96;
         const XFontRecord previous = dc.SelectFont(kindFont);
         place(platform::text::Format("%.2lf", value), 1);
         dc.SelectFont(previous);
     }
     if ((flags & 0x40) || ((flags & 0x80) && !within)) {
-        const XFontRecord previous = dc.SelectFont(font);
+        XFontRecord errorFont = font;
+        if (host && host->GetContrainteFont(within ? 6 : 7, errorFont))
+            errorFont.escapement = errorFont.orientation = escapement;
+        const XFontRecord previous = dc.SelectFont(errorFont);
         dc.SetTextColor(host ? host->GetContrainteErrorColor() : 0xFFFF00);
         place(platform::text::Format("%.2lf", error), -1);
         dc.SetTextColor(GetKindColor());

@@ -32,7 +32,7 @@ public:
         return previous;
     }
     void TextOut(int x, int y, const std::string& t) override {
-        texts.push_back({x, y, t, font.escapement, textColor});
+        texts.push_back({x, y, t, font.escapement, textColor, font.faceName});
     }
     void MeasureText(const std::string& t, int& w, int& h) const override {
         w = TextWidth(t);
@@ -44,6 +44,7 @@ public:
         std::string text;
         int escapement;
         std::uint32_t color;
+        std::string face;
     };
     XPen pen;
     std::vector<XPen> pens;
@@ -99,6 +100,39 @@ TEST(SketchDraw, ADistanceIsADashedRedLineWithItsValueAndItsErrorWhenAsked) {
             EXPECT_EQ(dc.texts[1].color, 0xFFFF00u);
             EXPECT_EQ(dc.texts[0].escapement, 3600);
         }
+    }
+}
+
+struct FontDocument : LabelDocument {
+    bool GetContrainteFont(int group, XFontRecord& font) const override {
+        font.faceName = "groupe " + std::to_string(group);
+        return true;
+    }
+};
+
+TEST(SketchDraw, LabelsTakeTheFontOfTheirKindGroupAndTheErrorsThatOfTheirTolerance) {
+    const struct {
+        std::uint32_t kind;
+        double value; // the side measures 4
+        std::string valueFont, errorFont;
+    } cases[] = {
+        {XContrainte::kDistance, 4.02, "groupe 0", "groupe 6"},
+        {XContrainte::kCotation, 4.5, "groupe 0", "groupe 7"},
+        {XContrainte::kLiaison, 4.5, "groupe 1", "groupe 7"},
+        {XContrainte::kDistancePerpendiculaire, 4.0, "groupe 3", "groupe 6"},
+        {XContrainte::kParallele, 4.0, "groupe 5", "groupe 6"},
+    };
+    for (const auto& c : cases) {
+        FontDocument doc;
+        Sketch s(doc);
+        XContrainte* side = s.Add(c.kind, {s.Vertex(0, 0), s.Vertex(4, 0)}, c.value);
+        side->m_dMesure = 4;
+        Device dc;
+        side->DrawLabels(dc, {0, 100}, {400, 100});
+        ASSERT_EQ(dc.texts.size(), 2u) << int(c.kind);
+        EXPECT_EQ(dc.texts[0].face, c.valueFont) << int(c.kind);
+        EXPECT_EQ(dc.texts[1].face, c.errorFont) << int(c.kind);
+        EXPECT_EQ(dc.texts[0].escapement, 3600);
     }
 }
 

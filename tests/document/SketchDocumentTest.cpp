@@ -4,6 +4,7 @@
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
+#include "entities/XDeviceContext.h"
 #include "entities/XRaster.h"
 #include "tests/common/TempDir.h"
 
@@ -109,6 +110,16 @@ TEST_F(SketchDocumentTest, ConstraintsTakeTheDocumentColoursOfTheirKindAndLabels
     EXPECT_EQ(doc.GetContrainteColor(XContrainte::kAngle), 0x123456u);
     EXPECT_EQ(doc.GetContrainteColor(XContrainte::kAlignement), CReseauDocument::DefaultContrainteColor(4));
     EXPECT_EQ(doc.GetContrainteErrorColor(), 0x654321u);
+    doc.m_lfContrainte.fill(CKestDoc::DefaultConstraintFont());
+    doc.m_lfContrainte[7].lfFaceName = "Arial";
+    doc.m_lfContrainte[7].lfHeight = 14;
+    XFontRecord font;
+    ASSERT_TRUE(doc.GetContrainteFont(7, font));
+    EXPECT_EQ(font.faceName, "Arial");
+    EXPECT_EQ(font.height, 14);
+    ASSERT_TRUE(doc.GetContrainteFont(0, font));
+    EXPECT_EQ(font.faceName, "Courier New");
+    EXPECT_FALSE(doc.GetContrainteFont(8, font));
     EXPECT_FALSE(doc.GetContrainteLabels().degrees);
     DegreeApp degrees;
     EXPECT_TRUE(doc.GetContrainteLabels().degrees);
