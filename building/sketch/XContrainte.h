@@ -11,6 +11,7 @@
 #include "entities/XEntity.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,8 +56,16 @@ public:
     XEntity* Clone() const override;
     // The geometry update: measured value, annotation points and box.
     void UpdateExtents() override;
+    // The entity base's test first, then the shape of the kind: the side
+    // AB (kinds 0, 1, 8), A to point 1 (3), point 1 to point 2 (5), the
+    // segments between the vertices (4), the angle's arc (2), the arc
+    // through the vertices (6), the symbols (7). A hit is kept in the entity.
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;
+    // Kinds 0, 1 and 8 under the hover point: the vector A to B at the hit point.
+    void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
+    // The same shapes against a rectangle (xmin, ymin, xmax, ymax); kind 7 never.
+    bool IntersectsRect(const double rect[4]) const override;
     // The mirror: a kind-8 constraint with a dimension style other than
     // "Aucun" is an aligned dimension (in DGN mode a dimension element),
     // any other an ExContrainte (in DGN mode nothing).
@@ -123,6 +132,10 @@ public:
     // A hit of the segment AB of a distance-like constraint within the
     // tolerance; out receives the nearest point.
     bool HitTestSegment(double x, double y, double tolerance, double out[2]) const;
+    // Runs segment over each segment of the kind's shape, or arc over its
+    // arc (centre, radius, angles counter-clockwise), until one answers true.
+    void ForEachSegment(const std::function<bool(const double*, const double*)>& segment,
+                        const std::function<bool(const double*, double, double, double)>& arc) const;
     bool Uses(const XSommetReseau* vertex) const;
 
     std::uint32_t m_nType = 0;

@@ -1,8 +1,11 @@
 #include "SketchFixture.h"
 
+#include "entities/XDisplaySettings.h"
 #include "entities/XPlanView.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -196,6 +199,81 @@ TEST(SketchDraw, HeldAndIntermediateVerticesShowTheirCircles) {
             EXPECT_EQ(radius, c.intermediate ? 2 : 4);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(SketchDraw, PicksAndWindowsFollowTheShapeOfTheKind) {
+    SketchDocument doc;
+    Sketch s(doc);
+    XSommetReseau *a = s.Vertex(0, 0), *b = s.Vertex(4, 0), *c = s.Vertex(8, 1);
+    XContrainte* side = s.Add(XContrainte::kDistance, {a, b}, 4);
+    XContrainte* line = s.Add(XContrainte::kAlignement, {a, b, c}, 0);
+    XContrainte* arc = s.Add(XContrainte::kArc, {s.Vertex(10, 0), s.Vertex(0, 10), s.Vertex(-10, 0)}, 0);
+    const struct {
+        XContrainte* constraint;
+        double x, y;
+        bool hit;
+    } picks[] = {
+        {side, 2, 0.05, true}, {side, 2, 0.5, false}, {line, 6, 0.5, true},    {line, 6, -0.5, false},
+        {arc, 0, 10.05, true}, {arc, 0, 0, false},    {arc, 7.07, 7.07, true},
+    };
+    for (const auto& p : picks) {
+        const double pick[3] = {p.x, p.y, 0};
+        double result[3] = {0, 0, 0};
+        const int answer = p.constraint->HitTest(pick, result, 0.2, 0, nullptr);
+        EXPECT_EQ(answer != 0, p.hit) << p.x << " " << p.y;
+        if (p.hit) EXPECT_LT(std::hypot(result[0] - p.x, result[1] - p.y), 0.2);
+    }
+    // A window through the side, one beside it inside its box; the arc's
+    // middle crosses nothing.
+    const double through[4] = {1, -1, 2, 1}, beside[4] = {5, 0.1, 5.5, 0.2}, middle[4] = {-5, -1, 5, 5};
+    EXPECT_TRUE(side->IntersectsRect(through));
+    EXPECT_TRUE(line->IntersectsRect(through));
+    EXPECT_FALSE(line->IntersectsRect(beside));
+    EXPECT_FALSE(arc->IntersectsRect(middle));
+    const double top[4] = {-1, 9, 1, 11};
+    EXPECT_TRUE(arc->IntersectsRect(top));
+    XSommetReseau* foot = s.Intermediate(side, 1.0);
+    for (XContrainte* k : s.network.m_lstContraintes)
+        if (k->m_nType == XContrainte::kPointIntermediaire) EXPECT_FALSE(k->IntersectsRect(through));
+    EXPECT_NE(foot, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class PickView : public XPlanView {
+public:
+    using XPlanView::XPlanView;
+    double GetPickTolerance() const override { return 0.1; }
+};
+
+TEST(SketchDraw, TheHoverOverASideDrawsItsVectorAndOverOtherKindsNothing) {
+    SketchDocument doc;
+    Sketch s(doc);
+    XSommetReseau *a = s.Vertex(0, 0), *b = s.Vertex(4, 0), *c = s.Vertex(8, 1);
+    XContrainte* side = s.Add(XContrainte::kDistance, {a, b}, 4);
+    XContrainte* line = s.Add(XContrainte::kAlignement, {a, b, c}, 0);
+    side->SetDrawn(true), line->SetDrawn(true); // as the view has drawn them
+    PickView view(0, 0, 0.01, 800, 200);
+    const double on[3] = {2, 0.02, 0}, off[3] = {2, 1, 0};
+    Device dc;
+    side->DrawHoverMeasure(dc, view, off);
+    line->DrawHoverMeasure(dc, view, on);
+    EXPECT_TRUE(dc.lines.empty() && dc.polylines.empty());
+    XDisplaySettings& settings = XDisplaySettings::Current();
+    const XDisplaySettings kept = settings;
+    settings.markerSize = 20; // markers shown
+    side->DrawHoverMeasure(dc, view, on);
+    settings = kept;
+    // The vector and its normal, each with its arrow, from the hit point.
+    ASSERT_EQ(dc.lines.size(), 6u);
+    EXPECT_EQ(dc.lines[0].first.x, 200);
+    EXPECT_EQ(dc.lines[0].second.x - dc.lines[0].first.x, 20);
 }
 
 } // namespace
