@@ -205,12 +205,19 @@ TEST(SketchDraw, HeldAndIntermediateVerticesShowTheirCircles) {
 
 namespace {
 
-TEST(SketchDraw, PicksAndWindowsFollowTheShapeOfTheKind) {
+// A side of 4 along x and an alignment of it with a point beyond.
+struct SideAndLine {
     SketchDocument doc;
-    Sketch s(doc);
+    Sketch s{doc};
     XSommetReseau *a = s.Vertex(0, 0), *b = s.Vertex(4, 0), *c = s.Vertex(8, 1);
     XContrainte* side = s.Add(XContrainte::kDistance, {a, b}, 4);
     XContrainte* line = s.Add(XContrainte::kAlignement, {a, b, c}, 0);
+};
+
+TEST(SketchDraw, PicksAndWindowsFollowTheShapeOfTheKind) {
+    SideAndLine f;
+    Sketch& s = f.s;
+    XContrainte *side = f.side, *line = f.line;
     XContrainte* arc = s.Add(XContrainte::kArc, {s.Vertex(10, 0), s.Vertex(0, 10), s.Vertex(-10, 0)}, 0);
     const struct {
         XContrainte* constraint;
@@ -225,7 +232,9 @@ TEST(SketchDraw, PicksAndWindowsFollowTheShapeOfTheKind) {
         double result[3] = {0, 0, 0};
         const int answer = p.constraint->HitTest(pick, result, 0.2, 0, nullptr);
         EXPECT_EQ(answer != 0, p.hit) << p.x << " " << p.y;
-        if (p.hit) EXPECT_LT(std::hypot(result[0] - p.x, result[1] - p.y), 0.2);
+        if (p.hit) {
+            EXPECT_LT(std::hypot(result[0] - p.x, result[1] - p.y), 0.2);
+        }
     }
     // A window through the side, one beside it inside its box; the arc's
     // middle crosses nothing.
@@ -238,7 +247,9 @@ TEST(SketchDraw, PicksAndWindowsFollowTheShapeOfTheKind) {
     EXPECT_TRUE(arc->IntersectsRect(top));
     XSommetReseau* foot = s.Intermediate(side, 1.0);
     for (XContrainte* k : s.network.m_lstContraintes)
-        if (k->m_nType == XContrainte::kPointIntermediaire) EXPECT_FALSE(k->IntersectsRect(through));
+        if (k->m_nType == XContrainte::kPointIntermediaire) {
+            EXPECT_FALSE(k->IntersectsRect(through));
+        }
     EXPECT_NE(foot, nullptr);
 }
 
@@ -253,11 +264,8 @@ public:
 };
 
 TEST(SketchDraw, TheHoverOverASideDrawsItsVectorAndOverOtherKindsNothing) {
-    SketchDocument doc;
-    Sketch s(doc);
-    XSommetReseau *a = s.Vertex(0, 0), *b = s.Vertex(4, 0), *c = s.Vertex(8, 1);
-    XContrainte* side = s.Add(XContrainte::kDistance, {a, b}, 4);
-    XContrainte* line = s.Add(XContrainte::kAlignement, {a, b, c}, 0);
+    SideAndLine f;
+    XContrainte *side = f.side, *line = f.line;
     side->SetDrawn(true), line->SetDrawn(true); // as the view has drawn them
     PickView view(0, 0, 0.01, 800, 200);
     const double on[3] = {2, 0.02, 0}, off[3] = {2, 1, 0};
