@@ -31,12 +31,6 @@ using namespace platform::drawing;
 
 namespace {
 
-double Sweep(double from, double to) {
-    double s = std::fmod(to - from, 2 * std::numbers::pi);
-    if (s < 0) s += 2 * std::numbers::pi;
-    return s;
-}
-
 // A dimension style of the database by name; the standard one when it has none of that name.
 ObjectId DimensionStyleOf(Database& db, const std::string& name) {
     auto table = db.Open<SymbolTable>(db.DimStyleTableId(true));
@@ -69,32 +63,6 @@ void XContrainte::SetConstraintTraits(ViewportDrawer& drawer) const {
     if (m_nType > kCotation || m_nType == kPointIntermediaire) return;
     drawer.SetTrueColor(GetKindColor());
     if (m_nType == kAlignement) drawer.SetTransparency(255);
-}
-
-bool XContrainte::GetArc(double& cx, double& cy, double& radius, double& start, double& sweep) const {
-    if (m_lstSommets.size() < 3) return false;
-    const XSommetReseau &a = *m_lstSommets[0], &b = *m_lstSommets[1], &c = *m_lstSommets[2];
-    if (m_nType == kAngle) {
-        cx = a.m_x, cy = a.m_y;
-        radius = std::hypot(m_pt1[0] - a.m_x, m_pt1[1] - a.m_y);
-        start = std::atan2(m_pt1[1] - a.m_y, m_pt1[0] - a.m_x);
-        sweep = Sweep(start, std::atan2(m_pt2[1] - a.m_y, m_pt2[0] - a.m_x));
-        return radius > 0;
-    }
-    if (m_nType != kArc) return false;
-    const double d = 2 * (a.m_x * (b.m_y - c.m_y) + b.m_x * (c.m_y - a.m_y) + c.m_x * (a.m_y - b.m_y));
-    if (std::fabs(d) < 1e-12) return false;
-    const double a2 = a.m_x * a.m_x + a.m_y * a.m_y, b2 = b.m_x * b.m_x + b.m_y * b.m_y,
-                 c2 = c.m_x * c.m_x + c.m_y * c.m_y;
-    cx = (a2 * (b.m_y - c.m_y) + b2 * (c.m_y - a.m_y) + c2 * (a.m_y - b.m_y)) / d;
-    cy = (a2 * (c.m_x - b.m_x) + b2 * (a.m_x - c.m_x) + c2 * (b.m_x - a.m_x)) / d;
-    radius = std::hypot(a.m_x - cx, a.m_y - cy);
-    const double sa = std::atan2(a.m_y - cy, a.m_x - cx), sb = std::atan2(b.m_y - cy, b.m_x - cx),
-                 sc = std::atan2(c.m_y - cy, c.m_x - cx);
-    // From A to C through B.
-    start = sa, sweep = Sweep(sa, sc);
-    if (Sweep(sa, sb) > sweep) start = sc, sweep = Sweep(sc, sa);
-    return true;
 }
 
 bool XContrainte::WriteDwg(ObjectId space) {
