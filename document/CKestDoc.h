@@ -45,6 +45,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/NtripStream.h"
 #include "instruments/XLinkView.h"
+#include "media/multimedia/CMultimediaDocument.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
 #include "platform/system/FileReplace.h"
@@ -72,7 +73,8 @@ class CKestDoc : public XCadDoc,
                  public CStationDocument,
                  public XCodeDocument,
                  public XReceptionTarget,
-                 public CReseauDocument {
+                 public CReseauDocument,
+                 public CMultimediaDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -218,6 +220,31 @@ public:
     }
     void EndSketchProgress() override { EndCalculProgress(); }
     bool AskStopSketch() override;
+
+    // The label settings of m_contrainte, angles in the application's unit;
+    // the colours of the kinds and of the error labels from m_crContrainte,
+    // the fonts of the label groups from m_lfContrainte.
+    ContrainteLabels GetContrainteLabels() const override;
+    std::uint32_t GetContrainteColor(std::uint32_t kind) const override;
+    std::uint32_t GetContrainteErrorColor() const override;
+    bool GetContrainteFont(int group, XFontRecord& font) const override;
+    // The position of a network in the document's array; -1 when it is not there.
+    std::ptrdiff_t FindReseauIndex(const CReseau* network) const { return m_arrReseaux.IndexOf(network); }
+    // Splits every network into its connected parts (appended to parts) and
+    // gives, once each, the parts that hold a selected sketch entity.
+    void CollectSelectedParts(std::vector<std::unique_ptr<CReseau>>& parts,
+                              std::vector<CReseau*>& result) const;
+    // Moves the connected part that holds the entity into the target network
+    // (asked of m_chooseReseau, from the entity's own network, without one);
+    // the entity becomes the only one selected. False when nothing moved.
+    bool MoveSelectionToReseau(XEntity* entity, CReseau* target);
+    std::function<CReseau*(CReseau* initial)> m_chooseReseau;
+
+    // What the multimedia objects ask of the document: the path their media
+    // root comes from, and their photos made rasters.
+    std::string GetMultimediaPathName() const override { return m_strPathName; }
+    bool InsertRasterImage(const std::string& file, const double box[4], XEntityLayer* layer,
+                           double& top) override;
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;
