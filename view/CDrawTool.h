@@ -8,6 +8,7 @@
 #pragma once
 
 #include "entities/XDeviceContext.h"
+#include "view/XSnapPoint.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,16 +20,6 @@ class CKestDoc;
 class CVisee;
 class XCadView;
 class XEntity;
-
-// A world point with the kind of snap that found it (12: a free point).
-// The snap marker of each tool and the element of the candidate lists.
-struct XSnapPoint {
-    static constexpr double kNowhere = 1e100;
-    double x = kNowhere, y = kNowhere, z = kNowhere;
-    std::int32_t kind = 12;
-    bool IsShown() const { return x < kNowhere; }
-    void Hide() { *this = XSnapPoint(); }
-};
 
 class CDrawTool {
 public:
