@@ -57,13 +57,14 @@ TEST_F(Commands, ANodeAddedAfterAClosingTakesTheClosing) {
     for (Case c : {Case{4, 4, 2}, {6, 2, 6}, {3, 3, 1}, {1, 1, 1}}) {
         XCode* object = Alignment({{0, 0}, {10, 0}, {20, 0}});
         ASSERT_NE(object, nullptr);
-        object->GetVertexAt(2)->m_nLiaison = c.link;
-        Edit(object, 2, 1);
-        Click(15, 5);
+        // Only the last node closes: the regeneration drops what follows a closing.
+        object->GetVertexAt(3)->m_nLiaison = c.link;
+        Edit(object, 3, 1);
+        Click(25, 5);
         ASSERT_EQ(object->GetNodeCount(), 4) << c.link;
-        EXPECT_DOUBLE_EQ(object->GetVertexAt(3)->m_dX, 15) << c.link;
-        EXPECT_EQ(object->GetVertexAt(3)->m_nLiaison, c.added) << c.link;
-        EXPECT_EQ(object->GetVertexAt(2)->m_nLiaison, c.old) << c.link;
+        EXPECT_DOUBLE_EQ(object->GetVertexAt(4)->m_dX, 25) << c.link;
+        EXPECT_EQ(object->GetVertexAt(4)->m_nLiaison, c.added) << c.link;
+        EXPECT_EQ(object->GetVertexAt(3)->m_nLiaison, c.old) << c.link;
         EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
         EXPECT_EQ(CDrawTool::State().option, 0);
     }
