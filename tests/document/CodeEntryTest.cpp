@@ -8,6 +8,7 @@
 #include "codification/CCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/CKestSrvrItem.h"
 #include "document/XCodeEntryView.h"
 #include "document/XSaisieCode.h"
 #include "fieldbook/CVisee.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <random>
 
 namespace {
@@ -470,6 +473,31 @@ TEST_F(CodeEntryTest, EnteringTheCodeKeepsTheGroundPointUnderAChangedPole) {
     EXPECT_EQ(view.GetLastCode(), "old");
     SetCodeEntryDialogs(before);
     doc.m_linkInstrument.FormatFichier = 0;
+}
+
+} // namespace
+
+namespace {
+
+TEST(CodeClipboard, CodesComeBackFromTheirClipboardDataAndDamagedDataGivesNone) {
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    CKestDoc doc;
+    doc.OnNewDocument();
+    CCode a("A", CCode::kAlignment, &doc), b("B", CCode::kSymbol, &doc);
+    a.m_strTheme = "Voirie";
+    const std::string bytes = CKestSrvrItem(&doc, CKestSrvrItem::Code, {&a, &b}).GetClipboardData();
+    std::vector<std::unique_ptr<CCode>> codes;
+    std::string error;
+    ASSERT_TRUE(CKestSrvrItem::ReadCodes(bytes, &doc, codes, error)) << error;
+    ASSERT_EQ(codes.size(), 2u);
+    EXPECT_EQ(codes[0]->m_strCode, "A");
+    EXPECT_EQ(codes[0]->m_strTheme, "Voirie");
+    EXPECT_EQ(codes[1]->m_nType, CCode::kSymbol);
+    EXPECT_EQ(codes[1]->GetDocument(), &doc);
+    EXPECT_FALSE(CKestSrvrItem::ReadCodes(bytes.substr(0, bytes.size() - 3), &doc, codes, error));
+    EXPECT_TRUE(codes.empty());
+    EXPECT_FALSE(error.empty());
 }
 
 } // namespace
