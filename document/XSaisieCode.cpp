@@ -1,6 +1,7 @@
 #include "document/XSaisieCode.h"
 
 #include "codification/CCode.h"
+#include "codification/PenKeys.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
@@ -959,65 +960,41 @@ XSaisieCode::Typed XSaisieCode::OnFieldEdited(int field, const std::string& text
     return Typed::kFilled;
 }
 
-void XSaisieCode::TypeKey(char key) {
+XPenText XSaisieCode::CurrentPenText() const {
+    XPenText t;
+    t.text = m_fields[m_nCurrentField];
+    t.selStart = m_nSelStart;
+    t.selEnd = m_nSelEnd;
+    t.caret = m_nCaret;
+    return t;
+}
+
+void XSaisieCode::TypeIntoCurrentField(char key) {
     if (m_nCurrentField < 0 || m_nCurrentField > kPoint) return;
-    if (key == '.' && m_nCurrentField != kHp) return;
-    std::string t = m_fields[m_nCurrentField];
-    const int from = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0, static_cast<int>(t.size()));
-    const int to = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0, static_cast<int>(t.size()));
-    if (from != to) {
-        t.replace(from, to - from, 1, key);
-        m_nCaret = from + 1;
-    } else {
-        const int at = std::clamp(m_nCaret, 0, static_cast<int>(t.size()));
-        t.insert(t.begin() + at, key);
-        m_nCaret = at + 1;
-    }
-    m_nSelStart = m_nSelEnd = m_nCaret;
-    m_fields[m_nCurrentField] = t;
+    XPenText t = CurrentPenText();
+    TypePenKey(t, key);
+    m_fields[m_nCurrentField] = t.text;
+    m_nCaret = t.caret;
+    m_nSelStart = t.selStart;
+    m_nSelEnd = t.selEnd;
     OnStateChanged();
+}
+
+void XSaisieCode::TypeKey(char key) {
+    if (key == '.' && m_nCurrentField != kHp) return;
+    TypeIntoCurrentField(key);
 }
 
 void XSaisieCode::Backspace() {
-    if (m_nCurrentField < 0 || m_nCurrentField > kPoint) return;
-    std::string& t = m_fields[m_nCurrentField];
-    const int from = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0, static_cast<int>(t.size()));
-    const int to = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0, static_cast<int>(t.size()));
-    if (from != to) {
-        t.erase(from, to - from);
-        m_nCaret = from;
-    } else if (m_nCaret > 0 && m_nCaret <= static_cast<int>(t.size())) {
-        t.erase(--m_nCaret, 1);
-    }
-    m_nSelStart = m_nSelEnd = m_nCaret;
-    OnStateChanged();
+    TypeIntoCurrentField(8);
 }
 
 void XSaisieCode::DeleteAfterCaret() {
-    if (m_nCurrentField < 0 || m_nCurrentField > kPoint) return;
-    std::string& t = m_fields[m_nCurrentField];
-    const int from = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0, static_cast<int>(t.size()));
-    const int to = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0, static_cast<int>(t.size()));
-    if (from != to)
-        t.erase(from, to - from);
-    else if (from < static_cast<int>(t.size()))
-        t.erase(from, 1);
-    m_nCaret = m_nSelStart = m_nSelEnd = from;
-    OnStateChanged();
+    TypeIntoCurrentField(12);
 }
 
 void XSaisieCode::ToggleMinus() {
-    if (m_nCurrentField < 0 || m_nCurrentField > kPoint) return;
-    std::string& t = m_fields[m_nCurrentField];
-    if (!t.empty() && t[0] == '-') {
-        t.erase(0, 1);
-        m_nCaret = std::max(0, m_nCaret - 1);
-    } else {
-        t.insert(0, 1, '-');
-        ++m_nCaret;
-    }
-    m_nSelStart = m_nSelEnd = m_nCaret;
-    OnStateChanged();
+    TypeIntoCurrentField('-');
 }
 
 // --- outside values ------------------------------------------------------------

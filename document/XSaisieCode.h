@@ -25,6 +25,7 @@ class CStationVavo;
 class CVisee;
 class XCode;
 class XCodeEntryView;
+struct XPenText;
 
 class XSaisieCode {
 public:
@@ -166,6 +167,8 @@ protected:
 
 private:
     bool Join(char op);
+    XPenText CurrentPenText() const;
+    void TypeIntoCurrentField(char key);
     void ClearFields();
     void ShowEntry(Entry* entry);
     CCode* LookupCode(const std::string& name) const;
