@@ -894,6 +894,23 @@ int XSaisieCode::EnterLinkField() {
     return command;
 }
 
+void XSaisieCode::NewObjectName() {
+    const std::string typed = Trimmed(m_fields[kCode]);
+    if (typed.empty()) {
+        SetCurrentField(kCode);
+        return;
+    }
+    const CCode* code = LookupCode(typed);
+    const std::string base = code ? code->m_strCode : typed;
+    for (char c = 'B'; c <= 'Z'; ++c)
+        if (!FindEntry(base + c)) {
+            m_fields[kCode] = base + c;
+            break;
+        }
+    EnterLinkField();
+    OnStateChanged();
+}
+
 XSaisieCode::Typed XSaisieCode::OnFieldEdited(int field, const std::string& text) {
     if (field < 0 || field >= kFieldCount) return Typed::kIgnored;
     if (m_bGuard) return Typed::kIgnored;

@@ -151,6 +151,10 @@ public:
     CVisee& Visee() const { return m_visee; }
     CKestDoc& Document() const { return m_doc; }
     Entry* CurrentEntry() { return m_entries.empty() ? nullptr : &m_entries.back(); }
+    bool IsCodeOnly() const { return m_bCodeOnly; }
+    // The Code key: a new object of the typed code, named by the code and
+    // the first letter B to Z that no open entry holds.
+    void NewObjectName();
     // The field gets the focus (page following), the whole text selected.
     void SetCurrentField(int field);
 
