@@ -91,6 +91,7 @@ CCodeView::CCodeView(CKestDoc* doc, QWidget* parent)
     setObjectName(kClassName);
     SetDocument(doc);
     if (doc) m_pDocRows = std::make_unique<Rows>(doc->m_arrCodes, *this);
+    SetArray(m_pDocRows.get());
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::Code);
     SetClipboardFormat(m_strClipboardFormat);
     setAcceptDrops(true);
