@@ -103,3 +103,28 @@ bool TypeShortCodeKey(XPenText& field, int id, bool shift) {
     field.caret = field.selStart = field.selEnd = caret;
     return true;
 }
+
+XOperatorTyped TypeOperatorField(int field, const std::string& text) {
+    // The ring D G A P S L R X Z, after Z comes G and before D comes S.
+    static constexpr int kNext[9] = {1, 2, 3, 4, 5, 6, 7, 8, 1};
+    static constexpr int kPrevious[9] = {4, 0, 1, 2, 3, 4, 5, 6, 7};
+    static constexpr char kLetters[9] = {'d', 'g', 'a', 'p', 's', 'l', 'r', 'x', 'z'};
+    XOperatorTyped r;
+    r.field = field;
+    if (field < 0 || field > 8) return r;
+    if (text.find('.') != std::string::npos) return {OperatorTyping::kNext, kNext[field]};
+    if (text.find('*') != std::string::npos) return {OperatorTyping::kPrevious, kPrevious[field]};
+    for (int f = 0; f < 9; ++f) {
+        const char letter = kLetters[f];
+        const bool typed = text.find(letter) != std::string::npos ||
+                           text.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter)))) !=
+                               std::string::npos;
+        if (!typed) continue;
+        if (f != field) return {OperatorTyping::kMoveTo, f};
+        // X and Z have no default: the focus only stays.
+        return {f >= 7 ? OperatorTyping::kRevert : OperatorTyping::kFillDefault, field};
+    }
+    const bool number =
+        std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+    return {number ? OperatorTyping::kRead : OperatorTyping::kRevert, field};
+}

@@ -33,3 +33,15 @@ std::string ShortCodeKeyText(int id, bool shift);
 // then the S, each at the caret), backspace and Sup (1315) erase before and
 // after the caret. False for a key that types nothing.
 bool TypeShortCodeKey(XPenText& field, int id, bool shift);
+
+// The nine operator fields of the observation dialog, in the order D, G, A,
+// P, S, L, R, X, Z. What a change of a field's text does: read it (only
+// digits and '-'), put back the field's value, move to the next or previous
+// field ('.' and '*'), fill the field with its default (its own letter), or
+// move to the field of a letter typed.
+enum class OperatorTyping { kRead, kRevert, kNext, kPrevious, kFillDefault, kMoveTo };
+struct XOperatorTyped {
+    OperatorTyping action = OperatorTyping::kRead;
+    int field = -1; // the field reached
+};
+XOperatorTyped TypeOperatorField(int field, const std::string& text);

@@ -801,10 +801,7 @@ bool XSaisieCode::CorrectPreviousZ() {
     if (count < 2) return false;
     CVisee* previous = m_doc.GetViseeAt(count - 2);
     if (previous == &m_visee) previous = m_doc.GetViseeAt(count - 1);
-    if (!previous || previous->m_dZpt == 0.0 || m_visee.m_dZpt == 0.0) return false;
-    previous->m_dHp += previous->m_dZpt - m_visee.m_dZpt;
-    previous->m_dZpt = m_visee.m_dZpt;
-    return true;
+    return previous && CVisee::ReplaceZ(*previous, m_visee);
 }
 
 // --- typing ------------------------------------------------------------------

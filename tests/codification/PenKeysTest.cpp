@@ -61,3 +61,32 @@ TEST(PenKeys, ShortCodeKeyboard) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PenKeys, OperatorFieldsOfTheObservationDialog) {
+    enum { D, G, A, P, S, L, R, X, Z };
+    using O = OperatorTyping;
+    struct Case {
+        int field;
+        const char* text;
+        O action;
+        int reached;
+    };
+    for (Case c : {Case{D, "12", O::kRead, D},
+                   {D, "12.", O::kNext, G},
+                   {D, "*", O::kPrevious, S},
+                   {Z, ".", O::kNext, G},
+                   {A, "g", O::kMoveTo, G},
+                   {G, "7g", O::kFillDefault, G},
+                   {X, "x", O::kRevert, X},
+                   {L, "-3", O::kRead, L},
+                   {R, "1,5", O::kRevert, R},
+                   {P, "Z", O::kMoveTo, Z}}) {
+        const XOperatorTyped t = TypeOperatorField(c.field, c.text);
+        EXPECT_EQ(t.action, c.action) << c.field << " " << c.text;
+        EXPECT_EQ(t.field, c.reached) << c.field << " " << c.text;
+    }
+}
+
+} // namespace
