@@ -1,6 +1,7 @@
 #include "codification/ui/XAssistantSaisieCode.h"
 
 #include "codification/CCode.h"
+#include "codification/ui/CDialogModifierVisee.h"
 #include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
@@ -61,7 +62,7 @@ bool XAssistantSaisieCode::OnInitDialog() {
         edit->installEventFilter(this);
         QObject::connect(edit, &QLineEdit::textEdited, this, [this, f](const QString& text) {
             if (m_bShowing) return;
-            OnFieldEdited(f, text.toStdString());
+            if (OnFieldEdited(f, text.toStdString()) == Typed::kOpenVisee) OpenViseeDialog();
             Display();
         });
     }
@@ -285,6 +286,9 @@ bool XAssistantSaisieCode::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case 2809:
         ChooseCode(1, true, true, false);
         return true;
+    case 3485:
+        OpenViseeDialog();
+        return true;
     case 1322:
         NewObjectName();
         Display();
@@ -294,6 +298,15 @@ bool XAssistantSaisieCode::OnCommand(std::uint32_t wParam, QWidget* sender) {
     }
     if (OnKey(id)) return true;
     return GAssistant::OnCommand(wParam, sender);
+}
+
+void XAssistantSaisieCode::OpenViseeDialog() {
+    if (!GetDlgItem(3485)) return;
+    CDialogModifierVisee dialog(&Document(), &Visee(), CDialogModifierVisee::kTemplateId, this);
+    dialog.DoModal();
+    // The point's name may have changed with it.
+    XSaisieCode::m_fields[kPoint] = Visee().m_strPoint;
+    Display();
 }
 
 void XAssistantSaisieCode::OnOK() {

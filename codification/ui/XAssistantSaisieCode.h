@@ -48,6 +48,8 @@ private:
     void ReadBack();
     void TakeCaret();
     bool OnKey(int id);
+    // "Visée" (3485, the tools template) or a "v" typed: the observation dialog.
+    void OpenViseeDialog();
     void ChooseCode(int kind, bool symbols, bool reverseAllowed, bool pointLink);
 
     bool m_bCreated = false;
