@@ -733,6 +733,23 @@ bool XSaisieCode::CheckClosing(bool& keepOpen) {
     return true;
 }
 
+void XSaisieCode::TakeKnownPoint() {
+    m_fields[kPoint] = m_visee.m_strPoint;
+    m_strPointAtOpening = m_visee.m_strPoint;
+    const XGeneralOptions& options = DocumentOptions();
+    bool station = m_doc.FindStation(m_visee.m_strPoint) != nullptr;
+    if (!station) {
+        std::vector<CVisee*> found;
+        m_doc.FindVisees({}, m_visee.m_strPoint, false, &found);
+        for (const CVisee* v : found)
+            if (v->m_nFlags & CVisee::kLocalisee) station = true;
+    }
+    if (station)
+        m_fields[kCode] = options.m_szCodeStation;
+    else if (!options.m_strCodeReference.empty() && m_visee.IsGeoreferenced())
+        m_fields[kCode] = options.m_strCodeReference;
+}
+
 bool XSaisieCode::OnValidate() {
     std::string text;
     if (!BuildCodeText(text)) return false;

@@ -150,11 +150,17 @@ public:
 
     CVisee& Visee() const { return m_visee; }
     CKestDoc& Document() const { return m_doc; }
+    XCodeEntryView* View() const { return m_pView; }
     Entry* CurrentEntry() { return m_entries.empty() ? nullptr : &m_entries.back(); }
     bool IsCodeOnly() const { return m_bCodeOnly; }
     // The Code key: a new object of the typed code, named by the code and
     // the first letter B to Z that no open entry holds.
     void NewObjectName();
+    // The sighted point accepted in its dialog: its name shown and taken as
+    // the name at opening; the code field takes the station code for a
+    // station or a point located by a station (0x100), else the reference
+    // code when one is set and the observation carries its own position.
+    void TakeKnownPoint();
     // The field gets the focus (page following), the whole text selected.
     void SetCurrentField(int field);
 

@@ -1,9 +1,11 @@
 #include "codification/ui/XAssistantSaisieCode.h"
 
 #include "codification/CCode.h"
+#include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogModifierVisee.h"
 #include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
+#include "document/XCodeEntryView.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
@@ -289,6 +291,9 @@ bool XAssistantSaisieCode::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case 3485:
         OpenViseeDialog();
         return true;
+    case 3718:
+        OpenKnownPointDialog();
+        return true;
     case 1322:
         NewObjectName();
         Display();
@@ -306,6 +311,16 @@ void XAssistantSaisieCode::OpenViseeDialog() {
     dialog.DoModal();
     // The point's name may have changed with it.
     XSaisieCode::m_fields[kPoint] = Visee().m_strPoint;
+    Display();
+}
+
+void XAssistantSaisieCode::OpenKnownPointDialog() {
+    if (!View() || !View()->HasCurrentStation()) return;
+    ReadBack();
+    CDialogConnaissancesVisee dialog(&Document(), &Visee(), Document().FindStation(Visee().m_strStation),
+                                     this);
+    if (dialog.DoModal() != platform::kIdOk) return;
+    TakeKnownPoint();
     Display();
 }
 

@@ -50,6 +50,9 @@ private:
     bool OnKey(int id);
     // "Visée" (3485, the tools template) or a "v" typed: the observation dialog.
     void OpenViseeDialog();
+    // "Pt Visé >>" (3718) with a current station in the view: the
+    // sighted-point dialog, its point then shown with its code.
+    void OpenKnownPointDialog();
     void ChooseCode(int kind, bool symbols, bool reverseAllowed, bool pointLink);
 
     bool m_bCreated = false;

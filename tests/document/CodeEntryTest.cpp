@@ -501,3 +501,29 @@ TEST(CodeClipboard, CodesComeBackFromTheirClipboardDataAndDamagedDataGivesNone) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CodeEntryTest, AKnownPointTakesTheStationOrTheReferenceCode) {
+    auto station = std::make_unique<CStationVavo>(&doc);
+    station->m_strNumSt = "S9";
+    doc.AddStation(station, -1, false);
+    auto a = Make(true);
+    a->m_fields[F::kCode] = "BOR";
+    visee.m_strPoint = "S9";
+    a->TakeKnownPoint();
+    EXPECT_EQ(a->m_fields[F::kPoint], "S9");
+    EXPECT_EQ(a->m_fields[F::kCode], app.options.m_szCodeStation);
+    // A point of its own position takes the reference code when one is set.
+    a->m_fields[F::kCode] = "BOR";
+    visee.m_strPoint = "R5";
+    a->TakeKnownPoint();
+    EXPECT_EQ(a->m_fields[F::kCode], "BOR");
+    app.options.m_strCodeReference = "REF";
+    visee.m_nFlags |= CVisee::kKnownXY;
+    a->TakeKnownPoint();
+    EXPECT_EQ(a->m_fields[F::kCode], "REF");
+    app.options.m_strCodeReference.clear();
+}
+
+} // namespace
