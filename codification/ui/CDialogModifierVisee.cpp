@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int kD = 0, kG = 1, kA = 2, kP = 3, kS = 4, kL = 5, kR = 6, kX = 7, kZ = 8;
+constexpr int kD = 0, kG = 1, kA = 2, kP = 3, kS = 4, kL = 5, kR = 6, kOpX = 7,
+              kOpZ = 8; // not the X and Z fields
 // The default keys and the operator each fills.
 struct DefaultKey {
     int id, op;
@@ -121,7 +122,7 @@ bool CDialogModifierVisee::OnInitDialog() {
             QObject::connect(f, &QLineEdit::textChanged, this, [this, i] { OperatorEdited(i); });
     for (int op : {kD, kG, kA})
         if (QLineEdit* f = OperatorField(op)) f->setEnabled(m_pStation != nullptr);
-    for (int op : {kP, kL, kR, kS, kX})
+    for (int op : {kP, kL, kR, kS, kOpX})
         if (QLineEdit* f = OperatorField(op)) f->setEnabled(m_pReference != nullptr);
     for (const DefaultKey& k : kDefaultKeys)
         if (QWidget* b = GetDlgItem(k.id))
@@ -247,5 +248,5 @@ void CDialogModifierVisee::OnOK() {
     auto m = [this](int op) { return m_nOperators[static_cast<std::size_t>(op)] / 100.0; };
     const double lateral = m_nOperators[kG] != 0 ? m(kG) : -m(kD);
     const double perpendicular = m_nOperators[kL] != 0 ? m(kL) : -m(kR);
-    v.ApplyOperators(m(kA), lateral, m(kP), m(kX), m(kS), perpendicular, m(kZ), m_pStation, m_pReference);
+    v.ApplyOperators(m(kA), lateral, m(kP), m(kOpX), m(kS), perpendicular, m(kOpZ), m_pStation, m_pReference);
 }

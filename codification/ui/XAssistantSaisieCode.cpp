@@ -3,6 +3,7 @@
 #include "codification/CCode.h"
 #include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogModifierVisee.h"
+#include "codification/ui/CDialogSaisieCodeLT.h"
 #include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "document/XCodeEntryView.h"
@@ -347,6 +348,10 @@ void InstallCodeEntryDialogs(QWidget* parent) {
                                  bool codeOnly) {
         XAssistantSaisieCode assistant(visee, doc, parent, field, view, tools, codeOnly);
         return assistant.DoModal() == platform::kIdOk;
+    };
+    dialogs.shortCode = [parent](CKestDoc& doc, CVisee& visee, CVisee* previous, CStationVavo* station) {
+        CDialogSaisieCodeLT dialog(&visee, previous, &doc, station, parent);
+        return dialog.DoModal() == platform::kIdOk;
     };
     SetCodeEntryDialogs(std::move(dialogs));
 }

@@ -101,4 +101,15 @@ TEST_F(ModifierViseeTest, GBeatsDAndLBeatsRAndTheOperatorsApplyOnce) {
     EXPECT_EQ(d.Operators()[1], 100);
 }
 
+TEST_F(ModifierViseeTest, TheHeightOperatorRaisesThePointAndXFollowsTheReference) {
+    CDialogModifierVisee d(&doc, visee);
+    ASSERT_TRUE(d.Create());
+    EXPECT_TRUE(d.OperatorField(7)->isEnabled());
+    d.OperatorField(8)->setText("15");
+    EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+    EXPECT_EQ(d.Operators()[8], 15);
+    EXPECT_NEAR(visee->m_dZpt, 5.15, 1e-9);
+    EXPECT_DOUBLE_EQ(visee->m_dXpt, 10.0);
+}
+
 } // namespace
