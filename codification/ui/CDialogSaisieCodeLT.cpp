@@ -3,6 +3,7 @@
 #include "codification/PenKeys.h"
 #include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogModifierVisee.h"
+#include "codification/ui/CViseeToolboxDialog.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
@@ -167,7 +168,17 @@ bool CDialogSaisieCodeLT::OnCommand(std::uint32_t wParam, QWidget* sender) {
                 if (dialog.DoModal() == platform::kIdOk) Display();
             }
             return true;
-        case 2696:
+        case 2696: {
+            CViseeToolboxDialog toolbox(m_pDoc, m_pVisee, this);
+            const int result = toolbox.DoModal();
+            if (result == CViseeToolboxDialog::kRenamed) {
+                if (QWidget* w = GetDlgItem(kPoint))
+                    platform::SetControlText(w, QString::fromStdString(m_pVisee->m_strPoint));
+            } else if (CViseeToolboxDialog::CancelsCodeEntry(result)) {
+                EndDialog(platform::kIdCancel);
+            }
+            return true;
+        }
         case 2694:
         case 2695:
         case 3939:

@@ -5,6 +5,7 @@
 #include "codification/ui/CDialogModifierVisee.h"
 #include "codification/ui/CDialogSaisieCodeLT.h"
 #include "codification/ui/CDialogSelectCode.h"
+#include "codification/ui/CViseeToolboxDialog.h"
 #include "document/CKestDoc.h"
 #include "document/XCodeEntryView.h"
 #include "fieldbook/CVisee.h"
@@ -295,6 +296,17 @@ bool XAssistantSaisieCode::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case 3718:
         OpenKnownPointDialog();
         return true;
+    case 2696: {
+        CViseeToolboxDialog toolbox(&Document(), &Visee(), this);
+        const int result = toolbox.DoModal();
+        if (result == CViseeToolboxDialog::kRenamed) {
+            XSaisieCode::m_fields[kPoint] = Visee().m_strPoint;
+            Display();
+        } else if (CViseeToolboxDialog::CancelsCodeEntry(result)) {
+            EndDialog(platform::kIdCancel);
+        }
+        return true;
+    }
     case 1322:
         NewObjectName();
         Display();
