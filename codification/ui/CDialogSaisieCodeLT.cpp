@@ -10,7 +10,10 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "ui/CCommentContainer.h"
+#include "ui/CDialogClavier.h"
+#include "ui/fields/GEntryField.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -179,9 +182,24 @@ bool CDialogSaisieCodeLT::OnCommand(std::uint32_t wParam, QWidget* sender) {
             }
             return true;
         }
+        case 3939: {
+            // The prism height typed on the keypad.
+            QWidget* height = GetDlgItem(kHeight);
+            if (!height) return true;
+            std::string text = platform::ControlText(height).trimmed().toStdString();
+            GEntryField field(5, kHeight, &text, -1, -1);
+            CDialogClavier keypad(QString::fromStdString(GetString(33675)), field, true, this);
+            if (keypad.DoModal() == platform::kIdOk) {
+                bool ok = false;
+                const double value = QString::fromStdString(text).trimmed().toDouble(&ok);
+                if (ok)
+                    platform::SetControlText(height,
+                                             QString::fromStdString(platform::text::Format("%.4f", value)));
+            }
+            return true;
+        }
         case 2694:
         case 2695:
-        case 3939:
         case 32925:
             return true;
         default:

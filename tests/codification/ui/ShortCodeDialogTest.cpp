@@ -9,8 +9,11 @@
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "ui/CCommentContainer.h"
+#include "ui/CDialogClavier.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,20 @@ TEST_F(ShortCodeTest, SupErasesAfterTheCaretAndOkGivesTheFields) {
     EXPECT_EQ(visee->m_strCode, "BOR");
     ASSERT_FALSE(ApplicationComments().Comments().empty());
     EXPECT_EQ(ApplicationComments().Comments().front().text, "BOR");
+}
+
+TEST_F(ShortCodeTest, ThePrismHeightTypedOnTheKeypad) {
+    visee->m_dHp = 1.5;
+    CDialogSaisieCodeLT d(visee, nullptr, &doc, nullptr);
+    ASSERT_TRUE(d.Create());
+    QTimer::singleShot(0, [] {
+        auto* keypad = dynamic_cast<GDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(keypad, nullptr);
+        platform::SetControlText(keypad->GetDlgItem(CDialogClavier::kEditId), "1.85");
+        keypad->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    });
+    Press(d, 3939);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogSaisieCodeLT::kHeight)), "1.8500");
 }
 
 } // namespace
