@@ -7,8 +7,10 @@
 #include "codification/ui/CDialogSelectCode.h"
 #include "codification/ui/CViseeToolboxDialog.h"
 #include "document/CKestDoc.h"
+#include "document/RemoteValues.h"
 #include "document/XCodeEntryView.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/CDistoNotify.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -51,7 +53,28 @@ XAssistantSaisieCode::XAssistantSaisieCode(CVisee& visee, CKestDoc& document, QW
     : GAssistant(GetString(33397), kFirstPage, 5, withTools ? kTemplateTools : kTemplate, parent),
       XSaisieCode(visee, document, view, initialField, withTools, codeOnly) {}
 
-XAssistantSaisieCode::~XAssistantSaisieCode() = default;
+XAssistantSaisieCode::~XAssistantSaisieCode() {
+    if (m_hWindow) platform::UnregisterWindow(m_hWindow);
+    m_pDisto.reset();
+    if (m_bRemoteValues && RemoteValueWindow(Document()) == m_hWindow) SetRemoteValueWindow(Document(), 0);
+}
+
+void XAssistantSaisieCode::OnPosted(std::uint32_t message, std::uintptr_t wParam) {
+    if (message == kDistoReadingMessage) {
+        const std::optional<XDistoReading> reading = CDistoNotify::TakeReading(Document().m_linkDisto);
+        if (!reading) return;
+        // Without the intersection dialog an inclination is not asked for:
+        // the distance alone is written.
+        if (ApplyDistanceReading(reading->distance, reading->keyCode)) Display();
+    } else if (message == kRemoteValueMessage) {
+        if (QWidget* top = window()) top->raise();
+        const char key = static_cast<char>(wParam);
+        const std::string value = ReceivedValue(Document());
+        if (!ApplyRemoteValue(key, value)) return;
+        if (key == 'H') setWindowTitle(QString::fromStdString("Changement du Z =" + value));
+        Display();
+    }
+}
 
 QLineEdit* XAssistantSaisieCode::FieldControl(int field) const {
     return field >= 0 && field < kFieldCount ? qobject_cast<QLineEdit*>(GetDlgItem(kFieldIds[field]))
@@ -77,6 +100,19 @@ bool XAssistantSaisieCode::OnInitDialog() {
     if (IsCodeOnly())
         for (int id : {58851, 2098, 55792, 2100, 2694, 2233, 3800, 2696, 3718, 3485})
             if (QWidget* w = GetDlgItem(id)) w->hide();
+    // The distance meter's readings and the remote values come to this window.
+    if (!m_hWindow)
+        m_hWindow =
+            platform::RegisterWindow([this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t) {
+                QMetaObject::invokeMethod(
+                    this, [this, message, wParam] { OnPosted(message, wParam); }, Qt::QueuedConnection);
+            });
+    if (!m_pDisto) m_pDisto = std::make_unique<CDistoNotify>(Document().m_linkDisto);
+    m_pDisto->Redirect(m_hWindow);
+    if (Document().m_linkInstrument.m_bRunning) {
+        SetRemoteValueWindow(Document(), m_hWindow);
+        m_bRemoteValues = true;
+    }
     m_bCreated = true;
     const bool validated = Open();
     Display();

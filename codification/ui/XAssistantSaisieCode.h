@@ -8,8 +8,12 @@
 #include "document/XSaisieCode.h"
 #include "grids/ui/GAssistant.h"
 
-#include <array>
+#include "platform/system/WindowPost.h"
 
+#include <array>
+#include <memory>
+
+class CDistoNotify;
 class QLineEdit;
 
 class XAssistantSaisieCode : public GAssistant, public XSaisieCode {
@@ -55,8 +59,15 @@ private:
     void OpenKnownPointDialog();
     void ChooseCode(int kind, bool symbols, bool reverseAllowed, bool pointLink);
 
+    // A message posted to the window: a distance reading (0x40a) or a
+    // remote value (0x41a).
+    void OnPosted(std::uint32_t message, std::uintptr_t wParam);
+
     bool m_bCreated = false;
     bool m_bShowing = false;
+    platform::WindowHandle m_hWindow = 0;
+    std::unique_ptr<CDistoNotify> m_pDisto;
+    bool m_bRemoteValues = false;
 };
 
 // Makes the assistant the document's code entry (CKestDoc::EnterViseeCode).

@@ -5,6 +5,9 @@
 // assistant and the symbol picker.
 #include "codification/ui/CDialogSelectCode.h"
 #include "codification/ui/XAssistantSaisieCode.h"
+#include "document/RemoteValues.h"
+#include "instruments/CDistoNotify.h"
+#include "platform/system/WindowPost.h"
 
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
@@ -174,6 +177,30 @@ TEST_F(CodeEntryWindowsTest, TheSymbolPickerShowsNamesAndDescriptions) {
     ASSERT_TRUE(blocks.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/symbol-picker.png"));
     EXPECT_EQ(Press(blocks, CDialogSelectCode::kFirstButton + 2), platform::kIdOk);
     EXPECT_EQ(name, "ARBRE");
+}
+
+TEST_F(CodeEntryWindowsTest, PostedReadingsAndRemoteValuesFillTheFields) {
+    doc.m_linkDisto.hNotifyWnd = 0;
+    doc.m_linkInstrument.m_bRunning = true;
+    {
+        XAssistantSaisieCode a(visee, doc, nullptr, XSaisieCode::kCode, &view, false, false);
+        ASSERT_TRUE(a.Create());
+        ASSERT_NE(doc.m_linkDisto.hNotifyWnd, 0u);
+        EXPECT_EQ(RemoteValueWindow(doc), doc.m_linkDisto.hNotifyWnd);
+        CDistoNotify::SetReading(doc.m_linkDisto, XDistoReading{1.234, 0.0, 10, false});
+        ASSERT_TRUE(platform::PostToWindow(doc.m_linkDisto.hNotifyWnd, kDistoReadingMessage));
+        QApplication::processEvents();
+        EXPECT_EQ(a.FieldControl(XSaisieCode::kD)->text(), "123");
+        SetReceivedValue(doc, "45");
+        ASSERT_TRUE(platform::PostToWindow(RemoteValueWindow(doc), kRemoteValueMessage, '2'));
+        QApplication::processEvents();
+        EXPECT_EQ(a.FieldControl(XSaisieCode::kParam1 + 1)->text(), "45");
+    }
+    // Closed: the notifications given back, the record cleared.
+    EXPECT_EQ(doc.m_linkDisto.hNotifyWnd, 0u);
+    EXPECT_EQ(RemoteValueWindow(doc), 0u);
+    doc.m_linkInstrument.m_bRunning = false;
+    ForgetRemoteValues(doc);
 }
 
 } // namespace
