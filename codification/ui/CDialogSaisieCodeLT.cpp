@@ -12,6 +12,7 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "ui/CCommentContainer.h"
+#include "ui/CCommentDialog.h"
 #include "ui/CDialogClavier.h"
 #include "ui/fields/GEntryField.h"
 
@@ -198,9 +199,17 @@ bool CDialogSaisieCodeLT::OnCommand(std::uint32_t wParam, QWidget* sender) {
             }
             return true;
         }
+        case 32925:
+            // The comment history under the code field, from its text.
+            if (QLineEdit* code = CodeField()) {
+                std::string text = code->text().toStdString();
+                const QRect rect = code->geometry().adjusted(0, code->height(), 0, code->height() * 6);
+                if (ShowCommentDialog(ApplicationComments(), text, rect, this))
+                    code->setText(QString::fromStdString(text));
+            }
+            return true;
         case 2694:
         case 2695:
-        case 32925:
             return true;
         default:
             break;

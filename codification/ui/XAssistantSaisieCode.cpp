@@ -16,6 +16,7 @@
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "ui/CCommentContainer.h"
+#include "ui/CCommentDialog.h"
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
@@ -331,6 +332,17 @@ bool XAssistantSaisieCode::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     case 3718:
         OpenKnownPointDialog();
+        return true;
+    case 32925:
+        // The comment history under the comment field.
+        if (QWidget* comment = GetDlgItem(kComment)) {
+            std::string text = platform::ControlText(comment).toStdString();
+            const QRect rect = comment->geometry().adjusted(0, comment->height(), 0, comment->height() * 6);
+            if (ShowCommentDialog(ApplicationComments(), text, rect, this)) {
+                platform::SetControlText(comment, QString::fromStdString(text));
+                m_strCommentaire = text;
+            }
+        }
         return true;
     case 2696: {
         CViseeToolboxDialog toolbox(&Document(), &Visee(), this);
