@@ -11,6 +11,7 @@
 #include "document/XCodeEntryView.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CDistoNotify.h"
+#include "instruments/StatusMessages.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -209,6 +210,7 @@ bool XAssistantSaisieCode::eventFilter(QObject* watched, QEvent* event) {
 
 void XAssistantSaisieCode::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Z && (event->modifiers() & Qt::ControlModifier) && CorrectPreviousZ()) {
+        TextToSpeech("Z modifié");
         QTimer::singleShot(0, this, [this] { EndDialog(platform::kIdCancel); });
         event->accept();
         return;
