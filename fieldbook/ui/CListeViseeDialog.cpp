@@ -6,6 +6,9 @@
 #include "fieldbook/ui/CCarnetView.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "ui/CDialogClavier.h"
+#include "ui/fields/GEntryField.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +61,17 @@ bool CListeViseeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         const auto* list = qobject_cast<const QListWidget*>(GetDlgItem(kList));
         if (!CCarnetView::SearchText().empty() && list)
             Search(static_cast<std::size_t>(std::max(list->currentRow(), -1) + 1));
+        return true;
+    }
+    if (platform::CommandId(wParam) == kKeypad && platform::CommandCode(wParam) == platform::kNotifyClicked) {
+        // The search text typed on the keypad, then searched again.
+        if (auto* search = qobject_cast<QLineEdit*>(GetDlgItem(kSearch))) {
+            std::string text = search->text().toStdString().substr(0, 50);
+            GEntryField field(5, kSearch, &text, -1, -1);
+            CDialogClavier keypad(QString::fromStdString(GetString(59036)), field, true, this);
+            if (keypad.DoModal() == platform::kIdOk)
+                search->setText(QString::fromStdString(text.substr(0, 50)));
+        }
         return true;
     }
     return XPickListDialog::OnCommand(wParam, sender);

@@ -11,7 +11,7 @@ class CViseeDocument;
 class CListeViseeDialog : public XPickListDialog {
 public:
     static constexpr unsigned kTemplateId = 766;
-    static constexpr int kSearch = 1104, kNext = 31;
+    static constexpr int kSearch = 1104, kNext = 31, kKeypad = 3939;
 
     // Without a document the current one is listed.
     CListeViseeDialog(int* index, QWidget* parent = nullptr, const CViseeDocument* document = nullptr);
