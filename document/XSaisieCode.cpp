@@ -1071,6 +1071,17 @@ bool XSaisieCode::ApplyDistanceReading(double distance, int keyCode) {
     return true;
 }
 
+bool XSaisieCode::ApplyIntersection(double distance, double heightDifference, double instrumentHeight,
+                                    int keyCode) {
+    // A reading no field takes is dropped, height and all.
+    if (!ApplyDistanceReading(distance, keyCode)) return false;
+    long dz = static_cast<long>(std::trunc((heightDifference + instrumentHeight) * 100.0));
+    if (DocumentOptions().m_bDeltaZProfondeur) dz = -dz;
+    m_fields[kZ] = std::to_string(dz);
+    OnStateChanged();
+    return true;
+}
+
 bool XSaisieCode::ApplyRemoteValue(char key, const std::string& value) {
     int field = -1;
     if (key >= '1' && key <= '3') {

@@ -124,6 +124,11 @@ public:
     // A distance-meter reading in metres with the meter's key code: true
     // when a field took it.
     bool ApplyDistanceReading(double distance, int keyCode);
+    // A reading with an inclination, as the intersection accepted it: the
+    // distance goes as a reading does, the height difference plus the
+    // instrument height (centimetres, truncated, reversed under
+    // "DeltaZProfondeur") into delta Z.
+    bool ApplyIntersection(double distance, double heightDifference, double instrumentHeight, int keyCode);
     // A remote value for the field of the key character; false when the key
     // names none.
     bool ApplyRemoteValue(char key, const std::string& value);

@@ -15,17 +15,20 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "settings/MeasuringAidSections.h"
 #include "settings/Texts.h"
 #include "ui/CCommentContainer.h"
 #include "ui/CCommentDialog.h"
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -65,9 +68,18 @@ void XAssistantSaisieCode::OnPosted(std::uint32_t message, std::uintptr_t wParam
     if (message == kDistoReadingMessage) {
         const std::optional<XDistoReading> reading = CDistoNotify::TakeReading(Document().m_linkDisto);
         if (!reading) return;
-        // Without the intersection dialog an inclination is not asked for:
-        // the distance alone is written.
-        if (ApplyDistanceReading(reading->distance, reading->keyCode)) Display();
+        bool taken = false;
+        if (reading->withInclination) {
+            // The intersection accepted as the meter gives it: the height
+            // difference from the inclination, the meter's own height.
+            double height = 1.0;
+            ReadKeyDisto(height);
+            taken = ApplyIntersection(reading->distance, reading->distance * std::tan(reading->inclination),
+                                      height, reading->keyCode);
+        } else {
+            taken = ApplyDistanceReading(reading->distance, reading->keyCode);
+        }
+        if (taken) Display();
     } else if (message == kRemoteValueMessage) {
         if (QWidget* top = window()) top->raise();
         const char key = static_cast<char>(wParam);

@@ -526,4 +526,19 @@ TEST_F(CodeEntryTest, AKnownPointTakesTheStationOrTheReferenceCode) {
     app.options.m_strCodeReference.clear();
 }
 
+TEST_F(CodeEntryTest, AnInclinedReadingAlsoGivesDeltaZ) {
+    auto a = Make();
+    EXPECT_TRUE(a->ApplyIntersection(2.345, 0.5, 1.0, 1));
+    EXPECT_EQ(a->m_fields[F::kA], "234");
+    EXPECT_EQ(a->m_fields[F::kZ], "150");
+    app.options.m_bDeltaZProfondeur = 1;
+    EXPECT_TRUE(a->ApplyIntersection(1.0, -0.25, 1.0, 2));
+    EXPECT_EQ(a->m_fields[F::kZ], "-75");
+    app.options.m_bDeltaZProfondeur = 0;
+    a->SetCurrentField(F::kCode);
+    a->m_fields[F::kZ] = "9";
+    EXPECT_FALSE(a->ApplyIntersection(1.0, 1.0, 1.0, 99));
+    EXPECT_EQ(a->m_fields[F::kZ], "9");
+}
+
 } // namespace
