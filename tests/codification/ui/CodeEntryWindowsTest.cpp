@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +202,23 @@ TEST_F(CodeEntryWindowsTest, PostedReadingsAndRemoteValuesFillTheFields) {
     EXPECT_EQ(RemoteValueWindow(doc), 0u);
     doc.m_linkInstrument.m_bRunning = false;
     ForgetRemoteValues(doc);
+}
+
+TEST_F(CodeEntryWindowsTest, CancelKeepsWhatTheObservationDialogDid) {
+    XAssistantSaisieCode a(visee, doc, nullptr, XSaisieCode::kCode, &view, true, false);
+    ASSERT_TRUE(a.Create());
+    QTimer::singleShot(0, [] {
+        auto* dialog = dynamic_cast<GDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        platform::SetControlText(dialog->GetDlgItem(1401), "55.000");
+        dialog->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    });
+    Press(a, 3485);
+    EXPECT_DOUBLE_EQ(visee.m_dXpt, 55.0);
+    Press(a, platform::kIdCancel);
+    EXPECT_EQ(a.result(), platform::kIdCancel);
+    EXPECT_DOUBLE_EQ(visee.m_dXpt, 55.0);
+    EXPECT_EQ(visee.m_strCode, "old");
 }
 
 } // namespace
