@@ -6,7 +6,10 @@
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
 #include "cad/ui/XDwgViewWidget.h"
+#include "codification/ui/CCodeView.h"
+#include "codification/ui/CDialogCodeSaisieParametres.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
+#include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/ui/CCalculView.h"
 #include "document/CKestDoc.h"
 #include "document/ui/CCreationDialogs.h"
@@ -185,6 +188,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == "CPadView") return new CPadView(doc);
                 if (view == CCarnetView::kClassName) return new CCarnetView(doc);
                 if (view == "CCalculView") return new CCalculView(doc);
+                if (view == CCodeView::kClassName) return new CCodeView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
                 return new XEmptyView(view, caption, doc);
@@ -224,6 +228,8 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallGlobalVariableDialogs(*doc, parent);
     InstallKnownPointDialog(parent);
     InstallRasterDialogs(parent);
+    InstallCodeParameterDialog(parent);
+    InstallCodeEntryDialogs(parent);
     return doc;
 }
 

@@ -65,6 +65,7 @@
 class CDwgViewer;
 class CDgnViewer;
 class CReceptionCarnetDialog;
+class XCodeEntryView;
 namespace platform::drawing {
 class Editor;
 }
@@ -632,6 +633,10 @@ public:
     // continuing an open code that receives one node; 1 done or nothing to
     // do, 0 after a failure (message shown).
     int ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join);
+    // Asks the surveyor for the observation's code (CKestDocEnterCode.cpp):
+    // the code-entry assistant, or the short code dialog when codes are not
+    // interpreted. 1 when a code was accepted, 0 otherwise.
+    int EnterViseeCode(CVisee* visee, XCodeEntryView* view, int initialField, bool withTools, bool codeOnly);
     // A clone of the code opened for a station; none after a message.
     CCode* OpenCode(std::string_view name, int link);
     // True when an object of the code is open (the user was asked); the

@@ -1,5 +1,6 @@
 #include "document/CKestSrvrItem.h"
 
+#include "codification/CCode.h"
 #include "document/CKestDoc.h"
 #include "document/XClipboardFormats.h"
 #include "platform/archive/Archive.h"
@@ -58,6 +59,30 @@ bool CKestSrvrItem::ReadCalculs(const std::string& bytes, CKestDoc* document,
         platform::Archive ar(bytes);
         ar.SetDocument(static_cast<CStationDocument*>(document));
         std::vector<std::unique_ptr<CCalculVavo>> read;
+        ar.ReadObjectArray(read);
+        if (ar.Remaining() != 0)
+            throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");
+        for (auto& c : read)
+            if (c) {
+                c->SetDocument(document);
+                out.push_back(std::move(c));
+            }
+        return true;
+    } catch (const platform::ArchiveError& e) {
+        out.clear();
+        error = e.what();
+        return false;
+    }
+}
+
+bool CKestSrvrItem::ReadCodes(const std::string& bytes, CKestDoc* document,
+                              std::vector<std::unique_ptr<CCode>>& out, std::string& error) {
+    out.clear();
+    try {
+        // Codes are always written in the current form, whatever version the
+        // document's codification was read from: read without the document.
+        platform::Archive ar(bytes);
+        std::vector<std::unique_ptr<CCode>> read;
         ar.ReadObjectArray(read);
         if (ar.Remaining() != 0)
             throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");

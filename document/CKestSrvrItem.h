@@ -15,6 +15,7 @@
 #include <vector>
 
 class CCalculVavo;
+class CCode;
 class CKestDoc;
 
 class CKestSrvrItem {
@@ -46,6 +47,10 @@ public:
     // left empty) when the bytes are not a whole list of computations.
     static bool ReadCalculs(const std::string& bytes, CKestDoc* document,
                             std::vector<std::unique_ptr<CCalculVavo>>& out, std::string& error);
+
+    // The same for codes, read under the document's codification.
+    static bool ReadCodes(const std::string& bytes, CKestDoc* document,
+                          std::vector<std::unique_ptr<CCode>>& out, std::string& error);
 
 private:
     CKestDoc* m_pDocument;

@@ -149,6 +149,17 @@ public:
     // The sighting that reaches (x, y, z) from its station, or the GNSS
     // position of the point; true when it changed.
     bool SetCoord(double x, double y, double z);
+    // Moves the target point by the code operators, in metres: lateral
+    // (left of the station-to-point line) and a (along it) from the station,
+    // then x (across), p (along), perpendicular (left) and s (mirror through
+    // the reference, at s) from the reference observation, then dz in
+    // height. Operators of a station or reference within 0.1 mm of the point
+    // are skipped. True when the point moved (the document is then marked).
+    bool ApplyOperators(double a, double lateral, double p, double x, double s, double perpendicular, double dz,
+                        const CViseeStation* station, const CVisee* reference);
+    // The previous observation takes the current one's Z, its prism height
+    // following, when both Z are known (non-zero); false otherwise.
+    static bool ReplaceZ(CVisee& previous, const CVisee& current);
     void SetHauteurPrisme(double height);
     void SetConstantePrisme(double constant);
     void SetConstanteAntenne(double constant);

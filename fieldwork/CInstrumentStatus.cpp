@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/GpsModeText.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
@@ -40,23 +41,7 @@ int Whole(double value) {
 } // namespace
 
 const char* GetGnssFixName(int kind) {
-    switch (kind) {
-    case 0:
-        return "INV";
-    case 1:
-        return "AUTO";
-    case 2:
-        return "DGPS";
-    case 3:
-    case 5:
-        return "FLOAT";
-    case 4:
-        return "FIXED";
-    case 9:
-        return "XFILL";
-    default:
-        return "UNK";
-    }
+    return GpsModeText(kind);
 }
 
 std::string ShowGnssQuality(const CKestDoc& doc) {

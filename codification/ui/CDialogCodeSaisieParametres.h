@@ -1,0 +1,48 @@
+// The parameters $1 to $6 of a code, typed on the keypad (365). OK puts
+// the six values and their count into the code; a strict dialog stays open
+// while fewer values than the code's mandatory ones are given.
+#pragma once
+
+#include "ui/GDialog.h"
+
+#include <array>
+#include <string>
+
+class CCode;
+class QLineEdit;
+
+// The keypad edit field: the on-screen keys type into it at its caret and
+// selection, which it keeps while a key is pressed (the keys never take
+// the focus).
+class CPenEdit {
+public:
+    // 8 erases before the caret, 12 after it, '-' toggles a leading minus,
+    // anything else is inserted; the field is marked modified.
+    static void TypeKey(QLineEdit* edit, char key);
+};
+
+class CDialogCodeSaisieParametres : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 365;
+    static constexpr int kFields[6] = {2221, 2222, 2223, 2224, 2225, 2226};
+    static constexpr int kLabels[6] = {3502, 3206, 3207, 3208, 3210, 3209};
+
+    CDialogCodeSaisieParametres(CCode& code, bool strict, QWidget* parent = nullptr);
+
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    QLineEdit* Field(int index) const;
+    int CurrentField() const { return m_nCurrent; }
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    CCode& m_code;
+    bool m_bStrict;
+    int m_nCurrent = 0;
+};
+
+// Makes dialog 365 (strict) the codes' parameter entry.
+void InstallCodeParameterDialog(QWidget* parent);
