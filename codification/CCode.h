@@ -29,6 +29,7 @@ class CVisee;
 class XCode;
 class XCodeDocument;
 class XInsert;
+class XMLeader;
 struct CCodeGenerationState;
 
 class CCode : public platform::Serializable, public XAttributeDefaults, public XLabelCode {
@@ -154,8 +155,18 @@ public:
                                const std::string* comment, int unused = 0);
     // One node of an alignment; 1 done, 0 failed (message shown).
     int BuildAlignement(CCodeVertex** node, bool reverse, int unused = 0);
-    // Hooks of generators still to come: they succeed and draw nothing.
+    // One node of a symbol code: the block inserted on the first node, then
+    // placed by the node's link kind; a label code's leader. 1 done, 0
+    // failed (message shown). Reverse turns a new object round.
     int BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, bool reverse);
+    // The associated code of that exact name; none.
+    const CCodeAssocieDesc* FindAssociatedCodeDesc(const std::string& name) const;
+    // Appends the label lines of the description (or else of the code) to
+    // the leader.
+    void BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader& leader) const;
+    // The alignment's last segment becomes the last surveyed line.
+    void NoteSurveyedLine() const;
+    // Hooks of generators still to come: they succeed and draw nothing.
     int BuildDeports(bool finished);
     int EvaluateAttributeFormulas();
     // The attribute texts of a block placed for the node: counters, choice

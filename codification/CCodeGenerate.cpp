@@ -136,18 +136,6 @@ void CCodeVertex::GetAlignmentOffsetPosition(double bearing, double& x, double& 
     y = m_dY + std::cos(bearing) * m_distances.excLigne;
 }
 
-int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>*, bool) {
-    // The symbol itself comes with its generator; the node's decorations
-    // are drawn all the same, so the node must belong to an object.
-    if (!m_pCode) {
-        m_pCode = new XSymbole();
-        m_pCode->m_strCodeName = m_strCode;
-        if (XEntityDocument* drawing = DrawingOf(*this))
-            drawing->AddEntityToLayer(drawing->FindLayerByName(m_strPlanPoint), m_pCode, false, true);
-    }
-    return 1;
-}
-
 int CCode::BuildDeports(bool) {
     return 1;
 }
@@ -220,12 +208,16 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         close = true;
         break;
     }
-    case kSymbol:
-        if (!BuildSymbole(node, values, reverse)) {
+    case kSymbol: {
+        // The generator takes the node over when it appends it.
+        if (owned) owned.release();
+        const int built = BuildSymbole(node, values, reverse);
+        if (!node->m_pObject) owned.reset(node);
+        if (!built) {
             ok = false;
             break;
         }
-        if (!node->m_pObject) {
+        if (!node->m_pObject && m_pCode) {
             std::unique_ptr<CCodeVertex> handed = std::move(owned);
             if (!handed || !m_pCode->AddVertex(handed, 1)) owned = std::move(handed);
         }
@@ -247,6 +239,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             close = TestOption(kPonctuel);
         }
         break;
+    }
     case kAlignment: {
         const double prolongement = node->m_distances.prolongement;
         CCodeVertex* kept = node;
@@ -259,6 +252,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         }
         node = kept;
         node->m_distances.prolongement = prolongement;
+        NoteSurveyedLine();
         if (m_bFinished) {
             ok = (flags & kGenIgnore) ? true : BuildDeports(true) != 0;
             close = true;

@@ -20,6 +20,7 @@
 #include "codification/CShapeDirectory.h"
 #include "codification/CShapeToObjectRule.h"
 #include "codification/CStyleAttribut.h"
+#include "codification/CSurveyedLine.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/XCodeDocument.h"
 #include "compute/CCalculVavo.h"
@@ -704,13 +705,8 @@ public:
 
     // The last surveyed line and the reference code name, shared by the
     // code parser, the generators and the code application.
-    struct LastSurveyedLine {
-        std::array<double, 3> a{};
-        std::array<double, 3> b{};
-        bool bSet = false;
-        std::string strReferenceCode;
-    };
-    static LastSurveyedLine& GetLastSurveyedLine();
+    using LastSurveyedLine = CSurveyedLine;
+    static LastSurveyedLine& GetLastSurveyedLine() { return CSurveyedLine::Last(); }
 
     CDwgViewer* GetDwgViewer() const { return m_pDwgViewer; }
 

@@ -1,0 +1,15 @@
+#include "codification/CSurveyedLine.h"
+
+#include <cmath>
+
+void CSurveyedLine::SetSegment(double x1, double y1, double x2, double y2) {
+    hasA = hasB = true;
+    ax = x1, ay = y1, bx = x2, by = y2;
+    bulgeA = 0;
+    if (x1 != x2 || y1 != y2) bearing = std::atan2(y2 - y1, x2 - x1);
+}
+
+CSurveyedLine& CSurveyedLine::Last() {
+    static CSurveyedLine line;
+    return line;
+}

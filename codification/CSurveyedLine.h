@@ -1,0 +1,24 @@
+// The last line surveyed: the last segment the generators drew, the bearing
+// at its end and the name of the alignment code a parallel or projected
+// symbol refers to. Process-wide, as the field session is one: the
+// generators set it, closing every open code clears it.
+#pragma once
+
+#include <string>
+
+struct CSurveyedLine {
+    // A and B of the last segment, as placed (copied: the polyline may go).
+    bool hasA = false, hasB = false;
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    // The arc that starts at A (bulge 0 for a straight segment).
+    double bulgeA = 0, centreAX = 0, centreAY = 0;
+    // Radians; -1 while none is known.
+    double bearing = -1.0;
+    std::string referenceCode;
+
+    bool HasLine() const { return hasA && hasB; }
+    void SetSegment(double x1, double y1, double x2, double y2);
+    void Clear() { *this = CSurveyedLine(); }
+
+    static CSurveyedLine& Last();
+};
