@@ -232,7 +232,9 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             if (k == 1 || k == 2 || k == 3 || k == 4 || k == 6 || k == 8) {
                 Tell(*this, 53276, {station, point}, kIconInformation);
                 Tell(*this, 33366, {station, point}, kIconInformation);
+                // The node is the insertion from now on: the code stays open.
                 k = 0;
+                node->m_nLiaison = 0;
             }
             if (symbol->GetNodeCount() > 0) symbol->PlaceInsert(*insert);
             insert->UpdateExtents();

@@ -1,0 +1,252 @@
+// Symbol codes becoming block references: inserted on the first node, then
+// turned, fitted, made parallel to or projected onto the last surveyed line
+// by the later nodes' links; label codes becoming leaders.
+#include "FakeAppServices.h"
+#include "codification/CSurveyedLine.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XSymbole.h"
+#include "document/CKestDoc.h"
+#include "entities/XBlock.h"
+#include "entities/XInsert.h"
+#include "entities/XLine.h"
+#include "entities/XMLeader.h"
+#include "tests/common/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class SymbolCodesTest : public ::testing::Test {
+protected:
+    SymbolCodesTest() {
+        doc.OnNewDocument();
+        if (!doc.FindStyle("STANDARD")) doc.AddStyle("STANDARD");
+        doc.m_nGenererFlags = 0;
+        CSurveyedLine::Last().Clear();
+        // A block two units long from its origin.
+        auto block = std::make_unique<XBlock>();
+        block->m_name = "ARBRE";
+        XEntityExtents ends{0, 0, 2, 1, 0, 0};
+        block->AddEntity(new XLine(ends, 0), doc.FindLayerByName("0"));
+        if (XBlock* kept = doc.AdoptBlock(std::move(block))) kept->UpdateExtents();
+        Add("BORD", CCode::kAlignment).GetDeport(0)->m_strPlan = "0";
+    }
+    ~SymbolCodesTest() override { CSurveyedLine::Last().Clear(); }
+
+    // A symbol code placing ARBRE, with reference points (0, 0) and (2, 0).
+    CCode& Symbol(const char* name, bool ponctuel) {
+        CCode& code = Add(name, CCode::kSymbol);
+        code.SetOption(CCode::kPonctuel, ponctuel);
+        CDeport& main = *code.GetDeport(0);
+        main.m_strPlan = "0";
+        main.m_strBlock = "ARBRE";
+        main.m_ptRef[1] = {2, 0, 0};
+        main.m_ptRef[2] = {0, 1, 0};
+        return code;
+    }
+
+    CCode& Add(const char* name, std::int16_t kind) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, kind, &doc));
+        return *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
+    }
+
+    CVisee& Shoot(const std::string& code, double x, double y) {
+        auto visee = std::make_unique<CVisee>();
+        visee->m_strStation = "S1";
+        visee->m_strPoint = std::to_string(visees.size() + 100);
+        visee->m_strCode = code;
+        visee->m_dXpt = x, visee->m_dYpt = y, visee->m_dZpt = 10;
+        visees.push_back(std::move(visee));
+        doc.ApplyObservationCodes(visees.back().get(), nullptr, false);
+        return *visees.back();
+    }
+
+    static XSymbole* SymbolOf(const CVisee& visee) {
+        const auto& nodes = visee.GetCodeVertices();
+        auto* node = nodes.empty() ? nullptr : dynamic_cast<CCodeVertex*>(nodes[0]);
+        return node ? dynamic_cast<XSymbole*>(node->m_pObject) : nullptr;
+    }
+    static XInsert* InsertOf(const XSymbole* symbol) {
+        if (!symbol) return nullptr;
+        for (XEntity* g : symbol->GetGraphics())
+            if (auto* insert = dynamic_cast<XInsert*>(g)) return insert;
+        return nullptr;
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    std::vector<std::unique_ptr<CVisee>> visees;
+    CKestDoc doc;
+};
+
+TEST_F(SymbolCodesTest, APunctualSymbolTakesTheMainScalesAndTheTextAngleAndCloses) {
+    CCode& code = Symbol("ARB", true);
+    code.GetDeport(0)->m_strEchelleX = "2";
+    code.GetDeport(0)->m_strEchelleY = "3";
+    doc.m_header.m_dAngleDessin = 0.25;
+    CVisee& visee = Shoot("ARB", 10, 20);
+    XInsert* insert = InsertOf(SymbolOf(visee));
+    ASSERT_TRUE(insert);
+    EXPECT_EQ(insert->m_blockName, "ARBRE");
+    EXPECT_DOUBLE_EQ(insert->m_insertion[0], 10);
+    EXPECT_DOUBLE_EQ(insert->m_insertion[1], 20);
+    EXPECT_DOUBLE_EQ(insert->m_insertion[2], 10);
+    EXPECT_DOUBLE_EQ(insert->m_scaleX, 2);
+    EXPECT_DOUBLE_EQ(insert->m_scaleY, 3);
+    EXPECT_DOUBLE_EQ(insert->m_rotation, 0.25);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+}
+
+TEST_F(SymbolCodesTest, LinksTurnAndScaleTheBlock) {
+    Symbol("ARB", false);
+    // Link 1: turned towards the second node; both nodes take the bearing.
+    CVisee& first = Shoot("ARB", 0, 0);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 1u);
+    Shoot("ARB.1", 0, 5);
+    XSymbole* turned = SymbolOf(first);
+    ASSERT_TRUE(InsertOf(turned));
+    EXPECT_NEAR(InsertOf(turned)->m_rotation, kPi / 2, 1e-9);
+    EXPECT_NEAR(turned->GetVertexAt(2)->GetAngleXY(), kPi / 2, 1e-9);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+
+    // Link 2 with nodes 5 m apart, references (0, 0) and (2, 0): X scale 2.5.
+    CVisee& scaled = Shoot("ARB", 0, 0);
+    Shoot("ARB.2", 3, 4);
+    XInsert* insert = InsertOf(SymbolOf(scaled));
+    ASSERT_TRUE(insert);
+    EXPECT_NEAR(insert->m_scaleX, 2.5, 1e-9);
+    EXPECT_NEAR(insert->m_scaleY, 1.0, 1e-9);
+    EXPECT_NEAR(insert->m_rotation, std::atan2(4, 3), 1e-9);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 1u) << "link 2 leaves the symbol open";
+    // Then link 3: the Y scale from the third node, one unit per reference unit.
+    Shoot("ARB.3", 3 - 4 * 0.8, 4 + 3 * 0.8);
+    EXPECT_NEAR(insert->m_scaleX, 2.5, 1e-6);
+    EXPECT_NEAR(insert->m_scaleY, 4.0, 1e-6);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+
+    // Link 4: both scales from the second node.
+    CVisee& both = Shoot("ARB", 0, 0);
+    Shoot("ARB.4", 4, 0);
+    ASSERT_TRUE(InsertOf(SymbolOf(both)));
+    EXPECT_NEAR(InsertOf(SymbolOf(both))->m_scaleX, 2.0, 1e-9);
+    EXPECT_NEAR(InsertOf(SymbolOf(both))->m_scaleY, 2.0, 1e-9);
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+}
+
+TEST_F(SymbolCodesTest, AFitThatCannotConvergeMovesNothing) {
+    CCode& code = Symbol("ARB", false);
+    // The second reference three units across the axis, the node one unit
+    // away: no rotation brings it there at Y scale 1.
+    code.GetDeport(0)->m_ptRef[1] = {0, 3, 0};
+    CVisee& first = Shoot("ARB", 1, 1);
+    XInsert* insert = InsertOf(SymbolOf(first));
+    ASSERT_TRUE(insert);
+    Shoot("ARB.2", 2, 1);
+    EXPECT_DOUBLE_EQ(insert->m_scaleX, 1.0);
+    EXPECT_DOUBLE_EQ(insert->m_rotation, 0.0);
+    EXPECT_DOUBLE_EQ(insert->m_insertion[0], 1.0);
+    EXPECT_DOUBLE_EQ(SymbolOf(first)->GetVertexAt(1)->m_dX, 1.0);
+}
+
+TEST_F(SymbolCodesTest, FirstNodeAndLinkErrorsAreSaid) {
+    Symbol("ARB", false);
+    // A first node on link 4 is taken as the insertion.
+    CVisee& first = Shoot("ARB.4", 7, 8);
+    ASSERT_EQ(app.messages.size(), 2u);
+    EXPECT_EQ(app.messages[0],
+              "Code liaison invalide sur le premier point pris sur un symbole! Erreur visée de S1 vers 100");
+    EXPECT_EQ(app.messages[1], "Code liaison invalide sur le premier point pris sur un symbole! visée de S1 vers "
+                               "100, ouverture du code en point d'insertion");
+    ASSERT_TRUE(InsertOf(SymbolOf(first)));
+    EXPECT_DOUBLE_EQ(InsertOf(SymbolOf(first))->m_insertion[0], 7);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 1u);
+    doc.CloseAllOpenCodes();
+
+    // Link 7 with no line surveyed.
+    app.messages.clear();
+    Shoot("ARB.7", 0, 0);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "Projection sur la dernière ligne levée impossible!");
+    doc.CloseAllOpenCodes();
+
+    // Link 12 is no link of a block (the parser lets none through, so the
+    // node is handed to the open code directly): the code goes.
+    app.messages.clear();
+    CVisee& start = Shoot("ARB", 0, 0);
+    CCode* open = doc.GetCurrentOpenCode();
+    ASSERT_TRUE(open);
+    auto* node = new CCodeVertex();
+    node->SetVisee(&start);
+    node->m_nLiaison = 12;
+    EXPECT_EQ(open->ProcessVertex(node, 0, nullptr, false, nullptr), nullptr);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "Code liaison invalide pour un bloc: 12");
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+
+    // A missing block.
+    app.messages.clear();
+    CCode& missing = Symbol("NUL", true);
+    missing.GetDeport(0)->m_strBlock = "ABSENT";
+    Shoot("NUL", 0, 0);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "Insertion de block: le block ABSENT n'existe pas");
+}
+
+TEST_F(SymbolCodesTest, ParallelAndProjectedSymbolsFollowTheLastSurveyedLine) {
+    Symbol("ARB", false);
+    // The last segment of the alignment goes from (0, 0) to (10, 10).
+    Shoot("BORD.1", 0, 0);
+    Shoot("BORD.1", 10, 10);
+    doc.GetLastSurveyedLine().referenceCode.clear();
+    struct Case {
+        const char* text;
+        double rotation;
+    };
+    for (Case c : {Case{"ARB.5", kPi / 4}, {"ARB.-9", kPi / 4 + kPi / 2}, {"ARB.9", kPi / 4 - kPi / 2},
+                   {"ARB.-5", kPi / 4 + kPi}}) {
+        app.messages.clear();
+        CVisee& visee = Shoot(c.text, 3, 1);
+        XInsert* insert = InsertOf(SymbolOf(visee));
+        ASSERT_TRUE(insert) << c.text;
+        EXPECT_NEAR(std::remainder(insert->m_rotation - c.rotation, 2 * kPi), 0, 1e-9) << c.text;
+        EXPECT_TRUE(app.messages.empty()) << c.text << ": " << app.messages.front();
+    }
+    // Projection: the block lands on the line, along it.
+    CVisee& projected = Shoot("ARB.7", 4, 0);
+    XInsert* insert = InsertOf(SymbolOf(projected));
+    ASSERT_TRUE(insert);
+    EXPECT_NEAR(insert->m_insertion[0], 2, 1e-9);
+    EXPECT_NEAR(insert->m_insertion[1], 2, 1e-9);
+    EXPECT_NEAR(insert->m_rotation, kPi / 4, 1e-9);
+}
+
+TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
+    CCode& code = Symbol("ETQ", true);
+    code.SetOption(CCode::kEtiquette, true);
+    code.GetDeport(0)->m_strBlock.clear();
+    auto line = std::make_unique<CAttributDefaultValue>();
+    line->m_nEtiquette = 1;
+    line->m_strValeur = "Chêne";
+    code.m_arrAttributDefaults.push_back(std::move(line));
+    CVisee& visee = Shoot("ETQ", 5, 6);
+    XSymbole* symbol = SymbolOf(visee);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(InsertOf(symbol), nullptr);
+    XMLeader* leader = nullptr;
+    for (XEntity* g : symbol->GetGraphics())
+        if (auto* l = dynamic_cast<XMLeader*>(g)) leader = l;
+    ASSERT_TRUE(leader);
+    ASSERT_EQ(leader->m_lines.size(), 1u);
+    EXPECT_EQ(leader->m_lines[0]->m_strText, "Chêne");
+    EXPECT_DOUBLE_EQ(leader->m_referencePoint[0], 5);
+    EXPECT_DOUBLE_EQ(leader->m_referencePoint[1], 6);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+}
+
+} // namespace
