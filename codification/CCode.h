@@ -30,6 +30,7 @@ class XCode;
 class XCodeDocument;
 class XInsert;
 class XMLeader;
+class XFormuleContext;
 struct CCodeGenerationState;
 
 class CCode : public platform::Serializable, public XAttributeDefaults, public XLabelCode {
@@ -168,7 +169,15 @@ public:
     void NoteSurveyedLine() const;
     // Hooks of generators still to come: they succeed and draw nothing.
     int BuildDeports(bool finished);
-    int EvaluateAttributeFormulas();
+    // The formulas of every offset for the object being built; false when
+    // an offset's DEPORT fails (the later offsets are then left).
+    bool EvaluateAttributeFormulas();
+    // Places the associated code's punctual symbol beside the parent node
+    // (or, regenerating, updates or removes the one placed before). Silent:
+    // what is not placed is logged.
+    void ApplyAssociatedCode(XFormuleContext& context, CCodeVertex* parent, const CCodeAssocieDesc& desc,
+                             const std::array<std::int32_t, 6>& parameters, std::int32_t* parameterCount,
+                             int generate, std::vector<std::string>* values, double* x, double* y, double* z);
     // The attribute texts of a block placed for the node: counters, choice
     // lists and formulas resolved; false after a message.
     bool EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node);

@@ -140,10 +140,6 @@ int CCode::BuildDeports(bool) {
     return 1;
 }
 
-int CCode::EvaluateAttributeFormulas() {
-    return 1;
-}
-
 CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values,
                                   bool reverse, const std::string* comment, int) {
     // A node that no object holds yet is the call's: it goes with a failure.
@@ -438,7 +434,9 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         }
     }
 
-    // 15. The associated codes come with their generator.
+    // 15.
+    if (m_pCode && !m_pCode->m_bRegenerating && !m_arrCodesAssocies.empty())
+        node->GenerateAssociatedCodes(*this, m_nParam, &m_nParamCount, generate, values);
     // 16.
     if (close) {
         std::unique_ptr<CCode> self = CloseOpenCode();

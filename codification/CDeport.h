@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+class CCode;
 class XCodeDocument;
+class XFormuleContext;
 
 class CDeport : public platform::Serializable {
     KST_DECLARE_SERIAL(CDeport)
@@ -49,6 +51,10 @@ public:
     // kind, then tab-separated settings (the hatch angle in the document's
     // angle unit).
     void FormatExportLine(std::string& line, const XCodeDocument* document = nullptr) const;
+    // Evaluates the offset's formulas for the code's object into its values,
+    // thickness, scales, spacing and margin, then its sub-offsets'; 0 when
+    // DEPORT cannot be evaluated (the values are then empty).
+    int EvaluateFormulas(const CCode& code, XFormuleContext& context);
 
     std::int16_t m_nCouleur = -1;    // COULEUR
     std::string m_strNom;            // "Nom"

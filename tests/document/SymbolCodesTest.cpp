@@ -249,4 +249,87 @@ TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
 }
 
+// Associated codes: a punctual symbol beside each node of a parent code.
+class AssociatedCodesTest : public SymbolCodesTest {
+protected:
+    AssociatedCodesTest() {
+        Symbol("ARB", true);
+        CCode& parent = Add("PT", CCode::kPoint);
+        auto desc = std::make_unique<CCodeAssocieDesc>();
+        desc->m_strCode = "ARB";
+        desc->m_nParamMap = {2, 0, 1, 0, 0, 0};
+        parent.m_arrCodesAssocies.push_back(std::move(desc));
+    }
+    CCodeAssocieDesc& Desc(const char* code = "PT") { return *doc.FindCode(code)->m_arrCodesAssocies[0]; }
+    // The associated symbol's node hung on the observation's first node.
+    static CCodeVertex* Associated(const CVisee& visee) {
+        const auto& nodes = visee.GetCodeVertices();
+        auto* parent = nodes.empty() ? nullptr : dynamic_cast<CCodeVertex*>(nodes[0]);
+        if (!parent) return nullptr;
+        for (CCodeVertex* d : parent->GetDependants())
+            if (d->m_pObject && d->m_pObject->m_strCodeName == "ARB") return d;
+        return nullptr;
+    }
+};
+
+TEST_F(AssociatedCodesTest, TheParentsParametersAreMappedOntoTheSymbol) {
+    CVisee& visee = Shoot("PT.0.7.9", 3, 4);
+    CCodeVertex* node = Associated(visee);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->m_nParam[0], 9);
+    EXPECT_EQ(node->m_nParam[1], 0);
+    EXPECT_EQ(node->m_nParam[2], 7);
+    EXPECT_EQ(node->m_nNbParam, 2);
+    EXPECT_TRUE(node->m_bGeneratedByAssociated);
+    auto* symbol = dynamic_cast<XSymbole*>(node->m_pObject);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->m_pCreatingAssociated, &Desc());
+    ASSERT_TRUE(InsertOf(symbol));
+    EXPECT_DOUBLE_EQ(InsertOf(symbol)->m_insertion[0], 3);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+}
+
+TEST_F(AssociatedCodesTest, TheConditionTheFirstPointRuleAndTheKindDecide) {
+    Desc().m_nParamMap = {1, 2, 3, 4, 5, 6};
+    Desc().m_strValidite = "$1>2";
+    EXPECT_TRUE(Associated(Shoot("PT.0.3", 0, 0)));
+    EXPECT_FALSE(Associated(Shoot("PT.0.1", 0, 0)));
+    Desc().m_strValidite.clear();
+
+    // Only punctual symbol codes are placed.
+    doc.FindCode("ARB")->SetOption(CCode::kPonctuel, false);
+    EXPECT_FALSE(Associated(Shoot("PT", 0, 0)));
+    doc.FindCode("ARB")->SetOption(CCode::kPonctuel, true);
+
+    // "Uniquement sur premier point": the alignment's first node only.
+    CCode& bord = *doc.FindCode("BORD");
+    bord.SetOption(20, true);
+    auto desc = std::make_unique<CCodeAssocieDesc>();
+    desc->m_strCode = "ARB";
+    bord.m_arrCodesAssocies.push_back(std::move(desc));
+    CVisee& first = Shoot("BORD.1", 0, 0);
+    CVisee& second = Shoot("BORD.1", 10, 0);
+    EXPECT_TRUE(Associated(first));
+    EXPECT_FALSE(Associated(second));
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+}
+
+TEST_F(AssociatedCodesTest, ACodeUntickedForANodeLosesItsSymbolAtTheNextRegeneration) {
+    CVisee& visee = Shoot("PT", 1, 2);
+    ASSERT_TRUE(Associated(visee));
+    auto* parent = dynamic_cast<CCodeVertex*>(visee.GetCodeVertices()[0]);
+    // Still ticked: the regeneration keeps it.
+    std::unique_ptr<CCode> open = doc.FindCode("PT")->Clone();
+    open->m_pCode = parent->m_pObject;
+    open->m_nNodeCount = 1;
+    parent->m_pObject->m_bRegenerating = 1;
+    parent->GenerateAssociatedCodes(*open, parent->m_nParam, &parent->m_nNbParam, 0, nullptr, true);
+    EXPECT_TRUE(Associated(visee));
+    parent->m_arrExcludedAssociated.push_back("ARB");
+    parent->GenerateAssociatedCodes(*open, parent->m_nParam, &parent->m_nNbParam, 0, nullptr, true);
+    EXPECT_FALSE(Associated(visee));
+    parent->m_pObject->m_bRegenerating = 0;
+    open->m_pCode = nullptr;
+}
+
 } // namespace
