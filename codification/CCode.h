@@ -167,7 +167,8 @@ public:
     void BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader& leader) const;
     // The alignment's last segment becomes the last surveyed line.
     void NoteSurveyedLine() const;
-    // Hooks of generators still to come: they succeed and draw nothing.
+    // The offsets of the alignment built again from its line (finished:
+    // also the start and end lines); false after a message.
     int BuildDeports(bool finished);
     // The formulas of every offset for the object being built; false when
     // an offset's DEPORT fails (the later offsets are then left).

@@ -136,10 +136,6 @@ void CCodeVertex::GetAlignmentOffsetPosition(double bearing, double& x, double& 
     y = m_dY + std::cos(bearing) * m_distances.excLigne;
 }
 
-int CCode::BuildDeports(bool) {
-    return 1;
-}
-
 CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values,
                                   bool reverse, const std::string* comment, int) {
     // A node that no object holds yet is the call's: it goes with a failure.

@@ -17,7 +17,10 @@
 
 class CCode;
 class XCodeDocument;
+class XEntity;
+class XEntityLayer;
 class XFormuleContext;
+class XPolyline;
 
 class CDeport : public platform::Serializable {
     KST_DECLARE_SERIAL(CDeport)
@@ -55,6 +58,16 @@ public:
     // thickness, scales, spacing and margin, then its sub-offsets'; 0 when
     // DEPORT cannot be evaluated (the values are then empty).
     int EvaluateFormulas(const CCode& code, XFormuleContext& context);
+    // Builds the offset's entities from the line (the alignment's, or a
+    // construction line) for the code's object, on the given side (+1 or
+    // -1); firstOffset takes the first offset applied. 1 handled (also when
+    // nothing was built), 0 stopped (a message, or nothing to build from).
+    int Generate(XPolyline& line, CCode& code, double& firstOffset, int side);
+    // Whether offsets are generated at all; on unless a regeneration turns it off.
+    static bool& GenerateSwitch();
+    // The faces of the strip between a line and its parallel, made on the
+    // parallel, to which the line's vertices then move.
+    static void BuildStripFaces(XPolyline& a, XPolyline& b);
 
     std::int16_t m_nCouleur = -1;    // COULEUR
     std::string m_strNom;            // "Nom"
@@ -98,5 +111,10 @@ public:
     std::vector<std::unique_ptr<CDeport>> m_lstSousDeports;
 
     double& Largeur() { return m_ptRef[2][0]; }
+
+private:
+    // Blocks, hatching and ticks along the line.
+    int GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset, int side, XEntity* associated,
+                         XEntityLayer* layer);
     double& Profondeur() { return m_ptRef[2][1]; }
 };

@@ -124,6 +124,11 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
         if (error) return failed(0);
         if (opened) {
             opened->m_pLastVisee = visee;
+            // The offsets' formulas for the new object, as OpenCode does.
+            if (!opened->EvaluateAttributeFormulas()) {
+                kst::document::TellUser(FillText(GetString(53289), {opened->m_strCode}), kIconError);
+                return failed(0);
+            }
             AddOpenCode(std::move(opened));
         }
         CCode* code = m_pCurrentOpenCode;

@@ -4,12 +4,15 @@
 #include "FakeAppServices.h"
 #include "codification/CSurveyedLine.h"
 #include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "entities/XBlock.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XMLeader.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,12 +58,12 @@ protected:
         return *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
     }
 
-    CVisee& Shoot(const std::string& code, double x, double y) {
+    CVisee& Shoot(const std::string& code, double x, double y, double z = 10) {
         auto visee = std::make_unique<CVisee>();
         visee->m_strStation = "S1";
         visee->m_strPoint = std::to_string(visees.size() + 100);
         visee->m_strCode = code;
-        visee->m_dXpt = x, visee->m_dYpt = y, visee->m_dZpt = 10;
+        visee->m_dXpt = x, visee->m_dYpt = y, visee->m_dZpt = z;
         visees.push_back(std::move(visee));
         doc.ApplyObservationCodes(visees.back().get(), nullptr, false);
         return *visees.back();
@@ -330,6 +333,125 @@ TEST_F(AssociatedCodesTest, ACodeUntickedForANodeLosesItsSymbolAtTheNextRegenera
     EXPECT_FALSE(Associated(visee));
     parent->m_pObject->m_bRegenerating = 0;
     open->m_pCode = nullptr;
+}
+
+// Offsets: what an alignment code draws beside its line.
+class OffsetCodesTest : public SymbolCodesTest {
+protected:
+    OffsetCodesTest() {
+        CCode& code = Add("ROUTE", CCode::kAlignment);
+        code.GetDeport(0)->m_strPlan = "0";
+    }
+    CDeport& Offset(const char* formula, int kindBit, const char* layer = "0") {
+        auto offset = std::make_unique<CDeport>();
+        offset->m_nType = 1u << kindBit;
+        offset->m_strPlan = layer;
+        offset->m_strDeport = formula;
+        CCode& code = *doc.FindCode("ROUTE");
+        code.m_lstDeports.push_back(std::move(offset));
+        return *code.m_lstDeports.back();
+    }
+    // Surveys the road through the points and ends it.
+    XAlignement* Survey(std::initializer_list<std::array<double, 3>> points) {
+        CVisee* first = nullptr;
+        std::size_t n = 0;
+        for (const auto& p : points) {
+            CVisee& v = Shoot(++n == points.size() ? "ROUTE.0" : "ROUTE.1", p[0], p[1], p[2]);
+            if (!first) first = &v;
+        }
+        auto* node = dynamic_cast<CCodeVertex*>(first->GetCodeVertices()[0]);
+        return dynamic_cast<XAlignement*>(node->m_pObject);
+    }
+    static std::vector<XPolyline*> Lines(const XAlignement& road, int offset) {
+        std::vector<XPolyline*> out;
+        for (XEntity* g : road.GetGraphics())
+            if (auto* p = dynamic_cast<XPolyline*>(g); p && p->m_nSpare == offset && g != road.GetGraphics()[0] &&
+                                                      g != road.m_pStartGraphic && g != road.m_pEndGraphic)
+                out.push_back(p);
+        return out;
+    }
+};
+
+TEST_F(OffsetCodesTest, ALineOffsetGetsStartAndEndLinesUnlessTheMainOffsetLeavesThemOpen) {
+    Offset("2", CDeport::kLigne);
+    XAlignement* road = Survey({{{0, 0, 0}}, {{10, 0, 0}}, {{20, 0, 0}}});
+    ASSERT_TRUE(road);
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    const auto lines = Lines(*road, 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0]->FirstVertex()->m_y, 2, 1e-9);
+    EXPECT_NEAR(lines[0]->LastVertex()->m_x, 20, 1e-9);
+    EXPECT_EQ(road->m_nSens, 1);
+    auto* start = dynamic_cast<XPolyline*>(road->m_pStartGraphic);
+    auto* end = dynamic_cast<XPolyline*>(road->m_pEndGraphic);
+    ASSERT_TRUE(start && end);
+    ASSERT_EQ(start->GetVertexList().size(), 2u);
+    EXPECT_NEAR(start->FirstVertex()->m_x, 0, 1e-9);
+    EXPECT_NEAR(start->FirstVertex()->m_y, 0, 1e-9);
+    EXPECT_NEAR(start->LastVertex()->m_y, 2, 1e-9);
+    EXPECT_NEAR(end->FirstVertex()->m_x, 20, 1e-9);
+
+    doc.FindCode("ROUTE")->GetDeport(0)->SetOption(13, true);
+    XAlignement* open = Survey({{{0, 10, 0}}, {{10, 10, 0}}});
+    ASSERT_TRUE(open);
+    EXPECT_EQ(open->m_pStartGraphic, nullptr);
+    EXPECT_EQ(open->m_pEndGraphic, nullptr);
+    EXPECT_EQ(Lines(*open, 1).size(), 1u);
+}
+
+TEST_F(OffsetCodesTest, OffsetsOnBothSidesGiveSensZero) {
+    Offset("2", CDeport::kLigne);
+    Offset("-2", CDeport::kLigne);
+    XAlignement* road = Survey({{{0, 0, 0}}, {{10, 0, 0}}});
+    ASSERT_TRUE(road);
+    EXPECT_EQ(road->m_nSens, 0);
+    ASSERT_EQ(Lines(*road, 2).size(), 1u);
+    EXPECT_NEAR(Lines(*road, 2)[0]->FirstVertex()->m_y, -2, 1e-9);
+    // The start line runs across all three, in order.
+    auto* start = dynamic_cast<XPolyline*>(road->m_pStartGraphic);
+    ASSERT_TRUE(start);
+    ASSERT_EQ(start->GetVertexList().size(), 3u);
+    EXPECT_NEAR(start->FirstVertex()->m_y, -2, 1e-9);
+    EXPECT_NEAR(start->LastVertex()->m_y, 2, 1e-9);
+}
+
+TEST_F(OffsetCodesTest, RisingHeightsCutALineThatRisesThenFalls) {
+    Offset("2", CDeport::kLigne).SetOption(17, true);
+    XAlignement* road = Survey({{{0, 0, 0}}, {{10, 0, 5}}, {{20, 0, 0}}});
+    ASSERT_TRUE(road);
+    const auto parts = Lines(*road, 1);
+    ASSERT_EQ(parts.size(), 2u);
+    for (XPolyline* p : parts) EXPECT_LT(p->FirstVertex()->m_z, p->LastVertex()->m_z);
+}
+
+TEST_F(OffsetCodesTest, AMissingLayerOrLineTypeEndsThatOffsetOnly) {
+    Offset("1", CDeport::kLigne, "ABSENT");
+    Offset("3", CDeport::kLigne).m_strTypeDeLigne = "TIRETS_ABSENTS";
+    Offset("2", CDeport::kLigne);
+    XAlignement* road = Survey({{{0, 0, 0}}, {{10, 0, 0}}});
+    ASSERT_TRUE(road);
+    ASSERT_GE(app.messages.size(), 2u);
+    EXPECT_EQ(app.messages[0], "Le plan ABSENT n'existe pas");
+    EXPECT_EQ(app.messages[1], "Le type de ligne TIRETS_ABSENTS n'existe pas");
+    EXPECT_TRUE(Lines(*road, 1).empty());
+    EXPECT_TRUE(Lines(*road, 2).empty());
+    EXPECT_EQ(Lines(*road, 3).size(), 1u);
+}
+
+TEST(StripSurfaceTest, AShorterParallelIsClosedByAFan) {
+    XPolyline a(XEntityExtents{}), b(XEntityExtents{});
+    for (double x : {0.0, 1.0, 2.0, 3.0}) a.AddVertex(std::make_unique<XVertex>(x, 0, 0));
+    for (double x : {0.0, 0.5}) b.AddVertex(std::make_unique<XVertex>(x, 1, 0));
+    XVertex* lastB = b.LastVertex();
+    CDeport::BuildStripFaces(a, b);
+    EXPECT_EQ(b.GetFaceList().size(), 4u);
+    EXPECT_EQ(b.GetVertexList().size(), 6u);
+    EXPECT_TRUE(a.GetVertexList().empty());
+    // After B's last vertex is reached, every face meets it.
+    int meetingLast = 0;
+    for (const auto& face : b.GetFaceList())
+        if (face->UsesVertex(lastB)) ++meetingLast;
+    EXPECT_GE(meetingLast, 3);
 }
 
 } // namespace
