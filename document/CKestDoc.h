@@ -694,10 +694,15 @@ public:
     bool LoadCodificationAtOpening();
     // Every code's themes, each once, in order of first use.
     std::vector<std::string> GetThemeList() const;
-    // The patterns of a ".pat" file join the site's by name.
-    void LoadHatchPatternNames(const std::string& path);
     // Each code's attribute defaults follow the definitions of its blocks.
     void SynchroniseAttributeDefaults();
+    // The offsets' hatching, through the pattern table and the hatching of
+    // the drawing.
+    bool HasHatchPattern(std::string_view name) const override { return FindHatchPattern(name) != nullptr; }
+    int HatchOutline(const std::vector<XEntity*>& outline, const HatchRequest& request, XCode* owner) override;
+    bool AddPatternDashes(std::vector<XEntity*>& out, const std::string& pattern, std::size_t family,
+                          const double p1[3], const double p2[3], int colour, const std::string& lineType,
+                          double scale) override;
     bool IsDgnCodification() const override { return m_nCodificationState == 2; }
     // Asks where a codification or its export goes (the frame installs it):
     // given the extension without its dot; none for a cancel.
