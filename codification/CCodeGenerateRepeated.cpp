@@ -465,11 +465,15 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
          found = line.GetPointAtDistance(s, point, t, z)) {
         s += m_dEspacement;
         t += m_dAngle;
+        bool last = false;
         if (s > s1) {
             if (std::fabs(s - s1 - m_dEspacement) < 1e-5) s -= m_dEspacement;
             s0 = s1;
             ComputeSegmentCuts(cuts, *segmentEnd);
             const XVertex* next = line.GetFollowingVertex(segmentEnd, false);
+            // Past the end of the line (or, closed, of its closing edge) this
+            // tick is the last: the abscissa would not grow any more.
+            if (segmentEnd == line.FirstVertex() || (!next && !line.IsClosed())) last = true;
             if (!next) next = line.FirstVertex();
             s1 = next == line.FirstVertex() ? PlanLength(line) : line.GetLengthToVertex(next, false);
             segmentEnd = next;
@@ -500,6 +504,7 @@ int CDeport::GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset,
         ClipLineToSegmentCuts(cuts, *tick);
         ticks.push_back(tick);
         k = k + 1 >= m_dDeports.size() ? 0 : k + 1;
+        if (last) break;
     }
     if (withPattern && code.GetDocument()->HasHatchPattern(m_strMotif)) {
         std::vector<XEntity*> dashed;

@@ -438,6 +438,84 @@ TEST_F(OffsetCodesTest, AMissingLayerOrLineTypeEndsThatOffsetOnly) {
     EXPECT_EQ(Lines(*road, 3).size(), 1u);
 }
 
+TEST_F(OffsetCodesTest, BlocksFollowTheSpacingUpToTheLengthBound) {
+    CDeport& blocks = Offset("0", CDeport::kBloc);
+    blocks.m_strBlock = "ARBRE";
+    blocks.m_strEspacement = "10";
+    blocks.m_strMarge = "0";
+    auto positions = [](const XAlignement& road) {
+        std::vector<double> xs;
+        for (XEntity* g : road.GetGraphics())
+            if (auto* insert = dynamic_cast<XInsert*>(g); insert && insert->m_nSpare == 1)
+                xs.push_back(insert->m_insertion[0]);
+        return xs;
+    };
+    XAlignement* road = Survey({{{0, 0, 0}}, {{25, 0, 0}}});
+    ASSERT_TRUE(road);
+    const std::vector<double> shortRow = positions(*road);
+    ASSERT_EQ(shortRow.size(), 3u);
+    EXPECT_NEAR(shortRow[0], 0, 1e-9);
+    EXPECT_NEAR(shortRow[1], 10, 1e-9);
+    EXPECT_NEAR(shortRow[2], 20, 1e-9);
+    XAlignement* longRoad = Survey({{{0, 10, 0}}, {{5000, 10, 0}}});
+    ASSERT_TRUE(longRoad);
+    const std::vector<double> longRow = positions(*longRoad);
+    ASSERT_FALSE(longRow.empty());
+    EXPECT_NEAR(longRow.back(), 1010, 1e-9);
+    EXPECT_EQ(longRow.size(), 102u);
+
+    // Spacing 0 is refused; juxtaposed, one block and the row ends.
+    blocks.m_strEspacement = "0";
+    app.messages.clear();
+    XAlignement* refused = Survey({{{0, 20, 0}}, {{25, 20, 0}}});
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "L'espacement des blocs doit être >0");
+    EXPECT_TRUE(positions(*refused).empty());
+    blocks.SetOption(11, true);
+    EXPECT_EQ(positions(*Survey({{{0, 30, 0}}, {{25, 30, 0}}})).size(), 1u);
+}
+
+TEST_F(OffsetCodesTest, TicksCycleThroughTheirLengthsAndNeedAnAngle) {
+    CDeport& ticks = Offset("1!0.5", CDeport::kAmorces);
+    ticks.m_strEspacement = "1";
+    ticks.m_strMarge = "0";
+    ticks.m_dAngle = kPi / 2;
+    XAlignement* road = Survey({{{0, 0, 0}}, {{10, 0, 0}}});
+    ASSERT_TRUE(road);
+    std::vector<double> lengths;
+    for (XEntity* g : road->GetGraphics())
+        if (auto* tick = dynamic_cast<XLine*>(g); tick && tick->m_nSpare == 1)
+            lengths.push_back(std::hypot(tick->m_x2 - tick->m_x1, tick->m_y2 - tick->m_y1));
+    ASSERT_GE(lengths.size(), 4u);
+    EXPECT_EQ(lengths.size(), 11u);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(lengths[i], i % 2 ? 0.5 : 1.0, 1e-9) << i;
+
+    ticks.m_dAngle = 0;
+    app.messages.clear();
+    XAlignement* none = Survey({{{0, 5, 0}}, {{10, 5, 0}}});
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "L'angle des hachures doit être supérieur à 5 degrés");
+    for (XEntity* g : none->GetGraphics()) EXPECT_EQ(dynamic_cast<XLine*>(g), nullptr);
+}
+
+TEST_F(OffsetCodesTest, AZeroSpacingWithAnUnknownPatternHatchesAtOneTenth) {
+    CDeport& hatch = Offset("2", CDeport::kHachures);
+    hatch.m_strMotif = "INCONNU";
+    hatch.m_strEspacement = "0";
+    hatch.m_dAngle = kPi / 2;
+    XAlignement* road = Survey({{{0, 0, 0}}, {{10, 0, 0}}});
+    ASSERT_TRUE(road);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "Code ROUTE: l'espacement des hachures ne doit pas être nul; valeur attribuée 0,1");
+    int lines = 0;
+    for (XEntity* g : road->GetGraphics())
+        if (auto* line = dynamic_cast<XLine*>(g); line && line->m_nSpare == 1) {
+            ++lines;
+            EXPECT_NEAR(std::fabs(line->m_y2 - line->m_y1), 2, 1e-6);
+        }
+    EXPECT_NEAR(lines, 100, 2);
+}
+
 TEST(StripSurfaceTest, AShorterParallelIsClosedByAFan) {
     XPolyline a(XEntityExtents{}), b(XEntityExtents{});
     for (double x : {0.0, 1.0, 2.0, 3.0}) a.AddVertex(std::make_unique<XVertex>(x, 0, 0));
