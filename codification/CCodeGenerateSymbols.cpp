@@ -411,6 +411,10 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
                 const double reference[3] = {f->m_dX, f->m_dY, f->m_dZ};
                 const double at[3] = {f->m_dX + dx, f->m_dY + dy, f->m_dZ};
                 leader->BuildFromCode(this, description, at, reference);
+                // An empty leader has no mirror: the built one gets it now.
+                if (!leader->m_idDwg.IsNull()) XEntity::EraseDrawingObject(leader);
+                if (!symbol->m_bRegenerating && (drawing->GetDrawingFlags() & XCode::kOptionGraphicsToDatabase))
+                    leader->AddToDatabase();
             }
         } else if (XInsert* insert = InsertOf(*symbol); insert && f) {
             bool inverted = false;

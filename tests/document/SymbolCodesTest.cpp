@@ -533,3 +533,94 @@ TEST(StripSurfaceTest, AShorterParallelIsClosedByAFan) {
 }
 
 } // namespace
+
+#include "codification/objects/XCode.h"
+#include "platform/drawing/DxfWriter.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <sstream>
+
+namespace {
+
+// A coded field book with punctual, oriented and label symbols and a road
+// with a line, a hatched contour, a strip surface, blocks and ticks,
+// written to DXF and read by the peer.
+TEST_F(OffsetCodesTest, ACodedFieldBookWrittenToDxfPassesThePeersAudit) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    doc.m_nGenererFlags |= XCode::kOptionGraphicsToDatabase;
+    XEntityDocument::SetCurrent(&doc);
+    if (XBlock* block = doc.FindBlock("ARBRE")) block->WriteDwg();
+    doc.AddLayer("ROUTE");
+    CCode& punctual = Symbol("ARB", true);
+    punctual.GetDeport(0)->m_strEchelleX = "2";
+    Symbol("ORI", false);
+    CCode& label = Symbol("ETQ", true);
+    label.SetOption(CCode::kEtiquette, true);
+    label.m_nTypeRepere = XMLeader::kMLeaderLine;
+    auto line = std::make_unique<CAttributDefaultValue>();
+    line->m_nEtiquette = 1;
+    line->m_strValeur = "Chêne";
+    label.m_arrAttributDefaults.push_back(std::move(line));
+    Offset("2", CDeport::kLigne, "ROUTE");
+    CDeport& contour = Offset("-3", CDeport::kContour, "ROUTE");
+    contour.SetOption(20, true);
+    contour.m_strMotif = "ANSI31";
+    CDeport& surface = Offset("4", CDeport::kSurface, "ROUTE");
+    surface.m_nCouleur = 3;
+    CDeport& blocks = Offset("1", CDeport::kBloc, "ROUTE");
+    blocks.m_strBlock = "ARBRE";
+    blocks.m_strEspacement = "10";
+    CDeport& ticks = Offset("0.5", CDeport::kAmorces, "ROUTE");
+    ticks.m_strEspacement = "2";
+    ticks.m_dAngle = kPi / 2;
+
+    Shoot("ARB", 1, 1);
+    Shoot("ORI", 5, 5);
+    Shoot("ORI.1", 5, 10);
+    Shoot("ETQ", 8, 8);
+    Survey({{{0, 20, 1}}, {{30, 20, 2}}, {{30, 50, 3}}});
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    std::map<std::string, int> counts;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (auto* object = dynamic_cast<XCode*>(e))
+            for (XEntity* g : object->GetGraphics())
+                if (g->m_pLayer && g->m_idDwg.IsNull() == false) ++counts[g->m_pLayer->GetLayerName()];
+
+    kst::test::TempDir dir;
+    const auto file = dir / "coded.dxf";
+    platform::drawing::DxfWriter::Write(*doc.GetDwgDatabase(), file);
+    const std::string script = R"(import ezdxf, sys, math
+from collections import Counter
+doc = ezdxf.readfile(sys.argv[1])
+auditor = doc.audit()
+print(len(auditor.errors))
+msp = doc.modelspace()
+for i in sorted(msp.query('INSERT[name=="ARBRE"]'), key=lambda i: (round(i.dxf.insert.y, 3), round(i.dxf.insert.x, 3)))[:3]:
+    print('INSERT %.3f %.3f %.4f %.3f' % (i.dxf.insert.x, i.dxf.insert.y, math.radians(i.dxf.rotation), i.dxf.xscale))
+print('HATCH %d' % len(msp.query('HATCH')))
+print('MESH %d' % sum(1 for p in msp.query('POLYLINE') if p.is_poly_face_mesh))
+print('MLEADER %d' % len(msp.query('MULTILEADER')))
+c = Counter(e.dxf.layer for e in msp)
+print('LAYERS ' + ' '.join('%s=%d' % (k, c[k]) for k in sorted(c)))
+)";
+    const auto result = kst::test::RunPython(dir.Path(), script, "'" + file.string() + "'");
+    std::istringstream lines(result.output);
+    std::string text;
+    std::getline(lines, text);
+    EXPECT_EQ(text, "0") << result.output;
+    std::vector<std::string> rest;
+    while (std::getline(lines, text)) rest.push_back(text);
+    ASSERT_GE(rest.size(), 7u) << result.output;
+    // The punctual symbol at scale 2, the oriented one a quarter turn.
+    EXPECT_EQ(rest[0], "INSERT 1.000 1.000 0.0000 2.000") << result.output;
+    EXPECT_EQ(rest[1], "INSERT 5.000 5.000 1.5708 1.000") << result.output;
+    EXPECT_EQ(rest[3], "HATCH 1") << result.output;
+    EXPECT_EQ(rest[4], "MESH 1") << result.output;
+    EXPECT_EQ(rest[5], "MLEADER 1") << result.output;
+    // The road's layer holds what the program drew there.
+    EXPECT_EQ(rest[6].substr(rest[6].find("ROUTE=")), "ROUTE=" + std::to_string(counts["ROUTE"])) << result.output;
+    XEntityDocument::SetCurrent(nullptr);
+}
+
+} // namespace
