@@ -28,6 +28,7 @@
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/ui/XCadViewWidget.h"
+#include "surfaces/ui/CInsertAttributsDialog.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -214,6 +215,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     };
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);
+    InstallInsertAttributesDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
     InstallKnownPointDialog(parent);
     InstallRasterDialogs(parent);

@@ -111,10 +111,10 @@ public:
     std::vector<std::unique_ptr<CDeport>> m_lstSousDeports;
 
     double& Largeur() { return m_ptRef[2][0]; }
+    double& Profondeur() { return m_ptRef[2][1]; }
 
 private:
     // Blocks, hatching and ticks along the line.
     int GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset, int side, XEntity* associated,
                          XEntityLayer* layer);
-    double& Profondeur() { return m_ptRef[2][1]; }
 };

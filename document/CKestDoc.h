@@ -65,6 +65,7 @@
 class CDwgViewer;
 class CDgnViewer;
 class CReceptionCarnetDialog;
+class XInsert;
 namespace platform::drawing {
 class Editor;
 }
@@ -738,6 +739,15 @@ public:
 
     // The duplicate-code dialog; without one the answer is No (7).
     std::function<int(CCode&, CKestDoc&)> m_duplicateCodeDialog;
+    // The attribute entry dialog of a block reference (the application
+    // installs it); the values are the caller's "tag:value" list.
+    std::function<int(XInsert&, std::vector<std::string>*, CKestDoc&)> m_insertAttributesDialog;
+    // Shows the attribute entry when the reference has attributes to ask;
+    // whatever the answer the reference is then mirrored again (its values
+    // change as they are typed) and the views refreshed.
+    void EditInsertAttributs(XInsert* insert, std::vector<std::string>* values);
+    // The named entry of the attribute defaults; none.
+    CAttributDefaultItem* FindNamedValue(std::string_view name) const;
 
     // The tolerance set of the header's precision class.
     void LoadTolerances();

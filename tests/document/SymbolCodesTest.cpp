@@ -7,6 +7,7 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
+#include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
@@ -250,6 +251,28 @@ TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
     EXPECT_DOUBLE_EQ(leader->m_referencePoint[0], 5);
     EXPECT_DOUBLE_EQ(leader->m_referencePoint[1], 6);
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+}
+
+TEST_F(SymbolCodesTest, AttributeEntryIsShownOnlyForAttributesToEnterAndAlwaysMirrors) {
+    int shown = 0;
+    doc.m_insertAttributesDialog = [&](XInsert&, std::vector<std::string>*, CKestDoc&) {
+        ++shown;
+        return 2; // cancelled
+    };
+    XInsert insert;
+    auto counter = std::make_unique<XAttrib>();
+    counter->m_defaultText = "#NUM";
+    insert.AddAttribute(std::move(counter));
+    std::vector<std::string> values;
+    doc.EditInsertAttributs(&insert, &values);
+    EXPECT_EQ(shown, 0);
+    insert.AddAttribute(std::make_unique<XAttrib>());
+    doc.EditInsertAttributs(&insert, &values);
+    EXPECT_EQ(shown, 1);
+    auto named = std::make_unique<CAttributDefaultItem>("ARBRE");
+    doc.m_arrAttributDefaults.Add(std::move(named));
+    EXPECT_TRUE(doc.FindNamedValue("ARBRE"));
+    EXPECT_FALSE(doc.FindNamedValue("arbre"));
 }
 
 // Associated codes: a punctual symbol beside each node of a parent code.

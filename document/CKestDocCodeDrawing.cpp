@@ -1,7 +1,9 @@
-// The codification's offsets hatched by the drawing half of the document.
+// What the codification asks of the drawing half of the document: hatching
+// the offsets, and the attribute entry of the blocks it places.
 #include "document/CKestDoc.h"
 
 #include "codification/objects/XCode.h"
+#include "entities/XInsert.h"
 
 int CKestDoc::HatchOutline(const std::vector<XEntity*>& outline, const HatchRequest& request, XCode* owner) {
     XLayer* layer = FindLayer(request.layer);
@@ -25,4 +27,18 @@ bool CKestDoc::AddPatternDashes(std::vector<XEntity*>& out, const std::string& p
     const CLigneHachure& line = *motif->m_arrLignes[family % motif->m_arrLignes.size()];
     line.AddDashedLines(out, p1, p2, 0.0, colour, lineType.empty() ? nullptr : FindLineType(lineType), scale);
     return true;
+}
+
+void CKestDoc::EditInsertAttributs(XInsert* insert, std::vector<std::string>* values) {
+    if (!insert || insert->CountAttributesToAsk() <= 0) return;
+    if (m_insertAttributesDialog) m_insertAttributesDialog(*insert, values, *this);
+    // Cancelled or not, the values typed are in the attributes already.
+    insert->UpdateDwgEntity();
+    UpdateAllViews(nullptr, 12);
+}
+
+CAttributDefaultItem* CKestDoc::FindNamedValue(std::string_view name) const {
+    for (CAttributDefaultItem* item : m_arrAttributDefaults.Items())
+        if (item && item->m_strName == name) return item;
+    return nullptr;
 }
