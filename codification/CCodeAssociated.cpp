@@ -218,7 +218,10 @@ void CCode::ApplyAssociatedCode(XFormuleContext& context, CCodeVertex* parent, c
     };
 
     if (!regenerating) {
-        if (excluded) return;
+        if (excluded) {
+            LogSkip(desc.m_strCode, "décoché pour ce point");
+            return;
+        }
         if (!valid()) {
             LogSkip(desc.m_strCode, "condition de validité fausse");
             return;

@@ -277,7 +277,7 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
         XMLeader* leader = LeaderOf(*symbol);
         auto place = [&] {
             if (insert) symbol->PlaceInsert(*insert);
-            if (leader) symbol->PlaceLeader(*leader);
+            if (leader) symbol->PlaceMLeader(*leader);
         };
         const bool equalScales = TestOption(kEchYEgaleEchX);
 
@@ -325,23 +325,23 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             break;
         case 2:
         case 6:
-            if (count == 2) fitted(symbol->FitByTwoNodes(node, 1, false));
+            if (count == 2) fitted(symbol->FitToTwoNodes(node, 1, false));
             break;
         case 3:
-            if (count == 3 && symbol->m_ref[0][1] != symbol->m_ref[2][1]) fitted(symbol->FitByThreeNodes());
+            if (count == 3 && symbol->m_ref[0][1] != symbol->m_ref[2][1]) fitted(symbol->FitToThreeNodes());
             break;
         case 4:
-            if (count >= 2) fitted(symbol->FitByTwoNodes(node, 1, true));
+            if (count >= 2) fitted(symbol->FitToTwoNodes(node, 1, true));
             break;
         case 8:
-            if (count >= 2) fitted(symbol->FitByTwoNodes(node, 3, true));
+            if (count >= 2) fitted(symbol->FitToTwoNodes(node, 3, true));
             break;
         case 5:
         case -5:
         case 9:
         case -9: {
-            if (count == 2) fitted(symbol->FitByTwoNodes(node, 1, equalScales));
-            if (count == 3) fitted(symbol->FitByThreeNodes());
+            if (count == 2) fitted(symbol->FitToTwoNodes(node, 1, equalScales));
+            if (count == 3) fitted(symbol->FitToThreeNodes());
             // Regenerating, the direction comes from the reference nodes,
             // which the regeneration replays; here from the last line.
             if (line.bearing != -1.0) {
@@ -366,8 +366,8 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
                 Tell(*this, 53279, {}, kIconInformation);
                 break;
             }
-            if (count == 2) fitted(symbol->FitByTwoNodes(node, 1, equalScales, false));
-            if (count == 3) fitted(symbol->FitByThreeNodes(false));
+            if (count == 2) fitted(symbol->FitToTwoNodes(node, 1, equalScales, false));
+            if (count == 3) fitted(symbol->FitToThreeNodes(false));
             double t = 0;
             if (line.bulgeA == 0) {
                 const double ux = line.bx - line.ax, uy = line.by - line.ay;

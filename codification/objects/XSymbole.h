@@ -42,15 +42,15 @@ public:
     // displacement rotation, at its scales. The object's insertion follows.
     void PlaceInsert(XInsert& insert);
     // The leader's arrow on the first node.
-    void PlaceLeader(XMLeader& leader) const;
+    void PlaceMLeader(XMLeader& leader) const;
     // Rotation and X scale (and Y equal to it with both) that bring the
     // reference point onto the node, the insertion reference held on the
     // first node; Newton steps, at most 100, each below 1e-5 to succeed.
     // Failing leaves every node as it was.
-    bool FitByTwoNodes(CCodeVertex* node, int reference, bool bothScales, bool withExcLigne = true);
+    bool FitToTwoNodes(CCodeVertex* node, int reference, bool bothScales, bool withExcLigne = true);
     // With exactly three nodes: rotation and both scales, the third node
     // across the axis on the third reference point.
-    bool FitByThreeNodes(bool withExcLigne = true);
+    bool FitToThreeNodes(bool withExcLigne = true);
     void SetAllTangents(double angle);
 
     // Reference points of the block: insertion, second point, third point

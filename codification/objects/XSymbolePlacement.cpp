@@ -71,7 +71,7 @@ void XSymbole::PlaceInsert(XInsert& insert) {
     m_dInsertRotation = insert.m_rotation;
 }
 
-void XSymbole::PlaceLeader(XMLeader& leader) const {
+void XSymbole::PlaceMLeader(XMLeader& leader) const {
     if (m_vertices.empty()) return;
     const CCodeVertex& f = *m_vertices.front();
     leader.m_arrowPoint[0] = leader.m_referencePoint[0] = f.m_dX;
@@ -83,13 +83,13 @@ void XSymbole::SetAllTangents(double angle) {
     for (const auto& node : m_vertices) node->SetAngleXY(angle);
 }
 
-bool XSymbole::FitByTwoNodes(CCodeVertex* node, int reference, bool bothScales, bool withExcLigne) {
+bool XSymbole::FitToTwoNodes(CCodeVertex* node, int reference, bool bothScales, bool withExcLigne) {
     if (m_vertices.empty() || !node || node == m_vertices.front().get() || reference < 1 || reference > 3)
         return false;
     return Solve(2, node, m_ref[reference], nullptr, nullptr, bothScales, withExcLigne);
 }
 
-bool XSymbole::FitByThreeNodes(bool withExcLigne) {
+bool XSymbole::FitToThreeNodes(bool withExcLigne) {
     if (m_vertices.size() != 3) return false;
     return Solve(3, m_vertices[1].get(), m_ref[1], m_vertices[2].get(), m_ref[2], true, withExcLigne);
 }
