@@ -12,6 +12,7 @@
 #include "document/ui/CCreationDialogs.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogDupliquerCode.h"
+#include "document/ui/CDialogGlobalVar.h"
 #include "document/ui/CDialogScale.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
@@ -153,6 +154,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
+    CCadView::InstallSurveySnap();
     struct Entry {
         int resource;
         const char* view;
@@ -217,6 +219,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallDuplicateCodeDialog(*doc, parent);
     InstallInsertAttributesDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
+    InstallGlobalVariableDialogs(*doc, parent);
     InstallKnownPointDialog(parent);
     InstallRasterDialogs(parent);
     return doc;

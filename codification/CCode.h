@@ -110,6 +110,10 @@ public:
     void ClearAssociatedCodes() { m_arrCodesAssocies.clear(); }
     void ClearAttributeDefaults() { m_arrAttributDefaults.clear(); }
     void ReplaceAssociatedCode(const CCodeAssocieDesc& desc);
+    // One line per place the code uses a global variable, after those the
+    // list has: the code's name, "code->associated" or "code:SHAPE(table)";
+    // true when one was found.
+    bool FindVariableUses(const std::string& name, std::vector<std::string>& uses) const;
     // Keeps the label lines and the defaults that match an attribute
     // definition of the code's blocks (adding those missing); the count of
     // definitions found.

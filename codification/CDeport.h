@@ -68,6 +68,9 @@ public:
     // The faces of the strip between a line and its parallel, made on the
     // parallel, to which the line's vertices then move.
     static void BuildStripFaces(XPolyline& a, XPolyline& b);
+    // True when one of the formulas the offset's kind reads, or a sub-offset's,
+    // holds the name (a plain, case-sensitive search).
+    bool UsesVariable(const std::string& name) const;
 
     std::int16_t m_nCouleur = -1;    // COULEUR
     std::string m_strNom;            // "Nom"

@@ -29,6 +29,33 @@ void CVariableGlobale::ApplyDefaultValue() {
     }
 }
 
+void CVariableGlobale::ApplyType() {
+    if (m_nTypeBit & kTypeTexte) {
+        m_nType = kVtString;
+        m_nDecimals = -1;
+        m_pAddress = &m_strValue;
+        m_nTypeBit = kTypeTexte;
+        return;
+    }
+    m_nWidth = 15;
+    if (m_nTypeBit & kTypeDecimal) {
+        m_nType = kVtDouble;
+        m_nDecimals = 4;
+        m_pAddress = &m_dDouble;
+        m_nTypeBit = kTypeDecimal;
+    } else if (m_nTypeBit & kTypeEntier) {
+        m_nType = kVtLong;
+        m_nDecimals = 0;
+        m_pAddress = &m_nLong;
+        m_nTypeBit = kTypeEntier;
+    } else {
+        m_nType = kVtShort;
+        m_nDecimals = 0;
+        m_pAddress = &m_nShort;
+        m_nTypeBit = kTypeBooleen;
+    }
+}
+
 void CVariableGlobale::CopyValue(const CVariableGlobale& o) {
     m_nShort = o.m_nShort;
     m_nLong = o.m_nLong;

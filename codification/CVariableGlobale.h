@@ -26,6 +26,9 @@ public:
     // The value from the default text, by type (short, long, double,
     // string); other types keep their value.
     void ApplyDefaultValue();
+    // The dictionary record from the type flags, text before decimal before
+    // integer; any other flag makes a boolean. The flags keep the one bit.
+    void ApplyType();
     // Every value slot of the other variable.
     void CopyValue(const CVariableGlobale& other);
     void CopyDefault(const CVariableGlobale& other) { m_strDefault = other.m_strDefault; }
@@ -43,4 +46,7 @@ public:
     XDateTime m_date;
     std::string m_strValue;
     std::uint16_t m_nTypeBit = 0; // 1 << type code
+
+    // The type flags the definition dialog sets.
+    static constexpr std::uint16_t kTypeBooleen = 2, kTypeEntier = 4, kTypeDecimal = 16, kTypeTexte = 32;
 };

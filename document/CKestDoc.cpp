@@ -5,6 +5,7 @@
 #include "document/ToleranceClasses.h"
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
+#include "instruments/LinkKinds.h"
 #include "platform/text/Text.h"
 #include "settings/CodeGenerationSections.h"
 #include "settings/DrawingViewSections.h"
@@ -416,8 +417,6 @@ void CKestDoc::PostUpdateCodes(std::uint64_t viseeIdentity) {
 }
 
 bool CKestDoc::IsJsonExchangeOn() const {
-    constexpr int kProtocolSocket = 16;
-    return m_linkInstrument.m_bRunning &&
-           m_linkInstrument.FormatFichier == CRecepThreadInfo::kFamilleCompagnon &&
-           m_linkInstrument.FluxProtocol == kProtocolSocket && m_linkInstrument.m_bConnected;
+    return m_linkInstrument.m_bRunning && m_linkInstrument.FormatFichier == links::kFamilyPendrake &&
+           m_linkInstrument.FluxProtocol == links::kProtocolSocket && m_linkInstrument.m_bConnected;
 }

@@ -285,6 +285,14 @@ public:
     std::function<bool()> m_loadCodification;
     // Dialog 363 on the values; false on Cancel.
     std::function<bool(LabelSettings&, CKestDoc&)> m_labelSettingsDialog;
+    // The global variables of the codification: their definition (dialog
+    // 9267), after which the formulas see them again, and the entry of their
+    // values (9268), after which the drawing regenerates when the settings
+    // ask for it.
+    void EditGlobalVariables();
+    void EnterGlobalVariables();
+    // The two dialogs; true on OK.
+    std::function<bool(CKestDoc&)> m_globalVariablesDefinitionDialog, m_globalVariablesEntryDialog;
 
     // Recomputes every sighting from its station, with progress; asks about
     // a missing station (Escape ends the run).
@@ -897,6 +905,9 @@ public:
     bool m_bCompanionMeasure = false;
     // The GNSS antenna's constant, metres ("Constante d'antenne").
     double m_dCsteAntenne = 0.0;
+    // The world box the last drawing view of the site showed when it closed
+    // (x min, y min, x max, y max, z max, z min): the next one opens on it.
+    std::optional<std::array<double, 6>> m_viewWindow;
     bool m_bRebuildingCodes = false;
     bool m_bReadingCodification = false;
     XTolerance m_tolerance;

@@ -1,4 +1,5 @@
-// The label offsets of generated points and the drawing-generation settings.
+// The label offsets of generated points, the drawing-generation settings and
+// the global variables of the codification.
 #include "document/CKestDoc.h"
 
 #include "document/DocumentMessages.h"
@@ -63,4 +64,18 @@ int CKestDoc::SetupCodificationLabels(bool ask) {
     turn(s.pointX, s.pointY, &m_labelOffsets[0]);
     turn(s.altiX, s.altiY, &m_labelOffsets[3]);
     return 1;
+}
+
+void CKestDoc::EditGlobalVariables() {
+    if (m_globalVariablesDefinitionDialog) m_globalVariablesDefinitionDialog(*this);
+    // Added, deleted or retyped, every variable is bound again whatever the
+    // answer: the dialog changes them in place.
+    RegisterGlobalVariables();
+}
+
+void CKestDoc::EnterGlobalVariables() {
+    if (!m_globalVariablesEntryDialog || !m_globalVariablesEntryDialog(*this)) return;
+    if (!kst::document::DocumentOptions().m_bRegenOnOptionChanged) return;
+    if (XAppServices* app = GetAppServices())
+        app->PostViewCommand(*this, {"CDwgViewer", "CDgnViewer"}, kRegenerateDrawing);
 }

@@ -6,6 +6,7 @@
 #include "instruments/CGPSParam.h"
 #include "instruments/CTsmLink.h"
 #include "instruments/GPSSection.h"
+#include "instruments/LinkKinds.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
@@ -21,19 +22,10 @@
 namespace {
 
 constexpr unsigned int kIconInformation = 0x40;
-constexpr std::uint16_t kFamilleTrimbleSdk = 13;
-constexpr std::uint16_t kProtocoleLogiciel = 13;
-constexpr std::uint16_t kProtocoleSansPort = 14;
-constexpr std::uint16_t kProtocoleSocket = 16;
-constexpr std::uint16_t kProtocoleGpsSensor = 24;
 constexpr int kHintLinkStopped = 34;
-constexpr std::uint16_t kFamilleGasTracker = 19;
 constexpr std::uint32_t kDetecteurStopWaitMs = 10000;
 // The drawing view's caster connection command.
 constexpr std::uint32_t kCmdConnexionCaster = 6952;
-constexpr std::uint16_t kFamilleServeur = 0;
-constexpr std::uint16_t kFamilleTopcon = 3;
-constexpr std::uint16_t kFamilleCompagnon = 18;
 // The listening port of family 0's server (8083 unless set).
 // The data collector: its program, the setting naming its folder, and the
 // setting that asks it for grid coordinates.
@@ -77,8 +69,8 @@ void StoreIds(CRecepThreadInfo& link, const std::uint32_t (&ids)[6]) {
 
 // The links that talk through no port of their own.
 bool OpensNoPort(const CRecepThreadInfo& link) {
-    return link.FormatFichier == kFamilleTrimbleSdk || link.FluxProtocol == kProtocoleLogiciel ||
-           link.FluxProtocol == kProtocoleSocket || link.FluxProtocol == kProtocoleGpsSensor;
+    return link.FormatFichier == links::kFamilyTrimbleSdk || link.FluxProtocol == links::kProtocolLogiciel ||
+           link.FluxProtocol == links::kProtocolSocket || link.FluxProtocol == links::kProtocolGpsSensor;
 }
 
 void Arm(CRecepThreadInfo& link) {
@@ -165,11 +157,11 @@ void CKestDoc::ConnectInstrument(platform::WindowHandle view) {
             }
         }
         StoreIds(link, kMsgInstrument);
-        if (link.FluxProtocol == kProtocoleSocket && !OpenLinkSockets(link)) {
+        if (link.FluxProtocol == links::kProtocolSocket && !OpenLinkSockets(link)) {
             link.CloseTransport();
             return;
         }
-        if (link.FluxProtocol == kProtocoleGpsSensor) {
+        if (link.FluxProtocol == links::kProtocolGpsSensor) {
             // No location sensor is reachable on this platform.
             Inform("Le capteur de position n'est pas disponible sur ce système");
             return;
@@ -240,7 +232,7 @@ void CKestDoc::ConnectDetecteur(platform::WindowHandle view) {
     const platform::WindowHandle notify = view ? view : m_hLinkNotifyWnd;
     if (!m_pThreadDetecteur) {
         if (StillEnding(m_endingThreads, link)) return;
-        if (link.FluxProtocol != kProtocoleSansPort && !link.Port.Open(false, &link)) return;
+        if (link.FluxProtocol != links::kProtocolNoPort && !link.Port.Open(false, &link)) return;
         StoreIds(link, kMsgDetecteur);
         StartLinkThread(link, m_pThreadDetecteur, notify);
     }
@@ -293,7 +285,7 @@ void CKestDoc::DisconnectDetecteur() {
     // for a link without port) is closed as it ends.
     EndLinkThread(m_pThreadDetecteur, true, kDetecteurStopWaitMs);
     // The gas tracker's bar belongs to the main frame, which has none here.
-    if (link.FormatFichier != kFamilleGasTracker) SetLinkButton(34220, 58991);
+    if (link.FormatFichier != links::kFamilyGasTracker) SetLinkButton(34220, 58991);
 }
 
 void CKestDoc::ConnectInstrumentToDialog(platform::WindowHandle dialog) {
@@ -456,7 +448,7 @@ bool CKestDoc::OpenLinkSockets(CRecepThreadInfo& link) {
         return true;
     };
     switch (link.FormatFichier) {
-    case kFamilleServeur: {
+    case links::kFamilyGeotronics: {
         // Only the peer the driver names (line 43), this machine when none.
         const long port = settings::ReadSectionLong(kServerPortSetting, 8083);
         if (port <= 0 || port > 65535 ||
@@ -466,7 +458,7 @@ bool CKestDoc::OpenLinkSockets(CRecepThreadInfo& link) {
         }
         return true;
     }
-    case kFamilleTopcon: {
+    case links::kFamilyTopcon: {
         // The driver's address and port (lines 43 and 45) when it gives one.
         const bool named = !link.CMDCOOMAdresseIP.empty();
         const long port =
@@ -480,7 +472,7 @@ bool CKestDoc::OpenLinkSockets(CRecepThreadInfo& link) {
         }
         return true;
     }
-    case kFamilleCompagnon: {
+    case links::kFamilyPendrake: {
         std::string host = "127.0.0.1";
         long port = 6600;
         const auto colon = link.CMDassembly.rfind(':');

@@ -11,6 +11,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
 #include "instruments/LinkHooks.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/WindowPost.h"
@@ -55,7 +56,6 @@ enum Family : std::uint16_t {
     kPendrake = 18,
     kStonex = 20,
 };
-constexpr std::uint16_t kProtocolSocket = 16;
 constexpr char kEtx = 0x03;
 constexpr char kAck = 0x06;
 constexpr char kNak = 0x15;
@@ -146,7 +146,7 @@ int TopconFrames(CKestDoc& doc, const std::string& text, CVisee& observation, CR
             const std::string_view digits = body.substr(body.size() - 3);
             const std::string_view data = body.substr(0, body.size() - 3);
             const bool decimal = digits.find_first_not_of("0123456789") == std::string_view::npos;
-            if (decimal && ComputeBCC(data, instruments::kFamilleTopcon) == digits) {
+            if (decimal && ComputeBCC(data, links::kFamilyTopcon) == digits) {
                 result = RunFamilyDecoder(kTopcon, doc, " " + std::string(data), observation, link);
                 if (IsMeasurement(result) || (result & kStationLine)) break;
             }
@@ -209,10 +209,10 @@ bool Ln100Replies(const std::string& text, CRecepThreadInfo& link) {
 }
 
 int Topcon(CKestDoc& doc, const std::string& line, CVisee& observation, CRecepThreadInfo& link) {
-    if (link.FluxProtocol != instruments::kProtocoleLn100 && link.FluxProtocol != kProtocolSocket)
+    if (link.FluxProtocol != links::kProtocolLn100 && link.FluxProtocol != links::kProtocolSocket)
         return TopconFrames(doc, line, observation, link);
     if (line.size() < 2) return kNothing;
-    if (link.FluxProtocol == instruments::kProtocoleLn100 && !Ln100Replies(line, link)) return kNothing;
+    if (link.FluxProtocol == links::kProtocolLn100 && !Ln100Replies(line, link)) return kNothing;
     return FromBits(RunFamilyDecoder(kTopcon, doc, line, observation, link));
 }
 

@@ -4,11 +4,11 @@
 #include "document/CKestDoc.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
-#include "fieldwork/LinkCodes.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
@@ -27,7 +27,6 @@
 
 namespace {
 
-using namespace fieldwork;
 
 constexpr std::uint32_t kCodeToolDigit = 34411;
 constexpr std::uintptr_t kEventFaceChange = 58;
@@ -53,8 +52,8 @@ struct CounterReset {
 };
 
 bool IsStreaming(const CRecepThreadInfo& link) {
-    return !link.Command("CMDcontinu").empty() || link.FormatFichier == kFamilyTsm ||
-           link.FluxProtocol == kProtocolStreaming;
+    return !link.Command("CMDcontinu").empty() || link.FormatFichier == links::kFamilyTsm ||
+           link.FluxProtocol == links::kProtocolStreaming;
 }
 
 } // namespace
@@ -68,7 +67,7 @@ CFieldWork::~CFieldWork() = default;
 
 void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
-    if (link.FormatFichier == kFamilyTrimbleSdk) {
+    if (link.FormatFichier == links::kFamilyTrimbleSdk) {
         // The sensor driver reports instrument events here, no text.
         if (code == kEventFaceChange) LinkMessage(kMbIconInformation, "Changement de face");
         if (code == kEventConnected) LinkMessage(kMbIconInformation, "Appareil connecté");
@@ -84,7 +83,7 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     }
     std::string line;
     link.GetRecepText(line, true);
-    if (link.FormatFichier == kFamilyGeotronics && link.FluxProtocol == kProtocolProgram &&
+    if (link.FormatFichier == links::kFamilyGeotronics && link.FluxProtocol == links::kProtocolLogiciel &&
         line.compare(0, 1, "#") == 0) {
         // The companion program asks the code tool for a number: "#l=d".
         const auto eq = line.find('=');
@@ -100,7 +99,7 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
 
     const std::uint64_t now = platform::TickCount();
     if (now - g_lastAcceptedLine.load() < kDebounceMs && link.ContinuActive &&
-        link.FormatFichier != kFamilyGps)
+        link.FormatFichier != links::kFamilyGps)
         return;
     g_lastAcceptedLine = now;
 
@@ -130,7 +129,10 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
         decoded = ProcessMesure(std::move(observation));
         if (!decoded) return;
     }
-    if (decoded && (!link.DistanceMode || m_lastMesure.m_dDsp != 0.0 || link.IsGPS())) return;
+    if (decoded && (!link.DistanceMode || m_lastMesure.m_dDsp != 0.0 || link.IsGPS())) {
+        if (onPositionChanged) onPositionChanged();
+        return;
+    }
     if (!decoded || link.ContinuActive) {
         link.MeasureReady = 0;
         link.TargetLocked = 0;
@@ -269,6 +271,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
                 m_strInstrumentStatus += "Bat: " + std::to_string(s_instrumentBattery) + "%";
             if (s_radioBattery >= 0)
                 m_strInstrumentStatus += " Bat-radio: " + std::to_string(s_radioBattery) + "%";
+            if (onPositionChanged) onPositionChanged();
             break;
         }
         if (IsLinkTrace()) {
@@ -288,6 +291,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
             m_bDomainCheck = false;
             CheckDomain(latitude, longitude);
         }
+        if (onPositionChanged) onPositionChanged();
         break;
     }
     case 9: {
@@ -438,14 +442,18 @@ bool CFieldWork::FindStation(CVisee& observation) {
         observation.m_strStation = m_pCurStation->m_strNumSt;
         return true;
     }
-    if (!m_pCurStation && link.FormatFichier == kFamilyGps && link.FluxProtocol == kProtocolGril) return true;
+    if (!m_pCurStation && link.FormatFichier == links::kFamilyGps &&
+        link.FluxProtocol == links::kProtocolGril)
+        return true;
     if (m_doc.m_arrStations.GetCount() > 0) {
         m_pCurStation = m_doc.m_arrStations.GetAt(m_doc.m_arrStations.GetCount() - 1);
         observation.m_strStation = m_pCurStation->m_strNumSt;
         return true;
     }
-    const bool program = link.FluxProtocol == kProtocolProgram || link.FluxProtocol == kProtocolSocket;
-    if ((link.FormatFichier == kFamilyGeotronics || link.FormatFichier == kFamilyPendrake) && program) {
+    const bool program =
+        link.FluxProtocol == links::kProtocolLogiciel || link.FluxProtocol == links::kProtocolSocket;
+    if ((link.FormatFichier == links::kFamilyGeotronics || link.FormatFichier == links::kFamilyPendrake) &&
+        program) {
         // The companion programs measure without a station set up: the
         // first sighting places one beside itself, which the next ones take.
         auto scan = std::make_unique<CStationVavo>();
@@ -471,7 +479,7 @@ bool CFieldWork::FindStation(CVisee& observation) {
                 "Vous devez créer un pivot virtuel pris pour référence pour les excentrements "
                 "droite et gauche et les ajouts en distance");
     if (onStationSetup) onStationSetup();
-    if (link.FormatFichier == kFamilyGps && m_pCurStation) {
+    if (link.FormatFichier == links::kFamilyGps && m_pCurStation) {
         CStationVavo& station = *m_pCurStation;
         if (!(station.m_nFlags & 0x01)) {
             station.m_dXst = observation.m_dXpt;
@@ -552,7 +560,7 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
     static CVisee s_streamMemo;
     static int s_streamCount = 0;
     bool fileNow = false;
-    if (link.FluxProtocol == kProtocolStreaming) {
+    if (link.FluxProtocol == links::kProtocolStreaming) {
         if (m_lastMesure.m_nFlags & CVisee::kWithDistance) {
             s_streamMemo.CopyMeasurement(m_lastMesure);
             s_streamCount = s_streamCount > 0 ? s_streamCount + 1 : 1;
@@ -568,7 +576,7 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
                 --s_streamCount;
         }
     }
-    if (link.FormatFichier == kFamilySokkia && !link.ContinuActive) {
+    if (link.FormatFichier == links::kFamilySokkia && !link.ContinuActive) {
         const std::string& clear = link.Command("CMDClearStop");
         if (!clear.empty() && clear[0] == '0') link.SendCommandStr(clear);
     }
@@ -696,7 +704,7 @@ bool CFieldWork::AfterFiling(CVisee& observation, bool filed) {
         if (onResectionSight) onResectionSight(observation);
         return true;
     }
-    if (!link.DistanceMode || link.FormatFichier == kFamilyPendrake || observation.m_dDsp != 0.0 ||
+    if (!link.DistanceMode || link.FormatFichier == links::kFamilyPendrake || observation.m_dDsp != 0.0 ||
         observation.IsGeoreferenced()) {
         const bool kept = onTwoFace ? onTwoFace(observation) : CheckNewVisee(observation);
         if (kept) {

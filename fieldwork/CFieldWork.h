@@ -65,6 +65,10 @@ public:
     std::function<void(bool connected)> onMesureBarLayout;
     // The ribbon's GNSS quality line (edit 34207), refreshed with the pane.
     std::function<void(const std::string&)> onGnssQuality;
+    // The view's position readout, after a station or a measurement that
+    // gives the rod a position, and after each measurement or position the
+    // link reports.
+    std::function<void()> onPositionChanged;
 
     // The main link's data-received message: the received text decoded
     // into a station, filed, or a measurement, processed.

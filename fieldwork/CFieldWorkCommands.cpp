@@ -4,8 +4,8 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "document/CKestDoc.h"
-#include "fieldwork/LinkCodes.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
@@ -15,7 +15,6 @@
 
 namespace {
 
-using namespace fieldwork;
 
 constexpr std::uint32_t kWmUser = 0x400;
 constexpr std::uint16_t kCmdMesSD = 53;
@@ -51,7 +50,7 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x08:
         switch (wParam) {
         case 2:
-            if (link.ContinuActive && link.FormatFichier == kFamilyTsm && link.MeasureReady) {
+            if (link.ContinuActive && link.FormatFichier == links::kFamilyTsm && link.MeasureReady) {
                 link.MeasureReady = 0;
                 link.TargetLocked = 0;
                 LinkBeep(kSoundError);
@@ -117,7 +116,7 @@ void CFieldWork::OnAutoMeasureTimer() {
     m_bAutoMeasureArmed = false;
     m_bAutoDetection = true;
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
-    if (link.FormatFichier == kFamilyTrimbleSdk && link.CurrentAction != 0) {
+    if (link.FormatFichier == links::kFamilyTrimbleSdk && link.CurrentAction != 0) {
         link.RequestedAction = kCmdClearStop;
         if (link.hCommandEvent) link.hCommandEvent->Set();
         return;
@@ -127,7 +126,7 @@ void CFieldWork::OnAutoMeasureTimer() {
 
 void CFieldWork::OnDemandeMesure() {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
-    if (link.FormatFichier == kFamilyTsm) {
+    if (link.FormatFichier == links::kFamilyTsm) {
         if (link.TsmInstrumentKind == 1) {
             OnEnregistrer();
             return;
@@ -136,7 +135,7 @@ void CFieldWork::OnDemandeMesure() {
         if (!command.empty()) link.SendCommandStr(command);
         return;
     }
-    if (link.FormatFichier == kFamilyTrimbleSdk) {
+    if (link.FormatFichier == links::kFamilyTrimbleSdk) {
         link.DistanceMode = true;
         link.RequestedAction = kCmdMesSD;
         if (link.hCommandEvent)
@@ -207,7 +206,7 @@ void CFieldWork::OnCoordonneesBase() {
 void CFieldWork::OnVision() {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     link.RequestedAction = kCmdVisionNumber;
-    if (link.FormatFichier == kFamilyTrimbleSdk && link.hCommandEvent) link.hCommandEvent->Set();
+    if (link.FormatFichier == links::kFamilyTrimbleSdk && link.hCommandEvent) link.hCommandEvent->Set();
 }
 
 bool CFieldWork::IsCommandEnabled(int command) const {

@@ -2,12 +2,11 @@
 
 #include "document/CKestDoc.h"
 #include "fieldwork/CInstrumentStatus.h"
-#include "fieldwork/LinkCodes.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
 
-using namespace fieldwork;
 
 int mesurepane::StatePicture(int state, int phase) {
     // States 4 and 5 share a pair, as do 7 and 8.
@@ -31,13 +30,13 @@ int CMesureStatus::ComputeState(const CKestDoc& doc, const CRecepThreadInfo& lin
     }
     const bool atr = link.ATRFlag != 0, lock = link.LOCKFlag != 0;
     int state = (atr && lock) || link.TargetFound ? 0 : (atr || lock) ? 1 : 2;
-    if (link.FormatFichier == kFamilyTsm && !link.ContinuActive) state = 0;
+    if (link.FormatFichier == links::kFamilyTsm && !link.ContinuActive) state = 0;
     if (in.antennaOpen) state += in.antennaFresh ? 3 : 6;
     return state;
 }
 
 std::string CMesureStatus::MeasureModeText(const CRecepThreadInfo& link, int measureMode) {
-    if (link.FormatFichier == kFamilyTrimbleSdk) return link.ContinuActive ? "TRK" : "STD";
+    if (link.FormatFichier == links::kFamilyTrimbleSdk) return link.ContinuActive ? "TRK" : "STD";
     if (measureMode & 0x11) return "TRK";
     if (measureMode & 0x02) return "STD";
     if (measureMode & 0x04) return "RPD";
@@ -61,7 +60,7 @@ int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, con
         int search = kPictureSearch;
         if (link.Command("CMDrecherchePrisme").empty())
             search = in.stakeOutOption == 5 ? kPictureStakeOut : kPictureNoSearch;
-        else if (link.FormatFichier == kFamilyTrimbleSdk && in.cameraReady)
+        else if (link.FormatFichier == links::kFamilyTrimbleSdk && in.cameraReady)
             search = kPictureCamera;
         pane.SetButton(kButtonMoyennage, search, {}, {});
         const int lock = link.LOCKFlag != 0 ? 1 : 0;
@@ -70,7 +69,7 @@ int CMesureStatus::Update(const CKestDoc& doc, const CRecepThreadInfo& link, con
         m_nLastLock = lock;
         pane.SetButton(kButtonOutils, kPictureTools, MeasureModeText(link, in.measureMode), {});
     }
-    const bool sensor = link.FormatFichier == kFamilyTrimbleSdk;
+    const bool sensor = link.FormatFichier == links::kFamilyTrimbleSdk;
     pane.SetButton(kButtonMesure, sensor && in.sensorBusy ? kPictureBusy : StatePicture(state, m_nPhase), {},
                    {});
     pane.SetButton(kButtonHauteur, kPicturePrism, platform::text::Format("%.3lf", in.prismHeight), {});

@@ -10,6 +10,7 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
+#include "properties/ui/CPropertiesWnd.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/DialogScaling.h"
@@ -156,6 +157,8 @@ bool CMainFrame::CreatePanes() {
     m_pObjets = makePane(kPaneObjets, 33550, 300);
     m_pPile = makePane(kPanePile, 57798, 150);
     m_pProprietes = makePane(kPaneProprietes, 33502, 300);
+    delete m_pProprietes->widget();
+    m_pProprietes->setWidget(new CPropertiesWnd(m_pProprietes));
 
     setDockOptions(AnimatedDocks | AllowNestedDocks | AllowTabbedDocks);
     addDockWidget(Qt::RightDockWidgetArea, m_pPile);

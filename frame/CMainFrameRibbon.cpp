@@ -11,6 +11,7 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "frame/ribbon/RibbonIds.h"
 #include "frame/ribbon/RibbonTooltip.h"
+#include "instruments/LinkKinds.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
 #include "platform/system/CommandCancel.h"
@@ -439,7 +440,8 @@ void CMainFrame::UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideCo
     if (Options().m_wMesurePaneMode != 0 && m_pMesure) {
         const bool withoutPane =
             (doc && (doc->m_linkInstrument.FormatFichier == 0 || doc->m_linkInstrument.FormatFichier == 18) &&
-             (state.linkProtocol == kProtocolLogiciel || state.linkProtocol == kProtocolSocket));
+             (state.linkProtocol == links::kProtocolLogiciel ||
+              state.linkProtocol == links::kProtocolSocket));
         m_pMesure->setVisible(viewKind == ribbon::kViewDessin3 && doc && state.linkRunning && !withoutPane);
     }
     if (!doc) {

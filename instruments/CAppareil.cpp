@@ -4,6 +4,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
 #include "instruments/LinkHooks.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkHost.h"
@@ -17,9 +18,6 @@
 #include <filesystem>
 
 namespace {
-
-constexpr std::uint16_t kProtocolSocket = 16;
-constexpr std::uint16_t kProtocolGeomaxZoom90 = 17;
 
 DriverScriptRunner g_scriptRunner;
 
@@ -58,7 +56,7 @@ std::uint32_t CAppareil::SendSequence(const char* templ, const char* expectedRep
                                       std::uint32_t timeOut, std::string* replyOut) {
     if (!templ || !*templ) return 0;
     std::string text = templ;
-    if (m_pRecepInfo->FluxProtocol != kProtocolSocket && text.compare(0, 6, "SCRIPT") == 0) {
+    if (m_pRecepInfo->FluxProtocol != links::kProtocolSocket && text.compare(0, 6, "SCRIPT") == 0) {
         const std::uint8_t saved = m_pRecepInfo->NotifyByMessage.exchange(0);
         int result = RunDriverScript(*m_pRecepInfo, text, nullptr);
         m_pRecepInfo->NotifyByMessage = saved;
@@ -74,7 +72,7 @@ std::uint32_t CAppareil::SendSequence(const char* templ, const char* expectedRep
 std::uint32_t CAppareil::SendBytes(const std::string& bytes, const std::string& expectedReply, bool wait,
                                    std::uint32_t timeOut, std::string* replyOut) {
     CRecepThreadInfo& link = *m_pRecepInfo;
-    if (link.FluxProtocol == kProtocolSocket) {
+    if (link.FluxProtocol == links::kProtocolSocket) {
         if (IsLinkTrace()) link.Trace(">> ", bytes);
         std::lock_guard lock(link.SendLock);
         return link.ClientSocket.SendText(bytes.c_str()) ? 1 : 0;
@@ -100,7 +98,8 @@ std::uint32_t CAppareil::SendBytes(const std::string& bytes, const std::string& 
         DecodeHexEscapes(message.Command);
         // A byte 0 named by an escape ends the command.
         if (auto nul = message.Command.find('\0'); nul != std::string::npos) message.Command.resize(nul);
-        ReplaceGmax(message.Command, link.FluxProtocol == kProtocolGeomaxZoom90 ? m_nRequestNumber : 0);
+        ReplaceGmax(message.Command,
+                    link.FluxProtocol == links::kProtocolGeomaxZoom90 ? m_nRequestNumber : 0);
         ReplaceBCC(message.Command, link.FormatFichier, link.FluxProtocol);
         ReplaceBCCGPS(message.Command, link.FormatFichier);
         const bool elementWaits = wait || !message.Reply.empty();

@@ -2,6 +2,7 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/WindowPost.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::uint16_t kFamilleTopcon = 3;
-constexpr std::uint16_t kFamilleCompagnon = 18;
 constexpr std::uint32_t kMsgBattery = platform::kWmUser + 25;
 constexpr unsigned int kSoundWarning = 0x30;
 constexpr std::size_t kReceiveMax = 999;
@@ -93,10 +91,10 @@ void CClientSocket::OnReceive() {
     const std::string text = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
     if (!m_pOwner) return;
     switch (m_pOwner->FormatFichier) {
-    case kFamilleTopcon:
+    case links::kFamilyTopcon:
         HandleAtLines(text);
         break;
-    case kFamilleCompagnon:
+    case links::kFamilyPendrake:
         HandleJsonText(text);
         break;
     default:

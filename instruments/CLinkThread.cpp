@@ -2,16 +2,13 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr std::uint16_t kFamilleGeotronics = 0;
-constexpr std::uint16_t kFamilleTrimbleSdk = 13;
-constexpr std::uint16_t kProtocoleLogiciel = 13;
 
 // The sensor library of that family does not exist on this platform: the
 // link says so once and waits for its stop like any other.
@@ -36,9 +33,9 @@ std::uint32_t RecepThreadProc(CRecepThreadInfo& link) {
     }
     if (link.Tsm.IsOpen())
         RunTsmPipeLoop(link);
-    else if (link.FormatFichier == kFamilleTrimbleSdk)
+    else if (link.FormatFichier == links::kFamilyTrimbleSdk)
         RecepThreadProcTrimbleSDK(link);
-    else if (link.FormatFichier == kFamilleGeotronics && link.FluxProtocol == kProtocoleLogiciel)
+    else if (link.FormatFichier == links::kFamilyGeotronics && link.FluxProtocol == links::kProtocolLogiciel)
         RunRelayPipeLoop(link);
     else if (link.LinkKind != CRecepThreadInfo::kLinkDisto)
         link.RunDriver();

@@ -2,6 +2,7 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/RS232Section.h"
 #include "instruments/StatusMessages.h"
@@ -16,11 +17,6 @@
 #include <thread>
 
 namespace {
-
-constexpr std::uint16_t kProtocolAckNack = 1;
-constexpr std::uint16_t kProtocolGsi = 2;
-constexpr std::uint16_t kProtocolDisto = 7;
-constexpr std::uint16_t kProtocolGpsChc = 19;
 
 bool IsComName(const std::string& name, int& number) {
     if (name.size() < 4 || name.compare(0, 3, "COM") != 0) return false;
@@ -285,7 +281,7 @@ bool CRS232::CutMessages(CRecepThreadInfo* link, bool countUnread) {
     }
     if (RecvCount == 0) return false;
     std::size_t end = 0; // bytes of the complete messages
-    if (bRaw || (link->FormatFichier == instruments::kFamilleGps && link->FluxProtocol == kProtocolGpsChc)) {
+    if (bRaw || (link->FormatFichier == links::kFamilyGps && link->FluxProtocol == links::kProtocolGpsChc)) {
         end = RecvCount;
     } else {
         const char eof = link->CMDEofChar ? static_cast<char>(link->CMDEofChar) : '\r';
@@ -348,17 +344,17 @@ void CRS232::Acknowledge(CRecepThreadInfo* link) {
         return t[0] != '@' && t[0] != '?' && t[0] != '%';
     };
     switch (link->FluxProtocol) {
-    case kProtocolAckNack:
+    case links::kProtocolAckNack:
         if (ack.empty())
             ack = std::string("\x06"
                               "006\x03\r",
                               6);
         break;
-    case kProtocolGsi:
+    case links::kProtocolGsi:
         if (!textAllows(true)) return;
         if (ack.empty()) ack = "?\r\n";
         break;
-    case kProtocolDisto:
+    case links::kProtocolDisto:
         if (!textAllows(false)) return;
         if (ack.empty()) ack = "cfm\r\n";
         break;

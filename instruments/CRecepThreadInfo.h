@@ -50,8 +50,6 @@ class CRecepThreadInfo {
 public:
     static constexpr int kDriverEventCount = 15;
     static constexpr int kNtripEventCount = 6;
-    // Device family of the companion map program.
-    static constexpr int kFamilleCompagnon = 18;
     // Indexes of the driver events, bit i of CreateEvents' mask.
     enum DriverEvent {
         kStartEvent,

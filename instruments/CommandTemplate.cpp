@@ -1,4 +1,5 @@
 #include "instruments/CommandTemplate.h"
+#include "instruments/LinkKinds.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -81,7 +82,7 @@ void ReplaceGmax(std::string& text, std::uint8_t value) {
 }
 
 std::string ComputeBCC(std::string_view bytes, std::uint16_t family) {
-    if (family == instruments::kFamilleNikon) {
+    if (family == links::kFamilyNikon) {
         unsigned sum = 0;
         std::size_t i = (!bytes.empty() && bytes[0] == 1) ? 1 : 0;
         for (; i < bytes.size(); ++i) {
@@ -102,20 +103,20 @@ void ReplaceBCC(std::string& text, std::uint16_t family, std::uint16_t protocol)
     std::size_t at = text.find("#BCC#");
     if (at == std::string::npos) return;
     std::string check;
-    if (!(family == instruments::kFamilleTopcon && protocol == instruments::kProtocoleLn100))
+    if (!(family == links::kFamilyTopcon && protocol == links::kProtocolLn100))
         check = ComputeBCC(std::string_view(text).substr(0, at), family);
     text.replace(at, 5, check);
 }
 
 std::string ComputeBCCGPS(std::string_view bytes, std::uint16_t family) {
-    const bool gnss = family == instruments::kFamilleGps;
+    const bool gnss = family == links::kFamilyGps;
     std::size_t start = 1;
     if (bytes.size() >= 2 && bytes[1] == '$' && gnss) start = 2;
     unsigned x = 0;
     for (std::size_t i = start; i < bytes.size(); ++i)
         x ^= static_cast<unsigned char>(bytes[i]);
     char out[8];
-    std::snprintf(out, sizeof out, (gnss || family == instruments::kFamilleTsm) ? "*%02X" : "*%03X", x);
+    std::snprintf(out, sizeof out, (gnss || family == links::kFamilyTsm) ? "*%02X" : "*%03X", x);
     return out;
 }
 

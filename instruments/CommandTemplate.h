@@ -13,17 +13,6 @@
 #include <string_view>
 #include <vector>
 
-namespace instruments {
-
-// Device families and flow protocols the transformations look at.
-inline constexpr std::uint16_t kFamilleTopcon = 3;
-inline constexpr std::uint16_t kFamilleNikon = 7;
-inline constexpr std::uint16_t kFamilleGps = 10;
-inline constexpr std::uint16_t kFamilleTsm = 12;
-inline constexpr std::uint16_t kProtocoleLn100 = 9;
-
-} // namespace instruments
-
 // "0x", one or two hexadecimal digits (or none: byte 0) and "H" become that
 // byte; any other "0x" stays as it is.
 void DecodeHexEscapes(std::string& text);

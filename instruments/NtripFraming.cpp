@@ -1,5 +1,6 @@
 #include "instruments/NtripFraming.h"
 
+#include "instruments/LinkKinds.h"
 #include "instruments/NtripClient.h"
 
 #include <algorithm>
@@ -39,7 +40,7 @@ template <class Frame> void Chunks(std::string_view data, std::size_t size, Fram
 std::vector<std::string> FrameCorrections(std::uint16_t fluxProtocol, std::string_view data) {
     std::vector<std::string> frames;
     switch (fluxProtocol) {
-    case kFluxStonex:
+    case links::kProtocolStonex:
         if (data.size() >= 4084) break;
         {
             std::string f("\xCC\x33\x00\x00\x01\x00", 6);
@@ -51,7 +52,7 @@ std::vector<std::string> FrameCorrections(std::uint16_t fluxProtocol, std::strin
             frames.push_back(std::move(f));
         }
         return frames;
-    case kFluxTopconGril:
+    case links::kProtocolGril:
         if (data.size() >= 4060) break;
         {
             // All the frames go in one write.
@@ -70,7 +71,7 @@ std::vector<std::string> FrameCorrections(std::uint16_t fluxProtocol, std::strin
             frames.push_back(std::move(all));
         }
         return frames;
-    case kFluxGeoFennel:
+    case links::kProtocolGeoFennel:
         Chunks(data, 55, [&](std::string_view chunk) {
             std::string f = "$$VD\x18";
             f += static_cast<char>(chunk.size());
@@ -80,9 +81,9 @@ std::vector<std::string> FrameCorrections(std::uint16_t fluxProtocol, std::strin
             frames.push_back(std::move(f));
         });
         return frames;
-    case kFluxChc:
+    case links::kProtocolGpsChc:
         return frames;
-    case kFluxHiTarget:
+    case links::kProtocolGpsHiTarget:
         if (data.size() >= 4086) return frames; // dropped, as the receiver cannot take it
         Chunks(data, 780, [&](std::string_view chunk) {
             std::string f = "$$GI";

@@ -8,13 +8,6 @@
 #include <string_view>
 #include <vector>
 
-// Flux protocols whose receivers take framed corrections.
-inline constexpr std::uint16_t kFluxTopconGril = 8;
-inline constexpr std::uint16_t kFluxStonex = 18;
-inline constexpr std::uint16_t kFluxChc = 19;
-inline constexpr std::uint16_t kFluxGeoFennel = 21;
-inline constexpr std::uint16_t kFluxHiTarget = 22;
-
 // The frames of one block for the protocol; the block itself for a receiver
 // that takes the caster's bytes as they come. CHC receivers take their
 // corrections only as commands of their maker's library, which is not here:

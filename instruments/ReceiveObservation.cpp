@@ -10,6 +10,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/InterfaceCall.h"
 #include "instruments/LinkHooks.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XChcLibrary.h"
@@ -29,10 +30,6 @@ std::atomic<std::uint16_t> g_receptions{0};
 std::atomic<std::uint32_t> g_untaken{0};
 std::atomic<std::uint64_t> g_lastBeep{0};
 std::atomic<bool> g_everBeeped{false};
-
-constexpr std::uint16_t kProtocolHiTarget = 22;
-constexpr std::uint16_t kProtocolStreaming = 10;
-constexpr std::uint16_t kFamilleTsm = 12;
 
 InstrumentErrorDecoder g_errorDecoder;
 
@@ -62,8 +59,8 @@ bool CAppareil::ReceiveObservation() {
     std::uint16_t idle = 0;
     if (!g_receptions.compare_exchange_strong(idle, 1)) {
         const std::uint16_t count = ++g_receptions;
-        const bool streams = !link.Command("CMDcontinu").empty() || link.FormatFichier == kFamilleTsm ||
-                             link.FluxProtocol == kProtocolStreaming;
+        const bool streams = !link.Command("CMDcontinu").empty() || link.FormatFichier == links::kFamilyTsm ||
+                             link.FluxProtocol == links::kProtocolStreaming;
         if (count > 10 && streams) link.ContinuActive = 1;
         if (IsLinkTrace()) LinkReport("<< Message ignoré\n");
         link.ReplyErrorText.clear();
@@ -74,7 +71,7 @@ bool CAppareil::ReceiveObservation() {
 
     const auto first = text.find_first_not_of(" \t\r\n");
     text.erase(0, first == std::string::npos ? text.size() : first);
-    if (link.FluxProtocol != kProtocolHiTarget) {
+    if (link.FluxProtocol != links::kProtocolGpsHiTarget) {
         const auto last = text.find_last_not_of(" \t\r\n");
         text.erase(last == std::string::npos ? 0 : last + 1);
     }

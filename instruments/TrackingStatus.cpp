@@ -2,6 +2,7 @@
 #include "instruments/CAppareil.h"
 
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/Waits.h"
 
@@ -9,9 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr std::uint16_t kFamilleGeotronics = 0;
-constexpr std::uint16_t kFamilleLeica = 2;
 constexpr std::uint32_t kPowerPeriodMs = 120000;
 constexpr std::uint32_t kMsgBattery = 0x419;
 
@@ -37,12 +35,13 @@ long GeoComValue(const std::string& reply) {
 std::uint32_t CAppareil::ReadTrackingStatus() {
     CRecepThreadInfo& link = *m_pRecepInfo;
     std::string reply;
-    if (link.FormatFichier == kFamilleGeotronics && (link.FluxProtocol == 3 || link.FluxProtocol == 4)) {
+    if (link.FormatFichier == links::kFamilyGeotronics &&
+        (link.FluxProtocol == 3 || link.FluxProtocol == 4)) {
         if (!SendSequence("RG,320x4H", "32=", true, 2000, &reply)) return 0;
         if (XLinkView* view = link.pCadView.load()) view->DecodeRegister32(reply, link.StatusText);
         return 1;
     }
-    if (link.FormatFichier != kFamilleLeica || link.Command("CMDmesSD") != "DEFAUT") return 0;
+    if (link.FormatFichier != links::kFamilyLeica || link.Command("CMDmesSD") != "DEFAUT") return 0;
     if (!SendSequence("0xDH%R1Q,6021#GMAX#:0xDH0xAH", "%R1P,", true, 2000, &reply)) return 0;
     const bool locked = GeoComValue(reply) == 1;
     link.TargetLocked = locked ? 1 : 0;

@@ -5,11 +5,13 @@
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
+#include "view/CodeVertexEdit.h"
 
 #include "platform/text/Text.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +25,9 @@ bool CCadView::s_bDetectionAlignment = false;
 bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
-CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
+CCadView::CCadView(CKestDoc* doc)
+    : CKestScrollView(doc, kRibbonDrawing), m_sommetEdit(std::make_unique<CodeVertexEdit>()) {
+    ReadAtConstruction();
     // Links post from their own threads: each message is brought to the
     // interface thread, where it finds the view or nothing.
     std::weak_ptr<bool> alive = m_linkAlive;
@@ -43,6 +47,7 @@ CCadView::CCadView(CKestDoc* doc) : CKestScrollView(doc, kRibbonDrawing) {
 }
 
 CCadView::~CCadView() {
+    WriteAtDestruction();
     *m_linkAlive = false;
     platform::UnregisterWindow(m_hLinkWindow);
     if (!m_pDocument) return;
@@ -52,6 +57,15 @@ CCadView::~CCadView() {
                                    &m_pDocument->m_linkDisto, &m_pDocument->m_linkDetecteur})
         if (link->hNotifyWnd == m_hLinkWindow) link->hNotifyWnd = 0;
     m_pDocument->RemoveView(this);
+}
+
+void CCadView::StoreViewWindow() {
+    GsView* g = m_pDocument ? GetGsView() : nullptr;
+    if (!g) return;
+    const Extents3d box = g->VisibleWorldBox();
+    if (!box.IsValid()) return;
+    m_pDocument->m_viewWindow = std::array<double, 6>{box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(),
+                                                      box.MaxPoint().y(), box.MaxPoint().z(), box.MinPoint().z()};
 }
 
 void CCadView::OnLinkWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -201,6 +215,7 @@ bool CCadView::IsInsideMargin(XDevicePoint p) const {
 
 void CCadView::OnLButtonDown(unsigned flags, XDevicePoint p) {
     if (!m_bReady) return;
+    if (TakeCaptureClick(flags, p)) return;
     if (IsInsideMargin(p)) {
         if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonDown(this, flags, p);
     } else {
@@ -293,10 +308,15 @@ void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
     while (m_pDocument->GetSelection().GetCount() > 0) {
         XEntity* e = m_pDocument->GetSelection().GetAt(0);
         m_pDocument->RemoveFromSelection(e);
-        m_pDocument->RemoveEntity(e);
+        RemoveFromList(e);
     }
     m_pDocument->ClearSelection();
     OnUpdate(nullptr, 5, nullptr);
+}
+
+void CCadView::RemoveFromList(XEntity* entity) {
+    m_sommetEdit->Set(nullptr, nullptr);
+    if (m_pDocument && entity) m_pDocument->RemoveEntity(entity);
 }
 
 void CCadView::SetMode(int mode) {
@@ -330,6 +350,9 @@ bool CCadView::OnCommand(int command) {
         return true;
     case 912:
         OnLinkButton();
+        return true;
+    case kCmdGlobalVariables:
+        if (m_pDocument) m_pDocument->EnterGlobalVariables();
         return true;
     default:
         return false;

@@ -6,15 +6,26 @@
 #include "view/CKestScrollView.h"
 
 #include "document/XDocumentView.h"
+#include "settings/XCadViewFields.h"
+#include "view/OdEdKestManager.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/system/WindowPost.h"
+
+#include <QPointF>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
+class CVisee;
+struct CodeVertexEdit;
+class QImage;
+class QTimer;
+class QPainter;
 class XEntity;
+class XPolyline;
 
 // A part that a higher layer gives the drawing view (the field work on the
 // instrument links): it lives as long as the view and is asked first about
@@ -26,7 +37,26 @@ public:
     virtual bool OnViewCommand(int command) = 0;
 };
 
-class CCadView : public CKestScrollView, public XDocumentView {
+// The name after a taken one: its trailing number (0 when none) plus one,
+// of any length and without leading zeros (P09 gives P10, A gives A1).
+std::string NextPointName(const std::string& name);
+
+// What the known-point dialog (417) and the sighting dialog (418) answer.
+struct XKnownPointAnswer {
+    std::string point, code;
+    bool update = true;
+    bool knownZ = true;
+};
+struct XSightingAnswer {
+    std::string station, point, code;
+    bool update = true;
+    bool knownZ = true;
+};
+
+// The display switches, the target height (m_dHt) and the point-name seed
+// (m_strNumpt) are the view's own: read when it is built (the seed and the
+// height at its first update) and stored when it goes.
+class CCadView : public CKestScrollView, public XDocumentView, public XCadViewFields {
 public:
     static constexpr int kRibbonDrawing = 523;
     static constexpr int kMaxHint = 47;
@@ -82,9 +112,10 @@ public:
 
     // 6952 toggles the caster connection, the view's parts take theirs,
     // 34179 refreshes the floating buttons, 824 and 912 are the zoom and
-    // link buttons; false for other ids.
+    // link buttons, 35219 enters the codification's global variables;
+    // false for other ids.
     bool OnCommand(int command) override;
-    static constexpr int kCmdConnexionCaster = 6952;
+    static constexpr int kCmdConnexionCaster = 6952, kCmdGlobalVariables = 35219;
     void OnConnexionCaster();
 
     // The window the document's links post to (the first drawing view of a
@@ -133,6 +164,114 @@ public:
     // How many ribbon refreshes a mode change has asked for.
     int m_nRibbonRefreshes = 0;
 
+    // --- survey snapping and point picking ---------------------------------
+    // The stations, observations, nodes of coded objects and vertices of
+    // the current network under the screen point, by the document's snap
+    // modes. Without a list: true for the first target found, world and p
+    // then being on it (SurveySnapKind tells its kind). With one: every
+    // candidate is added to it and the answer is false.
+    bool SnapToSurveyObjects(double world[3], XDevicePoint& p, XSnapPointList* list);
+    int SurveySnapKind() const { return m_nSurveySnapKind; }
+    // The candidate the user chooses: one at once, the nearest to out
+    // without "ZoomFlash", else a click near the wanted one in a zoom on
+    // them. False for an empty list, or when the view closes meanwhile.
+    bool PickSnapCandidate(double out[3], XSnapPointList& list);
+    bool SnapSpecialPoints(double out[3], XDevicePoint& p, XSnapPointList* list) override {
+        return SnapToSurveyObjects(out, p, list);
+    }
+    bool ChooseSnapCandidate(double out[3], XSnapPointList& list) override { return PickSnapCandidate(out, list); }
+    // The first observation under the screen point; with a list, every one
+    // is collected there and the answer is none.
+    CVisee* FindViseeAt(XDevicePoint p, std::vector<CVisee*>* list) const;
+    // The tools' survey snap (CDrawTool::s_surveySnap) goes to the drawing view.
+    static void InstallSurveySnap();
+    // The list whose markers the view shows (the pick's candidates while
+    // the user chooses), and the caret on the candidate under the mouse.
+    const XSnapPointList* m_pSnapMarkers = nullptr;
+    XDevicePoint m_ptCaret{0, 0};
+    bool m_bCaretShown = false;
+    // --- points and observations made from the drawing ---------------------
+    // The seed m_strNumpt, counted up past every name a station or an
+    // observation of the document bears; the seed keeps the answer.
+    void GetNextPointName(std::string& out);
+    // A known point at a clicked position, through the known-point dialog;
+    // an observation of the name is updated when the dialog says so. Either
+    // way the selection tool is current afterwards. None on Cancel.
+    CVisee* CreerPointConnu(double x, double y, double z);
+    // A sighting towards a clicked position from a station of the document,
+    // through the sighting dialog; none on Cancel.
+    CVisee* CreerVisee(const double world[3]);
+    // The dialogs, run modally by the window (no window: Cancel).
+    std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
+    std::function<bool(XSightingAnswer&)> m_runSightingDialog;
+
+    // The world box the view shows goes to the document, for the next view
+    // to open on: the viewers call it while their graphics view still lives.
+    void StoreViewWindow();
+
+    // --- first update and timers ---------------------------------------------
+    // The viewers' initial update: the target height and point-name seed,
+    // and the background-map backup armed.
+    void InitialUpdate();
+    // Timer 333: every ".\Initialisation\Dessin\backupFDPTimer" hours (0
+    // is off) the modified background maps are saved, then it is armed again.
+    static constexpr int kTimerBackup = 333;
+    void ArmBackupTimer();
+    void OnBackupTimer();
+    bool IsBackupTimerArmed() const;
+    int BackupTimerPeriod() const;
+    // Timer 351: the detection delay (100 ms for a delay of 0), one shot;
+    // m_nTimerMesure names it while it runs, and at its end the field work
+    // records the measurement (m_onMeasureTimer).
+    static constexpr int kTimerMesure = 351;
+    void ArmMeasureTimer();
+    void OnMeasureTimer();
+    int MeasureTimerPeriod() const;
+    std::uint32_t m_nTimerMesure = 0;
+    std::function<void()> m_onMeasureTimer;
+
+    // --- the code vertex under edit -------------------------------------------
+    CodeVertexEdit& SommetEdit() { return *m_sommetEdit; }
+    // Takes the entity out of the document (which deletes it); any removal
+    // from the view lets go of the vertex under edit first.
+    virtual void RemoveFromList(XEntity* entity);
+
+    // --- code icons --------------------------------------------------------
+    // The view's picture, a block of that size centred on the point.
+    QImage Capture(XDevicePoint centre, int width, int height);
+    // Saves the block about the click as the icon (the small, palette-sized
+    // one or the large 115 x 95 one, symbol codes only) of each code of the
+    // coded objects near it, in the codification's icon folder; an existing
+    // file is replaced only when the user says so. The count saved.
+    int CaptureCodeIcon(XDevicePoint p, bool smallIcon);
+    // Ctrl+Shift or Ctrl+Alt with the left button: a capture, and true.
+    bool TakeCaptureClick(unsigned flags, XDevicePoint p);
+
+    // --- overlay ---------------------------------------------------------------
+    // The survey state over the drawing, in the paint pass: the observation
+    // labels, the stations, the snap markers of the pick.
+    void DrawOverlay(QPainter& painter);
+    virtual void DrawViseeLabels(QPainter& painter);
+    void DrawStations(QPainter& painter);
+    void DrawSnapMarkers(QPainter& painter);
+    // One marker of a snap kind about c, d pixels.
+    static void DrawSnapMarker(QPainter& painter, int kind, QPointF c, double d);
+    // Repaints the screen rectangle of the entity, with the room of its
+    // label and of the axes (".\Initialisation\Axes\Taille" pixels) about it.
+    void InvalidateEntityRect(const XEntity* entity);
+    // The drawing's background behind the labels (0x00BBGGRR).
+    virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
+    // Draw the document's contours.
+    int m_bContours = 1;
+    // The overlay the viewers give their device (it lives with the view).
+    OdEdKestManager m_overlay;
+
+    // The outline of a handle of the code vertex under edit: an arrow from
+    // distance size (2 size when doubled) to 2 size (3 size) from the point,
+    // size/2 wide, closed, at the point's Z.
+    static void BuildHandleArrow(const double point[3], double angle, double size, bool doubled,
+                                 XPolyline& out);
+
 protected:
     // Sets the camera from eye extents (x min, y min, x max, y max).
     void ApplyExtents(const Extents& e);
@@ -140,6 +279,9 @@ protected:
     int m_nMode = 0;
 
 private:
+    std::unique_ptr<CodeVertexEdit> m_sommetEdit;
+    std::unique_ptr<QTimer> m_backupTimer, m_measureTimer;
+    int m_nSurveySnapKind = 0;
     platform::WindowHandle m_hLinkWindow = 0;
     // Cleared by the destructor, so that a message queued before it finds
     // the view gone.

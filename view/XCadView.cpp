@@ -8,6 +8,7 @@
 
 XCadView::~XCadView() {
     if (CDrawTool::GetCurrentView() == this) CDrawTool::SetCurrentView(nullptr);
+    if (XPropertiesPane* pane = GetPropertiesPane()) pane->ForgetView(this);
 }
 
 bool XCadView::StoreExtents() {

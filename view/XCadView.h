@@ -8,11 +8,13 @@
 #pragma once
 
 #include "view/XCommandWnd.h"
+#include "view/XSnapPoint.h"
 #include "view/XViewTransform.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 
 class CKestDoc;
@@ -34,6 +36,12 @@ public:
     virtual void SetPaneText(std::uint32_t pane, const std::string& text) {}
     // The cursor over the view moves to a client point.
     virtual void MoveCursor(XDevicePoint p) {}
+    // Holds the mouse until the left button is released, handing each move
+    // to onMove (other events go on being served), and gives the release
+    // point. False when the window closed first or cannot track.
+    virtual bool TrackPick(const std::function<void(XDevicePoint)>& onMove, XDevicePoint& release) {
+        return false;
+    }
 };
 
 class XCadView {
@@ -68,6 +76,12 @@ public:
     virtual void OnSize(int width, int height) { StoreExtents(); }
     // The run-time class name of the view.
     virtual std::string ViewClassName() const { return "XCadView"; }
+    // The program's own snap targets at a device point (the first stage of
+    // the tools' snap): without a list, true with out and p on the target;
+    // with one, the candidates are added to it. The base has none.
+    virtual bool SnapSpecialPoints(double out[3], XDevicePoint& p, XSnapPointList* list) { return false; }
+    // Lets the user choose among the candidates; false when none was chosen.
+    virtual bool ChooseSnapCandidate(double out[3], XSnapPointList& list) { return false; }
     // The graphics view of the viewers; the base has none.
     virtual platform::drawing::GsView* GetGsView() { return nullptr; }
 

@@ -11,6 +11,8 @@ public:
     // the pane is also made visible. extra is the page or extra value the
     // caller gives; the last argument is always 0.
     virtual void ShowSelection(XCadView* view, int extra, bool showPane, int reserved) = 0;
+    // The view is closing: the pane lets go of what it shows from it.
+    virtual void ForgetView(XCadView* view) {}
 };
 
 // The pane the frame registered (null without one); returns the previous.

@@ -58,7 +58,15 @@ void XViewTransform::EyeToScreen(const double eye[3], XDevicePoint& out) const {
 
 void XViewTransform::WorldToScreen(const double world[3], XDevicePoint& out) const {
     if (!m_pGsView) return;
-    const Point3d q = GsView::Transform(m_pGsView->WorldToDeviceMatrix(), P(world));
+    WorldToScreen(m_pGsView->WorldToDeviceMatrix(), world, out);
+}
+
+GsView::Matrix4d XViewTransform::WorldToDevice() const {
+    return m_pGsView ? m_pGsView->WorldToDeviceMatrix() : GsView::Matrix4d::Identity();
+}
+
+void XViewTransform::WorldToScreen(const GsView::Matrix4d& toDevice, const double world[3], XDevicePoint& out) {
+    const Point3d q = GsView::Transform(toDevice, P(world));
     if (q.x() >= -kDeviceLimit && q.x() <= kDeviceLimit && q.y() >= -kDeviceLimit && q.y() <= kDeviceLimit)
         out = {RoundDevice(q.x()), RoundDevice(q.y())};
     else

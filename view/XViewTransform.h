@@ -28,6 +28,10 @@ public:
     bool WorldToEye(const double world[3], double eye[3]) const override;
     void EyeToScreen(const double eye[3], XDevicePoint& out) const override;
     void WorldToScreen(const double world[3], XDevicePoint& out) const override;
+    // The same through a world-to-device matrix taken once for many points
+    // (WorldToDevice; the identity without a graphics view).
+    GsView::Matrix4d WorldToDevice() const;
+    static void WorldToScreen(const GsView::Matrix4d& toDevice, const double world[3], XDevicePoint& out);
     double GetScaleX() const override { return m_dScaleX; }
     double GetScaleY() const override { return m_dScaleY; }
     std::array<double, 4> GetEyeClipRect() const override {

@@ -92,6 +92,7 @@ GsView* CDgnViewer::GetGsView() {
 }
 
 bool CDgnViewer::OnInitialUpdate() {
+    InitialUpdate();
     auto giveUp = [this] {
         if (m_closeFrame) m_closeFrame();
         return false;
@@ -170,6 +171,7 @@ void CDgnViewer::CreateDevice() {
         const std::string& module = m_settings.gsModule;
         const std::string stem = module.size() > 4 ? module.substr(0, module.size() - 4) : module;
         device->SetRoundCapsAndJoins(stem.find("WinGDI") != std::string::npos);
+        device->AddOverlay(&m_overlay);
         m_pDevice = std::move(device);
         ApplyColours();
         const XDeviceRect c = ClientRect();
@@ -237,6 +239,7 @@ void CDgnViewer::OnPaint(QPainter& painter) {
                                                    std::chrono::steady_clock::now() - start)
                                                    .count());
         }
+        DrawOverlay(painter);
         CDrawTool::SuspendCurrentTool();
     } catch (const DrawingError& error) {
         const std::string text = platform::text::Format("Rendering aborted: %s", error.what());

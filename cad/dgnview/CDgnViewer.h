@@ -71,6 +71,7 @@ public:
 
     void OnSize(int width, int height) override;
     void OnPaint(QPainter& painter) override;
+    std::uint32_t OverlayBackground() const override { return m_settings.blackBackground ? 0 : 0xFFFFFF; }
     void OnViewerHint(int hint, const void* object) override;
     bool OnCommand(int command) override;
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);

@@ -18,18 +18,13 @@ using platform::drawing::GsDevice;
 using platform::drawing::GsView;
 using platform::drawing::Point3d;
 
-namespace {
-QColor ToQColor(std::uint32_t rgb) {
-    return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
-}
-} // namespace
-
 CDwgViewer::CDwgViewer(CKestDoc* doc, XDwgDisplaySettings settings)
     : CCadView(doc), m_settings(std::move(settings)) {
     m_bRedrawing = false;
 }
 
 CDwgViewer::~CDwgViewer() {
+    StoreViewWindow();
     // A request waiting in this view ends by cancel.
     *m_alive = false;
     m_editor.Uninitialize();
@@ -58,9 +53,11 @@ bool CDwgViewer::InitGraphics() {
 }
 
 void CDwgViewer::OnInitialUpdate() {
-    // A document without stored extents opens on (0, 0)-(100, 100).
+    InitialUpdate();
+    // The window the site's last view showed, else its drawing's extents; a
+    // document without either opens on (0, 0)-(100, 100).
     if (m_pDocument) {
-        const std::array<double, 6> e = m_pDocument->GetExtents(true);
+        const std::array<double, 6> e = m_pDocument->m_viewWindow.value_or(m_pDocument->GetExtents(true));
         if (e[2] > e[0] || e[3] > e[1]) m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
     }
     if (InitGraphics()) StoreExtents();
@@ -72,6 +69,7 @@ void CDwgViewer::CreateDevice() {
     // The editor lets go of the device it had before that one goes.
     if (m_pDevice) m_editor.Uninitialize();
     m_pDevice = std::make_unique<GsDevice>(m_pDocument->m_pDwgDatabase.get());
+    m_pDevice->AddOverlay(&m_overlay);
     m_pDevice->SetProperty("DoubleBufferEnabled", m_settings.doubleBuffer);
     m_pDevice->SetProperty("EnableSoftwareHLR", m_settings.softwareHlr);
     m_pDevice->SetProperty("DiscardBackFaces", m_settings.discardBackFaces);
@@ -184,39 +182,8 @@ void CDwgViewer::OnRedraw(QPainter& painter) {
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count());
     }
-    DrawPointMarkers(painter);
+    DrawOverlay(painter);
     m_bRedrawing = false;
-}
-
-void CDwgViewer::DrawPointMarkers(QPainter& painter) {
-    if (!m_pDocument) return;
-    painter.save();
-    painter.setPen(QPen(QColor(255, 0, 0), 1));
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(ToQColor(m_settings.background));
-    // The names stand out from whatever background the view has, the dark
-    // one of the standard palette included.
-    const QColor textColor = ToQColor(m_settings.background).lightness() < 128 ? Qt::white : Qt::black;
-    QFont font;
-    font.setPixelSize(12);
-    painter.setFont(font);
-    for (std::size_t i = 0; i < m_pDocument->GetViseeCount(); ++i) {
-        const CVisee* v = m_pDocument->GetViseeAt(i);
-        if (!v) continue;
-        if (!v->m_strStation.empty() && !m_bShowSights) continue;
-        if (v->m_strStation.empty() && (v->m_nFlags & 0x8001) == 1 && !m_bShowKnownPoints) continue;
-        const double world[3] = {v->m_dXpt, v->m_dYpt, v->m_dZpt};
-        XDevicePoint p;
-        m_transform.WorldToScreen(world, p);
-        painter.setPen(QPen(QColor(255, 0, 0), 1));
-        painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
-        painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
-        if (!v->m_strPoint.empty()) {
-            painter.setPen(textColor);
-            painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(v->m_strPoint));
-        }
-    }
-    painter.restore();
 }
 
 void CDwgViewer::OnViewerHint(int hint, const void* object) {

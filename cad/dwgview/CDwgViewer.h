@@ -104,9 +104,9 @@ public:
     // A paint request: one redraw is posted however many requests come.
     void RequestRedraw();
     bool IsRedrawPending() const { return m_bRedrawPending; }
-    // Paints the device into the window's painter, then the point markers.
+    // Paints the device into the window's painter, then the survey overlay.
     void OnRedraw(QPainter& painter);
-    void DrawPointMarkers(QPainter& painter);
+    std::uint32_t OverlayBackground() const override { return m_settings.background; }
 
     void OnViewerHint(int hint, const void* object) override;
 
@@ -138,10 +138,6 @@ public:
 
     const XDwgDisplaySettings& Settings() const { return m_settings; }
     XDwgDisplaySettings& Settings() { return m_settings; }
-
-    // The display switches of the field-book sights and known points.
-    bool m_bShowSights = true;
-    bool m_bShowKnownPoints = true;
 
     // The window posts the redraw; set by the widget.
     std::function<void()> m_postRedraw;
@@ -240,8 +236,6 @@ public:
     // Counters shared by every DWG view of the run.
     static std::uint16_t s_nZoomCycle;
     static int s_nHitCycle;
-    // The display switch of the stations (the sights and known points are above).
-    bool m_bShowStations = true;
     bool m_bLayerDialogShown = false;
     bool m_bAdditiveSelection = false;
     // The main frame's right-click mode: the next left press is a right one.

@@ -112,15 +112,15 @@ bool CDwgViewer::RunCommand(int id) {
         Regenerate();
         return true;
     case 6197:
-        m_bShowSights = !m_bShowSights;
+        m_bNumptVisee = !m_bNumptVisee;
         Regenerate();
         return true;
     case 6198:
-        m_bShowKnownPoints = !m_bShowKnownPoints;
+        m_bNumptPoint = !m_bNumptPoint;
         Regenerate();
         return true;
     case 6199:
-        m_bShowStations = !m_bShowStations;
+        m_bNumptStation = !m_bNumptStation;
         Regenerate();
         return true;
     case 32853:

@@ -72,6 +72,7 @@ void CDwgViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
         OnRButtonDown(flags, p);
         return;
     }
+    if (TakeCaptureClick(flags, p)) return;
     m_nPressMs = timeMs >= 0 ? timeMs : Now();
 }
 

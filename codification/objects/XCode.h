@@ -130,6 +130,9 @@ public:
     virtual bool IsOpen() const { return false; }
     // Builds the graphics from the nodes and the code.
     virtual void Regenerate(int mode) {}
+    // Clears the texts showing the counter ("#NAME" or "#NAME[...]") so that
+    // the next regeneration numbers them again; how many were cleared.
+    virtual int RenumberCounter(const std::string& counter);
     virtual void OrientNodeSymbols() {}
 
     // Run when the object's open code is closed, after the pending text was

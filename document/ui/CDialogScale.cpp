@@ -1,7 +1,6 @@
 #include "document/ui/CDialogScale.h"
 
 #include "document/ui/DialogItemText.h"
-#include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -16,21 +15,8 @@
 
 namespace {
 
-std::function<void(CKestDoc&)>& GlobalVariablesEntry() {
-    static std::function<void(CKestDoc&)> entry;
-    return entry;
-}
-
-// A number as typed: the decimal comma is taken as a point; false for a text
-// that is no number.
 bool ReadNumber(const QWidget* dialog, int id, double& value) {
-    std::string text(platform::text::Trim(DialogItemText(dialog, id)));
-    std::replace(text.begin(), text.end(), ',', '.');
-    char* end = nullptr;
-    const double read = std::strtod(text.c_str(), &end);
-    if (text.empty() || !end || *end != '\0' || !std::isfinite(read)) return false;
-    value = read;
-    return true;
+    return ReadTypedNumber(DialogItemText(dialog, id), value);
 }
 
 bool Checked(const QWidget* dialog, int id) {
@@ -55,10 +41,6 @@ const CDialogScale::FlagControl CDialogScale::kFlags[14] = {
 CDialogScale::CDialogScale(CKestDoc::LabelSettings& settings, CKestDoc& doc, QWidget* parent)
     : GDialog(kTemplateId, parent), m_settings(settings), m_doc(doc) {}
 
-void CDialogScale::SetGlobalVariablesEntry(std::function<void(CKestDoc&)> entry) {
-    GlobalVariablesEntry() = std::move(entry);
-}
-
 bool CDialogScale::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     using platform::text::Format;
@@ -82,10 +64,7 @@ bool CDialogScale::OnInitDialog() {
 bool CDialogScale::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (platform::CommandCode(wParam) == platform::kNotifyClicked &&
         platform::CommandId(wParam) == static_cast<std::uint32_t>(kGlobalVariables)) {
-        if (GlobalVariablesEntry())
-            GlobalVariablesEntry()(m_doc);
-        else
-            platform::Beep();
+        m_doc.EnterGlobalVariables();
         return true;
     }
     return GDialog::OnCommand(wParam, sender);

@@ -7,8 +7,6 @@
 #include "document/CKestDoc.h"
 #include "ui/GDialog.h"
 
-#include <functional>
-
 class CDialogScale : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 363;
@@ -24,9 +22,6 @@ public:
     CDialogScale(CKestDoc::LabelSettings& settings, CKestDoc& doc, QWidget* parent = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
-    // The global-variables entry of the codification; without it the button
-    // only beeps.
-    static void SetGlobalVariablesEntry(std::function<void(CKestDoc&)> entry);
 
 protected:
     bool OnInitDialog() override;

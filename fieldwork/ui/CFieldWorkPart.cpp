@@ -5,6 +5,7 @@
 #include "fieldwork/ui/CMesureDialog.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
+#include "view/CDrawTool.h"
 
 #include <QWidget>
 
@@ -39,11 +40,19 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onStakeOutEnd = [this] {
         if (m_work.m_nMode == CImplantation::kModeStakeOut) m_implantation.OnImplantation();
     };
+    // The rod's position is the document's last position: it dates the
+    // stake-out guidance and refreshes the readout.
+    m_work.onPositionChanged = [this] {
+        m_implantation.m_nLastPositionTicks = m_work.m_nLastMesureTicks;
+        m_implantation.UpdatePositionDisplay(true);
+    };
     m_implantation.bringIntoView = m_work.onCentreOn;
     m_implantation.postCommand = [this](int command) {
         platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(command));
     };
     m_implantation.sendCommand = [this](int command) { OnViewCommand(command); };
+    // The stake-out choices hand the click to the drawing view's tools.
+    m_implantation.selectTool = [](int tool, int option) { CDrawTool::SelectTool(tool, option); };
     if (window) {
         InstallImplantationDialogs(m_implantation, doc, window);
         m_bar = new CMesureDialog(window);

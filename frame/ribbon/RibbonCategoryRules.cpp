@@ -1,12 +1,14 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 
 #include "frame/ribbon/RibbonIds.h"
+#include "instruments/LinkKinds.h"
 
 bool IsCategoryShown(std::int32_t category, const XRibbonState& s) {
     using namespace ribbon;
     const bool drawing = s.viewKind == kViewDessin || s.viewKind == kViewDessin3;
     const bool measuringLink = drawing && s.hasDocument && s.linkRunning &&
-                               s.linkProtocol != kProtocolLogiciel && s.linkProtocol != kProtocolSocket;
+                               s.linkProtocol != links::kProtocolLogiciel &&
+                               s.linkProtocol != links::kProtocolSocket;
     switch (category) {
     case kCatMenu:
         return s.hasDocument && s.hasPath;
@@ -41,9 +43,9 @@ bool IsCategoryShown(std::int32_t category, const XRibbonState& s) {
     case kCatLocalisation:
         return drawing && s.hasDocument && s.antennaRunning;
     case kCatDetection:
-        return drawing && s.hasDocument && s.detectorRunning && s.detectorFamily == kFamilyDetection;
+        return drawing && s.hasDocument && s.detectorRunning && s.detectorFamily == links::kFamilyDetection;
     case kCatSondeur:
-        return drawing && s.hasDocument && s.detectorRunning && s.detectorFamily == kFamilySondeur;
+        return drawing && s.hasDocument && s.detectorRunning && s.detectorFamily == links::kFamilySondeur;
     default:
         return false;
     }

@@ -18,13 +18,6 @@ struct XRibbonState {
     int detectorFamily = 0;
 };
 
-// Protocol codes of links that have no measurement of their own.
-inline constexpr int kProtocolLogiciel = 13;
-inline constexpr int kProtocolSocket = 16;
-// Detector families.
-inline constexpr int kFamilyDetection = 14;
-inline constexpr int kFamilySondeur = 16;
-
 // Whether the category (by its name's id) is shown; false for an id that is
 // not a permanent category.
 bool IsCategoryShown(std::int32_t category, const XRibbonState& state);

@@ -5,6 +5,7 @@
 #include "instruments/COMMSection.h"
 #include "instruments/CRS232.h"
 #include "instruments/CommandTemplate.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/RS232Section.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -30,12 +31,6 @@
 namespace {
 
 constexpr int kComPorts = 99;
-constexpr std::uint16_t kFamilleTrimbleSdk = 13;
-constexpr std::uint16_t kFamilleDistoBt4 = 15;
-constexpr std::uint16_t kFamillePendrake = 18;
-constexpr std::uint16_t kProtocoleLogiciel = 13;
-constexpr std::uint16_t kProtocoleSocket = 16;
-constexpr std::uint16_t kProtocoleGpsSensor = 24;
 constexpr std::uint32_t kModeWifi = 5;
 // Driver-file lines of the antenna constants, CMDOffsetMobile and
 // CMDOffsetMobileSurPrisme.
@@ -297,12 +292,12 @@ CReceptionContinuDialog::CReceptionContinuDialog(const std::string& settingsName
       m_portSettingsAlt(portSettingsAlt) {}
 
 std::vector<std::string> CReceptionContinuDialog::PortNames(const CRecepThreadInfo& link) {
-    if (link.FormatFichier == instruments::kFamilleTsm) return {"TSMPIPE"};
-    if (link.FormatFichier == kFamilleDistoBt4) return {"DISTOBT4"};
+    if (link.FormatFichier == links::kFamilyTsm) return {"TSMPIPE"};
+    if (link.FormatFichier == links::kFamilyDistoBt4) return {"DISTOBT4"};
     std::vector<std::string> names;
     for (int i = 1; i <= kComPorts; ++i)
         names.push_back("COM" + std::to_string(i));
-    if (link.FormatFichier == kFamilleTrimbleSdk) names.push_back("USB");
+    if (link.FormatFichier == links::kFamilyTrimbleSdk) names.push_back("USB");
     names.push_back("BLUETOOTH");
     return names;
 }
@@ -386,20 +381,22 @@ void CReceptionContinuDialog::OnDriverChanged() {
     if (ports)
         for (const std::string& name : PortNames(m_link))
             ports->addItem(QString::fromStdString(name));
-    if (m_link.FluxProtocol == kProtocoleGpsSensor)
+    if (m_link.FluxProtocol == links::kProtocolGpsSensor)
         ShowPortList(false);
-    else if (m_link.FormatFichier == kFamilleTrimbleSdk)
+    else if (m_link.FormatFichier == links::kFamilyTrimbleSdk)
         ShowPortList(m_link.CMDCOOMMode != kModeWifi);
     else
         ShowPortList(true);
-    ShowControl(kConfigurationId, !m_link.LocalVariables.empty() || m_link.FormatFichier == kFamillePendrake);
-    ShowControl(kGnssId, m_link.IsGPS() && m_link.FluxProtocol != kProtocoleGpsSensor);
+    ShowControl(kConfigurationId,
+                !m_link.LocalVariables.empty() || m_link.FormatFichier == links::kFamilyPendrake);
+    ShowControl(kGnssId, m_link.IsGPS() && m_link.FluxProtocol != links::kProtocolGpsSensor);
     SelectPort(false);
     m_link.ApplyPortSettings(m_portSettingsAlt);
     SelectPort(true);
     OnPortChanged();
-    const bool fixed = m_link.FluxProtocol == kProtocoleLogiciel || m_link.FluxProtocol == kProtocoleSocket ||
-                       m_link.FluxProtocol == kProtocoleGpsSensor;
+    const bool fixed = m_link.FluxProtocol == links::kProtocolLogiciel ||
+                       m_link.FluxProtocol == links::kProtocolSocket ||
+                       m_link.FluxProtocol == links::kProtocolGpsSensor;
     for (int id : {static_cast<int>(kPortListId), static_cast<int>(kProtocolId)})
         if (QWidget* w = GetDlgItem(id)) w->setEnabled(!fixed);
     ShowDriverFields();
@@ -422,13 +419,14 @@ void CReceptionContinuDialog::OnPortChanged() {
     const bool bluetooth = m_link.Port.PortName == "BLUETOOTH";
     for (int id : {kAddressId, kAddressButtonId, kAddressLabelId})
         ShowControl(id, bluetooth);
-    const bool noProtocol = m_link.FormatFichier == instruments::kFamilleTsm ||
-                            (m_link.FormatFichier == kFamilleTrimbleSdk && m_link.Port.PortName == "USB");
+    const bool noProtocol =
+        m_link.FormatFichier == links::kFamilyTsm ||
+        (m_link.FormatFichier == links::kFamilyTrimbleSdk && m_link.Port.PortName == "USB");
     ShowControl(kProtocolId, !noProtocol && !bluetooth);
 }
 
 void CReceptionContinuDialog::OnProtocole() {
-    const bool trimble = m_link.FormatFichier == kFamilleTrimbleSdk;
+    const bool trimble = m_link.FormatFichier == links::kFamilyTrimbleSdk;
     const auto& sdk = SubDialogs().trimbleSdk;
     const bool confirmed = trimble ? sdk && sdk(m_link, this) : ShowPortProtocolDialog(m_link.Port, this);
     if (!confirmed) return;

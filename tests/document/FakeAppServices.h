@@ -40,6 +40,10 @@ public:
         return promptAnswer;
     }
     void UpdateFrameTitle(const CKestDoc&) override { ++frameTitles; }
+    bool PostViewCommand(CKestDoc&, const std::vector<std::string>& viewClasses, int command) override {
+        posted.push_back({viewClasses, command});
+        return true;
+    }
     bool GetDefaultPaperSize(int& w, int& h) const override {
         if (!hasPrinter) return false;
         w = 216;
@@ -63,4 +67,9 @@ public:
     std::map<std::uint32_t, std::string> buttonTexts;
     bool hasPrinter = false;
     int frameTitles = 0;
+    struct Post {
+        std::vector<std::string> viewClasses;
+        int command;
+    };
+    std::vector<Post> posted;
 };

@@ -149,6 +149,27 @@ TEST_F(ReportTest, LabelOffsetsTurnFromPaperMillimetresToGroundMetresAlongTheTex
     near(offsets(), {-0.75, 1.5, 0.0, 0.75});
 }
 
+TEST_F(ReportTest, EnteredGlobalVariablesRegenerateTheDrawingWhenTheSettingsAskForIt) {
+    bool accept = true;
+    int runs = 0;
+    doc.m_globalVariablesEntryDialog = [&](CKestDoc&) {
+        ++runs;
+        return accept;
+    };
+    app.options.m_bRegenOnOptionChanged = 1;
+    doc.EnterGlobalVariables();
+    ASSERT_EQ(app.posted.size(), 1u);
+    EXPECT_EQ(app.posted[0].command, 6247);
+    EXPECT_EQ(app.posted[0].viewClasses, (std::vector<std::string>{"CDwgViewer", "CDgnViewer"}));
+    accept = false;
+    doc.EnterGlobalVariables();
+    accept = true;
+    app.options.m_bRegenOnOptionChanged = 0;
+    doc.EnterGlobalVariables();
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(app.posted.size(), 1u) << "Cancel, or regeneration off, posts nothing";
+}
+
 class FieldBookCheckTest : public ReportTest {
 protected:
     CStationVavo& Station(const std::string& name, double x, double y) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,27 @@ TEST_F(SiteArchiveTest, SecondWriteIsByteIdentical) {
     CKestDoc third;
     Read(third, again);
     EXPECT_EQ(Write(third), again);
+}
+
+// Beyond 32,766 objects the archive names an object by a long tag, and
+// beyond 65,534 an array gives its count in a long form: a large field book
+// comes back whole, with the stations after it.
+TEST_F(SiteArchiveTest, ASiteOfMoreObjectsThanShortTagsNameComesBack) {
+    for (const int count : {32760, 40000, 70000}) {
+        CKestDoc doc;
+        FillSite(doc, count);
+        CKestDoc back;
+        ASSERT_NO_THROW(Read(back, Write(doc))) << count;
+        ASSERT_EQ(back.m_arrVisees.GetCount(), count);
+        EXPECT_EQ(back.m_arrVisees[count - 1]->m_strPoint, std::to_string(count));
+        ASSERT_EQ(back.m_arrStations.GetCount(), 1);
+        EXPECT_EQ(back.m_arrStations[0]->m_strNumSt, "S1");
+        // Once opened, the site is written the same each time.
+        const std::string again = Write(back);
+        CKestDoc third;
+        ASSERT_NO_THROW(Read(third, again)) << count;
+        EXPECT_TRUE(Write(third) == again) << count;
+    }
 }
 
 // The site keeps its GIS tables from version 42: read back, they join the

@@ -173,6 +173,18 @@ TEST_F(InstrumentDataTest, AReceivedLineIsDecodedAndFiled) {
     EXPECT_EQ(doc.m_arrStations.GetCount(), 2);
 }
 
+TEST_F(InstrumentDataTest, TheReadoutFollowsEveryLineThatGivesTheRodAPosition) {
+    int readouts = 0;
+    work.onPositionChanged = [&] { ++readouts; };
+    Receive("5=1001 7=100.0000 8=100.0000 9=25.000");
+    EXPECT_EQ(readouts, 1) << "a measurement with its distance";
+    Receive("2=ST2 3=1.2");
+    EXPECT_EQ(readouts, 2) << "a station";
+    Receive("5=1002 7=100.0000 8=100.0000");
+    Receive("nothing to decode");
+    EXPECT_EQ(readouts, 2) << "angles only while measuring with distances, or nothing decoded";
+}
+
 TEST_F(InstrumentDataTest, TheSensorDriversEventsAreSaidAndNothingIsDecoded) {
     doc.m_linkInstrument.FormatFichier = 13;
     doc.m_linkInstrument.SetRecepText("5=1001 7=100.0000 8=100.0000 9=25.000");

@@ -19,6 +19,7 @@
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/VexaButton.h"
 #include "ui/services/XPaneDialog.h"
+#include "view/CLocalTool.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QCoreApplication>
@@ -267,6 +268,12 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     EXPECT_NEAR(v.m_dXpt, 1025.0, 1e-6);
     EXPECT_NEAR(v.m_dYpt, 5000.0, 1e-6);
 
+    // The rod's position dates the guidance and shows in the readout.
+    EXPECT_EQ(part->Implantation().m_nLastPositionTicks, part->Work().m_nLastMesureTicks);
+    EXPECT_NE(part->Implantation().m_nLastPositionTicks, 0u);
+    EXPECT_NE(part->Implantation().m_strReadout.find("Dh25.000"), std::string::npos)
+        << part->Implantation().m_strReadout;
+
     // The view keeps the new point in sight.
     ASSERT_TRUE(viewer->GetGsView());
     EXPECT_NEAR(viewer->GetGsView()->Target().x(), 1025.0, 1e-6);
@@ -296,6 +303,13 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     doc.StopAllLinks();
     CKestDoc::SetLineDispatcher({});
     SetInstrumentErrorDecoder({});
+
+    // "Désigner un point" hands the next click to the local tool with its option.
+    CLocalTool::RegisterInstance();
+    part->Implantation().OnCommand(CImplantation::kCmdDesigner);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kLocal);
+    EXPECT_EQ(CDrawTool::State().option, 2);
+    CDrawTool::SelectTool(CDrawTool::kSelection);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "frame/ribbon/RibbonIds.h"
 
 #include "document/CKestDoc.h"
+#include "instruments/LinkKinds.h"
 #include "platform/gui/DialogTemplate.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
@@ -272,7 +273,8 @@ TEST_F(MainFrameTest, TheFieldBookCategoryHoldsTheImportAndExportMenus) {
         for (platform::RibbonButton* item : b->SubItems())
             menus[b->CommandId()].push_back(item->CommandId());
     }
-    EXPECT_EQ(menus[34848], (std::vector<std::uint32_t>{6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, 6260}));
+    EXPECT_EQ(menus[34848],
+              (std::vector<std::uint32_t>{6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, 6260}));
     EXPECT_EQ(menus[34849], (std::vector<std::uint32_t>{6149, 6150}));
 }
 
@@ -306,7 +308,7 @@ TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
     EXPECT_EQ(ActiveTab(), "Implantation");
     f.UpdateRibbonCategories(&doc, kViewDessin, false, 4);
     EXPECT_EQ(ActiveTab(), "Orientation");
-    doc.m_linkInstrument.FluxProtocol = kProtocolLogiciel;
+    doc.m_linkInstrument.FluxProtocol = links::kProtocolLogiciel;
     f.UpdateRibbonCategories(&doc, kViewDessin, false, 4);
     EXPECT_EQ(VisibleTabs(),
               (std::vector<std::string>{"Menu", "Dessin", "Objets", "Outils", "Brindel", "Appareil"}));

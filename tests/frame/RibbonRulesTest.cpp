@@ -1,6 +1,7 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "frame/ribbon/RibbonIds.h"
 #include "frame/ribbon/RibbonTooltip.h"
+#include "instruments/LinkKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,8 @@ TEST(RibbonRulesTest, FieldCategoriesFollowTheLinksAndTheMode) {
         {kViewDessin, 0, 0, true, true, false, false},
         {kViewDessin, 5, 0, true, true, true, false},
         {kViewDessin3, 4, 0, true, true, false, true},
-        {kViewDessin, 5, kProtocolLogiciel, true, true, false, false},
-        {kViewDessin, 4, kProtocolSocket, true, true, false, false},
+        {kViewDessin, 5, links::kProtocolLogiciel, true, true, false, false},
+        {kViewDessin, 4, links::kProtocolSocket, true, true, false, false},
         {kViewCarnet, 5, 0, true, false, false, false}, // not a drawing
     };
     for (const Case& c : cases) {
@@ -79,11 +80,11 @@ TEST(RibbonRulesTest, FieldCategoriesFollowTheLinksAndTheMode) {
     XRibbonState s = Site(kViewDessin);
     s.antennaRunning = true;
     s.detectorRunning = true;
-    s.detectorFamily = kFamilySondeur;
+    s.detectorFamily = links::kFamilySondeur;
     EXPECT_TRUE(IsCategoryShown(kCatLocalisation, s));
     EXPECT_TRUE(IsCategoryShown(kCatSondeur, s));
     EXPECT_FALSE(IsCategoryShown(kCatDetection, s));
-    s.detectorFamily = kFamilyDetection;
+    s.detectorFamily = links::kFamilyDetection;
     EXPECT_TRUE(IsCategoryShown(kCatDetection, s));
 }
 

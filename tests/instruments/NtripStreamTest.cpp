@@ -3,6 +3,7 @@
 #include "instruments/NtripStream.h"
 
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/NtripClient.h"
 #include "instruments/NtripFraming.h"
 #include "platform/io/TcpSocket.h"
@@ -38,17 +39,17 @@ std::string Bytes(std::size_t n) {
 TEST(NtripFraming, EachReceiverGetsItsFrames) {
     const std::string data = Bytes(200);
     // STONEX: one frame, its CRC-32 last.
-    auto frames = FrameCorrections(kFluxStonex, data);
+    auto frames = FrameCorrections(links::kProtocolStonex, data);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].substr(0, 8), std::string("\xCC\x33\x00\x00\x01\x00\xC8\x00", 8));
     EXPECT_EQ(frames[0].substr(8, 200), data);
     const std::uint32_t crc = Crc32(data.size(), reinterpret_cast<const std::uint8_t*>(data.data()));
     EXPECT_EQ(static_cast<std::uint8_t>(frames[0][208]), crc & 0xFF);
     EXPECT_EQ(static_cast<std::uint8_t>(frames[0][211]), crc >> 24);
-    EXPECT_EQ(FrameCorrections(kFluxStonex, Bytes(4084)), std::vector<std::string>{Bytes(4084)});
+    EXPECT_EQ(FrameCorrections(links::kProtocolStonex, Bytes(4084)), std::vector<std::string>{Bytes(4084)});
 
     // TOPCON GRIL: chunks of 128 written together, each ">>" length+3 "c" chunk checksum CR.
-    frames = FrameCorrections(kFluxTopconGril, data);
+    frames = FrameCorrections(links::kProtocolGril, data);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].substr(0, 6), ">>083c");
     const std::size_t second = 6 + 128 + 3;
@@ -63,17 +64,17 @@ TEST(NtripFraming, EachReceiverGetsItsFrames) {
     EXPECT_EQ(frames[0].substr(6 + 128, 2), hex);
 
     // GEOFENNEL: chunks of 55, each "$$VD" 0x18 length chunk xor CR LF.
-    frames = FrameCorrections(kFluxGeoFennel, data);
+    frames = FrameCorrections(links::kProtocolGeoFennel, data);
     ASSERT_EQ(frames.size(), 4u);
     EXPECT_EQ(frames[3].substr(0, 6), std::string("$$VD\x18\x23", 6)); // 200 - 165 = 35
     EXPECT_EQ(frames[3].substr(frames[3].size() - 2), "\r\n");
 
     // Hi-Target: chunks of 780, length + 1 little-endian, 0x02; longer blocks are dropped.
-    frames = FrameCorrections(kFluxHiTarget, Bytes(1000));
+    frames = FrameCorrections(links::kProtocolGpsHiTarget, Bytes(1000));
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1].substr(0, 7), std::string("$$GI\xDD\x00\x02", 7)); // 220 + 1
-    EXPECT_TRUE(FrameCorrections(kFluxHiTarget, Bytes(4086)).empty());
-    EXPECT_TRUE(FrameCorrections(kFluxChc, data).empty());
+    EXPECT_TRUE(FrameCorrections(links::kProtocolGpsHiTarget, Bytes(4086)).empty());
+    EXPECT_TRUE(FrameCorrections(links::kProtocolGpsChc, data).empty());
     // Other receivers take the caster's bytes as they come.
     EXPECT_EQ(FrameCorrections(0, data), std::vector<std::string>{data});
 }
@@ -149,7 +150,7 @@ TEST(NtripStreamTest, CorrectionsReachTheReceiverFramed) {
 
     CRecepThreadInfo link;
     link.CreateEvents(0x7FFF, true);
-    link.FluxProtocol = kFluxStonex;
+    link.FluxProtocol = links::kProtocolStonex;
     link.CMDNTRIPCOMShared = 0;
     WriteKeyString(".\\Initialisation\\Ports\\COM8", pty.Near());
     link.NtripPort.PortName = "COM8";
@@ -243,8 +244,8 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
         const char* password;
         bool accepted;
     };
-    for (const Case& c : {Case{"MOUNT1", "secret", true}, Case{"MOUNT1", "wrong", false},
-                          Case{"ABSENT", "secret", false}}) {
+    for (const Case& c :
+         {Case{"MOUNT1", "secret", true}, Case{"MOUNT1", "wrong", false}, Case{"ABSENT", "secret", false}}) {
         SCOPED_TRACE(std::string(c.mount) + " " + c.password);
         platform::io::TcpSocket socket;
         std::string error;
@@ -260,8 +261,10 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
                  got.size() < 4 && std::chrono::steady_clock::now() < deadline;) {
                 char b[16];
                 const long n = socket.Receive(b, sizeof b);
-                if (n > 0) got.append(b, static_cast<std::size_t>(n));
-                else std::this_thread::sleep_for(10ms);
+                if (n > 0)
+                    got.append(b, static_cast<std::size_t>(n));
+                else
+                    std::this_thread::sleep_for(10ms);
             }
             EXPECT_EQ(got, "RTCM");
         }

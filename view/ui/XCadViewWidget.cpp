@@ -3,11 +3,15 @@
 #include "view/CCadView.h"
 
 #include "document/XAppServices.h"
+#include "document/ui/CDialogCreerPointConnu.h"
+#include "document/ui/CDialogCreerVisee.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/controls/VexaButton.h"
 #include "view/ui/CDialogZoom.h"
 
 #include <QCursor>
+#include <QEventLoop>
+#include <QPointer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -22,6 +26,7 @@ unsigned KeyFlags(Qt::KeyboardModifiers m) {
     unsigned f = 0;
     if (m & Qt::ShiftModifier) f |= 0x4;   // MK_SHIFT
     if (m & Qt::ControlModifier) f |= 0x8; // MK_CONTROL
+    if (m & Qt::AltModifier) f |= 0x20;
     return f;
 }
 } // namespace
@@ -86,13 +91,31 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         CDialogZoom pad(*m_pView, this);
         return pad.RunPad();
     };
+    m_pView->m_runKnownPointDialog = [this](XKnownPointAnswer& a) {
+        int update = a.update ? 1 : 0;
+        CDialogCreerPointConnu dialog(a.point, a.code, update, this);
+        const bool ok = dialog.DoModal() == platform::kIdOk;
+        a.update = update != 0;
+        return ok;
+    };
+    m_pView->m_runSightingDialog = [this](XSightingAnswer& a) {
+        int update = a.update ? 1 : 0, knownZ = a.knownZ ? 1 : 0;
+        CDialogCreerVisee dialog(m_pView->GetDocument(), a.station, a.point, a.code, update, knownZ, this);
+        const bool ok = dialog.DoModal() == platform::kIdOk;
+        a.update = update != 0;
+        a.knownZ = knownZ != 0;
+        return ok;
+    };
     PlaceFloatingButtons();
     RefreshFloatingButtons();
 }
 
 XCadViewWidget::~XCadViewWidget() {
+    if (m_pPickLoop) m_pPickLoop->exit(0);
     m_pView->m_onFloatingButtons = nullptr;
     m_pView->m_runZoomPad = nullptr;
+    m_pView->m_runKnownPointDialog = nullptr;
+    m_pView->m_runSightingDialog = nullptr;
     m_pView->CommandLine().m_refresh = nullptr;
     m_pView->SetWindow(nullptr);
 }
@@ -168,6 +191,64 @@ void XCadViewWidget::SetPaneText(std::uint32_t pane, const std::string& text) {
 
 void XCadViewWidget::MoveCursor(XDevicePoint p) {
     if (underMouse()) QCursor::setPos(mapToGlobal(QPoint(p.x, p.y)));
+}
+
+namespace {
+
+// The mouse of the view while the user picks: moves go to the pick, the
+// press is swallowed, the left release ends it; hiding or closing the view
+// ends it without a point.
+class PickFilter : public QObject {
+public:
+    PickFilter(QEventLoop& loop, const std::function<void(XDevicePoint)>& onMove, XDevicePoint& release)
+        : m_loop(loop), m_onMove(onMove), m_release(release) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::MouseMove:
+            if (m_onMove) m_onMove(At(static_cast<QMouseEvent*>(e)->localPos()));
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return true;
+            m_release = At(static_cast<QMouseEvent*>(e)->localPos());
+            m_loop.exit(1);
+            return true;
+        case QEvent::Hide:
+        case QEvent::Close:
+            m_loop.exit(0);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QEventLoop& m_loop;
+    const std::function<void(XDevicePoint)>& m_onMove;
+    XDevicePoint& m_release;
+};
+
+} // namespace
+
+bool XCadViewWidget::TrackPick(const std::function<void(XDevicePoint)>& onMove, XDevicePoint& release) {
+    if (m_pPickLoop || !isVisible()) return false;
+    QEventLoop loop;
+    PickFilter filter(loop, onMove, release);
+    QPointer<XCadViewWidget> self(this);
+    installEventFilter(&filter);
+    grabMouse();
+    m_pPickLoop = &loop;
+    const int result = loop.exec();
+    // The window may have gone with its view while the loop ran.
+    if (!self) return false;
+    m_pPickLoop = nullptr;
+    releaseMouse();
+    removeEventFilter(&filter);
+    return result == 1;
 }
 
 void XCadViewWidget::ShowCommand(const std::string& text) {

@@ -50,6 +50,9 @@ public:
     bool AskYesNo(const std::string& text) override;
     void SetPaneText(std::uint32_t pane, const std::string& text) override;
     void MoveCursor(XDevicePoint p) override;
+    bool TrackPick(const std::function<void(XDevicePoint)>& onMove, XDevicePoint& release) override;
+    // The pick loop of TrackPick runs.
+    bool IsTracking() const { return m_pPickLoop != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +76,7 @@ private:
     QLabel* m_pCommand = nullptr;
     std::map<int, VexaButton*> m_buttons;
     int m_nPaints = 0;
+    class QEventLoop* m_pPickLoop = nullptr;
 };
 
 // The virtual-key code of a Qt key (Delete 46, F8 119, letters and digits as

@@ -1,0 +1,143 @@
+// The drawing view's survey snap of one mouse move and one repaint of its
+// survey overlay, over 100,000 observations, 1,000 stations and 1,000 coded
+// objects of 100 nodes each; and the next free point name past 100,000 taken
+// names. The snap and the overlay read the document's arrays directly, so
+// their cost grows with the field book: these are the figures to watch.
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
+#include "fieldbook/CVisee.h"
+#include "view/CCadView.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using platform::drawing::GsView;
+
+namespace {
+
+QGuiApplication& App() {
+    static int argc = 1;
+    static char name[] = "bench_SurveySnap";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    return app;
+}
+
+struct Window : XViewWindow {
+    XDeviceRect ClientRect() const override { return {0, 0, 800, 600}; }
+    void InvalidateRect(const XDeviceRect*, bool) override {}
+    void UpdateWindow() override {}
+    void PostPaint() override {}
+    bool AskYesNo(const std::string&) override { return false; }
+};
+
+struct PlanView : CCadView {
+    explicit PlanView(CKestDoc* doc) : CCadView(doc) {
+        gs.SetViewport(0, 0, 800, 600);
+        // 1 m a pixel over the 1 km square of the points.
+        gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 800, 600);
+        m_transform.SetGsView(&gs);
+    }
+    GsView* GetGsView() override { return &gs; }
+    GsView gs;
+};
+
+struct Site {
+    Site() {
+        doc.m_nSnapMode = 0x10 | 0x4000 | 0x200;
+        for (int i = 0; i < 100000; ++i) {
+            auto v = std::make_unique<CVisee>();
+            v->m_strPoint = std::to_string(i + 1);
+            v->m_strStation = i % 2 ? "S1" : "";
+            v->m_dXpt = (i % 316) * 3.16, v->m_dYpt = (i / 316) * 3.16;
+            doc.m_arrVisees.Add(std::move(v));
+        }
+        for (int i = 0; i < 1000; ++i) {
+            auto s = std::make_unique<CStationVavo>(&doc);
+            s->m_strNumSt = "S" + std::to_string(i + 1);
+            s->m_dXst = (i % 32) * 31.6 + 1.5, s->m_dYst = (i / 32) * 31.6 + 1.5;
+            doc.m_arrStations.Add(std::move(s));
+        }
+        for (int i = 0; i < 1000; ++i) {
+            auto object = std::make_unique<XAlignement>();
+            for (int n = 0; n < 100; ++n) {
+                auto node = std::make_unique<CCodeVertex>();
+                node->m_dX = (i % 32) * 31.6 + n * 0.3 + 0.7, node->m_dY = (i / 32) * 31.6 + 0.7;
+                object->AddVertex(node, 1);
+            }
+            doc.AddEntity(std::move(object));
+        }
+        view.SetWindow(&window);
+        view.StoreExtents();
+    }
+    ~Site() { view.SetWindow(nullptr); }
+    CKestDoc doc;
+    Window window;
+    PlanView view{&doc};
+};
+
+// Kept to the end of the process: a view going at static destruction would
+// write its settings into a store already gone.
+Site& TheSite() {
+    App();
+    static Site* site = new Site;
+    return *site;
+}
+
+void SurveySnapOfOneMouseMove(benchmark::State& state) {
+    Site& site = TheSite();
+    // A place between the points: every array is walked to its end.
+    for (auto _ : state) {
+        double out[3] = {0, 0, 0};
+        XDevicePoint p{-50, -50};
+        benchmark::DoNotOptimize(site.view.SnapToSurveyObjects(out, p, nullptr));
+    }
+}
+BENCHMARK(SurveySnapOfOneMouseMove)->Unit(benchmark::kMicrosecond);
+
+void OverlayRepaint(benchmark::State& state) {
+    Site& site = TheSite();
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+}
+BENCHMARK(OverlayRepaint)->Unit(benchmark::kMillisecond);
+
+// Zoomed on a tenth of the site's width: the marks outside are passed over.
+void OverlayRepaintZoomed(benchmark::State& state) {
+    Site& site = TheSite();
+    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 80, 60);
+    site.view.StoreExtents();
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 800, 600);
+    site.view.StoreExtents();
+}
+BENCHMARK(OverlayRepaintZoomed)->Unit(benchmark::kMillisecond);
+
+void NextPointNamePastTakenNames(benchmark::State& state) {
+    Site& site = TheSite();
+    std::string name;
+    for (auto _ : state) {
+        site.view.m_strNumpt = "1";
+        site.view.GetNextPointName(name);
+        benchmark::DoNotOptimize(name);
+    }
+    if (name != "100001") state.SkipWithError("wrong name");
+}
+BENCHMARK(NextPointNamePastTakenNames)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,867 @@
+#include "properties/CPropertiesGrid.h"
+
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
+#include "cad/dwgview/CDwgViewer.h"
+#include "codification/CCode.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCode.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+#include "document/CContour.h"
+#include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
+#include "document/XAppServices.h"
+#include "entities/XEntity.h"
+#include "entities/XEntityLayer.h"
+#include "entities/XEntityLineType.h"
+#include "entities/XInsert.h"
+#include "entities/XRaster.h"
+#include "entities/XRef.h"
+#include "entities/XText.h"
+#include "fieldbook/CVisee.h"
+#include "platform/text/Text.h"
+#include "properties/CEntityDlgProp.h"
+#include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
+#include "surfaces/entities/XPolyline.h"
+#include "ui/fields/GEntryField.h"
+#include "ui/grid/XPropertyKinds.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+CPropertiesGrid* g_pListeningGrid = nullptr;
+XEntity::DestroyListener g_previousListener = nullptr;
+
+CPropertiesGrid::ChoiceRunner& Choices() {
+    static CPropertiesGrid::ChoiceRunner runner;
+    return runner;
+}
+CPropertiesGrid::CodeChooser& Chooser() {
+    static CPropertiesGrid::CodeChooser chooser;
+    return chooser;
+}
+CPropertiesGrid::AttributeEditor& AttributeEditorHook() {
+    static CPropertiesGrid::AttributeEditor editor;
+    return editor;
+}
+CPropertiesGrid::BlockChooser& BlockPicker() {
+    static CPropertiesGrid::BlockChooser chooser;
+    return chooser;
+}
+CPropertiesGrid::CodeChanger& Changer() {
+    static CPropertiesGrid::CodeChanger changer;
+    return changer;
+}
+
+const std::string& S(std::uint32_t id) {
+    return GetString(id);
+}
+
+std::string ValueText(const XPropertyGridItem* item) {
+    return item ? item->GetValue() : std::string();
+}
+
+// The group title of the general group by kind code.
+std::uint32_t GeneralTitle(const XEntity& entity) {
+    switch (entity.m_nKind) {
+    case 0:
+        return 33648;
+    case 1:
+        return 33653;
+    case 4:
+        return dynamic_cast<const CContour*>(&entity) ? 33649 : 33650;
+    case 5:
+        return 33652;
+    case 6:
+        return 33654;
+    case 11:
+        return 33661;
+    case 12:
+        return 33662;
+    case 13:
+        return 33659;
+    case 14:
+        return 33660;
+    case 15:
+        if (dynamic_cast<const XAlignement*>(&entity)) return 33656;
+        if (dynamic_cast<const XSymbole*>(&entity)) return 33657;
+        return 33658;
+    case 16:
+        return 33655;
+    case 18:
+        return 33651;
+    case 27:
+        return 59089;
+    case 28:
+        return 57711;
+    default:
+        return 33647;
+    }
+}
+
+// The text of a link kind with its number; symbol codes have no table entry
+// for -5, which their links offer: it is the reversed parallel of -6.
+std::string LiaisonText(const CCode& code, int link) {
+    std::string text = code.GetLiaisonName(link, true);
+    if (text.empty() && link == -5 && code.m_nType == CCode::kSymbol) text = "-5 " + S(7220);
+    if (text.empty()) text = platform::text::FromInt(link);
+    return text;
+}
+
+std::string NodeLabel(int number, const CCodeVertex* node) {
+    const CVisee* visee = node ? node->GetVisee() : nullptr;
+    return platform::text::Format("%d-%s", number, visee ? visee->m_strPoint.c_str() : "");
+}
+
+} // namespace
+
+CPropertiesGrid::CPropertiesGrid() {
+    if (!g_pListeningGrid) {
+        g_pListeningGrid = this;
+        g_previousListener = XEntity::SetDestroyListener(&CPropertiesGrid::OnEntityDestroyed);
+    }
+}
+
+CPropertiesGrid::~CPropertiesGrid() {
+    if (g_pListeningGrid == this) {
+        XEntity::SetDestroyListener(g_previousListener);
+        g_previousListener = nullptr;
+        g_pListeningGrid = nullptr;
+    }
+    RemoveAll();
+}
+
+void CPropertiesGrid::OnEntityDestroyed(const XEntity* entity) {
+    if (g_pListeningGrid && g_pListeningGrid->m_pEntity == entity) g_pListeningGrid->Clear();
+    if (g_previousListener) g_previousListener(entity);
+}
+
+CPropertiesGrid::ChoiceRunner CPropertiesGrid::SetChoiceRunner(ChoiceRunner runner) {
+    return std::exchange(Choices(), std::move(runner));
+}
+CPropertiesGrid::CodeChooser CPropertiesGrid::SetCodeChooser(CodeChooser chooser) {
+    return std::exchange(Chooser(), std::move(chooser));
+}
+CPropertiesGrid::AttributeEditor CPropertiesGrid::SetAttributeEditor(AttributeEditor editor) {
+    return std::exchange(AttributeEditorHook(), std::move(editor));
+}
+CPropertiesGrid::BlockChooser CPropertiesGrid::SetBlockChooser(BlockChooser chooser) {
+    return std::exchange(BlockPicker(), std::move(chooser));
+}
+CPropertiesGrid::CodeChanger CPropertiesGrid::SetCodeChanger(CodeChanger changer) {
+    return std::exchange(Changer(), std::move(changer));
+}
+
+void CPropertiesGrid::Clear() {
+    RemoveAll();
+    m_pEntity = nullptr;
+    m_nVertex = 1;
+}
+
+void CPropertiesGrid::ForgetView(const void* view) {
+    if (!view) return;
+    if (view == m_pView || view == m_pTableView) {
+        Clear();
+        m_pView = nullptr;
+        m_pTableView = nullptr;
+    }
+}
+
+// ---- Selection ----
+
+void CPropertiesGrid::ShowTableSelection(const void* view, XEntity* row) {
+    if (!view || m_bBusy) return;
+    Clear();
+    if (!row) return;
+    m_pTableView = view;
+    m_pView = nullptr;
+    FillForEntity(row, 1);
+}
+
+void CPropertiesGrid::ShowSelection(XCadView* view, int, bool, bool force) {
+    if (!view || m_bBusy) return;
+    auto* cad = dynamic_cast<CCadView*>(view);
+    CKestDoc* doc = cad ? cad->GetDocument() : nullptr;
+    if (!doc) return;
+    auto show = [&](XEntity* entity, int index) {
+        Clear();
+        m_pView = view;
+        m_pTableView = nullptr;
+        FillForEntity(entity, index);
+    };
+    auto forget = [&] {
+        Clear();
+        if (GetView()) GetView()->OnGridRebuilt();
+    };
+    const auto& selection = doc->GetSelection();
+    if (!doc->IsDwgMode()) {
+        if (selection.GetCount() == 1) {
+            XEntity* entity = selection.GetAt(0);
+            CDrawTool* tool = CDrawTool::FindTool(entity->m_nKind);
+            if (!tool || tool->m_pEntity != entity) return;
+            const int index = entity->MapVertexIndex(tool->m_nVertex);
+            if (entity == m_pEntity && index == m_nVertex && !force) return;
+            show(entity, index);
+        } else {
+            forget();
+        }
+        return;
+    }
+    if (selection.GetCount() == 1) {
+        XEntity* entity = selection.GetAt(0);
+        CDrawTool* tool = CDrawTool::FindTool(entity->m_nKind);
+        const int index = entity->MapVertexIndex(tool ? tool->m_nVertex : 1);
+        if (entity == m_pEntity && index == m_nVertex && !force) return;
+        show(entity, index);
+        return;
+    }
+    auto* viewer = dynamic_cast<CDwgViewer*>(view);
+    if (viewer) {
+        const auto& objects = viewer->editorObject().WorkingSet().Objects();
+        if (objects.size() == 1 && objects[0].id.IsValid() && !objects[0].id.IsErased()) {
+            XEntity* entity = viewer->EntityOf(objects[0].id);
+            if (!entity) {
+                Clear();
+                return;
+            }
+            if (entity->m_nKind == 13) {
+                show(entity, entity->MapVertexIndex(1));
+                return;
+            }
+            CDrawTool* tool = CDrawTool::FindTool(entity->m_nKind);
+            if (!tool) {
+                Clear();
+                return;
+            }
+            const int index = entity->MapVertexIndex(tool->m_nVertex);
+            if ((entity == m_pEntity && index == m_nVertex && !force) || !tool->m_pEntity) return;
+            show(entity, index);
+            return;
+        }
+    }
+    forget();
+}
+
+// ---- Filling ----
+
+void CPropertiesGrid::FillForEntity(XEntity* entity, int vertex) {
+    if (!entity) return;
+    m_pEntity = entity;
+    m_nVertex = vertex;
+    FillGeneral(entity);
+    switch (entity->m_nKind) {
+    case 13:
+        if (dynamic_cast<CVisee*>(entity)) FillVisee();
+        break;
+    case 15:
+        if (dynamic_cast<XCode*>(entity)) FillCode();
+        break;
+    default:
+        break;
+    }
+}
+
+void CPropertiesGrid::FillGeneral(XEntity* entity) {
+    if (!entity->m_pLayer) return;
+    auto group = XPropertyGridItem::MakeGroup(S(GeneralTitle(*entity)), true);
+    group->AddSubItem(
+        std::make_unique<CEntityDlgProp>(S(2492), entity->m_pLayer->GetLayerName(), S(33644), 2771));
+    if (entity->m_pLineType)
+        group->AddSubItem(std::make_unique<CEntityDlgProp>(S(2493), entity->m_pLineType->GetLineTypeName(),
+                                                           S(33645), 1125));
+    group->AddSubItem(
+        std::make_unique<CEntityDlgProp>(S(2491), platform::text::FromInt(entity->m_nColor), S(33646), 2814));
+    group->Expand(kst::document::DocumentOptions().m_bShowCalqueOnPropriete != 0);
+    AddProperty(std::move(group));
+}
+
+void CPropertiesGrid::FillVisee() {
+    auto* visee = dynamic_cast<CVisee*>(m_pEntity);
+    if (!visee) return;
+    auto text = [&](XPropertyGridItem* group, int id, std::string& var, std::uint32_t name,
+                    std::uint32_t desc) { return AddBound(group, 5, id, &var, -1, -1, S(name), S(desc)); };
+    auto real = [&](XPropertyGridItem* group, int id, double& var, int decimals, const std::string& name,
+                    const std::string& desc) {
+        return AddBound(group, 4, id, &var, 12, decimals, name, desc);
+    };
+
+    auto sight = XPropertyGridItem::MakeGroup(S(33659));
+    text(sight.get(), 1101, visee->m_strStation, 33660, 33690);
+    text(sight.get(), 1142, visee->m_strPoint, 33685, 33689);
+    text(sight.get(), 1432, visee->m_strCode, 33677, 33688);
+    real(sight.get(), 2630, visee->m_dHp, 3, S(33686), S(33687));
+    AddProperty(std::move(sight));
+
+    auto angles = XPropertyGridItem::MakeGroup(S(33691));
+    real(angles.get(), 2627, visee->m_dAz, 5, S(33692), S(33693));
+    real(angles.get(), 4832, visee->m_dG, 5, S(33694), S(33695))->AllowEdit(false);
+    real(angles.get(), 2252, visee->m_dDz, 5, S(33696), S(33697));
+    AddProperty(std::move(angles));
+
+    auto distances = XPropertyGridItem::MakeGroup(S(33698));
+    real(distances.get(), 2832, visee->m_dDh, 5, S(33699), S(33701));
+    real(distances.get(), 2626, visee->m_dDsp, 5, S(33700), S(33702));
+    AddProperty(std::move(distances));
+
+    const std::uint32_t flags = visee->m_nFlags;
+    const bool knownXY = (flags & CVisee::kKnownXY) && !(flags & CVisee::kStakeOut);
+    const bool knownZ = (flags & CVisee::kKnownZ) != 0;
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    coords->AddSubItem(std::make_unique<CCheckBoxProp>(S(33703), knownXY, S(33704), 1399));
+    real(coords.get(), 1401, visee->m_dXpt, 3, "X", S(33682))->AllowEdit(knownXY);
+    real(coords.get(), 1402, visee->m_dYpt, 3, "Y", S(33683))->AllowEdit(knownXY);
+    coords->AddSubItem(std::make_unique<CCheckBoxProp>(S(33705), knownZ, S(33706), 1400));
+    real(coords.get(), 1403, visee->m_dZpt, 3, "Z", S(33684))->AllowEdit(knownZ);
+    AddProperty(std::move(coords));
+
+    if (flags & CVisee::kStakeOut) {
+        auto stakeOut = XPropertyGridItem::MakeGroup(S(58900));
+        real(stakeOut.get(), 2503, visee->m_dEcartXY, 5, S(58901), S(58902));
+        real(stakeOut.get(), 2504, visee->m_dEcartZ, 5, S(58903), S(58904));
+        AddProperty(std::move(stakeOut));
+    }
+
+    auto rfu = XPropertyGridItem::MakeGroup(S(33707));
+    rfu->AddSubItem(std::make_unique<CCheckBoxProp>(S(33708), (flags & CVisee::kRfu) != 0, S(33709), 4843));
+    text(rfu.get(), 2502, visee->m_strAttribRfu, 33710, 33711)->SetHasButton();
+    const std::uint32_t classId =
+        visee->m_nClassePrecision == 9 ? 33712 : (visee->m_nClassePrecision == 1 ? 33713 : 33714);
+    auto precision = std::make_unique<XPropertyGridItem>(S(33715), S(classId), S(33716), 4845);
+    precision->AddOption(S(33713));
+    precision->AddOption(S(33714));
+    precision->AddOption(S(33712));
+    precision->AllowEdit(false);
+    rfu->AddSubItem(std::move(precision));
+    AddProperty(std::move(rfu));
+
+    auto attributes = XPropertyGridItem::MakeGroup(S(33717));
+    const int attributeIds[6] = {2559, 3801, 2560, 2561, 2562, 2823};
+    for (int i = 0; i < 6; ++i)
+        text(attributes.get(), attributeIds[i], visee->m_strAttrib[i], 33718 + 2 * i, 33719 + 2 * i);
+    AddProperty(std::move(attributes));
+
+    m_detection = visee->GetDetection();
+    auto detection = XPropertyGridItem::MakeGroup("Détection");
+    AddBound(detection.get(), 5, 34224, &m_detection.m_strDetecteur, -1, -1, "Détecteur",
+             "Nom du détecteur utilisé");
+    real(detection.get(), 34225, m_detection.m_dCompassAngle, 2, "Angle", "Angle");
+    real(detection.get(), 34226, m_detection.m_dFrequence, 2, "Fréquence", "Fréquence");
+    real(detection.get(), 34227, m_detection.m_dProfondeur, 2, "Profondeur", "Profondeur");
+    real(detection.get(), 34228, m_detection.m_dSignal, 2, "Signal", "Signal");
+    real(detection.get(), 34229, m_detection.m_dIntensite, 2, "Intensité", "Intensité du courant");
+    real(detection.get(), 34230, m_detection.m_dPhase, 2, "Phase", "Phase");
+    real(detection.get(), 34231, m_detection.m_dSignalStrength, 2, "Force signal", "Force signal");
+    real(detection.get(), 34232, m_detection.m_dGain, 2, "Gain", "Gain");
+    AddProperty(std::move(detection));
+}
+
+void CPropertiesGrid::FillCode() {
+    auto* object = dynamic_cast<XCode*>(m_pEntity);
+    CCode* code = object ? object->GetCCode() : nullptr;
+    if (!code) return;
+    auto* topo = AddProperty(XPropertyGridItem::MakeGroup(S(33730)));
+    auto* name = AddBound(topo, 5, 1432, &code->m_strCode, -1, -1, S(33673), S(33731));
+    name->AllowEdit(false);
+    name->SetHasButton();
+    AddBound(topo, 5, 1467, &code->m_strDescription, -1, -1, S(33732), S(33733))->AllowEdit(false);
+
+    if (m_nVertex < 1) return;
+    CCodeVertex* node = object->GetVertexAt(m_nVertex);
+    if (!node || !node->GetVisee()) return;
+    const int count = object->GetNodeCount();
+    auto sommet = std::make_unique<XPropertyGridItem>(S(33662), NodeLabel(m_nVertex, node), S(33734), 1104);
+    for (int i = 1; i <= count; ++i)
+        sommet->AddOption(NodeLabel(i, object->GetVertexAt(i)));
+    sommet->AllowEdit(false);
+    topo->AddSubItem(std::move(sommet));
+    if (GetView()) GetView()->OnGridRebuilt();
+
+    CKestDoc* doc = Document();
+    const bool stationKnown = doc && doc->FindStationByName(node->GetVisee()->m_strStation) != nullptr;
+    const bool isAlignment = dynamic_cast<XAlignement*>(object) != nullptr;
+    const bool isSymbol = dynamic_cast<XSymbole*>(object) != nullptr;
+    const bool isPoint = !isAlignment && !isSymbol;
+
+    std::unique_ptr<XPropertyGridItem> links;
+    if (!isPoint) {
+        links = XPropertyGridItem::MakeGroup(S(33735));
+        std::vector<int> options;
+        const bool first = m_nVertex == 1;
+        const bool last = m_nVertex == count;
+        if (isSymbol) {
+            if (first) {
+                options = {0};
+                if (count == 1) options.insert(options.end(), {5, -5, 7, -7});
+            } else if (last) {
+                if (count == 2)
+                    options = {1, 2, 4, 6};
+                else
+                    options = {3};
+                options.insert(options.end(), {5, -5, 7, -7});
+            } else {
+                options = {2};
+            }
+        } else {
+            if (last) options.push_back(0);
+            options.insert(options.end(), {1, 2});
+            if (last) options.insert(options.end(), {3, 4, 8});
+            options.insert(options.end(), {5, 6});
+            if (!first) options.push_back(7);
+        }
+        auto link = std::make_unique<XPropertyGridItem>(S(33736), LiaisonText(*code, node->m_nLiaison),
+                                                        "code de liaison", 2174);
+        for (int option : options)
+            link->AddOption(LiaisonText(*code, option));
+        link->AllowEdit(false);
+        links->AddSubItem(std::move(link));
+
+        const auto& graphics = object->GetGraphics();
+        if (isAlignment && !graphics.empty() && dynamic_cast<XPolyline*>(graphics.front())) {
+            m_measures.Reset();
+            graphics.front()->AccumulateMeasures(m_measures);
+            auto stats = XPropertyGridItem::MakeGroup(S(33822));
+            auto stat = [&](int id, double& value, int decimals, std::uint32_t n, std::uint32_t d) {
+                AddBound(stats.get(), 4, id, &value, 12, decimals, S(n), S(d))->AllowEdit(false);
+            };
+            stat(1407, m_measures.m_sums[XEntityMesures::kVertexCount], 2, 33864, 33865);
+            stat(2293, m_measures.m_sums[XEntityMesures::kLongueur], 3, 33823, 33866);
+            stat(2841, m_measures.m_sums[XEntityMesures::kLongueurSp], 3, 25270, 25271);
+            stat(1471, m_measures.m_sums[XEntityMesures::kLongDroite], 3, 33867, 33869);
+            stat(2796, m_measures.m_sums[XEntityMesures::kLongCourbe], 3, 33868, 33870);
+            stat(2365, m_measures.m_sums[XEntityMesures::kSurface], 3, 33825, 33871);
+            AddProperty(std::move(stats));
+        }
+
+        auto param = [&](XPropertyGridItem* group, int id, int index, std::uint32_t n) {
+            AddBound(group, 2, id, &node->m_nParam[static_cast<std::size_t>(index)], 8, 0, S(n), S(n + 1));
+        };
+        param(links.get(), 3502, 0, 33737);
+        param(links.get(), 3206, 1, 33739);
+        param(links.get(), 3207, 2, 33741);
+        auto more = XPropertyGridItem::MakeGroup(S(33749), true);
+        more->Expand(false);
+        param(more.get(), 3208, 3, 33743);
+        param(more.get(), 3210, 4, 33745);
+        param(more.get(), 3209, 5, 33747);
+        links->AddSubItem(std::move(more));
+        AddProperty(std::move(links));
+    }
+
+    // Centimetres, truncated toward zero; D and G share one value, as L and R do.
+    const CCodeVertex::Distances& d = node->m_distances;
+    auto cm = [](double metres) { return static_cast<std::int32_t>(metres * 100.0); };
+    m_nOperators = {cm(d.ajoutDist),
+                    d.excVisee >= 0 ? cm(d.excVisee) : 0,
+                    d.excVisee <= 0 ? -cm(d.excVisee) : 0,
+                    cm(d.deltaZ),
+                    cm(d.prolongement),
+                    cm(d.symetrie),
+                    cm(d.excLigne),
+                    d.perpendiculaire >= 0 ? cm(d.perpendiculaire) : 0,
+                    cm(d.perpendiculaire) < 1 ? -cm(d.perpendiculaire) : 0};
+    auto ops = XPropertyGridItem::MakeGroup(S(33750));
+    auto op = [&](int index, int id, const char* letter, std::uint32_t desc) {
+        AddBound(ops.get(), 2, id, &m_nOperators[static_cast<std::size_t>(index)], 8, 0, letter, S(desc));
+    };
+    if (stationKnown) {
+        op(0, 2663, "A", 33751);
+        op(1, 2564, "D", 33752);
+        op(2, 4832, "G", 33753);
+    }
+    if (!isPoint) {
+        op(3, 1403, "Z", 34223);
+        op(4, 3021, "P", 33754);
+        op(5, 2751, "S", 33755);
+    }
+    if (isAlignment) {
+        op(8, 3574, "R", 33756);
+        op(7, 2972, "L", 33757);
+    }
+    if (!isPoint) op(6, 1401, "X", 33758);
+    AddProperty(std::move(ops));
+
+    auto coords = XPropertyGridItem::MakeGroup(S(57811));
+    AddBound(coords.get(), 4, 1401, &node->m_dX, 12, 2, S(57812), S(57813))->AllowEdit(false);
+    AddBound(coords.get(), 4, 1402, &node->m_dY, 12, 2, S(57814), S(57815))->AllowEdit(false);
+    AddBound(coords.get(), 4, 1403, &node->m_dZ, 12, 2, S(57816), S(57817))->AllowEdit(false);
+    AddProperty(std::move(coords));
+}
+
+// ---- Refreshing ----
+
+CKestDoc* CPropertiesGrid::Document() const {
+    if (auto* cad = dynamic_cast<CCadView*>(m_pView)) return cad->GetDocument();
+    if (m_pEntity) return dynamic_cast<CKestDoc*>(m_pEntity->m_pDoc);
+    return nullptr;
+}
+
+void CPropertiesGrid::InvalidateEntity() {
+    if (m_pView) m_pView->Invalidate(false);
+}
+
+void CPropertiesGrid::Repaint() {
+    if (m_pView) m_pView->UpdateWindow();
+}
+
+void CPropertiesGrid::RepaintAll() {
+    if (!m_pView) return;
+    m_pView->Invalidate(true);
+    m_pView->UpdateWindow();
+}
+
+void CPropertiesGrid::CenterOn(const double point[3]) {
+    if (!m_pView) return;
+    double world[3] = {point[0], point[1], point[2]};
+    m_pView->ZoomAtWorldPoint(world, 1.0);
+}
+
+// ---- Edits ----
+
+void CPropertiesGrid::OnPropertyChanged(XPropertyGridItem* item) {
+    if (item) ApplyPropertyChange(item->GetData(), item);
+}
+
+void CPropertiesGrid::OnPropertyButton(XPropertyGridItem* item) {
+    if (!item) return;
+    if (dynamic_cast<CEntityDlgProp*>(item)) {
+        OnEntityDialog(item);
+        return;
+    }
+    OnPropertyButton(item->GetData(), item);
+}
+
+int CPropertiesGrid::ApplyPropertyChange(int dataId, XPropertyGridItem* item) {
+    XEntity* entity = m_pEntity;
+    if (!entity) return 0;
+    if (dynamic_cast<XPolyline*>(entity)) {
+        ApplyPolylineChange(item);
+    } else if (auto* raster = dynamic_cast<XRaster*>(entity)) {
+        if (dataId != 3510) return 0;
+        InvalidateEntity();
+        raster->LoadImage(ValueText(item).c_str(), nullptr);
+        InvalidateEntity();
+        Repaint();
+    } else if (auto* text = dynamic_cast<XText*>(entity)) {
+        InvalidateEntity();
+        if (dataId == 1427) {
+            CKestDoc* doc = Document();
+            XEntityStyle* style = doc ? doc->FindStyle(ValueText(item)) : nullptr;
+            if (!style) return 0;
+            text->SetTextStyle(style);
+            if (XPropertyGridItem* size = FindItemByData(1151))
+                size->SetValue(platform::text::Format("%.3lf", text->m_height));
+        }
+        entity->UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+    } else if (auto* ref = dynamic_cast<XRef*>(entity)) {
+        // Tested before the symbols: an external reference is no symbol here.
+        InvalidateEntity();
+        if (entity->m_nKind != XRef::kKind) return 0;
+        if (dataId == 2650) {
+            const double angle = std::atof(ValueText(item).c_str());
+            XAppServices* app = GetAppServices();
+            ref->SetRotation(app ? app->AngleToRadian(angle) : angle);
+        }
+        if (std::fabs(ref->m_scaleX) < 1e-5) ref->SetScaleX(1.0);
+        ref->SetScaleY(ref->m_scaleX);
+        entity->UpdateExtents();
+        ref->TransformBlockContents(true);
+        InvalidateEntity();
+        Repaint();
+    } else if (auto* insert = dynamic_cast<XInsert*>(entity)) {
+        InvalidateEntity();
+        if (entity->m_nKind != 6) return 0;
+        if (dataId == 1167) {
+            ApplyBlockName(item, ValueText(item));
+            return 0;
+        }
+        if (dataId == 2650) {
+            const double angle = std::atof(ValueText(item).c_str());
+            XAppServices* app = GetAppServices();
+            insert->SetRotation(app ? app->AngleToRadian(angle) : angle);
+        }
+        entity->UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+    } else if (auto* constraint = dynamic_cast<XContrainte*>(entity)) {
+        if (dataId == 2678) constraint->m_nType = ValueText(item) == constraint->GetTypeName(1) ? 1 : 0;
+        entity->UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+        if (m_pView) m_pView->RefreshSelectionProperties(false, 0);
+    } else if (auto* vertex = dynamic_cast<XSommetReseau*>(entity)) {
+        if (dataId == 2679) vertex->m_bFixed = ValueText(item) == S(57466) ? 1 : 0;
+        entity->UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+    } else if (dynamic_cast<XCode*>(entity)) {
+        ApplyCodeObjectChange(item);
+    } else if (dynamic_cast<CVisee*>(entity)) {
+        ApplyViseeChange(dataId, item);
+    } else {
+        InvalidateEntity();
+        entity->UpdateExtents();
+        InvalidateEntity();
+        Repaint();
+    }
+    return 0;
+}
+
+void CPropertiesGrid::ApplyViseeChange(int dataId, XPropertyGridItem* item) {
+    auto* visee = static_cast<CVisee*>(m_pEntity);
+    const bool flagId = dataId == 4845 || dataId == 4843 || dataId == 1399 || dataId == 1400;
+    if (flagId && visee->m_nKind != 13) return;
+    switch (dataId) {
+    case 4845: {
+        const std::string value = ValueText(item);
+        visee->m_nClassePrecision = value == S(33713) ? 1 : (value == S(33712) ? 9 : 2);
+        break;
+    }
+    case 4843:
+        visee->Set(11, !visee->Is(11));
+        break;
+    case 1399:
+        visee->Set(0, !visee->Is(0) || visee->Is(15));
+        break;
+    case 1400:
+        visee->Set(1, !visee->Is(1));
+        break;
+    case 34224:
+    case 34225:
+    case 34226:
+    case 34227:
+    case 34228:
+    case 34229:
+    case 34230:
+    case 34231:
+    case 34232:
+        visee->SetDetection(m_detection);
+        break;
+    default:
+        break;
+    }
+    visee->UpdateExtents();
+    RepaintAll();
+}
+
+void CPropertiesGrid::ApplyBlockName(XPropertyGridItem* item, const std::string& name) {
+    auto* insert = dynamic_cast<XInsert*>(m_pEntity);
+    if (!insert || name.empty()) return;
+    InvalidateEntity();
+    insert->m_blockName = name;
+    insert->UpdateExtents();
+    if (item) item->SetValue(name);
+    InvalidateEntity();
+    Repaint();
+}
+
+void CPropertiesGrid::ApplyPolylineChange(XPropertyGridItem* item) {
+    auto* polyline = dynamic_cast<XPolyline*>(m_pEntity);
+    if (!polyline || !item) return;
+    const int dataId = item->GetData();
+    if (dataId == 0) return;
+    if (dataId == 1104) {
+        int grip = polyline->VertexToGripIndex(std::atoi(ValueText(item).c_str()));
+        const int count = polyline->GetVertexCount();
+        // An index outside the vertices makes the first one current, shown at once.
+        if (grip > count || grip < 1) {
+            grip = 1;
+            item->SetValue("1");
+        }
+        m_nVertex = grip;
+        if (CDrawTool* tool = CDrawTool::FindTool(m_pEntity->m_nKind)) {
+            tool->m_nVertex = grip;
+            const auto point = polyline->GetVertex(grip);
+            double* last = CDrawTool::State().last;
+            last[0] = point[0];
+            last[1] = point[1];
+            last[2] = point[2];
+            CenterOn(point.data());
+            if (m_pView) m_pView->RefreshSelectionProperties(false, 0);
+        }
+        return;
+    }
+    InvalidateEntity();
+    if (dataId == 7239) polyline->SetClosed(std::atoi(ValueText(item).c_str()) != 0);
+    polyline->UpdateExtents();
+    InvalidateEntity();
+    Repaint();
+}
+
+void CPropertiesGrid::ApplyCodeObjectChange(XPropertyGridItem* item) {
+    auto* object = dynamic_cast<XCode*>(m_pEntity);
+    if (!object || !item) return;
+    const int dataId = item->GetData();
+    auto regenerate = [&] {
+        InvalidateEntity();
+        object->Regenerate(1);
+        InvalidateEntity();
+        Repaint();
+    };
+    CCode* code = object->GetCCode();
+    switch (dataId) {
+    case 1104: {
+        if (object->m_nKind != 15) return;
+        const int number = std::atoi(ValueText(item).c_str());
+        CCodeVertex* node = object->GetVertexAt(number);
+        m_nVertex = number;
+        if (!node) return;
+        const double point[3] = {node->m_dX, node->m_dY, 0.0};
+        XCadView* view = m_pView;
+        if (CDrawTool* tool = CDrawTool::FindTool(15)) {
+            tool->m_nVertex = number;
+            double* last = CDrawTool::State().last;
+            last[0] = point[0];
+            last[1] = point[1];
+            last[2] = 0.0;
+            // Refilling destroys the row being handled: nothing below uses it.
+            ShowSelection(view, 0, false, true);
+        }
+        if (view) {
+            double world[3] = {point[0], point[1], point[2]};
+            view->ZoomAtWorldPoint(world, 1.0);
+        }
+        return;
+    }
+    case 2174: {
+        if (!code || m_nVertex < 1) return;
+        CCodeVertex* node = object->GetVertexAt(m_nVertex);
+        if (!node) return;
+        const int link = std::atoi(ValueText(item).c_str());
+        if (link == node->m_nLiaison) return;
+        node->m_nLiaison = link;
+        regenerate();
+        return;
+    }
+    case 3502:
+    case 3206:
+    case 3207:
+    case 3208:
+    case 3209:
+    case 3210: {
+        CCodeVertex* node = object->GetVertexAt(m_nVertex);
+        if (!code || !node) return;
+        int count = 0;
+        for (int i = 0; i < 6; ++i)
+            if (node->m_nParam[static_cast<std::size_t>(i)] != 0) count = i + 1;
+        node->m_nNbParam = count;
+        code->m_nNbParam = count;
+        code->m_nParam = node->m_nParam;
+        regenerate();
+        return;
+    }
+    default:
+        break;
+    }
+    CCodeVertex* node = object->GetVertexAt(m_nVertex);
+    if (!node) return;
+    CCodeVertex::Distances& d = node->m_distances;
+    auto metres = [&](int index) { return m_nOperators[static_cast<std::size_t>(index)] / 100.0; };
+    switch (dataId) {
+    case 2663:
+        d.ajoutDist = metres(0);
+        break;
+    case 2564:
+        d.excVisee = metres(1);
+        break;
+    case 4832:
+        d.excVisee = -metres(2);
+        break;
+    case 1403:
+        d.deltaZ = metres(3);
+        break;
+    case 3021:
+        d.prolongement = metres(4);
+        break;
+    case 2751:
+        d.symetrie = metres(5);
+        break;
+    case 1401:
+        d.excLigne = metres(6);
+        break;
+    case 2972:
+        d.perpendiculaire = metres(7);
+        break;
+    case 3574:
+        d.perpendiculaire = -metres(8);
+        break;
+    default:
+        return;
+    }
+    regenerate();
+}
+
+int CPropertiesGrid::OnPropertyButton(int dataId, XPropertyGridItem* item) {
+    if (!m_pEntity) return 0;
+    m_bBusy = true;
+    if (auto* insert = dynamic_cast<XInsert*>(m_pEntity);
+        insert && !dynamic_cast<XRef*>(insert) && dataId == 1167) {
+        CKestDoc* doc = Document();
+        const std::string name =
+            doc && BlockPicker() ? BlockPicker()(*doc, insert->m_blockName) : std::string();
+        if (!name.empty()) ApplyBlockName(item, name);
+    } else if (dataId == 1432 &&
+               (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
+        ChooseCodeForObject();
+    } else if (auto* visee = dynamic_cast<CVisee*>(m_pEntity); visee && dataId == 2502) {
+        std::string text = visee->m_strAttribRfu;
+        if (AttributeEditorHook() && AttributeEditorHook()(text)) {
+            visee->m_strAttribRfu = text;
+            if (item) item->SetValue(text);
+            RepaintAll();
+        }
+    }
+    m_bBusy = false;
+    return 0;
+}
+
+void CPropertiesGrid::ChooseCodeForObject() {
+    auto* object = dynamic_cast<XCode*>(m_pEntity);
+    CCode* code = object ? object->GetCCode() : nullptr;
+    CKestDoc* doc = Document();
+    if (!code || !doc || !Chooser()) return;
+    int filter = 0;
+    if (code->m_nType == CCode::kAlignment)
+        filter = 2;
+    else if (code->m_nType == CCode::kSymbol)
+        filter = code->TestOption(0) ? -1 : 1;
+    else
+        return;
+    const std::string chosen = Chooser()(*doc, filter, code->m_strCode);
+    if (chosen.empty()) return;
+    InvalidateEntity();
+    if (Changer()) Changer()(*object, chosen);
+    InvalidateEntity();
+    Repaint();
+}
+
+void CPropertiesGrid::OnEntityDialog(XPropertyGridItem* item) {
+    CKestDoc* doc = Document();
+    if (!item || !doc || !Choices()) return;
+    const int id = item->GetData();
+    if (id != 2771 && id != 1125 && id != 2814) return;
+    const auto& selection = doc->GetSelection();
+    XEntity* first = selection.GetCount() > 0 ? selection.GetAt(0) : nullptr;
+    std::int16_t colour = first ? first->m_nColor : -1;
+    m_bBusy = true;
+    const bool ok = Choices()(id, *doc, colour);
+    m_bBusy = false;
+    if (!ok) return;
+    first = selection.GetCount() > 0 ? selection.GetAt(0) : nullptr;
+    if (id == 2771) {
+        item->SetValue(first && first->m_pLayer ? first->m_pLayer->GetLayerName() : std::string());
+    } else if (id == 1125) {
+        item->SetValue(first && first->m_pLineType ? first->m_pLineType->GetLineTypeName() : std::string());
+    } else {
+        item->SetValue(platform::text::FromInt(first ? first->m_nColor : -1));
+    }
+}

@@ -1,0 +1,703 @@
+// The properties grid over a document: which selection shows what, the
+// general group and its choices, the observation and coded-object tables,
+// and what their edits write.
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
+#include "codification/CCode.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+#include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
+#include "entities/XInsert.h"
+#include "entities/XLine.h"
+#include "entities/XPoint.h"
+#include "entities/XRef.h"
+#include "entities/XText.h"
+#include "fieldbook/CVisee.h"
+#include "properties/CEntityChoices.h"
+#include "properties/CPropertiesGrid.h"
+#include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "ui/grid/XPropertyKinds.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+struct Tool : CDrawTool {
+    explicit Tool(int shape) : CDrawTool(shape) {}
+};
+
+// User angles in grads, clockwise from north, as the default settings have them.
+struct GradsApp : FakeAppServices {
+    double AngleToRadian(double a) const override {
+        double x = std::fmod(M_PI / 2 - a * M_PI / 200.0, 2 * M_PI);
+        if (x < 0) x += 2 * M_PI;
+        return std::fabs(x - 2 * M_PI) < 1e-12 ? 0.0 : x;
+    }
+};
+
+struct MessageGuard {
+    MessageGuard()
+        : previous(SetXMessageHandler([this](unsigned style, const std::string& text) {
+              texts.push_back(text);
+              return kIdOk;
+          })) {}
+    ~MessageGuard() { SetXMessageHandler(previous); }
+    XMessageHandler previous;
+    std::vector<std::string> texts;
+};
+
+class PropertiesGridTest : public ::testing::Test {
+protected:
+    PropertiesGridTest() {
+        doc.OnNewDocument();
+        CDrawTool::ClearRegistry();
+        view = std::make_unique<CCadView>(&doc);
+        mur = doc.AddLayer("MUR");
+        doc.AddLineType(std::make_unique<XLineType>("TIRETS"));
+    }
+    ~PropertiesGridTest() override {
+        grid.Clear();
+        CDrawTool::ClearRegistry();
+    }
+
+    template <class T> T* Add(std::unique_ptr<T> entity) {
+        T* raw = entity.get();
+        doc.AddEntity(std::move(entity));
+        return raw;
+    }
+    XLine* AddLine() { return Add(std::make_unique<XLine>(XEntityExtents{0, 0, 10, 0, 0, 0}, 0)); }
+    XPoint* AddPoint() { return Add(std::make_unique<XPoint>(XEntityExtents{5, 5, 5, 5, 0, 0})); }
+    Tool* Register(int shape) {
+        auto tool = std::make_unique<Tool>(shape);
+        Tool* raw = tool.get();
+        CDrawTool::Register(std::move(tool));
+        return raw;
+    }
+    void Select(std::initializer_list<XEntity*> entities) {
+        doc.ClearSelection();
+        for (XEntity* e : entities)
+            doc.Select(e);
+        grid.ShowSelection(view.get(), 0, false, false);
+    }
+    std::vector<std::string> Names(const XPropertyGridItem& group) const {
+        std::vector<std::string> out;
+        for (const auto& item : group.GetSubItems())
+            out.push_back(item->GetName());
+        return out;
+    }
+    std::vector<std::string> GroupNames() const {
+        std::vector<std::string> out;
+        for (const auto& item : grid.GetItems())
+            out.push_back(item->GetName());
+        return out;
+    }
+    // Types text into a row as a finished in-place edit.
+    void Type(int dataId, const std::string& text) {
+        XPropertyGridItem* item = grid.FindItemByData(dataId);
+        ASSERT_NE(item, nullptr) << dataId;
+        item->OnEndEdit(text);
+    }
+
+    kst::test::IsolatedUserFolders folders;
+    GradsApp app;
+    CKestDoc doc;
+    std::unique_ptr<CCadView> view;
+    CPropertiesGrid grid;
+    XLayer* mur = nullptr;
+    int tableView = 0;
+};
+
+// ---- Selection ----
+
+TEST_F(PropertiesGridTest, SelectionRules) {
+    XLine* line = AddLine();
+    XPoint* point = AddPoint();
+
+    Select({line, point});
+    EXPECT_EQ(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+
+    // A kind without a table: "Entité" with the three general rows only.
+    Select({point});
+    ASSERT_EQ(grid.GetPropertyCount(), 1);
+    const XPropertyGridItem& general = *grid.GetItems()[0];
+    EXPECT_EQ(general.GetName(), "Entité");
+    EXPECT_EQ(Names(general), (std::vector<std::string>{"Calque...", "Type ligne...", "Couleur..."}));
+    EXPECT_TRUE(general.IsValueList());
+    EXPECT_FALSE(general.IsExpanded());
+    // The three rows are changed by their dialogs only.
+    for (const auto& row : general.GetSubItems()) {
+        EXPECT_FALSE(row->IsAllowEdit());
+        EXPECT_TRUE(row->HasButton());
+    }
+    EXPECT_EQ(general.GetSubItems()[2]->GetValue(), "-1");
+
+    // The same entity again without force keeps the rows (and their state).
+    const XPropertyGridItem* before = grid.GetItems()[0].get();
+    grid.GetItems()[0]->Expand(true);
+    grid.ShowSelection(view.get(), 0, false, false);
+    ASSERT_EQ(grid.GetItems()[0].get(), before);
+    EXPECT_TRUE(grid.GetItems()[0]->IsExpanded());
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_FALSE(grid.GetItems()[0]->IsExpanded());
+
+    // An entity without a layer shows no general group.
+    point->m_pLayer = nullptr;
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_EQ(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetEntity(), point);
+    point->m_pLayer = mur;
+
+    Select({line});
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Ligne");
+    Select({});
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+}
+
+TEST_F(PropertiesGridTest, DgnModeNeedsTheToolOnTheEntity) {
+    app.dwgMode = false;
+    XLine* line = AddLine();
+    Select({line});
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    Tool* tool = Register(0);
+    Select({line});
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    tool->m_pEntity = line;
+    Select({line});
+    EXPECT_EQ(grid.GetEntity(), line);
+    // Another entity without its tool on it changes nothing.
+    XLine* other = AddLine();
+    Select({other});
+    EXPECT_EQ(grid.GetEntity(), line);
+    Select({line, other});
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    tool->m_pEntity = nullptr;
+}
+
+TEST_F(PropertiesGridTest, PolylineToolVertexRebuildsAndPieceShowsItsObject) {
+    auto polyline = std::make_unique<XPolyline>();
+    for (int i = 0; i < 3; ++i)
+        XPolyline::AddVertex(*polyline, std::make_unique<XVertex>(i * 10.0, 0.0, 0.0));
+    XPolyline* raw = Add(std::move(polyline));
+    Tool* tool = Register(4);
+    tool->m_nVertex = 1;
+    Select({raw});
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Polyligne");
+    // The rows' state tells a rebuild (a new group is collapsed).
+    grid.GetItems()[0]->Expand(true);
+    const int index = grid.GetVertexIndex();
+    grid.ShowSelection(view.get(), 0, false, false);
+    EXPECT_TRUE(grid.GetItems()[0]->IsExpanded());
+    tool->m_nVertex = 2;
+    grid.ShowSelection(view.get(), 0, false, false);
+    EXPECT_NE(grid.GetVertexIndex(), index);
+    EXPECT_FALSE(grid.GetItems()[0]->IsExpanded());
+
+    // A piece of a coded object selects and shows the object.
+    doc.m_arrCodes.Add(std::make_unique<CCode>("MUR", CCode::kAlignment, &doc));
+    auto object = std::make_unique<XAlignement>();
+    object->m_strCodeName = "MUR";
+    XAlignement* alignment = Add(std::move(object));
+    XLine* piece = AddLine();
+    piece->m_pParent = alignment;
+    Select({piece});
+    EXPECT_EQ(grid.GetEntity(), alignment);
+}
+
+TEST_F(PropertiesGridTest, BusyButtonDialogAndDestroyedEntity) {
+    XLine* line = AddLine();
+    XPoint* point = AddPoint();
+    Select({line});
+    // A selection change while a choice dialog is open rebuilds nothing.
+    int runs = 0;
+    auto previous = CPropertiesGrid::SetChoiceRunner([&](int id, CKestDoc&, std::int16_t&) {
+        ++runs;
+        doc.ClearSelection();
+        doc.Select(point);
+        grid.ShowSelection(view.get(), 0, false, true);
+        EXPECT_EQ(grid.GetEntity(), line);
+        return false;
+    });
+    grid.FindItemByData(2771)->OnClickButton();
+    EXPECT_EQ(runs, 1);
+    CPropertiesGrid::SetChoiceRunner(previous);
+
+    // The shown entity destroyed empties the grid.
+    Select({line});
+    ASSERT_EQ(grid.GetEntity(), line);
+    doc.ClearSelection();
+    std::unique_ptr<XEntity> gone = doc.RemoveEntity(line);
+    gone.reset();
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    EXPECT_EQ(grid.GetPropertyCount(), 0);
+
+    // So does the view closing.
+    Select({point});
+    grid.ForgetView(view.get());
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+}
+
+// ---- Choice dialogs ----
+
+TEST_F(PropertiesGridTest, ChoicesCheckThenChangeTheSelection) {
+    MessageGuard messages;
+    XLine* line = AddLine();
+    auto visee = std::make_unique<CVisee>();
+    CVisee* observation = visee.get();
+    doc.AddEntity(std::move(visee));
+    auto station = std::make_unique<CStationVavo>();
+    CStationVavo* st = station.get();
+    doc.AddEntity(std::move(station));
+    XEntityLayer* before = observation->m_pLayer;
+    doc.ClearSelection();
+    for (XEntity* e : std::initializer_list<XEntity*>{line, observation, st})
+        doc.Select(e);
+
+    EXPECT_EQ(ApplyLayerChoice(doc, ""), 53413u);
+    EXPECT_EQ(ApplyLayerChoice(doc, "ABSENT"), 53240u);
+    EXPECT_EQ(messages.texts.back(), "Le plan ABSENT n'existe pas");
+    EXPECT_NE(line->m_pLayer, mur);
+
+    EXPECT_EQ(ApplyLayerChoice(doc, "MUR"), 0u);
+    EXPECT_EQ(ApplyLineTypeChoice(doc, "TIRETS"), 0u);
+    EXPECT_EQ(ApplyColourChoice(doc, 3), 0u);
+    EXPECT_EQ(line->m_pLayer, mur);
+    EXPECT_EQ(line->m_pLineType, doc.FindLineType("TIRETS"));
+    EXPECT_EQ(before, observation->m_pLayer);
+    EXPECT_NE(st->m_pLineType, doc.FindLineType("TIRETS"));
+    for (XEntity* e : std::initializer_list<XEntity*>{line, observation, st})
+        EXPECT_EQ(e->m_nColor, 3);
+
+    EXPECT_EQ(ApplyLineTypeChoice(doc, ""), 53414u);
+    EXPECT_EQ(ApplyLineTypeChoice(doc, "POINTILLES"), 53241u);
+    EXPECT_EQ(ApplyLineTypeChoice(doc, "DUBLOC"), 0u);
+    EXPECT_EQ(line->m_pLineType, nullptr);
+
+    struct Colour {
+        std::int16_t value;
+        std::uint32_t result;
+    };
+    for (Colour c : {Colour{-1, 0}, Colour{0, 0}, Colour{255, 0}, Colour{256, 53417}, Colour{-2, 53417}}) {
+        EXPECT_EQ(ApplyColourChoice(doc, c.value), c.result) << c.value;
+        if (!c.result) {
+            EXPECT_EQ(line->m_nColor, c.value);
+        }
+    }
+    EXPECT_EQ(line->m_nColor, 255);
+
+    // The row shows what the first selected entity has after the dialog's OK.
+    Select({line});
+    auto previous = CPropertiesGrid::SetChoiceRunner([&](int id, CKestDoc& d, std::int16_t& colour) {
+        EXPECT_EQ(colour, 255);
+        colour = 7;
+        return ApplyColourChoice(d, colour) == 0;
+    });
+    grid.FindItemByData(2814)->OnClickButton();
+    EXPECT_EQ(grid.FindItemByData(2814)->GetValue(), "7");
+    CPropertiesGrid::SetChoiceRunner(previous);
+}
+
+TEST(ListChoice, LabelsAndNoSelection) {
+    const std::vector<std::string> items = {"x!étiquette", "a!b!c", "plain"};
+    EXPECT_EQ(ListChoiceResult(items, 0, "old"), "x");
+    EXPECT_EQ(ListChoiceResult(items, 1, "old"), "a!b");
+    EXPECT_EQ(ListChoiceResult(items, 2, "old"), "plain");
+    EXPECT_EQ(ListChoiceResult(items, -1, "old"), "old");
+    EXPECT_EQ(ListChoiceInitial(items, "PLAIN"), 2);
+    EXPECT_EQ(ListChoiceInitial(items, ""), -1);
+}
+
+// ---- Edits of lines, texts, symbols, polylines ----
+
+TEST_F(PropertiesGridTest, TextStyleSymbolRotationAndPolylineVertex) {
+    XStyle* standard = doc.FindStyle("STANDARD") ? doc.FindStyle("STANDARD") : doc.AddStyle("STANDARD");
+    auto text = std::make_unique<XText>();
+    text->m_style = standard;
+    text->m_height = 2.5;
+    XText* t = Add(std::move(text));
+    Select({t});
+    XPropertyGridItem style("Style", "ABSENT", "", 1427);
+    grid.ApplyPropertyChange(1427, &style);
+    EXPECT_EQ(t->m_style, standard);
+    EXPECT_DOUBLE_EQ(t->m_height, 2.5);
+
+    auto insert = std::make_unique<XInsert>();
+    XInsert* symbol = Add(std::move(insert));
+    symbol->m_nKind = 6;
+    Select({symbol});
+    XPropertyGridItem rotation("Rotation", "100", "", 2650);
+    grid.ApplyPropertyChange(2650, &rotation);
+    EXPECT_NEAR(symbol->m_rotation, 0.0, 1e-9);
+
+    // A block chosen in the list or through the picker is applied alike.
+    XPropertyGridItem block("Nom", "ARBRE", "", 1167);
+    grid.ApplyPropertyChange(1167, &block);
+    EXPECT_EQ(symbol->m_blockName, "ARBRE");
+    auto picker = CPropertiesGrid::SetBlockChooser([](CKestDoc&, const std::string& current) {
+        EXPECT_EQ(current, "ARBRE");
+        return std::string("POTEAU");
+    });
+    grid.OnPropertyButton(1167, &block);
+    EXPECT_EQ(symbol->m_blockName, "POTEAU");
+    EXPECT_EQ(block.GetValue(), "POTEAU");
+    CPropertiesGrid::SetBlockChooser(picker);
+
+    // An external reference of X scale 0 gets scales 1 after any edit, its
+    // contents fitted again; the symbol's list does not apply to it.
+    XRef* ref = Add(std::make_unique<XRef>());
+    ref->m_scaleX = 0.0;
+    ref->m_scaleY = 3.0;
+    ref->m_blockName = "PLAN";
+    Select({ref});
+    XPropertyGridItem any("Nom", "AUTRE", "", 1167);
+    grid.ApplyPropertyChange(1167, &any);
+    EXPECT_DOUBLE_EQ(ref->m_scaleX, 1.0);
+    EXPECT_DOUBLE_EQ(ref->m_scaleY, 1.0);
+    EXPECT_EQ(ref->m_blockName, "PLAN");
+    EXPECT_EQ(ref->m_nTransformRequests, 1);
+
+    auto polyline = std::make_unique<XPolyline>();
+    for (int i = 0; i < 3; ++i)
+        XPolyline::AddVertex(*polyline, std::make_unique<XVertex>(i * 10.0, 0.0, 0.0));
+    XPolyline* p = Add(std::move(polyline));
+    Tool* tool = Register(4);
+    Select({p});
+    for (const char* value : {"0", "-3", "9"}) {
+        tool->m_nVertex = 3;
+        XPropertyGridItem vertex("Sommet", value, "", 1104);
+        grid.ApplyPropertyChange(1104, &vertex);
+        EXPECT_EQ(tool->m_nVertex, 1) << value;
+        EXPECT_EQ(vertex.GetValue(), "1") << value;
+    }
+    XPropertyGridItem vertex("Sommet", "2", "", 1104);
+    grid.ApplyPropertyChange(1104, &vertex);
+    EXPECT_EQ(tool->m_nVertex, 2);
+}
+
+TEST_F(PropertiesGridTest, SketchConstraintKindAndVertexKnowledge) {
+    XContrainte* constraint = Add(std::make_unique<XContrainte>());
+    constraint->m_nType = 3;
+    Select({constraint});
+    XPropertyGridItem kind("Type", constraint->GetTypeName(1), "", 2678);
+    grid.ApplyPropertyChange(2678, &kind);
+    EXPECT_EQ(constraint->m_nType, 1u);
+    XPropertyGridItem other("Type", "autre", "", 2678);
+    grid.ApplyPropertyChange(2678, &other);
+    EXPECT_EQ(constraint->m_nType, 0u);
+
+    XSommetReseau* vertex = Add(std::make_unique<XSommetReseau>());
+    Select({vertex});
+    XPropertyGridItem known("Connu", "Oui", "", 2679);
+    grid.ApplyPropertyChange(2679, &known);
+    EXPECT_EQ(vertex->m_bFixed, 1);
+    known.SetValue("Non");
+    grid.ApplyPropertyChange(2679, &known);
+    EXPECT_EQ(vertex->m_bFixed, 0);
+}
+
+// ---- Observation ----
+
+class ViseeTest : public PropertiesGridTest {
+protected:
+    void Show(std::uint32_t flags) {
+        visee.m_nFlags = flags;
+        grid.ShowTableSelection(&tableView, &visee);
+    }
+    XPropertyGridItem* Row(int id) const { return grid.FindItemByData(id); }
+    CVisee visee;
+};
+
+TEST_F(ViseeTest, StakeOutKnowledgeAndGroups) {
+    Show(0x8000 | 0x1);
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"Visée", "Angles", "Distances", "Coordonnées", "Ecarts Implantation",
+                                        "RFU", "Attributs", "Détection"}));
+    auto* box = dynamic_cast<CCheckBoxProp*>(Row(1399));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->IsChecked());
+    EXPECT_FALSE(Row(1401)->IsAllowEdit());
+    EXPECT_FALSE(Row(1402)->IsAllowEdit());
+    EXPECT_FALSE(Row(1403)->IsAllowEdit());
+    box->PushChar(' ');
+    EXPECT_TRUE(visee.Is(0));
+    EXPECT_TRUE(visee.Is(15));
+
+    // Known X and Y without stake-out: ticked, X and Y editable; a click clears bit 0.
+    Show(0x1 | 0x2);
+    EXPECT_EQ(GroupNames().size(), 7u);
+    box = dynamic_cast<CCheckBoxProp*>(Row(1399));
+    EXPECT_TRUE(box->IsChecked());
+    EXPECT_TRUE(Row(1401)->IsAllowEdit());
+    EXPECT_TRUE(Row(1403)->IsAllowEdit());
+    box->OnClickName(true);
+    EXPECT_FALSE(visee.Is(0));
+    Row(1400)->OnClickName(true);
+    EXPECT_FALSE(visee.Is(1));
+
+    // The RFU export box inverts bit 11.
+    Row(4843)->PushChar(' ');
+    EXPECT_TRUE(visee.Is(11));
+    Row(4843)->PushChar(' ');
+    EXPECT_FALSE(visee.Is(11));
+}
+
+TEST_F(ViseeTest, PrecisionClassDetectionAndBearing) {
+    struct Case {
+        std::uint16_t stored;
+        const char* shown;
+    };
+    for (Case c : {Case{0, "> 5 cm et <= 10 cm"}, Case{5, "> 5 cm et <= 10 cm"}, Case{1, "<= 5 cm"},
+                   Case{9, "> 10 cm (sur justification)"}}) {
+        visee.m_nClassePrecision = c.stored;
+        Show(0);
+        EXPECT_EQ(Row(4845)->GetValue(), c.shown) << c.stored;
+        EXPECT_TRUE(Row(4845)->IsDropDownList());
+    }
+    struct Choice {
+        const char* option;
+        std::uint16_t stored;
+    };
+    for (Choice c :
+         {Choice{"<= 5 cm", 1}, Choice{"> 10 cm (sur justification)", 9}, Choice{"> 5 cm et <= 10 cm", 2}}) {
+        Row(4845)->OnEndEdit(c.option);
+        EXPECT_EQ(visee.m_nClassePrecision, c.stored) << c.option;
+    }
+
+    // Without detection values: zeros, an empty detector, and none recorded by showing them.
+    XPropertyGridItem* detection = nullptr;
+    for (const auto& g : grid.GetItems())
+        if (g->GetName() == "Détection") detection = g.get();
+    ASSERT_NE(detection, nullptr);
+    EXPECT_EQ(detection->GetSubItems()[0]->GetValue(), "");
+    EXPECT_EQ(detection->GetSubItems()[1]->GetValue(), "0.00");
+    EXPECT_EQ(visee.GetDetection(), CDetectionData());
+    Type(34227, "1.25");
+    EXPECT_DOUBLE_EQ(visee.GetDetection().m_dProfondeur, 1.25);
+
+    // The bearing takes neither typing nor the keypad.
+    int opened = 0;
+    auto previous = XMFCPropertyGridCtrl::SetKeypadRunner([&](const std::string&, GEntryField&) {
+        ++opened;
+        return true;
+    });
+    EXPECT_FALSE(Row(4832)->IsAllowEdit());
+    Row(4832)->OnDblClk(false);
+    EXPECT_EQ(opened, 0);
+    Row(2630)->OnDblClk(false);
+    EXPECT_EQ(opened, 1);
+    XMFCPropertyGridCtrl::SetKeypadRunner(previous);
+}
+
+TEST_F(ViseeTest, EditingAMemberChangesThatMemberOnly) {
+    visee.m_dAz = 10, visee.m_dDz = 100, visee.m_dDh = 20, visee.m_dDsp = 20, visee.m_dHp = 1.5;
+    visee.m_dXpt = 1, visee.m_dYpt = 2, visee.m_dZpt = 3;
+    visee.m_strPoint = "12";
+    Show(0x3);
+    struct Case {
+        int id;
+        const char* text;
+        double CVisee::*member;
+        double value;
+    };
+    const Case cases[] = {{2627, "12.5", &CVisee::m_dAz, 12.5}, {2252, "98", &CVisee::m_dDz, 98},
+                          {2832, "25", &CVisee::m_dDh, 25},     {2626, "26", &CVisee::m_dDsp, 26},
+                          {2630, "1.8", &CVisee::m_dHp, 1.8},   {1401, "7", &CVisee::m_dXpt, 7},
+                          {1402, "8", &CVisee::m_dYpt, 8},      {1403, "9", &CVisee::m_dZpt, 9}};
+    for (const Case& c : cases) {
+        std::map<int, double> before;
+        for (const Case& o : cases)
+            before[o.id] = visee.*(o.member);
+        Type(c.id, c.text);
+        for (const Case& o : cases)
+            EXPECT_DOUBLE_EQ(visee.*(o.member), o.id == c.id ? c.value : before[o.id]) << c.id << " " << o.id;
+    }
+    // A renamed point is not checked.
+    Type(1142, "ABSENT");
+    EXPECT_EQ(visee.m_strPoint, "ABSENT");
+}
+
+// ---- Coded objects ----
+
+class CodeObjectTest : public PropertiesGridTest {
+protected:
+    template <class T> T* MakeObject(const char* code, std::int16_t kind, int nodes) {
+        if (!doc.FindCode(code)) doc.m_arrCodes.Add(std::make_unique<CCode>(code, kind, &doc));
+        auto object = std::make_unique<T>();
+        object->m_strCodeName = code;
+        T* raw = Add(std::move(object));
+        for (int i = 0; i < nodes; ++i) {
+            auto visee = std::make_unique<CVisee>();
+            visee->m_strPoint = std::to_string(100 + i);
+            visee->m_strStation = "S1";
+            auto node = std::make_unique<CCodeVertex>(visee.get(), nullptr, i * 10.0, 5.0, 1.0, 1, 0,
+                                                      std::array<std::int32_t, 6>{}, CCodeVertex::Distances{},
+                                                      0.0, "");
+            visees.push_back(std::move(visee));
+            raw->AddVertex(node, 1);
+        }
+        return raw;
+    }
+    std::vector<int> LinkOptions() const {
+        std::vector<int> out;
+        for (const std::string& o : grid.FindItemByData(2174)->GetOptions())
+            out.push_back(std::atoi(o.c_str()));
+        return out;
+    }
+    void ShowNode(XEntity* object, int node) {
+        grid.Clear();
+        grid.ShowTableSelection(&tableView, object);
+        grid.Clear();
+        grid.FillForEntity(object, node);
+    }
+    void AddStation(const char* name) {
+        auto station = std::make_unique<CStationVavo>();
+        station->m_strNumSt = name;
+        doc.AppendStation(station);
+    }
+    std::vector<std::unique_ptr<CVisee>> visees;
+};
+
+TEST_F(CodeObjectTest, LinkOptionsByPlace) {
+    struct Case {
+        bool symbol;
+        int nodes, node;
+        std::vector<int> options;
+    };
+    const Case cases[] = {
+        {true, 1, 1, {0, 5, -5, 7, -7}}, {true, 2, 2, {1, 2, 4, 6, 5, -5, 7, -7}},
+        {true, 3, 3, {3, 5, -5, 7, -7}}, {true, 3, 2, {2}},
+        {false, 3, 1, {1, 2, 5, 6}},     {false, 3, 3, {0, 1, 2, 3, 4, 8, 5, 6, 7}},
+        {false, 3, 2, {1, 2, 5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        XEntity* object = c.symbol
+                              ? static_cast<XEntity*>(MakeObject<XSymbole>("SYM", CCode::kSymbol, c.nodes))
+                              : MakeObject<XAlignement>("BORD", CCode::kAlignment, c.nodes);
+        ShowNode(object, c.node);
+        ASSERT_NE(grid.FindItemByData(2174), nullptr);
+        EXPECT_EQ(LinkOptions(), c.options) << c.symbol << " " << c.nodes << " " << c.node;
+    }
+    // The symbol's -5 has a text of its own.
+    ShowNode(MakeObject<XSymbole>("SYM", CCode::kSymbol, 1), 1);
+    EXPECT_EQ(grid.FindItemByData(2174)->GetOptions()[2], "-5 parallèle inverse");
+}
+
+TEST_F(CodeObjectTest, OperatorsInCentimetres) {
+    AddStation("S1");
+    XAlignement* object = MakeObject<XAlignement>("BORD", CCode::kAlignment, 2);
+    CCodeVertex* node = object->GetVertexAt(1);
+    node->m_distances.excVisee = -0.25;
+    node->m_distances.perpendiculaire = 0.004;
+    ShowNode(object, 1);
+    EXPECT_EQ(grid.FindItemByData(2564)->GetValue(), "0");
+    EXPECT_EQ(grid.FindItemByData(4832)->GetValue(), "25");
+    EXPECT_EQ(grid.FindItemByData(3574)->GetValue(), "0");
+    EXPECT_EQ(grid.FindItemByData(2972)->GetValue(), "0");
+    node->m_distances.excVisee = 0.015;
+    ShowNode(object, 1);
+    EXPECT_EQ(grid.FindItemByData(2564)->GetValue(), "1");
+
+    Type(2564, "150");
+    EXPECT_DOUBLE_EQ(node->m_distances.excVisee, 1.5);
+    EXPECT_EQ(grid.FindItemByData(2564)->GetValue(), "150");
+    Type(4832, "125");
+    EXPECT_DOUBLE_EQ(node->m_distances.excVisee, -1.25);
+    Type(3574, "40");
+    EXPECT_DOUBLE_EQ(node->m_distances.perpendiculaire, -0.4);
+    Type(2663, "-30");
+    EXPECT_DOUBLE_EQ(node->m_distances.ajoutDist, -0.3);
+}
+
+TEST_F(CodeObjectTest, ParametersCountAndCodeCopy) {
+    XAlignement* object = MakeObject<XAlignement>("BORD", CCode::kAlignment, 2);
+    ShowNode(object, 2);
+    CCodeVertex* node = object->GetVertexAt(2);
+    Type(3502, "3");
+    Type(3207, "7");
+    EXPECT_EQ(node->m_nNbParam, 3);
+    CCode* code = object->GetCCode();
+    EXPECT_EQ(code->m_nNbParam, 3);
+    EXPECT_EQ(code->m_nParam, (std::array<std::int32_t, 6>{3, 0, 7, 0, 0, 0}));
+    Type(3502, "0");
+    Type(3207, "0");
+    EXPECT_EQ(node->m_nNbParam, 0);
+
+    // A link below node 1 changes nothing; a chosen option sets the node's link.
+    grid.FindItemByData(2174)->OnEndEdit("3 x");
+    EXPECT_EQ(node->m_nLiaison, 3);
+}
+
+TEST_F(CodeObjectTest, PointObjectAndMissingStation) {
+    XCodePoint* point = MakeObject<XCodePoint>("PT", CCode::kPoint, 1);
+    ShowNode(point, 1);
+    EXPECT_EQ(grid.FindItemByData(2174), nullptr);
+    EXPECT_EQ(grid.FindItemByData(3502), nullptr);
+    // No station: no A, D, G, and a point object has no other operator.
+    XPropertyGridItem* ops = grid.FindItemByName("Opérateurs en mètres");
+    ASSERT_NE(ops, nullptr);
+    EXPECT_TRUE(ops->GetSubItems().empty());
+    AddStation("S1");
+    ShowNode(point, 1);
+    EXPECT_EQ(Names(*grid.FindItemByName("Opérateurs en mètres")), (std::vector<std::string>{"A", "D", "G"}));
+
+    XAlignement* alignment = MakeObject<XAlignement>("BORD", CCode::kAlignment, 2);
+    ShowNode(alignment, 1);
+    EXPECT_EQ(Names(*grid.FindItemByName("Opérateurs en mètres")),
+              (std::vector<std::string>{"A", "D", "G", "Z", "P", "S", "R", "L", "X"}));
+    // "Nom" and "Description" take no typing; a node without observation shows "%d-".
+    EXPECT_FALSE(grid.FindItemByData(1432)->IsAllowEdit());
+    EXPECT_FALSE(grid.FindItemByData(1467)->IsAllowEdit());
+    alignment->GetVertexAt(2)->SetVisee(nullptr);
+    ShowNode(alignment, 1);
+    EXPECT_EQ(grid.FindItemByData(1104)->GetOptions()[1], "2-");
+}
+
+TEST_F(CodeObjectTest, SommetMovesTheToolAndNomOpensTheChooser) {
+    XAlignement* object = MakeObject<XAlignement>("BORD", CCode::kAlignment, 3);
+    Tool* tool = Register(15);
+    tool->m_nVertex = 1;
+    Select({object});
+    EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), "1-100");
+    grid.FindItemByData(1104)->OnEndEdit("3-102");
+    EXPECT_EQ(tool->m_nVertex, 3);
+    EXPECT_EQ(grid.GetVertexIndex(), 3);
+    EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), "3-102");
+    EXPECT_DOUBLE_EQ(grid.FindItemByData(1401) ? 0 : 1, 0);
+
+    std::vector<int> filters;
+    std::vector<std::string> changed;
+    auto chooser = CPropertiesGrid::SetCodeChooser([&](CKestDoc&, int filter, const std::string&) {
+        filters.push_back(filter);
+        return std::string("MUR2");
+    });
+    auto changer = CPropertiesGrid::SetCodeChanger([&](XCode&, const std::string& code) {
+        changed.push_back(code);
+        return true;
+    });
+    grid.FindItemByData(1432)->OnClickButton();
+    XSymbole* symbol = MakeObject<XSymbole>("SYM", CCode::kSymbol, 1);
+    doc.FindCode("SYM")->SetOption(0, true);
+    Select({symbol});
+    grid.FindItemByData(1432)->OnClickButton();
+    XCodePoint* point = MakeObject<XCodePoint>("PT", CCode::kPoint, 1);
+    Select({point});
+    grid.FindItemByData(1432)->OnClickButton();
+    EXPECT_EQ(filters, (std::vector<int>{2, -1}));
+    EXPECT_EQ(changed, (std::vector<std::string>{"MUR2", "MUR2"}));
+    CPropertiesGrid::SetCodeChooser(chooser);
+    CPropertiesGrid::SetCodeChanger(changer);
+}
+
+} // namespace
