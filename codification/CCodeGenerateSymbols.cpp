@@ -31,6 +31,8 @@ namespace {
 constexpr unsigned kIconStop = 16;
 constexpr unsigned kIconInformation = 64;
 constexpr std::uint32_t kGenIgnore = 0x2;
+// "Saisie des attributs des blocs".
+constexpr std::uint32_t kGenAttributeEntry = 0x8000;
 constexpr double kPi = std::numbers::pi;
 
 // Option bits of a symbol code.
@@ -223,9 +225,13 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
                 dico->SetCategory("CVERTEX", node);
             }
             const bool hasAltitude = !settings.invalideHP0 || !visee || visee->m_dHp != 0.0 || visee->m_dZpt != 0.0;
-            insert->SetBlock(this, description, block->m_name, hasAltitude ? 1 : 0, values, &symbol->m_arrAttributes,
-                             nullptr, TestOption(kEchellesSousBlocs), main->m_dEchelleSousBloc[0],
-                             main->m_dEchelleSousBloc[1], true);
+            const bool toEnter = insert->SetBlock(this, description, block->m_name, hasAltitude ? 1 : 0, values,
+                                                  &symbol->m_arrAttributes, nullptr, TestOption(kEchellesSousBlocs),
+                                                  main->m_dEchelleSousBloc[0], main->m_dEchelleSousBloc[1], true);
+            if (toEnter && (m_pDoc->GetGenerationFlags() & kGenAttributeEntry)) {
+                EvaluateInsertAttributes(*insert, node);
+                m_pDoc->EditInsertAttributes(*insert, &symbol->m_arrAttributes);
+            }
             if (main->m_nCouleur != -1) insert->SetColorIndex(main->m_nCouleur);
             insert->SetInsertionZ(node->m_dZ);
             if (TestOption(kPonctuel)) insert->SetRotation(insert->m_rotation + node->m_dDeplacementRotation);

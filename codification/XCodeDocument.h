@@ -26,6 +26,7 @@ class CVariableGlobale;
 class XCode;
 class XEntity;
 class XEntityExtents;
+class XInsert;
 
 namespace platform {
 class Archive;
@@ -121,6 +122,9 @@ public:
                                   double scale) {
         return false;
     }
+    // The user enters the attributes of a block the codification placed;
+    // values are the symbol's remembered "tag:value" texts.
+    virtual void EditInsertAttributes(XInsert& insert, std::vector<std::string>* values) {}
     // A text in the status bar.
     virtual void ShowStatusMessage(const std::string& text) {}
     // A message box (16 error, 64 information, 36 question); the answer.

@@ -754,6 +754,9 @@ public:
     // whatever the answer the reference is then mirrored again (its values
     // change as they are typed) and the views refreshed.
     void EditInsertAttributs(XInsert* insert, std::vector<std::string>* values);
+    void EditInsertAttributes(XInsert& insert, std::vector<std::string>* values) override {
+        EditInsertAttributs(&insert, values);
+    }
     // The named entry of the attribute defaults; none.
     CAttributDefaultItem* FindNamedValue(std::string_view name) const;
 

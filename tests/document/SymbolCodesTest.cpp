@@ -269,6 +269,21 @@ TEST_F(SymbolCodesTest, AttributeEntryIsShownOnlyForAttributesToEnterAndAlwaysMi
     insert.AddAttribute(std::make_unique<XAttrib>());
     doc.EditInsertAttributs(&insert, &values);
     EXPECT_EQ(shown, 1);
+    // A symbol whose block has an attribute to enter asks for it when the
+    // generation says so.
+    auto block = std::make_unique<XBlock>();
+    block->m_name = "BORNE";
+    block->m_blockFlags |= 2;
+    auto* definition = new XAttDef(XEntityExtents{});
+    definition->m_tag = "NATURE";
+    block->AddEntity(definition, doc.FindLayerByName("0"));
+    doc.AdoptBlock(std::move(block));
+    Symbol("BRN", true).GetDeport(0)->m_strBlock = "BORNE";
+    Shoot("BRN", 0, 0);
+    EXPECT_EQ(shown, 1) << "not without the option";
+    doc.m_nGenererFlags |= 0x8000;
+    Shoot("BRN", 0, 0);
+    EXPECT_EQ(shown, 2);
     auto named = std::make_unique<CAttributDefaultItem>("ARBRE");
     doc.m_arrAttributDefaults.Add(std::move(named));
     EXPECT_TRUE(doc.FindNamedValue("ARBRE"));
