@@ -34,6 +34,7 @@
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/ui/XCadViewWidget.h"
+#include "surfaces/ui/CInsertAttributsDialog.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -224,6 +225,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     };
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);
+    InstallInsertAttributesDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
     InstallGlobalVariableDialogs(*doc, parent);
     InstallKnownPointDialog(parent);

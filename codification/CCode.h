@@ -31,6 +31,7 @@ class XCode;
 class XCodeDocument;
 class XInsert;
 class XMLeader;
+class XFormuleContext;
 struct CCodeGenerationState;
 
 class CCode : public platform::Serializable, public XAttributeDefaults, public XLabelCode {
@@ -160,10 +161,29 @@ public:
                                const std::string* comment, int unused = 0);
     // One node of an alignment; 1 done, 0 failed (message shown).
     int BuildAlignement(CCodeVertex** node, bool reverse, int unused = 0);
-    // Hooks of generators still to come: they succeed and draw nothing.
+    // One node of a symbol code: the block inserted on the first node, then
+    // placed by the node's link kind; a label code's leader. 1 done, 0
+    // failed (message shown). Reverse turns a new object round.
     int BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, bool reverse);
+    // The associated code of that exact name; none.
+    const CCodeAssocieDesc* FindAssociatedCodeDesc(const std::string& name) const;
+    // Appends the label lines of the description (or else of the code) to
+    // the leader.
+    void BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader& leader) const;
+    // The alignment's last segment becomes the last surveyed line.
+    void NoteSurveyedLine() const;
+    // The offsets of the alignment built again from its line (finished:
+    // also the start and end lines); false after a message.
     int BuildDeports(bool finished);
-    int EvaluateAttributeFormulas();
+    // The formulas of every offset for the object being built; false when
+    // an offset's DEPORT fails (the later offsets are then left).
+    bool EvaluateAttributeFormulas();
+    // Places the associated code's punctual symbol beside the parent node
+    // (or, regenerating, updates or removes the one placed before). Silent:
+    // what is not placed is logged.
+    void ApplyAssociatedCode(XFormuleContext& context, CCodeVertex* parent, const CCodeAssocieDesc& desc,
+                             const std::array<std::int32_t, 6>& parameters, std::int32_t* parameterCount,
+                             int generate, std::vector<std::string>* values, double* x, double* y, double* z);
     // The attribute texts of a block placed for the node: counters, choice
     // lists and formulas resolved; false after a message.
     bool EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node);

@@ -289,26 +289,6 @@ void CCodeVertex::AlignCommentText() {
     }
 }
 
-int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>*, bool) {
-    // The symbol itself comes with its generator; the node's decorations
-    // are drawn all the same, so the node must belong to an object.
-    if (!m_pCode) {
-        m_pCode = new XSymbole();
-        m_pCode->m_strCodeName = m_strCode;
-        if (XEntityDocument* drawing = DrawingOf(*this))
-            drawing->AddEntityToLayer(drawing->FindLayerByName(m_strPlanPoint), m_pCode, false, true);
-    }
-    return 1;
-}
-
-int CCode::BuildDeports(bool) {
-    return 1;
-}
-
-int CCode::EvaluateAttributeFormulas() {
-    return 1;
-}
-
 CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values,
                                   bool reverse, const std::string* comment, int) {
     // A node that no object holds yet is the call's: it goes with a failure.
@@ -374,12 +354,16 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         close = true;
         break;
     }
-    case kSymbol:
-        if (!BuildSymbole(node, values, reverse)) {
+    case kSymbol: {
+        // The generator takes the node over when it appends it.
+        if (owned) owned.release();
+        const int built = BuildSymbole(node, values, reverse);
+        if (!node->m_pObject) owned.reset(node);
+        if (!built) {
             ok = false;
             break;
         }
-        if (!node->m_pObject) {
+        if (!node->m_pObject && m_pCode) {
             std::unique_ptr<CCodeVertex> handed = std::move(owned);
             if (!handed || !m_pCode->AddVertex(handed, 1)) owned = std::move(handed);
         }
@@ -401,6 +385,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             close = TestOption(kPonctuel);
         }
         break;
+    }
     case kAlignment: {
         const double prolongement = node->m_distances.prolongement;
         CCodeVertex* kept = node;
@@ -416,6 +401,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         replaced = kept != node;
         node = kept;
         if (!replaced) node->m_distances.prolongement = prolongement;
+        NoteSurveyedLine();
         if (m_bFinished) {
             ok = (flags & kGenIgnore) ? true : BuildDeports(true) != 0;
             close = true;
@@ -622,7 +608,9 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         }
     }
 
-    // 15. The associated codes come with their generator.
+    // 15.
+    if (m_pCode && !m_pCode->m_bRegenerating && !m_arrCodesAssocies.empty())
+        node->GenerateAssociatedCodes(*this, m_nParam, &m_nParamCount, generate, values);
     // 16.
     if (close) {
         std::unique_ptr<CCode> self = CloseOpenCode();

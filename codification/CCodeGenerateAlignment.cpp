@@ -4,6 +4,7 @@
 #include "codification/CCode.h"
 
 #include "codification/CCodeGenerationState.h"
+#include "codification/CSurveyedLine.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
@@ -239,18 +240,10 @@ struct Builder {
     // surveyed, and the symbols waiting on it take its node as reference.
     void Commit(XVertex* v) {
         if (!v) return;
-        CLastSurveyedLine& line = CLastSurveyedLine::Get();
         const XVertex* next = polyline.GetFollowingVertex(v, true);
-        line.a[0] = v->m_x, line.a[1] = v->m_y, line.a[2] = v->m_z;
-        line.nodeA = v->m_codeNode;
-        if (next && next != v) {
-            line.b[0] = next->m_x, line.b[1] = next->m_y, line.b[2] = next->m_z;
-            line.nodeB = next->m_codeNode;
-        } else {
-            std::copy(line.a, line.a + 3, line.b);
-            line.nodeB = line.nodeA;
-        }
-        line.set = true;
+        const XVertex& end = next && next != v ? *next : *v;
+        const double a[3] = {v->m_x, v->m_y, v->m_z}, b[3] = {end.m_x, end.m_y, end.m_z};
+        CSurveyedLine::Last().SetEnds(a, v->m_codeNode, b, end.m_codeNode);
         auto& waiting = WaitingSymbols();
         std::vector<CCodeVertex*> firsts;
         for (auto it = waiting.begin(); it != waiting.end();) {
@@ -403,11 +396,6 @@ struct Builder {
 
 } // namespace
 
-CLastSurveyedLine& CLastSurveyedLine::Get() {
-    static CLastSurveyedLine line;
-    return line;
-}
-
 void WaitOnVertex(const XVertex* vertex, std::uint64_t symbolFirstNode) {
     if (vertex && symbolFirstNode) WaitingSymbols().emplace_back(vertex, symbolFirstNode);
 }
@@ -467,7 +455,7 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     int k = node->m_nLiaison;
     if (!m_pGeneration) m_pGeneration = std::make_unique<CCodeGenerationState>();
     CCodeGenerationState& g = *m_pGeneration;
-    CLastSurveyedLine& last = CLastSurveyedLine::Get();
+    CSurveyedLine& last = CSurveyedLine::Last();
     const bool ignore = (m_pDoc->GetGenerationFlags() & XCodeDocument::kIgnoreCodification) != 0;
 
     // A node hung on a node of another object is placed off that object.
@@ -874,9 +862,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
         if (list.size() >= 2) {
             const XVertex& b = *list.back();
             const XVertex& a = *polyline.GetPreviousVertex(&b);
-            last.a[0] = a.m_x, last.a[1] = a.m_y, last.a[2] = a.m_z, last.nodeA = a.m_codeNode;
-            last.b[0] = b.m_x, last.b[1] = b.m_y, last.b[2] = b.m_z, last.nodeB = b.m_codeNode;
-            last.set = true;
+            const double pa[3] = {a.m_x, a.m_y, a.m_z}, pb[3] = {b.m_x, b.m_y, b.m_z};
+            last.SetEnds(pa, a.m_codeNode, pb, b.m_codeNode);
         }
         // Without a valid target height a node has no height on the line.
         if (m_pDoc->GetGenerationSettings().invalideHP0)

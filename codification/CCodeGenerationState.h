@@ -61,18 +61,6 @@ struct CCodeGenerationState {
     }
 };
 
-// The last segment surveyed and the bearing at its end, shared by the
-// generators of every open code (radians, -1 when none is known). Nodes are
-// named by their link identity, so that a node gone leaves nothing dangling.
-struct CLastSurveyedLine {
-    double bearing = -1.0;
-    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
-    std::uint64_t nodeA = 0, nodeB = 0;
-    bool set = false;
-    static CLastSurveyedLine& Get();
-    void Clear() { *this = CLastSurveyedLine(); }
-};
-
 // A symbol placed at a vertex not yet settled waits there: once the vertex
 // is committed, the symbol's first node takes the vertex's node as its
 // reference and the symbol is rebuilt. The symbol is named by its first

@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+class CCode;
 class XCodeDocument;
+class XEntity;
+class XEntityLayer;
+class XFormuleContext;
+class XPolyline;
 
 class CDeport : public platform::Serializable {
     KST_DECLARE_SERIAL(CDeport)
@@ -49,6 +54,20 @@ public:
     // kind, then tab-separated settings (the hatch angle in the document's
     // angle unit).
     void FormatExportLine(std::string& line, const XCodeDocument* document = nullptr) const;
+    // Evaluates the offset's formulas for the code's object into its values,
+    // thickness, scales, spacing and margin, then its sub-offsets'; 0 when
+    // DEPORT cannot be evaluated (the values are then empty).
+    int EvaluateFormulas(const CCode& code, XFormuleContext& context);
+    // Builds the offset's entities from the line (the alignment's, or a
+    // construction line) for the code's object, on the given side (+1 or
+    // -1); firstOffset takes the first offset applied. 1 handled (also when
+    // nothing was built), 0 stopped (a message, or nothing to build from).
+    int Generate(XPolyline& line, CCode& code, double& firstOffset, int side);
+    // Whether offsets are generated at all; on unless a regeneration turns it off.
+    static bool& GenerateSwitch();
+    // The faces of the strip between a line and its parallel, made on the
+    // parallel, to which the line's vertices then move.
+    static void BuildStripFaces(XPolyline& a, XPolyline& b);
     // True when one of the formulas the offset's kind reads, or a sub-offset's,
     // holds the name (a plain, case-sensitive search).
     bool UsesVariable(const std::string& name) const;
@@ -96,4 +115,9 @@ public:
 
     double& Largeur() { return m_ptRef[2][0]; }
     double& Profondeur() { return m_ptRef[2][1]; }
+
+private:
+    // Blocks, hatching and ticks along the line.
+    int GenerateRepeated(XPolyline& line, CCode& code, double& firstOffset, int side, XEntity* associated,
+                         XEntityLayer* layer);
 };

@@ -23,7 +23,10 @@
 class CCode;
 class CStyleAttribut;
 class CVariableGlobale;
+class XCode;
+class XEntity;
 class XEntityExtents;
+class XInsert;
 
 namespace platform {
 class Archive;
@@ -111,6 +114,29 @@ public:
     // as text, then the counter advanced; empty after a message when the
     // codification has no such variable.
     std::string NextCounterValue(const std::string& text);
+    // Hatching of an offset, which the drawing document does: lines at the
+    // spacing (no pattern) or the named pattern at the scale, both at the
+    // angle (radians), the lines given to the coded object.
+    struct HatchRequest {
+        std::string layer, lineType, pattern;
+        int colour = -1;
+        double spacing = 0, margin = 0, angle = 0, scale = 1;
+    };
+    virtual bool HasHatchPattern(std::string_view name) const { return false; }
+    // The number of lines made.
+    virtual int HatchOutline(const std::vector<XEntity*>& outline, const HatchRequest& request, XCode* owner) {
+        return 0;
+    }
+    // Appends the dash lines of family (cycling) of the pattern from p1 to
+    // p2; false, nothing appended, without such a pattern.
+    virtual bool AddPatternDashes(std::vector<XEntity*>& out, const std::string& pattern, std::size_t family,
+                                  const double p1[3], const double p2[3], int colour, const std::string& lineType,
+                                  double scale) {
+        return false;
+    }
+    // The user enters the attributes of a block the codification placed;
+    // values are the symbol's remembered "tag:value" texts.
+    virtual void EditInsertAttributes(XInsert& insert, std::vector<std::string>* values) {}
     // A text in the status bar.
     virtual void ShowStatusMessage(const std::string& text) {}
     // A message box (16 error, 64 information, 36 question); the answer.

@@ -20,6 +20,7 @@
 #include "codification/CShapeDirectory.h"
 #include "codification/CShapeToObjectRule.h"
 #include "codification/CStyleAttribut.h"
+#include "codification/CSurveyedLine.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/XCodeDocument.h"
 #include "compute/CCalculVavo.h"
@@ -66,6 +67,7 @@ class CDwgViewer;
 class CDgnViewer;
 class CReceptionCarnetDialog;
 class XCodeEntryView;
+class XInsert;
 namespace platform::drawing {
 class Editor;
 }
@@ -763,10 +765,15 @@ public:
     bool LoadCodificationAtOpening();
     // Every code's themes, each once, in order of first use.
     std::vector<std::string> GetThemeList() const;
-    // The patterns of a ".pat" file join the site's by name.
-    void LoadHatchPatternNames(const std::string& path);
     // Each code's attribute defaults follow the definitions of its blocks.
     void SynchroniseAttributeDefaults();
+    // The offsets' hatching, through the pattern table and the hatching of
+    // the drawing.
+    bool HasHatchPattern(std::string_view name) const override { return FindHatchPattern(name) != nullptr; }
+    int HatchOutline(const std::vector<XEntity*>& outline, const HatchRequest& request, XCode* owner) override;
+    bool AddPatternDashes(std::vector<XEntity*>& out, const std::string& pattern, std::size_t family,
+                          const double p1[3], const double p2[3], int colour, const std::string& lineType,
+                          double scale) override;
     bool IsDgnCodification() const override { return m_nCodificationState == 2; }
     // Asks where a codification or its export goes (the frame installs it):
     // given the extension without its dot; none for a cancel.
@@ -774,13 +781,8 @@ public:
 
     // The last surveyed line and the reference code name, shared by the
     // code parser, the generators and the code application.
-    struct LastSurveyedLine {
-        std::array<double, 3> a{};
-        std::array<double, 3> b{};
-        bool bSet = false;
-        std::string strReferenceCode;
-    };
-    static LastSurveyedLine& GetLastSurveyedLine();
+    using LastSurveyedLine = CSurveyedLine;
+    static LastSurveyedLine& GetLastSurveyedLine() { return CSurveyedLine::Last(); }
 
     CDwgViewer* GetDwgViewer() const { return m_pDwgViewer; }
 
@@ -807,6 +809,18 @@ public:
 
     // The duplicate-code dialog; without one the answer is No (7).
     std::function<int(CCode&, CKestDoc&)> m_duplicateCodeDialog;
+    // The attribute entry dialog of a block reference (the application
+    // installs it); the values are the caller's "tag:value" list.
+    std::function<int(XInsert&, std::vector<std::string>*, CKestDoc&)> m_insertAttributesDialog;
+    // Shows the attribute entry when the reference has attributes to ask;
+    // whatever the answer the reference is then mirrored again (its values
+    // change as they are typed) and the views refreshed.
+    void EditInsertAttributs(XInsert* insert, std::vector<std::string>* values);
+    void EditInsertAttributes(XInsert& insert, std::vector<std::string>* values) override {
+        EditInsertAttributs(&insert, values);
+    }
+    // The named entry of the attribute defaults; none.
+    CAttributDefaultItem* FindNamedValue(std::string_view name) const;
 
     // The tolerance set of the header's precision class.
     void LoadTolerances();

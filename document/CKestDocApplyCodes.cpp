@@ -90,7 +90,7 @@ bool ExpandMacroCodes(CKestDoc& doc, std::string& text) {
             if (out.nSelection == 0 && out.nError == 0) {
                 CCode::MacroToken m;
                 m.link = out.nLiaison;
-                m.reference = CKestDoc::GetLastSurveyedLine().strReferenceCode;
+                m.reference = CKestDoc::GetLastSurveyedLine().referenceCode;
                 m.excentrement = out.dExcentrement;
                 m.symetrie = out.dSymetrie;
                 m.prolongement = out.dProlongement;
@@ -199,6 +199,11 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
         if (error) return failed(0);
         if (opened) {
             opened->m_pLastVisee = visee;
+            // The offsets' formulas for the new object, as OpenCode does.
+            if (!opened->EvaluateAttributeFormulas()) {
+                kst::document::TellUser(FillText(GetString(53289), {opened->m_strCode}), kIconError);
+                return failed(0);
+            }
             AddOpenCode(std::move(opened));
         }
         CCode* code = m_pCurrentOpenCode;

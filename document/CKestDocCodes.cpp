@@ -96,11 +96,6 @@ bool IsOperatorAt(char c, std::size_t pos) {
 
 } // namespace
 
-CKestDoc::LastSurveyedLine& CKestDoc::GetLastSurveyedLine() {
-    static LastSurveyedLine line;
-    return line;
-}
-
 bool CKestDoc::IsCodifRepetitive() const {
     return kst::document::DocumentOptions().m_bCodifRepetitive != 0;
 }
@@ -202,11 +197,7 @@ void CKestDoc::CloseAllOpenCodes() {
     while (!m_lstOpenCodes.empty())
         m_lstOpenCodes.pop_back();
     m_pCurrentOpenCode = nullptr;
-    LastSurveyedLine& line = GetLastSurveyedLine();
-    line.a = line.b = {};
-    line.bSet = false;
-    line.strReferenceCode.clear();
-    CLastSurveyedLine::Get().Clear();
+    GetLastSurveyedLine().Clear();
 }
 
 void CKestDoc::DeleteCodes() {
@@ -366,7 +357,7 @@ std::unique_ptr<CCode> CKestDoc::ParseCodeToken(std::string& token, CodeToken& o
                     break;
                 }
         }
-        GetLastSurveyedLine().strReferenceCode = reference;
+        GetLastSurveyedLine().referenceCode = reference;
 
         // The parameters: the fields after the link part, by position.
         for (std::size_t field = 0; end != std::string::npos && field < 6; ++field) {
@@ -395,7 +386,7 @@ std::unique_ptr<CCode> CKestDoc::ParseCodeToken(std::string& token, CodeToken& o
             out.nSelection = static_cast<std::int32_t>(count);
             if (out.nLiaison == -1) {
                 out.nLiaison = (GetGenerationFlags() & kIgnoreCodification) ? 1 : open->m_nPrevLiaison;
-                GetLastSurveyedLine().strReferenceCode.clear();
+                GetLastSurveyedLine().referenceCode.clear();
             }
             return nullptr;
         }

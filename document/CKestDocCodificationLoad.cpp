@@ -75,19 +75,6 @@ std::vector<std::string> CKestDoc::GetThemeList() const {
     return themes;
 }
 
-void CKestDoc::LoadHatchPatternNames(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] != '*') continue;
-        std::string name = platform::text::FromCp1252(line.substr(1, line.find(',') - 1));
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\r'))
-            name.pop_back();
-        if (!name.empty() && !FindHatchPattern(name))
-            m_arrHatchPatterns.Add(std::make_unique<XHatchPattern>(name));
-    }
-}
-
 void CKestDoc::SynchroniseAttributeDefaults() {
     for (CCode* code : m_arrCodes.Items())
         if (code) code->PruneAttributeDefaults();
@@ -155,7 +142,7 @@ bool CKestDoc::LoadCodification(const char* name) {
         } else if (IsFile(WithExtension(path, ".dwg"))) {
             ShowMessage(FillText(GetString(kDwgCannotBeRead), {WithExtension(path, ".dwg")}), kInformation);
         }
-        LoadHatchPatternNames(WithExtension(path, ".pat"));
+        LoadHatchPatterns(WithExtension(path, ".pat"));
     }
     m_strCodificationPath = path;
     SynchroniseAttributeDefaults();

@@ -221,8 +221,8 @@ XStyle* XCadDoc::FindStyle(std::string_view name) const {
     return nullptr;
 }
 
-XHatchPattern* XCadDoc::FindHatchPattern(std::string_view name) const {
-    for (XHatchPattern* pattern : m_arrHatchPatterns.Items())
+CMotifHachure* XCadDoc::FindHatchPattern(std::string_view name) const {
+    for (CMotifHachure* pattern : m_arrHatchPatterns.Items())
         if (pattern->m_strName == name) return pattern;
     return nullptr;
 }

@@ -97,7 +97,27 @@ public:
     std::function<bool(XStyle&, XCadDoc&)> m_styleDialog;
     int GetStyleCount() const override { return static_cast<int>(m_arrStyles.GetCount()); }
     XStyle* GetStyleAt(int index) const override { return m_arrStyles.GetAt(index); }
-    XHatchPattern* FindHatchPattern(std::string_view name) const;
+    CMotifHachure* FindHatchPattern(std::string_view name) const;
+    // Reads a ".pat" file into the pattern table; 0 when it cannot be opened.
+    int LoadHatchPatterns(const std::string& path);
+    // Fills the outline (lines and polylines; others are left out, with one
+    // "Rotation non implémentée" per call) with rows at the spacing from the
+    // first-row offset, at the angle (radians); or with the pattern's
+    // dashed families at the scale. The lines go to the coded object, else
+    // to the drawing; with gather they go into a new anonymous block only,
+    // which is returned (none otherwise). The outline is left as it was.
+    XBlock* HatchWithLines(const std::vector<XEntity*>& outline, XLayer* layer, XLineType* lineType,
+                           std::int16_t colour, double spacing, double offset, double angle, bool gather,
+                           XEntity* owner, int* made = nullptr);
+    XBlock* HatchWithPattern(const std::vector<XEntity*>& outline, XLayer* layer, XLineType* lineType,
+                             const CMotifHachure& pattern, double scale, std::int16_t colour, double angle,
+                             bool gather, XEntity* owner, int* made = nullptr);
+    // The hatch lines to the coded object, to the drawing or into a block.
+    XBlock* GiveHatchLines(const std::vector<XEntity*>& lines, XLayer* layer, bool gather, XEntity* owner);
+    // The crossing of the outline nearest to the point along the line at the
+    // angle (ahead only with forwardOnly, more than 0.0001 away); false when none.
+    bool FindBoundaryIntersection(const std::vector<XEntity*>& outline, double px, double py, double angle,
+                                  double& x, double& y, bool forwardOnly);
 
     // Level 1, 2, 3, 4 or more: line weights on, default 25, 35, 50, 70.
     void SetLineWeight(int level);
@@ -237,7 +257,7 @@ public:
     XObArray<XLayer> m_arrLayers;
     XObArray<XLineType> m_arrLineTypes;
     XObArray<XStyle> m_arrStyles;
-    XObArray<XHatchPattern> m_arrHatchPatterns;
+    XObArray<CMotifHachure> m_arrHatchPatterns;
     std::int32_t m_nEchelle = 0;
     std::int32_t m_nAnonymousBlock = 0;
     XObArray<XEntity> m_lstEntities;

@@ -277,7 +277,7 @@ void XSaisieCode::Prefill(std::string text) {
         m_fields[kLink] = std::to_string(token.nLiaison);
         const int l = token.nLiaison;
         if (l == 5 || l == -5 || l == 7 || l == -7)
-            m_fields[kLink] += CKestDoc::GetLastSurveyedLine().strReferenceCode;
+            m_fields[kLink] += CKestDoc::GetLastSurveyedLine().referenceCode;
     }
     auto cm = [](double metres) { return platform::text::Format("%.0f", metres * 100.0); };
     if (token.dExcentrement < 0) m_fields[kD] = cm(-token.dExcentrement);

@@ -98,6 +98,12 @@ public:
     // The first associated code of this node's owner's code that names the
     // code of the other node's owner; none when an owner or code is missing.
     const CCodeAssocieDesc* FindAssociatedCodeDesc(const CCodeVertex& other) const;
+    // The name is among the associated codes unticked for this node.
+    bool IsAssociatedCodeExcluded(const std::string& name) const;
+    // Applies each associated code of the code to this node; nothing while
+    // the node's object regenerates, unless forced.
+    void GenerateAssociatedCodes(CCode& code, const std::array<std::int32_t, 6>& parameters, std::int32_t* count,
+                                 int generate, std::vector<std::string>* values, bool forced = false);
     // The owner of the first dependant whose owner's code bears the code's name.
     XCode* FindAssociatedObject(const CCode& code) const;
     // The first vertex of the owner's axis polyline tied to this node; none.

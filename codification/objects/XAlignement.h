@@ -77,6 +77,10 @@ public:
     // Every entry naming the object, which is going.
     void ForgetObject(const XCode* object);
 
+    // The line across the start (or end) of the open offset lines and the
+    // axis, on the main offset's layer; none with fewer than two such ends
+    // or when the object has that line already.
+    void BuildEndLine(const CCode& code, bool start);
     // 0: the axis is neither drawn nor written to vector output.
     std::uint8_t m_bAxisVisible = 1;
     XEntity* m_pStartGraphic = nullptr;

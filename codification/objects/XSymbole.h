@@ -5,6 +5,9 @@
 #include "codification/objects/XCode.h"
 
 class CCodeAssocieDesc;
+class CCodeVertex;
+class XInsert;
+class XMLeader;
 
 class XSymbole : public XCode {
     KST_DECLARE_SERIAL(XSymbole)
@@ -41,6 +44,32 @@ public:
     bool GetLabelDisplacement(double& dx, double& dy) const override;
     void SetLabelDisplacement(double dx, double dy) override;
 
+    // --- placement (XSymbolePlacement.cpp) -------------------------------
+    // A vector of the block (block units) in the drawing: scaled by the
+    // first node's scales and turned by its tangent; unchanged without nodes.
+    void ToWorld(const double in[3], double out[3]) const;
+    // The insert on the first node: its insertion reference there, moved by
+    // the node's symbol displacement, turned by its tangent plus its
+    // displacement rotation, at its scales. The object's insertion follows.
+    void PlaceInsert(XInsert& insert);
+    // The leader's arrow on the first node.
+    void PlaceMLeader(XMLeader& leader) const;
+    // Rotation and X scale (and Y equal to it with both) that bring the
+    // reference point onto the node, the insertion reference held on the
+    // first node; Newton steps, at most 100, each below 1e-5 to succeed.
+    // Failing leaves every node as it was.
+    bool FitToTwoNodes(CCodeVertex* node, int reference, bool bothScales, bool withExcLigne = true);
+    // With exactly three nodes: rotation and both scales, the third node
+    // across the axis on the third reference point.
+    bool FitToThreeNodes(bool withExcLigne = true);
+    void SetAllTangents(double angle);
+
+    // Reference points of the block: insertion, second point, third point
+    // and the third's working copy.
+    double m_ref[4][3] = {};
+    // The symbol waits for its reference line's vertex to be final.
+    bool m_bWaiting = false;
+
     // The four frame vectors the symbol generation computes.
     double m_frame[4][3] = {};
     // The open code whose placed symbols hold this one; none.
@@ -51,4 +80,11 @@ public:
     double m_dScale[3] = {1, 1, 1};
     // The associated code that made the symbol at another object's node.
     const CCodeAssocieDesc* m_pCreatingAssociated = nullptr;
+
+private:
+    // The nodes already moved by their own P and X operators, so that a
+    // later fit does not move them twice.
+    std::vector<const CCodeVertex*> m_shifted;
+    bool Solve(int unknowns, CCodeVertex* second, const double ref2[3], CCodeVertex* third, const double ref3[3],
+               bool bothScales, bool withExcLigne);
 };

@@ -2,6 +2,7 @@
 // open codes, the nodes of point objects with their texts and attribute
 // block, the alignments with their links and operators, and the counters
 // and choice lists of the attribute texts.
+#include "codification/CSurveyedLine.h"
 #include "FakeAppServices.h"
 #include "codification/CCodeGenerationState.h"
 #include "codification/CVariableGlobale.h"
@@ -718,15 +719,15 @@ TEST_F(ApplyCodesTest, TheLastLineSurveyedAndTheSymbolsWaitingOnIt) {
     Shoot("BORD.0", 10, 10);
     EXPECT_EQ(firstNode->GetReference(), Node(a));
 
-    const CLastSurveyedLine& last = CLastSurveyedLine::Get();
-    EXPECT_TRUE(last.set);
+    const CSurveyedLine& last = CSurveyedLine::Last();
+    EXPECT_TRUE(last.HasLine());
     EXPECT_NEAR(last.bearing, M_PI / 4, 1e-9);
-    EXPECT_EQ(last.a[0], 0.0);
-    EXPECT_EQ(last.b[0], 10.0);
+    EXPECT_EQ(last.ax, 0.0);
+    EXPECT_EQ(last.bx, 10.0);
     EXPECT_EQ(last.nodeA, Node(a)->GetLinkId());
     doc.CloseAllOpenCodes();
-    EXPECT_FALSE(CLastSurveyedLine::Get().set);
-    EXPECT_EQ(CLastSurveyedLine::Get().bearing, -1.0);
+    EXPECT_FALSE(CSurveyedLine::Last().HasLine());
+    EXPECT_EQ(CSurveyedLine::Last().bearing, -1.0);
     firstNode->SetReference(nullptr);
 }
 

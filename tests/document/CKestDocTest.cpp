@@ -195,7 +195,7 @@ TEST_F(CKestDocTest, DeleteContentsEmptiesEveryTable) {
     doc.SetCurrentLayer(doc.m_arrLayers[0]);
     doc.m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
     doc.m_arrStyles.Add(std::make_unique<XStyle>("STANDARD"));
-    doc.m_arrHatchPatterns.Add(std::make_unique<XHatchPattern>("ANSI31"));
+    doc.m_arrHatchPatterns.Add(std::make_unique<CMotifHachure>("ANSI31"));
     doc.InsertCalcul(Calcul("a"), 0);
     doc.ResolveDuplicateCode(std::make_unique<CCode>("A"), 0);
     doc.m_nCodificationState = 1;

@@ -83,12 +83,12 @@ TEST_F(CodeTokenTest, TakesTheTokenApart) {
 
     EXPECT_FALSE(Parse(".7MUR"));
     EXPECT_EQ(out.nLiaison, 7);
-    EXPECT_EQ(CKestDoc::GetLastSurveyedLine().strReferenceCode, "MUR");
+    EXPECT_EQ(CKestDoc::GetLastSurveyedLine().referenceCode, "MUR");
 
     doc.AddOpenCode(std::make_unique<CCode>("BORDA", CCode::kAlignment, &doc));
     doc.AddOpenCode(std::make_unique<CCode>("ARB", CCode::kSymbol, &doc));
     EXPECT_FALSE(Parse(".70"));
-    EXPECT_EQ(CKestDoc::GetLastSurveyedLine().strReferenceCode, "BORDA");
+    EXPECT_EQ(CKestDoc::GetLastSurveyedLine().referenceCode, "BORDA");
     doc.CloseAllOpenCodes();
 
     auto x = Parse("X.1.4.a.6");

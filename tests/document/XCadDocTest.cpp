@@ -56,7 +56,7 @@ TEST_F(XCadDocTest, FindLineTypeIgnoresCaseAndRetriesTheEnglishNameOneWay) {
 
 TEST_F(XCadDocTest, StylesAndPatternsAreCaseSensitive) {
     XStyle* standard = doc.m_arrStyles.Add(std::make_unique<XStyle>("STANDARD"));
-    XHatchPattern* ansi = doc.m_arrHatchPatterns.Add(std::make_unique<XHatchPattern>("ANSI31"));
+    CMotifHachure* ansi = doc.m_arrHatchPatterns.Add(std::make_unique<CMotifHachure>("ANSI31"));
     EXPECT_EQ(doc.FindStyle("STANDARD"), standard);
     EXPECT_EQ(doc.FindStyle("Standard"), nullptr);
     EXPECT_EQ(doc.FindStyle("STANDARD "), nullptr);
