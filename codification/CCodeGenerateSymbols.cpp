@@ -201,8 +201,11 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             double sy = MainScale(main->m_strEchelleY, main->m_dEchelleY);
             double sz = MainScale(main->m_strEchelleZ, main->m_dEchelleZ);
             sx = ScaleRef(sx), sy = ScaleRef(sy);
-            // The block's insertion reference lands on the node.
-            const double c = std::cos(settings.textAngle), s = std::sin(settings.textAngle);
+            // The block's insertion reference lands on the node. A node
+            // replayed by the regeneration keeps the orientation it was given.
+            const bool replayed = symbol->m_bRegenerating != 0;
+            const double angle = replayed ? node->GetAngleXY() : settings.textAngle;
+            const double c = std::cos(angle), s = std::sin(angle);
             const double rx = main->m_ptRef[0][0] * sx, ry = main->m_ptRef[0][1] * sy;
             const double ix = node->m_dX - (rx * c - ry * s), iy = node->m_dY - (rx * s + ry * c);
             XEntityExtents box{ix, iy, ix, iy, node->m_dZ, node->m_dZ};
@@ -214,9 +217,9 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             insert->SetScaleX(sx);
             insert->SetScaleY(sy);
             insert->SetScaleZ(sz);
-            insert->SetRotation(settings.textAngle);
+            insert->SetRotation(angle);
             node->m_dEchelleX = sx, node->m_dEchelleY = sy, node->m_dEchelleZ = sz;
-            node->SetAngleXY(settings.textAngle);
+            if (!replayed) node->SetAngleXY(angle);
             if (description) insert->m_forceLayer = (description->m_nFlags & CCodeAssocieDesc::kForcerCalque) != 0;
             if (XDico* dico = drawing->GetDictionary()) {
                 dico->SetCategory("SYMBOLE", insert);

@@ -4,6 +4,7 @@
 // and the regeneration of each kind with its fallbacks.
 #include "FakeAppServices.h"
 #include "OldSiteWriter.h"
+#include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
@@ -621,7 +622,13 @@ namespace {
 // "Grouper": a symbol's graphics join one anonymous block, made anew by
 // each regeneration; without the option, or with fewer than two, none.
 TEST_F(CodeObjectSiteTest, GroupedGraphicsJoinOneAnonymousBlock) {
+    auto block = std::make_unique<XBlock>();
+    block->m_name = "ARBRE";
+    block->AddEntity(new XText(XEntityExtents{}), doc.FindLayerByName("0"));
+    ASSERT_TRUE(doc.AdoptBlock(std::move(block)));
     auto& tree = Add(doc, "ARB", CCode::kSymbol);
+    tree.GetDeport(0)->m_strPlan = "0";
+    tree.GetDeport(0)->m_strBlock = "ARBRE";
     for (int bit : {int(CCode::kPonctuel), int(CCode::kDrawPoint), int(CCode::kDrawNumber), int(CCode::kDrawAltitude), 7})
         tree.SetOption(bit, true);
     Shoot("ARB", 4, 4);
@@ -650,10 +657,11 @@ TEST_F(CodeObjectSiteTest, GroupedGraphicsJoinOneAnonymousBlock) {
         EXPECT_FALSE(g->m_pGroupBlock);
     // One graphic alone is never grouped.
     tree.SetOption(7, true);
+    tree.SetOption(CCode::kDrawPoint, false);
     tree.SetOption(CCode::kDrawNumber, false);
     tree.SetOption(CCode::kDrawAltitude, false);
     EXPECT_TRUE(symbol->Regenerate(1));
-    ASSERT_EQ(symbol->GetGraphics().size(), 1u);
+    ASSERT_EQ(symbol->GetGraphics().size(), 1u); // the insert
     EXPECT_FALSE(symbol->GetGraphics()[0]->m_pGroupBlock);
 }
 

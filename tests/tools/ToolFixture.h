@@ -4,7 +4,11 @@
 #pragma once
 
 #include "codification/CCode.h"
+#include "codification/CDeport.h"
+#include "codification/CSurveyedLine.h"
 #include "document/CKestDoc.h"
+#include "entities/XBlock.h"
+#include "entities/XLine.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tools/CCodeTool.h"
@@ -80,8 +84,15 @@ class ToolFixture : public ::testing::Test {
 protected:
     ToolFixture() {
         doc.OnNewDocument();
+        CSurveyedLine::Last().Clear(); // the field session's, which an earlier test may have left
         if (!doc.FindStyle("STANDARD")) doc.AddStyle("STANDARD");
         doc.m_nGenererFlags = 0x8 | 0x10 | 0x100 | 0x200 | 0x800 | 0x2000 | 0x10000;
+        // The block the symbol codes place, two units long.
+        auto block = std::make_unique<XBlock>();
+        block->m_name = "ARBRE";
+        XEntityExtents ends{0, 0, 2, 1, 0, 0};
+        block->AddEntity(new XLine(ends, 0), doc.FindLayerByName("0"));
+        if (XBlock* kept = doc.AdoptBlock(std::move(block))) kept->UpdateExtents();
         Add("PT", CCode::kPoint);
         Add("BORD", CCode::kAlignment).GetDeport(0)->m_strPlan = "0";
         CDrawTool::ClearRegistry();
@@ -91,13 +102,22 @@ protected:
         tool = static_cast<CCodeTool*>(CDrawTool::FindTool(CDrawTool::kCode));
     }
     ~ToolFixture() override {
+        CSurveyedLine::Last().Clear();
         CDrawTool::ClearRegistry();
         CCode::SetDialogs({});
     }
 
     CCode& Add(const char* name, std::int16_t kind) {
         doc.m_arrCodes.Add(std::make_unique<CCode>(name, kind, &doc));
-        return *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
+        CCode& code = *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
+        if (kind == CCode::kSymbol) {
+            CDeport& main = *code.GetDeport(0);
+            main.m_strPlan = "0";
+            main.m_strBlock = "ARBRE";
+            main.m_ptRef[1] = {2, 0, 0};
+            main.m_ptRef[2] = {0, 1, 0};
+        }
+        return code;
     }
     // The code tool made current to draw with the code.
     void Draw(const std::string& code) {
