@@ -28,6 +28,7 @@
 #include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
@@ -153,6 +154,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
+    InstallLocalToolMenu();
     CCadView::InstallSurveySnap();
     struct Entry {
         int resource;
