@@ -105,16 +105,17 @@ bool CLocalTool::ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, 
     CKestDoc* doc = view.GetDocument();
     if (!doc) return true;
     const std::uint16_t mode = doc->EffectiveSnapMode();
-    doc->m_nSnapOnce = 0;
     const bool active = (mode & ~CKestDoc::kSnapOff) != 0 && !(mode & (CKestDoc::kSnapOff | CKestDoc::kSnapNone));
-    if (!active) return true;
     double snapped[3] = {0, 0, 0};
     XDevicePoint at = p;
-    if (view.SnapSpecialPoints(snapped, at, nullptr)) {
+    if (active && view.SnapSpecialPoints(snapped, at, nullptr)) {
         for (int i = 0; i < 3; ++i) world[i] = snapped[i];
-        return true;
+    } else if (active && requireSnap) {
+        // The one-shot choice stays for the next click.
+        return false;
     }
-    return !requireSnap;
+    doc->m_nSnapOnce = 0;
+    return true;
 }
 
 void CLocalTool::SetSnapOnce(CKestDoc& doc, std::uint16_t mode) {

@@ -75,7 +75,8 @@ private:
     // The world point of a click, until the views share one point input: the
     // view's transform gives it and, with object snap active, the view's own
     // snap targets snap it. With requireSnap an active snap that finds
-    // nothing refuses the click. The one-shot override is used up.
+    // nothing refuses the click and keeps the one-shot override, which a
+    // point taken uses up.
     static bool ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, double world[3]);
     // The one-shot snap override, announced to the views.
     static void SetSnapOnce(CKestDoc& doc, std::uint16_t mode);

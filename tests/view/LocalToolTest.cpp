@@ -164,12 +164,18 @@ TEST_F(LocalTool, StakingOutAPointTakesTheSnappedObservationOrIgnoresAnUnsnapped
     Click(-0.6, -0.3); // nothing to snap to: the click is ignored
     EXPECT_TRUE(stakeOut->points.empty());
     ASSERT_TRUE(Waiting());
+    // A one-shot choice that finds nothing stays for the next click, which uses it up.
+    doc.m_nSnapOnce = 0x10;
+    Click(-0.6, -0.3);
+    EXPECT_TRUE(stakeOut->points.empty());
+    EXPECT_EQ(doc.m_nSnapOnce, 0x10);
 
     Click(0.53, 0.22);
     ASSERT_EQ(stakeOut->points.size(), 1u);
     EXPECT_DOUBLE_EQ(stakeOut->points[0][0], 0.5);
     EXPECT_DOUBLE_EQ(stakeOut->points[0][1], 0.2);
     EXPECT_DOUBLE_EQ(stakeOut->points[0][2], 7);
+    EXPECT_EQ(doc.m_nSnapOnce, 0);
     EXPECT_FALSE(Waiting());
 
     // Without object snap the clicked point itself is staked out.
