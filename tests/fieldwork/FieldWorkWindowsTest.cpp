@@ -321,7 +321,13 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
         return p;
     };
     const double pixel = viewer->Transform().PixelsToWorld(1);
-    CDrawTool::Current()->OnLButtonDown(viewer, 0, deviceOf(1010, 4995));
+    // The drawing's own clicks hand the release to the current tool.
+    auto click = [&](double x, double y) {
+        viewer->m_bActive = true;
+        viewer->OnLButtonDown(0, deviceOf(x, y), 1000);
+        viewer->OnLButtonUp(0, deviceOf(x, y), 1010);
+    };
+    click(1010, 4995);
     EXPECT_NEAR(part->Implantation().m_cible[0], 1010, 2 * pixel);
     EXPECT_NEAR(part->Implantation().m_cible[1], 4995, 2 * pixel);
     // A line picked for a stake-out along it becomes the target object.
@@ -330,7 +336,7 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     doc.SetCurrentLayer(doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, "0")));
     doc.AddEntity(std::move(line));
     CDrawTool::SelectTool(CDrawTool::kLocal, CLocalTool::kOptObjectFirst);
-    CDrawTool::Current()->OnLButtonDown(viewer, 0, deviceOf(1015, 4990));
+    click(1015, 4990);
     CibleImplantation* record = part->Implantation().GetRecord();
     ASSERT_TRUE(record);
     EXPECT_EQ(CibleImplantation::Get(raw), record);
