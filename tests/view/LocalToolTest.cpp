@@ -12,8 +12,11 @@
 #include "surfaces/entities/XVertex.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CLocalTool.h"
+#include "view/ui/LocalToolMenu.h"
+#include "view/ui/XCadViewWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -329,6 +332,26 @@ TEST_F(LocalTool, TheMenuAndTheRibbonSetTheOneShotSnap) {
     EXPECT_TRUE(Waiting());
     CDrawTool::Current()->OnCommand(CLocalTool::kIndexQuit, 0);
     EXPECT_FALSE(Waiting());
+}
+
+TEST_F(LocalTool, TheMenuShowsOverTheViewsWindow) {
+    InstallLocalToolMenu();
+    std::vector<XPopupMenu::Item> shown;
+    XPopupMenu::SetResponder([&](const XPopupMenu& menu) {
+        shown = menu.Items();
+        return 105;
+    });
+    auto owned = std::make_unique<PlanView>(&doc);
+    PlanView* shownView = owned.get();
+    XCadViewWidget widget(std::move(owned));
+    Start(CLocalTool::kOptObjectFirst);
+    CDrawTool::Current()->OnRButtonDown(shownView, 0, At(0, 0));
+    XPopupMenu::SetResponder({});
+    EXPECT_EQ(doc.m_nSnapOnce, 64); // "&Milieu"
+    ASSERT_EQ(shown.size(), 15u);
+    EXPECT_EQ(shown[0].text, "&Extrémité");
+    EXPECT_EQ(shown[13].command, 0);
+    EXPECT_EQ(shown[14].text, "&Accrochage...");
 }
 
 } // namespace
