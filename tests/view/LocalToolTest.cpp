@@ -2,6 +2,7 @@
 // picked for a stake-out with its kind, the refusal that lets the user try
 // again, the sight or known point, the keys and text it ignores, and the
 // snap overrides of its menu and ribbon.
+#include "codification/objects/XAlignement.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
@@ -220,6 +221,20 @@ TEST_F(LocalTool, AnObjectIsTakenAtTheClickWithItsStakeOutKind) {
         EXPECT_EQ(doc.m_nSnapMode, 0x10) << c.option;
     }
     EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(LocalTool, AnAlignmentIsStakedOutByItsFirstGraphic) {
+    auto object = std::make_unique<XAlignement>();
+    XAlignement* alignment = object.get();
+    doc.AddEntity(std::move(object));
+    auto* axis = new XLine(XEntityExtents{-0.5, 0.2, 0.5, 0.2, 0, 0}, 0);
+    alignment->AddGraphic(axis);
+    alignment->UpdateExtents();
+    Start(CLocalTool::kOptAxis);
+    Click(0.1, 0.2);
+    ASSERT_EQ(stakeOut->objects.size(), 1u);
+    EXPECT_EQ(stakeOut->objects[0].first, axis);
+    EXPECT_EQ(stakeOut->objects[0].second, CLocalTool::kOptAxis);
 }
 
 TEST_F(LocalTool, ARefusedPickAsksAgainAndYesKeepsWaiting) {
