@@ -76,6 +76,10 @@ bool CKestApp::AskNumber(const std::string& prompt, double& value) {
     return ::SaisieGenerique(prompt, value);
 }
 
+bool CKestApp::AskText(std::string& text, const std::string& prompt) {
+    return ::SaisieGeneriqueTexte(text, prompt);
+}
+
 void CKestApp::ReadSettings() {
     ReadKeyAngles(m_options, m_options.m_dOrigineAngles, m_options.m_wFlagsAngles, g_wPrecisionDxf);
     std::uint16_t repetitive = 1, indexation = 1;
@@ -283,28 +287,56 @@ bool CKestApp::OpenViewOfClass(const std::string& viewClass) {
     return true;
 }
 
-bool CKestApp::OpenCarnetView() { return OpenViewOfClass("CCarnetView"); }
-bool CKestApp::OpenStationView() { return OpenViewOfClass("CStationView"); }
-bool CKestApp::OpenCalculView() { return OpenViewOfClass("CCalculView"); }
-bool CKestApp::OpenCodeView() { return OpenViewOfClass("CCodeView"); }
-bool CKestApp::OpenDrawingView() { return OpenViewOfClass(IsDwgMode() ? "CDwgViewer" : "CDgnViewer"); }
-bool CKestApp::OpenMetresView() { return OpenViewOfClass("CMetresView"); }
-bool CKestApp::OpenTantiemeView() { return OpenViewOfClass("CTantiemeView"); }
-bool CKestApp::OpenVerifView() { return OpenViewOfClass("CVerifView"); }
-bool CKestApp::OpenTextPadView() { return OpenViewOfClass("CPadView"); }
+bool CKestApp::OpenCarnetView() {
+    return OpenViewOfClass("CCarnetView");
+}
+bool CKestApp::OpenStationView() {
+    return OpenViewOfClass("CStationView");
+}
+bool CKestApp::OpenCalculView() {
+    return OpenViewOfClass("CCalculView");
+}
+bool CKestApp::OpenCodeView() {
+    return OpenViewOfClass("CCodeView");
+}
+bool CKestApp::OpenDrawingView() {
+    return OpenViewOfClass(IsDwgMode() ? "CDwgViewer" : "CDgnViewer");
+}
+bool CKestApp::OpenMetresView() {
+    return OpenViewOfClass("CMetresView");
+}
+bool CKestApp::OpenTantiemeView() {
+    return OpenViewOfClass("CTantiemeView");
+}
+bool CKestApp::OpenVerifView() {
+    return OpenViewOfClass("CVerifView");
+}
+bool CKestApp::OpenTextPadView() {
+    return OpenViewOfClass("CPadView");
+}
 
 bool CKestApp::OpenViewForCommand(std::uint32_t id) {
     switch (id) {
-    case 1348: return OpenCarnetView();
-    case 1349: return OpenStationView();
-    case 56427: return OpenCalculView();
-    case 6065: return OpenCodeView();
-    case 56428: return OpenDrawingView();
-    case 6415: return OpenMetresView();
-    case 6452: return OpenTantiemeView();
-    case 6470: return OpenVerifView();
-    case 56426: return OpenTextPadView();
-    default: return false;
+    case 1348:
+        return OpenCarnetView();
+    case 1349:
+        return OpenStationView();
+    case 56427:
+        return OpenCalculView();
+    case 6065:
+        return OpenCodeView();
+    case 56428:
+        return OpenDrawingView();
+    case 6415:
+        return OpenMetresView();
+    case 6452:
+        return OpenTantiemeView();
+    case 6470:
+        return OpenVerifView();
+    case 56426:
+        return OpenTextPadView();
+    default:
+        return false;
     }
 }
 

@@ -24,6 +24,8 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
+#include "tools/CCodeTool.h"
+#include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
@@ -156,6 +158,8 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CLocalTool::RegisterInstance();
     InstallLocalToolMenu();
     CCadView::InstallSurveySnap();
+    CCodeTool::RegisterInstance();
+    CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     struct Entry {
         int resource;
         const char* view;
@@ -319,6 +323,9 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     }
     // In DGN mode the site's drawing comes from its companion file.
     doc->LoadDrawingAtOpening();
+    // The site keeps its coded objects without graphics: they are drawn
+    // again from the library, the companion drawing holding their mirrors.
+    doc->RegenerateCodeObjects(0);
     doc->WriteViseesToDrawing();
     doc->WriteStationsToDrawing();
     if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();

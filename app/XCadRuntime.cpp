@@ -1,10 +1,12 @@
 #include "app/XCadRuntime.h"
 
 #include "app/CKestApp.h"
+#include "building/sketch/ExContrainte.h"
 #include "compute/XDbStation.h"
 #include "compute/XDgStation.h"
 #include "fieldbook/XDbVisee.h"
 #include "fieldbook/XDgVisee.h"
+#include "media/multimedia/XDbMultimedia.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
 
@@ -93,17 +95,21 @@ std::vector<XRuntimeClass> XCadRuntime::ClassesOf(bool dwgMode) {
     // The constraint-network classes come first in both modes, then the
     // observation, station and multimedia classes of the mode. A class
     // without functions is not built yet and is skipped.
+    const XRuntimeClass constraint{"ExContrainte", &ExContrainte::RegisterClass,
+                                   &ExContrainte::UnregisterClass};
+    const XRuntimeClass vertex{"ExSommetReseau", &ExSommetReseau::RegisterClass,
+                               &ExSommetReseau::UnregisterClass};
     if (dwgMode)
-        return {{"ExContrainte"},
-                {"ExSommetReseau"},
+        return {constraint,
+                vertex,
                 {"XDbVisee", &XDbVisee::RegisterClass, &XDbVisee::UnregisterClass},
                 {"XDbStation", &XDbStation::RegisterClass, &XDbStation::UnregisterClass},
-                {"XDbMultimedia"}};
-    return {{"ExContrainte"},
-            {"ExSommetReseau"},
+                {"XDbMultimedia", &XDbMultimedia::RegisterClass, &XDbMultimedia::UnregisterClass}};
+    return {constraint,
+            vertex,
             {"XDgVisee", &XDgVisee::RegisterClass, &XDgVisee::UnregisterClass},
             {"XDgStation", &XDgStation::RegisterClass, &XDgStation::UnregisterClass},
-            {"XDgMultimedia"}};
+            {"XDgMultimedia", &XDgMultimedia::RegisterClass, &XDgMultimedia::UnregisterClass}};
 }
 
 void XCadRuntime::RegisterDatabaseClass(const std::string& name) {

@@ -326,6 +326,11 @@ XContrainte* CReseau::HitTestDistance(const double point[2], double out[2], doub
     return nullptr;
 }
 
+void CReseau::ConvertLinksToLines() {
+    for (XContrainte* c : m_lstContraintes)
+        if (c->m_nType == XContrainte::kLiaison && c->m_lstSommets.size() >= 2) c->ConvertLinkToLine();
+}
+
 void CReseau::DeleteAll(bool removeFromDocument) {
     auto vertices = std::move(m_lstSommets);
     auto constraints = std::move(m_lstContraintes);

@@ -54,6 +54,8 @@ public:
     virtual int CopyTranslated(const double from[2], const double to[2]);
     virtual bool Rotate(const double centre[2], double angle);
     virtual void UpdateGeometry();
+    // Every link of two vertices or more becomes a polyline of the DWG drawing.
+    void ConvertLinksToLines();
 
     // Solving.
     int Compute();

@@ -1,8 +1,10 @@
 #include "codification/CCode.h"
 
 #include "codification/CCodeGenerationState.h"
+#include "codification/ShapeFieldEntry.h"
 
 #include "codification/XCodeDocument.h"
+#include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
@@ -150,6 +152,7 @@ void CCode::ClearWorkingState(bool afterReset) {
     m_dLast = {-1.0, -1.0, -1.0, -1.0};
     m_bFinished = false;
     m_pGeneration.reset();
+    m_looseNodes.clear();
     if (afterReset) {
         m_nCopied = 0;
         m_nCopied3 = {};
@@ -631,7 +634,7 @@ int CCode::CountFixedFieldValues() const {
     for (const std::string& entry : m_arrChamps) {
         const std::size_t colon = entry.find(':');
         const std::string value = colon == std::string::npos ? entry : entry.substr(colon + 1);
-        if (!value.empty() && (value[0] == '#' || value[0] == '=' || value[0] == '?')) continue;
+        if (IsComputedShapeField(value)) continue;
         if (!value.empty() && value[0] == '[') {
             const std::size_t close = value.rfind(']');
             if (close != std::string::npos && close + 1 < value.size() && value[close + 1] == '{') continue;

@@ -24,11 +24,13 @@
 #include <string_view>
 #include <vector>
 
+class CCodeAssocieDesc;
 class CCodeVertex;
 class CVisee;
 class XCode;
 class XCodeDocument;
 class XInsert;
+class XMLeader;
 struct CCodeGenerationState;
 
 class CCode : public platform::Serializable, public XAttributeDefaults, public XLabelCode {
@@ -165,6 +167,25 @@ public:
     // The attribute texts of a block placed for the node: counters, choice
     // lists and formulas resolved; false after a message.
     bool EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node);
+    // Appends to the leader the label lines of the description, else of
+    // the code, whose condition holds: each line's text evaluated for the
+    // node, with its attribute style.
+    void BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader* leader);
+    // What a macro code's token is written as: the macro text with the
+    // token's link, operators (metres) and parameters, and the current open
+    // code's, in its "$" variables, and each bracketed expression replaced
+    // by its value; the token's '!' values follow. False, with the token as
+    // far as it was expanded, when an expression is not closed or fails.
+    struct MacroToken {
+        std::int32_t link = -1;
+        std::string reference; // the code a parallel or projection link names
+        double excentrement = 0, symetrie = 0, prolongement = 0, perpendiculaire = 0;
+        double ajoutDistance = 0, excLigne = 0, deltaZ = 0;
+        std::array<std::int32_t, 6> params{};
+        std::int32_t paramCount = 0;
+        std::vector<std::string> values;
+    };
+    bool ExpandMacro(std::string& token, const MacroToken& values) const;
     bool IsFinished() const { return m_bFinished; }
 
     XCodeDocument* GetDocument() const { return m_pDoc; }
@@ -249,6 +270,10 @@ public:
     bool m_bFinished = false;
     // The generators' pending vertices and bearings; none until used.
     std::unique_ptr<CCodeGenerationState> m_pGeneration;
+    // The nodes of a code that builds no object of its own (a macro code
+    // applied as it stands): kept while the open code lives, so that the
+    // node handed back stays valid and its observation knows it.
+    std::vector<std::unique_ptr<CCodeVertex>> m_looseNodes;
 
 private:
     void ClearWorkingState(bool afterReset);

@@ -9,21 +9,29 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityStyle.h"
 #include "entities/XInsert.h"
+#include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
+#include "geodesy/XMath.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
+#include "settings/XFormuleContext.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 
 namespace {
 
@@ -36,6 +44,7 @@ constexpr std::uint32_t kGenIgnore = 0x2;
 constexpr std::uint32_t kGenAltitude = 0x8;
 constexpr std::uint32_t kGenNumber = 0x10;
 constexpr std::uint32_t kGenAltOrientation = 0x40;
+constexpr std::uint32_t kGenOffsetLines = 0x80;
 constexpr std::uint32_t kGenAltSymmetry = 0x100;
 constexpr std::uint32_t kGenAltOffset = 0x200;
 constexpr std::uint32_t kGenPoints = 0x800;
@@ -114,26 +123,170 @@ bool StartsWith(const std::string& text, const char* prefix) {
 
 } // namespace
 
-bool CCodeVertex::GetPosition(double depth) {
-    if (CVisee* visee = GetVisee()) {
-        m_dX = visee->m_dXpt;
-        m_dY = visee->m_dYpt;
-        m_dZ = visee->m_dZpt - depth + m_distances.deltaZ;
-        return true;
-    }
+bool CCodeVertex::GetPosition(double depth, const CCode* code) {
     if (CCodeVertex* pivot = GetPivot()) {
         m_dX = pivot->m_dX;
         m_dY = pivot->m_dY;
         m_dZ = pivot->m_dZ + m_distances.deltaZ;
+        // A symbol displaced from its first node carries its dependants along.
+        auto* symbol = dynamic_cast<XSymbole*>(pivot->m_pObject);
+        if (symbol && symbol->IsDisplaced() && symbol->GetVertexAt(1) == pivot) {
+            const double a = pivot->GetAngleXY();
+            const double x = symbol->m_frame[0][0] * pivot->m_dEchelleX;
+            const double y = symbol->m_frame[0][1] * pivot->m_dEchelleY;
+            m_dX += std::sin(a) * y - std::cos(a) * x;
+            m_dY += -std::sin(a) * x - std::cos(a) * y;
+        }
         return true;
     }
-    return false;
+    CVisee* visee = GetVisee();
+    if (!visee) return false;
+    m_dX = visee->m_dXpt;
+    m_dY = visee->m_dYpt;
+    m_dZ = visee->m_nNumScu != -1 ? visee->m_dDistPlan : visee->m_dZpt + m_distances.deltaZ - depth;
+    auto* stations = dynamic_cast<CStationDocument*>(visee->GetDocument());
+    const CStationVavo* station = stations ? stations->FindStation(visee->m_strStation) : nullptr;
+    if (!station) return true;
+    const double sx = station->GetStationX(), sy = station->GetStationY();
+    if (m_distances.excVisee != 0) {
+        // G to the left of the sight, D (negative) to its right.
+        const double a = std::atan2(m_dY - sy, m_dX - sx) + std::numbers::pi / 2;
+        m_dX += std::cos(a) * m_distances.excVisee;
+        m_dY += std::sin(a) * m_distances.excVisee;
+        XCodeDocument* doc = code ? code->GetDocument() : nullptr;
+        auto* drawing = dynamic_cast<XEntityDocument*>(doc);
+        XEntityLayer* layer0 = drawing ? drawing->FindLayerByName("0") : nullptr;
+        if (layer0 && (doc->GetGenerationFlags() & kGenOffsetLines)) {
+            XEntityExtents ends{visee->m_dXpt, visee->m_dYpt, m_dX, m_dY, 0, 0};
+            auto* line = new XLine(ends, 0);
+            line->SetColorIndex(255);
+            line->SetLayer(layer0);
+            drawing->AddEntityToLayer(layer0, line, false, true);
+        }
+    }
+    if (m_distances.ajoutDist != 0) {
+        const double g = CalculGisement(sx, sy, m_dX, m_dY) * std::numbers::pi / 200.0;
+        m_dX += std::sin(g) * m_distances.ajoutDist;
+        m_dY += std::cos(g) * m_distances.ajoutDist;
+    }
+    return true;
 }
 
-void CCodeVertex::GetAlignmentOffsetPosition(double bearing, double& x, double& y) const {
-    // Left of the line is positive: a quarter turn counter-clockwise.
-    x = m_dX - std::sin(bearing) * m_distances.excLigne;
-    y = m_dY + std::cos(bearing) * m_distances.excLigne;
+bool CCodeVertex::GetAlignmentOffsetPosition(const CCodeVertex& pivot) {
+    const double e = m_distances.excLigne, p = m_distances.prolongement;
+    m_dZ = pivot.m_dZ + m_distances.deltaZ;
+    if (e == 0 && p == 0) {
+        m_dX = pivot.m_dX;
+        m_dY = pivot.m_dY;
+        return true;
+    }
+    XPolyline* axis = pivot.m_pObject && !pivot.m_pObject->GetGraphics().empty()
+                          ? dynamic_cast<XPolyline*>(pivot.m_pObject->GetGraphics()[0])
+                          : nullptr;
+    if (!axis) return false;
+    std::vector<const XVertex*> list;
+    for (const auto& x : axis->GetVertexList())
+        list.push_back(x.get());
+    if (list.size() < 2) {
+        m_dX = pivot.m_dX;
+        m_dY = pivot.m_dY + e;
+        return true;
+    }
+    // The pivot's vertex; a pivot none stands for is taken at the end.
+    std::size_t at = list.size() - 1;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i]->m_codeNode == pivot.GetLinkId()) {
+            at = i;
+            break;
+        }
+    const XVertex& v = *list[at];
+    const XVertex* previous = at > 0 ? list[at - 1] : nullptr;
+    const XVertex* next = at + 1 < list.size() ? list[at + 1] : nullptr;
+    // The unit direction of a segment at the vertex: along the chord, or
+    // the arc's tangent there (the arc described by its start vertex).
+    auto direction = [&v](const XVertex& from, const XVertex& to, double& ux, double& uy) {
+        const double length = std::hypot(to.m_x - from.m_x, to.m_y - from.m_y);
+        if (length <= 1e-5) return false;
+        if (from.IsArc() && from.m_radius > 0) {
+            const double rx = (v.m_x - from.m_arcCentre[0]) / from.m_radius;
+            const double ry = (v.m_y - from.m_arcCentre[1]) / from.m_radius;
+            if (from.m_bulge > 0)
+                ux = -ry, uy = rx;
+            else
+                ux = ry, uy = -rx;
+        } else {
+            ux = (to.m_x - from.m_x) / length;
+            uy = (to.m_y - from.m_y) / length;
+        }
+        return true;
+    };
+    double t1x = 0, t1y = 0, t2x = 0, t2y = 0;
+    if (previous && !direction(*previous, v, t1x, t1y)) return false;
+    if (next && !direction(v, *next, t2x, t2y)) return false;
+    double x = v.m_x, y = v.m_y;
+    if (previous && next) {
+        // The mitred corner of the two offset lines.
+        const double ax = v.m_x - t1y * e, ay = v.m_y + t1x * e;
+        const double bx = v.m_x - t2y * e, by = v.m_y + t2x * e;
+        const double det = t1x * t2y - t1y * t2x;
+        if (std::fabs(det) < 1e-12) {
+            x = (ax + bx) / 2, y = (ay + by) / 2;
+        } else {
+            const double u = ((bx - ax) * t2y - (by - ay) * t2x) / det;
+            x = ax + u * t1x, y = ay + u * t1y;
+        }
+        if (p >= 0)
+            x += p * t2x, y += p * t2y;
+        else
+            x += p * t1x, y += p * t1y;
+    } else if (next) {
+        x += -t2y * e + p * t2x;
+        y += t2x * e + p * t2y;
+    } else {
+        x += -t1y * e + p * t1x;
+        y += t1x * e + p * t1y;
+    }
+    m_dX = x;
+    m_dY = y;
+    return true;
+}
+
+bool CCodeVertex::PlaceOnPivot(const CCodeVertex& pivot) {
+    return GetAlignmentOffsetPosition(pivot);
+}
+
+void CCodeVertex::AlignCommentText() {
+    XCode* owner = m_pObject;
+    if (!owner) return;
+    CCodeVertex* before = nullptr;
+    for (int n = 1; n <= owner->GetNodeCount(); ++n)
+        if (owner->GetVertexAt(n) == this) {
+            before = n > 1 ? owner->GetVertexAt(n - 1) : nullptr;
+            break;
+        }
+    if (!before) return;
+    const double dx = m_dX - before->m_dX, dy = m_dY - before->m_dY;
+    if (std::hypot(dx, dy) <= 1e-9) return;
+    const double angle = std::atan2(dy, dx);
+    for (CCodeVertex* node : {before, this}) {
+        auto* text = dynamic_cast<XText*>(node->GetLabelText(3));
+        if (!text) continue;
+        if (node->m_bSegLabelCentred) {
+            const double x = (m_dX + before->m_dX) / 2, y = (m_dY + before->m_dY) / 2;
+            const double z = (m_dZ + before->m_dZ) / 2;
+            text->SetRotation(angle);
+            text->SetPosition(x, y, z);
+            text->SetCenterAlignment(x, y, z);
+        } else if (node->m_bSegLabelPlaced) {
+            const double ox = node->m_dSegLabelDistance, oy = node->m_dSegLabelOffset;
+            text->SetRotation(angle);
+            text->SetPosition(node->m_dX + ox * std::cos(angle) - oy * std::sin(angle),
+                              node->m_dY + ox * std::sin(angle) + oy * std::cos(angle), node->m_dZ);
+        } else {
+            continue;
+        }
+        text->UpdateExtents();
+    }
 }
 
 int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>*, bool) {
@@ -189,7 +342,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
     // 3. The node's place.
     if (!(flags & kGenIgnore)) {
         const double depth = 0.0; // the observations carry no depth yet
-        if (!node->GetPosition(TestOption(kAltiProfondeur) ? depth : 0.0)) return nullptr;
+        if (!node->GetPosition(TestOption(kAltiProfondeur) ? depth : 0.0, this)) return nullptr;
     }
 
     // 4.
@@ -201,6 +354,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
     ++m_nNodeCount;
     bool ok = true;
     bool close = false;
+    bool replaced = false;
 
     // 6. The object of the code.
     switch (m_nType) {
@@ -257,8 +411,11 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             ok = false;
             break;
         }
+        // A duplicate gone, the node before it stands for the call: its own
+        // operators and decorations stay as they were.
+        replaced = kept != node;
         node = kept;
-        node->m_distances.prolongement = prolongement;
+        if (!replaced) node->m_distances.prolongement = prolongement;
         if (m_bFinished) {
             ok = (flags & kGenIgnore) ? true : BuildDeports(true) != 0;
             close = true;
@@ -279,13 +436,13 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
     }
 
     // 7.
-    node->m_distances.excLigne = keptExcLigne;
+    if (!replaced) node->m_distances.excLigne = keptExcLigne;
     if (flags & kGenPoints3D) flags |= kGen3D;
     XCode* owner = node->m_pObject;
     const double scale = drawing->GetScaleDenominator();
 
     // 8. The decorations.
-    if (generate && visee) {
+    if (generate && visee && !replaced) {
         const bool hasAltitude = !settings.invalideHP0 || visee->m_dHp != 0.0 || visee->m_dZpt != 0.0;
         const CCodeVertex::Distances& d = node->m_distances;
         const bool altitudeAllowed =
@@ -367,6 +524,15 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
                         }
                     }
                 }
+                if (settings.scaleFactor != 1.0)
+                    for (const auto& member : insert->GetAttributes())
+                        if (auto* attribute = dynamic_cast<XText*>(member.get())) {
+                            // In plan only: the attribute keeps its height.
+                            double* at = attribute->m_position;
+                            double z = 0.0;
+                            ScalePoint(ix, iy, 0.0, settings.scaleFactor, at[0], at[1], z);
+                            attribute->UpdateExtents();
+                        }
                 insert->UpdateExtents();
                 if (owner) {
                     node->SetSymbolInsert(insert.release());
@@ -431,8 +597,20 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             const double h = TextHeight(m_dTailleCommentaire, style, scale);
             double rotation = settings.textAngle;
             if (TestOption(kParallele)) rotation = node->GetAngleXY();
-            // The offsets' formulas come with the formula context; none yet.
-            const double dx = 0.0, dy = 0.0;
+            if (!m_strDeportCommentaireX.empty() || !m_strDeportCommentaireY.empty()) {
+                XFormuleContext context(m_nParam.data(), static_cast<std::uint32_t>(m_nParamCount), scale);
+                context.m_dico.SetCategory("CVERTEX", node);
+                context.m_dico.SetCategory("VISEE", visee);
+                context.SetContextObject(visee);
+                for (auto [formula, offset] :
+                     {std::pair{&m_strDeportCommentaireX, &node->m_dSegLabelDistance},
+                      std::pair{&m_strDeportCommentaireY, &node->m_dSegLabelOffset}}) {
+                    std::int16_t count = 0;
+                    const std::vector<double> values = context.EvaluateList(*formula, count);
+                    if (!values.empty()) *offset = values.front();
+                }
+            }
+            const double dx = node->m_dSegLabelDistance, dy = node->m_dSegLabelOffset;
             const double x = node->m_dX + dx * std::cos(rotation) - dy * std::sin(rotation);
             const double y = node->m_dY + dy * std::cos(rotation) + dx * std::sin(rotation);
             XEntityLayer* layer = drawing->FindLayerByName(m_strPlanCommentaire);
@@ -450,5 +628,6 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
         std::unique_ptr<CCode> self = CloseOpenCode();
         return node; // self goes here, with this code
     }
+    if (owned) m_looseNodes.push_back(std::move(owned));
     return node;
 }

@@ -2,6 +2,9 @@
 // choice lists with their default, and formulas over the node's records.
 #include "codification/CCode.h"
 
+#include "codification/CAttributDefaultValue.h"
+#include "codification/CCodeAssocieDesc.h"
+#include "codification/CStyleAttribut.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
@@ -9,19 +12,61 @@
 #include "entities/XAttDef.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "entities/XMLeader.h"
 #include "fieldbook/CVisee.h"
+#include "settings/FormulaLanguage.h"
 #include "settings/TextSubstitution.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
+#include "settings/XFormat.h"
+#include "settings/XFormuleContext.h"
 #include "settings/XValueType.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+// The counter's value as text, the counter then advanced.
+std::string AdvanceCounter(CVariableGlobale& counter) {
+    char buffer[64] = "";
+    switch (counter.m_nType) {
+    case kVtShort:
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter.m_nShort));
+        ++counter.m_nShort;
+        return buffer;
+    case kVtLong:
+        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter.m_nLong));
+        ++counter.m_nLong;
+        return buffer;
+    case kVtFloat:
+    case kVtDouble:
+        std::snprintf(buffer, sizeof buffer, "%.0f", counter.m_dDouble);
+        counter.m_dDouble += 1.0;
+        return buffer;
+    case kVtString: {
+        std::string result = counter.m_strValue;
+        std::snprintf(buffer, sizeof buffer, "%ld", std::strtol(result.c_str(), nullptr, 10) + 1);
+        counter.m_strValue = buffer;
+        return result;
+    }
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 std::string XCodeDocument::NextCounterValue(const std::string& text) {
     std::string name = text.empty() || text[0] != '#' ? text : text.substr(1);
-    if (const std::size_t open = name.find('['); open != std::string::npos && open > 0) name.resize(open);
+    // "#NAME[format]": the value shown through the display format named.
+    std::string format;
+    if (const std::size_t open = name.find('['); open != std::string::npos && open > 0) {
+        const std::size_t close = name.rfind(']');
+        if (close != std::string::npos && close > open) format = name.substr(open + 1, close - open - 1);
+        name.resize(open);
+    }
     CVariableGlobale* counter = FindGlobalVariable(name);
     if (!counter) {
         // A translated text is data: the name fills its marker, nothing else.
@@ -30,30 +75,14 @@ std::string XCodeDocument::NextCounterValue(const std::string& text) {
             64);
         return {};
     }
-    char buffer[64] = "";
-    switch (counter->m_nType) {
-    case kVtShort:
-        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter->m_nShort));
-        ++counter->m_nShort;
-        return buffer;
-    case kVtLong:
-        std::snprintf(buffer, sizeof buffer, "%d", static_cast<int>(counter->m_nLong));
-        ++counter->m_nLong;
-        return buffer;
-    case kVtFloat:
-    case kVtDouble:
-        std::snprintf(buffer, sizeof buffer, "%.0f", counter->m_dDouble);
-        counter->m_dDouble += 1.0;
-        return buffer;
-    case kVtString: {
-        std::string result = counter->m_strValue;
-        std::snprintf(buffer, sizeof buffer, "%ld", std::strtol(result.c_str(), nullptr, 10) + 1);
-        counter->m_strValue = buffer;
-        return result;
+    std::string result = AdvanceCounter(*counter);
+    XFormat display;
+    if (!format.empty() && display.Create(format, kVtLong)) {
+        const std::int32_t value = static_cast<std::int32_t>(std::strtol(result.c_str(), nullptr, 10));
+        std::string shown;
+        if (display.FormatValue(kVtLong, &value, shown, false)) result = shown;
     }
-    default:
-        return {};
-    }
+    return result;
 }
 
 namespace {
@@ -76,7 +105,47 @@ std::string NodeFieldText(const std::string& formula, const CCodeVertex& node, i
     return formula;
 }
 
+// The least form of the field formulas: a '=' or '?' text through the
+// dictionary's references of the records bound for the node, else the
+// node's own fields; any other text as it stands.
+std::string FieldText(XCodeDocument* doc, const std::string& text, const CCodeVertex* node) {
+    if (text.empty() || (text[0] != '=' && text[0] != '?')) return text;
+    auto* drawing = dynamic_cast<XEntityDocument*>(doc);
+    XDico* dico = drawing ? drawing->GetDictionary() : nullptr;
+    const std::string formula = text.substr(1);
+    std::string value;
+    if (dico) ExpandReferences(*dico, formula, value);
+    if ((value.empty() || value == formula) && node)
+        value = NodeFieldText(formula, *node, doc ? doc->GetGenerationSettings().precZ : 3);
+    return value;
+}
+
 } // namespace
+
+void CCode::BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader* leader) {
+    if (!leader) return;
+    const auto& lines = description ? description->m_arrAttributs : m_arrAttributDefaults;
+    auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
+    XFormuleContext context(m_nParam.data(), static_cast<std::uint32_t>(m_nParamCount),
+                            drawing ? drawing->GetScaleDenominator() : 1.0);
+    CVisee* visee = node ? node->GetVisee() : nullptr;
+    if (node) context.m_dico.SetCategory("CVERTEX", node);
+    if (visee) context.m_dico.SetCategory("VISEE", visee);
+    context.m_dico.SetCategory("CODE", this);
+    context.SetContextObject(visee);
+    for (const auto& line : lines) {
+        if (!line || line->m_nEtiquette != 1) continue;
+        if (!line->m_strValidite.empty()) {
+            std::int16_t count = 0;
+            const std::vector<double> valid =
+                context.EvaluateList("SI(" + line->m_strValidite + ";1;0)", count);
+            if (!valid.empty() && valid.front() == 0) continue;
+        }
+        const CStyleAttribut* style = m_pDoc ? m_pDoc->FindCodeStyle(line->m_strStyle) : nullptr;
+        leader->m_lines.push_back(
+            std::make_unique<XMLeaderTextDesc>(FieldText(m_pDoc, line->m_strValeur, node), style));
+    }
+}
 
 bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
     auto* symbol = node ? dynamic_cast<XSymbole*>(node->m_pObject) : nullptr;
@@ -102,16 +171,7 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
             attribute->SetTextAndHeight(attribute->m_height, value);
             if (symbol) symbol->m_arrAttributes.push_back(attribute->m_tag + ":" + value);
         } else if (d[0] == '=' || d[0] == '?') {
-            // The least form of the field formulas: the dictionary's
-            // references of the records bound for the node.
-            auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
-            XDico* dico = drawing ? drawing->GetDictionary() : nullptr;
-            const std::string formula = d.substr(1);
-            std::string value;
-            if (dico) ExpandReferences(*dico, formula, value);
-            // Without the records in the dictionary, the node's own fields.
-            if ((value.empty() || value == formula) && node)
-                value = NodeFieldText(formula, *node, m_pDoc ? m_pDoc->GetGenerationSettings().precZ : 3);
+            const std::string value = FieldText(m_pDoc, d, node);
             if (!value.empty()) attribute->SetTextAndHeight(attribute->m_height, value);
         } else if (d[0] == '[' && d.back() == '}') {
             if (!attribute->m_text.empty()) continue;
@@ -119,6 +179,79 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
             if (brace != std::string::npos && brace > 0)
                 attribute->SetTextAndHeight(attribute->m_height, d.substr(brace + 1, d.size() - brace - 2));
         }
+    }
+    return true;
+}
+
+bool CCode::ExpandMacro(std::string& token, const MacroToken& m) const {
+    std::string text = m_strCodeAssocie;
+    auto replaceAll = [&text](const std::string& key, const std::string& value) {
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+            text.replace(at, key.size(), value);
+    };
+    // Centimetres, truncated.
+    auto cm = [](double metres) { return static_cast<std::int32_t>(metres * 100.0); };
+    auto number = [](std::int32_t n) { return std::to_string(n); };
+    const std::int32_t left = m.excentrement >= 0 ? cm(m.excentrement) : 0;
+    const std::int32_t right = m.excentrement < 0 ? cm(m.excentrement) : 0;
+    const std::int32_t perpLeft = m.perpendiculaire >= 0 ? cm(m.perpendiculaire) : 0;
+    const std::int32_t perpRight = m.perpendiculaire < 0 ? cm(m.perpendiculaire) : 0;
+    // Parallel and projection links name the code they follow.
+    const bool named = m.link == 5 || m.link == 7 || m.link == -5 || m.link == -7;
+    replaceAll("$l", number(m.link) + (named ? m.reference : std::string()));
+    for (std::size_t i = 0; i < 6; ++i)
+        replaceAll("$" + std::to_string(i + 1), number(m.params[i]));
+    replaceAll("$A", number(cm(m.ajoutDistance)));
+    replaceAll("$Z", number(cm(m.deltaZ)));
+    replaceAll("$G", number(left));
+    replaceAll("$D", number(-right));
+    replaceAll("$S", number(cm(m.symetrie)));
+    replaceAll("$P", number(cm(m.prolongement)));
+    replaceAll("$X", number(cm(m.excLigne)));
+    replaceAll("$L", number(perpLeft));
+    replaceAll("$R", number(-perpRight));
+    if (const CCode* current = m_pDoc ? m_pDoc->GetCurrentOpenCode() : nullptr) {
+        for (std::size_t i = 0; i < 6; ++i)
+            replaceAll("$C" + std::to_string(i + 1), number(current->m_nParam[i]));
+        replaceAll("$C", current->m_strCode);
+    }
+
+    // Each bracketed expression, with the function it belongs to, becomes
+    // its value.
+    auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
+    const double scale = drawing ? drawing->GetScaleDenominator() : 1.0;
+    for (std::size_t open; (open = text.find('(')) != std::string::npos;) {
+        std::size_t start = open;
+        FindFormulaKeywordBefore(text, start);
+        std::size_t close = std::string::npos;
+        for (std::size_t i = open + 1, depth = 1; i < text.size(); ++i) {
+            if (text[i] == '(') ++depth;
+            if (text[i] == ')' && --depth == 0) {
+                close = i;
+                break;
+            }
+        }
+        if (close == std::string::npos) {
+            if (m_pDoc) m_pDoc->ShowMessage(GetString(58804), 64);
+            token = text;
+            return false;
+        }
+        XFormuleContext context(m.params.data(), static_cast<std::uint32_t>(m.paramCount), scale, m.link,
+                                left, right, cm(m.ajoutDistance), perpLeft, perpRight, cm(m.prolongement),
+                                cm(m.excLigne), cm(m.deltaZ), cm(m.symetrie));
+        std::int16_t count = 0;
+        const std::vector<double> values = context.EvaluateList(text.substr(start, close - start + 1), count);
+        if (values.empty()) {
+            token = text;
+            return false;
+        }
+        text.replace(start, close - start + 1, number(static_cast<std::int32_t>(values.front())));
+    }
+    token = text;
+    if (!m.values.empty()) {
+        token += '!';
+        for (const std::string& value : m.values)
+            token += value + '!';
     }
     return true;
 }

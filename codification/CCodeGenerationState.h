@@ -18,6 +18,10 @@ struct CCodeGenerationState {
     std::int32_t links[4] = {-1, -1, -1, -1};
     // The bearing at the current vertex, -1 when none is known.
     double bearing = -1.0;
+    // The vertex a perpendicular construction made before the current one.
+    XVertex* extra = nullptr;
+    // The first node's L or R set the perpendicular traverse.
+    bool perpendicularTraverse = false;
     // By vertex: the offset across the line still to be applied, and the
     // surveyed place the line's bearing is taken from (an offset already
     // applied must not turn the next segment).
@@ -52,6 +56,25 @@ struct CCodeGenerationState {
     void Forget(const XVertex* v) {
         for (auto& slot : vertices)
             if (slot == v) slot = nullptr;
+        if (extra == v) extra = nullptr;
         std::erase_if(offsets, [v](const Offset& o) { return o.vertex == v; });
     }
 };
+
+// The last segment surveyed and the bearing at its end, shared by the
+// generators of every open code (radians, -1 when none is known). Nodes are
+// named by their link identity, so that a node gone leaves nothing dangling.
+struct CLastSurveyedLine {
+    double bearing = -1.0;
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    std::uint64_t nodeA = 0, nodeB = 0;
+    bool set = false;
+    static CLastSurveyedLine& Get();
+    void Clear() { *this = CLastSurveyedLine(); }
+};
+
+// A symbol placed at a vertex not yet settled waits there: once the vertex
+// is committed, the symbol's first node takes the vertex's node as its
+// reference and the symbol is rebuilt. The symbol is named by its first
+// node's link identity.
+void WaitOnVertex(const XVertex* vertex, std::uint64_t symbolFirstNode);

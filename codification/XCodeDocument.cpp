@@ -14,6 +14,16 @@ std::unique_ptr<CCode> XCodeDocument::RemoveOpenCode(CCode*) {
     return nullptr;
 }
 
+CCode* XCodeDocument::AddOpenCode(std::unique_ptr<CCode>) {
+    return nullptr;
+}
+
+bool XCodeDocument::IsSubstituteCode(const CCode* code) const {
+    for (int which : {kSubstituteSymbol, kSubstituteMultiSymbol, kSubstituteAlignment})
+        if (code && GetSubstituteCode(which) == code) return true;
+    return false;
+}
+
 int XCodeDocument::ShowMessage(const std::string& text, unsigned int type) {
     return XShowMessage(type, text);
 }

@@ -37,6 +37,9 @@ public:
     // observation counting as its first code.
     static constexpr std::uint32_t kIgnoreCodification = 0x2;
     static constexpr std::uint32_t kEveryCodeFirst = 0x4;
+    // The substitute codes, each of which may be missing: they draw the
+    // objects whose code the library lost.
+    enum : int { kSubstituteSymbol = 0, kSubstituteMultiSymbol = 1, kSubstituteAlignment = 2 };
 
     // The version word of the codification being read, 1 to 37.
     virtual std::uint16_t GetCodificationVersion() const { return kCodificationVersion; }
@@ -64,6 +67,12 @@ public:
     // Takes the code out of the open-code list and hands it back (empty when
     // it is not there); the current one becomes the most recent remaining.
     virtual std::unique_ptr<CCode> RemoveOpenCode(CCode* code);
+    // Appends the code to the open codes and makes it current; the code now
+    // open (none where the document keeps no open codes: the code goes).
+    virtual CCode* AddOpenCode(std::unique_ptr<CCode> code);
+    // The substitute code of that use; none.
+    virtual CCode* GetSubstituteCode(int which) const { return nullptr; }
+    bool IsSubstituteCode(const CCode* code) const;
     // The attribute style of that name; null when none.
     virtual CStyleAttribut* FindCodeStyle(std::string_view name) const { return nullptr; }
 
@@ -91,6 +100,9 @@ public:
         double textAngle = 0;
         bool brouillon = false;
         bool invalideHP0 = false;
+        // The drawing's scale over its reference scale: attribute blocks
+        // spread their texts by it.
+        double scaleFactor = 1.0;
     };
     virtual GenerationSettings GetGenerationSettings() const { return {}; }
     // A global variable of the codification by exact name; null when none.

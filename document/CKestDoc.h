@@ -42,9 +42,10 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
 #include "instruments/CLinkThread.h"
-#include "instruments/NtripStream.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/NtripStream.h"
 #include "instruments/XLinkView.h"
+#include "media/multimedia/CMultimediaDocument.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
 #include "platform/system/FileReplace.h"
@@ -72,7 +73,8 @@ class CKestDoc : public XCadDoc,
                  public CStationDocument,
                  public XCodeDocument,
                  public XReceptionTarget,
-                 public CReseauDocument {
+                 public CReseauDocument,
+                 public CMultimediaDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -218,6 +220,31 @@ public:
     }
     void EndSketchProgress() override { EndCalculProgress(); }
     bool AskStopSketch() override;
+
+    // The label settings of m_contrainte, angles in the application's unit;
+    // the colours of the kinds and of the error labels from m_crContrainte,
+    // the fonts of the label groups from m_lfContrainte.
+    ContrainteLabels GetContrainteLabels() const override;
+    std::uint32_t GetContrainteColor(std::uint32_t kind) const override;
+    std::uint32_t GetContrainteErrorColor() const override;
+    bool GetContrainteFont(int group, XFontRecord& font) const override;
+    // The position of a network in the document's array; -1 when it is not there.
+    std::ptrdiff_t FindReseauIndex(const CReseau* network) const { return m_arrReseaux.IndexOf(network); }
+    // Splits every network into its connected parts (appended to parts) and
+    // gives, once each, the parts that hold a selected sketch entity.
+    void CollectSelectedParts(std::vector<std::unique_ptr<CReseau>>& parts,
+                              std::vector<CReseau*>& result) const;
+    // Moves the connected part that holds the entity into the target network
+    // (asked of m_chooseReseau, from the entity's own network, without one);
+    // the entity becomes the only one selected. False when nothing moved.
+    bool MoveSelectionToReseau(XEntity* entity, CReseau* target);
+    std::function<CReseau*(CReseau* initial)> m_chooseReseau;
+
+    // What the multimedia objects ask of the document: the path their media
+    // root comes from, and their photos made rasters.
+    std::string GetMultimediaPathName() const override { return m_strPathName; }
+    bool InsertRasterImage(const std::string& file, const double box[4], XEntityLayer* layer,
+                           double& top) override;
 
     // What the computations of a sighting read of the document.
     double GetDistanceScaleFactor() const override;
@@ -460,6 +487,8 @@ public:
     void OnModificationArcs();
     // The application's number entry.
     bool SaisieGenerique(const std::string& prompt, double& value) override;
+    // The application's text entry; Cancel without one.
+    bool SaisieGeneriqueTexte(std::string& text, const std::string& prompt);
     // Reads a drawing into the document's database of the drawing mode (a
     // DXF file in DWG mode, a DGN file in DGN mode), or makes it the
     // database when the document has none, then runs the update. The kinds
@@ -597,7 +626,7 @@ public:
     CCode* FindCodeOrBase(std::string_view name) const;
     std::ptrdiff_t FindCodeIndex(std::string_view name) const;
     // Appends the open code and makes it current; returns it.
-    CCode* AddOpenCode(std::unique_ptr<CCode> code);
+    CCode* AddOpenCode(std::unique_ptr<CCode> code) override;
     // Applying codes to observations (CKestDocApplyCodes.cpp). The code text
     // of the observation cut into tokens, each opening, selecting or
     // continuing an open code that receives one node; 1 done or nothing to
@@ -611,7 +640,8 @@ public:
     // The model's value formula and style into the matching defaults of the
     // codes of the themes; the count of copies.
     int GeneraliseAttribute(const std::vector<std::string>& themes, bool inCodes, bool inAssociated,
-                            bool copyValue, bool copyStyle, bool anyBlock, const CAttributDefaultValue* model);
+                            bool copyValue, bool copyStyle, bool anyBlock,
+                            const CAttributDefaultValue* model);
     GenerationSettings GetGenerationSettings() const override;
     CVariableGlobale* FindGlobalVariable(std::string_view name) const override;
     void ShowStatusMessage(const std::string& text) override;
@@ -623,6 +653,29 @@ public:
     // punctual symbol, the first other oriented symbol, the first alignment.
     void BuildFallbackCodes();
     void DeleteFallbackCodes();
+    // Those copies by use (single-node symbol, multi-node symbol, alignment).
+    CCode* GetSubstituteCode(int which) const override;
+    // Every coded object rebuilt from the library (after opening, once the
+    // drawing is loaded: the site keeps no graphics); mode 0 leaves the
+    // drawing database alone. The count of objects that failed.
+    int RegenerateCodeObjects(int mode);
+    // "Interprétation de la géocodification": the observations of the list
+    // text ("-" for all; dialog 432 through m_genererDessinDialog when
+    // installed) coded in one pass with progress, then the station pass.
+    // 1 when it ran (or was handed to the assisted mode), 0 when refused.
+    int GenerateDessinFromCodes(XPointList& list, bool& assisted, const std::string* listText);
+    // Dialog 432 on the list text and the assisted flag; false on Cancel.
+    std::function<bool(std::string& listText, bool& assisted)> m_genererDessinDialog;
+    // The objects of the stations' own codes made again; 0 when a station
+    // code failed. Without force only while "Générer les stations" is on.
+    int InterpretStationCodes(bool force);
+    // The objects of the stations' own observations (which go too) and of
+    // the sightings of station points; whether there were any.
+    bool RemoveStationCodeObjects();
+    // The generation bits handed to the views, then their one-shot clearing.
+    void GetGenererDessinFlags(int& numbers, int& altitudes, int& ignore, int& comments);
+    // The end-of-generation pass: every complete coded object clips the others.
+    void ClipCodedObjects();
 
     // What a code token holds besides its code.
     struct CodeToken {
@@ -655,6 +708,10 @@ public:
     // after the message when the document has none and "QUORVANE" is set.
     bool FillLayerList(XNameList& list) const;
     bool FillStyleList(XNameList& list) const;
+    // The symbol codes that are oriented, or punctual, as asked, in
+    // codification order; FALSE after the message when the drawing has no
+    // block and "QUORVANE" is set.
+    bool FillSymbolCodeList(XNameList& list, bool oriented, bool punctual) const;
 
     // The global variables read from a file, merged into the document's
     // (the incoming array is emptied), then published.
@@ -956,6 +1013,8 @@ private:
     // Reads the observations, each one attached and repaired as soon as it
     // is read, while its record is at hand.
     std::vector<std::unique_ptr<CVisee>> ReadVisees(platform::Archive& ar, int fileVersion);
+    void WriteDrawingObjects(platform::Archive& ar);
+    void ReadDrawingObjects(platform::Archive& ar);
     int WriteReport(int destination, const std::string& text);
     void RollingBackup();
     void ChooseUsageRecord();

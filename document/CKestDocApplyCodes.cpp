@@ -4,15 +4,19 @@
 // code for a station, the question before a second object of a code and
 // the copying of an attribute default across the codification.
 #include "document/CKestDoc.h"
+#include "document/MacroExpansion.h"
 
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "document/DocumentMessages.h"
+#include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -30,7 +34,87 @@ std::size_t Earliest(std::initializer_list<std::size_t> positions) {
     return best;
 }
 
+// Where the code part of a text ends: at its first double quote or its
+// first two blanks, whichever comes first; the text's size without either.
+std::size_t CommentStart(const std::string& text) {
+    return std::min({text.find('"'), text.find("  "), text.size()});
+}
+
+// Where the token at the head of rest ends: the first of '/', 'W', '=', '&'
+// and, unless rest holds a '!', a blank; npos for the last token.
+std::size_t TokenEnd(std::string_view rest) {
+    const std::size_t slash = Earliest({rest.find('/'), rest.find('W')});
+    const std::size_t blank = rest.find('!') != std::string_view::npos
+                                  ? rest.find('=')
+                                  : Earliest({rest.find('='), rest.find(' ')});
+    return Earliest({slash, blank, rest.find('&')});
+}
+
+// The code a token names, found without the parser's messages: its name
+// before the link, less the operators written after the name.
+const CCode* QuietCodeOf(const CKestDoc& doc, std::string token) {
+    token.resize(std::min(token.find('!'), token.size()));
+    while (!token.empty() && token.back() == ' ')
+        token.pop_back();
+    // A final "N" (not levelled) may follow the operators, or end the name.
+    if (!token.empty() && token.back() == 'N' && token.find('.') == std::string::npos)
+        if (const CCode* code = QuietCodeOf(doc, token.substr(0, token.size() - 1))) return code;
+    std::string name = token.substr(0, token.find('.'));
+    for (;;) {
+        if (const CCode* code = doc.FindCode(name)) return code;
+        std::size_t i = name.size();
+        while (i > 0 && (std::isdigit(static_cast<unsigned char>(name[i - 1])) || name[i - 1] == '-'))
+            --i;
+        if (i == name.size() || i < 2 || !std::strchr("DGASPZzLRX+", name[i - 1])) return nullptr;
+        name.resize(i - 1);
+    }
+}
+
 } // namespace
+
+bool ExpandMacroCodes(CKestDoc& doc, std::string& text) {
+    if (!kst::document::DocumentOptions().m_bInterpretGeocodif) return true;
+    const std::size_t end = CommentStart(text);
+    const std::string body = text.substr(0, end);
+    const std::string comment = text.substr(end);
+    std::string result;
+    for (std::size_t start = 0;;) {
+        const std::string_view rest = std::string_view(body).substr(start);
+        const std::size_t cut = TokenEnd(rest);
+        std::string token(rest.substr(0, cut));
+        const CCode* code = QuietCodeOf(doc, token);
+        if (code && code->m_nType == CCode::kMacro) {
+            CKestDoc::CodeToken out;
+            out.nLiaison = -1;
+            std::unique_ptr<CCode> unused = doc.ParseCodeToken(token, out, false);
+            if (out.nSelection == 0 && out.nError == 0) {
+                CCode::MacroToken m;
+                m.link = out.nLiaison;
+                m.reference = CKestDoc::GetLastSurveyedLine().strReferenceCode;
+                m.excentrement = out.dExcentrement;
+                m.symetrie = out.dSymetrie;
+                m.prolongement = out.dProlongement;
+                m.perpendiculaire = out.dPerpendiculaire;
+                m.ajoutDistance = out.dAjoutDistance;
+                m.excLigne = out.dExcLigne;
+                m.deltaZ = out.dDeltaZ;
+                m.params = out.nParam;
+                m.paramCount = out.nParamCount;
+                m.values = out.arrTexts;
+                if (!code->ExpandMacro(token, m)) {
+                    text = result + token;
+                    return false;
+                }
+            }
+        }
+        result += token;
+        if (cut == std::string_view::npos) break;
+        result += rest[cut];
+        start += cut + 1;
+    }
+    text = result + comment;
+    return true;
+}
 
 XCodeDocument::GenerationSettings CKestDoc::GetGenerationSettings() const {
     GenerationSettings s;
@@ -43,6 +127,7 @@ XCodeDocument::GenerationSettings CKestDoc::GetGenerationSettings() const {
     const XGeneralOptions& options = kst::document::DocumentOptions();
     s.brouillon = options.m_bBrouillon != 0;
     s.invalideHP0 = options.m_bInvalideHP0 != 0;
+    s.scaleFactor = GetScaleFactor();
     return s;
 }
 
@@ -66,19 +151,11 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
     // Sights on stations are not coded.
     if (FindStationByName(visee->m_strPoint)) return 1;
 
-    // Macro codes pass unchanged until they can be expanded.
-    const std::string text = visee->m_strCode;
-    const std::size_t quote = text.find('"');
-    const std::size_t blanks = text.find("  ");
-    std::size_t end = text.size();
-    std::string comment;
-    if (quote != std::string::npos && (blanks == std::string::npos || quote < blanks)) {
-        end = quote;
-        comment = text.substr(quote + 1);
-    } else if (blanks != std::string::npos) {
-        end = blanks;
-        comment = text.substr(blanks + 1);
-    }
+    // The macro codes are written out on a copy: the observation keeps its text.
+    std::string text = visee->m_strCode;
+    ExpandMacroCodes(*this, text);
+    const std::size_t end = CommentStart(text);
+    const std::string comment = end < text.size() ? text.substr(end + 1) : std::string();
 
     auto failed = [&](unsigned buttons) {
         kst::document::TellUser(FillText(GetString(53291), {visee->m_strStation, visee->m_strPoint}),
@@ -93,17 +170,15 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
     std::size_t start = 0;
     for (;;) {
         const std::string_view rest = std::string_view(text).substr(start, end - start);
-        const std::size_t slash = Earliest({rest.find('/'), rest.find('W')});
-        const std::size_t blank = rest.find('!') != std::string_view::npos
-                                      ? rest.find('=')
-                                      : Earliest({rest.find('='), rest.find(' ')});
-        const std::size_t cut = Earliest({slash, blank, rest.find('&')});
+        const std::size_t cut = TokenEnd(rest);
         std::string token(rest.substr(0, cut));
         const char next = cut == std::string_view::npos ? 0 : rest[cut];
 
         CodeToken out;
         out.nLiaison = -1;
-        out.bMinuscule = token.find('z') != std::string::npos;
+        // The parser marks a height given with "z"; a "z" elsewhere in the
+        // token (in a code name) says nothing of the height.
+        out.bMinuscule = false;
         std::unique_ptr<CCode> opened = ParseCodeToken(token, out, true);
         bool error = out.nError != 0;
         if (!error && out.nSelection != 0) {
@@ -172,6 +247,12 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
         } else {
             previous = result;
         }
+        // The token's '+' orders the object among the drawing; the object is
+        // reached through the node, as a closed code is gone by now.
+        if (XCode* object = result->m_pObject) {
+            if (out.nPlus >= 0) object->m_nDrawOrder = static_cast<std::int16_t>(out.nPlus);
+            object->m_nZMarker = out.bMinuscule ? 1 : 0;
+        }
         firstCode = (GetGenerationFlags() & kEveryCodeFirst) != 0;
         firstToken = false;
         if (!next) return 1;
@@ -211,6 +292,21 @@ bool CKestDoc::ConfirmNewOpenObject(const std::string& name, std::string& suffix
         temporary.MakeObjectName(suffix);
     }
     return true;
+}
+
+bool CKestDoc::FillSymbolCodeList(XNameList& list, bool oriented, bool punctual) const {
+    if (m_lstBlocks.IsEmpty() && IsDeveloperMode()) {
+        kst::document::TellUser(GetString(53299), kIconError);
+        return false;
+    }
+    std::vector<std::string> names;
+    for (const CCode* code : m_arrCodes.Items())
+        if (code && code->m_nType == CCode::kSymbol &&
+            ((oriented && code->TestOption(CCode::kOriente)) ||
+             (punctual && code->TestOption(CCode::kPonctuel))))
+            names.push_back(code->m_strCode);
+    // Blocks there are: an empty choice is no failure.
+    return names.empty() || FillNameList(list, names, 53299);
 }
 
 int CKestDoc::GeneraliseAttribute(const std::vector<std::string>& themes, bool inCodes, bool inAssociated,

@@ -2,10 +2,16 @@
 // the site file around it.
 #include "document/CKestDoc.h"
 
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "document/CadFormatVersion.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "entities/XEntityArchiveIdentities.h"
 #include "entities/XTeighaGeneric.h"
+#include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
@@ -45,6 +51,13 @@ void Tell(const std::string& text) {
 void WriteEmpty(Archive& ar) {
     ar.WriteCount(0);
 }
+// The drawing objects that the site owns, the coded and the multimedia
+// objects; every other entity lives in the drawing only.
+bool IsSiteDrawingObject(const XEntity& e) {
+    return (e.m_nKind == XCode::kKind && dynamic_cast<const XCode*>(&e)) ||
+           (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e));
+}
+
 void ReadNotYetKept(Archive& ar, const char* what) {
     std::vector<std::unique_ptr<platform::Serializable>> items;
     ar.ReadObjectArray(items);
@@ -162,6 +175,9 @@ void CKestDoc::Store(Archive& ar) {
     m_header.Serialize(ar);
     LoadTolerances();
     ar.WriteObjectArray(m_arrStatistiques.Vector());
+    // The objects of the stations' own codes are not kept: they are taken
+    // out and made again once the site is written.
+    const bool stationObjects = !m_arrCodes.IsEmpty() && RemoveStationCodeObjects();
     RenumberVisees(0);
     ar.WriteObjectArray(m_arrVisees.Vector());
     ar.WriteObjectArray(m_arrStations.Vector());
@@ -182,11 +198,57 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteU16(m_nSnapType);
     ar.WriteU16(static_cast<std::uint16_t>(Options().m_bEnregistrement));
     m_calibrationGnss.Serialize(ar, *this);
-    WriteEmpty(ar); // drawing objects
+    WriteDrawingObjects(ar);
     ar.WriteObjectArray(m_arrReseaux.Vector());
     std::ptrdiff_t current = m_arrReseaux.IndexOf(m_pCurReseau);
     if (current < 0) current = m_arrReseaux.GetCount() - 1;
     ar.WriteI32(static_cast<std::int32_t>(current));
+    if (stationObjects) InterpretStationCodes(true);
+}
+
+void CKestDoc::WriteDrawingObjects(Archive& ar) {
+    std::vector<XEntity*> objects;
+    for (XEntity* e : m_lstEntities.Items())
+        if (e && IsSiteDrawingObject(*e)) objects.push_back(e);
+    // Identities of this file: nodes numbered before the first record, so
+    // that a node may name one written after it; entities at first mention.
+    XEntityArchiveIdentities entityIdentities;
+    CCodeVertex::ArchiveScope nodeIdentities;
+    for (XEntity* e : objects)
+        if (auto* object = dynamic_cast<XCode*>(e))
+            for (const auto& node : object->m_vertices)
+                nodeIdentities.Number(node.get());
+    ar.WriteCount(objects.size());
+    for (XEntity* e : objects)
+        ar.WriteObject(e);
+}
+
+// The caller gives the first layer and line type on which objects that
+// name none are placed.
+void CKestDoc::ReadDrawingObjects(Archive& ar) {
+    std::vector<std::unique_ptr<platform::Serializable>> items;
+    // A damaged object refuses the whole file (the caller empties the site).
+    ar.ReadObjectArray(items);
+    std::vector<std::unique_ptr<XEntity>> entities;
+    for (auto& item : items) {
+        if (!item) continue;
+        auto* entity = dynamic_cast<XEntity*>(item.get());
+        // A wrapper of a foreign drawing object writes nothing of its own:
+        // one read back is empty and goes (the scan of the drawing makes it again).
+        if (entity && entity->m_nKind == XTeighaGeneric::kKind) continue;
+        if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity)))
+            throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
+        item.release();
+        entities.emplace_back(entity);
+    }
+    items.clear();
+    std::vector<XCode*> objects;
+    for (std::unique_ptr<XEntity>& entity : entities) {
+        XEntityLayer* layer = std::exchange(entity->m_pLayer, nullptr);
+        if (auto* object = dynamic_cast<XCode*>(entity.get())) objects.push_back(object);
+        XEntityDocument::AddEntityToLayer(layer ? layer : GetCurrentEntityLayer(), entity.release(), false, true);
+    }
+    if (!objects.empty()) XCode::RelinkArchivedObjects(objects);
 }
 
 std::vector<std::unique_ptr<CVisee>> CKestDoc::ReadVisees(Archive& ar, int fileVersion) {
@@ -243,6 +305,30 @@ void CKestDoc::Load(Archive& ar) {
     XBlock::ResetArchiveLayout();
     m_header.Serialize(ar);
     const int v = m_header.m_nVersion;
+    // The site holds no layers or line types (the companion drawing does):
+    // the entities it keeps are placed on a first layer and line type made
+    // for them, which the drawing's tables join later. When nothing was
+    // placed on them they go again.
+    bool madeLayer = false, madeLineType = false;
+    auto makeTables = [&] {
+        if (m_arrLayers.IsEmpty()) {
+            SetCurrentLayer(m_arrLayers.Add(std::make_unique<XLayer>(this, "0")));
+            madeLayer = true;
+        }
+        if (m_arrLineTypes.IsEmpty()) {
+            m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
+            madeLineType = true;
+        }
+    };
+    auto dropTables = [&] {
+        if (!m_lstEntities.IsEmpty()) return;
+        if (madeLayer) {
+            SetCurrentLayer(nullptr);
+            m_arrLayers.DeleteAll();
+        }
+        if (madeLineType) m_arrLineTypes.DeleteAll();
+        madeLayer = madeLineType = false;
+    };
     LoadTolerances();
 
     if (v >= 35) {
@@ -368,30 +454,32 @@ void CKestDoc::Load(Archive& ar) {
         if (!codification.empty() && m_strCodificationPath.empty()) m_strCodificationBase = codification;
         chooseLayer();
         if (v >= 52) m_calibrationGnss.Serialize(ar, *this);
-        ReadNotYetKept(ar, "drawing objects");
+        makeTables();
+        ReadDrawingObjects(ar);
+        dropTables();
     }
     if (readNetworks && v >= 15) {
         m_arrReseaux.DeleteAll();
         m_pCurReseau = nullptr;
-        // The site holds no layers or line types (the companion drawing
-        // does): sketch members are placed on a first layer and line type
-        // made for them, which the drawing's tables join later. Without
-        // members they go again.
-        const bool madeLayer = m_arrLayers.IsEmpty(), madeLineType = m_arrLineTypes.IsEmpty();
-        if (madeLayer) SetCurrentLayer(m_arrLayers.Add(std::make_unique<XLayer>(this, "0")));
-        if (madeLineType) m_arrLineTypes.Add(std::make_unique<XLineType>("Continuous"));
+        makeTables();
         std::vector<std::unique_ptr<CReseau>> networks;
         ar.ReadObjectArray(networks);
-        const bool members = std::any_of(networks.begin(), networks.end(), [](const auto& n) {
-            return n && (!n->m_lstSommets.empty() || !n->m_lstContraintes.empty());
-        });
-        if (!members) {
-            if (madeLayer) {
-                SetCurrentLayer(nullptr);
-                m_arrLayers.DeleteAll();
+        // The members join the entity list, as the sketch tools put them
+        // there; their mirrors are made with the drawing's.
+        for (const auto& network : networks)
+            if (network) {
+                for (XSommetReseau* vertex : network->m_lstSommets)
+                    if (!IsInEntityList(vertex))
+                        static_cast<XEntityDocument&>(*this).AddEntityToLayer(
+                            vertex->m_pLayer ? vertex->m_pLayer : GetCurrentEntityLayer(), vertex, false,
+                            true);
+                for (XContrainte* constraint : network->m_lstContraintes)
+                    if (!IsInEntityList(constraint))
+                        static_cast<XEntityDocument&>(*this).AddEntityToLayer(
+                            constraint->m_pLayer ? constraint->m_pLayer : GetCurrentEntityLayer(), constraint,
+                            false, true);
             }
-            if (madeLineType) m_arrLineTypes.DeleteAll();
-        }
+        dropTables();
         m_arrReseaux.Assign(std::move(networks));
         std::int32_t index = ar.ReadI32();
         std::ptrdiff_t last = m_arrReseaux.GetCount() - 1;
@@ -470,6 +558,22 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
     std::error_code ec;
     const bool damagedCompanion =
         withDrawing && m_bDrawingUnreadable && std::filesystem::is_regular_file(companion, ec);
+    // The multimedia mirrors never stay in a saved drawing: they go before
+    // the companion is written and come back after, whatever the outcome.
+    std::vector<XEntity*> multimedia;
+    if (withDrawing)
+        for (XEntity* e : m_lstEntities.Items())
+            if (e && e->m_nKind == XMultimedia::kKind && !e->m_idDwg.IsNull()) {
+                e->EraseDwgObject();
+                multimedia.push_back(e);
+            }
+    struct Remirror {
+        std::vector<XEntity*>& list;
+        ~Remirror() {
+            for (XEntity* e : list)
+                e->AddToDatabase();
+        }
+    } remirror{multimedia};
     try {
         const bool backup = m_header.m_bBackup && path == m_strPathName;
         // The records go to the file as they are made, through the archive's

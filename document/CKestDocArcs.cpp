@@ -33,6 +33,12 @@ void CKestDoc::OnModificationArcs() {
 }
 
 bool CKestDoc::SaisieGenerique(const std::string& prompt, double& value) {
+    // Without the application nobody can answer: as a Cancel.
     XAppServices* app = GetAppServices();
-    return app ? app->AskNumber(prompt, value) : true;
+    return app && app->AskNumber(prompt, value);
+}
+
+bool CKestDoc::SaisieGeneriqueTexte(std::string& text, const std::string& prompt) {
+    XAppServices* app = GetAppServices();
+    return app && app->AskText(text, prompt);
 }

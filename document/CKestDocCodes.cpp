@@ -3,6 +3,7 @@
 // fillers of the code dialogs and the global variables.
 #include "document/CKestDoc.h"
 
+#include "codification/CCodeGenerationState.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"
@@ -205,6 +206,7 @@ void CKestDoc::CloseAllOpenCodes() {
     line.a = line.b = {};
     line.bSet = false;
     line.strReferenceCode.clear();
+    CLastSurveyedLine::Get().Clear();
 }
 
 void CKestDoc::DeleteCodes() {
@@ -219,6 +221,19 @@ void CKestDoc::DeleteFallbackCodes() {
     m_pDefaultCode1.reset();
     m_pDefaultCode2.reset();
     m_pDefaultCode3.reset();
+}
+
+CCode* CKestDoc::GetSubstituteCode(int which) const {
+    switch (which) {
+    case kSubstituteSymbol:
+        return m_pDefaultCode1.get();
+    case kSubstituteMultiSymbol:
+        return m_pDefaultCode2.get();
+    case kSubstituteAlignment:
+        return m_pDefaultCode3.get();
+    default:
+        return nullptr;
+    }
 }
 
 void CKestDoc::BuildFallbackCodes() {

@@ -4,11 +4,14 @@
 // saving, and the background maps' own files.
 #include "document/CKestDoc.h"
 
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
 #include "entities/XMLeader.h"
+#include "media/multimedia/XMultimedia.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbEntity.h"
@@ -58,6 +61,13 @@ void Step(int percent, std::uint32_t text) {
 // opening, so that no file of the drawing keeps it.
 bool IsDrawnBySite(const DbEntity& object) {
     return XEntity::FromDbObject(&object) || object.CustomClass() == nullptr;
+}
+
+// The site rebuilds the mirrors of its sketches after every load: a
+// dimension of a sketch saved with the companion would come back twice.
+bool IsRebuiltFromSite(const DbEntity& object) {
+    const XEntity* entity = XEntity::FromDbObject(&object);
+    return entity && (entity->m_nKind == XContrainte::kKind || entity->m_nKind == XSommetReseau::kKind);
 }
 
 // A typeface longer than the 31 characters a screen font's face holds is
@@ -439,6 +449,12 @@ bool CKestDoc::LoadDrawingAtOpening() {
     // No companion (or none readable): the new site's drawing, so that the
     // site can still be drawn on.
     if (!read) CreateNewSiteDrawing();
+    // The site's own drawing objects and sketches have their mirrors again.
+    for (XEntity* e : m_lstEntities.Items())
+        if (e && e->m_idDwg.IsNull() && e->m_idDgn.IsNull() &&
+            (e->m_nKind == XMultimedia::kKind || e->m_nKind == XContrainte::kKind ||
+             e->m_nKind == XSommetReseau::kKind))
+            MakeMirror(*e);
     // The site's drawing is in memory now, read or new, as it is once a
     // site is made: the map says so in the next save as in the first.
     if (CFondDePlan* own = m_fondsDePlan.Find(0))
@@ -466,7 +482,8 @@ std::string CKestDoc::CompanionBytes() {
         DxfWriteFilter filter;
         filter.keep = [](const DbEntity& object) {
             const XEntity* entity = XEntity::FromDbObject(&object);
-            return IsDrawnBySite(object) && (!entity || entity->m_nBackgroundMap <= 0);
+            return IsDrawnBySite(object) && !IsRebuiltFromSite(object) &&
+                   (!entity || entity->m_nBackgroundMap <= 0);
         };
         return DxfWriter::WriteToString(*m_pDwgDatabase, options, filter);
     }

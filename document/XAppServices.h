@@ -39,6 +39,9 @@ public:
     // A number asked under a prompt, the value as the proposal; false on
     // Cancel. The default shows nothing and keeps the proposal.
     virtual bool AskNumber(const std::string& prompt, double& value) { return true; }
+    // A text asked under a prompt, the text as the proposal; false on
+    // Cancel. The default shows nothing and answers Cancel.
+    virtual bool AskText(std::string& text, const std::string& prompt) { return false; }
     // An open dialog for an existing file under a filter written
     // "description|patterns|...||", with the check box "Lié au fichier"
     // (starting as linked says, its final state written back); the chosen

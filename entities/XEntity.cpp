@@ -2,6 +2,7 @@
 
 #include "entities/InsertTransform.h"
 #include "entities/XClipWindow.h"
+#include "entities/XEntityArchiveIdentities.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
@@ -39,7 +40,35 @@ std::uint64_t NextIdentity() {
     return ++next;
 }
 
+XEntityArchiveIdentities*& CurrentArchiveIdentities() {
+    static thread_local XEntityArchiveIdentities* current = nullptr;
+    return current;
+}
+
 } // namespace
+
+XEntityArchiveIdentities::XEntityArchiveIdentities() : m_previous(CurrentArchiveIdentities()) {
+    CurrentArchiveIdentities() = this;
+}
+
+XEntityArchiveIdentities::~XEntityArchiveIdentities() {
+    CurrentArchiveIdentities() = m_previous;
+}
+
+std::uint64_t XEntityArchiveIdentities::Of(const XEntity* entity) {
+    if (!entity) return 0;
+    return m_numbers.try_emplace(entity, m_numbers.size() + 1).first->second;
+}
+
+XEntityArchiveIdentities* XEntityArchiveIdentities::Current() {
+    return CurrentArchiveIdentities();
+}
+
+std::uint64_t XEntityArchiveIdentities::Written(const XEntity* entity) {
+    if (!entity) return 0;
+    XEntityArchiveIdentities* scope = Current();
+    return scope ? scope->Of(entity) : entity->GetIdentity();
+}
 
 std::int64_t XEntity::ProgramStartTime() {
     static const std::int64_t start =
@@ -102,8 +131,8 @@ void XEntity::Serialize(platform::Archive& ar) {
         ar.WriteF64(m_dLineTypeScale);
         ar.WriteI16(m_bTransparent);
         ar.WriteI16(m_bHighlighted);
-        ar.WriteU64(m_nIdentity);
-        ar.WriteU64(m_pParent ? m_pParent->GetIdentity() : 0);
+        ar.WriteU64(XEntityArchiveIdentities::Written(this));
+        ar.WriteU64(XEntityArchiveIdentities::Written(m_pParent));
         ar.WriteI16(m_nDrawOrder);
         return;
     }

@@ -1,5 +1,6 @@
 #include "ui/CFormuleShapeDialog.h"
 
+#include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -68,6 +69,11 @@ void CFormuleShapeDialog::OnOK() {
     };
     const int order = std::max<long>(1, platform::text::ToLong(text(kOrder)));
     const std::string table = text(kTable), field = text(kField), sort = text(kSortField);
+    // Without a table or a field there is no reference: the dialog stays.
+    if (table.empty() || field.empty()) {
+        platform::Beep();
+        return;
+    }
     if (sort == GetString(kNone))
         m_strResult = platform::text::Format("SHAPE.%s(%d).%s", table.c_str(), order, field.c_str());
     else

@@ -38,16 +38,16 @@ CCadView::CCadView(CKestDoc* doc)
     // Links post from their own threads: each message is brought to the
     // interface thread, where it finds the view or nothing.
     std::weak_ptr<bool> alive = m_linkAlive;
-    m_hLinkWindow = platform::RegisterWindow([this, alive](std::uint32_t message, std::uintptr_t wParam,
-                                                           std::intptr_t lParam) {
-        auto deliver = [this, alive, message, wParam, lParam] {
-            if (auto a = alive.lock(); a && *a) OnLinkWindowMessage(message, wParam, lParam);
-        };
-        if (QCoreApplication* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, deliver, Qt::QueuedConnection);
-        else
-            deliver();
-    });
+    m_hLinkWindow = platform::RegisterWindow(
+        [this, alive](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+            auto deliver = [this, alive, message, wParam, lParam] {
+                if (auto a = alive.lock(); a && *a) OnLinkWindowMessage(message, wParam, lParam);
+            };
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(app, deliver, Qt::QueuedConnection);
+            else
+                deliver();
+        });
     if (!m_pDocument) return;
     m_pDocument->AddView(this);
     if (!m_pDocument->m_hLinkNotifyWnd) m_pDocument->m_hLinkNotifyWnd = m_hLinkWindow;
@@ -267,6 +267,8 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
     if (hint < 0 || hint > kMaxHint) return;
     // The view that sent a redraw hint has redrawn itself already.
     if (hint == 13 && sender == this) return;
+    // The snap search walks the entities' boxes again after a change.
+    if (hint == 2 || hint == 5 || hint == 8) CDrawTool::InvalidateSnapIndex();
     switch (hint) {
     case 3:
         DeselectLeaving(object);

@@ -34,8 +34,35 @@ CDrawTool::ToolState& CDrawTool::State() {
 }
 
 void CDrawTool::OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
+    constexpr unsigned kEscape = 27, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+    if (key == kEscape) {
+        OnCancel();
+        return;
+    }
+    if (view && key >= kLeft && key <= kDown) {
+        // An arrow pans by a sixth of the view.
+        const XDeviceRect r = view->ClientRect();
+        const int w = r.right - r.left, h = r.bottom - r.top;
+        const XDevicePoint centre = key == kLeft    ? XDevicePoint{w / 3, h / 2}
+                                    : key == kUp    ? XDevicePoint{w / 2, h / 3}
+                                    : key == kRight ? XDevicePoint{2 * w / 3, h / 2}
+                                                    : XDevicePoint{w / 2, 2 * h / 3};
+        view->ZoomAtDevicePoint(centre, 1.0);
+        return;
+    }
     // Keys a tool does not use go to the view.
     if (view) view->OnToolKey(key, repeat, flags);
+}
+
+void CDrawTool::OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned flags) {
+    if (!view) return;
+    if (ch == 13) {
+        // Enter completes the typed text (a point, a value) for the tool.
+        const std::string text = view->CommandLine().GetInput();
+        OnTypedInput(text, view);
+        return;
+    }
+    view->CommandLine().AddChar(ch);
 }
 
 void CDrawTool::OnTypedInput(const std::string&, XCadView* view) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "entities/XDeviceContext.h"
+#include "view/XSnapPoint.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class CKestDoc;
+class CVisee;
 class XCadView;
 class XEntity;
 
@@ -53,17 +56,24 @@ public:
     virtual ~CDrawTool() = default;
     int GetShape() const { return m_nShape; }
 
-    virtual void OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {}
+    // The clicked point (GetClickedPoint), then OnPoint.
+    virtual void OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p);
     virtual void OnLButtonUp(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnLButtonDblClk(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) {}
+    // Escape cancels, the arrows pan, other keys go to the view.
     virtual void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags);
     virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {}
-    virtual void OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned flags) {}
+    // Enter hands the command line's typed text to OnTypedInput; the other
+    // characters are typed into it.
+    virtual void OnChar(XCadView* view, unsigned ch, unsigned repeat, unsigned flags);
     // The text of the command line when Enter completes it: the base clears
     // the line.
     virtual void OnTypedInput(const std::string& text, XCadView* view);
+    // A point given by a click or typed: the base consumes the one-shot
+    // snap mode and shows the tool's ribbon context.
+    virtual void OnPoint(const double p[3], XDevicePoint q, bool fromClick);
     // A button of the tool's ribbon category (its index, 100 for 32957).
     virtual void OnCommand(int index, int extra) {}
     // Hides every ribbon context; the tools show their own instead.
@@ -77,8 +87,34 @@ public:
     // Shows (true) or hides (false) the tracking of a busy tool.
     virtual void Suspend(bool active);
     virtual void DrawTracking() {}
-    // The world point under the cursor after snapping; false when nothing snapped.
-    virtual bool SnapPoint(double world[3], XDevicePoint p, int flags) { return false; }
+    // The world point under the cursor after snapping (CDrawToolSnap.cpp);
+    // collect gathers every candidate and chooses among them (clicks do),
+    // else the best one wins. False when nothing snapped: out then holds the
+    // cursor's world point, or what it held when the search did not run.
+    virtual bool SnapPoint(double out[3], XDevicePoint p, bool collect);
+    XSnapPoint m_snapMarker;
+    // The user's choice among several snap candidates, given by the view
+    // that asks it; without it an ambiguous click snaps nothing.
+    using SnapChoice =
+        std::function<bool(XCadView* view, const std::vector<XSnapPoint>& candidates, double out[3])>;
+    static SnapChoice s_pickSnapCandidate;
+    // The entities' boxes the search walks are indexed once per drawing;
+    // a change of the drawing's entities builds the index again.
+    static void InvalidateSnapIndex();
+
+    // Point input (CDrawToolInput.cpp). The click constrained by ortho,
+    // snapped, confirmed or refused by the document's snap rules; p moves
+    // onto the point taken. False: the click is refused.
+    bool GetClickedPoint(double out[3], XDevicePoint& p, bool collect, bool warn);
+    // A typed point: "d" along the cursor's direction from the last point,
+    // "x,y", "@dx,dy" or "@r<a" (degrees). Writes x and y only (all three
+    // for a zero-length direction); false for any other text.
+    bool ParseTypedPoint(const std::string& text, double out[3]);
+    // Files an observation at the point (known, or measured from the
+    // nearest station) and returns it; none without a document.
+    CVisee* MakeSightFromPoint(const double p[3]);
+    // The survey document of the current view; none.
+    static CKestDoc* GetCurrentDocument();
     virtual void SetTrackingPoint(const double world[3], bool snapped) {}
     // The program's own snap targets about a world point: the point is taken
     // to the current view's screen and searched there with the flag. True
@@ -92,10 +128,10 @@ public:
         std::function<bool(XCadView* view, XDevicePoint p, bool flag, double out[3], std::int32_t& kind)>;
     static SurveySnap s_surveySnap;
 
-    bool IsBusy() const { return m_bBusy; }
+    virtual bool IsBusy() const { return m_bBusy; }
     void SetBusy(bool busy) { m_bBusy = busy; }
     int GetStep() const { return m_nStep; }
-    void SetStep(int step) { m_nStep = step; }
+    virtual void SetStep(int step) { m_nStep = step; }
     int GetCurrentVertex() const { return m_nVertex; }
     bool IsActive() const { return m_bActive; }
     // False for a last point at x = y = 0, whatever its z.

@@ -42,6 +42,8 @@ public:
     virtual bool TrackPick(const std::function<void(XDevicePoint)>& onMove, XDevicePoint& release) {
         return false;
     }
+    // Where the cursor is over the view; false when the window cannot say.
+    virtual bool GetCursorPos(XDevicePoint& p) const { return false; }
 };
 
 class XCadView {
@@ -82,6 +84,11 @@ public:
     virtual bool SnapSpecialPoints(double out[3], XDevicePoint& p, XSnapPointList* list) { return false; }
     // Lets the user choose among the candidates; false when none was chosen.
     virtual bool ChooseSnapCandidate(double out[3], XSnapPointList& list) { return false; }
+    // The drawing editor's snap of a device point, for views that have one
+    // (the DWG viewer): converted receives the point as it stands, snapped
+    // the snapped copy. False for the others, which the tools' own search
+    // serves.
+    virtual bool EditorSnapPoint(XDevicePoint p, double converted[3], double snapped[3]) { return false; }
     // The graphics view of the viewers; the base has none.
     virtual platform::drawing::GsView* GetGsView() { return nullptr; }
 

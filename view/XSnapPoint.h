@@ -1,6 +1,7 @@
-// The snap candidates of the drawing view: a point with the kind of marker
-// it is shown with, and the list a collecting search fills (owned by the
-// caller of the search).
+// The snap candidates of the drawing view and the snap marker of each tool:
+// a world point with the kind of marker it is shown with (12: a free
+// point), and the list a collecting search fills (owned by the caller of
+// the search).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct XSnapPoint {
 
     double x = kNowhere, y = kNowhere, z = kNowhere;
     int kind = kNoPoint;
+    bool IsShown() const { return x < kNowhere; }
+    void Hide() { *this = XSnapPoint(); }
 };
 
 using XSnapPointList = std::vector<XSnapPoint>;

@@ -14,6 +14,20 @@
 #include <array>
 #include <cstdint>
 
+// One segment of a drawing entity near the cursor, as the object snap
+// examines it.
+struct XSnapSegment {
+    enum : std::int32_t { kLine = 0, kArc = 2, kPoint = 3, kCircle = 5 };
+    std::int32_t type = kLine;
+    double first[3] = {0, 0, 0};  // start of a line or arc; a point entity's point
+    double second[3] = {0, 0, 0}; // end of a line or arc
+    double centre[3] = {0, 0, 0};
+    double cursor[3] = {0, 0, 0};  // the world point tested
+    double nearest[3] = {0, 0, 0}; // the segment's point nearest to it
+    double radius = 0;
+    double distance = 0; // the ordering key of the slots
+};
+
 class XViewTransform : public XEntityView {
 public:
     using GsView = platform::drawing::GsView;
@@ -79,7 +93,8 @@ public:
     double m_dTwist = 0;
     double m_dElevation = 0;
     std::int16_t m_nSegments = 0;
-    std::array<XSegment, 10> m_segments{};
+    // The segments near the cursor of the last snap search.
+    std::array<XSnapSegment, 10> m_segments{};
     // x min, y min, x max, y max, z max, z min.
     std::array<double, 6> m_extents{0, 0, 100, 100, 0, 0};
 

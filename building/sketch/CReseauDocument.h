@@ -8,9 +8,11 @@
 // default threshold and tells no view.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class CReseau;
+struct XFontRecord;
 
 class CReseauDocument {
 public:
@@ -35,4 +37,47 @@ public:
     virtual void EndSketchProgress() {}
     // Escape held and the user agreed to stop the processing.
     virtual bool AskStopSketch() { return false; }
+    // What the constraints' labels show: the flag bits (0x01 the value of
+    // kinds 0, 7 and 8, 0x02 kind 1, 0x04 kind 2, 0x08 kind 5 and others,
+    // 0x10 kind 4, 0x20 kind 3, 0x40 the error always, 0x80 the error beyond
+    // its tolerance), the tolerances, and whether angles show in degrees
+    // (else grads).
+    struct ContrainteLabels {
+        std::int32_t flags = 255;
+        double ecartDistance = 0.05;
+        double ecartAngle = 0.1;
+        bool degrees = false;
+    };
+    virtual ContrainteLabels GetContrainteLabels() const { return {}; }
+    // The font of a group of labels (0 kinds 0, 7 and 8, 1 to 4 kinds 1 to
+    // 4, 5 the other kinds, 6 and 7 the errors within and beyond their
+    // tolerance); false leaves the screen font.
+    virtual bool GetContrainteFont(int group, XFontRecord& font) const { return false; }
+    // The colour of the error labels (cyan).
+    virtual std::uint32_t GetContrainteErrorColor() const { return 0xFFFF00; }
+    // The colour of a constraint kind (0x00BBGGRR).
+    virtual std::uint32_t GetContrainteColor(std::uint32_t kind) const {
+        return DefaultContrainteColor(kind);
+    }
+    // Red for the distances and dimensions, green for links, arcs and
+    // intermediate points, blue for parallels, yellow for perpendicular
+    // distances, magenta for alignments and angles.
+    static std::uint32_t DefaultContrainteColor(std::uint32_t kind) {
+        constexpr std::uint32_t red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000, yellow = 0x00FFFF,
+                                magenta = 0xFF00FF;
+        switch (kind) {
+        case 0:
+        case 8:
+            return red;
+        case 2:
+        case 4:
+            return magenta;
+        case 3:
+            return yellow;
+        case 5:
+            return blue;
+        default:
+            return green;
+        }
+    }
 };

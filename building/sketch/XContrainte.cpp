@@ -4,6 +4,7 @@
 #include "building/sketch/XSommetReseau.h"
 #include "building/sketch/XSymboleAssocie.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XEntityView.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 KST_IMPLEMENT_SERIAL(XContrainte, "XContrainte", 0)
@@ -131,11 +133,6 @@ bool XContrainte::Uses(const XSommetReseau* vertex) const {
 
 XContrainte* XContrainte::GetDividedConstraint() const {
     return m_nType == kPointIntermediaire ? dynamic_cast<XContrainte*>(m_pParent) : nullptr;
-}
-
-std::array<double, 3> XContrainte::GetVertex(int number) const {
-    if (number < 0 || std::size_t(number) >= m_lstSommets.size()) return {m_pt1[0], m_pt1[1], 0};
-    return {m_lstSommets[std::size_t(number)]->m_x, m_lstSommets[std::size_t(number)]->m_y, 0};
 }
 
 void XContrainte::Serialize(platform::Archive& ar) {
@@ -285,6 +282,7 @@ void XContrainte::UpdateExtents() {
     if (m_extents.xmax == m_extents.xmin) m_extents.xmax += 0.0001;
     if (m_extents.ymax == m_extents.ymin) m_extents.ymax += 0.001;
     NormalizeExtents(m_extents);
+    UpdateDwgEntity();
 }
 
 bool XContrainte::HitTestSegment(double x, double y, double tolerance, double out[2]) const {
@@ -299,16 +297,133 @@ bool XContrainte::HitTestSegment(double x, double y, double tolerance, double ou
     return true;
 }
 
+bool XContrainte::GetArc(double& cx, double& cy, double& radius, double& start, double& sweep) const {
+    if (m_lstSommets.size() < 3) return false;
+    const XSommetReseau &a = *m_lstSommets[0], &b = *m_lstSommets[1], &c = *m_lstSommets[2];
+    if (m_nType == kAngle) {
+        cx = a.m_x, cy = a.m_y;
+        radius = std::hypot(m_pt1[0] - a.m_x, m_pt1[1] - a.m_y);
+        start = std::atan2(m_pt1[1] - a.m_y, m_pt1[0] - a.m_x);
+        sweep = Sweep(start, std::atan2(m_pt2[1] - a.m_y, m_pt2[0] - a.m_x));
+        return radius > 0;
+    }
+    if (m_nType != kArc) return false;
+    const double d = 2 * (a.m_x * (b.m_y - c.m_y) + b.m_x * (c.m_y - a.m_y) + c.m_x * (a.m_y - b.m_y));
+    if (std::fabs(d) < 1e-12) return false;
+    const double a2 = a.m_x * a.m_x + a.m_y * a.m_y, b2 = b.m_x * b.m_x + b.m_y * b.m_y,
+                 c2 = c.m_x * c.m_x + c.m_y * c.m_y;
+    cx = (a2 * (b.m_y - c.m_y) + b2 * (c.m_y - a.m_y) + c2 * (a.m_y - b.m_y)) / d;
+    cy = (a2 * (c.m_x - b.m_x) + b2 * (a.m_x - c.m_x) + c2 * (b.m_x - a.m_x)) / d;
+    radius = std::hypot(a.m_x - cx, a.m_y - cy);
+    const double sa = std::atan2(a.m_y - cy, a.m_x - cx), sb = std::atan2(b.m_y - cy, b.m_x - cx),
+                 sc = std::atan2(c.m_y - cy, c.m_x - cx);
+    // From A to C through B.
+    start = sa, sweep = Sweep(sa, sc);
+    if (Sweep(sa, sb) > sweep) start = sc, sweep = Sweep(sc, sa);
+    return true;
+}
+
+void XContrainte::ForEachSegment(
+    const std::function<bool(const double*, const double*)>& segment,
+    const std::function<bool(const double*, double, double, double)>& arc) const {
+    auto at = [&](std::size_t i, double p[3]) {
+        p[0] = m_lstSommets[i]->m_x, p[1] = m_lstSommets[i]->m_y, p[2] = 0;
+    };
+    double a[3], b[3];
+    switch (m_nType) {
+    case kDistance:
+    case kLiaison:
+    case kCotation:
+        if (m_lstSommets.size() < 2) return;
+        at(0, a), at(1, b);
+        segment(a, b);
+        return;
+    case kDistancePerpendiculaire: {
+        if (m_lstSommets.empty()) return;
+        at(0, a);
+        const double p1[3] = {m_pt1[0], m_pt1[1], 0};
+        segment(a, p1);
+        return;
+    }
+    case kParallele: {
+        const double p1[3] = {m_pt1[0], m_pt1[1], 0}, p2[3] = {m_pt2[0], m_pt2[1], 0};
+        segment(p1, p2);
+        return;
+    }
+    case kAlignement:
+        if (m_lstSommets.size() < 3) return;
+        for (std::size_t i = 0; i + 1 < m_lstSommets.size(); ++i) {
+            at(i, a), at(i + 1, b);
+            if (segment(a, b)) return;
+        }
+        return;
+    case kAngle:
+    case kArc: {
+        double c[3] = {0, 0, 0}, radius = 0, start = 0, sweep = 0;
+        if (GetArc(c[0], c[1], radius, start, sweep)) arc(c, radius, start, start + sweep);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 int XContrainte::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                          const XEntityView* view) {
-    double out[2];
+    const int base = BaseHitTest(pick, result, tolerance, vertexTest, view);
+    if (base != -2) return base;
+    double nearest[3] = {0, 0, 0};
     bool hit = false;
-    if (IsDistance()) hit = HitTestSegment(pick[0], pick[1], tolerance, out);
+    if (m_nType == kPointIntermediaire) {
+        for (const auto& symbol : m_lstSymboles)
+            if (symbol && symbol->HitTest(pick, nearest, tolerance, 0, view) != 0) {
+                hit = true;
+                break;
+            }
+    } else {
+        ForEachSegment(
+            [&](const double* a, const double* b) {
+                return hit = PickSegmentRecord(pick, a, b, view, nearest, tolerance);
+            },
+            [&](const double* c, double radius, double start, double end) {
+                return hit = PickArcRecord(pick, c, radius, start, end, view, nearest, tolerance);
+            });
+    }
     if (!hit) return 0;
-    result[0] = m_hitPoint[0] = out[0];
-    result[1] = m_hitPoint[1] = out[1];
-    result[2] = m_hitPoint[2] = 0;
-    return 1;
+    std::copy(nearest, nearest + 3, result);
+    std::copy(nearest, nearest + 3, m_hitPoint);
+    return -2;
+}
+
+void XContrainte::DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) {
+    if (!IsDistance() || m_lstSommets.size() < 2) return;
+    double hit[3] = {point[0], point[1], point[2]};
+    if (HitTest(point, hit, view.GetPickTolerance(), 0, &view) != -2) return;
+    const XSommetReseau &a = *m_lstSommets[0], &b = *m_lstSommets[1];
+    const double direction[3] = {b.m_x - a.m_x, b.m_y - a.m_y, 0};
+    DrawDirectionAxes(dc, m_hitPoint, direction, view, "");
+}
+
+bool XContrainte::IntersectsRect(const double rect[4]) const {
+    if (m_nType == kPointIntermediaire || !BaseIntersectsRect(rect)) return false;
+    bool crosses = false;
+    auto segment = [&](const double* a, const double* b) {
+        double x1 = a[0], y1 = a[1], x2 = b[0], y2 = b[1];
+        return crosses = ClipSegmentToRect(rect, x1, y1, x2, y2);
+    };
+    ForEachSegment(segment, [&](const double* c, double radius, double start, double end) {
+        // The arc as 64 chords.
+        constexpr int kChords = 64;
+        double from[3] = {c[0] + radius * std::cos(start), c[1] + radius * std::sin(start), 0};
+        for (int i = 1; i <= kChords && !crosses; ++i) {
+            const double t = start + (end - start) * i / kChords;
+            const double to[3] = {c[0] + radius * std::cos(t), c[1] + radius * std::sin(t), 0};
+            segment(from, to);
+            std::copy(to, to + 3, from);
+        }
+        return crosses;
+    });
+    return crosses;
 }
 
 void XContrainte::Move(const double from[3], const double to[3]) {

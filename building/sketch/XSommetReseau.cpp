@@ -132,6 +132,7 @@ XEntity* XSommetReseau::Clone() const {
 void XSommetReseau::UpdateExtents() {
     m_extents = XEntityExtents{m_x, m_y, m_x + 4, m_y + 4, 0, 0};
     NormalizeExtents(m_extents);
+    UpdateDwgEntity();
 }
 
 int XSommetReseau::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,

@@ -10,6 +10,7 @@
 #include "entities/XEntity.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CReseau;
@@ -37,6 +38,20 @@ public:
     void UpdateExtents() override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;
+    // A held vertex shows a circle, an intermediate one a smaller one.
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    // Solid, green; yellow for an intermediate vertex.
+    void SelectPen(XDeviceContext& dc, const XEntityView& view) override;
+    void RestorePen(XDeviceContext& dc) override;
+    // The mirror, an ExSommetReseau at the vertex's position.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    // Pushes the position to the mirror.
+    void UpdateDwgEntity() override;
+    // After a grip edit of the mirror: the vertex takes its position; a
+    // linked free point follows, any other observation lets go and the
+    // first observation at the new place is linked; the move propagates.
+    void ReadDwg(const platform::drawing::ObjectId& id) override;
 
     // A constraint of the vertex's network lists it.
     bool IsUsed() const;
@@ -59,6 +74,9 @@ public:
 
 private:
     void FollowedByVisee();
+    // Set while the vertex reads its mirror back: the mirror holds the position already.
+    bool m_bReadingBack = false;
+    std::optional<XPen> m_penBefore;
 };
 
 // An observation is a free point when it has no station and neither angle

@@ -144,6 +144,8 @@ public:
 
     // The editor object (selection, snap, wheel, view commands).
     platform::drawing::Editor& editorObject() { return m_editor; }
+    // The tools' clicked points snap through the editor here.
+    bool EditorSnapPoint(XDevicePoint p, double converted[3], double snapped[3]) override;
     OSnapManager& SnapManager() { return m_snapManager; }
     OdExGripManager& GripManager() { return m_grips; }
     OdExClickSelection& ClickSelection() { return m_click; }

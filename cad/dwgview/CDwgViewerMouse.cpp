@@ -81,6 +81,18 @@ void CDwgViewer::OnRButtonDown(unsigned flags, XDevicePoint p) {
     if (CDrawTool* tool = CDrawTool::Current()) tool->OnRButtonDown(this, flags, p);
 }
 
+bool CDwgViewer::EditorSnapPoint(XDevicePoint p, double converted[3], double snapped[3]) {
+    const Point3d raw = m_editor.ToEyeToWorld(p.x, p.y);
+    Point3d copy = raw;
+    // The last point serves the perpendicular and tangent kinds.
+    const double* last = CDrawTool::State().last;
+    const Point3d base(last[0], last[1], last[2]);
+    m_editor.Snap(copy, CDrawTool::HasLastPoint() ? &base : nullptr);
+    for (int i = 0; i < 3; ++i)
+        converted[i] = raw[i], snapped[i] = copy[i];
+    return true;
+}
+
 bool CDwgViewer::AcceptClickedPoint(Point3d& point) {
     if (!m_pDocument) return true;
     CKestDoc& doc = *m_pDocument;

@@ -84,7 +84,11 @@ CCodeVertex::CCodeVertex(CVisee* visee, CCodeVertex* pivot, double x, double y, 
 }
 
 CCodeVertex::~CCodeVertex() {
-    if (m_pPivot) m_pPivot->RemoveDependant(this);
+    // A node joined by '&' sits in its pivot's dependants and sub-nodes both.
+    if (m_pPivot) {
+        m_pPivot->RemoveDependant(this);
+        std::erase(m_pPivot->m_subVertices, this);
+    }
     if (m_pReference && m_pReference != m_pPivot) m_pReference->RemoveDependant(this);
     m_pPivot = m_pReference = nullptr;
     for (CCodeVertex* d : std::vector<CCodeVertex*>(m_dependants)) {
@@ -133,7 +137,10 @@ void CCodeVertex::ViseeDestroyed(const CVisee* visee) {
 }
 
 void CCodeVertex::SetPivot(CCodeVertex* pivot, bool keep) {
-    if (!keep && m_pPivot) m_pPivot->RemoveDependant(this);
+    if (!keep && m_pPivot) {
+        m_pPivot->RemoveDependant(this);
+        if (m_pPivot != pivot) std::erase(m_pPivot->m_subVertices, this);
+    }
     m_pPivot = pivot;
     if (m_pPivot) m_pPivot->AddDependant(this);
 }

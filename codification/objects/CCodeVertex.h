@@ -20,11 +20,14 @@
 #pragma once
 
 #include "fieldbook/XViseeCodeNode.h"
+#include "platform/archive/Serializable.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CCode;
@@ -34,7 +37,9 @@ class XCode;
 class XEntity;
 class XVertex;
 
-class CCodeVertex : public XViseeCodeNode {
+class CCodeVertex : public XViseeCodeNode, public platform::Serializable {
+    KST_DECLARE_SERIAL(CCodeVertex)
+
 public:
     struct Distances {
         double excVisee = 0.0;        // D / G: across the sighting, left positive
@@ -55,7 +60,7 @@ public:
                 const Distances& distances, double angle, std::string comment);
     // Leaves its pivot, reference, dependants, sub-nodes, observation and the
     // created-node list; destroys an adopted observation.
-    ~CCodeVertex();
+    ~CCodeVertex() override;
     CCodeVertex(const CCodeVertex&) = delete;
     CCodeVertex& operator=(const CCodeVertex&) = delete;
 
@@ -123,13 +128,21 @@ public:
     void RegenerateDependentObjects(int mode) const;
 
     // --- placement -------------------------------------------------------
-    // The node's position from its observation (its height less the depth,
-    // plus the Z operator) or, without one, from its pivot; false with
-    // neither.
-    bool GetPosition(double depth);
-    // The position shifted across the line by the node's EXCLIGNE along the
-    // bearing (radians) of the line at the node.
-    void GetAlignmentOffsetPosition(double bearing, double& x, double& y) const;
+    // The node's position: on its pivot (a displaced symbol's first node
+    // carrying it along) or, without one, on its observation (the distance
+    // to its projection plane, else its height plus the Z operator less the
+    // depth), then moved across the sight by D/G and along it by A; false
+    // with neither. A code lets an offset be drawn as a line.
+    bool GetPosition(double depth, const CCode* code = nullptr);
+    // The node placed off its pivot's alignment by its own X (the mitred
+    // corner of the offset lines at a vertex) and moved along it by its P;
+    // false when the pivot's object has no axis to follow.
+    bool GetAlignmentOffsetPosition(const CCodeVertex& pivot);
+    bool PlaceOnPivot(const CCodeVertex& pivot);
+    // The comment texts of this node and of the node before it follow the
+    // segment between them: turned along it at their offsets when parallel,
+    // on its middle at the mean height when centred.
+    void AlignCommentText();
 
     // --- graphics --------------------------------------------------------
     // Each replaces the entity it held (taken out of the owner's graphics
@@ -146,6 +159,51 @@ public:
     // (a text clears the label texts, an insert the symbol, a point the marker).
     void ForgetGraphic(const XEntity* entity);
     void ClearGraphicReferences();
+
+    // --- associated codes ----------------------------------------------
+    // Applies, at the node, each associated code of the code (looked up
+    // again in the library), through the applier the associated-code
+    // generator installs; nothing while the node's object regenerates
+    // unless forced, nor without an applier.
+    static void GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
+                                        int paramCount, int mode, const std::vector<std::string>& texts,
+                                        bool force);
+    using AssociatedCodeApplier =
+        std::function<void(CCode& code, CCodeVertex& node, const CCodeAssocieDesc& desc,
+                           const std::array<std::int32_t, 6>& params, int paramCount, int mode,
+                           const std::vector<std::string>& texts)>;
+    // Installs the applier; the one before comes back.
+    static AssociatedCodeApplier SetAssociatedCodeApplier(AssociatedCodeApplier applier);
+
+    // --- archive ---------------------------------------------------------
+    // The node's record in the site file. Writing names the node, its pivot
+    // and reference by the identities of the current ArchiveScope (0 for
+    // one outside it). Reading leaves those ties pending, by identity, until
+    // the document relinks the nodes of every object (m_nPending*).
+    void Serialize(platform::Archive& ar) override;
+    // While a site is written: every node of the objects written, numbered
+    // from 1 in writing order before the first record goes out, so that a
+    // node may name one written after it.
+    class ArchiveScope {
+    public:
+        ArchiveScope();
+        ~ArchiveScope();
+        ArchiveScope(const ArchiveScope&) = delete;
+        ArchiveScope& operator=(const ArchiveScope&) = delete;
+        void Number(const CCodeVertex* node);
+        // The node's number; 0 for none or one not numbered.
+        std::uint64_t Of(const CCodeVertex* node) const;
+        static ArchiveScope* Current();
+
+    private:
+        std::unordered_map<const CCodeVertex*, std::uint64_t> m_numbers;
+        ArchiveScope* m_previous = nullptr;
+    };
+    // Read, until the relinking: the identities of the pivot and reference.
+    std::uint64_t m_nPendingPivot = 0, m_nPendingReference = 0;
+    // Read, until the object resolves them against its graphics.
+    std::array<std::uint64_t, 3> m_nPendingLabels{};
+    std::uint64_t m_nPendingMarker = 0;
 
     // --- identity --------------------------------------------------------
     // The key polyline vertices name the node by; unique in the process.
@@ -195,6 +253,8 @@ public:
     XCode* m_pObject = nullptr;
 
 private:
+    // The object's record resolves the graphic references it read.
+    friend class XCode;
     void ReplaceGraphic(XEntity*& slot, XEntity* entity);
     // The V0 of the observation's station, radians; false without one.
     bool GetStationOrientation(double& v0) const;

@@ -60,9 +60,9 @@ bool XAlignement::RemoveLinkedObject(XCode* object) {
 
 void XAlignement::AddAssociatedOffset(std::uint32_t index, XCode* object) {
     if (!object) return;
-    m_associatedOffsets.push_back(std::make_unique<XDeportAssocie>(XDeportAssocie{index, object}));
+    m_associatedOffsets.push_back(std::make_unique<XDeportAssocie>(index, object));
     if (auto* hung = dynamic_cast<XAlignement*>(object))
-        hung->m_carriers.push_back(std::make_unique<XDeportAssocie>(XDeportAssocie{0, this}));
+        hung->m_carriers.push_back(std::make_unique<XDeportAssocie>(0, this));
     else
         object->NoteReferrer(this);
 }

@@ -15,6 +15,8 @@
 #include <numbers>
 
 class XAlignement : public XCode {
+    KST_DECLARE_SERIAL(XAlignement)
+
 public:
     // Generation flag: the offsets lie on the other side.
     static constexpr std::uint16_t kOtherSide = 8;
@@ -31,6 +33,27 @@ public:
     // Nodes, and a last link none of -9, 0, 3, 4, 8, 9.
     bool IsOpen() const override;
     void ClearGraphics() override;
+    // Each node through a working copy of the line code: the code of the
+    // name less its last character, then the alignment substitute, stand in
+    // for a lost code (else 53290; 53489 for a code of another kind). The
+    // nodes after a closing link go.
+    bool Regenerate(int mode) override;
+    // Each node's symbol along the axis at its vertex.
+    void OrientNodeSymbols() override;
+    // Every graphic whatever its layer (the axis only when visible), then
+    // the direction arrow.
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    // Where the direction arrow stands and where it points: at the last
+    // node, along the axis's last segment (its tangent after an arc), (1,
+    // 0, 0) without one; false, no arrow, without nodes or once the last
+    // link closes or ends the line.
+    bool GetArrow(double point[3], double direction[3]) const;
+
+    void Serialize(platform::Archive& ar) override;
+    // After reading: each offset entry takes the object find gives for its
+    // identity (an entry naming none goes); the carriers follow from the
+    // offsets of the other alignments, so those read are let go.
+    void ResolveArchivedOffsets(XCode* (*find)(std::uint64_t, const void*), const void* context);
 
     // Each node's length from the start, slope and tangent along the axis.
     void UpdateNodeMeasures();

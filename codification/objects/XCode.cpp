@@ -341,6 +341,13 @@ void XCode::ClearGraphics() {
         LogFailure("effacement du dessin", &e);
     }
     m_strJson.clear();
+    // The group blocks of the graphics go first: they only name them.
+    for (XEntity* g : m_graphics) {
+        XBlock* group = g->m_pGroupBlock;
+        if (!group || !group->m_sharedEntities || !group->IsGroupName()) continue;
+        group->ClearEntities();
+        if (m_pDoc && m_pDoc->TakeBlock(group)) delete group;
+    }
     std::vector<XEntity*> graphics = std::exchange(m_graphics, {});
     m_outlines.clear();
     for (const auto& v : m_vertices)

@@ -37,6 +37,8 @@ class XAlignement;
 class XCodeDocument;
 
 class XCode : public XEntity, public XViseeCodedObject, public XLabelOwner {
+    KST_DECLARE_SERIAL(XCode)
+
 public:
     static constexpr std::int16_t kKind = 15;
     // Document option bits read by the objects.
@@ -128,11 +130,26 @@ public:
     std::string GetFullName() const { return m_strCodeName + m_strObjectName; }
     // Whether the object still takes nodes.
     virtual bool IsOpen() const { return false; }
-    // Builds the graphics from the nodes and the code.
-    virtual void Regenerate(int mode) {}
-    // Clears the texts showing the counter ("#NAME" or "#NAME[...]") so that
-    // the next regeneration numbers them again; how many were cleared.
-    virtual int RenumberCounter(const std::string& counter);
+    // Rebuilds the graphics from the nodes and the current library; true
+    // when every node was processed. A nested request (the object busy)
+    // answers false at once; so does the base, which runs only the common
+    // part (shape data and the associated codes of each node).
+    virtual bool Regenerate(int mode);
+    // The graphics not yet in the drawing database go there.
+    void WriteGraphicsToDatabase();
+    // The object's measures: its graphics' sums (never an alignment's
+    // axis) and the mean slope of its polylines by offset.
+    void AccumulateMeasures(XEntityMesures& measures) const override;
+    // Before a counter is renumbered: the symbol attribute texts whose
+    // definition reads the counter ("#NAME" or "#NAME[format]") give their
+    // value back; the count reset.
+    int ResetCounterReferences(const std::string& name);
+    // "Grouper" (code option 7): the graphics the code groups, two or more,
+    // join one anonymous block "*X%d" of the document and stay the object's
+    // graphics. Cleared with them.
+    void GroupGraphicsInBlock();
+    // Turns the symbol inserts of the nodes along the object, never upside
+    // down (never strictly between pi/2 and 3 pi/2); nothing here.
     virtual void OrientNodeSymbols() {}
 
     // Run when the object's open code is closed, after the pending text was
@@ -149,7 +166,23 @@ public:
     using EntityLister = std::function<void(const XEntityDocument&, std::vector<XEntity*>&)>;
     static EntityLister SetEntityLister(EntityLister lister);
 
+    // --- archive -----------------------------------------------------------
+    // The object's record in the site file: the common entity record, the
+    // code name, the graphics (written empty: regeneration rebuilds them),
+    // the nodes, the shape data flag and the object flags word. Reading
+    // resolves what the object can alone (node owners, graphic references);
+    // the ties between objects wait for RelinkArchivedObjects.
+    void Serialize(platform::Archive& ar) override;
+    // Reading step 27 for the objects just read (the document's coded
+    // objects): pivots, references and sub-nodes through the node
+    // identities, the alignments' offsets through the object identities.
+    static void RelinkArchivedObjects(const std::vector<XCode*>& objects);
+
     // --- XEntity -----------------------------------------------------------
+    // The graphics whose layer is shown; vector output also skips those not
+    // displayed.
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    void DrawVector(XVectorDevice& device, bool withProperties) override;
     bool IsCodeObject() const override { return true; }
     bool IsCodeLineOrSymbol() const override { return false; }
     std::vector<XEntity*>* GetChildList() override { return &m_graphics; }
@@ -211,6 +244,8 @@ public:
     double m_dInsertRotation = 0; // radians
     std::uint8_t m_nCodeTextOption = 0;
     std::uint8_t m_bFixedOrientation = 0;
+    // 1 when the last token that built the object gave its height with "z".
+    std::uint8_t m_nZMarker = 0;
     XEntityMesures m_measures;
 
 protected:

@@ -7,6 +7,8 @@
 class CCodeAssocieDesc;
 
 class XSymbole : public XCode {
+    KST_DECLARE_SERIAL(XSymbole)
+
 public:
     XSymbole();
     // For the code: its name and the ordering word of its first offset.
@@ -17,6 +19,15 @@ public:
     // False without its code or for a symbol code without option 0; else
     // nodes and a last link of 0 or 2.
     bool IsOpen() const override;
+
+    void Serialize(platform::Archive& ar) override;
+    // Each node through a working copy of the symbol code, or of the
+    // substitute for its node count (25310 in the status line); 53290
+    // without either, 53490 for a code of another kind. A working code that
+    // closes before the last node leaves 53491 and the remaining nodes go.
+    bool Regenerate(int mode) override;
+    // Each node's symbol along its tangent relative to its station.
+    void OrientNodeSymbols() override;
 
     // DeleteVertex without associated nodes; the symbol then leaves the open
     // code that placed it. True when the symbol went with the node.

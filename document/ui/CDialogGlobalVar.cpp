@@ -342,7 +342,7 @@ void CDialogSaisieGlobalVar::OnRenumberCounter() {
     int total = 0;
     for (XEntity* entity : m_doc.m_lstEntities.Items())
         if (entity && entity->m_nKind == XCode::kKind)
-            if (auto* code = dynamic_cast<XCode*>(entity)) total += code->RenumberCounter(name);
+            if (auto* code = dynamic_cast<XCode*>(entity)) total += code->ResetCounterReferences(name);
     if (total > 0)
         XMessageBox(
             kMbIconInformation,

@@ -180,6 +180,7 @@ XEntity* XMultimedia::Clone() const {
 void XMultimedia::UpdateExtents() {
     m_extents = XEntityExtents{m_x, m_y, m_x + 0.001, m_y + 0.001, m_z + 0.001, m_z};
     NormalizeExtents(m_extents);
+    UpdateDwgEntity();
 }
 
 // ---- Media folder ----

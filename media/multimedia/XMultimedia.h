@@ -46,6 +46,11 @@ public:
     // Sets the direction; the position stays.
     void Rotate2(const double centre[2], double angle) override;
     void Scale(const double centre[3], double factor) override { UpdateExtents(); }
+    // The mirrors (XDbMultimedia, XDgMultimedia); the DWG one follows the
+    // position, and only it.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    void UpdateDwgEntity() override;
     XEntity* Clone() const override;
     void UpdateExtents() override;
 

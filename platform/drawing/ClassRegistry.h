@@ -27,6 +27,9 @@ struct ClassInfo {
     int dwgVersion = 0;
     int maintenanceVersion = 0;
     std::function<std::unique_ptr<DbObject>()> create;
+    // False for a class whose objects live in memory only (copies, undo):
+    // the files leave them and their class out.
+    bool filed = true;
 
     // Filled at registration from an object the constructor makes.
     bool isEntity = false;

@@ -1,4 +1,6 @@
 #include "platform/drawing/Database.h"
+
+#include "platform/drawing/DbDimension.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
 
@@ -101,7 +103,8 @@ bool Database::ChangeHandle(Handle from, Handle to) {
     if (it == m_objects.end() || !to || m_objects.count(to)) return false;
     DbObject* object = it->second.get();
     const bool movable = dynamic_cast<SymbolTable*>(object) || dynamic_cast<RegAppTableRecord*>(object) ||
-                         from == m_namedObjects;
+                         // as the reader makes it, before a dimension names it
+                         dynamic_cast<DimStyleTableRecord*>(object) || from == m_namedObjects;
     if (!movable) return false;
     DbObject* owner = Lookup(object->m_owner);
     if (auto* table = dynamic_cast<SymbolTable*>(owner))
@@ -116,7 +119,7 @@ bool Database::ChangeHandle(Handle from, Handle to) {
     for (auto& [h, o] : m_objects)
         if (o->m_owner == from) o->m_owner = to;
     for (Handle* known : {&m_layerTable, &m_linetypeTable, &m_textStyleTable, &m_regAppTable, &m_blockTable,
-                          &m_viewportTable, &m_namedObjects})
+                          &m_viewportTable, &m_namedObjects, &m_dimStyleTable})
         if (*known == from) *known = to;
     return true;
 }
@@ -237,6 +240,15 @@ ObjectId Database::MLeaderStyleId() const {
     ObjectId id = styles->GetAt("Standard");
     if (id.IsNull() && !styles->Entries().empty()) id = styles->Entries().front().second;
     return id;
+}
+
+ObjectId Database::DimStyleTableId(bool create) {
+    if (m_dimStyleTable && !HasObject(m_dimStyleTable)) m_dimStyleTable = 0;
+    if (!m_dimStyleTable && create) {
+        m_dimStyleTable = AddObject(std::make_unique<DimStyleTable>(), ObjectId()).GetHandle();
+        EnsureRecord(m_dimStyleTable, "Standard", std::make_unique<DimStyleTableRecord>());
+    }
+    return Id(m_dimStyleTable);
 }
 
 ObjectId Database::ImageDictionaryId(bool create) {

@@ -5,6 +5,8 @@
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/Drawer.h"
 #include "platform/drawing/DxfFiler.h"
+#include "platform/drawing/SymbolTable.h"
+#include "platform/drawing/SymbolTableRecord.h"
 
 #include <cstdio>
 
@@ -70,7 +72,7 @@ DbOpaqueEntity::ValueKind DbOpaqueEntity::KindOf(int code) {
 }
 
 bool DbOpaqueEntity::NamesDimensionStyle() const {
-    // The files here carry the one dimension style "Standard" only.
+    // The style is written by its name when the drawing keeps it, else as "Standard".
     return IsDimension(m_kind) || m_kind == "LEADER" || m_kind == "TOLERANCE";
 }
 
@@ -150,6 +152,18 @@ void DbOpaqueEntity::TransformBy(const Matrix3d& m) {
     });
 }
 
+namespace {
+
+std::string KeptDimensionStyle(Database* db, const std::string& name) {
+    const ObjectId styles = db ? db->DimStyleTableId() : ObjectId();
+    if (styles.IsNull()) return "Standard";
+    const ObjectId style = static_cast<const SymbolTable*>(db->Lookup(styles.GetHandle()))->GetAt(name);
+    return style.IsNull() ? std::string("Standard")
+                          : static_cast<const SymbolTableRecord*>(db->Lookup(style.GetHandle()))->Name();
+}
+
+} // namespace
+
 void DbOpaqueEntity::WriteGroups(DxfOut& out, const std::vector<Group>& groups) const {
     Database* db = GetDatabase();
     for (const Group& g : groups) {
@@ -158,7 +172,7 @@ void DbOpaqueEntity::WriteGroups(DxfOut& out, const std::vector<Group>& groups) 
             if (g.code == 100)
                 out.Subclass(g.value.c_str());
             else if (g.code == 3 && NamesDimensionStyle())
-                out.Str(3, "Standard");
+                out.Str(3, KeptDimensionStyle(db, g.value));
             else
                 out.Str(g.code, g.value);
             break;

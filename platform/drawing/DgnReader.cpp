@@ -1,5 +1,7 @@
 #include "platform/drawing/DgnReader.h"
 
+#include "platform/drawing/DgDimension.h"
+
 #include "platform/drawing/DgViewGroup.h"
 
 #include "platform/drawing/DgnDatabase.h"
@@ -466,6 +468,58 @@ std::unique_ptr<DgElement> Reader::Decode(const Raw& r) {
         open(*c);
         Header(*c, r, 40);
         made = std::move(c);
+        break;
+    }
+    case 33: {
+        // A dimension of ours; those of other programs are kept as they are.
+        if (r.complex || r.bytes < 40 || std::memcmp(At(r, 36), "KSDM", 4) != 0) {
+            made = std::make_unique<DgOpaqueElement>(std::vector<std::uint8_t>(At(r, 0), At(r, r.bytes)));
+            break;
+        }
+        const std::size_t points = 64 + (m_3d ? 16 : 4);
+        Need(r, points + 2, "cote");
+        std::unique_ptr<DgDimension> d;
+        if (m_3d)
+            d = std::make_unique<DgDimension3d>();
+        else
+            d = std::make_unique<DgDimension2d>();
+        open(*d);
+        d->SetToolType(*At(r, 40));
+        d->SetPlacementAlignment(*At(r, 41));
+        d->SetFlags(static_cast<std::uint32_t>(GetInt32(At(r, 42))));
+        d->SetArrowHead(*At(r, 46));
+        d->SetAccuracy(*At(r, 47), *At(r, 48));
+        d->SetAngleMeasure(*At(r, 49) != 0);
+        const double height = TextMult(r, 50), width = TextMult(r, 54);
+        d->SetTextSize(height >= 0 ? height : 0, width >= 0 ? width : 0);
+        d->SetFont(GetWord(At(r, 58)));
+        d->SetStyleNumber(static_cast<std::uint32_t>(GetInt32(At(r, 60))));
+        d->SetRotation(RotationAt(r, 64));
+        const std::size_t count = GetWord(At(r, points));
+        std::size_t at = points + 2;
+        auto readText = [&](std::string& out) {
+            if (r.bytes - at < 2) Fail(r.offset + at, "texte de cote coupé");
+            const std::size_t n = GetWord(At(r, at));
+            if (n > 255 || r.bytes - at - 2 < n + n % 2) Fail(r.offset + at, "texte de cote coupé");
+            out = text::FromCp1252(std::string(reinterpret_cast<const char*>(At(r, at + 2)), n));
+            at += 2 + n + n % 2;
+        };
+        std::vector<DgDimension::Point> list;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (r.bytes - at < pnt + 10) Fail(r.offset + at, "point de cote coupé");
+            DgDimension::Point p;
+            p.position = PointAt(r, at);
+            p.offsetY = GetInt32(At(r, at + pnt)) / m_uor;
+            p.offsetX = GetInt32(At(r, at + pnt + 4)) / m_uor;
+            p.flags = GetWord(At(r, at + pnt + 8));
+            at += pnt + 10;
+            readText(p.primaryText);
+            readText(p.secondaryText);
+            list.push_back(std::move(p));
+        }
+        d->SetPoints(std::move(list));
+        Header(*d, r, at);
+        made = std::move(d);
         break;
     }
     case 66:

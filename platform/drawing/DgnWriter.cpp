@@ -1,5 +1,7 @@
 #include "platform/drawing/DgnWriter.h"
 
+#include "platform/drawing/DgDimension.h"
+
 #include "platform/drawing/DgViewGroup.h"
 
 #include "platform/drawing/DgnDatabase.h"
@@ -38,6 +40,7 @@ private:
     std::size_t WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed);
     // A raster attachment, in an application element of ours (the V7 file has no such element).
     std::size_t WriteRaster(const DgRasterAttachmentHeader& e, bool component);
+    std::size_t WriteDimension(const DgDimension& e, bool component);
     std::size_t WriteText(const DgGraphicsElement& e, const std::string& utf8, const DgTextProperties& p,
                           bool component);
 
@@ -375,6 +378,54 @@ std::size_t Writer::WriteRaster(const DgRasterAttachmentHeader& e, bool componen
     return End(e, start);
 }
 
+// The tool settings, then each point with its witness-line offsets, its
+// flags and its two texts (a byte count, then the bytes, to an even length).
+std::size_t Writer::WriteDimension(const DgDimension& e, bool component) {
+    const std::size_t pnt = m_3d ? 12 : 8, points = 64 + (m_3d ? 16 : 4);
+    if (e.Points().size() > 50) throw DrawingError(ErrorCode::InvalidInput, "cote de plus de 50 points");
+    const std::size_t start = Begin(e, 33, component, points + 2);
+    // Our mark: the files of other programs have dimensions of their own layout.
+    m_out.replace(start + 36, 4, "KSDM");
+    m_out[start + 40] = static_cast<char>(e.ToolType());
+    m_out[start + 41] = static_cast<char>(e.PlacementAlignment());
+    PutInt32(m_out, start + 42, static_cast<std::int32_t>(e.Flags()));
+    m_out[start + 46] = static_cast<char>(e.ArrowHead());
+    m_out[start + 47] = static_cast<char>(e.PrimaryAccuracy());
+    m_out[start + 48] = static_cast<char>(e.SecondaryAccuracy());
+    m_out[start + 49] = static_cast<char>(e.AngleMeasure() ? 1 : 0);
+    PutInt32(m_out, start + 50, TextMult(e.TextHeight()));
+    PutInt32(m_out, start + 54, TextMult(e.TextWidth()));
+    PutWord(m_out, start + 58, static_cast<std::uint16_t>(std::min<std::uint32_t>(e.Font(), 65535)));
+    PutInt32(m_out, start + 60, static_cast<std::int32_t>(e.StyleNumber()));
+    PutRotation(start + 64, e.Rotation());
+    PutWord(m_out, start + points, static_cast<std::uint16_t>(e.Points().size()));
+    auto putText = [&](const std::string& utf8) {
+        const std::string bytes = text::ToCp1252(utf8).substr(0, 255);
+        const std::size_t at = m_out.size();
+        m_out.append(2 + bytes.size() + bytes.size() % 2, '\0');
+        PutWord(m_out, at, static_cast<std::uint16_t>(bytes.size()));
+        m_out.replace(at + 2, bytes.size(), bytes);
+    };
+    for (const DgDimension::Point& p : e.Points()) {
+        const std::size_t at = m_out.size();
+        m_out.append(pnt + 10, '\0');
+        PutPoint(at, p.position);
+        auto offset = [&](double v) {
+            const double raw = std::round(v * m_uor);
+            if (!std::isfinite(raw) || std::fabs(raw) > kLimit)
+                throw DrawingError(ErrorCode::InvalidInput, "décalage de cote hors des limites");
+            return static_cast<std::int32_t>(raw);
+        };
+        PutInt32(m_out, at + pnt, offset(p.offsetY));
+        PutInt32(m_out, at + pnt + 4, offset(p.offsetX));
+        PutWord(m_out, at + pnt + 8, p.flags);
+        putText(p.primaryText);
+        putText(p.secondaryText);
+    }
+    WriteLinkages(e, start);
+    return End(e, start);
+}
+
 std::size_t Writer::WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed) {
     const auto& v = e.Vertices();
     if (v.size() < 2) throw DrawingError(ErrorCode::InvalidInput, "ligne brisée de moins de deux sommets");
@@ -438,6 +489,7 @@ std::size_t Writer::WriteElement(const DgElement& element, bool component) {
     }
     if (const auto* r = dynamic_cast<const DgRasterAttachmentHeader*>(&element))
         return WriteRaster(*r, component);
+    if (const auto* d = dynamic_cast<const DgDimension*>(&element)) return WriteDimension(*d, component);
     if (const auto* s = dynamic_cast<const DgShape*>(&element)) return WriteMultiPoint(*s, component, true);
     if (const auto* s = dynamic_cast<const DgLineString*>(&element))
         return WriteMultiPoint(*s, component, false);

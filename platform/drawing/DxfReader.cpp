@@ -4,6 +4,7 @@
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbBlockReference.h"
+#include "platform/drawing/DbDimension.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbMLeader.h"
 #include "platform/drawing/DbOpaqueEntity.h"
@@ -521,6 +522,7 @@ private:
         if (table == "APPID") return m_db->RegAppTableId();
         if (table == "VPORT") return m_db->ViewportTableId();
         if (table == "BLOCK_RECORD") return m_db->BlockTableId();
+        if (table == "DIMSTYLE") return m_db->DimStyleTableId(true);
         return ObjectId();
     }
 
@@ -538,6 +540,8 @@ private:
             rec = std::make_unique<RegAppTableRecord>();
         else if (table == "VPORT")
             rec = std::make_unique<ViewportTableRecord>();
+        else if (table == "DIMSTYLE")
+            rec = std::make_unique<DimStyleTableRecord>();
         else
             rec = std::make_unique<BlockTableRecord>();
         DxfIn in(*this, r.tags, r.line);
@@ -553,6 +557,18 @@ private:
         }
         if (!existing.IsNull()) {
             if (table == "VPORT") return; // further configurations of the active view: not kept
+            if (table == "DIMSTYLE" && SymbolTable::Key(name) == SymbolTable::Key("Standard") &&
+                !m_tablesRead.count("DIMSTYLE#Standard")) {
+                // The table comes with its standard style, which the file's fills.
+                m_tablesRead.insert("DIMSTYLE#Standard");
+                object = m_db->Lookup(existing.GetHandle());
+                object->DxfInFields(in);
+                TakeFileHandle(r, object);
+                object = m_db->Lookup(t->GetAt(name).GetHandle());
+                Bind(r, object);
+                m_lines[object] = r.line;
+                return;
+            }
             if (!m_autoMade.erase(existing.GetHandle()))
                 throw DxfError(r.line, "« " + name + " » répété dans la table " + table);
             // Named before it was declared: the declaration fills it.

@@ -4,6 +4,7 @@
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DbDimension.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Drawer.h"
@@ -20,6 +21,12 @@ namespace platform::drawing {
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
+
+// Objects of our classes that live only in memory never reach a file.
+bool IsFiled(const DbObject& o) {
+    const ClassInfo* custom = o.CustomClass();
+    return !custom || custom->filed;
+}
 
 bool IsR12Kind(std::string_view name) {
     static const std::set<std::string_view> kinds = {"LINE",   "POINT",  "CIRCLE", "ARC",      "TEXT",
@@ -77,6 +84,8 @@ public:
         // (block begin and end, the tables the database does not keep) come
         // after those of the objects written: the same objects give the same
         // file, whatever the database numbered and dropped since.
+        m_dimStyles = m_db.DimStyleTableId();
+        if (!m_dimStyles.IsNull() && OnlyAFreshStandardStyle()) m_dimStyles = ObjectId();
         m_next = LastHandleWritten() + 1;
         m_r12 = m_out.IsR12();
         std::string body;
@@ -136,14 +145,15 @@ public:
     void Object(const DbObject& o) {
         const ClassInfo* custom = o.CustomClass();
         m_out.Raw(0, custom && !custom->isEntity ? custom->dxfName : o.DxfName());
-        m_out.HandleOf(5, o.GetHandle());
+        // A dimension style's handle has a code of its own after R12.
+        m_out.HandleOf(!m_r12 && std::string_view(o.DxfName()) == "DIMSTYLE" ? 105 : 5, o.GetHandle());
         if (!m_r12) m_out.HandleOf(330, o.OwnerId().GetHandle());
         o.DxfOutFields(m_out);
         XData(o, nullptr);
     }
 
     void Entity(const DbEntity& e) {
-        if (e.IsErased()) return;
+        if (e.IsErased() || !IsFiled(e)) return;
         const ClassInfo* custom = e.CustomClass();
         if (m_r12 && !IsR12Kind(e.DxfName())) {
             PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), 0);
@@ -231,7 +241,7 @@ private:
         cls("MULTILEADER", "AcDbMLeader", "ACDB_MLEADER_CLASS", 1025, true);
         cls("MLEADERSTYLE", "AcDbMLeaderStyle", "ACDB_MLEADERSTYLE_CLASS", 4095, false);
         for (const ClassInfo* c : ClassRegistry::All())
-            cls(c->dxfName, c->className, c->appName, c->proxyFlags, c->isEntity);
+            if (c->filed) cls(c->dxfName, c->className, c->appName, c->proxyFlags, c->isEntity);
         m_out.Raw(0, "ENDSEC");
     }
 
@@ -275,6 +285,14 @@ private:
             }
             m_out.Raw(2, "Standard");
             m_out.Int(70, 0);
+            // The sizes of a style made afresh, as a table read back writes them.
+            const DimStyleTableRecord standard;
+            m_out.Real(41, standard.ArrowSize());
+            m_out.Real(42, standard.ExtensionOffset());
+            m_out.Real(44, standard.ExtensionBeyond());
+            m_out.Real(140, standard.TextHeight());
+            m_out.Real(147, standard.TextGap());
+            if (!m_r12) m_out.Int(271, standard.Decimals());
         } else {
             m_out.Int(70, 0);
         }
@@ -291,7 +309,10 @@ private:
         EmptyTable("VIEW");
         EmptyTable("UCS");
         Table(m_db.RegAppTableId().GetHandle());
-        EmptyTable("DIMSTYLE");
+        if (!m_dimStyles.IsNull())
+            Table(m_dimStyles.GetHandle());
+        else
+            EmptyTable("DIMSTYLE");
         if (!m_r12) Table(m_db.BlockTableId().GetHandle());
         m_out.Raw(0, "ENDSEC");
     }
@@ -360,16 +381,36 @@ private:
             const DbObject* o = m_db.Lookup(h);
             if (const auto* e = dynamic_cast<const DbEntity*>(o)) {
                 const DbEntity* holder = Holder(*e);
-                if (e->IsErased() || holder->IsErased()) continue;
+                if (e->IsErased() || holder->IsErased() || !IsFiled(*holder)) continue;
                 const ObjectId space = holder->OwnerId();
                 if (space == m_db.PaperSpaceId() && !m_paperSpace) continue;
                 if (space == m_db.ModelSpaceId() && m_keep && !m_keep(*holder)) continue;
             } else if (o->IsErased()) {
                 continue;
+            } else if (const ObjectId styles = m_db.DimStyleTableId();
+                       m_dimStyles.IsNull() && !styles.IsNull() &&
+                       (h == styles.GetHandle() || o->OwnerId() == styles)) {
+                continue; // written as the file's own
             }
             last = h;
         }
         return last;
+    }
+
+    // A dimension style table that holds only the standard style as made
+    // afresh is written like the tables the database does not keep, so
+    // that a drawing read back and written again is the same file.
+    bool OnlyAFreshStandardStyle() const {
+        const auto* table = static_cast<const SymbolTable*>(m_db.Lookup(m_dimStyles.GetHandle()));
+        const std::vector<ObjectId> records = table->Records();
+        if (!table->XData().empty() || records.size() != 1) return false;
+        const auto* s = dynamic_cast<const DimStyleTableRecord*>(m_db.Lookup(records[0].GetHandle()));
+        const DimStyleTableRecord fresh;
+        return s && !s->IsErased() && s->XData().empty() && s->Name() == "Standard" &&
+               s->TextHeight() == fresh.TextHeight() && s->ArrowSize() == fresh.ArrowSize() &&
+               s->ExtensionOffset() == fresh.ExtensionOffset() &&
+               s->ExtensionBeyond() == fresh.ExtensionBeyond() && s->TextGap() == fresh.TextGap() &&
+               s->Decimals() == fresh.Decimals();
     }
 
     static bool IsObjectOfObjects(const DbObject& o) {
@@ -413,6 +454,7 @@ private:
     bool m_paperSpace = true;
     Handle m_next = 1;
     bool m_r12 = false;
+    ObjectId m_dimStyles; // the dimension style table written as the database's, null for none
     std::unordered_set<Handle> m_objectsWritten;
 };
 

@@ -55,6 +55,7 @@ void SymbolTableRecord::DxfOutName(DxfOut& out, int flags) const {
                       if (n == "STYLE") return "TextStyleTableRecord";
                       if (n == "APPID") return "RegAppTableRecord";
                       if (n == "VPORT") return "ViewportTableRecord";
+                      if (n == "DIMSTYLE") return "DimStyleTableRecord";
                       return "BlockTableRecord";
                   }())
                      .c_str());

@@ -1,13 +1,9 @@
 // The global variables of the codification: their type as the definition
-// dialog sets it, where the codes use them, and the renumbering of a counter
-// in the coded objects.
+// dialog sets it, and where the codes use them.
 #include "codification/CCode.h"
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/CDeport.h"
 #include "codification/CVariableGlobale.h"
-#include "codification/objects/XSymbole.h"
-#include "entities/XAttDef.h"
-#include "entities/XInsert.h"
 #include "settings/XValueType.h"
 
 #include <gtest/gtest.h>
@@ -126,36 +122,6 @@ TEST(GlobalVariableUses, SymbolsReadTheScalesOfTheirOffsets) {
     code.SetOption(6, true);
     EXPECT_TRUE(code.FindVariableUses("DIAMETRE", uses));
     EXPECT_EQ(uses, std::vector<std::string>{"ARBRE"});
-}
-
-XAttrib* Attribute(XInsert& insert, const std::string& tag, const std::string& definition,
-                   const std::string& text) {
-    auto attribute = std::make_unique<XAttrib>();
-    attribute->m_tag = tag;
-    attribute->m_defaultText = definition;
-    attribute->SetTextAndHeight(1.0, text);
-    XAttrib* kept = attribute.get();
-    insert.AddAttribute(std::move(attribute));
-    return kept;
-}
-
-TEST(CounterRenumbering, ClearsTheTextsShowingTheCounterAndTheSymbolsMemory) {
-    XSymbole symbol;
-    auto* insert = new XInsert;
-    XAttrib* number = Attribute(*insert, "NUM", "#LOT", "12");
-    XAttrib* chosen = Attribute(*insert, "CHOIX", "#LOT[A|B]", "13");
-    XAttrib* other = Attribute(*insert, "AUTRE", "#LOTS", "4");
-    XAttrib* plain = Attribute(*insert, "NOM", "LOT", "LOT");
-    symbol.AddGraphic(insert);
-    symbol.m_arrAttributes = {"NUM:12", "CHOIX:13", "AUTRE:4"};
-
-    EXPECT_EQ(symbol.RenumberCounter("LOT"), 2);
-    EXPECT_EQ(number->m_text, "#LOT");
-    EXPECT_EQ(chosen->m_text, "#LOT[A|B]");
-    EXPECT_EQ(other->m_text, "4") << "another counter whose name begins alike";
-    EXPECT_EQ(plain->m_text, "LOT");
-    EXPECT_EQ(symbol.m_arrAttributes, std::vector<std::string>{"AUTRE:4"});
-    EXPECT_EQ(symbol.RenumberCounter("ABSENT"), 0);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "tests/entities/EntityFixture.h"
 
 #include "codification/CCodeAssocieDesc.h"
+#include "codification/objects/AltitudePlacement.h"
+#include "codification/objects/AssociatedCodeValidity.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
@@ -257,6 +259,18 @@ TEST(CCodeVertex, LinksAreSymmetricWhicheverSideGoesFirst) {
     EXPECT_EQ(sub->m_nLiaison, 9);
     EXPECT_FALSE(base->RemoveDependant(sub)) << "a sub-node is not a dependant";
     EXPECT_TRUE(base->GetSubVertices().empty());
+
+    // A node joined by '&' is both a dependant and a sub-node of its pivot;
+    // going, it leaves both.
+    {
+        auto joinedNode = std::make_unique<CCodeVertex>();
+        joinedNode->SetPivot(base);
+        base->AddSubVertex(joinedNode.get());
+        ASSERT_EQ(base->GetSubVertices().size(), 1u);
+        ASSERT_EQ(base->GetDependants().size(), 1u);
+    }
+    EXPECT_TRUE(base->GetSubVertices().empty());
+    EXPECT_TRUE(base->GetDependants().empty());
 
     // An adopted observation dies with its node; a document one only lets go.
     CVisee kept;
@@ -583,15 +597,19 @@ namespace {
 // codification's business, not the observation's).
 struct CountedLine : XAlignement {
     int regenerated = 0;
-    void Regenerate(int mode) override {
+    bool Regenerate(int mode) override {
         EXPECT_EQ(mode, 1);
         ++regenerated;
+        return true;
     }
 };
 
 struct CountedSymbol : XSymbole {
     int regenerated = 0;
-    void Regenerate(int mode) override { regenerated += mode; }
+    bool Regenerate(int mode) override {
+        regenerated += mode;
+        return true;
+    }
 };
 
 } // namespace
@@ -669,3 +687,199 @@ TEST(XCode, DetachingANodeLeavesTheAssociatedSymbolToItsOwnNode) {
     EXPECT_EQ(wall->regenerated, 1);
     EXPECT_EQ(p0.GetCodeVertices().size(), 1u);
 }
+
+namespace {
+
+// A node symbol follows its line, in every direction, and is never turned
+// upside down: along a straight line and along an arc, and on a symbol
+// by its tangent.
+TEST(XAlignement, NodeSymbolsFollowTheLineButNeverUpsideDown) {
+    const double pi = std::numbers::pi;
+    auto upsideDown = [pi](double r) { return r > pi / 2 && r < 3 * pi / 2; };
+    for (int k = 0; k < 16; ++k) {
+        const double dir = k * pi / 8 + 0.01;
+        XAlignement line;
+        auto* axis = new XPolyline(XEntityExtents{});
+        line.AddGraphic(axis);
+        std::vector<CCodeVertex*> nodes;
+        for (int i = 0; i < 3; ++i) {
+            auto node = std::make_unique<CCodeVertex>();
+            node->m_dX = 5 * i * std::cos(dir), node->m_dY = 5 * i * std::sin(dir);
+            nodes.push_back(node.get());
+            ASSERT_TRUE(line.AddVertex(node, 1));
+            auto v = std::make_unique<XVertex>(nodes.back()->m_dX, nodes.back()->m_dY, 0.0);
+            v->m_codeNode = nodes.back()->GetLinkId();
+            axis->AddVertex(std::move(v));
+            nodes.back()->SetSymbolInsert(new XInsert(XEntityExtents{}));
+        }
+        line.OrientNodeSymbols();
+        for (CCodeVertex* node : nodes) {
+            const double r = static_cast<XInsert*>(node->GetSymbolInsert())->m_rotation;
+            EXPECT_FALSE(upsideDown(r)) << k;
+            EXPECT_NEAR(std::sin(r - dir), 0.0, 1e-9) << k; // along the line, either way
+        }
+    }
+    // A quarter arc from (5, 0) to (0, 5) around the origin: the tangent
+    // at its start points north, at its end (arriving) west, turned east.
+    XAlignement arc;
+    auto* axis = new XPolyline(XEntityExtents{});
+    arc.AddGraphic(axis);
+    std::vector<CCodeVertex*> nodes;
+    for (auto [x, y] : {std::pair{5.0, 0.0}, {0.0, 5.0}}) {
+        auto node = std::make_unique<CCodeVertex>();
+        node->m_dX = x, node->m_dY = y;
+        nodes.push_back(node.get());
+        arc.AddVertex(node, 1);
+        auto v = std::make_unique<XVertex>(x, y, 0.0);
+        v->m_codeNode = nodes.back()->GetLinkId();
+        axis->AddVertex(std::move(v));
+        nodes.back()->SetSymbolInsert(new XInsert(XEntityExtents{}));
+    }
+    axis->VertexAt(0)->m_bulge = std::tan(pi / 8);
+    arc.OrientNodeSymbols();
+    EXPECT_NEAR(static_cast<XInsert*>(nodes[0]->GetSymbolInsert())->m_rotation, pi / 2, 1e-9);
+    EXPECT_NEAR(static_cast<XInsert*>(nodes[1]->GetSymbolInsert())->m_rotation, 0.0, 1e-9);
+
+    // A symbol's node turned by 2 radians shows the other way up.
+    XSymbole symbol;
+    auto node = std::make_unique<CCodeVertex>();
+    CCodeVertex* raw = node.get();
+    symbol.AddVertex(node, 1);
+    raw->SetAngleXY(2.0);
+    raw->SetSymbolInsert(new XInsert(XEntityExtents{}));
+    symbol.OrientNodeSymbols();
+    EXPECT_NEAR(static_cast<XInsert*>(raw->GetSymbolInsert())->m_rotation, 2.0 + pi, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+// The direction arrow: none once the line is closed, one on an open line
+// even with its axis hidden, along the last segment or the last arc's
+// tangent, and (1, 0, 0) with one node.
+TEST(XAlignement, TheDirectionArrowFollowsTheEndOfTheLine) {
+    auto make = [](XAlignement& line, std::initializer_list<std::array<double, 2>> points, int lastLink) {
+        auto* axis = new XPolyline(XEntityExtents{});
+        line.AddGraphic(axis);
+        for (const auto& p : points) {
+            auto node = std::make_unique<CCodeVertex>();
+            node->m_dX = p[0], node->m_dY = p[1];
+            node->m_nLiaison = 1;
+            line.AddVertex(node, 1);
+            axis->AddVertex(std::make_unique<XVertex>(p[0], p[1], 0.0));
+        }
+        line.GetVertexAt(line.GetNodeCount())->m_nLiaison = lastLink;
+        return axis;
+    };
+    double point[3], dir[3];
+    for (int closing : {-9, 0, 3, 4, 8, 9}) {
+        XAlignement closed;
+        make(closed, {{0, 0}, {4, 0}, {0, 3}}, closing);
+        EXPECT_FALSE(closed.GetArrow(point, dir)) << closing;
+    }
+    XAlignement open;
+    make(open, {{0, 0}, {4, 0}, {4, 3}}, 1);
+    open.m_bAxisVisible = 0;
+    ASSERT_TRUE(open.GetArrow(point, dir));
+    EXPECT_DOUBLE_EQ(point[0], 4);
+    EXPECT_DOUBLE_EQ(point[1], 3);
+    EXPECT_DOUBLE_EQ(dir[0], 0);
+    EXPECT_DOUBLE_EQ(dir[1], 3);
+    XAlignement lone;
+    make(lone, {{2, 2}}, 1);
+    ASSERT_TRUE(lone.GetArrow(point, dir));
+    EXPECT_EQ(std::vector<double>(dir, dir + 3), (std::vector<double>{1, 0, 0}));
+    // A counter-clockwise quarter arc from (5, 0) to (0, 5): pointing west.
+    for (double sign : {1.0, -1.0}) {
+        XAlignement arc;
+        XPolyline* axis = make(arc, {{5, 0}, {0, 5}}, 2);
+        axis->VertexAt(0)->m_bulge = sign * 0.4;
+        ASSERT_TRUE(arc.GetArrow(point, dir));
+        EXPECT_DOUBLE_EQ(dir[0], -5 * sign);
+        EXPECT_DOUBLE_EQ(dir[1], 0);
+    }
+}
+
+TEST(XCode, AssociatedCodeValidityListsTheCodesAndGeneralizes) {
+    ObjectsDoc doc;
+    CCode& mur = doc.AddCode("MUR", CCode::kAlignment);
+    for (const char* name : {"HAIE", "CLOTURE", "BORNE"}) {
+        auto desc = std::make_unique<CCodeAssocieDesc>();
+        desc->m_strCode = name;
+        mur.m_arrCodesAssocies.push_back(std::move(desc));
+    }
+    doc.AddCode("SEUL", CCode::kAlignment);
+    auto* line = doc.AddObject(new XAlignement(mur, false));
+    CCodeVertex* first = Node(*line);
+    CCodeVertex* second = Node(*line, nullptr, 2);
+    CCodeVertex* third = Node(*line, nullptr, 3);
+    second->m_arrExcludedAssociated = {"CLOTURE"};
+    std::vector<AssociatedCodeRow> rows = AssociatedCodeRows(*second);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "HAIE");
+    EXPECT_EQ(rows[1].name, "CLOTURE");
+    EXPECT_EQ(rows[2].name, "BORNE");
+    EXPECT_TRUE(rows[0].selected && !rows[1].selected && rows[2].selected);
+    // OK on this node only, then for every node of the object.
+    rows[1].selected = true, rows[2].selected = false;
+    ApplyAssociatedCodeRows(*second, rows, false);
+    EXPECT_EQ(second->m_arrExcludedAssociated, std::vector<std::string>{"BORNE"});
+    EXPECT_TRUE(first->m_arrExcludedAssociated.empty());
+    rows[0].selected = false;
+    ApplyAssociatedCodeRows(*first, rows, true);
+    for (const CCodeVertex* node : {first, second, third})
+        EXPECT_EQ(node->m_arrExcludedAssociated, (std::vector<std::string>{"HAIE", "BORNE"}));
+    // Nothing opens for a code without associated codes, a lost code or a
+    // node without object.
+    auto* lone = doc.AddObject(new XAlignement(*doc.FindCode("SEUL"), false));
+    EXPECT_TRUE(AssociatedCodeRows(*Node(*lone)).empty());
+    line->m_strCodeName = "PERDU";
+    EXPECT_TRUE(AssociatedCodeRows(*first).empty());
+    EXPECT_TRUE(AssociatedCodeRows(CCodeVertex()).empty());
+}
+
+TEST(CCodeVertex, AltitudeTextsTakeTheFirstFreePlaceAroundThePoint) {
+    EXPECT_DOUBLE_EQ(AltitudeTextWidth("100.25", 0.5), 2.4);
+    // Every place taken: the eight rectangles in their order.
+    std::vector<AltitudeRect> tried;
+    auto record = [&](const AltitudeRect& r) {
+        tried.push_back(r);
+        return true;
+    };
+    AltitudePlace none = PlaceAltitudeText(10, 20, 2, 1, -0.5, 0.25, false, record);
+    EXPECT_FALSE(none.made) << "all eight places taken and no overflow layer: no text";
+    ASSERT_EQ(tried.size(), 8u);
+    const double expected[8][2] = {{10.5, 20.5}, {10.5, 19.5}, {10.5, 18.5}, {9, 20.5},
+                                   {9, 18.5},    {7.5, 20.5},  {7.5, 19.5},  {7.5, 18.5}};
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_DOUBLE_EQ(tried[i].x0, expected[i][0]) << i;
+        EXPECT_DOUBLE_EQ(tried[i].y0, expected[i][1]) << i;
+        EXPECT_DOUBLE_EQ(tried[i].x1 - tried[i].x0, 2) << i;
+        EXPECT_DOUBLE_EQ(tried[i].y1 - tried[i].y0, 1) << i;
+    }
+    AltitudePlace spill = PlaceAltitudeText(10, 20, 2, 1, -0.5, -0.25, true, record);
+    EXPECT_TRUE(spill.made && spill.overflow);
+    EXPECT_DOUBLE_EQ(spill.x, 10.5);
+    EXPECT_DOUBLE_EQ(spill.y, 20.25);
+    // Free from the n-th place on: centred ones on the point, left ones
+    // ending at x - d.
+    auto firstFree = [](int n) {
+        return [n, count = 0](const AltitudeRect&) mutable { return count++ < n; };
+    };
+    AltitudePlace first = PlaceAltitudeText(10, 20, 2, 1, 0.5, 0, false, nullptr); // nothing around
+    EXPECT_TRUE(first.made && !first.overflow);
+    EXPECT_EQ(first.align, AltitudePlace::kLeft);
+    EXPECT_DOUBLE_EQ(first.x, 10.5);
+    EXPECT_DOUBLE_EQ(first.y, 20.5);
+    AltitudePlace below = PlaceAltitudeText(10, 20, 2, 1, 0.5, 0, false, firstFree(4));
+    EXPECT_EQ(below.align, AltitudePlace::kCentre);
+    EXPECT_DOUBLE_EQ(below.x, 10);
+    EXPECT_DOUBLE_EQ(below.y, 18.5);
+    AltitudePlace left = PlaceAltitudeText(10, 20, 2, 1, 0.5, 0, false, firstFree(6));
+    EXPECT_EQ(left.align, AltitudePlace::kRight);
+    EXPECT_DOUBLE_EQ(left.x, 9.5);
+    EXPECT_DOUBLE_EQ(left.y, 19.5);
+}
+
+} // namespace

@@ -3,14 +3,18 @@
 // block, the alignments with their links and operators, and the counters
 // and choice lists of the attribute texts.
 #include "FakeAppServices.h"
+#include "codification/CCodeGenerationState.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XInsert.h"
+#include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XText.h"
 #include "settings/XValueType.h"
@@ -55,6 +59,7 @@ protected:
         visee->m_strPoint = std::to_string(visees.size() + 100);
         visee->m_strCode = code;
         visee->m_dXpt = x, visee->m_dYpt = y, visee->m_dZpt = z;
+        if (onStation) visee->SetDocument(&doc);
         visees.push_back(std::move(visee));
         const int r = doc.ApplyObservationCodes(visees.back().get(), nullptr, false);
         if (result) *result = r;
@@ -77,6 +82,17 @@ protected:
         return text ? text->m_text : std::string("<none>");
     }
 
+    // A station S1 at the origin, oriented at 0, that the observations see from.
+    void AddStationS1() {
+        auto station = std::make_unique<CStationVavo>(&doc);
+        station->m_strNumSt = "S1";
+        doc.AddStation(station, -1, false);
+        onStation = true;
+    }
+
+    static XVertex* VertexAt(const XPolyline& line, std::size_t n) { return line.VertexAt(n); }
+
+    bool onStation = false;
     kst::test::IsolatedUserFolders folders;
     FakeAppServices app;
     // Before the document, so that they outlive its nodes.
@@ -172,7 +188,8 @@ TEST_F(ApplyCodesTest, AnOldSiteSelectsOpenCodesByNumber) {
     Shoot("S2", 2, 0, 0, &result);
     EXPECT_EQ(result, 0);
     ASSERT_EQ(app.messages.size(), 2u);
-    EXPECT_EQ(app.messages[0], "Impossible de sélectionner le 3 ème code ouvert: nombre de codes actuellement ouverts 2");
+    EXPECT_EQ(app.messages[0],
+              "Impossible de sélectionner le 3 ème code ouvert: nombre de codes actuellement ouverts 2");
     EXPECT_EQ(app.messages[1], "Erreur sur visée de S1 vers 103");
 }
 
@@ -480,6 +497,633 @@ print('TEXT ' + ' '.join(sorted(t.dxf.layer for t in msp.query('TEXT'))))
     std::getline(lines, line);
     EXPECT_EQ(line, "TEXT 0") << result.output;
     XEntityDocument::SetCurrent(nullptr);
+}
+
+} // namespace
+
+// Where nodes go: off the station's sight, off a pivot's line, and the
+// curves, corners and closures the links make.
+namespace {
+
+TEST_F(ApplyCodesTest, NodesAreMovedAcrossAndAlongTheSight) {
+    AddStationS1();
+    struct Case {
+        const char* code;
+        double x, y;
+    };
+    // Sights east from the station at the origin to (10, 0).
+    for (const Case& c : {Case{"PT.G150", 10, 1.5}, Case{"PT.D150", 10, -1.5}, Case{"PT.A100", 11, 0},
+                          Case{"PT.G100A100", 10.0 + 10 / std::hypot(10, 1), 1.0 + 1 / std::hypot(10, 1)}}) {
+        CVisee& v = Shoot(c.code, 10, 0);
+        ASSERT_TRUE(Node(v)) << c.code;
+        EXPECT_NEAR(Node(v)->m_dX, c.x, 1e-9) << c.code;
+        EXPECT_NEAR(Node(v)->m_dY, c.y, 1e-9) << c.code;
+    }
+    // An offset is drawn as a line on layer "0" when asked.
+    doc.m_nGenererFlags |= 0x80;
+    Shoot("PT.G150", 10, 0);
+    int drawn = 0;
+    for (std::size_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
+        if (auto* line = dynamic_cast<XLine*>(doc.GetEntityList().GetAt(i)))
+            drawn += line->m_nColor == 255 && std::fabs(line->GetVertex(2)[1] - 1.5) < 1e-9 &&
+                     line->m_pLayer == doc.FindLayerByName("0");
+    EXPECT_EQ(drawn, 1);
+
+    // On a projection plane the height is the distance to it.
+    auto onPlane = std::make_unique<CVisee>();
+    onPlane->m_nNumScu = 0;
+    onPlane->m_dDistPlan = 2.5;
+    onPlane->m_dZpt = 10;
+    CCodeVertex node;
+    node.SetVisee(onPlane.get());
+    ASSERT_TRUE(node.GetPosition(0.0));
+    EXPECT_EQ(node.m_dZ, 2.5);
+    node.SetVisee(nullptr);
+    // Neither observation nor pivot: no place.
+    EXPECT_FALSE(node.GetPosition(0.0));
+}
+
+TEST_F(ApplyCodesTest, NodesAreOffsetFromTheirPivotsLine) {
+    // A right-angle corner (0, 0) (10, 0) (10, 10) and a straight line
+    // (0, 20) (5, 20) (10, 20).
+    CVisee& a = Shoot("BORD.1", 0, 0);
+    CVisee& corner = Shoot("BORD.1", 10, 0);
+    CVisee& end = Shoot("BORD.0", 10, 10);
+    Shoot("MUR.1", 0, 20);
+    CVisee& through = Shoot("MUR.1", 5, 20);
+    Shoot("MUR.0", 10, 20);
+    struct Case {
+        const char* what;
+        CVisee* pivot;
+        double e, p, x, y;
+    };
+    for (const Case& c :
+         {Case{"mitre", &corner, 1, 0, 9, 1}, Case{"straight through", &through, 1, 0, 5, 21},
+          Case{"first", &a, 1, 0, 0, 1}, Case{"last", &end, 1, 0, 9, 10},
+          Case{"last, back", &end, 0, -0.5, 10, 9.5}, Case{"corner, forward", &corner, 0, 2, 10, 2},
+          Case{"corner, backward", &corner, 0, -2, 8, 0}}) {
+        CCodeVertex node;
+        node.m_distances.excLigne = c.e;
+        node.m_distances.prolongement = c.p;
+        node.m_distances.deltaZ = 0.25;
+        ASSERT_TRUE(node.PlaceOnPivot(*Node(*c.pivot))) << c.what;
+        EXPECT_NEAR(node.m_dX, c.x, 1e-9) << c.what;
+        EXPECT_NEAR(node.m_dY, c.y, 1e-9) << c.what;
+        EXPECT_NEAR(node.m_dZ, 10.75, 1e-9) << c.what;
+    }
+    // Without a line to follow an offset cannot be placed.
+    CVisee& point = Shoot("PT", 3, 3);
+    CCodeVertex node;
+    node.m_distances.excLigne = 1;
+    EXPECT_FALSE(node.PlaceOnPivot(*Node(point)));
+}
+
+TEST_F(ApplyCodesTest, CurvesGoOnTangentiallyAndMeetLines) {
+    struct Arc {
+        std::size_t vertex;
+        double cx, cy, radius, bulge;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<const char*, double, double>> shots;
+        std::vector<Arc> arcs;
+        std::vector<std::pair<double, double>> places;
+    };
+    const double q = std::tan(M_PI / 8); // a quarter turn
+    const double r = 49.0 / 12;          // (d² - e²) / 2(d·m + e) for d (5, 5), e 1
+    const std::vector<Case> cases = {
+        {"a fourth node goes on along the circle",
+         {{"BORD.2", 5, 0}, {"BORD.2", 0, 5}, {"BORD.2", -5, 0}, {"BORD.0", 0, -5}},
+         {{0, 0, 0, 5, q}, {1, 0, 0, 5, q}, {2, 0, 0, 5, q}},
+         {{5, 0}, {0, 5}, {-5, 0}, {0, -5}}},
+        {"a curve leaves a line along it",
+         {{"BORD.1", 0, 0}, {"BORD.2", 10, 0}, {"BORD.0", 15, 5}},
+         {{0, 0, 0, 0, 0}, {1, 10, 5, 5, q}},
+         {{0, 0}, {10, 0}, {15, 5}}},
+        {"a curve enters a line along it",
+         {{"BORD.2", 0, 0}, {"BORD.1", 5, 5}, {"BORD.0", 5, 10}},
+         {{0, 0, 5, 5, q}, {1, 0, 0, 0, 0}},
+         {{0, 0}, {5, 5}, {5, 10}}},
+        {"a curve node between two lines becomes a fillet",
+         {{"BORD.1", 0, 0}, {"BORD.2", 10, 0}, {"BORD.1", 20, 5}, {"BORD.0", 20, 15}},
+         {{1, 15, 5, 5, q}, {2, 0, 0, 0, 0}},
+         {{0, 0}, {15, 0}, {20, 5}, {20, 15}}},
+        {"link 7 makes the corner of two lines",
+         {{"BORD.1", 0, 0}, {"BORD.7", 8, 0}, {"BORD.1", 10, 2}, {"BORD.0", 10, 10}},
+         {{0, 0, 0, 0, 0}, {1, 0, 0, 0, 0}},
+         {{0, 0}, {10, 0}, {10, 2}, {10, 10}}},
+        // Offsets to the left of a counter-clockwise curve carry it inwards.
+        {"offsets carry a curve inwards",
+         {{"BORD.2X100", 6, 0}, {"BORD.2X100", 0, 6}, {"BORD.0X100", -6, 0}},
+         {{0, 0, 0, 5, q}, {1, 0, 0, 5, q}},
+         {{5, 0}, {0, 5}, {-5, 0}}},
+        // The curve passes 1.0 to the left of the last surveyed point.
+        {"an offset end of a curve",
+         {{"BORD.1", 0, 0}, {"BORD.2", 10, 0}, {"BORD.0X100", 15, 5}},
+         {{1, 10, r, r, std::tan((std::atan2(5 - r, 5) + M_PI / 2) / 4)}},
+         {{0, 0}, {10, 0}, {10 + 5 * r / (r + 1), r + (5 - r) * r / (r + 1)}}},
+        // Link 8 carries the last side on to the line of the first.
+        {"link 8 closes on the first side's line",
+         {{"BORD.1", 5, 0}, {"BORD.1", 10, 0}, {"BORD.1", 10, 10}, {"BORD.1", 0, 10}, {"BORD.8", 0, 5}},
+         {},
+         {{5, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+        {"link 4 closes with an arc along the first segment",
+         {{"BORD.1", 0, 0}, {"BORD.1", 0, 10}, {"BORD.4", 10, -10}},
+         {{0, 0, 0, 0, 0}, {2, 10, 0, 10, -q}},
+         {{0, 0}, {0, 10}, {10, -10}}},
+    };
+    for (const Case& c : cases) {
+        CVisee* last = nullptr;
+        for (const auto& [code, x, y] : c.shots)
+            last = &Shoot(code, x, y);
+        XPolyline* line = Axis(*last);
+        ASSERT_TRUE(line) << c.what;
+        ASSERT_EQ(line->GetVertexList().size(), c.places.size()) << c.what;
+        EXPECT_EQ(doc.GetOpenCodeCount(), 0u) << c.what;
+        EXPECT_EQ(line->IsClosed(), std::string(c.what).find("closes") != std::string::npos) << c.what;
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            EXPECT_NEAR(VertexAt(*line, i)->m_x, c.places[i].first, 1e-9) << c.what << " vertex " << i;
+            EXPECT_NEAR(VertexAt(*line, i)->m_y, c.places[i].second, 1e-9) << c.what << " vertex " << i;
+        }
+        for (const Arc& arc : c.arcs) {
+            const XVertex* v = VertexAt(*line, arc.vertex);
+            EXPECT_NEAR(v->m_bulge, arc.bulge, 1e-9) << c.what << " vertex " << arc.vertex;
+            if (arc.bulge == 0) continue;
+            EXPECT_NEAR(v->m_radius, arc.radius, 1e-9) << c.what << " vertex " << arc.vertex;
+            EXPECT_NEAR(v->m_arcCentre[0], arc.cx, 1e-9) << c.what << " vertex " << arc.vertex;
+            EXPECT_NEAR(v->m_arcCentre[1], arc.cy, 1e-9) << c.what << " vertex " << arc.vertex;
+        }
+        // The nodes stand where their vertices went.
+        for (const auto& v : line->GetVertexList())
+            if (CCodeVertex* node = CCodeVertex::FromLinkId(v->m_codeNode)) {
+                EXPECT_NEAR(node->m_dX, v->m_x, 1e-9) << c.what;
+                EXPECT_NEAR(node->m_dY, v->m_y, 1e-9) << c.what;
+            }
+    }
+}
+
+TEST_F(ApplyCodesTest, SymmetryFirstNodeAndPerpendicularOperators) {
+    struct Case {
+        const char* what;
+        std::vector<std::tuple<const char*, double, double>> shots;
+        std::vector<std::pair<double, double>> places;
+    };
+    const std::vector<Case> cases = {
+        // S on the second node: it goes beyond the first, as far again.
+        {"S on the last node", {{"BORD.1", 0, 0}, {"BORD.0S200", 10, 0}}, {{0, 0}, {-2, 0}}},
+        // S on the first node, applied with the second: beyond the second.
+        {"S on the first node", {{"BORD.1S200", 0, 0}, {"BORD.0", 10, 0}}, {{12, 0}, {10, 0}}},
+        // P on the first node carries it back along the line.
+        {"P on the first node", {{"BORD.1P100", 0, 0}, {"BORD.0", 10, 0}}, {{-1, 0}, {10, 0}}},
+        // L on a straight node: the surveyed point stays, the line turns square.
+        {"L on the last node", {{"BORD.1", 0, 0}, {"BORD.0L100", 10, 0}}, {{0, 0}, {10, 0}, {10, 1}}},
+        {"R on the last node", {{"BORD.1", 0, 0}, {"BORD.0R100", 10, 0}}, {{0, 0}, {10, 0}, {10, -1}}},
+        // A lone node going on from the last line (east): P along it, L square to it.
+        {"first node P after a line",
+         {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0P100", 20, 5}},
+         {{20, 5}, {21, 5}}},
+        {"first node L after a line",
+         {{"BORD.1", 0, 0}, {"BORD.0", 10, 0}, {"MUR.0L100", 20, 5}},
+         {{20, 5}, {20, 6}}},
+    };
+    for (const Case& c : cases) {
+        doc.CloseAllOpenCodes();
+        CVisee* last = nullptr;
+        for (const auto& [code, x, y] : c.shots)
+            last = &Shoot(code, x, y);
+        XPolyline* line = Axis(*last);
+        ASSERT_TRUE(line) << c.what;
+        ASSERT_EQ(line->GetVertexList().size(), c.places.size()) << c.what;
+        for (std::size_t i = 0; i < c.places.size(); ++i) {
+            EXPECT_NEAR(VertexAt(*line, i)->m_x, c.places[i].first, 1e-9) << c.what << " vertex " << i;
+            EXPECT_NEAR(VertexAt(*line, i)->m_y, c.places[i].second, 1e-9) << c.what << " vertex " << i;
+        }
+        EXPECT_NEAR(Node(*last)->m_dX, c.places.back().first, 1e-9) << c.what;
+        EXPECT_NEAR(Node(*last)->m_dY, c.places.back().second, 1e-9) << c.what;
+    }
+}
+
+TEST_F(ApplyCodesTest, TheLastLineSurveyedAndTheSymbolsWaitingOnIt) {
+    CVisee& a = Shoot("BORD.1", 0, 0);
+    XPolyline* line = Axis(a);
+    ASSERT_TRUE(line);
+    // A symbol waiting on the first vertex takes its node as reference
+    // once the vertex is settled.
+    XSymbole symbol;
+    std::unique_ptr<CCodeVertex> first = std::make_unique<CCodeVertex>();
+    CCodeVertex* firstNode = first.get();
+    ASSERT_TRUE(symbol.AddVertex(first, 1));
+    WaitOnVertex(line->FirstVertex(), firstNode->GetLinkId());
+    EXPECT_EQ(firstNode->GetReference(), nullptr);
+    Shoot("BORD.0", 10, 10);
+    EXPECT_EQ(firstNode->GetReference(), Node(a));
+
+    const CLastSurveyedLine& last = CLastSurveyedLine::Get();
+    EXPECT_TRUE(last.set);
+    EXPECT_NEAR(last.bearing, M_PI / 4, 1e-9);
+    EXPECT_EQ(last.a[0], 0.0);
+    EXPECT_EQ(last.b[0], 10.0);
+    EXPECT_EQ(last.nodeA, Node(a)->GetLinkId());
+    doc.CloseAllOpenCodes();
+    EXPECT_FALSE(CLastSurveyedLine::Get().set);
+    EXPECT_EQ(CLastSurveyedLine::Get().bearing, -1.0);
+    firstNode->SetReference(nullptr);
+}
+
+TEST_F(ApplyCodesTest, HeightsWithoutTargetHeightAndCommentsAlongTheLine) {
+    // Without a valid target height the line has no height there.
+    app.options.m_bInvalideHP0 = 1;
+    Shoot("BORD.1", 0, 0, 5);
+    CVisee& b = Shoot("BORD.0", 10, 0, 6);
+    ASSERT_TRUE(Axis(b));
+    for (const auto& v : Axis(b)->GetVertexList())
+        EXPECT_EQ(v->m_z, 0.0);
+    app.options.m_bInvalideHP0 = 0;
+
+    // A parallel comment turns along the segment; a centred one sits in its middle.
+    CCode& mur = *doc.FindCode("MUR");
+    mur.SetOption(CCode::kDrawComment, true);
+    mur.SetOption(CCode::kParallele, true);
+    CVisee& first = Shoot("MUR.1\"bord", 0, 0);
+    Shoot("MUR.0", 10, 10);
+    auto* comment = dynamic_cast<XText*>(Node(first)->GetLabelText(3));
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->m_text, "bord");
+    EXPECT_NEAR(comment->m_rotation, M_PI / 4, 1e-9);
+    mur.SetOption(CCode::kCentre, true);
+    CVisee& centred = Shoot("MUR.1\"axe", 0, 0, 2);
+    Shoot("MUR.0", 10, 0, 4);
+    comment = dynamic_cast<XText*>(Node(centred)->GetLabelText(3));
+    ASSERT_TRUE(comment);
+    EXPECT_NEAR(comment->m_position[0], 5.0, 1e-9);
+    EXPECT_NEAR(comment->m_position[2], 3.0, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, CountersShowThroughTheirDisplayFormat) {
+    auto counter = std::make_unique<CVariableGlobale>();
+    counter->m_strName = "NUM";
+    counter->m_nType = kVtLong;
+    counter->m_nLong = 7;
+    CVariableGlobale* raw = counter.get();
+    doc.m_arrVariablesGlobales.push_back(std::move(counter));
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    // A format that does not parse leaves the plain value.
+    for (Case c : {Case{"#NUM[0000]", "0007"}, {"#NUM[0,0]", "8,0"}, {"#NUM", "9"}, {"#NUM[]", "10"}}) {
+        EXPECT_EQ(doc.NextCounterValue(c.text), c.shown) << c.text;
+    }
+    EXPECT_EQ(raw->m_nLong, 11);
+}
+
+TEST_F(ApplyCodesTest, TheTokensPlusAndLowerZMarkTheObject) {
+    struct Case {
+        const char* code;
+        std::int16_t order;
+        std::uint8_t zMarker;
+    };
+    // A point code closes with its node: the object is reached all the same.
+    const std::int16_t unchanged = [&] {
+        CVisee& v = Shoot("PT", 0, 0);
+        return Node(v)->m_pObject->m_nDrawOrder;
+    }();
+    for (Case c :
+         {Case{"PT+5", 5, 0}, {"PT.z20", unchanged, 1}, {"PT.Z20", unchanged, 0}, {"BORD.1+3", 3, 0}}) {
+        CVisee& v = Shoot(c.code, 1, 1);
+        ASSERT_TRUE(Node(v) && Node(v)->m_pObject) << c.code;
+        EXPECT_EQ(Node(v)->m_pObject->m_nDrawOrder, c.order) << c.code;
+        EXPECT_EQ(Node(v)->m_pObject->m_nZMarker, c.zMarker) << c.code;
+    }
+}
+
+TEST_F(ApplyCodesTest, CommentOffsetsComeFromTheCodesFormulas) {
+    CCode& pt = *doc.FindCode("PT");
+    pt.SetOption(CCode::kDrawComment, true);
+    pt.m_strDeportCommentaireX = "1.5";
+    pt.m_strDeportCommentaireY = "2*0.25";
+    CVisee& v = Shoot("PT\"remarque", 10, 20);
+    ASSERT_TRUE(Node(v));
+    EXPECT_EQ(Node(v)->m_dSegLabelDistance, 1.5);
+    EXPECT_EQ(Node(v)->m_dSegLabelOffset, 0.5);
+    auto* comment = dynamic_cast<XText*>(Node(v)->GetLabelText(3));
+    ASSERT_TRUE(comment);
+    EXPECT_NEAR(comment->m_position[0], 11.5, 1e-9);
+    EXPECT_NEAR(comment->m_position[1], 20.5, 1e-9);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AnAlignmentThatStopsFollowingLeavesTheLinkedObjects) {
+    CVisee& a = Shoot("BORD.1&MUR.1", 0, 0);
+    Shoot("BORD.1&MUR.1", 10, 0);
+    auto* bord = dynamic_cast<XAlignement*>(Node(a, 0)->m_pObject);
+    ASSERT_TRUE(bord);
+    ASSERT_TRUE(Node(a, 1));
+    XCode* mur = Node(a, 1)->m_pObject;
+    ASSERT_EQ(bord->GetLinkedObjects().size(), 1u);
+    EXPECT_EQ(bord->GetLinkedObjects()[0], mur);
+    Shoot("MUR.0", 20, 5);
+    EXPECT_TRUE(bord->GetLinkedObjects().empty());
+}
+
+} // namespace
+
+#include "codification/CAttributDefaultValue.h"
+#include "codification/CStyleAttribut.h"
+#include "entities/XMLeader.h"
+
+namespace {
+
+TEST_F(ApplyCodesTest, LabelLinesWhoseConditionHoldsAreAdded) {
+    auto style = std::make_unique<CStyleAttribut>();
+    style->m_strName = "GRAS";
+    const CStyleAttribut* gras = style.get();
+    doc.m_arrStylesAttribut.Add(std::move(style));
+    CCode& pt = *doc.FindCode("PT");
+    struct Line {
+        std::uint16_t label;
+        const char* condition;
+        const char* text;
+        const char* style;
+    };
+    for (Line l : {Line{1, "1>2", "faux", ""},
+                   {1, "", "toujours", ""},
+                   {0, "", "attribut", ""},
+                   {1, "2>1", "=VISEE.POINT", "GRAS"}}) {
+        auto line = std::make_unique<CAttributDefaultValue>();
+        line->m_nEtiquette = l.label;
+        line->m_strValidite = l.condition;
+        line->m_strValeur = l.text;
+        line->m_strStyle = l.style;
+        pt.m_arrAttributDefaults.push_back(std::move(line));
+    }
+    CVisee& v = Shoot("PT", 1, 2);
+    XMLeader leader;
+    pt.BuildLeaderTexts(Node(v), nullptr, &leader);
+    ASSERT_EQ(leader.m_lines.size(), 2u);
+    EXPECT_EQ(leader.m_lines[0]->m_strText, "toujours");
+    EXPECT_EQ(leader.m_lines[0]->m_pStyle, nullptr);
+    EXPECT_EQ(leader.m_lines[1]->m_strText, v.m_strPoint);
+    EXPECT_EQ(leader.m_lines[1]->m_pStyle, gras);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AttributesSpreadByTheDrawingsScaleFactor) {
+    CCode& code = *doc.FindCode("PT");
+    code.SetOption(CCode::kAttribut, true);
+    code.m_strSymbAttribut = "SOMMET";
+    code.m_strPlanAttribut = "0";
+    double unscaled[2] = {0, 0};
+    for (double factor : {1.0, 2.0}) {
+        doc.m_nEchelle = static_cast<std::int32_t>(500 * factor);
+        doc.m_nEchelleReference = 500;
+        CVisee& v = Shoot("PT", 5, 5, 1);
+        auto* insert = dynamic_cast<XInsert*>(Node(v)->GetSymbolInsert());
+        ASSERT_TRUE(insert && !insert->GetAttributes().empty());
+        auto* attribute = dynamic_cast<XText*>(insert->GetAttributes()[0].get());
+        ASSERT_TRUE(attribute);
+        if (factor == 1.0) {
+            unscaled[0] = attribute->m_position[0] - 5, unscaled[1] = attribute->m_position[1] - 5;
+            EXPECT_NE(unscaled[0], 0.0);
+        } else {
+            EXPECT_NEAR(attribute->m_position[0] - 5, 2 * unscaled[0], 1e-9);
+            EXPECT_NEAR(attribute->m_position[1] - 5, 2 * unscaled[1], 1e-9);
+            EXPECT_EQ(attribute->m_position[2], Node(v)->m_dZ);
+        }
+    }
+}
+
+} // namespace
+
+#include "document/MacroExpansion.h"
+
+namespace {
+
+TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
+    Add("M", CCode::kMacro).m_strCodeAssocie = "BORD.$l.$1";
+    Add("OP", CCode::kMacro).m_strCodeAssocie = "G$G/D$D/A$A/L$L/R$R";
+    Add("SI", CCode::kMacro).m_strCodeAssocie = "BORD.SI($1>2;1;2).(($1+1)*2)";
+    Add("OPEN", CCode::kMacro).m_strCodeAssocie = "$C.$C1";
+    Add("BAD", CCode::kMacro).m_strCodeAssocie = "BORD.SI($1>2;1";
+    struct Case {
+        const char* text;
+        const char* expanded;
+        bool ok;
+    };
+    for (Case c : {Case{"PT=A/B", "PT=A/B", true},
+                   {"M.1.7", "BORD.1.7", true},
+                   {"PT M.0.4\"note M.1", "PT BORD.0.4\"note M.1", true},
+                   {"OPG25", "G25/D0/A0/L0/R0", true},
+                   {"OPD25A110", "G0/D25/A110/L0/R0", true},
+                   {"OPR50", "G0/D0/A0/L0/R50", true},
+                   {"SI.1.3", "BORD.1.8", true},
+                   {"SI.1.1", "BORD.2.4", true},
+                   {"M.1.2!a!b!", "BORD.1.2!a!b!", true},
+                   {"PT/BAD.1.3 M.1", "PT/BORD.SI(3>2;1", false}}) {
+        app.messages.clear();
+        std::string text = c.text;
+        EXPECT_EQ(ExpandMacroCodes(doc, text), c.ok) << c.text;
+        EXPECT_EQ(text, c.expanded) << c.text;
+        if (!c.ok) {
+            ASSERT_EQ(app.messages.size(), 1u);
+            EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée");
+        }
+    }
+
+    // The current open code and its parameters.
+    Shoot("MUR.1.5.6", 0, 0);
+    std::string open = "OPEN";
+    EXPECT_TRUE(ExpandMacroCodes(doc, open));
+    EXPECT_EQ(open, "MUR.5");
+    doc.CloseAllOpenCodes();
+
+    // The application draws the macro's codes; the observation keeps its text.
+    CVisee& first = Shoot("M.1", 0, 0);
+    CVisee& last = Shoot("M.0", 10, 0);
+    EXPECT_EQ(first.m_strCode, "M.1");
+    ASSERT_TRUE(Axis(last));
+    EXPECT_EQ(Node(last)->m_pObject->m_strCodeName, "BORD");
+    EXPECT_EQ(Axis(last)->GetVertexList().size(), 2u);
+
+    // With code interpretation off the text is left as typed.
+    app.options.m_bInterpretGeocodif = 0;
+    std::string off = "M.1";
+    EXPECT_TRUE(ExpandMacroCodes(doc, off));
+    EXPECT_EQ(off, "M.1");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AMacroCodeAppliedAsItStandsKeepsItsNodeWhileOpen) {
+    Add("MAC", CCode::kMacro).m_strCodeAssocie = "PT";
+    CCode* open = doc.OpenCode("MAC", -1);
+    ASSERT_TRUE(open);
+    CVisee visee;
+    auto* node = new CCodeVertex(&visee, nullptr, 1, 2, 3, -1, 0, {}, {}, 0.0, "");
+    EXPECT_EQ(open->ProcessVertex(node, 1, nullptr, false, nullptr), node);
+    // The node handed back is alive and its observation still lists it.
+    ASSERT_EQ(visee.GetCodeVertices().size(), 1u);
+    EXPECT_EQ(visee.GetCodeVertices()[0], node);
+    doc.CloseAllOpenCodes();
+    EXPECT_TRUE(visee.GetCodeVertices().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, UnequalOffsetsFitTheCircleThatPassesEachPointAtItsOffset) {
+    struct Shot {
+        const char* code;
+        double x, y, offset;
+    };
+    const Shot shots[] = {{"BORD.2X100", 6, 0, 1.0}, {"BORD.2X50", 0, 6, 0.5}, {"BORD.0X-20", -6, 0, -0.2}};
+    CVisee* last = nullptr;
+    for (const Shot& shot : shots)
+        last = &Shoot(shot.code, shot.x, shot.y);
+    XPolyline* line = Axis(*last);
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->GetVertexList().size(), 3u);
+    const XVertex* first = line->FirstVertex();
+    const double cx = first->m_arcCentre[0], cy = first->m_arcCentre[1], r = first->m_radius;
+    ASSERT_GT(r, 0.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const XVertex* v = VertexAt(*line, i);
+        EXPECT_NEAR(std::hypot(v->m_x - cx, v->m_y - cy), r, 1e-9) << i;
+        EXPECT_NEAR(std::hypot(shots[i].x - cx, shots[i].y - cy), r + shots[i].offset, 1e-9) << i;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, ANodeMovedOntoTheOneBeforeIsDropped) {
+    doc.FindCode("BORD")->SetOption(CCode::kDrawNumber, true);
+    CVisee& first = Shoot("BORD.1", 0, 0);
+    int result = 0;
+    // Carried 10 back along the line, the node lands on the first one.
+    CVisee& duplicate = Shoot("BORD.1P-1000", 10, 0, 10.5, &result);
+    EXPECT_EQ(result, 1);
+    ASSERT_FALSE(app.status.empty());
+    EXPECT_EQ(app.status.back(),
+              "Point 101 dupliqué dans l'alignement BORD: vérifiez que ce point a bien été calculé");
+    EXPECT_TRUE(duplicate.GetCodeVertices().empty());
+    ASSERT_TRUE(Axis(first));
+    EXPECT_EQ(Axis(first)->GetVertexList().size(), 1u);
+    EXPECT_EQ(Node(first)->m_pObject->GetNodeCount(), 1);
+    // The first node keeps its own number.
+    EXPECT_EQ(TextOf(Node(first)->GetLabelText(1)), "100");
+    // The line goes on from the first node.
+    Shoot("BORD.0", 5, 5);
+    EXPECT_EQ(Axis(first)->GetVertexList().size(), 2u);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+}
+
+} // namespace
+
+#include "codification/CCodeAssocieDesc.h"
+
+namespace {
+
+TEST_F(ApplyCodesTest, OpeningACodeByName) {
+    app.messages.clear();
+    EXPECT_EQ(doc.OpenCode("INCONNU", -1), nullptr);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Le code INCONNU n'est pas défini");
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+    // A link the code's kind refuses opens nothing.
+    EXPECT_EQ(doc.OpenCode("BORD", 12), nullptr);
+    EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
+    CCode* open = doc.OpenCode("BORD", 1);
+    ASSERT_TRUE(open);
+    EXPECT_NE(open, doc.FindCode("BORD")) << "the open code is a clone";
+    EXPECT_EQ(open->m_strCode, "BORD");
+    EXPECT_EQ(open->m_nNodeCount, 0);
+    EXPECT_EQ(doc.GetCurrentOpenCode(), open);
+}
+
+TEST_F(ApplyCodesTest, AnAttributeDefaultIsGeneralisedAcrossTheThemes) {
+    auto attribute = [](const char* block, const char* tag, const char* value, const char* style) {
+        auto d = std::make_unique<CAttributDefaultValue>();
+        d->m_strBlock = block, d->m_strTag = tag, d->m_strValeur = value, d->m_strStyle = style;
+        return d;
+    };
+    // A (the model's code), B with the tag in the same block, C in another
+    // block, an associated code of C, and a macro: all of theme "RESEAU".
+    for (const char* name : {"GA", "GB", "GC", "GM"}) {
+        CCode& c = Add(name, name[1] == 'M' ? CCode::kMacro : CCode::kPoint);
+        c.m_strTheme = "EAU;RESEAU";
+        c.m_arrAttributDefaults.push_back(attribute(name[1] == 'C' ? "AUTRE" : "REGARD", "PROF", "0", "S0"));
+    }
+    auto associated = std::make_unique<CCodeAssocieDesc>();
+    associated->m_arrAttributs.push_back(attribute("REGARD", "PROF", "0", "S0"));
+    CCodeAssocieDesc* assoc = associated.get();
+    doc.FindCode("GC")->m_arrCodesAssocies.push_back(std::move(associated));
+    CAttributDefaultValue* model = doc.FindCode("GA")->m_arrAttributDefaults[0].get();
+    model->m_strValeur = "=2.5";
+    model->m_strStyle = "GRAS";
+
+    struct Case {
+        std::vector<std::string> themes;
+        bool inCodes, inAssociated, value, style, anyBlock;
+        int count;
+    };
+    for (const Case& c : {Case{{"RESEAU"}, false, false, true, true, false, 0},
+                          Case{{"RESEAU"}, true, false, false, false, false, 0},
+                          Case{{"ROUTE"}, true, true, true, true, true, 0},
+                          Case{{"RESEAU"}, true, false, true, false, false, 1},
+                          Case{{"RESEAU"}, true, false, true, true, true, 4},
+                          Case{{"SEAU"}, true, true, true, true, false, 4}}) {
+        for (const char* name : {"GB", "GC"})
+            doc.FindCode(name)->m_arrAttributDefaults[0]->m_strValeur = "0";
+        assoc->m_arrAttributs[0]->m_strValeur = "0";
+        EXPECT_EQ(
+            doc.GeneraliseAttribute(c.themes, c.inCodes, c.inAssociated, c.value, c.style, c.anyBlock, model),
+            c.count)
+            << c.themes[0] << c.inCodes << c.inAssociated << c.value << c.style << c.anyBlock;
+    }
+    EXPECT_EQ(doc.FindCode("GB")->m_arrAttributDefaults[0]->m_strValeur, "=2.5");
+    EXPECT_EQ(doc.FindCode("GB")->m_arrAttributDefaults[0]->m_strStyle, "GRAS");
+    EXPECT_EQ(assoc->m_arrAttributs[0]->m_strValeur, "=2.5");
+    EXPECT_EQ(doc.FindCode("GM")->m_arrAttributDefaults[0]->m_strValeur, "0") << "macros are left alone";
+    EXPECT_EQ(doc.GeneraliseAttribute({"RESEAU"}, true, true, true, true, true, nullptr), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ApplyCodesTest, AParallelLineFollowsItsPivotsLineAtItsOffset) {
+    // MUR hangs on BORD's node of the same observation, 1.0 to its left.
+    Shoot("BORD.1 MUR.1X100", 0, 0);
+    Shoot("BORD.1 MUR.1X100", 10, 0);
+    CVisee& last = Shoot("BORD.0 MUR.0X100", 10, 10);
+    CCodeVertex* mur = Node(last, 1);
+    ASSERT_TRUE(mur && mur->m_pObject);
+    auto* line = dynamic_cast<XPolyline*>(mur->m_pObject->GetGraphics()[0]);
+    ASSERT_TRUE(line);
+    // Each node is placed from the line as surveyed so far.
+    const std::vector<std::pair<double, double>> places = {{0, 1}, {10, 1}, {9, 10}};
+    ASSERT_EQ(line->GetVertexList().size(), places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_NEAR(VertexAt(*line, i)->m_x, places[i].first, 1e-9) << i;
+        EXPECT_NEAR(VertexAt(*line, i)->m_y, places[i].second, 1e-9) << i;
+    }
+    // The node keeps its operator for the record.
+    EXPECT_EQ(mur->m_distances.excLigne, 1.0);
 }
 
 } // namespace

@@ -269,6 +269,41 @@ TEST_F(CodeTokenTest, ListFillers) {
     EXPECT_TRUE(empty.names.empty());
 }
 
+TEST_F(CodeTokenTest, SymbolCodesFillAChoiceByKind) {
+    struct Symbol {
+        const char* name;
+        bool punctual, oriented;
+    };
+    for (Symbol s : {Symbol{"ARBRE", true, false},
+                     {"PORTAIL", false, true},
+                     {"REGARD", true, true},
+                     {"NEUTRE", false, false}}) {
+        auto code = std::make_unique<CCode>(s.name, CCode::kSymbol, &doc);
+        code->SetOption(CCode::kPonctuel, s.punctual);
+        code->SetOption(CCode::kOriente, s.oriented);
+        doc.m_arrCodes.Add(std::move(code));
+    }
+    // Without a block the choice is refused only in the developer mode.
+    ::setenv("QUORVANE", "1", 1);
+    app.messages.clear();
+    RecordingList refused;
+    EXPECT_FALSE(doc.FillSymbolCodeList(refused, true, true));
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Vous devez charger une bibliothèque: aucun block disponible");
+    ::unsetenv("QUORVANE");
+
+    struct Case {
+        bool oriented, punctual;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {Case{true, false, {"PORTAIL", "REGARD"}}, Case{false, true, {"ARBRE", "REGARD"}},
+                          Case{true, true, {"ARBRE", "PORTAIL", "REGARD"}}, Case{false, false, {}}}) {
+        RecordingList list;
+        EXPECT_TRUE(doc.FillSymbolCodeList(list, c.oriented, c.punctual));
+        EXPECT_EQ(list.names, c.names) << c.oriented << c.punctual;
+    }
+}
+
 TEST_F(CodeTokenTest, GlobalVariablesComeBackWithTheSite) {
     struct Case {
         int type;

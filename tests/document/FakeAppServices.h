@@ -5,6 +5,7 @@
 #include "document/XAppServices.h"
 #include "settings/XGeneralOptions.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
         buttonTexts[button] = text;
     }
     void SetStatusText(const std::string& text) override { status.push_back(text); }
+    void StepProgress(int percent, const std::string& text) override {
+        progress.push_back(std::to_string(percent) + " " + text);
+        if (onProgress) onProgress();
+    }
     void Beep() override { ++beeps; }
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override {
         promptFilter = filter;
@@ -62,6 +67,8 @@ public:
     std::vector<std::string> messages;
     std::vector<unsigned int> types;
     std::vector<std::string> status;
+    std::vector<std::string> progress;
+    std::function<void()> onProgress; // called after each step recorded
     int lineWeight = 0;
     std::vector<int> ribbonRebuilds;
     std::map<std::uint32_t, std::string> buttonTexts;

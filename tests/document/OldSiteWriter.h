@@ -36,6 +36,7 @@ struct OldSite {
     std::string mapPath; // the one map of versions 36 to 54
     std::int32_t network = -1;
     std::vector<const platform::Serializable*> drawingObjects; // version 19 on
+    std::uint32_t format = 0; // the drawing format level; 0: that of the version
 };
 
 // An object whose class tag is that of a real class but whose record is
@@ -196,7 +197,7 @@ inline std::string WriteSiteAsVersion(const OldSite& site, int v) {
     if (v >= 43) ar.WriteCount(0);
     if (v >= 50) ar.WriteCount(0);
     if (v >= 19) {
-        const std::uint32_t format = v >= 25 ? 11 : v == 24 ? 7 : 1;
+        const std::uint32_t format = site.format ? site.format : v >= 25 ? 11 : v == 24 ? 7 : 1;
         if (v >= 25) ar.WriteU32(format);
         ar.WriteCount(site.layers.size());
         for (const XLayer* l : site.layers)

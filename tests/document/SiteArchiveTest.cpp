@@ -445,3 +445,53 @@ TEST(NetworkRecord, MembersOfAnotherClassRefuseTheRecord) {
 }
 
 } // namespace
+
+#include "media/multimedia/XDbMultimedia.h"
+#include "media/multimedia/XMultimedia.h"
+#include "platform/drawing/ClassRegistry.h"
+#include "platform/drawing/Database.h"
+
+namespace {
+
+TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverReachesTheCompanion) {
+    XDbMultimedia::RegisterClass();
+    {
+        CKestDoc doc;
+        FillSite(doc, 2);
+        doc.m_arrVisees[1]->m_dXpt = 10, doc.m_arrVisees[1]->m_dYpt = 20;
+        doc.CreateNewSiteDrawing();
+        auto* m = new XMultimedia(XEntityExtents{12, 20, 12, 20, 0, 0});
+        m->m_strName = "photo";
+        static_cast<XEntityDocument&>(doc).AddEntityToLayer(doc.GetCurrentEntityLayer(), m, false, true);
+        m->LinkToVisee(doc.m_arrVisees[1]);
+        ASSERT_FALSE(m->m_idDwg.IsNull());
+
+        const std::string path = (dir / "Rue.kst").string();
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+        const std::string companion = ReadFile(dir / "Rue-fdp.dxf");
+        EXPECT_FALSE(companion.empty());
+        // The class may be listed among the drawing's classes, but no object of it is written.
+        const size_t entities = companion.find("ENTITIES");
+        ASSERT_NE(entities, std::string::npos);
+        EXPECT_EQ(companion.find("XDbMultimedia", entities), std::string::npos);
+        // The mirror is back once the drawing is written.
+        ASSERT_FALSE(m->m_idDwg.IsNull());
+        EXPECT_NE(dynamic_cast<XDbMultimedia*>(doc.m_pDwgDatabase->Lookup(m->m_idDwg.GetHandle())), nullptr);
+
+        CKestDoc second;
+        ASSERT_TRUE(second.ReadSiteFile(path));
+        std::vector<XMultimedia*> back;
+        for (XEntity* e : second.GetEntityList().Items())
+            if (auto* o = dynamic_cast<XMultimedia*>(e)) back.push_back(o);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0]->m_strName, "photo");
+        EXPECT_EQ(back[0]->m_x, 12);
+        EXPECT_EQ(back[0]->GetVisee(), second.m_arrVisees[1]);
+        EXPECT_NEAR(back[0]->m_dDistance, 2, 1e-12);
+        // A site whose objects need a layer has one made for them.
+        EXPECT_EQ(second.m_arrLayers.GetCount(), 1);
+    }
+    platform::drawing::ClassRegistry::Unregister(XDbMultimedia::kClassName);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "document/ui/CDialogGlobalVar.h"
 #include "entities/XAttDef.h"
+#include "entities/XBlock.h"
 #include "entities/XInsert.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
@@ -213,6 +214,7 @@ TEST(GlobalVariablesEntry, ShowsTheFieldOfTheTypeAndStoresTheValueOnOk) {
 TEST(GlobalVariablesEntry, RenumberingCountsTheTextsOfTheCodedObjects) {
     Answers answers;
     CKestDoc doc;
+    doc.OnNewDocument();
     doc.m_arrVariablesGlobales.push_back(Typed("LOT", CVariableGlobale::kTypeEntier));
     CDialogSaisieGlobalVar d(doc);
     ASSERT_TRUE(d.Create());
@@ -223,16 +225,27 @@ TEST(GlobalVariablesEntry, RenumberingCountsTheTextsOfTheCodedObjects) {
         "Voulez vous renuméroter l'ensemble des références au compteur LOT à partir de la valeur saisie?");
     EXPECT_EQ(answers.texts.size(), 1u) << "no coded object uses it: nothing more is said";
 
-    auto symbol = std::make_unique<XSymbole>();
-    auto* insert = new XInsert;
+    // A symbol whose block reads the counter in two attributes.
+    auto block = std::make_unique<XBlock>();
+    block->m_name = "BORNE";
     for (const char* tag : {"NUM", "NUM2"}) {
-        auto attribute = std::make_unique<XAttrib>();
+        auto* definition = new XAttDef(XEntityExtents{});
+        definition->m_tag = tag;
+        definition->m_text = "#LOT";
+        block->AddEntity(definition, doc.FindLayerByName("0"));
+    }
+    ASSERT_TRUE(doc.AdoptBlock(std::move(block)));
+    auto symbol = std::make_unique<XSymbole>();
+    symbol->m_pDoc = &doc;
+    auto* insert = new XInsert(XEntityExtents{});
+    insert->m_blockName = "BORNE";
+    for (const char* tag : {"NUM", "NUM2"}) {
+        auto attribute = std::make_unique<XAttrib>(XEntityExtents{});
         attribute->m_tag = tag;
-        attribute->m_defaultText = "#LOT";
-        attribute->SetTextAndHeight(1.0, "3");
         insert->AddAttribute(std::move(attribute));
     }
     symbol->AddGraphic(insert);
+    symbol->m_arrAttributes = {"NUM:3", "NUM2:4"};
     doc.m_lstEntities.Add(std::move(symbol));
     answers.texts.clear();
     Click(d, CDialogSaisieGlobalVar::kRenumber);

@@ -5,6 +5,8 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
 #include "entities/XArc.h"
@@ -25,8 +27,10 @@
 #include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/archive/Archive.h"
+#include "platform/drawing/DbDimension.h"
 #include "platform/drawing/DbHatch.h"
 #include "platform/drawing/DbPolyline.h"
+#include "platform/drawing/DgDimension.h"
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
 #include "surfaces/entities/XPolyline.h"
@@ -144,6 +148,38 @@ void Sites(const kst::test::TempDir& tmp) {
         platform::Archive out;
         sketch.Serialize(out);
         Put("site", "sketch-and-shares.kst", out.Bytes());
+    }
+    {
+        // Coded objects: a point hung on an alignment, a second alignment
+        // on the first one's offset, and a node with an observation of its own.
+        CKestDoc coded;
+        FillSite(coded);
+        if (!coded.FindStyle("STANDARD")) coded.AddStyle("STANDARD");
+        coded.m_arrCodes.Add(std::make_unique<CCode>("A", CCode::kPoint, &coded));
+        for (const char* name : {"BORD", "MUR"}) {
+            coded.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kAlignment, &coded));
+            coded.m_arrCodes.GetLast()->GetDeport(0)->m_strPlan = "0";
+        }
+        const char* texts[] = {"BORD.1", "BORD.1 A", "MUR.1"};
+        for (int i = 0; i < 3; ++i) {
+            CVisee* v = coded.m_arrVisees[i];
+            v->m_strCode = texts[i];
+            v->m_dXpt = 10.0 * i, v->m_dYpt = 5.0 * i;
+            coded.ApplyObservationCodes(v, nullptr, false);
+        }
+        for (XEntity* e : coded.GetEntityList().Items())
+            if (auto* line = dynamic_cast<XAlignement*>(e); line && line->m_strCodeName == "MUR") {
+                auto own = std::make_unique<CVisee>();
+                own->m_strPoint = "HORS";
+                line->m_vertices[0]->AdoptVisee(std::move(own));
+                line->m_nReversed = 1;
+                for (XEntity* o : coded.GetEntityList().Items())
+                    if (auto* bord = dynamic_cast<XAlignement*>(o); bord && bord->m_strCodeName == "BORD")
+                        bord->AddAssociatedOffset(1, line);
+            }
+        platform::Archive out;
+        coded.Serialize(out);
+        Put("site", "coded-objects.kst", out.Bytes());
     }
     const fs::path text = tmp / "site.txt";
     doc.ReadWriteText(text.string(), 1);
@@ -263,6 +299,34 @@ void Drawings() {
         raster->m_extent = {40, 30};
         db.AddElement(db.DefaultModelId(), std::move(raster));
         Put("dgn", "raster-attachment.dgn", DgnWriter::WriteToString(db));
+    }
+    {
+        // A dimension style of its own and the aligned dimension drawn with it.
+        Database db;
+        auto styles = db.Open<SymbolTable>(db.DimStyleTableId(true), OpenMode::ForWrite);
+        auto record = std::make_unique<DimStyleTableRecord>();
+        record->SetName("Releve");
+        record->SetTextHeight(0.4);
+        const ObjectId style = styles->Add(std::move(record));
+        styles.Close();
+        db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
+            ->AppendEntity(std::make_unique<DbAlignedDimension>(Point3d(0, 0, 0), Point3d(12.5, 3, 0),
+                                                                Point3d(6, 4, 0), "12.85", style));
+        Put("dxf", "dimension-style.dxf", DxfWriter::WriteToString(db));
+    }
+    {
+        // A dimension element of ours, measured between two points.
+        DgnDatabase db;
+        auto dimension = std::make_unique<DgDimension2d>();
+        dimension->m_writeOpens = 1;
+        DgDimension::Point first, second;
+        second.position = Point3d(12.5, 3, 0);
+        second.primaryText = "12.85";
+        dimension->SetPoints({first, second});
+        dimension->SetTextSize(0.4, 0.28);
+        dimension->m_writeOpens = 0;
+        db.AddElement(db.DefaultModelId(), std::move(dimension));
+        Put("dgn", "dimension.dgn", DgnWriter::WriteToString(db));
     }
 }
 
@@ -552,16 +616,37 @@ void Instruments() {
     }
     Put("linklines", "json.bin", "\x05{\"x\": 12.5, \"epsg\":4326, \"EPSG\" : \"2154\"}");
     // receivedlines: the family byte (see the target), then the text.
-    Put("receivedlines", "label.bin", "\x08" "5=1001 4=BORNE 7=123.4567 8=98.7654 9=25.432 80=A 100=C");
-    Put("receivedlines", "station.bin", std::string("\x00" "2=ST1 3=1.55", 13));
-    Put("receivedlines", "message.bin", "\x10" "30 5=1001 37=1 38=2 39=3 -1=4");
-    Put("receivedlines", "sokkia.bin", "\x01" "12345678 09876543 12345678\tE571");
-    Put("receivedlines", "sokkiastate.bin", "\x91" "*ST2,5,80,123.4,99.5,E200");
-    Put("receivedlines", "ea.bin", "\x15" "Ea,2011,0,0,0,100,123.4530,45.3000");
-    Put("receivedlines", "topcon.bin", "\x03" "MEASa123\x03\r\nMEASa124\x03");
-    Put("receivedlines", "ln100.bin", "\x43" "@MBATT,3\r@ONUMB,a,b,c,d,e,f,g,h\r@OCOND,1\r@IWCCS,\x06\r@X,\x15");
-    Put("receivedlines", "geofennel.bin", "\x04" "0012345 0900000 0450000");
-    Put("receivedlines", "leica.bin", "\x02" "0177/0001+0000");
+    Put("receivedlines", "label.bin",
+        "\x08"
+        "5=1001 4=BORNE 7=123.4567 8=98.7654 9=25.432 80=A 100=C");
+    Put("receivedlines", "station.bin",
+        std::string("\x00"
+                    "2=ST1 3=1.55",
+                    13));
+    Put("receivedlines", "message.bin",
+        "\x10"
+        "30 5=1001 37=1 38=2 39=3 -1=4");
+    Put("receivedlines", "sokkia.bin",
+        "\x01"
+        "12345678 09876543 12345678\tE571");
+    Put("receivedlines", "sokkiastate.bin",
+        "\x91"
+        "*ST2,5,80,123.4,99.5,E200");
+    Put("receivedlines", "ea.bin",
+        "\x15"
+        "Ea,2011,0,0,0,100,123.4530,45.3000");
+    Put("receivedlines", "topcon.bin",
+        "\x03"
+        "MEASa123\x03\r\nMEASa124\x03");
+    Put("receivedlines", "ln100.bin",
+        "\x43"
+        "@MBATT,3\r@ONUMB,a,b,c,d,e,f,g,h\r@OCOND,1\r@IWCCS,\x06\r@X,\x15");
+    Put("receivedlines", "geofennel.bin",
+        "\x04"
+        "0012345 0900000 0450000");
+    Put("receivedlines", "leica.bin",
+        "\x02"
+        "0177/0001+0000");
 }
 
 // A network of every kind with an intermediate point, a multimedia object

@@ -389,3 +389,45 @@ print("PLOT", d.plot_configuration_file, d.paper_width, d.paper_height, d.left_m
     EXPECT_TRUE(read.ScaleToFit());
     EXPECT_TRUE(read.Centered());
 }
+
+#include "platform/drawing/DbDimension.h"
+
+TEST(DrawingDxfTest, AStandardDimensionStyleAsMadeAfreshGivesTheSameFileOnceReadBack) {
+    Database db;
+    BuildSmall(db);
+    const std::string without = DxfWriter::WriteToString(db);
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(without);
+    ASSERT_FALSE(back->DimStyleTableId().IsNull());
+    EXPECT_EQ(DxfWriter::WriteToString(*back), without);
+    // A table made afresh by the program writes the same file too.
+    db.DimStyleTableId(true);
+    EXPECT_EQ(DxfWriter::WriteToString(db), without);
+}
+
+TEST(DrawingDxfTest, AStyleOfItsOwnSizesAndTheDimensionUsingItComeBack) {
+    Database db;
+    ObjectId style;
+    {
+        auto styles = db.Open<SymbolTable>(db.DimStyleTableId(true), OpenMode::ForWrite);
+        auto rec = std::make_unique<DimStyleTableRecord>();
+        rec->SetName("Releve");
+        rec->SetTextHeight(0.5);
+        rec->SetArrowSize(0.25);
+        style = styles->Add(std::move(rec));
+    }
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        space->AppendEntity(std::make_unique<DbAlignedDimension>(Point3d(0, 0, 0), Point3d(10, 0, 0),
+                                                                 Point3d(5, 2, 0), "10.00", style));
+    }
+    const std::string first = DxfWriter::WriteToString(db);
+    std::unique_ptr<Database> back = DxfReader::ReadFromString(first);
+    auto styles = back->Open<SymbolTable>(back->DimStyleTableId());
+    const ObjectId releve = styles->GetAt("Releve");
+    ASSERT_FALSE(releve.IsNull());
+    EXPECT_EQ(releve.GetHandle(), style.GetHandle());
+    EXPECT_DOUBLE_EQ(releve.Open<DimStyleTableRecord>()->TextHeight(), 0.5);
+    EXPECT_DOUBLE_EQ(releve.Open<DimStyleTableRecord>()->ArrowSize(), 0.25);
+    EXPECT_FALSE(styles->GetAt("Standard").IsNull());
+    EXPECT_EQ(DxfWriter::WriteToString(*back), first);
+}

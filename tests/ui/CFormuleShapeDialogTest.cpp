@@ -2,6 +2,7 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/controls/CustomControls.h"
 
+#include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 
@@ -56,6 +57,28 @@ TEST_F(ShapeDialogTest, FieldsOfTheChosenTableAndNoSortByDefault) {
                       nullptr);
     EXPECT_TRUE(Items(CFormuleShapeDialog::kField).isEmpty());
     EXPECT_EQ(Items(CFormuleShapeDialog::kSortField), (QStringList{"Aucun"}));
+    // A table without fields gives no reference: OK beeps and the dialog stays.
+    result.clear();
+    dialog->setResult(0);
+    const int beeps = platform::BeepCount();
+    Ok();
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(dialog->result(), 0);
+}
+
+TEST_F(ShapeDialogTest, NetworkDiameterAtTheLastNode) {
+    sources.shapeTables = {{"RESEAU", {{"DIAM", ""}, {"NOM", ""}}}};
+    dialog = std::make_unique<CFormuleShapeDialog>(sources, result);
+    ASSERT_TRUE(dialog->Create());
+    platform::SetControlText(dialog->GetDlgItem(CFormuleShapeDialog::kOrder), "0");
+    qobject_cast<QCheckBox*>(dialog->GetDlgItem(CFormuleShapeDialog::kLastNode))->setChecked(true);
+    Ok();
+    EXPECT_EQ(result, "SHAPE.RESEAU(1).DIAM.END");
+    Combo(CFormuleShapeDialog::kSortField)->setCurrentIndex(1);
+    qobject_cast<QCheckBox*>(dialog->GetDlgItem(CFormuleShapeDialog::kDescending))->setChecked(true);
+    Ok();
+    EXPECT_EQ(result, "SHAPE.RESEAU(1,NOM DESC).DIAM.END");
 }
 
 TEST_F(ShapeDialogTest, SortOrderDirectionAndLastNode) {

@@ -251,6 +251,12 @@ bool XCadViewWidget::TrackPick(const std::function<void(XDevicePoint)>& onMove, 
     return result == 1;
 }
 
+bool XCadViewWidget::GetCursorPos(XDevicePoint& p) const {
+    const QPoint local = mapFromGlobal(QCursor::pos());
+    p = {local.x(), local.y()};
+    return true;
+}
+
 void XCadViewWidget::ShowCommand(const std::string& text) {
     if (text.empty()) {
         m_pCommand->hide();

@@ -53,6 +53,7 @@ public:
     bool TrackPick(const std::function<void(XDevicePoint)>& onMove, XDevicePoint& release) override;
     // The pick loop of TrackPick runs.
     bool IsTracking() const { return m_pPickLoop != nullptr; }
+    bool GetCursorPos(XDevicePoint& p) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,0 +1,178 @@
+// "Interprétation de la géocodification": the codes of a list of
+// observations applied in one pass, then the stations' own codes.
+#include "document/CKestDoc.h"
+
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
+#include "document/DocumentMessages.h"
+#include "document/XAppServices.h"
+#include "settings/Texts.h"
+#include "settings/UserAbort.h"
+#include "settings/XDico.h"
+#include "settings/XGeneralOptions.h"
+
+namespace {
+
+using kst::document::FillText;
+using kst::document::TellUser;
+constexpr unsigned kInformation = 64;
+constexpr unsigned kQuestionYesNo = 32 | 4;
+constexpr int kYes = 6;
+constexpr std::int32_t kIgnoreCodes = 0x2;
+constexpr std::int32_t kGenerateStations = 0x20;
+
+// The progress of the run, taken down however the run ends.
+class Progress {
+public:
+    Progress() : m_app(GetAppServices()) {
+        if (m_app) m_app->BeginProgress(GetString(53210));
+        kst::document::ShowStatus(GetString(53210));
+    }
+    ~Progress() {
+        kst::document::ShowStatus(" ");
+        if (m_app) m_app->EndProgress();
+    }
+    void Step(int percent, const std::string& text) {
+        if (m_app) m_app->StepProgress(percent, text);
+    }
+
+private:
+    XAppServices* m_app;
+};
+
+} // namespace
+
+void CKestDoc::GetGenererDessinFlags(int& numbers, int& altitudes, int& ignore, int& comments) {
+    numbers = m_nGenererFlags & 0x8;
+    altitudes = m_nGenererFlags & 0x10;
+    ignore = m_nGenererFlags & kIgnoreCodes;
+    comments = m_nGenererFlags & 0x2000;
+    if (((m_nGenererFlags & 0x400) && (m_nGenererFlags & 0x8)) ||
+        ((m_nGenererFlags & 0x1000) && (m_nGenererFlags & 0x10)))
+        m_nGenererFlags &= ~0x2018;
+}
+
+int CKestDoc::GenerateDessinFromCodes(XPointList& list, bool& assisted, const std::string* listText) {
+    if (m_nCodificationState == 0 && m_arrCodes.IsEmpty() && !LoadCodification(nullptr)) return 0;
+    SetupCodificationLabels(false);
+    CloseAllOpenCodes();
+    std::string text = listText ? *listText : std::string("-");
+    // Dialog 432, when the windows installed it; else the list as given.
+    if (m_genererDessinDialog && !m_genererDessinDialog(text, assisted)) return 0;
+    if (text.empty()) {
+        TellUser(GetString(53344), kInformation);
+        return 0;
+    }
+    if (!ParsePointFormula(text, list)) return 0;
+    if (assisted) return 1;
+    // A measured sighting without coordinates: nothing is drawn.
+    for (const CVisee* v : list.points)
+        if (v && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 && v->m_dDsp != 0) {
+            TellUser(FillText(GetString(53348), {v->m_strStation, v->m_strPoint}), kInformation);
+            return 0;
+        }
+
+    Progress progress;
+    int numbers = 0, altitudes = 0, ignore = 0, comments = 0;
+    GetGenererDessinFlags(numbers, altitudes, ignore, comments);
+    XCode::SetClippingSwitch(false);
+    const std::size_t n = list.points.size();
+    bool toTheEnd = true;
+    for (std::size_t i = 1; i <= n; ++i) {
+        CVisee* v = list.points[i - 1];
+        if (!v || FindStationByName(v->m_strPoint)) continue;
+        const bool angleOnly = v->m_dDsp == 0 && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 &&
+                               (v->m_dAz != 0 || v->m_dDz != 0);
+        if (angleOnly) continue;
+        progress.Step(static_cast<int>(100 * i / n), FillText(GetString(52133), {v->m_strPoint}));
+        if (CheckUserAbort()) {
+            CloseAllOpenCodes();
+            toTheEnd = false;
+            break;
+        }
+        if (!ApplyObservationCodes(v, nullptr, false) &&
+            TellUser(GetString(53347), kQuestionYesNo) != kYes) {
+            toTheEnd = false;
+            break;
+        }
+    }
+    if (toTheEnd) InterpretStationCodes(false);
+    // Kept: "Ignorer la codification" lasts one run.
+    m_nGenererFlags &= ~kIgnoreCodes;
+    ClipCodedObjects();
+    return 1;
+}
+
+void CKestDoc::ClipCodedObjects() {
+    // The end-of-generation pass: each complete object cuts the others.
+    const bool before = XCode::SetClippingSwitch(true);
+    for (XEntity* e : m_lstEntities.Items())
+        if (auto* object = e && e->m_nKind == XCode::kKind ? dynamic_cast<XCode*>(e) : nullptr)
+            if (!object->GetOpenCode()) object->ClipOtherObjects();
+    XCode::SetClippingSwitch(before);
+}
+
+bool CKestDoc::RemoveStationCodeObjects() {
+    bool any = false;
+    for (CStationVavo* station : m_arrStations.Items()) {
+        if (!station || !station->m_pVisee) continue;
+        station->m_pVisee->DeleteCodeObjects();
+        station->m_pVisee.reset();
+        any = true;
+    }
+    for (CVisee* v : m_arrVisees.Items())
+        if (v && !v->GetCodeVertices().empty() && FindStationByName(v->m_strPoint)) {
+            v->DeleteCodeObjects();
+            any = true;
+        }
+    return any;
+}
+
+int CKestDoc::InterpretStationCodes(bool force) {
+    // 1-2. The objects of the stations and of the sightings of their points go.
+    RemoveStationCodeObjects();
+    // 3. The station nodes are not the user's to take back.
+    const std::size_t created = CCodeVertex::GetCreatedVertices().size();
+    auto forgetCreated = [created] {
+        while (CCodeVertex::GetCreatedVertices().size() > created)
+            CCodeVertex::GetCreatedVertices().back()->ForgetCreated();
+    };
+    const XGeneralOptions& options = kst::document::DocumentOptions();
+    int result = 1;
+    for (CStationVavo* station : m_arrStations.Items()) {
+        if (!(m_nGenererFlags & kGenerateStations) && !force) break;
+        if (!station) continue;
+        if (!options.m_bGenererStationSansCode && station->m_strCode.empty()) continue;
+        const std::string code = station->m_strCode.empty() ? options.m_szCodeStation : station->m_strCode;
+        CCode* open = OpenCode(code, 0);
+        if (!open) {
+            result = 0;
+            break;
+        }
+        if (!m_pCurrentOpenCode) continue;
+        if (!station->m_pVisee) {
+            // The station's own observation: its place and name, not listed.
+            auto own = std::make_unique<CVisee>();
+            own->SetDocument(this);
+            own->SetIdentity(-2);
+            own->m_strStation = own->m_strPoint = station->m_strNumSt;
+            own->m_dXpt = station->m_dXst, own->m_dYpt = station->m_dYst, own->m_dZpt = station->m_dZst;
+            station->m_pVisee = std::move(own);
+        }
+        CVisee* visee = station->m_pVisee.get();
+        if (XDico* dico = GetDictionary()) {
+            dico->SetCategory("VISEE", visee);
+            dico->SetCategory("STATION", station);
+        }
+        auto* node = new CCodeVertex(visee, nullptr, visee->m_dXpt, visee->m_dYpt, visee->m_dZpt, 0, 0, {},
+                                     CCodeVertex::Distances{}, 0.0, std::string());
+        if (XDico* dico = GetDictionary()) dico->SetCategory("CVERTEX", node);
+        const std::string noComment;
+        if (!m_pCurrentOpenCode->ProcessVertex(node, 1, nullptr, false, &noComment)) {
+            result = 0;
+            break;
+        }
+    }
+    forgetCreated();
+    return result;
+}

@@ -1,0 +1,13 @@
+// The macro codes of a code text written out: each token whose code is a
+// macro code becomes the macro's text for that token's link, operators and
+// parameters; every other token stays as typed.
+#pragma once
+
+#include <string>
+
+class CKestDoc;
+
+// True when every macro token was expanded; after a failure the text holds
+// the tokens before the failed one and that one as far as it was expanded.
+// With code interpretation off the text is left as it is.
+bool ExpandMacroCodes(CKestDoc& doc, std::string& text);

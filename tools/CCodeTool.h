@@ -1,0 +1,135 @@
+// The code tool (shape id 15): the user picks a code of the codification and
+// clicks; each click finds or files an observation at the point, writes a
+// code text into it and lets the document's interpretation of code texts
+// build or extend the coded object. Clicking on with the same code continues
+// the same object; the same tool continues an object the selection tool
+// hands it (the edited entity).
+//
+// One instance for the program's life, registered with the other tools. The
+// code object is not owned: it belongs to the document.
+#pragma once
+
+#include "tools/XRibbonContext.h"
+#include "view/CDrawTool.h"
+
+#include <functional>
+#include <string>
+
+class CCode;
+class CCodeVertex;
+class CKestDoc;
+class CVisee;
+class XCode;
+class XOperatorKeypad;
+class XPopupMenu;
+
+class CCodeTool : public CDrawTool {
+public:
+    CCodeTool();
+    // Registers the instance unless one is there.
+    static void RegisterInstance();
+
+    void OnTypedInput(const std::string& text, XCadView* view) override;
+    // The context menu of the object and node under the cursor
+    // (CCodeToolMenu.cpp); the choice runs as a command.
+    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
+    void BuildContextMenu(XPopupMenu& menu, XDevicePoint p);
+    // A command of the menus and the ribbon (CCodeToolCommands.cpp).
+    void OnCommand(int index, int extra) override;
+    // The node's link kind under the rules of its object; false when
+    // nothing changed.
+    bool ApplyLiaison(int index, int kind);
+    // False, with the exclamation beep (none for other objects), when the
+    // node cannot take the kind.
+    static bool CanSetLiaison(const XCode* object, const CCodeVertex* node, int kind);
+    static bool IsClosingLiaison(int kind);
+    // The operator keypad for the node; true when confirmed (the node then
+    // holds the values).
+    bool EditOperators(CCodeVertex* node, int focusControl);
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
+    void OnActivate() override;
+    void OnCancel() override;
+    bool IsBusy() const override { return m_pEntity != nullptr; }
+    void SetStep(int step) override;
+
+    // The ribbon's context category for the tool's state (CCodeToolRibbon.cpp);
+    // none hides the context categories.
+    void ShowRibbonContext() override;
+    bool BuildRibbonContext(XRibbonContext& out);
+    // Shows a context category on the main window's ribbon; set by the
+    // frame. Without it the categories are only hidden.
+    static std::function<void(const XRibbonContext& context)> s_showRibbonContext;
+
+    // The edited entity, else the current object of the open code of the
+    // tool's code text and suffix; none.
+    XCode* GetCodeObject() const;
+
+    // The code to draw with (empty: asked at each click), the suffix naming
+    // its open code, and the alignment codes given to a symbol's first,
+    // second and third points; filled by whoever picks the code after the
+    // tool was selected.
+    std::string m_strCode;
+    std::string m_strCodeSuffix;
+    std::string m_strLiaison1, m_strLiaison2, m_strLiaison3;
+    // Copied into the open code at each point coded with it.
+    std::int32_t m_nOpenCodeValue = -1;
+    XCode* m_pCodeObject = nullptr;
+
+    // Set by the windows that own them; without one the code is not asked
+    // (as a cancel) and a symbol's alignment-code field is taken as it stands.
+    // Asks the user for the observation's code; true when confirmed.
+    static std::function<bool(CKestDoc& doc, CVisee& visee, XCadView* view)> s_enterViseeCode;
+    // Resolves an alignment-code field of a symbol code into one code.
+    static std::function<std::string(CKestDoc& doc, const std::string& field)> s_chooseAlignementCode;
+    // Opens an address with the system's handler (the street view).
+    static std::function<bool(const std::string& url)> s_openUrl;
+    // Runs the operator keypad's window over its values (loaded); true for
+    // OK. Without it the keypad is not shown (as a cancel).
+    static std::function<bool(XOperatorKeypad& keypad)> s_runOperatorKeypad;
+
+private:
+    // The street of the clicked point looked up and written in the drawing,
+    // or its street view opened (CCodeToolStreet.cpp).
+    void LookupStreet(CKestDoc& doc, const double p[3]);
+    void OpenStreetView(CKestDoc& doc, const double p[3]);
+    static bool ToWgs84(CKestDoc& doc, const double p[3], double& latitude, double& longitude,
+                        double& height);
+    // The click of a node edit (options 1, 24 and 26); false when the
+    // option is not one of them or needs an object the tool lacks.
+    bool EditNodeClick(CKestDoc& doc, const double p[3], bool fromClick);
+    // The number (1-based) of the node starting the object's segment nearest
+    // to the point in plan, with its distance; -1 without a segment.
+    static int NearestSegment(const XCode& object, const double p[3], double& distance);
+    // The first coded line or symbol at the point (by a node or a segment
+    // within the pick tolerance, else by an observation carrying one of its
+    // nodes), with the number of its node there or nearest; none.
+    XCode* CodedObjectAt(CKestDoc& doc, const double p[3], int* node);
+    // The clicks that tie a node to another object's (option 25) or
+    // associate an alignment as offsets (6 to 12).
+    bool EditObjectClick(CKestDoc& doc, const double p[3]);
+    // The click of a symbol's drawing turned (step 3) or moved (step 2).
+    void TurnOrMoveSymbol(const double p[3]);
+    // The node the commands act on; none.
+    CCodeVertex* ConcernedNode();
+    // Regenerates the object and its linked objects and repaints them.
+    void StandardEnding(XCode* object);
+    bool OrientationKind(int command, int kind);
+    bool EditOperatorValue(int command);
+    // The steps of a coding click; false when the click ended early (the
+    // selection tool took over).
+    void CodePoint(CKestDoc& doc, double p[3], XDevicePoint q);
+    bool CodeAlignmentPoint(CKestDoc& doc, CVisee& visee, CCode& code, bool created, CCodeVertex* snapped);
+    bool CodeSymbolPoint(CKestDoc& doc, CVisee& visee, CCode& code, bool created, CCodeVertex* snapped);
+    void AskCode(CKestDoc& doc, CVisee& visee, bool created, CCodeVertex* snapped);
+    void ContinueEditedObject(CKestDoc& doc, CVisee& visee, CCodeVertex* snapped);
+    // After a coding click: the same object goes on, or the selection tool
+    // takes the object over (false).
+    bool AfterCoding(CKestDoc& doc, CVisee& visee);
+    void EndCodingClick(const double p[3], XDevicePoint q);
+    // The observation filed by this click goes again.
+    static void DropCreatedVisee(CKestDoc& doc, CVisee& visee);
+    // The nodes created since the count are taken back.
+    static void UndoSince(std::size_t createdCount);
+    void ShowPrompt(int id);
+    void Repaint();
+};

@@ -1,0 +1,37 @@
+// The context category a tool asks the main window's ribbon to show: its
+// name, caption and context id, and its panels of buttons (by command; the
+// label only where the tool builds it at run time, the profile's otherwise).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct XRibbonContext {
+    struct Button {
+        Button(std::uint32_t c = 0, std::string l = {}, std::vector<Button> s = {})
+            : command(c), label(std::move(l)), subItems(std::move(s)) {}
+        std::uint32_t command = 0;
+        std::string label; // empty: the profile's
+        std::vector<Button> subItems;
+    };
+    struct Panel {
+        Panel(std::int32_t n = 0, std::vector<Button> b = {}, std::string t = {})
+            : nameId(n), buttons(std::move(b)), text(std::move(t)) {}
+        std::int32_t nameId = 0;
+        std::vector<Button> buttons;
+        std::string text; // an information label, when the panel shows one
+    };
+    std::int32_t categoryId = 0;
+    std::int32_t captionId = 0;
+    std::uint32_t contextId = 0;
+    bool activate = false;
+    std::vector<Panel> panels;
+
+    const Panel* FindPanel(std::int32_t nameId) const {
+        for (const Panel& p : panels)
+            if (p.nameId == nameId) return &p;
+        return nullptr;
+    }
+};
