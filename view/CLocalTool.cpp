@@ -101,21 +101,15 @@ void CLocalTool::SetOption(int option) {
 }
 
 bool CLocalTool::ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, double world[3]) {
-    view.Transform().ScreenToWorld(world, p);
     CKestDoc* doc = view.GetDocument();
-    if (!doc) return true;
-    const std::uint16_t mode = doc->EffectiveSnapMode();
+    const std::uint16_t mode = doc ? doc->EffectiveSnapMode() : 0;
     const bool active = (mode & ~CKestDoc::kSnapOff) != 0 && !(mode & (CKestDoc::kSnapOff | CKestDoc::kSnapNone));
-    double snapped[3] = {0, 0, 0};
+    double raw[3] = {0, 0, 0};
+    view.Transform().ScreenToWorld(raw, p);
     XDevicePoint at = p;
-    if (active && view.SnapSpecialPoints(snapped, at, nullptr)) {
-        for (int i = 0; i < 3; ++i) world[i] = snapped[i];
-    } else if (active && requireSnap) {
-        // The one-shot choice stays for the next click.
-        return false;
-    }
-    doc->m_nSnapOnce = 0;
-    return true;
+    if (!GetClickedPoint(world, at, true, false)) return false;
+    // The shared input accepts an unsnapped point; these clicks do not.
+    return !(requireSnap && active && world[0] == raw[0] && world[1] == raw[1]);
 }
 
 void CLocalTool::SetSnapOnce(CKestDoc& doc, std::uint16_t mode) {
@@ -174,8 +168,9 @@ void CLocalTool::PickObject(CCadView& view, XDevicePoint p) {
     const std::uint16_t saved = doc->m_nSnapMode;
     doc->m_nSnapMode |= CKestDoc::kSnapOff;
     double world[3] = {0, 0, 0};
-    ClickedPoint(view, p, false, world);
+    const bool taken = ClickedPoint(view, p, false, world);
     doc->m_nSnapMode = saved;
+    if (!taken) return;
 
     std::vector<XEntity*> hits;
     doc->CollectEntitiesAt(world, view.Transform().GetPickTolerance(), hits);

@@ -72,12 +72,10 @@ public:
 private:
     // Back to the selection tool.
     static void End();
-    // The world point of a click, until the views share one point input: the
-    // view's transform gives it and, with object snap active, the view's own
-    // snap targets snap it. With requireSnap an active snap that finds
-    // nothing refuses the click and keeps the one-shot override, which a
-    // point taken uses up.
-    static bool ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, double world[3]);
+    // The world point of a click through the tools' shared point input;
+    // with requireSnap a click that active object snap could not snap is
+    // refused.
+    bool ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, double world[3]);
     // The one-shot snap override, announced to the views.
     static void SetSnapOnce(CKestDoc& doc, std::uint16_t mode);
     void PickObject(CCadView& view, XDevicePoint p);

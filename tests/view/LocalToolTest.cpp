@@ -84,6 +84,7 @@ struct LocalTool : ::testing::Test {
         view.AttachPart(std::move(part));
         CDrawTool::SetCurrentView(&view);
         CDrawTool::SetCurrentId(CDrawTool::kSelection);
+        CCadView::InstallSurveySnap();
         CDrawTool::s_frameText = [this](const std::string& text) { frame = text; };
         previous = SetXMessageHandler([this](unsigned style, const std::string& text) {
             asked.push_back(text);
@@ -99,6 +100,7 @@ struct LocalTool : ::testing::Test {
         CDrawTool::s_frameText = {};
         CLocalTool::s_runMenu = {};
         CDrawTool::SetCurrentView(nullptr);
+        CDrawTool::s_surveySnap = nullptr;
         CDrawTool::ClearRegistry();
         view.SetWindow(nullptr);
     }
@@ -168,11 +170,10 @@ TEST_F(LocalTool, StakingOutAPointTakesTheSnappedObservationOrIgnoresAnUnsnapped
     Click(-0.6, -0.3); // nothing to snap to: the click is ignored
     EXPECT_TRUE(stakeOut->points.empty());
     ASSERT_TRUE(Waiting());
-    // A one-shot choice that finds nothing stays for the next click, which uses it up.
+    // A one-shot choice that finds nothing refuses the click too.
     doc.m_nSnapOnce = 0x10;
     Click(-0.6, -0.3);
     EXPECT_TRUE(stakeOut->points.empty());
-    EXPECT_EQ(doc.m_nSnapOnce, 0x10);
 
     Click(0.53, 0.22);
     ASSERT_EQ(stakeOut->points.size(), 1u);
