@@ -33,6 +33,7 @@
 #include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 
@@ -159,6 +160,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
+    InstallLocalToolMenu();
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;

@@ -38,6 +38,10 @@ public:
     virtual ~XViewPart() = default;
     // True when the part took the command.
     virtual bool OnViewCommand(int command) = 0;
+    // The view's stake-out of a clicked point, and of an entity picked at a
+    // point with a stake-out kind: false when the part keeps none.
+    virtual bool StakeOutPoint(const double point[3]) { return false; }
+    virtual bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) { return false; }
 };
 
 // The name after a taken one: its trailing number (0 when none) plus one,
@@ -132,6 +136,10 @@ public:
     // The view owns the part from now on.
     void AttachPart(std::unique_ptr<XViewPart> part) { m_parts.push_back(std::move(part)); }
     const std::vector<std::unique_ptr<XViewPart>>& Parts() const { return m_parts; }
+    // The stake-out of a clicked point or a picked entity, by the first part
+    // that keeps one; false when none does.
+    bool FindPointAt(const double point[3]);
+    bool Implanter(XEntity* entity, const double picked[3], int kind);
     // The floating zoom button: ends a zoom tool that waits for its
     // window or centre, otherwise runs the zoom pad and sends the command
     // of its answer to the view.

@@ -101,3 +101,15 @@ CVisee* CCadView::CreerVisee(const double world[3]) {
     CDrawTool::SelectTool(CDrawTool::kSelection);
     return made;
 }
+
+bool CCadView::FindPointAt(const double point[3]) {
+    for (const auto& part : m_parts)
+        if (part->StakeOutPoint(point)) return true;
+    return false;
+}
+
+bool CCadView::Implanter(XEntity* entity, const double picked[3], int kind) {
+    for (const auto& part : m_parts)
+        if (part->StakeOutEntity(entity, picked, kind)) return true;
+    return false;
+}

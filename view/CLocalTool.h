@@ -1,14 +1,83 @@
-// The drawing tool of the program's own snap targets (shape id 102): the
-// snap managers of the drawing views ask it first. It is made and
-// registered once at start-up, so that it is always found; its snap is the
-// base's.
+// The tool of one click in the drawing (shape id 102): a view command sets
+// its option, the click hands a point or an object to the view (the point to
+// stake out, the place of a sight or known point, the object to stake out)
+// and the tool gives back to the selection tool. The snap managers of the
+// drawing views also ask it first for the program's own snap targets; it is
+// made and registered once at start-up, so that it is always found.
 #pragma once
 
 #include "view/CDrawTool.h"
 
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CCadView;
+class CKestDoc;
+
 class CLocalTool : public CDrawTool {
 public:
+    // The options the view commands and the stake-out give.
+    enum : int {
+        kOptRecall = 1,
+        kOptStakeOutPoint = 2,
+        kOptCreateSight = 3,
+        kOptSearchCentre = 4,
+        kOptFolder = 5,
+        kOptObjectFirst = 6,
+        kOptObjectSecond = 7,
+        kOptNone = 8,
+        kOptAxis = 9,
+        kOptSurfaceModel = 10,
+        kOptObject = 11,
+        kOptMultimedia = 12,
+    };
+    // The right-button menu: item 112 posts the snap settings command.
+    static constexpr int kItemSnapSettings = 112;
+    static constexpr int kCmdSnapSettings = 6266;
+    static constexpr int kHintSnap = 39;
+    // The ribbon buttons' indexes (command minus 32857).
+    static constexpr int kIndexQuit = 100, kIndexCogo = 101;
+
     CLocalTool() : CDrawTool(kLocal) {}
     // Registers the instance unless one is there.
     static void RegisterInstance();
+
+    void OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
+    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
+    // Keys, Escape included, and typed text mean nothing to one click.
+    void OnKeyDown(XCadView*, unsigned, unsigned, unsigned) override {}
+    void OnTypedInput(const std::string&, XCadView*) override {}
+    void OnCommand(int index, int extra) override;
+    void OnActivate() override;
+    void SetOption(int option) override;
+    // The measuring workflow writes its own option (13) here directly.
+    std::int32_t m_nOption = 0;
+
+    // One menu entry; id 0 is a separator.
+    struct MenuItem {
+        int id = 0;
+        std::string text;
+    };
+    // The snap choices of the right-button menu, in menu order.
+    static std::vector<MenuItem> SnapMenu();
+    // The one-shot snap override of a menu item (-1 for none).
+    static int SnapOverrideOf(int item);
+    // Runs the menu at the click and gives the chosen id (0 for none); set
+    // by the drawing view's windows. Without it no menu shows.
+    using MenuRunner = std::function<int(XCadView* view, const std::vector<MenuItem>& items, XDevicePoint p)>;
+    static MenuRunner s_runMenu;
+
+private:
+    // Back to the selection tool.
+    static void End();
+    // The world point of a click through the tools' shared point input;
+    // with requireSnap a click that active object snap could not snap is
+    // refused.
+    bool ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, double world[3]);
+    // The one-shot snap override, announced to the views.
+    static void SetSnapOnce(CKestDoc& doc, std::uint16_t mode);
+    void PickObject(CCadView& view, XDevicePoint p);
+    void CreateSight(CCadView& view, const double world[3]);
 };

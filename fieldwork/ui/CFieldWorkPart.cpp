@@ -87,6 +87,16 @@ CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {
     return nullptr;
 }
 
+bool CFieldWorkPart::StakeOutPoint(const double point[3]) {
+    m_implantation.FindPointAt(point[0], point[1], point[2]);
+    return true;
+}
+
+bool CFieldWorkPart::StakeOutEntity(XEntity* entity, const double picked[3], int kind) {
+    m_implantation.Implanter(entity, picked, kind);
+    return true;
+}
+
 CMesureDialog* CFieldWorkPart::Bar() const {
     return m_bar.data();
 }

@@ -25,6 +25,8 @@ public:
     ~CFieldWorkPart() override;
 
     bool OnViewCommand(int command) override;
+    bool StakeOutPoint(const double point[3]) override;
+    bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) override;
     CFieldWork& Work() { return m_work; }
     CImplantation& Implantation() { return m_implantation; }
     CMesureDialog* Bar() const;

@@ -3,11 +3,13 @@
 // drawing view that owns its field work: an instrument on a pseudo-terminal
 // pair measures, and the sighting is filed and drawn.
 #include "fieldwork/ui/CFieldWorkPart.h"
+#include "fieldwork/CibleImplantation.h"
 #include "fieldwork/ui/CMesureDialog.h"
 
 #include "cad/dwgview/CDwgViewer.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "entities/XLine.h"
 #include "fielddata/ReceivedLines.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
@@ -309,6 +311,37 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     part->Implantation().OnCommand(CImplantation::kCmdDesigner);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kLocal);
     EXPECT_EQ(CDrawTool::State().option, 2);
+    // Its click reaches the view's stake-out: the clicked point is the target.
+    CDrawTool::SetCurrentView(viewer);
+    doc.m_nSnapMode = 0;
+    part->Work().m_nMode = CImplantation::kModeStakeOut;
+    auto deviceOf = [&](double x, double y) {
+        XDevicePoint p;
+        viewer->editorObject().WorldToDevice({x, y, 0}, p.x, p.y);
+        return p;
+    };
+    const double pixel = viewer->Transform().PixelsToWorld(1);
+    // The drawing's own clicks hand the release to the current tool.
+    auto click = [&](double x, double y) {
+        viewer->m_bActive = true;
+        viewer->OnLButtonDown(0, deviceOf(x, y), 1000);
+        viewer->OnLButtonUp(0, deviceOf(x, y), 1010);
+    };
+    click(1010, 4995);
+    EXPECT_NEAR(part->Implantation().m_cible[0], 1010, 2 * pixel);
+    EXPECT_NEAR(part->Implantation().m_cible[1], 4995, 2 * pixel);
+    // A line picked for a stake-out along it becomes the target object.
+    auto line = std::make_unique<XLine>(XEntityExtents{1000, 4990, 1030, 4990, 0, 0}, 0);
+    XLine* raw = line.get();
+    doc.SetCurrentLayer(doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, "0")));
+    doc.AddEntity(std::move(line));
+    CDrawTool::SelectTool(CDrawTool::kLocal, CLocalTool::kOptObjectFirst);
+    click(1015, 4990);
+    CibleImplantation* record = part->Implantation().GetRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(CibleImplantation::Get(raw), record);
+    EXPECT_EQ(record->m_nMode, CibleImplantation::kFile);
+    CDrawTool::SetCurrentView(nullptr);
     CDrawTool::SelectTool(CDrawTool::kSelection);
 }
 
