@@ -9,8 +9,10 @@ namespace {
 
 std::string_view Trimmed(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -89,8 +91,8 @@ std::string CMacroItem::ItemLine() const {
     return line;
 }
 
-CCmdMenuItem::CCmdMenuItem(std::int32_t id, std::string_view text, std::int32_t kind, std::string_view tooltip,
-                           std::int32_t image)
+CCmdMenuItem::CCmdMenuItem(std::int32_t id, std::string_view text, std::int32_t kind,
+                           std::string_view tooltip, std::int32_t image)
     : m_nId(id), m_nKind(kind), m_nImage(image) {
     // Characters, not bytes: a cut inside a UTF-8 sequence would leave an
     // invalid text.
@@ -105,9 +107,11 @@ CCmdMenuItem::CCmdMenuItem(std::int32_t id, std::string_view text, std::int32_t 
 }
 
 void DeletePageEntries(PalettePages& pages) {
-    for (auto& page : pages) page->m_arrRows.clear();
+    for (auto& page : pages)
+        page->m_arrRows.clear();
 }
 
 void DeletePageItems(PalettePages& pages) {
-    for (auto& page : pages) page->m_arrItems.clear();
+    for (auto& page : pages)
+        page->m_arrItems.clear();
 }

@@ -7,7 +7,8 @@
 namespace {
 
 std::int64_t SteadyMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -23,8 +24,10 @@ std::optional<std::int64_t>& LastClick() {
 
 std::string Trimmed(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -37,7 +40,8 @@ const CCode* OpenCodeAtRow(const CKestDoc* document, std::size_t row) {
 
 // Neither a pole-mounted companion nor a plain data link: an instrument that measures.
 bool Measures(const PaletteLinkState& link) {
-    const bool plain = (link.family == 0 || link.family == 18) && (link.protocol == 13 || link.protocol == 16);
+    const bool plain =
+        (link.family == 0 || link.family == 18) && (link.protocol == 13 || link.protocol == 16);
     return !plain;
 }
 
@@ -52,8 +56,10 @@ void Complete(CPaletteModel& model, XPaletteTarget& target) {
     SwitchBack(model, target);
     const auto link = target.LinkState();
     if (!link.running) return;
-    if (Measures(link)) target.RequestMeasure(link.recording ? kCmdEnregistrer : kCmdDemandeMesure, true);
-    else if (link.family == 18 && link.protocol == 16) target.RequestMeasure(kCmdDemandeMesure, false);
+    if (Measures(link))
+        target.RequestMeasure(link.recording ? kCmdEnregistrer : kCmdDemandeMesure, true);
+    else if (link.family == 18 && link.protocol == 16)
+        target.RequestMeasure(kCmdDemandeMesure, false);
 }
 
 PaletteChooser ChooserOfType(const std::string& type) {
@@ -141,7 +147,8 @@ void RunPaletteRow(CPaletteModel& model, const CCmdMenuItem& row, XPaletteTarget
     }
     auto& items = model.GetCurrentItems();
     std::size_t index = 0;
-    while (index < items.size() && items[index]->m_strName != row.m_strText) ++index;
+    while (index < items.size() && items[index]->m_strName != row.m_strText)
+        ++index;
     if (index == items.size()) return;
     const CMacroItem& item = *items[index];
     if (model.m_nDisplayMode == CPaletteModel::kStackMode) {
@@ -157,7 +164,8 @@ void RunPaletteRow(CPaletteModel& model, const CCmdMenuItem& row, XPaletteTarget
     }
     const auto type = macro.find("TYPE="), theme = macro.find("THEME="), classe = macro.find("CLASSE=");
     const auto palette = macro.find("PALETTE=");
-    if (!macro.empty() && type != std::string::npos && theme != std::string::npos && classe != std::string::npos) {
+    if (!macro.empty() && type != std::string::npos && theme != std::string::npos &&
+        classe != std::string::npos) {
         const std::string kind = Between(macro, type + 5, theme);
         const std::string themeText = Between(macro, theme + 6, classe);
         const std::string classText = Trimmed(std::string_view(macro).substr(classe + 7));

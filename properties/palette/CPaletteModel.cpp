@@ -9,8 +9,10 @@
 namespace {
 
 std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -61,7 +63,8 @@ std::optional<PaletteFont> CPaletteModel::LoadPalette(const CKestDoc* document, 
     if (path.empty()) return std::nullopt;
     if (!ReadPaletteFile(path, m_strFontFace, m_nFontHeight, m_bFontBold, m_arrPages, 0, document))
         return std::nullopt;
-    if (withLabels || m_nDisplayMode == kStackMode) return PaletteFont{m_strFontFace, m_nFontHeight, m_bFontBold};
+    if (withLabels || m_nDisplayMode == kStackMode)
+        return PaletteFont{m_strFontFace, m_nFontHeight, m_bFontBold};
     return PaletteFont{"Arial", 1, 0};
 }
 

@@ -23,8 +23,8 @@ public:
     std::vector<std::unique_ptr<CMacroItem>>& GetCurrentItems() { return CurrentPage().m_arrItems; }
     void ClearPages();
     // Appends a row to the current page.
-    CCmdMenuItem& AddMenuItem(std::int32_t id, std::string_view text, std::int32_t kind, std::string_view tooltip,
-                              std::int32_t image);
+    CCmdMenuItem& AddMenuItem(std::int32_t id, std::string_view text, std::int32_t kind,
+                              std::string_view tooltip, std::int32_t image);
     // The label a row shows: its text with labels or in the stack, else "-".
     std::string RowLabel(const CCmdMenuItem& row, bool withLabels) const;
     // Rebuilds the rows of the current page from its items (their images as

@@ -11,9 +11,13 @@
 namespace {
 
 std::string_view Trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
+    while (!s.empty() && blank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && blank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -21,7 +25,8 @@ std::string_view Trimmed(std::string_view s) {
 // and a sign first), 0 when none; kept within 32 bits.
 std::int32_t LeadingNumber(std::string_view s) {
     std::size_t i = 0;
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
     std::int64_t value = 0;
@@ -52,10 +57,14 @@ template <class Handle> void ForEachLine(std::string_view bytes, Handle handle) 
 
 // A font key line; false for any other line.
 bool ReadFontKey(const std::string& key, const std::string& value, PaletteFont& font) {
-    if (key == "FontName") font.face = value;
-    else if (key == "FontSize") font.height = LeadingNumber(value);
-    else if (key == "FontBold") font.bold = LeadingNumber(value) != 0;
-    else return false;
+    if (key == "FontName")
+        font.face = value;
+    else if (key == "FontSize")
+        font.height = LeadingNumber(value);
+    else if (key == "FontBold")
+        font.bold = LeadingNumber(value) != 0;
+    else
+        return false;
     return true;
 }
 
@@ -83,9 +92,10 @@ void ParsePalette(std::string_view bytes, PaletteFont& font, PalettePages& pages
         if (mode == 4) return;
         if (line.front() == '[') {
             // Without its first and last characters, whatever they are.
-            receiving =
-                pages.emplace_back(std::make_unique<CMacroList>(line.size() > 1 ? line.substr(1, line.size() - 2) : ""))
-                    .get();
+            receiving = pages
+                            .emplace_back(std::make_unique<CMacroList>(
+                                line.size() > 1 ? line.substr(1, line.size() - 2) : ""))
+                            .get();
             return;
         }
         append(std::make_unique<CMacroItem>(line, std::string(), document));
@@ -109,7 +119,8 @@ bool ReadPaletteFont(const std::filesystem::path& path, PaletteFont& font) {
     if (!ReadBytes(path, bytes)) return false;
     ForEachLine(bytes, [&](const std::string& line) {
         const auto equal = line.find('=');
-        if (equal != std::string::npos && equal > 0) ReadFontKey(line.substr(0, equal), line.substr(equal + 1), font);
+        if (equal != std::string::npos && equal > 0)
+            ReadFontKey(line.substr(0, equal), line.substr(equal + 1), font);
     });
     return true;
 }
@@ -125,11 +136,13 @@ std::string FormatPalette(const PaletteFont& font, const PalettePages& pages) {
     line("# nom:bitmap.bmp=macro");
     line("# nom     (nom doit être un com de code)");
     line("# nom:bitmap.bmp");
-    line("# nom:bitmap.bmp!liaison1!liaison2!liaison3[r,g,b]  (codes liaisons employés lors de l'utilisation d'un "
+    line("# nom:bitmap.bmp!liaison1!liaison2!liaison3[r,g,b]  (codes liaisons employés lors de l'utilisation "
+         "d'un "
          "code bloc)");
     for (const auto& page : pages) {
         line("[" + page->m_strName + "]");
-        for (const auto& item : page->m_arrItems) line(item->ItemLine());
+        for (const auto& item : page->m_arrItems)
+            line(item->ItemLine());
     }
     return text;
 }
@@ -144,7 +157,8 @@ int MergePalettePages(PalettePages& source, PalettePages& target) {
     int moved = 0;
     for (auto i = source.size(); i-- > 0;) {
         bool known = false;
-        for (const auto& page : target) known = known || page->m_strName == source[i]->m_strName;
+        for (const auto& page : target)
+            known = known || page->m_strName == source[i]->m_strName;
         if (known) continue;
         target.push_back(std::move(source[i]));
         source.erase(source.begin() + static_cast<std::ptrdiff_t>(i));

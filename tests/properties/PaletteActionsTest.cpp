@@ -62,7 +62,9 @@ CPaletteModel Palette(const std::string& text) {
     return model;
 }
 
-const CCmdMenuItem& Row(CPaletteModel& model, std::size_t i) { return *model.CurrentPage().m_arrRows.at(i); }
+const CCmdMenuItem& Row(CPaletteModel& model, std::size_t i) {
+    return *model.CurrentPage().m_arrRows.at(i);
+}
 
 struct ClockFixture : ::testing::Test {
     std::int64_t now = 100000;
@@ -131,7 +133,8 @@ TEST(PaletteModel, LoadsObjectsAndStackFromTheCodification) {
     ASSERT_EQ(stack.m_arrPages[0]->m_arrItems.size(), 2u);
     EXPECT_EQ(stack.m_arrPages[0]->m_arrItems[0]->m_strName, "MUR"); // latest first
 
-    std::ofstream(dir / "Standard.ini", std::ios::binary) << "FontName=Verdana\r\nFontSize=8\r\n[P]\r\nAR1=x\r\n";
+    std::ofstream(dir / "Standard.ini", std::ios::binary)
+        << "FontName=Verdana\r\nFontSize=8\r\n[P]\r\nAR1=x\r\n";
     auto font = objects.LoadPalette(&doc, true);
     ASSERT_TRUE(font);
     EXPECT_EQ(font->height, 8);
@@ -197,8 +200,9 @@ TEST_F(PaletteActions, PlainCodeStartsTheCodeTool) {
 }
 
 TEST_F(PaletteActions, ChoosersAndTheirPresets) {
-    auto model = Palette("[P]\r\nPoint=TYPE=Ligne THEME=a CLASSE=b\r\nS=TYPE=Symbole THEME=R\xE9seaux CLASSE=Eau\r\n"
-                         "L=TYPE=X THEME=t CLASSE=c\xA3 rest\r\n");
+    auto model =
+        Palette("[P]\r\nPoint=TYPE=Ligne THEME=a CLASSE=b\r\nS=TYPE=Symbole THEME=R\xE9seaux CLASSE=Eau\r\n"
+                "L=TYPE=X THEME=t CLASSE=c\xA3 rest\r\n");
     FakeTarget target;
     RunPaletteRow(model, Row(model, 0), target, nullptr);
     EXPECT_EQ(target.calls.back(), "choose0"); // "Point" whatever its macro

@@ -1,7 +1,7 @@
 // The object palette file: item grammar, reading, writing and merging.
+#include "properties/palette/PaletteFile.h"
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
-#include "properties/palette/PaletteFile.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +50,12 @@ TEST(PaletteFile, ItemTextGrammar) {
         {"AR1", "AR1", "AR1.svg", "", "", kNoPaletteColour},
         {"AR1:pic", "AR1", "pic.svg", "", "", kNoPaletteColour},
         {"AR1:pic.bmp", "AR1", "pic.bmp", "", "", kNoPaletteColour},
-        {"AR1[1,2]", "AR1", "AR1.svg", "", "", kNoPaletteColour},       // two numbers: dropped, cut all the same
-        {"AR1[ 1 , ,2, 3x]", "AR1", "AR1.svg", "", "", 0x030201},        // blanks and empty pieces
-        {"AR1[256,511,0]", "AR1", "AR1.svg", "", "", 0xFF00},             // low 8 bits
-        {"AR1!LT1", "AR1", "AR1.svg", "LT1", "", kNoPaletteColour},     // the icon is the name, not "AR1!LT1"
+        {"AR1[1,2]", "AR1", "AR1.svg", "", "", kNoPaletteColour},   // two numbers: dropped, cut all the same
+        {"AR1[ 1 , ,2, 3x]", "AR1", "AR1.svg", "", "", 0x030201},   // blanks and empty pieces
+        {"AR1[256,511,0]", "AR1", "AR1.svg", "", "", 0xFF00},       // low 8 bits
+        {"AR1!LT1", "AR1", "AR1.svg", "LT1", "", kNoPaletteColour}, // the icon is the name, not "AR1!LT1"
         {"AR1!!LT1", "AR1", "AR1.svg", "LT1", "", kNoPaletteColour},
-        {":pic", ":pic", ":pic.svg", "", "", kNoPaletteColour},              // ":" first is no icon separator
+        {":pic", ":pic", ":pic.svg", "", "", kNoPaletteColour}, // ":" first is no icon separator
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -99,7 +99,7 @@ TEST(PaletteFile, ReadsFontPagesItemsAndMacros) {
     EXPECT_EQ(pages[1]->m_arrItems[0]->m_strMacro, "TYPE=Point THEME=Reseaux CLASSE=Eau");
     EXPECT_EQ(pages[1]->m_arrItems[0]->m_nColour, 0xFFu);
     EXPECT_EQ(pages[1]->m_arrItems[1]->m_strName, "=x"); // "=" first: a whole-line item
-    EXPECT_EQ(pages[2]->m_strName, "Vid"); // no closing "]": loses its last character
+    EXPECT_EQ(pages[2]->m_strName, "Vid");               // no closing "]": loses its last character
 }
 
 TEST(PaletteFile, ModeFourKeepsOnlyKeyLines) {

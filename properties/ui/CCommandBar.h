@@ -1,0 +1,66 @@
+// The palette panes: "Objets", the object palette of the codification, and
+// "Pile", the stack of the codes open in the document. Each shows the rows
+// of one page as a grid of icons, with a page button on top.
+#pragma once
+
+#include "properties/palette/CPaletteActions.h"
+
+#include <QListWidget>
+#include <QWidget>
+
+class QPushButton;
+
+class CCmdListBox : public QListWidget {
+public:
+    explicit CCmdListBox(QWidget* parent = nullptr);
+
+    CPaletteModel& Model() { return m_model; }
+    // The document whose codification the palette belongs to, and what a
+    // click drives (the drawing view's side); neither owned.
+    void SetDocument(const CKestDoc* document) { m_pDocument = document; }
+    const CKestDoc* Document() const { return m_pDocument; }
+    void SetTarget(XPaletteTarget* target) { m_pTarget = target; }
+
+    void SetPaletteMode(int mode) { m_model.m_nDisplayMode = mode; }
+    void LoadPalette();
+    // Rebuilds the rows, icons and labels from the current page.
+    void Refill();
+    // An empty face changes nothing.
+    void SetItemFont(const std::string& face, int height, bool bold);
+    // Writes the palette file; a failure says so and keeps the pages.
+    bool SavePaletteFile();
+    // The row of a list item (null for none).
+    const CCmdMenuItem* RowAt(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // The second click of a double click is swallowed: a double click acts once.
+    void mouseDoubleClickEvent(QMouseEvent*) override {}
+
+private:
+    CPaletteModel m_model;
+    const CKestDoc* m_pDocument = nullptr;
+    XPaletteTarget* m_pTarget = nullptr;
+};
+
+class CCommandBar : public QWidget {
+public:
+    static constexpr int kPageButton = 34436;
+    explicit CCommandBar(QWidget* parent = nullptr);
+
+    CCmdListBox* List() const { return m_pList; }
+    QPushButton* PageButton() const { return m_pButton; }
+    // The stack: the font of the palette file and the open codes, refilled.
+    void LoadPaletteIni();
+    void AdjustLayout();
+    void OnPageButton();
+    // Called when the current page changed (stored and told to the views by the caller).
+    std::function<void(int page)> m_pageChanged;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CCmdListBox* m_pList;
+    QPushButton* m_pButton;
+};
