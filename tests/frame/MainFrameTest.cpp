@@ -7,6 +7,7 @@
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "frame/ribbon/RibbonIds.h"
+#include "properties/ui/CCommandBar.h"
 
 #include "document/CKestDoc.h"
 #include "instruments/LinkKinds.h"
@@ -117,6 +118,12 @@ TEST_F(MainFrameTest, PanesAreMadeInOrderAndAPaneThatCannotBeMadeFailsTheFrame) 
     EXPECT_EQ(f.ObjetsPane()->windowTitle(), QString("Objets"));
     EXPECT_EQ(f.PilePane()->windowTitle(), QString("Pile"));
     EXPECT_EQ(f.ProprietesPane()->windowTitle(), QString::fromUtf8("Propriétés"));
+    // The palettes: objects in palette mode, the stack of open codes in stack mode.
+    auto* objets = dynamic_cast<CCommandBar*>(f.ObjetsPane()->widget());
+    auto* pile = dynamic_cast<CCommandBar*>(f.PilePane()->widget());
+    ASSERT_TRUE(objets && pile);
+    EXPECT_EQ(objets->List()->Model().m_nDisplayMode, CPaletteModel::kPaletteMode);
+    EXPECT_EQ(pile->List()->Model().m_nDisplayMode, CPaletteModel::kStackMode);
     EXPECT_TRUE(f.MesurePane()->isFloating());
     EXPECT_FALSE(f.MesurePane()->isVisibleTo(&f));
     EXPECT_FALSE(f.GasTrackerPane()->isVisibleTo(&f));
