@@ -3,9 +3,12 @@
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
-#include "properties/palette/CPaletteActions.h"
+#include "properties/palette/CViewPaletteTarget.h"
+#include "settings/XGeneralOptions.h"
 #include "tests/common/TempDir.h"
+#include "view/XCadView.h"
 
 #include <gtest/gtest.h>
 
@@ -309,4 +312,39 @@ TEST_F(PaletteActions, EditModeAndToolRows) {
     const CCmdMenuItem toolRow(3, "&Extrémité", 15, "", 0);
     RunPaletteRow(model, toolRow, target, nullptr);
     EXPECT_EQ(target.calls, (std::vector<std::string>{"tool 15"}));
+}
+
+namespace {
+struct CommandView : XCadView {
+    std::vector<int> commands;
+    bool OnCommand(int command) override {
+        commands.push_back(command);
+        return true;
+    }
+};
+} // namespace
+
+TEST_F(PaletteActions, ViewTargetTypesIntoTheCommandLineAndPostsTheMeasure) {
+    CommandView view;
+    CKestDoc doc;
+    CViewPaletteTarget target(&view, &doc);
+    auto model = Palette("[P]\r\nA=LIGNE 12\r\nP=TYPE=Point THEME=a CLASSE=b\r\n[Q]\r\n");
+    // A connected total station, through the link hook.
+    CViewPaletteTarget::s_linkState = [] {
+        PaletteLinkState link;
+        link.running = true;
+        link.family = 5;
+        return link;
+    };
+    RunPaletteRow(model, Row(model, 0), target, &doc);
+    EXPECT_EQ(view.CommandLine().GetInput(), "LIGNE 12");
+    EXPECT_EQ(view.commands, (std::vector<int>{kCmdDemandeMesure}));
+    // Without choosers a chooser counts as cancelled: nothing measured.
+    now += 3000;
+    RunPaletteRow(model, Row(model, 1), target, &doc);
+    EXPECT_EQ(view.commands.size(), 1u);
+    CViewPaletteTarget::s_linkState = {};
+    target.PageChanged(1);
+    EXPECT_EQ(kst::document::DocumentOptions().m_wPaletteCurMacroList, 1);
+    kst::document::DocumentOptions().m_wPaletteCurMacroList = 0;
 }
