@@ -125,6 +125,9 @@ public:
                                                   std::uint32_t contextId, std::uint32_t colour,
                                                   const CCategoryProfile* profile, bool reuse);
     void ActivateContextCategory(std::uint32_t contextId);
+    // The shared "&Commandes" context category of the drawing tools, in the
+    // context group of the calling tool (one at a time).
+    void ShowCommandesContextCategory(const std::string& contextName, std::uint32_t contextId, std::uint32_t colour);
     void HideContextCategories();
     void ShowCategory(int index, bool activate);
     void SaveViewCategory(bool force);
@@ -167,6 +170,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Removes a category of the ribbon, the indices kept of those after it moving down.
+    void RemoveRibbonCategory(int index);
     struct ViewContext {
         std::string viewClass;
         int category = -1;

@@ -387,14 +387,8 @@ void CMainFrame::RebuildRibbon() {
         }
     }
     std::sort(gone.rbegin(), gone.rend());
-    for (int index : gone) {
-        m_pRibbon->RemoveCategory(index);
-        for (auto& [id, i] : m_categoryIndex)
-            if (i > index) --i;
-        if (m_nLastPermanentCategory > index) --m_nLastPermanentCategory;
-        for (ViewContext& v : m_arViewContexts)
-            if (v.category > index) --v.category;
-    }
+    for (int index : gone)
+        RemoveRibbonCategory(index);
     UpdateRibbonCategories(doc, 0, true, 0);
 }
 
@@ -577,4 +571,46 @@ void CMainFrame::UpdateCommandStates() {
     if (!m_pRibbon) return;
     if (platform::RibbonButton* b = m_pRibbon->FindByCommand(1376))
         b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
+}
+
+void CMainFrame::RemoveRibbonCategory(int index) {
+    m_pRibbon->RemoveCategory(index);
+    for (auto& [id, i] : m_categoryIndex)
+        if (i > index) --i;
+    if (m_nLastPermanentCategory > index) --m_nLastPermanentCategory;
+    for (ViewContext& v : m_arViewContexts)
+        if (v.category > index) --v.category;
+}
+
+void CMainFrame::ShowCommandesContextCategory(const std::string& contextName, std::uint32_t contextId,
+                                              std::uint32_t colour) {
+    // The data value that marks the category, so that a second tool's call replaces the first's.
+    constexpr std::uintptr_t kCommandesData = 34158;
+    if (!m_pRibbon) return;
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCommandes);
+    if (!profile) return;
+    for (int i = m_pRibbon->CategoryCount(); i-- > 0;)
+        if (m_pRibbon->Category(i)->Data() == kCommandesData) RemoveRibbonCategory(i);
+    QImage small, large;
+    if (profile->HasIcons()) LoadCategoryImages(*profile, small, large);
+    const QColor c(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                   static_cast<int>((colour >> 16) & 0xFF));
+    const int index = m_pRibbon->AddContextCategory(Text(54990), QString::fromStdString(contextName),
+                                                    contextId, c, small, large);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->SetData(kCommandesData);
+    struct Panel {
+        std::uint32_t name;
+        int icon;
+        std::initializer_list<std::uint32_t> commands;
+    };
+    const Panel panels[] = {{33509, 0, {6792, 6795, 6265}},
+                            {33501, 17, {6790, 6791, 6793, 6980, 6794, 6797, 7075, 1377}}};
+    for (const Panel& p : panels) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(p.name), p.icon);
+        panel->SetKeys(QStringLiteral("cm"));
+        for (std::uint32_t command : p.commands)
+            AddRibbonButton(profile, panel, command);
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    }
 }

@@ -9,18 +9,35 @@
 
 namespace {
 
+// A large image of kSameImage is the small one.
+constexpr std::int32_t kSameImage = -2;
 struct Button {
     std::uint32_t command;
     std::int32_t text;
     std::int32_t image;
     std::int32_t icon;
+    std::int32_t large = kSameImage;
 };
 
 void Register(CUserProfile& profile, std::int32_t category, std::uint32_t imageRes,
               std::initializer_list<Button> buttons = {}) {
     CCategoryProfile* c = profile.AddCategoryProfile(category, imageRes, 1, -1, 1);
     for (const Button& b : buttons)
-        c->AddButtonProfile(b.command, b.text, b.image, b.image, 1, -1, b.icon, -1);
+        c->AddButtonProfile(b.command, b.text, b.image, b.large == kSameImage ? b.image : b.large, 1, -1,
+                            b.icon, -1);
+}
+
+// The editing commands shared by the drawing tools' context categories.
+void RegisterCommandes(CUserProfile& p) {
+    Register(p, ribbon::kCatCommandes, 33080,
+             {{32956, 3485, 0, 15120},       {6266, 54835, 1, 6266},        {32960, 57455, 2, 15067},
+              {32962, 24519, 19, 15081, -1}, {32963, 24519, 19, 15081, -1}, {32964, 24519, 19, 15081, -1},
+              {34895, 57440, 3, 15058},      {6265, 57406, 4, 15036},       {6790, 57404, 5, 6790},
+              {6792, 57402, 6, 57634},       {6791, 57408, 7, 6791},        {6980, 57403, 8, 6980},
+              {6797, 57405, 9, 6797},        {7075, 57407, 10, 15068},      {34458, 57845, 11, 34459},
+              {34459, 57846, 12, 34459},     {32958, 57420, 8, 6980},       {32959, 57432, 8, 6980},
+              {34730, 33677, 13, 34730},     {32961, 57414, 14, 15120},     {6795, 54833, 15, 57635},
+              {6793, 54830, 16, 6793},       {6794, 54832, 17, 6794},       {1377, 54894, 18, 1377}});
 }
 
 } // namespace
@@ -97,7 +114,7 @@ void RegisterAllCategories(CUserProfile& p) {
          std::initializer_list<std::pair<std::int32_t, std::uint32_t>>{{33156, 4794},
                                                                        {24509, 838},
                                                                        {33152, 33077},
-                                                                       {33155, 33080},
+                                                                       {kCatCommandes, 33080},
                                                                        {33559, 34099},
                                                                        {33351, 33114},
                                                                        {57416, 33073},
@@ -111,7 +128,10 @@ void RegisterAllCategories(CUserProfile& p) {
                                                                        {25141, 33114},
                                                                        {59037, 4794},
                                                                        {33198, 34154}})
-        Register(p, id, image);
+        if (id == kCatCommandes)
+            RegisterCommandes(p);
+        else
+            Register(p, id, image);
     Register(p, kCatSaisiePoint, 34154,
              {{32912, 55003, 0, 15067},
               {32956, 3485, 1, 6039},

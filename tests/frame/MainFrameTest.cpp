@@ -582,3 +582,44 @@ TEST_F(MainFrameTest, PicturesOfTheMainWindowWithASiteOpen) {
     EXPECT_TRUE(f.InfoDialog()->grab().save(QString::fromStdString((shots / "frame-popup.png").string())));
     app.currentDoc = nullptr;
 }
+
+TEST_F(MainFrameTest, CommandesContextCategoryIsOneAtATimeAndFollowsTheProfile) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    const auto commandes = [&] {
+        std::vector<platform::RibbonCategory*> found;
+        for (int i = 0; i < f.Ribbon()->CategoryCount(); ++i)
+            if (f.Ribbon()->Category(i)->Data() == 34158) found.push_back(f.Ribbon()->Category(i));
+        return found;
+    };
+    f.ShowCommandesContextCategory("Ligne", 7001, 0x0000FF);
+    f.ShowCommandesContextCategory("Cercle", 7002, 0x00FF00);
+    const auto shown = commandes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(f.Ribbon()->FindContext(7002), f.Ribbon()->IndexOf(shown[0]));
+    std::vector<std::string> panels;
+    for (platform::RibbonPanel* panel : shown[0]->Panels())
+        panels.push_back(panel->Name().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Commandes"}));
+    ASSERT_NE(shown[0]->FindByCommand(6265), nullptr);
+    EXPECT_EQ(shown[0]->FindByCommand(6265)->text(), QString("Effacer"));
+    EXPECT_NE(shown[0]->FindByCommand(1377), nullptr);
+
+    // Hidden in the profile: nothing more is added.
+    CUserProfileDictionary& profiles = GetUserProfiles();
+    auto p = std::make_unique<CUserProfile>();
+    RegisterAllCategories(*p);
+    p->GetCategory(ribbon::kCatCommandes)->m_bVisible = 0;
+    profiles.m_arProfiles.push_back(std::move(p));
+    profiles.m_nCurrent = static_cast<std::int32_t>(profiles.m_arProfiles.size()) - 1;
+    profiles.SelectCurrent();
+    f.ShowCommandesContextCategory("Texte", 7003, 0);
+    EXPECT_EQ(f.Ribbon()->FindContext(7003), -1);
+    app.currentDoc = nullptr;
+    profiles.m_arProfiles.pop_back();
+    profiles.m_nCurrent = -1;
+    profiles.SelectCurrent();
+}
