@@ -161,6 +161,10 @@ public:
     // What the ribbon needs of the site's links beside the document and the
     // view (threads running, protocols); without it no link runs.
     std::function<void(CKestDoc*, XRibbonState&)> m_linkState;
+    // The recently opened sites for the application menu, newest first, and
+    // their opening; without the second the entries show greyed.
+    std::function<std::vector<std::string>()> m_recentFiles;
+    std::function<void(const std::string&)> m_openRecentFile;
     // Commands other windows handle (the active view first): true when handled.
     std::function<bool(std::uint32_t)> m_routeCommand;
 

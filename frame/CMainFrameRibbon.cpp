@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include <algorithm>
 
@@ -150,6 +151,23 @@ void CMainFrame::BuildApplicationMenu() {
         for (std::uint32_t c : {6089u, 57606u})
             add(print, c);
     }
+    // The recent sites, listed when the menu opens.
+    QMenu* recent = menu->addMenu(Text(55208));
+    recent->setObjectName(QStringLiteral("55208"));
+    recent->setMinimumWidth(300);
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        if (!m_recentFiles) return;
+        for (const std::string& path : m_recentFiles()) {
+            QAction* entry =
+                recent->addAction(QString::fromStdString(std::filesystem::path(path).filename().string()));
+            entry->setToolTip(QString::fromStdString(path));
+            entry->setEnabled(static_cast<bool>(m_openRecentFile));
+            connect(entry, &QAction::triggered, this, [this, path] {
+                if (m_openRecentFile) m_openRecentFile(path);
+            });
+        }
+    });
     // The bottom row of the menu: the links, the options and leaving.
     menu->addSeparator();
     const std::pair<std::uint32_t, std::uint32_t> bottom[] = {{6183, 1668},   {32943, 4252}, {6772, 54864},

@@ -27,6 +27,8 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <QAction>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -619,6 +621,61 @@ TEST_F(MainFrameTest, CommandesContextCategoryIsOneAtATimeAndFollowsTheProfile) 
     f.ShowCommandesContextCategory("Texte", 7003, 0);
     EXPECT_EQ(f.Ribbon()->FindContext(7003), -1);
     app.currentDoc = nullptr;
+    profiles.m_arProfiles.pop_back();
+    profiles.m_nCurrent = -1;
+    profiles.SelectCurrent();
+}
+
+TEST_F(MainFrameTest, ApplicationMenuFollowsTheUserTheProfileAndListsRecentSites) {
+    const auto menuOf = [](CMainFrame& f) {
+        std::vector<std::string> names;
+        for (QAction* a : f.Ribbon()->ApplicationMenu()->actions())
+            names.push_back(a->menu() ? a->menu()->objectName().toStdString()
+                                      : a->objectName().toStdString());
+        return names;
+    };
+    const auto has = [](const std::vector<std::string>& v, const char* s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    const std::string operators = app.operators;
+    app.operators.clear();
+    {
+        CMainFrame& f = Build();
+        const auto names = menuOf(f);
+        EXPECT_FALSE(has(names, "6539")) << "no user logged in";
+        EXPECT_TRUE(has(names, "57607"));
+        QMenu* recent = f.Ribbon()->ApplicationMenu()->findChild<QMenu*>("55208");
+        ASSERT_NE(recent, nullptr);
+        EXPECT_EQ(recent->title(), QString::fromUtf8("Chantiers récents"));
+        EXPECT_EQ(recent->minimumWidth(), 300);
+        std::string opened;
+        f.m_recentFiles = [] { return std::vector<std::string>{"/chantiers/a.kst", "/chantiers/b.kst"}; };
+        emit recent->aboutToShow();
+        ASSERT_EQ(recent->actions().size(), 2);
+        EXPECT_EQ(recent->actions()[1]->text(), QString("b.kst"));
+        EXPECT_FALSE(recent->actions()[0]->isEnabled()) << "no opener yet";
+        f.m_openRecentFile = [&](const std::string& p) { opened = p; };
+        emit recent->aboutToShow();
+        recent->actions()[1]->trigger();
+        EXPECT_EQ(opened, "/chantiers/b.kst");
+    }
+    app.operators = "Dupont";
+    CUserProfileDictionary& profiles = GetUserProfiles();
+    auto p = std::make_unique<CUserProfile>();
+    RegisterAllCategories(*p);
+    for (auto& b : p->GetCategory(kCatMenuPrincipal)->m_arButtons)
+        if (b->m_nCommandId == 57607) b->m_bVisible = 0;
+    profiles.m_arProfiles.push_back(std::move(p));
+    profiles.m_nCurrent = static_cast<std::int32_t>(profiles.m_arProfiles.size()) - 1;
+    profiles.SelectCurrent();
+    {
+        CMainFrame& f = Build();
+        const auto names = menuOf(f);
+        EXPECT_TRUE(has(names, "6539"));
+        EXPECT_FALSE(has(names, "57607")) << "the print menu goes with its sub-items";
+        EXPECT_EQ(f.Ribbon()->ApplicationMenu()->findChild<QMenu*>("57607"), nullptr);
+    }
+    app.operators = operators;
     profiles.m_arProfiles.pop_back();
     profiles.m_nCurrent = -1;
     profiles.SelectCurrent();
