@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "platform/gui/Commands.h"
 #include "properties/palette/PaletteIcons.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -164,12 +166,55 @@ void CCommandBar::OnPageButton() {
     } else if (model.m_nPendingPage >= 0) {
         if (model.IsValidPage(model.m_nPendingPage)) model.m_nCurrentPage = model.m_nPendingPage;
         model.m_nPendingPage = -1;
-        if (m_pageChanged) m_pageChanged(model.m_nCurrentPage);
+        PageChanged();
+    } else {
+        CListePaletteDialog dialog(*this, this);
+        dialog.Run();
+        model.m_nPendingPage = -1;
     }
+    AdjustLayout();
+}
+
+void CCommandBar::PageChanged() {
+    auto& options = kst::document::DocumentOptions();
+    options.m_wPaletteCurMacroList = m_pList->Model().m_nCurrentPage;
+    WriteKeyOptions(options);
+    // The views refill both palettes on the hint; without them the pane does it.
+    if (m_pageChanged)
+        m_pageChanged(m_pList->Model().m_nCurrentPage);
+    else
+        m_pList->Refill();
     AdjustLayout();
 }
 
 void CCommandBar::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     AdjustLayout();
+}
+
+CListePaletteDialog::CListePaletteDialog(CCommandBar& bar, QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_bar(bar) {}
+
+bool CListePaletteDialog::OnInitDialog() {
+    const bool result = GModalDialog::OnInitDialog();
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList))) {
+        const QSignalBlocker quiet(list);
+        for (const auto& page : m_bar.List()->Model().m_arrPages)
+            list->addItem(Q(page->m_strName));
+    }
+    return result;
+}
+
+bool CListePaletteDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (IsCreated() && platform::CommandId(wParam) == kList &&
+        platform::CommandCode(wParam) == platform::kNotifySelChange) {
+        auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList));
+        auto& model = m_bar.List()->Model();
+        const int row = list ? list->currentRow() : -1;
+        if (model.IsValidPage(row)) model.m_nCurrentPage = static_cast<std::int16_t>(row);
+        m_bar.PageChanged();
+        EndDialog(platform::kIdOk);
+        return true;
+    }
+    return GModalDialog::OnCommand(wParam, sender);
 }

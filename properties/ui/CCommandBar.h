@@ -5,6 +5,8 @@
 
 #include "properties/palette/CPaletteActions.h"
 
+#include "ui/GModalDialog.h"
+
 #include <QListWidget>
 #include <QWidget>
 
@@ -54,7 +56,9 @@ public:
     void LoadPaletteIni();
     void AdjustLayout();
     void OnPageButton();
-    // Called when the current page changed (stored and told to the views by the caller).
+    // The current page changed: it is stored in the options, then the views
+    // are told (hint 42) through m_pageChanged, or the pane refills itself.
+    void PageChanged();
     std::function<void(int page)> m_pageChanged;
 
 protected:
@@ -63,4 +67,20 @@ protected:
 private:
     CCmdListBox* m_pList;
     QPushButton* m_pButton;
+};
+
+// "Choix d'une palette": the pages of a pane's palette; choosing one makes it
+// the current page and closes the dialog as with OK.
+class CListePaletteDialog : public GModalDialog {
+public:
+    static constexpr int kTemplate = 8511;
+    static constexpr int kList = 1173;
+    explicit CListePaletteDialog(CCommandBar& bar, QWidget* parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+private:
+    CCommandBar& m_bar;
 };

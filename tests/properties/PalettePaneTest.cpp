@@ -10,6 +10,7 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/controls/BitmapRegistry.h"
 
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -22,6 +23,11 @@ namespace {
 const char* kSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><circle cx=\"5\" cy=\"5\" "
     "r=\"4\" fill=\"#06c\"/></svg>";
+
+struct Responder {
+    explicit Responder(GModalDialog::Responder r) { GModalDialog::SetResponder(std::move(r)); }
+    ~Responder() { GModalDialog::SetResponder(nullptr); }
+};
 
 struct CountingTarget : XPaletteTarget {
     int starts = 0;
@@ -131,4 +137,32 @@ TEST_F(PalettePane, StackListsOpenCodesAndTogglesItsButton) {
     EXPECT_EQ(bar.PageButton()->text(), "Activer");
     QTest::mouseClick(bar.PageButton(), Qt::LeftButton);
     EXPECT_EQ(bar.PageButton()->text(), "Localiser");
+}
+
+TEST_F(PalettePane, PageButtonOpensThePageListAndAChoiceSwitchesPage) {
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nAR1\r\n[Eaux]\r\nMUR\r\nAR1\r\n";
+    CCommandBar bar;
+    bar.List()->SetDocument(&doc);
+    bar.List()->LoadPalette();
+    bar.List()->Refill();
+    bar.resize(200, 300);
+    bar.AdjustLayout();
+    EXPECT_TRUE(bar.PageButton()->isVisibleTo(&bar));
+    EXPECT_EQ(bar.PageButton()->text(), "Objets");
+    std::vector<std::string> listed;
+    Responder answer([&](GModalDialog& d) {
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CListePaletteDialog::kList));
+        for (int i = 0; list && i < list->count(); ++i)
+            listed.push_back(list->item(i)->text().toStdString());
+        list->setCurrentRow(1);
+        d.SelChange(CListePaletteDialog::kList);
+        return d.Result();
+    });
+    QTest::mouseClick(bar.PageButton(), Qt::LeftButton);
+    EXPECT_EQ(listed, (std::vector<std::string>{"", "Eaux"}));
+    EXPECT_EQ(bar.List()->Model().m_nCurrentPage, 1);
+    EXPECT_EQ(bar.PageButton()->text(), "Eaux");
+    EXPECT_EQ(bar.List()->count(), 2);
+    EXPECT_EQ(kst::document::DocumentOptions().m_wPaletteCurMacroList, 1);
+    kst::document::DocumentOptions().m_wPaletteCurMacroList = 0;
 }
