@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string_view Trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+std::string_view TrimPaletteBlanks(std::string_view s) {
+    const auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    };
     while (!s.empty() && blank(s.front()))
         s.remove_prefix(1);
     while (!s.empty() && blank(s.back()))
@@ -16,12 +16,14 @@ std::string_view Trimmed(std::string_view s) {
     return s;
 }
 
+namespace {
+
 // Pieces of s between the separators, trimmed, the empty ones dropped.
 std::vector<std::string> Pieces(std::string_view s, char separator) {
     std::vector<std::string> out;
     while (true) {
         const auto at = s.find(separator);
-        const auto piece = Trimmed(s.substr(0, at));
+        const auto piece = TrimPaletteBlanks(s.substr(0, at));
         if (!piece.empty()) out.emplace_back(piece);
         if (at == std::string_view::npos) break;
         s.remove_prefix(at + 1);

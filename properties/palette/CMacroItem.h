@@ -63,6 +63,9 @@ public:
 
 using PalettePages = std::vector<std::unique_ptr<CMacroList>>;
 
+// The text without the white space at both ends.
+std::string_view TrimPaletteBlanks(std::string_view s);
+
 // Free the rows, respectively the items, of every page (the pages stay).
 void DeletePageEntries(PalettePages& pages);
 void DeletePageItems(PalettePages& pages);

@@ -23,12 +23,7 @@ std::optional<std::int64_t>& LastClick() {
 }
 
 std::string Trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return std::string(s);
+    return std::string(TrimPaletteBlanks(s));
 }
 
 // The open code at a stack row: the stack lists them latest first.

@@ -6,18 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-} // namespace
-
 std::filesystem::path DocumentPaletteFile(const CKestDoc* document) {
     if (!document || document->m_nCodificationState == 0) return {};
     return PaletteFilePath(document->m_strCodificationPath);
@@ -103,6 +91,6 @@ std::string CPaletteModel::PageButtonText() const {
     if (m_nDisplayMode == kStackMode) return GetString(m_bLocate ? 57801 : 57802);
     if (!IsValidPage(m_nCurrentPage)) return GetString(33550);
     const int shown = IsValidPage(m_nPendingPage) ? m_nPendingPage : m_nCurrentPage;
-    const auto name = Trimmed(m_arrPages[static_cast<std::size_t>(shown)]->m_strName);
+    const auto name = TrimPaletteBlanks(m_arrPages[static_cast<std::size_t>(shown)]->m_strName);
     return name.empty() ? GetString(33550) : std::string(name);
 }

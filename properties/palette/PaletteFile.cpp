@@ -10,17 +10,6 @@
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    const auto blank = [](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-    };
-    while (!s.empty() && blank(s.front()))
-        s.remove_prefix(1);
-    while (!s.empty() && blank(s.back()))
-        s.remove_suffix(1);
-    return s;
-}
-
 // The leading decimal number of a value, as the C library reads it (blanks
 // and a sign first), 0 when none; kept within 32 bits.
 std::int32_t LeadingNumber(std::string_view s) {
@@ -48,7 +37,7 @@ bool ReadBytes(const std::filesystem::path& path, std::string& bytes) {
 template <class Handle> void ForEachLine(std::string_view bytes, Handle handle) {
     while (!bytes.empty()) {
         const auto end = bytes.find('\n');
-        const auto line = Trimmed(bytes.substr(0, end));
+        const auto line = TrimPaletteBlanks(bytes.substr(0, end));
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
         if (line.empty() || line.front() == '#') continue;
         handle(platform::text::FromCp1252(line));
