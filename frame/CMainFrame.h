@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CCategoryProfile;
@@ -127,7 +128,8 @@ public:
     void ActivateContextCategory(std::uint32_t contextId);
     // The shared "&Commandes" context category of the drawing tools, in the
     // context group of the calling tool (one at a time).
-    void ShowCommandesContextCategory(const std::string& contextName, std::uint32_t contextId, std::uint32_t colour);
+    void ShowCommandesContextCategory(const std::string& contextName, std::uint32_t contextId,
+                                      std::uint32_t colour);
     void HideContextCategories();
     void ShowCategory(int index, bool activate);
     void SaveViewCategory(bool force);
@@ -176,6 +178,9 @@ protected:
 private:
     // Removes a category of the ribbon, the indices kept of those after it moving down.
     void RemoveRibbonCategory(int index);
+    // Adds a panel's buttons and menus from their layout text (see ParseLayout).
+    void AddRibbonLayout(const CCategoryProfile* profile, platform::RibbonPanel* panel,
+                         std::string_view layout);
     struct ViewContext {
         std::string viewClass;
         int category = -1;

@@ -19,12 +19,16 @@
 #include "settings/XGeneralOptions.h"
 #include "ui/controls/BitmapRegistry.h"
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <cctype>
 #include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include <algorithm>
 
@@ -331,36 +335,155 @@ int CMainFrame::BuildCalculsCategory() {
     return index;
 }
 
+namespace {
+
+// A panel's layout as the registrations describe it: elements separated by
+// ";", each a command id followed by "large" and "menu" as they apply and by
+// its sub-items in brackets, separated by "," ("|" a separator); a sub-item
+// may open a menu of its own the same way.
+struct LayoutItem {
+    std::uint32_t command = 0; // 0: a separator
+    bool large = false;
+    bool menu = false;
+    std::vector<LayoutItem> items;
+};
+
+std::vector<LayoutItem> ParseLayout(std::string_view& text, char separator) {
+    std::vector<LayoutItem> out;
+    while (!text.empty()) {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        if (text.empty() || text.front() == ']') break;
+        LayoutItem item;
+        if (text.front() == '|') {
+            text.remove_prefix(1);
+        } else {
+            std::size_t n = 0;
+            while (n < text.size() && std::isdigit(static_cast<unsigned char>(text[n])))
+                ++n;
+            item.command = static_cast<std::uint32_t>(std::stoul(std::string(text.substr(0, n))));
+            text.remove_prefix(n);
+            while (!text.empty() && text.front() != separator && text.front() != ']') {
+                if (text.front() == '[') {
+                    text.remove_prefix(1);
+                    item.items = ParseLayout(text, ',');
+                    if (!text.empty()) text.remove_prefix(1); // "]"
+                    continue;
+                }
+                if (text.substr(0, 5) == "large")
+                    item.large = true, text.remove_prefix(5);
+                else if (text.substr(0, 4) == "menu")
+                    item.menu = true, text.remove_prefix(4);
+                else
+                    text.remove_prefix(1);
+            }
+        }
+        out.push_back(std::move(item));
+        if (!text.empty() && text.front() == separator) text.remove_prefix(1);
+    }
+    return out;
+}
+
+} // namespace
+
+void CMainFrame::AddRibbonLayout(const CCategoryProfile* profile, platform::RibbonPanel* panel,
+                                 std::string_view layout) {
+    // Separators only between entries that the profile shows.
+    const std::function<void(platform::RibbonButton*, const std::vector<LayoutItem>&)> fill =
+        [&](platform::RibbonButton* button, const std::vector<LayoutItem>& items) {
+            bool pending = false;
+            for (const LayoutItem& item : items) {
+                if (item.command == 0) {
+                    pending = !button->SubItems().empty();
+                    continue;
+                }
+                if (!profile->FindButton(item.command)) continue;
+                if (pending) button->AddSubSeparator();
+                pending = false;
+                platform::RibbonButton* sub = AddRibbonSubItem(profile, button, item.command);
+                if (sub && !item.items.empty()) {
+                    sub->SetDefaultCommand(!item.menu);
+                    fill(sub, item.items);
+                }
+            }
+        };
+    for (const LayoutItem& element : ParseLayout(layout, ';')) {
+        platform::RibbonButton* button =
+            element.command ? AddRibbonButton(profile, panel, element.command) : nullptr;
+        if (!button) continue;
+        if (element.large) button->SetAlwaysLarge(true);
+        if (!element.items.empty()) {
+            button->SetDefaultCommand(!element.menu);
+            fill(button, element.items);
+        }
+    }
+}
+
 int CMainFrame::BuildCarnetCategory() {
     const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCarnet);
     if (!profile) return -1;
     const int index = GetOrAddCategory(ribbon::kCatCarnet);
     platform::RibbonCategory* category = m_pRibbon->Category(index);
-    platform::RibbonPanel* panel = category->AddPanel(Text(33545), 13);
-    panel->SetKeys(QStringLiteral("ou"));
-    // 0 stands for a separator between the menu's entries.
-    const auto menu = [&](platform::RibbonButton* button, std::initializer_list<std::uint32_t> items) {
-        if (!button) return;
-        button->SetAlwaysLarge(true);
-        button->SetDefaultCommand(false);
-        bool pending = false;
-        for (std::uint32_t c : items) {
-            if (c == 0) {
-                pending = button->SubItems().size() > 0;
-                continue;
-            }
-            if (!profile->FindButton(c)) continue;
-            if (pending) button->AddSubSeparator();
-            pending = false;
-            AddRibbonSubItem(profile, button, c);
-        }
+    category->RemoveAllPanels();
+    const auto panelOf = [&](std::uint32_t name, int icon, const char* keys) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(name), icon);
+        panel->SetKeys(QString::fromLatin1(keys));
+        return panel;
     };
-    menu(AddRibbonButton(profile, panel, 34848),
-         {6151, 0, 6035, 0, 6034, 0, 6155, 0, 6188, 0, 6196, 6429, 0, 6251, 0, 6260});
-    // The SDR exports stand in the export menu itself: its entries open no
-    // menus of their own.
-    menu(AddRibbonButton(profile, panel, 34849), {6149, 6150});
-    if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    const auto done = [&](platform::RibbonPanel* panel) {
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    };
+    platform::RibbonPanel* panel = panelOf(33509, 0, "ed");
+    AddRibbonLayout(profile, panel,
+                    "57634 large; 57637; 57635; 57642 [57642, 6152, 6134, 35168, |, 6153]; 6024 large; "
+                    "6025 large [6025, 35169]");
+    done(panel);
+
+    panel = panelOf(33511, 2, "re");
+    panel->AddLabel(Text(58772));
+    if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(34051, QString(), 74))) {
+        combo->setEditable(false);
+        for (std::uint32_t item : {59423u, 59424u, 59411u})
+            combo->addItem(Text(item));
+        combo->setCurrentIndex(1);
+    }
+    panel->AddEdit(32937, QString(), 70);
+    if (const CButtonProfile* next = profile->FindButton(6101)) {
+        auto* button = new platform::RibbonButton(6101, QString(), next->m_nSmallImage, -1);
+        SetTooltip(button, 6101);
+        panel->Add(button);
+        button->ApplyImages(category);
+    }
+    AddRibbonLayout(profile, panel, "7240");
+    done(panel);
+
+    panel = panelOf(33515, 12, "fi");
+    for (const auto& [id, text] : {std::pair{32934u, 33516u}, {32935u, 33513u}, {32936u, 33517u}})
+        panel->AddCheck(id, Text(text));
+    done(panel);
+
+    panel = panelOf(33518, 20, "cr");
+    AddRibbonLayout(
+        profile, panel,
+        "6080; 6167; 34853 large menu [6027, |, 34855 menu [7241, 7242, 7243, 7244], |, 6144, |, 6131, "
+        "34816, 6132, 35218, 6187, 34746, 11408, 35273, |, 6137, 34856 menu [6252, 6253], |, 6932]; "
+        "34854 large menu [34840, 34841, 35216, 11416, |, 6438, 6846, 6945, |, 6189, 6190, 6191]");
+    done(panel);
+
+    panel = panelOf(33545, 13, "ou");
+    AddRibbonLayout(
+        profile, panel,
+        "34848 large menu [6151, |, 6035, |, 7262, |, 6034, |, 6155, 6861, |, 6188, |, 6196, 6429, |, "
+        "6157, |, 6141, |, 6251, |, 6696, |, 6960, |, 6351, |, 34463, 34464, |, 6260]; "
+        "34849 large menu [34748, 34857 menu [6149, 6150, |, 6049, |, 6156, |, 6158], |, 34251, |, "
+        "6142, |, 6961, |, 34440, |, 6362, |, 6352]");
+    done(panel);
+
+    panel = panelOf(33521, 5, "ou");
+    AddRibbonLayout(profile, panel,
+                    "34851 large menu [6033, 6040, 6041, 6471, 6490, 6428, 34869]; "
+                    "34852 large menu [6538, 6698, 6699, 6871, 6933]; 6026 large");
+    done(panel);
     return index;
 }
 

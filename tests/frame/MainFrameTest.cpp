@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -271,20 +272,71 @@ TEST_F(MainFrameTest, LockedInterfaceKeepsPalettesAndPropertiesDockedAndOpen) {
     EXPECT_TRUE(f.PilePane()->close());
 }
 
-TEST_F(MainFrameTest, TheFieldBookCategoryHoldsTheImportAndExportMenus) {
+TEST_F(MainFrameTest, TheFieldBookCategoryHoldsItsSixPanelsAndTheirMenus) {
     CMainFrame& f = Build();
     platform::RibbonCategory* carnet = f.Ribbon()->Category(f.CategoryIndex(kCatCarnet));
     ASSERT_NE(carnet, nullptr);
-    ASSERT_EQ(carnet->Panels().size(), 1u);
+    std::vector<std::string> panels;
+    for (platform::RibbonPanel* panel : carnet->Panels())
+        panels.push_back(panel->Name().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Recherche", "Filtre", "Visées", "Import/Export",
+                                                "Utilitaires"}));
+    auto* combo = carnet->Panels()[1]->findChild<QComboBox*>("34051");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QString("Point"));
+    EXPECT_NE(carnet->Panels()[2]->findChild<QWidget*>("32936"), nullptr);
+
     std::map<std::uint32_t, std::vector<std::uint32_t>> menus;
-    for (platform::RibbonButton* b : carnet->Panels()[0]->Buttons()) {
-        EXPECT_TRUE(b->IsAlwaysLarge());
-        for (platform::RibbonButton* item : b->SubItems())
-            menus[b->CommandId()].push_back(item->CommandId());
-    }
-    EXPECT_EQ(menus[34848],
-              (std::vector<std::uint32_t>{6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, 6260}));
-    EXPECT_EQ(menus[34849], (std::vector<std::uint32_t>{6149, 6150}));
+    for (platform::RibbonPanel* panel : carnet->Panels())
+        for (platform::RibbonButton* b : panel->Buttons()) {
+            const std::function<void(platform::RibbonButton*)> walk = [&](platform::RibbonButton* button) {
+                for (platform::RibbonButton* item : button->SubItems()) {
+                    menus[button->CommandId()].push_back(item->CommandId());
+                    walk(item);
+                }
+            };
+            walk(b);
+        }
+    EXPECT_EQ(menus[34849], (std::vector<std::uint32_t>{34748, 34857, 34251, 6142, 6961, 34440, 6362, 6352}));
+    EXPECT_EQ(menus[34857], (std::vector<std::uint32_t>{6149, 6150, 6049, 6156, 6158}));
+    EXPECT_EQ(menus[34855], (std::vector<std::uint32_t>{7241, 7242, 7243, 7244}));
+    EXPECT_EQ(menus[57642], (std::vector<std::uint32_t>{57642, 6152, 6134, 35168, 6153}));
+    EXPECT_EQ(menus[34848].size(), 18u);
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.resize(1400, 700);
+    f.show();
+    f.UpdateRibbonCategories(&doc, kViewCarnet, true, 0);
+    f.ShowCategory(f.CategoryIndex(kCatCarnet), true);
+    QApplication::processEvents();
+    f.Ribbon()->grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/ribbon-carnet.png"));
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, HidingAMenuButtonRemovesTheWholeMenu) {
+    CUserProfileDictionary& profiles = GetUserProfiles();
+    auto p = std::make_unique<CUserProfile>();
+    RegisterAllCategories(*p);
+    for (auto& b : p->GetCategory(kCatCarnet)->m_arButtons)
+        if (b->m_nCommandId == 34853 || b->m_nCommandId == 6152) b->m_bVisible = 0;
+    profiles.m_arProfiles.push_back(std::move(p));
+    profiles.m_nCurrent = static_cast<std::int32_t>(profiles.m_arProfiles.size()) - 1;
+    profiles.SelectCurrent();
+    CMainFrame& f = Build();
+    platform::RibbonCategory* carnet = f.Ribbon()->Category(f.CategoryIndex(kCatCarnet));
+    ASSERT_NE(carnet, nullptr);
+    EXPECT_EQ(carnet->FindByCommand(34853), nullptr);
+    EXPECT_EQ(carnet->FindByCommand(6027), nullptr);
+    ASSERT_NE(carnet->FindByCommand(57642), nullptr);
+    std::vector<std::uint32_t> selection;
+    for (platform::RibbonButton* item : carnet->FindByCommand(57642)->SubItems())
+        selection.push_back(item->CommandId());
+    EXPECT_EQ(selection, (std::vector<std::uint32_t>{57642, 6134, 35168, 6153}));
+    profiles.m_arProfiles.pop_back();
+    profiles.m_nCurrent = -1;
+    profiles.SelectCurrent();
 }
 
 TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
