@@ -198,6 +198,7 @@ private:
     int BuildMenuCategory();
     int BuildCalculsCategory();
     int BuildCarnetCategory();
+    int BuildStakeoutListCategory();
     int BuildEmptyCategory(std::int32_t categoryId);
     int GetOrAddCategory(std::int32_t categoryId);
     void LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const;

@@ -1,6 +1,7 @@
 // The main window's ribbon: its bar, the categories built from the current
 // profile, which of them the active view shows, the context categories of
 // the drawing tools and the category each view had last.
+#include "fieldbook/CListeImplantation.h"
 #include "frame/CMainFrame.h"
 
 #include "document/CKestDoc.h"
@@ -487,6 +488,47 @@ int CMainFrame::BuildCarnetCategory() {
     return index;
 }
 
+int CMainFrame::BuildStakeoutListCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatImplantationCarnet);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(ribbon::kCatImplantationCarnet);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->RemoveAllPanels();
+    const auto panelOf = [&](std::uint32_t name, int icon, const char* keys) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(name), icon);
+        if (*keys) panel->SetKeys(QString::fromLatin1(keys));
+        return panel;
+    };
+    const auto done = [&](platform::RibbonPanel* panel) {
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    };
+    platform::RibbonPanel* panel = panelOf(33509, 0, "ed");
+    AddRibbonLayout(profile, panel, "4193 large; 4197 large; 4199 large");
+    done(panel);
+    panel = panelOf(58789, 1, "");
+    AddRibbonLayout(profile, panel, "4194; 4196");
+    // "Aucune", then the site's stake-out lists in order, none chosen.
+    if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(4195, QString(), 94))) {
+        combo->setEditable(false);
+        combo->addItem(Text(52085));
+        if (const CKestDoc* doc = CurrentDocument())
+            for (std::ptrdiff_t i = 0; i < doc->m_arrListesImplantation.GetCount(); ++i)
+                combo->addItem(QString::fromStdString(doc->m_arrListesImplantation.GetAt(i)->m_strName));
+        combo->setCurrentIndex(-1);
+    }
+    done(panel);
+    panel = panelOf(26016, 3, "");
+    AddRibbonLayout(profile, panel, "4201");
+    done(panel);
+    panel = panelOf(33545, 13, "ou");
+    AddRibbonLayout(
+        profile, panel,
+        "34061 large menu [34063, |, 34064, |, 34065, |, 34067, |, 34068, 34069, |, 34070, |, 34071, "
+        "34073, |, 34075, |, 34077, |, 34079]");
+    done(panel);
+    return index;
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -504,9 +546,10 @@ void CMainFrame::RebuildRibbon() {
     built[ribbon::kCatMenu] = BuildMenuCategory();
     built[ribbon::kCatFichier] = BuildFichierCategory();
     for (std::int32_t id : kViewCategories)
-        built[id] = id == ribbon::kCatCalculs  ? BuildCalculsCategory()
-                    : id == ribbon::kCatCarnet ? BuildCarnetCategory()
-                                               : BuildEmptyCategory(id);
+        built[id] = id == ribbon::kCatCalculs              ? BuildCalculsCategory()
+                    : id == ribbon::kCatCarnet             ? BuildCarnetCategory()
+                    : id == ribbon::kCatImplantationCarnet ? BuildStakeoutListCategory()
+                                                           : BuildEmptyCategory(id);
     if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
     for (std::int32_t id : kDrawingCategories)
         built[id] = BuildEmptyCategory(id);

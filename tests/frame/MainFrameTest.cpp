@@ -1,3 +1,4 @@
+#include "fieldbook/CListeImplantation.h"
 #include "frame/CInfoDialog.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
@@ -337,6 +338,31 @@ TEST_F(MainFrameTest, HidingAMenuButtonRemovesTheWholeMenu) {
     profiles.m_arProfiles.pop_back();
     profiles.m_nCurrent = -1;
     profiles.SelectCurrent();
+}
+
+TEST_F(MainFrameTest, TheStakeoutListCategoryOffersAucuneThenTheSitesLists) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    doc.m_arrListesImplantation.Add(std::make_unique<CListeImplantation>("Bornes"));
+    doc.m_arrListesImplantation.Add(std::make_unique<CListeImplantation>("Axes"));
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    platform::RibbonCategory* lists = f.Ribbon()->Category(f.CategoryIndex(kCatImplantationCarnet));
+    ASSERT_NE(lists, nullptr);
+    std::vector<std::string> panels;
+    for (platform::RibbonPanel* panel : lists->Panels())
+        panels.push_back(panel->Name().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Liste Active", "Filtre", "Import/Export"}));
+    auto* combo = lists->findChild<QComboBox*>("4195");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QString("Aucune"));
+    EXPECT_EQ(combo->itemText(2), QString("Axes"));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    ASSERT_NE(lists->FindByCommand(34061), nullptr);
+    EXPECT_EQ(lists->FindByCommand(34061)->SubItems().size(), 12u);
+    app.currentDoc = nullptr;
 }
 
 TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
