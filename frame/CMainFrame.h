@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -166,6 +167,9 @@ public:
     // The recently opened sites for the application menu, newest first, and
     // their opening; without the second the entries show greyed.
     std::function<std::vector<std::string>()> m_recentFiles;
+    // The application's GIS flag (on from start-up): the code table's
+    // "Données SIG" panel shows only while it is on.
+    bool m_bGisData = true;
     std::function<void(const std::string&)> m_openRecentFile;
     // Commands other windows handle (the active view first): true when handled.
     std::function<bool(std::uint32_t)> m_routeCommand;
@@ -199,6 +203,19 @@ private:
     int BuildCalculsCategory();
     int BuildCarnetCategory();
     int BuildStakeoutListCategory();
+    int BuildStationCategory();
+    int BuildTantiemeCategory();
+    int BuildResultatsCategory();
+    int BuildCodificationCategory();
+    // A category's panels from their layouts, the empty ones left out.
+    struct PanelLayout {
+        std::uint32_t name;
+        int icon;
+        const char* keys;
+        const char* layout;
+    };
+    int BuildLayoutCategory(std::int32_t categoryId, std::initializer_list<PanelLayout> panels,
+                            const std::function<void(platform::RibbonPanel*, std::size_t)>& extra = {});
     int BuildEmptyCategory(std::int32_t categoryId);
     int GetOrAddCategory(std::int32_t categoryId);
     void LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const;

@@ -346,6 +346,7 @@ struct LayoutItem {
     std::uint32_t command = 0; // 0: a separator
     bool large = false;
     bool menu = false;
+    bool right = false; // the text beside the image
     std::vector<LayoutItem> items;
 };
 
@@ -413,11 +414,25 @@ void CMainFrame::AddRibbonLayout(const CCategoryProfile* profile, platform::Ribb
             element.command ? AddRibbonButton(profile, panel, element.command) : nullptr;
         if (!button) continue;
         if (element.large) button->SetAlwaysLarge(true);
+        if (element.right) button->SetTextOnRight(true);
         if (!element.items.empty()) {
             button->SetDefaultCommand(!element.menu);
             fill(button, element.items);
         }
     }
+}
+
+// The search group: an edit box and the button that finds the next one,
+// after a label when one is given.
+static void AddSearchGroup(const CCategoryProfile* profile, platform::RibbonPanel* panel, std::uint32_t label,
+                           std::uint32_t edit, int image) {
+    if (label) panel->AddLabel(Text(label));
+    panel->AddEdit(edit, QString(), 70);
+    if (!profile || !profile->FindButton(6101)) return;
+    auto* button = new platform::RibbonButton(6101, QString(), image, -1);
+    SetTooltip(button, 6101);
+    panel->Add(button);
+    button->ApplyImages(dynamic_cast<platform::RibbonCategory*>(panel->parentWidget()));
 }
 
 int CMainFrame::BuildCarnetCategory() {
@@ -448,13 +463,7 @@ int CMainFrame::BuildCarnetCategory() {
             combo->addItem(Text(item));
         combo->setCurrentIndex(1);
     }
-    panel->AddEdit(32937, QString(), 70);
-    if (const CButtonProfile* next = profile->FindButton(6101)) {
-        auto* button = new platform::RibbonButton(6101, QString(), next->m_nSmallImage, -1);
-        SetTooltip(button, 6101);
-        panel->Add(button);
-        button->ApplyImages(category);
-    }
+    AddSearchGroup(profile, panel, 0, 32937, 14);
     AddRibbonLayout(profile, panel, "7240");
     done(panel);
 
@@ -529,6 +538,86 @@ int CMainFrame::BuildStakeoutListCategory() {
     return index;
 }
 
+int CMainFrame::BuildLayoutCategory(std::int32_t categoryId, std::initializer_list<PanelLayout> panels,
+                                    const std::function<void(platform::RibbonPanel*, std::size_t)>& extra) {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(categoryId);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(categoryId);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->RemoveAllPanels();
+    std::size_t n = 0;
+    for (const PanelLayout& p : panels) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(p.name), p.icon);
+        if (*p.keys) panel->SetKeys(QString::fromLatin1(p.keys));
+        AddRibbonLayout(profile, panel, p.layout);
+        if (extra) extra(panel, n);
+        ++n;
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    }
+    return index;
+}
+
+int CMainFrame::BuildStationCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatStation);
+    return BuildLayoutCategory(
+        ribbon::kCatStation,
+        {{33509, 0, "ed", "57634 large; 57637; 57635; 57642; 56429 right; 56430 right"},
+         {33511, 2, "re", ""},
+         {33513, 6, "st", "56431; 6695; 6703; 6944"},
+         {33521, 5, "ou", "6062; 6702; 6979"}},
+        [&](platform::RibbonPanel* panel, std::size_t i) {
+            if (i == 1) AddSearchGroup(profile, panel, 58799, 32939, 6);
+        });
+}
+
+int CMainFrame::BuildTantiemeCategory() {
+    return BuildLayoutCategory(
+        ribbon::kCatTantieme,
+        {{33509, 0, "ed", "57634 large; 57637; 57635; 57642"},
+         {33535, 28, "st", "6454; 6455; 6448; 6449"},
+         {33536, 28, "st", "6445; 6446; 6456"},
+         {33537, 29, "st", "6451; 6447"}},
+        [&](platform::RibbonPanel* panel, std::size_t i) {
+            if (i != 1) return;
+            // Filled by the shares view.
+            if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(32946, QString(), 100)))
+                combo->setEditable(false);
+            AddRibbonLayout(CurrentProfile().FindCategory(ribbon::kCatTantieme), panel, "6450");
+        });
+}
+
+int CMainFrame::BuildResultatsCategory() {
+    return BuildLayoutCategory(ribbon::kCatResultats, {{33509, 0, "ed", "57634 large; 57637; 57635; 57642"},
+                                                       {33528, 8, "pe", "1644; 1639; 1635"},
+                                                       {33530, 5, "ut", "57636; 6241"},
+                                                       {33531, 10, "im", "6113"}});
+}
+
+int CMainFrame::BuildCodificationCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCodification);
+    const int index = BuildLayoutCategory(
+        ribbon::kCatCodification,
+        {{33533, 25, "fi",
+          "6066 [6066, 34751, 34813]; 6102; 6905 [6905, |, 6077, 34866, 34749, 34867, 34868]; 6067; 6122"},
+         {33509, 0, "", "57634 large; 57637; 57635; 57642; 6068; 6069; 6495 right"},
+         {33534, 26, "mo",
+          "6082 large menu [6160, 6161, 6162, 6163, 32945, 34824, |, 34865]; 6083 large menu [6164, 6165, "
+          "6166]; 6880; "
+          "6906; 34177 large menu [34177, 34825]; 34246"},
+         {57778, 26, "mo", "34814"},
+         {25316, 26, "mo", "34763"},
+         {59083, 26, "mo", m_bGisData ? "34283 large menu [34283, 11406]; 34832" : ""},
+         {57788, 5, "", "34322; 34317"},
+         {33530, 5, "ut", "6090"}},
+        [&](platform::RibbonPanel* panel, std::size_t i) {
+            if (i != 1) return;
+            panel->AddLabel(Text(59411));
+            panel->AddEdit(33475, QString(), 70);
+            AddRibbonLayout(profile, panel, "34166 [34166, |, 34891]");
+        });
+    return index;
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -549,6 +638,10 @@ void CMainFrame::RebuildRibbon() {
         built[id] = id == ribbon::kCatCalculs              ? BuildCalculsCategory()
                     : id == ribbon::kCatCarnet             ? BuildCarnetCategory()
                     : id == ribbon::kCatImplantationCarnet ? BuildStakeoutListCategory()
+                    : id == ribbon::kCatStation            ? BuildStationCategory()
+                    : id == ribbon::kCatTantieme           ? BuildTantiemeCategory()
+                    : id == ribbon::kCatResultats          ? BuildResultatsCategory()
+                    : id == ribbon::kCatCodification       ? BuildCodificationCategory()
                                                            : BuildEmptyCategory(id);
     if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
     for (std::int32_t id : kDrawingCategories)

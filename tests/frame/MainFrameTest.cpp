@@ -365,6 +365,42 @@ TEST_F(MainFrameTest, TheStakeoutListCategoryOffersAucuneThenTheSitesLists) {
     app.currentDoc = nullptr;
 }
 
+TEST_F(MainFrameTest, DocumentViewCategoriesFollowTheirLayoutsAndTheGisFlag) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    const auto panelsOf = [&](std::int32_t id) {
+        std::vector<std::string> names;
+        if (platform::RibbonCategory* c = f.Ribbon()->Category(f.CategoryIndex(id)))
+            for (platform::RibbonPanel* panel : c->Panels())
+                names.push_back(panel->Name().toStdString());
+        return names;
+    };
+    EXPECT_EQ(panelsOf(kCatStation),
+              (std::vector<std::string>{"Edition", "Recherche", "Station", "Utilitaires"}));
+    EXPECT_EQ(panelsOf(kCatTantieme), (std::vector<std::string>{"Edition", "Etat", "Lots", "Sorties"}));
+    EXPECT_EQ(panelsOf(kCatResultats),
+              (std::vector<std::string>{"Edition", "Présentation", "Outil", "Impression"}));
+    const std::vector<std::string> codification{
+        "Fichier",     "Edition", "Modifications", "Styles", "Variables globales",
+        "Données SIG", "Palette", "Outil"};
+    EXPECT_EQ(panelsOf(kCatCodification), codification);
+    platform::RibbonCategory* code = f.Ribbon()->Category(f.CategoryIndex(kCatCodification));
+    ASSERT_NE(code->FindByCommand(6082), nullptr);
+    EXPECT_EQ(code->FindByCommand(6082)->SubItems().size(), 7u);
+    EXPECT_NE(code->findChild<QWidget*>("33475"), nullptr);
+    EXPECT_NE(f.Ribbon()->Category(f.CategoryIndex(kCatStation))->FindByCommand(6101), nullptr);
+
+    f.m_bGisData = false;
+    f.RebuildRibbon();
+    auto withoutGis = codification;
+    withoutGis.erase(withoutGis.begin() + 5);
+    EXPECT_EQ(panelsOf(kCatCodification), withoutGis);
+    app.currentDoc = nullptr;
+}
+
 TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
     CMainFrame& f = Build();
     EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Fichier"}));
