@@ -207,6 +207,7 @@ private:
     int BuildTantiemeCategory();
     int BuildResultatsCategory();
     int BuildCodificationCategory();
+    int BuildDessinCategory(bool dgn);
     // A category's panels from their layouts, the empty ones left out.
     struct PanelLayout {
         std::uint32_t name;

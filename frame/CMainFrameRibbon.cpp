@@ -618,6 +618,32 @@ int CMainFrame::BuildCodificationCategory() {
     return index;
 }
 
+int CMainFrame::BuildDessinCategory(bool dgn) {
+    const std::string edition =
+        std::string("6048 large [6048, |, 35238, 35239, 35240, |, 6381, 6152, 34811, ") +
+        (m_bGisData ? "34809, " : "") +
+        "|, 57642]; 32851 large; 6265 large [6265, |, 6078, "
+        "6766, 6767, 6770, |, 6847]";
+    const std::string affichage =
+        std::string(
+            "6057 large [6057, 6053, 6054, 6073, 6074, 6075, 6050, 6097]; 6050; 1253 large [7085, |, 1253") +
+        (dgn ? "]" : ", 7088, 7091, |, 34705, 34706, 34707, 34708, 34709, 34710, 34711]");
+    const std::string information =
+        std::string("6281; 6274; 15057 menu [6769, 35219, |, 34734, 35226, |, 32853") +
+        (dgn ? "]" : ", 32854, 32855, 32857, 32856]");
+    const char* exports =
+        dgn ? "6063 [6063, 34762, 11393, |, 34250, 34725, |, 34827, 34306, |, 34615]; "
+              "6056 large [34053, 34281, 34828, |, 11409, 847]"
+            : "6063 [6063, 34762, |, 34250, 34725, |, 34827, |, 34306, |, 34615, 35274]; "
+              "6056 large [34053, 6949, 11407, 35215, |, 34828, |, 11409, 847, 32901]; 4239; 4240";
+    return BuildLayoutCategory(ribbon::kCatDessin, {{33509, 0, "ed", edition.c_str()},
+                                                    {33515, 3, "af", "34738; 34176"},
+                                                    {33541, 17, "af", affichage.c_str()},
+                                                    {33542, 23, "co", information.c_str()},
+                                                    {33544, 12, "co", "6055 [6055, 6771]; 6247 large"},
+                                                    {33545, 13, "im", exports}});
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -642,6 +668,7 @@ void CMainFrame::RebuildRibbon() {
                     : id == ribbon::kCatTantieme           ? BuildTantiemeCategory()
                     : id == ribbon::kCatResultats          ? BuildResultatsCategory()
                     : id == ribbon::kCatCodification       ? BuildCodificationCategory()
+                    : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
                                                            : BuildEmptyCategory(id);
     if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
     for (std::int32_t id : kDrawingCategories)

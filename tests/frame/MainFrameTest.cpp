@@ -401,6 +401,41 @@ TEST_F(MainFrameTest, DocumentViewCategoriesFollowTheirLayoutsAndTheGisFlag) {
     app.currentDoc = nullptr;
 }
 
+TEST_F(MainFrameTest, DessinCategoryFollowsTheDrawingBackEnd) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    // The entries of a panel button's menu, "|" for a separator.
+    const auto entries = [&](std::uint32_t command) {
+        std::vector<std::string> out;
+        platform::RibbonCategory* dessin = f.Ribbon()->Category(f.CategoryIndex(kCatDessin));
+        for (platform::RibbonPanel* panel : dessin ? dessin->Panels() : std::vector<platform::RibbonPanel*>{})
+            for (platform::RibbonButton* button : panel->Buttons())
+                if (button->CommandId() == command && button->SubMenu())
+                    for (QAction* a : button->SubMenu()->actions())
+                        out.push_back(a->isSeparator() ? "|" : a->objectName().toStdString());
+        return out;
+    };
+    f.RebuildRibbon();
+    EXPECT_EQ(entries(1253).size(), 13u);
+    EXPECT_EQ(f.CategoryIndex(kCatLorvex), -1);
+    EXPECT_EQ(f.Ribbon()->Category(f.CategoryIndex(kCatDessin))->FindByCommand(6055), nullptr)
+        << "hidden by default";
+    app.dwgMode = false;
+    f.RebuildRibbon();
+    EXPECT_EQ(entries(1253), (std::vector<std::string>{"7085", "|", "1253"}));
+    EXPECT_NE(f.CategoryIndex(kCatLorvex), -1);
+    f.resize(1400, 700);
+    f.show();
+    f.UpdateRibbonCategories(&doc, kViewDessin, true, 0);
+    f.ShowCategory(f.CategoryIndex(kCatDessin), true);
+    QApplication::processEvents();
+    f.Ribbon()->grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/ribbon-dessin.png"));
+    app.dwgMode = true;
+    app.currentDoc = nullptr;
+}
+
 TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
     CMainFrame& f = Build();
     EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Fichier"}));
