@@ -208,6 +208,7 @@ private:
     int BuildResultatsCategory();
     int BuildCodificationCategory();
     int BuildDessinCategory(bool dgn);
+    int BuildObjetsCategory(bool dgn);
     // A category's panels from their layouts, the empty ones left out.
     struct PanelLayout {
         std::uint32_t name;

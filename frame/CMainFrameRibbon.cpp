@@ -644,6 +644,17 @@ int CMainFrame::BuildDessinCategory(bool dgn) {
                                                     {33545, 13, "im", exports}});
 }
 
+int CMainFrame::BuildObjetsCategory(bool dgn) {
+    return BuildLayoutCategory(
+        ribbon::kCatObjets,
+        {{33548, 14, "en",
+          dgn ? "6058; 6045; 6802; 34664 large [34664, |, 34701]"
+              : "6058; 6045; 6802; 6868 large [6868, 6955]; 34664 large [34664, |, 34701]"},
+         {33509, 27, "en", "34159; 34160"},
+         {33550, 15, "ob",
+          "6862; 6704 large [6704, |, 34318, 34319, 34320, 34321, |, 34764, 34833, |, 34810]; 34810; 6764"}});
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -669,6 +680,7 @@ void CMainFrame::RebuildRibbon() {
                     : id == ribbon::kCatResultats          ? BuildResultatsCategory()
                     : id == ribbon::kCatCodification       ? BuildCodificationCategory()
                     : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
+                    : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
                                                            : BuildEmptyCategory(id);
     if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
     for (std::int32_t id : kDrawingCategories)

@@ -205,7 +205,26 @@ void RegisterAllCategories(CUserProfile& p) {
     // Registered hidden: a profile shows it to whoever wants it.
     for (auto& b : p.GetCategory(kCatDessin)->m_arButtons)
         if (b->m_nCommandId == 6055) b->m_bVisible = 0;
-    Register(p, kCatObjets, 11056);
+    Register(p, kCatObjets, 11056,
+             {{6058, 54819, 0, 6058},
+              {6045, 54821, 2, 6045},
+              {6802, 54822, 3, 6802},
+              {6868, 54823, 4, 6868},
+              {6955, 33549, 5, 6868},
+              {34664, 25143, 25, 34664},
+              {34701, 25147, 26, 34701},
+              {34159, 54946, 9, 34159},
+              {34160, 58805, 10, 34160},
+              {6862, 57790, 20, 6862},
+              {6704, 54825, 6, 6704},
+              {34318, 57784, 24, 34318},
+              {34319, 57785, 23, 34319},
+              {34320, 57786, 22, 34320},
+              {34321, 57787, 21, 34321},
+              {34764, 25318, 8, 34764},
+              {34833, 25431, 8, 34764},
+              {34810, 25352, 27, 34810},
+              {6764, 54824, 9, 34159}});
     Register(p, kCatOutils, 4792);
     Register(p, kCatLorvex, 4792);
     Register(p, kCatBrindel, 11052);

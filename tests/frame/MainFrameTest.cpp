@@ -419,12 +419,19 @@ TEST_F(MainFrameTest, DessinCategoryFollowsTheDrawingBackEnd) {
     };
     f.RebuildRibbon();
     EXPECT_EQ(entries(1253).size(), 13u);
+    EXPECT_NE(f.Ribbon()->Category(f.CategoryIndex(kCatObjets))->FindByCommand(6868), nullptr);
     EXPECT_EQ(f.CategoryIndex(kCatLorvex), -1);
     EXPECT_EQ(f.Ribbon()->Category(f.CategoryIndex(kCatDessin))->FindByCommand(6055), nullptr)
         << "hidden by default";
     app.dwgMode = false;
     f.RebuildRibbon();
     EXPECT_EQ(entries(1253), (std::vector<std::string>{"7085", "|", "1253"}));
+    // Images are a DWG drawing's only.
+    platform::RibbonCategory* objets = f.Ribbon()->Category(f.CategoryIndex(kCatObjets));
+    ASSERT_NE(objets, nullptr);
+    EXPECT_EQ(objets->FindByCommand(6868), nullptr);
+    ASSERT_NE(objets->FindByCommand(6704), nullptr);
+    EXPECT_EQ(objets->FindByCommand(6704)->SubItems().size(), 8u);
     EXPECT_NE(f.CategoryIndex(kCatLorvex), -1);
     f.resize(1400, 700);
     f.show();
