@@ -314,6 +314,16 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_pMainFrame->m_onFileSave = [this] {
         if (m_pRuntime) m_pRuntime->OnFileSave(*this);
     };
+    rt.m_pMainFrame->m_recentFiles = [this] {
+        std::vector<std::string> files;
+        if (m_pRuntime)
+            for (std::size_t i = 0; i < m_pRuntime->RecentFiles().GetSize(); ++i)
+                files.push_back(m_pRuntime->RecentFiles()[i]);
+        return files;
+    };
+    rt.m_pMainFrame->m_openRecentFile = [this](const std::string& path) {
+        if (m_pRuntime) m_pRuntime->OpenDocumentFile(*this, path);
+    };
     // The active view answers its own commands first; then the
     // application's, which open the site's views.
     rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {

@@ -10,6 +10,7 @@
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
+#include "properties/ui/CCommandBar.h"
 #include "properties/ui/CPropertiesWnd.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
@@ -99,7 +100,8 @@ bool CMainFrame::LoadFrame() {
     LockPanes(Options().m_bVerouiller != 0);
     UpdateFrameTitle({});
     resize(1024, 720);
-    platform::SetPaneTextHandler([this](std::uint32_t pane, const std::string& text) { SetPaneText(pane, text); });
+    platform::SetPaneTextHandler(
+        [this](std::uint32_t pane, const std::string& text) { SetPaneText(pane, text); });
     platform::SetRibbonCategoryHandler([this](int kind, bool hideContext, int mode) {
         UpdateRibbonCategories(CurrentDocument(), kind, hideContext, mode);
     });
@@ -156,6 +158,15 @@ bool CMainFrame::CreatePanes() {
     };
     m_pObjets = makePane(kPaneObjets, 33550, 300);
     m_pPile = makePane(kPanePile, 57798, 150);
+    // The object palette and the stack of open codes; nothing is loaded
+    // until a drawing view attaches to them.
+    for (XDockablePane* pane : {m_pObjets, m_pPile}) {
+        delete pane->widget();
+        auto* bar = new CCommandBar(pane);
+        if (pane == m_pPile) bar->List()->SetPaletteMode(CPaletteModel::kStackMode);
+        bar->AdjustLayout();
+        pane->setWidget(bar);
+    }
     m_pProprietes = makePane(kPaneProprietes, 33502, 300);
     delete m_pProprietes->widget();
     m_pProprietes->setWidget(new CPropertiesWnd(m_pProprietes));

@@ -18,9 +18,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CCategoryProfile;
@@ -125,6 +127,10 @@ public:
                                                   std::uint32_t contextId, std::uint32_t colour,
                                                   const CCategoryProfile* profile, bool reuse);
     void ActivateContextCategory(std::uint32_t contextId);
+    // The shared "&Commandes" context category of the drawing tools, in the
+    // context group of the calling tool (one at a time).
+    void ShowCommandesContextCategory(const std::string& contextName, std::uint32_t contextId,
+                                      std::uint32_t colour);
     void HideContextCategories();
     void ShowCategory(int index, bool activate);
     void SaveViewCategory(bool force);
@@ -158,6 +164,13 @@ public:
     // What the ribbon needs of the site's links beside the document and the
     // view (threads running, protocols); without it no link runs.
     std::function<void(CKestDoc*, XRibbonState&)> m_linkState;
+    // The recently opened sites for the application menu, newest first, and
+    // their opening; without the second the entries show greyed.
+    std::function<std::vector<std::string>()> m_recentFiles;
+    // The application's GIS flag (on from start-up): the code table's
+    // "Données SIG" panel shows only while it is on.
+    bool m_bGisData = true;
+    std::function<void(const std::string&)> m_openRecentFile;
     // Commands other windows handle (the active view first): true when handled.
     std::function<bool(std::uint32_t)> m_routeCommand;
 
@@ -167,6 +180,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Removes a category of the ribbon, the indices kept of those after it moving down.
+    void RemoveRibbonCategory(int index);
+    // Adds a panel's buttons and menus from their layout text (see ParseLayout).
+    void AddRibbonLayout(const CCategoryProfile* profile, platform::RibbonPanel* panel,
+                         std::string_view layout);
     struct ViewContext {
         std::string viewClass;
         int category = -1;
@@ -184,6 +202,22 @@ private:
     int BuildMenuCategory();
     int BuildCalculsCategory();
     int BuildCarnetCategory();
+    int BuildStakeoutListCategory();
+    int BuildStationCategory();
+    int BuildTantiemeCategory();
+    int BuildResultatsCategory();
+    int BuildCodificationCategory();
+    int BuildDessinCategory(bool dgn);
+    int BuildObjetsCategory(bool dgn);
+    // A category's panels from their layouts, the empty ones left out.
+    struct PanelLayout {
+        std::uint32_t name;
+        int icon;
+        const char* keys;
+        const char* layout;
+    };
+    int BuildLayoutCategory(std::int32_t categoryId, std::initializer_list<PanelLayout> panels,
+                            const std::function<void(platform::RibbonPanel*, std::size_t)>& extra = {});
     int BuildEmptyCategory(std::int32_t categoryId);
     int GetOrAddCategory(std::int32_t categoryId);
     void LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const;

@@ -1,6 +1,7 @@
 // The main window's ribbon: its bar, the categories built from the current
 // profile, which of them the active view shows, the context categories of
 // the drawing tools and the category each view had last.
+#include "fieldbook/CListeImplantation.h"
 #include "frame/CMainFrame.h"
 
 #include "document/CKestDoc.h"
@@ -19,11 +20,16 @@
 #include "settings/XGeneralOptions.h"
 #include "ui/controls/BitmapRegistry.h"
 
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <cctype>
+#include <filesystem>
+#include <functional>
+#include <string_view>
 
 #include <algorithm>
 
@@ -150,6 +156,23 @@ void CMainFrame::BuildApplicationMenu() {
         for (std::uint32_t c : {6089u, 57606u})
             add(print, c);
     }
+    // The recent sites, listed when the menu opens.
+    QMenu* recent = menu->addMenu(Text(55208));
+    recent->setObjectName(QStringLiteral("55208"));
+    recent->setMinimumWidth(300);
+    connect(recent, &QMenu::aboutToShow, this, [this, recent] {
+        recent->clear();
+        if (!m_recentFiles) return;
+        for (const std::string& path : m_recentFiles()) {
+            QAction* entry =
+                recent->addAction(QString::fromStdString(std::filesystem::path(path).filename().string()));
+            entry->setToolTip(QString::fromStdString(path));
+            entry->setEnabled(static_cast<bool>(m_openRecentFile));
+            connect(entry, &QAction::triggered, this, [this, path] {
+                if (m_openRecentFile) m_openRecentFile(path);
+            });
+        }
+    });
     // The bottom row of the menu: the links, the options and leaving.
     menu->addSeparator();
     const std::pair<std::uint32_t, std::uint32_t> bottom[] = {{6183, 1668},   {32943, 4252}, {6772, 54864},
@@ -313,37 +336,323 @@ int CMainFrame::BuildCalculsCategory() {
     return index;
 }
 
+namespace {
+
+// A panel's layout as the registrations describe it: elements separated by
+// ";", each a command id followed by "large" and "menu" as they apply and by
+// its sub-items in brackets, separated by "," ("|" a separator); a sub-item
+// may open a menu of its own the same way.
+struct LayoutItem {
+    std::uint32_t command = 0; // 0: a separator
+    bool large = false;
+    bool menu = false;
+    bool right = false; // the text beside the image
+    std::vector<LayoutItem> items;
+};
+
+std::vector<LayoutItem> ParseLayout(std::string_view& text, char separator) {
+    std::vector<LayoutItem> out;
+    while (!text.empty()) {
+        while (!text.empty() && text.front() == ' ')
+            text.remove_prefix(1);
+        if (text.empty() || text.front() == ']') break;
+        LayoutItem item;
+        if (text.front() == '|') {
+            text.remove_prefix(1);
+        } else {
+            std::size_t n = 0;
+            while (n < text.size() && std::isdigit(static_cast<unsigned char>(text[n])))
+                ++n;
+            item.command = static_cast<std::uint32_t>(std::stoul(std::string(text.substr(0, n))));
+            text.remove_prefix(n);
+            while (!text.empty() && text.front() != separator && text.front() != ']') {
+                if (text.front() == '[') {
+                    text.remove_prefix(1);
+                    item.items = ParseLayout(text, ',');
+                    if (!text.empty()) text.remove_prefix(1); // "]"
+                    continue;
+                }
+                if (text.substr(0, 5) == "large")
+                    item.large = true, text.remove_prefix(5);
+                else if (text.substr(0, 4) == "menu")
+                    item.menu = true, text.remove_prefix(4);
+                else
+                    text.remove_prefix(1);
+            }
+        }
+        out.push_back(std::move(item));
+        if (!text.empty() && text.front() == separator) text.remove_prefix(1);
+    }
+    return out;
+}
+
+} // namespace
+
+void CMainFrame::AddRibbonLayout(const CCategoryProfile* profile, platform::RibbonPanel* panel,
+                                 std::string_view layout) {
+    // Separators only between entries that the profile shows.
+    const std::function<void(platform::RibbonButton*, const std::vector<LayoutItem>&)> fill =
+        [&](platform::RibbonButton* button, const std::vector<LayoutItem>& items) {
+            bool pending = false;
+            for (const LayoutItem& item : items) {
+                if (item.command == 0) {
+                    pending = !button->SubItems().empty();
+                    continue;
+                }
+                if (!profile->FindButton(item.command)) continue;
+                if (pending) button->AddSubSeparator();
+                pending = false;
+                platform::RibbonButton* sub = AddRibbonSubItem(profile, button, item.command);
+                if (sub && !item.items.empty()) {
+                    sub->SetDefaultCommand(!item.menu);
+                    fill(sub, item.items);
+                }
+            }
+        };
+    for (const LayoutItem& element : ParseLayout(layout, ';')) {
+        platform::RibbonButton* button =
+            element.command ? AddRibbonButton(profile, panel, element.command) : nullptr;
+        if (!button) continue;
+        if (element.large) button->SetAlwaysLarge(true);
+        if (element.right) button->SetTextOnRight(true);
+        if (!element.items.empty()) {
+            button->SetDefaultCommand(!element.menu);
+            fill(button, element.items);
+        }
+    }
+}
+
+// The search group: an edit box and the button that finds the next one,
+// after a label when one is given.
+static void AddSearchGroup(const CCategoryProfile* profile, platform::RibbonPanel* panel, std::uint32_t label,
+                           std::uint32_t edit, int image) {
+    if (label) panel->AddLabel(Text(label));
+    panel->AddEdit(edit, QString(), 70);
+    if (!profile || !profile->FindButton(6101)) return;
+    auto* button = new platform::RibbonButton(6101, QString(), image, -1);
+    SetTooltip(button, 6101);
+    panel->Add(button);
+    button->ApplyImages(dynamic_cast<platform::RibbonCategory*>(panel->parentWidget()));
+}
+
 int CMainFrame::BuildCarnetCategory() {
     const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCarnet);
     if (!profile) return -1;
     const int index = GetOrAddCategory(ribbon::kCatCarnet);
     platform::RibbonCategory* category = m_pRibbon->Category(index);
-    platform::RibbonPanel* panel = category->AddPanel(Text(33545), 13);
-    panel->SetKeys(QStringLiteral("ou"));
-    // 0 stands for a separator between the menu's entries.
-    const auto menu = [&](platform::RibbonButton* button, std::initializer_list<std::uint32_t> items) {
-        if (!button) return;
-        button->SetAlwaysLarge(true);
-        button->SetDefaultCommand(false);
-        bool pending = false;
-        for (std::uint32_t c : items) {
-            if (c == 0) {
-                pending = button->SubItems().size() > 0;
-                continue;
-            }
-            if (!profile->FindButton(c)) continue;
-            if (pending) button->AddSubSeparator();
-            pending = false;
-            AddRibbonSubItem(profile, button, c);
-        }
+    category->RemoveAllPanels();
+    const auto panelOf = [&](std::uint32_t name, int icon, const char* keys) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(name), icon);
+        panel->SetKeys(QString::fromLatin1(keys));
+        return panel;
     };
-    menu(AddRibbonButton(profile, panel, 34848),
-         {6151, 0, 6035, 0, 6034, 0, 6155, 0, 6188, 0, 6196, 6429, 0, 6251, 0, 6260});
-    // The SDR exports stand in the export menu itself: its entries open no
-    // menus of their own.
-    menu(AddRibbonButton(profile, panel, 34849), {6149, 6150});
-    if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    const auto done = [&](platform::RibbonPanel* panel) {
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    };
+    platform::RibbonPanel* panel = panelOf(33509, 0, "ed");
+    AddRibbonLayout(profile, panel,
+                    "57634 large; 57637; 57635; 57642 [57642, 6152, 6134, 35168, |, 6153]; 6024 large; "
+                    "6025 large [6025, 35169]");
+    done(panel);
+
+    panel = panelOf(33511, 2, "re");
+    panel->AddLabel(Text(58772));
+    if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(34051, QString(), 74))) {
+        combo->setEditable(false);
+        for (std::uint32_t item : {59423u, 59424u, 59411u})
+            combo->addItem(Text(item));
+        combo->setCurrentIndex(1);
+    }
+    AddSearchGroup(profile, panel, 0, 32937, 14);
+    AddRibbonLayout(profile, panel, "7240");
+    done(panel);
+
+    panel = panelOf(33515, 12, "fi");
+    for (const auto& [id, text] : {std::pair{32934u, 33516u}, {32935u, 33513u}, {32936u, 33517u}})
+        panel->AddCheck(id, Text(text));
+    done(panel);
+
+    panel = panelOf(33518, 20, "cr");
+    AddRibbonLayout(
+        profile, panel,
+        "6080; 6167; 34853 large menu [6027, |, 34855 menu [7241, 7242, 7243, 7244], |, 6144, |, 6131, "
+        "34816, 6132, 35218, 6187, 34746, 11408, 35273, |, 6137, 34856 menu [6252, 6253], |, 6932]; "
+        "34854 large menu [34840, 34841, 35216, 11416, |, 6438, 6846, 6945, |, 6189, 6190, 6191]");
+    done(panel);
+
+    panel = panelOf(33545, 13, "ou");
+    AddRibbonLayout(
+        profile, panel,
+        "34848 large menu [6151, |, 6035, |, 7262, |, 6034, |, 6155, 6861, |, 6188, |, 6196, 6429, |, "
+        "6157, |, 6141, |, 6251, |, 6696, |, 6960, |, 6351, |, 34463, 34464, |, 6260]; "
+        "34849 large menu [34748, 34857 menu [6149, 6150, |, 6049, |, 6156, |, 6158], |, 34251, |, "
+        "6142, |, 6961, |, 34440, |, 6362, |, 6352]");
+    done(panel);
+
+    panel = panelOf(33521, 5, "ou");
+    AddRibbonLayout(profile, panel,
+                    "34851 large menu [6033, 6040, 6041, 6471, 6490, 6428, 34869]; "
+                    "34852 large menu [6538, 6698, 6699, 6871, 6933]; 6026 large");
+    done(panel);
     return index;
+}
+
+int CMainFrame::BuildStakeoutListCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatImplantationCarnet);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(ribbon::kCatImplantationCarnet);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->RemoveAllPanels();
+    const auto panelOf = [&](std::uint32_t name, int icon, const char* keys) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(name), icon);
+        if (*keys) panel->SetKeys(QString::fromLatin1(keys));
+        return panel;
+    };
+    const auto done = [&](platform::RibbonPanel* panel) {
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    };
+    platform::RibbonPanel* panel = panelOf(33509, 0, "ed");
+    AddRibbonLayout(profile, panel, "4193 large; 4197 large; 4199 large");
+    done(panel);
+    panel = panelOf(58789, 1, "");
+    AddRibbonLayout(profile, panel, "4194; 4196");
+    // "Aucune", then the site's stake-out lists in order, none chosen.
+    if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(4195, QString(), 94))) {
+        combo->setEditable(false);
+        combo->addItem(Text(52085));
+        if (const CKestDoc* doc = CurrentDocument())
+            for (std::ptrdiff_t i = 0; i < doc->m_arrListesImplantation.GetCount(); ++i)
+                combo->addItem(QString::fromStdString(doc->m_arrListesImplantation.GetAt(i)->m_strName));
+        combo->setCurrentIndex(-1);
+    }
+    done(panel);
+    panel = panelOf(26016, 3, "");
+    AddRibbonLayout(profile, panel, "4201");
+    done(panel);
+    panel = panelOf(33545, 13, "ou");
+    AddRibbonLayout(
+        profile, panel,
+        "34061 large menu [34063, |, 34064, |, 34065, |, 34067, |, 34068, 34069, |, 34070, |, 34071, "
+        "34073, |, 34075, |, 34077, |, 34079]");
+    done(panel);
+    return index;
+}
+
+int CMainFrame::BuildLayoutCategory(std::int32_t categoryId, std::initializer_list<PanelLayout> panels,
+                                    const std::function<void(platform::RibbonPanel*, std::size_t)>& extra) {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(categoryId);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(categoryId);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->RemoveAllPanels();
+    std::size_t n = 0;
+    for (const PanelLayout& p : panels) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(p.name), p.icon);
+        if (*p.keys) panel->SetKeys(QString::fromLatin1(p.keys));
+        AddRibbonLayout(profile, panel, p.layout);
+        if (extra) extra(panel, n);
+        ++n;
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    }
+    return index;
+}
+
+int CMainFrame::BuildStationCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatStation);
+    return BuildLayoutCategory(
+        ribbon::kCatStation,
+        {{33509, 0, "ed", "57634 large; 57637; 57635; 57642; 56429 right; 56430 right"},
+         {33511, 2, "re", ""},
+         {33513, 6, "st", "56431; 6695; 6703; 6944"},
+         {33521, 5, "ou", "6062; 6702; 6979"}},
+        [&](platform::RibbonPanel* panel, std::size_t i) {
+            if (i == 1) AddSearchGroup(profile, panel, 58799, 32939, 6);
+        });
+}
+
+int CMainFrame::BuildTantiemeCategory() {
+    return BuildLayoutCategory(
+        ribbon::kCatTantieme,
+        {{33509, 0, "ed", "57634 large; 57637; 57635; 57642"},
+         {33535, 28, "st", "6454; 6455; 6448; 6449"},
+         {33536, 28, "st", "6445; 6446; 6456"},
+         {33537, 29, "st", "6451; 6447"}},
+        [&](platform::RibbonPanel* panel, std::size_t i) {
+            if (i != 1) return;
+            // Filled by the shares view.
+            if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(32946, QString(), 100)))
+                combo->setEditable(false);
+            AddRibbonLayout(CurrentProfile().FindCategory(ribbon::kCatTantieme), panel, "6450");
+        });
+}
+
+int CMainFrame::BuildResultatsCategory() {
+    return BuildLayoutCategory(ribbon::kCatResultats, {{33509, 0, "ed", "57634 large; 57637; 57635; 57642"},
+                                                       {33528, 8, "pe", "1644; 1639; 1635"},
+                                                       {33530, 5, "ut", "57636; 6241"},
+                                                       {33531, 10, "im", "6113"}});
+}
+
+int CMainFrame::BuildCodificationCategory() {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCodification);
+    const int index = BuildLayoutCategory(
+        ribbon::kCatCodification,
+        {{33533, 25, "fi",
+          "6066 [6066, 34751, 34813]; 6102; 6905 [6905, |, 6077, 34866, 34749, 34867, 34868]; 6067; 6122"},
+         {33509, 0, "", "57634 large; 57637; 57635; 57642; 6068; 6069; 6495 right"},
+         {33534, 26, "mo",
+          "6082 large menu [6160, 6161, 6162, 6163, 32945, 34824, |, 34865]; 6083 large menu [6164, 6165, "
+          "6166]; 6880; "
+          "6906; 34177 large menu [34177, 34825]; 34246"},
+         {57778, 26, "mo", "34814"},
+         {25316, 26, "mo", "34763"},
+         {59083, 26, "mo", m_bGisData ? "34283 large menu [34283, 11406]; 34832" : ""},
+         {57788, 5, "", "34322; 34317"},
+         {33530, 5, "ut", "6090"}},
+        [&](platform::RibbonPanel* panel, std::size_t i) {
+            if (i != 1) return;
+            panel->AddLabel(Text(59411));
+            panel->AddEdit(33475, QString(), 70);
+            AddRibbonLayout(profile, panel, "34166 [34166, |, 34891]");
+        });
+    return index;
+}
+
+int CMainFrame::BuildDessinCategory(bool dgn) {
+    const std::string edition =
+        std::string("6048 large [6048, |, 35238, 35239, 35240, |, 6381, 6152, 34811, ") +
+        (m_bGisData ? "34809, " : "") +
+        "|, 57642]; 32851 large; 6265 large [6265, |, 6078, "
+        "6766, 6767, 6770, |, 6847]";
+    const std::string affichage =
+        std::string(
+            "6057 large [6057, 6053, 6054, 6073, 6074, 6075, 6050, 6097]; 6050; 1253 large [7085, |, 1253") +
+        (dgn ? "]" : ", 7088, 7091, |, 34705, 34706, 34707, 34708, 34709, 34710, 34711]");
+    const std::string information =
+        std::string("6281; 6274; 15057 menu [6769, 35219, |, 34734, 35226, |, 32853") +
+        (dgn ? "]" : ", 32854, 32855, 32857, 32856]");
+    const char* exports =
+        dgn ? "6063 [6063, 34762, 11393, |, 34250, 34725, |, 34827, 34306, |, 34615]; "
+              "6056 large [34053, 34281, 34828, |, 11409, 847]"
+            : "6063 [6063, 34762, |, 34250, 34725, |, 34827, |, 34306, |, 34615, 35274]; "
+              "6056 large [34053, 6949, 11407, 35215, |, 34828, |, 11409, 847, 32901]; 4239; 4240";
+    return BuildLayoutCategory(ribbon::kCatDessin, {{33509, 0, "ed", edition.c_str()},
+                                                    {33515, 3, "af", "34738; 34176"},
+                                                    {33541, 17, "af", affichage.c_str()},
+                                                    {33542, 23, "co", information.c_str()},
+                                                    {33544, 12, "co", "6055 [6055, 6771]; 6247 large"},
+                                                    {33545, 13, "im", exports}});
+}
+
+int CMainFrame::BuildObjetsCategory(bool dgn) {
+    return BuildLayoutCategory(
+        ribbon::kCatObjets,
+        {{33548, 14, "en",
+          dgn ? "6058; 6045; 6802; 34664 large [34664, |, 34701]"
+              : "6058; 6045; 6802; 6868 large [6868, 6955]; 34664 large [34664, |, 34701]"},
+         {33509, 27, "en", "34159; 34160"},
+         {33550, 15, "ob",
+          "6862; 6704 large [6704, |, 34318, 34319, 34320, 34321, |, 34764, 34833, |, 34810]; 34810; 6764"}});
 }
 
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
@@ -363,9 +672,16 @@ void CMainFrame::RebuildRibbon() {
     built[ribbon::kCatMenu] = BuildMenuCategory();
     built[ribbon::kCatFichier] = BuildFichierCategory();
     for (std::int32_t id : kViewCategories)
-        built[id] = id == ribbon::kCatCalculs  ? BuildCalculsCategory()
-                    : id == ribbon::kCatCarnet ? BuildCarnetCategory()
-                                               : BuildEmptyCategory(id);
+        built[id] = id == ribbon::kCatCalculs              ? BuildCalculsCategory()
+                    : id == ribbon::kCatCarnet             ? BuildCarnetCategory()
+                    : id == ribbon::kCatImplantationCarnet ? BuildStakeoutListCategory()
+                    : id == ribbon::kCatStation            ? BuildStationCategory()
+                    : id == ribbon::kCatTantieme           ? BuildTantiemeCategory()
+                    : id == ribbon::kCatResultats          ? BuildResultatsCategory()
+                    : id == ribbon::kCatCodification       ? BuildCodificationCategory()
+                    : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
+                    : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
+                                                           : BuildEmptyCategory(id);
     if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
     for (std::int32_t id : kDrawingCategories)
         built[id] = BuildEmptyCategory(id);
@@ -387,14 +703,8 @@ void CMainFrame::RebuildRibbon() {
         }
     }
     std::sort(gone.rbegin(), gone.rend());
-    for (int index : gone) {
-        m_pRibbon->RemoveCategory(index);
-        for (auto& [id, i] : m_categoryIndex)
-            if (i > index) --i;
-        if (m_nLastPermanentCategory > index) --m_nLastPermanentCategory;
-        for (ViewContext& v : m_arViewContexts)
-            if (v.category > index) --v.category;
-    }
+    for (int index : gone)
+        RemoveRibbonCategory(index);
     UpdateRibbonCategories(doc, 0, true, 0);
 }
 
@@ -577,4 +887,46 @@ void CMainFrame::UpdateCommandStates() {
     if (!m_pRibbon) return;
     if (platform::RibbonButton* b = m_pRibbon->FindByCommand(1376))
         b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
+}
+
+void CMainFrame::RemoveRibbonCategory(int index) {
+    m_pRibbon->RemoveCategory(index);
+    for (auto& [id, i] : m_categoryIndex)
+        if (i > index) --i;
+    if (m_nLastPermanentCategory > index) --m_nLastPermanentCategory;
+    for (ViewContext& v : m_arViewContexts)
+        if (v.category > index) --v.category;
+}
+
+void CMainFrame::ShowCommandesContextCategory(const std::string& contextName, std::uint32_t contextId,
+                                              std::uint32_t colour) {
+    // The data value that marks the category, so that a second tool's call replaces the first's.
+    constexpr std::uintptr_t kCommandesData = 34158;
+    if (!m_pRibbon) return;
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatCommandes);
+    if (!profile) return;
+    for (int i = m_pRibbon->CategoryCount(); i-- > 0;)
+        if (m_pRibbon->Category(i)->Data() == kCommandesData) RemoveRibbonCategory(i);
+    QImage small, large;
+    if (profile->HasIcons()) LoadCategoryImages(*profile, small, large);
+    const QColor c(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                   static_cast<int>((colour >> 16) & 0xFF));
+    const int index = m_pRibbon->AddContextCategory(Text(54990), QString::fromStdString(contextName),
+                                                    contextId, c, small, large);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->SetData(kCommandesData);
+    struct Panel {
+        std::uint32_t name;
+        int icon;
+        std::initializer_list<std::uint32_t> commands;
+    };
+    const Panel panels[] = {{33509, 0, {6792, 6795, 6265}},
+                            {33501, 17, {6790, 6791, 6793, 6980, 6794, 6797, 7075, 1377}}};
+    for (const Panel& p : panels) {
+        platform::RibbonPanel* panel = category->AddPanel(Text(p.name), p.icon);
+        panel->SetKeys(QStringLiteral("cm"));
+        for (std::uint32_t command : p.commands)
+            AddRibbonButton(profile, panel, command);
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    }
 }

@@ -28,6 +28,7 @@ inline constexpr std::int32_t kCatLocalisation = 59013;
 inline constexpr std::int32_t kCatDetection = 59012;
 inline constexpr std::int32_t kCatSondeur = 25303;
 inline constexpr std::int32_t kCatSaisiePoint = 33353;
+inline constexpr std::int32_t kCatCommandes = 33155;
 
 // View kinds the views report to the ribbon.
 inline constexpr int kViewCalcul = 518;

@@ -1,3 +1,4 @@
+#include "fieldbook/CListeImplantation.h"
 #include "frame/CInfoDialog.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
@@ -7,6 +8,7 @@
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "frame/ribbon/RibbonIds.h"
+#include "properties/ui/CCommandBar.h"
 
 #include "document/CKestDoc.h"
 #include "instruments/LinkKinds.h"
@@ -26,6 +28,9 @@
 #include <QTabBar>
 #include <QTest>
 
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -117,6 +122,12 @@ TEST_F(MainFrameTest, PanesAreMadeInOrderAndAPaneThatCannotBeMadeFailsTheFrame) 
     EXPECT_EQ(f.ObjetsPane()->windowTitle(), QString("Objets"));
     EXPECT_EQ(f.PilePane()->windowTitle(), QString("Pile"));
     EXPECT_EQ(f.ProprietesPane()->windowTitle(), QString::fromUtf8("Propriétés"));
+    // The palettes: objects in palette mode, the stack of open codes in stack mode.
+    auto* objets = dynamic_cast<CCommandBar*>(f.ObjetsPane()->widget());
+    auto* pile = dynamic_cast<CCommandBar*>(f.PilePane()->widget());
+    ASSERT_TRUE(objets && pile);
+    EXPECT_EQ(objets->List()->Model().m_nDisplayMode, CPaletteModel::kPaletteMode);
+    EXPECT_EQ(pile->List()->Model().m_nDisplayMode, CPaletteModel::kStackMode);
     EXPECT_TRUE(f.MesurePane()->isFloating());
     EXPECT_FALSE(f.MesurePane()->isVisibleTo(&f));
     EXPECT_FALSE(f.GasTrackerPane()->isVisibleTo(&f));
@@ -262,20 +273,174 @@ TEST_F(MainFrameTest, LockedInterfaceKeepsPalettesAndPropertiesDockedAndOpen) {
     EXPECT_TRUE(f.PilePane()->close());
 }
 
-TEST_F(MainFrameTest, TheFieldBookCategoryHoldsTheImportAndExportMenus) {
+TEST_F(MainFrameTest, TheFieldBookCategoryHoldsItsSixPanelsAndTheirMenus) {
     CMainFrame& f = Build();
     platform::RibbonCategory* carnet = f.Ribbon()->Category(f.CategoryIndex(kCatCarnet));
     ASSERT_NE(carnet, nullptr);
-    ASSERT_EQ(carnet->Panels().size(), 1u);
+    std::vector<std::string> panels;
+    for (platform::RibbonPanel* panel : carnet->Panels())
+        panels.push_back(panel->Name().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Recherche", "Filtre", "Visées", "Import/Export",
+                                                "Utilitaires"}));
+    auto* combo = carnet->Panels()[1]->findChild<QComboBox*>("34051");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QString("Point"));
+    EXPECT_NE(carnet->Panels()[2]->findChild<QWidget*>("32936"), nullptr);
+
     std::map<std::uint32_t, std::vector<std::uint32_t>> menus;
-    for (platform::RibbonButton* b : carnet->Panels()[0]->Buttons()) {
-        EXPECT_TRUE(b->IsAlwaysLarge());
-        for (platform::RibbonButton* item : b->SubItems())
-            menus[b->CommandId()].push_back(item->CommandId());
-    }
-    EXPECT_EQ(menus[34848],
-              (std::vector<std::uint32_t>{6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, 6260}));
-    EXPECT_EQ(menus[34849], (std::vector<std::uint32_t>{6149, 6150}));
+    for (platform::RibbonPanel* panel : carnet->Panels())
+        for (platform::RibbonButton* b : panel->Buttons()) {
+            const std::function<void(platform::RibbonButton*)> walk = [&](platform::RibbonButton* button) {
+                for (platform::RibbonButton* item : button->SubItems()) {
+                    menus[button->CommandId()].push_back(item->CommandId());
+                    walk(item);
+                }
+            };
+            walk(b);
+        }
+    EXPECT_EQ(menus[34849], (std::vector<std::uint32_t>{34748, 34857, 34251, 6142, 6961, 34440, 6362, 6352}));
+    EXPECT_EQ(menus[34857], (std::vector<std::uint32_t>{6149, 6150, 6049, 6156, 6158}));
+    EXPECT_EQ(menus[34855], (std::vector<std::uint32_t>{7241, 7242, 7243, 7244}));
+    EXPECT_EQ(menus[57642], (std::vector<std::uint32_t>{57642, 6152, 6134, 35168, 6153}));
+    EXPECT_EQ(menus[34848].size(), 18u);
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.resize(1400, 700);
+    f.show();
+    f.UpdateRibbonCategories(&doc, kViewCarnet, true, 0);
+    f.ShowCategory(f.CategoryIndex(kCatCarnet), true);
+    QApplication::processEvents();
+    f.Ribbon()->grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/ribbon-carnet.png"));
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, HidingAMenuButtonRemovesTheWholeMenu) {
+    CUserProfileDictionary& profiles = GetUserProfiles();
+    auto p = std::make_unique<CUserProfile>();
+    RegisterAllCategories(*p);
+    for (auto& b : p->GetCategory(kCatCarnet)->m_arButtons)
+        if (b->m_nCommandId == 34853 || b->m_nCommandId == 6152) b->m_bVisible = 0;
+    profiles.m_arProfiles.push_back(std::move(p));
+    profiles.m_nCurrent = static_cast<std::int32_t>(profiles.m_arProfiles.size()) - 1;
+    profiles.SelectCurrent();
+    CMainFrame& f = Build();
+    platform::RibbonCategory* carnet = f.Ribbon()->Category(f.CategoryIndex(kCatCarnet));
+    ASSERT_NE(carnet, nullptr);
+    EXPECT_EQ(carnet->FindByCommand(34853), nullptr);
+    EXPECT_EQ(carnet->FindByCommand(6027), nullptr);
+    ASSERT_NE(carnet->FindByCommand(57642), nullptr);
+    std::vector<std::uint32_t> selection;
+    for (platform::RibbonButton* item : carnet->FindByCommand(57642)->SubItems())
+        selection.push_back(item->CommandId());
+    EXPECT_EQ(selection, (std::vector<std::uint32_t>{57642, 6134, 35168, 6153}));
+    profiles.m_arProfiles.pop_back();
+    profiles.m_nCurrent = -1;
+    profiles.SelectCurrent();
+}
+
+TEST_F(MainFrameTest, TheStakeoutListCategoryOffersAucuneThenTheSitesLists) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    doc.m_arrListesImplantation.Add(std::make_unique<CListeImplantation>("Bornes"));
+    doc.m_arrListesImplantation.Add(std::make_unique<CListeImplantation>("Axes"));
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    platform::RibbonCategory* lists = f.Ribbon()->Category(f.CategoryIndex(kCatImplantationCarnet));
+    ASSERT_NE(lists, nullptr);
+    std::vector<std::string> panels;
+    for (platform::RibbonPanel* panel : lists->Panels())
+        panels.push_back(panel->Name().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Liste Active", "Filtre", "Import/Export"}));
+    auto* combo = lists->findChild<QComboBox*>("4195");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), QString("Aucune"));
+    EXPECT_EQ(combo->itemText(2), QString("Axes"));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    ASSERT_NE(lists->FindByCommand(34061), nullptr);
+    EXPECT_EQ(lists->FindByCommand(34061)->SubItems().size(), 12u);
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, DocumentViewCategoriesFollowTheirLayoutsAndTheGisFlag) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    const auto panelsOf = [&](std::int32_t id) {
+        std::vector<std::string> names;
+        if (platform::RibbonCategory* c = f.Ribbon()->Category(f.CategoryIndex(id)))
+            for (platform::RibbonPanel* panel : c->Panels())
+                names.push_back(panel->Name().toStdString());
+        return names;
+    };
+    EXPECT_EQ(panelsOf(kCatStation),
+              (std::vector<std::string>{"Edition", "Recherche", "Station", "Utilitaires"}));
+    EXPECT_EQ(panelsOf(kCatTantieme), (std::vector<std::string>{"Edition", "Etat", "Lots", "Sorties"}));
+    EXPECT_EQ(panelsOf(kCatResultats),
+              (std::vector<std::string>{"Edition", "Présentation", "Outil", "Impression"}));
+    const std::vector<std::string> codification{
+        "Fichier",     "Edition", "Modifications", "Styles", "Variables globales",
+        "Données SIG", "Palette", "Outil"};
+    EXPECT_EQ(panelsOf(kCatCodification), codification);
+    platform::RibbonCategory* code = f.Ribbon()->Category(f.CategoryIndex(kCatCodification));
+    ASSERT_NE(code->FindByCommand(6082), nullptr);
+    EXPECT_EQ(code->FindByCommand(6082)->SubItems().size(), 7u);
+    EXPECT_NE(code->findChild<QWidget*>("33475"), nullptr);
+    EXPECT_NE(f.Ribbon()->Category(f.CategoryIndex(kCatStation))->FindByCommand(6101), nullptr);
+
+    f.m_bGisData = false;
+    f.RebuildRibbon();
+    auto withoutGis = codification;
+    withoutGis.erase(withoutGis.begin() + 5);
+    EXPECT_EQ(panelsOf(kCatCodification), withoutGis);
+    app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, DessinCategoryFollowsTheDrawingBackEnd) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    // The entries of a panel button's menu, "|" for a separator.
+    const auto entries = [&](std::uint32_t command) {
+        std::vector<std::string> out;
+        platform::RibbonCategory* dessin = f.Ribbon()->Category(f.CategoryIndex(kCatDessin));
+        for (platform::RibbonPanel* panel : dessin ? dessin->Panels() : std::vector<platform::RibbonPanel*>{})
+            for (platform::RibbonButton* button : panel->Buttons())
+                if (button->CommandId() == command && button->SubMenu())
+                    for (QAction* a : button->SubMenu()->actions())
+                        out.push_back(a->isSeparator() ? "|" : a->objectName().toStdString());
+        return out;
+    };
+    f.RebuildRibbon();
+    EXPECT_EQ(entries(1253).size(), 13u);
+    EXPECT_NE(f.Ribbon()->Category(f.CategoryIndex(kCatObjets))->FindByCommand(6868), nullptr);
+    EXPECT_EQ(f.CategoryIndex(kCatLorvex), -1);
+    EXPECT_EQ(f.Ribbon()->Category(f.CategoryIndex(kCatDessin))->FindByCommand(6055), nullptr)
+        << "hidden by default";
+    app.dwgMode = false;
+    f.RebuildRibbon();
+    EXPECT_EQ(entries(1253), (std::vector<std::string>{"7085", "|", "1253"}));
+    // Images are a DWG drawing's only.
+    platform::RibbonCategory* objets = f.Ribbon()->Category(f.CategoryIndex(kCatObjets));
+    ASSERT_NE(objets, nullptr);
+    EXPECT_EQ(objets->FindByCommand(6868), nullptr);
+    ASSERT_NE(objets->FindByCommand(6704), nullptr);
+    EXPECT_EQ(objets->FindByCommand(6704)->SubItems().size(), 8u);
+    EXPECT_NE(f.CategoryIndex(kCatLorvex), -1);
+    f.resize(1400, 700);
+    f.show();
+    f.UpdateRibbonCategories(&doc, kViewDessin, true, 0);
+    f.ShowCategory(f.CategoryIndex(kCatDessin), true);
+    QApplication::processEvents();
+    f.Ribbon()->grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/ribbon-dessin.png"));
+    app.dwgMode = true;
+    app.currentDoc = nullptr;
 }
 
 TEST_F(MainFrameTest, RibbonShowsTheCategoriesOfTheSiteAndTheView) {
@@ -574,4 +739,100 @@ TEST_F(MainFrameTest, PicturesOfTheMainWindowWithASiteOpen) {
     EXPECT_TRUE(f.grab().save(QString::fromStdString((shots / "frame-dessin.png").string())));
     EXPECT_TRUE(f.InfoDialog()->grab().save(QString::fromStdString((shots / "frame-popup.png").string())));
     app.currentDoc = nullptr;
+}
+
+TEST_F(MainFrameTest, CommandesContextCategoryIsOneAtATimeAndFollowsTheProfile) {
+    CMainFrame& f = Build();
+    CKestDoc doc;
+    doc.SetPathName("/chantiers/a.kst");
+    app.currentDoc = &doc;
+    f.RebuildRibbon();
+    const auto commandes = [&] {
+        std::vector<platform::RibbonCategory*> found;
+        for (int i = 0; i < f.Ribbon()->CategoryCount(); ++i)
+            if (f.Ribbon()->Category(i)->Data() == 34158) found.push_back(f.Ribbon()->Category(i));
+        return found;
+    };
+    f.ShowCommandesContextCategory("Ligne", 7001, 0x0000FF);
+    f.ShowCommandesContextCategory("Cercle", 7002, 0x00FF00);
+    const auto shown = commandes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(f.Ribbon()->FindContext(7002), f.Ribbon()->IndexOf(shown[0]));
+    std::vector<std::string> panels;
+    for (platform::RibbonPanel* panel : shown[0]->Panels())
+        panels.push_back(panel->Name().toStdString());
+    EXPECT_EQ(panels, (std::vector<std::string>{"Edition", "Commandes"}));
+    ASSERT_NE(shown[0]->FindByCommand(6265), nullptr);
+    EXPECT_EQ(shown[0]->FindByCommand(6265)->text(), QString("Effacer"));
+    EXPECT_NE(shown[0]->FindByCommand(1377), nullptr);
+
+    // Hidden in the profile: nothing more is added.
+    CUserProfileDictionary& profiles = GetUserProfiles();
+    auto p = std::make_unique<CUserProfile>();
+    RegisterAllCategories(*p);
+    p->GetCategory(ribbon::kCatCommandes)->m_bVisible = 0;
+    profiles.m_arProfiles.push_back(std::move(p));
+    profiles.m_nCurrent = static_cast<std::int32_t>(profiles.m_arProfiles.size()) - 1;
+    profiles.SelectCurrent();
+    f.ShowCommandesContextCategory("Texte", 7003, 0);
+    EXPECT_EQ(f.Ribbon()->FindContext(7003), -1);
+    app.currentDoc = nullptr;
+    profiles.m_arProfiles.pop_back();
+    profiles.m_nCurrent = -1;
+    profiles.SelectCurrent();
+}
+
+TEST_F(MainFrameTest, ApplicationMenuFollowsTheUserTheProfileAndListsRecentSites) {
+    const auto menuOf = [](CMainFrame& f) {
+        std::vector<std::string> names;
+        for (QAction* a : f.Ribbon()->ApplicationMenu()->actions())
+            names.push_back(a->menu() ? a->menu()->objectName().toStdString()
+                                      : a->objectName().toStdString());
+        return names;
+    };
+    const auto has = [](const std::vector<std::string>& v, const char* s) {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    };
+    const std::string operators = app.operators;
+    app.operators.clear();
+    {
+        CMainFrame& f = Build();
+        const auto names = menuOf(f);
+        EXPECT_FALSE(has(names, "6539")) << "no user logged in";
+        EXPECT_TRUE(has(names, "57607"));
+        QMenu* recent = f.Ribbon()->ApplicationMenu()->findChild<QMenu*>("55208");
+        ASSERT_NE(recent, nullptr);
+        EXPECT_EQ(recent->title(), QString::fromUtf8("Chantiers récents"));
+        EXPECT_EQ(recent->minimumWidth(), 300);
+        std::string opened;
+        f.m_recentFiles = [] { return std::vector<std::string>{"/chantiers/a.kst", "/chantiers/b.kst"}; };
+        emit recent->aboutToShow();
+        ASSERT_EQ(recent->actions().size(), 2);
+        EXPECT_EQ(recent->actions()[1]->text(), QString("b.kst"));
+        EXPECT_FALSE(recent->actions()[0]->isEnabled()) << "no opener yet";
+        f.m_openRecentFile = [&](const std::string& p) { opened = p; };
+        emit recent->aboutToShow();
+        recent->actions()[1]->trigger();
+        EXPECT_EQ(opened, "/chantiers/b.kst");
+    }
+    app.operators = "Dupont";
+    CUserProfileDictionary& profiles = GetUserProfiles();
+    auto p = std::make_unique<CUserProfile>();
+    RegisterAllCategories(*p);
+    for (auto& b : p->GetCategory(kCatMenuPrincipal)->m_arButtons)
+        if (b->m_nCommandId == 57607) b->m_bVisible = 0;
+    profiles.m_arProfiles.push_back(std::move(p));
+    profiles.m_nCurrent = static_cast<std::int32_t>(profiles.m_arProfiles.size()) - 1;
+    profiles.SelectCurrent();
+    {
+        CMainFrame& f = Build();
+        const auto names = menuOf(f);
+        EXPECT_TRUE(has(names, "6539"));
+        EXPECT_FALSE(has(names, "57607")) << "the print menu goes with its sub-items";
+        EXPECT_EQ(f.Ribbon()->ApplicationMenu()->findChild<QMenu*>("57607"), nullptr);
+    }
+    app.operators = operators;
+    profiles.m_arProfiles.pop_back();
+    profiles.m_nCurrent = -1;
+    profiles.SelectCurrent();
 }

@@ -1,0 +1,76 @@
+#include "properties/palette/CViewPaletteTarget.h"
+
+#include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
+#include "fieldbook/CVisee.h"
+#include "settings/XGeneralOptions.h"
+#include "view/CDrawTool.h"
+#include "view/XCadView.h"
+
+std::function<void(XCadView*, const PaletteCodeToolStart&)> CViewPaletteTarget::s_startCodeTool;
+std::function<bool(XCadView*, PaletteChooser, const std::string*, const std::string*, int)>
+    CViewPaletteTarget::s_chooseCode;
+std::function<void(XCadView*, XCode*)> CViewPaletteTarget::s_selectObject;
+std::function<PaletteLinkState()> CViewPaletteTarget::s_linkState;
+std::function<void(const std::string&)> CViewPaletteTarget::s_detectionCode;
+std::function<void(XCadView*, int, bool)> CViewPaletteTarget::s_measure;
+
+// Hint of the document that makes the views refill their palettes.
+static constexpr int kHintPalette = 42;
+
+PaletteLinkState CViewPaletteTarget::LinkState() const {
+    return s_linkState ? s_linkState() : PaletteLinkState{};
+}
+
+void CViewPaletteTarget::SetInput(const std::string& text) {
+    if (m_pView) m_pView->CommandLine().SetInput(text);
+}
+
+bool CViewPaletteTarget::ChooseCode(PaletteChooser chooser, const std::string* theme,
+                                    const std::string* classe, int displayKind) {
+    return s_chooseCode && s_chooseCode(m_pView, chooser, theme, classe, displayKind);
+}
+
+void CViewPaletteTarget::SelectCodeTool(bool showRibbon) {
+    CDrawTool::SelectTool(CDrawTool::kCode, 0, false, showRibbon);
+}
+
+void CViewPaletteTarget::StartCodeTool(const PaletteCodeToolStart& start) {
+    if (s_startCodeTool) s_startCodeTool(m_pView, start);
+}
+
+void CViewPaletteTarget::ClearSelection() {
+    if (s_selectObject) s_selectObject(m_pView, nullptr);
+}
+
+void CViewPaletteTarget::CenterOnObservation(const CVisee& observation) {
+    if (!m_pView) return;
+    const double world[3] = {observation.m_dXpt, observation.m_dYpt, observation.m_dZpt};
+    m_pView->ZoomAtWorldPoint(world, 1.0);
+}
+
+void CViewPaletteTarget::SelectCodedObject(XCode& object) {
+    if (s_selectObject) s_selectObject(m_pView, &object);
+}
+
+void CViewPaletteTarget::SetDetectionAlignmentCode(const std::string& code) {
+    if (s_detectionCode) s_detectionCode(code);
+}
+
+void CViewPaletteTarget::PageChanged(int page) {
+    auto& options = kst::document::DocumentOptions();
+    options.m_wPaletteCurMacroList = static_cast<std::int16_t>(page);
+    WriteKeyOptions(options);
+    if (m_pDocument) m_pDocument->UpdateAllViews(nullptr, kHintPalette);
+}
+
+void CViewPaletteTarget::RequestMeasure(int command, bool speak) {
+    if (s_measure)
+        s_measure(m_pView, command, speak);
+    else if (m_pView)
+        m_pView->OnCommand(command);
+}
+
+void CViewPaletteTarget::ToolCommand(int shape, int id) {
+    if (CDrawTool* tool = CDrawTool::FindTool(shape)) tool->OnCommand(id, 0);
+}

@@ -1,0 +1,86 @@
+// The palette panes: "Objets", the object palette of the codification, and
+// "Pile", the stack of the codes open in the document. Each shows the rows
+// of one page as a grid of icons, with a page button on top.
+#pragma once
+
+#include "properties/palette/CPaletteActions.h"
+
+#include "ui/GModalDialog.h"
+
+#include <QListWidget>
+#include <QWidget>
+
+class QPushButton;
+
+class CCmdListBox : public QListWidget {
+public:
+    explicit CCmdListBox(QWidget* parent = nullptr);
+
+    CPaletteModel& Model() { return m_model; }
+    // The document whose codification the palette belongs to, and what a
+    // click drives (the drawing view's side); neither owned.
+    void SetDocument(const CKestDoc* document) { m_pDocument = document; }
+    const CKestDoc* Document() const { return m_pDocument; }
+    void SetTarget(XPaletteTarget* target) { m_pTarget = target; }
+
+    void SetPaletteMode(int mode) { m_model.m_nDisplayMode = mode; }
+    void LoadPalette();
+    // Rebuilds the rows, icons and labels from the current page.
+    void Refill();
+    // An empty face changes nothing.
+    void SetItemFont(const std::string& face, int height, bool bold);
+    // Writes the palette file; a failure says so and keeps the pages.
+    bool SavePaletteFile();
+    // The row of a list item (null for none).
+    const CCmdMenuItem* RowAt(int index);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    // The second click of a double click is swallowed: a double click acts once.
+    void mouseDoubleClickEvent(QMouseEvent*) override {}
+
+private:
+    CPaletteModel m_model;
+    const CKestDoc* m_pDocument = nullptr;
+    XPaletteTarget* m_pTarget = nullptr;
+};
+
+class CCommandBar : public QWidget {
+public:
+    static constexpr int kPageButton = 34436;
+    explicit CCommandBar(QWidget* parent = nullptr);
+
+    CCmdListBox* List() const { return m_pList; }
+    QPushButton* PageButton() const { return m_pButton; }
+    // The stack: the font of the palette file and the open codes, refilled.
+    void LoadPaletteIni();
+    void AdjustLayout();
+    void OnPageButton();
+    // The current page changed: it is stored in the options, then the views
+    // are told (hint 42) through m_pageChanged, or the pane refills itself.
+    void PageChanged();
+    std::function<void(int page)> m_pageChanged;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CCmdListBox* m_pList;
+    QPushButton* m_pButton;
+};
+
+// "Choix d'une palette": the pages of a pane's palette; choosing one makes it
+// the current page and closes the dialog as with OK.
+class CListePaletteDialog : public GModalDialog {
+public:
+    static constexpr int kTemplate = 8511;
+    static constexpr int kList = 1173;
+    explicit CListePaletteDialog(CCommandBar& bar, QWidget* parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+private:
+    CCommandBar& m_bar;
+};
