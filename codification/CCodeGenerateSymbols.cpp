@@ -270,6 +270,11 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
         } else {
             symbol->m_bWaiting = true;
             k = 5;
+            // The line's last vertex is settled by the line's next node,
+            // which re-places the symbol along the segment it ends.
+            const auto& ends = reference->m_pGeneration->polyline->GetVertexList();
+            CCodeVertex* first = symbol->GetNodeCount() > 0 ? symbol->GetVertexAt(1) : node;
+            if (!ends.empty() && !symbol->m_bRegenerating) WaitOnVertex(ends.back().get(), first->GetLinkId());
         }
     }
 
@@ -351,10 +356,22 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
         case -9: {
             if (count == 2) fitted(symbol->FitToTwoNodes(node, 1, equalScales));
             if (count == 3) fitted(symbol->FitToThreeNodes());
-            // Regenerating, the direction comes from the reference nodes,
-            // which the regeneration replays; here from the last line.
-            if (line.bearing != -1.0) {
-                double d = line.bearing;
+            // Regenerating, the direction comes from the reference node and
+            // the node after it on its line; otherwise from the last line.
+            double bearing = line.bearing;
+            if (symbol->m_bRegenerating && f && f->GetReference() && f->GetReference()->m_pObject) {
+                const CCodeVertex* r = f->GetReference();
+                const auto& nodes = r->m_pObject->m_vertices;
+                for (std::size_t i = 0; i + 1 < nodes.size(); ++i)
+                    if (nodes[i].get() == r) {
+                        const CCodeVertex& n = *nodes[i + 1];
+                        if (n.m_dX != r->m_dX || n.m_dY != r->m_dY)
+                            bearing = std::atan2(n.m_dY - r->m_dY, n.m_dX - r->m_dX);
+                        break;
+                    }
+            }
+            if (bearing != -1.0) {
+                double d = bearing;
                 if (k == -9) d += kPi / 2;
                 if (k == -5) d += kPi;
                 if (k == 9) d -= kPi / 2;

@@ -230,6 +230,19 @@ TEST_F(SymbolCodesTest, ParallelAndProjectedSymbolsFollowTheLastSurveyedLine) {
     EXPECT_NEAR(insert->m_rotation, kPi / 4, 1e-9);
 }
 
+// A symbol naming its reference line waits for the line's next node, then
+// lies along the segment that node ends.
+TEST_F(SymbolCodesTest, ASymbolNamingItsLineWaitsForTheLinesNextNode) {
+    Symbol("ARB", false);
+    Shoot("BORD.1", 0, 0);
+    CVisee& tree = Shoot("ARB.5BORD", 3, 1);
+    ASSERT_TRUE(InsertOf(SymbolOf(tree)));
+    Shoot("BORD.1", 10, 10);
+    XInsert* insert = InsertOf(SymbolOf(tree));
+    ASSERT_TRUE(insert);
+    EXPECT_NEAR(std::remainder(insert->m_rotation - kPi / 4, 2 * kPi), 0, 1e-9);
+}
+
 TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
     CCode& code = Symbol("ETQ", true);
     code.SetOption(CCode::kEtiquette, true);
