@@ -9,6 +9,8 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
+#include "ui/CCommentContainer.h"
+#include "ui/CCommentDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -209,6 +211,14 @@ bool CInsertAttributsDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         if (id == static_cast<unsigned>(kKeyShift)) {
             m_bShift = !m_bShift;
             LabelKeys();
+            return true;
+        }
+        if (id == static_cast<unsigned>(kPickerId)) {
+            // The comments typed so far, under the value field.
+            if (!value || !value->isEnabled()) return true;
+            std::string text = value->text().toStdString();
+            const QRect rect = value->geometry().adjusted(0, value->height(), 0, value->height() * 6);
+            if (ShowCommentDialog(ApplicationComments(), text, rect, this)) value->setText(Q(text));
             return true;
         }
         if (id == kNextId) {

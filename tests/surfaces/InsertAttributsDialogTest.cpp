@@ -8,8 +8,12 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/CCommentContainer.h"
+#include "ui/CCommentDialog.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -101,4 +105,23 @@ TEST(InsertAttributeEntryTest, DefinitionsAndKeys) {
     attribute->m_defaultText = "#NUM";
     counted.AddAttribute(std::move(attribute));
     EXPECT_EQ(counted.CountAttributesToAsk(), 0);
+}
+
+TEST_F(InsertAttributsDialogTest, TheCommentPickerFillsTheValue) {
+    ApplicationComments().AddComment("REGARD EU");
+    XAttrib& name = Attribute("NOM", "", "");
+    CInsertAttributsDialog dialog(insert, nullptr, {});
+    ASSERT_TRUE(dialog.Create());
+    QTimer::singleShot(0, [] {
+        auto* chooser = dynamic_cast<CCommentDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(chooser, nullptr);
+        auto* list = qobject_cast<QListWidget*>(chooser->GetDlgItem(CCommentDialog::kList));
+        ASSERT_TRUE(list && list->count() > 0);
+        const auto found = list->findItems("REGARD EU", Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty());
+        list->setCurrentItem(found.front());
+        chooser->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    });
+    Click(dialog, CInsertAttributsDialog::kPickerId);
+    EXPECT_EQ(name.m_text, "REGARD EU");
 }
