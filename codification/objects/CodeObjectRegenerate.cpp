@@ -13,6 +13,7 @@
 
 #include "codification/CCode.h"
 #include "codification/CCodeAssocieDesc.h"
+#include "codification/CDeport.h"
 #include "codification/XCodeDocument.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -540,4 +541,35 @@ bool XSymbole::Regenerate(int mode) {
     // A label (a punctual symbol code with its label option) is not grouped.
     if (!(code->TestOption(CCode::kPonctuel) && code->TestOption(CCode::kEtiquette))) GroupGraphicsInBlock();
     return result;
+}
+
+bool XCode::ChangeCode(const std::string& name) {
+    std::string wanted = name;
+    if (!wanted.empty() && wanted.back() == '<') {
+        wanted.pop_back();
+        if (!wanted.empty() && wanted.back() == '.') wanted.pop_back();
+    }
+    XCodeDocument* doc = CodeDocumentOf(*this);
+    CCode* code = doc ? doc->FindCode(wanted) : nullptr;
+    if (!code) return false;
+    if (code->m_nNbParam > 0 && !m_vertices.empty() && m_vertices.front()->m_nNbParam < code->m_nNbParam) {
+        CCodeVertex& first = *m_vertices.front();
+        code->m_nParam = first.m_nParam;
+        code->m_nParamCount = first.m_nNbParam;
+        if (!code->EnterParameters()) return false;
+        first.m_nParam = code->m_nParam;
+        first.m_nNbParam = code->m_nParamCount;
+    }
+    if (wanted == m_strCodeName) return true;
+    DeleteAssociatedObjects();
+    if (auto* symbol = dynamic_cast<XSymbole*>(this); symbol && !code->m_lstDeports.empty() && code->GetDeport(0)) {
+        // The symbol's frame is the first offset's.
+        const auto& ref = code->GetDeport(0)->m_ptRef;
+        for (int j = 0; j < 3; ++j) symbol->m_ref[0][j] = ref[0][j], symbol->m_ref[3][j] = ref[2][j];
+        symbol->m_ref[1][0] = ref[1][0], symbol->m_ref[1][1] = ref[0][1], symbol->m_ref[1][2] = 0;
+        symbol->m_ref[2][0] = ref[0][0], symbol->m_ref[2][1] = ref[2][1], symbol->m_ref[2][2] = 0;
+    }
+    m_strCodeName = wanted;
+    Regenerate(1);
+    return true;
 }

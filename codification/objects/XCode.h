@@ -80,6 +80,10 @@ public:
     // Deletes, recursively, the objects that the associated codes of the
     // object's code made at its nodes.
     void DeleteAssociatedObjects();
+    // Gives the object another code (a trailing ".<" dropped), its missing
+    // parameters asked, and rebuilds it; false for an unknown code or a
+    // refused parameter entry.
+    bool ChangeCode(const std::string& name);
     // Deletes every node equal in observation and X, Y, Z to the one after it.
     void RemoveDuplicateVertices();
     // Takes back the last nodes entered (the created-node list): one without

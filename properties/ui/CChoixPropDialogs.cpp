@@ -1,5 +1,7 @@
 #include "properties/ui/CChoixPropDialogs.h"
 
+#include "codification/objects/XCode.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "document/XNameList.h"
 #include "platform/gui/Commands.h"
@@ -169,4 +171,14 @@ void InstallPropertiesDialogs() {
         }
         return false;
     });
+    // "..." of a coded object's code: the chooser of the code's kind, then
+    // the object takes the chosen code.
+    CPropertiesGrid::SetCodeChooser([](CKestDoc& doc, int filter, const std::string& current) {
+        std::string name = current;
+        QWidget* parent = QApplication::activeWindow();
+        const bool chosen = filter == 2 ? RunCodePicker(doc, filter, name, parent)
+                                        : RunSymbolPicker(doc, filter, name, parent);
+        return chosen ? name : std::string();
+    });
+    CPropertiesGrid::SetCodeChanger([](XCode& object, const std::string& code) { return object.ChangeCode(code); });
 }

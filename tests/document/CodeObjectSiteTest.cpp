@@ -619,6 +619,38 @@ print('\n'.join(b))
 
 namespace {
 
+// Another code for an object: the object takes it and is rebuilt on its
+// layer; an unknown code or a refused parameter entry change nothing.
+TEST_F(CodeObjectSiteTest, AnObjectTakesAnotherCodeAndIsRebuilt) {
+    doc.AddLayer("MURS");
+    doc.FindCode("MUR")->GetDeport(0)->m_strPlan = "MURS";
+    Shoot("BORD.1", 0, 0);
+    Shoot("BORD.0", 10, 0);
+    XCode* line = Objects(doc)[0];
+    ASSERT_FALSE(line->GetGraphics().empty());
+    EXPECT_FALSE(line->ChangeCode("RIEN"));
+    EXPECT_EQ(line->m_strCodeName, "BORD");
+    EXPECT_TRUE(line->ChangeCode("MUR.<"));
+    EXPECT_EQ(line->m_strCodeName, "MUR");
+    ASSERT_FALSE(line->GetGraphics().empty());
+    ASSERT_TRUE(line->GetGraphics()[0]->m_pLayer);
+    EXPECT_EQ(line->GetGraphics()[0]->m_pLayer->GetLayerName(), "MURS");
+
+    CCode& bor = *doc.FindCode("BOR");
+    bor.m_nNbParam = 1;
+    auto dialogs = CCode::SetDialogs({{}, {}, [](CCode&) { return false; }});
+    EXPECT_FALSE(line->ChangeCode("BOR"));
+    EXPECT_EQ(line->m_strCodeName, "MUR");
+    CCode::SetDialogs({{}, {}, [](CCode& c) {
+                           c.m_nParam = {4};
+                           c.m_nParamCount = 1;
+                           return true;
+                       }});
+    EXPECT_TRUE(line->ChangeCode("BOR"));
+    EXPECT_EQ(line->GetVertexAt(1)->m_nParam[0], 4);
+    CCode::SetDialogs(dialogs);
+}
+
 // "Grouper": a symbol's graphics join one anonymous block, made anew by
 // each regeneration; without the option, or with fewer than two, none.
 TEST_F(CodeObjectSiteTest, GroupedGraphicsJoinOneAnonymousBlock) {

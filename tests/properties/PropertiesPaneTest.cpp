@@ -5,6 +5,7 @@
 #include "codification/CCode.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
@@ -13,6 +14,7 @@
 #include "platform/drawing/SelectionSet.h"
 #include "platform/gui/Controls.h"
 #include "properties/CEntityChoices.h"
+#include "properties/CPropertiesGrid.h"
 #include "properties/ui/CChoixPropDialogs.h"
 #include "properties/ui/CPropertiesWnd.h"
 #include "settings/XMessageHook.h"
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -357,6 +360,26 @@ TEST_F(PropertiesPaneTest, InPlaceEditAndDropDownWriteTheObservation) {
     QApplication::processEvents();
     EXPECT_EQ(visee.m_nClassePrecision, 9);
     pane.Grid().Clear();
+}
+
+} // namespace
+
+namespace {
+
+// The pane's "..." of a coded object's code opens the picker of the code's
+// kind and gives back the name of the button clicked.
+TEST_F(PropertiesPaneTest, TheCodeOfACodedObjectIsChosenInThePickerOfItsKind) {
+    for (const char* name : {"BOR", "MUR"})
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kAlignment, &doc));
+    const CPropertiesGrid::CodeChooser chooser = CPropertiesGrid::SetCodeChooser(nullptr);
+    CPropertiesGrid::SetCodeChooser(chooser);
+    ASSERT_TRUE(chooser);
+    QTimer::singleShot(0, [] {
+        auto* picker = dynamic_cast<CDialogSelectCode*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        picker->ClickButton(2, false);
+    });
+    EXPECT_EQ(chooser(doc, 2, "BOR"), "MUR");
 }
 
 } // namespace
