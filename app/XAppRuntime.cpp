@@ -2,6 +2,7 @@
 
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
+#include "app/XToolHooks.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
@@ -164,6 +165,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
+    InstallCodeToolHooks([this] { return MainFrame(); });
     struct Entry {
         int resource;
         const char* view;
