@@ -4,14 +4,21 @@
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
+#include "frame/XDockablePane.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "platform/gui/Ribbon.h"
 #include "properties/palette/CViewPaletteTarget.h"
+#include "properties/ui/CCommandBar.h"
 #include "settings/Texts.h"
 #include "tools/CCodeTool.h"
 #include "tools/XRibbonContext.h"
 #include "view/CDrawTool.h"
 #include "view/XCadView.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -134,4 +141,33 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     };
     CViewPaletteTarget::s_startCodeTool = &StartCodeTool;
     CViewPaletteTarget::s_selectObject = &SelectObject;
+}
+
+void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc* doc) {
+    auto target = std::make_shared<CViewPaletteTarget>(&view, doc);
+    std::vector<QPointer<CCommandBar>> bars;
+    for (XDockablePane* pane : {frame.ObjetsPane(), frame.PilePane()}) {
+        auto* bar = pane ? dynamic_cast<CCommandBar*>(pane->widget()) : nullptr;
+        if (!bar) continue;
+        bar->List()->SetDocument(doc);
+        bar->List()->SetTarget(target.get());
+        if (bar->List()->Model().m_nDisplayMode == CPaletteModel::kStackMode) {
+            bar->LoadPaletteIni();
+        } else {
+            bar->List()->LoadPalette();
+            bar->List()->Refill();
+        }
+        bar->AdjustLayout();
+        bars.emplace_back(bar);
+    }
+    if (!window) return;
+    // The target lives as long as the view's window; a list still pointing
+    // at it then forgets it.
+    QObject::connect(window, &QObject::destroyed, [target, bars] {
+        for (const QPointer<CCommandBar>& bar : bars)
+            if (bar && bar->List()->Target() == target.get()) {
+                bar->List()->SetTarget(nullptr);
+                bar->List()->SetDocument(nullptr);
+            }
+    });
 }

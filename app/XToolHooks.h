@@ -5,7 +5,10 @@
 
 #include <functional>
 
+class XCadView;
+class CKestDoc;
 class CMainFrame;
+class QWidget;
 struct XRibbonContext;
 
 // Fills the hooks; the frame is asked for at each use (none: nothing shown).
@@ -14,3 +17,7 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame);
 // Shows a tool's context category with its panels on the frame's ribbon; the
 // context categories are only hidden when the profile lacks the code tool's.
 void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context);
+
+// The palette panes act on a drawing view from its making until its window
+// goes: their lists load the document's palette and open codes.
+void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc* doc);

@@ -4,13 +4,18 @@
 
 #include "codification/objects/XCode.h"
 #include "frame/CMainFrame.h"
+#include "frame/XDockablePane.h"
 #include "platform/gui/Ribbon.h"
 #include "properties/palette/CPaletteActions.h"
 #include "properties/palette/CViewPaletteTarget.h"
 #include "properties/palette/PaletteFile.h"
+#include "properties/ui/CCommandBar.h"
 #include "settings/Texts.h"
 #include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,34 @@ TEST_F(CodeToolHooks, StackRowContinuesOrLocatesTheOpenObject) {
     // Idle: the base tool's context hides the categories.
     CDrawTool::Current()->CDrawTool::ShowRibbonContext();
     EXPECT_EQ(Context(32950), nullptr);
+}
+
+TEST_F(CodeToolHooks, PanesActOnTheAttachedViewUntilItsWindowGoes) {
+    Draw("BORD");
+    Click(0, 0);
+    Click(10, 0);
+    CDrawTool::SelectTool(CDrawTool::kSelection);
+    doc.m_nCodificationState = 1;
+    auto* window = new QWidget;
+    AttachPalettes(*frame, window, view, &doc);
+    auto* stack = dynamic_cast<CCommandBar*>(frame->PilePane()->widget());
+    auto* objets = dynamic_cast<CCommandBar*>(frame->ObjetsPane()->widget());
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(objets, nullptr);
+    EXPECT_NE(objets->List()->Target(), nullptr);
+    ASSERT_EQ(stack->List()->count(), 1);
+    // A click on the open code's row: the code tool goes on with its object.
+    stack->resize(200, 300);
+    stack->AdjustLayout();
+    const QRect row = stack->List()->visualItemRect(stack->List()->item(0));
+    QMouseEvent press(QEvent::MouseButtonPress, row.center(), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(stack->List()->viewport(), &press);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCode);
+    EXPECT_EQ(tool->m_strCode, "BORD");
+    EXPECT_EQ(tool->GetStep(), 5);
+    delete window;
+    EXPECT_EQ(stack->List()->Target(), nullptr);
+    EXPECT_EQ(objets->List()->Target(), nullptr);
 }
 
 TEST_F(CodeToolHooks, OffsetContextShowsItsInformationPanel) {
