@@ -2,6 +2,7 @@
 
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
+#include "codification/ui/CDialogSelectAlignement.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
@@ -138,6 +139,9 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     };
     CDrawTool::s_hideContextCategories = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();
+    };
+    CCodeTool::s_chooseAlignementCode = [frame](CKestDoc& doc, const std::string& link) {
+        return ChooseAlignementCode(doc, link, frame ? frame() : nullptr);
     };
     CViewPaletteTarget::s_startCodeTool = &StartCodeTool;
     CViewPaletteTarget::s_selectObject = &SelectObject;

@@ -11,7 +11,8 @@ class CMainFrame;
 class QWidget;
 struct XRibbonContext;
 
-// Fills the hooks; the frame is asked for at each use (none: nothing shown).
+// Fills the hooks (a symbol's wildcard link codes asked in the alignment
+// chooser included); the frame is asked for at each use (none: nothing shown).
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame);
 
 // Shows a tool's context category with its panels on the frame's ribbon; the

@@ -3,6 +3,7 @@
 #include "app/XToolHooks.h"
 
 #include "codification/objects/XCode.h"
+#include "codification/ui/CDialogSelectAlignement.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
 #include "platform/gui/Ribbon.h"
@@ -13,8 +14,10 @@
 #include "settings/Texts.h"
 #include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/GModalDialog.h"
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -39,6 +42,7 @@ protected:
         CViewPaletteTarget::s_startCodeTool = nullptr;
         CViewPaletteTarget::s_selectObject = nullptr;
         ResetPaletteClickGuard();
+        GModalDialog::SetResponder({});
     }
     static CPaletteModel Palette(const std::string& text) {
         CPaletteModel model;
@@ -180,10 +184,48 @@ TEST_F(CodeToolHooks, PanesActOnTheAttachedViewUntilItsWindowGoes) {
     EXPECT_EQ(objets->List()->Target(), nullptr);
 }
 
+TEST_F(CodeToolHooks, WildcardLinkCodesTakeAnOpenAlignment) {
+    doc.FindCode("BORD")->m_strDescription = "Bordure";
+    Draw("PT");
+    Click(20, 20);
+    Draw("BORD");
+    Click(0, 0);
+    Click(10, 0);
+    std::vector<std::string> rows;
+    int choose = 1; // the row to click, -1 to cancel
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CDialogSelectAlignement::kList));
+        rows.clear();
+        for (int i = 0; list && i < list->count(); ++i)
+            rows.push_back(list->item(i)->text().toStdString());
+        if (choose < 0) return 2;
+        list->setCurrentRow(choose);
+        d.SelChange(CDialogSelectAlignement::kList);
+        return d.Result();
+    });
+    const struct {
+        const char* link;
+        int choose;
+        const char* result;
+        bool asked;
+    } cases[] = {{"7*", 1, "7BORD", true}, {"5*", 1, "5BORD", true}, {"7*", 0, "7", true},
+                 {"5*", -1, "5", true},    {"70", 1, "70", false},   {"7", 1, "7", false}};
+    for (const auto& c : cases) {
+        choose = c.choose;
+        rows.clear();
+        EXPECT_EQ(CCodeTool::s_chooseAlignementCode(doc, c.link), c.result) << c.link << " " << c.choose;
+        EXPECT_EQ(!rows.empty(), c.asked) << c.link;
+        if (c.asked) {
+            EXPECT_EQ(rows, (std::vector<std::string>{"Dernier", "BORD\tBordure"}));
+        }
+    }
+}
+
 TEST_F(CodeToolHooks, OffsetContextShowsItsInformationPanel) {
     XRibbonContext context;
     context.categoryId = 33156, context.captionId = 33157, context.contextId = 32952, context.activate = true;
-    context.panels = {{33157, {{32957}}, {}}, {33158, {}, "Vous devez sélectionner un objet à associer au déport"}};
+    context.panels = {{33157, {{32957}}, {}},
+                      {33158, {}, "Vous devez sélectionner un objet à associer au déport"}};
     CCodeTool::s_showRibbonContext(context);
     platform::RibbonCategory* shown = Context(32952);
     ASSERT_NE(shown, nullptr);
