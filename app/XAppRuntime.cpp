@@ -2,6 +2,7 @@
 
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
+#include "app/XToolHooks.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
@@ -27,6 +28,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
+#include "surfaces/ui/CInsertAttributsDialog.h"
 #include "tools/CCodeTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/XMessageBox.h"
@@ -35,7 +37,6 @@
 #include "view/CLocalTool.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
-#include "surfaces/ui/CInsertAttributsDialog.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -56,6 +57,12 @@ namespace {
 constexpr unsigned kMbError = 16;
 constexpr unsigned kMbYesNoQuestion = 36;
 constexpr int kIdYes = 6;
+// The palette panes of the running program's main window act on the view.
+void AttachPalettesOf(QWidget* widget, CCadView& view, CKestDoc* doc) {
+    CKestApp* app = GetKestApp();
+    if (CMainFrame* frame = app && app->m_pRuntime ? app->m_pRuntime->MainFrame() : nullptr)
+        AttachPalettes(*frame, widget, view, doc);
+}
 // The display settings both drawing windows take from the application.
 template <class Settings> void FillDisplaySettings(Settings& settings, CKestApp& app) {
     settings.doubleBuffer = app.m_bDoubleBuffer != 0;
@@ -121,6 +128,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
         dwg->AttachPart(std::move(part));
     }
     dwg->OnInitialUpdate();
+    AttachPalettesOf(widget, *dwg, doc);
     if (CKestApp* app = GetKestApp()) {
         // The prompts of the commands go to the view's command line.
         app->m_promptSink = [](const std::string& text) {
@@ -154,6 +162,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
         });
     };
     dgn->OnInitialUpdate();
+    AttachPalettesOf(widget, *dgn, doc);
     return widget;
 }
 
@@ -164,6 +173,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
+    InstallCodeToolHooks([this] { return MainFrame(); });
     struct Entry {
         int resource;
         const char* view;

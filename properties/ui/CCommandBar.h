@@ -22,6 +22,7 @@ public:
     void SetDocument(const CKestDoc* document) { m_pDocument = document; }
     const CKestDoc* Document() const { return m_pDocument; }
     void SetTarget(XPaletteTarget* target) { m_pTarget = target; }
+    XPaletteTarget* Target() const { return m_pTarget; }
 
     void SetPaletteMode(int mode) { m_model.m_nDisplayMode = mode; }
     void LoadPalette();

@@ -1,0 +1,177 @@
+#include "app/XToolHooks.h"
+
+#include "codification/CCode.h"
+#include "codification/objects/XCode.h"
+#include "codification/ui/CDialogSelectAlignement.h"
+#include "document/CKestDoc.h"
+#include "frame/CMainFrame.h"
+#include "frame/XDockablePane.h"
+#include "frame/ribbon/CUserProfileDictionary.h"
+#include "platform/gui/Ribbon.h"
+#include "properties/palette/CViewPaletteTarget.h"
+#include "properties/ui/CCommandBar.h"
+#include "settings/Texts.h"
+#include "tools/CCodeTool.h"
+#include "tools/XRibbonContext.h"
+#include "view/CDrawTool.h"
+#include "view/XCadView.h"
+
+#include <QPointer>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The category whose profile holds the code tool's buttons.
+constexpr std::int32_t kCodeToolProfile = 33156;
+// The colour of the tools' context tabs (red in the low byte).
+constexpr std::uint32_t kContextColour = 0x0000A0FF;
+
+const CCategoryProfile* CodeToolProfile() {
+    CUserProfileDictionary& d = GetUserProfiles();
+    const CUserProfile& profile = d.m_pCurrentProfile ? *d.m_pCurrentProfile : d.m_defaultProfile;
+    return profile.FindCategory(kCodeToolProfile);
+}
+
+void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::RibbonPanel* panel,
+               const XRibbonContext::Button& b) {
+    platform::RibbonButton* button = frame.AddRibbonButton(profile, panel, b.command);
+    if (!button) return;
+    if (!b.label.empty()) button->setText(QString::fromStdString(b.label));
+    for (const XRibbonContext::Button& s : b.subItems)
+        if (platform::RibbonButton* item = frame.AddRibbonSubItem(profile, button, s.command);
+            item && !s.label.empty())
+            item->setText(QString::fromStdString(s.label));
+    // A drop-down whose first item is the button's own command still runs it.
+    if (!b.subItems.empty()) button->SetDefaultCommand(b.subItems.front().command == b.command);
+}
+
+CCodeTool* CodeTool() {
+    return dynamic_cast<CCodeTool*>(CDrawTool::FindTool(CDrawTool::kCode));
+}
+
+std::string ResolveLink(CKestDoc* doc, const std::string& link) {
+    return doc && CCodeTool::s_chooseAlignementCode ? CCodeTool::s_chooseAlignementCode(*doc, link) : link;
+}
+
+void StartCodeTool(XCadView*, const PaletteCodeToolStart& start) {
+    CCodeTool* tool = CodeTool();
+    if (!tool) return;
+    CKestDoc* doc = CDrawTool::GetCurrentDocument();
+    tool->m_strCode = start.code;
+    // A name given to an object of the code drawn before is not this code's.
+    tool->m_strCodeSuffix.clear();
+    if (start.continueObject && doc) {
+        // The open code's object goes on under its own code and name.
+        for (std::size_t i = 0; i < doc->GetOpenCodeCount(); ++i) {
+            const CCode* open = doc->GetOpenCodeAt(i);
+            if (!open || open->m_strCode != start.code || !open->m_pCode) continue;
+            tool->m_strCode = open->m_pCode->m_strCodeName;
+            tool->m_strCodeSuffix = open->m_pCode->m_strObjectName;
+            tool->m_pCodeObject = open->m_pCode;
+            tool->SetStep(5);
+            break;
+        }
+    }
+    if (start.confirmNewObject && doc) doc->ConfirmNewOpenObject(tool->m_strCode, tool->m_strCodeSuffix);
+    if (start.setLinks) {
+        tool->m_strLiaison1 = ResolveLink(doc, start.links[0]);
+        tool->m_strLiaison2 = ResolveLink(doc, start.links[1]);
+        tool->m_strLiaison3 = ResolveLink(doc, start.links[2]);
+    }
+    // A palette item showed the tool's context when selecting it; the stack
+    // shows it once the tool knows its code and step.
+    if (!start.confirmNewObject) tool->ShowRibbonContext();
+}
+
+void SelectObject(XCadView* view, XCode* object) {
+    CKestDoc* doc = CDrawTool::GetCurrentDocument();
+    if (!doc) return;
+    doc->ClearSelection();
+    if (object) {
+        doc->Select(object);
+        if (CDrawTool* selection = CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, false)) {
+            selection->m_pEntity = object;
+            selection->m_nVertex = 1;
+        }
+        // The coded object's commands are the code tool's.
+        if (CCodeTool* tool = CodeTool()) tool->ShowRibbonContext();
+    }
+    if (view) view->Invalidate(false);
+}
+
+} // namespace
+
+void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
+    platform::Ribbon* ribbon = frame.Ribbon();
+    const CCategoryProfile* profile = CodeToolProfile();
+    if (!ribbon || !profile) {
+        frame.HideContextCategories();
+        return;
+    }
+    platform::RibbonCategory* category = frame.ShowContextCategory(
+        context.categoryId, GetString(static_cast<std::uint32_t>(context.captionId)), context.contextId,
+        kContextColour, profile, true);
+    if (!category) return;
+    for (const XRibbonContext::Panel& p : context.panels) {
+        // A command's text names a panel by its part before the tooltip.
+        const std::string& name = GetString(static_cast<std::uint32_t>(p.nameId));
+        platform::RibbonPanel* panel =
+            category->AddPanel(QString::fromStdString(name.substr(0, name.find('\n'))), 0);
+        for (const XRibbonContext::Button& b : p.buttons)
+            AddButton(frame, profile, panel, b);
+        if (!p.text.empty()) panel->AddLabel(QString::fromStdString(p.text));
+        if (panel->ElementCount() == 0 && p.text.empty()) category->RemovePanel(panel);
+    }
+    if (context.activate) {
+        frame.ActivateContextCategory(context.contextId);
+    } else {
+        ribbon->HideAllContextCategories();
+        ribbon->ShowContextCategories(context.contextId);
+        ribbon->update();
+    }
+}
+
+void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
+    CCodeTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
+        if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
+    };
+    CDrawTool::s_hideContextCategories = [frame] {
+        if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();
+    };
+    CCodeTool::s_chooseAlignementCode = [frame](CKestDoc& doc, const std::string& link) {
+        return ChooseAlignementCode(doc, link, frame ? frame() : nullptr);
+    };
+    CViewPaletteTarget::s_startCodeTool = &StartCodeTool;
+    CViewPaletteTarget::s_selectObject = &SelectObject;
+}
+
+void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc* doc) {
+    auto target = std::make_shared<CViewPaletteTarget>(&view, doc);
+    std::vector<QPointer<CCommandBar>> bars;
+    for (XDockablePane* pane : {frame.ObjetsPane(), frame.PilePane()}) {
+        auto* bar = pane ? dynamic_cast<CCommandBar*>(pane->widget()) : nullptr;
+        if (!bar) continue;
+        bar->List()->SetDocument(doc);
+        bar->List()->SetTarget(target.get());
+        if (bar->List()->Model().m_nDisplayMode == CPaletteModel::kStackMode) {
+            bar->LoadPaletteIni();
+        } else {
+            bar->List()->LoadPalette();
+            bar->List()->Refill();
+        }
+        bar->AdjustLayout();
+        bars.emplace_back(bar);
+    }
+    if (!window) return;
+    // The target lives as long as the view's window; a list still pointing
+    // at it then forgets it.
+    QObject::connect(window, &QObject::destroyed, [target, bars] {
+        for (const QPointer<CCommandBar>& bar : bars)
+            if (bar && bar->List()->Target() == target.get()) {
+                bar->List()->SetTarget(nullptr);
+                bar->List()->SetDocument(nullptr);
+            }
+    });
+}

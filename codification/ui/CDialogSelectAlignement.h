@@ -1,0 +1,34 @@
+// "Sélection de codes": the open alignment codes of a list, after "Dernier";
+// a click on a row chooses it and closes the dialog as with OK.
+#pragma once
+
+#include "ui/GModalDialog.h"
+
+#include <string>
+#include <vector>
+
+class CCode;
+class CKestDoc;
+
+class CDialogSelectAlignement : public GModalDialog {
+public:
+    static constexpr int kTemplate = 490;
+    static constexpr int kList = 1169;
+    // On OK the name is the chosen alignment's, empty for "Dernier"; it is
+    // left as it was when no row is chosen.
+    CDialogSelectAlignement(CKestDoc& document, std::string& name, QWidget* parent,
+                            std::vector<const CCode*> entries);
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+private:
+    std::string& m_strName;
+    std::vector<const CCode*> m_entries;
+};
+
+// A link code "7*" or "5*" takes an open alignment chosen by the user: its
+// first character followed by the name (the character alone when cancelled).
+// Any other link code is returned as it stands, without asking.
+std::string ChooseAlignementCode(CKestDoc& document, const std::string& link, QWidget* parent = nullptr);

@@ -1,0 +1,236 @@
+// The code tool joined to the palette panes and to the main window's ribbon,
+// as the program installs them.
+#include "app/XToolHooks.h"
+
+#include "codification/objects/XCode.h"
+#include "codification/ui/CDialogSelectAlignement.h"
+#include "frame/CMainFrame.h"
+#include "frame/XDockablePane.h"
+#include "platform/gui/Ribbon.h"
+#include "properties/palette/CPaletteActions.h"
+#include "properties/palette/CViewPaletteTarget.h"
+#include "properties/palette/PaletteFile.h"
+#include "properties/ui/CCommandBar.h"
+#include "settings/Texts.h"
+#include "tests/tools/ToolFixture.h"
+#include "tests/ui/UiTestApp.h"
+#include "ui/GModalDialog.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kst::test::ToolFixture;
+
+class CodeToolHooks : public ToolFixture {
+protected:
+    CodeToolHooks() {
+        kst::test::EnsureApplication();
+        frame = std::make_unique<CMainFrame>();
+        EXPECT_TRUE(frame->LoadFrame());
+        InstallCodeToolHooks([this] { return frame.get(); });
+        ResetPaletteClickGuard();
+    }
+    ~CodeToolHooks() override {
+        CCodeTool::s_showRibbonContext = nullptr;
+        CCodeTool::s_chooseAlignementCode = nullptr;
+        CDrawTool::s_hideContextCategories = nullptr;
+        CViewPaletteTarget::s_startCodeTool = nullptr;
+        CViewPaletteTarget::s_selectObject = nullptr;
+        ResetPaletteClickGuard();
+        GModalDialog::SetResponder({});
+    }
+    static CPaletteModel Palette(const std::string& text) {
+        CPaletteModel model;
+        PaletteFont font;
+        ParsePalette(text, font, model.m_arrPages, 0);
+        model.RebuildRows();
+        return model;
+    }
+    void ClickRow(CPaletteModel& model, std::size_t row) {
+        CViewPaletteTarget target(&view, &doc);
+        RunPaletteRow(model, *model.CurrentPage().m_arrRows.at(row), target, &doc);
+    }
+    // The visible context category of the given context, or none.
+    platform::RibbonCategory* Context(std::uint32_t contextId) const {
+        platform::Ribbon* r = frame->Ribbon();
+        const int index = r->FindContext(contextId);
+        return index >= 0 && r->IsCategoryVisible(index) ? r->Category(index) : nullptr;
+    }
+    static std::vector<std::string> PanelNames(const platform::RibbonCategory& c) {
+        std::vector<std::string> names;
+        for (platform::RibbonPanel* p : c.Panels())
+            names.push_back(p->Name().toStdString());
+        return names;
+    }
+    std::unique_ptr<CMainFrame> frame;
+};
+
+TEST_F(CodeToolHooks, PaletteItemStartsTheCodeToolWithItsCodeAndLinks) {
+    Add("AXE", CCode::kAlignment);
+    std::vector<std::string> asked;
+    CCodeTool::s_chooseAlignementCode = [&](CKestDoc&, const std::string& link) {
+        asked.push_back(link);
+        return link == "7*" ? std::string("7AXE") : link;
+    };
+    tool->m_strCodeSuffix = "2"; // left by an object of another code
+    auto model = Palette("[P]\r\nBORD:bord.svg!7*!L2\r\n");
+    ClickRow(model, 0);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCode);
+    EXPECT_EQ(tool->m_strCode, "BORD");
+    EXPECT_EQ(tool->m_strCodeSuffix, "");
+    EXPECT_EQ(tool->m_strLiaison1, "7AXE");
+    EXPECT_EQ(tool->m_strLiaison2, "L2");
+    EXPECT_EQ(tool->m_strLiaison3, "");
+    EXPECT_EQ(asked, (std::vector<std::string>{"7*", "L2", ""}));
+    // The code tool's context shows on the ribbon, with its buttons.
+    platform::RibbonCategory* shown = Context(32953);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Name().toStdString(), ::GetString(26035));
+    EXPECT_EQ(PanelNames(*shown), (std::vector<std::string>{"Sommet", "Accrochages", "Zoom", "Objets"}));
+    ASSERT_NE(shown->FindByCommand(32957), nullptr);
+    EXPECT_EQ(shown->FindByCommand(32957)->text(), QString("Quitter"));
+    EXPECT_NE(shown->FindByCommand(6764), nullptr);
+
+    // Drawing on: the same object goes on under a new name when the user says so.
+    Click(0, 0);
+    Click(10, 0);
+    ASSERT_NE(tool->m_pCodeObject, nullptr);
+    app.answer = 6;
+    ResetPaletteClickGuard();
+    ClickRow(model, 0);
+    EXPECT_EQ(tool->m_strCode, "BORD");
+    EXPECT_FALSE(tool->m_strCodeSuffix.empty());
+    app.answer = 7;
+    ResetPaletteClickGuard();
+    ClickRow(model, 0);
+    EXPECT_EQ(tool->m_strCodeSuffix, "");
+}
+
+TEST_F(CodeToolHooks, StackRowContinuesOrLocatesTheOpenObject) {
+    Draw("BORD");
+    Click(0, 0);
+    Click(10, 0);
+    XCode* object = tool->m_pCodeObject;
+    ASSERT_NE(object, nullptr);
+    CDrawTool::SelectTool(CDrawTool::kSelection);
+    doc.m_nCodificationState = 1;
+    CPaletteModel stack;
+    stack.m_nDisplayMode = CPaletteModel::kStackMode;
+    stack.LoadStack(&doc);
+    stack.RebuildRows();
+    ASSERT_EQ(stack.CurrentPage().m_arrRows.size(), 1u);
+
+    ClickRow(stack, 0);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCode);
+    EXPECT_EQ(tool->m_strCode, "BORD");
+    EXPECT_EQ(tool->GetStep(), 5);
+    EXPECT_EQ(tool->GetCodeObject(), object);
+    platform::RibbonCategory* drawing = Context(32953);
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_EQ(drawing->Name().toStdString(), ::GetString(26036));
+
+    // Located: the object alone is selected, with the selection tool and the
+    // coded object's category active.
+    stack.m_bLocate = true;
+    ResetPaletteClickGuard();
+    ClickRow(stack, 0);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    ASSERT_EQ(doc.GetSelection().GetCount(), 1);
+    EXPECT_EQ(doc.GetSelection().GetAt(0), object);
+    EXPECT_EQ(CDrawTool::Current()->m_pEntity, object);
+    platform::RibbonCategory* edit = Context(32950);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(frame->Ribbon()->ActiveCategory(), frame->Ribbon()->IndexOf(edit));
+    EXPECT_EQ(edit->Name().toStdString(), ::GetString(26034));
+    EXPECT_NE(edit->FindByCommand(33014), nullptr);
+    EXPECT_EQ(edit->FindByCommand(33014)->text(), QString("Code BORD"));
+    EXPECT_EQ(Context(32953), nullptr); // one tool context at a time
+
+    // Idle: the base tool's context hides the categories.
+    CDrawTool::Current()->CDrawTool::ShowRibbonContext();
+    EXPECT_EQ(Context(32950), nullptr);
+}
+
+TEST_F(CodeToolHooks, PanesActOnTheAttachedViewUntilItsWindowGoes) {
+    Draw("BORD");
+    Click(0, 0);
+    Click(10, 0);
+    CDrawTool::SelectTool(CDrawTool::kSelection);
+    doc.m_nCodificationState = 1;
+    auto* window = new QWidget;
+    AttachPalettes(*frame, window, view, &doc);
+    auto* stack = dynamic_cast<CCommandBar*>(frame->PilePane()->widget());
+    auto* objets = dynamic_cast<CCommandBar*>(frame->ObjetsPane()->widget());
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(objets, nullptr);
+    EXPECT_NE(objets->List()->Target(), nullptr);
+    ASSERT_EQ(stack->List()->count(), 1);
+    // A click on the open code's row: the code tool goes on with its object.
+    stack->resize(200, 300);
+    stack->AdjustLayout();
+    const QRect row = stack->List()->visualItemRect(stack->List()->item(0));
+    QMouseEvent press(QEvent::MouseButtonPress, row.center(), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(stack->List()->viewport(), &press);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCode);
+    EXPECT_EQ(tool->m_strCode, "BORD");
+    EXPECT_EQ(tool->GetStep(), 5);
+    delete window;
+    EXPECT_EQ(stack->List()->Target(), nullptr);
+    EXPECT_EQ(objets->List()->Target(), nullptr);
+}
+
+TEST_F(CodeToolHooks, WildcardLinkCodesTakeAnOpenAlignment) {
+    doc.FindCode("BORD")->m_strDescription = "Bordure";
+    Draw("PT");
+    Click(20, 20);
+    Draw("BORD");
+    Click(0, 0);
+    Click(10, 0);
+    std::vector<std::string> rows;
+    int choose = 1; // the row to click, -1 to cancel
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CDialogSelectAlignement::kList));
+        rows.clear();
+        for (int i = 0; list && i < list->count(); ++i)
+            rows.push_back(list->item(i)->text().toStdString());
+        if (choose < 0) return 2;
+        list->setCurrentRow(choose);
+        d.SelChange(CDialogSelectAlignement::kList);
+        return d.Result();
+    });
+    const struct {
+        const char* link;
+        int choose;
+        const char* result;
+        bool asked;
+    } cases[] = {{"7*", 1, "7BORD", true}, {"5*", 1, "5BORD", true}, {"7*", 0, "7", true},
+                 {"5*", -1, "5", true},    {"70", 1, "70", false},   {"7", 1, "7", false}};
+    for (const auto& c : cases) {
+        choose = c.choose;
+        rows.clear();
+        EXPECT_EQ(CCodeTool::s_chooseAlignementCode(doc, c.link), c.result) << c.link << " " << c.choose;
+        EXPECT_EQ(!rows.empty(), c.asked) << c.link;
+        if (c.asked) {
+            EXPECT_EQ(rows, (std::vector<std::string>{"Dernier", "BORD\tBordure"}));
+        }
+    }
+}
+
+TEST_F(CodeToolHooks, OffsetContextShowsItsInformationPanel) {
+    XRibbonContext context;
+    context.categoryId = 33156, context.captionId = 33157, context.contextId = 32952, context.activate = true;
+    context.panels = {{33157, {{32957}}, {}},
+                      {33158, {}, "Vous devez sélectionner un objet à associer au déport"}};
+    CCodeTool::s_showRibbonContext(context);
+    platform::RibbonCategory* shown = Context(32952);
+    ASSERT_NE(shown, nullptr);
+    // A panel holding its label alone stays.
+    EXPECT_EQ(PanelNames(*shown), (std::vector<std::string>{::GetString(33157), ::GetString(33158)}));
+}
+
+} // namespace
