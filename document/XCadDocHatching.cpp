@@ -268,6 +268,7 @@ XBlock* XCadDoc::GiveHatchLines(const std::vector<XEntity*>& lines, XLayer* laye
         auto block = std::make_unique<XBlock>();
         block->m_document = this;
         block->SetAnonymousName();
+        block->m_sharedEntities = false; // an anonymous block, but the lines are its own
         for (XEntity* line : lines) block->AddEntity(line, layer);
         XBlock* kept = AdoptBlock(std::move(block));
         if (kept) kept->UpdateExtents();
