@@ -31,6 +31,7 @@
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XPaneDialog.h"
+#include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/ui/LocalToolMenu.h"
@@ -164,6 +165,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
+    CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;
     struct Entry {
         int resource;
         const char* view;
