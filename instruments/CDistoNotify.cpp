@@ -40,13 +40,20 @@ double Number(std::string_view text) {
 std::optional<double> DistanceInUnit(int unit, double v) {
     switch (unit) {
     case 0:
-    case 4: return v / 1000;
-    case 1: return (v / 100) / 3.2808399;
-    case 2: return (v / 10) / 39.3700787;
-    case 5: return v / 100;
-    case 6: return v / 10000;
-    case 7: return (v / 1000) / 1.0936133;
-    default: return std::nullopt;
+    case 4:
+        return v / 1000;
+    case 1:
+        return (v / 100) / 3.2808399;
+    case 2:
+        return (v / 10) / 39.3700787;
+    case 5:
+        return v / 100;
+    case 6:
+        return v / 10000;
+    case 7:
+        return (v / 1000) / 1.0936133;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -54,11 +61,16 @@ std::optional<double> InclinationInUnit(int unit, double v) {
     switch (unit) {
     case 0:
     case 1:
-    case 2: return (v / 100) * std::numbers::pi / 180;
-    case 3: return std::atan2(v / 100, 100);
-    case 4: return std::atan2((v / 10) / 1000, 1);
-    case 5: return std::atan2((v / 100) / 39.3700787, 3.2808399);
-    default: return std::nullopt;
+    case 2:
+        return (v / 100) * std::numbers::pi / 180;
+    case 3:
+        return std::atan2(v / 100, 100);
+    case 4:
+        return std::atan2((v / 10) / 1000, 1);
+    case 5:
+        return std::atan2((v / 100) / 39.3700787, 3.2808399);
+    default:
+        return std::nullopt;
     }
 }
 
@@ -68,7 +80,8 @@ std::optional<XDistoReading> CDistoNotify::Decode(const std::string& received) {
     // Lines pile up in the link's text: the newest is the reading.
     std::string_view line;
     for (std::string_view l : Split(received, '\n', true)) {
-        while (!l.empty() && (l.back() == '\r' || l.back() == ' ')) l.remove_suffix(1);
+        while (!l.empty() && (l.back() == '\r' || l.back() == ' '))
+            l.remove_suffix(1);
         if (!l.empty()) line = l;
     }
     if (line.empty()) return std::nullopt;
@@ -88,9 +101,15 @@ std::optional<XDistoReading> CDistoNotify::Decode(const std::string& received) {
         if (sign == std::string_view::npos) sign = f.find('-');
         if (sign == std::string_view::npos || sign == 0) continue;
         std::size_t digits = 0;
-        while (digits < f.size() && f[digits] >= '0' && f[digits] <= '9') ++digits;
-        const int word = digits ? std::atoi(std::string(f.substr(0, digits)).c_str()) : -1;
-        const int unit = sign >= 2 ? std::atoi(std::string(f.substr(sign - 2, 2)).c_str()) : -1;
+        while (digits < f.size() && f[digits] >= '0' && f[digits] <= '9')
+            ++digits;
+        // Words beyond any known index are read as none.
+        const long word =
+            digits && digits <= 6 ? std::strtol(std::string(f.substr(0, digits)).c_str(), nullptr, 10) : -1;
+        auto isDigit = [&](std::size_t at) { return f[at] >= '0' && f[at] <= '9'; };
+        const int unit = sign >= 2 && isDigit(sign - 2) && isDigit(sign - 1)
+                             ? (f[sign - 2] - '0') * 10 + (f[sign - 1] - '0')
+                             : -1;
         const double value = Number(f.substr(sign));
         if (word == 22) {
             // A unit not known gives a level reading, as the meter's
@@ -103,7 +122,7 @@ std::optional<XDistoReading> CDistoNotify::Decode(const std::string& received) {
             reading.distance = *d;
             distance = true;
         } else if (word == 5000) {
-            reading.keyCode = static_cast<int>(value);
+            reading.keyCode = std::abs(value) < 1e9 ? static_cast<int>(value) : 0;
         }
     }
     if (!distance) return std::nullopt;

@@ -125,7 +125,7 @@ TEST_F(ViewCodeEntryTest, WithoutInterpretationTheEntrySwitchAndTheConstraintToo
         int asked;
         bool coded, accepted;
     } cases[] = {
-        {false, false, true, 0, true, true},  {true, false, true, 1, true, true},
+        {false, false, true, 0, true, true},   {true, false, true, 1, true, true},
         {true, false, false, 1, false, false}, {true, true, true, 0, false, true},
         {false, true, true, 0, false, true},
     };

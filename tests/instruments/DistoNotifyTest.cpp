@@ -53,6 +53,7 @@ TEST(CDistoNotify, TheMetersLinesDecodeIntoAReading) {
         {"11..00+00000007 21..00+00000000 22..00+00000000 31..00+00004321\r\n", 4.321, 0, 0},
         // A unit the program does not know gives no reading.
         {"31..09+00001234\r\n", -1, -1, 0},
+        {"31....+00001234\r\n", -1, -1, 0},
         {"D 12.345\r\n", -1, -1, 0},
         {"", -1, -1, 0},
         // Lines pile up on the link: the newest is the reading.
