@@ -33,6 +33,7 @@
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/XPaneDialog.h"
+#include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/ui/LocalToolMenu.h"
@@ -174,6 +175,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCodeTool::RegisterInstance();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     InstallCodeToolHooks([this] { return MainFrame(); });
+    CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;
     struct Entry {
         int resource;
         const char* view;

@@ -2,11 +2,13 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/RemoteValues.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
+#include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
@@ -85,8 +87,19 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     link.GetRecepText(line, true);
     if (link.FormatFichier == links::kFamilyGeotronics && link.FluxProtocol == links::kProtocolLogiciel &&
         line.compare(0, 1, "#") == 0) {
-        // The companion program asks the code tool for a number: "#l=d".
         const auto eq = line.find('=');
+        if (const platform::WindowHandle remote = RemoteValueWindow(m_doc); remote && eq != std::string::npos) {
+            // "#k=value": a value for one field of the window that takes
+            // them (the code entry), the text left in the document first.
+            static constexpr std::string_view kKeys = "123ADGHLPRSXl";
+            if (line.size() > 1 && kKeys.find(line[1]) != std::string_view::npos) {
+                SetReceivedValue(m_doc, line.substr(eq + 1));
+                platform::PostToWindow(remote, kRemoteValueMessage,
+                                       static_cast<std::uintptr_t>(static_cast<std::intptr_t>(line[1])));
+            }
+            return;
+        }
+        // The companion program asks the code tool for a number: "#l=d".
         if (eq != std::string::npos && line.size() > 1 && line[1] == 'l' && eq + 1 < line.size() &&
             line[eq + 1] >= '0' && line[eq + 1] <= '8')
             platform::PostToWindow(m_hViewWnd, platform::kWmCommand,

@@ -10,6 +10,7 @@
 #include "platform/system/WindowPost.h"
 
 #include <optional>
+#include <string>
 
 class CRecepThreadInfo;
 
@@ -38,6 +39,12 @@ public:
     // The link's last reading: left once, taken once.
     static void SetReading(const CRecepThreadInfo& link, const XDistoReading& reading);
     static std::optional<XDistoReading> TakeReading(const CRecepThreadInfo& link);
+    // The last line of a text the meter's link received, as a reading: the
+    // word format (word 31 the distance in the first or fourth field, 22
+    // the inclination, 5000 the key, each with its two unit digits before
+    // the sign) or a "$PLTIT,HV," sentence (field 2, field 8 when 2 is 0).
+    // None when the line gives no distance or its unit is not known.
+    static std::optional<XDistoReading> Decode(const std::string& received);
 
 private:
     CRecepThreadInfo& m_link;

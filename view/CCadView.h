@@ -5,6 +5,7 @@
 
 #include "view/CKestScrollView.h"
 
+#include "document/XCodeEntryView.h"
 #include "document/XDocumentView.h"
 #include "instruments/CGPSParam.h"
 #include "settings/XCadViewFields.h"
@@ -42,6 +43,11 @@ public:
     // point with a stake-out kind: false when the part keeps none.
     virtual bool StakeOutPoint(const double point[3]) { return false; }
     virtual bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) { return false; }
+    // What the coding of a point asks of the field work: none, off and
+    // nothing for a part that keeps no station, switch or prism height.
+    virtual bool HasCurrentStation() const { return false; }
+    virtual bool IsCodeKeyboardOn() const { return false; }
+    virtual void SetPrismHeight(double height) {}
 };
 
 // The name after a taken one: its trailing number (0 when none) plus one,
@@ -63,7 +69,7 @@ struct XSightingAnswer {
 // The display switches, the target height (m_dHt) and the point-name seed
 // (m_strNumpt) are the view's own: read when it is built (the seed and the
 // height at its first update) and stored when it goes.
-class CCadView : public CKestScrollView, public XDocumentView, public XCadViewFields {
+class CCadView : public CKestScrollView, public XDocumentView, public XCadViewFields, public XCodeEntryView {
 public:
     static constexpr int kRibbonDrawing = 523;
     static constexpr int kMaxHint = 47;
@@ -204,7 +210,7 @@ public:
     // --- points and observations made from the drawing ---------------------
     // The seed m_strNumpt, counted up past every name a station or an
     // observation of the document bears; the seed keeps the answer.
-    void GetNextPointName(std::string& out);
+    void GetNextPointName(std::string& out) override;
     // A known point at a clicked position, through the known-point dialog;
     // an observation of the name is updated when the dialog says so. Either
     // way the selection tool is current afterwards. None on Cancel.
@@ -219,6 +225,22 @@ public:
     // The dialogs, run modally by the window (no window: Cancel).
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;
+
+    // --- coding a point ----------------------------------------------------
+    // The command line's typed text, the constraint tool (11) as the current
+    // one, the coded observation redrawn and handed to its kind's tool; the
+    // station, keypad switch and prism height are the field work's (the
+    // view's parts), the prism height the view's own too.
+    std::string TakeCommandLineText() override;
+    bool IsCodeKeyboardOn() const override;
+    bool IsConstraintToolCurrent() const override;
+    void OnViseeCoded(CVisee& visee) override;
+    void SetPrismHeight(double height) override;
+    bool HasCurrentStation() const override;
+    static constexpr int kConstraintTool = 11;
+    // The code tool's entry of an observation's code (CCodeTool's hook): the
+    // ordinary entry, with the view as its context when it is a drawing view.
+    static bool EnterViseeCode(CKestDoc& doc, CVisee& visee, XCadView* view);
 
     // The world box the view shows goes to the document, for the next view
     // to open on: the viewers call it while their graphics view still lives.

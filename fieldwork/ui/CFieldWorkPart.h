@@ -27,6 +27,11 @@ public:
     bool OnViewCommand(int command) override;
     bool StakeOutPoint(const double point[3]) override;
     bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) override;
+    // The coding of a point: the field work's station, entry switch and the
+    // prism height its next measurement takes.
+    bool HasCurrentStation() const override { return m_work.m_pCurStation != nullptr; }
+    bool IsCodeKeyboardOn() const override { return m_work.m_bSaisie; }
+    void SetPrismHeight(double height) override { m_work.m_dHauteurPrisme = height; }
     CFieldWork& Work() { return m_work; }
     CImplantation& Implantation() { return m_implantation; }
     CMesureDialog* Bar() const;

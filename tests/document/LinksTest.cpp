@@ -4,6 +4,7 @@
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/XDocumentView.h"
+#include "instruments/CDistoNotify.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/XLinkHost.h"
 #include "tests/common/TempDir.h"
@@ -183,6 +184,29 @@ TEST_F(LinksTest, TheDistanceMeterRunsItsByteLoopAndItsOwnIds) {
     doc.DisconnectDisto();
     EXPECT_FALSE(doc.m_pThreadDisto);
     EXPECT_EQ(app.buttonTexts[6772], "&Liaison Distancemètre...");
+}
+
+TEST_F(LinksTest, TheDistanceMetersReadingIsLeftBeforeItsWindowIsTold) {
+    InstrumentEmulator meter(pty.Far());
+    doc.m_linkDisto.Port.PortName = pty.Near();
+    doc.m_linkDisto.Port.Dcb.EofChar = '\n';
+    doc.m_linkDisto.CMDEofChar = '\n';
+    doc.m_linkInstrument.Port.PortName.clear();
+    // Taken as the message is posted: it must be there already.
+    std::optional<XDistoReading> atPost;
+    window.onPost = [&](std::uint32_t message, std::uintptr_t) {
+        if (message == kDistoReadingMessage) atPost = CDistoNotify::TakeReading(doc.m_linkDisto);
+    };
+    doc.ConnectDisto();
+    ASSERT_TRUE(doc.m_pThreadDisto);
+    std::this_thread::sleep_for(200ms); // the loop purges the line as it starts
+    meter.Send("31..00+00012345 22..00+00000500\r\n");
+    EXPECT_TRUE(window.WaitFor(kDistoReadingMessage, 3s));
+    doc.DisconnectDisto();
+    window.onPost = {};
+    ASSERT_TRUE(atPost);
+    EXPECT_NEAR(atPost->distance, 12.345, 1e-9);
+    EXPECT_TRUE(atPost->withInclination);
 }
 
 TEST_F(LinksTest, AStuckThreadDoesNotHangTheStopAndKeepsItsLineUntilItEnds) {

@@ -5,7 +5,9 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/RemoteValues.h"
 #include "fielddata/ReceivedLines.h"
+#include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
 #include "platform/text/Text.h"
@@ -206,6 +208,36 @@ TEST_F(InstrumentDataTest, ThePipeProgramAsksTheCodeToolForANumber) {
     Receive("#A=12.5");
     EXPECT_EQ(window.Posts().size(), 1u);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+}
+
+TEST_F(InstrumentDataTest, ThePipeProgramsValuesGoToTheWindowThatTakesThem) {
+    doc.m_linkInstrument.FluxProtocol = 13;
+    kst::test::RecordingWindow entry;
+    SetRemoteValueWindow(doc, entry.Handle());
+    // line, key posted (0: none), value left in the document
+    const struct {
+        const char* line;
+        char key;
+        const char* value;
+    } cases[] = {
+        {"#A=12.5", 'A', "12.5"}, {"#2=45", '2', "45"}, {"#H=101.25", 'H', "101.25"},
+        {"#l=3", 'l', "3"},       {"#Q=1", 0, "3"},     {"#X=", 'X', ""},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = entry.Posts().size();
+        Receive(c.line);
+        const auto posts = entry.Posts();
+        ASSERT_EQ(posts.size(), before + (c.key ? 1 : 0)) << c.line;
+        if (c.key) {
+            EXPECT_EQ(posts.back().message, kRemoteValueMessage);
+            EXPECT_EQ(posts.back().wParam, static_cast<std::uintptr_t>(c.key)) << c.line;
+        }
+        EXPECT_EQ(ReceivedValue(doc), c.value) << c.line;
+    }
+    // The code tool is not asked while a window takes the values.
+    EXPECT_TRUE(window.Posts().empty());
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    ForgetRemoteValues(doc);
 }
 
 TEST_F(InstrumentDataTest, AContinuousLinkTakesOneLineEvery500Ms) {

@@ -588,6 +588,8 @@ void Instruments() {
     Put("linklines", "leica.bin", "\x02@W127\r\n%R1P,1,5:0");
     Put("linklines", "sokkia.bin", "\x01*ST1,E200,0,1,2");
     Put("linklines", "chc.bin", std::string("\x44$GPGGA,1*4F\r\n\x01\x02", 16));
+    Put("distolines", "words.bin", "31..00+00012345 22..00+00000500 5000..00+00000010\r\n");
+    Put("distolines", "pltit.bin", "$PLTIT,HV,0.00,M,0,D,0,D,12.35,M\r\n31..06+00123450\r\n");
     {
         CDrvScript script;
         for (int i = 0; i < 2; ++i) {
