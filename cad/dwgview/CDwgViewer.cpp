@@ -30,7 +30,10 @@ CDwgViewer::~CDwgViewer() {
     m_editor.Uninitialize();
     m_editor.SetSnapManager(nullptr);
     m_snapManager.SetDatabase(nullptr);
-    if (m_pDocument && m_pDocument->m_pDwgViewer == this) m_pDocument->m_pDwgViewer = nullptr;
+    if (m_pDocument && m_pDocument->m_pDwgViewer == this) {
+        m_pDocument->m_pDwgViewer = nullptr;
+        WithdrawMirrorLabels();
+    }
 }
 
 bool CDwgViewer::InitGraphics() {
@@ -41,6 +44,7 @@ bool CDwgViewer::InitGraphics() {
     CreateDevice();
     if (!m_pDevice) return false;
     m_pDocument->m_pDwgViewer = this;
+    ServeMirrorLabels();
     m_transform.SetGsView(&m_pDevice->ActiveView());
     m_pDocument->ApplySnapModesDwg(m_editor);
     // Look straight down at the middle of the view window.
