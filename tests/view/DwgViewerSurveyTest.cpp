@@ -40,8 +40,9 @@ struct SurveyDrawing : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(doc.OnNewDocument());
         XEntityDocument::SetCurrent(&doc);
-        // A station far from the origin and sightings 20 m east of it, as a
-        // site read from its file holds them; the drawing is the new site's.
+        // A station far from the origin and a row of sightings 20 m east of
+        // it, as a site read from its file holds them; the drawing is the
+        // new site's.
         auto s = std::make_unique<CStationVavo>(&doc);
         s->m_strNumSt = "S1";
         s->m_dXst = 1000.5;
@@ -51,7 +52,7 @@ struct SurveyDrawing : ::testing::Test {
             v->m_strStation = "S1";
             v->m_strPoint = std::to_string(i + 1);
             v->m_dXpt = 1020.5 + 5 * i;
-            v->m_dYpt = 10;
+            v->m_dYpt = 0;
             v->m_dZpt = -1.5;
             doc.AddVisee(v, -1);
         }
@@ -98,11 +99,20 @@ struct SurveyDrawing : ::testing::Test {
 TEST_F(SurveyDrawing, ZoomExtentsFromTheRibbonFramesTheMirroredObservations) {
     Open();
     ASSERT_EQ(doc.GetDwgViewer(), viewer);
+    // A site without a view window of its own opens on its drawing, the
+    // mirrors included, though they stand in a row.
+    for (double x : {1000.5, 1030.5}) {
+        const XDevicePoint p = OnScreen(x, 0);
+        EXPECT_GE(p.x, 0) << x;
+        EXPECT_LE(p.x, kWidth) << x;
+        EXPECT_GT(p.y, 0) << x;
+        EXPECT_LT(p.y, kHeight) << x;
+    }
     // The frame hands the active view's window the ribbon's command first.
     auto* target = static_cast<platform::CommandTarget*>(widget.get());
     ASSERT_TRUE(target->OnCommand(kZoomExtents, nullptr));
     // Station and sightings in the window, with room about them.
-    for (const auto& [x, y] : {std::pair{1000.5, 0.0}, {1020.5, 10.0}, {1030.5, 10.0}}) {
+    for (const auto& [x, y] : {std::pair{1000.5, 0.0}, {1020.5, 0.0}, {1030.5, 0.0}}) {
         const XDevicePoint p = OnScreen(x, y);
         EXPECT_GT(p.x, 5) << x;
         EXPECT_LT(p.x, kWidth - 5) << x;
@@ -118,7 +128,7 @@ TEST_F(SurveyDrawing, ZoomExtentsFromTheRibbonFramesTheMirroredObservations) {
     // own cross reaches 3 pixels only, so the ends 5 pixels out are the mirror's.
     const QColor red(255, 0, 0);
     for (double x : {1020.5, 1025.5, 1030.5}) {
-        const XDevicePoint p = OnScreen(x, 10);
+        const XDevicePoint p = OnScreen(x, 0);
         EXPECT_GE(Count(image, {p.x + 5, p.y}, 1, red) + Count(image, {p.x - 5, p.y}, 1, red), 2) << x;
     }
     // The station's mirror: its cross, and its triangle's top corner 10 to
