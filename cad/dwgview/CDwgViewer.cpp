@@ -68,7 +68,7 @@ void CDwgViewer::OnInitialUpdate() {
             e = *m_pDocument->m_viewWindow;
         } else if (const Extents3d box = ComputeExtents(); box.IsValid()) {
             // Points along one line (a row of sightings) still need a
-            // height, or a width, to be seen: the other side's.
+            // height, or a width, to be seen: half the other side.
             const Point3d &lo = box.MinPoint(), &hi = box.MaxPoint(), c = (lo + hi) / 2;
             const double side = std::max(hi.x() - lo.x(), hi.y() - lo.y());
             const double w = std::max(hi.x() - lo.x(), side / 2), h = std::max(hi.y() - lo.y(), side / 2);
