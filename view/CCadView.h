@@ -300,6 +300,11 @@ public:
     void InvalidateEntityRect(const XEntity* entity);
     // The drawing's background behind the labels (0x00BBGGRR).
     virtual std::uint32_t OverlayBackground() const { return 0xFFFFFF; }
+    // The document's observation and station mirrors draw the labels this
+    // view's display switches ask for (they draw nothing without a view):
+    // the view of the back-end serves them from its set-up until it goes.
+    void ServeMirrorLabels();
+    void WithdrawMirrorLabels();
     // Draw the document's contours.
     int m_bContours = 1;
     // The GNSS receiver's parameters of the field work, read when the view

@@ -61,6 +61,30 @@ void CCadView::DrawOverlay(QPainter& painter) {
     DrawSnapMarkers(painter);
 }
 
+void CCadView::ServeMirrorLabels() {
+    if (!m_pDocument) return;
+    // Read at each draw, so that a switch turned and a regeneration show it.
+    m_pDocument->m_viseeLabelsOfView = [this](CViseeDocument::ViseeLabels& labels) {
+        labels.nameSightings = m_bNumptVisee != 0;
+        labels.nameKnown = m_bNumptPoint != 0;
+        labels.heightSightings = m_bAltiVisee != 0;
+        labels.heightKnown = m_bAltiPoint != 0;
+        labels.code = m_bCodeVisee != 0;
+        return true;
+    };
+    m_pDocument->m_stationLabelsOfView = [this](bool& names, bool& altitudes) {
+        names = m_bNumptStation != 0;
+        altitudes = m_bAltiStation != 0;
+        return true;
+    };
+}
+
+void CCadView::WithdrawMirrorLabels() {
+    if (!m_pDocument) return;
+    m_pDocument->m_viseeLabelsOfView = {};
+    m_pDocument->m_stationLabelsOfView = {};
+}
+
 void CCadView::DrawViseeLabels(QPainter& painter) {
     if (!m_pDocument) return;
     if (!m_transform.GetGsView()) return;

@@ -78,7 +78,10 @@ CDgnViewer::CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings)
 }
 
 CDgnViewer::~CDgnViewer() {
-    if (m_pDocument && m_pDocument->m_pDgnViewer == this) m_pDocument->m_pDgnViewer = nullptr;
+    if (m_pDocument && m_pDocument->m_pDgnViewer == this) {
+        m_pDocument->m_pDgnViewer = nullptr;
+        WithdrawMirrorLabels();
+    }
     m_editor.Uninitialize();
     m_pDevice.reset();
 }
@@ -135,6 +138,7 @@ bool CDgnViewer::OnInitialUpdate() {
     m_snapManager.SetModel(&db, m_idModel);
     m_snapManager.SetMarkerSize(m_settings.snapMarker);
     m_pDocument->m_pDgnViewer = this;
+    ServeMirrorLabels();
 
     // Aimed at the extents the view keeps, in plan.
     m_transform.SetGsView(&m_pDevice->ActiveView());

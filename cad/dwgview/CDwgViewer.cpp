@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPainter>
 
+#include <algorithm>
 #include <chrono>
 
 using platform::drawing::Database;
@@ -30,7 +31,10 @@ CDwgViewer::~CDwgViewer() {
     m_editor.Uninitialize();
     m_editor.SetSnapManager(nullptr);
     m_snapManager.SetDatabase(nullptr);
-    if (m_pDocument && m_pDocument->m_pDwgViewer == this) m_pDocument->m_pDwgViewer = nullptr;
+    if (m_pDocument && m_pDocument->m_pDwgViewer == this) {
+        m_pDocument->m_pDwgViewer = nullptr;
+        WithdrawMirrorLabels();
+    }
 }
 
 bool CDwgViewer::InitGraphics() {
@@ -41,6 +45,7 @@ bool CDwgViewer::InitGraphics() {
     CreateDevice();
     if (!m_pDevice) return false;
     m_pDocument->m_pDwgViewer = this;
+    ServeMirrorLabels();
     m_transform.SetGsView(&m_pDevice->ActiveView());
     m_pDocument->ApplySnapModesDwg(m_editor);
     // Look straight down at the middle of the view window.
@@ -54,10 +59,21 @@ bool CDwgViewer::InitGraphics() {
 
 void CDwgViewer::OnInitialUpdate() {
     InitialUpdate();
-    // The window the site's last view showed, else its drawing's extents; a
+    // The window the site's last view showed, else its drawing's extents
+    // (the mirrors of its observations and stations with the rest); a
     // document without either opens on (0, 0)-(100, 100).
     if (m_pDocument) {
-        const std::array<double, 6> e = m_pDocument->m_viewWindow.value_or(m_pDocument->GetExtents(true));
+        std::array<double, 6> e{};
+        if (m_pDocument->m_viewWindow) {
+            e = *m_pDocument->m_viewWindow;
+        } else if (const Extents3d box = ComputeExtents(); box.IsValid()) {
+            // Points along one line (a row of sightings) still need a
+            // height, or a width, to be seen: half the other side.
+            const Point3d &lo = box.MinPoint(), &hi = box.MaxPoint(), c = (lo + hi) / 2;
+            const double side = std::max(hi.x() - lo.x(), hi.y() - lo.y());
+            const double w = std::max(hi.x() - lo.x(), side / 2), h = std::max(hi.y() - lo.y(), side / 2);
+            e = {c.x() - w / 2, c.y() - h / 2, c.x() + w / 2, c.y() + h / 2, hi.z(), lo.z()};
+        }
         if (e[2] > e[0] || e[3] > e[1]) m_transform.m_extents = {e[0], e[1], e[2], e[3], e[4], e[5]};
     }
     if (InitGraphics()) StoreExtents();

@@ -134,9 +134,13 @@ int XCadViewWidget::ButtonUnit() const {
 bool XCadViewWidget::OnCommand(std::uint32_t wParam, QWidget*) {
     if (platform::CommandCode(wParam) != platform::kNotifyClicked) return false;
     const int id = static_cast<int>(platform::CommandId(wParam));
-    if (!m_buttons.count(id)) return false;
-    m_pView->OnCommand(id);
-    return true;
+    if (m_buttons.count(id)) {
+        m_pView->OnCommand(id);
+        return true;
+    }
+    // The frame hands the active view the ribbon's and the menus' commands
+    // first: those the view does not answer go on to the application.
+    return m_pView->OnCommand(id);
 }
 
 void XCadViewWidget::PlaceFloatingButtons() {

@@ -33,7 +33,8 @@ public:
     // The buttons' side in pixels (the setting of the zoom buttons' size).
     int ButtonUnit() const;
 
-    // CommandTarget: the floating buttons' clicks.
+    // CommandTarget: the floating buttons' clicks, and the frame's commands
+    // the view answers (false for the others).
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     QLabel* CommandBox() const { return m_pCommand; }
     int PaintCount() const { return m_nPaints; }
