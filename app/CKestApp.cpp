@@ -17,6 +17,7 @@
 #include "surfaces/ui/GenericEntry.h"
 #include "ui/CCommentContainer.h"
 #include "ui/XMessageBox.h"
+#include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -232,7 +233,9 @@ bool CKestApp::PostViewCommand(CKestDoc& doc, const std::vector<std::string>& vi
     CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
     if (!frame || !frame->MdiArea()) return false;
     for (QMdiSubWindow* child : frame->MdiArea()->subWindowList()) {
-        auto* viewer = dynamic_cast<CDwgViewer*>(child->widget());
+        // The sub-window holds the view's widget, the widget its view.
+        auto* widget = dynamic_cast<XCadViewWidget*>(child->widget());
+        CCadView* viewer = widget ? widget->View() : nullptr;
         if (!viewer || viewer->GetDocument() != &doc ||
             std::find(viewClasses.begin(), viewClasses.end(), viewer->ViewClassName()) == viewClasses.end())
             continue;

@@ -324,3 +324,22 @@ TEST_F(StartupTest, ProgressShowsTextAndPercentAndEscapeYesBreaks) {
 }
 
 } // namespace
+
+namespace {
+
+// A command posted to a document's drawing view finds the view in its
+// sub-window and runs there once the events turn.
+TEST_F(StartupTest, ACommandPostedToTheDrawingViewReachesIt) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site + " /dwg"));
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(app.PostViewCommand(*doc, {"CDwgViewer"}, 6050)); // no drawing view yet
+    ASSERT_TRUE(app.OpenViewOfClass("CDwgViewer"));
+    EXPECT_FALSE(app.PostViewCommand(*doc, {"CDgnViewer"}, 6050));
+    EXPECT_TRUE(app.PostViewCommand(*doc, {"CDwgViewer", "CDgnViewer"}, 6050));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+} // namespace
