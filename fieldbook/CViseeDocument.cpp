@@ -6,10 +6,20 @@
 
 #include <cstdio>
 #include <exception>
+#include <typeinfo>
 
 namespace {
 CViseeDocument* g_current = nullptr; // set and read on the user-interface thread only
+
+// Whether a push could change anything. An observation's own pushes end at
+// once while it has no mirror, and a mirror made later starts from the
+// fields as they then stand: such an observation need not wait for the end
+// of a read (an opening reads every one of them before any mirror exists).
+// A derived kind may push otherwise, and always waits.
+bool MayPush(const CVisee& visee) {
+    return typeid(visee) != typeid(CVisee) || !visee.m_idDwg.IsNull() || !visee.m_idDgn.IsNull();
 }
+} // namespace
 
 CViseeDocument* CViseeDocument::GetCurrent() {
     return g_current;
@@ -20,6 +30,8 @@ void CViseeDocument::SetCurrent(CViseeDocument* document) {
 
 void CViseeDocument::UpdateDrawing(CVisee& visee) {
     if (IsDrawingDeferred()) {
+        if (!MayPush(visee)) return;
+        if (!visee.m_bDrawingDeferred) ++m_nDeferredMarks;
         visee.m_bDrawingDeferred = true;
         return;
     }
@@ -47,8 +59,13 @@ bool CViseeDocument::TakeDeferredMark(CVisee& visee) {
 }
 
 void CViseeDocument::PushDeferredDrawing() {
+    // Nothing marked: the observations are not gone through at all. The
+    // count is an upper bound (a marked observation may have gone since),
+    // and stays when a push fails, so that the next push finds the rest.
+    if (m_nDeferredMarks == 0) return;
     for (std::size_t i = 0, n = GetViseeCount(); i < n; ++i)
         if (CVisee* visee = GetViseeAt(i); visee && TakeDeferredMark(*visee)) UpdateDrawing(*visee);
+    m_nDeferredMarks = 0;
 }
 
 const XGeneralOptions& CViseeDocument::GetViseeOptions() const {

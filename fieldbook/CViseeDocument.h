@@ -142,4 +142,5 @@ protected:
 
 private:
     int m_nDrawingDeferrals = 0;
+    std::size_t m_nDeferredMarks = 0; // observations marked since the last push, at most
 };

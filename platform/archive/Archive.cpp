@@ -68,6 +68,20 @@ Archive::Archive(Sink sink, std::size_t blockBytes) : m_sink(std::move(sink)), m
 }
 
 Archive::Archive(std::string bytes) : m_buffer(std::move(bytes)), m_storing(false) {
+    m_inSize = m_buffer.size();
+    StartLoadMap();
+}
+
+Archive::Archive(std::unique_ptr<char[]> bytes, std::size_t size)
+    : m_file(std::move(bytes)), m_inSize(size), m_storing(false) {
+    StartLoadMap();
+}
+
+void Archive::StartLoadMap() {
+    // A site's records take some hundreds of bytes each: the table of the
+    // objects read is sized once for a large file rather than copied at
+    // every doubling as it fills.
+    m_loadMap.reserve(1 + m_inSize / 512);
     m_loadMap.push_back(LoadEntry{});
 }
 
@@ -78,19 +92,24 @@ Archive Archive::Load(const std::filesystem::path& file) {
     if (!in) throw ArchiveError(ArchiveCause::Generic, "Impossible d'ouvrir le fichier " + file.string());
     // At once rather than byte by byte. The size is a hint only: what the
     // file holds when read is what counts, should it change meanwhile.
-    std::string bytes;
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (!ec && size < bytes.max_size() / 2) {
-        bytes.resize(static_cast<std::size_t>(size));
-        in.read(bytes.data(), static_cast<std::streamsize>(size));
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    const std::uintmax_t hint = std::filesystem::file_size(file, ec);
+    if (!ec && hint > 0 && hint < std::string().max_size() / 2) {
+        bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(hint));
+        in.read(bytes.get(), static_cast<std::streamsize>(hint));
+        size = static_cast<std::size_t>(in.gcount());
     }
+    // What lies past the hint (a file that grew, or whose size was not known).
+    std::string more;
     char block[64 * 1024];
     while (in && (in.read(block, sizeof block), in.gcount() > 0))
-        bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        more.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + file.string());
-    return Archive(std::move(bytes));
+    if (more.empty()) return Archive(std::move(bytes), size);
+    if (bytes) more.insert(0, bytes.get(), size);
+    return Archive(std::move(more));
 }
 
 void Archive::SaveTo(const std::filesystem::path& file) const {
@@ -230,15 +249,16 @@ void Archive::ReadString(std::string& into) {
     NeedLoading();
     // Most texts: a one-byte length and ASCII bytes, all within the buffer;
     // anything else (and every error) takes the general path.
-    if (m_pos < m_buffer.size()) {
-        const auto length = static_cast<unsigned char>(m_buffer[m_pos]);
+    if (m_pos < m_inSize) {
+        const char* in = In();
+        const auto length = static_cast<unsigned char>(in[m_pos]);
         if (length == 0) {
             into.clear();
             ++m_pos;
             return;
         }
-        if (length < 0xFF && length < m_buffer.size() - m_pos) {
-            const std::string_view raw(m_buffer.data() + m_pos + 1, length);
+        if (length < 0xFF && length < m_inSize - m_pos) {
+            const std::string_view raw(in + m_pos + 1, length);
             if (text::IsAscii(raw)) {
                 into.assign(raw);
                 m_pos += 1 + std::size_t{length};

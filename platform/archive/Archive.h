@@ -74,10 +74,11 @@ public:
     // or the bytes being read.
     const std::string& Bytes() const {
         if (m_storing) m_buffer.resize(m_pos);
+        else if (m_file && m_buffer.size() != m_inSize) m_buffer.assign(m_file.get(), m_inSize);
         return m_buffer;
     }
     std::size_t Position() const { return m_pos; }
-    std::size_t Remaining() const { return m_buffer.size() - m_pos; }
+    std::size_t Remaining() const { return (m_storing ? m_buffer.size() : m_inSize) - m_pos; }
 
     void SetDocument(ArchiveDocument* document) { m_document = document; }
     ArchiveDocument* GetDocument() const { return m_document; }
@@ -167,10 +168,15 @@ private:
     void NeedStoring() const;
     void NeedLoading() const;
     void Need(std::size_t n) const;
+    // A loading archive over the bytes of a file, of which size were read.
+    Archive(std::unique_ptr<char[]> bytes, std::size_t size);
+    void StartLoadMap();
+    // The bytes a loading archive reads.
+    const char* In() const { return m_file ? m_file.get() : m_buffer.data(); }
     // The next n bytes of a loading archive; Need's error when they are not there.
     const char* Take(std::size_t n) {
-        if (m_storing || n > m_buffer.size() - m_pos) Need(n);
-        const char* p = m_buffer.data() + m_pos;
+        if (m_storing || n > m_inSize - m_pos) Need(n);
+        const char* p = In() + m_pos;
         m_pos += n;
         return p;
     }
@@ -214,6 +220,11 @@ private:
 
     mutable std::string m_buffer; // Bytes() trims a storing archive's room
     std::size_t m_pos = 0;        // loading: the read position; storing: the bytes held
+    // Loading from a file: its bytes, read straight into room that was not
+    // zero-filled first (a large site would be written over twice), instead
+    // of m_buffer; m_inSize is the size of what is read, whichever holds it.
+    std::unique_ptr<char[]> m_file;
+    std::size_t m_inSize = 0;
     Sink m_sink;
     std::size_t m_block = 0;
     bool m_storing = true;
