@@ -367,23 +367,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             std::unique_ptr<CCodeVertex> handed = std::move(owned);
             if (!handed || !m_pCode->AddVertex(handed, 1)) owned = std::move(handed);
         }
-        switch (node->m_nLiaison) {
-        case -9:
-        case -7:
-        case -5:
-        case 1:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-            close = true;
-            break;
-        default:
-            close = TestOption(kPonctuel);
-        }
+        close = CompletesSymbol(node->m_nLiaison) || TestOption(kPonctuel);
         break;
     }
     case kAlignment: {

@@ -71,6 +71,21 @@ double& ScaleRef(double& scale) {
     return scale;
 }
 
+
+XInsert* InsertOf(const XSymbole& symbol) {
+    for (XEntity* graphic : symbol.GetGraphics())
+        if (auto* insert = dynamic_cast<XInsert*>(graphic)) return insert;
+    return nullptr;
+}
+
+XMLeader* LeaderOf(const XSymbole& symbol) {
+    for (XEntity* graphic : symbol.GetGraphics())
+        if (auto* leader = dynamic_cast<XMLeader*>(graphic)) return leader;
+    return nullptr;
+}
+
+} // namespace
+
 bool CompletesSymbol(int link) {
     switch (link) {
     case -9:
@@ -89,20 +104,6 @@ bool CompletesSymbol(int link) {
         return false;
     }
 }
-
-XInsert* InsertOf(const XSymbole& symbol) {
-    for (XEntity* graphic : symbol.GetGraphics())
-        if (auto* insert = dynamic_cast<XInsert*>(graphic)) return insert;
-    return nullptr;
-}
-
-XMLeader* LeaderOf(const XSymbole& symbol) {
-    for (XEntity* graphic : symbol.GetGraphics())
-        if (auto* leader = dynamic_cast<XMLeader*>(graphic)) return leader;
-    return nullptr;
-}
-
-} // namespace
 
 const CCodeAssocieDesc* CCode::FindAssociatedCodeDesc(const std::string& name) const {
     for (const auto& desc : m_arrCodesAssocies)

@@ -66,3 +66,6 @@ struct CCodeGenerationState {
 // reference and the symbol is rebuilt. The symbol is named by its first
 // node's link identity.
 void WaitOnVertex(const XVertex* vertex, std::uint64_t symbolFirstNode);
+
+// The links that complete a symbol: the node that bears one closes the code.
+bool CompletesSymbol(int link);
