@@ -52,20 +52,25 @@ std::string CKestSrvrItem::GetClipboardData() const {
     return ar.Bytes();
 }
 
-bool CKestSrvrItem::ReadCalculs(const std::string& bytes, CKestDoc* document,
-                                std::vector<std::unique_ptr<CCalculVavo>>& out, std::string& error) {
+namespace {
+
+// The records of a clipboard text, whole or none: a damaged record or bytes
+// left over refuse them all. Those read join the document.
+template <class Record>
+bool ReadRecords(const std::string& bytes, CKestDoc* document, CStationDocument* reader,
+                 std::vector<std::unique_ptr<Record>>& out, std::string& error) {
     out.clear();
     try {
         platform::Archive ar(bytes);
-        ar.SetDocument(static_cast<CStationDocument*>(document));
-        std::vector<std::unique_ptr<CCalculVavo>> read;
+        if (reader) ar.SetDocument(reader);
+        std::vector<std::unique_ptr<Record>> read;
         ar.ReadObjectArray(read);
         if (ar.Remaining() != 0)
             throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");
-        for (auto& c : read)
-            if (c) {
-                c->SetDocument(document);
-                out.push_back(std::move(c));
+        for (auto& r : read)
+            if (r) {
+                r->SetDocument(document);
+                out.push_back(std::move(r));
             }
         return true;
     } catch (const platform::ArchiveError& e) {
@@ -75,26 +80,16 @@ bool CKestSrvrItem::ReadCalculs(const std::string& bytes, CKestDoc* document,
     }
 }
 
+} // namespace
+
+bool CKestSrvrItem::ReadCalculs(const std::string& bytes, CKestDoc* document,
+                                std::vector<std::unique_ptr<CCalculVavo>>& out, std::string& error) {
+    return ReadRecords(bytes, document, static_cast<CStationDocument*>(document), out, error);
+}
+
 bool CKestSrvrItem::ReadCodes(const std::string& bytes, CKestDoc* document,
                               std::vector<std::unique_ptr<CCode>>& out, std::string& error) {
-    out.clear();
-    try {
-        // Codes are always written in the current form, whatever version the
-        // document's codification was read from: read without the document.
-        platform::Archive ar(bytes);
-        std::vector<std::unique_ptr<CCode>> read;
-        ar.ReadObjectArray(read);
-        if (ar.Remaining() != 0)
-            throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");
-        for (auto& c : read)
-            if (c) {
-                c->SetDocument(document);
-                out.push_back(std::move(c));
-            }
-        return true;
-    } catch (const platform::ArchiveError& e) {
-        out.clear();
-        error = e.what();
-        return false;
-    }
+    // Codes are always written in the current form, whatever version the
+    // document's codification was read from: read without the document.
+    return ReadRecords(bytes, document, nullptr, out, error);
 }
