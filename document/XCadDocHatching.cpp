@@ -238,9 +238,14 @@ XBlock* XCadDoc::HatchWithPattern(const std::vector<XEntity*>& outline, XLayer* 
         const auto turned = TurnedOutline(outline, origin, a, warned);
         double ymin = 0, ymax = 0;
         RowsOf(turned, ymin, ymax);
-        long k = static_cast<long>(std::floor((ymin - oy) / s));
+        // The row index stays a double: an origin far from the outline at a
+        // fine spacing gives one beyond any integer.
+        double k = std::floor((ymin - oy) / s);
+        if (!std::isfinite(k)) continue;
         std::vector<XEntity*> familyLines;
-        for (double y = k * s + oy; y < ymax && pairs < kMaxPatternPairs; y += s, ++k) {
+        std::size_t rows = 0;
+        for (double y = k * s + oy; y < ymax && pairs < kMaxPatternPairs && rows < kMaxHatchRows;
+             y += s, k += 1, ++rows) {
             const std::vector<XCoord> points = Crossings(turned, y);
             for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
                 const double pa[3] = {points[i].x, points[i].y, 0};
