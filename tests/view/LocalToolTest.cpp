@@ -13,6 +13,7 @@
 #include "surfaces/entities/XVertex.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "tests/view/PlanViewFixture.h"
 #include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CLocalTool.h"
@@ -29,24 +30,12 @@ namespace {
 
 using platform::drawing::GsView;
 
-struct Window : XViewWindow {
-    XDeviceRect ClientRect() const override { return {0, 0, 200, 100}; }
-    void InvalidateRect(const XDeviceRect*, bool) override {}
-    void UpdateWindow() override {}
-    void PostPaint() override {}
-    bool AskYesNo(const std::string&) override { return false; }
-};
+using Window = kst::test::PlanWindow;
 
-// A plan view of 0.01 m a pixel: device (100, 50) is world (0, 0).
-struct PlanView : CCadView {
-    explicit PlanView(CKestDoc* doc) : CCadView(doc) {
-        gs.SetViewport(0, 0, 200, 100);
-        gs.SetView({0, 0, 100}, {0, 0, 0}, {0, 1, 0}, 2, 1);
-        m_transform.SetGsView(&gs);
-    }
-    GsView* GetGsView() override { return &gs; }
+// The plan view, its hints kept.
+struct PlanView : kst::test::PlanView {
+    using kst::test::PlanView::PlanView;
     void OnViewerHint(int hint, const void*) override { hints.push_back(hint); }
-    GsView gs;
     std::vector<int> hints;
 };
 

@@ -11,6 +11,7 @@
 #include "surfaces/entities/XVertex.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "tests/view/PlanViewFixture.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/ui/XCadViewWidget.h"
@@ -28,24 +29,8 @@ namespace {
 
 using platform::drawing::GsView;
 
-struct Window : XViewWindow {
-    XDeviceRect ClientRect() const override { return {0, 0, 200, 100}; }
-    void InvalidateRect(const XDeviceRect*, bool) override {}
-    void UpdateWindow() override {}
-    void PostPaint() override {}
-    bool AskYesNo(const std::string&) override { return false; }
-};
-
-// A plan view of 0.01 m a pixel about (0, 0): 2 m by 1 m on 200 by 100 pixels.
-struct PlanView : CCadView {
-    explicit PlanView(CKestDoc* doc) : CCadView(doc) {
-        gs.SetViewport(0, 0, 200, 100);
-        gs.SetView({0, 0, 100}, {0, 0, 0}, {0, 1, 0}, 2, 1);
-        m_transform.SetGsView(&gs);
-    }
-    GsView* GetGsView() override { return &gs; }
-    GsView gs;
-};
+using Window = kst::test::PlanWindow;
+using kst::test::PlanView;
 
 struct Snap : ::testing::Test {
     Snap() {
