@@ -107,6 +107,7 @@ void RibbonButton::RemoveSubItems() {
 void RibbonButton::SetAlwaysLarge(bool on) {
     m_alwaysLarge = on;
     setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
+    if (auto* panel = dynamic_cast<RibbonPanel*>(parentWidget())) panel->Arrange();
 }
 
 void RibbonButton::SetTextOnRight(bool on) {
@@ -139,43 +140,94 @@ RibbonPanel::RibbonPanel(const QString& name, int collapsedIcon, QWidget* parent
     column->addWidget(title);
 }
 
+void RibbonPanel::Append(Kind kind, QWidget* widget, QWidget* label) {
+    m_items.push_back({kind, widget, label});
+    if (kind == Kind::Button || kind == Kind::Control) ++m_elements;
+    Arrange();
+}
+
+void RibbonPanel::Arrange() {
+    // Only the layouts go: the widgets stay children of the panel.
+    while (QLayoutItem* item = m_row->takeAt(0))
+        delete item;
+    constexpr int kRowsPerColumn = 3;
+    QVBoxLayout* column = nullptr;
+    int rows = 0;
+    auto closeColumn = [&] {
+        if (column) column->addStretch(1);
+        column = nullptr;
+        rows = 0;
+    };
+    for (const Element& e : m_items) {
+        if (!e.widget) continue;
+        const auto* button = dynamic_cast<const RibbonButton*>(e.widget.data());
+        if (e.kind == Kind::Separator || (button && button->IsAlwaysLarge())) {
+            closeColumn();
+            m_row->addWidget(e.widget, 0, e.kind == Kind::Separator ? Qt::Alignment() : Qt::AlignTop);
+            continue;
+        }
+        if (!column || rows == kRowsPerColumn) {
+            closeColumn();
+            column = new QVBoxLayout;
+            column->setSpacing(1);
+            m_row->addLayout(column);
+        }
+        if (e.label) {
+            auto* line = new QHBoxLayout;
+            line->setSpacing(3);
+            line->addWidget(e.label);
+            line->addWidget(e.widget);
+            column->addLayout(line);
+        } else {
+            column->addWidget(e.widget, 0, Qt::AlignLeft);
+        }
+        ++rows;
+    }
+    closeColumn();
+}
+
 void RibbonPanel::Add(RibbonButton* button) {
     button->setParent(this);
-    m_row->addWidget(button, 0, Qt::AlignTop);
     button->show();
-    ++m_elements;
+    Append(Kind::Button, button);
 }
 
 void RibbonPanel::AddSeparator() {
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
-    m_row->addWidget(line);
+    Append(Kind::Separator, line);
 }
 
 QWidget* RibbonPanel::AddLabel(const QString& text) {
     auto* label = new QLabel(text, this);
-    m_row->addWidget(label);
+    Append(Kind::Label, label);
     return label;
 }
 
+namespace {
+
+QLabel* Caption(const QString& text, QWidget* parent) {
+    return text.isEmpty() ? nullptr : new QLabel(text, parent);
+}
+
+} // namespace
+
 QWidget* RibbonPanel::AddEdit(std::uint32_t id, const QString& label, int width) {
-    if (!label.isEmpty()) AddLabel(label);
+    QLabel* caption = Caption(label, this);
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::number(id));
     if (width > 0) edit->setFixedWidth(width);
-    m_row->addWidget(edit);
-    ++m_elements;
+    Append(Kind::Control, edit, caption);
     return edit;
 }
 
 QWidget* RibbonPanel::AddCombo(std::uint32_t id, const QString& label, int width) {
-    if (!label.isEmpty()) AddLabel(label);
+    QLabel* caption = Caption(label, this);
     auto* combo = new QComboBox(this);
     combo->setObjectName(QString::number(id));
     if (width > 0) combo->setFixedWidth(width);
-    m_row->addWidget(combo);
-    ++m_elements;
+    Append(Kind::Control, combo, caption);
     return combo;
 }
 
@@ -184,15 +236,14 @@ QWidget* RibbonPanel::AddCheck(std::uint32_t id, const QString& text) {
     check->setObjectName(QString::number(id));
     connect(check, &QCheckBox::clicked, check,
             [check, id] { SendCommand(check->parentWidget(), MakeCommand(id, kNotifyClicked), check); });
-    m_row->addWidget(check);
-    ++m_elements;
+    Append(Kind::Control, check);
     return check;
 }
 
 std::vector<RibbonButton*> RibbonPanel::Buttons() const {
     std::vector<RibbonButton*> out;
-    for (int i = 0; i < m_row->count(); ++i)
-        if (auto* b = dynamic_cast<RibbonButton*>(m_row->itemAt(i)->widget())) out.push_back(b);
+    for (const Element& e : m_items)
+        if (auto* b = dynamic_cast<RibbonButton*>(e.widget.data()); b && e.kind == Kind::Button) out.push_back(b);
     return out;
 }
 

@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QImage>
+#include <QPointer>
 #include <QToolButton>
 
 #include <cstdint>
@@ -95,9 +96,21 @@ public:
     // The buttons and boxes of the panel (labels and separators do not count).
     int ElementCount() const { return m_elements; }
     std::vector<RibbonButton*> Buttons() const;
+    // Lays the elements out again: a large button takes a column of its own,
+    // the others stack three to a column, a separator closes the column.
+    void Arrange();
 
 private:
+    enum class Kind { Button, Separator, Label, Control };
+    struct Element {
+        Kind kind;
+        QPointer<QWidget> widget;
+        QPointer<QWidget> label; // a control's caption, on its row
+    };
+    void Append(Kind kind, QWidget* widget, QWidget* label = nullptr);
+
     QHBoxLayout* m_row;
+    std::vector<Element> m_items;
     QString m_name;
     QString m_keys;
     int m_collapsedIcon;
