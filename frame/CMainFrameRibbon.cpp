@@ -260,7 +260,7 @@ platform::RibbonButton* CMainFrame::AddRibbonButton(const CCategoryProfile* prof
                                               b->m_nSmallImage, b->m_nLargeImage);
     SetTooltip(button, commandId);
     panel->Add(button);
-    button->ApplyImages(dynamic_cast<platform::RibbonCategory*>(panel->parentWidget()));
+    button->ApplyImages(platform::RibbonCategory::Owning(button));
     return button;
 }
 
@@ -272,8 +272,7 @@ platform::RibbonButton* CMainFrame::AddRibbonSubItem(const CCategoryProfile* pro
     auto* item = new platform::RibbonButton(commandId, Text(static_cast<std::uint32_t>(b->m_nTextId)),
                                             b->m_nSmallImage, b->m_nLargeImage);
     SetTooltip(item, commandId);
-    QWidget* owner = parent->parentWidget();
-    item->ApplyImages(owner ? dynamic_cast<platform::RibbonCategory*>(owner->parentWidget()) : nullptr);
+    item->ApplyImages(platform::RibbonCategory::Owning(parent));
     parent->AddSubItem(item);
     return item;
 }
@@ -432,7 +431,7 @@ static void AddSearchGroup(const CCategoryProfile* profile, platform::RibbonPane
     auto* button = new platform::RibbonButton(6101, QString(), image, -1);
     SetTooltip(button, 6101);
     panel->Add(button);
-    button->ApplyImages(dynamic_cast<platform::RibbonCategory*>(panel->parentWidget()));
+    button->ApplyImages(platform::RibbonCategory::Owning(button));
 }
 
 int CMainFrame::BuildCarnetCategory() {

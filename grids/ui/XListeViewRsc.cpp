@@ -6,6 +6,7 @@
 #include "settings/ProgramFolders.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
+#include "ui/controls/XFont.h"
 
 #include <QFontDialog>
 #include <QScrollBar>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -68,14 +70,16 @@ void XListeViewRsc::LoadLayout(const std::optional<std::string>& name) {
 }
 
 QFont XListeViewRsc::ToQFont(const XGridFont& f) {
-    QFont font(QString::fromStdString(f.faceName.empty() ? "Arial" : f.faceName));
-    font.setPixelSize(std::max(1, std::abs(static_cast<int>(f.height))));
-    if (f.weight > 0)
-        font.setWeight(f.weight >= 700 ? QFont::Bold : (f.weight >= 600 ? QFont::DemiBold : QFont::Normal));
-    font.setItalic(f.italic);
-    font.setUnderline(f.underline);
-    font.setStrikeOut(f.strikeOut);
-    return font;
+    XLogFont d;
+    d.lfHeight = f.height;
+    d.lfWeight = f.weight;
+    d.lfItalic = f.italic;
+    d.lfUnderline = f.underline;
+    d.lfStrikeOut = f.strikeOut;
+    const std::string face = f.faceName.empty() ? "Arial" : f.faceName;
+    std::memcpy(d.lfFaceName, face.data(), std::min(face.size(), sizeof d.lfFaceName - 1));
+    if (d.lfHeight == 0) d.lfHeight = -1;
+    return XFont::MakeFont(d);
 }
 
 XGridFont XListeViewRsc::FromQFont(const QFont& font) {

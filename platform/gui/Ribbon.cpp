@@ -12,8 +12,10 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+#include <QResizeEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -43,12 +45,25 @@ RibbonButton::RibbonButton(std::uint32_t commandId, const QString& text, int sma
     connect(this, &QToolButton::clicked, this, [this] { SendClick(); });
 }
 
+namespace {
+
+template <class T>
+T* Ancestor(const QWidget* widget) {
+    for (QWidget* w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto* found = dynamic_cast<T*>(w)) return found;
+    return nullptr;
+}
+
+} // namespace
+
 void RibbonButton::SendClick() {
     // The command goes to the window that holds the ribbon; a sub-item's
     // menu is no child of it, so the parent button's window is asked.
     QWidget* from = parentWidget();
     if (auto* menu = qobject_cast<QMenu*>(from))
         if (auto* owner = qobject_cast<QWidget*>(menu->parent())) from = owner;
+    // A folded panel's elements close with the command they sent.
+    if (QWidget* popup = window(); popup != this && popup->windowFlags().testFlag(Qt::Popup)) popup->hide();
     SendCommand(from ? from : this, MakeCommand(m_commandId, kNotifyClicked), this);
 }
 
@@ -107,7 +122,7 @@ void RibbonButton::RemoveSubItems() {
 void RibbonButton::SetAlwaysLarge(bool on) {
     m_alwaysLarge = on;
     setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonTextBesideIcon);
-    if (auto* panel = dynamic_cast<RibbonPanel*>(parentWidget())) panel->Arrange();
+    if (auto* panel = Ancestor<RibbonPanel>(this)) panel->Arrange();
 }
 
 void RibbonButton::SetTextOnRight(bool on) {
@@ -128,22 +143,78 @@ void RibbonButton::ApplyImages(const RibbonCategory* category) {
 RibbonPanel::RibbonPanel(const QString& name, int collapsedIcon, QWidget* parent)
     : QFrame(parent), m_name(name), m_collapsedIcon(collapsedIcon) {
     setFrameShape(QFrame::StyledPanel);
-    auto* column = new QVBoxLayout(this);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget(this);
+    frame->addWidget(m_body);
+    m_fold = new QToolButton(this);
+    m_fold->setText(name);
+    m_fold->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_fold->setAutoRaise(true);
+    m_fold->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_fold->hide();
+    frame->addWidget(m_fold);
+    connect(m_fold, &QToolButton::clicked, this, [this] {
+        if (!m_popup) return;
+        m_popup->adjustSize();
+        m_popup->move(m_fold->mapToGlobal(QPoint(0, m_fold->height())));
+        m_popup->show();
+    });
+
+    auto* column = new QVBoxLayout(m_body);
     column->setContentsMargins(2, 2, 2, 0);
     column->setSpacing(0);
     m_row = new QHBoxLayout;
     m_row->setSpacing(1);
     column->addLayout(m_row, 1);
-    auto* title = new QLabel(name, this);
+    auto* title = new QLabel(name, m_body);
     title->setAlignment(Qt::AlignHCenter);
     title->setObjectName(QStringLiteral("panelTitle"));
     column->addWidget(title);
+}
+
+int RibbonPanel::UnfoldedWidth() const {
+    return m_body->sizeHint().width() + 2 * frameWidth();
+}
+
+void RibbonPanel::SetFolded(bool folded) {
+    if (folded == m_folded) return;
+    m_folded = folded;
+    auto* frame = static_cast<QVBoxLayout*>(layout());
+    if (folded) {
+        if (!m_popup) {
+            // A child of the panel, so that commands still climb to the window.
+            m_popup = new QFrame(this, Qt::Popup);
+            m_popup->setFrameShape(QFrame::StyledPanel);
+            auto* popupLayout = new QVBoxLayout(m_popup);
+            popupLayout->setContentsMargins(0, 0, 0, 0);
+        }
+        if (const RibbonCategory* category = RibbonCategory::Owning(this)) {
+            const QPixmap picture = category->Picture(m_collapsedIcon, true);
+            if (!picture.isNull()) {
+                m_fold->setIcon(QIcon(picture));
+                m_fold->setIconSize(picture.size());
+            }
+        }
+        frame->removeWidget(m_body);
+        m_popup->layout()->addWidget(m_body);
+        m_body->show();
+        m_fold->show();
+    } else {
+        m_popup->hide();
+        m_popup->layout()->removeWidget(m_body);
+        m_body->setParent(this);
+        frame->insertWidget(0, m_body);
+        m_body->show();
+        m_fold->hide();
+    }
 }
 
 void RibbonPanel::Append(Kind kind, QWidget* widget, QWidget* label) {
     m_items.push_back({kind, widget, label});
     if (kind == Kind::Button || kind == Kind::Control) ++m_elements;
     Arrange();
+    if (RibbonCategory* category = RibbonCategory::Owning(this)) category->ScheduleFit();
 }
 
 void RibbonPanel::Arrange() {
@@ -187,20 +258,20 @@ void RibbonPanel::Arrange() {
 }
 
 void RibbonPanel::Add(RibbonButton* button) {
-    button->setParent(this);
+    button->setParent(m_body);
     button->show();
     Append(Kind::Button, button);
 }
 
 void RibbonPanel::AddSeparator() {
-    auto* line = new QFrame(this);
+    auto* line = new QFrame(m_body);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     Append(Kind::Separator, line);
 }
 
 QWidget* RibbonPanel::AddLabel(const QString& text) {
-    auto* label = new QLabel(text, this);
+    auto* label = new QLabel(text, m_body);
     Append(Kind::Label, label);
     return label;
 }
@@ -214,8 +285,8 @@ QLabel* Caption(const QString& text, QWidget* parent) {
 } // namespace
 
 QWidget* RibbonPanel::AddEdit(std::uint32_t id, const QString& label, int width) {
-    QLabel* caption = Caption(label, this);
-    auto* edit = new QLineEdit(this);
+    QLabel* caption = Caption(label, m_body);
+    auto* edit = new QLineEdit(m_body);
     edit->setObjectName(QString::number(id));
     if (width > 0) edit->setFixedWidth(width);
     Append(Kind::Control, edit, caption);
@@ -223,8 +294,8 @@ QWidget* RibbonPanel::AddEdit(std::uint32_t id, const QString& label, int width)
 }
 
 QWidget* RibbonPanel::AddCombo(std::uint32_t id, const QString& label, int width) {
-    QLabel* caption = Caption(label, this);
-    auto* combo = new QComboBox(this);
+    QLabel* caption = Caption(label, m_body);
+    auto* combo = new QComboBox(m_body);
     combo->setObjectName(QString::number(id));
     if (width > 0) combo->setFixedWidth(width);
     Append(Kind::Control, combo, caption);
@@ -232,7 +303,7 @@ QWidget* RibbonPanel::AddCombo(std::uint32_t id, const QString& label, int width
 }
 
 QWidget* RibbonPanel::AddCheck(std::uint32_t id, const QString& text) {
-    auto* check = new QCheckBox(text, this);
+    auto* check = new QCheckBox(text, m_body);
     check->setObjectName(QString::number(id));
     connect(check, &QCheckBox::clicked, check,
             [check, id] { SendCommand(check->parentWidget(), MakeCommand(id, kNotifyClicked), check); });
@@ -272,6 +343,7 @@ RibbonPanel* RibbonCategory::AddPanel(const QString& name, int collapsedIcon) {
     auto* panel = new RibbonPanel(name, collapsedIcon, this);
     m_row->insertWidget(m_row->count() - 1, panel);
     m_panels.push_back(panel);
+    ScheduleFit();
     return panel;
 }
 
@@ -280,6 +352,7 @@ void RibbonCategory::RemovePanel(RibbonPanel* panel) {
     if (it == m_panels.end()) return;
     m_panels.erase(it);
     delete panel;
+    ScheduleFit();
 }
 
 void RibbonCategory::RemoveAllPanels() {
@@ -290,6 +363,50 @@ void RibbonCategory::RemoveAllPanels() {
             b->RemoveSubItems();
         RemovePanel(panel);
     }
+}
+
+RibbonCategory* RibbonCategory::Owning(const QWidget* widget) {
+    return Ancestor<RibbonCategory>(widget);
+}
+
+void RibbonCategory::FitPanels(int width) {
+    const QMargins margins = m_row->contentsMargins();
+    int room = width - margins.left() - margins.right();
+    // The first panels stay open as long as they fit; from the first that
+    // does not, the rest fold, as a later panel is the less used one.
+    int used = 0;
+    bool folding = false;
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        RibbonPanel* panel = m_panels[i];
+        const int spacing = i == 0 ? 0 : m_row->spacing();
+        // What the folded panels that follow would take at least.
+        int rest = 0;
+        for (std::size_t j = i + 1; j < m_panels.size(); ++j)
+            rest += m_row->spacing() + m_panels[j]->FoldButton()->sizeHint().width() + 2 * m_panels[j]->frameWidth();
+        folding = folding || used + spacing + panel->UnfoldedWidth() + rest > room;
+        panel->SetFolded(folding);
+        used += spacing + (folding ? panel->FoldButton()->sizeHint().width() + 2 * panel->frameWidth()
+                                   : panel->UnfoldedWidth());
+    }
+}
+
+void RibbonCategory::ScheduleFit() {
+    if (m_fitPending) return;
+    m_fitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_fitPending = false;
+        if (isVisible()) FitPanels(width());
+    });
+}
+
+void RibbonCategory::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FitPanels(width());
+}
+
+void RibbonCategory::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FitPanels(width());
 }
 
 RibbonButton* RibbonCategory::FindByCommand(std::uint32_t commandId) const {

@@ -99,6 +99,15 @@ public:
     // Lays the elements out again: a large button takes a column of its own,
     // the others stack three to a column, a separator closes the column.
     void Arrange();
+    // Folded, the panel is one button of its name that opens its elements
+    // below it: what a category too wide for its window does with its last
+    // panels, so that no button is cut short.
+    void SetFolded(bool folded);
+    bool IsFolded() const { return m_folded; }
+    QToolButton* FoldButton() const { return m_fold; }
+    QWidget* FoldPopup() const { return m_popup; }
+    // The width the panel takes unfolded.
+    int UnfoldedWidth() const;
 
 private:
     enum class Kind { Button, Separator, Label, Control };
@@ -109,6 +118,10 @@ private:
     };
     void Append(Kind kind, QWidget* widget, QWidget* label = nullptr);
 
+    QWidget* m_body;      // the elements and the title
+    QToolButton* m_fold;  // shown folded
+    QFrame* m_popup = nullptr;
+    bool m_folded = false;
     QHBoxLayout* m_row;
     std::vector<Element> m_items;
     QString m_name;
@@ -136,6 +149,13 @@ public:
     std::vector<RibbonPanel*> Panels() const { return m_panels; }
     // The first button of the command in the category's panels and sub-items.
     RibbonButton* FindByCommand(std::uint32_t commandId) const;
+    // The category that holds a widget of its panels (null for none).
+    static RibbonCategory* Owning(const QWidget* widget);
+    // Folds the last panels until the others fit the width, unfolds them
+    // again as room comes back.
+    void FitPanels(int width);
+    // Fits the panels again once the current changes are done.
+    void ScheduleFit();
 
     bool IsContext() const { return m_contextId != 0; }
     std::uint32_t ContextId() const { return m_contextId; }
@@ -144,8 +164,13 @@ public:
     std::uintptr_t Data() const { return m_data; }
     void SetData(std::uintptr_t data) { m_data = data; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     friend class Ribbon;
+    bool m_fitPending = false;
     QHBoxLayout* m_row;
     QString m_name;
     QString m_key;

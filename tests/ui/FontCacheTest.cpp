@@ -2,6 +2,8 @@
 
 #include "tests/ui/UiTestApp.h"
 
+#include <QFontMetrics>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -39,6 +41,28 @@ TEST_F(FontCacheTest, Descriptions) {
     XLogFont italic = Description(0);
     italic.lfItalic = 1;
     EXPECT_TRUE(XFont::MakeFont(italic).italic());
+}
+
+// A positive height is the whole line the font takes, as the stored layouts
+// mean it; the heavy face they name falls back to one of its widths.
+TEST_F(FontCacheTest, PositiveHeightIsTheCellAndTheHeavyFaceKeepsItsWidths) {
+    XLogFont d;
+    std::strcpy(d.lfFaceName, "Arial Black");
+    d.lfWeight = 700;
+    for (int height : {14, 20, 28}) {
+        d.lfHeight = height;
+        const QFont font = XFont::MakeFont(d);
+        EXPECT_NEAR(QFontMetrics(font).height(), height, 1) << height;
+        EXPECT_LT(font.pixelSize(), height);
+    }
+    d.lfHeight = 20;
+    const QFontMetrics heavy(XFont::MakeFont(d));
+    QFont plain(QStringLiteral("Liberation Sans"));
+    plain.setPixelSize(XFont::MakeFont(d).pixelSize());
+    plain.setBold(true);
+    // Not the far wider stand-in fontconfig offers for a missing face.
+    EXPECT_LE(heavy.horizontalAdvance(QStringLiteral("600012.625")),
+              QFontMetrics(plain).horizontalAdvance(QStringLiteral("600012.625")) + 2);
 }
 
 TEST_F(FontCacheTest, SameDescriptionSameFont) {

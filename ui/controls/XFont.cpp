@@ -1,5 +1,7 @@
 #include "ui/controls/XFont.h"
 
+#include <QFontMetricsF>
+
 #include <QtGui/QGuiApplication>
 #include <QtGui/QScreen>
 
@@ -68,9 +70,23 @@ void InitLogFont(XLogFont& font, std::string_view faceName, int points, int weig
 
 QFont XFont::MakeFont(const XLogFont& d) {
     const size_t n = strnlen(d.lfFaceName, sizeof d.lfFaceName);
-    QFont font(QString::fromLatin1(d.lfFaceName, static_cast<int>(n)));
-    if (d.lfHeight != 0) font.setPixelSize(std::max(1, std::abs(d.lfHeight)));
+    const QString face = QString::fromLatin1(d.lfFaceName, static_cast<int>(n));
+    QFont font(face);
+    // The heavy face of the stored layouts is seldom installed here, and the
+    // usual stand-in is far wider: the columns sized for it would cut their
+    // numbers. The face of the same widths comes first.
+    if (face.compare(QLatin1String("Arial Black"), Qt::CaseInsensitive) == 0)
+        font.setFamilies({face, QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     font.setWeight(WeightOf(d.lfWeight));
+    if (d.lfHeight < 0) {
+        font.setPixelSize(-d.lfHeight);
+    } else if (d.lfHeight > 0) {
+        // A positive height is the whole cell, ascent and descent: the
+        // character size is what leaves that much room.
+        font.setPixelSize(d.lfHeight);
+        const qreal cell = QFontMetricsF(font).height();
+        if (cell > 0) font.setPixelSize(std::max(1, qRound(d.lfHeight * d.lfHeight / cell)));
+    }
     font.setItalic(d.lfItalic != 0);
     font.setUnderline(d.lfUnderline != 0);
     font.setStrikeOut(d.lfStrikeOut != 0);
