@@ -1,4 +1,5 @@
 #include "platform/gui/Ribbon.h"
+#include "platform/gui/Commands.h"
 #include "tests/ui/UiTestApp.h"
 
 #include <QLayout>
@@ -48,6 +49,59 @@ TEST(RibbonPanelLayout, SmallButtonsStackThreeToAColumnBesideLargeOnes) {
         EXPECT_GE(b->width(), b->sizeHint().width()) << b->text().toStdString();
     EXPECT_EQ(panel->Buttons().size(), 6u);
     EXPECT_EQ(panel->ElementCount(), 7);
+}
+
+// The window above the ribbon: records the commands that reach it.
+class Window : public QWidget, public CommandTarget {
+public:
+    std::vector<std::uint32_t> received;
+    bool OnCommand(std::uint32_t wParam, QWidget*) override {
+        received.push_back(wParam & 0xFFFF);
+        return true;
+    }
+};
+
+TEST(RibbonPanelLayout, PanelsThatDoNotFitFoldFromTheLastAndStillSendTheirCommands) {
+    kst::test::EnsureApplication();
+    Window window;
+    auto* category = new RibbonCategory(QStringLiteral("Essai\nE"), &window);
+    std::vector<RibbonButton*> buttons;
+    for (int p = 0; p < 4; ++p) {
+        RibbonPanel* panel = category->AddPanel(QStringLiteral("Panneau %1").arg(p), 0);
+        for (int b = 0; b < 3; ++b) {
+            buttons.push_back(new RibbonButton(100 + 10 * p + b, QStringLiteral("Commande longue %1").arg(b), 0, 0));
+            panel->Add(buttons.back());
+            buttons.back()->SetAlwaysLarge(true);
+        }
+    }
+    window.resize(3000, 96);
+    category->resize(3000, 96);
+    window.show();
+    for (RibbonPanel* panel : category->Panels())
+        EXPECT_FALSE(panel->IsFolded());
+
+    // Room for one panel and the folded buttons of the others, not for two.
+    category->resize(category->Panels()[0]->UnfoldedWidth() * 2, 96);
+    const auto panels = category->Panels();
+    EXPECT_FALSE(panels[0]->IsFolded());
+    for (int p = 1; p < 4; ++p)
+        EXPECT_TRUE(panels[p]->IsFolded()) << p;
+    EXPECT_FALSE(panels[3]->FoldButton()->isHidden());
+
+    // The folded panel opens below its button and closes with the command sent.
+    panels[3]->FoldButton()->click();
+    ASSERT_TRUE(panels[3]->FoldPopup()->isVisible());
+    RibbonButton* last = panels[3]->Buttons().back();
+    EXPECT_TRUE(last->isVisible());
+    last->click();
+    EXPECT_FALSE(panels[3]->FoldPopup()->isVisible());
+    EXPECT_EQ(window.received, (std::vector<std::uint32_t>{132}));
+    EXPECT_EQ(RibbonCategory::Owning(last), category);
+
+    category->resize(3000, 96);
+    for (RibbonPanel* panel : category->Panels())
+        EXPECT_FALSE(panel->IsFolded());
+    EXPECT_TRUE(last->isVisible());
 }
 
 } // namespace
