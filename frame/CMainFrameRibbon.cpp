@@ -747,16 +747,16 @@ void ForEachButton(platform::RibbonPanel* panel,
 
 // Greys what has no handler; true when the button leads somewhere. A split
 // button whose own command has none opens its menu instead.
-bool GreyUnbuilt(platform::RibbonButton* button) {
+bool GreyUnbuilt(platform::RibbonButton* button, bool dgn) {
     const std::vector<platform::RibbonButton*> items = button->SubItems();
     const std::vector<QAction*> actions = SubActions(button);
     bool anyItem = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const bool on = GreyUnbuilt(items[i]);
+        const bool on = GreyUnbuilt(items[i], dgn);
         if (i < actions.size()) actions[i]->setEnabled(on);
         anyItem = anyItem || on;
     }
-    const bool own = IsRibbonCommandBuilt(button->CommandId());
+    const bool own = IsRibbonCommandBuilt(button->CommandId(), dgn);
     const bool menuOnly = button->SubMenu() && button->popupMode() == QToolButton::InstantPopup;
     if (items.empty()) {
         button->setEnabled(own);
@@ -776,6 +776,8 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
     const int index = GetOrAddCategory(categoryId);
     platform::RibbonCategory* category = m_pRibbon->Category(index);
     category->RemoveAllPanels();
+    XAppServices* app = GetAppServices();
+    const bool dgn = app && !app->IsDwgMode();
     for (const XPanelLayout& p : panels) {
         platform::RibbonPanel* panel =
             category->AddPanel(p.name ? Text(p.name) : QString::fromStdString(p.fixedName), p.icon);
@@ -793,7 +795,7 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
                 panel->AddEdit(e.id, text, e.width);
                 break;
             case XRibbonElement::kCheck:
-                panel->AddCheck(e.id, text)->setEnabled(IsRibbonCommandBuilt(e.id));
+                panel->AddCheck(e.id, text)->setEnabled(IsRibbonCommandBuilt(e.id, dgn));
                 break;
             case XRibbonElement::kCombo:
                 if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(e.id, QString(), e.width))) {
@@ -843,7 +845,7 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
             }
         }
         for (platform::RibbonButton* b : panel->Buttons())
-            GreyUnbuilt(b);
+            GreyUnbuilt(b, dgn);
         if (panel->ElementCount() == 0) category->RemovePanel(panel);
     }
     return index;

@@ -77,6 +77,6 @@ std::vector<XPanelLayout> Lorvex200Panels();
 // document's current one, -1 when none.
 std::vector<XPanelLayout> BrindelPanels(const std::vector<std::string>& networks, int current);
 
-// Whether a command of the categories above has a handler in the program:
-// the others are shown greyed.
-bool IsRibbonCommandBuilt(std::uint32_t command);
+// Whether a command of the categories above has a handler in the program
+// with the drawing back-end (dgn: the DGN one): the others show greyed.
+bool IsRibbonCommandBuilt(std::uint32_t command, bool dgn);

@@ -136,9 +136,8 @@ TEST_F(FieldWorkRibbonTest, InstrumentButtonsFollowTheCommandsTheDriverDefines) 
     // A TSM data collector: recall and the sensor styles in place of the parameters.
     Driver("0 12\n2 2\n168 LASER\n104 RECHERCHE\n");
     EXPECT_EQ(PanelButtons(kCatAppareil, 2), (std::vector<std::uint32_t>{6243, 7154}));
-    EXPECT_EQ(Entries(kCatAppareil, 7154),
-              (std::vector<std::string>{"7154", "|", "7155", "|", "7156", "7157", "7158", "|", "7159", "7160",
-                                        "7161"}));
+    EXPECT_EQ(Entries(kCatAppareil, 7154), (std::vector<std::string>{"7154", "|", "7155", "|", "7156", "7157",
+                                                                     "7158", "|", "7159", "7160", "7161"}));
     EXPECT_EQ(Category(kCatAppareil)->FindByCommand(6866), nullptr);
     EXPECT_EQ(Category(kCatAppareil)->FindByCommand(6508), nullptr);
     EXPECT_EQ(PanelNames(kCatAppareil).back(), "Appareil") << "no battery panel";
@@ -149,7 +148,8 @@ TEST_F(FieldWorkRibbonTest, GnssReceiversAndSocketLinksGetTheirOwnPanels) {
     gps.Method = 1;
     WriteKeyGPS(gps);
     Driver("0 10\n2 12\n302 RTK\n300 SAT\n");
-    EXPECT_EQ(PanelButtons(kCatAppareil, 0), (std::vector<std::uint32_t>{34861, 6952, 9406, 9405, 6350, 6361}));
+    EXPECT_EQ(PanelButtons(kCatAppareil, 0),
+              (std::vector<std::uint32_t>{34861, 6952, 9406, 9405, 6350, 6361}));
     EXPECT_EQ(Category(kCatAppareil)->FindByCommand(34861)->text(), QString("Pivot"));
     EXPECT_EQ(Category(kCatAppareil)->FindByCommand(6255), nullptr);
     EXPECT_EQ(PanelButtons(kCatAppareil, 1), (std::vector<std::uint32_t>{6257, 6431, 6963}));
@@ -176,6 +176,17 @@ TEST_F(FieldWorkRibbonTest, CommandsWithoutAHandlerShowGreyedAndAClickSendsNothi
     appareil->FindByCommand(6350)->click();
     appareil->FindByCommand(6257)->click();
     EXPECT_EQ(routed, (std::vector<std::uint32_t>{6257}));
+
+    // Beside a command of its own that waits, a built entry makes the
+    // button open its menu.
+    Driver("0 2\n2 2\n56 INT\n303 BASE\n");
+    platform::RibbonButton* queries = Category(kCatAppareil)->FindByCommand(26040);
+    ASSERT_NE(queries, nullptr);
+    EXPECT_EQ(Entries(kCatAppareil, 26040), (std::vector<std::string>{"6520", "6950"}));
+    EXPECT_TRUE(queries->isEnabled());
+    EXPECT_EQ(queries->popupMode(), QToolButton::InstantPopup);
+    EXPECT_FALSE(Entry(kCatAppareil, 26040, 0)->isEnabled());
+    EXPECT_TRUE(Entry(kCatAppareil, 26040, 1)->isEnabled());
 
     platform::RibbonCategory* stakeOut = Category(kCatImplantationDessin);
     ASSERT_NE(stakeOut, nullptr);
@@ -242,11 +253,13 @@ TEST_F(FieldWorkRibbonTest, LocalisationIsFilledOnlyForAGnssAntenna) {
 
 TEST_F(FieldWorkRibbonTest, DrawingToolCategoriesFollowTheBackEndAndTheNetworks) {
     frame.RebuildRibbon();
-    EXPECT_EQ(PanelNames(kCatOutils), (std::vector<std::string>{"Habillage", "Modules", "Création", "Outils"}));
+    EXPECT_EQ(PanelNames(kCatOutils),
+              (std::vector<std::string>{"Habillage", "Modules", "Création", "Outils"}));
     EXPECT_EQ(PanelButtons(kCatOutils, 0), (std::vector<std::uint32_t>{6195, 6108, 6111, 6110, 6104, 34187}));
     EXPECT_EQ(Entries(kCatOutils, 34858).size(), 16u);
     EXPECT_TRUE(Category(kCatOutils)->FindByCommand(6154)->isEnabled());
     EXPECT_FALSE(Category(kCatOutils)->FindByCommand(6195)->isEnabled());
+    EXPECT_TRUE(Category(kCatBrindel)->FindByCommand(6272)->isEnabled());
     EXPECT_EQ(frame.CategoryIndex(kCatLorvex), -1);
     auto* networks = Category(kCatBrindel)->findChild<QComboBox*>("34195");
     ASSERT_NE(networks, nullptr);
@@ -262,6 +275,8 @@ TEST_F(FieldWorkRibbonTest, DrawingToolCategoriesFollowTheBackEndAndTheNetworks)
     EXPECT_EQ(Entries(kCatOutils, 34858).size(), 10u);
     EXPECT_EQ(PanelNames(kCatLorvex),
               (std::vector<std::string>{"Habillage", "Géoréférencement", "Vérificateur", "CASE"}));
+    EXPECT_TRUE(Category(kCatLorvex)->FindByCommand(34199)->isEnabled());
+    EXPECT_FALSE(Category(kCatBrindel)->FindByCommand(6272)->isEnabled()) << "no link tool in a DGN view";
     networks = Category(kCatBrindel)->findChild<QComboBox*>("34195");
     ASSERT_EQ(networks->count(), 2);
     EXPECT_EQ(networks->currentText(), QString("Lot B"));
