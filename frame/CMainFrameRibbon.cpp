@@ -679,13 +679,11 @@ XFieldLink FieldLinkOf(const CRecepThreadInfo& link) {
 // The panels of the categories that follow the links and the back-end.
 std::vector<XPanelLayout> PanelsOf(std::int32_t id, const CKestDoc* doc, const XGeneralOptions& options,
                                    bool dgn) {
-    static const CRecepThreadInfo idle;
-    const CRecepThreadInfo& main = doc ? doc->m_linkInstrument : idle;
     const XDetectionCodes codes{options.m_strDetectionCodePoint, options.m_strDetectionCodeAssocie,
                                 options.m_strDetectionCodeAlignement, options.m_wDetectionDelai};
     switch (id) {
     case ribbon::kCatAppareil:
-        return AppareilPanels(FieldLinkOf(main));
+        return AppareilPanels(doc ? FieldLinkOf(doc->m_linkInstrument) : XFieldLink{});
     case ribbon::kCatImplantationDessin:
         return ImplantationDessinPanels();
     case ribbon::kCatOrientation:
@@ -803,6 +801,7 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
                     for (const std::string& item : e.items)
                         combo->addItem(QString::fromStdString(item));
                     combo->setCurrentIndex(e.current);
+                    combo->setEnabled(IsRibbonCommandBuilt(e.id, dgn));
                 }
                 break;
             case XRibbonElement::kButton: {

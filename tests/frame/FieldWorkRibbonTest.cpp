@@ -280,6 +280,7 @@ TEST_F(FieldWorkRibbonTest, DrawingToolCategoriesFollowTheBackEndAndTheNetworks)
     networks = Category(kCatBrindel)->findChild<QComboBox*>("34195");
     ASSERT_EQ(networks->count(), 2);
     EXPECT_EQ(networks->currentText(), QString("Lot B"));
+    EXPECT_FALSE(networks->isEnabled()) << "choosing a network waits for its handler";
     EXPECT_EQ(PanelNames(kCatBrindel).size(), 6u);
     doc.SetCurReseau(nullptr);
     app.dwgMode = true;
