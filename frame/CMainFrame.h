@@ -210,6 +210,15 @@ private:
     int BuildCodificationCategory();
     int BuildDessinCategory(bool dgn);
     int BuildObjetsCategory(bool dgn);
+    int BuildOutilsCategory(bool dgn);
+    int BuildLorvex200Category();
+    int BuildBrindelCategory();
+    // The field-work categories, from the site's links.
+    int BuildAppareilCategory();
+    int BuildImplantationCategory();
+    int BuildLocalisationCategory();
+    int BuildDetectionCategory();
+    int BuildSondeurCategory();
     // A category's panels from their layouts, the empty ones left out.
     struct PanelLayout {
         std::uint32_t name;

@@ -676,46 +676,6 @@ XFieldLink FieldLinkOf(const CRecepThreadInfo& link) {
     return f;
 }
 
-// The panels of the categories that follow the links and the back-end.
-std::vector<XPanelLayout> PanelsOf(std::int32_t id, const CKestDoc* doc, const XGeneralOptions& options,
-                                   bool dgn) {
-    const XDetectionCodes codes{options.m_strDetectionCodePoint, options.m_strDetectionCodeAssocie,
-                                options.m_strDetectionCodeAlignement, options.m_wDetectionDelai};
-    switch (id) {
-    case ribbon::kCatAppareil:
-        return AppareilPanels(doc ? FieldLinkOf(doc->m_linkInstrument) : XFieldLink{});
-    case ribbon::kCatImplantationDessin:
-        return ImplantationDessinPanels();
-    case ribbon::kCatOrientation:
-        return OrientationPanels();
-    case ribbon::kCatLocalisation: {
-        if (!doc || !doc->m_linkGpsAntenne.IsGPS()) return LocalisationPanels(nullptr);
-        const XFieldLink antenna = FieldLinkOf(doc->m_linkGpsAntenne);
-        return LocalisationPanels(&antenna);
-    }
-    case ribbon::kCatDetection:
-        return DetectionPanels(codes);
-    case ribbon::kCatSondeur:
-        return SondeurPanels(codes);
-    case ribbon::kCatOutils:
-        return OutilsPanels(dgn);
-    case ribbon::kCatLorvex:
-        return Lorvex200Panels();
-    case ribbon::kCatBrindel: {
-        std::vector<std::string> networks;
-        int current = -1;
-        if (doc)
-            for (std::ptrdiff_t i = 0; i < doc->m_arrReseaux.GetCount(); ++i) {
-                networks.push_back(doc->m_arrReseaux.GetAt(i)->m_strName);
-                if (doc->m_arrReseaux.GetAt(i) == doc->GetCurReseau()) current = static_cast<int>(i);
-            }
-        return BrindelPanels(networks, current);
-    }
-    default:
-        return {};
-    }
-}
-
 // The entries of a button's menu that stand for its sub-items, in order.
 std::vector<QAction*> SubActions(const platform::RibbonButton* button) {
     std::vector<QAction*> out;
@@ -850,6 +810,60 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
     return index;
 }
 
+int CMainFrame::BuildAppareilCategory() {
+    const CKestDoc* doc = CurrentDocument();
+    return BuildPanelsCategory(ribbon::kCatAppareil,
+                               AppareilPanels(doc ? FieldLinkOf(doc->m_linkInstrument) : XFieldLink{}));
+}
+
+int CMainFrame::BuildImplantationCategory() {
+    return BuildPanelsCategory(ribbon::kCatImplantationDessin, ImplantationDessinPanels());
+}
+
+int CMainFrame::BuildLocalisationCategory() {
+    const CKestDoc* doc = CurrentDocument();
+    if (!doc || !doc->m_linkGpsAntenne.IsGPS())
+        return BuildPanelsCategory(ribbon::kCatLocalisation, LocalisationPanels(nullptr));
+    const XFieldLink antenna = FieldLinkOf(doc->m_linkGpsAntenne);
+    return BuildPanelsCategory(ribbon::kCatLocalisation, LocalisationPanels(&antenna));
+}
+
+namespace {
+
+XDetectionCodes DetectionCodesOf(const XGeneralOptions& o) {
+    return {o.m_strDetectionCodePoint, o.m_strDetectionCodeAssocie, o.m_strDetectionCodeAlignement,
+            o.m_wDetectionDelai};
+}
+
+} // namespace
+
+int CMainFrame::BuildDetectionCategory() {
+    return BuildPanelsCategory(ribbon::kCatDetection, DetectionPanels(DetectionCodesOf(Options())));
+}
+
+int CMainFrame::BuildSondeurCategory() {
+    return BuildPanelsCategory(ribbon::kCatSondeur, SondeurPanels(DetectionCodesOf(Options())));
+}
+
+int CMainFrame::BuildOutilsCategory(bool dgn) {
+    return BuildPanelsCategory(ribbon::kCatOutils, OutilsPanels(dgn));
+}
+
+int CMainFrame::BuildLorvex200Category() {
+    return BuildPanelsCategory(ribbon::kCatLorvex, Lorvex200Panels());
+}
+
+int CMainFrame::BuildBrindelCategory() {
+    std::vector<std::string> networks;
+    int current = -1;
+    if (const CKestDoc* doc = CurrentDocument())
+        for (std::ptrdiff_t i = 0; i < doc->m_arrReseaux.GetCount(); ++i) {
+            networks.push_back(doc->m_arrReseaux.GetAt(i)->m_strName);
+            if (doc->m_arrReseaux.GetAt(i) == doc->GetCurReseau()) current = static_cast<int>(i);
+        }
+    return BuildPanelsCategory(ribbon::kCatBrindel, BrindelPanels(networks, current));
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -876,13 +890,18 @@ void CMainFrame::RebuildRibbon() {
                     : id == ribbon::kCatCodification       ? BuildCodificationCategory()
                     : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
                     : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
-                    : id == ribbon::kCatOutils ? BuildPanelsCategory(id, PanelsOf(id, doc, Options(), dgn))
-                                               : BuildEmptyCategory(id);
-    if (dgn)
-        built[ribbon::kCatLorvex] =
-            BuildPanelsCategory(ribbon::kCatLorvex, PanelsOf(ribbon::kCatLorvex, doc, Options(), dgn));
+                    : id == ribbon::kCatOutils             ? BuildOutilsCategory(dgn)
+                                                           : BuildEmptyCategory(id);
+    if (dgn) built[ribbon::kCatLorvex] = BuildLorvex200Category();
     for (std::int32_t id : kDrawingCategories)
-        built[id] = BuildPanelsCategory(id, PanelsOf(id, doc, Options(), dgn));
+        built[id] = id == ribbon::kCatBrindel              ? BuildBrindelCategory()
+                    : id == ribbon::kCatAppareil           ? BuildAppareilCategory()
+                    : id == ribbon::kCatImplantationDessin ? BuildImplantationCategory()
+                    : id == ribbon::kCatOrientation        ? BuildPanelsCategory(id, OrientationPanels())
+                    : id == ribbon::kCatLocalisation       ? BuildLocalisationCategory()
+                    : id == ribbon::kCatSondeur            ? BuildSondeurCategory()
+                    : id == ribbon::kCatDetection          ? BuildDetectionCategory()
+                                                           : BuildEmptyCategory(id);
     m_nLastPermanentCategory = -1;
     for (std::int32_t id :
          {ribbon::kCatOutils, ribbon::kCatLorvex, ribbon::kCatBrindel, ribbon::kCatDetection})
