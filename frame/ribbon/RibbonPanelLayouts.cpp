@@ -102,8 +102,8 @@ std::string Menu(std::uint32_t command, const std::string& items, bool menu = tr
 
 std::vector<XPanelLayout> AppareilPanels(const XFieldLink& link) {
     const auto d = [&](std::string_view key) { return link.Defines(key); };
-    // A link through the program's socket that is no TOPCON instrument
-    // measures nothing itself.
+    // Through the program's socket only a TOPCON instrument is driven from
+    // here; any other keeps the point number and the facade.
     if (link.protocol == links::kProtocolSocket && link.family != links::kFamilyTopcon)
         return {Panel(33561, 27, "ed", {LayoutOf("6361; 34287")})};
     std::vector<XPanelLayout> panels;
