@@ -36,6 +36,7 @@ class XDockablePane;
 class XPaneMesureDialog;
 class XStatusBar;
 struct XGeneralOptions;
+struct XPanelLayout;
 struct XRibbonState;
 
 namespace platform {
@@ -209,6 +210,15 @@ private:
     int BuildCodificationCategory();
     int BuildDessinCategory(bool dgn);
     int BuildObjetsCategory(bool dgn);
+    int BuildOutilsCategory(bool dgn);
+    int BuildLorvex200Category();
+    int BuildBrindelCategory();
+    // The field-work categories, from the site's links.
+    int BuildAppareilCategory();
+    int BuildImplantationCategory();
+    int BuildLocalisationCategory();
+    int BuildDetectionCategory();
+    int BuildSondeurCategory();
     // A category's panels from their layouts, the empty ones left out.
     struct PanelLayout {
         std::uint32_t name;
@@ -219,6 +229,9 @@ private:
     int BuildLayoutCategory(std::int32_t categoryId, std::initializer_list<PanelLayout> panels,
                             const std::function<void(platform::RibbonPanel*, std::size_t)>& extra = {});
     int BuildEmptyCategory(std::int32_t categoryId);
+    // A category from panels worked out beforehand; its commands without a
+    // handler show greyed.
+    int BuildPanelsCategory(std::int32_t categoryId, const std::vector<XPanelLayout>& panels);
     int GetOrAddCategory(std::int32_t categoryId);
     void LoadCategoryImages(const CCategoryProfile& profile, QImage& small, QImage& large) const;
     QImage PanelImages() const;

@@ -11,7 +11,10 @@
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "frame/ribbon/RibbonIds.h"
+#include "frame/ribbon/RibbonPanelLayouts.h"
 #include "frame/ribbon/RibbonTooltip.h"
+#include "instruments/CGPSParam.h"
+#include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
@@ -654,6 +657,212 @@ int CMainFrame::BuildObjetsCategory(bool dgn) {
           "6862; 6704 large [6704, |, 34318, 34319, 34320, 34321, |, 34764, 34833, |, 34810]; 34810; 6764"}});
 }
 
+namespace {
+
+// What the field-work panels read of a link.
+XFieldLink FieldLinkOf(const CRecepThreadInfo& link) {
+    XFieldLink f;
+    f.gnss = link.IsGPS();
+    f.family = link.FormatFichier;
+    f.protocol = link.FluxProtocol;
+    f.hasTargets = !link.Targets.empty();
+    if (f.gnss) {
+        CGPSParam gps;
+        ReadKeyGPS(gps);
+        f.correctionMode = gps.Method;
+    }
+    f.defines = [&link](std::string_view key) { return !link.Command(key).empty(); };
+    return f;
+}
+
+// The entries of a button's menu that stand for its sub-items, in order.
+std::vector<QAction*> SubActions(const platform::RibbonButton* button) {
+    std::vector<QAction*> out;
+    if (button->SubMenu())
+        for (QAction* a : button->SubMenu()->actions())
+            if (!a->isSeparator()) out.push_back(a);
+    return out;
+}
+
+// Calls f on every button of the panel and their sub-items, with the menu
+// entry that shows a sub-item (null for a panel button).
+void ForEachButton(platform::RibbonPanel* panel,
+                   const std::function<void(platform::RibbonButton*, QAction*)>& f) {
+    const std::function<void(platform::RibbonButton*)> walk = [&](platform::RibbonButton* button) {
+        const std::vector<QAction*> actions = SubActions(button);
+        const std::vector<platform::RibbonButton*> items = button->SubItems();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            f(items[i], i < actions.size() ? actions[i] : nullptr);
+            walk(items[i]);
+        }
+    };
+    for (platform::RibbonButton* b : panel->Buttons()) {
+        f(b, nullptr);
+        walk(b);
+    }
+}
+
+// Greys what has no handler; true when the button leads somewhere. A split
+// button whose own command has none opens its menu instead.
+bool GreyUnbuilt(platform::RibbonButton* button, bool dgn) {
+    const std::vector<platform::RibbonButton*> items = button->SubItems();
+    const std::vector<QAction*> actions = SubActions(button);
+    bool anyItem = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const bool on = GreyUnbuilt(items[i], dgn);
+        if (i < actions.size()) actions[i]->setEnabled(on);
+        anyItem = anyItem || on;
+    }
+    const bool own = IsRibbonCommandBuilt(button->CommandId(), dgn);
+    const bool menuOnly = button->SubMenu() && button->popupMode() == QToolButton::InstantPopup;
+    if (items.empty()) {
+        button->setEnabled(own);
+        return own;
+    }
+    if (!own && !menuOnly && anyItem) button->SetDefaultCommand(false);
+    const bool on = anyItem || (own && !menuOnly);
+    button->setEnabled(on);
+    return on;
+}
+
+} // namespace
+
+int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<XPanelLayout>& panels) {
+    const CCategoryProfile* profile = CurrentProfile().FindCategory(categoryId);
+    if (!profile) return -1;
+    const int index = GetOrAddCategory(categoryId);
+    platform::RibbonCategory* category = m_pRibbon->Category(index);
+    category->RemoveAllPanels();
+    XAppServices* app = GetAppServices();
+    const bool dgn = app && !app->IsDwgMode();
+    for (const XPanelLayout& p : panels) {
+        platform::RibbonPanel* panel =
+            category->AddPanel(p.name ? Text(p.name) : QString::fromStdString(p.fixedName), p.icon);
+        if (!p.keys.empty()) panel->SetKeys(QString::fromStdString(p.keys));
+        for (const XRibbonElement& e : p.elements) {
+            const QString text = QString::fromStdString(e.text);
+            switch (e.kind) {
+            case XRibbonElement::kLayout:
+                AddRibbonLayout(profile, panel, e.text);
+                break;
+            case XRibbonElement::kLabel:
+                panel->AddLabel(text);
+                break;
+            case XRibbonElement::kEdit:
+                panel->AddEdit(e.id, text, e.width);
+                break;
+            case XRibbonElement::kCheck:
+                panel->AddCheck(e.id, text)->setEnabled(IsRibbonCommandBuilt(e.id, dgn));
+                break;
+            case XRibbonElement::kCombo:
+                if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(e.id, QString(), e.width))) {
+                    combo->setEditable(false);
+                    for (const std::string& item : e.items)
+                        combo->addItem(QString::fromStdString(item));
+                    combo->setCurrentIndex(e.current);
+                    combo->setEnabled(IsRibbonCommandBuilt(e.id, dgn));
+                }
+                break;
+            case XRibbonElement::kButton: {
+                auto* button = new platform::RibbonButton(e.id, text, e.image, -1);
+                SetTooltip(button, e.id);
+                panel->Add(button);
+                button->ApplyImages(category);
+                break;
+            }
+            case XRibbonElement::kRetext:
+                ForEachButton(panel, [&](platform::RibbonButton* b, QAction* entry) {
+                    if (b->CommandId() != e.id) return;
+                    if (!e.text.empty()) {
+                        b->setText(text);
+                        if (entry) entry->setText(text);
+                    }
+                    if (!e.tooltip.empty()) {
+                        b->SetTooltipInfo(QString(), QString::fromStdString(e.tooltip));
+                        if (entry) entry->setToolTip(b->toolTip());
+                    }
+                });
+                break;
+            }
+        }
+        // A menu entry of its button's own command stands for the command's
+        // next registration ("ATR" opens "Normal", "Axe" holds "Ligne").
+        for (platform::RibbonButton* b : panel->Buttons()) {
+            const std::vector<QAction*> actions = SubActions(b);
+            const std::vector<platform::RibbonButton*> items = b->SubItems();
+            for (std::size_t i = 0; i < items.size() && i < actions.size(); ++i) {
+                if (items[i]->CommandId() != b->CommandId()) continue;
+                int seen = 0;
+                for (const auto& registered : profile->m_arButtons)
+                    if (registered->m_nCommandId == b->CommandId() && registered->m_bVisible && ++seen == 2) {
+                        const QString second = Text(static_cast<std::uint32_t>(registered->m_nTextId));
+                        items[i]->setText(second);
+                        actions[i]->setText(second);
+                        break;
+                    }
+            }
+        }
+        for (platform::RibbonButton* b : panel->Buttons())
+            GreyUnbuilt(b, dgn);
+        if (panel->ElementCount() == 0) category->RemovePanel(panel);
+    }
+    return index;
+}
+
+int CMainFrame::BuildAppareilCategory() {
+    const CKestDoc* doc = CurrentDocument();
+    return BuildPanelsCategory(ribbon::kCatAppareil,
+                               AppareilPanels(doc ? FieldLinkOf(doc->m_linkInstrument) : XFieldLink{}));
+}
+
+int CMainFrame::BuildImplantationCategory() {
+    return BuildPanelsCategory(ribbon::kCatImplantationDessin, ImplantationDessinPanels());
+}
+
+int CMainFrame::BuildLocalisationCategory() {
+    const CKestDoc* doc = CurrentDocument();
+    if (!doc || !doc->m_linkGpsAntenne.IsGPS())
+        return BuildPanelsCategory(ribbon::kCatLocalisation, LocalisationPanels(nullptr));
+    const XFieldLink antenna = FieldLinkOf(doc->m_linkGpsAntenne);
+    return BuildPanelsCategory(ribbon::kCatLocalisation, LocalisationPanels(&antenna));
+}
+
+namespace {
+
+XDetectionCodes DetectionCodesOf(const XGeneralOptions& o) {
+    return {o.m_strDetectionCodePoint, o.m_strDetectionCodeAssocie, o.m_strDetectionCodeAlignement,
+            o.m_wDetectionDelai};
+}
+
+} // namespace
+
+int CMainFrame::BuildDetectionCategory() {
+    return BuildPanelsCategory(ribbon::kCatDetection, DetectionPanels(DetectionCodesOf(Options())));
+}
+
+int CMainFrame::BuildSondeurCategory() {
+    return BuildPanelsCategory(ribbon::kCatSondeur, SondeurPanels(DetectionCodesOf(Options())));
+}
+
+int CMainFrame::BuildOutilsCategory(bool dgn) {
+    return BuildPanelsCategory(ribbon::kCatOutils, OutilsPanels(dgn));
+}
+
+int CMainFrame::BuildLorvex200Category() {
+    return BuildPanelsCategory(ribbon::kCatLorvex, Lorvex200Panels());
+}
+
+int CMainFrame::BuildBrindelCategory() {
+    std::vector<std::string> networks;
+    int current = -1;
+    if (const CKestDoc* doc = CurrentDocument())
+        for (std::ptrdiff_t i = 0; i < doc->m_arrReseaux.GetCount(); ++i) {
+            networks.push_back(doc->m_arrReseaux.GetAt(i)->m_strName);
+            if (doc->m_arrReseaux.GetAt(i) == doc->GetCurReseau()) current = static_cast<int>(i);
+        }
+    return BuildPanelsCategory(ribbon::kCatBrindel, BrindelPanels(networks, current));
+}
+
 int CMainFrame::BuildEmptyCategory(std::int32_t categoryId) {
     // The panels of these categories belong to their views and tools.
     if (!CurrentProfile().FindCategory(categoryId)) return -1;
@@ -680,10 +889,18 @@ void CMainFrame::RebuildRibbon() {
                     : id == ribbon::kCatCodification       ? BuildCodificationCategory()
                     : id == ribbon::kCatDessin             ? BuildDessinCategory(dgn)
                     : id == ribbon::kCatObjets             ? BuildObjetsCategory(dgn)
+                    : id == ribbon::kCatOutils             ? BuildOutilsCategory(dgn)
                                                            : BuildEmptyCategory(id);
-    if (dgn) built[ribbon::kCatLorvex] = BuildEmptyCategory(ribbon::kCatLorvex);
+    if (dgn) built[ribbon::kCatLorvex] = BuildLorvex200Category();
     for (std::int32_t id : kDrawingCategories)
-        built[id] = BuildEmptyCategory(id);
+        built[id] = id == ribbon::kCatBrindel              ? BuildBrindelCategory()
+                    : id == ribbon::kCatAppareil           ? BuildAppareilCategory()
+                    : id == ribbon::kCatImplantationDessin ? BuildImplantationCategory()
+                    : id == ribbon::kCatOrientation        ? BuildPanelsCategory(id, OrientationPanels())
+                    : id == ribbon::kCatLocalisation       ? BuildLocalisationCategory()
+                    : id == ribbon::kCatSondeur            ? BuildSondeurCategory()
+                    : id == ribbon::kCatDetection          ? BuildDetectionCategory()
+                                                           : BuildEmptyCategory(id);
     m_nLastPermanentCategory = -1;
     for (std::int32_t id :
          {ribbon::kCatOutils, ribbon::kCatLorvex, ribbon::kCatBrindel, ribbon::kCatDetection})
