@@ -16,6 +16,7 @@
 #include "entities/XRef.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
+#include "gis/XDMPC.h"
 #include "properties/CEntityChoices.h"
 #include "properties/CPropertiesGrid.h"
 #include "settings/XMessageHook.h"
@@ -214,6 +215,15 @@ TEST_F(PropertiesGridTest, PolylineToolVertexRebuildsAndPieceShowsItsObject) {
     piece->m_pParent = alignment;
     Select({piece});
     EXPECT_EQ(grid.GetEntity(), alignment);
+    piece->m_pParent = nullptr;
+
+    // A member of a cadastral document shows itself, with its own title.
+    XDMPC cadastral;
+    cadastral.AddMember(piece);
+    Select({piece});
+    EXPECT_EQ(grid.GetEntity(), piece);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Ligne");
+    cadastral.RemoveMember(piece);
 }
 
 TEST_F(PropertiesGridTest, BusyButtonDialogAndDestroyedEntity) {

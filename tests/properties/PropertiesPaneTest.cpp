@@ -9,6 +9,7 @@
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
+#include "gis/XDMPC.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SelectionSet.h"
@@ -308,6 +309,27 @@ TEST_F(PropertiesPaneTest, WorkingSelectionSetOfTheDrawingView) {
     raw->m_pEntity = line;
     grid.ShowSelection(&viewer, 0, false, false);
     EXPECT_EQ(grid.GetEntity(), line);
+
+    // A piece of a coded object picked in the drawing shows the object; a
+    // member of a cadastral document shows itself.
+    XAlignement owner;
+    owner.m_pLayer = line->m_pLayer;
+    owner.AddMember(line);
+    auto codeTool = std::make_unique<SelTool>(15);
+    codeTool->m_pEntity = &owner;
+    CDrawTool::Register(std::move(codeTool));
+    grid.ShowSelection(&viewer, 0, false, false);
+    EXPECT_EQ(grid.GetEntity(), &owner);
+    ASSERT_GT(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Alignement");
+    owner.RemoveMember(line);
+    XDMPC cadastral;
+    cadastral.AddMember(line);
+    grid.ShowSelection(&viewer, 0, false, false);
+    EXPECT_EQ(grid.GetEntity(), line);
+    ASSERT_GT(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Ligne");
+    cadastral.RemoveMember(line);
 
     // The view closing empties the grid.
     grid.ForgetView(&viewer);
