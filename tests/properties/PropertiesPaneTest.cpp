@@ -6,10 +6,12 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/ui/CDialogSelectCode.h"
+#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XDMPC.h"
+#include "grids/ui/KestArrayView.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SelectionSet.h"
@@ -117,6 +119,47 @@ TEST_F(PropertiesPaneTest, ToolbarRowsAndCheckBoxClick) {
     EXPECT_TRUE(pane.Grid().IsAlphabeticMode());
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
     pane.Grid().Clear();
+}
+
+// A table view whose rows the pane shows (as the station list does), and
+// one whose rows it does not.
+struct RowsView : KestArrayView {
+    RowsView(int kind, bool shown) : KestArrayView(kind, "ROWS", nullptr), shown(shown) {}
+    bool GetPropertiesRow(XEntity*& row) const override {
+        row = selected;
+        return shown;
+    }
+    bool shown;
+    XEntity* selected = nullptr;
+};
+
+TEST_F(PropertiesPaneTest, TableViewsShowTheirOneSelectedRow) {
+    CStationVavo station;
+    station.m_pLayer = doc.GetCurrentLayer();
+    auto stations = std::make_unique<RowsView>(548, true);
+    RowsView codes(520, false);
+    CPropertiesGrid& grid = pane.Grid();
+
+    stations->selected = &station;
+    stations->NotifyParent();
+    EXPECT_EQ(grid.GetEntity(), &station);
+    ASSERT_GT(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Station");
+
+    // A view that does not show its rows leaves the pane as it is.
+    codes.selected = &station;
+    codes.NotifyParent();
+    EXPECT_EQ(grid.GetEntity(), &station);
+
+    // None or several selected empties it; so does the view closing.
+    stations->selected = nullptr;
+    stations->NotifyParent();
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    stations->selected = &station;
+    stations->NotifyParent();
+    stations.reset();
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    EXPECT_EQ(grid.GetPropertyCount(), 0);
 }
 
 TEST_F(PropertiesPaneTest, PicturesOfAnObservationAndAnAlignment) {
