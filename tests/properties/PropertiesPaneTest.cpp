@@ -318,6 +318,42 @@ TEST_F(PropertiesPaneTest, ChoiceDialogsRefuseThenApply) {
     EXPECT_EQ(text, "x");
 }
 
+TEST_F(PropertiesPaneTest, RfuAttributeChosenInTheListOfPointNatures) {
+    CVisee visee;
+    visee.m_strAttribRfu = "Borne";
+    pane.ShowTableSelection(&tableView, &visee, false);
+    XPropertyGridItem* row = pane.Grid().FindItemByData(2502);
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> offered;
+    {
+        Responder answer([&](GModalDialog& d) {
+            auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(1173));
+            EXPECT_EQ(list ? list->currentRow() : -2, -1);
+            for (int i = 0; list && i < list->count(); ++i)
+                offered.push_back(list->item(i)->text().toStdString());
+            d.Press(2);
+            return d.Result();
+        });
+        row->OnClickButton();
+    }
+    ASSERT_EQ(offered.size(), 13u);
+    EXPECT_EQ(offered[1], "Borne à puce");
+    EXPECT_EQ(offered[12], "Pylône");
+    EXPECT_EQ(visee.m_strAttribRfu, "Borne");
+    EXPECT_EQ(row->GetValue(), "Borne");
+    {
+        Responder answer([&](GModalDialog& d) {
+            qobject_cast<QListWidget*>(d.GetDlgItem(1173))->setCurrentRow(2);
+            d.SelChange(1173);
+            return d.Result();
+        });
+        row->OnClickButton();
+    }
+    EXPECT_EQ(visee.m_strAttribRfu, "Pierre");
+    EXPECT_EQ(row->GetValue(), "Pierre");
+    pane.Grid().Clear();
+}
+
 } // namespace
 
 namespace {
