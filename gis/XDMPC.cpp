@@ -6,10 +6,7 @@ XDMPC::XDMPC() {
     m_nKind = kKind;
 }
 
-XDMPC::~XDMPC() {
-    for (XEntity* member : m_members)
-        if (member->m_pParent == this) member->m_pParent = nullptr;
-}
+XDMPC::~XDMPC() = default;
 
 bool XDMPC::AddMember(XEntity* member) {
     if (!member || member == this || std::find(m_members.begin(), m_members.end(), member) != m_members.end())

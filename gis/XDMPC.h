@@ -15,7 +15,10 @@ public:
     static constexpr std::int16_t kKind = 20;
 
     XDMPC();
-    // The members outlive their document: they forget it as their parent.
+    // The members are the drawing's, and may go before or after the document
+    // when the drawing closes: neither touches the other then. A member
+    // leaving the drawing leaves the list (RemoveFromDatabase); a document
+    // removed while its members stay lets them go first (RemoveEntity).
     ~XDMPC() override;
 
     // Appends the entity to the members, the document becoming its parent;

@@ -14,10 +14,10 @@ std::unique_ptr<XLine> Line() {
 }
 
 TEST(XDMPC, MembersKeepItAsParentUntilTheyLeave) {
-    auto document = std::make_unique<XDMPC>();
-    EXPECT_EQ(document->m_nKind, 20);
     auto a = Line();
     auto b = Line();
+    auto document = std::make_unique<XDMPC>();
+    EXPECT_EQ(document->m_nKind, 20);
     EXPECT_TRUE(document->AddMember(a.get()));
     EXPECT_FALSE(document->AddMember(a.get()));
     EXPECT_FALSE(document->AddMember(document.get()));
@@ -37,22 +37,25 @@ TEST(XDMPC, MembersKeepItAsParentUntilTheyLeave) {
     EXPECT_TRUE(document->Members().empty());
     EXPECT_EQ(b->m_pParent, &other);
 
-    // The members outlive their document.
-    document->AddMember(a.get());
-    document.reset();
-    EXPECT_EQ(a->m_pParent, nullptr);
-    EXPECT_EQ(b->m_pParent, &other);
     other.RemoveEntity(b.get());
     EXPECT_EQ(b->m_pParent, nullptr);
+    EXPECT_TRUE(other.Members().empty());
+
+    // The drawing closing may delete a member before its document, which
+    // then does not touch it (the sanitized build tells).
+    auto c = Line();
+    document->AddMember(c.get());
+    c.reset();
+    document.reset();
 }
 
 TEST(XDMPC, AMemberIsPickedForItselfAPieceForItsOwner) {
-    XDMPC document;
-    XEntity coded;
-    coded.m_nKind = 15;
     auto free = Line();
     auto member = Line();
     auto piece = Line();
+    XDMPC document;
+    XEntity coded;
+    coded.m_nKind = 15;
     document.AddMember(member.get());
     piece->m_pParent = &coded;
     EXPECT_EQ(PickedEntity(nullptr), nullptr);
