@@ -880,9 +880,11 @@ TEST_F(CodeObjectTest, SommetMovesTheToolAndNomOpensTheChooser) {
     XAlignement* object = MakeObject<XAlignement>("BORD", CCode::kAlignment, 3);
     Tool* tool = Register(15);
     tool->m_nVertex = 1;
+    view = std::make_unique<CentringView>(&doc);
     Select({object});
     EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), "1-100");
     grid.FindItemByData(1104)->OnEndEdit("3-102");
+    EXPECT_EQ(static_cast<CentringView*>(view.get())->centres, (std::vector<std::array<double, 2>>{{20, 5}}));
     EXPECT_EQ(tool->m_nVertex, 3);
     EXPECT_EQ(grid.GetVertexIndex(), 3);
     EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), "3-102");
