@@ -1,5 +1,6 @@
 #include "properties/CPropertiesGrid.h"
 
+#include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "cad/dwgview/CDwgViewer.h"
@@ -25,7 +26,10 @@
 #include "properties/CEntityDlgProp.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
+#include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+#include "surfaces/profiles/XProfil.h"
 #include "ui/fields/GEntryField.h"
 #include "ui/grid/XPropertyKinds.h"
 #include "view/CCadView.h"
@@ -33,6 +37,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -592,12 +597,10 @@ int CPropertiesGrid::ApplyPropertyChange(int dataId, XPropertyGridItem* item) {
         entity->UpdateExtents();
         InvalidateEntity();
         Repaint();
-    } else if (auto* constraint = dynamic_cast<XContrainte*>(entity)) {
-        if (dataId == 2678) constraint->m_nType = ValueText(item) == constraint->GetTypeName(1) ? 1 : 0;
-        entity->UpdateExtents();
-        InvalidateEntity();
-        Repaint();
-        if (m_pView) m_pView->RefreshSelectionProperties(false, 0);
+    } else if (dynamic_cast<XProfil*>(entity)) {
+        ApplyProfileChange(item);
+    } else if (dynamic_cast<XContrainte*>(entity)) {
+        ApplyConstraintChange(item);
     } else if (auto* vertex = dynamic_cast<XSommetReseau*>(entity)) {
         if (dataId == 2679) vertex->m_bFixed = ValueText(item) == S(57466) ? 1 : 0;
         entity->UpdateExtents();
@@ -695,6 +698,103 @@ void CPropertiesGrid::ApplyPolylineChange(XPropertyGridItem* item) {
     polyline->UpdateExtents();
     InvalidateEntity();
     Repaint();
+}
+
+void CPropertiesGrid::ApplyProfileChange(XPropertyGridItem* item) {
+    auto* profile = dynamic_cast<XProfil*>(m_pEntity);
+    if (!profile || !item) return;
+    const int dataId = item->GetData();
+    CCellProfil* cell = m_nVertex != -2 ? profile->GetLigneAtIndex(m_nVertex) : nullptr;
+    auto dialog = [&](bool (XProfil::*edit)()) {
+        InvalidateEntity();
+        (profile->*edit)();
+        InvalidateEntity();
+        Repaint();
+    };
+    switch (dataId) {
+    case 3231:
+        dialog(&XProfil::EditSettings);
+        return;
+    case 3540:
+        dialog(&XProfil::EditLignes);
+        return;
+    case 3583:
+        dialog(&XProfil::EditGeneratrices);
+        return;
+    default:
+        break;
+    }
+    XVertex* first = cell ? cell->m_pPremier : nullptr;
+    if (first && dataId == 3287) {
+        const double point[3] = {first->m_x, first->m_y, first->m_z};
+        CenterOn(point);
+        return;
+    }
+    if (first && dataId == 3286) {
+        double point[3];
+        if (!profile->GetLignePosition(cell->m_pLigne, point)) return;
+        if (const XPolyline* axis = cell->m_pLigne->m_pPolyline)
+            point[0] += axis->GetLengthToVertex(first, false);
+        CenterOn(point);
+        return;
+    }
+    if (first && dataId == 1504 && cell->m_pFin)
+        SetSlopeTo(*first, m_measures.m_sums[XEntityMesures::kPente], *cell->m_pFin);
+    if (first && dataId == 2787) {
+        // The new height comes as the row's text: the vertex still has the
+        // height it had, which a drop keeps below the new one.
+        const double z = std::atof(ValueText(item).c_str());
+        const XVertex* next = GetNextVertex(*first);
+        bool dropped = false;
+        if (next &&
+            (std::fabs(next->m_x - first->m_x) >= 1e-5 || std::fabs(next->m_y - first->m_y) >= 1e-5) &&
+            XShowMessage(kMbYesNo | kMbIconQuestion, S(53420)) != kIdNo && first->m_pOwner) {
+            std::unique_ptr<XVertex> copy(static_cast<XVertex*>(first->Clone()));
+            copy->m_pDoc = first->m_pDoc;
+            XVertex* raw = copy.get();
+            XPolyline& polyline = *first->m_pOwner;
+            try {
+                dropped =
+                    polyline.InsertVertexAfter(std::move(copy), first) != polyline.GetVertexList().end();
+            } catch (const std::invalid_argument&) {
+                dropped = false; // the arc ending an open polyline cannot take one
+            }
+            if (dropped) {
+                raw->m_z = z;
+                cell->m_pPremier = raw;
+            }
+        }
+        if (!dropped) first->m_z = z;
+    }
+    InvalidateEntity();
+    profile->GenerateDessin();
+    InvalidateEntity();
+    Repaint();
+}
+
+void CPropertiesGrid::ApplyConstraintChange(XPropertyGridItem* item) {
+    auto* constraint = dynamic_cast<XContrainte*>(m_pEntity);
+    if (!constraint || !item) return;
+    const int dataId = item->GetData();
+    if (dataId == 3714) {
+        CKestDoc* doc = Document();
+        const std::string name = ValueText(item);
+        CReseau* target = nullptr;
+        if (doc)
+            for (CReseau* network : doc->m_arrReseaux.Items())
+                if (network && network->m_strName == name) {
+                    target = network;
+                    break;
+                }
+        // An unknown name moves nothing: the document would ask for a network instead.
+        if (target) doc->MoveSelectionToReseau(constraint, target);
+    } else if (dataId == 2678) {
+        constraint->m_nType = ValueText(item) == constraint->GetTypeName(1) ? 1 : 0;
+    }
+    constraint->UpdateExtents();
+    InvalidateEntity();
+    Repaint();
+    if (m_pView) m_pView->RefreshSelectionProperties(false, 0);
 }
 
 void CPropertiesGrid::ApplyCodeObjectChange(XPropertyGridItem* item) {

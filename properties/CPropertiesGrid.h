@@ -49,6 +49,8 @@ public:
     int ApplyPropertyChange(int dataId, XPropertyGridItem* item);
     int OnPropertyButton(int dataId, XPropertyGridItem* item);
     void ApplyPolylineChange(XPropertyGridItem* item);
+    void ApplyProfileChange(XPropertyGridItem* item);
+    void ApplyConstraintChange(XPropertyGridItem* item);
     void ApplyCodeObjectChange(XPropertyGridItem* item);
     void ChooseCodeForObject();
 

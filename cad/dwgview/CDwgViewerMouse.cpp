@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XEntity.h"
+#include "gis/XDMPC.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
 #include "platform/drawing/Database.h"
@@ -21,7 +22,6 @@ using platform::drawing::Vector3d;
 
 namespace {
 constexpr unsigned kMessageInformation = 64, kMessageQuestion = 36, kAnswerYes = 6;
-constexpr std::int16_t kKindDmpc = 20;
 
 const XGeneralOptions* Options() {
     XAppServices* app = GetAppServices();
@@ -184,7 +184,7 @@ void CDwgViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
             if (++s_nHitCycle > static_cast<int>(hits.size())) s_nHitCycle = 1;
             XEntity* hit = hits[s_nHitCycle - 1];
             XEntity* child = nullptr;
-            if (hit->m_pParent && hit->m_pParent->m_nKind != kKindDmpc) child = hit, hit = hit->m_pParent;
+            if (XEntity* picked = PickedEntity(hit); picked != hit) child = hit, hit = picked;
             SelectEntity(hit, true, m_lastClick, 0, child);
             const bool everyTime = options && options->m_bSelectionDialog;
             int roots = 0;
@@ -357,9 +357,9 @@ XEntity* CDwgViewer::EntityOf(platform::drawing::ObjectId id, XEntity** child) c
     } catch (const std::exception&) {
         return nullptr;
     }
-    if (e && e->m_pParent && e->m_pParent->m_nKind != kKindDmpc) {
+    if (XEntity* picked = PickedEntity(e); picked != e) {
         if (child) *child = e;
-        e = e->m_pParent;
+        e = picked;
     }
     return e;
 }

@@ -166,6 +166,12 @@ std::vector<int> CCarnetView::GetSelectedRecords() const {
     return records;
 }
 
+bool CCarnetView::GetPropertiesRow(XEntity*& row) const {
+    const std::vector<int> records = GetSelectedRecords();
+    row = records.size() == 1 ? GetRowVisee(records[0]) : nullptr;
+    return true;
+}
+
 std::vector<const CVisee*> CCarnetView::SelectedVisees() const {
     std::vector<const CVisee*> list;
     for (int r : GetSelectedRecords())

@@ -93,6 +93,8 @@ public:
     // The selected records in selection order (the current one without marks).
     std::vector<int> GetSelectedRecords() const;
     int GetCurrentRecord() const;
+    // The observation of the one selected row.
+    bool GetPropertiesRow(XEntity*& row) const override;
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

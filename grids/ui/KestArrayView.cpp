@@ -32,6 +32,10 @@ std::function<void(KestArrayView&)>& SelectionSink() {
     static std::function<void(KestArrayView&)> sink;
     return sink;
 }
+std::function<void(KestArrayView&)>& ClosingSink() {
+    static std::function<void(KestArrayView&)> sink;
+    return sink;
+}
 std::function<void(KestArrayView&, int)>& UpdateSink() {
     static std::function<void(KestArrayView&, int)> sink;
     return sink;
@@ -40,6 +44,9 @@ std::function<void(KestArrayView&, int)>& UpdateSink() {
 
 void KestArrayView::SetSelectionSink(std::function<void(KestArrayView&)> sink) {
     SelectionSink() = std::move(sink);
+}
+void KestArrayView::SetClosingSink(std::function<void(KestArrayView&)> sink) {
+    ClosingSink() = std::move(sink);
 }
 void KestArrayView::SetUpdateSink(std::function<void(KestArrayView&, int)> sink) {
     UpdateSink() = std::move(sink);
@@ -52,6 +59,7 @@ KestArrayView::~KestArrayView() {
     // The edit in progress is written back while this view's own handling
     // of it (the update hint) still runs.
     if (EditorModified()) KestArrayView::EndCellEdit();
+    if (ClosingSink()) ClosingSink()(*this);
 }
 
 namespace {

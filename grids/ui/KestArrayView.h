@@ -15,6 +15,7 @@
 #include <string>
 
 class VexaButton;
+class XEntity;
 
 class KestArrayView : public XArrayView, public platform::FrameView, public platform::CommandTarget {
 public:
@@ -62,8 +63,15 @@ public:
     // The widest text of the column's shown rows, in pixels.
     int GetColumnAutoWidth(int band, int column);
 
-    // Where the selection of a view is shown (the properties pane installs it).
+    // The table views whose rows the properties pane shows (the field book,
+    // the stations) answer true, with the object of the one selected row
+    // (null for none or several); the others answer false and leave the
+    // pane as it is.
+    virtual bool GetPropertiesRow(XEntity*& row) const { return false; }
+    // Where the selection of a view is shown, and who hears that a view is
+    // closing (the properties pane installs both).
     static void SetSelectionSink(std::function<void(KestArrayView&)> sink);
+    static void SetClosingSink(std::function<void(KestArrayView&)> sink);
     // Who hears the document's update hints after an edit (48 default sort,
     // the view kind for a change of this table); the frame installs it.
     static void SetUpdateSink(std::function<void(KestArrayView& sender, int hint)> sink);

@@ -4,6 +4,7 @@
 #include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "document/XNameList.h"
+#include "document/ui/CDialogListeAttributs.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "properties/CEntityChoices.h"
@@ -180,5 +181,11 @@ void InstallPropertiesDialogs() {
                                         : RunSymbolPicker(doc, filter, name, parent);
         return chosen ? name : std::string();
     });
-    CPropertiesGrid::SetCodeChanger([](XCode& object, const std::string& code) { return object.ChangeCode(code); });
+    CPropertiesGrid::SetCodeChanger(
+        [](XCode& object, const std::string& code) { return object.ChangeCode(code); });
+    // "..." of an observation's RFU attribute: the point natures of the cadastral export.
+    CPropertiesGrid::SetAttributeEditor([](std::string& text) {
+        CDialogListeAttributs dialog(text, QApplication::activeWindow());
+        return dialog.Run() == platform::kIdOk;
+    });
 }

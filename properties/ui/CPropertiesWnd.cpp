@@ -1,7 +1,6 @@
 #include "properties/ui/CPropertiesWnd.h"
 
 #include "fieldbook/CVisee.h"
-#include "fieldbook/ui/CCarnetView.h"
 #include "grids/ui/KestArrayView.h"
 #include "properties/ui/CChoixPropDialogs.h"
 #include "settings/Texts.h"
@@ -60,13 +59,13 @@ CPropertiesWnd::CPropertiesWnd(QWidget* parent)
     XPropertyGridWidget::InstallKeypad();
     InstallPropertiesDialogs();
     SetPropertiesPane(this);
-    // The field book's current row; the station view joins when it lands.
+    // The current row of the table views that show theirs here (the field
+    // book, the stations).
     KestArrayView::SetSelectionSink([this](KestArrayView& view) {
-        auto* carnet = dynamic_cast<CCarnetView*>(&view);
-        if (!carnet) return;
-        const std::vector<int> records = carnet->GetSelectedRecords();
-        ShowTableSelection(&view, records.size() == 1 ? carnet->GetRowVisee(records[0]) : nullptr, false);
+        XEntity* row = nullptr;
+        if (view.GetPropertiesRow(row)) ShowTableSelection(&view, row, false);
     });
+    KestArrayView::SetClosingSink([this](KestArrayView& view) { m_grid.ForgetView(&view); });
 }
 
 CPropertiesWnd::~CPropertiesWnd() {
@@ -77,6 +76,7 @@ CPropertiesWnd::~CPropertiesWnd() {
     if (GetPropertiesPane() == this) {
         SetPropertiesPane(nullptr);
         KestArrayView::SetSelectionSink(nullptr);
+        KestArrayView::SetClosingSink(nullptr);
     }
 }
 

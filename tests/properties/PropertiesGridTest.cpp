@@ -1,6 +1,7 @@
 // The properties grid over a document: which selection shows what, the
 // general group and its choices, the observation and coded-object tables,
 // and what their edits write.
+#include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
@@ -16,11 +17,13 @@
 #include "entities/XRef.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
+#include "gis/XDMPC.h"
 #include "properties/CEntityChoices.h"
 #include "properties/CPropertiesGrid.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
+#include "surfaces/profiles/XProfil.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "ui/grid/XPropertyKinds.h"
@@ -29,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -214,6 +218,15 @@ TEST_F(PropertiesGridTest, PolylineToolVertexRebuildsAndPieceShowsItsObject) {
     piece->m_pParent = alignment;
     Select({piece});
     EXPECT_EQ(grid.GetEntity(), alignment);
+    piece->m_pParent = nullptr;
+
+    // A member of a cadastral document shows itself, with its own title.
+    XDMPC cadastral;
+    cadastral.AddMember(piece);
+    Select({piece});
+    EXPECT_EQ(grid.GetEntity(), piece);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Ligne");
+    cadastral.RemoveMember(piece);
 }
 
 TEST_F(PropertiesGridTest, BusyButtonDialogAndDestroyedEntity) {
@@ -405,6 +418,205 @@ TEST_F(PropertiesGridTest, SketchConstraintKindAndVertexKnowledge) {
     known.SetValue("Non");
     grid.ApplyPropertyChange(2679, &known);
     EXPECT_EQ(vertex->m_bFixed, 0);
+}
+
+TEST_F(PropertiesGridTest, SketchConstraintMovesToTheNetworkNamed) {
+    CReseau& first = *doc.m_pCurReseau;
+    double a[2] = {0, 0}, b[2] = {4, 0};
+    std::vector<XSommetReseau*> ends{first.GetOrCreateSommet(a), first.GetOrCreateSommet(b)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, &first);
+    first.AddContrainte(wall);
+    CReseau* second = doc.m_arrReseaux.Add(std::make_unique<CReseau>("Deux"));
+    second->m_pDoc = &doc;
+    int asked = 0;
+    doc.m_chooseReseau = [&](CReseau*) {
+        ++asked;
+        return second;
+    };
+    Select({wall});
+    ASSERT_EQ(grid.GetEntity(), wall);
+
+    // A name no network bears moves nothing and asks nothing.
+    XPropertyGridItem network("Ensemble", "Trois", "", 3714);
+    grid.ApplyPropertyChange(3714, &network);
+    EXPECT_EQ(wall->m_pReseau, &first);
+    EXPECT_EQ(asked, 0);
+
+    // The network named takes the wall with its vertices; the wall stays shown.
+    network.SetValue("Deux");
+    grid.ApplyPropertyChange(3714, &network);
+    EXPECT_EQ(wall->m_pReseau, second);
+    EXPECT_EQ(second->m_lstSommets.size(), 2u);
+    EXPECT_EQ(ends[0]->m_pReseau, second);
+    EXPECT_TRUE(first.m_lstContraintes.empty());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(grid.GetEntity(), wall);
+    doc.m_chooseReseau = nullptr;
+}
+
+// ---- Long profile ----
+
+// A profile whose dialogs and drawing tell when they run.
+struct Profile : XProfil {
+    bool EditSettings() override { return calls.push_back("719"), true; }
+    bool EditLignes() override { return calls.push_back("727"), true; }
+    bool EditGeneratrices() override { return calls.push_back("725"), true; }
+    void GenerateDessin() override { calls.push_back("dessin"); }
+    std::vector<std::string> calls;
+};
+
+// Records where the view is centred.
+struct CentringView : CCadView {
+    using CCadView::CCadView;
+    void ZoomAtWorldPoint(const double world[3], double factor) override {
+        centres.push_back({world[0], world[1]});
+        EXPECT_EQ(factor, 1.0);
+    }
+    std::vector<std::array<double, 2>> centres;
+};
+
+class ProfileTest : public PropertiesGridTest {
+protected:
+    ProfileTest() {
+        // Ground line: 0 at 100 m, 20 at 101 m, a vertical step at 20 up to
+        // 105 m, 30 at 105 m; a second line of one cell under it.
+        const double points[4][3] = {{0, 0, 100}, {20, 0, 101}, {20, 0, 105}, {30, 0, 105}};
+        for (const auto& p : points)
+            XPolyline::AddVertex(ground, std::make_unique<XVertex>(p[0], p[1], p[2]));
+        XPolyline::AddVertex(other, std::make_unique<XVertex>(0.0, 0.0, 0.0));
+        XPolyline::AddVertex(other, std::make_unique<XVertex>(5.0, 0.0, 0.0));
+        auto made = std::make_unique<Profile>();
+        made->m_dX = 1000;
+        made->m_dY = 500;
+        made->m_dEchelle = 500;
+        CLigneProfil& line = made->AddLigne(&ground, 10);
+        for (std::size_t i = 0; i + 1 < 4; ++i)
+            line.AddCell(Vertex(ground, i), Vertex(ground, i + 1));
+        made->AddLigne(&other, 20).AddCell(Vertex(other, 0), Vertex(other, 1));
+        profile = Add(std::move(made));
+        view = std::make_unique<CentringView>(&doc);
+        centring = static_cast<CentringView*>(view.get());
+        tool = Register(XProfil::kKind);
+    }
+    static XVertex* Vertex(const XPolyline& polyline, std::size_t index) {
+        auto it = polyline.GetVertexList().begin();
+        std::advance(it, index);
+        return it->get();
+    }
+    void Show(int row) {
+        tool->m_nVertex = row;
+        Select({profile});
+        profile->calls.clear();
+    }
+    void Change(int dataId, const std::string& value = std::string()) {
+        XPropertyGridItem item("", value, "", dataId);
+        grid.ApplyPropertyChange(dataId, &item);
+    }
+    XPolyline ground, other;
+    Profile* profile = nullptr;
+    CentringView* centring = nullptr;
+    Tool* tool = nullptr;
+};
+
+TEST_F(ProfileTest, TableRowsAndLinePositions) {
+    // Line 1 is row 1, its cells rows 2 to 4; line 2 is row 5, its cell row 6.
+    const std::map<int, CCellProfil*> rows = {{-2, nullptr},
+                                              {0, nullptr},
+                                              {1, nullptr},
+                                              {2, profile->m_lignes[0]->m_cells[0].get()},
+                                              {4, profile->m_lignes[0]->m_cells[2].get()},
+                                              {5, nullptr},
+                                              {6, profile->m_lignes[1]->m_cells[0].get()},
+                                              {7, nullptr}};
+    for (const auto& [row, cell] : rows)
+        EXPECT_EQ(profile->GetLigneAtIndex(row), cell) << row;
+
+    double point[3];
+    ASSERT_TRUE(profile->GetLignePosition(profile->m_lignes[1].get(), point));
+    EXPECT_DOUBLE_EQ(point[0], 1000);
+    EXPECT_DOUBLE_EQ(point[1], 500 - 10 * 0.5);
+    CLigneProfil stranger;
+    EXPECT_FALSE(profile->GetLignePosition(&stranger, point));
+}
+
+TEST_F(ProfileTest, ButtonsRunTheDialogsAndCentreTheView) {
+    Show(3); // the cell from 20 m to the step
+    Change(3231);
+    Change(3540);
+    Change(3583);
+    EXPECT_EQ(profile->calls, (std::vector<std::string>{"719", "727", "725"}));
+
+    profile->calls.clear();
+    Change(3287);
+    Change(3286);
+    ASSERT_EQ(centring->centres.size(), 2u);
+    EXPECT_EQ(centring->centres[0], (std::array<double, 2>{20, 0}));
+    // In the profile: the line's left end moved along the axis to the cell's start.
+    EXPECT_EQ(centring->centres[1], (std::array<double, 2>{1000 + 20, 500}));
+    EXPECT_TRUE(profile->calls.empty());
+
+    // Without a cell the two centre nothing; other ids only redraw.
+    for (int row : {1, -2}) {
+        Show(row);
+        Change(3287);
+        Change(3286);
+        Change(2787, "50");
+        EXPECT_EQ(centring->centres.size(), 2u) << row;
+        EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin", "dessin", "dessin"})) << row;
+    }
+    for (const auto& v : ground.GetVertexList())
+        EXPECT_NE(v->m_z, 50);
+}
+
+TEST_F(ProfileTest, FirstHeightAsksForADropWhereTheGroundGoesOn) {
+    std::vector<std::string> texts;
+    int answer = kIdNo;
+    auto previous = SetXMessageHandler([&](unsigned style, const std::string& text) {
+        texts.push_back(text);
+        EXPECT_EQ(style, kMbYesNo | kMbIconQuestion);
+        return answer;
+    });
+    XVertex* start = Vertex(ground, 0);
+
+    // No: the first point only takes the new height.
+    Show(2);
+    Change(2787, "99.5");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], "Voulez vous créer une chutte sur le premier point de la cellule?");
+    EXPECT_EQ(ground.GetVertexCount(), 4);
+    EXPECT_DOUBLE_EQ(start->m_z, 99.5);
+    EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin"}));
+
+    // Yes: the point keeps its height and a copy above it starts the cell.
+    answer = kIdYes;
+    Change(2787, "98");
+    CCellProfil& cell = *profile->m_lignes[0]->m_cells[0];
+    ASSERT_EQ(ground.GetVertexList().size(), 5u);
+    EXPECT_DOUBLE_EQ(start->m_z, 99.5);
+    ASSERT_EQ(cell.m_pPremier, Vertex(ground, 1));
+    EXPECT_DOUBLE_EQ(cell.m_pPremier->m_x, 0);
+    EXPECT_DOUBLE_EQ(cell.m_pPremier->m_z, 98);
+
+    // A first point with the next vertex straight above it asks nothing.
+    Show(3); // the step's cell starts at 20 m, 101 m with 105 m right above
+    Change(2787, "102");
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_EQ(ground.GetVertexList().size(), 5u);
+    EXPECT_DOUBLE_EQ(profile->m_lignes[0]->m_cells[1]->m_pPremier->m_z, 102);
+    SetXMessageHandler(previous);
+}
+
+TEST_F(ProfileTest, SlopeFromTheFirstPointToTheEnd) {
+    Show(2);
+    grid.m_measures.m_sums[XEntityMesures::kPente] = 0.05;
+    Change(1504);
+    EXPECT_DOUBLE_EQ(Vertex(ground, 0)->m_z, 100);
+    EXPECT_DOUBLE_EQ(Vertex(ground, 1)->m_z, 101);
+    grid.m_measures.m_sums[XEntityMesures::kPente] = -0.1;
+    Change(1504);
+    EXPECT_DOUBLE_EQ(Vertex(ground, 1)->m_z, 98);
+    EXPECT_DOUBLE_EQ(Vertex(ground, 2)->m_z, 105);
+    EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin", "dessin"}));
 }
 
 // ---- Observation ----
@@ -668,9 +880,11 @@ TEST_F(CodeObjectTest, SommetMovesTheToolAndNomOpensTheChooser) {
     XAlignement* object = MakeObject<XAlignement>("BORD", CCode::kAlignment, 3);
     Tool* tool = Register(15);
     tool->m_nVertex = 1;
+    view = std::make_unique<CentringView>(&doc);
     Select({object});
     EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), "1-100");
     grid.FindItemByData(1104)->OnEndEdit("3-102");
+    EXPECT_EQ(static_cast<CentringView*>(view.get())->centres, (std::vector<std::array<double, 2>>{{20, 5}}));
     EXPECT_EQ(tool->m_nVertex, 3);
     EXPECT_EQ(grid.GetVertexIndex(), 3);
     EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), "3-102");

@@ -6,9 +6,12 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/ui/CDialogSelectCode.h"
+#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
+#include "gis/XDMPC.h"
+#include "grids/ui/KestArrayView.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SelectionSet.h"
@@ -116,6 +119,47 @@ TEST_F(PropertiesPaneTest, ToolbarRowsAndCheckBoxClick) {
     EXPECT_TRUE(pane.Grid().IsAlphabeticMode());
     EXPECT_EQ(tree.topLevelItem(0)->childCount(), 0);
     pane.Grid().Clear();
+}
+
+// A table view whose rows the pane shows (as the station list does), and
+// one whose rows it does not.
+struct RowsView : KestArrayView {
+    RowsView(int kind, bool shown) : KestArrayView(kind, "ROWS", nullptr), shown(shown) {}
+    bool GetPropertiesRow(XEntity*& row) const override {
+        row = selected;
+        return shown;
+    }
+    bool shown;
+    XEntity* selected = nullptr;
+};
+
+TEST_F(PropertiesPaneTest, TableViewsShowTheirOneSelectedRow) {
+    CStationVavo station;
+    station.m_pLayer = doc.GetCurrentLayer();
+    auto stations = std::make_unique<RowsView>(548, true);
+    RowsView codes(520, false);
+    CPropertiesGrid& grid = pane.Grid();
+
+    stations->selected = &station;
+    stations->NotifyParent();
+    EXPECT_EQ(grid.GetEntity(), &station);
+    ASSERT_GT(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Station");
+
+    // A view that does not show its rows leaves the pane as it is.
+    codes.selected = &station;
+    codes.NotifyParent();
+    EXPECT_EQ(grid.GetEntity(), &station);
+
+    // None or several selected empties it; so does the view closing.
+    stations->selected = nullptr;
+    stations->NotifyParent();
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    stations->selected = &station;
+    stations->NotifyParent();
+    stations.reset();
+    EXPECT_EQ(grid.GetEntity(), nullptr);
+    EXPECT_EQ(grid.GetPropertyCount(), 0);
 }
 
 TEST_F(PropertiesPaneTest, PicturesOfAnObservationAndAnAlignment) {
@@ -274,6 +318,42 @@ TEST_F(PropertiesPaneTest, ChoiceDialogsRefuseThenApply) {
     EXPECT_EQ(text, "x");
 }
 
+TEST_F(PropertiesPaneTest, RfuAttributeChosenInTheListOfPointNatures) {
+    CVisee visee;
+    visee.m_strAttribRfu = "Borne";
+    pane.ShowTableSelection(&tableView, &visee, false);
+    XPropertyGridItem* row = pane.Grid().FindItemByData(2502);
+    ASSERT_NE(row, nullptr);
+    std::vector<std::string> offered;
+    {
+        Responder answer([&](GModalDialog& d) {
+            auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(1173));
+            EXPECT_EQ(list ? list->currentRow() : -2, -1);
+            for (int i = 0; list && i < list->count(); ++i)
+                offered.push_back(list->item(i)->text().toStdString());
+            d.Press(2);
+            return d.Result();
+        });
+        row->OnClickButton();
+    }
+    ASSERT_EQ(offered.size(), 13u);
+    EXPECT_EQ(offered[1], "Borne à puce");
+    EXPECT_EQ(offered[12], "Pylône");
+    EXPECT_EQ(visee.m_strAttribRfu, "Borne");
+    EXPECT_EQ(row->GetValue(), "Borne");
+    {
+        Responder answer([&](GModalDialog& d) {
+            qobject_cast<QListWidget*>(d.GetDlgItem(1173))->setCurrentRow(2);
+            d.SelChange(1173);
+            return d.Result();
+        });
+        row->OnClickButton();
+    }
+    EXPECT_EQ(visee.m_strAttribRfu, "Pierre");
+    EXPECT_EQ(row->GetValue(), "Pierre");
+    pane.Grid().Clear();
+}
+
 } // namespace
 
 namespace {
@@ -308,6 +388,27 @@ TEST_F(PropertiesPaneTest, WorkingSelectionSetOfTheDrawingView) {
     raw->m_pEntity = line;
     grid.ShowSelection(&viewer, 0, false, false);
     EXPECT_EQ(grid.GetEntity(), line);
+
+    // A piece of a coded object picked in the drawing shows the object; a
+    // member of a cadastral document shows itself.
+    XAlignement owner;
+    owner.m_pLayer = line->m_pLayer;
+    owner.AddMember(line);
+    auto codeTool = std::make_unique<SelTool>(15);
+    codeTool->m_pEntity = &owner;
+    CDrawTool::Register(std::move(codeTool));
+    grid.ShowSelection(&viewer, 0, false, false);
+    EXPECT_EQ(grid.GetEntity(), &owner);
+    ASSERT_GT(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Alignement");
+    owner.RemoveMember(line);
+    XDMPC cadastral;
+    cadastral.AddMember(line);
+    grid.ShowSelection(&viewer, 0, false, false);
+    EXPECT_EQ(grid.GetEntity(), line);
+    ASSERT_GT(grid.GetPropertyCount(), 0);
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Ligne");
+    cadastral.RemoveMember(line);
 
     // The view closing empties the grid.
     grid.ForgetView(&viewer);

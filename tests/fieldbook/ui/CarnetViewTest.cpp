@@ -246,6 +246,20 @@ TEST_F(CarnetViewTest, FiltersAndSearch) {
     EXPECT_EQ(CCarnetView::SearchText().size(), 30u);
 }
 
+TEST_F(CarnetViewTest, ThePropertiesPaneGetsTheOneSelectedObservation) {
+    Add("S1", "P1");
+    Add("S1", "P2");
+    CCarnetView& v = Open();
+    XEntity* row = nullptr;
+    v.SelectRow(0, 1);
+    ASSERT_TRUE(v.GetPropertiesRow(row));
+    EXPECT_EQ(row, doc.m_arrVisees.GetAt(1));
+    v.Rows().ToggleMarkedRow(0, true);
+    v.Rows().ToggleMarkedRow(1, true);
+    ASSERT_TRUE(v.GetPropertiesRow(row));
+    EXPECT_EQ(row, nullptr);
+}
+
 TEST_F(CarnetViewTest, CopyPasteAndRemoval) {
     for (int i = 0; i < 1000; ++i) {
         CVisee& v = Add("S1", "P" + std::to_string(i));
