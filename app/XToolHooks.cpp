@@ -59,9 +59,7 @@ void StartCodeTool(XCadView*, const PaletteCodeToolStart& start) {
     CCodeTool* tool = CodeTool();
     if (!tool) return;
     CKestDoc* doc = CDrawTool::GetCurrentDocument();
-    tool->m_strCode = start.code;
-    // A name given to an object of the code drawn before is not this code's.
-    tool->m_strCodeSuffix.clear();
+    tool->SetCodeText(start.code);
     if (start.continueObject && doc) {
         // The open code's object goes on under its own code and name.
         for (std::size_t i = 0; i < doc->GetOpenCodeCount(); ++i) {
