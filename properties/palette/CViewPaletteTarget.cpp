@@ -1,15 +1,15 @@
 #include "properties/palette/CViewPaletteTarget.h"
 
+#include "codification/CCodePicker.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XGeneralOptions.h"
+#include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/XCadView.h"
 
 std::function<void(XCadView*, const PaletteCodeToolStart&)> CViewPaletteTarget::s_startCodeTool;
-std::function<bool(XCadView*, PaletteChooser, const std::string*, const std::string*, int)>
-    CViewPaletteTarget::s_chooseCode;
 std::function<void(XCadView*, XCode*)> CViewPaletteTarget::s_selectObject;
 std::function<PaletteLinkState()> CViewPaletteTarget::s_linkState;
 std::function<void(const std::string&)> CViewPaletteTarget::s_detectionCode;
@@ -28,7 +28,30 @@ void CViewPaletteTarget::SetInput(const std::string& text) {
 
 bool CViewPaletteTarget::ChooseCode(PaletteChooser chooser, const std::string* theme,
                                     const std::string* classe, int displayKind) {
-    return s_chooseCode && s_chooseCode(m_pView, chooser, theme, classe, displayKind);
+    auto* view = dynamic_cast<CCadView*>(m_pView);
+    if (!view) return false;
+    XCodePickerPresets& presets = CodePickerPresets();
+    const XCodePickerPresets previous = presets;
+    if (theme) presets.theme = *theme;
+    if (classe) presets.classe = *classe;
+    if (displayKind >= 0) presets.displayKind = static_cast<std::uint16_t>(displayKind);
+    bool chosen = false;
+    switch (chooser) {
+    case PaletteChooser::Point:
+        chosen = view->ChoosePointCode();
+        break;
+    case PaletteChooser::Symbol:
+        chosen = view->ChooseSymbolCode();
+        break;
+    case PaletteChooser::OrientedSymbol:
+        chosen = view->ChooseOrientedSymbolCode();
+        break;
+    case PaletteChooser::Line:
+        chosen = view->ChooseLineCode();
+        break;
+    }
+    presets = previous;
+    return chosen;
 }
 
 void CViewPaletteTarget::SelectCodeTool(bool showRibbon) {

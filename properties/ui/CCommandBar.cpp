@@ -57,6 +57,56 @@ CCmdListBox::CCmdListBox(QWidget* parent) : QListWidget(parent) {
     setWordWrap(true);
 }
 
+void CCmdListBox::SetPaletteMode(int mode) {
+    m_model.m_nDisplayMode = mode;
+    if (mode == CPaletteModel::kEditMode) {
+        LoadPalette();
+        Refill();
+        return;
+    }
+    if (!m_pTarget) return;
+    if (m_bDrawingTarget) {
+        if (mode != CPaletteModel::kStackMode) m_model.m_nDisplayMode = CPaletteModel::kPaletteMode;
+        LoadPalette();
+    } else if (m_hidePane) {
+        m_hidePane();
+    }
+    Refill();
+}
+
+void CCmdListBox::AttachView(XPaletteTarget* target, bool drawingViewer) {
+    if (m_model.m_nDisplayMode == CPaletteModel::kEditMode) {
+        LoadPalette();
+        return;
+    }
+    m_pTarget = target;
+    m_bDrawingTarget = drawingViewer;
+    if (!drawingViewer) {
+        if (m_hidePane) m_hidePane();
+        return;
+    }
+    if (m_model.m_nDisplayMode != CPaletteModel::kStackMode)
+        m_model.m_nDisplayMode = CPaletteModel::kPaletteMode;
+    LoadPalette();
+}
+
+void CCmdListBox::SetTargetView(XPaletteTarget* target, bool drawingViewer, bool fieldWork) {
+    if (!target) {
+        m_model.ClearPages();
+        clear();
+        if (m_hideContextCategories) m_hideContextCategories();
+        return;
+    }
+    m_pTarget = target;
+    m_bDrawingTarget = drawingViewer;
+    if (!drawingViewer) {
+        if (m_hidePane) m_hidePane();
+        return;
+    }
+    if (m_model.m_nDisplayMode != CPaletteModel::kStackMode && !fieldWork)
+        SetPaletteMode(CPaletteModel::kPaletteMode);
+}
+
 void CCmdListBox::LoadPalette() {
     clear();
     if (const auto font =
