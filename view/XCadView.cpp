@@ -60,7 +60,12 @@ void XCadView::OnSetFocus() {
 
 namespace {
 XPropertiesPane* g_pPropertiesPane = nullptr;
+SelectionShownHook g_selectionShown;
 } // namespace
+
+SelectionShownHook SetSelectionShownHook(SelectionShownHook hook) {
+    return std::exchange(g_selectionShown, std::move(hook));
+}
 
 XPropertiesPane* SetPropertiesPane(XPropertiesPane* pane) {
     return std::exchange(g_pPropertiesPane, pane);
@@ -72,6 +77,7 @@ XPropertiesPane* GetPropertiesPane() {
 
 void XCadView::RefreshSelectionProperties(bool showPane, int extra) {
     if (g_pPropertiesPane) g_pPropertiesPane->ShowSelection(this, extra, showPane, 0);
+    if (g_selectionShown) g_selectionShown(this);
 }
 
 void XCadView::OnKillFocus() {

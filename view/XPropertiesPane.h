@@ -2,6 +2,8 @@
 // lives in a window folder above them and registers itself here.
 #pragma once
 
+#include <functional>
+
 class XCadView;
 
 class XPropertiesPane {
@@ -18,3 +20,8 @@ public:
 // The pane the frame registered (null without one); returns the previous.
 XPropertiesPane* SetPropertiesPane(XPropertiesPane* pane);
 XPropertiesPane* GetPropertiesPane();
+
+// Told after the pane whenever a view shows its selection: the object
+// palette then drives that view. Returns the previous hook.
+using SelectionShownHook = std::function<void(XCadView* view)>;
+SelectionShownHook SetSelectionShownHook(SelectionShownHook hook);
