@@ -19,7 +19,16 @@ std::function<void(XCadView*, int, bool)> CViewPaletteTarget::s_measure;
 static constexpr int kHintPalette = 42;
 
 PaletteLinkState CViewPaletteTarget::LinkState() const {
-    return s_linkState ? s_linkState() : PaletteLinkState{};
+    if (s_linkState) return s_linkState();
+    PaletteLinkState link;
+    if (!m_pDocument) return link;
+    const CRecepThreadInfo& main = m_pDocument->m_linkInstrument;
+    link.running = main.m_bRunning.load();
+    link.family = main.FormatFichier;
+    link.protocol = main.FluxProtocol;
+    link.detectorRunning = m_pDocument->m_linkDetecteur.m_bRunning.load();
+    link.detectionAlignment = CCadView::s_bDetectionAlignment;
+    return link;
 }
 
 void CViewPaletteTarget::SetInput(const std::string& text) {

@@ -37,7 +37,8 @@ public:
     static std::function<void(XCadView*, const PaletteCodeToolStart&)> s_startCodeTool;
     // The view's selection: one object alone (with the selection tool), or none.
     static std::function<void(XCadView*, XCode*)> s_selectObject;
-    // The main and detector links, and the field workflow's detection code.
+    // The main and detector links (without it: the document's links, never
+    // recording), and the field workflow's detection code.
     static std::function<PaletteLinkState()> s_linkState;
     static std::function<void(const std::string&)> s_detectionCode;
     // The field workflow's answer to 6517 and 2268, with "Mesure" spoken and shown.

@@ -10,10 +10,12 @@
 #include "ui/controls/BitmapRegistry.h"
 
 #include <QFont>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace {
 
@@ -144,9 +146,8 @@ void CCmdListBox::Refill() {
     setIconSize(QSize(edge, edge));
     if (!m_model.m_arrPages.empty()) {
         for (const auto& row : m_model.CurrentPage().m_arrRows) {
-            auto* entry = new QListWidgetItem(icons.at(static_cast<std::size_t>(row->m_nImage)),
-                                              Q(m_model.RowLabel(*row, labels)), this);
-            if (options.m_bPaletteInfoBulles) entry->setToolTip(Q(row->m_strTooltip));
+            new QListWidgetItem(icons.at(static_cast<std::size_t>(row->m_nImage)),
+                                Q(m_model.RowLabel(*row, labels)), this);
         }
     }
     setUpdatesEnabled(true);
@@ -163,6 +164,31 @@ const CCmdMenuItem* CCmdListBox::RowAt(int index) {
     const auto& rows = m_model.CurrentPage().m_arrRows;
     return static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)].get()
                                                          : nullptr;
+}
+
+std::string CCmdListBox::ToolTipAt(const QPoint& point) {
+    if (!kst::document::DocumentOptions().m_bPaletteInfoBulles) return {};
+    QListWidgetItem* hit = itemAt(point);
+    const CCmdMenuItem* row = hit ? RowAt(this->row(hit)) : nullptr;
+    if (!row) return {};
+    std::string text;
+    for (char c : row->m_strTooltip)
+        text += c == '\t' ? std::string(4, ' ') : std::string(1, c);
+    return text;
+}
+
+bool CCmdListBox::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListWidget::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::string text = ToolTipAt(help->pos());
+    if (text.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QListWidgetItem* hit = itemAt(help->pos());
+        QToolTip::showText(help->globalPos(), Q(text), viewport(), hit ? visualItemRect(hit) : QRect());
+    }
+    return true;
 }
 
 void CCmdListBox::mousePressEvent(QMouseEvent* event) {

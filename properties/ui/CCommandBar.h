@@ -53,9 +53,14 @@ public:
     bool SavePaletteFile();
     // The row of a list item (null for none).
     const CCmdMenuItem* RowAt(int index);
+    // The tooltip of the row under a point of the list's viewport, tabs
+    // shown as four spaces; empty off a row or with tooltips turned off.
+    std::string ToolTipAt(const QPoint& point);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The tooltip of the hovered row, asked when the tooltip is due.
+    bool viewportEvent(QEvent* event) override;
     // The second click of a double click is swallowed: a double click acts once.
     void mouseDoubleClickEvent(QMouseEvent*) override {}
 

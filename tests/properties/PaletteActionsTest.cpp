@@ -6,6 +6,7 @@
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/LinkKinds.h"
 #include "properties/palette/CViewPaletteTarget.h"
 #include "settings/XGeneralOptions.h"
 #include "tests/common/TempDir.h"
@@ -418,4 +419,32 @@ TEST_F(PaletteActions, ViewTargetOpensTheViewsChoosersOnThePresetsAndRestoresThe
     EXPECT_TRUE(same(CodePickerPresets(), before));
     CodePickerPresets() = {};
     CDrawTool::ClearRegistry();
+}
+
+TEST_F(PaletteActions, ViewTargetReadsTheDocumentsLinks) {
+    CommandView view;
+    CKestDoc doc;
+    CViewPaletteTarget target(&view, &doc);
+    EXPECT_FALSE(target.LinkState().running);
+    // The companion program over its socket: asked to measure, nothing spoken.
+    doc.m_linkInstrument.FormatFichier = links::kFamilyPendrake;
+    doc.m_linkInstrument.FluxProtocol = links::kProtocolSocket;
+    doc.m_linkInstrument.m_bRunning = true;
+    doc.m_linkDetecteur.m_bRunning = true;
+    const PaletteLinkState link = target.LinkState();
+    EXPECT_TRUE(link.running);
+    EXPECT_EQ(link.family, 18);
+    EXPECT_EQ(link.protocol, 16);
+    EXPECT_TRUE(link.detectorRunning);
+    EXPECT_FALSE(link.recording);
+    auto model = Palette("[P]\r\nA=LIGNE 12\r\n");
+    RunPaletteRow(model, Row(model, 0), target, &doc);
+    EXPECT_EQ(view.CommandLine().GetInput(), "LIGNE 12");
+    EXPECT_EQ(view.commands, (std::vector<int>{kCmdDemandeMesure}));
+    // The link runs: a click 1.5 s later is a repeat.
+    now += 1500;
+    RunPaletteRow(model, Row(model, 0), target, &doc);
+    EXPECT_EQ(view.commands.size(), 1u);
+    doc.m_linkInstrument.m_bRunning = false;
+    doc.m_linkDetecteur.m_bRunning = false;
 }

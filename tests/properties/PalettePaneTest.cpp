@@ -10,10 +10,12 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/controls/BitmapRegistry.h"
 
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -214,4 +216,31 @@ TEST_F(PalettePane, TheTargetViewReloadsThePaletteOutsideFieldWork) {
     stack.List()->AttachView(&target, true);
     stack.List()->SetTargetView(&target, true, false);
     EXPECT_EQ(stack.List()->Model().m_nDisplayMode, CPaletteModel::kStackMode);
+}
+
+TEST_F(PalettePane, TooltipsFollowTheSettingAndShowTabsAsSpaces) {
+    doc.FindCode("MUR")->m_strDescription = "Mur\tma\xC3\xA7onn\xC3\xA9";
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nAR1\r\nMUR\r\n";
+    CCommandBar bar;
+    bar.List()->SetDocument(&doc);
+    bar.List()->LoadPalette();
+    bar.List()->Refill();
+    bar.resize(220, 260);
+    bar.show();
+    QApplication::processEvents();
+    CCmdListBox& list = *bar.List();
+    const QPoint mur = list.visualItemRect(list.item(1)).center();
+    auto& options = kst::document::DocumentOptions();
+    const auto saved = options.m_bPaletteInfoBulles;
+    options.m_bPaletteInfoBulles = 1;
+    EXPECT_EQ(list.ToolTipAt(mur), "Mur    ma\xC3\xA7onn\xC3\xA9");
+    EXPECT_EQ(list.ToolTipAt(QPoint(-5, -5)), "");
+    QHelpEvent help(QEvent::ToolTip, mur, list.viewport()->mapToGlobal(mur));
+    QApplication::sendEvent(list.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Mur    ma\xC3\xA7onn\xC3\xA9");
+    QToolTip::hideText();
+    // Turned off, the same row shows nothing, without a refill.
+    options.m_bPaletteInfoBulles = 0;
+    EXPECT_EQ(list.ToolTipAt(mur), "");
+    options.m_bPaletteInfoBulles = saved;
 }
