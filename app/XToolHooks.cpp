@@ -155,6 +155,15 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     SetSelectionShownHook([frame](XCadView* view) {
         if (CMainFrame* f = frame ? frame() : nullptr) ShowSelectionInPalette(*f, view);
     });
+    SetPaletteHintHook([frame] {
+        CMainFrame* f = frame ? frame() : nullptr;
+        if (!f) return;
+        for (XDockablePane* pane : {f->ObjetsPane(), f->PilePane()})
+            if (auto* bar = pane ? dynamic_cast<CCommandBar*>(pane->widget()) : nullptr) {
+                bar->List()->Refill();
+                bar->AdjustLayout();
+            }
+    });
 }
 
 void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc* doc) {

@@ -61,7 +61,16 @@ void XCadView::OnSetFocus() {
 namespace {
 XPropertiesPane* g_pPropertiesPane = nullptr;
 SelectionShownHook g_selectionShown;
+PaletteHintHook g_paletteHint;
 } // namespace
+
+PaletteHintHook SetPaletteHintHook(PaletteHintHook hook) {
+    return std::exchange(g_paletteHint, std::move(hook));
+}
+
+void NotifyPaletteHint() {
+    if (g_paletteHint) g_paletteHint();
+}
 
 SelectionShownHook SetSelectionShownHook(SelectionShownHook hook) {
     return std::exchange(g_selectionShown, std::move(hook));

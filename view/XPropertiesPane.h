@@ -25,3 +25,9 @@ XPropertiesPane* GetPropertiesPane();
 // palette then drives that view. Returns the previous hook.
 using SelectionShownHook = std::function<void(XCadView* view)>;
 SelectionShownHook SetSelectionShownHook(SelectionShownHook hook);
+
+// Told by a drawing view on the document's palette hint (a palette changed
+// its page or its options): the palettes refill. Returns the previous hook.
+using PaletteHintHook = std::function<void()>;
+PaletteHintHook SetPaletteHintHook(PaletteHintHook hook);
+void NotifyPaletteHint();

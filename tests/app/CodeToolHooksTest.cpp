@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <fstream>
 
@@ -45,6 +46,7 @@ protected:
         CViewPaletteTarget::s_startCodeTool = nullptr;
         CViewPaletteTarget::s_selectObject = nullptr;
         SetSelectionShownHook({});
+        SetPaletteHintHook({});
         ResetPaletteClickGuard();
         GModalDialog::SetResponder({});
     }
@@ -190,13 +192,20 @@ TEST_F(CodeToolHooks, PanesActOnTheAttachedViewUntilItsWindowGoes) {
     EXPECT_EQ(objets->List()->count(), 0);
     view.RefreshSelectionProperties(false, 0);
     EXPECT_EQ(objets->List()->count(), 2);
+    // The palette hint refills both lists from their current pages.
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[A]\r\nPT\r\nBORD\r\n[B]\r\nPT\r\n";
+    view.RefreshSelectionProperties(false, 0);
+    objets->List()->Model().m_nCurrentPage = 1;
+    NotifyPaletteHint();
+    EXPECT_EQ(objets->List()->count(), 1);
+    EXPECT_EQ(objets->PageButton()->text(), "B");
     delete window;
     EXPECT_EQ(stack->List()->Target(), nullptr);
     EXPECT_EQ(objets->List()->Target(), nullptr);
     // A view gone drives the palette no more.
-    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nPT\r\n";
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nPT\r\nBORD\r\nPT\r\n";
     view.RefreshSelectionProperties(false, 0);
-    EXPECT_EQ(objets->List()->count(), 2);
+    EXPECT_EQ(objets->List()->count(), 1);
 }
 
 TEST_F(CodeToolHooks, WildcardLinkCodesTakeAnOpenAlignment) {

@@ -1,7 +1,8 @@
 // The drawing view's code choosers: the code tool made current, the picker
 // of each chooser's kind, the chosen code given to the tool, the question on
 // an open object of lines and oriented symbols, and Cancel going back to the
-// selection tool; the window opens the codification's pickers.
+// selection tool; the window opens the codification's pickers. The
+// palette hint of the document reaches the palettes through the view.
 #include "codification/CCode.h"
 #include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
@@ -11,6 +12,7 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/XCodeToolText.h"
+#include "view/XPropertiesPane.h"
 #include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
@@ -136,6 +138,15 @@ TEST_F(Choosers, TheWindowOpensTheSymbolPickerOrTheCodePicker) {
     };
     EXPECT_EQ(opened(&CCadView::ChooseOrientedSymbolCode), "bloc");
     EXPECT_EQ(opened(&CCadView::ChoosePointCode), "code");
+}
+
+TEST_F(Choosers, ThePaletteHintReachesThePalettes) {
+    int refills = 0;
+    SetPaletteHintHook([&] { ++refills; });
+    view.OnUpdate(nullptr, 42, nullptr);
+    view.OnUpdate(nullptr, 41, nullptr);
+    SetPaletteHintHook({});
+    EXPECT_EQ(refills, 1);
 }
 
 } // namespace
