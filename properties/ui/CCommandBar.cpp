@@ -76,17 +76,20 @@ void CCmdListBox::SetPaletteMode(int mode) {
     Refill();
 }
 
+bool CCmdListBox::KeepTarget(XPaletteTarget* target, bool drawingViewer) {
+    m_pTarget = target;
+    m_bDrawingTarget = drawingViewer;
+    // The palette draws only in a drawing viewer.
+    if (!drawingViewer && m_hidePane) m_hidePane();
+    return drawingViewer;
+}
+
 void CCmdListBox::AttachView(XPaletteTarget* target, bool drawingViewer) {
     if (m_model.m_nDisplayMode == CPaletteModel::kEditMode) {
         LoadPalette();
         return;
     }
-    m_pTarget = target;
-    m_bDrawingTarget = drawingViewer;
-    if (!drawingViewer) {
-        if (m_hidePane) m_hidePane();
-        return;
-    }
+    if (!KeepTarget(target, drawingViewer)) return;
     if (m_model.m_nDisplayMode != CPaletteModel::kStackMode)
         m_model.m_nDisplayMode = CPaletteModel::kPaletteMode;
     LoadPalette();
@@ -99,12 +102,7 @@ void CCmdListBox::SetTargetView(XPaletteTarget* target, bool drawingViewer, bool
         if (m_hideContextCategories) m_hideContextCategories();
         return;
     }
-    m_pTarget = target;
-    m_bDrawingTarget = drawingViewer;
-    if (!drawingViewer) {
-        if (m_hidePane) m_hidePane();
-        return;
-    }
+    if (!KeepTarget(target, drawingViewer)) return;
     if (m_model.m_nDisplayMode != CPaletteModel::kStackMode && !fieldWork)
         SetPaletteMode(CPaletteModel::kPaletteMode);
 }

@@ -65,6 +65,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent*) override {}
 
 private:
+    // Keeps the view as target; true for a drawing viewer, another view
+    // hides the pane.
+    bool KeepTarget(XPaletteTarget* target, bool drawingViewer);
+
     CPaletteModel m_model;
     const CKestDoc* m_pDocument = nullptr;
     XPaletteTarget* m_pTarget = nullptr;
