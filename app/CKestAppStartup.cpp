@@ -9,9 +9,9 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
+#include "fieldbook/CVisee.h"
 #include "fielddata/ReceivedLines.h"
 #include "fielddata/ui/FieldBookCommands.h"
-#include "fieldbook/CVisee.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
@@ -314,6 +314,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_pMainFrame->m_onFileSave = [this] {
         if (m_pRuntime) m_pRuntime->OnFileSave(*this);
     };
+    // Cancelled, the operators stay those logged in.
+    rt.m_pMainFrame->m_onSelectUser = [this] { SelectUser(nullptr); };
     rt.m_pMainFrame->m_recentFiles = [this] {
         std::vector<std::string> files;
         if (m_pRuntime)

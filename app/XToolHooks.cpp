@@ -13,11 +13,14 @@
 #include "settings/Texts.h"
 #include "tools/CCodeTool.h"
 #include "tools/XRibbonContext.h"
+#include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/XCadView.h"
+#include "view/XPropertiesPane.h"
 
 #include <QPointer>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -47,6 +50,12 @@ void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::Rib
     if (!b.subItems.empty()) button->SetDefaultCommand(b.subItems.front().command == b.command);
 }
 
+// The palettes' target of each attached drawing view, while its window lives.
+std::map<XCadView*, std::weak_ptr<CViewPaletteTarget>>& PaletteTargets() {
+    static std::map<XCadView*, std::weak_ptr<CViewPaletteTarget>> targets;
+    return targets;
+}
+
 CCodeTool* CodeTool() {
     return dynamic_cast<CCodeTool*>(CDrawTool::FindTool(CDrawTool::kCode));
 }
@@ -59,9 +68,7 @@ void StartCodeTool(XCadView*, const PaletteCodeToolStart& start) {
     CCodeTool* tool = CodeTool();
     if (!tool) return;
     CKestDoc* doc = CDrawTool::GetCurrentDocument();
-    tool->m_strCode = start.code;
-    // A name given to an object of the code drawn before is not this code's.
-    tool->m_strCodeSuffix.clear();
+    tool->SetCodeText(start.code);
     if (start.continueObject && doc) {
         // The open code's object goes on under its own code and name.
         for (std::size_t i = 0; i < doc->GetOpenCodeCount(); ++i) {
@@ -145,33 +152,75 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     };
     CViewPaletteTarget::s_startCodeTool = &StartCodeTool;
     CViewPaletteTarget::s_selectObject = &SelectObject;
+    SetSelectionShownHook([frame](XCadView* view) {
+        if (CMainFrame* f = frame ? frame() : nullptr) ShowSelectionInPalette(*f, view);
+    });
+    SetPaletteHintHook([frame] {
+        CMainFrame* f = frame ? frame() : nullptr;
+        if (!f) return;
+        for (XDockablePane* pane : {f->ObjetsPane(), f->PilePane()})
+            if (auto* bar = pane ? dynamic_cast<CCommandBar*>(pane->widget()) : nullptr) {
+                bar->List()->Refill();
+                bar->AdjustLayout();
+            }
+    });
 }
 
 void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc* doc) {
     auto target = std::make_shared<CViewPaletteTarget>(&view, doc);
+    PaletteTargets()[&view] = target;
     std::vector<QPointer<CCommandBar>> bars;
     for (XDockablePane* pane : {frame.ObjetsPane(), frame.PilePane()}) {
         auto* bar = pane ? dynamic_cast<CCommandBar*>(pane->widget()) : nullptr;
         if (!bar) continue;
-        bar->List()->SetDocument(doc);
-        bar->List()->SetTarget(target.get());
-        if (bar->List()->Model().m_nDisplayMode == CPaletteModel::kStackMode) {
+        CCmdListBox* list = bar->List();
+        QPointer<XDockablePane> guarded(pane);
+        list->m_hidePane = [guarded] {
+            if (guarded) guarded->hide();
+        };
+        QPointer<CMainFrame> owner(&frame);
+        list->m_hideContextCategories = [owner] {
+            if (owner) owner->HideContextCategories();
+        };
+        list->SetDocument(doc);
+        list->AttachView(target.get(), true);
+        // The stack lists the open codes; the palette is refilled as when
+        // the view first shows its selection.
+        if (list->Model().m_nDisplayMode == CPaletteModel::kStackMode)
             bar->LoadPaletteIni();
-        } else {
-            bar->List()->LoadPalette();
-            bar->List()->Refill();
-        }
+        else
+            list->Refill();
         bar->AdjustLayout();
         bars.emplace_back(bar);
     }
     if (!window) return;
     // The target lives as long as the view's window; a list still pointing
     // at it then forgets it.
-    QObject::connect(window, &QObject::destroyed, [target, bars] {
+    XCadView* key = &view;
+    QObject::connect(window, &QObject::destroyed, [target, bars, key] {
+        auto& targets = PaletteTargets();
+        if (auto it = targets.find(key); it != targets.end() && it->second.lock() == target)
+            targets.erase(it);
         for (const QPointer<CCommandBar>& bar : bars)
             if (bar && bar->List()->Target() == target.get()) {
                 bar->List()->SetTarget(nullptr);
                 bar->List()->SetDocument(nullptr);
             }
     });
+}
+
+void ShowSelectionInPalette(CMainFrame& frame, XCadView* view) {
+    auto& targets = PaletteTargets();
+    const auto it = targets.find(view);
+    const std::shared_ptr<CViewPaletteTarget> target = it == targets.end() ? nullptr : it->second.lock();
+    // A view the palettes were never attached to drives nothing.
+    if (!target) return;
+    XDockablePane* pane = frame.ObjetsPane();
+    auto* bar = pane ? dynamic_cast<CCommandBar*>(pane->widget()) : nullptr;
+    if (!bar) return;
+    // Orientation and stake-out with the instrument keep the palette as it is.
+    auto* cad = dynamic_cast<CCadView*>(view);
+    const bool fieldWork = cad && cad->IsMainLinkOpen() && (cad->GetMode() == 4 || cad->GetMode() == 5);
+    bar->List()->SetTargetView(target.get(), true, fieldWork);
+    bar->AdjustLayout();
 }

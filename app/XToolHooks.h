@@ -1,6 +1,7 @@
 // What joins the drawing tools to the windows that cannot see them: the code
 // tool's context categories on the main window's ribbon, and the palette
-// panes' clicks that start the code tool or select a coded object.
+// panes' clicks that start the code tool or select a coded object, and the
+// palette following the view that shows its selection.
 #pragma once
 
 #include <functional>
@@ -22,3 +23,6 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context);
 // The palette panes act on a drawing view from its making until its window
 // goes: their lists load the document's palette and open codes.
 void AttachPalettes(CMainFrame& frame, QWidget* window, XCadView& view, CKestDoc* doc);
+// A view showing its selection: the "Objets" palette drives it again (the
+// hook the views call, set by InstallCodeToolHooks).
+void ShowSelectionInPalette(CMainFrame& frame, XCadView* view);

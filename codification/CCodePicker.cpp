@@ -31,6 +31,11 @@ bool StandsAsItem(const std::string& list, const std::string& item) {
 
 } // namespace
 
+XCodePickerPresets& CodePickerPresets() {
+    static XCodePickerPresets presets;
+    return presets;
+}
+
 bool CodeThemeMatches(const std::string& filter, const std::string& codeThemes) {
     if (filter == GetString(33395)) return true;
     std::size_t start = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,19 @@ class XCodeDocument;
 // True when one of the code's themes ('|' separated) stands in the filter
 // as a whole item; every code passes the filter "Tous".
 bool CodeThemeMatches(const std::string& filter, const std::string& codeThemes);
+
+// What the pickers open on when a caller presets them (a palette item names
+// a theme and a class): the caller keeps the previous presets and gives them
+// back after its picker. One set for the program.
+struct XCodePickerPresets {
+    static constexpr std::uint16_t kNoDisplayKind = 0xFFFF;
+    std::string theme;  // empty: the user's theme
+    std::string classe; // empty: every category
+    // The symbol picker's filter row (XCodePicker::SymbolFilter); none: the
+    // row of the kind asked.
+    std::uint16_t displayKind = kNoDisplayKind;
+};
+XCodePickerPresets& CodePickerPresets();
 
 class XCodePicker {
 public:

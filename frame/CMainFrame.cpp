@@ -343,6 +343,9 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
     case 57603:
         if (m_onFileSave) m_onFileSave();
         return true;
+    case 6539:
+        if (m_onSelectUser) m_onSelectUser();
+        return true;
     case 57665:
         close();
         return true;

@@ -156,6 +156,8 @@ public:
     std::function<void()> m_onFileNew;
     std::function<void()> m_onFileOpen;
     std::function<void()> m_onFileSave;
+    // "Utilisateurs...": another operator logs in, given by the application.
+    std::function<void()> m_onSelectUser;
     // The print queue of the reports: whether it is empty, and discarding
     // what waits. Without them the queue counts as empty.
     std::function<bool()> m_isPrintQueueEmpty;

@@ -11,6 +11,7 @@
 
 #include "tools/XRibbonContext.h"
 #include "view/CDrawTool.h"
+#include "view/XCodeToolText.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +24,7 @@ class XCode;
 class XOperatorKeypad;
 class XPopupMenu;
 
-class CCodeTool : public CDrawTool {
+class CCodeTool : public CDrawTool, public XCodeToolText {
 public:
     CCodeTool();
     // Registers the instance unless one is there.
@@ -70,6 +71,12 @@ public:
     // tool was selected.
     std::string m_strCode;
     std::string m_strCodeSuffix;
+    void SetCodeText(const std::string& code) override {
+        m_strCode = code;
+        m_strCodeSuffix.clear();
+    }
+    std::string& CodeText() override { return m_strCode; }
+    std::string& ObjectName() override { return m_strCodeSuffix; }
     std::string m_strLiaison1, m_strLiaison2, m_strLiaison3;
     // Copied into the open code at each point coded with it.
     std::int32_t m_nOpenCodeValue = -1;

@@ -7,6 +7,7 @@
 #include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
 #include "view/CodeVertexEdit.h"
+#include "view/XPropertiesPane.h"
 
 #include "platform/text/Text.h"
 
@@ -272,6 +273,9 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
     switch (hint) {
     case 3:
         DeselectLeaving(object);
+        break;
+    case 42:
+        NotifyPaletteHint();
         break;
     case 44:
         UpdateLinkStatus();

@@ -8,11 +8,11 @@
 #include "document/XCodeEntryView.h"
 #include "document/XDocumentView.h"
 #include "instruments/CGPSParam.h"
+#include "platform/drawing/Geometry.h"
+#include "platform/system/WindowPost.h"
 #include "settings/XCadViewFields.h"
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
-#include "platform/drawing/Geometry.h"
-#include "platform/system/WindowPost.h"
 
 #include <QPointF>
 
@@ -196,7 +196,9 @@ public:
     bool SnapSpecialPoints(double out[3], XDevicePoint& p, XSnapPointList* list) override {
         return SnapToSurveyObjects(out, p, list);
     }
-    bool ChooseSnapCandidate(double out[3], XSnapPointList& list) override { return PickSnapCandidate(out, list); }
+    bool ChooseSnapCandidate(double out[3], XSnapPointList& list) override {
+        return PickSnapCandidate(out, list);
+    }
     // The first observation under the screen point; with a list, every one
     // is collected there and the answer is none.
     CVisee* FindViseeAt(XDevicePoint p, std::vector<CVisee*>* list) const;
@@ -241,6 +243,21 @@ public:
     // The code tool's entry of an observation's code (CCodeTool's hook): the
     // ordinary entry, with the view as its context when it is a drawing view.
     static bool EnterViseeCode(CKestDoc& doc, CVisee& visee, XCadView* view);
+
+    // --- code choosers ---------------------------------------------------------
+    // The code tool made current, then the picker of point codes, of point
+    // symbols, of oriented symbols or of alignments. On OK the tool draws
+    // with the code chosen (for a line or an oriented symbol, after asking
+    // whether an object of that code already open goes on) and the answer is
+    // true; on Cancel the selection tool is current with its ribbon context.
+    bool ChoosePointCode();
+    bool ChooseSymbolCode();
+    bool ChooseOrientedSymbolCode();
+    bool ChooseLineCode();
+    // Runs modally the symbol picker or the code picker of a kind over the
+    // view's document; true with the name chosen. Set by the window; without
+    // it a chooser answers Cancel.
+    std::function<bool(bool symbols, int kind, std::string& name)> m_runCodePicker;
 
     // The world box the view shows goes to the document, for the next view
     // to open on: the viewers call it while their graphics view still lives.
@@ -326,6 +343,8 @@ protected:
     int m_nMode = 0;
 
 private:
+    bool ChooseCode(bool symbols, int kind, bool confirmNewObject);
+
     std::unique_ptr<CodeVertexEdit> m_sommetEdit;
     std::unique_ptr<QTimer> m_backupTimer, m_measureTimer;
     int m_nSurveySnapKind = 0;

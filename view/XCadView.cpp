@@ -60,7 +60,21 @@ void XCadView::OnSetFocus() {
 
 namespace {
 XPropertiesPane* g_pPropertiesPane = nullptr;
+SelectionShownHook g_selectionShown;
+PaletteHintHook g_paletteHint;
 } // namespace
+
+PaletteHintHook SetPaletteHintHook(PaletteHintHook hook) {
+    return std::exchange(g_paletteHint, std::move(hook));
+}
+
+void NotifyPaletteHint() {
+    if (g_paletteHint) g_paletteHint();
+}
+
+SelectionShownHook SetSelectionShownHook(SelectionShownHook hook) {
+    return std::exchange(g_selectionShown, std::move(hook));
+}
 
 XPropertiesPane* SetPropertiesPane(XPropertiesPane* pane) {
     return std::exchange(g_pPropertiesPane, pane);
@@ -72,6 +86,7 @@ XPropertiesPane* GetPropertiesPane() {
 
 void XCadView::RefreshSelectionProperties(bool showPane, int extra) {
     if (g_pPropertiesPane) g_pPropertiesPane->ShowSelection(this, extra, showPane, 0);
+    if (g_selectionShown) g_selectionShown(this);
 }
 
 void XCadView::OnKillFocus() {

@@ -2,6 +2,8 @@
 // lives in a window folder above them and registers itself here.
 #pragma once
 
+#include <functional>
+
 class XCadView;
 
 class XPropertiesPane {
@@ -18,3 +20,14 @@ public:
 // The pane the frame registered (null without one); returns the previous.
 XPropertiesPane* SetPropertiesPane(XPropertiesPane* pane);
 XPropertiesPane* GetPropertiesPane();
+
+// Told after the pane whenever a view shows its selection: the object
+// palette then drives that view. Returns the previous hook.
+using SelectionShownHook = std::function<void(XCadView* view)>;
+SelectionShownHook SetSelectionShownHook(SelectionShownHook hook);
+
+// Told by a drawing view on the document's palette hint (a palette changed
+// its page or its options): the palettes refill. Returns the previous hook.
+using PaletteHintHook = std::function<void()>;
+PaletteHintHook SetPaletteHintHook(PaletteHintHook hook);
+void NotifyPaletteHint();

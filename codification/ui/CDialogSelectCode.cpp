@@ -35,6 +35,9 @@ CDialogSelectCode::CDialogSelectCode(CKestDoc& document, int kind, std::string& 
     m_pPicker->m_bAlignementADroite = o.m_bCodeAlignementADroite != 0;
     std::int32_t side = 0;
     ReadKeyCodificationTheme(m_pPicker->m_strTheme, side);
+    const XCodePickerPresets& presets = CodePickerPresets();
+    if (!presets.theme.empty()) m_pPicker->m_strTheme = presets.theme;
+    m_pPicker->m_strCategory = presets.classe;
     const std::vector<std::string> themes = document.GetThemeList();
     if (m_pPicker->m_strTheme != GetString(33395) &&
         std::find(themes.begin(), themes.end(), m_pPicker->m_strTheme) == themes.end())
@@ -173,6 +176,8 @@ CDialogSelectCodeBloc::CDialogSelectCodeBloc(CKestDoc& document, int kind, std::
         m_pPicker->m_nSymbolFilter = kind == 1 ? P::kOriente : kind == -1 ? P::kPonctuel : P::kTous;
     else
         m_pPicker->m_nSymbolFilter = kind == 1 ? P::kOrienteInv : kind == -1 ? P::kPonctuelInv : P::kTous;
+    const std::uint16_t preset = CodePickerPresets().displayKind;
+    if (preset <= P::kTousInv) m_pPicker->m_nSymbolFilter = preset;
 }
 
 bool CDialogSelectCodeBloc::OnInitDialog() {

@@ -1,15 +1,15 @@
 #include "properties/palette/CViewPaletteTarget.h"
 
+#include "codification/CCodePicker.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XGeneralOptions.h"
+#include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/XCadView.h"
 
 std::function<void(XCadView*, const PaletteCodeToolStart&)> CViewPaletteTarget::s_startCodeTool;
-std::function<bool(XCadView*, PaletteChooser, const std::string*, const std::string*, int)>
-    CViewPaletteTarget::s_chooseCode;
 std::function<void(XCadView*, XCode*)> CViewPaletteTarget::s_selectObject;
 std::function<PaletteLinkState()> CViewPaletteTarget::s_linkState;
 std::function<void(const std::string&)> CViewPaletteTarget::s_detectionCode;
@@ -19,7 +19,16 @@ std::function<void(XCadView*, int, bool)> CViewPaletteTarget::s_measure;
 static constexpr int kHintPalette = 42;
 
 PaletteLinkState CViewPaletteTarget::LinkState() const {
-    return s_linkState ? s_linkState() : PaletteLinkState{};
+    if (s_linkState) return s_linkState();
+    PaletteLinkState link;
+    if (!m_pDocument) return link;
+    const CRecepThreadInfo& main = m_pDocument->m_linkInstrument;
+    link.running = main.m_bRunning.load();
+    link.family = main.FormatFichier;
+    link.protocol = main.FluxProtocol;
+    link.detectorRunning = m_pDocument->m_linkDetecteur.m_bRunning.load();
+    link.detectionAlignment = CCadView::s_bDetectionAlignment;
+    return link;
 }
 
 void CViewPaletteTarget::SetInput(const std::string& text) {
@@ -28,7 +37,30 @@ void CViewPaletteTarget::SetInput(const std::string& text) {
 
 bool CViewPaletteTarget::ChooseCode(PaletteChooser chooser, const std::string* theme,
                                     const std::string* classe, int displayKind) {
-    return s_chooseCode && s_chooseCode(m_pView, chooser, theme, classe, displayKind);
+    auto* view = dynamic_cast<CCadView*>(m_pView);
+    if (!view) return false;
+    XCodePickerPresets& presets = CodePickerPresets();
+    const XCodePickerPresets previous = presets;
+    if (theme) presets.theme = *theme;
+    if (classe) presets.classe = *classe;
+    if (displayKind >= 0) presets.displayKind = static_cast<std::uint16_t>(displayKind);
+    bool chosen = false;
+    switch (chooser) {
+    case PaletteChooser::Point:
+        chosen = view->ChoosePointCode();
+        break;
+    case PaletteChooser::Symbol:
+        chosen = view->ChooseSymbolCode();
+        break;
+    case PaletteChooser::OrientedSymbol:
+        chosen = view->ChooseOrientedSymbolCode();
+        break;
+    case PaletteChooser::Line:
+        chosen = view->ChooseLineCode();
+        break;
+    }
+    presets = previous;
+    return chosen;
 }
 
 void CViewPaletteTarget::SelectCodeTool(bool showRibbon) {

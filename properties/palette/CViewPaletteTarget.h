@@ -1,8 +1,10 @@
-// What a palette click drives in a drawing view: its command line, the
-// drawing tools and the document's views. The code tool, the code choosers,
-// the view's selection and the instrument links belong to other subsystems;
-// they are reached through the hooks below, which those subsystems fill.
-// An unfilled hook does nothing (a chooser answers "cancelled").
+// What a palette click drives in a drawing view: its command line, its code
+// choosers (preset on a theme and a class for the time of one chooser), the
+// drawing tools and the document's views. The code tool, the view's
+// selection and the instrument links belong to other subsystems; they are
+// reached through the hooks below, which those subsystems fill. An unfilled
+// hook does nothing; a view that is no drawing view has no chooser (a
+// chooser then answers "cancelled").
 #pragma once
 
 #include "properties/palette/CPaletteActions.h"
@@ -33,12 +35,10 @@ public:
     // The code tool's side: gives the tool its code, object, colour, links
     // and step (ConfirmNewOpenObject and ChooseAlignementCode included).
     static std::function<void(XCadView*, const PaletteCodeToolStart&)> s_startCodeTool;
-    // The view's code choosers, with the presets they keep and restore.
-    static std::function<bool(XCadView*, PaletteChooser, const std::string*, const std::string*, int)>
-        s_chooseCode;
     // The view's selection: one object alone (with the selection tool), or none.
     static std::function<void(XCadView*, XCode*)> s_selectObject;
-    // The main and detector links, and the field workflow's detection code.
+    // The main and detector links (without it: the document's links, never
+    // recording), and the field workflow's detection code.
     static std::function<PaletteLinkState()> s_linkState;
     static std::function<void(const std::string&)> s_detectionCode;
     // The field workflow's answer to 6517 and 2268, with "Mesure" spoken and shown.

@@ -10,10 +10,12 @@
 #include "ui/controls/BitmapRegistry.h"
 
 #include <QFont>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QToolTip>
 
 namespace {
 
@@ -57,6 +59,54 @@ CCmdListBox::CCmdListBox(QWidget* parent) : QListWidget(parent) {
     setWordWrap(true);
 }
 
+void CCmdListBox::SetPaletteMode(int mode) {
+    m_model.m_nDisplayMode = mode;
+    if (mode == CPaletteModel::kEditMode) {
+        LoadPalette();
+        Refill();
+        return;
+    }
+    if (!m_pTarget) return;
+    if (m_bDrawingTarget) {
+        if (mode != CPaletteModel::kStackMode) m_model.m_nDisplayMode = CPaletteModel::kPaletteMode;
+        LoadPalette();
+    } else if (m_hidePane) {
+        m_hidePane();
+    }
+    Refill();
+}
+
+bool CCmdListBox::KeepTarget(XPaletteTarget* target, bool drawingViewer) {
+    m_pTarget = target;
+    m_bDrawingTarget = drawingViewer;
+    // The palette draws only in a drawing viewer.
+    if (!drawingViewer && m_hidePane) m_hidePane();
+    return drawingViewer;
+}
+
+void CCmdListBox::AttachView(XPaletteTarget* target, bool drawingViewer) {
+    if (m_model.m_nDisplayMode == CPaletteModel::kEditMode) {
+        LoadPalette();
+        return;
+    }
+    if (!KeepTarget(target, drawingViewer)) return;
+    if (m_model.m_nDisplayMode != CPaletteModel::kStackMode)
+        m_model.m_nDisplayMode = CPaletteModel::kPaletteMode;
+    LoadPalette();
+}
+
+void CCmdListBox::SetTargetView(XPaletteTarget* target, bool drawingViewer, bool fieldWork) {
+    if (!target) {
+        m_model.ClearPages();
+        clear();
+        if (m_hideContextCategories) m_hideContextCategories();
+        return;
+    }
+    if (!KeepTarget(target, drawingViewer)) return;
+    if (m_model.m_nDisplayMode != CPaletteModel::kStackMode && !fieldWork)
+        SetPaletteMode(CPaletteModel::kPaletteMode);
+}
+
 void CCmdListBox::LoadPalette() {
     clear();
     if (const auto font =
@@ -94,9 +144,8 @@ void CCmdListBox::Refill() {
     setIconSize(QSize(edge, edge));
     if (!m_model.m_arrPages.empty()) {
         for (const auto& row : m_model.CurrentPage().m_arrRows) {
-            auto* entry = new QListWidgetItem(icons.at(static_cast<std::size_t>(row->m_nImage)),
-                                              Q(m_model.RowLabel(*row, labels)), this);
-            if (options.m_bPaletteInfoBulles) entry->setToolTip(Q(row->m_strTooltip));
+            new QListWidgetItem(icons.at(static_cast<std::size_t>(row->m_nImage)),
+                                Q(m_model.RowLabel(*row, labels)), this);
         }
     }
     setUpdatesEnabled(true);
@@ -113,6 +162,31 @@ const CCmdMenuItem* CCmdListBox::RowAt(int index) {
     const auto& rows = m_model.CurrentPage().m_arrRows;
     return static_cast<std::size_t>(index) < rows.size() ? rows[static_cast<std::size_t>(index)].get()
                                                          : nullptr;
+}
+
+std::string CCmdListBox::ToolTipAt(const QPoint& point) {
+    if (!kst::document::DocumentOptions().m_bPaletteInfoBulles) return {};
+    QListWidgetItem* hit = itemAt(point);
+    const CCmdMenuItem* row = hit ? RowAt(this->row(hit)) : nullptr;
+    if (!row) return {};
+    std::string text;
+    for (char c : row->m_strTooltip)
+        text += c == '\t' ? std::string(4, ' ') : std::string(1, c);
+    return text;
+}
+
+bool CCmdListBox::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QListWidget::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::string text = ToolTipAt(help->pos());
+    if (text.empty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QListWidgetItem* hit = itemAt(help->pos());
+        QToolTip::showText(help->globalPos(), Q(text), viewport(), hit ? visualItemRect(hit) : QRect());
+    }
+    return true;
 }
 
 void CCmdListBox::mousePressEvent(QMouseEvent* event) {

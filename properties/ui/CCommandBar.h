@@ -24,7 +24,26 @@ public:
     void SetTarget(XPaletteTarget* target) { m_pTarget = target; }
     XPaletteTarget* Target() const { return m_pTarget; }
 
-    void SetPaletteMode(int mode) { m_model.m_nDisplayMode = mode; }
+    // Stores the mode. Without a target only the editing mode goes on (load
+    // and refill); with a drawing viewer any mode but the stack becomes the
+    // palette mode, loaded and refilled; another view hides the pane and
+    // refills without loading.
+    void SetPaletteMode(int mode);
+    // A drawing view's first update: the view becomes the target and a
+    // drawing viewer's palette is loaded (it is refilled when the view shows
+    // its selection); another view hides the pane. In editing mode only the
+    // palette is loaded, and the view is not kept.
+    void AttachView(XPaletteTarget* target, bool drawingViewer);
+    // A view showing its selection becomes the target. None empties the
+    // palette and hides the ribbon's context categories; a view that is not
+    // a drawing viewer hides the pane; a drawing viewer outside the stack
+    // goes back to the palette mode, except in field work (orientation or
+    // stake-out while the main link runs), when nothing changes.
+    void SetTargetView(XPaletteTarget* target, bool drawingViewer, bool fieldWork);
+    // Set by the frame: hides the list's pane ("Objets"), hides the ribbon's
+    // context categories.
+    std::function<void()> m_hidePane;
+    std::function<void()> m_hideContextCategories;
     void LoadPalette();
     // Rebuilds the rows, icons and labels from the current page.
     void Refill();
@@ -34,16 +53,26 @@ public:
     bool SavePaletteFile();
     // The row of a list item (null for none).
     const CCmdMenuItem* RowAt(int index);
+    // The tooltip of the row under a point of the list's viewport, tabs
+    // shown as four spaces; empty off a row or with tooltips turned off.
+    std::string ToolTipAt(const QPoint& point);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // The tooltip of the hovered row, asked when the tooltip is due.
+    bool viewportEvent(QEvent* event) override;
     // The second click of a double click is swallowed: a double click acts once.
     void mouseDoubleClickEvent(QMouseEvent*) override {}
 
 private:
+    // Keeps the view as target; true for a drawing viewer, another view
+    // hides the pane.
+    bool KeepTarget(XPaletteTarget* target, bool drawingViewer);
+
     CPaletteModel m_model;
     const CKestDoc* m_pDocument = nullptr;
     XPaletteTarget* m_pTarget = nullptr;
+    bool m_bDrawingTarget = false;
 };
 
 class CCommandBar : public QWidget {

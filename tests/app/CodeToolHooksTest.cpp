@@ -15,10 +15,14 @@
 #include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/GModalDialog.h"
+#include "view/XPropertiesPane.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,8 @@ protected:
         CDrawTool::s_hideContextCategories = nullptr;
         CViewPaletteTarget::s_startCodeTool = nullptr;
         CViewPaletteTarget::s_selectObject = nullptr;
+        SetSelectionShownHook({});
+        SetPaletteHintHook({});
         ResetPaletteClickGuard();
         GModalDialog::SetResponder({});
     }
@@ -179,9 +185,27 @@ TEST_F(CodeToolHooks, PanesActOnTheAttachedViewUntilItsWindowGoes) {
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCode);
     EXPECT_EQ(tool->m_strCode, "BORD");
     EXPECT_EQ(tool->GetStep(), 5);
+    // Showing its selection, the view has the object palette read again.
+    kst::test::TempDir dir;
+    doc.m_strCodificationPath = (dir / "Standard.cod").string();
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nPT\r\nBORD\r\n";
+    EXPECT_EQ(objets->List()->count(), 0);
+    view.RefreshSelectionProperties(false, 0);
+    EXPECT_EQ(objets->List()->count(), 2);
+    // The palette hint refills both lists from their current pages.
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[A]\r\nPT\r\nBORD\r\n[B]\r\nPT\r\n";
+    view.RefreshSelectionProperties(false, 0);
+    objets->List()->Model().m_nCurrentPage = 1;
+    NotifyPaletteHint();
+    EXPECT_EQ(objets->List()->count(), 1);
+    EXPECT_EQ(objets->PageButton()->text(), "B");
     delete window;
     EXPECT_EQ(stack->List()->Target(), nullptr);
     EXPECT_EQ(objets->List()->Target(), nullptr);
+    // A view gone drives the palette no more.
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nPT\r\nBORD\r\nPT\r\n";
+    view.RefreshSelectionProperties(false, 0);
+    EXPECT_EQ(objets->List()->count(), 1);
 }
 
 TEST_F(CodeToolHooks, WildcardLinkCodesTakeAnOpenAlignment) {

@@ -828,6 +828,12 @@ TEST_F(MainFrameTest, ApplicationMenuFollowsTheUserTheProfileAndListsRecentSites
         CMainFrame& f = Build();
         const auto names = menuOf(f);
         EXPECT_TRUE(has(names, "6539"));
+        // "Utilisateurs..." asks for the operator again.
+        int logins = 0;
+        f.m_onSelectUser = [&] { ++logins; };
+        for (QAction* a : f.Ribbon()->ApplicationMenu()->actions())
+            if (a->objectName() == "6539") a->trigger();
+        EXPECT_EQ(logins, 1);
         EXPECT_FALSE(has(names, "57607")) << "the print menu goes with its sub-items";
         EXPECT_EQ(f.Ribbon()->ApplicationMenu()->findChild<QMenu*>("57607"), nullptr);
     }

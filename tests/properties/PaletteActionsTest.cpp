@@ -1,14 +1,19 @@
 // The palette model (pages, rows, page button, loading) and the actions of a
 // click on a row.
 #include "codification/CCode.h"
+#include "codification/CCodePicker.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/LinkKinds.h"
 #include "properties/palette/CViewPaletteTarget.h"
 #include "settings/XGeneralOptions.h"
 #include "tests/common/TempDir.h"
+#include "view/CCadView.h"
+#include "view/CDrawTool.h"
 #include "view/XCadView.h"
+#include "view/XCodeToolText.h"
 
 #include <gtest/gtest.h>
 
@@ -347,4 +352,99 @@ TEST_F(PaletteActions, ViewTargetTypesIntoTheCommandLineAndPostsTheMeasure) {
     target.PageChanged(1);
     EXPECT_EQ(kst::document::DocumentOptions().m_wPaletteCurMacroList, 1);
     kst::document::DocumentOptions().m_wPaletteCurMacroList = 0;
+}
+
+namespace {
+struct PickerCodeTool : CDrawTool, XCodeToolText {
+    PickerCodeTool() : CDrawTool(CDrawTool::kCode) {}
+    void SetCodeText(const std::string& c) override { code = c; }
+    std::string& CodeText() override { return code; }
+    std::string& ObjectName() override { return object; }
+    std::string code, object;
+};
+} // namespace
+
+TEST_F(PaletteActions, ViewTargetOpensTheViewsChoosersOnThePresetsAndRestoresThem) {
+    kst::test::IsolatedUserFolders folders;
+    CDrawTool::ClearRegistry();
+    auto owned = std::make_unique<PickerCodeTool>();
+    PickerCodeTool* tool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    CDrawTool::Register(std::make_unique<CDrawTool>(CDrawTool::kSelection));
+    CKestDoc doc;
+    CCadView view(&doc);
+    CViewPaletteTarget target(&view, &doc);
+    struct Opened {
+        bool symbols;
+        int kind;
+        XCodePickerPresets presets;
+    };
+    std::vector<Opened> opened;
+    bool answer = true;
+    view.m_runCodePicker = [&](bool symbols, int kind, std::string& name) {
+        opened.push_back({symbols, kind, CodePickerPresets()});
+        name = "EU1";
+        return answer;
+    };
+    const XCodePickerPresets before{"T0", "C0", 2};
+    CodePickerPresets() = before;
+    const auto same = [](const XCodePickerPresets& a, const XCodePickerPresets& b) {
+        return a.theme == b.theme && a.classe == b.classe && a.displayKind == b.displayKind;
+    };
+    auto model = Palette("[P]\r\nPoint=TYPE=Ligne THEME=a CLASSE=b\r\nPonctuel\r\n"
+                         "S=TYPE=Symbole THEME=R\xE9seaux CLASSE=Eau\r\nL=TYPE=X THEME=t CLASSE=c\r\n");
+    for (std::size_t row = 0; row < 4; ++row)
+        RunPaletteRow(model, Row(model, row), target, &doc);
+    ASSERT_EQ(opened.size(), 4u);
+    // "Point" opens the point picker whatever its macro, with no preset of its own.
+    EXPECT_FALSE(opened[0].symbols);
+    EXPECT_EQ(opened[0].kind, 0);
+    EXPECT_TRUE(same(opened[0].presets, before));
+    EXPECT_TRUE(opened[1].symbols);
+    EXPECT_EQ(opened[1].kind, -1);
+    // "Symbole": the symbol picker of oriented symbols, shown with every symbol kind.
+    EXPECT_TRUE(opened[2].symbols);
+    EXPECT_EQ(opened[2].kind, 1);
+    EXPECT_TRUE(same(opened[2].presets, (XCodePickerPresets{"Réseaux", "Eau", 4})));
+    EXPECT_FALSE(opened[3].symbols);
+    EXPECT_EQ(opened[3].kind, 2);
+    EXPECT_TRUE(same(opened[3].presets, (XCodePickerPresets{"t", "c", 2})));
+    EXPECT_TRUE(same(CodePickerPresets(), before)) << "the presets come back after each chooser";
+    EXPECT_EQ(tool->code, "EU1");
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCode);
+    // Cancelled: the selection tool, and the presets back all the same.
+    answer = false;
+    RunPaletteRow(model, Row(model, 2), target, &doc);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    EXPECT_TRUE(same(CodePickerPresets(), before));
+    CodePickerPresets() = {};
+    CDrawTool::ClearRegistry();
+}
+
+TEST_F(PaletteActions, ViewTargetReadsTheDocumentsLinks) {
+    CommandView view;
+    CKestDoc doc;
+    CViewPaletteTarget target(&view, &doc);
+    EXPECT_FALSE(target.LinkState().running);
+    // The companion program over its socket: asked to measure, nothing spoken.
+    doc.m_linkInstrument.FormatFichier = links::kFamilyPendrake;
+    doc.m_linkInstrument.FluxProtocol = links::kProtocolSocket;
+    doc.m_linkInstrument.m_bRunning = true;
+    doc.m_linkDetecteur.m_bRunning = true;
+    const PaletteLinkState link = target.LinkState();
+    EXPECT_TRUE(link.running);
+    EXPECT_EQ(link.family, 18);
+    EXPECT_EQ(link.protocol, 16);
+    EXPECT_TRUE(link.detectorRunning);
+    EXPECT_FALSE(link.recording);
+    auto model = Palette("[P]\r\nA=LIGNE 12\r\n");
+    RunPaletteRow(model, Row(model, 0), target, &doc);
+    EXPECT_EQ(view.CommandLine().GetInput(), "LIGNE 12");
+    EXPECT_EQ(view.commands, (std::vector<int>{kCmdDemandeMesure}));
+    // The link runs: a click 1.5 s later is a repeat.
+    now += 1500;
+    RunPaletteRow(model, Row(model, 0), target, &doc);
+    EXPECT_EQ(view.commands.size(), 1u);
+    doc.m_linkInstrument.m_bRunning = false;
+    doc.m_linkDetecteur.m_bRunning = false;
 }

@@ -10,10 +10,12 @@
 #include "tests/ui/UiTestApp.h"
 #include "ui/controls/BitmapRegistry.h"
 
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -165,4 +167,80 @@ TEST_F(PalettePane, PageButtonOpensThePageListAndAChoiceSwitchesPage) {
     EXPECT_EQ(bar.List()->count(), 2);
     EXPECT_EQ(kst::document::DocumentOptions().m_wPaletteCurMacroList, 1);
     kst::document::DocumentOptions().m_wPaletteCurMacroList = 0;
+}
+
+TEST_F(PalettePane, TheTargetViewReloadsThePaletteOutsideFieldWork) {
+    const auto write = [&](const char* items) {
+        std::ofstream(dir / "Standard.ini", std::ios::binary) << items;
+    };
+    write("[]\r\nAR1\r\n");
+    CCommandBar bar;
+    CountingTarget target;
+    int hides = 0, contextHides = 0;
+    CCmdListBox& list = *bar.List();
+    list.m_hidePane = [&] { ++hides; };
+    list.m_hideContextCategories = [&] { ++contextHides; };
+    list.SetDocument(&doc);
+    // The first update loads without refilling; showing the selection refills.
+    list.AttachView(&target, true);
+    EXPECT_EQ(list.Target(), &target);
+    EXPECT_EQ(list.Model().m_arrPages.size(), 1u);
+    EXPECT_EQ(list.count(), 0);
+    list.SetTargetView(&target, true, false);
+    EXPECT_EQ(list.count(), 1);
+    write("[]\r\nAR1\r\nMUR\r\n");
+    list.SetTargetView(&target, true, true);
+    EXPECT_EQ(list.count(), 1) << "field work keeps the palette";
+    list.SetTargetView(&target, true, false);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(hides, 0);
+    // Another kind of view hides the pane; none empties the palette.
+    list.SetTargetView(&target, false, false);
+    EXPECT_EQ(hides, 1);
+    list.SetTargetView(nullptr, false, false);
+    EXPECT_TRUE(list.Model().m_arrPages.empty());
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(contextHides, 1);
+
+    // The editing mode loads without a target and keeps none on attaching.
+    CCommandBar editor;
+    editor.List()->SetDocument(&doc);
+    editor.List()->SetPaletteMode(CPaletteModel::kEditMode);
+    EXPECT_EQ(editor.List()->count(), 2);
+    editor.List()->AttachView(&target, true);
+    EXPECT_EQ(editor.List()->Target(), nullptr);
+    // The stack stays the stack with a drawing viewer.
+    CCommandBar stack;
+    stack.List()->SetDocument(&doc);
+    stack.List()->SetPaletteMode(CPaletteModel::kStackMode);
+    stack.List()->AttachView(&target, true);
+    stack.List()->SetTargetView(&target, true, false);
+    EXPECT_EQ(stack.List()->Model().m_nDisplayMode, CPaletteModel::kStackMode);
+}
+
+TEST_F(PalettePane, TooltipsFollowTheSettingAndShowTabsAsSpaces) {
+    doc.FindCode("MUR")->m_strDescription = "Mur\tma\xC3\xA7onn\xC3\xA9";
+    std::ofstream(dir / "Standard.ini", std::ios::binary) << "[]\r\nAR1\r\nMUR\r\n";
+    CCommandBar bar;
+    bar.List()->SetDocument(&doc);
+    bar.List()->LoadPalette();
+    bar.List()->Refill();
+    bar.resize(220, 260);
+    bar.show();
+    QApplication::processEvents();
+    CCmdListBox& list = *bar.List();
+    const QPoint mur = list.visualItemRect(list.item(1)).center();
+    auto& options = kst::document::DocumentOptions();
+    const auto saved = options.m_bPaletteInfoBulles;
+    options.m_bPaletteInfoBulles = 1;
+    EXPECT_EQ(list.ToolTipAt(mur), "Mur    ma\xC3\xA7onn\xC3\xA9");
+    EXPECT_EQ(list.ToolTipAt(QPoint(-5, -5)), "");
+    QHelpEvent help(QEvent::ToolTip, mur, list.viewport()->mapToGlobal(mur));
+    QApplication::sendEvent(list.viewport(), &help);
+    EXPECT_EQ(QToolTip::text().toStdString(), "Mur    ma\xC3\xA7onn\xC3\xA9");
+    QToolTip::hideText();
+    // Turned off, the same row shows nothing, without a refill.
+    options.m_bPaletteInfoBulles = 0;
+    EXPECT_EQ(list.ToolTipAt(mur), "");
+    options.m_bPaletteInfoBulles = saved;
 }

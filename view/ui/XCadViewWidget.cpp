@@ -2,6 +2,7 @@
 
 #include "view/CCadView.h"
 
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/XAppServices.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogCreerVisee.h"
@@ -11,11 +12,11 @@
 
 #include <QCursor>
 #include <QEventLoop>
-#include <QPointer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace {
@@ -98,6 +99,11 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         a.update = update != 0;
         return ok;
     };
+    m_pView->m_runCodePicker = [this](bool symbols, int kind, std::string& name) {
+        CKestDoc* doc = m_pView->GetDocument();
+        if (!doc) return false;
+        return symbols ? RunSymbolPicker(*doc, kind, name, this) : RunCodePicker(*doc, kind, name, this);
+    };
     m_pView->m_runSightingDialog = [this](XSightingAnswer& a) {
         int update = a.update ? 1 : 0, knownZ = a.knownZ ? 1 : 0;
         CDialogCreerVisee dialog(m_pView->GetDocument(), a.station, a.point, a.code, update, knownZ, this);
@@ -116,6 +122,7 @@ XCadViewWidget::~XCadViewWidget() {
     m_pView->m_runZoomPad = nullptr;
     m_pView->m_runKnownPointDialog = nullptr;
     m_pView->m_runSightingDialog = nullptr;
+    m_pView->m_runCodePicker = nullptr;
     m_pView->CommandLine().m_refresh = nullptr;
     m_pView->SetWindow(nullptr);
 }

@@ -22,6 +22,7 @@
 #include "ui/XPopupMenu.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -178,6 +179,55 @@ TEST_F(CodeEntryWindowsTest, TheSymbolPickerShowsNamesAndDescriptions) {
     ASSERT_TRUE(blocks.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/symbol-picker.png"));
     EXPECT_EQ(Press(blocks, CDialogSelectCode::kFirstButton + 2), platform::kIdOk);
     EXPECT_EQ(name, "ARBRE");
+}
+
+TEST_F(CodeEntryWindowsTest, PresetsOpenThePickersOnAThemeAClassAndADisplayKind) {
+    doc.FindCode("POTEAU")->m_strTheme = "Réseaux";
+    doc.FindCode("REGARD")->m_strTheme = "Réseaux";
+    doc.FindCode("REGARD")->m_strClasse = "Eau";
+    doc.FindCode("ARBRE")->m_strTheme = "Jardin";
+    CCode& oriented = Add("VANNE", CCode::kSymbol);
+    oriented.SetOption(CCode::kOriente, true);
+    oriented.m_strTheme = "Réseaux";
+    oriented.m_strClasse = "Eau";
+    const auto buttons = [](CDialogSelectCode& d) {
+        std::vector<std::string> names;
+        for (const CCode* c : d.Picker().Buttons())
+            if (c) names.push_back(c->m_strCode);
+        return names;
+    };
+    XCodePickerPresets& presets = CodePickerPresets();
+    presets = {"Réseaux", "Eau", 4};
+    std::string name;
+    {
+        // Display kind 4 shows every symbol of the theme and class, oriented or not.
+        CDialogSelectCodeBloc blocks(doc, 1, name);
+        ASSERT_TRUE(blocks.Create());
+        EXPECT_EQ(buttons(blocks), (std::vector<std::string>{"REGARD", "VANNE"}));
+        auto* filter = qobject_cast<QComboBox*>(blocks.GetDlgItem(CDialogSelectCodeBloc::kFilter));
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(filter->currentIndex(), 4);
+    }
+    presets = {"Inconnu", "", XCodePickerPresets::kNoDisplayKind};
+    {
+        // A theme the codification lacks opens on every theme; no display
+        // kind keeps the kind's own row.
+        CDialogSelectCodeBloc blocks(doc, 1, name);
+        ASSERT_TRUE(blocks.Create());
+        EXPECT_EQ(buttons(blocks), (std::vector<std::string>{"VANNE"}));
+    }
+    Add("HAIE", CCode::kAlignment).m_strClasse = "Jardin";
+    presets = {"", "Voirie", XCodePickerPresets::kNoDisplayKind};
+    {
+        CDialogSelectCode lines(doc, CCode::kAlignment, name);
+        ASSERT_TRUE(lines.Create());
+        EXPECT_EQ(buttons(lines), (std::vector<std::string>{"BOR", "MUR"}));
+        // A class the picker does not offer opens on every category.
+        CDialogSelectCode points(doc, CCode::kPoint, name);
+        ASSERT_TRUE(points.Create());
+        EXPECT_EQ(buttons(points), (std::vector<std::string>{"ARB"}));
+    }
+    presets = {};
 }
 
 TEST_F(CodeEntryWindowsTest, PostedReadingsAndRemoteValuesFillTheFields) {
