@@ -20,6 +20,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
+#include "entities/XShape.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "fieldbook/CVisee.h"
@@ -226,7 +227,8 @@ bool XCode::Regenerate(int mode) {
     XCodeDocument* doc = CodeDocumentOf(*this);
     CCode* code = doc ? doc->FindCode(m_strCodeName) : nullptr;
     if (!code || !mode) return false;
-    // Shape data come with the shape record, which the objects do not keep yet.
+    // The shape data follow the code's table as it now stands.
+    if (code->m_nGeometrie != 0 && !code->m_strTable.empty()) CreateShapeData();
     XCode* const before = std::exchange(code->m_pCode, this);
     const std::uint8_t wasBusy = std::exchange(m_bRegenerating, std::uint8_t{1});
     code->m_nNodeCount = 0;
@@ -371,7 +373,12 @@ int XCode::ResetCounterReferences(const std::string& rawName) {
                (def.size() == name.size() + 1 || def[name.size() + 1] == '[');
     };
     int count = 0;
-    // The shape record's fields come with the shape data, not kept here yet.
+    if (m_pShapeData && m_pShapeData->HasRecord())
+        for (CShapeField& field : m_pShapeData->GetRecord()->m_arrFields)
+            if (field.m_pDesc && readsCounter(field.m_pDesc->m_strDefault)) {
+                CShapeRecord::SetValueFromText(field, "");
+                ++count;
+            }
     auto* symbol = dynamic_cast<XSymbole*>(this);
     if (!symbol || !m_pDoc) return count;
     for (std::string& text : symbol->m_arrAttributes) {

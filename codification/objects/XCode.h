@@ -35,6 +35,7 @@ class CCode;
 class CCodeVertex;
 class XAlignement;
 class XCodeDocument;
+class XShape;
 
 class XCode : public XEntity, public XViseeCodedObject, public XLabelOwner {
     KST_DECLARE_SERIAL(XCode)
@@ -160,6 +161,23 @@ public:
     // emptied: the object is complete and clips the others.
     virtual void OnCodeClosed() { ClipOtherObjects(); }
 
+    // --- shape data --------------------------------------------------------
+    // The object's GIS record, attached (or attached again) to its code's
+    // table with the code's geometry type; none for a missing code, a code
+    // without table or geometry type, or a table the document lacks (after
+    // "Impossible de trouver la table %s").
+    XShape* CreateShapeData();
+    XShape* GetShapeData() const { return m_pShapeData.get(); }
+    // Opens the entry of the shape data on the code's field specifications
+    // when an entry is installed and the object has shape data; unless
+    // forced, only when the code has fields to enter. True when the entry
+    // was accepted.
+    virtual bool EditShapeData(bool force);
+    // The entry of the shape data, which lives with the windows above the
+    // objects; the one before is returned.
+    using ShapeDataEditor = std::function<bool(XShape& shape, const std::vector<std::string>& specs)>;
+    static ShapeDataEditor SetShapeDataEditor(ShapeDataEditor editor);
+
     // --- process-wide state ----------------------------------------------
     // Set by the end-of-generation pass, cleared at the start of a full
     // generation; clipping runs only while it is set.
@@ -261,4 +279,6 @@ protected:
 private:
     void DeleteGraphic(XEntity* entity);
     std::vector<XAlignement*> m_referrers;
+    // Its parent is the object, its document the object's.
+    std::unique_ptr<XShape> m_pShapeData;
 };
