@@ -94,7 +94,7 @@ bool XCode::AddVertex(std::unique_ptr<CCodeVertex>& node, int position) {
     // the document asks for it.
     if (GetNodeCount() == 1 && m_pDoc)
         if (const CCode* code = GetCCode(); code && !code->m_strTable.empty()) {
-            CreateShapeData();
+            if (CreateShapeData()) InitShapeData();
             if (m_pDoc->GetDrawingFlags() & kOptionShapeDataAtFirstNode) EditShapeData(false);
         }
     return taken;

@@ -168,6 +168,12 @@ public:
     // "Impossible de trouver la table %s").
     XShape* CreateShapeData();
     XShape* GetShapeData() const { return m_pShapeData.get(); }
+    // Fills the shape data from the code's "NAME:default" entries: a counter
+    // ("#NAME") numbers a field still empty or "0", a formula ("=" or "?")
+    // evaluated at the first node sets it when it gives something, a list's
+    // default ("[...]{value}") fills an empty field. False without shape
+    // data, code or node.
+    bool InitShapeData();
     // Opens the entry of the shape data on the code's field specifications
     // when an entry is installed and the object has shape data; unless
     // forced, only when the code has fields to enter. True when the entry

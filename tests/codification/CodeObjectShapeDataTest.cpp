@@ -1,12 +1,14 @@
 // Shape data of coded objects in a site: made at the first node from the
 // code's table, entered through the installed entry, kept in the site file
 // and attached again when the objects are rebuilt.
-#include "FakeAppServices.h"
+#include "app/CDataDictionary.h"
+#include "codification/CVariableGlobale.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "entities/XShape.h"
 #include "platform/archive/Archive.h"
 #include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,10 @@ namespace {
 
 class CodeObjectShapeDataTest : public ::testing::Test {
 protected:
-    void SetUp() override { Library(doc); }
+    void SetUp() override {
+        BuildDataDictionary(); // the records the formulas read
+        Library(doc);
+    }
     void TearDown() override { XCode::SetShapeDataEditor({}); }
 
     static void Library(CKestDoc& d, bool withTable = true) {
@@ -24,7 +29,12 @@ protected:
         CCode& code = *d.m_arrCodes.GetAt(d.m_arrCodes.GetCount() - 1);
         code.m_strTable = "RESEAU";
         code.m_nGeometrie = 1;
-        code.m_arrChamps = {"NOM:", "NUM:#COMPTEUR"};
+        code.m_arrChamps = {"NOM:", "NUM:#COMPTEUR", "AUTRE:[A|B]{B}"};
+        auto counter = std::make_unique<CVariableGlobale>();
+        counter->m_strName = "COMPTEUR";
+        counter->m_nType = kVtLong;
+        counter->m_nLong = 12;
+        d.m_arrVariablesGlobales.push_back(std::move(counter));
         if (!withTable) return;
         std::vector<std::unique_ptr<CShapeRecordDesc>> tables;
         tables.push_back(std::make_unique<CShapeRecordDesc>("RESEAU"));
@@ -71,10 +81,15 @@ TEST_F(CodeObjectShapeDataTest, TheFirstNodeMakesTheShapeDataAndOpensItsEntryWhe
     EXPECT_EQ(shape->m_pParent, object);
     EXPECT_EQ(shape->m_pDoc, object->m_pDoc);
     EXPECT_EQ(shape->m_nGeometryType, 1);
-    EXPECT_EQ(opened, (std::vector<std::string>{"NOM:", "NUM:#COMPTEUR"}));
-    EXPECT_EQ(shape->GetFieldTexts(), (std::vector<std::string>{"NOM:T12", "NUM:", "AUTRE:"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"NOM:", "NUM:#COMPTEUR", "AUTRE:[A|B]{B}"}));
+    // The counter numbers its field, the list gives its default.
+    EXPECT_EQ(shape->GetFieldTexts(), (std::vector<std::string>{"NOM:T12", "NUM:12", "AUTRE:B"}));
 
-    // Only computed fields: nothing to enter unless forced.
+    // Only computed fields: nothing to enter unless forced; a counter at 0
+    // takes the next number.
+    CShapeRecord::SetValueFromText(shape->GetRecord()->m_arrFields[1], "0");
+    EXPECT_TRUE(object->InitShapeData());
+    EXPECT_EQ(shape->GetFieldTexts()[1], "NUM:13");
     doc.FindCode("REG")->m_arrChamps = {"NUM:#COMPTEUR"};
     opened.clear();
     EXPECT_FALSE(object->EditShapeData(false));
@@ -118,7 +133,9 @@ TEST_F(CodeObjectShapeDataTest, TheValuesComeBackWithTheSiteAndASecondSaveIsByte
     for (XEntity* e : second.GetEntityList().Items())
         if (auto* o = dynamic_cast<XCode*>(e)) back = o;
     ASSERT_TRUE(back && back->GetShapeData() && back->GetShapeData()->HasRecord());
-    EXPECT_EQ(back->GetShapeData()->GetFieldTexts(), (std::vector<std::string>{"NOM:T12", "NUM:", "AUTRE:"}));
+    // Rebuilt, a counter keeps the number it has.
+    EXPECT_EQ(back->GetShapeData()->GetFieldTexts(),
+              (std::vector<std::string>{"NOM:T12", "NUM:12", "AUTRE:B"}));
     const std::string saved = Write(second);
     CKestDoc third;
     Library(third);
@@ -143,6 +160,15 @@ TEST_F(CodeObjectShapeDataTest, ResettingACounterEmptiesTheFieldsThatReadIt) {
         CShapeRecord::SetValueFromText(field, "7");
     EXPECT_EQ(object->ResetCounterReferences(" N "), 2);
     EXPECT_EQ(object->GetShapeData()->GetFieldTexts(), (std::vector<std::string>{"NOM:", "NUM:", "AUTRE:7"}));
+}
+
+TEST_F(CodeObjectShapeDataTest, AFormulaDefaultIsEvaluatedAtTheFirstNode) {
+    doc.m_shapeDirectory.Find("RESEAU")->m_arrAttributes.push_back(
+        std::make_unique<CShapeAttributeDesc>("POINT", kShapeString));
+    doc.FindCode("REG")->m_arrChamps.push_back("POINT:=VISEE.POINT");
+    XCode* object = Shoot();
+    ASSERT_TRUE(object && object->GetShapeData());
+    EXPECT_EQ(object->GetShapeData()->GetFieldTexts().back(), "POINT:100");
 }
 
 } // namespace
