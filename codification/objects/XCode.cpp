@@ -603,6 +603,16 @@ bool XCode::EditShapeData(bool force) {
     return editor(*shape, code->m_arrChamps);
 }
 
+bool XCode::GetShapeRecord(std::string& table, std::vector<const CShapeAttribute*>& attributes) const {
+    const CShapeRecord* record = m_pShapeData ? m_pShapeData->GetRecord() : nullptr;
+    if (!record) return false;
+    table = record->m_strTable;
+    attributes.clear();
+    for (const CShapeField& field : record->m_arrFields)
+        attributes.push_back(&field);
+    return true;
+}
+
 XCode::ShapeDataEditor XCode::SetShapeDataEditor(ShapeDataEditor editor) {
     return std::exchange(ShapeEditor(), std::move(editor));
 }

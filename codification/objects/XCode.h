@@ -245,6 +245,8 @@ public:
     std::vector<const XViseeCodeNode*> GetCodeNodes() const override;
     // The attribute texts of the first graphic when it is a block reference.
     bool GetFirstBlockAttributes(std::vector<std::string>& texts) const override;
+    // The table and values of the shape data, when it has a record.
+    bool GetShapeRecord(std::string& table, std::vector<const CShapeAttribute*>& attributes) const override;
     // DeleteVertex without question, nor the associated nodes; true when
     // the object went with it, false when it must be rebuilt without it.
     bool DeleteVertexNode(XViseeCodeNode* node) override;

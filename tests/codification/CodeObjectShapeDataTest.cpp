@@ -84,6 +84,11 @@ TEST_F(CodeObjectShapeDataTest, TheFirstNodeMakesTheShapeDataAndOpensItsEntryWhe
     EXPECT_EQ(opened, (std::vector<std::string>{"NOM:", "NUM:#COMPTEUR", "AUTRE:[A|B]{B}"}));
     // The counter numbers its field, the list gives its default.
     EXPECT_EQ(shape->GetFieldTexts(), (std::vector<std::string>{"NOM:T12", "NUM:12", "AUTRE:B"}));
+    // The observation's "SHAPE." references read them.
+    const CShapeAttribute* name =
+        doc.m_arrVisees.GetLast()->FindShapeAttribute("RESEAU", "NOM", 1, nullptr, true);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->m_strValue, "T12");
 
     // Only computed fields: nothing to enter unless forced; a counter at 0
     // takes the next number.
