@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 
@@ -46,6 +47,8 @@ void RegisterDateControls() {
         platform::RegisterControlClass(
             "SysMonthCal32", [](const platform::ControlTemplate&, QWidget* parent) {
                 auto* calendar = new QCalendarWidget(parent);
+            // Its month and day names in French whatever the system's locale.
+            calendar->setLocale(QLocale(QLocale::French, QLocale::France));
                 QObject::connect(calendar, &QCalendarWidget::clicked, calendar,
                                  [calendar] { Notify(calendar, platform::kNotifySelChange); });
                 return static_cast<QWidget*>(calendar);
