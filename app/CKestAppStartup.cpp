@@ -6,6 +6,8 @@
 #include "app/XGlobalTexts.h"
 #include "app/XStartupCommandLine.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
+#include "codification/ui/CDialogValiditeCodesAssocies.h"
+#include "codification/ui/CShapeDataDialog.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
@@ -379,6 +381,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallPolylineMaker();
     BuildDataDictionary();
     InstallCodeVertexFormulaBinder();
+    InstallShapeDataDialog();
+    InstallAssociatedCodesDialog();
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});

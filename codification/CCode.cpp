@@ -6,6 +6,7 @@
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
+#include "entities/XShape.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -40,40 +41,6 @@ std::vector<std::string> ReadStrings(platform::Archive& ar) {
     for (std::size_t i = 0; i < count; ++i)
         items.push_back(ar.ReadString());
     return items;
-}
-
-// Shapefile shape types of files before version 31, as OGR geometry types.
-std::int32_t ShapeTypeToGeometry(std::int32_t shape) {
-    switch (shape) {
-    case 1:
-        return 1;
-    case 3:
-        return 2;
-    case 5:
-        return 3;
-    case 8:
-        return 4;
-    case 11:
-        return 3001;
-    case 13:
-        return 3002;
-    case 15:
-        return 3003;
-    case 18:
-        return 3004;
-    case 21:
-        return 2001;
-    case 23:
-        return 2002;
-    case 25:
-        return 2003;
-    case 28:
-        return 2004;
-    case 31:
-        return 5;
-    default:
-        return 0;
-    }
 }
 
 void ClearBit(std::uint32_t& word, int bit) {
@@ -388,7 +355,7 @@ void CCode::ReadRecord(platform::Archive& ar) {
     if (v >= 23) {
         m_strTable = ar.ReadString();
         m_nGeometrie = ar.ReadI32();
-        if (v < 31) m_nGeometrie = ShapeTypeToGeometry(m_nGeometrie);
+        if (v < 31) m_nGeometrie = ShpTypeToWkbType(m_nGeometrie);
         m_arrChamps = ReadStrings(ar);
     } else {
         m_strTable.clear();
@@ -622,11 +589,7 @@ std::string CCode::GetFieldValue(int index) const {
 }
 
 std::string CCode::GetFieldValue(std::string_view field) const {
-    for (const std::string& entry : m_arrChamps)
-        if (entry.size() > field.size() && entry.compare(0, field.size(), field) == 0 &&
-            entry[field.size()] == ':')
-            return entry.substr(field.size() + 1);
-    return {};
+    return ShapeFieldSpec(m_arrChamps, field);
 }
 
 int CCode::CountFixedFieldValues() const {

@@ -30,14 +30,27 @@ void AddChoice(ShapeChoices& out, std::string_view item) {
 
 } // namespace
 
+std::string ShapeFieldSpec(const std::vector<std::string>& entries, std::string_view field) {
+    for (const std::string& entry : entries)
+        if (entry.size() > field.size() && entry.compare(0, field.size(), field) == 0 &&
+            entry[field.size()] == ':')
+            return entry.substr(field.size() + 1);
+    return {};
+}
+
 ShapeFieldFill ShapeFieldFillOf(std::string_view spec) {
     if (spec.empty()) return ShapeFieldFill::kFree;
     switch (spec[0]) {
-    case '#': return ShapeFieldFill::kCounter;
-    case '=': return ShapeFieldFill::kFormula;
-    case '?': return ShapeFieldFill::kQuestion;
-    case '[': return ShapeFieldFill::kChoice;
-    default: return ShapeFieldFill::kFree;
+    case '#':
+        return ShapeFieldFill::kCounter;
+    case '=':
+        return ShapeFieldFill::kFormula;
+    case '?':
+        return ShapeFieldFill::kQuestion;
+    case '[':
+        return ShapeFieldFill::kChoice;
+    default:
+        return ShapeFieldFill::kFree;
     }
 }
 
@@ -49,16 +62,8 @@ bool IsComputedShapeField(std::string_view spec) {
 
 ShapeChoices ParseShapeChoices(std::string_view spec) {
     ShapeChoices out;
-    if (ShapeFieldFillOf(spec) != ShapeFieldFill::kChoice) return out;
-    std::string_view items = spec.substr(1);
-    if (const std::size_t close = items.rfind(']'); close != std::string_view::npos)
-        items = items.substr(0, close);
-    for (std::size_t start = 0;;) {
-        const std::size_t bar = items.find('|', start);
-        AddChoice(out, items.substr(start, bar == std::string_view::npos ? bar : bar - start));
-        if (bar == std::string_view::npos) break;
-        start = bar + 1;
-    }
+    for (const std::string& item : ShapeChoiceItems(spec))
+        AddChoice(out, item);
     return out;
 }
 
@@ -66,9 +71,9 @@ std::string ShapeDateText(int year, int month, int day) {
     return platform::text::Format("%04d%02d%02d", year, month, day);
 }
 
-std::string ShapeClosingRefusal(const std::vector<ShapeFieldState>& fields) {
-    for (const ShapeFieldState& field : fields)
-        if (field.value.empty() && (field.flags & kShapeFieldMandatory))
-            return FillText(GetString(26147), {field.name});
+std::string ShapeClosingRefusal(const CShapeRecord& record) {
+    for (const CShapeField& field : record.m_arrFields)
+        if (field.m_strText.empty() && field.IsMandatory())
+            return FillText(GetString(26147), {field.m_strName});
     return {};
 }

@@ -1,18 +1,22 @@
-// What the shape data entry (dialog 852) decides without a display: how a
-// field of a code's table is filled, the choice list of a choice field, the
-// text a chosen date becomes, the empty mandatory field that keeps the
-// dialog open on OK, and Cancel, which always closes with the record as it
-// was opened (mended: 10.104 let an empty mandatory field block Cancel and
-// kept the values typed before it).
+// The rules of the shape data entry that stand alone: how a field of a
+// code's table is filled, the choice list of a choice field, the text a
+// chosen date becomes, and the empty mandatory field that keeps the entry
+// from being accepted.
 //
 // A field specification is the text after the colon of the code's
 // "NAME:spec" entry (CCode::GetFieldValue).
 #pragma once
 
+#include "settings/CShapeRecord.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The spec of a field among a code's "NAME:spec" entries, the first entry
+// of that exact name; empty when none.
+std::string ShapeFieldSpec(const std::vector<std::string>& entries, std::string_view field);
 
 enum class ShapeFieldFill { kCounter, kFormula, kQuestion, kChoice, kFree };
 
@@ -36,29 +40,7 @@ ShapeChoices ParseShapeChoices(std::string_view spec);
 // A date of the calendar as the record holds it: "%04d%02d%02d".
 std::string ShapeDateText(int year, int month, int day);
 
-// Flag 2 of a field description: the field must be filled.
-inline constexpr std::uint32_t kShapeFieldMandatory = 2;
-
-struct ShapeFieldState {
-    std::string name;
-    std::string value;
-    std::uint32_t flags = 0;
-};
 // The message that stops OK, 26147 "Vous devez obligatoirement saisir le
 // champ %s" naming the first empty mandatory field in record order; empty
-// when the dialog may close.
-std::string ShapeClosingRefusal(const std::vector<ShapeFieldState>& fields);
-
-// One opening of the entry over the record's fields: OK closes unless its
-// refusal is not empty; Cancel gives the fields back their values at the
-// opening, and the dialog closes.
-class ShapeEntrySession {
-public:
-    explicit ShapeEntrySession(std::vector<ShapeFieldState>& fields) : m_fields(fields), m_opened(fields) {}
-    std::string Ok() const { return ShapeClosingRefusal(m_fields); }
-    void Cancel() { m_fields = m_opened; }
-
-private:
-    std::vector<ShapeFieldState>& m_fields;
-    std::vector<ShapeFieldState> m_opened;
-};
+// when the record may be accepted.
+std::string ShapeClosingRefusal(const CShapeRecord& record);

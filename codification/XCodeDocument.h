@@ -21,6 +21,7 @@
 #include <vector>
 
 class CCode;
+class CShapeRecordDesc;
 class CStyleAttribut;
 class CVariableGlobale;
 class XCode;
@@ -78,6 +79,8 @@ public:
     bool IsSubstituteCode(const CCode* code) const;
     // The attribute style of that name; null when none.
     virtual CStyleAttribut* FindCodeStyle(std::string_view name) const { return nullptr; }
+    // The table of that exact name in the document's GIS directory; null.
+    virtual const CShapeRecordDesc* FindShapeTable(std::string_view name) const { return nullptr; }
 
     virtual std::uint32_t GetGenerationFlags() const { return 0; }
     // Re-use of an open object of the same name; a trailing letter or digit

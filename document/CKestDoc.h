@@ -618,6 +618,9 @@ public:
     bool GetBlockAttributeDefinitions(const std::string& block,
                                       std::vector<std::pair<std::string, std::string>>& defs) const override;
     CStyleAttribut* FindCodeStyle(std::string_view name) const override;
+    const CShapeRecordDesc* FindShapeTable(std::string_view name) const override {
+        return m_shapeDirectory.Find(name);
+    }
     // That style as the entities take it, its layer resolved in the site.
     bool FindCodeStyle(std::string_view name, XCodeTextStyle& out) const override;
 

@@ -8,6 +8,23 @@
 #include "entities/XEntityDocument.h"
 
 #include <algorithm>
+#include <utility>
+
+namespace {
+CCodeVertex::AssociatedCodesEditor& Editor() {
+    static CCodeVertex::AssociatedCodesEditor editor;
+    return editor;
+}
+} // namespace
+
+bool CCodeVertex::EditAssociatedCodes() {
+    if (!Editor() || AssociatedCodeRows(*this).empty()) return false;
+    return Editor()(*this);
+}
+
+CCodeVertex::AssociatedCodesEditor CCodeVertex::SetAssociatedCodesEditor(AssociatedCodesEditor editor) {
+    return std::exchange(Editor(), std::move(editor));
+}
 
 std::vector<AssociatedCodeRow> AssociatedCodeRows(const CCodeVertex& node) {
     std::vector<AssociatedCodeRow> rows;

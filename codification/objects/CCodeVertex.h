@@ -180,6 +180,13 @@ public:
                            const std::vector<std::string>& texts)>;
     // Installs the applier; the one before comes back.
     static AssociatedCodeApplier SetAssociatedCodeApplier(AssociatedCodeApplier applier);
+    // "Validité des codes associés" for the node: which associated codes
+    // of its object's code apply here. Nothing opens (false) for a node
+    // without object, whose object's code is missing or has no associated
+    // code, or while no entry is installed; true when closed with OK.
+    bool EditAssociatedCodes();
+    using AssociatedCodesEditor = std::function<bool(CCodeVertex& node)>;
+    static AssociatedCodesEditor SetAssociatedCodesEditor(AssociatedCodesEditor editor);
 
     // --- archive ---------------------------------------------------------
     // The node's record in the site file. Writing names the node, its pivot

@@ -19,6 +19,7 @@
 #include "codification/XCodeDocument.h"
 #include "entities/XEntityArchiveIdentities.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XShape.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
 #include "platform/archive/Archive.h"
@@ -258,7 +259,9 @@ void XCode::Serialize(Archive& ar) {
         ar.WriteCount(m_vertices.size());
         for (const auto& node : m_vertices)
             ar.WriteObject(node.get());
-        ar.WriteI32(0); // no shape data record is kept by the objects yet
+        const bool withShape = m_pShapeData && m_pShapeData->HasFieldTexts();
+        ar.WriteI32(withShape ? 1 : 0);
+        if (withShape) m_pShapeData->Serialize(ar);
         // Bit 0 the reversed flag, bit 1 the fixed orientation, in the
         // negative form the readers take; the reversed flag alone is -3,
         // which reads back as itself (-1 would add the fixed orientation).
@@ -281,8 +284,16 @@ void XCode::Serialize(Archive& ar) {
             node->m_pObject = this;
             m_vertices.push_back(std::move(node));
         }
-    if (d >= 42 && ar.ReadI32() > 0)
-        throw ArchiveError(ArchiveCause::BadClass, "shape data of coded objects cannot be kept by this version");
+    m_pShapeData.reset();
+    if (d >= 42 && ar.ReadI32() > 0) {
+        // Its values wait for the code's table, attached when the object
+        // regenerates after the site is read.
+        auto shape = std::make_unique<XShape>();
+        shape->m_pParent = this;
+        shape->Serialize(ar);
+        shape->m_pDoc = m_pDoc;
+        m_pShapeData = std::move(shape);
+    }
     if (d >= 49) {
         const std::int32_t flags = ar.ReadI32();
         if (flags > 0) {

@@ -15,15 +15,20 @@
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/CDeport.h"
 #include "codification/XCodeDocument.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XInsert.h"
+#include "entities/XShape.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "fieldbook/CVisee.h"
+#include "settings/FieldFormula.h"
 #include "settings/Texts.h"
+#include "settings/XFormuleContext.h"
 
 #include <algorithm>
 #include <cmath>
@@ -220,13 +225,58 @@ void CCodeVertex::GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const 
         if (desc) Applier()(*library, *node, *desc, params, paramCount, mode, texts);
 }
 
+// --- shape data ------------------------------------------------------------------
+
+bool XCode::InitShapeData() {
+    XCodeDocument* doc = CodeDocumentOf(*this);
+    CCode* code = doc ? doc->FindCode(m_strCodeName) : nullptr;
+    CCodeVertex* first = GetVertexAt(1);
+    CShapeRecord* record = m_pShapeData ? m_pShapeData->GetRecord() : nullptr;
+    if (!code || !first || !record || record->m_arrFields.empty()) return false;
+    for (CShapeField& field : record->m_arrFields) {
+        const std::string def = code->GetFieldValue(field.m_strName);
+        if (def.empty()) continue;
+        if (def[0] == '#') {
+            if (field.m_strText.empty() || field.m_strText == "0")
+                CShapeRecord::SetValueFromText(field, doc->NextCounterValue(def));
+        } else if ((def[0] == '=' || def[0] == '?') && def.size() > 1) {
+            const auto* drawing = dynamic_cast<const XEntityDocument*>(doc);
+            XFormuleContext context(first->m_nParam.data(), static_cast<std::uint32_t>(first->m_nNbParam),
+                                    drawing ? drawing->GetScaleDenominator() : 1.0);
+            XEntityMesures measures;
+            AccumulateMeasures(measures);
+            context.m_dico.SetCategory("CVERTEX", first);
+            CVisee* visee = first->GetVisee();
+            if (visee) context.m_dico.SetCategory("VISEE", visee);
+            context.m_dico.SetCategory("CODE", code);
+            if (CDeport* main = code->GetDeport(0)) context.m_dico.SetCategory("DEPORT", main);
+            context.m_dico.SetCategory("OBJET", this);
+            context.m_dico.SetCategory("CRITERE", &measures);
+            auto* stations = visee ? dynamic_cast<CStationDocument*>(visee->GetDocument()) : nullptr;
+            CStationVavo noStation;
+            CStationVavo* station = stations ? stations->FindStation(visee->m_strStation) : nullptr;
+            context.m_dico.SetCategory("STATION", station ? station : &noStation);
+            std::string value;
+            bool shapeFieldUsed = false;
+            EvaluateFieldFormula(context, def, value, shapeFieldUsed);
+            if (!value.empty() || shapeFieldUsed) CShapeRecord::SetValueFromText(field, value);
+        } else if (def[0] == '[' && def.back() == '}' && field.m_strText.empty()) {
+            const std::size_t open = def.rfind('{');
+            if (open != std::string::npos)
+                CShapeRecord::SetValueFromText(field, def.substr(open + 1, def.size() - open - 2));
+        }
+    }
+    return true;
+}
+
 // --- the common part -------------------------------------------------------------
 
 bool XCode::Regenerate(int mode) {
     XCodeDocument* doc = CodeDocumentOf(*this);
     CCode* code = doc ? doc->FindCode(m_strCodeName) : nullptr;
     if (!code || !mode) return false;
-    // Shape data come with the shape record, which the objects do not keep yet.
+    // The shape data follow the code's table as it now stands.
+    if (code->m_nGeometrie != 0 && !code->m_strTable.empty() && CreateShapeData()) InitShapeData();
     XCode* const before = std::exchange(code->m_pCode, this);
     const std::uint8_t wasBusy = std::exchange(m_bRegenerating, std::uint8_t{1});
     code->m_nNodeCount = 0;
@@ -371,7 +421,12 @@ int XCode::ResetCounterReferences(const std::string& rawName) {
                (def.size() == name.size() + 1 || def[name.size() + 1] == '[');
     };
     int count = 0;
-    // The shape record's fields come with the shape data, not kept here yet.
+    if (m_pShapeData && m_pShapeData->HasRecord())
+        for (CShapeField& field : m_pShapeData->GetRecord()->m_arrFields)
+            if (field.m_pDesc && readsCounter(field.m_pDesc->m_strDefault)) {
+                CShapeRecord::SetValueFromText(field, "");
+                ++count;
+            }
     auto* symbol = dynamic_cast<XSymbole*>(this);
     if (!symbol || !m_pDoc) return count;
     for (std::string& text : symbol->m_arrAttributes) {

@@ -13,9 +13,11 @@
 #include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
+#include "entities/XShape.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/CViseeDocument.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
@@ -31,6 +33,11 @@ namespace {
 bool& ClippingSwitch() {
     static bool on = false;
     return on;
+}
+
+XCode::ShapeDataEditor& ShapeEditor() {
+    static XCode::ShapeDataEditor editor;
+    return editor;
 }
 
 XCode::EntityLister& Lister() {
@@ -83,8 +90,13 @@ bool XCode::AddVertex(std::unique_ptr<CCodeVertex>& node, int position) {
     }
     raw->m_pObject = this;
     raw->RecordCreated();
-    // Shape data of the first node (its record and dialog) belong to the
-    // shape-data subsystem, which is not part of the objects yet.
+    // The first node gives the object its shape data, entered at once when
+    // the document asks for it.
+    if (GetNodeCount() == 1 && m_pDoc)
+        if (const CCode* code = GetCCode(); code && !code->m_strTable.empty()) {
+            if (CreateShapeData()) InitShapeData();
+            if (m_pDoc->GetDrawingFlags() & kOptionShapeDataAtFirstNode) EditShapeData(false);
+        }
     return taken;
 }
 
@@ -554,4 +566,53 @@ void XCode::DeleteObject() {
 void XCode::ForgetReferrer(XAlignement* alignment) {
     auto it = std::find(m_referrers.begin(), m_referrers.end(), alignment);
     if (it != m_referrers.end()) m_referrers.erase(it);
+}
+
+// --- shape data -------------------------------------------------------------
+
+XShape* XCode::CreateShapeData() {
+    XCodeDocument* doc = CodeDocumentOf(m_pDoc);
+    const CCode* code = doc ? doc->FindCode(m_strCodeName) : nullptr;
+    if (!code || code->m_nGeometrie == 0 || code->m_strTable.empty()) return nullptr;
+    const CShapeRecordDesc* table = doc->FindShapeTable(code->m_strTable);
+    if (!table) {
+        doc->ShowMessage(
+            platform::text::Format("Impossible de trouver la table %s", code->m_strTable.c_str()), 64);
+        return nullptr;
+    }
+    if (!m_pShapeData) {
+        UpdateExtents();
+        m_pShapeData = std::make_unique<XShape>(m_extents);
+        m_pShapeData->m_pDoc = m_pDoc;
+        m_pShapeData->m_pParent = this;
+        // On the object's layer, as the site file gives it back.
+        m_pShapeData->m_pLayer = m_pLayer;
+        m_pShapeData->m_pLineType = m_pLineType;
+    }
+    m_pShapeData->CreateRecord(*table);
+    m_pShapeData->m_nGeometryType = code->m_nGeometrie;
+    return m_pShapeData.get();
+}
+
+bool XCode::EditShapeData(bool force) {
+    const ShapeDataEditor& editor = ShapeEditor();
+    if (!editor) return false;
+    XShape* shape = CreateShapeData();
+    const CCode* code = shape ? GetCCode() : nullptr;
+    if (!code || (!force && code->CountFixedFieldValues() == 0)) return false;
+    return editor(*shape, code->m_arrChamps);
+}
+
+bool XCode::GetShapeRecord(std::string& table, std::vector<const CShapeAttribute*>& attributes) const {
+    const CShapeRecord* record = m_pShapeData ? m_pShapeData->GetRecord() : nullptr;
+    if (!record) return false;
+    table = record->m_strTable;
+    attributes.clear();
+    for (const CShapeField& field : record->m_arrFields)
+        attributes.push_back(&field);
+    return true;
+}
+
+XCode::ShapeDataEditor XCode::SetShapeDataEditor(ShapeDataEditor editor) {
+    return std::exchange(ShapeEditor(), std::move(editor));
 }

@@ -35,6 +35,7 @@ class CCode;
 class CCodeVertex;
 class XAlignement;
 class XCodeDocument;
+class XShape;
 
 class XCode : public XEntity, public XViseeCodedObject, public XLabelOwner {
     KST_DECLARE_SERIAL(XCode)
@@ -160,6 +161,29 @@ public:
     // emptied: the object is complete and clips the others.
     virtual void OnCodeClosed() { ClipOtherObjects(); }
 
+    // --- shape data --------------------------------------------------------
+    // The object's GIS record, attached (or attached again) to its code's
+    // table with the code's geometry type; none for a missing code, a code
+    // without table or geometry type, or a table the document lacks (after
+    // "Impossible de trouver la table %s").
+    XShape* CreateShapeData();
+    XShape* GetShapeData() const { return m_pShapeData.get(); }
+    // Fills the shape data from the code's "NAME:default" entries: a counter
+    // ("#NAME") numbers a field still empty or "0", a formula ("=" or "?")
+    // evaluated at the first node sets it when it gives something, a list's
+    // default ("[...]{value}") fills an empty field. False without shape
+    // data, code or node.
+    bool InitShapeData();
+    // Opens the entry of the shape data on the code's field specifications
+    // when an entry is installed and the object has shape data; unless
+    // forced, only when the code has fields to enter. True when the entry
+    // was accepted.
+    virtual bool EditShapeData(bool force);
+    // The entry of the shape data, which lives with the windows above the
+    // objects; the one before is returned.
+    using ShapeDataEditor = std::function<bool(XShape& shape, const std::vector<std::string>& specs)>;
+    static ShapeDataEditor SetShapeDataEditor(ShapeDataEditor editor);
+
     // --- process-wide state ----------------------------------------------
     // Set by the end-of-generation pass, cleared at the start of a full
     // generation; clipping runs only while it is set.
@@ -221,6 +245,8 @@ public:
     std::vector<const XViseeCodeNode*> GetCodeNodes() const override;
     // The attribute texts of the first graphic when it is a block reference.
     bool GetFirstBlockAttributes(std::vector<std::string>& texts) const override;
+    // The table and values of the shape data, when it has a record.
+    bool GetShapeRecord(std::string& table, std::vector<const CShapeAttribute*>& attributes) const override;
     // DeleteVertex without question, nor the associated nodes; true when
     // the object went with it, false when it must be rebuilt without it.
     bool DeleteVertexNode(XViseeCodeNode* node) override;
@@ -261,4 +287,6 @@ protected:
 private:
     void DeleteGraphic(XEntity* entity);
     std::vector<XAlignement*> m_referrers;
+    // Its parent is the object, its document the object's.
+    std::unique_ptr<XShape> m_pShapeData;
 };

@@ -7,6 +7,7 @@
 #include "codification/XCodeDocument.h"
 #include "platform/archive/Archive.h"
 #include "platform/text/Text.h"
+#include "settings/CShapeRecordDesc.h"
 
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ struct TestCodeDocument : XCodeDocument {
     std::vector<std::unique_ptr<CCode>> open;
     CCode* current = nullptr;
     std::vector<std::string> messages;
+    std::vector<std::unique_ptr<CShapeRecordDesc>> tables;
     int reloads = 0;
     int repaints = 0;
 
@@ -42,6 +44,11 @@ struct TestCodeDocument : XCodeDocument {
                 if (current == code) current = open.empty() ? nullptr : open.back().get();
                 return out;
             }
+        return nullptr;
+    }
+    const CShapeRecordDesc* FindShapeTable(std::string_view name) const override {
+        for (const auto& t : tables)
+            if (t->m_strName == name) return t.get();
         return nullptr;
     }
     void ReloadCommandBar() override { ++reloads; }

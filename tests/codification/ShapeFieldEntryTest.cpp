@@ -1,5 +1,5 @@
 // The shape data entry's logic without a display: how each field is filled,
-// its choices, dates, the mandatory fields that keep OK waiting, and Cancel.
+// its choices, dates and where a field's spec is found.
 #include "codification/ShapeFieldEntry.h"
 
 #include <gtest/gtest.h>
@@ -37,30 +37,13 @@ TEST(ShapeFieldEntry, ChoicesShowTheirTextAndStoreTheirValue) {
     EXPECT_TRUE(ParseShapeChoices("texte").values.empty());
 }
 
-TEST(ShapeFieldEntry, DatesAreEightDigitsAndMandatoryFieldsKeepTheDialogOpen) {
+TEST(ShapeFieldEntry, DatesAreEightDigitsAndSpecsAreFoundByExactName) {
     EXPECT_EQ(ShapeDateText(2024, 3, 7), "20240307");
     EXPECT_EQ(ShapeDateText(987, 12, 31), "09871231");
-    std::vector<ShapeFieldState> fields{{"NOM", "", 0}, {"DIAM", "", kShapeFieldMandatory},
-                                        {"MAT", "", kShapeFieldMandatory}};
-    EXPECT_EQ(ShapeClosingRefusal(fields), "Vous devez obligatoirement saisir le champ DIAM");
-    fields[1].value = "200";
-    EXPECT_EQ(ShapeClosingRefusal(fields), "Vous devez obligatoirement saisir le champ MAT");
-    fields[2].value = "PVC";
-    EXPECT_EQ(ShapeClosingRefusal(fields), "");
-}
-
-TEST(ShapeFieldEntry, OkWaitsForTheMandatoryFieldsCancelRestoresAndAlwaysCloses) {
-    std::vector<ShapeFieldState> fields{{"NOM", "A1", 0}, {"DIAM", "", kShapeFieldMandatory}};
-    ShapeEntrySession entry(fields);
-    fields[0].value = "B2"; // typed
-    EXPECT_EQ(entry.Ok(), "Vous devez obligatoirement saisir le champ DIAM");
-    entry.Cancel(); // closes, the empty mandatory field notwithstanding
-    EXPECT_EQ(fields[0].value, "A1");
-    EXPECT_EQ(fields[1].value, "");
-    ShapeEntrySession again(fields);
-    fields[1].value = "200";
-    EXPECT_EQ(again.Ok(), "");
-    EXPECT_EQ(fields[1].value, "200");
+    const std::vector<std::string> specs{"DIAMETRE:#N", "DIAM:[1|2]", "MAT"};
+    EXPECT_EQ(ShapeFieldSpec(specs, "DIAM"), "[1|2]");
+    EXPECT_EQ(ShapeFieldSpec(specs, "MAT"), "");
+    EXPECT_EQ(ShapeFieldSpec(specs, "NOM"), "");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Entity records read as archive objects (texts, attribute definitions,
 // attributes, block references and their attribute lists, arcs, circles,
-// solids, polylines and their vertices, rasters): a damaged record
+// solids, polylines and their vertices, rasters, GIS objects): a damaged record
 // raises the archive's error, never a crash; what was read is written again.
 #include "entities/XArc.h"
 #include "entities/XAttDef.h"
@@ -8,6 +8,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "entities/XRaster.h"
+#include "entities/XShape.h"
 #include "entities/XSolid.h"
 #include "entities/XText.h"
 #include "platform/archive/Archive.h"
@@ -39,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const XSolid solid;
     static const XPolyline polyline;
     static const XRaster raster;
+    static const XShape shape;
     static RecordDocument doc;
     platform::Archive in(std::string(reinterpret_cast<const char*>(data), size));
     in.SetDocument(&doc);

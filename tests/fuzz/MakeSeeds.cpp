@@ -15,6 +15,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "entities/XRaster.h"
+#include "entities/XShape.h"
 #include "entities/XSolid.h"
 #include "entities/XText.h"
 #include "fieldbook/CCarnetRules.h"
@@ -511,14 +512,22 @@ void EntityRecords() {
     surface.AddFace(std::make_unique<XMaille>(surface.VertexAt(0), surface.VertexAt(1), surface.VertexAt(2)));
     // A raster of a file that is not there: the record alone.
     XRaster raster(XEntityExtents{10, 20, 50, 40, 0, 0}, "plans/IMG_0001.jpg");
-    const XEntity* records[] = {&text,   &definition, &attribute, &reference, &arc,
-                                &circle, &face,       &polyline,  &surface,   &raster};
+    // A GIS object with its record and one member.
+    CShapeRecordDesc table("RESEAU");
+    table.m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("NOM", kShapeString));
+    table.m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("DIAM", kShapeReal));
+    XShape shape(XEntityExtents{0, 0, 1, 1, 0, 0});
+    shape.m_nGeometryType = 1;
+    CShapeRecord::SetValueFromText(shape.CreateRecord(table).m_arrFields[1], "200");
+    const XEntity* records[] = {&text, &definition, &attribute, &reference, &arc,  &circle,
+                                &face, &polyline,   &surface,   &raster,    &shape};
     const char* names[] = {"text.rec",      "attribute-definition.rec",
                            "attribute.rec", "block-reference.rec",
                            "arc.rec",       "circle.rec",
                            "face.rec",      "polyline.rec",
-                           "surface.rec",   "raster.rec"};
-    for (int i = 0; i < 10; ++i) {
+                           "surface.rec",   "raster.rec",
+                           "shape.rec"};
+    for (int i = 0; i < 11; ++i) {
         platform::Archive out;
         out.SetDocument(&doc);
         out.WriteObject(records[i]);
