@@ -589,7 +589,7 @@ std::string CCode::GetFieldValue(int index) const {
 }
 
 std::string CCode::GetFieldValue(std::string_view field) const {
-    return ShapeFieldSpec(m_arrChamps, field);
+    return ShapeFieldDefinition(m_arrChamps, field);
 }
 
 int CCode::CountFixedFieldValues() const {

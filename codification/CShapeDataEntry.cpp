@@ -49,21 +49,21 @@ std::string CShapeDataEntry::KeyCaption(int id) const {
     }
 }
 
-CShapeDataEntry::CShapeDataEntry(CShapeRecord& record, std::vector<std::string> specs, bool hideComputed)
-    : m_record(record), m_opened(record), m_specs(std::move(specs)), m_bHideComputed(hideComputed) {
+CShapeDataEntry::CShapeDataEntry(CShapeRecord& record, std::vector<std::string> definitions, bool hideComputed)
+    : m_record(record), m_opened(record), m_definitions(std::move(definitions)), m_bHideComputed(hideComputed) {
     FillList();
 }
 
-std::string CShapeDataEntry::GetSpec(int field) const {
+std::string CShapeDataEntry::GetDefinition(int field) const {
     if (field < 0 || static_cast<std::size_t>(field) >= m_record.m_arrFields.size()) return {};
-    return ShapeFieldSpec(m_specs, m_record.m_arrFields[field].m_strName);
+    return ShapeFieldDefinition(m_definitions, m_record.m_arrFields[field].m_strName);
 }
 
 void CShapeDataEntry::FillList() {
     m_rows.clear();
     m_rowMap.clear();
     for (std::size_t i = 0; i < m_record.m_arrFields.size(); ++i) {
-        if (m_bHideComputed && IsComputedShapeField(GetSpec(static_cast<int>(i)))) continue;
+        if (m_bHideComputed && IsComputedShapeField(GetDefinition(static_cast<int>(i)))) continue;
         const CShapeField& field = m_record.m_arrFields[i];
         m_rows.push_back(field.m_strName + "\t" + field.m_strText);
         m_rowMap.push_back(static_cast<int>(i));
@@ -79,7 +79,7 @@ int CShapeDataEntry::GetFirstRow() const {
     if (m_rows.empty()) return -1;
     if (!m_bHideComputed)
         for (std::size_t row = 0; row < m_rowMap.size(); ++row)
-            if (!IsComputedShapeField(GetSpec(m_rowMap[row]))) return static_cast<int>(row);
+            if (!IsComputedShapeField(GetDefinition(m_rowMap[row]))) return static_cast<int>(row);
     return 0;
 }
 
@@ -118,7 +118,7 @@ void CShapeDataEntry::ShowRow(int row) {
         return;
     }
     m_strLabel = field->GetLabel();
-    const std::string spec = GetSpec(GetRowField(m_nRow));
+    const std::string definition = GetDefinition(GetRowField(m_nRow));
     m_bEntryVisible = true;
     if (field->m_nType == kShapeTime || field->m_nType == kShapeDate) {
         m_panel = field->m_nType == kShapeTime ? Panel::kTime : Panel::kDate;
@@ -126,15 +126,15 @@ void CShapeDataEntry::ShowRow(int row) {
         m_bEntryEnabled = false;
         return;
     }
-    if (ShapeFieldFillOf(spec) != ShapeFieldFill::kChoice) {
+    if (ShapeFieldFillOf(definition) != ShapeFieldFill::kChoice) {
         m_panel = Panel::kKeypad;
         SetEntry(field->m_strText, true);
-        m_bEntryEnabled = !IsComputedShapeField(spec);
+        m_bEntryEnabled = !IsComputedShapeField(definition);
         m_bEntryFocus = true;
         return;
     }
     m_panel = Panel::kChoices;
-    m_choices = ParseShapeChoices(spec);
+    m_choices = ParseShapeChoices(definition);
     m_bEntryEnabled = m_choices.freeEntry;
     SetEntry(field->m_strText, m_bEntryEnabled);
 }

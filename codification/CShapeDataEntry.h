@@ -27,9 +27,9 @@ public:
     // The caption of a key in the set shown; empty for another control.
     std::string KeyCaption(int id) const;
 
-    // The record is the shape data's, which outlives the entry; the specs
-    // are the code's "NAME:spec" entries.
-    CShapeDataEntry(CShapeRecord& record, std::vector<std::string> specs, bool hideComputed = true);
+    // The record is the shape data's, which outlives the entry; the definitions
+    // are the code's "NAME:definition" entries.
+    CShapeDataEntry(CShapeRecord& record, std::vector<std::string> definitions, bool hideComputed = true);
 
     // --- the field list ----------------------------------------------------
     // One row per field, "name\tvalue", in record order, without the
@@ -41,7 +41,7 @@ public:
     int GetFirstRow() const;
     bool AreComputedHidden() const { return m_bHideComputed; }
     void ToggleComputed();
-    std::string GetSpec(int field) const;
+    std::string GetDefinition(int field) const;
 
     // --- the field shown ---------------------------------------------------
     // A selection in the list; -1 shows nothing.
@@ -100,7 +100,7 @@ private:
 
     CShapeRecord& m_record;
     CShapeRecord m_opened;
-    std::vector<std::string> m_specs;
+    std::vector<std::string> m_definitions;
     bool m_bHideComputed;
     std::vector<std::string> m_rows;
     std::vector<int> m_rowMap;

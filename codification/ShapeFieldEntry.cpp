@@ -30,7 +30,7 @@ void AddChoice(ShapeChoices& out, std::string_view item) {
 
 } // namespace
 
-std::string ShapeFieldSpec(const std::vector<std::string>& entries, std::string_view field) {
+std::string ShapeFieldDefinition(const std::vector<std::string>& entries, std::string_view field) {
     for (const std::string& entry : entries)
         if (entry.size() > field.size() && entry.compare(0, field.size(), field) == 0 &&
             entry[field.size()] == ':')
@@ -38,9 +38,9 @@ std::string ShapeFieldSpec(const std::vector<std::string>& entries, std::string_
     return {};
 }
 
-ShapeFieldFill ShapeFieldFillOf(std::string_view spec) {
-    if (spec.empty()) return ShapeFieldFill::kFree;
-    switch (spec[0]) {
+ShapeFieldFill ShapeFieldFillOf(std::string_view definition) {
+    if (definition.empty()) return ShapeFieldFill::kFree;
+    switch (definition[0]) {
     case '#':
         return ShapeFieldFill::kCounter;
     case '=':
@@ -54,15 +54,15 @@ ShapeFieldFill ShapeFieldFillOf(std::string_view spec) {
     }
 }
 
-bool IsComputedShapeField(std::string_view spec) {
-    const ShapeFieldFill fill = ShapeFieldFillOf(spec);
+bool IsComputedShapeField(std::string_view definition) {
+    const ShapeFieldFill fill = ShapeFieldFillOf(definition);
     return fill == ShapeFieldFill::kCounter || fill == ShapeFieldFill::kFormula ||
            fill == ShapeFieldFill::kQuestion;
 }
 
-ShapeChoices ParseShapeChoices(std::string_view spec) {
+ShapeChoices ParseShapeChoices(std::string_view definition) {
     ShapeChoices out;
-    for (const std::string& item : ShapeChoiceItems(spec))
+    for (const std::string& item : ShapeChoiceItems(definition))
         AddChoice(out, item);
     return out;
 }

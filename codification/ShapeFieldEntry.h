@@ -4,7 +4,7 @@
 // from being accepted.
 //
 // A field specification is the text after the colon of the code's
-// "NAME:spec" entry (CCode::GetFieldValue).
+// "NAME:definition" entry (CCode::GetFieldValue).
 #pragma once
 
 #include "settings/CShapeRecord.h"
@@ -14,20 +14,20 @@
 #include <string_view>
 #include <vector>
 
-// The spec of a field among a code's "NAME:spec" entries, the first entry
+// The definition of a field among a code's "NAME:definition" entries, the first entry
 // of that exact name; empty when none.
-std::string ShapeFieldSpec(const std::vector<std::string>& entries, std::string_view field);
+std::string ShapeFieldDefinition(const std::vector<std::string>& entries, std::string_view field);
 
 enum class ShapeFieldFill { kCounter, kFormula, kQuestion, kChoice, kFree };
 
 // By the first character: '#' counter, '=' formula, '?' question, '[' choice
-// list, anything else (an empty spec too) free entry.
-ShapeFieldFill ShapeFieldFillOf(std::string_view spec);
+// list, anything else (an empty definition too) free entry.
+ShapeFieldFill ShapeFieldFillOf(std::string_view definition);
 // Counters, formulas and questions are computed: their entry is disabled and
 // they are left out while computed fields are hidden.
-bool IsComputedShapeField(std::string_view spec);
+bool IsComputedShapeField(std::string_view definition);
 
-// The items of a choice spec "[a|b!text|*]": the value each stores and the
+// The items of a choice definition "[a|b!text|*]": the value each stores and the
 // text it shows; "*" alone allows free entry besides the list and is not
 // listed; "\*" offers the value "*" itself.
 struct ShapeChoices {
@@ -35,7 +35,7 @@ struct ShapeChoices {
     std::vector<std::string> texts;
     bool freeEntry = false;
 };
-ShapeChoices ParseShapeChoices(std::string_view spec);
+ShapeChoices ParseShapeChoices(std::string_view definition);
 
 // A date of the calendar as the record holds it: "%04d%02d%02d".
 std::string ShapeDateText(int year, int month, int day);

@@ -181,7 +181,7 @@ public:
     virtual bool EditShapeData(bool force);
     // The entry of the shape data, which lives with the windows above the
     // objects; the one before is returned.
-    using ShapeDataEditor = std::function<bool(XShape& shape, const std::vector<std::string>& specs)>;
+    using ShapeDataEditor = std::function<bool(XShape& shape, const std::vector<std::string>& definitions)>;
     static ShapeDataEditor SetShapeDataEditor(ShapeDataEditor editor);
 
     // --- process-wide state ----------------------------------------------

@@ -66,12 +66,12 @@ void RegisterDateControls() {
 
 } // namespace
 
-CShapeDataDialog::CShapeDataDialog(XShape& shape, std::vector<std::string> specs, QWidget* parent)
+CShapeDataDialog::CShapeDataDialog(XShape& shape, std::vector<std::string> definitions, QWidget* parent)
     : GModalDialog(kTemplate, parent), m_shape(shape) {
     RegisterDateControls();
     static CShapeRecord none;
     m_pEntry =
-        std::make_unique<CShapeDataEntry>(shape.HasRecord() ? *shape.GetRecord() : none, std::move(specs));
+        std::make_unique<CShapeDataEntry>(shape.HasRecord() ? *shape.GetRecord() : none, std::move(definitions));
 }
 
 CShapeDataDialog::~CShapeDataDialog() = default;
@@ -278,9 +278,9 @@ void CShapeDataDialog::OnCancel() {
 }
 
 void InstallShapeDataDialog() {
-    XCode::SetShapeDataEditor([](XShape& shape, const std::vector<std::string>& specs) {
+    XCode::SetShapeDataEditor([](XShape& shape, const std::vector<std::string>& definitions) {
         if (!shape.HasRecord()) return false;
-        CShapeDataDialog dialog(shape, specs);
+        CShapeDataDialog dialog(shape, definitions);
         return dialog.Run() == platform::kIdOk;
     });
 }

@@ -22,8 +22,8 @@ public:
     static constexpr int kComputed = 918, kCalendar = 4592, kInvalidate = 4593, kTime = 4642;
     static constexpr int kLarger = 4528, kSmaller = 4532, kLabel = 11144;
 
-    // The shape data has a record; the specs are its code's field entries.
-    CShapeDataDialog(XShape& shape, std::vector<std::string> specs, QWidget* parent = nullptr);
+    // The shape data has a record; the definitions are its code's field entries.
+    CShapeDataDialog(XShape& shape, std::vector<std::string> definitions, QWidget* parent = nullptr);
     ~CShapeDataDialog() override;
 
     CShapeDataEntry& Entry() { return *m_pEntry; }

@@ -68,8 +68,8 @@ protected:
 
 TEST_F(CodeObjectShapeDataTest, TheFirstNodeMakesTheShapeDataAndOpensItsEntryWhenAsked) {
     std::vector<std::string> opened;
-    XCode::SetShapeDataEditor([&](XShape& shape, const std::vector<std::string>& specs) {
-        opened = specs;
+    XCode::SetShapeDataEditor([&](XShape& shape, const std::vector<std::string>& definitions) {
+        opened = definitions;
         CShapeRecord::SetValueFromText(shape.GetRecord()->m_arrFields[0], "T12");
         return true;
     });

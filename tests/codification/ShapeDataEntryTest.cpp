@@ -30,12 +30,12 @@ protected:
 
     CShapeRecordDesc table;
     CShapeRecord record;
-    std::vector<std::string> specs{
+    std::vector<std::string> definitions{
         "NOM:", "ETAT:[1!Oui|0!Non]", "MAT:[A|B|*]", "NUM:#COMPTEUR", "POSE:", "HEURE:", "REM:"};
 };
 
 TEST_F(ShapeDataEntryTest, ComputedFieldsAreHiddenOrShownDisabled) {
-    CShapeDataEntry e(record, specs);
+    CShapeDataEntry e(record, definitions);
     EXPECT_EQ(e.GetRows().size(), 6u);
     EXPECT_EQ(Row(e, "NUM"), -1);
     EXPECT_EQ(e.GetRows()[0], "NOM\t");
@@ -51,13 +51,13 @@ TEST_F(ShapeDataEntryTest, ComputedFieldsAreHiddenOrShownDisabled) {
     EXPECT_EQ(Value("NUM"), "");
 
     // Shown from the start, the first row is the first field not computed.
-    specs[0] = "NOM:=VISEE.POINT";
-    CShapeDataEntry shown(record, specs, false);
+    definitions[0] = "NOM:=VISEE.POINT";
+    CShapeDataEntry shown(record, definitions, false);
     EXPECT_EQ(shown.GetFirstRow(), 1);
 }
 
 TEST_F(ShapeDataEntryTest, AChoiceStoresItsValueAndMovesOnAStarAllowsFreeEntry) {
-    CShapeDataEntry e(record, specs);
+    CShapeDataEntry e(record, definitions);
     e.ShowRow(Row(e, "ETAT"));
     EXPECT_EQ(e.GetPanel(), Panel::kChoices);
     EXPECT_EQ(e.GetChoices().texts, (std::vector<std::string>{"Oui", "Non"}));
@@ -85,7 +85,7 @@ TEST_F(ShapeDataEntryTest, AChoiceStoresItsValueAndMovesOnAStarAllowsFreeEntry) 
 }
 
 TEST_F(ShapeDataEntryTest, DatesAreEightDigitsTimesTakeNoTyping) {
-    CShapeDataEntry e(record, specs);
+    CShapeDataEntry e(record, definitions);
     e.ShowRow(Row(e, "POSE"));
     EXPECT_EQ(e.GetPanel(), Panel::kDate);
     EXPECT_FALSE(e.IsEntryEnabled());
@@ -104,7 +104,7 @@ TEST_F(ShapeDataEntryTest, DatesAreEightDigitsTimesTakeNoTyping) {
 }
 
 TEST_F(ShapeDataEntryTest, KeysTypeAtTheSavedSelection) {
-    CShapeDataEntry e(record, specs);
+    CShapeDataEntry e(record, definitions);
     e.ShowRow(Row(e, "REM"));
     ASSERT_TRUE(e.IsEntryEnabled());
     e.OnEntryChange("AB");
@@ -140,14 +140,14 @@ TEST_F(ShapeDataEntryTest, KeysTypeAtTheSavedSelection) {
 
 TEST_F(ShapeDataEntryTest, OkWaitsForTheMandatoryFieldsCancelGivesTheRecordBack) {
     CShapeRecord::SetValueFromText(record.m_arrFields[6], "avant");
-    CShapeDataEntry e(record, specs);
+    CShapeDataEntry e(record, definitions);
     e.ShowRow(Row(e, "REM"));
     e.OnEntryChange("après");
     EXPECT_EQ(e.Ok(), "Vous devez obligatoirement saisir le champ NOM");
     e.Cancel(); // closes all the same
     EXPECT_EQ(Value("REM"), "avant");
 
-    CShapeDataEntry again(record, specs);
+    CShapeDataEntry again(record, definitions);
     again.ShowRow(Row(again, "NOM"));
     again.OnEntryChange("T12");
     EXPECT_EQ(again.Ok(), "");

@@ -1,5 +1,5 @@
 // The shape data entry's logic without a display: how each field is filled,
-// its choices, dates and where a field's spec is found.
+// its choices, dates and where a field's definition is found.
 #include "codification/ShapeFieldEntry.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@ TEST(ShapeFieldEntry, TheFirstCharacterSaysHowAFieldIsFilled) {
     EXPECT_EQ(ShapeFieldFillOf("texte"), ShapeFieldFill::kFree);
     EXPECT_EQ(ShapeFieldFillOf(""), ShapeFieldFill::kFree);
     // A counter is computed: its entry is disabled, hidden with the others.
-    for (const char* spec : {"#NUM", "=OSP.ALT", "?1+1"}) EXPECT_TRUE(IsComputedShapeField(spec)) << spec;
-    for (const char* spec : {"[A|B]", "texte", ""}) EXPECT_FALSE(IsComputedShapeField(spec)) << spec;
+    for (const char* definition : {"#NUM", "=OSP.ALT", "?1+1"}) EXPECT_TRUE(IsComputedShapeField(definition)) << definition;
+    for (const char* definition : {"[A|B]", "texte", ""}) EXPECT_FALSE(IsComputedShapeField(definition)) << definition;
 }
 
 TEST(ShapeFieldEntry, ChoicesShowTheirTextAndStoreTheirValue) {
@@ -37,13 +37,13 @@ TEST(ShapeFieldEntry, ChoicesShowTheirTextAndStoreTheirValue) {
     EXPECT_TRUE(ParseShapeChoices("texte").values.empty());
 }
 
-TEST(ShapeFieldEntry, DatesAreEightDigitsAndSpecsAreFoundByExactName) {
+TEST(ShapeFieldEntry, DatesAreEightDigitsAndDefinitionsAreFoundByExactName) {
     EXPECT_EQ(ShapeDateText(2024, 3, 7), "20240307");
     EXPECT_EQ(ShapeDateText(987, 12, 31), "09871231");
-    const std::vector<std::string> specs{"DIAMETRE:#N", "DIAM:[1|2]", "MAT"};
-    EXPECT_EQ(ShapeFieldSpec(specs, "DIAM"), "[1|2]");
-    EXPECT_EQ(ShapeFieldSpec(specs, "MAT"), "");
-    EXPECT_EQ(ShapeFieldSpec(specs, "NOM"), "");
+    const std::vector<std::string> definitions{"DIAMETRE:#N", "DIAM:[1|2]", "MAT"};
+    EXPECT_EQ(ShapeFieldDefinition(definitions, "DIAM"), "[1|2]");
+    EXPECT_EQ(ShapeFieldDefinition(definitions, "MAT"), "");
+    EXPECT_EQ(ShapeFieldDefinition(definitions, "NOM"), "");
 }
 
 } // namespace

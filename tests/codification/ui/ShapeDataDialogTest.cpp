@@ -48,11 +48,11 @@ protected:
     CShapeRecordDesc table;
     XShape shape;
     std::vector<std::string> messages;
-    std::vector<std::string> specs{"NOM:", "ETAT:[1!Oui|0!Non]"};
+    std::vector<std::string> definitions{"NOM:", "ETAT:[1!Oui|0!Non]"};
 };
 
 TEST_F(ShapeDataDialogTest, AChoiceFillsTheFieldAndOkWaitsForTheMandatoryOne) {
-    CShapeDataDialog d(shape, specs);
+    CShapeDataDialog d(shape, definitions);
     ASSERT_TRUE(d.Create());
     ASSERT_EQ(List(d, CShapeDataDialog::kFields)->count(), 2);
     EXPECT_EQ(List(d, CShapeDataDialog::kFields)->currentRow(), 0);
@@ -85,7 +85,7 @@ TEST_F(ShapeDataDialogTest, AChoiceFillsTheFieldAndOkWaitsForTheMandatoryOne) {
 
 TEST_F(ShapeDataDialogTest, CancelClosesWithTheRecordAsOpened) {
     CShapeRecord::SetValueFromText(shape.GetRecord()->m_arrFields[1], "0");
-    CShapeDataDialog d(shape, specs);
+    CShapeDataDialog d(shape, definitions);
     ASSERT_TRUE(d.Create());
     List(d, CShapeDataDialog::kFields)->setCurrentRow(1);
     EXPECT_EQ(List(d, CShapeDataDialog::kChoices)->currentRow(), 1);
