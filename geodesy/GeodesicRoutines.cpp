@@ -98,17 +98,31 @@ bool LatitudeFromIsometric(double l, double e, double& phi) {
 }
 
 bool LatitudeFromIsometric(double l, double e, double halfE, double& phi) {
+    // The fixed-point iteration phi' = 2 atan(q) - pi/2, run on q itself: the
+    // next step needs only sin phi = (q - 1/q) / (q + 1/q), and successive
+    // latitudes differ by 2 atan((q' - q) / (1 + q q')), which is that
+    // quotient to far below the threshold. One power a step instead of a
+    // power, a sine and an arctangent. The latitude comes from the last q as
+    // it did from the angle, the same to the rounding of that last step.
+    //
+    // Beyond this the latitude rounds to a pole, where the iteration starts
+    // and stays.
+    if (std::fabs(l) > 40) {
+        phi = std::copysign(kPi / 2, l);
+        return true;
+    }
     const double expL = std::exp(l);
-    double p = 2 * std::atan(expL) - kPi / 2;
+    double q = expL;
     for (int i = 0; i < kMaxIterations; ++i) {
-        const double es = e * std::sin(p);
-        const double next = 2 * std::atan(std::pow((1 + es) / (1 - es), halfE) * expL) - kPi / 2;
-        if (!std::isfinite(next)) return false;
-        if (std::fabs(next - p) < kLatitudeThreshold) {
-            phi = next;
-            return true;
+        const double es = e * ((q - 1 / q) / (q + 1 / q));
+        const double next = std::pow((1 + es) / (1 - es), halfE) * expL;
+        const double step = 2 * (next - q) / (1 + q * next);
+        if (!std::isfinite(step)) return false;
+        q = next;
+        if (std::fabs(step) < kLatitudeThreshold) {
+            phi = 2 * std::atan(q) - kPi / 2;
+            return std::isfinite(phi);
         }
-        p = next;
     }
     return false;
 }
@@ -215,24 +229,34 @@ bool GeocentriqueToGeographique(const XEllipseTerms& ellipse, double x, double y
     lambda = std::atan2(y, x);
     const double p = std::sqrt(x * x + y * y);
     // The iteration starts from Bowring's closed form, already within about
-    // 1e-10 rad of the fixed point; any start reaches the same latitude.
-    const double theta = std::atan2(z * a, p * ellipse.b);
-    const double st = std::sin(theta), ct = std::cos(theta);
-    double f = std::atan2(z + ellipse.bowring * st * st * st, p - ellipse.e2a * ct * ct * ct);
+    // 1e-10 rad of the fixed point; any start reaches the same latitude. It
+    // runs on the tangent of the latitude, whose sine and cosine follow by
+    // square roots, and successive latitudes differ by the arctangent of
+    // (t' - t) / (1 + t t'), which is that quotient to far below the
+    // threshold: one arctangent at the end instead of an arctangent, a sine
+    // and a cosine a step, and the same latitude to the rounding of the last.
+    const double za = z * a, pb = p * ellipse.b;
+    const double r = std::sqrt(za * za + pb * pb);
+    const double st = za / r, ct = pb / r;
+    const double den = p - ellipse.e2a * ct * ct * ct;
+    // A point near the axis deep inside the ellipsoid puts Bowring's centre
+    // beyond it; the latitude of the surface point above the axis will do.
+    double t = den > 0 ? (z + ellipse.bowring * st * st * st) / den : z / (p * ellipse.oneMinusE2);
     bool converged = false;
     for (int i = 0; i < kMaxIterations; ++i) {
-        const double sf = std::sin(f);
+        const double c2 = 1 / (1 + t * t); // cosine squared
         const double next =
-            std::atan((z / p) / (1 - ellipse.e2a * std::cos(f) / (p * std::sqrt(1 - e2 * sf * sf))));
-        if (!std::isfinite(next)) return false;
-        const bool done = std::fabs(next - f) < kLatitudeThreshold;
-        f = next;
-        if (done) {
+            (z / p) / (1 - ellipse.e2a * std::sqrt(c2) / (p * std::sqrt(1 - e2 * t * t * c2)));
+        const double step = (next - t) / (1 + t * next);
+        if (!std::isfinite(step)) return false;
+        t = next;
+        if (std::fabs(step) < kLatitudeThreshold) {
             converged = true;
             break;
         }
     }
     if (!converged) return false;
+    const double f = std::atan(t);
     phi = f;
     const double sf = std::sin(f);
     h = p / std::cos(f) - a / std::sqrt(1 - e2 * sf * sf);
