@@ -99,7 +99,7 @@ bool LatitudeFromIsometric(double l, double e, double& phi) {
 
 bool LatitudeFromIsometric(double l, double e, double halfE, double& phi) {
     // The fixed-point iteration phi' = 2 atan(q) - pi/2, run on q itself: the
-    // next step needs only sin phi = (q - 1/q) / (q + 1/q), and successive
+    // next step needs only sin phi = (q^2 - 1) / (q^2 + 1), and successive
     // latitudes differ by 2 atan((q' - q) / (1 + q q')), which is that
     // quotient to far below the threshold. One power a step instead of a
     // power, a sine and an arctangent. The latitude comes from the last q as
@@ -114,12 +114,13 @@ bool LatitudeFromIsometric(double l, double e, double halfE, double& phi) {
     const double expL = std::exp(l);
     double q = expL;
     for (int i = 0; i < kMaxIterations; ++i) {
-        const double es = e * ((q - 1 / q) / (q + 1 / q));
+        const double q2 = q * q;
+        const double es = e * ((q2 - 1) / (q2 + 1));
         const double next = std::pow((1 + es) / (1 - es), halfE) * expL;
-        const double step = 2 * (next - q) / (1 + q * next);
-        if (!std::isfinite(step)) return false;
+        const double change = 2 * (next - q), scale = 1 + q * next;
+        if (!std::isfinite(change) || !std::isfinite(scale)) return false;
         q = next;
-        if (std::fabs(step) < kLatitudeThreshold) {
+        if (std::fabs(change) < kLatitudeThreshold * scale) {
             phi = 2 * std::atan(q) - kPi / 2;
             return std::isfinite(phi);
         }
