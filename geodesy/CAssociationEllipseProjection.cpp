@@ -180,11 +180,13 @@ void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double*
 void InverseBlock(const ChainPlan& c, size_t n, const double* x, const double* y, const double* alt,
                   double* lam, double* phi, double* h, std::uint8_t* ok, XConversionInfo* info) {
     double ls[kBlock], ps[kBlock], hs[kBlock];
+    std::uint8_t projected[kBlock];
     bool good[kBlock];
+    ProjectionInverse(c.projection, n, x, y, alt, ls, ps, hs, projected);
     for (size_t i = 0; i < n; ++i) {
         XConversionInfo* in = info ? info + i : nullptr;
         if (in) *in = XConversionInfo{};
-        good[i] = ProjectionInverse(c.projection, x[i], y[i], alt[i], ls[i], ps[i], hs[i]);
+        good[i] = projected[i];
         if (good[i] && c.geoid && !c.geoidWgs84) hs[i] = alt[i] + GeoidUndulation(c.geoid, ls[i], ps[i], in);
     }
     if (c.path == DatumPath::GeocentricTrip) {

@@ -4,6 +4,7 @@
 #include "geodesy/CProjection.h"
 #include "geodesy/CTransformationGeodesique.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -98,6 +99,13 @@ bool LatitudeFromIsometric(double l, double e, double& phi) {
 }
 
 bool LatitudeFromIsometric(double l, double e, double halfE, double& phi) {
+    std::uint8_t ok;
+    LatitudesFromIsometric(1, &l, e, halfE, &phi, &ok);
+    return ok;
+}
+
+void LatitudesFromIsometric(std::size_t n, const double* l, double e, double halfE, double* phi,
+                            std::uint8_t* ok) {
     // The fixed-point iteration phi' = 2 atan(q) - pi/2, run on q itself: the
     // next step needs only sin phi = (q^2 - 1) / (q^2 + 1), and successive
     // latitudes differ by 2 atan((q' - q) / (1 + q q')), which is that
@@ -105,27 +113,48 @@ bool LatitudeFromIsometric(double l, double e, double halfE, double& phi) {
     // power, a sine and an arctangent. The latitude comes from the last q as
     // it did from the angle, the same to the rounding of that last step.
     //
-    // Beyond this the latitude rounds to a pole, where the iteration starts
-    // and stays.
-    if (std::fabs(l) > 40) {
-        phi = std::copysign(kPi / 2, l);
-        return true;
-    }
-    const double expL = std::exp(l);
-    double q = expL;
-    for (int i = 0; i < kMaxIterations; ++i) {
-        const double q2 = q * q;
-        const double es = e * ((q2 - 1) / (q2 + 1));
-        const double next = std::pow((1 + es) / (1 - es), halfE) * expL;
-        const double change = 2 * (next - q), scale = 1 + q * next;
-        if (!std::isfinite(change) || !std::isfinite(scale)) return false;
-        q = next;
-        if (std::fabs(change) < kLatitudeThreshold * scale) {
-            phi = 2 * std::atan(q) - kPi / 2;
-            return std::isfinite(phi);
+    // The points of a chunk take their steps side by side, one round over
+    // those still going after another: the steps of different points do not
+    // wait on each other, where one point's steps do.
+    constexpr std::size_t kChunk = 256;
+    double q[kChunk], expL[kChunk];
+    std::uint16_t going[kChunk];
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t m = std::min(kChunk, n - start);
+        std::size_t count = 0;
+        for (std::size_t i = start; i < start + m; ++i) {
+            // Beyond this the latitude rounds to a pole, where the iteration
+            // starts and stays.
+            if (std::fabs(l[i]) > 40) {
+                phi[i] = std::copysign(kPi / 2, l[i]);
+                ok[i] = 1;
+                continue;
+            }
+            ok[i] = 0;
+            q[i - start] = expL[i - start] = std::exp(l[i]);
+            going[count++] = std::uint16_t(i - start);
+        }
+        for (int round = 0; round < kMaxIterations && count > 0; ++round) {
+            std::size_t still = 0;
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::size_t k = going[j];
+                const double qk = q[k], q2 = qk * qk;
+                const double es = e * ((q2 - 1) / (q2 + 1));
+                const double next = std::pow((1 + es) / (1 - es), halfE) * expL[k];
+                const double change = 2 * (next - qk), scale = 1 + qk * next;
+                q[k] = next;
+                if (!std::isfinite(change) || !std::isfinite(scale)) continue;
+                if (std::fabs(change) < kLatitudeThreshold * scale) {
+                    const double f = 2 * std::atan(next) - kPi / 2;
+                    phi[start + k] = f;
+                    ok[start + k] = std::isfinite(f);
+                    continue;
+                }
+                going[still++] = std::uint16_t(k);
+            }
+            count = still;
         }
     }
-    return false;
 }
 
 bool ProjectionForward(const CEllipse& ellipse, const CProjection& projection, double lambda, double phi,
@@ -178,30 +207,47 @@ bool ProjectionInverse(const CEllipse& ellipse, const CProjection& projection, d
 
 bool ProjectionInverse(const XProjectionTerms& p, double x, double y, double z, double& lambda, double& phi,
                        double& h) {
-    double l;
-    if (p.conic) {
-        const double dx = x - p.xs;
-        lambda = p.lambda0 + std::atan(dx / (p.ys - y)) / p.n;
-        const double r = std::sqrt(dx * dx + (y - p.ys) * (y - p.ys));
-        l = -std::log(std::fabs(r / p.c)) / p.n;
-    } else {
-        const XTmSeries& s = p.series;
-        const double u = (y - p.falseNorthing) / p.kac0;
-        const double v = (x - kFalseEasting) / p.kac0;
-        double up = u, vp = v;
-        for (int k = 1; k <= 4; ++k) {
-            const double m = 2.0 * k;
-            up -= s.d[k - 1] * std::sin(m * u) * std::cosh(m * v);
-            vp -= s.d[k - 1] * std::cos(m * u) * std::sinh(m * v);
+    std::uint8_t ok;
+    ProjectionInverse(p, 1, &x, &y, &z, &lambda, &phi, &h, &ok);
+    return ok;
+}
+
+void ProjectionInverse(const XProjectionTerms& p, std::size_t n, const double* x, const double* y,
+                       const double* z, double* lambda, double* phi, double* h, std::uint8_t* ok) {
+    constexpr std::size_t kChunk = 256;
+    double l[kChunk];
+    std::uint8_t good[kChunk];
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t m = std::min(kChunk, n - start);
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i = start + j;
+            if (p.conic) {
+                const double dx = x[i] - p.xs;
+                lambda[i] = p.lambda0 + std::atan(dx / (p.ys - y[i])) / p.n;
+                const double r = std::sqrt(dx * dx + (y[i] - p.ys) * (y[i] - p.ys));
+                l[j] = -std::log(std::fabs(r / p.c)) / p.n;
+            } else {
+                const XTmSeries& s = p.series;
+                const double u = (y[i] - p.falseNorthing) / p.kac0;
+                const double v = (x[i] - kFalseEasting) / p.kac0;
+                double up = u, vp = v;
+                for (int k = 1; k <= 4; ++k) {
+                    const double mk = 2.0 * k;
+                    up -= s.d[k - 1] * std::sin(mk * u) * std::cosh(mk * v);
+                    vp -= s.d[k - 1] * std::cos(mk * u) * std::sinh(mk * v);
+                }
+                lambda[i] = p.lambdaC + std::atan(std::sinh(vp) / std::cos(up));
+                const double phiS = std::asin(std::sin(up) / std::cosh(vp));
+                l[j] = std::log(std::tan(kPi / 4 + phiS / 2));
+            }
         }
-        lambda = p.lambdaC + std::atan(std::sinh(vp) / std::cos(up));
-        const double phiS = std::asin(std::sin(up) / std::cosh(vp));
-        l = std::log(std::tan(kPi / 4 + phiS / 2));
+        LatitudesFromIsometric(m, l, p.e, p.halfE, phi + start, good);
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i = start + j;
+            h[i] = z[i];
+            ok[i] = good[j] && std::isfinite(l[j]) && std::isfinite(lambda[i]) && std::isfinite(h[i]);
+        }
     }
-    if (!std::isfinite(l) || !std::isfinite(lambda) || !LatitudeFromIsometric(l, p.e, p.halfE, phi))
-        return false;
-    h = z;
-    return std::isfinite(h);
 }
 
 bool GeographiqueToGeocentrique(const CEllipse& ellipse, double lambda, double phi, double h, double& x,

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
@@ -221,4 +222,34 @@ TEST(Projection, LatitudeIterationsLandWhereTheAngleFormsDo) {
     EXPECT_EQ(phi, std::numbers::pi / 2);
     ASSERT_TRUE(LatitudeFromIsometric(-std::numeric_limits<double>::infinity(), 0.08, phi));
     EXPECT_EQ(phi, -std::numbers::pi / 2);
+}
+
+// Values converted many at once, across chunks and with some that fail or sit
+// at a pole among them, come out as each does alone.
+TEST(Projection, LatitudesManyAtOnceAsEachAlone) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> lat(-89.0, 89.0);
+    std::vector<double> l;
+    for (int i = 0; i < 700; ++i)
+        l.push_back(IsometricLatitude(lat(rng) * kDeg, 0.08181919106));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (size_t at : {0u, 255u, 256u, 257u, 511u, 699u})
+        l[at] = std::numeric_limits<double>::quiet_NaN();
+    l[100] = 55.0;
+    l[300] = -inf;
+    std::vector<double> phi(l.size(), -7.0);
+    std::vector<std::uint8_t> ok(l.size(), 9);
+    LatitudesFromIsometric(l.size(), l.data(), 0.08181919106, 0.08181919106 / 2, phi.data(), ok.data());
+    for (size_t i = 0; i < l.size(); ++i) {
+        SCOPED_TRACE(i);
+        double one = -7.0;
+        const bool alone = LatitudeFromIsometric(l[i], 0.08181919106, one);
+        ASSERT_EQ(ok[i], alone ? 1 : 0);
+        if (alone) {
+            EXPECT_EQ(phi[i], one);
+        }
+    }
+    EXPECT_EQ(ok[255], 0);
+    EXPECT_EQ(phi[100], std::numbers::pi / 2);
+    EXPECT_EQ(phi[300], -std::numbers::pi / 2);
 }
