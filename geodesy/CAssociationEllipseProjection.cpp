@@ -163,15 +163,22 @@ void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double*
             good[i] = InShortcutRange(lam[i], phi[i]) ||
                       DatumForwardTrip(c, lam[i], phi[i], h[i], ls[i], ps[i], hs[i], nullptr);
     }
+    double height[kBlock];
     for (size_t i = 0; i < n; ++i) {
-        if (!good[i]) continue;
+        if (!good[i]) {
+            ls[i] = ps[i] = height[i] = 0; // projected for nothing, then dropped
+            continue;
+        }
         XConversionInfo* in = info ? info + i : nullptr;
-        double height = hs[i];
+        height[i] = hs[i];
         if (c.geoid)
-            height = c.geoidWgs84 ? h[i] - GeoidUndulation(c.geoid, lam[i], phi[i], in)
-                                  : hs[i] - GeoidUndulation(c.geoid, ls[i], ps[i], in);
-        good[i] = ProjectionForward(c.projection, ls[i], ps[i], height, x[i], y[i], z[i]);
+            height[i] = c.geoidWgs84 ? h[i] - GeoidUndulation(c.geoid, lam[i], phi[i], in)
+                                     : hs[i] - GeoidUndulation(c.geoid, ls[i], ps[i], in);
     }
+    std::uint8_t projected[kBlock];
+    ProjectionForward(c.projection, n, ls, ps, height, x, y, z, projected);
+    for (size_t i = 0; i < n; ++i)
+        good[i] = good[i] && projected[i];
     for (size_t i = 0; i < n; ++i)
         ok[i] = good[i];
 }

@@ -42,6 +42,33 @@ const XTmSeries& SeriesFor(double e) {
     }
     return cached;
 }
+
+// Transverse Mercator from the longitude from the central meridian and the isometric latitude.
+void TransverseMercatorForward(const XProjectionTerms& p, double dl, double l, double& x, double& y) {
+    const XTmSeries& s = p.series;
+    const double phiS = std::asin(std::sin(dl) / std::cosh(l));
+    const double lamS = std::atan(std::sinh(l) / std::cos(dl));
+    const double ls = std::log(std::tan(kPi / 4 + phiS / 2));
+    // The harmonics 2k ls and 2k lamS by recurrence from the first: two
+    // calls instead of sixteen. The terms are below 1e-3 of the first, so
+    // the few units in the last place that the recurrence adds weigh
+    // nothing in metres.
+    const double ep2 = std::exp(2 * ls), em2 = 1 / ep2;
+    const double s2 = std::sin(2 * lamS), c2 = std::cos(2 * lamS);
+    double ep = 1, em = 1, ck = 1, sk = 0;
+    double sx = s.c[0] * ls, sy = s.c[0] * lamS;
+    for (int k = 1; k <= 4; ++k) {
+        ep *= ep2;
+        em *= em2;
+        const double c = ck * c2 - sk * s2;
+        sk = sk * c2 + ck * s2;
+        ck = c;
+        sx += s.c[k] * ((ep - em) / 2) * ck;
+        sy += s.c[k] * ((ep + em) / 2) * sk;
+    }
+    x = kFalseEasting + p.ka * sx;
+    y = p.falseNorthing + p.ka * sy;
+}
 } // namespace
 
 XEllipseTerms::XEllipseTerms(const CEllipse& ellipse)
@@ -164,40 +191,42 @@ bool ProjectionForward(const CEllipse& ellipse, const CProjection& projection, d
 
 bool ProjectionForward(const XProjectionTerms& p, double lambda, double phi, double h, double& x, double& y,
                        double& z) {
-    const double l = IsometricLatitude(phi, p.e, p.halfE);
-    if (p.conic) {
-        const double r = p.c * std::exp(-p.n * l);
-        const double gamma = p.n * (lambda - p.lambda0);
-        x = p.xs + r * std::sin(gamma);
-        y = p.ys - r * std::cos(gamma);
-    } else {
-        const XTmSeries& s = p.series;
-        const double dl = lambda - p.lambdaC;
-        const double phiS = std::asin(std::sin(dl) / std::cosh(l));
-        const double lamS = std::atan(std::sinh(l) / std::cos(dl));
-        const double ls = std::log(std::tan(kPi / 4 + phiS / 2));
-        // The harmonics 2k ls and 2k lamS by recurrence from the first: two
-        // calls instead of sixteen. The terms are below 1e-3 of the first, so
-        // the few units in the last place that the recurrence adds weigh
-        // nothing in metres.
-        const double ep2 = std::exp(2 * ls), em2 = 1 / ep2;
-        const double s2 = std::sin(2 * lamS), c2 = std::cos(2 * lamS);
-        double ep = 1, em = 1, ck = 1, sk = 0;
-        double sx = s.c[0] * ls, sy = s.c[0] * lamS;
-        for (int k = 1; k <= 4; ++k) {
-            ep *= ep2;
-            em *= em2;
-            const double c = ck * c2 - sk * s2;
-            sk = sk * c2 + ck * s2;
-            ck = c;
-            sx += s.c[k] * ((ep - em) / 2) * ck;
-            sy += s.c[k] * ((ep + em) / 2) * sk;
+    std::uint8_t ok;
+    ProjectionForward(p, 1, &lambda, &phi, &h, &x, &y, &z, &ok);
+    return ok;
+}
+
+void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
+                       const double* h, double* x, double* y, double* z, std::uint8_t* ok) {
+    // Each step in a loop of its own over a chunk: the calls of different
+    // points do not wait on each other, where one point's calls do.
+    constexpr std::size_t kChunk = 256;
+    double l[kChunk], r[kChunk];
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t m = std::min(kChunk, n - start);
+        const double* lam = lambda + start;
+        double* xs = x + start;
+        double* ys = y + start;
+        for (std::size_t j = 0; j < m; ++j)
+            l[j] = IsometricLatitude(phi[start + j], p.e, p.halfE);
+        if (p.conic) {
+            for (std::size_t j = 0; j < m; ++j)
+                r[j] = p.c * std::exp(-p.n * l[j]);
+            for (std::size_t j = 0; j < m; ++j) {
+                const double gamma = p.n * (lam[j] - p.lambda0);
+                xs[j] = p.xs + r[j] * std::sin(gamma);
+                ys[j] = p.ys - r[j] * std::cos(gamma);
+            }
+        } else {
+            for (std::size_t j = 0; j < m; ++j)
+                TransverseMercatorForward(p, lam[j] - p.lambdaC, l[j], xs[j], ys[j]);
         }
-        x = kFalseEasting + p.ka * sx;
-        y = p.falseNorthing + p.ka * sy;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i = start + j;
+            z[i] = h[i];
+            ok[i] = Finite(x[i], y[i], z[i]);
+        }
     }
-    z = h;
-    return Finite(x, y, z);
 }
 
 bool ProjectionInverse(const CEllipse& ellipse, const CProjection& projection, double x, double y, double z,
