@@ -88,40 +88,54 @@ bool InShortcutRange(double lambda, double phi) {
     return std::fabs(lambda) <= std::numbers::pi && std::fabs(phi) <= std::numbers::pi / 2;
 }
 
-bool DatumForwardTrip(const ChainPlan& c, double lambda, double phi, double h, double& ls, double& ps,
-                      double& hs, XConversionInfo* info) {
-    double gx, gy, gz;
-    if (!GeographiqueToGeocentrique(Wgs84Terms(), lambda, phi, h, gx, gy, gz)) return false;
-    CTransformationGeodesique fromGrid;
-    const bool usedGrid = c.grid && GetTranslationsGrille(*c.grid, lambda, phi, fromGrid);
-    if (usedGrid && info) info->datumGridApplied = true;
-    double sx, sy, sz;
-    return ApplySimilarity(usedGrid ? XSimilarityTerms(fromGrid, false) : c.forward, gx, gy, gz, sx, sy,
-                           sz) &&
-           GeocentriqueToGeographique(c.ellipse, sx, sy, sz, ls, ps, hs);
+// The geocentric trips of up to kBlock points, those whose good flag is set;
+// the flag then tells whether the trip succeeded. Each step in a loop of its
+// own over the block, so that the calls of different points overlap.
+void DatumForwardTrips(const ChainPlan& c, size_t n, const double* lam, const double* phi, const double* h,
+                       double* ls, double* ps, double* hs, bool* good, XConversionInfo* info) {
+    double gx[kBlock], gy[kBlock], gz[kBlock];
+    for (size_t i = 0; i < n; ++i)
+        good[i] =
+            good[i] && GeographiqueToGeocentrique(Wgs84Terms(), lam[i], phi[i], h[i], gx[i], gy[i], gz[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (!good[i]) continue;
+        CTransformationGeodesique fromGrid;
+        const bool usedGrid = c.grid && GetTranslationsGrille(*c.grid, lam[i], phi[i], fromGrid);
+        if (usedGrid && info) info[i].datumGridApplied = true;
+        good[i] = ApplySimilarity(usedGrid ? XSimilarityTerms(fromGrid, false) : c.forward, gx[i], gy[i],
+                                  gz[i], gx[i], gy[i], gz[i]);
+    }
+    for (size_t i = 0; i < n; ++i)
+        good[i] = good[i] && GeocentriqueToGeographique(c.ellipse, gx[i], gy[i], gz[i], ls[i], ps[i], hs[i]);
 }
 
-bool DatumInverseTrip(const ChainPlan& c, double ls, double ps, double hs, double& lambda, double& phi,
-                      double& h, XConversionInfo* info) {
-    double gx, gy, gz;
-    if (!GeographiqueToGeocentrique(c.ellipse, ls, ps, hs, gx, gy, gz)) return false;
-    CTransformationGeodesique fromGrid;
-    const bool usedGrid = c.grid && GetTranslationsGrille(*c.grid, ls, ps, fromGrid);
-    double wx, wy, wz;
-    if (!ApplySimilarity(usedGrid ? XSimilarityTerms(fromGrid, true) : c.reverse, gx, gy, gz, wx, wy, wz) ||
-        !GeocentriqueToGeographique(Wgs84Terms(), wx, wy, wz, lambda, phi, h))
-        return false;
-    if (usedGrid) {
-        if (info) info->datumGridApplied = true;
+void DatumInverseTrips(const ChainPlan& c, size_t n, const double* ls, const double* ps, const double* hs,
+                       double* lam, double* phi, double* h, bool* good, XConversionInfo* info) {
+    double gx[kBlock], gy[kBlock], gz[kBlock], wx[kBlock], wy[kBlock], wz[kBlock];
+    bool usedGrid[kBlock];
+    for (size_t i = 0; i < n; ++i)
+        good[i] = good[i] && GeographiqueToGeocentrique(c.ellipse, ls[i], ps[i], hs[i], gx[i], gy[i], gz[i]);
+    for (size_t i = 0; i < n; ++i) {
+        usedGrid[i] = false;
+        if (!good[i]) continue;
+        CTransformationGeodesique fromGrid;
+        usedGrid[i] = c.grid && GetTranslationsGrille(*c.grid, ls[i], ps[i], fromGrid);
+        good[i] = ApplySimilarity(usedGrid[i] ? XSimilarityTerms(fromGrid, true) : c.reverse, gx[i], gy[i],
+                                  gz[i], wx[i], wy[i], wz[i]);
+    }
+    for (size_t i = 0; i < n; ++i)
+        good[i] =
+            good[i] && GeocentriqueToGeographique(Wgs84Terms(), wx[i], wy[i], wz[i], lam[i], phi[i], h[i]);
+    for (size_t i = 0; i < n; ++i) {
+        if (!good[i] || !usedGrid[i]) continue;
+        if (info) info[i].datumGridApplied = true;
         // One refinement: the grid read again at the WGS84 position.
         CTransformationGeodesique refined;
-        if (GetTranslationsGrille(*c.grid, lambda, phi, refined)) {
-            if (!ApplySimilarity(XSimilarityTerms(refined, true), gx, gy, gz, wx, wy, wz) ||
-                !GeocentriqueToGeographique(Wgs84Terms(), wx, wy, wz, lambda, phi, h))
-                return false;
-        }
+        if (GetTranslationsGrille(*c.grid, lam[i], phi[i], refined))
+            good[i] =
+                ApplySimilarity(XSimilarityTerms(refined, true), gx[i], gy[i], gz[i], wx[i], wy[i], wz[i]) &&
+                GeocentriqueToGeographique(Wgs84Terms(), wx[i], wy[i], wz[i], lam[i], phi[i], h[i]);
     }
-    return true;
 }
 
 // The first-order change of ellipsoid over a block, in place on latitudes and
@@ -150,8 +164,8 @@ void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double*
             info[i] = XConversionInfo{};
     if (c.path == DatumPath::GeocentricTrip) {
         for (size_t i = 0; i < n; ++i)
-            good[i] =
-                DatumForwardTrip(c, lam[i], phi[i], h[i], ls[i], ps[i], hs[i], info ? info + i : nullptr);
+            good[i] = true;
+        DatumForwardTrips(c, n, lam, phi, h, ls, ps, hs, good, info);
     } else {
         for (size_t i = 0; i < n; ++i) {
             ls[i] = lam[i];
@@ -159,19 +173,28 @@ void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double*
             hs[i] = h[i];
         }
         if (c.path == DatumPath::EllipsoidChange) ChangeEllipsoid(Wgs84Terms(), c.da, c.de2, n, ps, hs);
-        for (size_t i = 0; i < n; ++i)
-            good[i] = InShortcutRange(lam[i], phi[i]) ||
-                      DatumForwardTrip(c, lam[i], phi[i], h[i], ls[i], ps[i], hs[i], nullptr);
+        for (size_t i = 0; i < n; ++i) {
+            good[i] = true;
+            if (!InShortcutRange(lam[i], phi[i]))
+                DatumForwardTrips(c, 1, lam + i, phi + i, h + i, ls + i, ps + i, hs + i, good + i, nullptr);
+        }
     }
+    double height[kBlock];
     for (size_t i = 0; i < n; ++i) {
-        if (!good[i]) continue;
+        if (!good[i]) {
+            ls[i] = ps[i] = height[i] = 0; // projected for nothing, then dropped
+            continue;
+        }
         XConversionInfo* in = info ? info + i : nullptr;
-        double height = hs[i];
+        height[i] = hs[i];
         if (c.geoid)
-            height = c.geoidWgs84 ? h[i] - GeoidUndulation(c.geoid, lam[i], phi[i], in)
-                                  : hs[i] - GeoidUndulation(c.geoid, ls[i], ps[i], in);
-        good[i] = ProjectionForward(c.projection, ls[i], ps[i], height, x[i], y[i], z[i]);
+            height[i] = c.geoidWgs84 ? h[i] - GeoidUndulation(c.geoid, lam[i], phi[i], in)
+                                     : hs[i] - GeoidUndulation(c.geoid, ls[i], ps[i], in);
     }
+    std::uint8_t projected[kBlock];
+    ProjectionForward(c.projection, n, ls, ps, height, x, y, z, projected);
+    for (size_t i = 0; i < n; ++i)
+        good[i] = good[i] && projected[i];
     for (size_t i = 0; i < n; ++i)
         ok[i] = good[i];
 }
@@ -180,17 +203,17 @@ void ForwardBlock(const ChainPlan& c, size_t n, const double* lam, const double*
 void InverseBlock(const ChainPlan& c, size_t n, const double* x, const double* y, const double* alt,
                   double* lam, double* phi, double* h, std::uint8_t* ok, XConversionInfo* info) {
     double ls[kBlock], ps[kBlock], hs[kBlock];
+    std::uint8_t projected[kBlock];
     bool good[kBlock];
+    ProjectionInverse(c.projection, n, x, y, alt, ls, ps, hs, projected);
     for (size_t i = 0; i < n; ++i) {
         XConversionInfo* in = info ? info + i : nullptr;
         if (in) *in = XConversionInfo{};
-        good[i] = ProjectionInverse(c.projection, x[i], y[i], alt[i], ls[i], ps[i], hs[i]);
+        good[i] = projected[i];
         if (good[i] && c.geoid && !c.geoidWgs84) hs[i] = alt[i] + GeoidUndulation(c.geoid, ls[i], ps[i], in);
     }
     if (c.path == DatumPath::GeocentricTrip) {
-        for (size_t i = 0; i < n; ++i)
-            good[i] = good[i] && DatumInverseTrip(c, ls[i], ps[i], hs[i], lam[i], phi[i], h[i],
-                                                  info ? info + i : nullptr);
+        DatumInverseTrips(c, n, ls, ps, hs, lam, phi, h, good, info);
     } else {
         for (size_t i = 0; i < n; ++i) {
             lam[i] = ls[i];
@@ -199,8 +222,8 @@ void InverseBlock(const ChainPlan& c, size_t n, const double* x, const double* y
         }
         if (c.path == DatumPath::EllipsoidChange) ChangeEllipsoid(c.ellipse, -c.da, -c.de2, n, phi, h);
         for (size_t i = 0; i < n; ++i)
-            good[i] = good[i] && (InShortcutRange(ls[i], ps[i]) ||
-                                  DatumInverseTrip(c, ls[i], ps[i], hs[i], lam[i], phi[i], h[i], nullptr));
+            if (good[i] && !InShortcutRange(ls[i], ps[i]))
+                DatumInverseTrips(c, 1, ls + i, ps + i, hs + i, lam + i, phi + i, h + i, good + i, nullptr);
     }
     for (size_t i = 0; i < n; ++i) {
         if (good[i] && c.geoid && c.geoidWgs84)

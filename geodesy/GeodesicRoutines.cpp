@@ -4,6 +4,7 @@
 #include "geodesy/CProjection.h"
 #include "geodesy/CTransformationGeodesique.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -40,6 +41,33 @@ const XTmSeries& SeriesFor(double e) {
         cachedE = e;
     }
     return cached;
+}
+
+// Transverse Mercator from the longitude from the central meridian and the isometric latitude.
+void TransverseMercatorForward(const XProjectionTerms& p, double dl, double l, double& x, double& y) {
+    const XTmSeries& s = p.series;
+    const double phiS = std::asin(std::sin(dl) / std::cosh(l));
+    const double lamS = std::atan(std::sinh(l) / std::cos(dl));
+    const double ls = std::log(std::tan(kPi / 4 + phiS / 2));
+    // The harmonics 2k ls and 2k lamS by recurrence from the first: two
+    // calls instead of sixteen. The terms are below 1e-3 of the first, so
+    // the few units in the last place that the recurrence adds weigh
+    // nothing in metres.
+    const double ep2 = std::exp(2 * ls), em2 = 1 / ep2;
+    const double s2 = std::sin(2 * lamS), c2 = std::cos(2 * lamS);
+    double ep = 1, em = 1, ck = 1, sk = 0;
+    double sx = s.c[0] * ls, sy = s.c[0] * lamS;
+    for (int k = 1; k <= 4; ++k) {
+        ep *= ep2;
+        em *= em2;
+        const double c = ck * c2 - sk * s2;
+        sk = sk * c2 + ck * s2;
+        ck = c;
+        sx += s.c[k] * ((ep - em) / 2) * ck;
+        sy += s.c[k] * ((ep + em) / 2) * sk;
+    }
+    x = kFalseEasting + p.ka * sx;
+    y = p.falseNorthing + p.ka * sy;
 }
 } // namespace
 
@@ -98,19 +126,62 @@ bool LatitudeFromIsometric(double l, double e, double& phi) {
 }
 
 bool LatitudeFromIsometric(double l, double e, double halfE, double& phi) {
-    const double expL = std::exp(l);
-    double p = 2 * std::atan(expL) - kPi / 2;
-    for (int i = 0; i < kMaxIterations; ++i) {
-        const double es = e * std::sin(p);
-        const double next = 2 * std::atan(std::pow((1 + es) / (1 - es), halfE) * expL) - kPi / 2;
-        if (!std::isfinite(next)) return false;
-        if (std::fabs(next - p) < kLatitudeThreshold) {
-            phi = next;
-            return true;
+    std::uint8_t ok;
+    LatitudesFromIsometric(1, &l, e, halfE, &phi, &ok);
+    return ok;
+}
+
+void LatitudesFromIsometric(std::size_t n, const double* l, double e, double halfE, double* phi,
+                            std::uint8_t* ok) {
+    // The fixed-point iteration phi' = 2 atan(q) - pi/2, run on q itself: the
+    // next step needs only sin phi = (q^2 - 1) / (q^2 + 1), and successive
+    // latitudes differ by 2 atan((q' - q) / (1 + q q')), which is that
+    // quotient to far below the threshold. One power a step instead of a
+    // power, a sine and an arctangent. The latitude comes from the last q as
+    // it did from the angle, the same to the rounding of that last step.
+    //
+    // The points of a chunk take their steps side by side, one round over
+    // those still going after another: the steps of different points do not
+    // wait on each other, where one point's steps do.
+    constexpr std::size_t kChunk = 256;
+    double q[kChunk], expL[kChunk];
+    std::uint16_t going[kChunk];
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t m = std::min(kChunk, n - start);
+        std::size_t count = 0;
+        for (std::size_t i = start; i < start + m; ++i) {
+            // Beyond this the latitude rounds to a pole, where the iteration
+            // starts and stays.
+            if (std::fabs(l[i]) > 40) {
+                phi[i] = std::copysign(kPi / 2, l[i]);
+                ok[i] = 1;
+                continue;
+            }
+            ok[i] = 0;
+            q[i - start] = expL[i - start] = std::exp(l[i]);
+            going[count++] = std::uint16_t(i - start);
         }
-        p = next;
+        for (int round = 0; round < kMaxIterations && count > 0; ++round) {
+            std::size_t still = 0;
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::size_t k = going[j];
+                const double qk = q[k], q2 = qk * qk;
+                const double es = e * ((q2 - 1) / (q2 + 1));
+                const double next = std::pow((1 + es) / (1 - es), halfE) * expL[k];
+                const double change = 2 * (next - qk), scale = 1 + qk * next;
+                q[k] = next;
+                if (!std::isfinite(change) || !std::isfinite(scale)) continue;
+                if (std::fabs(change) < kLatitudeThreshold * scale) {
+                    const double f = 2 * std::atan(next) - kPi / 2;
+                    phi[start + k] = f;
+                    ok[start + k] = std::isfinite(f);
+                    continue;
+                }
+                going[still++] = std::uint16_t(k);
+            }
+            count = still;
+        }
     }
-    return false;
 }
 
 bool ProjectionForward(const CEllipse& ellipse, const CProjection& projection, double lambda, double phi,
@@ -120,40 +191,42 @@ bool ProjectionForward(const CEllipse& ellipse, const CProjection& projection, d
 
 bool ProjectionForward(const XProjectionTerms& p, double lambda, double phi, double h, double& x, double& y,
                        double& z) {
-    const double l = IsometricLatitude(phi, p.e, p.halfE);
-    if (p.conic) {
-        const double r = p.c * std::exp(-p.n * l);
-        const double gamma = p.n * (lambda - p.lambda0);
-        x = p.xs + r * std::sin(gamma);
-        y = p.ys - r * std::cos(gamma);
-    } else {
-        const XTmSeries& s = p.series;
-        const double dl = lambda - p.lambdaC;
-        const double phiS = std::asin(std::sin(dl) / std::cosh(l));
-        const double lamS = std::atan(std::sinh(l) / std::cos(dl));
-        const double ls = std::log(std::tan(kPi / 4 + phiS / 2));
-        // The harmonics 2k ls and 2k lamS by recurrence from the first: two
-        // calls instead of sixteen. The terms are below 1e-3 of the first, so
-        // the few units in the last place that the recurrence adds weigh
-        // nothing in metres.
-        const double ep2 = std::exp(2 * ls), em2 = 1 / ep2;
-        const double s2 = std::sin(2 * lamS), c2 = std::cos(2 * lamS);
-        double ep = 1, em = 1, ck = 1, sk = 0;
-        double sx = s.c[0] * ls, sy = s.c[0] * lamS;
-        for (int k = 1; k <= 4; ++k) {
-            ep *= ep2;
-            em *= em2;
-            const double c = ck * c2 - sk * s2;
-            sk = sk * c2 + ck * s2;
-            ck = c;
-            sx += s.c[k] * ((ep - em) / 2) * ck;
-            sy += s.c[k] * ((ep + em) / 2) * sk;
+    std::uint8_t ok;
+    ProjectionForward(p, 1, &lambda, &phi, &h, &x, &y, &z, &ok);
+    return ok;
+}
+
+void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
+                       const double* h, double* x, double* y, double* z, std::uint8_t* ok) {
+    // Each step in a loop of its own over a chunk: the calls of different
+    // points do not wait on each other, where one point's calls do.
+    constexpr std::size_t kChunk = 256;
+    double l[kChunk], r[kChunk];
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t m = std::min(kChunk, n - start);
+        const double* lam = lambda + start;
+        double* xs = x + start;
+        double* ys = y + start;
+        for (std::size_t j = 0; j < m; ++j)
+            l[j] = IsometricLatitude(phi[start + j], p.e, p.halfE);
+        if (p.conic) {
+            for (std::size_t j = 0; j < m; ++j)
+                r[j] = p.c * std::exp(-p.n * l[j]);
+            for (std::size_t j = 0; j < m; ++j) {
+                const double gamma = p.n * (lam[j] - p.lambda0);
+                xs[j] = p.xs + r[j] * std::sin(gamma);
+                ys[j] = p.ys - r[j] * std::cos(gamma);
+            }
+        } else {
+            for (std::size_t j = 0; j < m; ++j)
+                TransverseMercatorForward(p, lam[j] - p.lambdaC, l[j], xs[j], ys[j]);
         }
-        x = kFalseEasting + p.ka * sx;
-        y = p.falseNorthing + p.ka * sy;
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i = start + j;
+            z[i] = h[i];
+            ok[i] = Finite(x[i], y[i], z[i]);
+        }
     }
-    z = h;
-    return Finite(x, y, z);
 }
 
 bool ProjectionInverse(const CEllipse& ellipse, const CProjection& projection, double x, double y, double z,
@@ -163,30 +236,47 @@ bool ProjectionInverse(const CEllipse& ellipse, const CProjection& projection, d
 
 bool ProjectionInverse(const XProjectionTerms& p, double x, double y, double z, double& lambda, double& phi,
                        double& h) {
-    double l;
-    if (p.conic) {
-        const double dx = x - p.xs;
-        lambda = p.lambda0 + std::atan(dx / (p.ys - y)) / p.n;
-        const double r = std::sqrt(dx * dx + (y - p.ys) * (y - p.ys));
-        l = -std::log(std::fabs(r / p.c)) / p.n;
-    } else {
-        const XTmSeries& s = p.series;
-        const double u = (y - p.falseNorthing) / p.kac0;
-        const double v = (x - kFalseEasting) / p.kac0;
-        double up = u, vp = v;
-        for (int k = 1; k <= 4; ++k) {
-            const double m = 2.0 * k;
-            up -= s.d[k - 1] * std::sin(m * u) * std::cosh(m * v);
-            vp -= s.d[k - 1] * std::cos(m * u) * std::sinh(m * v);
+    std::uint8_t ok;
+    ProjectionInverse(p, 1, &x, &y, &z, &lambda, &phi, &h, &ok);
+    return ok;
+}
+
+void ProjectionInverse(const XProjectionTerms& p, std::size_t n, const double* x, const double* y,
+                       const double* z, double* lambda, double* phi, double* h, std::uint8_t* ok) {
+    constexpr std::size_t kChunk = 256;
+    double l[kChunk];
+    std::uint8_t good[kChunk];
+    for (std::size_t start = 0; start < n; start += kChunk) {
+        const std::size_t m = std::min(kChunk, n - start);
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i = start + j;
+            if (p.conic) {
+                const double dx = x[i] - p.xs;
+                lambda[i] = p.lambda0 + std::atan(dx / (p.ys - y[i])) / p.n;
+                const double r = std::sqrt(dx * dx + (y[i] - p.ys) * (y[i] - p.ys));
+                l[j] = -std::log(std::fabs(r / p.c)) / p.n;
+            } else {
+                const XTmSeries& s = p.series;
+                const double u = (y[i] - p.falseNorthing) / p.kac0;
+                const double v = (x[i] - kFalseEasting) / p.kac0;
+                double up = u, vp = v;
+                for (int k = 1; k <= 4; ++k) {
+                    const double mk = 2.0 * k;
+                    up -= s.d[k - 1] * std::sin(mk * u) * std::cosh(mk * v);
+                    vp -= s.d[k - 1] * std::cos(mk * u) * std::sinh(mk * v);
+                }
+                lambda[i] = p.lambdaC + std::atan(std::sinh(vp) / std::cos(up));
+                const double phiS = std::asin(std::sin(up) / std::cosh(vp));
+                l[j] = std::log(std::tan(kPi / 4 + phiS / 2));
+            }
         }
-        lambda = p.lambdaC + std::atan(std::sinh(vp) / std::cos(up));
-        const double phiS = std::asin(std::sin(up) / std::cosh(vp));
-        l = std::log(std::tan(kPi / 4 + phiS / 2));
+        LatitudesFromIsometric(m, l, p.e, p.halfE, phi + start, good);
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t i = start + j;
+            h[i] = z[i];
+            ok[i] = good[j] && std::isfinite(l[j]) && std::isfinite(lambda[i]) && std::isfinite(h[i]);
+        }
     }
-    if (!std::isfinite(l) || !std::isfinite(lambda) || !LatitudeFromIsometric(l, p.e, p.halfE, phi))
-        return false;
-    h = z;
-    return std::isfinite(h);
 }
 
 bool GeographiqueToGeocentrique(const CEllipse& ellipse, double lambda, double phi, double h, double& x,
@@ -215,24 +305,34 @@ bool GeocentriqueToGeographique(const XEllipseTerms& ellipse, double x, double y
     lambda = std::atan2(y, x);
     const double p = std::sqrt(x * x + y * y);
     // The iteration starts from Bowring's closed form, already within about
-    // 1e-10 rad of the fixed point; any start reaches the same latitude.
-    const double theta = std::atan2(z * a, p * ellipse.b);
-    const double st = std::sin(theta), ct = std::cos(theta);
-    double f = std::atan2(z + ellipse.bowring * st * st * st, p - ellipse.e2a * ct * ct * ct);
+    // 1e-10 rad of the fixed point; any start reaches the same latitude. It
+    // runs on the tangent of the latitude, whose sine and cosine follow by
+    // square roots, and successive latitudes differ by the arctangent of
+    // (t' - t) / (1 + t t'), which is that quotient to far below the
+    // threshold: one arctangent at the end instead of an arctangent, a sine
+    // and a cosine a step, and the same latitude to the rounding of the last.
+    const double za = z * a, pb = p * ellipse.b;
+    const double r = std::sqrt(za * za + pb * pb);
+    const double st = za / r, ct = pb / r;
+    const double den = p - ellipse.e2a * ct * ct * ct;
+    // A point near the axis deep inside the ellipsoid puts Bowring's centre
+    // beyond it; the latitude of the surface point above the axis will do.
+    double t = den > 0 ? (z + ellipse.bowring * st * st * st) / den : z / (p * ellipse.oneMinusE2);
     bool converged = false;
     for (int i = 0; i < kMaxIterations; ++i) {
-        const double sf = std::sin(f);
+        const double c2 = 1 / (1 + t * t); // cosine squared
         const double next =
-            std::atan((z / p) / (1 - ellipse.e2a * std::cos(f) / (p * std::sqrt(1 - e2 * sf * sf))));
-        if (!std::isfinite(next)) return false;
-        const bool done = std::fabs(next - f) < kLatitudeThreshold;
-        f = next;
-        if (done) {
+            (z / p) / (1 - ellipse.e2a * std::sqrt(c2) / (p * std::sqrt(1 - e2 * t * t * c2)));
+        const double step = (next - t) / (1 + t * next);
+        if (!std::isfinite(step)) return false;
+        t = next;
+        if (std::fabs(step) < kLatitudeThreshold) {
             converged = true;
             break;
         }
     }
     if (!converged) return false;
+    const double f = std::atan(t);
     phi = f;
     const double sf = std::sin(f);
     h = p / std::cos(f) - a / std::sqrt(1 - e2 * sf * sf);

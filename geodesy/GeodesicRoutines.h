@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 class CEllipse;
 class CProjection;
@@ -73,15 +75,24 @@ double PrimeVerticalRadius(double a, double e, double phi);
 // Inverse of IsometricLatitude by fixed-point iteration.
 bool LatitudeFromIsometric(double l, double e, double& phi);
 bool LatitudeFromIsometric(double l, double e, double halfE, double& phi);
+// Many at once, the same latitudes faster; ok receives 1 or 0 a value.
+void LatitudesFromIsometric(std::size_t n, const double* l, double e, double halfE, double* phi,
+                            std::uint8_t* ok);
 
 bool ProjectionForward(const CEllipse& ellipse, const CProjection& projection, double lambda, double phi,
                        double h, double& x, double& y, double& z);
 bool ProjectionForward(const XProjectionTerms& p, double lambda, double phi, double h, double& x, double& y,
                        double& z);
+// Many points at once, the same results faster; ok receives 1 or 0 a point.
+void ProjectionForward(const XProjectionTerms& p, std::size_t n, const double* lambda, const double* phi,
+                       const double* h, double* x, double* y, double* z, std::uint8_t* ok);
 bool ProjectionInverse(const CEllipse& ellipse, const CProjection& projection, double x, double y, double z,
                        double& lambda, double& phi, double& h);
 bool ProjectionInverse(const XProjectionTerms& p, double x, double y, double z, double& lambda, double& phi,
                        double& h);
+// Many points at once, the same results faster; ok receives 1 or 0 a point.
+void ProjectionInverse(const XProjectionTerms& p, std::size_t n, const double* x, const double* y,
+                       const double* z, double* lambda, double* phi, double* h, std::uint8_t* ok);
 
 bool GeographiqueToGeocentrique(const CEllipse& ellipse, double lambda, double phi, double h, double& x,
                                 double& y, double& z);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 namespace {
 constexpr double kDeg = std::numbers::pi / 180.0;
@@ -142,4 +143,113 @@ TEST(Projection, SmallEllipsoidChangeMatchesTheGeocentricTrip) {
     // Different datums are not a rounding.
     EXPECT_FALSE(IsSmallEllipsoidChange(from, XEllipseTerms(CEllipse("", 6378388.0, 0.08199188998, false))));
     EXPECT_FALSE(IsSmallEllipsoidChange(from, XEllipseTerms(CEllipse("", 6378137.02, 0.08181919106, false))));
+}
+
+namespace {
+// The two latitude iterations written out on the angle itself, step by step
+// as the formulas read, to hold the routines' cheaper forms against.
+bool AngleLatitudeFromIsometric(double l, double e, double& phi) {
+    const double expL = std::exp(l);
+    double p = 2 * std::atan(expL) - std::numbers::pi / 2;
+    for (int i = 0; i < 1000; ++i) {
+        const double es = e * std::sin(p);
+        const double next = 2 * std::atan(std::pow((1 + es) / (1 - es), e / 2) * expL) - std::numbers::pi / 2;
+        if (std::fabs(next - p) < 1e-11) {
+            phi = next;
+            return true;
+        }
+        p = next;
+    }
+    return false;
+}
+
+bool AngleGeocentricLatitude(const CEllipse& el, double x, double y, double z, double& phi, double& h) {
+    const double a = el.m_a, e2 = el.m_e * el.m_e;
+    const double b = a * std::sqrt(1 - e2), p = std::hypot(x, y);
+    // Bowring's start, as the routine has it: another start stops elsewhere
+    // within the threshold.
+    const double theta = std::atan2(z * a, p * b);
+    const double st = std::sin(theta), ct = std::cos(theta);
+    double f = std::atan2(z + e2 / (1 - e2) * b * st * st * st, p - e2 * a * ct * ct * ct);
+    for (int i = 0; i < 1000; ++i) {
+        const double s = std::sin(f);
+        const double next = std::atan((z / p) / (1 - a * e2 * std::cos(f) / (p * std::sqrt(1 - e2 * s * s))));
+        if (std::fabs(next - f) < 1e-11) {
+            f = next;
+            const double sf = std::sin(f);
+            phi = f;
+            h = p / std::cos(f) - a / std::sqrt(1 - e2 * sf * sf);
+            return true;
+        }
+        f = next;
+    }
+    return false;
+}
+} // namespace
+
+// Both iterations land where the angle forms do, to the rounding of their
+// last step (a few nanometres); stopping a step early or late would show in
+// micrometres. Near the poles the height divides by the cosine of the
+// latitude, so it is held to the latitude's effect on it.
+TEST(Projection, LatitudeIterationsLandWhereTheAngleFormsDo) {
+    const CEllipse ellipsoids[] = {kGrs80, CEllipse("Clarke 1880 IGN", 6378249.2, 0.08248325676, false),
+                                   CEllipse("Hayford", 6378388.0, 0.08199188998, false),
+                                   CEllipse("Sphere", 6371000.0, 0.0, false)};
+    const double lats[] = {-89.9, -60.0, -45.3, -10.0, 0.0, 1e-7, 12.7, 41.3, 46.5, 51.1, 70.0, 89.9};
+    for (const CEllipse& el : ellipsoids) {
+        for (double lat : lats) {
+            SCOPED_TRACE(testing::Message() << el.m_strNom << " " << lat);
+            const double f = lat * kDeg;
+            double got, want;
+            const double l = IsometricLatitude(f, el.m_e);
+            ASSERT_TRUE(LatitudeFromIsometric(l, el.m_e, got));
+            ASSERT_TRUE(AngleLatitudeFromIsometric(l, el.m_e, want));
+            EXPECT_NEAR((got - want) * el.m_a, 0.0, 1e-8);
+            for (double h : {-100.0, 0.0, 3000.0, 9000.0}) {
+                double x, y, z, gl, gf, gh, wf, wh;
+                ASSERT_TRUE(GeographiqueToGeocentrique(el, -61.0 * kDeg, f, h, x, y, z));
+                ASSERT_TRUE(GeocentriqueToGeographique(el, x, y, z, gl, gf, gh));
+                ASSERT_TRUE(AngleGeocentricLatitude(el, x, y, z, wf, wh));
+                EXPECT_NEAR(gl, -61.0 * kDeg, 1e-15);
+                EXPECT_NEAR((gf - wf) * el.m_a, 0.0, 1e-8);
+                EXPECT_NEAR(gh - wh, 0.0, 1e-8 + el.m_a * std::fabs(std::tan(f)) * std::fabs(gf - wf));
+            }
+        }
+    }
+    // Far beyond the last rounding the latitude is a pole.
+    double phi;
+    ASSERT_TRUE(LatitudeFromIsometric(60.0, 0.08, phi));
+    EXPECT_EQ(phi, std::numbers::pi / 2);
+    ASSERT_TRUE(LatitudeFromIsometric(-std::numeric_limits<double>::infinity(), 0.08, phi));
+    EXPECT_EQ(phi, -std::numbers::pi / 2);
+}
+
+// Values converted many at once, across chunks and with some that fail or sit
+// at a pole among them, come out as each does alone.
+TEST(Projection, LatitudesManyAtOnceAsEachAlone) {
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> lat(-89.0, 89.0);
+    std::vector<double> l;
+    for (int i = 0; i < 700; ++i)
+        l.push_back(IsometricLatitude(lat(rng) * kDeg, 0.08181919106));
+    const double inf = std::numeric_limits<double>::infinity();
+    for (size_t at : {0u, 255u, 256u, 257u, 511u, 699u})
+        l[at] = std::numeric_limits<double>::quiet_NaN();
+    l[100] = 55.0;
+    l[300] = -inf;
+    std::vector<double> phi(l.size(), -7.0);
+    std::vector<std::uint8_t> ok(l.size(), 9);
+    LatitudesFromIsometric(l.size(), l.data(), 0.08181919106, 0.08181919106 / 2, phi.data(), ok.data());
+    for (size_t i = 0; i < l.size(); ++i) {
+        SCOPED_TRACE(i);
+        double one = -7.0;
+        const bool alone = LatitudeFromIsometric(l[i], 0.08181919106, one);
+        ASSERT_EQ(ok[i], alone ? 1 : 0);
+        if (alone) {
+            EXPECT_EQ(phi[i], one);
+        }
+    }
+    EXPECT_EQ(ok[255], 0);
+    EXPECT_EQ(phi[100], std::numbers::pi / 2);
+    EXPECT_EQ(phi[300], -std::numbers::pi / 2);
 }
