@@ -251,6 +251,7 @@ TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
     line->m_nEtiquette = 1;
     line->m_strValeur = "Chêne";
     code.m_arrAttributDefaults.push_back(std::move(line));
+    doc.m_header.m_dAngleDessin = 0.25;
     CVisee& visee = Shoot("ETQ", 5, 6);
     XSymbole* symbol = SymbolOf(visee);
     ASSERT_TRUE(symbol);
@@ -263,6 +264,8 @@ TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
     EXPECT_EQ(leader->m_lines[0]->m_strText, "Chêne");
     EXPECT_DOUBLE_EQ(leader->m_referencePoint[0], 5);
     EXPECT_DOUBLE_EQ(leader->m_referencePoint[1], 6);
+    // Its text turns as the symbol's insert would: along the text angle.
+    EXPECT_DOUBLE_EQ(leader->m_dTextRotation, 0.25);
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
 }
 
