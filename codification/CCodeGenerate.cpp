@@ -5,6 +5,7 @@
 
 #include "codification/CCodeGenerationState.h"
 #include "codification/XCodeDocument.h"
+#include "codification/objects/AltitudePlacement.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
@@ -22,6 +23,7 @@
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
+#include "settings/CodeGenerationSections.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XFormuleContext.h"
@@ -602,4 +604,126 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
     }
     if (owned) m_looseNodes.push_back(std::move(owned));
     return node;
+}
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double Normalised(double angle) {
+    angle = std::fmod(angle, 2 * kPi);
+    return angle < 0 ? angle + 2 * kPi : angle;
+}
+
+// The axis direction at the vertex tied to the node: along an arc that
+// starts there, towards the next vertex, or arriving at the last vertex of
+// an open axis; 0 without an axis or a vertex tied to the node.
+double AxisDirectionAt(const XCode& owner, std::uint64_t node) {
+    const auto* axis = owner.GetGraphics().empty() ? nullptr : dynamic_cast<const XPolyline*>(owner.GetGraphics()[0]);
+    if (!axis) return 0.0;
+    std::vector<const XVertex*> list;
+    for (const auto& v : axis->GetVertexList())
+        list.push_back(v.get());
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const XVertex& v = *list[i];
+        if (v.m_codeNode != node) continue;
+        auto tangent = [&v](const XVertex& arc) {
+            return std::atan2(v.m_y - arc.m_arcCentre[1], v.m_x - arc.m_arcCentre[0]) +
+                   (arc.m_bulge > 0 ? kPi / 2 : -kPi / 2);
+        };
+        if (v.IsArc()) return tangent(v);
+        if (i + 1 < n || (axis->IsClosed() && n > 1)) {
+            const XVertex& next = *list[(i + 1) % n];
+            return std::atan2(next.m_y - v.m_y, next.m_x - v.m_x);
+        }
+        if (i == 0) return 0.0;
+        const XVertex& previous = *list[i - 1];
+        if (previous.IsArc()) return tangent(previous);
+        return std::atan2(v.m_y - previous.m_y, v.m_x - previous.m_x);
+    }
+    return 0.0;
+}
+
+} // namespace
+
+int CCodeVertex::GenerateAltitudeText(const AltitudeTextRequest& request) {
+    constexpr unsigned kOkCancelError = 16 | 1;
+    XCode* owner = m_pObject;
+    auto* doc = owner ? dynamic_cast<XCodeDocument*>(owner->m_pDoc) : nullptr;
+    auto* drawing = owner ? dynamic_cast<XEntityDocument*>(owner->m_pDoc) : nullptr;
+    if (!doc || !drawing) return 2;
+    if (doc->GetCodeCount() == 0 && (!request.loadCodification || !request.loadCodification())) return 2;
+    std::string excluded;
+    std::int32_t storedFlags = 0, storedPrecZ = 2;
+    double pointX = 0, pointY = 0, altiX = 0, altiY = 0, seuilZ = 0;
+    ReadKeyGenerer(excluded, storedFlags, pointX, pointY, altiX, altiY, storedPrecZ, seuilZ);
+    const CCode* code = doc->FindCode(owner->m_strCodeName);
+    if (!code || !m_pVisee) return 1;
+    XEntityLayer* layer = drawing->FindLayerByName(code->m_strPlanAlti);
+    if (!layer)
+        return doc->ShowMessage(FillText(GetString(53485), {code->m_strCode, code->m_strPlanAlti}), kOkCancelError);
+    XEntityStyle* style = drawing->FindStyle(code->m_strStyleAlti);
+    if (!style)
+        return doc->ShowMessage(FillText(GetString(53486), {code->m_strCode, code->m_strStyleAlti}), kOkCancelError);
+
+    const XCodeDocument::GenerationSettings settings = doc->GetGenerationSettings();
+    char altitude[64];
+    std::snprintf(altitude, sizeof altitude, "%.*lf", settings.precZ, m_pVisee->m_dZpt);
+    const double scale = drawing->GetScaleDenominator();
+    const double height = TextHeight(code->m_dTailleAlti, style, scale);
+    const double x = m_pVisee->m_dXpt, y = m_pVisee->m_dYpt, z = m_pVisee->m_dZpt;
+    double tx = x, ty = y, rotation = settings.textAngle;
+    AltitudePlace::Align align = AltitudePlace::kLeft;
+    if (request.mode == 4) {
+        XEntityLayer* overflow =
+            request.overflowLayer.empty() ? nullptr : drawing->FindLayerByName(request.overflowLayer);
+        const AltitudePlace place = PlaceAltitudeText(x, y, AltitudeTextWidth(altitude, height), height, request.d,
+                                                      request.d2, overflow != nullptr, request.occupied);
+        if (!place.made) return 1;
+        tx = place.x, ty = place.y, align = place.align;
+        rotation = 0.0;
+        if (place.overflow) layer = overflow, rotation = settings.textAngle;
+    } else if (request.mode == 2) {
+        const bool alongOwn = dynamic_cast<const XAlignement*>(owner) != nullptr;
+        double angle = settings.textAngle;
+        if (alongOwn) {
+            angle = AxisDirectionAt(*owner, GetLinkId());
+        } else {
+            double best = 0;
+            bool found = false;
+            const double at[2] = {x, y};
+            for (const XAlignement* line : request.alignments) {
+                double distance = 0, direction = 0;
+                if (line && line->GetNearestDirection(at, distance, direction) && (!found || distance < best)) {
+                    best = distance, angle = direction, found = true;
+                }
+            }
+        }
+        // Never upside down: a text that would read backwards turns round.
+        const double difference = Normalised(settings.textAngle - angle);
+        const bool turned = difference >= kPi / 2 && difference < 3 * kPi / 2;
+        bool right = false;
+        if (turned) {
+            angle += kPi;
+            right = alongOwn;
+        }
+        if (alongOwn && owner->GetNodeCount() > 0 && owner->GetVertexAt(owner->GetNodeCount()) == this)
+            right = !right;
+        const double k = scale / 1000.0;
+        const double ox = altiX * k;
+        double oy = altiY * k;
+        // The offset goes to the side away from the object's direction.
+        if ((owner->m_nSens > 0 && !turned) || (owner->m_nSens < 0 && turned)) oy = -altiY * k - height;
+        tx = x + ox * std::cos(angle) - oy * std::sin(angle);
+        ty = y + ox * std::sin(angle) + oy * std::cos(angle);
+        rotation = angle;
+        if (right) align = AltitudePlace::kRight;
+    }
+    auto text = MakeText(altitude, style, height, tx, ty, z, rotation, code->m_nCouleurAlti, layer);
+    if (align == AltitudePlace::kCentre) text->SetCenterAlignment(tx, ty, z);
+    if (align == AltitudePlace::kRight) text->SetRightAlignment(tx, ty, z);
+    text->UpdateExtents();
+    SetLabelText2(text.release());
+    return 1;
 }

@@ -36,6 +36,7 @@ class CVisee;
 class XCode;
 class XEntity;
 class XVertex;
+struct AltitudeTextRequest;
 
 class CCodeVertex : public XViseeCodeNode, public platform::Serializable {
     KST_DECLARE_SERIAL(CCodeVertex)
@@ -149,6 +150,10 @@ public:
     // segment between them: turned along it at their offsets when parallel,
     // on its middle at the mean height when centred.
     void AlignCommentText();
+    // The altitude text of the node's observation, the node's second label:
+    // 1 when done (or nothing to do), 2 to stop (no owner, no codification),
+    // else the answer to the missing layer or style message.
+    int GenerateAltitudeText(const AltitudeTextRequest& request);
 
     // --- graphics --------------------------------------------------------
     // Each replaces the entity it held (taken out of the owner's graphics

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -1125,6 +1126,145 @@ TEST_F(ApplyCodesTest, AParallelLineFollowsItsPivotsLineAtItsOffset) {
     }
     // The node keeps its operator for the record.
     EXPECT_EQ(mur->m_distances.excLigne, 1.0);
+}
+
+} // namespace
+
+#include "codification/objects/AltitudePlacement.h"
+#include "document/XLayer.h"
+#include "settings/CodeGenerationSections.h"
+
+// The altitude texts that the altitude command places for each node: fixed
+// on the point, off the alignment the node belongs to or lies beside, or in
+// the first free place around the point.
+namespace {
+
+struct Placed {
+    double x, y, rotation;
+    int mode; // the text's horizontal mode: 0 left, 1 centred, 2 right
+};
+
+Placed WhereIs(const XEntity* entity) {
+    auto* text = dynamic_cast<const XText*>(entity);
+    if (!text) return {NAN, NAN, NAN, -1};
+    const double* at = text->m_horizontalMode == 0 ? text->m_position : text->m_alignmentPoint;
+    return {at[0], at[1], text->m_rotation, text->m_horizontalMode};
+}
+
+AltitudeTextRequest Request(int mode, double d = 0, double d2 = 0, const char* overflow = "",
+                            std::function<bool(const AltitudeRect&)> occupied = {}) {
+    AltitudeTextRequest r;
+    r.mode = mode, r.d = d, r.d2 = d2, r.overflowLayer = overflow, r.occupied = std::move(occupied);
+    return r;
+}
+
+void ExpectPlaced(const XEntity* entity, const Placed& expected, const char* what) {
+    const Placed got = WhereIs(entity);
+    EXPECT_NEAR(got.x, expected.x, 1e-9) << what;
+    EXPECT_NEAR(got.y, expected.y, 1e-9) << what;
+    EXPECT_NEAR(got.rotation, expected.rotation, 1e-9) << what;
+    EXPECT_EQ(got.mode, expected.mode) << what;
+}
+
+TEST_F(ApplyCodesTest, AltitudeTextsFixedOrInTheFirstFreePlaceAroundThePoint) {
+    doc.FindCode("PT")->m_dTailleAlti = 2;
+    doc.m_header.m_dAngleDessin = 0.25;
+    doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, "DEBORD"));
+    CCodeVertex* node = Node(Shoot("PT", 10, 20, 10.5));
+    ASSERT_TRUE(node);
+    const double h = 2 * doc.GetScaleDenominator() / 1000;
+    auto taken = [](const AltitudeRect&) { return true; };
+    auto takenUpTo = [](int n) { return [n, k = 0](const AltitudeRect&) mutable { return k++ < n; }; };
+    struct Case {
+        const char* what;
+        AltitudeTextRequest request;
+        Placed placed;
+        const char* layer;
+    };
+    const std::vector<Case> cases = {
+        {"fixed", Request(1), {10, 20, 0.25, 0}, "0"},
+        {"first place free", Request(4, -0.5, 0.25), {10.5, 20.5, 0, 0}, "0"},
+        {"centred below", Request(4, 0.5, 0.25, "", takenUpTo(4)), {10, 20 - 0.5 - h, 0, 1}, "0"},
+        {"left centred", Request(4, 0.5, 0.25, "", takenUpTo(6)), {9.5, 20 - h / 2, 0, 2}, "0"},
+        {"all taken, overflow layer", Request(4, 0.5, -0.25, "DEBORD", taken), {10.5, 20.25, 0.25, 0}, "DEBORD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(node->GenerateAltitudeText(c.request), 1) << c.what;
+        auto* text = dynamic_cast<XText*>(node->GetLabelText(2));
+        ASSERT_TRUE(text) << c.what;
+        EXPECT_EQ(text->m_text, "10.500") << c.what;
+        EXPECT_NEAR(text->m_height, h, 1e-9) << c.what;
+        EXPECT_EQ(text->m_pLayer, doc.FindLayerByName(c.layer)) << c.what;
+        ExpectPlaced(text, c.placed, c.what);
+    }
+    // All eight places taken and no overflow layer (or one the drawing
+    // lacks): no text is made, the text there was stays.
+    const XEntity* before = node->GetLabelText(2);
+    for (const char* overflow : {"", "ABSENT"}) {
+        EXPECT_EQ(node->GenerateAltitudeText(Request(4, 0.5, 0.25, overflow, taken)), 1);
+        EXPECT_EQ(node->GetLabelText(2), before) << overflow;
+    }
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+
+    // A missing style or layer stops or skips by the answer; a node without
+    // object stops.
+    doc.FindCode("PT")->m_strStyleAlti = "ABSENT";
+    app.answer = 2;
+    EXPECT_EQ(node->GenerateAltitudeText(Request(1)), 2);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Code PT: Le style ABSENT n'est pas défini en bibliothèque");
+    doc.FindCode("PT")->m_strPlanAlti = "PERDU";
+    app.answer = 1;
+    EXPECT_EQ(node->GenerateAltitudeText(Request(1)), 1);
+    EXPECT_EQ(app.messages.back(), "Code PT: Le plan PERDU n'est pas défini en bibliothèque");
+    EXPECT_EQ(node->GetLabelText(2), before);
+    EXPECT_EQ(CCodeVertex().GenerateAltitudeText(Request(1)), 2);
+}
+
+TEST_F(ApplyCodesTest, AltitudeTextsAlongTheLinesReadUprightOnTheObjectsOtherSide) {
+    WriteKeyGenerer("", 0, 1.5, 1.5, 2.0, 1.0, 3, 0.0);
+    doc.FindCode("PT")->m_dTailleAlti = 2;
+    doc.FindCode("BORD")->m_dTailleAlti = 2;
+    doc.FindCode("MUR")->m_dTailleAlti = 2;
+    const double k = doc.GetScaleDenominator() / 1000, h = 2 * k;
+    CVisee& east = Shoot("BORD.1", 0, 0);
+    Shoot("BORD.1", 10, 0);
+    CVisee& north = Shoot("BORD.0", 10, 10);
+    CVisee& west = Shoot("MUR.1", 10, 20);
+    Shoot("MUR.0", 0, 20);
+    CVisee& beside = Shoot("PT", 5, 1);
+    auto* bord = dynamic_cast<XAlignement*>(Node(east)->m_pObject);
+    auto* mur = dynamic_cast<XAlignement*>(Node(west)->m_pObject);
+    ASSERT_TRUE(bord && mur);
+    struct Case {
+        const char* what;
+        CVisee* visee;
+        int sens;
+        std::vector<const XAlignement*> near;
+        Placed placed;
+    };
+    const std::vector<Case> cases = {
+        {"along the first segment", &east, 0, {}, {2 * k, k, 0, 0}},
+        {"the object's direction puts it on the other side", &east, 1, {}, {2 * k, -k - h, 0, 0}},
+        // Arriving north at the last node: the alignment's end takes the right.
+        {"last node", &north, 0, {}, {10 - k, 10 + 2 * k, M_PI / 2, 2}},
+        // Westwards reads upside down: turned round, right aligned.
+        {"turned round", &west, 1, {}, {10 + 2 * k, 20 + k, 2 * M_PI, 2}},
+        // Other objects follow the nearest alignment, left aligned.
+        {"the nearer of two alignments", &beside, 0, {mur, bord}, {5 + 2 * k, 1 + k, 0, 0}},
+        {"a westward alignment", &beside, 0, {mur}, {5 + 2 * k, 1 + k, 2 * M_PI, 0}},
+        {"no alignment around: the text angle", &beside, 0, {}, {5 + 2 * k, 1 + k, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CCodeVertex* node = Node(*c.visee);
+        ASSERT_TRUE(node && node->m_pObject) << c.what;
+        node->m_pObject->m_nSens = c.sens;
+        AltitudeTextRequest request;
+        request.mode = 2;
+        request.alignments = c.near;
+        EXPECT_EQ(node->GenerateAltitudeText(request), 1) << c.what;
+        ExpectPlaced(node->GetLabelText(2), c.placed, c.what);
+    }
 }
 
 } // namespace
