@@ -883,3 +883,35 @@ TEST(CCodeVertex, AltitudeTextsTakeTheFirstFreePlaceAroundThePoint) {
 }
 
 } // namespace
+
+namespace {
+
+// The nearest axis segment whose foot falls on it: inside an arc's circle
+// within its sweep, or on a straight segment between its ends.
+TEST(XAlignement, TheNearestDirectionIsTakenWhereThePointProjectsOnTheAxis) {
+    XAlignement line;
+    auto* axis = new XPolyline(XEntityExtents{});
+    line.AddGraphic(axis);
+    for (const auto& p : {std::array<double, 2>{5, 0}, {0, 5}, {0, 10}})
+        axis->AddVertex(std::make_unique<XVertex>(p[0], p[1], 0.0));
+    // A counter-clockwise quarter circle about the origin, then north.
+    XVertex* arc = axis->VertexAt(0);
+    arc->m_bulge = std::tan(M_PI / 8);
+    arc->m_radius = 5;
+    struct Case {
+        double x, y;
+        bool found;
+        double distance, angle;
+    };
+    for (const Case& c : {Case{3, 3, true, 5 - 3 * std::sqrt(2.0), 3 * M_PI / 4}, Case{-1, 7, true, 1, M_PI / 2},
+                          Case{3, -3, false, 0, 0}, Case{4, 4, false, 0, 0}, Case{0, 0, false, 0, 0}}) {
+        const double at[2] = {c.x, c.y};
+        double distance = -1, angle = -1;
+        ASSERT_EQ(line.GetNearestDirection(at, distance, angle), c.found) << c.x << " " << c.y;
+        if (!c.found) continue;
+        EXPECT_NEAR(distance, c.distance, 1e-9) << c.x << " " << c.y;
+        EXPECT_NEAR(angle, c.angle, 1e-9) << c.x << " " << c.y;
+    }
+}
+
+} // namespace
