@@ -158,7 +158,10 @@ bool CCodeVertex::GetPosition(double depth, const CCode* code) {
         XCodeDocument* doc = code ? code->GetDocument() : nullptr;
         auto* drawing = dynamic_cast<XEntityDocument*>(doc);
         XEntityLayer* layer0 = drawing ? drawing->FindLayerByName("0") : nullptr;
-        if (layer0 && (doc->GetGenerationFlags() & kGenOffsetLines)) {
+        // The line is drawn once, when the code is applied: a rebuild of
+        // the object finds it there already.
+        const bool rebuilding = code && code->m_pCode && code->m_pCode->m_bRegenerating;
+        if (layer0 && !rebuilding && (doc->GetGenerationFlags() & kGenOffsetLines)) {
             XEntityExtents ends{visee->m_dXpt, visee->m_dYpt, m_dX, m_dY, 0, 0};
             auto* line = new XLine(ends, 0);
             line->SetColorIndex(255);

@@ -262,6 +262,9 @@ public:
     std::uint64_t m_nStoredIdentity = 0;
     // The object that lists the node (set by XCode::AddVertex).
     XCode* m_pObject = nullptr;
+    // "TAG:value" of each counter the node's attribute block took, so that a
+    // rebuild shows the same numbers (a symbol keeps them in its attributes).
+    std::vector<std::string> m_arrCounterValues;
 
 private:
     // The object's record resolves the graphic references it read.

@@ -511,6 +511,8 @@ bool XSymbole::Regenerate(int mode) {
     }
     if (!CheckCode(*doc, code, CCode::kSymbol, 53490, m_strCodeName, kOkCancel, busy)) return false;
     ClearGraphics();
+    // The nodes are placed afresh: their own P and X count again.
+    m_shifted.clear();
     const auto open = reinterpret_cast<std::uintptr_t>(OpenWorkingCopy(*doc, *code, *this));
     bool result = open != 0;
     for (std::size_t i = 0; result && i < m_vertices.size(); ++i) {
