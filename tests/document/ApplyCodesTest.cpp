@@ -1117,8 +1117,9 @@ TEST_F(ApplyCodesTest, AParallelLineFollowsItsPivotsLineAtItsOffset) {
     ASSERT_TRUE(mur && mur->m_pObject);
     auto* line = dynamic_cast<XPolyline*>(mur->m_pObject->GetGraphics()[0]);
     ASSERT_TRUE(line);
-    // Each node is placed from the line as surveyed so far.
-    const std::vector<std::pair<double, double>> places = {{0, 1}, {10, 1}, {9, 10}};
+    // Each node is placed from its pivot's line as it stands: the corner
+    // the line turned later is mitred.
+    const std::vector<std::pair<double, double>> places = {{0, 1}, {9, 1}, {9, 10}};
     ASSERT_EQ(line->GetVertexList().size(), places.size());
     for (std::size_t i = 0; i < places.size(); ++i) {
         EXPECT_NEAR(VertexAt(*line, i)->m_x, places[i].first, 1e-9) << i;
@@ -1265,6 +1266,110 @@ TEST_F(ApplyCodesTest, AltitudeTextsAlongTheLinesReadUprightOnTheObjectsOtherSid
         EXPECT_EQ(node->GenerateAltitudeText(request), 1) << c.what;
         ExpectPlaced(node->GetLabelText(2), c.placed, c.what);
     }
+}
+
+} // namespace
+
+#include "entities/XEntityLayer.h"
+#include "platform/text/Text.h"
+
+// What each applied code leaves in the drawing is what the library builds
+// from the nodes: a regeneration of everything changes nothing.
+namespace {
+
+std::string Describe(const XEntity& e) {
+    const XEntityExtents& x = e.GetExtents();
+    std::string out = platform::text::Format("%d %s %.6f %.6f %.6f %.6f", static_cast<int>(e.m_nKind),
+                                             e.m_pLayer ? e.m_pLayer->GetLayerName().c_str() : "-", x.xmin,
+                                             x.ymin, x.xmax, x.ymax);
+    if (auto* text = dynamic_cast<const XText*>(&e)) out += " '" + text->m_text + "'";
+    if (auto* insert = dynamic_cast<const XInsert*>(&e)) {
+        out += platform::text::Format(" %s %.6f %.6f %.6f %.6f %.6f", insert->m_blockName.c_str(),
+                                      insert->m_insertion[0], insert->m_insertion[1], insert->m_scaleX,
+                                      insert->m_scaleY, insert->m_rotation);
+        for (const auto& a : insert->GetAttributes())
+            if (auto* t = dynamic_cast<const XText*>(a.get())) out += " " + t->m_text;
+    }
+    return out;
+}
+
+TEST_F(ApplyCodesTest, TheDrawingAfterEachCodeIsTheOneARegenerationBuilds) {
+    AddStationS1();
+    doc.m_nGenererFlags |= 0x80; // offsets drawn as lines
+    auto tree = std::make_unique<XBlock>();
+    tree->m_name = "ARBRE";
+    tree->AddEntity(new XLine(XEntityExtents{0, 0, 2, 1, 0, 0}, 0), doc.FindLayerByName("0"));
+    if (XBlock* kept = doc.AdoptBlock(std::move(tree))) kept->UpdateExtents();
+    CCode& arb = Add("ARB", CCode::kSymbol);
+    arb.GetDeport(0)->m_strPlan = "0";
+    arb.GetDeport(0)->m_strBlock = "ARBRE";
+    arb.GetDeport(0)->m_ptRef[1] = {2, 0, 0};
+    arb.GetDeport(0)->m_ptRef[2] = {0, 1, 0};
+    // Point attribute blocks numbered by a counter.
+    auto counter = std::make_unique<CVariableGlobale>();
+    counter->m_strName = "NUM";
+    counter->m_nType = kVtLong;
+    counter->m_nLong = 7;
+    doc.m_arrVariablesGlobales.push_back(std::move(counter));
+    auto borne = std::make_unique<XBlock>();
+    borne->m_name = "BORNE";
+    auto* numbered = new XAttDef();
+    numbered->m_tag = "N";
+    numbered->m_text = "#NUM";
+    borne->AddEntity(numbered, doc.FindLayerByName("0"));
+    doc.AdoptBlock(std::move(borne));
+    CCode& pt = *doc.FindCode("PT");
+    pt.SetOption(CCode::kAttribut, true);
+    pt.m_strSymbAttribut = "BORNE";
+    pt.m_strPlanAttribut = "0";
+
+    const std::vector<std::tuple<const char*, double, double>> shots = {
+        {"PT.G150", 10, 0},
+        {"PT", 12, 3},
+        // A line hung 1.0 to the left of another, whose corner comes later.
+        {"BORD.1 MUR.1X100", 0, 20},
+        {"BORD.1 MUR.1X100", 10, 20},
+        {"BORD.0 MUR.0X100", 10, 30},
+        // A curve leaving a line and a corner after it.
+        {"BORD.1", 20, 20},
+        {"BORD.2", 30, 20},
+        {"BORD.2", 35, 25},
+        {"BORD.1", 35, 35},
+        {"BORD.0", 45, 35},
+        // Symbols turned, fitted on two then three nodes, and on both scales
+        // with the nodes' own P and X.
+        {"ARB", 30, 0},
+        {"ARB.1", 30, 5},
+        {"ARB", 40, 0},
+        {"ARB.2", 43, 4},
+        {"ARB.3", 43 - 4 * 0.8, 4 + 3 * 0.8},
+        {"ARB.P50", 50, 0},
+        {"ARB.4X30", 54, 0},
+        // Left open: the regeneration takes it up where it stands.
+        {"BORD.1", 60, 0},
+        {"BORD.1", 70, 0},
+    };
+    for (const auto& [code, x, y] : shots)
+        Shoot(code, x, y);
+    auto drawing = [this] {
+        std::vector<std::string> lines;
+        for (XEntity* e : doc.GetEntityList().Items()) {
+            if (auto* object = dynamic_cast<XCode*>(e)) {
+                lines.push_back("object " + object->GetFullName());
+                for (XEntity* g : object->GetGraphics())
+                    lines.push_back("  " + Describe(*g));
+            } else if (e) {
+                lines.push_back(Describe(*e));
+            }
+        }
+        return lines;
+    };
+    const std::vector<std::string> applied = drawing();
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    ASSERT_GT(applied.size(), 20u);
+    EXPECT_EQ(doc.RegenerateCodeObjects(1), 0);
+    EXPECT_EQ(drawing(), applied);
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
 }
 
 } // namespace
