@@ -2,6 +2,7 @@
 // object of the code, and the node's decorations (attribute block, point
 // entity, number, altitude and comment texts).
 #include "codification/CCode.h"
+#include "codification/CCodeAssocieDesc.h"
 
 #include "codification/CCodeGenerationState.h"
 #include "codification/XCodeDocument.h"
@@ -139,6 +140,7 @@ bool CCodeVertex::GetPosition(double depth, const CCode* code) {
             m_dX += std::sin(a) * y - std::cos(a) * x;
             m_dY += -std::sin(a) * x - std::cos(a) * y;
         }
+        if (m_bGeneratedByAssociated) PlaceOnParentSegment(*pivot, code);
         return true;
     }
     CVisee* visee = GetVisee();
@@ -175,6 +177,51 @@ bool CCodeVertex::GetPosition(double depth, const CCode* code) {
         m_dY += std::cos(g) * m_distances.ajoutDist;
     }
     return true;
+}
+
+void CCodeVertex::PlaceOnParentSegment(const CCodeVertex& pivot, const CCode* code) {
+    // The associated code that made the node: by the code's name, else the
+    // one that ties the node to its pivot.
+    const CCodeAssocieDesc* desc = nullptr;
+    if (const CCode* parent = pivot.m_pObject ? pivot.m_pObject->GetCCode() : nullptr; parent && code)
+        for (const auto& d : parent->m_arrCodesAssocies)
+            if (d && d->m_strCode == code->m_strCode) {
+                desc = d.get();
+                break;
+            }
+    if (!desc) desc = pivot.FindAssociatedCodeDesc(*this);
+    if (!desc || !(desc->m_nFlags & CCodeAssocieDesc::kCentre)) return;
+    // Centred on the parent: the middle of the segment the pivot's vertex
+    // starts, along it there.
+    double direction = 0;
+    const auto* line = dynamic_cast<const XAlignement*>(pivot.m_pObject);
+    const auto* axis =
+        line && !line->GetGraphics().empty() ? dynamic_cast<const XPolyline*>(line->GetGraphics()[0]) : nullptr;
+    if (axis) {
+        const XVertex* v = nullptr;
+        const XVertex* next = nullptr;
+        for (const auto& vertex : axis->GetVertexList()) {
+            if (v) {
+                next = vertex.get();
+                break;
+            }
+            if (vertex->m_codeNode == pivot.GetLinkId()) v = vertex.get();
+        }
+        if (v && next) {
+            if (v->IsArc() && v->m_radius > 0) {
+                const double a = std::atan2(v->m_y - v->m_arcCentre[1], v->m_x - v->m_arcCentre[0]) +
+                                 2 * std::atan(v->m_bulge);
+                m_dX = v->m_arcCentre[0] + v->m_radius * std::cos(a);
+                m_dY = v->m_arcCentre[1] + v->m_radius * std::sin(a);
+                direction = a + (v->m_bulge >= 0 ? 1 : -1) * std::numbers::pi / 2;
+            } else {
+                m_dX = (v->m_x + next->m_x) / 2;
+                m_dY = (v->m_y + next->m_y) / 2;
+                direction = std::atan2(next->m_y - v->m_y, next->m_x - v->m_x);
+            }
+        }
+    }
+    if (desc->m_nFlags & CCodeAssocieDesc::kParallele) m_dAngleXY = direction;
 }
 
 bool CCodeVertex::GetAlignmentOffsetPosition(const CCodeVertex& pivot) {

@@ -143,14 +143,17 @@ CVariableGlobale* CKestDoc::FindGlobalVariable(std::string_view name) const {
 
 namespace {
 
-// An alignment whose nodes all stand on their own sights is built node by
-// node exactly as a regeneration builds it, so it is not rebuilt: after
-// every code that would make a long line quadratic. Nodes placed from
-// another object's line or node may move when that object goes on.
+// An alignment whose nodes all stand on their own sights, with nothing hung
+// on them, is built node by node exactly as a regeneration builds it, so it
+// is not rebuilt: after every code that would make a long line quadratic.
+// Nodes placed from another object's line or node, and the objects hung on
+// the nodes, may move when the line goes on.
 bool NeedsRebuild(const XCode& object) {
     if (!dynamic_cast<const XAlignement*>(&object)) return true;
-    return std::any_of(object.m_vertices.begin(), object.m_vertices.end(),
-                       [](const auto& node) { return node->GetPivot() || node->GetReference(); });
+    return std::any_of(object.m_vertices.begin(), object.m_vertices.end(), [](const auto& node) {
+        return node->GetPivot() || node->GetReference() || !node->GetDependants().empty() ||
+               !node->GetSubVertices().empty();
+    });
 }
 
 } // namespace

@@ -141,6 +141,10 @@ public:
     // depth), then moved across the sight by D/G and along it by A; false
     // with neither. A code lets an offset be drawn as a line.
     bool GetPosition(double depth, const CCode* code = nullptr);
+    // A node an associated code centred on its parent: on the middle of the
+    // segment its pivot's vertex starts, taking the direction there as its
+    // tangent when the code is also parallel to the parent.
+    void PlaceOnParentSegment(const CCodeVertex& pivot, const CCode* code);
     // The node placed off its pivot's alignment by its own X (the mitred
     // corner of the offset lines at a vertex) and moved along it by its P;
     // false when the pivot's object has no axis to follow.
@@ -173,9 +177,9 @@ public:
 
     // --- associated codes ----------------------------------------------
     // Applies, at the node, each associated code of the code (looked up
-    // again in the library), through the applier the associated-code
-    // generator installs; nothing while the node's object regenerates
-    // unless forced, nor without an applier.
+    // again in the library), through the applier installed, else through
+    // the codification's own generator; nothing while the node's object
+    // regenerates unless forced.
     static void GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
                                         int paramCount, int mode, const std::vector<std::string>& texts,
                                         bool force);

@@ -211,11 +211,18 @@ CCodeVertex::AssociatedCodeApplier CCodeVertex::SetAssociatedCodeApplier(Associa
 void CCodeVertex::GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
                                           int paramCount, int mode, const std::vector<std::string>& texts,
                                           bool force) {
-    if (!node || !code || !Applier()) return;
+    if (!node || !code) return;
     if (!force && node->m_pObject && node->m_pObject->m_bRegenerating) return;
     const XCodeDocument* doc = code->GetDocument();
     CCode* library = doc ? doc->FindCode(code->m_strCode) : code;
     if (!library) return;
+    if (!Applier()) {
+        // The codification's own generator, at the node's place.
+        std::int32_t count = paramCount;
+        std::vector<std::string> values = texts;
+        node->GenerateAssociatedCodes(*library, params, &count, mode, &values, force);
+        return;
+    }
     for (const auto& desc : library->m_arrCodesAssocies)
         if (desc) Applier()(*library, *node, *desc, params, paramCount, mode, texts);
 }

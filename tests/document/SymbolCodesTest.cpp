@@ -371,6 +371,47 @@ TEST_F(AssociatedCodesTest, TheConditionTheFirstPointRuleAndTheKindDecide) {
     EXPECT_TRUE(app.messages.empty()) << app.messages.front();
 }
 
+// Centred on the parent: the symbol stands on the middle of the segment its
+// node starts (the arc's middle on a curve), turned along it when also
+// parallel; at the line's end it stays on its node, along the last segment.
+TEST_F(AssociatedCodesTest, ACentredAssociatedCodeStandsOnTheMiddleOfItsSegment) {
+    CCode& bord = *doc.FindCode("BORD");
+    auto desc = std::make_unique<CCodeAssocieDesc>();
+    desc->m_strCode = "ARB";
+    desc->m_nFlags = CCodeAssocieDesc::kCentre | CCodeAssocieDesc::kParallele;
+    bord.m_arrCodesAssocies.push_back(std::move(desc));
+    CVisee& a = Shoot("BORD.1", 0, 0);
+    CVisee& b = Shoot("BORD.2", 10, 0);
+    CVisee& c = Shoot("BORD.2", 15, 5);
+    CVisee& d = Shoot("BORD.0", 15, 15);
+    struct Case {
+        const char* what;
+        CVisee* visee;
+        double x, y, angle;
+    };
+    const double r = 5, m = kPi / 4; // the quarter arc about (10, 5)
+    const std::vector<Case> cases = {
+        {"straight", &a, 5, 0, 0},
+        {"arc", &b, 10 + r * std::cos(-kPi / 2 + m), 5 + r * std::sin(-kPi / 2 + m), m},
+        {"after the arc", &c, 15, 10, kPi / 2},
+        {"end", &d, 15, 15, kPi / 2},
+    };
+    // As the codes leave them, and as a regeneration of everything does.
+    for (bool regenerated : {false, true}) {
+        if (regenerated) {
+            EXPECT_EQ(doc.RegenerateCodeObjects(1), 0);
+        }
+        for (const Case& k : cases) {
+            CCodeVertex* node = Associated(*k.visee);
+            ASSERT_TRUE(node) << k.what;
+            EXPECT_NEAR(node->m_dX, k.x, 1e-9) << k.what << regenerated;
+            EXPECT_NEAR(node->m_dY, k.y, 1e-9) << k.what << regenerated;
+            EXPECT_NEAR(node->m_dAngleXY, k.angle, 1e-9) << k.what << regenerated;
+        }
+    }
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+}
+
 TEST_F(AssociatedCodesTest, ACodeUntickedForANodeLosesItsSymbolAtTheNextRegeneration) {
     CVisee& visee = Shoot("PT", 1, 2);
     ASSERT_TRUE(Associated(visee));
