@@ -215,7 +215,7 @@ void CCodeVertex::GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const 
     if (!force && node->m_pObject && node->m_pObject->m_bRegenerating) return;
     const XCodeDocument* doc = code->GetDocument();
     CCode* library = doc ? doc->FindCode(code->m_strCode) : code;
-    if (!library) return;
+    if (!library || library->m_arrCodesAssocies.empty()) return;
     if (!Applier()) {
         // The codification's own generator, at the node's place.
         std::int32_t count = paramCount;
