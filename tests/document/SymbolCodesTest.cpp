@@ -151,11 +151,20 @@ TEST_F(SymbolCodesTest, AFitThatCannotConvergeMovesNothing) {
     CVisee& first = Shoot("ARB", 1, 1);
     XInsert* insert = InsertOf(SymbolOf(first));
     ASSERT_TRUE(insert);
-    Shoot("ARB.2", 2, 1);
+    CVisee& second = Shoot("ARB.2P50X20", 2, 1);
     EXPECT_DOUBLE_EQ(insert->m_scaleX, 1.0);
     EXPECT_DOUBLE_EQ(insert->m_rotation, 0.0);
     EXPECT_DOUBLE_EQ(insert->m_insertion[0], 1.0);
-    EXPECT_DOUBLE_EQ(SymbolOf(first)->GetVertexAt(1)->m_dX, 1.0);
+    // Neither node moved by its operators, nor turned, nor scaled.
+    XSymbole* symbol = SymbolOf(first);
+    ASSERT_EQ(symbol->GetNodeCount(), 2);
+    for (int n : {1, 2}) {
+        const CCodeVertex* node = symbol->GetVertexAt(n);
+        EXPECT_DOUBLE_EQ(node->m_dX, n == 1 ? 1.0 : second.m_dXpt) << n;
+        EXPECT_DOUBLE_EQ(node->m_dY, 1.0) << n;
+        EXPECT_DOUBLE_EQ(node->GetAngleXY(), 0.0) << n;
+        EXPECT_DOUBLE_EQ(node->m_dEchelleX, 1.0) << n;
+    }
 }
 
 TEST_F(SymbolCodesTest, FirstNodeAndLinkErrorsAreSaid) {
