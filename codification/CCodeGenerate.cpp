@@ -195,8 +195,9 @@ void CCodeVertex::PlaceOnParentSegment(const CCodeVertex& pivot, const CCode* co
     // starts, along it there.
     double direction = 0;
     const auto* line = dynamic_cast<const XAlignement*>(pivot.m_pObject);
-    const auto* axis =
-        line && !line->GetGraphics().empty() ? dynamic_cast<const XPolyline*>(line->GetGraphics()[0]) : nullptr;
+    const auto* axis = line && !line->GetGraphics().empty()
+                           ? dynamic_cast<const XPolyline*>(line->GetGraphics()[0])
+                           : nullptr;
     if (axis) {
         const XVertex* v = nullptr;
         const XVertex* next = nullptr;
@@ -669,7 +670,8 @@ double Normalised(double angle) {
 // starts there, towards the next vertex, or arriving at the last vertex of
 // an open axis; 0 without an axis or a vertex tied to the node.
 double AxisDirectionAt(const XCode& owner, std::uint64_t node) {
-    const auto* axis = owner.GetGraphics().empty() ? nullptr : dynamic_cast<const XPolyline*>(owner.GetGraphics()[0]);
+    const auto* axis =
+        owner.GetGraphics().empty() ? nullptr : dynamic_cast<const XPolyline*>(owner.GetGraphics()[0]);
     if (!axis) return 0.0;
     std::vector<const XVertex*> list;
     for (const auto& v : axis->GetVertexList())
@@ -712,10 +714,12 @@ int CCodeVertex::GenerateAltitudeText(const AltitudeTextRequest& request) {
     if (!code || !m_pVisee) return 1;
     XEntityLayer* layer = drawing->FindLayerByName(code->m_strPlanAlti);
     if (!layer)
-        return doc->ShowMessage(FillText(GetString(53485), {code->m_strCode, code->m_strPlanAlti}), kOkCancelError);
+        return doc->ShowMessage(FillText(GetString(53485), {code->m_strCode, code->m_strPlanAlti}),
+                                kOkCancelError);
     XEntityStyle* style = drawing->FindStyle(code->m_strStyleAlti);
     if (!style)
-        return doc->ShowMessage(FillText(GetString(53486), {code->m_strCode, code->m_strStyleAlti}), kOkCancelError);
+        return doc->ShowMessage(FillText(GetString(53486), {code->m_strCode, code->m_strStyleAlti}),
+                                kOkCancelError);
 
     const XCodeDocument::GenerationSettings settings = doc->GetGenerationSettings();
     char altitude[64];
@@ -728,8 +732,9 @@ int CCodeVertex::GenerateAltitudeText(const AltitudeTextRequest& request) {
     if (request.mode == 4) {
         XEntityLayer* overflow =
             request.overflowLayer.empty() ? nullptr : drawing->FindLayerByName(request.overflowLayer);
-        const AltitudePlace place = PlaceAltitudeText(x, y, AltitudeTextWidth(altitude, height), height, request.d,
-                                                      request.d2, overflow != nullptr, request.occupied);
+        const AltitudePlace place =
+            PlaceAltitudeText(x, y, AltitudeTextWidth(altitude, height), height, request.d, request.d2,
+                              overflow != nullptr, request.occupied);
         if (!place.made) return 1;
         tx = place.x, ty = place.y, align = place.align;
         rotation = 0.0;
@@ -745,7 +750,8 @@ int CCodeVertex::GenerateAltitudeText(const AltitudeTextRequest& request) {
             const double at[2] = {x, y};
             for (const XAlignement* line : request.alignments) {
                 double distance = 0, direction = 0;
-                if (line && line->GetNearestDirection(at, distance, direction) && (!found || distance < best)) {
+                if (line && line->GetNearestDirection(at, distance, direction) &&
+                    (!found || distance < best)) {
                     best = distance, angle = direction, found = true;
                 }
             }

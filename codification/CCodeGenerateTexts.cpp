@@ -150,8 +150,9 @@ void CCode::BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* descript
 bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
     auto* symbol = node ? dynamic_cast<XSymbole*>(node->m_pObject) : nullptr;
     // Counter values once taken are kept: a rebuild takes no new number.
-    std::vector<std::string>* remembered =
-        symbol ? &symbol->m_arrAttributes : node ? &node->m_arrCounterValues : nullptr;
+    std::vector<std::string>* remembered = symbol ? &symbol->m_arrAttributes
+                                           : node ? &node->m_arrCounterValues
+                                                  : nullptr;
     for (const auto& entity : insert.GetAttributes()) {
         auto* attribute = dynamic_cast<XAttrib*>(entity.get());
         if (!attribute) continue;

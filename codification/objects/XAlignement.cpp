@@ -119,7 +119,8 @@ bool XAlignement::GetNearestDirection(const double point[2], double& distance, d
                               : -std::fmod(std::fmod(-along, kTwoPi) + kTwoPi, kTwoPi);
             if (std::fabs(along) > std::fabs(sweep)) continue;
             d = a.m_radius - r;
-            direction = std::atan2(point[1] - cy, point[0] - cx) + (a.m_bulge > 0 ? 1 : -1) * std::numbers::pi / 2;
+            direction =
+                std::atan2(point[1] - cy, point[0] - cx) + (a.m_bulge > 0 ? 1 : -1) * std::numbers::pi / 2;
         } else {
             const double ux = b.m_x - a.m_x, uy = b.m_y - a.m_y;
             const double l2 = ux * ux + uy * uy;

@@ -903,8 +903,9 @@ TEST(XAlignement, TheNearestDirectionIsTakenWhereThePointProjectsOnTheAxis) {
         bool found;
         double distance, angle;
     };
-    for (const Case& c : {Case{3, 3, true, 5 - 3 * std::sqrt(2.0), 3 * M_PI / 4}, Case{-1, 7, true, 1, M_PI / 2},
-                          Case{3, -3, false, 0, 0}, Case{4, 4, false, 0, 0}, Case{0, 0, false, 0, 0}}) {
+    for (const Case& c :
+         {Case{3, 3, true, 5 - 3 * std::sqrt(2.0), 3 * M_PI / 4}, Case{-1, 7, true, 1, M_PI / 2},
+          Case{3, -3, false, 0, 0}, Case{4, 4, false, 0, 0}, Case{0, 0, false, 0, 0}}) {
         const double at[2] = {c.x, c.y};
         double distance = -1, angle = -1;
         ASSERT_EQ(line.GetNearestDirection(at, distance, angle), c.found) << c.x << " " << c.y;

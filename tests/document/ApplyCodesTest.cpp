@@ -1187,7 +1187,10 @@ TEST_F(ApplyCodesTest, AltitudeTextsFixedOrInTheFirstFreePlaceAroundThePoint) {
         {"first place free", Request(4, -0.5, 0.25), {10.5, 20.5, 0, 0}, "0"},
         {"centred below", Request(4, 0.5, 0.25, "", takenUpTo(4)), {10, 20 - 0.5 - h, 0, 1}, "0"},
         {"left centred", Request(4, 0.5, 0.25, "", takenUpTo(6)), {9.5, 20 - h / 2, 0, 2}, "0"},
-        {"all taken, overflow layer", Request(4, 0.5, -0.25, "DEBORD", taken), {10.5, 20.25, 0.25, 0}, "DEBORD"},
+        {"all taken, overflow layer",
+         Request(4, 0.5, -0.25, "DEBORD", taken),
+         {10.5, 20.25, 0.25, 0},
+         "DEBORD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(node->GenerateAltitudeText(c.request), 1) << c.what;
