@@ -308,38 +308,42 @@ bool CCodeVertex::PlaceOnPivot(const CCodeVertex& pivot) {
     return GetAlignmentOffsetPosition(pivot);
 }
 
-void CCodeVertex::AlignCommentText() {
+void CCodeVertex::PlaceSegmentLabels() {
     XCode* owner = m_pObject;
     if (!owner) return;
     CCodeVertex* before = nullptr;
+    CCodeVertex* after = nullptr;
     for (int n = 1; n <= owner->GetNodeCount(); ++n)
         if (owner->GetVertexAt(n) == this) {
             before = n > 1 ? owner->GetVertexAt(n - 1) : nullptr;
+            after = n < owner->GetNodeCount() ? owner->GetVertexAt(n + 1) : nullptr;
             break;
         }
-    if (!before) return;
-    const double dx = m_dX - before->m_dX, dy = m_dY - before->m_dY;
-    if (std::hypot(dx, dy) <= 1e-9) return;
-    const double angle = std::atan2(dy, dx);
-    for (CCodeVertex* node : {before, this}) {
-        auto* text = dynamic_cast<XText*>(node->GetLabelText(3));
-        if (!text) continue;
-        if (node->m_bSegLabelCentred) {
-            const double x = (m_dX + before->m_dX) / 2, y = (m_dY + before->m_dY) / 2;
-            const double z = (m_dZ + before->m_dZ) / 2;
-            text->SetRotation(angle);
+    // A node's third label names the segment from it to the node after it,
+    // at that node's own distance and offset.
+    auto place = [](CCodeVertex& from, const CCodeVertex& to) {
+        auto* text = dynamic_cast<XText*>(from.GetLabelText(3));
+        if (!text || !from.m_bSegLabelPlaced) return;
+        const double dx = to.m_dX - from.m_dX, dy = to.m_dY - from.m_dY;
+        const double length = std::hypot(dx, dy);
+        if (length <= 1e-9) return;
+        const double ux = dx / length, uy = dy / length;
+        const double along = from.m_bSegLabelCentred ? length / 2 : from.m_dSegLabelDistance;
+        const double across = from.m_dSegLabelOffset;
+        const double x = from.m_dX + ux * along - uy * across;
+        const double y = from.m_dY + uy * along + ux * across;
+        text->SetRotation(std::atan2(dy, dx));
+        if (from.m_bSegLabelCentred) {
+            const double z = (from.m_dZ + to.m_dZ) / 2;
             text->SetPosition(x, y, z);
             text->SetCenterAlignment(x, y, z);
-        } else if (node->m_bSegLabelPlaced) {
-            const double ox = node->m_dSegLabelDistance, oy = node->m_dSegLabelOffset;
-            text->SetRotation(angle);
-            text->SetPosition(node->m_dX + ox * std::cos(angle) - oy * std::sin(angle),
-                              node->m_dY + ox * std::sin(angle) + oy * std::cos(angle), node->m_dZ);
         } else {
-            continue;
+            text->SetPosition(x, y, from.m_dZ);
         }
         text->UpdateExtents();
-    }
+    };
+    if (before) place(*before, *this);
+    if (after) place(*this, *after);
 }
 
 CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values,

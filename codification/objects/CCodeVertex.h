@@ -150,10 +150,12 @@ public:
     // false when the pivot's object has no axis to follow.
     bool GetAlignmentOffsetPosition(const CCodeVertex& pivot);
     bool PlaceOnPivot(const CCodeVertex& pivot);
-    // The comment texts of this node and of the node before it follow the
-    // segment between them: turned along it at their offsets when parallel,
-    // on its middle at the mean height when centred.
-    void AlignCommentText();
+    // The segment labels (third label texts) on both sides of the node: the
+    // one of the node before along the segment to this node, this node's
+    // along the segment to the next; each, when placed, turned along its
+    // segment at its node's distance (half the segment when centred, at the
+    // mean height) and offset to the left.
+    void PlaceSegmentLabels();
     // The altitude text of the node's observation, the node's second label:
     // 1 when done (or nothing to do), 2 to stop (no owner, no codification),
     // else the answer to the missing layer or style message.

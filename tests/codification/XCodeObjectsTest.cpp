@@ -916,3 +916,54 @@ TEST(XAlignement, TheNearestDirectionIsTakenWhereThePointProjectsOnTheAxis) {
 }
 
 } // namespace
+
+namespace {
+
+// A node's segment label names the segment to the next node: turned along
+// it at its distance and offset, or on its middle at the mean height when
+// centred; a label not placed, or of the last node, stays.
+TEST(XCode, SegmentLabelsFollowTheSegmentTheyName) {
+    XAlignement line;
+    struct Node {
+        double x, y, z;
+        bool placed, centred;
+        double distance, offset;
+    };
+    const Node nodes[] = {{0, 0, 1, true, false, 2, 0.5},
+                          {10, 0, 3, true, true, 0, 1},
+                          {10, 10, 5, false, false, 1, 1},
+                          {0, 10, 7, true, false, 1, 1}};
+    std::vector<XText*> labels;
+    for (const Node& n : nodes) {
+        auto node = std::make_unique<CCodeVertex>();
+        node->m_dX = n.x, node->m_dY = n.y, node->m_dZ = n.z;
+        node->m_bSegLabelPlaced = n.placed;
+        node->m_bSegLabelCentred = n.centred;
+        node->m_dSegLabelDistance = n.distance;
+        node->m_dSegLabelOffset = n.offset;
+        CCodeVertex* kept = node.get();
+        line.AddVertex(node, 1);
+        auto* text = new XText(XEntityExtents{});
+        text->SetPosition(-1, -1, -1);
+        kept->SetLabelText3(text);
+        labels.push_back(text);
+    }
+    line.PlaceAllSegmentLabels();
+    struct Expected {
+        double x, y, z, rotation;
+        int mode;
+    };
+    const Expected expected[] = {{2, 0.5, 1, 0, 0}, {9, 5, 4, M_PI / 2, 1}, {-1, -1, -1, 0, 0}, {-1, -1, -1, 0, 0}};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const XText& t = *labels[i];
+        EXPECT_NEAR(t.m_position[0], expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(t.m_position[1], expected[i].y, 1e-9) << i;
+        EXPECT_NEAR(t.m_position[2], expected[i].z, 1e-9) << i;
+        EXPECT_NEAR(t.m_rotation, expected[i].rotation, 1e-9) << i;
+        EXPECT_EQ(t.m_horizontalMode, expected[i].mode) << i;
+    }
+    EXPECT_NEAR(labels[1]->m_alignmentPoint[0], 9, 1e-9);
+    EXPECT_NEAR(labels[1]->m_alignmentPoint[1], 5, 1e-9);
+}
+
+} // namespace
