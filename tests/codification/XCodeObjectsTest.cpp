@@ -953,7 +953,8 @@ TEST(XCode, SegmentLabelsFollowTheSegmentTheyName) {
         double x, y, z, rotation;
         int mode;
     };
-    const Expected expected[] = {{2, 0.5, 1, 0, 0}, {9, 5, 4, M_PI / 2, 1}, {-1, -1, -1, 0, 0}, {-1, -1, -1, 0, 0}};
+    const Expected expected[] = {
+        {2, 0.5, 1, 0, 0}, {9, 5, 4, M_PI / 2, 1}, {-1, -1, -1, 0, 0}, {-1, -1, -1, 0, 0}};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         const XText& t = *labels[i];
         EXPECT_NEAR(t.m_position[0], expected[i].x, 1e-9) << i;
