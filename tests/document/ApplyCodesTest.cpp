@@ -525,7 +525,7 @@ TEST_F(ApplyCodesTest, NodesAreMovedAcrossAndAlongTheSight) {
     doc.m_nGenererFlags |= 0x80;
     Shoot("PT.G150", 10, 0);
     int drawn = 0;
-    for (std::size_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
+    for (std::ptrdiff_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
         if (auto* line = dynamic_cast<XLine*>(doc.GetEntityList().GetAt(i)))
             drawn += line->m_nColor == 255 && std::fabs(line->GetVertex(2)[1] - 1.5) < 1e-9 &&
                      line->m_pLayer == doc.FindLayerByName("0");
