@@ -28,6 +28,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
+#include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "tools/CCodeTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
@@ -241,6 +242,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallDuplicateCodeDialog(*doc, parent);
     InstallInsertAttributesDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
+    InstallGenererDessinDialog(*doc, parent);
     InstallGlobalVariableDialogs(*doc, parent);
     InstallKnownPointDialog(parent);
     InstallRasterDialogs(parent);

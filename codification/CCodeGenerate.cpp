@@ -2,9 +2,11 @@
 // object of the code, and the node's decorations (attribute block, point
 // entity, number, altitude and comment texts).
 #include "codification/CCode.h"
+#include "codification/CCodeAssocieDesc.h"
 
 #include "codification/CCodeGenerationState.h"
 #include "codification/XCodeDocument.h"
+#include "codification/objects/AltitudePlacement.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCodePoint.h"
@@ -22,6 +24,7 @@
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
+#include "settings/CodeGenerationSections.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XFormuleContext.h"
@@ -137,6 +140,7 @@ bool CCodeVertex::GetPosition(double depth, const CCode* code) {
             m_dX += std::sin(a) * y - std::cos(a) * x;
             m_dY += -std::sin(a) * x - std::cos(a) * y;
         }
+        if (m_bGeneratedByAssociated) PlaceOnParentSegment(*pivot, code);
         return true;
     }
     CVisee* visee = GetVisee();
@@ -156,7 +160,10 @@ bool CCodeVertex::GetPosition(double depth, const CCode* code) {
         XCodeDocument* doc = code ? code->GetDocument() : nullptr;
         auto* drawing = dynamic_cast<XEntityDocument*>(doc);
         XEntityLayer* layer0 = drawing ? drawing->FindLayerByName("0") : nullptr;
-        if (layer0 && (doc->GetGenerationFlags() & kGenOffsetLines)) {
+        // The line is drawn once, when the code is applied: a rebuild of
+        // the object finds it there already.
+        const bool rebuilding = code && code->m_pCode && code->m_pCode->m_bRegenerating;
+        if (layer0 && !rebuilding && (doc->GetGenerationFlags() & kGenOffsetLines)) {
             XEntityExtents ends{visee->m_dXpt, visee->m_dYpt, m_dX, m_dY, 0, 0};
             auto* line = new XLine(ends, 0);
             line->SetColorIndex(255);
@@ -170,6 +177,52 @@ bool CCodeVertex::GetPosition(double depth, const CCode* code) {
         m_dY += std::cos(g) * m_distances.ajoutDist;
     }
     return true;
+}
+
+void CCodeVertex::PlaceOnParentSegment(const CCodeVertex& pivot, const CCode* code) {
+    // The associated code that made the node: by the code's name, else the
+    // one that ties the node to its pivot.
+    const CCodeAssocieDesc* desc = nullptr;
+    if (const CCode* parent = pivot.m_pObject ? pivot.m_pObject->GetCCode() : nullptr; parent && code)
+        for (const auto& d : parent->m_arrCodesAssocies)
+            if (d && d->m_strCode == code->m_strCode) {
+                desc = d.get();
+                break;
+            }
+    if (!desc) desc = pivot.FindAssociatedCodeDesc(*this);
+    if (!desc || !(desc->m_nFlags & CCodeAssocieDesc::kCentre)) return;
+    // Centred on the parent: the middle of the segment the pivot's vertex
+    // starts, along it there.
+    double direction = 0;
+    const auto* line = dynamic_cast<const XAlignement*>(pivot.m_pObject);
+    const auto* axis = line && !line->GetGraphics().empty()
+                           ? dynamic_cast<const XPolyline*>(line->GetGraphics()[0])
+                           : nullptr;
+    if (axis) {
+        const XVertex* v = nullptr;
+        const XVertex* next = nullptr;
+        for (const auto& vertex : axis->GetVertexList()) {
+            if (v) {
+                next = vertex.get();
+                break;
+            }
+            if (vertex->m_codeNode == pivot.GetLinkId()) v = vertex.get();
+        }
+        if (v && next) {
+            if (v->IsArc() && v->m_radius > 0) {
+                const double a = std::atan2(v->m_y - v->m_arcCentre[1], v->m_x - v->m_arcCentre[0]) +
+                                 2 * std::atan(v->m_bulge);
+                m_dX = v->m_arcCentre[0] + v->m_radius * std::cos(a);
+                m_dY = v->m_arcCentre[1] + v->m_radius * std::sin(a);
+                direction = a + (v->m_bulge >= 0 ? 1 : -1) * std::numbers::pi / 2;
+            } else {
+                m_dX = (v->m_x + next->m_x) / 2;
+                m_dY = (v->m_y + next->m_y) / 2;
+                direction = std::atan2(next->m_y - v->m_y, next->m_x - v->m_x);
+            }
+        }
+    }
+    if (desc->m_nFlags & CCodeAssocieDesc::kParallele) m_dAngleXY = direction;
 }
 
 bool CCodeVertex::GetAlignmentOffsetPosition(const CCodeVertex& pivot) {
@@ -255,38 +308,42 @@ bool CCodeVertex::PlaceOnPivot(const CCodeVertex& pivot) {
     return GetAlignmentOffsetPosition(pivot);
 }
 
-void CCodeVertex::AlignCommentText() {
+void CCodeVertex::PlaceSegmentLabels() {
     XCode* owner = m_pObject;
     if (!owner) return;
     CCodeVertex* before = nullptr;
+    CCodeVertex* after = nullptr;
     for (int n = 1; n <= owner->GetNodeCount(); ++n)
         if (owner->GetVertexAt(n) == this) {
             before = n > 1 ? owner->GetVertexAt(n - 1) : nullptr;
+            after = n < owner->GetNodeCount() ? owner->GetVertexAt(n + 1) : nullptr;
             break;
         }
-    if (!before) return;
-    const double dx = m_dX - before->m_dX, dy = m_dY - before->m_dY;
-    if (std::hypot(dx, dy) <= 1e-9) return;
-    const double angle = std::atan2(dy, dx);
-    for (CCodeVertex* node : {before, this}) {
-        auto* text = dynamic_cast<XText*>(node->GetLabelText(3));
-        if (!text) continue;
-        if (node->m_bSegLabelCentred) {
-            const double x = (m_dX + before->m_dX) / 2, y = (m_dY + before->m_dY) / 2;
-            const double z = (m_dZ + before->m_dZ) / 2;
-            text->SetRotation(angle);
+    // A node's third label names the segment from it to the node after it,
+    // at that node's own distance and offset.
+    auto place = [](CCodeVertex& from, const CCodeVertex& to) {
+        auto* text = dynamic_cast<XText*>(from.GetLabelText(3));
+        if (!text || !from.m_bSegLabelPlaced) return;
+        const double dx = to.m_dX - from.m_dX, dy = to.m_dY - from.m_dY;
+        const double length = std::hypot(dx, dy);
+        if (length <= 1e-9) return;
+        const double ux = dx / length, uy = dy / length;
+        const double along = from.m_bSegLabelCentred ? length / 2 : from.m_dSegLabelDistance;
+        const double across = from.m_dSegLabelOffset;
+        const double x = from.m_dX + ux * along - uy * across;
+        const double y = from.m_dY + uy * along + ux * across;
+        text->SetRotation(std::atan2(dy, dx));
+        if (from.m_bSegLabelCentred) {
+            const double z = (from.m_dZ + to.m_dZ) / 2;
             text->SetPosition(x, y, z);
             text->SetCenterAlignment(x, y, z);
-        } else if (node->m_bSegLabelPlaced) {
-            const double ox = node->m_dSegLabelDistance, oy = node->m_dSegLabelOffset;
-            text->SetRotation(angle);
-            text->SetPosition(node->m_dX + ox * std::cos(angle) - oy * std::sin(angle),
-                              node->m_dY + ox * std::sin(angle) + oy * std::cos(angle), node->m_dZ);
         } else {
-            continue;
+            text->SetPosition(x, y, from.m_dZ);
         }
         text->UpdateExtents();
-    }
+    };
+    if (before) place(*before, *this);
+    if (after) place(*this, *after);
 }
 
 CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<std::string>* values,
@@ -602,4 +659,131 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
     }
     if (owned) m_looseNodes.push_back(std::move(owned));
     return node;
+}
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+double Normalised(double angle) {
+    angle = std::fmod(angle, 2 * kPi);
+    return angle < 0 ? angle + 2 * kPi : angle;
+}
+
+// The axis direction at the vertex tied to the node: along an arc that
+// starts there, towards the next vertex, or arriving at the last vertex of
+// an open axis; 0 without an axis or a vertex tied to the node.
+double AxisDirectionAt(const XCode& owner, std::uint64_t node) {
+    const auto* axis =
+        owner.GetGraphics().empty() ? nullptr : dynamic_cast<const XPolyline*>(owner.GetGraphics()[0]);
+    if (!axis) return 0.0;
+    std::vector<const XVertex*> list;
+    for (const auto& v : axis->GetVertexList())
+        list.push_back(v.get());
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const XVertex& v = *list[i];
+        if (v.m_codeNode != node) continue;
+        auto tangent = [&v](const XVertex& arc) {
+            return std::atan2(v.m_y - arc.m_arcCentre[1], v.m_x - arc.m_arcCentre[0]) +
+                   (arc.m_bulge > 0 ? kPi / 2 : -kPi / 2);
+        };
+        if (v.IsArc()) return tangent(v);
+        if (i + 1 < n || (axis->IsClosed() && n > 1)) {
+            const XVertex& next = *list[(i + 1) % n];
+            return std::atan2(next.m_y - v.m_y, next.m_x - v.m_x);
+        }
+        if (i == 0) return 0.0;
+        const XVertex& previous = *list[i - 1];
+        if (previous.IsArc()) return tangent(previous);
+        return std::atan2(v.m_y - previous.m_y, v.m_x - previous.m_x);
+    }
+    return 0.0;
+}
+
+} // namespace
+
+int CCodeVertex::GenerateAltitudeText(const AltitudeTextRequest& request) {
+    constexpr unsigned kOkCancelError = 16 | 1;
+    XCode* owner = m_pObject;
+    auto* doc = owner ? dynamic_cast<XCodeDocument*>(owner->m_pDoc) : nullptr;
+    auto* drawing = owner ? dynamic_cast<XEntityDocument*>(owner->m_pDoc) : nullptr;
+    if (!doc || !drawing) return 2;
+    if (doc->GetCodeCount() == 0 && (!request.loadCodification || !request.loadCodification())) return 2;
+    std::string excluded;
+    std::int32_t storedFlags = 0, storedPrecZ = 2;
+    double pointX = 0, pointY = 0, altiX = 0, altiY = 0, seuilZ = 0;
+    ReadKeyGenerer(excluded, storedFlags, pointX, pointY, altiX, altiY, storedPrecZ, seuilZ);
+    const CCode* code = doc->FindCode(owner->m_strCodeName);
+    if (!code || !m_pVisee) return 1;
+    XEntityLayer* layer = drawing->FindLayerByName(code->m_strPlanAlti);
+    if (!layer)
+        return doc->ShowMessage(FillText(GetString(53485), {code->m_strCode, code->m_strPlanAlti}),
+                                kOkCancelError);
+    XEntityStyle* style = drawing->FindStyle(code->m_strStyleAlti);
+    if (!style)
+        return doc->ShowMessage(FillText(GetString(53486), {code->m_strCode, code->m_strStyleAlti}),
+                                kOkCancelError);
+
+    const XCodeDocument::GenerationSettings settings = doc->GetGenerationSettings();
+    char altitude[64];
+    std::snprintf(altitude, sizeof altitude, "%.*lf", settings.precZ, m_pVisee->m_dZpt);
+    const double scale = drawing->GetScaleDenominator();
+    const double height = TextHeight(code->m_dTailleAlti, style, scale);
+    const double x = m_pVisee->m_dXpt, y = m_pVisee->m_dYpt, z = m_pVisee->m_dZpt;
+    double tx = x, ty = y, rotation = settings.textAngle;
+    AltitudePlace::Align align = AltitudePlace::kLeft;
+    if (request.mode == 4) {
+        XEntityLayer* overflow =
+            request.overflowLayer.empty() ? nullptr : drawing->FindLayerByName(request.overflowLayer);
+        const AltitudePlace place =
+            PlaceAltitudeText(x, y, AltitudeTextWidth(altitude, height), height, request.d, request.d2,
+                              overflow != nullptr, request.occupied);
+        if (!place.made) return 1;
+        tx = place.x, ty = place.y, align = place.align;
+        rotation = 0.0;
+        if (place.overflow) layer = overflow, rotation = settings.textAngle;
+    } else if (request.mode == 2) {
+        const bool alongOwn = dynamic_cast<const XAlignement*>(owner) != nullptr;
+        double angle = settings.textAngle;
+        if (alongOwn) {
+            angle = AxisDirectionAt(*owner, GetLinkId());
+        } else {
+            double best = 0;
+            bool found = false;
+            const double at[2] = {x, y};
+            for (const XAlignement* line : request.alignments) {
+                double distance = 0, direction = 0;
+                if (line && line->GetNearestDirection(at, distance, direction) &&
+                    (!found || distance < best)) {
+                    best = distance, angle = direction, found = true;
+                }
+            }
+        }
+        // Never upside down: a text that would read backwards turns round.
+        const double difference = Normalised(settings.textAngle - angle);
+        const bool turned = difference >= kPi / 2 && difference < 3 * kPi / 2;
+        bool right = false;
+        if (turned) {
+            angle += kPi;
+            right = alongOwn;
+        }
+        if (alongOwn && owner->GetNodeCount() > 0 && owner->GetVertexAt(owner->GetNodeCount()) == this)
+            right = !right;
+        const double k = scale / 1000.0;
+        const double ox = altiX * k;
+        double oy = altiY * k;
+        // The offset goes to the side away from the object's direction.
+        if ((owner->m_nSens > 0 && !turned) || (owner->m_nSens < 0 && turned)) oy = -altiY * k - height;
+        tx = x + ox * std::cos(angle) - oy * std::sin(angle);
+        ty = y + ox * std::sin(angle) + oy * std::cos(angle);
+        rotation = angle;
+        if (right) align = AltitudePlace::kRight;
+    }
+    auto text = MakeText(altitude, style, height, tx, ty, z, rotation, code->m_nCouleurAlti, layer);
+    if (align == AltitudePlace::kCentre) text->SetCenterAlignment(tx, ty, z);
+    if (align == AltitudePlace::kRight) text->SetRightAlignment(tx, ty, z);
+    text->UpdateExtents();
+    SetLabelText2(text.release());
+    return 1;
 }

@@ -870,7 +870,7 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
             for (const auto& x : list)
                 if (CCodeVertex* n = NodeOf(x.get()); n && n->GetVisee() && n->GetVisee()->m_dHp == 0.0)
                     x->m_z = 0;
-        node->AlignCommentText();
+        node->PlaceSegmentLabels();
     };
     settle(v, k);
 

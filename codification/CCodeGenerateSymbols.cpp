@@ -232,7 +232,8 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             const bool toEnter = insert->SetBlock(this, description, block->m_name, hasAltitude ? 1 : 0, values,
                                                   &symbol->m_arrAttributes, nullptr, TestOption(kEchellesSousBlocs),
                                                   main->m_dEchelleSousBloc[0], main->m_dEchelleSousBloc[1], true);
-            if (toEnter && (m_pDoc->GetGenerationFlags() & kGenAttributeEntry)) {
+            // A rebuild keeps the values entered: it never asks again.
+            if (toEnter && !symbol->m_bRegenerating && (m_pDoc->GetGenerationFlags() & kGenAttributeEntry)) {
                 EvaluateInsertAttributes(*insert, node);
                 m_pDoc->EditInsertAttributes(*insert, &symbol->m_arrAttributes);
             }
@@ -287,7 +288,14 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             if (!symbol->AddVertex(handed, 1)) handed.release();
         }
         CCodeVertex* f = symbol->GetVertexAt(1);
-        const int count = symbol->GetNodeCount();
+        // The nodes so far, this one the last: a regeneration replays the
+        // nodes of a symbol that holds them all already.
+        int count = symbol->GetNodeCount();
+        for (int n = 1; n <= symbol->GetNodeCount(); ++n)
+            if (symbol->GetVertexAt(n) == node) {
+                count = n;
+                break;
+            }
         XInsert* insert = InsertOf(*symbol);
         XMLeader* leader = LeaderOf(*symbol);
         auto place = [&] {

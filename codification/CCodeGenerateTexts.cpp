@@ -149,6 +149,10 @@ void CCode::BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* descript
 
 bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
     auto* symbol = node ? dynamic_cast<XSymbole*>(node->m_pObject) : nullptr;
+    // Counter values once taken are kept: a rebuild takes no new number.
+    std::vector<std::string>* remembered = symbol ? &symbol->m_arrAttributes
+                                           : node ? &node->m_arrCounterValues
+                                                  : nullptr;
     for (const auto& entity : insert.GetAttributes()) {
         auto* attribute = dynamic_cast<XAttrib*>(entity.get());
         if (!attribute) continue;
@@ -156,20 +160,20 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
         if (d.empty()) continue;
         if (d[0] == '#') {
             if (attribute->m_text.rfind('#', 0) != 0) continue;
-            if (symbol) {
+            if (remembered) {
                 const std::string key = attribute->m_tag + ":";
-                bool remembered = false;
-                for (const std::string& entry : symbol->m_arrAttributes)
+                bool known = false;
+                for (const std::string& entry : *remembered)
                     if (entry.rfind(key, 0) == 0) {
                         attribute->SetTextAndHeight(attribute->m_height, entry.substr(key.size()));
-                        remembered = true;
+                        known = true;
                         break;
                     }
-                if (remembered) continue;
+                if (known) continue;
             }
             const std::string value = m_pDoc ? m_pDoc->NextCounterValue(d) : std::string();
             attribute->SetTextAndHeight(attribute->m_height, value);
-            if (symbol) symbol->m_arrAttributes.push_back(attribute->m_tag + ":" + value);
+            if (remembered) remembered->push_back(attribute->m_tag + ":" + value);
         } else if (d[0] == '=' || d[0] == '?') {
             const std::string value = FieldText(m_pDoc, d, node);
             if (!value.empty()) attribute->SetTextAndHeight(attribute->m_height, value);

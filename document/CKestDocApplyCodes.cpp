@@ -141,6 +141,23 @@ CVariableGlobale* CKestDoc::FindGlobalVariable(std::string_view name) const {
     return nullptr;
 }
 
+namespace {
+
+// An alignment whose nodes all stand on their own sights, with nothing hung
+// on them, is built node by node exactly as a regeneration builds it, so it
+// is not rebuilt: after every code that would make a long line quadratic.
+// Nodes placed from another object's line or node, and the objects hung on
+// the nodes, may move when the line goes on.
+bool NeedsRebuild(const XCode& object) {
+    if (!dynamic_cast<const XAlignement*>(&object)) return true;
+    return std::any_of(object.m_vertices.begin(), object.m_vertices.end(), [](const auto& node) {
+        return node->GetPivot() || node->GetReference() || !node->GetDependants().empty() ||
+               !node->GetSubVertices().empty();
+    });
+}
+
+} // namespace
+
 int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join) {
     if (!visee) return 1;
     if (join && link && link->GetPivot()) {
@@ -257,6 +274,10 @@ int CKestDoc::ApplyObservationCodes(CVisee* visee, CCodeVertex* link, bool join)
         if (XCode* object = result->m_pObject) {
             if (out.nPlus >= 0) object->m_nDrawOrder = static_cast<std::int16_t>(out.nPlus);
             object->m_nZMarker = out.bMinuscule ? 1 : 0;
+            // The drawing of a coded object is always the library's: what the
+            // token built is rebuilt from the codes as a fresh regeneration
+            // would, and a still open object goes on from that rebuild.
+            if (NeedsRebuild(*object)) object->Regenerate(1);
         }
         firstCode = (GetGenerationFlags() & kEveryCodeFirst) != 0;
         firstToken = false;

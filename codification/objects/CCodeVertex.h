@@ -36,6 +36,7 @@ class CVisee;
 class XCode;
 class XEntity;
 class XVertex;
+struct AltitudeTextRequest;
 
 class CCodeVertex : public XViseeCodeNode, public platform::Serializable {
     KST_DECLARE_SERIAL(CCodeVertex)
@@ -140,15 +141,25 @@ public:
     // depth), then moved across the sight by D/G and along it by A; false
     // with neither. A code lets an offset be drawn as a line.
     bool GetPosition(double depth, const CCode* code = nullptr);
+    // A node an associated code centred on its parent: on the middle of the
+    // segment its pivot's vertex starts, taking the direction there as its
+    // tangent when the code is also parallel to the parent.
+    void PlaceOnParentSegment(const CCodeVertex& pivot, const CCode* code);
     // The node placed off its pivot's alignment by its own X (the mitred
     // corner of the offset lines at a vertex) and moved along it by its P;
     // false when the pivot's object has no axis to follow.
     bool GetAlignmentOffsetPosition(const CCodeVertex& pivot);
     bool PlaceOnPivot(const CCodeVertex& pivot);
-    // The comment texts of this node and of the node before it follow the
-    // segment between them: turned along it at their offsets when parallel,
-    // on its middle at the mean height when centred.
-    void AlignCommentText();
+    // The segment labels (third label texts) on both sides of the node: the
+    // one of the node before along the segment to this node, this node's
+    // along the segment to the next; each, when placed, turned along its
+    // segment at its node's distance (half the segment when centred, at the
+    // mean height) and offset to the left.
+    void PlaceSegmentLabels();
+    // The altitude text of the node's observation, the node's second label:
+    // 1 when done (or nothing to do), 2 to stop (no owner, no codification),
+    // else the answer to the missing layer or style message.
+    int GenerateAltitudeText(const AltitudeTextRequest& request);
 
     // --- graphics --------------------------------------------------------
     // Each replaces the entity it held (taken out of the owner's graphics
@@ -168,9 +179,9 @@ public:
 
     // --- associated codes ----------------------------------------------
     // Applies, at the node, each associated code of the code (looked up
-    // again in the library), through the applier the associated-code
-    // generator installs; nothing while the node's object regenerates
-    // unless forced, nor without an applier.
+    // again in the library), through the applier installed, else through
+    // the codification's own generator; nothing while the node's object
+    // regenerates unless forced.
     static void GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
                                         int paramCount, int mode, const std::vector<std::string>& texts,
                                         bool force);
@@ -264,6 +275,9 @@ public:
     std::uint64_t m_nStoredIdentity = 0;
     // The object that lists the node (set by XCode::AddVertex).
     XCode* m_pObject = nullptr;
+    // "TAG:value" of each counter the node's attribute block took, so that a
+    // rebuild shows the same numbers (a symbol keeps them in its attributes).
+    std::vector<std::string> m_arrCounterValues;
 
 private:
     // The object's record resolves the graphic references it read.

@@ -216,11 +216,18 @@ CCodeVertex::AssociatedCodeApplier CCodeVertex::SetAssociatedCodeApplier(Associa
 void CCodeVertex::GenerateAssociatedCodes(CCodeVertex* node, CCode* code, const std::array<std::int32_t, 6>& params,
                                           int paramCount, int mode, const std::vector<std::string>& texts,
                                           bool force) {
-    if (!node || !code || !Applier()) return;
+    if (!node || !code) return;
     if (!force && node->m_pObject && node->m_pObject->m_bRegenerating) return;
     const XCodeDocument* doc = code->GetDocument();
     CCode* library = doc ? doc->FindCode(code->m_strCode) : code;
-    if (!library) return;
+    if (!library || library->m_arrCodesAssocies.empty()) return;
+    if (!Applier()) {
+        // The codification's own generator, at the node's place.
+        std::int32_t count = paramCount;
+        std::vector<std::string> values = texts;
+        node->GenerateAssociatedCodes(*library, params, &count, mode, &values, force);
+        return;
+    }
     for (const auto& desc : library->m_arrCodesAssocies)
         if (desc) Applier()(*library, *node, *desc, params, paramCount, mode, texts);
 }
@@ -566,6 +573,8 @@ bool XSymbole::Regenerate(int mode) {
     }
     if (!CheckCode(*doc, code, CCode::kSymbol, 53490, m_strCodeName, kOkCancel, busy)) return false;
     ClearGraphics();
+    // The nodes are placed afresh: their own P and X count again.
+    m_shifted.clear();
     const auto open = reinterpret_cast<std::uintptr_t>(OpenWorkingCopy(*doc, *code, *this));
     bool result = open != 0;
     for (std::size_t i = 0; result && i < m_vertices.size(); ++i) {

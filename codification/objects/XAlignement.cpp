@@ -3,8 +3,12 @@
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 XAlignement::XAlignement() = default;
 
@@ -87,4 +91,50 @@ void XAlignement::ForgetObject(const XCode* object) {
     std::erase(m_linkedObjects, object);
     std::erase_if(m_associatedOffsets, [object](const auto& a) { return a->m_pObject == object; });
     std::erase_if(m_carriers, [object](const auto& c) { return c->m_pObject == object; });
+}
+
+bool XAlignement::GetNearestDirection(const double point[2], double& distance, double& angle) const {
+    const auto* axis = m_graphics.empty() ? nullptr : dynamic_cast<const XPolyline*>(m_graphics.front());
+    if (!axis) return false;
+    std::vector<const XVertex*> vertices;
+    for (const auto& v : axis->GetVertexList())
+        vertices.push_back(v.get());
+    const std::size_t n = vertices.size();
+    const std::size_t segments = axis->IsClosed() ? n : (n > 0 ? n - 1 : 0);
+    bool found = false;
+    for (std::size_t i = 0; i < segments && n >= 2; ++i) {
+        const XVertex& a = *vertices[i];
+        const XVertex& b = *vertices[(i + 1) % n];
+        double d = 0, direction = 0;
+        if (a.IsArc() && a.m_radius > 0) {
+            const double cx = a.m_arcCentre[0], cy = a.m_arcCentre[1];
+            const double r = std::hypot(point[0] - cx, point[1] - cy);
+            if (r <= 1e-5 || r > a.m_radius) continue;
+            // Within the arc: the point's angle lies in the sweep from a.
+            constexpr double kTwoPi = 2 * std::numbers::pi;
+            const double start = std::atan2(a.m_y - cy, a.m_x - cx);
+            const double sweep = 4 * std::atan(a.m_bulge);
+            double along = std::atan2(point[1] - cy, point[0] - cx) - start;
+            along = sweep > 0 ? std::fmod(std::fmod(along, kTwoPi) + kTwoPi, kTwoPi)
+                              : -std::fmod(std::fmod(-along, kTwoPi) + kTwoPi, kTwoPi);
+            if (std::fabs(along) > std::fabs(sweep)) continue;
+            d = a.m_radius - r;
+            direction =
+                std::atan2(point[1] - cy, point[0] - cx) + (a.m_bulge > 0 ? 1 : -1) * std::numbers::pi / 2;
+        } else {
+            const double ux = b.m_x - a.m_x, uy = b.m_y - a.m_y;
+            const double l2 = ux * ux + uy * uy;
+            if (l2 <= 0) continue;
+            const double t = ((point[0] - a.m_x) * ux + (point[1] - a.m_y) * uy) / l2;
+            if (t < 0 || t > 1) continue;
+            d = std::hypot(point[0] - (a.m_x + t * ux), point[1] - (a.m_y + t * uy));
+            direction = std::atan2(uy, ux);
+        }
+        if (!found || d < distance) {
+            distance = d;
+            angle = direction;
+            found = true;
+        }
+    }
+    return found;
 }

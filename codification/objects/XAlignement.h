@@ -55,6 +55,11 @@ public:
     // offsets of the other alignments, so those read are let go.
     void ResolveArchivedOffsets(XCode* (*find)(std::uint64_t, const void*), const void* context);
 
+    // The axis segment nearest to the point among those whose perpendicular
+    // foot (arcs: radial projection, the point inside the circle) falls on
+    // them: its distance and its direction there; false when none does.
+    bool GetNearestDirection(const double point[2], double& distance, double& angle) const;
+
     // Each node's length from the start, slope and tangent along the axis.
     void UpdateNodeMeasures();
 

@@ -346,6 +346,11 @@ void XCode::DeleteGraphic(XEntity* entity) {
     delete entity;
 }
 
+void XCode::PlaceAllSegmentLabels() {
+    for (const auto& node : m_vertices)
+        node->PlaceSegmentLabels();
+}
+
 void XCode::ClearGraphics() {
     try {
         XEntity::EraseDrawingObject(this);

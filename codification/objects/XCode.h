@@ -115,6 +115,8 @@ public:
     // Deletes every graphic (with an anonymous block made for the object)
     // and clears the node references and outlines.
     virtual void ClearGraphics();
+    // CCodeVertex::PlaceSegmentLabels at every node.
+    void PlaceAllSegmentLabels();
     // Cuts the graphics of the other alignments and symbols by the outlines
     // of this object (the clipping setting and switch on).
     virtual void ClipOtherObjects();

@@ -52,11 +52,12 @@ public:
     // the node's symbol displacement, turned by its tangent plus its
     // displacement rotation, at its scales. The object's insertion follows.
     void PlaceInsert(XInsert& insert);
-    // The leader's arrow on the first node.
+    // The leader's arrow where the insert would go, its text turned as the
+    // insert would be; no scale.
     void PlaceMLeader(XMLeader& leader) const;
     // Rotation and X scale (and Y equal to it with both) that bring the
     // reference point onto the node, the insertion reference held on the
-    // first node; Newton steps, at most 100, each below 1e-5 to succeed.
+    // first node; Newton steps, at most 99, each below 1e-5 to succeed.
     // Failing leaves every node as it was.
     bool FitToTwoNodes(CCodeVertex* node, int reference, bool bothScales, bool withExcLigne = true);
     // With exactly three nodes: rotation and both scales, the third node

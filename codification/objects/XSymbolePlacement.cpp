@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kMaxSteps = 100;
+// A fit that has not settled within 99 Newton steps fails.
+constexpr int kMaxSteps = 99;
 constexpr double kStepTolerance = 1e-5;
 
 // Solves a n×n system (n ≤ 3) by elimination with partial pivoting; false
@@ -74,9 +75,15 @@ void XSymbole::PlaceInsert(XInsert& insert) {
 void XSymbole::PlaceMLeader(XMLeader& leader) const {
     if (m_vertices.empty()) return;
     const CCodeVertex& f = *m_vertices.front();
-    leader.m_arrowPoint[0] = leader.m_referencePoint[0] = f.m_dX;
-    leader.m_arrowPoint[1] = leader.m_referencePoint[1] = f.m_dY;
+    // Where the insert would go: the leader points there and turns with it.
+    double offset[3];
+    ToWorld(m_ref[0], offset);
+    double dx = 0, dy = 0;
+    f.GetDisplacementXY(dx, dy);
+    leader.m_arrowPoint[0] = leader.m_referencePoint[0] = f.m_dX - offset[0] + dx;
+    leader.m_arrowPoint[1] = leader.m_referencePoint[1] = f.m_dY - offset[1] + dy;
     leader.m_arrowPoint[2] = leader.m_referencePoint[2] = f.m_dZ;
+    leader.m_dTextRotation = f.GetAngleXY() + f.m_dDeplacementRotation;
 }
 
 void XSymbole::SetAllTangents(double angle) {

@@ -883,3 +883,88 @@ TEST(CCodeVertex, AltitudeTextsTakeTheFirstFreePlaceAroundThePoint) {
 }
 
 } // namespace
+
+namespace {
+
+// The nearest axis segment whose foot falls on it: inside an arc's circle
+// within its sweep, or on a straight segment between its ends.
+TEST(XAlignement, TheNearestDirectionIsTakenWhereThePointProjectsOnTheAxis) {
+    XAlignement line;
+    auto* axis = new XPolyline(XEntityExtents{});
+    line.AddGraphic(axis);
+    for (const auto& p : {std::array<double, 2>{5, 0}, {0, 5}, {0, 10}})
+        axis->AddVertex(std::make_unique<XVertex>(p[0], p[1], 0.0));
+    // A counter-clockwise quarter circle about the origin, then north.
+    XVertex* arc = axis->VertexAt(0);
+    arc->m_bulge = std::tan(M_PI / 8);
+    arc->m_radius = 5;
+    struct Case {
+        double x, y;
+        bool found;
+        double distance, angle;
+    };
+    for (const Case& c :
+         {Case{3, 3, true, 5 - 3 * std::sqrt(2.0), 3 * M_PI / 4}, Case{-1, 7, true, 1, M_PI / 2},
+          Case{3, -3, false, 0, 0}, Case{4, 4, false, 0, 0}, Case{0, 0, false, 0, 0}}) {
+        const double at[2] = {c.x, c.y};
+        double distance = -1, angle = -1;
+        ASSERT_EQ(line.GetNearestDirection(at, distance, angle), c.found) << c.x << " " << c.y;
+        if (!c.found) continue;
+        EXPECT_NEAR(distance, c.distance, 1e-9) << c.x << " " << c.y;
+        EXPECT_NEAR(angle, c.angle, 1e-9) << c.x << " " << c.y;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A node's segment label names the segment to the next node: turned along
+// it at its distance and offset, or on its middle at the mean height when
+// centred; a label not placed, or of the last node, stays.
+TEST(XCode, SegmentLabelsFollowTheSegmentTheyName) {
+    XAlignement line;
+    struct Node {
+        double x, y, z;
+        bool placed, centred;
+        double distance, offset;
+    };
+    const Node nodes[] = {{0, 0, 1, true, false, 2, 0.5},
+                          {10, 0, 3, true, true, 0, 1},
+                          {10, 10, 5, false, false, 1, 1},
+                          {0, 10, 7, true, false, 1, 1}};
+    std::vector<XText*> labels;
+    for (const Node& n : nodes) {
+        auto node = std::make_unique<CCodeVertex>();
+        node->m_dX = n.x, node->m_dY = n.y, node->m_dZ = n.z;
+        node->m_bSegLabelPlaced = n.placed;
+        node->m_bSegLabelCentred = n.centred;
+        node->m_dSegLabelDistance = n.distance;
+        node->m_dSegLabelOffset = n.offset;
+        CCodeVertex* kept = node.get();
+        line.AddVertex(node, 1);
+        auto* text = new XText(XEntityExtents{});
+        text->SetPosition(-1, -1, -1);
+        kept->SetLabelText3(text);
+        labels.push_back(text);
+    }
+    line.PlaceAllSegmentLabels();
+    struct Expected {
+        double x, y, z, rotation;
+        int mode;
+    };
+    const Expected expected[] = {
+        {2, 0.5, 1, 0, 0}, {9, 5, 4, M_PI / 2, 1}, {-1, -1, -1, 0, 0}, {-1, -1, -1, 0, 0}};
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        const XText& t = *labels[i];
+        EXPECT_NEAR(t.m_position[0], expected[i].x, 1e-9) << i;
+        EXPECT_NEAR(t.m_position[1], expected[i].y, 1e-9) << i;
+        EXPECT_NEAR(t.m_position[2], expected[i].z, 1e-9) << i;
+        EXPECT_NEAR(t.m_rotation, expected[i].rotation, 1e-9) << i;
+        EXPECT_EQ(t.m_horizontalMode, expected[i].mode) << i;
+    }
+    EXPECT_NEAR(labels[1]->m_alignmentPoint[0], 9, 1e-9);
+    EXPECT_NEAR(labels[1]->m_alignmentPoint[1], 5, 1e-9);
+}
+
+} // namespace

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -524,7 +525,7 @@ TEST_F(ApplyCodesTest, NodesAreMovedAcrossAndAlongTheSight) {
     doc.m_nGenererFlags |= 0x80;
     Shoot("PT.G150", 10, 0);
     int drawn = 0;
-    for (std::size_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
+    for (std::ptrdiff_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
         if (auto* line = dynamic_cast<XLine*>(doc.GetEntityList().GetAt(i)))
             drawn += line->m_nColor == 255 && std::fabs(line->GetVertex(2)[1] - 1.5) < 1e-9 &&
                      line->m_pLayer == doc.FindLayerByName("0");
@@ -1116,8 +1117,9 @@ TEST_F(ApplyCodesTest, AParallelLineFollowsItsPivotsLineAtItsOffset) {
     ASSERT_TRUE(mur && mur->m_pObject);
     auto* line = dynamic_cast<XPolyline*>(mur->m_pObject->GetGraphics()[0]);
     ASSERT_TRUE(line);
-    // Each node is placed from the line as surveyed so far.
-    const std::vector<std::pair<double, double>> places = {{0, 1}, {10, 1}, {9, 10}};
+    // Each node is placed from its pivot's line as it stands: the corner
+    // the line turned later is mitred.
+    const std::vector<std::pair<double, double>> places = {{0, 1}, {9, 1}, {9, 10}};
     ASSERT_EQ(line->GetVertexList().size(), places.size());
     for (std::size_t i = 0; i < places.size(); ++i) {
         EXPECT_NEAR(VertexAt(*line, i)->m_x, places[i].first, 1e-9) << i;
@@ -1125,6 +1127,252 @@ TEST_F(ApplyCodesTest, AParallelLineFollowsItsPivotsLineAtItsOffset) {
     }
     // The node keeps its operator for the record.
     EXPECT_EQ(mur->m_distances.excLigne, 1.0);
+}
+
+} // namespace
+
+#include "codification/objects/AltitudePlacement.h"
+#include "document/XLayer.h"
+#include "settings/CodeGenerationSections.h"
+
+// The altitude texts that the altitude command places for each node: fixed
+// on the point, off the alignment the node belongs to or lies beside, or in
+// the first free place around the point.
+namespace {
+
+struct Placed {
+    double x, y, rotation;
+    int mode; // the text's horizontal mode: 0 left, 1 centred, 2 right
+};
+
+Placed WhereIs(const XEntity* entity) {
+    auto* text = dynamic_cast<const XText*>(entity);
+    if (!text) return {NAN, NAN, NAN, -1};
+    const double* at = text->m_horizontalMode == 0 ? text->m_position : text->m_alignmentPoint;
+    return {at[0], at[1], text->m_rotation, text->m_horizontalMode};
+}
+
+AltitudeTextRequest Request(int mode, double d = 0, double d2 = 0, const char* overflow = "",
+                            std::function<bool(const AltitudeRect&)> occupied = {}) {
+    AltitudeTextRequest r;
+    r.mode = mode, r.d = d, r.d2 = d2, r.overflowLayer = overflow, r.occupied = std::move(occupied);
+    return r;
+}
+
+void ExpectPlaced(const XEntity* entity, const Placed& expected, const char* what) {
+    const Placed got = WhereIs(entity);
+    EXPECT_NEAR(got.x, expected.x, 1e-9) << what;
+    EXPECT_NEAR(got.y, expected.y, 1e-9) << what;
+    EXPECT_NEAR(got.rotation, expected.rotation, 1e-9) << what;
+    EXPECT_EQ(got.mode, expected.mode) << what;
+}
+
+TEST_F(ApplyCodesTest, AltitudeTextsFixedOrInTheFirstFreePlaceAroundThePoint) {
+    doc.FindCode("PT")->m_dTailleAlti = 2;
+    doc.m_header.m_dAngleDessin = 0.25;
+    doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, "DEBORD"));
+    CCodeVertex* node = Node(Shoot("PT", 10, 20, 10.5));
+    ASSERT_TRUE(node);
+    const double h = 2 * doc.GetScaleDenominator() / 1000;
+    auto taken = [](const AltitudeRect&) { return true; };
+    auto takenUpTo = [](int n) { return [n, k = 0](const AltitudeRect&) mutable { return k++ < n; }; };
+    struct Case {
+        const char* what;
+        AltitudeTextRequest request;
+        Placed placed;
+        const char* layer;
+    };
+    const std::vector<Case> cases = {
+        {"fixed", Request(1), {10, 20, 0.25, 0}, "0"},
+        {"first place free", Request(4, -0.5, 0.25), {10.5, 20.5, 0, 0}, "0"},
+        {"centred below", Request(4, 0.5, 0.25, "", takenUpTo(4)), {10, 20 - 0.5 - h, 0, 1}, "0"},
+        {"left centred", Request(4, 0.5, 0.25, "", takenUpTo(6)), {9.5, 20 - h / 2, 0, 2}, "0"},
+        {"all taken, overflow layer",
+         Request(4, 0.5, -0.25, "DEBORD", taken),
+         {10.5, 20.25, 0.25, 0},
+         "DEBORD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(node->GenerateAltitudeText(c.request), 1) << c.what;
+        auto* text = dynamic_cast<XText*>(node->GetLabelText(2));
+        ASSERT_TRUE(text) << c.what;
+        EXPECT_EQ(text->m_text, "10.500") << c.what;
+        EXPECT_NEAR(text->m_height, h, 1e-9) << c.what;
+        EXPECT_EQ(text->m_pLayer, doc.FindLayerByName(c.layer)) << c.what;
+        ExpectPlaced(text, c.placed, c.what);
+    }
+    // All eight places taken and no overflow layer (or one the drawing
+    // lacks): no text is made, the text there was stays.
+    const XEntity* before = node->GetLabelText(2);
+    for (const char* overflow : {"", "ABSENT"}) {
+        EXPECT_EQ(node->GenerateAltitudeText(Request(4, 0.5, 0.25, overflow, taken)), 1);
+        EXPECT_EQ(node->GetLabelText(2), before) << overflow;
+    }
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+
+    // A missing style or layer stops or skips by the answer; a node without
+    // object stops.
+    doc.FindCode("PT")->m_strStyleAlti = "ABSENT";
+    app.answer = 2;
+    EXPECT_EQ(node->GenerateAltitudeText(Request(1)), 2);
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Code PT: Le style ABSENT n'est pas défini en bibliothèque");
+    doc.FindCode("PT")->m_strPlanAlti = "PERDU";
+    app.answer = 1;
+    EXPECT_EQ(node->GenerateAltitudeText(Request(1)), 1);
+    EXPECT_EQ(app.messages.back(), "Code PT: Le plan PERDU n'est pas défini en bibliothèque");
+    EXPECT_EQ(node->GetLabelText(2), before);
+    EXPECT_EQ(CCodeVertex().GenerateAltitudeText(Request(1)), 2);
+}
+
+TEST_F(ApplyCodesTest, AltitudeTextsAlongTheLinesReadUprightOnTheObjectsOtherSide) {
+    WriteKeyGenerer("", 0, 1.5, 1.5, 2.0, 1.0, 3, 0.0);
+    doc.FindCode("PT")->m_dTailleAlti = 2;
+    doc.FindCode("BORD")->m_dTailleAlti = 2;
+    doc.FindCode("MUR")->m_dTailleAlti = 2;
+    const double k = doc.GetScaleDenominator() / 1000, h = 2 * k;
+    CVisee& east = Shoot("BORD.1", 0, 0);
+    Shoot("BORD.1", 10, 0);
+    CVisee& north = Shoot("BORD.0", 10, 10);
+    CVisee& west = Shoot("MUR.1", 10, 20);
+    Shoot("MUR.0", 0, 20);
+    CVisee& beside = Shoot("PT", 5, 1);
+    auto* bord = dynamic_cast<XAlignement*>(Node(east)->m_pObject);
+    auto* mur = dynamic_cast<XAlignement*>(Node(west)->m_pObject);
+    ASSERT_TRUE(bord && mur);
+    struct Case {
+        const char* what;
+        CVisee* visee;
+        int sens;
+        std::vector<const XAlignement*> near;
+        Placed placed;
+    };
+    const std::vector<Case> cases = {
+        {"along the first segment", &east, 0, {}, {2 * k, k, 0, 0}},
+        {"the object's direction puts it on the other side", &east, 1, {}, {2 * k, -k - h, 0, 0}},
+        // Arriving north at the last node: the alignment's end takes the right.
+        {"last node", &north, 0, {}, {10 - k, 10 + 2 * k, M_PI / 2, 2}},
+        // Westwards reads upside down: turned round, right aligned.
+        {"turned round", &west, 1, {}, {10 + 2 * k, 20 + k, 2 * M_PI, 2}},
+        // Other objects follow the nearest alignment, left aligned.
+        {"the nearer of two alignments", &beside, 0, {mur, bord}, {5 + 2 * k, 1 + k, 0, 0}},
+        {"a westward alignment", &beside, 0, {mur}, {5 + 2 * k, 1 + k, 2 * M_PI, 0}},
+        {"no alignment around: the text angle", &beside, 0, {}, {5 + 2 * k, 1 + k, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        CCodeVertex* node = Node(*c.visee);
+        ASSERT_TRUE(node && node->m_pObject) << c.what;
+        node->m_pObject->m_nSens = c.sens;
+        AltitudeTextRequest request;
+        request.mode = 2;
+        request.alignments = c.near;
+        EXPECT_EQ(node->GenerateAltitudeText(request), 1) << c.what;
+        ExpectPlaced(node->GetLabelText(2), c.placed, c.what);
+    }
+}
+
+} // namespace
+
+#include "entities/XEntityLayer.h"
+#include "platform/text/Text.h"
+
+// What each applied code leaves in the drawing is what the library builds
+// from the nodes: a regeneration of everything changes nothing.
+namespace {
+
+std::string Describe(const XEntity& e) {
+    const XEntityExtents& x = e.GetExtents();
+    std::string out = platform::text::Format("%d %s %.6f %.6f %.6f %.6f", static_cast<int>(e.m_nKind),
+                                             e.m_pLayer ? e.m_pLayer->GetLayerName().c_str() : "-", x.xmin,
+                                             x.ymin, x.xmax, x.ymax);
+    if (auto* text = dynamic_cast<const XText*>(&e)) out += " '" + text->m_text + "'";
+    if (auto* insert = dynamic_cast<const XInsert*>(&e)) {
+        out += platform::text::Format(" %s %.6f %.6f %.6f %.6f %.6f", insert->m_blockName.c_str(),
+                                      insert->m_insertion[0], insert->m_insertion[1], insert->m_scaleX,
+                                      insert->m_scaleY, insert->m_rotation);
+        for (const auto& a : insert->GetAttributes())
+            if (auto* t = dynamic_cast<const XText*>(a.get())) out += " " + t->m_text;
+    }
+    return out;
+}
+
+TEST_F(ApplyCodesTest, TheDrawingAfterEachCodeIsTheOneARegenerationBuilds) {
+    AddStationS1();
+    doc.m_nGenererFlags |= 0x80; // offsets drawn as lines
+    auto tree = std::make_unique<XBlock>();
+    tree->m_name = "ARBRE";
+    tree->AddEntity(new XLine(XEntityExtents{0, 0, 2, 1, 0, 0}, 0), doc.FindLayerByName("0"));
+    if (XBlock* kept = doc.AdoptBlock(std::move(tree))) kept->UpdateExtents();
+    CCode& arb = Add("ARB", CCode::kSymbol);
+    arb.GetDeport(0)->m_strPlan = "0";
+    arb.GetDeport(0)->m_strBlock = "ARBRE";
+    arb.GetDeport(0)->m_ptRef[1] = {2, 0, 0};
+    arb.GetDeport(0)->m_ptRef[2] = {0, 1, 0};
+    // Point attribute blocks numbered by a counter.
+    auto counter = std::make_unique<CVariableGlobale>();
+    counter->m_strName = "NUM";
+    counter->m_nType = kVtLong;
+    counter->m_nLong = 7;
+    doc.m_arrVariablesGlobales.push_back(std::move(counter));
+    auto borne = std::make_unique<XBlock>();
+    borne->m_name = "BORNE";
+    auto* numbered = new XAttDef();
+    numbered->m_tag = "N";
+    numbered->m_text = "#NUM";
+    borne->AddEntity(numbered, doc.FindLayerByName("0"));
+    doc.AdoptBlock(std::move(borne));
+    CCode& pt = *doc.FindCode("PT");
+    pt.SetOption(CCode::kAttribut, true);
+    pt.m_strSymbAttribut = "BORNE";
+    pt.m_strPlanAttribut = "0";
+
+    const std::vector<std::tuple<const char*, double, double>> shots = {
+        {"PT.G150", 10, 0},
+        {"PT", 12, 3},
+        // A line hung 1.0 to the left of another, whose corner comes later.
+        {"BORD.1 MUR.1X100", 0, 20},
+        {"BORD.1 MUR.1X100", 10, 20},
+        {"BORD.0 MUR.0X100", 10, 30},
+        // A curve leaving a line and a corner after it.
+        {"BORD.1", 20, 20},
+        {"BORD.2", 30, 20},
+        {"BORD.2", 35, 25},
+        {"BORD.1", 35, 35},
+        {"BORD.0", 45, 35},
+        // Symbols turned, fitted on two then three nodes, and on both scales
+        // with the nodes' own P and X.
+        {"ARB", 30, 0},
+        {"ARB.1", 30, 5},
+        {"ARB", 40, 0},
+        {"ARB.2", 43, 4},
+        {"ARB.3", 43 - 4 * 0.8, 4 + 3 * 0.8},
+        {"ARB.P50", 50, 0},
+        {"ARB.4X30", 54, 0},
+        // Left open: the regeneration takes it up where it stands.
+        {"BORD.1", 60, 0},
+        {"BORD.1", 70, 0},
+    };
+    for (const auto& [code, x, y] : shots)
+        Shoot(code, x, y);
+    auto drawing = [this] {
+        std::vector<std::string> lines;
+        for (XEntity* e : doc.GetEntityList().Items()) {
+            if (auto* object = dynamic_cast<XCode*>(e)) {
+                lines.push_back("object " + object->GetFullName());
+                for (XEntity* g : object->GetGraphics())
+                    lines.push_back("  " + Describe(*g));
+            } else if (e) {
+                lines.push_back(Describe(*e));
+            }
+        }
+        return lines;
+    };
+    const std::vector<std::string> applied = drawing();
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    ASSERT_GT(applied.size(), 20u);
+    EXPECT_EQ(doc.RegenerateCodeObjects(1), 0);
+    EXPECT_EQ(drawing(), applied);
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
 }
 
 } // namespace

@@ -151,11 +151,20 @@ TEST_F(SymbolCodesTest, AFitThatCannotConvergeMovesNothing) {
     CVisee& first = Shoot("ARB", 1, 1);
     XInsert* insert = InsertOf(SymbolOf(first));
     ASSERT_TRUE(insert);
-    Shoot("ARB.2", 2, 1);
+    CVisee& second = Shoot("ARB.2P50X20", 2, 1);
     EXPECT_DOUBLE_EQ(insert->m_scaleX, 1.0);
     EXPECT_DOUBLE_EQ(insert->m_rotation, 0.0);
     EXPECT_DOUBLE_EQ(insert->m_insertion[0], 1.0);
-    EXPECT_DOUBLE_EQ(SymbolOf(first)->GetVertexAt(1)->m_dX, 1.0);
+    // Neither node moved by its operators, nor turned, nor scaled.
+    XSymbole* symbol = SymbolOf(first);
+    ASSERT_EQ(symbol->GetNodeCount(), 2);
+    for (int n : {1, 2}) {
+        const CCodeVertex* node = symbol->GetVertexAt(n);
+        EXPECT_DOUBLE_EQ(node->m_dX, n == 1 ? 1.0 : second.m_dXpt) << n;
+        EXPECT_DOUBLE_EQ(node->m_dY, 1.0) << n;
+        EXPECT_DOUBLE_EQ(node->GetAngleXY(), 0.0) << n;
+        EXPECT_DOUBLE_EQ(node->m_dEchelleX, 1.0) << n;
+    }
 }
 
 TEST_F(SymbolCodesTest, FirstNodeAndLinkErrorsAreSaid) {
@@ -251,6 +260,7 @@ TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
     line->m_nEtiquette = 1;
     line->m_strValeur = "Chêne";
     code.m_arrAttributDefaults.push_back(std::move(line));
+    doc.m_header.m_dAngleDessin = 0.25;
     CVisee& visee = Shoot("ETQ", 5, 6);
     XSymbole* symbol = SymbolOf(visee);
     ASSERT_TRUE(symbol);
@@ -263,6 +273,8 @@ TEST_F(SymbolCodesTest, ALabelCodeDrawsALeader) {
     EXPECT_EQ(leader->m_lines[0]->m_strText, "Chêne");
     EXPECT_DOUBLE_EQ(leader->m_referencePoint[0], 5);
     EXPECT_DOUBLE_EQ(leader->m_referencePoint[1], 6);
+    // Its text turns as the symbol's insert would: along the text angle.
+    EXPECT_DOUBLE_EQ(leader->m_dTextRotation, 0.25);
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
 }
 
@@ -365,6 +377,47 @@ TEST_F(AssociatedCodesTest, TheConditionTheFirstPointRuleAndTheKindDecide) {
     CVisee& second = Shoot("BORD.1", 10, 0);
     EXPECT_TRUE(Associated(first));
     EXPECT_FALSE(Associated(second));
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+}
+
+// Centred on the parent: the symbol stands on the middle of the segment its
+// node starts (the arc's middle on a curve), turned along it when also
+// parallel; at the line's end it stays on its node, along the last segment.
+TEST_F(AssociatedCodesTest, ACentredAssociatedCodeStandsOnTheMiddleOfItsSegment) {
+    CCode& bord = *doc.FindCode("BORD");
+    auto desc = std::make_unique<CCodeAssocieDesc>();
+    desc->m_strCode = "ARB";
+    desc->m_nFlags = CCodeAssocieDesc::kCentre | CCodeAssocieDesc::kParallele;
+    bord.m_arrCodesAssocies.push_back(std::move(desc));
+    CVisee& a = Shoot("BORD.1", 0, 0);
+    CVisee& b = Shoot("BORD.2", 10, 0);
+    CVisee& c = Shoot("BORD.2", 15, 5);
+    CVisee& d = Shoot("BORD.0", 15, 15);
+    struct Case {
+        const char* what;
+        CVisee* visee;
+        double x, y, angle;
+    };
+    const double r = 5, m = kPi / 4; // the quarter arc about (10, 5)
+    const std::vector<Case> cases = {
+        {"straight", &a, 5, 0, 0},
+        {"arc", &b, 10 + r * std::cos(-kPi / 2 + m), 5 + r * std::sin(-kPi / 2 + m), m},
+        {"after the arc", &c, 15, 10, kPi / 2},
+        {"end", &d, 15, 15, kPi / 2},
+    };
+    // As the codes leave them, and as a regeneration of everything does.
+    for (bool regenerated : {false, true}) {
+        if (regenerated) {
+            EXPECT_EQ(doc.RegenerateCodeObjects(1), 0);
+        }
+        for (const Case& k : cases) {
+            CCodeVertex* node = Associated(*k.visee);
+            ASSERT_TRUE(node) << k.what;
+            EXPECT_NEAR(node->m_dX, k.x, 1e-9) << k.what << regenerated;
+            EXPECT_NEAR(node->m_dY, k.y, 1e-9) << k.what << regenerated;
+            EXPECT_NEAR(node->m_dAngleXY, k.angle, 1e-9) << k.what << regenerated;
+        }
+    }
     EXPECT_TRUE(app.messages.empty()) << app.messages.front();
 }
 
