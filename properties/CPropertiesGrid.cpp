@@ -20,10 +20,12 @@
 #include "entities/XInsert.h"
 #include "entities/XRaster.h"
 #include "entities/XRef.h"
+#include "entities/XShape.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "properties/CEntityDlgProp.h"
+#include "properties/CShapeAttributeChoice.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
@@ -266,8 +268,20 @@ void CPropertiesGrid::FillForEntity(XEntity* entity, int vertex) {
     case 13:
         if (dynamic_cast<CVisee*>(entity)) FillVisee();
         break;
+    case 11:
+        if (dynamic_cast<XContrainte*>(entity)) FillConstraint();
+        break;
+    case 12:
+        if (dynamic_cast<XSommetReseau*>(entity)) FillNetworkVertex();
+        break;
     case 15:
         if (dynamic_cast<XCode*>(entity)) FillCode();
+        break;
+    case 16:
+        if (dynamic_cast<XProfil*>(entity)) FillProfil();
+        break;
+    case 27:
+        if (dynamic_cast<XShape*>(entity)) FillShape();
         break;
     default:
         break;
@@ -500,6 +514,131 @@ void CPropertiesGrid::FillCode() {
     AddProperty(std::move(coords));
 }
 
+void CPropertiesGrid::FillProfil() {
+    auto* profile = static_cast<XProfil*>(m_pEntity);
+    auto real = [&](XPropertyGridItem* group, int id, double& var, std::uint32_t name, std::uint32_t desc) {
+        return AddBound(group, 4, id, &var, 12, 3, S(name), S(desc));
+    };
+    auto text = [&](XPropertyGridItem* group, int id, std::string& var, std::uint32_t name,
+                    std::uint32_t desc) { return AddBound(group, 5, id, &var, -1, -1, S(name), S(desc)); };
+    CCellProfil* cell = m_nVertex != -2 ? profile->GetLigneAtIndex(m_nVertex) : nullptr;
+    AddProperty(std::make_unique<CButtonDlgProp>(S(33759), S(33763), 3231));
+    AddProperty(std::make_unique<CButtonDlgProp>(S(33760), S(33764), 3540));
+    AddProperty(std::make_unique<CButtonDlgProp>(S(33761), S(33765), 3583));
+
+    auto position = XPropertyGridItem::MakeGroup(S(33762));
+    AddBound(position.get(), 4, 1401, &profile->m_dX, 12, 3, "X", S(33766));
+    AddBound(position.get(), 4, 1402, &profile->m_dY, 12, 3, "Y", S(33767));
+    AddBound(position.get(), 4, 1403, &profile->m_dZ, 12, 3, "Z", S(33768));
+    AddProperty(std::move(position));
+
+    if (!cell || !cell->m_pPremier || !cell->m_pFin) return;
+    XVertex& first = *cell->m_pPremier;
+    XVertex& end = *cell->m_pFin;
+    const XPolyline* axis = cell->m_pLigne ? cell->m_pLigne->m_pPolyline : nullptr;
+    m_measures.Reset();
+    double& length = m_measures.m_sums[XEntityMesures::kLongueur];
+    double& slope = m_measures.m_sums[XEntityMesures::kPente];
+    length = axis ? axis->GetLengthToVertex(&end, false) - axis->GetLengthToVertex(&first, false) : 0.0;
+    slope = length <= 1e-5 ? 0.0 : (end.m_z - first.m_z) / length;
+
+    auto cellGroup = XPropertyGridItem::MakeGroup(S(33769));
+    // Not bound: a drop keeps the first point's height from before the edit.
+    cellGroup->AddSubItem(std::make_unique<XPropertyGridItem>(
+        S(33770), platform::text::Format("%.3lf", first.m_z), S(33772), 2787));
+    real(cellGroup.get(), 2796, end.m_z, 33771, 33773);
+    real(cellGroup.get(), 3476, length, 33774, 33775)->AllowEdit(false);
+    real(cellGroup.get(), 1504, slope, 33776, 33777)->AllowEdit(false);
+    AddProperty(std::move(cellGroup));
+
+    auto texts = XPropertyGridItem::MakeGroup(S(33778));
+    const int textIds[4] = {3567, 3226, 3227, 3228};
+    for (int i = 0; i < 4; ++i)
+        text(texts.get(), textIds[i], cell->m_strTextes[i], 33779 + static_cast<std::uint32_t>(i),
+             33783 + static_cast<std::uint32_t>(i));
+    AddProperty(std::move(texts));
+
+    auto placing = XPropertyGridItem::MakeGroup(S(33787));
+    placing->AddSubItem(std::make_unique<CButtonDlgProp>(S(33788), S(33790), 3287));
+    placing->AddSubItem(std::make_unique<CButtonDlgProp>(S(33789), S(33791), 3286));
+    AddProperty(std::move(placing));
+}
+
+void CPropertiesGrid::FillConstraint() {
+    auto* constraint = static_cast<XContrainte*>(m_pEntity);
+    auto group = XPropertyGridItem::MakeGroup(S(33661));
+    auto kind = std::make_unique<XPropertyGridItem>(S(33665), constraint->GetTypeName(), S(33666), 2678);
+    // Only a distance and a link can be exchanged for each other.
+    if (constraint->m_nType == XContrainte::kDistance || constraint->m_nType == XContrainte::kLiaison) {
+        kind->AddOption(constraint->GetTypeName(XContrainte::kLiaison));
+        kind->AddOption(constraint->GetTypeName(XContrainte::kDistance));
+    }
+    kind->AllowEdit(false);
+    group->AddSubItem(std::move(kind));
+
+    auto network = std::make_unique<XPropertyGridItem>(
+        S(33667), constraint->m_pReseau ? constraint->m_pReseau->m_strName : std::string(), S(33668), 3714);
+    if (CKestDoc* doc = Document(); doc && doc->m_arrReseaux.Items().size() >= 2)
+        for (CReseau* other : doc->m_arrReseaux.Items())
+            if (other) network->AddOption(other->m_strName);
+    network->AllowEdit(false);
+    group->AddSubItem(std::move(network));
+
+    AddBound(group.get(), 4, 1106, &constraint->m_dValeur, 12, 3, S(33669), S(33670));
+    if (constraint->m_nType != XContrainte::kPointIntermediaire)
+        AddBound(group.get(), 4, 3532, &constraint->m_dPoids, 12, 3, S(33671), S(33672));
+    AddProperty(std::move(group));
+}
+
+void CPropertiesGrid::FillNetworkVertex() {
+    auto* vertex = static_cast<XSommetReseau*>(m_pEntity);
+    auto group = XPropertyGridItem::MakeGroup(S(33662));
+    auto known =
+        std::make_unique<XPropertyGridItem>(S(33663), S(vertex->m_bFixed ? 57466 : 57467), S(33664), 2679);
+    known->AddOption(S(57466));
+    known->AddOption(S(57467));
+    known->AllowEdit(false);
+    group->AddSubItem(std::move(known));
+    AddProperty(std::move(group));
+}
+
+void CPropertiesGrid::FillShape() {
+    CShapeRecord* record = static_cast<XShape*>(m_pEntity)->GetRecord();
+    if (!record) return;
+    auto group = XPropertyGridItem::MakeGroup(S(59090));
+    AddBound(group.get(), 5, kShapeTableId, &record->m_strTable, -1, -1, "TABLE", std::string())
+        ->AllowEdit(false);
+    for (std::size_t i = 0; i < record->m_arrFields.size(); ++i) {
+        CShapeField& field = record->m_arrFields[i];
+        if (!field.m_pDesc) continue;
+        // A field holds as many characters as its width says; a width of 0
+        // knows no limit, nor do dates and times, whose written forms are
+        // longer than the stored one.
+        const bool dated =
+            field.m_nType == kShapeDate || field.m_nType == kShapeTime || field.m_nType == kShapeDateTime;
+        const int width = field.m_pDesc->m_nWidth > 0 && !dated ? field.m_pDesc->m_nWidth : -1;
+        auto* row = AddBound(group.get(), 5, kShapeFirstFieldId + static_cast<int>(i), &field.m_strText,
+                             width, -1, field.m_pDesc->m_strName, std::string());
+        const std::string& domain = field.m_pDesc->m_strDefault;
+        const char lead = domain.empty() ? '\0' : domain.front();
+        if (lead == '?' || lead == '=' || lead == '#') {
+            row->AllowEdit(false);
+        } else if (lead == '[') {
+            row->AllowEdit(false);
+            row->SetHasButton();
+        }
+    }
+    AddProperty(std::move(group));
+}
+
+CShapeField* CPropertiesGrid::ShownShapeField(int dataId) const {
+    auto* shape = dynamic_cast<XShape*>(m_pEntity);
+    CShapeRecord* record = shape ? shape->GetRecord() : nullptr;
+    if (!record || dataId < kShapeFirstFieldId) return nullptr;
+    const auto index = static_cast<std::size_t>(dataId - kShapeFirstFieldId);
+    return index < record->m_arrFields.size() ? &record->m_arrFields[index] : nullptr;
+}
+
 // ---- Refreshing ----
 
 CKestDoc* CPropertiesGrid::Document() const {
@@ -611,6 +750,11 @@ int CPropertiesGrid::ApplyPropertyChange(int dataId, XPropertyGridItem* item) {
     } else if (dynamic_cast<CVisee*>(entity)) {
         ApplyViseeChange(dataId, item);
     } else {
+        // A typed attribute text is read again into its typed value, which the formulas read.
+        if (CShapeField* field = ShownShapeField(dataId)) {
+            const std::string text = field->m_strText;
+            CShapeRecord::SetValueFromText(*field, text);
+        }
         InvalidateEntity();
         entity->UpdateExtents();
         InvalidateEntity();
@@ -912,6 +1056,8 @@ int CPropertiesGrid::OnPropertyButton(int dataId, XPropertyGridItem* item) {
     } else if (dataId == 1432 &&
                (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
         ChooseCodeForObject();
+    } else if (CShapeField* field = ShownShapeField(dataId)) {
+        if (ChooseShapeAttributeValue(*field) && item) item->SetValue(field->m_strText);
     } else if (auto* visee = dynamic_cast<CVisee*>(m_pEntity); visee && dataId == 2502) {
         std::string text = visee->m_strAttribRfu;
         if (AttributeEditorHook() && AttributeEditorHook()(text)) {

@@ -15,11 +15,14 @@
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XRef.h"
+#include "entities/XShape.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XDMPC.h"
 #include "properties/CEntityChoices.h"
 #include "properties/CPropertiesGrid.h"
+#include "properties/CShapeAttributeChoice.h"
+#include "settings/CShapeRecordDesc.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
@@ -33,8 +36,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -454,6 +459,181 @@ TEST_F(PropertiesGridTest, SketchConstraintMovesToTheNetworkNamed) {
     doc.m_chooseReseau = nullptr;
 }
 
+TEST_F(PropertiesGridTest, SketchTablesOfConstraintAndVertex) {
+    CReseau& first = *doc.m_pCurReseau;
+    double a[2] = {0, 0}, b[2] = {4, 0};
+    std::vector<XSommetReseau*> ends{first.GetOrCreateSommet(a), first.GetOrCreateSommet(b)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, &first);
+    first.AddContrainte(wall);
+    wall->m_dValeur = 4.25;
+    auto options = [&](int id) {
+        XPropertyGridItem* row = grid.FindItemByData(id);
+        EXPECT_NE(row, nullptr) << id;
+        return row ? row->GetOptions() : std::vector<std::string>{};
+    };
+
+    // A distance may become a link and back; a single network offers no other.
+    Select({wall});
+    ASSERT_EQ(GroupNames().back(), "Contrainte");
+    EXPECT_EQ(Names(*grid.GetItems().back()),
+              (std::vector<std::string>{"Type", "Ensemble", "Valeur", "Poids"}));
+    EXPECT_EQ(grid.FindItemByData(2678)->GetValue(), wall->GetTypeName());
+    EXPECT_TRUE(grid.FindItemByData(2678)->IsDropDownList());
+    EXPECT_EQ(options(2678), (std::vector<std::string>{wall->GetTypeName(1), wall->GetTypeName(0)}));
+    EXPECT_EQ(grid.FindItemByData(3714)->GetValue(), first.m_strName);
+    EXPECT_TRUE(options(3714).empty());
+    EXPECT_FALSE(grid.FindItemByData(3714)->IsAllowEdit());
+    EXPECT_EQ(grid.FindItemByData(1106)->GetValue(), "4.250");
+
+    // A second network is offered with the first; other kinds cannot change,
+    // and an intermediate point has no weight.
+    CReseau* second = doc.m_arrReseaux.Add(std::make_unique<CReseau>("Deux"));
+    second->m_pDoc = &doc;
+    wall->m_nType = XContrainte::kDistancePerpendiculaire;
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_EQ(options(3714), (std::vector<std::string>{first.m_strName, "Deux"}));
+    EXPECT_TRUE(options(2678).empty());
+    EXPECT_FALSE(grid.FindItemByData(2678)->IsAllowEdit());
+    EXPECT_NE(grid.FindItemByData(3532), nullptr);
+    wall->m_nType = XContrainte::kPointIntermediaire;
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_EQ(grid.FindItemByData(3532), nullptr);
+    EXPECT_NE(grid.FindItemByData(1106), nullptr);
+    wall->m_nType = XContrainte::kDistance;
+
+    // A vertex shows whether it is known, as a choice of the two answers.
+    ends[0]->m_bFixed = 1;
+    Select({ends[0]});
+    ASSERT_EQ(GroupNames().back(), "Sommet");
+    XPropertyGridItem* known = grid.FindItemByData(2679);
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->GetName(), "Connu");
+    EXPECT_EQ(known->GetValue(), "Oui");
+    EXPECT_TRUE(known->IsDropDownList());
+    EXPECT_EQ(known->GetOptions(), (std::vector<std::string>{"Oui", "Non"}));
+    ends[1]->m_bFixed = 0;
+    Select({ends[1]});
+    EXPECT_EQ(grid.FindItemByData(2679)->GetValue(), "Non");
+}
+
+// ---- GIS object ----
+
+class ShapeTest : public PropertiesGridTest {
+protected:
+    ShapeTest() {
+        table.m_strName = "RESEAU";
+        field("NOM", kShapeString, 0, 10, "");
+        field("NB", kShapeInteger, 0, 4, "");
+        field("SURF", kShapeReal, 0, 0, "=SURFACE");
+        field("ETAT", kShapeInteger, 0, 2, "[1!bon|2!moyen|3!mauvais]");
+        field("POSE", kShapeDate, 0, 8, "");
+        field("AUTEUR", kShapeString, 0, 0, "?Auteur");
+        field("NUM", kShapeInteger, 0, 0, "#");
+        shape = Add(std::make_unique<XShape>(XEntityExtents{0, 0, 1, 1, 0, 0}));
+        previous = SetShapeListChooser([this](const std::vector<std::string>& items, std::string& text) {
+            offered.push_back(items);
+            EXPECT_TRUE(text.empty());
+            if (!answer) return false;
+            text = *answer;
+            return true;
+        });
+    }
+    ~ShapeTest() override { SetShapeListChooser(previous); }
+    void field(const char* name, int type, int subType, int width, const char* domain) {
+        auto desc = std::make_unique<CShapeAttributeDesc>(name, type, subType);
+        desc->m_nWidth = width;
+        desc->m_strDefault = domain;
+        table.m_arrAttributes.push_back(std::move(desc));
+    }
+    CShapeField& Field(std::size_t i) { return shape->GetRecord()->m_arrFields[i]; }
+    XPropertyGridItem* Row(std::size_t i) const {
+        return grid.FindItemByData(CPropertiesGrid::kShapeFirstFieldId + static_cast<int>(i));
+    }
+
+    CShapeRecordDesc table;
+    XShape* shape = nullptr;
+    ShapeListChooser previous;
+    std::vector<std::vector<std::string>> offered;
+    std::optional<std::string> answer;
+};
+
+TEST_F(ShapeTest, RowsByDomain) {
+    // Without a record only the general group shows.
+    Select({shape});
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Shape"}));
+
+    shape->CreateRecord(table);
+    Field(0).m_strText = "Rue";
+    grid.ShowSelection(view.get(), 0, false, true);
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Shape", "Données"}));
+    EXPECT_EQ(Names(*grid.GetItems().back()),
+              (std::vector<std::string>{"TABLE", "NOM", "NB", "SURF", "ETAT", "POSE", "AUTEUR", "NUM"}));
+    XPropertyGridItem* name = grid.FindItemByData(CPropertiesGrid::kShapeTableId);
+    EXPECT_EQ(name->GetValue(), "RESEAU");
+    EXPECT_FALSE(name->IsAllowEdit());
+    EXPECT_EQ(Row(0)->GetValue(), "Rue");
+
+    struct Case {
+        std::size_t field;
+        bool editable;
+        bool button;
+        int width;
+    };
+    // A field takes as many characters as its width; width 0 has no limit,
+    // nor a date, written longer than it is stored.
+    const Case cases[] = {{0, true, false, 10}, {1, true, false, 4},  {2, false, false, -1},
+                          {3, false, true, 2},  {4, true, false, -1}, {5, false, false, -1},
+                          {6, false, false, -1}};
+    for (const Case& c : cases) {
+        auto* row = dynamic_cast<XMFCPropertyGridProperty*>(Row(c.field));
+        ASSERT_NE(row, nullptr) << c.field;
+        EXPECT_EQ(row->IsAllowEdit(), c.editable) << c.field;
+        EXPECT_EQ(row->HasButton(), c.button) << c.field;
+        EXPECT_EQ(row->GetField()->m_nWidth, c.width) << c.field;
+    }
+}
+
+TEST_F(ShapeTest, TypedTextAndListChoiceReachTheTypedValue) {
+    shape->CreateRecord(table);
+    Select({shape});
+
+    // Typed in place: the text and the value the formulas read both change.
+    Type(CPropertiesGrid::kShapeFirstFieldId + 1, "12");
+    EXPECT_EQ(Field(1).m_strText, "12");
+    EXPECT_EQ(Field(1).m_nValue, 12);
+    const std::string previousLocale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "en_US.UTF-8");
+    Type(CPropertiesGrid::kShapeFirstFieldId + 4, "03/04/2024");
+    std::setlocale(LC_ALL, previousLocale.c_str());
+    // Day first whatever the locale: the 3rd of April.
+    EXPECT_EQ(Field(4).m_nDateStatus, 0);
+    CShapeField check(Field(4).m_pDesc);
+    CShapeRecord::SetValueFromText(check, "20240403");
+    EXPECT_DOUBLE_EQ(Field(4).m_dValue, check.m_dValue);
+
+    // The list offers its three items; the choice is read as the field's type.
+    const int etat = CPropertiesGrid::kShapeFirstFieldId + 3;
+    answer = "2";
+    grid.OnPropertyButton(etat, Row(3));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], (std::vector<std::string>{"1!bon", "2!moyen", "3!mauvais"}));
+    EXPECT_EQ(Field(3).m_strText, "2");
+    EXPECT_EQ(Field(3).m_nValue, 2);
+    EXPECT_EQ(Row(3)->GetValue(), "2");
+
+    // Cancelled: nothing changes.
+    answer.reset();
+    grid.OnPropertyButton(etat, Row(3));
+    EXPECT_EQ(Field(3).m_strText, "2");
+    EXPECT_EQ(Row(3)->GetValue(), "2");
+
+    // A field without a list domain, or an id past the record, offers nothing.
+    grid.OnPropertyButton(CPropertiesGrid::kShapeFirstFieldId, Row(0));
+    grid.OnPropertyButton(CPropertiesGrid::kShapeFirstFieldId + 7, nullptr);
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_FALSE(grid.IsBusy());
+}
+
 // ---- Long profile ----
 
 // A profile whose dialogs and drawing tell when they run.
@@ -617,6 +797,46 @@ TEST_F(ProfileTest, SlopeFromTheFirstPointToTheEnd) {
     EXPECT_DOUBLE_EQ(Vertex(ground, 1)->m_z, 98);
     EXPECT_DOUBLE_EQ(Vertex(ground, 2)->m_z, 105);
     EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin", "dessin"}));
+}
+
+TEST_F(ProfileTest, TableOfACell) {
+    auto value = [&](int id) {
+        XPropertyGridItem* row = grid.FindItemByData(id);
+        return row ? row->GetValue() : std::string("(none)");
+    };
+    // Without a cell: the three dialogs and the position only.
+    for (int row : {1, -2, 7}) {
+        Show(row);
+        EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Profil", "Détail >>", "Lignes >>",
+                                                          "Génératrices >>", "Position"}))
+            << row;
+    }
+    EXPECT_EQ(value(1401), "1000.000");
+
+    // 20 m rising 1 m.
+    Show(2);
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"Profil", "Détail >>", "Lignes >>", "Génératrices >>", "Position",
+                                        "Cellule", "Texte libre", "Positionnement"}));
+    EXPECT_EQ(value(2787), "100.000");
+    EXPECT_EQ(value(2796), "101.000");
+    EXPECT_EQ(value(3476), "20.000");
+    EXPECT_EQ(value(1504), "0.050");
+    EXPECT_FALSE(grid.FindItemByData(3476)->IsAllowEdit());
+    EXPECT_FALSE(grid.FindItemByData(1504)->IsAllowEdit());
+
+    // The step: both points at one plan position give a slope of 0.
+    Show(3);
+    EXPECT_EQ(value(3476), "0.000");
+    EXPECT_EQ(value(1504), "0.000");
+
+    // The free texts are the cell's; the buttons report through the edit application.
+    Type(3227, "PT12");
+    EXPECT_EQ(profile->m_lignes[0]->m_cells[1]->m_strTextes[2], "PT12");
+    EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin"}));
+    grid.FindItemByData(3287)->OnClickValue();
+    ASSERT_EQ(centring->centres.size(), 1u);
+    EXPECT_EQ(centring->centres[0], (std::array<double, 2>{20, 0}));
 }
 
 // ---- Observation ----
