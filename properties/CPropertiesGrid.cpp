@@ -10,6 +10,7 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
+#include "compute/CStationVavo.h"
 #include "document/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
@@ -274,6 +275,9 @@ void CPropertiesGrid::FillForEntity(XEntity* entity, int vertex) {
     case 12:
         if (dynamic_cast<XSommetReseau*>(entity)) FillNetworkVertex();
         break;
+    case 14:
+        if (dynamic_cast<CStationVavo*>(entity)) FillStation();
+        break;
     case 15:
         if (dynamic_cast<XCode*>(entity)) FillCode();
         break;
@@ -511,6 +515,26 @@ void CPropertiesGrid::FillCode() {
     AddBound(coords.get(), 4, 1401, &node->m_dX, 12, 2, S(57812), S(57813))->AllowEdit(false);
     AddBound(coords.get(), 4, 1402, &node->m_dY, 12, 2, S(57814), S(57815))->AllowEdit(false);
     AddBound(coords.get(), 4, 1403, &node->m_dZ, 12, 2, S(57816), S(57817))->AllowEdit(false);
+    AddProperty(std::move(coords));
+}
+
+void CPropertiesGrid::FillStation() {
+    auto* station = static_cast<CStationVavo*>(m_pEntity);
+    auto real = [&](XPropertyGridItem* group, int id, double& var, int decimals, const std::string& name,
+                    std::uint32_t desc) { return AddBound(group, 4, id, &var, 12, decimals, name, S(desc)); };
+    auto group = XPropertyGridItem::MakeGroup(S(33660));
+    AddBound(group.get(), 5, 1101, &station->m_strNumSt, -1, -1, S(33673), S(33674));
+    real(group.get(), 2637, station->m_dHt, 3, S(33675), 33678);
+    real(group.get(), 1017, station->m_dV0, 5, S(33676), 33679);
+    AddBound(group.get(), 5, 1432, &station->m_strCode, -1, -1, S(33677), S(33680));
+    AddProperty(std::move(group));
+
+    const bool knownXY = (station->m_nFlags & CStationVavo::kKnownXY) != 0;
+    const bool knownZ = (station->m_nFlags & CStationVavo::kKnownZ) != 0;
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    real(coords.get(), 1401, station->m_dXst, 3, "X", 33682)->AllowEdit(knownXY);
+    real(coords.get(), 1402, station->m_dYst, 3, "Y", 33683)->AllowEdit(knownXY);
+    real(coords.get(), 1403, station->m_dZst, 3, "Z", 33684)->AllowEdit(knownZ);
     AddProperty(std::move(coords));
 }
 

@@ -93,6 +93,7 @@ private:
     void FillGeneral(XEntity* entity);
     void FillVisee();
     void FillCode();
+    void FillStation();
     void FillProfil();
     void FillConstraint();
     void FillNetworkVertex();

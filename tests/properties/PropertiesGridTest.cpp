@@ -516,6 +516,46 @@ TEST_F(PropertiesGridTest, SketchTablesOfConstraintAndVertex) {
     EXPECT_EQ(grid.FindItemByData(2679)->GetValue(), "Non");
 }
 
+TEST_F(PropertiesGridTest, StationTableKnowledgeAndRename) {
+    auto made = std::make_unique<CStationVavo>();
+    CStationVavo* station = made.get();
+    doc.AddEntity(std::move(made));
+    station->m_strNumSt = "S1";
+    station->m_dHt = 1.5;
+    station->m_dV0 = 123.456789;
+    station->m_dXst = 1000;
+    auto observed = std::make_unique<CVisee>();
+    CVisee& sight = *observed;
+    sight.m_strStation = "S1";
+    doc.AddEntity(std::move(observed));
+
+    struct Case {
+        std::uint16_t flags;
+        bool xy, z;
+    };
+    for (const Case& c :
+         {Case{0, false, false}, Case{2, false, true}, Case{1, true, false}, Case{3, true, true}}) {
+        station->m_nFlags = c.flags;
+        grid.ShowTableSelection(&tableView, station);
+        ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Station", "Station", "Coordonnées"})) << c.flags;
+        EXPECT_EQ(grid.FindItemByData(1401)->IsAllowEdit(), c.xy) << c.flags;
+        EXPECT_EQ(grid.FindItemByData(1402)->IsAllowEdit(), c.xy) << c.flags;
+        EXPECT_EQ(grid.FindItemByData(1403)->IsAllowEdit(), c.z) << c.flags;
+    }
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"Nom", "Ht", "V0", "Code"}));
+    EXPECT_EQ(grid.FindItemByData(2637)->GetValue(), "1.500");
+    EXPECT_EQ(grid.FindItemByData(1017)->GetValue(), "123.45679");
+    EXPECT_EQ(grid.FindItemByData(1401)->GetValue(), "1000.000");
+
+    // A new name is the station's only: its sights keep the old one.
+    Type(1101, "S2");
+    EXPECT_EQ(station->m_strNumSt, "S2");
+    EXPECT_EQ(sight.m_strStation, "S1");
+    Type(2637, "1.62");
+    EXPECT_DOUBLE_EQ(station->m_dHt, 1.62);
+    EXPECT_DOUBLE_EQ(station->m_dV0, 123.456789);
+}
+
 // ---- GIS object ----
 
 class ShapeTest : public PropertiesGridTest {
