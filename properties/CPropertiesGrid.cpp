@@ -15,10 +15,15 @@
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XCadDoc.h"
+#include "entities/XAttDef.h"
+#include "entities/XBlock.h"
+#include "entities/XCircle.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
 #include "entities/XInsert.h"
+#include "entities/XLine.h"
 #include "entities/XRaster.h"
 #include "entities/XRef.h"
 #include "entities/XShape.h"
@@ -266,6 +271,24 @@ void CPropertiesGrid::FillForEntity(XEntity* entity, int vertex) {
     m_nVertex = vertex;
     FillGeneral(entity);
     switch (entity->m_nKind) {
+    case 0:
+        if (dynamic_cast<XLine*>(entity)) FillLine();
+        break;
+    case 1:
+        if (dynamic_cast<XText*>(entity)) FillText();
+        break;
+    case 5:
+        if (dynamic_cast<XCircle*>(entity)) FillCircle();
+        break;
+    case 6:
+        if (dynamic_cast<XInsert*>(entity) && !dynamic_cast<XRef*>(entity)) FillSymbol();
+        break;
+    case 18:
+        if (dynamic_cast<XRaster*>(entity)) FillImage();
+        break;
+    case 28:
+        if (dynamic_cast<XRef*>(entity)) FillReference();
+        break;
     case 13:
         if (dynamic_cast<CVisee*>(entity)) FillVisee();
         break;
@@ -516,6 +539,151 @@ void CPropertiesGrid::FillCode() {
     AddBound(coords.get(), 4, 1402, &node->m_dY, 12, 2, S(57814), S(57815))->AllowEdit(false);
     AddBound(coords.get(), 4, 1403, &node->m_dZ, 12, 2, S(57816), S(57817))->AllowEdit(false);
     AddProperty(std::move(coords));
+}
+
+void CPropertiesGrid::FillLine() {
+    auto* line = static_cast<XLine*>(m_pEntity);
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 2841, &line->m_x1, 12, 3, "X1", S(33836));
+    AddBound(coords.get(), 4, 2649, &line->m_y1, 12, 3, "Y1", S(33837));
+    AddBound(coords.get(), 4, 2787, &line->m_z1, 12, 3, "Z1", S(33838));
+    AddBound(coords.get(), 4, 2293, &line->m_x2, 12, 3, "X2", S(33839));
+    AddBound(coords.get(), 4, 1471, &line->m_y2, 12, 3, "Y2", S(33840));
+    AddBound(coords.get(), 4, 2796, &line->m_z2, 12, 3, "Z2", S(33841));
+    AddProperty(std::move(coords));
+
+    m_measures.Reset();
+    line->AccumulateMeasures(m_measures);
+    auto stats = XPropertyGridItem::MakeGroup(S(33822), true);
+    auto stat = [&](int id, XEntityMesures::Sum sum, std::uint32_t name, std::uint32_t desc) {
+        AddBound(stats.get(), 4, id, &m_measures.m_sums[sum], 12, 3, S(name), S(desc))->AllowEdit(false);
+    };
+    stat(1091, XEntityMesures::kDirection, 33842, 33843);
+    stat(1103, XEntityMesures::kLongueur, 33844, 33845);
+    stat(2293, XEntityMesures::kLongueurSp, 25272, 25273);
+    stats->Expand(true);
+    AddProperty(std::move(stats));
+}
+
+void CPropertiesGrid::FillText() {
+    auto* text = static_cast<XText*>(m_pEntity);
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 1401, &text->m_position[0], 12, 3, "X", S(33806));
+    AddBound(coords.get(), 4, 1402, &text->m_position[1], 12, 3, "Y", S(33807));
+    AddBound(coords.get(), 4, 1403, &text->m_position[2], 12, 3, "Z", S(33808));
+    AddBound(coords.get(), 4, 1151, &text->m_height, 12, 3, S(33809), S(33810));
+    if (text->m_style) {
+        auto style =
+            std::make_unique<XPropertyGridItem>(S(33811), text->m_style->GetStyleName(), S(33812), 1427);
+        if (CKestDoc* doc = Document())
+            for (int i = 0; i < doc->GetStyleCount(); ++i)
+                if (XEntityStyle* each = doc->GetStyleAt(i)) style->AddOption(each->GetStyleName());
+        style->AllowEdit(false);
+        coords->AddSubItem(std::move(style));
+    }
+    AddBound(coords.get(), 5, 503, &text->m_text, -1, -1, S(33653), S(33813));
+    AddProperty(std::move(coords));
+}
+
+void CPropertiesGrid::FillCircle() {
+    auto* circle = static_cast<XCircle*>(m_pEntity);
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 1401, &circle->m_center[0], 12, 3, S(33814), S(33817));
+    AddBound(coords.get(), 4, 1402, &circle->m_center[1], 12, 3, S(33815), S(33818));
+    AddBound(coords.get(), 4, 1403, &circle->m_center[2], 12, 3, S(33816), S(33819));
+    AddBound(coords.get(), 4, 2518, &circle->m_radius, 12, 3, S(33820), S(33821));
+    AddProperty(std::move(coords));
+
+    m_measures.Reset();
+    circle->AccumulateMeasures(m_measures);
+    auto stats = XPropertyGridItem::MakeGroup(S(33822), true);
+    AddBound(stats.get(), 4, 1091, &m_measures.m_sums[XEntityMesures::kLongueur], 12, 3, S(33823), S(33824))
+        ->AllowEdit(false);
+    AddBound(stats.get(), 4, 1103, &m_measures.m_sums[XEntityMesures::kSurface], 12, 3, S(33825), S(33826))
+        ->AllowEdit(false);
+    AddProperty(std::move(stats));
+}
+
+void CPropertiesGrid::FillImage() {
+    auto* raster = static_cast<XRaster*>(m_pEntity);
+    const XEntityExtents& box = raster->GetExtents();
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    auto corner = [&](int id, double value, std::uint32_t name, std::uint32_t desc) {
+        auto row =
+            std::make_unique<XPropertyGridItem>(S(name), platform::text::Format("%.3lf", value), S(desc), id);
+        row->AllowEdit(false);
+        coords->AddSubItem(std::move(row));
+    };
+    corner(2841, box.xmin, 33828, 33829);
+    corner(2649, box.ymin, 33830, 33831);
+    corner(2293, box.xmax, 33832, 33833);
+    corner(1471, box.ymax, 33834, 33835);
+    AddProperty(std::move(coords));
+
+    // A new file is chosen through the button only.
+    auto image = XPropertyGridItem::MakeGroup(S(33651));
+    auto file = std::make_unique<XPropertyGridItem>(S(33651), raster->GetFileName(), S(33827), 3510);
+    file->AllowEdit(false);
+    file->SetHasButton();
+    image->AddSubItem(std::move(file));
+    AddProperty(std::move(image));
+}
+
+void CPropertiesGrid::FillPlacement(XInsert& insert, bool allScales) {
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 1401, &insert.m_insertion[0], 12, 3, "X", S(33792));
+    AddBound(coords.get(), 4, 1402, &insert.m_insertion[1], 12, 3, "Y", S(33793));
+    AddBound(coords.get(), 4, 1403, &insert.m_insertion[2], 12, 3, "Z", S(33794));
+    AddProperty(std::move(coords));
+
+    auto scales = XPropertyGridItem::MakeGroup(S(33795));
+    AddBound(scales.get(), 4, 2523, &insert.m_scaleX, 12, 3, S(33796), S(33797));
+    if (allScales) {
+        AddBound(scales.get(), 4, 2524, &insert.m_scaleY, 12, 3, S(33798), S(33799));
+        AddBound(scales.get(), 4, 2525, &insert.m_scaleZ, 12, 3, S(33800), S(33801));
+    }
+    // Shown in the user's angle unit; the edit converts the typed value back.
+    XAppServices* app = GetAppServices();
+    const double angle = app ? app->RadianToAngle(insert.m_rotation) : insert.m_rotation;
+    scales->AddSubItem(
+        std::make_unique<XPropertyGridItem>(S(33802), platform::text::Format("%lf", angle), S(33803), 2650));
+    AddProperty(std::move(scales));
+}
+
+void CPropertiesGrid::FillSymbol() {
+    auto* insert = static_cast<XInsert*>(m_pEntity);
+    FillPlacement(*insert, true);
+
+    auto symbol = XPropertyGridItem::MakeGroup(S(33654));
+    auto* picked = AddBound(symbol.get(), 5, 1167, &insert->m_blockName, -1, -1, S(33804), S(33805));
+    picked->AllowEdit(false);
+    picked->SetHasButton();
+    auto listed = std::make_unique<XPropertyGridItem>(S(33673), insert->m_blockName, S(33804), 1167);
+    if (auto* doc = dynamic_cast<XCadDoc*>(Document()))
+        for (XBlock* block : doc->m_lstBlocks.Items())
+            if (block) listed->AddOption(block->m_name);
+    listed->AllowEdit(false);
+    symbol->AddSubItem(std::move(listed));
+    AddProperty(std::move(symbol));
+
+    if (insert->GetAttributes().empty()) return;
+    auto attributes = XPropertyGridItem::MakeGroup(S(33717));
+    for (const auto& entity : insert->GetAttributes())
+        if (auto* attribute = dynamic_cast<XAttrib*>(entity.get()))
+            AddBound(attributes.get(), 5, 2559, &attribute->m_text, -1, -1, attribute->m_tag,
+                     attribute->m_prompt);
+    AddProperty(std::move(attributes));
+}
+
+void CPropertiesGrid::FillReference() {
+    auto* ref = static_cast<XRef*>(m_pEntity);
+    FillPlacement(*ref, false);
+    auto group = XPropertyGridItem::MakeGroup(S(57711));
+    // Shown only: a typed name would rename nothing.
+    auto name = std::make_unique<XPropertyGridItem>(S(33673), ref->m_blockName, S(33804), 1167);
+    name->AllowEdit(false);
+    group->AddSubItem(std::move(name));
+    AddProperty(std::move(group));
 }
 
 void CPropertiesGrid::FillStation() {
@@ -1080,6 +1248,14 @@ int CPropertiesGrid::OnPropertyButton(int dataId, XPropertyGridItem* item) {
     } else if (dataId == 1432 &&
                (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
         ChooseCodeForObject();
+    } else if (dynamic_cast<XRaster*>(m_pEntity) && dataId == 3510) {
+        // The image's own file dialog; the choice is applied as a change of the row.
+        XRasterDialogs* dialogs = XRasterDialogs::Get();
+        const std::string file = dialogs && item ? dialogs->ChooseImageFile(nullptr) : std::string();
+        if (!file.empty()) {
+            item->SetValue(file);
+            ApplyPropertyChange(dataId, item);
+        }
     } else if (CShapeField* field = ShownShapeField(dataId)) {
         if (ChooseShapeAttributeValue(*field) && item) item->SetValue(field->m_strText);
     } else if (auto* visee = dynamic_cast<CVisee*>(m_pEntity); visee && dataId == 2502) {

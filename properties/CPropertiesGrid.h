@@ -22,6 +22,7 @@ class CKestDoc;
 class XCadView;
 class XCode;
 class XEntity;
+class XInsert;
 
 class CPropertiesGrid : public XMFCPropertyGridCtrl {
 public:
@@ -93,6 +94,14 @@ private:
     void FillGeneral(XEntity* entity);
     void FillVisee();
     void FillCode();
+    void FillLine();
+    void FillText();
+    void FillCircle();
+    void FillImage();
+    // The insertion point, scales and rotation shared by symbols and external references.
+    void FillPlacement(XInsert& insert, bool allScales);
+    void FillSymbol();
+    void FillReference();
     void FillStation();
     void FillProfil();
     void FillConstraint();

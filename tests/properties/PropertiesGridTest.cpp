@@ -11,9 +11,13 @@
 #include "codification/objects/XSymbole.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "entities/XAttDef.h"
+#include "entities/XBlock.h"
+#include "entities/XCircle.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "entities/XRaster.h"
 #include "entities/XRef.h"
 #include "entities/XShape.h"
 #include "entities/XText.h"
@@ -402,6 +406,153 @@ TEST_F(PropertiesGridTest, TextStyleSymbolRotationAndPolylineVertex) {
     XPropertyGridItem vertex("Sommet", "2", "", 1104);
     grid.ApplyPropertyChange(1104, &vertex);
     EXPECT_EQ(tool->m_nVertex, 2);
+}
+
+// ---- Tables of drawing entities ----
+
+TEST_F(PropertiesGridTest, LineAndCircleStatisticsAtFilling) {
+    XLine* line = Add(std::make_unique<XLine>(XEntityExtents{0, 0, 3, 4, 0, 12}, 0));
+    line->m_x1 = line->m_y1 = line->m_z1 = 0;
+    line->m_x2 = 3, line->m_y2 = 4, line->m_z2 = 12;
+    Select({line});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Ligne", "Coordonnées", "Statistiques"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"X1", "Y1", "Z1", "X2", "Y2", "Z2"}));
+    const XPropertyGridItem& stats = *grid.GetItems()[2];
+    ASSERT_EQ(stats.GetSubItems().size(), 3u);
+    const std::vector<std::string> expected{"0.927", "5.000", "13.000"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(stats.GetSubItems()[i]->GetValue(), expected[i]) << i;
+        EXPECT_FALSE(stats.GetSubItems()[i]->IsAllowEdit()) << i;
+    }
+    // X2 and the slope length share data id 2293: the coordinate is the one typed into.
+    Type(2293, "6");
+    EXPECT_DOUBLE_EQ(line->m_x2, 6);
+
+    // A line of length 0 has direction 0.
+    line->m_x2 = 0, line->m_y2 = 0, line->m_z2 = 0;
+    grid.ShowSelection(view.get(), 0, false, true);
+    for (const auto& row : grid.GetItems()[2]->GetSubItems())
+        EXPECT_EQ(row->GetValue(), "0.000") << row->GetName();
+
+    auto made = std::make_unique<XCircle>();
+    made->m_radius = 1.0;
+    XCircle* circle = Add(std::move(made));
+    Select({circle});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Cercle", "Coordonnées", "Statistiques"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]),
+              (std::vector<std::string>{"Xcentre", "Ycentre", "Zcentre", "Rayon"}));
+    EXPECT_EQ(grid.GetItems()[2]->GetSubItems()[0]->GetValue(), "6.283");
+    EXPECT_EQ(grid.GetItems()[2]->GetSubItems()[1]->GetValue(), "3.142");
+}
+
+TEST_F(PropertiesGridTest, TextStyleRowOnlyWithAStyle) {
+    XStyle* standard = doc.FindStyle("STANDARD") ? doc.FindStyle("STANDARD") : doc.AddStyle("STANDARD");
+    doc.AddStyle("COTES");
+    auto made = std::make_unique<XText>();
+    made->m_text = "Mur";
+    XText* text = Add(std::move(made));
+    Select({text});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Texte", "Coordonnées"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"X", "Y", "Z", "Taille", "Texte"}));
+    EXPECT_EQ(grid.FindItemByData(503)->GetValue(), "Mur");
+
+    text->m_style = standard;
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_EQ(Names(*grid.GetItems()[1]),
+              (std::vector<std::string>{"X", "Y", "Z", "Taille", "Style", "Texte"}));
+    XPropertyGridItem* style = grid.FindItemByData(1427);
+    EXPECT_TRUE(style->IsDropDownList());
+    EXPECT_EQ(style->GetValue(), "STANDARD");
+    std::vector<std::string> names;
+    for (int i = 0; i < doc.GetStyleCount(); ++i)
+        names.push_back(doc.GetStyleAt(i)->GetStyleName());
+    EXPECT_EQ(style->GetOptions(), names);
+    EXPECT_EQ(names.size(), 2u);
+}
+
+TEST_F(PropertiesGridTest, SymbolAndReferenceTables) {
+    for (const char* name : {"ARBRE", "POTEAU"}) {
+        auto block = std::make_unique<XBlock>();
+        block->m_name = name;
+        doc.AddBlock(std::move(block));
+    }
+    XInsert* symbol = Add(std::make_unique<XInsert>());
+    symbol->m_nKind = 6;
+    symbol->m_blockName = "POTEAU";
+    symbol->m_rotation = 0.25;
+    Select({symbol});
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"Symbole", "Coordonnées", "Echelles/rotation", "Symbole"}));
+    EXPECT_EQ(Names(*grid.GetItems()[2]),
+              (std::vector<std::string>{"Echelle X", "Echelle Y", "Echelle Z", "Rotation"}));
+    EXPECT_DOUBLE_EQ(std::atof(grid.FindItemByData(2650)->GetValue().c_str()), app.RadianToAngle(0.25));
+    const auto& rows = grid.GetItems()[3]->GetSubItems();
+    ASSERT_EQ(rows.size(), 2u);
+    // The picker's row takes no typing; the list offers the document's blocks.
+    EXPECT_FALSE(rows[0]->IsAllowEdit());
+    EXPECT_TRUE(rows[0]->HasButton());
+    EXPECT_TRUE(rows[1]->IsDropDownList());
+    EXPECT_EQ(rows[1]->GetOptions(), (std::vector<std::string>{"ARBRE", "POTEAU"}));
+
+    auto attribute = std::make_unique<XAttrib>();
+    attribute->m_tag = "ESSENCE";
+    attribute->m_prompt = "Essence de l'arbre";
+    attribute->m_text = "Chêne";
+    XAttrib* essence = attribute.get();
+    symbol->AddAttribute(std::move(attribute));
+    grid.ShowSelection(view.get(), 0, false, true);
+    ASSERT_EQ(GroupNames().back(), "Attributs");
+    XPropertyGridItem* row = grid.GetItems().back()->GetSubItems()[0].get();
+    EXPECT_EQ(row->GetName(), "ESSENCE");
+    EXPECT_EQ(row->GetDescription(), "Essence de l'arbre");
+    EXPECT_EQ(row->GetValue(), "Chêne");
+    row->OnEndEdit("Hêtre");
+    EXPECT_EQ(essence->m_text, "Hêtre");
+
+    XRef* ref = Add(std::make_unique<XRef>());
+    ref->m_blockName = "PLAN";
+    Select({ref});
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Référence externe", "Coordonnées", "Echelles/rotation",
+                                                      "Référence externe"}));
+    EXPECT_EQ(Names(*grid.GetItems()[2]), (std::vector<std::string>{"Echelle X", "Rotation"}));
+    EXPECT_EQ(grid.FindItemByData(1167)->GetValue(), "PLAN");
+}
+
+TEST_F(PropertiesGridTest, ImageCornersAndFileThroughItsDialog) {
+    struct Dialogs : XRasterDialogs {
+        Dialogs() : previous(XRasterDialogs::Set(this)) {}
+        ~Dialogs() override { XRasterDialogs::Set(previous); }
+        std::string ChooseImageFile(void*) override { return ++asked, file; }
+        bool AskGroundPoint(XEntityDocument*, double[3]) override { return false; }
+        void EditCalibration(XRaster&) override {}
+        void ShowInformation(const std::string&) override {}
+        XRasterDialogs* previous;
+        std::string file;
+        int asked = 0;
+    } dialogs;
+    XRaster* raster = Add(std::make_unique<XRaster>(XEntityExtents{10, 20, 110, 70, 0, 0}, "plan.bmp"));
+    Select({raster});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Image", "Coordonnées", "Image"}));
+    const std::vector<std::string> corners{"10.000", "20.000", "110.000", "70.000"};
+    const auto& rows = grid.GetItems()[1]->GetSubItems();
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i]->GetValue(), corners[i]) << i;
+        EXPECT_FALSE(rows[i]->IsAllowEdit()) << i;
+    }
+    XPropertyGridItem* file = grid.FindItemByData(3510);
+    EXPECT_EQ(file->GetValue(), "plan.bmp");
+    EXPECT_FALSE(file->IsAllowEdit());
+    EXPECT_TRUE(file->HasButton());
+
+    // Cancelled: the image keeps its file; chosen: it is loaded from the new one.
+    grid.OnPropertyButton(3510, file);
+    EXPECT_EQ(raster->GetFileName(), "plan.bmp");
+    dialogs.file = "absent.bmp";
+    grid.OnPropertyButton(3510, file);
+    EXPECT_EQ(dialogs.asked, 2);
+    EXPECT_EQ(raster->GetFileName(), "absent.bmp");
+    EXPECT_EQ(file->GetValue(), "absent.bmp");
 }
 
 TEST_F(PropertiesGridTest, SketchConstraintKindAndVertexKnowledge) {
