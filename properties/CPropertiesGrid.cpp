@@ -271,6 +271,9 @@ void CPropertiesGrid::FillForEntity(XEntity* entity, int vertex) {
     m_nVertex = vertex;
     FillGeneral(entity);
     switch (entity->m_nKind) {
+    case 4:
+        if (dynamic_cast<XPolyline*>(entity)) FillPolyline();
+        break;
     case 0:
         if (dynamic_cast<XLine*>(entity)) FillLine();
         break;
@@ -470,21 +473,8 @@ void CPropertiesGrid::FillCode() {
         links->AddSubItem(std::move(link));
 
         const auto& graphics = object->GetGraphics();
-        if (isAlignment && !graphics.empty() && dynamic_cast<XPolyline*>(graphics.front())) {
-            m_measures.Reset();
-            graphics.front()->AccumulateMeasures(m_measures);
-            auto stats = XPropertyGridItem::MakeGroup(S(33822));
-            auto stat = [&](int id, double& value, int decimals, std::uint32_t n, std::uint32_t d) {
-                AddBound(stats.get(), 4, id, &value, 12, decimals, S(n), S(d))->AllowEdit(false);
-            };
-            stat(1407, m_measures.m_sums[XEntityMesures::kVertexCount], 2, 33864, 33865);
-            stat(2293, m_measures.m_sums[XEntityMesures::kLongueur], 3, 33823, 33866);
-            stat(2841, m_measures.m_sums[XEntityMesures::kLongueurSp], 3, 25270, 25271);
-            stat(1471, m_measures.m_sums[XEntityMesures::kLongDroite], 3, 33867, 33869);
-            stat(2796, m_measures.m_sums[XEntityMesures::kLongCourbe], 3, 33868, 33870);
-            stat(2365, m_measures.m_sums[XEntityMesures::kSurface], 3, 33825, 33871);
-            AddProperty(std::move(stats));
-        }
+        if (isAlignment && !graphics.empty() && dynamic_cast<XPolyline*>(graphics.front()))
+            AddPolylineStatistics(*graphics.front());
 
         auto param = [&](XPropertyGridItem* group, int id, int index, std::uint32_t n) {
             AddBound(group, 2, id, &node->m_nParam[static_cast<std::size_t>(index)], 8, 0, S(n), S(n + 1));
@@ -684,6 +674,63 @@ void CPropertiesGrid::FillReference() {
     name->AllowEdit(false);
     group->AddSubItem(std::move(name));
     AddProperty(std::move(group));
+}
+
+void CPropertiesGrid::FillPolyline() {
+    auto* polyline = static_cast<XPolyline*>(m_pEntity);
+    if (auto* contour = dynamic_cast<CContour*>(polyline)) {
+        auto group = XPropertyGridItem::MakeGroup(S(33649));
+        AddBound(group.get(), 5, 1167, &contour->m_strName, -1, -1, S(33673), S(33846));
+        AddBound(group.get(), 5, 2635, &contour->m_strPointsDescription, -1, -1, S(33850), S(33851));
+        AddBound(group.get(), 2, 2778, &contour->m_nColor, 8, 0, S(33847), S(33852));
+        AddProperty(std::move(group));
+    }
+
+    // The grid holds the vertex number (a grip for a surface polyline, whose
+    // grips are its vertices); 0 stands for the first vertex.
+    const int number = m_nVertex;
+    const int vertexCount = static_cast<int>(polyline->GetVertexList().size());
+    XVertex* vertex = nullptr;
+    if (number >= 0 && number <= vertexCount) {
+        const int grip = polyline->HasFaces() || number == 0 ? number : polyline->VertexToGripIndex(number);
+        vertex = polyline->GetVertexAt(grip, nullptr, nullptr);
+    }
+    if (vertex) {
+        if (vertexCount > 2 && !polyline->HasFaces())
+            AddProperty(std::make_unique<CCheckBoxProp>(S(33853), polyline->IsClosed(), S(33854), 7239));
+        AddProperty(
+            std::make_unique<XPropertyGridItem>(S(33662), platform::text::FromInt(number), S(33855), 1104));
+        auto coords = XPropertyGridItem::MakeGroup(S(33681));
+        AddBound(coords.get(), 4, 1401, &vertex->m_x, 12, 3, "X", S(33856));
+        AddBound(coords.get(), 4, 1402, &vertex->m_y, 12, 3, "Y", S(33857));
+        AddBound(coords.get(), 4, 1403, &vertex->m_z, 12, 3, "Z", S(33858));
+        AddProperty(std::move(coords));
+        if (vertex->m_bulge != 0.0) {
+            auto centre = XPropertyGridItem::MakeGroup(S(33859));
+            AddBound(centre.get(), 4, 2841, &vertex->m_arcCentre[0], 12, 3, "X", S(33861))->AllowEdit(false);
+            AddBound(centre.get(), 4, 2649, &vertex->m_arcCentre[1], 12, 3, "Y", S(33862))->AllowEdit(false);
+            AddBound(centre.get(), 4, 2787, &vertex->m_arcCentre[2], 12, 3, "Z", S(33863))->AllowEdit(false);
+            AddBound(centre.get(), 4, 2518, &vertex->m_radius, 12, 3, S(33820), S(33860))->AllowEdit(false);
+            AddProperty(std::move(centre));
+        }
+    }
+    AddPolylineStatistics(*polyline);
+}
+
+void CPropertiesGrid::AddPolylineStatistics(const XEntity& polyline) {
+    m_measures.Reset();
+    polyline.AccumulateMeasures(m_measures);
+    auto stats = XPropertyGridItem::MakeGroup(S(33822));
+    auto stat = [&](int id, XEntityMesures::Sum sum, int decimals, std::uint32_t n, std::uint32_t d) {
+        AddBound(stats.get(), 4, id, &m_measures.m_sums[sum], 12, decimals, S(n), S(d))->AllowEdit(false);
+    };
+    stat(1407, XEntityMesures::kVertexCount, 2, 33864, 33865);
+    stat(2293, XEntityMesures::kLongueur, 3, 33823, 33866);
+    stat(2841, XEntityMesures::kLongueurSp, 3, 25270, 25271);
+    stat(1471, XEntityMesures::kLongDroite, 3, 33867, 33869);
+    stat(2796, XEntityMesures::kLongCourbe, 3, 33868, 33870);
+    stat(2365, XEntityMesures::kSurface, 3, 33825, 33871);
+    AddProperty(std::move(stats));
 }
 
 void CPropertiesGrid::FillStation() {

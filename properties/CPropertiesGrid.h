@@ -102,6 +102,9 @@ private:
     void FillPlacement(XInsert& insert, bool allScales);
     void FillSymbol();
     void FillReference();
+    void FillPolyline();
+    // The length and area statistics of a polyline, at the moment of filling.
+    void AddPolylineStatistics(const XEntity& polyline);
     void FillStation();
     void FillProfil();
     void FillConstraint();

@@ -10,6 +10,7 @@
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
 #include "compute/CStationVavo.h"
+#include "document/CContour.h"
 #include "document/CKestDoc.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -553,6 +554,73 @@ TEST_F(PropertiesGridTest, ImageCornersAndFileThroughItsDialog) {
     EXPECT_EQ(dialogs.asked, 2);
     EXPECT_EQ(raster->GetFileName(), "absent.bmp");
     EXPECT_EQ(file->GetValue(), "absent.bmp");
+}
+
+TEST_F(PropertiesGridTest, PolylineShowsTheToolVertexArcsCountingTwice) {
+    // Vertex 1 is an arc (grips 1 and 2), vertex 2 at (10, 0), vertex 3 at (10, 5).
+    auto made = std::make_unique<XPolyline>();
+    auto arc = std::make_unique<XVertex>(0.0, 0.0, 0.0);
+    arc->m_bulge = 0.5;
+    arc->m_arcCentre[0] = 5, arc->m_arcCentre[1] = -2;
+    arc->m_radius = 5.385;
+    XPolyline::AddVertex(*made, std::move(arc));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 0.0, 1.0));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 5.0, 2.0));
+    XPolyline* polyline = Add(std::move(made));
+    Tool* tool = Register(4);
+    tool->m_pEntity = polyline;
+
+    struct Case {
+        int grip;
+        std::vector<std::string> groups;
+        const char* sommet;
+        const char* x;
+    };
+    const std::vector<std::string> straight{"Polyligne", "Fermée", "Sommet", "Coordonnées", "Statistiques"};
+    const Case cases[] = {
+        {1, {"Polyligne", "Fermée", "Sommet", "Coordonnées", "Centre", "Statistiques"}, "1", "0.000"},
+        {3, straight, "2", "10.000"},
+        {4, straight, "3", "10.000"},
+        {5, {"Polyligne", "Statistiques"}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        tool->m_nVertex = c.grip;
+        grid.Clear();
+        Select({polyline});
+        EXPECT_EQ(GroupNames(), c.groups) << c.grip;
+        if (!c.sommet) continue;
+        EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), c.sommet) << c.grip;
+        EXPECT_EQ(grid.FindItemByData(1401)->GetValue(), c.x) << c.grip;
+    }
+    tool->m_nVertex = 1;
+    grid.Clear();
+    Select({polyline});
+    XPropertyGridItem* radius = grid.FindItemByData(2518);
+    ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(radius->GetValue(), "5.385");
+    EXPECT_FALSE(radius->IsAllowEdit());
+    EXPECT_EQ(grid.FindItemByData(1407)->GetValue(), "3.00");
+
+    // Ticking "Fermée" closes the polyline.
+    auto* closed = dynamic_cast<CCheckBoxProp*>(grid.FindItemByData(7239));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_FALSE(closed->IsChecked());
+    closed->Toggle();
+    EXPECT_TRUE(polyline->IsClosed());
+
+    // Two vertices: no box. A contour shows its own data first.
+    auto contour = std::make_unique<CContour>();
+    contour->m_strName = "P12";
+    contour->m_strPointsDescription = "1-2";
+    XPolyline::AddVertex(*contour, std::make_unique<XVertex>(0.0, 0.0, 0.0));
+    XPolyline::AddVertex(*contour, std::make_unique<XVertex>(4.0, 0.0, 0.0));
+    CContour* parcel = Add(std::move(contour));
+    tool->m_pEntity = parcel;
+    Select({parcel});
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"Contour", "Contour", "Sommet", "Coordonnées", "Statistiques"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"Nom", "Liste des sommets", "Couleur"}));
+    EXPECT_EQ(grid.FindItemByData(2635)->GetValue(), "1-2");
 }
 
 TEST_F(PropertiesGridTest, SketchConstraintKindAndVertexKnowledge) {
