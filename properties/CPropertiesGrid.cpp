@@ -10,20 +10,28 @@
 #include "codification/objects/XCode.h"
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
+#include "compute/CStationVavo.h"
 #include "document/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XCadDoc.h"
+#include "entities/XAttDef.h"
+#include "entities/XBlock.h"
+#include "entities/XCircle.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
 #include "entities/XInsert.h"
+#include "entities/XLine.h"
 #include "entities/XRaster.h"
 #include "entities/XRef.h"
+#include "entities/XShape.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
 #include "properties/CEntityDlgProp.h"
+#include "properties/CShapeAttributeChoice.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
@@ -263,11 +271,47 @@ void CPropertiesGrid::FillForEntity(XEntity* entity, int vertex) {
     m_nVertex = vertex;
     FillGeneral(entity);
     switch (entity->m_nKind) {
+    case 4:
+        if (dynamic_cast<XPolyline*>(entity)) FillPolyline();
+        break;
+    case 0:
+        if (dynamic_cast<XLine*>(entity)) FillLine();
+        break;
+    case 1:
+        if (dynamic_cast<XText*>(entity)) FillText();
+        break;
+    case 5:
+        if (dynamic_cast<XCircle*>(entity)) FillCircle();
+        break;
+    case 6:
+        if (dynamic_cast<XInsert*>(entity) && !dynamic_cast<XRef*>(entity)) FillSymbol();
+        break;
+    case 18:
+        if (dynamic_cast<XRaster*>(entity)) FillImage();
+        break;
+    case 28:
+        if (dynamic_cast<XRef*>(entity)) FillReference();
+        break;
     case 13:
         if (dynamic_cast<CVisee*>(entity)) FillVisee();
         break;
+    case 11:
+        if (dynamic_cast<XContrainte*>(entity)) FillConstraint();
+        break;
+    case 12:
+        if (dynamic_cast<XSommetReseau*>(entity)) FillNetworkVertex();
+        break;
+    case 14:
+        if (dynamic_cast<CStationVavo*>(entity)) FillStation();
+        break;
     case 15:
         if (dynamic_cast<XCode*>(entity)) FillCode();
+        break;
+    case 16:
+        if (dynamic_cast<XProfil*>(entity)) FillProfil();
+        break;
+    case 27:
+        if (dynamic_cast<XShape*>(entity)) FillShape();
         break;
     default:
         break;
@@ -429,21 +473,8 @@ void CPropertiesGrid::FillCode() {
         links->AddSubItem(std::move(link));
 
         const auto& graphics = object->GetGraphics();
-        if (isAlignment && !graphics.empty() && dynamic_cast<XPolyline*>(graphics.front())) {
-            m_measures.Reset();
-            graphics.front()->AccumulateMeasures(m_measures);
-            auto stats = XPropertyGridItem::MakeGroup(S(33822));
-            auto stat = [&](int id, double& value, int decimals, std::uint32_t n, std::uint32_t d) {
-                AddBound(stats.get(), 4, id, &value, 12, decimals, S(n), S(d))->AllowEdit(false);
-            };
-            stat(1407, m_measures.m_sums[XEntityMesures::kVertexCount], 2, 33864, 33865);
-            stat(2293, m_measures.m_sums[XEntityMesures::kLongueur], 3, 33823, 33866);
-            stat(2841, m_measures.m_sums[XEntityMesures::kLongueurSp], 3, 25270, 25271);
-            stat(1471, m_measures.m_sums[XEntityMesures::kLongDroite], 3, 33867, 33869);
-            stat(2796, m_measures.m_sums[XEntityMesures::kLongCourbe], 3, 33868, 33870);
-            stat(2365, m_measures.m_sums[XEntityMesures::kSurface], 3, 33825, 33871);
-            AddProperty(std::move(stats));
-        }
+        if (isAlignment && !graphics.empty() && dynamic_cast<XPolyline*>(graphics.front()))
+            AddPolylineStatistics(*graphics.front());
 
         auto param = [&](XPropertyGridItem* group, int id, int index, std::uint32_t n) {
             AddBound(group, 2, id, &node->m_nParam[static_cast<std::size_t>(index)], 8, 0, S(n), S(n + 1));
@@ -498,6 +529,353 @@ void CPropertiesGrid::FillCode() {
     AddBound(coords.get(), 4, 1402, &node->m_dY, 12, 2, S(57814), S(57815))->AllowEdit(false);
     AddBound(coords.get(), 4, 1403, &node->m_dZ, 12, 2, S(57816), S(57817))->AllowEdit(false);
     AddProperty(std::move(coords));
+}
+
+void CPropertiesGrid::FillLine() {
+    auto* line = static_cast<XLine*>(m_pEntity);
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 2841, &line->m_x1, 12, 3, "X1", S(33836));
+    AddBound(coords.get(), 4, 2649, &line->m_y1, 12, 3, "Y1", S(33837));
+    AddBound(coords.get(), 4, 2787, &line->m_z1, 12, 3, "Z1", S(33838));
+    AddBound(coords.get(), 4, 2293, &line->m_x2, 12, 3, "X2", S(33839));
+    AddBound(coords.get(), 4, 1471, &line->m_y2, 12, 3, "Y2", S(33840));
+    AddBound(coords.get(), 4, 2796, &line->m_z2, 12, 3, "Z2", S(33841));
+    AddProperty(std::move(coords));
+
+    m_measures.Reset();
+    line->AccumulateMeasures(m_measures);
+    auto stats = XPropertyGridItem::MakeGroup(S(33822), true);
+    auto stat = [&](int id, XEntityMesures::Sum sum, std::uint32_t name, std::uint32_t desc) {
+        AddBound(stats.get(), 4, id, &m_measures.m_sums[sum], 12, 3, S(name), S(desc))->AllowEdit(false);
+    };
+    stat(1091, XEntityMesures::kDirection, 33842, 33843);
+    stat(1103, XEntityMesures::kLongueur, 33844, 33845);
+    stat(2293, XEntityMesures::kLongueurSp, 25272, 25273);
+    stats->Expand(true);
+    AddProperty(std::move(stats));
+}
+
+void CPropertiesGrid::FillText() {
+    auto* text = static_cast<XText*>(m_pEntity);
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 1401, &text->m_position[0], 12, 3, "X", S(33806));
+    AddBound(coords.get(), 4, 1402, &text->m_position[1], 12, 3, "Y", S(33807));
+    AddBound(coords.get(), 4, 1403, &text->m_position[2], 12, 3, "Z", S(33808));
+    AddBound(coords.get(), 4, 1151, &text->m_height, 12, 3, S(33809), S(33810));
+    if (text->m_style) {
+        auto style =
+            std::make_unique<XPropertyGridItem>(S(33811), text->m_style->GetStyleName(), S(33812), 1427);
+        if (CKestDoc* doc = Document())
+            for (int i = 0; i < doc->GetStyleCount(); ++i)
+                if (XEntityStyle* each = doc->GetStyleAt(i)) style->AddOption(each->GetStyleName());
+        style->AllowEdit(false);
+        coords->AddSubItem(std::move(style));
+    }
+    AddBound(coords.get(), 5, 503, &text->m_text, -1, -1, S(33653), S(33813));
+    AddProperty(std::move(coords));
+}
+
+void CPropertiesGrid::FillCircle() {
+    auto* circle = static_cast<XCircle*>(m_pEntity);
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 1401, &circle->m_center[0], 12, 3, S(33814), S(33817));
+    AddBound(coords.get(), 4, 1402, &circle->m_center[1], 12, 3, S(33815), S(33818));
+    AddBound(coords.get(), 4, 1403, &circle->m_center[2], 12, 3, S(33816), S(33819));
+    AddBound(coords.get(), 4, 2518, &circle->m_radius, 12, 3, S(33820), S(33821));
+    AddProperty(std::move(coords));
+
+    m_measures.Reset();
+    circle->AccumulateMeasures(m_measures);
+    auto stats = XPropertyGridItem::MakeGroup(S(33822), true);
+    AddBound(stats.get(), 4, 1091, &m_measures.m_sums[XEntityMesures::kLongueur], 12, 3, S(33823), S(33824))
+        ->AllowEdit(false);
+    AddBound(stats.get(), 4, 1103, &m_measures.m_sums[XEntityMesures::kSurface], 12, 3, S(33825), S(33826))
+        ->AllowEdit(false);
+    AddProperty(std::move(stats));
+}
+
+void CPropertiesGrid::FillImage() {
+    auto* raster = static_cast<XRaster*>(m_pEntity);
+    const XEntityExtents& box = raster->GetExtents();
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    auto corner = [&](int id, double value, std::uint32_t name, std::uint32_t desc) {
+        auto row =
+            std::make_unique<XPropertyGridItem>(S(name), platform::text::Format("%.3lf", value), S(desc), id);
+        row->AllowEdit(false);
+        coords->AddSubItem(std::move(row));
+    };
+    corner(2841, box.xmin, 33828, 33829);
+    corner(2649, box.ymin, 33830, 33831);
+    corner(2293, box.xmax, 33832, 33833);
+    corner(1471, box.ymax, 33834, 33835);
+    AddProperty(std::move(coords));
+
+    // A new file is chosen through the button only.
+    auto image = XPropertyGridItem::MakeGroup(S(33651));
+    auto file = std::make_unique<XPropertyGridItem>(S(33651), raster->GetFileName(), S(33827), 3510);
+    file->AllowEdit(false);
+    file->SetHasButton();
+    image->AddSubItem(std::move(file));
+    AddProperty(std::move(image));
+}
+
+void CPropertiesGrid::FillPlacement(XInsert& insert, bool allScales) {
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    AddBound(coords.get(), 4, 1401, &insert.m_insertion[0], 12, 3, "X", S(33792));
+    AddBound(coords.get(), 4, 1402, &insert.m_insertion[1], 12, 3, "Y", S(33793));
+    AddBound(coords.get(), 4, 1403, &insert.m_insertion[2], 12, 3, "Z", S(33794));
+    AddProperty(std::move(coords));
+
+    auto scales = XPropertyGridItem::MakeGroup(S(33795));
+    AddBound(scales.get(), 4, 2523, &insert.m_scaleX, 12, 3, S(33796), S(33797));
+    if (allScales) {
+        AddBound(scales.get(), 4, 2524, &insert.m_scaleY, 12, 3, S(33798), S(33799));
+        AddBound(scales.get(), 4, 2525, &insert.m_scaleZ, 12, 3, S(33800), S(33801));
+    }
+    // Shown in the user's angle unit; the edit converts the typed value back.
+    XAppServices* app = GetAppServices();
+    const double angle = app ? app->RadianToAngle(insert.m_rotation) : insert.m_rotation;
+    scales->AddSubItem(
+        std::make_unique<XPropertyGridItem>(S(33802), platform::text::Format("%lf", angle), S(33803), 2650));
+    AddProperty(std::move(scales));
+}
+
+void CPropertiesGrid::FillSymbol() {
+    auto* insert = static_cast<XInsert*>(m_pEntity);
+    FillPlacement(*insert, true);
+
+    auto symbol = XPropertyGridItem::MakeGroup(S(33654));
+    auto* picked = AddBound(symbol.get(), 5, 1167, &insert->m_blockName, -1, -1, S(33804), S(33805));
+    picked->AllowEdit(false);
+    picked->SetHasButton();
+    auto listed = std::make_unique<XPropertyGridItem>(S(33673), insert->m_blockName, S(33804), 1167);
+    if (auto* doc = dynamic_cast<XCadDoc*>(Document()))
+        for (XBlock* block : doc->m_lstBlocks.Items())
+            if (block) listed->AddOption(block->m_name);
+    listed->AllowEdit(false);
+    symbol->AddSubItem(std::move(listed));
+    AddProperty(std::move(symbol));
+
+    if (insert->GetAttributes().empty()) return;
+    auto attributes = XPropertyGridItem::MakeGroup(S(33717));
+    for (const auto& entity : insert->GetAttributes())
+        if (auto* attribute = dynamic_cast<XAttrib*>(entity.get()))
+            AddBound(attributes.get(), 5, 2559, &attribute->m_text, -1, -1, attribute->m_tag,
+                     attribute->m_prompt);
+    AddProperty(std::move(attributes));
+}
+
+void CPropertiesGrid::FillReference() {
+    auto* ref = static_cast<XRef*>(m_pEntity);
+    FillPlacement(*ref, false);
+    auto group = XPropertyGridItem::MakeGroup(S(57711));
+    // Shown only: a typed name would rename nothing.
+    auto name = std::make_unique<XPropertyGridItem>(S(33673), ref->m_blockName, S(33804), 1167);
+    name->AllowEdit(false);
+    group->AddSubItem(std::move(name));
+    AddProperty(std::move(group));
+}
+
+void CPropertiesGrid::FillPolyline() {
+    auto* polyline = static_cast<XPolyline*>(m_pEntity);
+    if (auto* contour = dynamic_cast<CContour*>(polyline)) {
+        auto group = XPropertyGridItem::MakeGroup(S(33649));
+        AddBound(group.get(), 5, 1167, &contour->m_strName, -1, -1, S(33673), S(33846));
+        AddBound(group.get(), 5, 2635, &contour->m_strPointsDescription, -1, -1, S(33850), S(33851));
+        AddBound(group.get(), 2, 2778, &contour->m_nColor, 8, 0, S(33847), S(33852));
+        AddProperty(std::move(group));
+    }
+
+    // The grid holds the vertex number (a grip for a surface polyline, whose
+    // grips are its vertices); 0 stands for the first vertex.
+    const int number = m_nVertex;
+    const int vertexCount = static_cast<int>(polyline->GetVertexList().size());
+    XVertex* vertex = nullptr;
+    if (number >= 0 && number <= vertexCount) {
+        const int grip = polyline->HasFaces() || number == 0 ? number : polyline->VertexToGripIndex(number);
+        vertex = polyline->GetVertexAt(grip, nullptr, nullptr);
+    }
+    if (vertex) {
+        if (vertexCount > 2 && !polyline->HasFaces())
+            AddProperty(std::make_unique<CCheckBoxProp>(S(33853), polyline->IsClosed(), S(33854), 7239));
+        AddProperty(
+            std::make_unique<XPropertyGridItem>(S(33662), platform::text::FromInt(number), S(33855), 1104));
+        auto coords = XPropertyGridItem::MakeGroup(S(33681));
+        AddBound(coords.get(), 4, 1401, &vertex->m_x, 12, 3, "X", S(33856));
+        AddBound(coords.get(), 4, 1402, &vertex->m_y, 12, 3, "Y", S(33857));
+        AddBound(coords.get(), 4, 1403, &vertex->m_z, 12, 3, "Z", S(33858));
+        AddProperty(std::move(coords));
+        if (vertex->m_bulge != 0.0) {
+            auto centre = XPropertyGridItem::MakeGroup(S(33859));
+            AddBound(centre.get(), 4, 2841, &vertex->m_arcCentre[0], 12, 3, "X", S(33861))->AllowEdit(false);
+            AddBound(centre.get(), 4, 2649, &vertex->m_arcCentre[1], 12, 3, "Y", S(33862))->AllowEdit(false);
+            AddBound(centre.get(), 4, 2787, &vertex->m_arcCentre[2], 12, 3, "Z", S(33863))->AllowEdit(false);
+            AddBound(centre.get(), 4, 2518, &vertex->m_radius, 12, 3, S(33820), S(33860))->AllowEdit(false);
+            AddProperty(std::move(centre));
+        }
+    }
+    AddPolylineStatistics(*polyline);
+}
+
+void CPropertiesGrid::AddPolylineStatistics(const XEntity& polyline) {
+    m_measures.Reset();
+    polyline.AccumulateMeasures(m_measures);
+    auto stats = XPropertyGridItem::MakeGroup(S(33822));
+    auto stat = [&](int id, XEntityMesures::Sum sum, int decimals, std::uint32_t n, std::uint32_t d) {
+        AddBound(stats.get(), 4, id, &m_measures.m_sums[sum], 12, decimals, S(n), S(d))->AllowEdit(false);
+    };
+    stat(1407, XEntityMesures::kVertexCount, 2, 33864, 33865);
+    stat(2293, XEntityMesures::kLongueur, 3, 33823, 33866);
+    stat(2841, XEntityMesures::kLongueurSp, 3, 25270, 25271);
+    stat(1471, XEntityMesures::kLongDroite, 3, 33867, 33869);
+    stat(2796, XEntityMesures::kLongCourbe, 3, 33868, 33870);
+    stat(2365, XEntityMesures::kSurface, 3, 33825, 33871);
+    AddProperty(std::move(stats));
+}
+
+void CPropertiesGrid::FillStation() {
+    auto* station = static_cast<CStationVavo*>(m_pEntity);
+    auto real = [&](XPropertyGridItem* group, int id, double& var, int decimals, const std::string& name,
+                    std::uint32_t desc) { return AddBound(group, 4, id, &var, 12, decimals, name, S(desc)); };
+    auto group = XPropertyGridItem::MakeGroup(S(33660));
+    AddBound(group.get(), 5, 1101, &station->m_strNumSt, -1, -1, S(33673), S(33674));
+    real(group.get(), 2637, station->m_dHt, 3, S(33675), 33678);
+    real(group.get(), 1017, station->m_dV0, 5, S(33676), 33679);
+    AddBound(group.get(), 5, 1432, &station->m_strCode, -1, -1, S(33677), S(33680));
+    AddProperty(std::move(group));
+
+    const bool knownXY = (station->m_nFlags & CStationVavo::kKnownXY) != 0;
+    const bool knownZ = (station->m_nFlags & CStationVavo::kKnownZ) != 0;
+    auto coords = XPropertyGridItem::MakeGroup(S(33681));
+    real(coords.get(), 1401, station->m_dXst, 3, "X", 33682)->AllowEdit(knownXY);
+    real(coords.get(), 1402, station->m_dYst, 3, "Y", 33683)->AllowEdit(knownXY);
+    real(coords.get(), 1403, station->m_dZst, 3, "Z", 33684)->AllowEdit(knownZ);
+    AddProperty(std::move(coords));
+}
+
+void CPropertiesGrid::FillProfil() {
+    auto* profile = static_cast<XProfil*>(m_pEntity);
+    auto real = [&](XPropertyGridItem* group, int id, double& var, std::uint32_t name, std::uint32_t desc) {
+        return AddBound(group, 4, id, &var, 12, 3, S(name), S(desc));
+    };
+    auto text = [&](XPropertyGridItem* group, int id, std::string& var, std::uint32_t name,
+                    std::uint32_t desc) { return AddBound(group, 5, id, &var, -1, -1, S(name), S(desc)); };
+    CCellProfil* cell = m_nVertex != -2 ? profile->GetLigneAtIndex(m_nVertex) : nullptr;
+    AddProperty(std::make_unique<CButtonDlgProp>(S(33759), S(33763), 3231));
+    AddProperty(std::make_unique<CButtonDlgProp>(S(33760), S(33764), 3540));
+    AddProperty(std::make_unique<CButtonDlgProp>(S(33761), S(33765), 3583));
+
+    auto position = XPropertyGridItem::MakeGroup(S(33762));
+    AddBound(position.get(), 4, 1401, &profile->m_dX, 12, 3, "X", S(33766));
+    AddBound(position.get(), 4, 1402, &profile->m_dY, 12, 3, "Y", S(33767));
+    AddBound(position.get(), 4, 1403, &profile->m_dZ, 12, 3, "Z", S(33768));
+    AddProperty(std::move(position));
+
+    if (!cell || !cell->m_pPremier || !cell->m_pFin) return;
+    XVertex& first = *cell->m_pPremier;
+    XVertex& end = *cell->m_pFin;
+    const XPolyline* axis = cell->m_pLigne ? cell->m_pLigne->m_pPolyline : nullptr;
+    m_measures.Reset();
+    double& length = m_measures.m_sums[XEntityMesures::kLongueur];
+    double& slope = m_measures.m_sums[XEntityMesures::kPente];
+    length = axis ? axis->GetLengthToVertex(&end, false) - axis->GetLengthToVertex(&first, false) : 0.0;
+    slope = length <= 1e-5 ? 0.0 : (end.m_z - first.m_z) / length;
+
+    auto cellGroup = XPropertyGridItem::MakeGroup(S(33769));
+    // Not bound: a drop keeps the first point's height from before the edit.
+    cellGroup->AddSubItem(std::make_unique<XPropertyGridItem>(
+        S(33770), platform::text::Format("%.3lf", first.m_z), S(33772), 2787));
+    real(cellGroup.get(), 2796, end.m_z, 33771, 33773);
+    real(cellGroup.get(), 3476, length, 33774, 33775)->AllowEdit(false);
+    real(cellGroup.get(), 1504, slope, 33776, 33777)->AllowEdit(false);
+    AddProperty(std::move(cellGroup));
+
+    auto texts = XPropertyGridItem::MakeGroup(S(33778));
+    const int textIds[4] = {3567, 3226, 3227, 3228};
+    for (int i = 0; i < 4; ++i)
+        text(texts.get(), textIds[i], cell->m_strTextes[i], 33779 + static_cast<std::uint32_t>(i),
+             33783 + static_cast<std::uint32_t>(i));
+    AddProperty(std::move(texts));
+
+    auto placing = XPropertyGridItem::MakeGroup(S(33787));
+    placing->AddSubItem(std::make_unique<CButtonDlgProp>(S(33788), S(33790), 3287));
+    placing->AddSubItem(std::make_unique<CButtonDlgProp>(S(33789), S(33791), 3286));
+    AddProperty(std::move(placing));
+}
+
+void CPropertiesGrid::FillConstraint() {
+    auto* constraint = static_cast<XContrainte*>(m_pEntity);
+    auto group = XPropertyGridItem::MakeGroup(S(33661));
+    auto kind = std::make_unique<XPropertyGridItem>(S(33665), constraint->GetTypeName(), S(33666), 2678);
+    // Only a distance and a link can be exchanged for each other.
+    if (constraint->m_nType == XContrainte::kDistance || constraint->m_nType == XContrainte::kLiaison) {
+        kind->AddOption(constraint->GetTypeName(XContrainte::kLiaison));
+        kind->AddOption(constraint->GetTypeName(XContrainte::kDistance));
+    }
+    kind->AllowEdit(false);
+    group->AddSubItem(std::move(kind));
+
+    auto network = std::make_unique<XPropertyGridItem>(
+        S(33667), constraint->m_pReseau ? constraint->m_pReseau->m_strName : std::string(), S(33668), 3714);
+    if (CKestDoc* doc = Document(); doc && doc->m_arrReseaux.Items().size() >= 2)
+        for (CReseau* other : doc->m_arrReseaux.Items())
+            if (other) network->AddOption(other->m_strName);
+    network->AllowEdit(false);
+    group->AddSubItem(std::move(network));
+
+    AddBound(group.get(), 4, 1106, &constraint->m_dValeur, 12, 3, S(33669), S(33670));
+    if (constraint->m_nType != XContrainte::kPointIntermediaire)
+        AddBound(group.get(), 4, 3532, &constraint->m_dPoids, 12, 3, S(33671), S(33672));
+    AddProperty(std::move(group));
+}
+
+void CPropertiesGrid::FillNetworkVertex() {
+    auto* vertex = static_cast<XSommetReseau*>(m_pEntity);
+    auto group = XPropertyGridItem::MakeGroup(S(33662));
+    auto known =
+        std::make_unique<XPropertyGridItem>(S(33663), S(vertex->m_bFixed ? 57466 : 57467), S(33664), 2679);
+    known->AddOption(S(57466));
+    known->AddOption(S(57467));
+    known->AllowEdit(false);
+    group->AddSubItem(std::move(known));
+    AddProperty(std::move(group));
+}
+
+void CPropertiesGrid::FillShape() {
+    CShapeRecord* record = static_cast<XShape*>(m_pEntity)->GetRecord();
+    if (!record) return;
+    auto group = XPropertyGridItem::MakeGroup(S(59090));
+    AddBound(group.get(), 5, kShapeTableId, &record->m_strTable, -1, -1, "TABLE", std::string())
+        ->AllowEdit(false);
+    for (std::size_t i = 0; i < record->m_arrFields.size(); ++i) {
+        CShapeField& field = record->m_arrFields[i];
+        if (!field.m_pDesc) continue;
+        // A field holds as many characters as its width says; a width of 0
+        // knows no limit, nor do dates and times, whose written forms are
+        // longer than the stored one.
+        const bool dated =
+            field.m_nType == kShapeDate || field.m_nType == kShapeTime || field.m_nType == kShapeDateTime;
+        const int width = field.m_pDesc->m_nWidth > 0 && !dated ? field.m_pDesc->m_nWidth : -1;
+        auto* row = AddBound(group.get(), 5, kShapeFirstFieldId + static_cast<int>(i), &field.m_strText,
+                             width, -1, field.m_pDesc->m_strName, std::string());
+        const std::string& domain = field.m_pDesc->m_strDefault;
+        const char lead = domain.empty() ? '\0' : domain.front();
+        if (lead == '?' || lead == '=' || lead == '#') {
+            row->AllowEdit(false);
+        } else if (lead == '[') {
+            row->AllowEdit(false);
+            row->SetHasButton();
+        }
+    }
+    AddProperty(std::move(group));
+}
+
+CShapeField* CPropertiesGrid::ShownShapeField(int dataId) const {
+    auto* shape = dynamic_cast<XShape*>(m_pEntity);
+    CShapeRecord* record = shape ? shape->GetRecord() : nullptr;
+    if (!record || dataId < kShapeFirstFieldId) return nullptr;
+    const auto index = static_cast<std::size_t>(dataId - kShapeFirstFieldId);
+    return index < record->m_arrFields.size() ? &record->m_arrFields[index] : nullptr;
 }
 
 // ---- Refreshing ----
@@ -611,6 +989,11 @@ int CPropertiesGrid::ApplyPropertyChange(int dataId, XPropertyGridItem* item) {
     } else if (dynamic_cast<CVisee*>(entity)) {
         ApplyViseeChange(dataId, item);
     } else {
+        // A typed attribute text is read again into its typed value, which the formulas read.
+        if (CShapeField* field = ShownShapeField(dataId)) {
+            const std::string text = field->m_strText;
+            CShapeRecord::SetValueFromText(*field, text);
+        }
         InvalidateEntity();
         entity->UpdateExtents();
         InvalidateEntity();
@@ -912,6 +1295,16 @@ int CPropertiesGrid::OnPropertyButton(int dataId, XPropertyGridItem* item) {
     } else if (dataId == 1432 &&
                (dynamic_cast<XAlignement*>(m_pEntity) || dynamic_cast<XSymbole*>(m_pEntity))) {
         ChooseCodeForObject();
+    } else if (dynamic_cast<XRaster*>(m_pEntity) && dataId == 3510) {
+        // The image's own file dialog; the choice is applied as a change of the row.
+        XRasterDialogs* dialogs = XRasterDialogs::Get();
+        const std::string file = dialogs && item ? dialogs->ChooseImageFile(nullptr) : std::string();
+        if (!file.empty()) {
+            item->SetValue(file);
+            ApplyPropertyChange(dataId, item);
+        }
+    } else if (CShapeField* field = ShownShapeField(dataId)) {
+        if (ChooseShapeAttributeValue(*field) && item) item->SetValue(field->m_strText);
     } else if (auto* visee = dynamic_cast<CVisee*>(m_pEntity); visee && dataId == 2502) {
         std::string text = visee->m_strAttribRfu;
         if (AttributeEditorHook() && AttributeEditorHook()(text)) {

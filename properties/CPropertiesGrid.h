@@ -17,10 +17,12 @@
 #include <string>
 
 class CCodeVertex;
+class CShapeField;
 class CKestDoc;
 class XCadView;
 class XCode;
 class XEntity;
+class XInsert;
 
 class CPropertiesGrid : public XMFCPropertyGridCtrl {
 public:
@@ -76,6 +78,10 @@ public:
     using BlockChooser = std::function<std::string(CKestDoc& doc, const std::string& current)>;
     static BlockChooser SetBlockChooser(BlockChooser chooser);
 
+    // A GIS object's table name row, then one row per attribute from this id on.
+    static constexpr int kShapeTableId = 4375;
+    static constexpr int kShapeFirstFieldId = 4376;
+
     // The general group's "..." button was clicked on property item.
     void OnEntityDialog(XPropertyGridItem* item);
 
@@ -88,7 +94,25 @@ private:
     void FillGeneral(XEntity* entity);
     void FillVisee();
     void FillCode();
+    void FillLine();
+    void FillText();
+    void FillCircle();
+    void FillImage();
+    // The insertion point, scales and rotation shared by symbols and external references.
+    void FillPlacement(XInsert& insert, bool allScales);
+    void FillSymbol();
+    void FillReference();
+    void FillPolyline();
+    // The length and area statistics of a polyline, at the moment of filling.
+    void AddPolylineStatistics(const XEntity& polyline);
+    void FillStation();
+    void FillProfil();
+    void FillConstraint();
+    void FillNetworkVertex();
+    void FillShape();
     void ApplyViseeChange(int dataId, XPropertyGridItem* item);
+    // The attribute of the shown GIS object's record that a row's data id designates; null when none.
+    CShapeField* ShownShapeField(int dataId) const;
     // A symbol takes another block, from its list or its picker alike, and is redrawn at once.
     void ApplyBlockName(XPropertyGridItem* item, const std::string& name);
     // The document of the shown entity or of the view.

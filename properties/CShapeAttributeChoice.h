@@ -5,6 +5,7 @@
 
 #include "settings/CShapeRecord.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,3 +15,15 @@
 inline std::vector<std::string> ShapeDomainChoices(std::string_view domain) {
     return ShapeChoiceItems(domain);
 }
+
+// Runs the list choice (dialog 853) over the items: text comes in empty
+// and holds the choice on OK (empty when nothing was selected). The pane's
+// window installs the dialog; without one nothing is chosen.
+using ShapeListChooser = std::function<bool(const std::vector<std::string>& items, std::string& text)>;
+ShapeListChooser SetShapeListChooser(ShapeListChooser chooser);
+
+// A list-domain attribute takes the item chosen in its list: its text
+// becomes the choice and its typed value is read from it by the field's
+// type, dates in their fixed forms. False when the attribute has no list
+// domain or the choice was cancelled (the attribute is unchanged then).
+bool ChooseShapeAttributeValue(CShapeField& field);

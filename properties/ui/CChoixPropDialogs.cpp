@@ -9,6 +9,7 @@
 #include "platform/gui/Controls.h"
 #include "properties/CEntityChoices.h"
 #include "properties/CPropertiesGrid.h"
+#include "properties/CShapeAttributeChoice.h"
 #include "settings/Texts.h"
 
 #include <QApplication>
@@ -183,6 +184,11 @@ void InstallPropertiesDialogs() {
     });
     CPropertiesGrid::SetCodeChanger(
         [](XCode& object, const std::string& code) { return object.ChangeCode(code); });
+    // "..." of a GIS attribute with a list domain: nothing preselected.
+    SetShapeListChooser([](const std::vector<std::string>& items, std::string& text) {
+        CChoixListeDialog dialog(items, text, QApplication::activeWindow());
+        return dialog.Run() == platform::kIdOk;
+    });
     // "..." of an observation's RFU attribute: the point natures of the cadastral export.
     CPropertiesGrid::SetAttributeEditor([](std::string& text) {
         CDialogListeAttributs dialog(text, QApplication::activeWindow());

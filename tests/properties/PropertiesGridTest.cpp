@@ -10,16 +10,24 @@
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
 #include "compute/CStationVavo.h"
+#include "document/CContour.h"
 #include "document/CKestDoc.h"
+#include "entities/XAttDef.h"
+#include "entities/XBlock.h"
+#include "entities/XCircle.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "entities/XRaster.h"
 #include "entities/XRef.h"
+#include "entities/XShape.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XDMPC.h"
 #include "properties/CEntityChoices.h"
 #include "properties/CPropertiesGrid.h"
+#include "properties/CShapeAttributeChoice.h"
+#include "settings/CShapeRecordDesc.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
@@ -33,8 +41,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <clocale>
 #include <cmath>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -399,6 +409,220 @@ TEST_F(PropertiesGridTest, TextStyleSymbolRotationAndPolylineVertex) {
     EXPECT_EQ(tool->m_nVertex, 2);
 }
 
+// ---- Tables of drawing entities ----
+
+TEST_F(PropertiesGridTest, LineAndCircleStatisticsAtFilling) {
+    XLine* line = Add(std::make_unique<XLine>(XEntityExtents{0, 0, 3, 4, 0, 12}, 0));
+    line->m_x1 = line->m_y1 = line->m_z1 = 0;
+    line->m_x2 = 3, line->m_y2 = 4, line->m_z2 = 12;
+    Select({line});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Ligne", "Coordonnées", "Statistiques"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"X1", "Y1", "Z1", "X2", "Y2", "Z2"}));
+    const XPropertyGridItem& stats = *grid.GetItems()[2];
+    ASSERT_EQ(stats.GetSubItems().size(), 3u);
+    const std::vector<std::string> expected{"0.927", "5.000", "13.000"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(stats.GetSubItems()[i]->GetValue(), expected[i]) << i;
+        EXPECT_FALSE(stats.GetSubItems()[i]->IsAllowEdit()) << i;
+    }
+    // X2 and the slope length share data id 2293: the coordinate is the one typed into.
+    Type(2293, "6");
+    EXPECT_DOUBLE_EQ(line->m_x2, 6);
+
+    // A line of length 0 has direction 0.
+    line->m_x2 = 0, line->m_y2 = 0, line->m_z2 = 0;
+    grid.ShowSelection(view.get(), 0, false, true);
+    for (const auto& row : grid.GetItems()[2]->GetSubItems())
+        EXPECT_EQ(row->GetValue(), "0.000") << row->GetName();
+
+    auto made = std::make_unique<XCircle>();
+    made->m_radius = 1.0;
+    XCircle* circle = Add(std::move(made));
+    Select({circle});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Cercle", "Coordonnées", "Statistiques"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]),
+              (std::vector<std::string>{"Xcentre", "Ycentre", "Zcentre", "Rayon"}));
+    EXPECT_EQ(grid.GetItems()[2]->GetSubItems()[0]->GetValue(), "6.283");
+    EXPECT_EQ(grid.GetItems()[2]->GetSubItems()[1]->GetValue(), "3.142");
+}
+
+TEST_F(PropertiesGridTest, TextStyleRowOnlyWithAStyle) {
+    XStyle* standard = doc.FindStyle("STANDARD") ? doc.FindStyle("STANDARD") : doc.AddStyle("STANDARD");
+    doc.AddStyle("COTES");
+    auto made = std::make_unique<XText>();
+    made->m_text = "Mur";
+    XText* text = Add(std::move(made));
+    Select({text});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Texte", "Coordonnées"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"X", "Y", "Z", "Taille", "Texte"}));
+    EXPECT_EQ(grid.FindItemByData(503)->GetValue(), "Mur");
+
+    text->m_style = standard;
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_EQ(Names(*grid.GetItems()[1]),
+              (std::vector<std::string>{"X", "Y", "Z", "Taille", "Style", "Texte"}));
+    XPropertyGridItem* style = grid.FindItemByData(1427);
+    EXPECT_TRUE(style->IsDropDownList());
+    EXPECT_EQ(style->GetValue(), "STANDARD");
+    std::vector<std::string> names;
+    for (int i = 0; i < doc.GetStyleCount(); ++i)
+        names.push_back(doc.GetStyleAt(i)->GetStyleName());
+    EXPECT_EQ(style->GetOptions(), names);
+    EXPECT_EQ(names.size(), 2u);
+}
+
+TEST_F(PropertiesGridTest, SymbolAndReferenceTables) {
+    for (const char* name : {"ARBRE", "POTEAU"}) {
+        auto block = std::make_unique<XBlock>();
+        block->m_name = name;
+        doc.AddBlock(std::move(block));
+    }
+    XInsert* symbol = Add(std::make_unique<XInsert>());
+    symbol->m_nKind = 6;
+    symbol->m_blockName = "POTEAU";
+    symbol->m_rotation = 0.25;
+    Select({symbol});
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"Symbole", "Coordonnées", "Echelles/rotation", "Symbole"}));
+    EXPECT_EQ(Names(*grid.GetItems()[2]),
+              (std::vector<std::string>{"Echelle X", "Echelle Y", "Echelle Z", "Rotation"}));
+    EXPECT_DOUBLE_EQ(std::atof(grid.FindItemByData(2650)->GetValue().c_str()), app.RadianToAngle(0.25));
+    const auto& rows = grid.GetItems()[3]->GetSubItems();
+    ASSERT_EQ(rows.size(), 2u);
+    // The picker's row takes no typing; the list offers the document's blocks.
+    EXPECT_FALSE(rows[0]->IsAllowEdit());
+    EXPECT_TRUE(rows[0]->HasButton());
+    EXPECT_TRUE(rows[1]->IsDropDownList());
+    EXPECT_EQ(rows[1]->GetOptions(), (std::vector<std::string>{"ARBRE", "POTEAU"}));
+
+    auto attribute = std::make_unique<XAttrib>();
+    attribute->m_tag = "ESSENCE";
+    attribute->m_prompt = "Essence de l'arbre";
+    attribute->m_text = "Chêne";
+    XAttrib* essence = attribute.get();
+    symbol->AddAttribute(std::move(attribute));
+    grid.ShowSelection(view.get(), 0, false, true);
+    ASSERT_EQ(GroupNames().back(), "Attributs");
+    XPropertyGridItem* row = grid.GetItems().back()->GetSubItems()[0].get();
+    EXPECT_EQ(row->GetName(), "ESSENCE");
+    EXPECT_EQ(row->GetDescription(), "Essence de l'arbre");
+    EXPECT_EQ(row->GetValue(), "Chêne");
+    row->OnEndEdit("Hêtre");
+    EXPECT_EQ(essence->m_text, "Hêtre");
+
+    XRef* ref = Add(std::make_unique<XRef>());
+    ref->m_blockName = "PLAN";
+    Select({ref});
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Référence externe", "Coordonnées", "Echelles/rotation",
+                                                      "Référence externe"}));
+    EXPECT_EQ(Names(*grid.GetItems()[2]), (std::vector<std::string>{"Echelle X", "Rotation"}));
+    EXPECT_EQ(grid.FindItemByData(1167)->GetValue(), "PLAN");
+}
+
+TEST_F(PropertiesGridTest, ImageCornersAndFileThroughItsDialog) {
+    struct Dialogs : XRasterDialogs {
+        Dialogs() : previous(XRasterDialogs::Set(this)) {}
+        ~Dialogs() override { XRasterDialogs::Set(previous); }
+        std::string ChooseImageFile(void*) override { return ++asked, file; }
+        bool AskGroundPoint(XEntityDocument*, double[3]) override { return false; }
+        void EditCalibration(XRaster&) override {}
+        void ShowInformation(const std::string&) override {}
+        XRasterDialogs* previous;
+        std::string file;
+        int asked = 0;
+    } dialogs;
+    XRaster* raster = Add(std::make_unique<XRaster>(XEntityExtents{10, 20, 110, 70, 0, 0}, "plan.bmp"));
+    Select({raster});
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Image", "Coordonnées", "Image"}));
+    const std::vector<std::string> corners{"10.000", "20.000", "110.000", "70.000"};
+    const auto& rows = grid.GetItems()[1]->GetSubItems();
+    ASSERT_EQ(rows.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i]->GetValue(), corners[i]) << i;
+        EXPECT_FALSE(rows[i]->IsAllowEdit()) << i;
+    }
+    XPropertyGridItem* file = grid.FindItemByData(3510);
+    EXPECT_EQ(file->GetValue(), "plan.bmp");
+    EXPECT_FALSE(file->IsAllowEdit());
+    EXPECT_TRUE(file->HasButton());
+
+    // Cancelled: the image keeps its file; chosen: it is loaded from the new one.
+    grid.OnPropertyButton(3510, file);
+    EXPECT_EQ(raster->GetFileName(), "plan.bmp");
+    dialogs.file = "absent.bmp";
+    grid.OnPropertyButton(3510, file);
+    EXPECT_EQ(dialogs.asked, 2);
+    EXPECT_EQ(raster->GetFileName(), "absent.bmp");
+    EXPECT_EQ(file->GetValue(), "absent.bmp");
+}
+
+TEST_F(PropertiesGridTest, PolylineShowsTheToolVertexArcsCountingTwice) {
+    // Vertex 1 is an arc (grips 1 and 2), vertex 2 at (10, 0), vertex 3 at (10, 5).
+    auto made = std::make_unique<XPolyline>();
+    auto arc = std::make_unique<XVertex>(0.0, 0.0, 0.0);
+    arc->m_bulge = 0.5;
+    arc->m_arcCentre[0] = 5, arc->m_arcCentre[1] = -2;
+    arc->m_radius = 5.385;
+    XPolyline::AddVertex(*made, std::move(arc));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 0.0, 1.0));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 5.0, 2.0));
+    XPolyline* polyline = Add(std::move(made));
+    Tool* tool = Register(4);
+    tool->m_pEntity = polyline;
+
+    struct Case {
+        int grip;
+        std::vector<std::string> groups;
+        const char* sommet;
+        const char* x;
+    };
+    const std::vector<std::string> straight{"Polyligne", "Fermée", "Sommet", "Coordonnées", "Statistiques"};
+    const Case cases[] = {
+        {1, {"Polyligne", "Fermée", "Sommet", "Coordonnées", "Centre", "Statistiques"}, "1", "0.000"},
+        {3, straight, "2", "10.000"},
+        {4, straight, "3", "10.000"},
+        {5, {"Polyligne", "Statistiques"}, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        tool->m_nVertex = c.grip;
+        grid.Clear();
+        Select({polyline});
+        EXPECT_EQ(GroupNames(), c.groups) << c.grip;
+        if (!c.sommet) continue;
+        EXPECT_EQ(grid.FindItemByData(1104)->GetValue(), c.sommet) << c.grip;
+        EXPECT_EQ(grid.FindItemByData(1401)->GetValue(), c.x) << c.grip;
+    }
+    tool->m_nVertex = 1;
+    grid.Clear();
+    Select({polyline});
+    XPropertyGridItem* radius = grid.FindItemByData(2518);
+    ASSERT_NE(radius, nullptr);
+    EXPECT_EQ(radius->GetValue(), "5.385");
+    EXPECT_FALSE(radius->IsAllowEdit());
+    EXPECT_EQ(grid.FindItemByData(1407)->GetValue(), "3.00");
+
+    // Ticking "Fermée" closes the polyline.
+    auto* closed = dynamic_cast<CCheckBoxProp*>(grid.FindItemByData(7239));
+    ASSERT_NE(closed, nullptr);
+    EXPECT_FALSE(closed->IsChecked());
+    closed->Toggle();
+    EXPECT_TRUE(polyline->IsClosed());
+
+    // Two vertices: no box. A contour shows its own data first.
+    auto contour = std::make_unique<CContour>();
+    contour->m_strName = "P12";
+    contour->m_strPointsDescription = "1-2";
+    XPolyline::AddVertex(*contour, std::make_unique<XVertex>(0.0, 0.0, 0.0));
+    XPolyline::AddVertex(*contour, std::make_unique<XVertex>(4.0, 0.0, 0.0));
+    CContour* parcel = Add(std::move(contour));
+    tool->m_pEntity = parcel;
+    Select({parcel});
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"Contour", "Contour", "Sommet", "Coordonnées", "Statistiques"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"Nom", "Liste des sommets", "Couleur"}));
+    EXPECT_EQ(grid.FindItemByData(2635)->GetValue(), "1-2");
+}
+
 TEST_F(PropertiesGridTest, SketchConstraintKindAndVertexKnowledge) {
     XContrainte* constraint = Add(std::make_unique<XContrainte>());
     constraint->m_nType = 3;
@@ -452,6 +676,221 @@ TEST_F(PropertiesGridTest, SketchConstraintMovesToTheNetworkNamed) {
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(grid.GetEntity(), wall);
     doc.m_chooseReseau = nullptr;
+}
+
+TEST_F(PropertiesGridTest, SketchTablesOfConstraintAndVertex) {
+    CReseau& first = *doc.m_pCurReseau;
+    double a[2] = {0, 0}, b[2] = {4, 0};
+    std::vector<XSommetReseau*> ends{first.GetOrCreateSommet(a), first.GetOrCreateSommet(b)};
+    auto* wall = new XContrainte(XContrainte::kDistance, &ends, &first);
+    first.AddContrainte(wall);
+    wall->m_dValeur = 4.25;
+    auto options = [&](int id) {
+        XPropertyGridItem* row = grid.FindItemByData(id);
+        EXPECT_NE(row, nullptr) << id;
+        return row ? row->GetOptions() : std::vector<std::string>{};
+    };
+
+    // A distance may become a link and back; a single network offers no other.
+    Select({wall});
+    ASSERT_EQ(GroupNames().back(), "Contrainte");
+    EXPECT_EQ(Names(*grid.GetItems().back()),
+              (std::vector<std::string>{"Type", "Ensemble", "Valeur", "Poids"}));
+    EXPECT_EQ(grid.FindItemByData(2678)->GetValue(), wall->GetTypeName());
+    EXPECT_TRUE(grid.FindItemByData(2678)->IsDropDownList());
+    EXPECT_EQ(options(2678), (std::vector<std::string>{wall->GetTypeName(1), wall->GetTypeName(0)}));
+    EXPECT_EQ(grid.FindItemByData(3714)->GetValue(), first.m_strName);
+    EXPECT_TRUE(options(3714).empty());
+    EXPECT_FALSE(grid.FindItemByData(3714)->IsAllowEdit());
+    EXPECT_EQ(grid.FindItemByData(1106)->GetValue(), "4.250");
+
+    // A second network is offered with the first; other kinds cannot change,
+    // and an intermediate point has no weight.
+    CReseau* second = doc.m_arrReseaux.Add(std::make_unique<CReseau>("Deux"));
+    second->m_pDoc = &doc;
+    wall->m_nType = XContrainte::kDistancePerpendiculaire;
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_EQ(options(3714), (std::vector<std::string>{first.m_strName, "Deux"}));
+    EXPECT_TRUE(options(2678).empty());
+    EXPECT_FALSE(grid.FindItemByData(2678)->IsAllowEdit());
+    EXPECT_NE(grid.FindItemByData(3532), nullptr);
+    wall->m_nType = XContrainte::kPointIntermediaire;
+    grid.ShowSelection(view.get(), 0, false, true);
+    EXPECT_EQ(grid.FindItemByData(3532), nullptr);
+    EXPECT_NE(grid.FindItemByData(1106), nullptr);
+    wall->m_nType = XContrainte::kDistance;
+
+    // A vertex shows whether it is known, as a choice of the two answers.
+    ends[0]->m_bFixed = 1;
+    Select({ends[0]});
+    ASSERT_EQ(GroupNames().back(), "Sommet");
+    XPropertyGridItem* known = grid.FindItemByData(2679);
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->GetName(), "Connu");
+    EXPECT_EQ(known->GetValue(), "Oui");
+    EXPECT_TRUE(known->IsDropDownList());
+    EXPECT_EQ(known->GetOptions(), (std::vector<std::string>{"Oui", "Non"}));
+    ends[1]->m_bFixed = 0;
+    Select({ends[1]});
+    EXPECT_EQ(grid.FindItemByData(2679)->GetValue(), "Non");
+}
+
+TEST_F(PropertiesGridTest, StationTableKnowledgeAndRename) {
+    auto made = std::make_unique<CStationVavo>();
+    CStationVavo* station = made.get();
+    doc.AddEntity(std::move(made));
+    station->m_strNumSt = "S1";
+    station->m_dHt = 1.5;
+    station->m_dV0 = 123.456789;
+    station->m_dXst = 1000;
+    auto observed = std::make_unique<CVisee>();
+    CVisee& sight = *observed;
+    sight.m_strStation = "S1";
+    doc.AddEntity(std::move(observed));
+
+    struct Case {
+        std::uint16_t flags;
+        bool xy, z;
+    };
+    for (const Case& c :
+         {Case{0, false, false}, Case{2, false, true}, Case{1, true, false}, Case{3, true, true}}) {
+        station->m_nFlags = c.flags;
+        grid.ShowTableSelection(&tableView, station);
+        ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Station", "Station", "Coordonnées"})) << c.flags;
+        EXPECT_EQ(grid.FindItemByData(1401)->IsAllowEdit(), c.xy) << c.flags;
+        EXPECT_EQ(grid.FindItemByData(1402)->IsAllowEdit(), c.xy) << c.flags;
+        EXPECT_EQ(grid.FindItemByData(1403)->IsAllowEdit(), c.z) << c.flags;
+    }
+    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"Nom", "Ht", "V0", "Code"}));
+    EXPECT_EQ(grid.FindItemByData(2637)->GetValue(), "1.500");
+    EXPECT_EQ(grid.FindItemByData(1017)->GetValue(), "123.45679");
+    EXPECT_EQ(grid.FindItemByData(1401)->GetValue(), "1000.000");
+
+    // A new name is the station's only: its sights keep the old one.
+    Type(1101, "S2");
+    EXPECT_EQ(station->m_strNumSt, "S2");
+    EXPECT_EQ(sight.m_strStation, "S1");
+    Type(2637, "1.62");
+    EXPECT_DOUBLE_EQ(station->m_dHt, 1.62);
+    EXPECT_DOUBLE_EQ(station->m_dV0, 123.456789);
+}
+
+// ---- GIS object ----
+
+class ShapeTest : public PropertiesGridTest {
+protected:
+    ShapeTest() {
+        table.m_strName = "RESEAU";
+        field("NOM", kShapeString, 0, 10, "");
+        field("NB", kShapeInteger, 0, 4, "");
+        field("SURF", kShapeReal, 0, 0, "=SURFACE");
+        field("ETAT", kShapeInteger, 0, 2, "[1!bon|2!moyen|3!mauvais]");
+        field("POSE", kShapeDate, 0, 8, "");
+        field("AUTEUR", kShapeString, 0, 0, "?Auteur");
+        field("NUM", kShapeInteger, 0, 0, "#");
+        shape = Add(std::make_unique<XShape>(XEntityExtents{0, 0, 1, 1, 0, 0}));
+        previous = SetShapeListChooser([this](const std::vector<std::string>& items, std::string& text) {
+            offered.push_back(items);
+            EXPECT_TRUE(text.empty());
+            if (!answer) return false;
+            text = *answer;
+            return true;
+        });
+    }
+    ~ShapeTest() override { SetShapeListChooser(previous); }
+    void field(const char* name, int type, int subType, int width, const char* domain) {
+        auto desc = std::make_unique<CShapeAttributeDesc>(name, type, subType);
+        desc->m_nWidth = width;
+        desc->m_strDefault = domain;
+        table.m_arrAttributes.push_back(std::move(desc));
+    }
+    CShapeField& Field(std::size_t i) { return shape->GetRecord()->m_arrFields[i]; }
+    XPropertyGridItem* Row(std::size_t i) const {
+        return grid.FindItemByData(CPropertiesGrid::kShapeFirstFieldId + static_cast<int>(i));
+    }
+
+    CShapeRecordDesc table;
+    XShape* shape = nullptr;
+    ShapeListChooser previous;
+    std::vector<std::vector<std::string>> offered;
+    std::optional<std::string> answer;
+};
+
+TEST_F(ShapeTest, RowsByDomain) {
+    // Without a record only the general group shows.
+    Select({shape});
+    EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Shape"}));
+
+    shape->CreateRecord(table);
+    Field(0).m_strText = "Rue";
+    grid.ShowSelection(view.get(), 0, false, true);
+    ASSERT_EQ(GroupNames(), (std::vector<std::string>{"Shape", "Données"}));
+    EXPECT_EQ(Names(*grid.GetItems().back()),
+              (std::vector<std::string>{"TABLE", "NOM", "NB", "SURF", "ETAT", "POSE", "AUTEUR", "NUM"}));
+    XPropertyGridItem* name = grid.FindItemByData(CPropertiesGrid::kShapeTableId);
+    EXPECT_EQ(name->GetValue(), "RESEAU");
+    EXPECT_FALSE(name->IsAllowEdit());
+    EXPECT_EQ(Row(0)->GetValue(), "Rue");
+
+    struct Case {
+        std::size_t field;
+        bool editable;
+        bool button;
+        int width;
+    };
+    // A field takes as many characters as its width; width 0 has no limit,
+    // nor a date, written longer than it is stored.
+    const Case cases[] = {{0, true, false, 10}, {1, true, false, 4},  {2, false, false, -1},
+                          {3, false, true, 2},  {4, true, false, -1}, {5, false, false, -1},
+                          {6, false, false, -1}};
+    for (const Case& c : cases) {
+        auto* row = dynamic_cast<XMFCPropertyGridProperty*>(Row(c.field));
+        ASSERT_NE(row, nullptr) << c.field;
+        EXPECT_EQ(row->IsAllowEdit(), c.editable) << c.field;
+        EXPECT_EQ(row->HasButton(), c.button) << c.field;
+        EXPECT_EQ(row->GetField()->m_nWidth, c.width) << c.field;
+    }
+}
+
+TEST_F(ShapeTest, TypedTextAndListChoiceReachTheTypedValue) {
+    shape->CreateRecord(table);
+    Select({shape});
+
+    // Typed in place: the text and the value the formulas read both change.
+    Type(CPropertiesGrid::kShapeFirstFieldId + 1, "12");
+    EXPECT_EQ(Field(1).m_strText, "12");
+    EXPECT_EQ(Field(1).m_nValue, 12);
+    const std::string previousLocale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "en_US.UTF-8");
+    Type(CPropertiesGrid::kShapeFirstFieldId + 4, "03/04/2024");
+    std::setlocale(LC_ALL, previousLocale.c_str());
+    // Day first whatever the locale: the 3rd of April.
+    EXPECT_EQ(Field(4).m_nDateStatus, 0);
+    CShapeField check(Field(4).m_pDesc);
+    CShapeRecord::SetValueFromText(check, "20240403");
+    EXPECT_DOUBLE_EQ(Field(4).m_dValue, check.m_dValue);
+
+    // The list offers its three items; the choice is read as the field's type.
+    const int etat = CPropertiesGrid::kShapeFirstFieldId + 3;
+    answer = "2";
+    grid.OnPropertyButton(etat, Row(3));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], (std::vector<std::string>{"1!bon", "2!moyen", "3!mauvais"}));
+    EXPECT_EQ(Field(3).m_strText, "2");
+    EXPECT_EQ(Field(3).m_nValue, 2);
+    EXPECT_EQ(Row(3)->GetValue(), "2");
+
+    // Cancelled: nothing changes.
+    answer.reset();
+    grid.OnPropertyButton(etat, Row(3));
+    EXPECT_EQ(Field(3).m_strText, "2");
+    EXPECT_EQ(Row(3)->GetValue(), "2");
+
+    // A field without a list domain, or an id past the record, offers nothing.
+    grid.OnPropertyButton(CPropertiesGrid::kShapeFirstFieldId, Row(0));
+    grid.OnPropertyButton(CPropertiesGrid::kShapeFirstFieldId + 7, nullptr);
+    EXPECT_EQ(offered.size(), 2u);
+    EXPECT_FALSE(grid.IsBusy());
 }
 
 // ---- Long profile ----
@@ -617,6 +1056,46 @@ TEST_F(ProfileTest, SlopeFromTheFirstPointToTheEnd) {
     EXPECT_DOUBLE_EQ(Vertex(ground, 1)->m_z, 98);
     EXPECT_DOUBLE_EQ(Vertex(ground, 2)->m_z, 105);
     EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin", "dessin"}));
+}
+
+TEST_F(ProfileTest, TableOfACell) {
+    auto value = [&](int id) {
+        XPropertyGridItem* row = grid.FindItemByData(id);
+        return row ? row->GetValue() : std::string("(none)");
+    };
+    // Without a cell: the three dialogs and the position only.
+    for (int row : {1, -2, 7}) {
+        Show(row);
+        EXPECT_EQ(GroupNames(), (std::vector<std::string>{"Profil", "Détail >>", "Lignes >>",
+                                                          "Génératrices >>", "Position"}))
+            << row;
+    }
+    EXPECT_EQ(value(1401), "1000.000");
+
+    // 20 m rising 1 m.
+    Show(2);
+    EXPECT_EQ(GroupNames(),
+              (std::vector<std::string>{"Profil", "Détail >>", "Lignes >>", "Génératrices >>", "Position",
+                                        "Cellule", "Texte libre", "Positionnement"}));
+    EXPECT_EQ(value(2787), "100.000");
+    EXPECT_EQ(value(2796), "101.000");
+    EXPECT_EQ(value(3476), "20.000");
+    EXPECT_EQ(value(1504), "0.050");
+    EXPECT_FALSE(grid.FindItemByData(3476)->IsAllowEdit());
+    EXPECT_FALSE(grid.FindItemByData(1504)->IsAllowEdit());
+
+    // The step: both points at one plan position give a slope of 0.
+    Show(3);
+    EXPECT_EQ(value(3476), "0.000");
+    EXPECT_EQ(value(1504), "0.000");
+
+    // The free texts are the cell's; the buttons report through the edit application.
+    Type(3227, "PT12");
+    EXPECT_EQ(profile->m_lignes[0]->m_cells[1]->m_strTextes[2], "PT12");
+    EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin"}));
+    grid.FindItemByData(3287)->OnClickValue();
+    ASSERT_EQ(centring->centres.size(), 1u);
+    EXPECT_EQ(centring->centres[0], (std::array<double, 2>{20, 0}));
 }
 
 // ---- Observation ----
