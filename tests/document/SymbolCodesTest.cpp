@@ -129,7 +129,10 @@ TEST_F(SymbolCodesTest, LinksTurnAndScaleTheBlock) {
     EXPECT_NEAR(insert->m_rotation, std::atan2(4, 3), 1e-9);
     EXPECT_EQ(doc.GetOpenCodeCount(), 1u) << "link 2 leaves the symbol open";
     // Then link 3: the Y scale from the third node, one unit per reference unit.
+    // The symbol is rebuilt by the code: its insert is a new one.
     Shoot("ARB.3", 3 - 4 * 0.8, 4 + 3 * 0.8);
+    insert = InsertOf(SymbolOf(scaled));
+    ASSERT_TRUE(insert);
     EXPECT_NEAR(insert->m_scaleX, 2.5, 1e-6);
     EXPECT_NEAR(insert->m_scaleY, 4.0, 1e-6);
     EXPECT_EQ(doc.GetOpenCodeCount(), 0u);
@@ -152,6 +155,8 @@ TEST_F(SymbolCodesTest, AFitThatCannotConvergeMovesNothing) {
     XInsert* insert = InsertOf(SymbolOf(first));
     ASSERT_TRUE(insert);
     CVisee& second = Shoot("ARB.2P50X20", 2, 1);
+    insert = InsertOf(SymbolOf(first)); // rebuilt by the code
+    ASSERT_TRUE(insert);
     EXPECT_DOUBLE_EQ(insert->m_scaleX, 1.0);
     EXPECT_DOUBLE_EQ(insert->m_rotation, 0.0);
     EXPECT_DOUBLE_EQ(insert->m_insertion[0], 1.0);
