@@ -364,8 +364,10 @@ void Archive::WriteObject(const Serializable* object) {
         WriteU16(kNullTag);
         return;
     }
-    auto it = m_storeMap.find(object);
-    if (it != m_storeMap.end()) {
+    // One look-up finds an object written before or makes its entry; its
+    // number is given once its class tag (which may take one) is written.
+    const auto [it, isNew] = m_storeMap.try_emplace(object, 0);
+    if (!isNew) {
         if (it->second < kBigObjectTag) {
             WriteU16(static_cast<std::uint16_t>(it->second));
         } else {
@@ -374,8 +376,14 @@ void Archive::WriteObject(const Serializable* object) {
         }
         return;
     }
-    WriteClassTag(object->GetRuntimeClass());
-    m_storeMap.emplace(object, m_storeCount++);
+    std::uint32_t& number = it->second; // entries stay in place while others are added
+    try {
+        WriteClassTag(object->GetRuntimeClass());
+    } catch (...) {
+        m_storeMap.erase(object); // no later write may take a number it never got
+        throw;
+    }
+    number = m_storeCount++;
     // Storing reads the object only; the record interface is one for both directions.
     const_cast<Serializable*>(object)->Serialize(*this);
 }
