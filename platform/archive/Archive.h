@@ -26,7 +26,6 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -65,7 +64,7 @@ public:
     void Reserve(std::size_t bytes, std::size_t objects = 0) {
         if (!m_storing) return;
         if (!m_sink) m_buffer.reserve(bytes);
-        if (objects > 0) m_storeMap.reserve(objects);
+        if (objects > 0) m_storeMap.Reserve(objects);
     }
     // Hands what a streaming archive still holds to its sink.
     void Finish();
@@ -243,8 +242,40 @@ private:
     int m_depth = 0;
 
     // Storing: index of each class and object written; classes and objects
-    // share one numbering from 1 (0 is the null tag).
-    std::unordered_map<const void*, std::uint32_t> m_storeMap;
+    // share one numbering from 1 (0 is the null tag, and answers "not written").
+    // A table of open addressing rather than a map of nodes: a large site
+    // writes a hundred thousand objects, and a node made for each cost more
+    // than some of their records.
+    class WrittenNumbers {
+    public:
+        void Reserve(std::size_t count) {
+            if (count * 2 > m_slots.size()) Grow(count * 2);
+        }
+        std::uint32_t Find(const void* key) const {
+            if (m_slots.empty()) return 0;
+            for (std::size_t i = Slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
+                if (m_slots[i].key == key) return m_slots[i].number;
+                if (!m_slots[i].key) return 0;
+            }
+        }
+        // For a key not there yet.
+        void Insert(const void* key, std::uint32_t number);
+
+    private:
+        struct Entry {
+            const void* key = nullptr;
+            std::uint32_t number = 0;
+        };
+        std::size_t Slot(const void* key) const {
+            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                            m_shift);
+        }
+        void Grow(std::size_t atLeast);
+        std::vector<Entry> m_slots; // a power of two, at most half full
+        std::size_t m_count = 0;
+        unsigned m_shift = 64;
+    };
+    WrittenNumbers m_storeMap;
     std::uint32_t m_storeCount = 1;
     // Loading: entry 0 is the null object.
     std::vector<LoadEntry> m_loadMap;
