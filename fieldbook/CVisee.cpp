@@ -411,8 +411,9 @@ void CVisee::Store(Archive& ar) const {
         ar.WriteString(a);
     ar.WriteFields(m_nReserve1, m_nReserve2, m_date.m_status, m_date.m_dt, m_nClassePrecision);
     ar.WriteString(m_strAttribRfu);
-    ar.WriteFields(m_dPondAlt, m_dReserve3, m_dReserve4, m_dHPos, m_dVPos, m_dEcartXY, m_dEcartZ, m_dCstePrisme,
-                   m_dCsteAntenne, m_dCsteReserve, m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos, m_nNbSat);
+    ar.WriteFields(m_dPondAlt, m_dReserve3, m_dReserve4, m_dHPos, m_dVPos, m_dEcartXY, m_dEcartZ,
+                   m_dCstePrisme, m_dCsteAntenne, m_dCsteReserve, m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos,
+                   m_nNbSat);
     const CDetectionData& d = GetDetection();
     ar.WriteString(d.m_strDetecteur);
     ar.WriteFields(d.m_nMode, d.m_nDetInt1, d.m_dCompassAngle, d.m_nDetInt2, d.m_dFrequence, d.m_dProfondeur,
@@ -521,8 +522,9 @@ void CVisee::Load(Archive& ar) {
     CDetectionData d = GetDetection();
     if (v >= 39) {
         ar.ReadString(d.m_strDetecteur);
-        ar.ReadFields(d.m_nMode, d.m_nDetInt1, d.m_dCompassAngle, d.m_nDetInt2, d.m_dFrequence, d.m_dProfondeur,
-                      d.m_dSignal, d.m_dIntensite, d.m_dPhase, d.m_dSignalStrength, d.m_dGain, m_nDetectionBits);
+        ar.ReadFields(d.m_nMode, d.m_nDetInt1, d.m_dCompassAngle, d.m_nDetInt2, d.m_dFrequence,
+                      d.m_dProfondeur, d.m_dSignal, d.m_dIntensite, d.m_dPhase, d.m_dSignalStrength,
+                      d.m_dGain, m_nDetectionBits);
     }
     if (v >= 44)
         ar.ReadFields(d.m_dDetVal1, d.m_dCapDetec, d.m_dDetVal2, d.m_dDetVal3, d.m_dDetVal4, d.m_dDetVal5,

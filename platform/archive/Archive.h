@@ -26,6 +26,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
@@ -284,10 +285,13 @@ private:
 
 namespace detail {
 // The unsigned form a number takes in the file; the archive knows no others.
-template <class V> using FieldBits = std::conditional_t<
-    sizeof(V) == 1, std::uint8_t,
-    std::conditional_t<sizeof(V) == 2, std::uint16_t, std::conditional_t<sizeof(V) == 4, std::uint32_t, std::uint64_t>>>;
-template <class V> constexpr bool kPlainField =
+template <class V>
+using FieldBits =
+    std::conditional_t<sizeof(V) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(V) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(V) == 4, std::uint32_t, std::uint64_t>>>;
+template <class V>
+constexpr bool kPlainField =
     std::is_same_v<V, double> || std::is_same_v<V, std::uint8_t> || std::is_same_v<V, std::uint16_t> ||
     std::is_same_v<V, std::int16_t> || std::is_same_v<V, std::uint32_t> || std::is_same_v<V, std::int32_t> ||
     std::is_same_v<V, std::uint64_t> || std::is_same_v<V, std::int64_t>;
