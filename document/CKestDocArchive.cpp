@@ -178,8 +178,15 @@ void CKestDoc::Store(Archive& ar) {
     // The objects of the stations' own codes are not kept: they are taken
     // out and made again once the site is written.
     const bool stationObjects = !m_arrCodes.IsEmpty() && RemoveStationCodeObjects();
-    RenumberVisees(0);
-    ar.WriteObjectArray(m_arrVisees.Vector());
+    // Each observation takes its position as archive index as it is
+    // written: one pass over them, where a large site does not stay in cache
+    // from one pass to the next.
+    const auto& observations = m_arrVisees.Vector();
+    ar.WriteCount(observations.size());
+    for (std::size_t i = 0; i < observations.size(); ++i) {
+        if (observations[i]) observations[i]->SetArchiveIndex(static_cast<std::int64_t>(i));
+        ar.WriteObject(observations[i].get());
+    }
     ar.WriteObjectArray(m_arrStations.Vector());
     ar.WriteObjectArray(m_arrListesImplantation.Vector());
     ar.WriteObjectArray(m_arrCalculs.Vector());

@@ -142,7 +142,8 @@ void CVisee::SetDetection(const CDetectionData& detection) {
 
 CVisee::CVisee() {
     m_nKind = 13;
-    Init();
+    // The members start at the values Init gives them; only the clock is left.
+    m_date = platform::DateTime::Now();
     SetDocument(CViseeDocument::GetCurrent());
 }
 
@@ -399,47 +400,29 @@ void CVisee::Serialize(Archive& ar) {
 }
 
 void CVisee::Store(Archive& ar) const {
+    // The numbers between two texts go as one run.
     ar.WriteString(m_strStation);
     ar.WriteString(m_strPoint);
-    ar.WriteU32(m_nFlags);
-    for (double d : {m_dAz, m_dDz, m_dDh, m_dDsp, m_dHp, m_dG})
-        ar.WriteF64(d);
+    ar.WriteFields(m_nFlags, m_dAz, m_dDz, m_dDh, m_dDsp, m_dHp, m_dG);
     ar.WriteString(m_strCode);
-    for (double d : {m_dDhc, m_dPondDist, m_dPondAngle, m_dHauteur, m_dXpt, m_dYpt, m_dZpt, m_dLatitude,
-                     m_dLongitude, m_dAge})
-        ar.WriteF64(d);
+    ar.WriteFields(m_dDhc, m_dPondDist, m_dPondAngle, m_dHauteur, m_dXpt, m_dYpt, m_dZpt, m_dLatitude,
+                   m_dLongitude, m_dAge);
     for (const std::string& a : std::as_const(m_strAttrib))
         ar.WriteString(a);
-    ar.WriteI32(m_nReserve1);
-    ar.WriteI32(m_nReserve2);
-    ar.WriteDateTime(m_date);
-    ar.WriteU16(m_nClassePrecision);
+    ar.WriteFields(m_nReserve1, m_nReserve2, m_date.m_status, m_date.m_dt, m_nClassePrecision);
     ar.WriteString(m_strAttribRfu);
-    for (double d : {m_dPondAlt, m_dReserve3, m_dReserve4, m_dHPos, m_dVPos, m_dEcartXY, m_dEcartZ,
-                     m_dCstePrisme, m_dCsteAntenne, m_dCsteReserve, m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos})
-        ar.WriteF64(d);
-    ar.WriteI32(m_nNbSat);
+    ar.WriteFields(m_dPondAlt, m_dReserve3, m_dReserve4, m_dHPos, m_dVPos, m_dEcartXY, m_dEcartZ,
+                   m_dCstePrisme, m_dCsteAntenne, m_dCsteReserve, m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos,
+                   m_nNbSat);
     const CDetectionData& d = GetDetection();
     ar.WriteString(d.m_strDetecteur);
-    ar.WriteI32(d.m_nMode);
-    ar.WriteI32(d.m_nDetInt1);
-    ar.WriteF64(d.m_dCompassAngle);
-    ar.WriteI32(d.m_nDetInt2);
-    for (double v : {d.m_dFrequence, d.m_dProfondeur, d.m_dSignal, d.m_dIntensite, d.m_dPhase,
-                     d.m_dSignalStrength, d.m_dGain})
-        ar.WriteF64(v);
-    ar.WriteI32(m_nDetectionBits);
-    for (double v :
-         {d.m_dDetVal1, d.m_dCapDetec, d.m_dDetVal2, d.m_dDetVal3, d.m_dDetVal4, d.m_dDetVal5, d.m_dDetVal8,
-          d.m_dDetVal9, d.m_dMarkerGain, d.m_dMarkerType, d.m_dMarkerProfondeur, d.m_dMarkerSignal})
-        ar.WriteF64(v);
-    ar.WriteF64(d.m_dDetVal6);
-    ar.WriteF64(d.m_dDetVal7);
-    for (double v : {m_dAvCanne, m_dGisCanne, m_dCap, m_dTangage, m_dRoulis})
-        ar.WriteF64(v);
-    ar.WriteI32(m_nNumScu);
-    ar.WriteF64(m_dDistPlan);
-    ar.WriteI64(m_nArchiveIndex);
+    ar.WriteFields(d.m_nMode, d.m_nDetInt1, d.m_dCompassAngle, d.m_nDetInt2, d.m_dFrequence, d.m_dProfondeur,
+                   d.m_dSignal, d.m_dIntensite, d.m_dPhase, d.m_dSignalStrength, d.m_dGain, m_nDetectionBits);
+    ar.WriteFields(d.m_dDetVal1, d.m_dCapDetec, d.m_dDetVal2, d.m_dDetVal3, d.m_dDetVal4, d.m_dDetVal5,
+                   d.m_dDetVal8, d.m_dDetVal9, d.m_dMarkerGain, d.m_dMarkerType, d.m_dMarkerProfondeur,
+                   d.m_dMarkerSignal, d.m_dDetVal6, d.m_dDetVal7);
+    ar.WriteFields(m_dAvCanne, m_dGisCanne, m_dCap, m_dTangage, m_dRoulis, m_nNumScu, m_dDistPlan,
+                   m_nArchiveIndex);
 }
 
 void CVisee::Load(Archive& ar) {
@@ -463,8 +446,7 @@ void CVisee::Load(Archive& ar) {
     if (v < 12) m_nFlags &= ~(kPondDist | kPondAngle);
     if (v < 38) m_nFlags &= ~kCalibration;
 
-    for (double* f : {&m_dAz, &m_dDz, &m_dDh, &m_dDsp, &m_dHp, &m_dG})
-        *f = ar.ReadF64();
+    ar.ReadFields(m_dAz, m_dDz, m_dDh, m_dDsp, m_dHp, m_dG);
 
     if (v == 1)
         m_strCode = ar.ReadFixedText(20);
@@ -473,12 +455,10 @@ void CVisee::Load(Archive& ar) {
     else
         ar.ReadString(m_strCode);
 
-    for (double* f : {&m_dDhc, &m_dPondDist, &m_dPondAngle, &m_dHauteur, &m_dXpt, &m_dYpt, &m_dZpt})
-        *f = ar.ReadF64();
+    ar.ReadFields(m_dDhc, m_dPondDist, m_dPondAngle, m_dHauteur, m_dXpt, m_dYpt, m_dZpt);
 
     if (v >= 29) {
-        m_dLatitude = ar.ReadF64();
-        m_dLongitude = ar.ReadF64();
+        ar.ReadFields(m_dLatitude, m_dLongitude);
         if (v >= 51) m_dAge = v < 57 ? static_cast<double>(ar.ReadI32()) : ar.ReadF64();
     }
 
@@ -514,37 +494,27 @@ void CVisee::Load(Archive& ar) {
         }
     }
 
-    if (v >= 18) {
-        m_nReserve1 = ar.ReadI32();
-        m_nReserve2 = ar.ReadI32();
-    }
+    if (v >= 36)
+        ar.ReadFields(m_nReserve1, m_nReserve2, m_date.m_status, m_date.m_dt, m_nClassePrecision);
+    else if (v >= 35)
+        ar.ReadFields(m_nReserve1, m_nReserve2, m_date.m_status, m_date.m_dt);
+    else if (v >= 18)
+        ar.ReadFields(m_nReserve1, m_nReserve2);
     if (v < 19) m_nReserve1 = m_nReserve2 = 1;
 
-    if (v >= 35) m_date = ar.ReadDateTime();
-
     if (v >= 36) {
-        m_nClassePrecision = ar.ReadU16();
         ar.ReadString(m_strAttribRfu);
-        for (double* f :
-             {&m_dPondAlt, &m_dReserve3, &m_dReserve4, &m_dHPos, &m_dVPos, &m_dEcartXY, &m_dEcartZ})
-            *f = ar.ReadF64();
+        ar.ReadFields(m_dPondAlt, m_dReserve3, m_dReserve4, m_dHPos, m_dVPos, m_dEcartXY, m_dEcartZ);
     }
 
-    if (v >= 38) {
-        m_dCstePrisme = ar.ReadF64();
-        m_dCsteAntenne = ar.ReadF64();
-        m_dCsteReserve = ar.ReadF64();
-        bool gnss = true;
-        if (v < 50) {
-            const std::int32_t n = ar.ReadI32();                 // an obsolete list of 32-bit words
-            if (n > 0) ar.Skip(static_cast<std::size_t>(n) * 4); // a count past the end raises EndOfFile
-            gnss = n <= 11;
-        }
-        if (gnss) {
-            for (double* f : {&m_dHdop, &m_dVdop, &m_dGpsHPos, &m_dGpsVPos})
-                *f = ar.ReadF64();
-            m_nNbSat = ar.ReadI32();
-        }
+    if (v >= 50) {
+        ar.ReadFields(m_dCstePrisme, m_dCsteAntenne, m_dCsteReserve, m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos,
+                      m_nNbSat);
+    } else if (v >= 38) {
+        ar.ReadFields(m_dCstePrisme, m_dCsteAntenne, m_dCsteReserve);
+        const std::int32_t n = ar.ReadI32();                 // an obsolete list of 32-bit words
+        if (n > 0) ar.Skip(static_cast<std::size_t>(n) * 4); // a count past the end raises EndOfFile
+        if (n <= 11) ar.ReadFields(m_dHdop, m_dVdop, m_dGpsHPos, m_dGpsVPos, m_nNbSat);
     }
 
     // Read apart, and kept only when it holds something (a blank record
@@ -552,38 +522,27 @@ void CVisee::Load(Archive& ar) {
     CDetectionData d = GetDetection();
     if (v >= 39) {
         ar.ReadString(d.m_strDetecteur);
-        d.m_nMode = ar.ReadI32();
-        d.m_nDetInt1 = ar.ReadI32();
-        d.m_dCompassAngle = ar.ReadF64();
-        d.m_nDetInt2 = ar.ReadI32();
-        for (double* f : {&d.m_dFrequence, &d.m_dProfondeur, &d.m_dSignal, &d.m_dIntensite, &d.m_dPhase,
-                          &d.m_dSignalStrength, &d.m_dGain})
-            *f = ar.ReadF64();
-        m_nDetectionBits = ar.ReadI32();
+        ar.ReadFields(d.m_nMode, d.m_nDetInt1, d.m_dCompassAngle, d.m_nDetInt2, d.m_dFrequence,
+                      d.m_dProfondeur, d.m_dSignal, d.m_dIntensite, d.m_dPhase, d.m_dSignalStrength,
+                      d.m_dGain, m_nDetectionBits);
     }
-    if (v >= 40) {
-        for (double* f : {&d.m_dDetVal1, &d.m_dCapDetec, &d.m_dDetVal2, &d.m_dDetVal3, &d.m_dDetVal4,
-                          &d.m_dDetVal5, &d.m_dDetVal8, &d.m_dDetVal9, &d.m_dMarkerGain, &d.m_dMarkerType,
-                          &d.m_dMarkerProfondeur, &d.m_dMarkerSignal})
-            *f = ar.ReadF64();
-    }
-    if (v >= 44) {
-        d.m_dDetVal6 = ar.ReadF64();
-        d.m_dDetVal7 = ar.ReadF64();
-    }
+    if (v >= 44)
+        ar.ReadFields(d.m_dDetVal1, d.m_dCapDetec, d.m_dDetVal2, d.m_dDetVal3, d.m_dDetVal4, d.m_dDetVal5,
+                      d.m_dDetVal8, d.m_dDetVal9, d.m_dMarkerGain, d.m_dMarkerType, d.m_dMarkerProfondeur,
+                      d.m_dMarkerSignal, d.m_dDetVal6, d.m_dDetVal7);
+    else if (v >= 40)
+        ar.ReadFields(d.m_dDetVal1, d.m_dCapDetec, d.m_dDetVal2, d.m_dDetVal3, d.m_dDetVal4, d.m_dDetVal5,
+                      d.m_dDetVal8, d.m_dDetVal9, d.m_dMarkerGain, d.m_dMarkerType, d.m_dMarkerProfondeur,
+                      d.m_dMarkerSignal);
     if (m_pDetection || !IsBlank(d)) SetDetection(d);
-    if (v >= 46) {
-        m_dAvCanne = ar.ReadF64();
-        m_dGisCanne = ar.ReadF64();
-        if (v >= 57) m_dCap = ar.ReadF64();
-        m_dTangage = ar.ReadF64();
-        m_dRoulis = ar.ReadF64();
+    if (v >= 57)
+        ar.ReadFields(m_dAvCanne, m_dGisCanne, m_dCap, m_dTangage, m_dRoulis, m_nNumScu, m_dDistPlan,
+                      m_nArchiveIndex);
+    else {
+        if (v >= 46) ar.ReadFields(m_dAvCanne, m_dGisCanne, m_dTangage, m_dRoulis);
+        if (v >= 56) ar.ReadFields(m_nNumScu, m_dDistPlan);
+        if (v >= 19) m_nArchiveIndex = static_cast<std::int64_t>(ar.ReadU32());
     }
-    if (v >= 56) {
-        m_nNumScu = ar.ReadI32();
-        m_dDistPlan = ar.ReadF64();
-    }
-    if (v >= 19) m_nArchiveIndex = v < 57 ? static_cast<std::int64_t>(ar.ReadU32()) : ar.ReadI64();
     if (v >= 36) {
         m_nFlags &= ~kStakeOutMember;
         UpdateMirror();

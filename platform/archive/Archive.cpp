@@ -339,14 +339,37 @@ DateTime Archive::ReadDateTime() {
 
 // ---- objects ----
 
+void Archive::WrittenNumbers::Insert(const void* key, std::uint32_t number) {
+    if ((m_count + 1) * 2 > m_slots.size()) Grow(std::max<std::size_t>(64, m_slots.size() * 2));
+    std::size_t i = Slot(key);
+    while (m_slots[i].key)
+        i = (i + 1) & (m_slots.size() - 1);
+    m_slots[i] = Entry{key, number};
+    ++m_count;
+}
+
+void Archive::WrittenNumbers::Grow(std::size_t atLeast) {
+    std::size_t size = 64;
+    unsigned shift = 64 - 6;
+    while (size < atLeast) {
+        size *= 2;
+        --shift;
+    }
+    std::vector<Entry> old(size);
+    old.swap(m_slots);
+    m_shift = shift;
+    m_count = 0;
+    for (const Entry& e : old)
+        if (e.key) Insert(e.key, e.number);
+}
+
 void Archive::WriteClassTag(const ClassInfo& cls) {
-    auto it = m_storeMap.find(&cls);
-    if (it != m_storeMap.end()) {
-        if (it->second < kBigObjectTag) {
-            WriteU16(static_cast<std::uint16_t>(kClassTag | it->second));
+    if (const std::uint32_t number = m_storeMap.Find(&cls)) {
+        if (number < kBigObjectTag) {
+            WriteU16(static_cast<std::uint16_t>(kClassTag | number));
         } else {
             WriteU16(kBigObjectTag);
-            WriteU32(kBigClassTag | it->second);
+            WriteU32(kBigClassTag | number);
         }
         return;
     }
@@ -355,7 +378,7 @@ void Archive::WriteClassTag(const ClassInfo& cls) {
     WriteU16(cls.m_schema);
     WriteU16(static_cast<std::uint16_t>(length));
     WriteBytes(std::string_view(cls.m_name, length));
-    m_storeMap.emplace(&cls, m_storeCount++);
+    m_storeMap.Insert(&cls, m_storeCount++);
 }
 
 void Archive::WriteObject(const Serializable* object) {
@@ -364,18 +387,17 @@ void Archive::WriteObject(const Serializable* object) {
         WriteU16(kNullTag);
         return;
     }
-    auto it = m_storeMap.find(object);
-    if (it != m_storeMap.end()) {
-        if (it->second < kBigObjectTag) {
-            WriteU16(static_cast<std::uint16_t>(it->second));
+    if (const std::uint32_t number = m_storeMap.Find(object)) {
+        if (number < kBigObjectTag) {
+            WriteU16(static_cast<std::uint16_t>(number));
         } else {
             WriteU16(kBigObjectTag);
-            WriteU32(it->second);
+            WriteU32(number);
         }
         return;
     }
     WriteClassTag(object->GetRuntimeClass());
-    m_storeMap.emplace(object, m_storeCount++);
+    m_storeMap.Insert(object, m_storeCount++);
     // Storing reads the object only; the record interface is one for both directions.
     const_cast<Serializable*>(object)->Serialize(*this);
 }

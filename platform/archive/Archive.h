@@ -24,6 +24,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -63,7 +65,7 @@ public:
     void Reserve(std::size_t bytes, std::size_t objects = 0) {
         if (!m_storing) return;
         if (!m_sink) m_buffer.reserve(bytes);
-        if (objects > 0) m_storeMap.reserve(objects);
+        if (objects > 0) m_storeMap.Reserve(objects);
     }
     // Hands what a streaming archive still holds to its sink.
     void Finish();
@@ -112,6 +114,13 @@ public:
     double ReadF64() { return std::bit_cast<double>(ReadU64()); }
     std::string ReadBytes(std::size_t n);
     void Skip(std::size_t n);
+    // A run of plain numbers in the file's order, each in the form of its
+    // own type (double as WriteF64, the integers as their Write forms): the
+    // room or the bytes left are checked once for the whole run, where a
+    // record of a hundred fields would check them a hundred times. A read
+    // short of the whole run raises EndOfFile and sets none of them.
+    template <class... V> void WriteFields(V... values);
+    template <class... V> void ReadFields(V&... values);
 
     // Texts: program texts are UTF-8, the file holds Windows-1252.
     void WriteString(std::string_view utf8);
@@ -234,18 +243,92 @@ private:
     int m_depth = 0;
 
     // Storing: index of each class and object written; classes and objects
-    // share one numbering from 1 (0 is the null tag).
-    std::unordered_map<const void*, std::uint32_t> m_storeMap;
+    // share one numbering from 1 (0 is the null tag, and answers "not written").
+    // A table of open addressing rather than a map of nodes: a large site
+    // writes a hundred thousand objects, and a node made for each cost more
+    // than some of their records.
+    class WrittenNumbers {
+    public:
+        void Reserve(std::size_t count) {
+            if (count * 2 > m_slots.size()) Grow(count * 2);
+        }
+        std::uint32_t Find(const void* key) const {
+            if (m_slots.empty()) return 0;
+            for (std::size_t i = Slot(key);; i = (i + 1) & (m_slots.size() - 1)) {
+                if (m_slots[i].key == key) return m_slots[i].number;
+                if (!m_slots[i].key) return 0;
+            }
+        }
+        // For a key not there yet.
+        void Insert(const void* key, std::uint32_t number);
+
+    private:
+        struct Entry {
+            const void* key = nullptr;
+            std::uint32_t number = 0;
+        };
+        std::size_t Slot(const void* key) const {
+            return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) * 0x9E3779B97F4A7C15ull) >>
+                                            m_shift);
+        }
+        void Grow(std::size_t atLeast);
+        std::vector<Entry> m_slots; // a power of two, at most half full
+        std::size_t m_count = 0;
+        unsigned m_shift = 64;
+    };
+    WrittenNumbers m_storeMap;
     std::uint32_t m_storeCount = 1;
     // Loading: entry 0 is the null object.
     std::vector<LoadEntry> m_loadMap;
     std::vector<std::unique_ptr<Serializable>> m_adopted;
 };
 
+namespace detail {
+// The unsigned form a number takes in the file; the archive knows no others.
+template <class V>
+using FieldBits =
+    std::conditional_t<sizeof(V) == 1, std::uint8_t,
+                       std::conditional_t<sizeof(V) == 2, std::uint16_t,
+                                          std::conditional_t<sizeof(V) == 4, std::uint32_t, std::uint64_t>>>;
+template <class V>
+constexpr bool kPlainField =
+    std::is_same_v<V, double> || std::is_same_v<V, std::uint8_t> || std::is_same_v<V, std::uint16_t> ||
+    std::is_same_v<V, std::int16_t> || std::is_same_v<V, std::uint32_t> || std::is_same_v<V, std::int32_t> ||
+    std::is_same_v<V, std::uint64_t> || std::is_same_v<V, std::int64_t>;
+} // namespace detail
+
+template <class... V> void Archive::WriteFields(V... values) {
+    static_assert((detail::kPlainField<V> && ...), "a field of the archive is a double or a sized integer");
+    if (!m_storing) NeedStoring();
+    char* p = Room((sizeof(V) + ...));
+    auto one = [&p](auto value) {
+        const auto bits = LittleEndian(std::bit_cast<detail::FieldBits<decltype(value)>>(value));
+        std::memcpy(p, &bits, sizeof bits);
+        p += sizeof bits;
+    };
+    (one(values), ...);
+}
+
+template <class... V> void Archive::ReadFields(V&... values) {
+    static_assert((detail::kPlainField<V> && ...), "a field of the archive is a double or a sized integer");
+    const char* p = Take((sizeof(V) + ...));
+    auto one = [&p](auto& value) {
+        using Bits = detail::FieldBits<std::remove_reference_t<decltype(value)>>;
+        Bits bits;
+        std::memcpy(&bits, p, sizeof bits);
+        p += sizeof bits;
+        value = std::bit_cast<std::remove_reference_t<decltype(value)>>(LittleEndian(bits));
+    };
+    (one(values), ...);
+}
+
 template <class T> std::unique_ptr<T> Archive::ReadObject() {
     std::unique_ptr<Serializable> created;
-    ReadObjectTagged([](const Serializable* o) { return dynamic_cast<const T*>(o) != nullptr; }, Want::Owner,
-                     created);
+    // Most objects of an array are of its very class: the type is compared
+    // before the search through the bases.
+    ReadObjectTagged(
+        [](const Serializable* o) { return o && (typeid(*o) == typeid(T) || dynamic_cast<const T*>(o)); },
+        Want::Owner, created);
     return std::unique_ptr<T>(static_cast<T*>(created.release()));
 }
 

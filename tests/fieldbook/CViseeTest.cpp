@@ -317,6 +317,16 @@ TEST(CVisee, CurrentRecordHasItsFixedLayout) {
     EXPECT_EQ(b.substr(529), std::string("\x05\0\0\0\0\0\0\0", 8));
 }
 
+// Every field of a value of its own written in the current version is the
+// record that the field-by-field writer makes: no two fields trade places.
+TEST(CVisee, CurrentRecordIsTheFieldByFieldRecord) {
+    CVisee o;
+    FillAll(o);
+    Archive ar;
+    o.Serialize(ar);
+    EXPECT_TRUE(ar.Bytes() == kst::test::WriteViseeAsVersion(o, Archive::kCurrentVersion));
+}
+
 TEST(CVisee, EveryArchivedFieldSurvivesTheCurrentVersion) {
     CVisee o;
     FillAll(o);

@@ -100,6 +100,74 @@ TEST(Archive, NumbersAreLittleEndian) {
     EXPECT_EQ(in.Remaining(), 0u);
 }
 
+// A run of fields is the very bytes of the same numbers written one by one,
+// through a streaming archive's block edges too; a run longer than the
+// bytes left raises EndOfFile and leaves every field as it was.
+TEST(Archive, FieldRunsAreTheNumbersOneByOne) {
+    const std::uint16_t u16 = 0xBEEF;
+    const std::int16_t i16 = -3;
+    const std::uint32_t u32 = 0x89ABCDEF;
+    const std::int32_t i32 = -70000;
+    const std::int64_t i64 = -5;
+    const double f64 = -1234.5;
+    Archive single;
+    single.WriteU16(u16);
+    single.WriteF64(f64);
+    single.WriteI16(i16);
+    single.WriteU32(u32);
+    single.WriteI32(i32);
+    single.WriteI64(i64);
+    single.WriteU8(7);
+    Archive run;
+    run.WriteFields(u16, f64, i16, u32, i32, i64, std::uint8_t{7});
+    ASSERT_EQ(run.Bytes(), single.Bytes());
+    std::string streamed;
+    {
+        Archive ar([&](std::string_view b) { streamed.append(b); }, 5);
+        for (int i = 0; i < 3; ++i)
+            ar.WriteFields(u16, f64, i16, u32, i32, i64, std::uint8_t{7});
+        ar.Finish();
+    }
+    EXPECT_EQ(streamed, single.Bytes() + single.Bytes() + single.Bytes());
+
+    Archive in(single.Bytes());
+    std::uint16_t ru16 = 0;
+    std::int16_t ri16 = 0;
+    std::uint32_t ru32 = 0;
+    std::int32_t ri32 = 0;
+    std::int64_t ri64 = 0;
+    double rf64 = 0;
+    std::uint8_t ru8 = 0;
+    in.ReadFields(ru16, rf64, ri16, ru32, ri32, ri64, ru8);
+    EXPECT_EQ(ru16, u16);
+    EXPECT_EQ(rf64, f64);
+    EXPECT_EQ(ri16, i16);
+    EXPECT_EQ(ru32, u32);
+    EXPECT_EQ(ri32, i32);
+    EXPECT_EQ(ri64, i64);
+    EXPECT_EQ(ru8, 7);
+    EXPECT_EQ(in.Remaining(), 0u);
+
+    std::string shortBytes = single.Bytes();
+    shortBytes.pop_back();
+    Archive cut(shortBytes);
+    double a = 9, b = 9;
+    std::int64_t c = 9;
+    EXPECT_THROW(
+        {
+            cut.ReadFields(a, b);
+            cut.ReadFields(c, a, b);
+        },
+        ArchiveError);
+    EXPECT_EQ(c, 9);
+    EXPECT_EQ(cut.Remaining(), shortBytes.size() - 16);
+    try {
+        cut.ReadFields(c, a, b);
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Cause(), ArchiveCause::EndOfFile);
+    }
+}
+
 TEST(Archive, TextsAreWindows1252WithTheirLengthPrefix) {
     struct Case {
         std::string text;
