@@ -157,8 +157,16 @@ RibbonPanel::RibbonPanel(const QString& name, int collapsedIcon, QWidget* parent
     connect(m_fold, &QToolButton::clicked, this, [this] {
         if (!m_popup) return;
         m_popup->adjustSize();
-        m_popup->move(m_fold->mapToGlobal(QPoint(0, m_fold->height())));
-        m_popup->show();
+        // Below the button, kept within its screen: the last panels fold
+        // first, so the elements would otherwise run off its right edge.
+        QPoint at = m_fold->mapToGlobal(QPoint(0, m_fold->height()));
+        m_popup->move(at);
+        m_popup->show(); // its size is final once shown
+        if (const QScreen* screen = m_fold->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - m_popup->frameGeometry().width())));
+            m_popup->move(at);
+        }
     });
 
     auto* column = new QVBoxLayout(m_body);

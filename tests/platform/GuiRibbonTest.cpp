@@ -3,6 +3,7 @@
 #include "tests/ui/UiTestApp.h"
 
 #include <QLayout>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,8 @@ TEST(RibbonPanelLayout, PanelsThatDoNotFitFoldFromTheLastAndStillSendTheirComman
     // The folded panel opens below its button and closes with the command sent.
     panels[3]->FoldButton()->click();
     ASSERT_TRUE(panels[3]->FoldPopup()->isVisible());
+    const QRect screen = panels[3]->FoldButton()->screen()->availableGeometry();
+    EXPECT_LE(panels[3]->FoldPopup()->geometry().right(), screen.right()) << "the popup stays on its screen";
     RibbonButton* last = panels[3]->Buttons().back();
     EXPECT_TRUE(last->isVisible());
     last->click();
