@@ -308,13 +308,7 @@ bool XContrainte::GetArc(double& cx, double& cy, double& radius, double& start, 
         return radius > 0;
     }
     if (m_nType != kArc) return false;
-    const double d = 2 * (a.m_x * (b.m_y - c.m_y) + b.m_x * (c.m_y - a.m_y) + c.m_x * (a.m_y - b.m_y));
-    if (std::fabs(d) < 1e-12) return false;
-    const double a2 = a.m_x * a.m_x + a.m_y * a.m_y, b2 = b.m_x * b.m_x + b.m_y * b.m_y,
-                 c2 = c.m_x * c.m_x + c.m_y * c.m_y;
-    cx = (a2 * (b.m_y - c.m_y) + b2 * (c.m_y - a.m_y) + c2 * (a.m_y - b.m_y)) / d;
-    cy = (a2 * (c.m_x - b.m_x) + b2 * (a.m_x - c.m_x) + c2 * (b.m_x - a.m_x)) / d;
-    radius = std::hypot(a.m_x - cx, a.m_y - cy);
+    if (!Circle3(a, b, c, cx, cy, radius)) return false;
     const double sa = std::atan2(a.m_y - cy, a.m_x - cx), sb = std::atan2(b.m_y - cy, b.m_x - cx),
                  sc = std::atan2(c.m_y - cy, c.m_x - cx);
     // From A to C through B.

@@ -52,6 +52,9 @@ public:
     // the node's symbol displacement, turned by its tangent plus its
     // displacement rotation, at its scales. The object's insertion follows.
     void PlaceInsert(XInsert& insert);
+    // Where the insert goes: the first node less the turned insertion
+    // reference, moved by the node's symbol displacement.
+    void InsertionPoint(double& x, double& y) const;
     // The leader's arrow where the insert would go, its text turned as the
     // insert would be; no scale.
     void PlaceMLeader(XMLeader& leader) const;

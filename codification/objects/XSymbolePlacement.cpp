@@ -53,18 +53,26 @@ void XSymbole::ToWorld(const double in[3], double out[3]) const {
     out[2] = in[2] * f.m_dEchelleZ;
 }
 
-void XSymbole::PlaceInsert(XInsert& insert) {
-    if (m_vertices.empty()) return;
+void XSymbole::InsertionPoint(double& x, double& y) const {
     const CCodeVertex& f = *m_vertices.front();
     double offset[3];
     ToWorld(m_ref[0], offset);
     double dx = 0, dy = 0;
     f.GetDisplacementXY(dx, dy);
+    x = f.m_dX - offset[0] + dx;
+    y = f.m_dY - offset[1] + dy;
+}
+
+void XSymbole::PlaceInsert(XInsert& insert) {
+    if (m_vertices.empty()) return;
+    const CCodeVertex& f = *m_vertices.front();
+    double x = 0, y = 0;
+    InsertionPoint(x, y);
     insert.SetScaleX(f.m_dEchelleX);
     insert.SetScaleY(f.m_dEchelleY);
     insert.SetRotation(f.GetAngleXY() + f.m_dDeplacementRotation);
-    insert.SetInsertionX(f.m_dX - offset[0] + dx);
-    insert.SetInsertionY(f.m_dY - offset[1] + dy);
+    insert.SetInsertionX(x);
+    insert.SetInsertionY(y);
     insert.UpdateExtents();
     m_dXInsert = insert.m_insertion[0];
     m_dYInsert = insert.m_insertion[1];
@@ -76,12 +84,10 @@ void XSymbole::PlaceMLeader(XMLeader& leader) const {
     if (m_vertices.empty()) return;
     const CCodeVertex& f = *m_vertices.front();
     // Where the insert would go: the leader points there and turns with it.
-    double offset[3];
-    ToWorld(m_ref[0], offset);
-    double dx = 0, dy = 0;
-    f.GetDisplacementXY(dx, dy);
-    leader.m_arrowPoint[0] = leader.m_referencePoint[0] = f.m_dX - offset[0] + dx;
-    leader.m_arrowPoint[1] = leader.m_referencePoint[1] = f.m_dY - offset[1] + dy;
+    double x = 0, y = 0;
+    InsertionPoint(x, y);
+    leader.m_arrowPoint[0] = leader.m_referencePoint[0] = x;
+    leader.m_arrowPoint[1] = leader.m_referencePoint[1] = y;
     leader.m_arrowPoint[2] = leader.m_referencePoint[2] = f.m_dZ;
     leader.m_dTextRotation = f.GetAngleXY() + f.m_dDeplacementRotation;
 }

@@ -104,17 +104,20 @@ void CDialogSaisieCodeLT::Relabel() {
 
 bool CDialogSaisieCodeLT::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == CodeField()) {
-        QLineEdit* code = CodeField();
-        m_nCaret = code->cursorPosition();
-        if (code->hasSelectedText()) {
-            m_nSelStart = code->selectionStart();
-            m_nSelEnd = m_nSelStart + code->selectedText().size();
-        } else {
-            m_nSelStart = m_nSelEnd = m_nCaret;
-        }
+        RecordCaret(*CodeField());
         m_bRecorded = true;
     }
     return GDialog::eventFilter(watched, event);
+}
+
+void CDialogSaisieCodeLT::RecordCaret(const QLineEdit& code) {
+    m_nCaret = code.cursorPosition();
+    if (code.hasSelectedText()) {
+        m_nSelStart = code.selectionStart();
+        m_nSelEnd = m_nSelStart + code.selectedText().size();
+    } else {
+        m_nSelStart = m_nSelEnd = m_nCaret;
+    }
 }
 
 bool CDialogSaisieCodeLT::TypeKey(int id) {
@@ -122,15 +125,7 @@ bool CDialogSaisieCodeLT::TypeKey(int id) {
     if (!code) return false;
     const QString text = code->text();
     // The caret recorded when the field lost the focus, else its own.
-    if (code->hasFocus() || !m_bRecorded) {
-        m_nCaret = code->cursorPosition();
-        if (code->hasSelectedText()) {
-            m_nSelStart = code->selectionStart();
-            m_nSelEnd = m_nSelStart + code->selectedText().size();
-        } else {
-            m_nSelStart = m_nSelEnd = m_nCaret;
-        }
-    }
+    if (code->hasFocus() || !m_bRecorded) RecordCaret(*code);
     XPenText field;
     field.text = text.toStdString();
     field.caret = Bytes(text, m_nCaret);

@@ -32,6 +32,7 @@ private:
     void Relabel();
     void Display();
     bool TypeKey(int id);
+    void RecordCaret(const QLineEdit& code);
 
     CVisee* m_pVisee;
     CVisee* m_pPrevious;
