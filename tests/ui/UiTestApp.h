@@ -1,6 +1,8 @@
 // The application object that widget tests need, made once per test program.
 #pragma once
 
+#include "platform/gui/Commands.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -20,6 +22,15 @@ inline QApplication& EnsureApplication() {
 inline void ShowActive(QWidget& window) {
     window.show();
     QApplication::setActiveWindow(&window);
+}
+
+// Clicks a dialog's button as its command and gives the result the dialog
+// ended with, -1 when it stays open.
+template <class Dialog>
+int PressButton(Dialog& d, int id) {
+    d.setResult(-1);
+    d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
+    return d.result();
 }
 
 } // namespace kst::test

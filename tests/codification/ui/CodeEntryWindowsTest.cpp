@@ -18,6 +18,7 @@
 #include "platform/gui/Controls.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 
@@ -74,11 +75,7 @@ protected:
         doc.m_arrCodes.Add(std::make_unique<CCode>(name, kind, &doc));
         return *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
     }
-    static int Press(GDialog& d, int id) {
-        d.setResult(-1);
-        d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
-        return d.result();
-    }
+    static int Press(GDialog& d, int id) { return kst::test::PressButton(d, id); }
 
     kst::test::TempDir dir;
     FakeAppServices app;

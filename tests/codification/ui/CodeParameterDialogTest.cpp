@@ -7,6 +7,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "tests/ui/UiTestApp.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -17,9 +18,7 @@
 namespace {
 
 int Press(CDialogCodeSaisieParametres& d, int id) {
-    d.setResult(-1);
-    d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
-    return d.result();
+    return kst::test::PressButton(d, id);
 }
 
 TEST(CodeParameterDialog, KeysTypeIntoTheFocusedFieldAndOkCountsTheValues) {

@@ -10,6 +10,7 @@
 #include "platform/gui/Controls.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
 
 #include <QApplication>
@@ -41,11 +42,7 @@ protected:
         visee->m_dXpt = 10, visee->m_dYpt = 0, visee->m_dZpt = 5;
     }
     ~ModifierViseeTest() override { SetXMessageBoxResponder(nullptr); }
-    static int Press(GDialog& d, int id) {
-        d.setResult(-1);
-        d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
-        return d.result();
-    }
+    static int Press(GDialog& d, int id) { return kst::test::PressButton(d, id); }
 
     kst::test::TempDir dir;
     FakeAppServices app;

@@ -8,6 +8,7 @@
 #include "platform/gui/Controls.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
 #include "ui/CCommentContainer.h"
 #include "ui/CDialogClavier.h"
 
@@ -29,10 +30,7 @@ protected:
         doc.GetViseeAt(0)->m_strCode = "BOR";
         visee = doc.GetViseeAt(1);
     }
-    static void Press(GDialog& d, int id) {
-        d.setResult(-1);
-        d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
-    }
+    static void Press(GDialog& d, int id) { kst::test::PressButton(d, id); }
 
     kst::test::TempDir dir;
     FakeAppServices app;

@@ -8,6 +8,7 @@
 #include "platform/gui/Commands.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,7 @@ protected:
         v->m_dXpt = x, v->m_dYpt = y, v->m_dZpt = z;
         return v;
     }
-    static int Press(GDialog& d, int id) {
-        d.setResult(-1);
-        d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
-        return d.result();
-    }
+    static int Press(GDialog& d, int id) { return kst::test::PressButton(d, id); }
 
     kst::test::TempDir dir;
     FakeAppServices app;
