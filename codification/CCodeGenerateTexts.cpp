@@ -22,8 +22,11 @@
 #include "settings/XFormuleContext.h"
 #include "settings/XValueType.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -194,7 +197,12 @@ bool CCode::ExpandMacro(std::string& token, const MacroToken& m) const {
             text.replace(at, key.size(), value);
     };
     // Centimetres, truncated.
-    auto cm = [](double metres) { return static_cast<std::int32_t>(metres * 100.0); };
+    auto cm = [](double metres) {
+        // A typed offset can be any number: beyond the range it is the range's end.
+        const double c = metres * 100.0;
+        if (!(c == c)) return std::int32_t{0};
+        return static_cast<std::int32_t>(std::clamp(c, double(INT32_MIN), double(INT32_MAX)));
+    };
     auto number = [](std::int32_t n) { return std::to_string(n); };
     const std::int32_t left = m.excentrement >= 0 ? cm(m.excentrement) : 0;
     const std::int32_t right = m.excentrement < 0 ? cm(m.excentrement) : 0;
