@@ -82,7 +82,7 @@ XEntity::XEntity() : m_nTimeStamp(ProgramStartTime()), m_nIdentity(NextIdentity(
 XEntity::XEntity(const XEntityExtents& extents) : m_extents(extents), m_nIdentity(NextIdentity()) {}
 
 XEntity::~XEntity() {
-    m_pen.reset();
+    m_pens.reset();
     // Mirrors are erased quietly: the destructor raises nothing.
     try {
         XEntity::EraseDwgObject();

@@ -318,7 +318,7 @@ public:
                                  const double eye[3], double nearest[3], double tolerance, double* length);
     // The pen that SelectPen chose last, for tests and for classes that draw
     // several parts with it.
-    const std::optional<XPen>& GetCurrentPen() const { return m_pen; }
+    const std::optional<XPen>& GetCurrentPen() const;
 
     // The ink colour: white on a dark screen, black otherwise.
     static std::uint32_t InkColor(bool printing);
@@ -457,12 +457,22 @@ protected:
 private:
     friend class XEntityReactor;
     friend class XEntityDgnReactor;
+    // Between SelectPen and RestorePen, and between BeginVector and
+    // EndVector: the device's previous pen and the entity's own.
+    struct PenState {
+        std::optional<XPen> pen;
+        std::optional<XPen> previousPen;
+        std::shared_ptr<XVectorPen> previousVectorPen;
+        std::shared_ptr<XVectorPen> vectorPen;
+    };
+    PenState& HeldPens();
+    // Lets the pens go once neither a draw nor a vector output holds them.
+    void ReleasePensIfDone();
+
     std::uint64_t m_nIdentity;
-    std::optional<XPen> m_pen;
-    std::optional<XPen> m_previousPen;
-    // Between BeginVector and EndVector: the device's previous pen and the entity's own.
-    std::shared_ptr<XVectorPen> m_vectorState1;
-    std::shared_ptr<XVectorPen> m_vectorState2;
+    // Made for a draw and gone after it: the hundred thousand observations
+    // of a large site do not each carry the room of four pens.
+    std::unique_ptr<PenState> m_pens;
 };
 
 // The pen an entity gets (colour, width and dashes); SelectPen selects it.

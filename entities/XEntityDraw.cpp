@@ -126,15 +126,33 @@ XPen ComputeEntityPen(const XEntity& e, const XEntityView& view, bool printing) 
 void XEntity::SelectPen(XDeviceContext& dc, const XEntityView& view) {
     const XPen pen = ComputeEntityPen(*this, view, dc.IsPrinting());
     const XPen previous = dc.SelectPen(pen);
-    if (!m_previousPen) m_previousPen = previous;
-    m_pen = pen;
+    PenState& pens = HeldPens();
+    if (!pens.previousPen) pens.previousPen = previous;
+    pens.pen = pen;
     dc.SetTextColor(pen.color);
 }
 
 void XEntity::RestorePen(XDeviceContext& dc) {
-    if (m_previousPen) dc.SelectPen(*m_previousPen);
-    m_previousPen.reset();
-    m_pen.reset();
+    if (!m_pens) return;
+    if (m_pens->previousPen) dc.SelectPen(*m_pens->previousPen);
+    m_pens->previousPen.reset();
+    m_pens->pen.reset();
+    ReleasePensIfDone();
+}
+
+XEntity::PenState& XEntity::HeldPens() {
+    if (!m_pens) m_pens = std::make_unique<PenState>();
+    return *m_pens;
+}
+
+void XEntity::ReleasePensIfDone() {
+    if (m_pens && !m_pens->pen && !m_pens->previousPen && !m_pens->vectorPen && !m_pens->previousVectorPen)
+        m_pens.reset();
+}
+
+const std::optional<XPen>& XEntity::GetCurrentPen() const {
+    static const std::optional<XPen> none;
+    return m_pens ? m_pens->pen : none;
 }
 
 void XEntity::DrawSegment(XDeviceContext& dc, const XEntityView& view, double x1, double y1, double z1,

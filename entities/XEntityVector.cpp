@@ -80,14 +80,17 @@ void XEntity::BeginVector(XVectorDevice& device) {
         pen = dashes.empty() ? device.MakePlainPen(m_pLayer->GetLayerPenStyle(), width, GetVectorColor())
                              : device.MakeDashedPen(width, GetVectorColor(), dashes);
     }
-    m_vectorState1 = device.SelectPen(pen);
-    m_vectorState2 = pen;
+    PenState& pens = HeldPens();
+    pens.previousVectorPen = device.SelectPen(pen);
+    pens.vectorPen = pen;
 }
 
 void XEntity::EndVector(XVectorDevice& device) {
-    device.SelectPen(m_vectorState1);
-    m_vectorState1.reset();
-    m_vectorState2.reset();
+    device.SelectPen(m_pens ? m_pens->previousVectorPen : nullptr);
+    if (!m_pens) return;
+    m_pens->previousVectorPen.reset();
+    m_pens->vectorPen.reset();
+    ReleasePensIfDone();
 }
 
 void XEntity::DrawArcVector(XVectorDevice& device, const double centre[3], double start, double end,

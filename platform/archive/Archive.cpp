@@ -4,9 +4,12 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -72,44 +75,93 @@ Archive::Archive(std::string bytes) : m_buffer(std::move(bytes)), m_storing(fals
     StartLoadMap();
 }
 
-Archive::Archive(std::unique_ptr<char[]> bytes, std::size_t size)
-    : m_file(std::move(bytes)), m_inSize(size), m_storing(false) {
-    StartLoadMap();
-}
-
 void Archive::StartLoadMap() {
     // A site's records take some hundreds of bytes each: the table of the
     // objects read is sized once for a large file rather than copied at
     // every doubling as it fills.
-    m_loadMap.reserve(1 + m_inSize / 512);
+    m_loadMap.reserve(1 + Remaining() / 512);
     m_loadMap.push_back(LoadEntry{});
 }
 
 Archive::~Archive() = default;
 
+Archive::FileSource::~FileSource() {
+    if (fd >= 0) ::close(fd);
+}
+
 Archive Archive::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ArchiveError(ArchiveCause::Generic, "Impossible d'ouvrir le fichier " + file.string());
-    // At once rather than byte by byte. The size is a hint only: what the
-    // file holds when read is what counts, should it change meanwhile.
-    std::unique_ptr<char[]> bytes;
-    std::size_t size = 0;
-    std::error_code ec;
-    const std::uintmax_t hint = std::filesystem::file_size(file, ec);
-    if (!ec && hint > 0 && hint < std::string().max_size() / 2) {
-        bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(hint));
-        in.read(bytes.get(), static_cast<std::streamsize>(hint));
-        size = static_cast<std::size_t>(in.gcount());
+    auto source = std::make_unique<FileSource>(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (source->fd < 0 || ::fstat(source->fd, &st) != 0 || S_ISDIR(st.st_mode))
+        throw ArchiveError(ArchiveCause::Generic, "Impossible d'ouvrir le fichier " + file.string());
+    source->path = file;
+    if (!S_ISREG(st.st_mode)) {
+        // A pipe or a device tells no size: what it gives is read whole first.
+        return Archive(ReadUpTo(*source, UINT64_MAX, false));
     }
-    // What lies past the hint (a file that grew, or whose size was not known).
-    std::string more;
-    char block[64 * 1024];
-    while (in && (in.read(block, sizeof block), in.gcount() > 0))
-        more.append(block, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + file.string());
-    if (more.empty()) return Archive(std::move(bytes), size);
-    if (bytes) more.insert(0, bytes.get(), size);
-    return Archive(std::move(more));
+    Archive ar(std::move(source), static_cast<std::uint64_t>(st.st_size));
+    // A file that cannot be read says so at once, not at its first record.
+    ar.Refill(1);
+    return ar;
+}
+
+// The file is read as it stood at opening: its size then bounds what
+// lengths and counts may claim, and bytes it gained since are not read.
+Archive::Archive(std::unique_ptr<FileSource> source, std::uint64_t size)
+    : m_source(std::move(source)), m_window(std::make_unique_for_overwrite<char[]>(kStreamBlock)),
+      m_windowRoom(kStreamBlock), m_unread(size), m_storing(false) {
+    StartLoadMap();
+}
+
+void Archive::Refill(std::size_t n) {
+    const std::size_t kept = m_inSize - m_pos;
+    if (n > m_windowRoom) {
+        // A text or a run longer than the window: room for it, once.
+        const std::size_t room = std::max(n, 2 * m_windowRoom);
+        auto larger = std::make_unique_for_overwrite<char[]>(room);
+        std::memcpy(larger.get(), m_window.get() + m_pos, kept);
+        m_window = std::move(larger);
+        m_windowRoom = room;
+    } else if (kept > 0 && m_pos > 0) {
+        std::memmove(m_window.get(), m_window.get() + m_pos, kept);
+    }
+    m_base += m_pos;
+    m_pos = 0;
+    m_inSize = kept;
+    while (m_inSize < n && m_unread > 0) {
+        const std::size_t ask = static_cast<std::size_t>(
+            std::min<std::uint64_t>(m_unread, static_cast<std::uint64_t>(m_windowRoom - m_inSize)));
+        const ssize_t got = ::read(m_source->fd, m_window.get() + m_inSize, ask);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw ArchiveError(ArchiveCause::Generic,
+                               "Erreur de lecture du fichier " + m_source->path.string());
+        if (got == 0) {
+            m_unread = 0;
+            break;
+        }
+        m_inSize += static_cast<std::size_t>(got);
+        m_unread -= static_cast<std::uint64_t>(got);
+    }
+}
+
+std::string Archive::ReadUpTo(const FileSource& source, std::uint64_t size, bool fromStart) {
+    std::string all;
+    char block[kStreamBlock];
+    while (all.size() < size) {
+        const auto ask = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - all.size()));
+        const ssize_t got = fromStart ? ::pread(source.fd, block, ask, static_cast<off_t>(all.size()))
+                                      : ::read(source.fd, block, ask);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + source.path.string());
+        if (got == 0) break;
+        all.append(block, static_cast<std::size_t>(got));
+    }
+    return all;
+}
+
+void Archive::ReadWholeFile() const {
+    m_buffer = ReadUpTo(*m_source, m_base + m_inSize + m_unread, true);
 }
 
 void Archive::SaveTo(const std::filesystem::path& file) const {
@@ -139,7 +191,7 @@ void Archive::Finish() {
 }
 
 void Archive::Fail(ArchiveCause cause, const std::string& what) const {
-    throw ArchiveError(cause, what + " (octet " + std::to_string(m_pos) + ")");
+    throw ArchiveError(cause, what + " (octet " + std::to_string(Position()) + ")");
 }
 
 void Archive::NeedStoring() const {
@@ -152,9 +204,12 @@ void Archive::NeedLoading() const {
         throw ArchiveError(ArchiveCause::WriteOnly, "Lecture dans une archive ouverte en écriture");
 }
 
-void Archive::Need(std::size_t n) const {
+void Archive::Need(std::size_t n) {
     NeedLoading();
+    // Past the bytes the file may still hold, nothing is read nor made room for.
     if (n > Remaining()) Fail(ArchiveCause::EndOfFile, "Fin de fichier inattendue");
+    if (n > m_inSize - m_pos && m_source) Refill(n);
+    if (n > m_inSize - m_pos) Fail(ArchiveCause::EndOfFile, "Fin de fichier inattendue");
 }
 
 // ---- plain numbers ----

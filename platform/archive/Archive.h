@@ -7,8 +7,9 @@
 // objects. A storing archive fills a memory buffer that is then written to
 // disk atomically, or hands its bytes on through a buffer of fixed size as
 // they come (a large site then never stands whole in memory); a loading
-// archive reads a buffer held whole, so that no length, count or index from
-// the file is believed beyond the bytes left.
+// archive reads a buffer held whole, or a file through a window of fixed size
+// that it moves along (the bytes read stay in the processor's cache), and
+// believes no length, count or index from the file beyond the bytes left.
 #pragma once
 
 #include "platform/archive/ArchiveError.h"
@@ -53,7 +54,8 @@ public:
     Archive& operator=(Archive&&) = default;
     ~Archive();
 
-    // A loading archive over a whole file; an unreadable file raises Generic.
+    // A loading archive over a file, read as the records ask for its bytes;
+    // an unreadable file raises Generic.
     static Archive Load(const std::filesystem::path& file);
     // Writes what was stored into a temporary file beside the target and
     // renames it over the target; a failure raises Generic and leaves the old file.
@@ -73,14 +75,18 @@ public:
     bool IsStoring() const { return m_storing; }
     bool IsLoading() const { return !m_storing; }
     // What was stored (by a streaming archive: what it has not handed on yet),
-    // or the bytes being read.
+    // or the bytes being read (of a file: all its bytes, read again).
     const std::string& Bytes() const {
         if (m_storing) m_buffer.resize(m_pos);
-        else if (m_file && m_buffer.size() != m_inSize) m_buffer.assign(m_file.get(), m_inSize);
+        else if (m_source) ReadWholeFile();
         return m_buffer;
     }
-    std::size_t Position() const { return m_pos; }
-    std::size_t Remaining() const { return (m_storing ? m_buffer.size() : m_inSize) - m_pos; }
+    // Loading: the offset of the next byte in the file.
+    std::size_t Position() const { return m_base + m_pos; }
+    // Loading a file: what its size at opening leaves past the position.
+    std::size_t Remaining() const {
+        return (m_storing ? m_buffer.size() : m_inSize) - m_pos + static_cast<std::size_t>(m_unread);
+    }
 
     void SetDocument(ArchiveDocument* document) { m_document = document; }
     ArchiveDocument* GetDocument() const { return m_document; }
@@ -174,14 +180,31 @@ private:
     };
     enum class Want { Owner, Reference };
 
+    // The file a loading archive reads through its window.
+    struct FileSource {
+        explicit FileSource(int descriptor) : fd(descriptor) {}
+        FileSource(const FileSource&) = delete;
+        FileSource& operator=(const FileSource&) = delete;
+        ~FileSource();
+        int fd;
+        std::filesystem::path path;
+    };
+
     void NeedStoring() const;
     void NeedLoading() const;
-    void Need(std::size_t n) const;
-    // A loading archive over the bytes of a file, of which size were read.
-    Archive(std::unique_ptr<char[]> bytes, std::size_t size);
+    // At least n bytes in a loading archive's window, else EndOfFile.
+    void Need(std::size_t n);
+    // Moves the window of a file on so that it holds at least n bytes from
+    // the position, when the file has them.
+    void Refill(std::size_t n);
+    void ReadWholeFile() const;
+    // The bytes of a file up to that size, from its start or from where it stands.
+    static std::string ReadUpTo(const FileSource& source, std::uint64_t size, bool fromStart);
+    // A loading archive over a file of that size, read through a window.
+    Archive(std::unique_ptr<FileSource> source, std::uint64_t size);
     void StartLoadMap();
     // The bytes a loading archive reads.
-    const char* In() const { return m_file ? m_file.get() : m_buffer.data(); }
+    const char* In() const { return m_window ? m_window.get() : m_buffer.data(); }
     // The next n bytes of a loading archive; Need's error when they are not there.
     const char* Take(std::size_t n) {
         if (m_storing || n > m_inSize - m_pos) Need(n);
@@ -228,11 +251,16 @@ private:
                                    std::unique_ptr<Serializable>& created);
 
     mutable std::string m_buffer; // Bytes() trims a storing archive's room
-    std::size_t m_pos = 0;        // loading: the read position; storing: the bytes held
-    // Loading from a file: its bytes, read straight into room that was not
-    // zero-filled first (a large site would be written over twice), instead
-    // of m_buffer; m_inSize is the size of what is read, whichever holds it.
-    std::unique_ptr<char[]> m_file;
+    std::size_t m_pos = 0;        // loading: the read position in the bytes held; storing: the bytes held
+    // Loading from a file: a window of its bytes, which starts at m_base in
+    // the file, instead of m_buffer; m_inSize is the size of what the window
+    // or the buffer holds; m_unread what the file's size at opening leaves
+    // past the window (0 once the end is met).
+    std::unique_ptr<FileSource> m_source;
+    std::unique_ptr<char[]> m_window;
+    std::size_t m_windowRoom = 0;
+    std::size_t m_base = 0;
+    std::uint64_t m_unread = 0;
     std::size_t m_inSize = 0;
     Sink m_sink;
     std::size_t m_block = 0;
