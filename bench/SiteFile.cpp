@@ -126,11 +126,25 @@ void BM_OpenSiteReadOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenSiteReadOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// The same bytes read into memory (from the page cache, as the opening is).
+// The same bytes read into memory (from the page cache, as the opening is),
+// into room made and touched once before: how fast a fresh allocation of
+// the whole size comes depends on what the heap did before, which would make
+// this baseline vary by a factor of three from one run to the next.
 void BM_RawRead(benchmark::State& state) {
     const std::string& path = SitePath();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ReadWhole(path));
+    std::string bytes = ReadWhole(path);
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(bytes.data());
+        benchmark::ClobberMemory();
+    }
 }
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -323,20 +323,27 @@ public:
     // The ink colour: white on a dark screen, black otherwise.
     static std::uint32_t InkColor(bool printing);
 
-    // Members, in the order of the common record where they are archived.
+    // Members, in the order of the common record where they are archived,
+    // but for the flags and small numbers, which stand together where one
+    // at a time each would be padded to eight bytes.
     platform::drawing::ObjectId m_idDwg;
     platform::drawing::DgElementId m_idDgn;
     XEntityReactor m_dwgReactor{this};
     XEntityDgnReactor m_dgnReactor{this};
-    std::uint8_t m_bActive = 1;
     XEntityDocument* m_pDoc = nullptr;
     XEntityLayer* m_pLayer = nullptr;
     double m_normal[3] = {0, 0, 1};
+    std::uint8_t m_bActive = 1;
+    bool m_bDrawn = true;
     std::int16_t m_nKind = -1;
     std::int16_t m_bOwnLineType = 0;
     std::int16_t m_bOwnColor = 0;
     std::int16_t m_nColor = -1;
     std::int16_t m_nBackgroundMap = -1;
+    std::int16_t m_bTransparent = 1;
+    std::int16_t m_bHighlighted = 0;
+    std::int16_t m_nDrawOrder = 0;
+    std::int16_t m_nSpare = 0;
     double m_dLineTypeScale = 1.0;
     XEntityLineType* m_pLineType = nullptr;
     XBlock* m_pOwnerBlock = nullptr;
@@ -344,15 +351,10 @@ public:
     std::uint32_t m_nWords[3] = {0, 1, 1};
     std::uint32_t m_nRgbColor = 0;
     XEntityExtents m_extents;
-    std::int16_t m_bTransparent = 1;
-    std::int16_t m_bHighlighted = 0;
     double m_hitPoint[3] = {0, 0, 0};
-    std::int16_t m_nDrawOrder = 0;
-    std::int16_t m_nSpare = 0;
     std::string m_strJson;
     std::int64_t m_nTimeStamp = 0;
     std::uint64_t m_nSavedIdentity = 0;
-    bool m_bDrawn = true;
     XEntity* m_pParent = nullptr;
     // The parent's saved identity read from an archive, until the document relinks it.
     std::uint64_t m_nParentIdentity = 0;

@@ -304,11 +304,13 @@ public:
     // Rebuilds the JSON text; false (and an empty text) when the link does not exchange.
     bool WriteJsonGeometry() override;
 
-    // Fields, in declared order; the comments give the dictionary names.
+    // Fields, in declared order but for the small numbers, which stand
+    // together where one at a time each would be padded to eight bytes (a
+    // large site holds a hundred thousand observations); the comments give
+    // the dictionary names.
     std::string m_strStation; // STATION
     std::string m_strPoint;   // POINT
     std::string m_strCode;    // CODE
-    std::uint32_t m_nFlags = 0;
     double m_dAz = 0.0;  // AZ, gon
     double m_dDz = 0.0;  // DZ, gon
     double m_dDhc = 0.0; // DHC
@@ -325,6 +327,7 @@ public:
     double m_dXpt = 0.0, m_dYpt = 0.0, m_dZpt = 0.0;
     std::int32_t m_nReserve1 = 1, m_nReserve2 = 1; // network use: plan, height
     std::int32_t m_nNumScu = -1;                   // projection plane, -1 none
+    std::uint32_t m_nFlags = 0;
     double m_dDistPlan = 0.0;
     double m_dCogoRayon = 0.0;
     platform::DateTime m_date; // DATE
@@ -333,26 +336,26 @@ public:
     double m_dPdop = 0.0;
     double m_dHdop = 0.0, m_dVdop = 0.0;
     double m_dGpsHPos = 0.0, m_dGpsVPos = 0.0;
-    std::int32_t m_nNbSat = 0;
     double m_dAge = 0.0;
-    double m_dLatitude = 0.0; // rad
-    std::int32_t m_nLatitudeTag = 0;
+    double m_dLatitude = 0.0;  // rad
     double m_dLongitude = 0.0; // rad
-    std::int32_t m_nLongitudeTag = 0;
     double m_dHauteur = 0.0;
     XSommetReseau* m_pSommetReseau = nullptr; // the network vertex this point anchors; not owned
-    std::int32_t m_nDetectionBits = 0;
     CViseeAttributes m_strAttrib; // ATTRIBA .. ATTRIBJ
     double m_dAvCanne = 0.0;      // rad
     double m_dGisCanne = 0.0;     // rad
     double m_dCap = 0.0;
     double m_dTangage = 0.0; // degree
     double m_dRoulis = 0.0;  // degree
-    std::uint16_t m_nClassePrecision = 2;
     std::string m_strAttribRfu;
     double m_dReserve3 = 0.0, m_dReserve4 = 0.0;
     double m_dHPos = 0.0, m_dVPos = 0.0;
     double m_dEcartXY = 0.0, m_dEcartZ = 0.0, m_dEcartV0 = 0.0;
+    std::int32_t m_nNbSat = 0;
+    std::int32_t m_nLatitudeTag = 0;
+    std::int32_t m_nLongitudeTag = 0;
+    std::int32_t m_nDetectionBits = 0;
+    std::uint16_t m_nClassePrecision = 2;
 
 private:
     friend class CViseeDocument; // keeps the deferred-drawing mark

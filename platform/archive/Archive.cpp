@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -84,84 +88,246 @@ void Archive::StartLoadMap() {
 }
 
 Archive::~Archive() = default;
+Archive::Archive(Archive&&) noexcept = default;
+Archive& Archive::operator=(Archive&&) noexcept = default;
 
-Archive::FileSource::~FileSource() {
-    if (fd >= 0) ::close(fd);
-}
+// A file read in blocks. A large one is read by a thread of its own a few
+// blocks ahead of the records, so that the kernel's copy of the next blocks
+// runs while the records of this one are read; a small one, where a thread
+// would cost more than it saves, is read as the records ask.
+class Archive::FileSource {
+public:
+    // Room before each block for what the window keeps of the block before.
+    static constexpr std::size_t kHead = 4096;
+    // Blocks of some megabytes: smaller ones hand over so often that the
+    // two threads spend more time waking each other than the copy saves.
+    static constexpr std::size_t kBlock = 4 * 1024 * 1024;
+    static constexpr std::size_t kBlocksAhead = 3;
+    static constexpr std::uint64_t kThreadedFrom = 2 * kBlock;
+
+    FileSource(int fd, std::filesystem::path path, std::uint64_t size)
+        : m_fd(fd), m_path(std::move(path)), m_left(size),
+          m_blockSize(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kBlock))) {
+        if (size < kThreadedFrom) return;
+        for (std::size_t i = 0; i < kBlocksAhead; ++i)
+            m_spare.push_back(MakeBlock());
+        try {
+            m_thread = std::thread([this] { ReadAhead(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the records read the blocks themselves.
+        }
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
+    ~FileSource() {
+        if (m_thread.joinable()) {
+            {
+                std::lock_guard lock(m_mutex);
+                m_stop = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+        ::close(m_fd);
+    }
+
+    int Fd() const { return m_fd; }
+    const std::filesystem::path& Path() const { return m_path; }
+
+    // A window that holds the kept bytes (which may lie in the current window)
+    // followed by at least n - kept bytes more of the file, when it has them;
+    // ended says that its end was met.
+    struct Window {
+        const char* bytes;
+        std::size_t size;
+        bool ended;
+    };
+    Window Next(const char* keep, std::size_t kept, std::size_t n) {
+        Block next = Take();
+        if (next.size > 0 && kept <= kHead && kept + next.size >= n) {
+            char* start = next.Data() - kept;
+            if (kept > 0) std::memcpy(start, keep, kept);
+            GiveBack(std::move(m_current));
+            m_current = std::move(next);
+            m_joined = std::vector<char>();
+            return {start, kept + m_current.size, false};
+        }
+        // A text or a run longer than a block, or the end of the file: the
+        // window is a copy of the kept bytes and of as many blocks as it needs.
+        std::vector<char> joined;
+        joined.reserve(std::max(n, kept + next.size));
+        joined.insert(joined.end(), keep, keep + kept);
+        bool ended = next.size == 0;
+        for (;;) {
+            joined.insert(joined.end(), next.Data(), next.Data() + next.size);
+            GiveBack(std::move(next));
+            if (ended || joined.size() >= n) break;
+            next = Take();
+            ended = next.size == 0;
+        }
+        GiveBack(std::move(m_current));
+        m_joined = std::move(joined);
+        return {m_joined.data(), m_joined.size(), ended};
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> room;
+        std::size_t size = 0;
+        char* Data() const { return room.get() + kHead; }
+    };
+    // A small file gets blocks of its own size.
+    Block MakeBlock() const { return {std::make_unique_for_overwrite<char[]>(kHead + m_blockSize), 0}; }
+
+    // Reads the next block, up to the size the file had at opening; an
+    // error raises Generic. Called by one thread at a time.
+    void Fill(Block& block) {
+        block.size = 0;
+        const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(m_blockSize, m_left));
+        while (block.size < want) {
+            const ssize_t got = ::read(m_fd, block.Data() + block.size, want - block.size);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + m_path.string());
+            if (got == 0) {
+                m_left = 0; // shorter than at opening
+                break;
+            }
+            block.size += static_cast<std::size_t>(got);
+        }
+        m_left -= std::min<std::uint64_t>(m_left, block.size);
+    }
+
+    // The next block of the file; one of size 0 at its end.
+    Block Take() {
+        if (!m_thread.joinable()) {
+            Block block = m_spare.empty() ? MakeBlock() : std::move(m_spare.back());
+            if (!m_spare.empty()) m_spare.pop_back();
+            Fill(block);
+            return block;
+        }
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+        if (!m_ready.empty()) {
+            Block block = std::move(m_ready.front());
+            m_ready.pop_front();
+            return block;
+        }
+        if (!m_error.empty()) throw ArchiveError(ArchiveCause::Generic, m_error);
+        return Block{};
+    }
+
+    void GiveBack(Block block) {
+        if (!block.room) return;
+        if (!m_thread.joinable()) {
+            m_spare.push_back(std::move(block));
+            return;
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            m_spare.push_back(std::move(block));
+        }
+        m_changed.notify_all();
+    }
+
+    void ReadAhead() {
+        for (;;) {
+            Block block;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_spare.empty() || m_stop; });
+                if (m_stop) return;
+                block = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
+            std::string error;
+            try {
+                Fill(block);
+            } catch (const ArchiveError& e) {
+                error = e.what();
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                if (!error.empty() || block.size == 0) {
+                    m_error = std::move(error);
+                    m_ended = true;
+                } else {
+                    m_ready.push_back(std::move(block));
+                }
+            }
+            m_changed.notify_all();
+            if (m_ended) return;
+        }
+    }
+
+    const int m_fd;
+    const std::filesystem::path m_path;
+    std::uint64_t m_left; // of the size at opening; the reading thread's alone once it runs
+    const std::size_t m_blockSize;
+    Block m_current;
+    std::vector<char> m_joined;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Block> m_spare;
+    std::deque<Block> m_ready;
+    bool m_stop = false;
+    bool m_ended = false;
+    std::string m_error;
+};
 
 Archive Archive::Load(const std::filesystem::path& file) {
-    auto source = std::make_unique<FileSource>(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (source->fd < 0 || ::fstat(source->fd, &st) != 0 || S_ISDIR(st.st_mode))
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
         throw ArchiveError(ArchiveCause::Generic, "Impossible d'ouvrir le fichier " + file.string());
-    source->path = file;
+    }
     if (!S_ISREG(st.st_mode)) {
         // A pipe or a device tells no size: what it gives is read whole first.
-        return Archive(ReadUpTo(*source, UINT64_MAX, false));
+        FileSource source(fd, file, UINT64_MAX);
+        std::string all;
+        for (FileSource::Window w{nullptr, 0, false}; !w.ended;) {
+            w = source.Next(nullptr, 0, 1);
+            all.append(w.bytes, w.size);
+        }
+        return Archive(std::move(all));
     }
-    Archive ar(std::move(source), static_cast<std::uint64_t>(st.st_size));
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    Archive ar(std::make_unique<FileSource>(fd, file, size), size);
     // A file that cannot be read says so at once, not at its first record.
-    ar.Refill(1);
+    if (size > 0) ar.Refill(1);
     return ar;
 }
 
 // The file is read as it stood at opening: its size then bounds what
 // lengths and counts may claim, and bytes it gained since are not read.
 Archive::Archive(std::unique_ptr<FileSource> source, std::uint64_t size)
-    : m_source(std::move(source)), m_window(std::make_unique_for_overwrite<char[]>(kStreamBlock)),
-      m_windowRoom(kStreamBlock), m_unread(size), m_storing(false) {
+    : m_source(std::move(source)), m_fileSize(size), m_storing(false) {
     StartLoadMap();
 }
 
 void Archive::Refill(std::size_t n) {
-    const std::size_t kept = m_inSize - m_pos;
-    if (n > m_windowRoom) {
-        // A text or a run longer than the window: room for it, once.
-        const std::size_t room = std::max(n, 2 * m_windowRoom);
-        auto larger = std::make_unique_for_overwrite<char[]>(room);
-        std::memcpy(larger.get(), m_window.get() + m_pos, kept);
-        m_window = std::move(larger);
-        m_windowRoom = room;
-    } else if (kept > 0 && m_pos > 0) {
-        std::memmove(m_window.get(), m_window.get() + m_pos, kept);
-    }
+    const FileSource::Window w = m_source->Next(m_window + m_pos, m_inSize - m_pos, n);
     m_base += m_pos;
     m_pos = 0;
-    m_inSize = kept;
-    while (m_inSize < n && m_unread > 0) {
-        const std::size_t ask = static_cast<std::size_t>(
-            std::min<std::uint64_t>(m_unread, static_cast<std::uint64_t>(m_windowRoom - m_inSize)));
-        const ssize_t got = ::read(m_source->fd, m_window.get() + m_inSize, ask);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0)
-            throw ArchiveError(ArchiveCause::Generic,
-                               "Erreur de lecture du fichier " + m_source->path.string());
-        if (got == 0) {
-            m_unread = 0;
-            break;
-        }
-        m_inSize += static_cast<std::size_t>(got);
-        m_unread -= static_cast<std::uint64_t>(got);
-    }
-}
-
-std::string Archive::ReadUpTo(const FileSource& source, std::uint64_t size, bool fromStart) {
-    std::string all;
-    char block[kStreamBlock];
-    while (all.size() < size) {
-        const auto ask = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, size - all.size()));
-        const ssize_t got = fromStart ? ::pread(source.fd, block, ask, static_cast<off_t>(all.size()))
-                                      : ::read(source.fd, block, ask);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + source.path.string());
-        if (got == 0) break;
-        all.append(block, static_cast<std::size_t>(got));
-    }
-    return all;
+    m_window = w.bytes;
+    m_inSize = w.size;
+    if (w.ended) m_fileSize = m_base + m_inSize;
 }
 
 void Archive::ReadWholeFile() const {
-    m_buffer = ReadUpTo(*m_source, m_base + m_inSize + m_unread, true);
+    std::string all;
+    char block[kStreamBlock];
+    while (all.size() < m_fileSize) {
+        const auto ask = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, m_fileSize - all.size()));
+        const ssize_t got = ::pread(m_source->Fd(), block, ask, static_cast<off_t>(all.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0)
+            throw ArchiveError(ArchiveCause::Generic, "Erreur de lecture du fichier " + m_source->Path().string());
+        if (got == 0) break;
+        all.append(block, static_cast<std::size_t>(got));
+    }
+    m_buffer = std::move(all);
 }
 
 void Archive::SaveTo(const std::filesystem::path& file) const {

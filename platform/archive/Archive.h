@@ -7,9 +7,10 @@
 // objects. A storing archive fills a memory buffer that is then written to
 // disk atomically, or hands its bytes on through a buffer of fixed size as
 // they come (a large site then never stands whole in memory); a loading
-// archive reads a buffer held whole, or a file through a window of fixed size
-// that it moves along (the bytes read stay in the processor's cache), and
-// believes no length, count or index from the file beyond the bytes left.
+// archive reads a buffer held whole, or a file through a window that moves
+// along it (a large file is read a few blocks ahead on a thread of its own,
+// so that the copy from the disk cache runs beside the records), and believes
+// no length, count or index from the file beyond the bytes left.
 #pragma once
 
 #include "platform/archive/ArchiveError.h"
@@ -50,8 +51,8 @@ public:
     explicit Archive(std::string bytes);
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
-    Archive(Archive&&) = default;
-    Archive& operator=(Archive&&) = default;
+    Archive(Archive&&) noexcept;
+    Archive& operator=(Archive&&) noexcept;
     ~Archive();
 
     // A loading archive over a file, read as the records ask for its bytes;
@@ -85,7 +86,8 @@ public:
     std::size_t Position() const { return m_base + m_pos; }
     // Loading a file: what its size at opening leaves past the position.
     std::size_t Remaining() const {
-        return (m_storing ? m_buffer.size() : m_inSize) - m_pos + static_cast<std::size_t>(m_unread);
+        if (m_storing) return m_buffer.size() - m_pos;
+        return m_source ? static_cast<std::size_t>(m_fileSize) - Position() : m_inSize - m_pos;
     }
 
     void SetDocument(ArchiveDocument* document) { m_document = document; }
@@ -180,15 +182,8 @@ private:
     };
     enum class Want { Owner, Reference };
 
-    // The file a loading archive reads through its window.
-    struct FileSource {
-        explicit FileSource(int descriptor) : fd(descriptor) {}
-        FileSource(const FileSource&) = delete;
-        FileSource& operator=(const FileSource&) = delete;
-        ~FileSource();
-        int fd;
-        std::filesystem::path path;
-    };
+    // The file a loading archive reads, block by block.
+    class FileSource;
 
     void NeedStoring() const;
     void NeedLoading() const;
@@ -198,13 +193,11 @@ private:
     // the position, when the file has them.
     void Refill(std::size_t n);
     void ReadWholeFile() const;
-    // The bytes of a file up to that size, from its start or from where it stands.
-    static std::string ReadUpTo(const FileSource& source, std::uint64_t size, bool fromStart);
     // A loading archive over a file of that size, read through a window.
     Archive(std::unique_ptr<FileSource> source, std::uint64_t size);
     void StartLoadMap();
     // The bytes a loading archive reads.
-    const char* In() const { return m_window ? m_window.get() : m_buffer.data(); }
+    const char* In() const { return m_window ? m_window : m_buffer.data(); }
     // The next n bytes of a loading archive; Need's error when they are not there.
     const char* Take(std::size_t n) {
         if (m_storing || n > m_inSize - m_pos) Need(n);
@@ -252,15 +245,14 @@ private:
 
     mutable std::string m_buffer; // Bytes() trims a storing archive's room
     std::size_t m_pos = 0;        // loading: the read position in the bytes held; storing: the bytes held
-    // Loading from a file: a window of its bytes, which starts at m_base in
-    // the file, instead of m_buffer; m_inSize is the size of what the window
-    // or the buffer holds; m_unread what the file's size at opening leaves
-    // past the window (0 once the end is met).
+    // Loading from a file: a window of its bytes, held by the source, which
+    // starts at m_base in the file, instead of m_buffer; m_inSize is the size
+    // of what the window or the buffer holds; m_fileSize the file's size at
+    // opening (or where its end was met, when it has shrunk since).
     std::unique_ptr<FileSource> m_source;
-    std::unique_ptr<char[]> m_window;
-    std::size_t m_windowRoom = 0;
+    const char* m_window = nullptr;
     std::size_t m_base = 0;
-    std::uint64_t m_unread = 0;
+    std::uint64_t m_fileSize = 0;
     std::size_t m_inSize = 0;
     Sink m_sink;
     std::size_t m_block = 0;

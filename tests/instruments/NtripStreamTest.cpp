@@ -252,7 +252,9 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
         const std::string request = BuildMountPointRequest(c.mount, "user", c.password, "");
         EXPECT_EQ(OpenCasterConnection(socket, "127.0.0.1", caster.Port(), request, error), c.accepted);
         EXPECT_EQ(socket.IsOpen(), c.accepted);
-        if (!c.accepted) EXPECT_EQ(error.rfind("Le caster refuse la connexion: ", 0), 0u) << error;
+        if (!c.accepted) {
+            EXPECT_EQ(error.rfind("Le caster refuse la connexion: ", 0), 0u) << error;
+        }
         // The corrections that follow the answer are left to the stream.
         if (c.accepted) {
             ASSERT_TRUE(caster.Write("RTCM"));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -430,6 +431,69 @@ TEST(Archive, SavesAtomicallyAndLoadsBack) {
         big.SaveTo(dir / "big.kst");
         EXPECT_EQ(Archive::Load(dir / "big.kst").Bytes(), bytes) << size;
     }
+}
+
+// A file is read through a window that moves along it, on a thread of its
+// own for a large one: values astride the blocks, a text longer than a block
+// and the positions come back as written, whether the file is read to its end
+// or left half read.
+TEST(Archive, FilesReadInBlocksGiveBackWhatWasWritten) {
+    kst::test::TempDir dir;
+    struct Case {
+        std::size_t texts; // of about 1 kB each, beside the numbers
+        bool readToEnd;
+    };
+    for (const Case c : {Case{6000, true}, Case{13000, true}, Case{13000, false}}) {
+        std::mt19937 random(7);
+        std::vector<std::string> texts;
+        std::vector<std::size_t> positions;
+        Archive out;
+        for (std::size_t i = 0; i < c.texts; ++i) {
+            positions.push_back(out.Position());
+            texts.push_back(std::string(random() % 2000, static_cast<char>('a' + i % 26)));
+            if (i == c.texts / 3) texts.back() = std::string(5 * 1024 * 1024, 'L'); // longer than a block
+            out.WriteString(texts.back());
+            out.WriteF64(static_cast<double>(i) / 3);
+            out.WriteU8(static_cast<std::uint8_t>(i));
+        }
+        out.SaveTo(dir / "blocs.kst");
+
+        Archive in = Archive::Load(dir / "blocs.kst");
+        const std::size_t until = c.readToEnd ? c.texts : c.texts / 2;
+        for (std::size_t i = 0; i < until; ++i) {
+            ASSERT_EQ(in.Position(), positions[i]) << i;
+            ASSERT_EQ(in.ReadString(), texts[i]) << i;
+            ASSERT_EQ(in.ReadF64(), static_cast<double>(i) / 3) << i;
+            ASSERT_EQ(in.ReadU8(), static_cast<std::uint8_t>(i)) << i;
+        }
+        if (c.readToEnd) {
+            EXPECT_EQ(in.Remaining(), 0u);
+            EXPECT_THROW(in.ReadU8(), ArchiveError);
+        }
+    }
+}
+
+// A file cut short after it was opened gives the values it still held and
+// then the end of file, never other bytes.
+TEST(Archive, AFileCutWhileReadEndsWhereItWasCut) {
+    kst::test::TempDir dir;
+    Archive out;
+    const std::size_t count = 5'000'000; // 40 MB: read by a thread, blocks ahead
+    for (std::size_t i = 0; i < count; ++i)
+        out.WriteU64(i);
+    out.SaveTo(dir / "coupe.kst");
+    Archive in = Archive::Load(dir / "coupe.kst");
+    std::filesystem::resize_file(dir / "coupe.kst", 8 * 100'000);
+    std::size_t read = 0;
+    try {
+        for (; read < count; ++read)
+            ASSERT_EQ(in.ReadU64(), read);
+        ADD_FAILURE() << "the whole file was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Cause(), ArchiveCause::EndOfFile);
+    }
+    EXPECT_GE(read, 100'000u);
+    EXPECT_LT(read, count);
 }
 
 // A streaming archive hands on, in order, the very bytes a memory one holds,

@@ -161,7 +161,9 @@ TEST_F(LinkDialogsTest, APortSettingsTextAppliesOnlyWhenWhole) {
         link.PortSettingsAlt = c.text;
         EXPECT_EQ(link.ApplyPortSettings(true), c.applied) << c.text;
         EXPECT_EQ(link.Port.PortName, c.applied ? std::string(c.text).substr(0, 4) : "COM1") << c.text;
-        if (!c.applied) EXPECT_EQ(link.Port.Dcb.BaudRate, 1200u) << c.text;
+        if (!c.applied) {
+            EXPECT_EQ(link.Port.Dcb.BaudRate, 1200u) << c.text;
+        }
     }
     CRecepThreadInfo link;
     link.PortSettings = "COM5:4800,M,7,1.5";
