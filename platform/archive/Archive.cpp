@@ -159,7 +159,7 @@ public:
         joined.insert(joined.end(), keep, keep + kept);
         bool ended = next.size == 0;
         for (;;) {
-            joined.insert(joined.end(), next.Data(), next.Data() + next.size);
+            if (next.size > 0) joined.insert(joined.end(), next.Data(), next.Data() + next.size);
             GiveBack(std::move(next));
             if (ended || joined.size() >= n) break;
             next = Take();
