@@ -104,11 +104,13 @@ public:
     static constexpr std::size_t kBlock = 4 * 1024 * 1024;
     static constexpr std::size_t kBlocksAhead = 3;
     static constexpr std::uint64_t kThreadedFrom = 2 * kBlock;
+    // A pipe or a device, read to its end as the reader asks.
+    static constexpr std::uint64_t kUnknownSize = UINT64_MAX;
 
     FileSource(int fd, std::filesystem::path path, std::uint64_t size)
         : m_fd(fd), m_path(std::move(path)), m_left(size),
           m_blockSize(static_cast<std::size_t>(std::clamp<std::uint64_t>(size, 1, kBlock))) {
-        if (size < kThreadedFrom) return;
+        if (size < kThreadedFrom || size == kUnknownSize) return;
         for (std::size_t i = 0; i < kBlocksAhead; ++i)
             m_spare.push_back(MakeBlock());
         try {
@@ -284,7 +286,7 @@ Archive Archive::Load(const std::filesystem::path& file) {
     }
     if (!S_ISREG(st.st_mode)) {
         // A pipe or a device tells no size: what it gives is read whole first.
-        FileSource source(fd, file, UINT64_MAX);
+        FileSource source(fd, file, FileSource::kUnknownSize);
         std::string all;
         for (FileSource::Window w{nullptr, 0, false}; !w.ended;) {
             w = source.Next(nullptr, 0, 1);
