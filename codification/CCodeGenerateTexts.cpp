@@ -198,10 +198,11 @@ bool CCode::ExpandMacro(std::string& token, const MacroToken& m) const {
     };
     // Centimetres, truncated.
     auto cm = [](double metres) {
-        // A typed offset can be any number: beyond the range it is the range's end.
+        // A typed offset can be any number: beyond the range it is the range's
+        // end, kept symmetric so that a right offset can be written negated.
         const double c = metres * 100.0;
         if (!(c == c)) return std::int32_t{0};
-        return static_cast<std::int32_t>(std::clamp(c, double(INT32_MIN), double(INT32_MAX)));
+        return static_cast<std::int32_t>(std::clamp(c, -double(INT32_MAX), double(INT32_MAX)));
     };
     auto number = [](std::int32_t n) { return std::to_string(n); };
     const std::int32_t left = m.excentrement >= 0 ? cm(m.excentrement) : 0;

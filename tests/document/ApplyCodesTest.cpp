@@ -928,6 +928,10 @@ TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
                    {"OPG25", "G25/D0/A0/L0/R0", true},
                    {"OPD25A110", "G0/D25/A110/L0/R0", true},
                    {"OPR50", "G0/D0/A0/L0/R50", true},
+                   // Offsets beyond what a text holds are its end, either side.
+                   {"OPD99999999999", "G0/D2147483647/A0/L0/R0", true},
+                   {"OPR99999999999", "G0/D0/A0/L0/R2147483647", true},
+                   {"OPG99999999999", "G2147483647/D0/A0/L0/R0", true},
                    {"SI.1.3", "BORD.1.8", true},
                    {"SI.1.1", "BORD.2.4", true},
                    {"M.1.2!a!b!", "BORD.1.2!a!b!", true},
