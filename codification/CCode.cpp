@@ -363,12 +363,14 @@ void CCode::ReadRecord(platform::Archive& ar) {
         m_arrChamps.clear();
     }
     if (v >= 27 && v <= 33) {
-        // An obsolete GIS description of the code.
+        // An obsolete GIS description of the code. Its objects are read as
+        // links: another code's description may name them again later.
         ar.ReadU32();
         ar.ReadString();
         ar.ReadU32();
-        std::vector<std::unique_ptr<platform::Serializable>> dropped;
-        ar.ReadObjectArray(dropped);
+        const std::size_t count = ar.ReadCount(2);
+        for (std::size_t i = 0; i < count; ++i)
+            ar.ReadObjectReference<platform::Serializable>();
     }
     if (v >= 34) {
         m_nExportShape = ar.ReadU32();

@@ -146,6 +146,22 @@ TEST(CodeRecord, OldFormsAreUpgradedAsTheyAreRead) {
         EXPECT_EQ(WriteAndRead<CCode>(old, doc)->m_nGeometrie, expected);
     }
     {
+        SCOPED_TRACE("codes of version 30 sharing an object of their GIS description");
+        doc.version = 30;
+        OldDeport shared;
+        shared.v = 30;
+        OldCode first(30), second(30);
+        first.gis = second.gis = &shared;
+        first.name = "A";
+        second.name = "B";
+        platform::Archive out;
+        out.WriteObject(&first);
+        out.WriteObject(&second);
+        platform::Archive in = Reopen(out, doc);
+        EXPECT_EQ(in.ReadObject<CCode>()->m_strCode, "A");
+        EXPECT_EQ(in.ReadObject<CCode>()->m_strCode, "B");
+    }
+    {
         SCOPED_TRACE("version 35 takes its leader from the main offset");
         doc.version = 35;
         OldCode old(35);

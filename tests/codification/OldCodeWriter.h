@@ -101,6 +101,9 @@ struct OldCode : platform::Serializable {
     std::string table = "TABLE";
     std::vector<std::string> champs;
     OldDeport deport;
+    // An object of the obsolete GIS description (versions 27 to 33), which
+    // codes could share.
+    const platform::Serializable* gis = nullptr;
 
     OldCode() = default;
     explicit OldCode(int version) : v(version) { deport.v = version; }
@@ -190,7 +193,8 @@ struct OldCode : platform::Serializable {
             ar.WriteU32(0);
             ar.WriteString("gml");
             ar.WriteU32(0);
-            ar.WriteCount(0);
+            ar.WriteCount(gis ? 1 : 0);
+            if (gis) ar.WriteObject(gis);
         }
         if (v >= 34) {
             ar.WriteU32(1);
