@@ -54,18 +54,22 @@ void ReadContents(platform::Archive& ar, CCodificationContents& out) {
     ar.ReadObjectArray(out.m_arrCodes);
     if (v >= 24) ar.ReadObjectArray(out.m_arrDirectory);
     if (v >= 27 && v <= 33) {
-        std::vector<std::unique_ptr<CGmlFeatureCollectionDesc>> gml;
-        ar.ReadObjectArray(gml);
+        // An obsolete GIS description, read as links: later records may name its objects.
+        const std::size_t count = ar.ReadCount(2);
+        for (std::size_t i = 0; i < count; ++i)
+            ar.ReadObjectReference<CGmlFeatureCollectionDesc>();
     }
     if (v >= 28) ar.ReadObjectArray(out.m_arrVariables);
     if (v >= 32) {
         std::vector<std::unique_ptr<platform::Serializable>> rules;
         ar.ReadObjectArray(rules);
         // An array led by another class is not one of rules at all.
-        if (!rules.empty() && !dynamic_cast<CShapeToObjectRule*>(rules.front().get())) rules.clear();
+        const bool ofRules = !rules.empty() && dynamic_cast<CShapeToObjectRule*>(rules.front().get());
         for (auto& item : rules)
-            if (dynamic_cast<CShapeToObjectRule*>(item.get()))
+            if (ofRules && dynamic_cast<CShapeToObjectRule*>(item.get()))
                 out.m_arrRules.emplace_back(static_cast<CShapeToObjectRule*>(item.release()));
+            else
+                ar.Keep(std::move(item));
     }
     DropNulls(out.m_arrStyles);
     DropNulls(out.m_arrCodes);

@@ -63,9 +63,11 @@ void ReadNotYetKept(Archive& ar, const char* what) {
     ar.ReadObjectArray(items);
     // A wrapper of a foreign drawing object writes nothing of its own: one
     // read back is empty and goes (the scan of the drawing makes it again).
-    std::erase_if(items, [](const auto& item) {
+    std::erase_if(items, [&ar](auto& item) {
         const auto* entity = dynamic_cast<const XEntity*>(item.get());
-        return entity && entity->m_nKind == XTeighaGeneric::kKind;
+        if (!entity || entity->m_nKind != XTeighaGeneric::kKind) return false;
+        ar.Keep(std::move(item));
+        return true;
     });
     if (!items.empty())
         throw ArchiveError(ArchiveCause::BadClass, std::string(what) + " cannot be kept by this version");
@@ -242,7 +244,10 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
         auto* entity = dynamic_cast<XEntity*>(item.get());
         // A wrapper of a foreign drawing object writes nothing of its own:
         // one read back is empty and goes (the scan of the drawing makes it again).
-        if (entity && entity->m_nKind == XTeighaGeneric::kKind) continue;
+        if (entity && entity->m_nKind == XTeighaGeneric::kKind) {
+            ar.Keep(std::move(item));
+            continue;
+        }
         if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity)))
             throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
         item.release();

@@ -659,6 +659,8 @@ Serializable* Archive::ReadObjectTagged(bool (*isA)(const Serializable*), Want w
         LoadEntry& entry = m_loadMap[obTag];
         if (obTag == 0) return nullptr;
         if (!entry.object) Fail(ArchiveCause::BadIndex, "Référence à un objet illisible");
+        // Its owner may have freed it since: it is not looked at.
+        if (want == Want::Owner && entry.owned) Fail(ArchiveCause::BadIndex, "Objet déjà lu");
         if (!isA(entry.object))
             Fail(ArchiveCause::BadClass, std::string("Objet inattendu de classe ") + entry.cls->m_name);
         if (want == Want::Owner) {
@@ -691,6 +693,10 @@ Serializable* Archive::ReadObjectTagged(bool (*isA)(const Serializable*), Want w
     --m_depth;
     created = std::move(object);
     return created.get();
+}
+
+void Archive::Keep(std::unique_ptr<Serializable> object) {
+    if (object) m_kept.push_back(std::move(object));
 }
 
 std::vector<std::unique_ptr<Serializable>> Archive::TakeAdopted() {

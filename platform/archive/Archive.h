@@ -167,6 +167,10 @@ public:
     // new object is read and kept by the archive (TakeAdopted hands those over).
     template <class T> T* ReadObjectReference();
     std::vector<std::unique_ptr<Serializable>> TakeAdopted();
+    // An object read with ReadObject that its owner drops before the read
+    // ends: the archive keeps it until it closes, so that later links to it
+    // still reach it.
+    void Keep(std::unique_ptr<Serializable> object);
 
     // Object arrays and lists: a count, then that many objects. Reading
     // replaces the contents of the vector.
@@ -301,6 +305,7 @@ private:
     // Loading: entry 0 is the null object.
     std::vector<LoadEntry> m_loadMap;
     std::vector<std::unique_ptr<Serializable>> m_adopted;
+    std::vector<std::unique_ptr<Serializable>> m_kept; // dropped by their owners, see Keep
 };
 
 namespace detail {

@@ -304,6 +304,27 @@ TEST(Archive, AnObjectMetFirstAsALinkGoesToItsOwnerLater) {
     EXPECT_EQ(kept->m_name, "B");
 }
 
+TEST(Archive, AnObjectItsOwnerDroppedIsNeverLookedAtAgain) {
+    auto a = Node("A", 1);
+    auto b = Node("B", 2);
+    Archive ar;
+    for (const ArchiveNode* n : {a.get(), b.get(), a.get(), b.get()})
+        ar.WriteObject(n);
+    Archive in(ar.Bytes());
+    // A is freed at once; B is dropped too, but handed to the archive.
+    EXPECT_EQ(in.ReadObject<ArchiveNode>()->m_name, "A");
+    in.Keep(in.ReadObject<ArchiveNode>());
+    try {
+        in.ReadObject<ArchiveNode>();
+        ADD_FAILURE() << "a second owner for A";
+    } catch (const ArchiveError& e) {
+        EXPECT_EQ(e.Cause(), ArchiveCause::BadIndex);
+    }
+    ArchiveNode* kept = in.ReadObjectReference<ArchiveNode>();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->m_name, "B");
+}
+
 TEST(Archive, NestedObjectsAndArraysRoundTrip) {
     ArchiveBag bag;
     bag.m_weight = 2.5;
