@@ -620,7 +620,8 @@ void BuildRows(const std::vector<XContrainte*>& constraints, DesignRows& rows) {
         const double w = c->m_dPoids;
         switch (c->m_nType) {
         case XContrainte::kLiaison:
-            if (c->m_dValeur <= 0) break;
+            // As RowBound counts it: a link of no length (or none at all) holds nothing.
+            if (!(c->m_dValeur > 0)) break;
             [[fallthrough]];
         case XContrainte::kDistance:
         case XContrainte::kCotation: {

@@ -163,6 +163,28 @@ TEST(SketchSolve, AConstraintShortOfVerticesStopsTheSolveWithItsName) {
     EXPECT_FALSE(a->m_bFixed);
 }
 
+TEST(SketchSolve, ALinkOfNoReadableLengthHoldsNothing) {
+    // A damaged file can give a link any value, not a number too: the solve
+    // is the one without those links.
+    auto solve = [](bool badLinks) {
+        SketchDocument doc;
+        Sketch s(doc);
+        XSommetReseau* a = s.Vertex(0, 0);
+        XSommetReseau* b = s.Vertex(3, 4);
+        XSommetReseau* c = s.Vertex(3, 8);
+        s.Add(XContrainte::kDistance, {a, b}, 10);
+        s.Add(XContrainte::kDistance, {b, c}, 5);
+        s.Add(XContrainte::kDistance, {a, c}, 12);
+        if (badLinks) {
+            s.Add(XContrainte::kLiaison, {b, c}, std::nan(""));
+            s.Add(XContrainte::kLiaison, {a, c}, -1);
+        }
+        EXPECT_EQ(s.network.Compute(), 1);
+        return std::vector<double>{b->m_x, b->m_y, c->m_x, c->m_y};
+    };
+    EXPECT_EQ(solve(true), solve(false));
+}
+
 TEST(SketchSolve, TwoRoomsOfOneNetworkAreSolvedOneAfterTheOther) {
     SketchDocument doc;
     Sketch s(doc);
