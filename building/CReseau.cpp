@@ -243,6 +243,12 @@ void CReseau::ResolveParents() {
                 v->m_pParent = nullptr;
                 v->m_bIntermediate = 0;
             }
+        // A damaged file can hang another point on this one.
+        for (XContrainte* other : m_lstContraintes)
+            if (other->m_pParent == c) {
+                other->m_pParent = nullptr;
+                other->m_nParentIdentity = 0;
+            }
         std::erase(m_lstContraintes, c);
         DestroyMember(c, true);
     }

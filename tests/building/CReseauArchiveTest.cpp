@@ -177,6 +177,39 @@ TEST(SketchArchive, AnIntermediatePointThatLostItsWallFindsItAgainUnderItsVertex
     EXPECT_EQ(back.m_lstSommets.front()->m_pParent, repaired);
 }
 
+TEST(SketchArchive, APointHungOnAnIntermediatePointThatGoesKeepsNoLinkToIt) {
+    SketchDocument doc;
+    Sketch s(doc);
+    XSommetReseau* a = s.Vertex(0, 0);
+    XSommetReseau* b = s.Vertex(4, 0);
+    XContrainte* wall = s.Add(XContrainte::kDistance, {a, b}, 4);
+    XSommetReseau* p = s.Intermediate(wall, 1.2);
+    XContrainte* lost = s.network.m_lstContraintes.back();
+    s.Intermediate(wall, 2.5);
+    XContrainte* hung = s.network.m_lstContraintes.back();
+    // The first point lost its wall and lies under none (and no link is
+    // there to take it): it goes. A damaged file hangs the second on it.
+    lost->m_pParent = nullptr;
+    p->m_x = 2, p->m_y = 7;
+    hung->m_pParent = lost;
+    const std::string bytes = Save(doc, s.network);
+
+    SketchDocument other;
+    CReseau back;
+    MessageLog log;
+    Load(other, back, bytes);
+    ASSERT_EQ(back.m_lstContraintes.size(), 2u);
+    for (XContrainte* c : back.m_lstContraintes)
+        EXPECT_TRUE(!c->m_pParent || std::count(back.m_lstContraintes.begin(), back.m_lstContraintes.end(),
+                                                 c->m_pParent) == 1);
+    for (XSommetReseau* v : back.m_lstSommets)
+        EXPECT_TRUE(!v->m_pParent || std::count(back.m_lstContraintes.begin(), back.m_lstContraintes.end(),
+                                                 v->m_pParent) == 1);
+    // What is left is written and solved again.
+    EXPECT_FALSE(Save(other, back).empty());
+    back.Compute();
+}
+
 TEST(SketchArchive, AVertexPositionBeyondTheListRefusesTheWholeRecord) {
     SketchDocument doc;
     Sketch s(doc);
