@@ -363,14 +363,12 @@ void CCode::ReadRecord(platform::Archive& ar) {
         m_arrChamps.clear();
     }
     if (v >= 27 && v <= 33) {
-        // An obsolete GIS description of the code. Its objects are read as
-        // links: another code's description may name them again later.
+        // An obsolete GIS description of the code, whose objects another
+        // code's description may name again.
         ar.ReadU32();
         ar.ReadString();
         ar.ReadU32();
-        const std::size_t count = ar.ReadCount(2);
-        for (std::size_t i = 0; i < count; ++i)
-            ar.ReadObjectReference<platform::Serializable>();
+        ar.SkipObjectArray<platform::Serializable>();
     }
     if (v >= 34) {
         m_nExportShape = ar.ReadU32();

@@ -53,12 +53,7 @@ void ReadContents(platform::Archive& ar, CCodificationContents& out) {
     if (v >= 29) ar.ReadObjectArray(out.m_arrStyles);
     ar.ReadObjectArray(out.m_arrCodes);
     if (v >= 24) ar.ReadObjectArray(out.m_arrDirectory);
-    if (v >= 27 && v <= 33) {
-        // An obsolete GIS description, read as links: later records may name its objects.
-        const std::size_t count = ar.ReadCount(2);
-        for (std::size_t i = 0; i < count; ++i)
-            ar.ReadObjectReference<CGmlFeatureCollectionDesc>();
-    }
+    if (v >= 27 && v <= 33) ar.SkipObjectArray<CGmlFeatureCollectionDesc>(); // an obsolete GIS description
     if (v >= 28) ar.ReadObjectArray(out.m_arrVariables);
     if (v >= 32) {
         std::vector<std::unique_ptr<platform::Serializable>> rules;

@@ -202,8 +202,13 @@ private:
     // The next block of the file; one of size 0 at its end.
     Block Take() {
         if (!m_thread.joinable()) {
-            Block block = m_spare.empty() ? MakeBlock() : std::move(m_spare.back());
-            if (!m_spare.empty()) m_spare.pop_back();
+            Block block;
+            if (m_spare.empty()) {
+                block = MakeBlock();
+            } else {
+                block = std::move(m_spare.back());
+                m_spare.pop_back();
+            }
             Fill(block);
             return block;
         }

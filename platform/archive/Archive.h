@@ -176,6 +176,9 @@ public:
     // replaces the contents of the vector.
     template <class T> void WriteObjectArray(const std::vector<std::unique_ptr<T>>& items);
     template <class T> void ReadObjectArray(std::vector<std::unique_ptr<T>>& items);
+    // An array of T that nobody keeps (an obsolete part of a record): its
+    // objects are read as links, so that later links to them still reach them.
+    template <class T> void SkipObjectArray();
 
 private:
     struct LoadEntry {
@@ -377,6 +380,12 @@ template <class T> void Archive::ReadObjectArray(std::vector<std::unique_ptr<T>>
     for (std::size_t i = 0; i < count; ++i)
         read.push_back(ReadObject<T>());
     items = std::move(read);
+}
+
+template <class T> void Archive::SkipObjectArray() {
+    const std::size_t count = ReadCount(2);
+    for (std::size_t i = 0; i < count; ++i)
+        ReadObjectReference<T>();
 }
 
 } // namespace platform
