@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,10 @@ struct Format {
     bool givesCoordinates; // the reader's record layout holds the station's coordinates
     bool givesKnown;       // and known-point records of the stations
 };
+
+void PrintTo(const Format& f, std::ostream* os) {
+    *os << f.file;
+}
 
 class GivenStations : public ::testing::TestWithParam<Format> {
 protected:
