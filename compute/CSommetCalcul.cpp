@@ -128,7 +128,7 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
     // Coordinates or a height that a sighting gives the vertex stand over
     // whatever was computed for it, whenever they come.
     const auto givesXY = [this](const CVisee& o) {
-        return o.m_nReserve1 >= 1 && (o.IsKnownXY() || o.IsGPS()) && !(m_nFlags & kKnownXY);
+        return o.m_nReserve1 >= 1 && (o.IsKnownXY() || o.IsGPS()) && !(m_nFlags & kKnownXY) && !IsGnssKnown();
     };
     const auto givesZ = [this](const CVisee& o) {
         return o.m_nReserve2 > 0 && (o.m_nFlags & CVisee::kKnownZ) && !(m_nFlags & kKnownZ) && !IsGnssKnown();
