@@ -16,14 +16,19 @@ bool CFichierSwitchDlg::OnInitDialog() {
         for (size_t i = 0; i < m_pRecentFiles->GetSize(); ++i)
             if (std::string name = m_pRecentFiles->GetDisplayName(i); !name.empty())
                 list->addItem(QString::fromStdString(name));
-    QObject::connect(list, &QListWidget::itemDoubleClicked, this,
-                     [this, list](QListWidgetItem* item) { ChooseRecent(list->row(item)); });
+    // The dialog's own caption asks for one click; Enter on the current row chooses it too.
+    auto choose = [this, list](QListWidgetItem* item) { ChooseRecent(list->row(item)); };
+    QObject::connect(list, &QListWidget::itemClicked, this, choose);
+    QObject::connect(list, &QListWidget::itemActivated, this, choose);
     return true;
 }
 
 void CFichierSwitchDlg::ChooseRecent(int row) {
+    // A style that activates on a single click sends both signals for one click.
+    if (m_bChosen) return;
     if (row < 0 || !m_pRecentFiles || static_cast<size_t>(row) >= m_pRecentFiles->GetSize()) return;
     if (m_pstrResult) *m_pstrResult = (*m_pRecentFiles)[static_cast<size_t>(row)];
+    m_bChosen = true;
     EndDialog(kIdRecent);
 }
 
@@ -34,7 +39,7 @@ bool CFichierSwitchDlg::OnCommand(std::uint32_t wParam, QWidget* sender) {
         EndDialog(id);
         return true;
     }
-    // A single click in the list chooses nothing.
+    // The list's own signals choose (OnInitDialog); its notifications need nothing more.
     if (id == kIdRecent) return true;
     return GDialog::OnCommand(wParam, sender);
 }

@@ -19,7 +19,7 @@ public:
     CFichierSwitchDlg(std::string* result, const XRecentFileList* recent, QWidget* parent = nullptr);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
-    // A double click on the list row (what the list's signal calls).
+    // A click on the list row (what the list's signals call).
     void ChooseRecent(int row);
 
 protected:
@@ -28,6 +28,7 @@ protected:
 private:
     std::string* m_pstrResult;
     const XRecentFileList* m_pRecentFiles;
+    bool m_bChosen = false;
 };
 
 // Asked when the drawing view opens a site: connect to the instrument or

@@ -400,8 +400,11 @@ bool CPolygonale::ComputeApproximate() {
             if (findLink(m_nPlaced + 1, false, nullptr, dx, dy)) {
                 for (CSommetCalcul* w : from(m_nPlaced + 1)) {
                     if ((w->m_nFlags & CStationVavo::kComputedXY) && w->IsOrientationDetermined()) {
-                        w->m_dXst += dx;
-                        w->m_dYst += dy;
+                        // A block carries its known vertices where they are.
+                        if (!w->IsPlanKnown()) {
+                            w->m_dXst += dx;
+                            w->m_dYst += dy;
+                        }
                         place(w);
                     } else {
                         dropDerived(w);
@@ -446,7 +449,8 @@ bool CPolygonale::ComputeApproximate() {
                         !(w->m_nFlags & CStationVavo::kComputedV0))
                         continue;
                     w->m_dV0 = Normalized(w->m_dV0 - rot);
-                    RotatePoint(origin.m_dXst, origin.m_dYst, rot * kGonToRad, w->m_dXst, w->m_dYst);
+                    if (!w->IsPlanKnown())
+                        RotatePoint(origin.m_dXst, origin.m_dYst, rot * kGonToRad, w->m_dXst, w->m_dYst);
                     if (IndexOf(w) != 0) place(w);
                 }
                 result = true;
@@ -470,8 +474,11 @@ bool CPolygonale::ComputeApproximate() {
             if (shifted) {
                 for (CSommetCalcul* w : from(m_nPlaced)) {
                     if ((w->m_nFlags & CStationVavo::kComputedXY) && w->IsOrientationDetermined()) {
-                        w->m_dXst += dx;
-                        w->m_dYst += dy;
+                        // A block carries its known vertices where they are.
+                        if (!w->IsPlanKnown()) {
+                            w->m_dXst += dx;
+                            w->m_dYst += dy;
+                        }
                         place(w);
                         result = true;
                     } else {
@@ -488,7 +495,8 @@ bool CPolygonale::ComputeApproximate() {
                     if ((w->m_nFlags & CStationVavo::kComputedXY) &&
                         (w->m_nFlags & CStationVavo::kComputedV0)) {
                         w->m_dV0 = Normalized(w->m_dV0 + rot);
-                        RotatePoint(origin.m_dXst, origin.m_dYst, rot * kGonToRad, w->m_dXst, w->m_dYst);
+                        if (!w->IsPlanKnown())
+                            RotatePoint(origin.m_dXst, origin.m_dYst, rot * kGonToRad, w->m_dXst, w->m_dYst);
                         place(w);
                         result = true;
                     } else {

@@ -125,7 +125,18 @@ CVisee* CSommetCalcul::FindSightingOf(std::string_view point) const {
 // ---- rule A: from the sightings aimed at the vertex ----
 
 bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bool print) {
-    if (IsPlanDetermined() && IsHeightDetermined() && IsOrientationDetermined()) return false;
+    // Coordinates or a height that a sighting gives the vertex stand over
+    // whatever was computed for it, whenever they come.
+    const auto givesXY = [this](const CVisee& o) {
+        return o.m_nReserve1 >= 1 && (o.IsKnownXY() || o.IsGPS()) && !(m_nFlags & kKnownXY) && !IsGnssKnown();
+    };
+    const auto givesZ = [this](const CVisee& o) {
+        return o.m_nReserve2 > 0 && (o.m_nFlags & CVisee::kKnownZ) && !(m_nFlags & kKnownZ) && !IsGnssKnown();
+    };
+    if (IsPlanDetermined() && IsHeightDetermined() && IsOrientationDetermined() &&
+        std::none_of(m_on.begin(), m_on.end(),
+                     [&](const CVisee* o) { return (!heightOnly && givesXY(*o)) || givesZ(*o); }))
+        return false;
     bool changed = false;
     std::optional<std::pair<double, double>> gnssXY, radiatedXY;
     std::optional<double> gnssZ, computedZ;
@@ -139,7 +150,8 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
     for (std::size_t i = 0; i < m_on.size();) {
         CVisee& o = *m_on[i];
         // Plane part.
-        if (o.m_nReserve1 >= 1 && !(IsPlanDetermined() && IsOrientationDetermined()) && !heightOnly) {
+        if (o.m_nReserve1 >= 1 && (givesXY(o) || !(IsPlanDetermined() && IsOrientationDetermined())) &&
+            !heightOnly) {
             if (o.IsKnownXY() || o.IsGPS()) {
                 if (!(m_nFlags & kKnownXY)) {
                     if (!(m_nFlags & kComputedXY) && !IsGnssKnown() && print)
@@ -149,6 +161,10 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
                     Mark(*this, kKnownXY);
                     m_dXst = o.m_dXpt;
                     m_dYst = o.m_dYpt;
+                    // Known coordinates stand over a radiation of this call:
+                    // written back at the end, it would move a point just
+                    // reported fixed where it was given.
+                    radiatedXY.reset();
                     if (o.IsKnownXY()) {
                         if (m_pStation) {
                             m_pStation->Set(0, true);
@@ -221,10 +237,11 @@ bool CSommetCalcul::FixFromSightingsOn(CPolygonale& network, bool heightOnly, bo
             }
         }
         // Height part.
-        if (o.m_nReserve2 > 0 && !IsHeightDetermined()) {
+        if (o.m_nReserve2 > 0 && (givesZ(o) || !IsHeightDetermined())) {
             if (o.m_nFlags & CVisee::kKnownZ) {
                 Mark(*this, kKnownZ);
                 m_dZst = o.m_dZpt;
+                computedZ.reset();
                 if (m_pStation) {
                     m_pStation->Set(1, true);
                     m_pStation->m_dZst = o.m_dZpt;

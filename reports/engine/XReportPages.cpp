@@ -207,6 +207,10 @@ bool XReport::OpenForReading() {
     // Each pass starts with no value: the values records give them back.
     for (auto& v : m_variables)
         v->LastValue.Clear();
+    // A header is drawn before the values that follow it, so the first
+    // page's would show none (its "<DOSSIER.DOSSIER>" as it stands in the
+    // model): it takes the values the report opened with.
+    ConsumeValues();
     m_nFiller = SectionHeight(9);
     return true;
 }

@@ -37,20 +37,26 @@ std::string ReportDesignerFile() {
     return GetConfigFolder() + name + ".vre";
 }
 
+const XReportCommand* FindReportCommand(unsigned id) {
+    // The field book's own "Imprimer..." prints the field book, as the application menu does.
+    if (id == 6026) id = 6085;
+    for (const XReportCommand& c : ReportCommands())
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent) {
-    for (const XReportCommand& c : ReportCommands()) {
-        if (c.id != id) continue;
-        if (c.kind < 0) {
-            LaunchReportDesigner(ReportDesignerFile());
-            return true;
-        }
-        if (!doc) return true;
-        std::string list = "-";
-        CImpressionDonneesDialog dialog(list, c.kind, *doc, parent);
-        dialog.Run();
+    const XReportCommand* c = FindReportCommand(id);
+    if (!c) return false;
+    if (c->kind < 0) {
+        LaunchReportDesigner(ReportDesignerFile());
         return true;
     }
-    return false;
+    if (!doc) return true;
+    std::string list = "-";
+    CImpressionDonneesDialog dialog(list, c->kind, *doc, parent);
+    dialog.Run();
+    return true;
 }
 
 void InstallReportPrinting(QWidget* mainWindow, XPreviewHost previewHost) {

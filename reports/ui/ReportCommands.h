@@ -17,6 +17,9 @@ struct XReportCommand {
 };
 
 const std::vector<XReportCommand>& ReportCommands();
+// The command of the table that an id runs, ribbon entries of the views
+// included; null for an id it does not hold.
+const XReportCommand* FindReportCommand(unsigned id);
 // Runs a command of the table; false for an id it does not hold.
 bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent);
 // The designer's file: the configuration folder, the program's name, ".vre".

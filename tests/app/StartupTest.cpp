@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 
 #include <cstdlib>
 #include <filesystem>
@@ -340,6 +341,27 @@ TEST_F(StartupTest, ACommandPostedToTheDrawingViewReachesIt) {
     EXPECT_TRUE(app.PostViewCommand(*doc, {"CDwgViewer", "CDgnViewer"}, 6050));
     QCoreApplication::processEvents();
     EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// One click on a recent site chooses it, as the dialog's caption says.
+TEST_F(StartupTest, OneClickOnARecentSiteChoosesIt) {
+    XRecentFileList recent;
+    recent.Add((m_dir / "Ancien.kst").string());
+    recent.Add(m_site);
+    std::string chosen;
+    CFichierSwitchDlg dialog(&chosen, &recent);
+    ASSERT_TRUE(dialog.Create());
+    auto* list = dynamic_cast<QListWidget*>(dialog.GetDlgItem(CFichierSwitchDlg::kIdRecent));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    dialog.setResult(-1);
+    emit list->itemClicked(list->item(1));
+    EXPECT_EQ(dialog.result(), CFichierSwitchDlg::kIdRecent);
+    EXPECT_EQ(chosen, (m_dir / "Ancien.kst").string());
 }
 
 } // namespace

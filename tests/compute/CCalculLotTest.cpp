@@ -446,3 +446,46 @@ TEST(CCalculLot, HeightsOfTheNetworkFromTheHeightDifferences) {
     EXPECT_NEAR(book.Find("C")->m_dZst, 98.0, 1e-6);
     EXPECT_NEAR(book.Find("D")->m_dZst, 110.0, 1e-6);
 }
+
+// A station whose coordinates only a known-point record gives, sighted from
+// a known station with a distance 73 m too long, the record before or after
+// that sighting: the record holds the station, nothing reports it fixed
+// elsewhere, and the point it sights past its backsight is computed from
+// where it stays.
+TEST(CCalculLot, AKnownRecordHoldsAStationWhateverReachesItFirst) {
+    const double ax = 1000, ay = 1000, av0 = 12.5;
+    const double bx = 1060, by = 1080, bv0 = 310.25;
+    const double px = 1100, py = 1030;
+    for (const bool recordFirst : {false, true}) {
+        SCOPED_TRACE(recordFirst ? "record first" : "sighting first");
+        Book book;
+        book.options.m_bErreurCalculApproche = 1;
+        book.Station("A", ax, ay, CStationVavo::kKnownXY | CStationVavo::kKnownV0, av0);
+        book.Station("B");
+        if (recordFirst) book.Known("B", bx, by);
+        CVisee& far = book.Sight("A", "B", ax, ay, av0, bx, by);
+        far.m_dDsp = far.m_dDh = far.m_dDhc = far.m_dDh + 73.0;
+        if (!recordFirst) book.Known("B", bx, by);
+        book.Sight("B", "A", bx, by, bv0, ax, ay); // the backsight
+        CVisee& p = book.Sight("B", "P", bx, by, bv0, px, py);
+        ASSERT_EQ(book.Calcul(11, "!A!B!").Execute(), 1) << book.report;
+        const CStationVavo& b = *book.Find("B");
+        EXPECT_NEAR(b.m_dXst, bx, 0.001) << book.report;
+        EXPECT_NEAR(b.m_dYst, by, 0.001);
+        EXPECT_TRUE(b.m_nFlags & CStationVavo::kKnownXY);
+        EXPECT_NEAR(Wrap(b.m_dV0 - bv0), 0.0, 1e-4);
+        for (std::size_t at = book.report.find("B("); at != std::string::npos;
+             at = book.report.find("B(", at + 1)) {
+            const std::string line = book.report.substr(at, book.report.find('\n', at) - at);
+            if (line.find("fixé") != std::string::npos) {
+                EXPECT_EQ(line.rfind("B(1060.000, 1080.000", 0), 0u) << line;
+            }
+        }
+        const std::size_t last = book.report.rfind("Station B:");
+        ASSERT_NE(last, std::string::npos) << book.report;
+        EXPECT_NE(book.report.find("X=    1060.000   Y=    1080.000", last), std::string::npos)
+            << book.report;
+        EXPECT_NEAR(p.m_dXpt, px, 0.001);
+        EXPECT_NEAR(p.m_dYpt, py, 0.001);
+    }
+}

@@ -233,6 +233,15 @@ TEST_F(DataPrint, PrintMarginsReadInCentimetres) {
     EXPECT_EQ(ReportCommands().size(), 11u);
 }
 
+TEST_F(DataPrint, TheFieldBookRibbonPrintRunsTheMenuFieldBookPrint) {
+    const XReportCommand* menu = FindReportCommand(6085);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(FindReportCommand(6026), menu);
+    EXPECT_EQ(menu->kind, 0);
+    EXPECT_EQ(FindReportCommand(1), nullptr);
+    EXPECT_TRUE(RunReportCommand(6026, nullptr, nullptr));
+}
+
 TEST_F(DataPrint, PreviewGoesToTypedPagesAndImprimerQueuesAndCloses) {
     RecordingPrinters printers;
     XReportModel m;

@@ -1,7 +1,10 @@
 // A report printed to PDF, read back by poppler's tools.
 #include "tests/reports/ReportTestSupport.h"
 
+#include "document/CKestDoc.h"
+#include "reports/CImpressionDonnees.h"
 #include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
 
 #include <QImage>
 
@@ -118,4 +121,39 @@ TEST_F(ReportPdf, ThreeCopiesMakeSeventyFivePages) {
     const std::string pdf = (dir / "copies.pdf").string();
     Print(3, pdf);
     EXPECT_EQ(PdfPages(pdf), 75);
+}
+
+// The field book printed with the program's own model: the first page's
+// header shows the site's texts, as the following pages' do.
+TEST_F(ReportPdf, TheFieldBookHeaderShowsTheSiteTexts) {
+    // The site record and the sighting as the application's dictionary has them.
+    static CHeader registration;
+    static CVisee sighting;
+    if (!XDico::FindCategory("DOSSIER")) {
+        XDico d;
+        d.AddCategory("DOSSIER", &registration);
+        d.AddString("DOSSIER", &CHeader::m_strInfo1, 256);
+        d.AddString("LIEUDIT", &CHeader::m_strInfo2, 256);
+        d.AddCategory("VISEE", &sighting);
+        d.AddString("POINT", &CVisee::m_strPoint, 256);
+    }
+    FakeAppServices app;
+    CKestDoc doc;
+    doc.m_header.m_strInfo1 = "Lotissement des Pins";
+    doc.m_header.m_strInfo2 = "La Garenne";
+    auto v = std::make_unique<CVisee>();
+    v->m_strPoint = "P1";
+    doc.m_arrVisees.Add(std::move(v));
+    const std::string pdf = (dir / "entete.pdf").string();
+    {
+        PdfPrinter printer(pdf);
+        XDataPrintRequest request;
+        ASSERT_TRUE(RunDataPrint(doc, request, KST_BUILD_ROOT "/share/kestrane/config/carnet.cnt", "Carnet",
+                                 1, false));
+        ASSERT_TRUE(PrintNextQueued());
+    }
+    const std::string text = RunTool("/usr/bin/pdftotext -layout '" + pdf + "' - 2>/dev/null");
+    EXPECT_NE(text.find("Lotissement des Pins"), std::string::npos) << text;
+    EXPECT_NE(text.find("La Garenne"), std::string::npos) << text;
+    EXPECT_EQ(text.find("<DOSSIER"), std::string::npos) << text;
 }
