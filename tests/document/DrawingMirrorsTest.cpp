@@ -251,6 +251,14 @@ print(errors, len(msp.query('POINT')), sum(texts['P%d' % i] for i in range(1, 37
     EXPECT_EQ(peer.output, "0 39 36 3 3 36 3 1 1\n");
     const auto audit = kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + companion.string() + "'");
     EXPECT_NE(audit.output.find("No errors found"), std::string::npos) << audit.output;
+    // "Enregistrer le dessin sous" in either form: R12 has blocks too.
+    for (const std::int32_t version : {16, 23}) {
+        const std::filesystem::path plan = dir / ("plan" + std::to_string(version) + ".dxf");
+        doc.m_nDwgSaveVersion = version;
+        ASSERT_TRUE(doc.WriteDrawingFile(plan.string()));
+        peer = kst::test::RunPython(dir.Path(), count, "'" + plan.string() + "'");
+        EXPECT_EQ(peer.output, "0 39 36 3 3 36 3 1 1\n") << "version " << version;
+    }
 
     CKestDoc reopened;
     ASSERT_TRUE(reopened.ReadSiteFile(site.string()));
