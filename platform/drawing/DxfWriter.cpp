@@ -788,8 +788,10 @@ void PrimitiveWriter::Arc(const Point3d& center, double radius, const Vector3d& 
 }
 
 void PrimitiveWriter::Area(const std::vector<Point3d>& points) {
-    // R12 has no hatch; neither does an outline of a few corners need one.
-    if (m_w.R12() || points.size() <= 4) return Polygon(points);
+    // An outline of a few corners needs no hatch; R12 has none, and solids
+    // fanned from one corner would fill the hole of a ring: its outline then.
+    if (points.size() <= 4) return Polygon(points);
+    if (m_w.R12()) return Polyline(points, true);
     DxfOut& o = m_w.Out();
     Head("HATCH", "AcDbHatch");
     o.Point(10, Point3d(0, 0, At(points[0]).z()));
