@@ -263,6 +263,9 @@ print(errors, len(msp.query('POINT')), sum(texts['P%d' % i] for i in range(1, 37
     CKestDoc reopened;
     ASSERT_TRUE(reopened.ReadSiteFile(site.string()));
     ASSERT_TRUE(reopened.LoadDrawingAtOpening());
+    // As the program opens a site: the records make their mirrors again.
+    reopened.WriteViseesToDrawing();
+    reopened.WriteStationsToDrawing();
     for (XEntity* e : reopened.m_lstEntities.Items())
         EXPECT_TRUE(dynamic_cast<CVisee*>(e) || dynamic_cast<CStationVavo*>(e))
             << typeid(*e).name() << " came back from the plan's labels";
@@ -276,6 +279,11 @@ print(errors, len(msp.query('POINT')), sum(texts['P%d' % i] for i in range(1, 37
     }
     EXPECT_EQ(mirrors, 39);
     EXPECT_EQ(others, 0);
+    // Saved again, the symbols read back are placed, not defined twice.
+    reopened.SetModifiedFlag(true);
+    ASSERT_TRUE(reopened.OnSaveDocument(site.string()));
+    peer = kst::test::RunPython(dir.Path(), count, "'" + companion.string() + "'");
+    EXPECT_EQ(peer.output, "0 39 36 3 3 0 0 1 1\n");
 }
 
 } // namespace
