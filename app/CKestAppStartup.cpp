@@ -47,6 +47,7 @@
 #include "ui/services/XDialogInfo.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -335,6 +336,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         QMdiSubWindow* child = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
         if (auto* view = child ? dynamic_cast<platform::CommandTarget*>(child->widget()) : nullptr)
             if (view->OnCommand(id, nullptr)) return true;
+        if (QAction* menu = id == 6063 && frame ? frame->findChild<QAction*>("ID_DRAWING_SAVE_AS") : nullptr)
+            return menu->trigger(), true;
         if (id == 6126) {
             if (CKestDoc* doc = CurrentDocument()) doc->OnModificationArcs();
             return true;

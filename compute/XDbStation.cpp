@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 using namespace platform::drawing;
 
@@ -19,14 +20,43 @@ constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kYellow = 0x00FFFF;
 
-std::uint32_t StateColor(const CStationVavo& s, const XGeneralOptions& o) {
+// What is known of a station, which its symbol shows.
+enum class Known { XYZ, XY, Z, Gnss, Computed, Nothing };
+
+Known KnownOf(const CStationVavo& s) {
     const bool xy = s.m_nFlags & CStationVavo::kKnownXY, z = s.m_nFlags & CStationVavo::kKnownZ;
-    if (xy && z) return o.m_crConnaissance;
-    if (xy) return o.m_crConnaissanceXY;
-    if (z) return o.m_crConnaissanceZ;
-    if (s.HasPreciseGnssPosition()) return o.m_crConnaissance;
-    if (s.m_nFlags & CStationVavo::kComputedXY) return o.m_crStationCalculee;
+    if (xy && z) return Known::XYZ;
+    if (xy) return Known::XY;
+    if (z) return Known::Z;
+    if (s.HasPreciseGnssPosition()) return Known::Gnss;
+    if (s.m_nFlags & CStationVavo::kComputedXY) return Known::Computed;
+    return Known::Nothing;
+}
+
+std::uint32_t StateColor(Known k, const XGeneralOptions& o) {
+    switch (k) {
+    case Known::XYZ:
+    case Known::Gnss:
+        return o.m_crConnaissance;
+    case Known::XY:
+        return o.m_crConnaissanceXY;
+    case Known::Z:
+        return o.m_crConnaissanceZ;
+    case Known::Computed:
+        return o.m_crStationCalculee;
+    case Known::Nothing:
+        break;
+    }
     return kYellow;
+}
+
+// The symbol's name in a file: one block per look of the symbol.
+std::string SymbolName(Known k, bool preciseGnss) {
+    static const char* const kNames[] = {"STATION_XYZ",  "STATION_XY",       "STATION_Z",
+                                         "STATION_GNSS", "STATION_CALCULEE", "STATION"};
+    std::string name = kNames[static_cast<int>(k)];
+    if (preciseGnss && k != Known::Gnss) name += "_GNSS";
+    return name;
 }
 
 } // namespace
@@ -53,7 +83,9 @@ void GenericDrawStation::DrawStation(ViewportDrawer& d) const {
     const int alpha = d.Transparency();
     const bool fill = d.Fill();
     d.SetFill(true);
-    d.SetTrueColor(StateColor(*st, doc->GetViseeOptions()));
+    const Known known = KnownOf(*st);
+    d.BeginSymbol(SymbolName(known, st->HasPreciseGnssPosition()), p);
+    d.SetTrueColor(StateColor(known, doc->GetViseeOptions()));
     d.Polygon({ring(15, 0), ring(15, 1), ring(15, 2), ring(15, 0), ring(10, 0), ring(10, 2), ring(10, 1),
                ring(10, 0)});
 
@@ -62,6 +94,7 @@ void GenericDrawStation::DrawStation(ViewportDrawer& d) const {
         const Vector3d half(5 / px * std::cos(a), 5 / py * std::sin(a), 0);
         d.Polyline({p - half, p + half});
     }
+    d.EndSymbol();
 
     d.SetColor(7);
     d.SetTrueColor(d.BackgroundColor() ^ 0xFFFFFF);

@@ -30,4 +30,6 @@ public:
 
     const platform::drawing::ClassInfo* CustomClass() const override;
     void ViewportDraw(platform::drawing::ViewportDrawer& drawer) const override { DrawStation(drawer); }
+    // A plan of the drawing shows what the screen shows of it.
+    bool FilesViewportDraw() const override { return true; }
 };

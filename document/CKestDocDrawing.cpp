@@ -24,6 +24,7 @@
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/system/Folders.h"
+#include "settings/DrawingViewSections.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XJoinFaces.h"
@@ -73,6 +74,63 @@ bool IsRebuiltFromSite(const DbEntity& object) {
 // A typeface longer than the 31 characters a screen font's face holds is
 // cut in the face only; the style keeps its whole font name.
 constexpr std::size_t kFaceNameChars = 31;
+
+// A pixel of the screen is a quarter of a millimetre of paper.
+constexpr double kPaperMillimetresPerPixel = 0.25;
+
+// The density at which the survey's screen drawing goes to a file: at the
+// site's scale, else at its codification's reference scale.
+double PlanPixelsPerUnit(const CKestDoc& doc) {
+    double scale = doc.GetScaleDenominator();
+    if (!(scale > 0)) scale = doc.GetReferenceScaleDenominator();
+    if (!(scale > 0)) scale = 200;
+    return 1000.0 / (kPaperMillimetresPerPixel * scale);
+}
+
+// A file holds what the drawing view shows of the survey; without a view,
+// what a view would show, from its stored filter.
+class ViewLabelsForFile {
+public:
+    explicit ViewLabelsForFile(CKestDoc& doc) : m_doc(doc) {
+        std::int32_t numptVisee = 1, numptPoint = 1, numptStation = 1, altiVisee = 0, altiPoint = 0,
+                     altiStation = 0, codeVisee = 0;
+        if (!doc.m_viseeLabelsOfView || !doc.m_stationLabelsOfView)
+            ReadKeyAffichage(numptVisee, numptPoint, numptStation, altiVisee, altiPoint, altiStation,
+                             codeVisee);
+        if (!doc.m_viseeLabelsOfView) {
+            m_visees = true;
+            CViseeDocument::ViseeLabels stored;
+            stored.nameSightings = numptVisee != 0;
+            stored.nameKnown = numptPoint != 0;
+            stored.heightSightings = altiVisee != 0;
+            stored.heightKnown = altiPoint != 0;
+            stored.code = codeVisee != 0;
+            doc.m_viseeLabelsOfView = [stored](CViseeDocument::ViseeLabels& labels) {
+                labels = stored;
+                return true;
+            };
+        }
+        if (!doc.m_stationLabelsOfView) {
+            m_stations = true;
+            const bool names = numptStation != 0, altitudes = altiStation != 0;
+            doc.m_stationLabelsOfView = [names, altitudes](bool& n, bool& a) {
+                n = names;
+                a = altitudes;
+                return true;
+            };
+        }
+    }
+    ~ViewLabelsForFile() {
+        if (m_visees) m_doc.m_viseeLabelsOfView = {};
+        if (m_stations) m_doc.m_stationLabelsOfView = {};
+    }
+    ViewLabelsForFile(const ViewLabelsForFile&) = delete;
+    ViewLabelsForFile& operator=(const ViewLabelsForFile&) = delete;
+
+private:
+    CKestDoc& m_doc;
+    bool m_visees = false, m_stations = false;
+};
 
 } // namespace
 
@@ -479,6 +537,8 @@ std::string CKestDoc::CompanionBytes() {
         DxfWriteOptions options;
         options.version = DxfVersion::R2000;
         options.precision = 16;
+        options.viewportPixelsPerUnit = PlanPixelsPerUnit(*this);
+        const ViewLabelsForFile labels(*this);
         DxfWriteFilter filter;
         filter.keep = [](const DbEntity& object) {
             const XEntity* entity = XEntity::FromDbObject(&object);
@@ -628,6 +688,8 @@ bool CKestDoc::WriteDrawingFile(const std::string& path) {
             DxfWriteOptions options;
             options.version = m_nDwgSaveVersion < 17 ? DxfVersion::R12 : DxfVersion::R2000;
             options.precision = 16;
+            options.viewportPixelsPerUnit = PlanPixelsPerUnit(*this);
+            const ViewLabelsForFile labels(*this);
             DxfWriteFilter filter;
             filter.keep = IsDrawnBySite;
             bytes = DxfWriter::WriteToString(*m_pDwgDatabase, options, filter);

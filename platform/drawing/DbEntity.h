@@ -48,6 +48,10 @@ public:
     // True for our own classes whose drawing is more than their standard
     // kind shows: the files then carry that drawing too.
     virtual bool DrawsOwnGraphics() const { return false; }
+    // True for our own classes whose screen drawing (ViewportDraw) is what a
+    // plan of the drawing must show: the files that ask for it carry that
+    // drawing too, sized for paper.
+    virtual bool FilesViewportDraw() const { return false; }
 
     void DxfOutFields(DxfOut& out) const override;
     void DxfInFields(DxfIn& in) override;

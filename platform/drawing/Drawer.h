@@ -68,6 +68,12 @@ public:
     // place of the colour index), whether areas and circles are filled, and
     // an opacity of 0 (clear) to 255 (opaque).
     virtual void SetTrueColor(std::uint32_t rgb) {}
+
+    // The primitives drawn between these two make one symbol, given in
+    // drawing units about its insertion point: a screen paints them as
+    // drawn, a file keeps them once as a block of that name and places it.
+    virtual void BeginSymbol(const std::string& name, const Point3d& insertion) {}
+    virtual void EndSymbol() {}
     void SetFill(bool fill) { m_fill = fill; }
     bool Fill() const { return m_fill; }
     void SetTransparency(int alpha) { m_alpha = alpha; }

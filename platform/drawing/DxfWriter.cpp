@@ -12,7 +12,9 @@
 #include "platform/drawing/SymbolTableRecord.h"
 
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -35,6 +37,24 @@ bool IsR12Kind(std::string_view name) {
     return kinds.count(name) != 0;
 }
 
+// The colour index nearest to a true colour (0x00BBGGRR) among the seven
+// that every program shows alike.
+short NearestColorIndex(std::uint32_t rgb) {
+    const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    static constexpr struct {
+        short index;
+        int r, g, b;
+    } kBasic[] = {{1, 255, 0, 0}, {2, 255, 255, 0}, {3, 0, 255, 0},     {4, 0, 255, 255},
+                  {5, 0, 0, 255}, {6, 255, 0, 255}, {7, 255, 255, 255}, {7, 0, 0, 0}};
+    short best = 7;
+    long bestDistance = -1;
+    for (const auto& c : kBasic) {
+        const long d = long(r - c.r) * (r - c.r) + long(g - c.g) * (g - c.g) + long(b - c.b) * (b - c.b);
+        if (bestDistance < 0 || d < bestDistance) bestDistance = d, best = c.index;
+    }
+    return best;
+}
+
 class Writer;
 
 // Writes the primitives of an entity's drawing as standard entities.
@@ -49,24 +69,129 @@ public:
     void Point(const Point3d& p) override;
     void Circle(const Point3d& center, double radius, const Vector3d& normal) override;
     void Arc(const Point3d& center, double radius, const Vector3d& normal, double start, double end) override;
-    void SetColor(short color) override { m_color = color; }
+    void SetColor(short color) override {
+        m_color = color;
+        m_rgb.reset();
+    }
+    // A colour of the screen: written as the nearest index, and after R12
+    // as itself too; white and black both as 7, which shows on any ground.
+    void SetTrueColor(std::uint32_t rgb) {
+        m_color = NearestColorIndex(rgb);
+        m_rgb = (rgb & 0xFFFFFF) == 0 || (rgb & 0xFFFFFF) == 0xFFFFFF ? std::nullopt : std::optional(rgb);
+    }
+    // A filled area of any outline (a ring drawn as one outline included).
+    void Area(const std::vector<Point3d>& points);
+    void Insert(const std::string& block, const Point3d& at);
+    // The content of a block: about its origin, on layer 0.
+    void MakeBlockContent(const Point3d& origin) {
+        m_origin = origin;
+        m_inBlock = true;
+    }
 
 private:
     void Head(const char* name, const char* subclass);
     void Tail();
+    Point3d At(const Point3d& p) const { return Point3d(p - m_origin); }
 
     Writer& m_w;
     const DbEntity& m_source;
     Handle m_owner;
     Handle m_markOwner; // the object whose graphics these are, 0 for none
     short m_color;
+    std::optional<std::uint32_t> m_rgb;
+    Point3d m_origin{0, 0, 0};
+    bool m_inBlock = false;
+};
+
+// The screen drawing of one of our objects as a plan shows it: at a fixed
+// density, upright on the sheet, each symbol a block. Without a writer it
+// only collects the symbols: the first drawing of a name defines it.
+class FileViewportDrawer : public ViewportDrawer {
+public:
+    struct Symbol {
+        const DbEntity* source = nullptr;
+        Point3d origin{0, 0, 0};
+        std::vector<std::function<void(PrimitiveWriter&)>> content;
+    };
+    using Symbols = std::map<std::string, Symbol>;
+
+    FileViewportDrawer(double pixelsPerUnit, const DbEntity& source, PrimitiveWriter* out, Symbols* symbols)
+        : m_density(pixelsPerUnit), m_source(source), m_out(out), m_symbols(symbols) {}
+
+    void PixelDensity(const Point3d&, double& px, double& py) const override { px = py = m_density; }
+    // Paper: the labels take its complement, written as colour 7.
+    std::uint32_t BackgroundColor() const override { return 0xFFFFFF; }
+    void SetTrueColor(std::uint32_t rgb) override {
+        Property([rgb](PrimitiveWriter& w) { w.SetTrueColor(rgb); });
+    }
+    void SetColor(short color) override {
+        Property([color](PrimitiveWriter& w) { w.SetColor(color); });
+    }
+    void Polyline(const std::vector<Point3d>& points, bool closed) override {
+        Shape([points, closed](PrimitiveWriter& w) { w.Polyline(points, closed); });
+    }
+    void Polygon(const std::vector<Point3d>& points) override {
+        Shape([points](PrimitiveWriter& w) { w.Area(points); });
+    }
+    void Text(const TextPrimitive& text) override {
+        Shape([text](PrimitiveWriter& w) { w.Text(text); });
+    }
+    void Point(const Point3d& p) override {
+        Shape([p](PrimitiveWriter& w) { w.Point(p); });
+    }
+    // A circle as its outline, filled or not on screen: a disc would hide
+    // the labels under it on paper.
+    void Circle(const Point3d& center, double radius, const Vector3d& normal) override {
+        Shape([=](PrimitiveWriter& w) { w.Circle(center, radius, normal); });
+    }
+    void Arc(const Point3d& center, double radius, const Vector3d& normal, double start,
+             double end) override {
+        Shape([=](PrimitiveWriter& w) { w.Arc(center, radius, normal, start, end); });
+    }
+    void BeginSymbol(const std::string& name, const Point3d& insertion) override {
+        m_symbol = name;
+        m_insertion = insertion;
+        m_defining = nullptr;
+        if (m_symbols && !name.empty() && !m_symbols->count(name)) {
+            m_defining = &(*m_symbols)[name];
+            m_defining->source = &m_source;
+            m_defining->origin = insertion;
+        }
+    }
+    void EndSymbol() override {
+        if (m_out && !m_symbol.empty()) m_out->Insert(m_symbol, m_insertion);
+        m_symbol.clear();
+        m_defining = nullptr;
+    }
+
+private:
+    // Properties hold inside and after a symbol, as on screen.
+    void Property(const std::function<void(PrimitiveWriter&)>& f) {
+        if (m_defining) m_defining->content.push_back(f);
+        if (m_out) f(*m_out);
+    }
+    void Shape(const std::function<void(PrimitiveWriter&)>& f) {
+        if (m_symbol.empty()) {
+            if (m_out) f(*m_out);
+        } else if (m_defining) {
+            m_defining->content.push_back(f);
+        }
+    }
+
+    double m_density;
+    const DbEntity& m_source;
+    PrimitiveWriter* m_out;
+    Symbols* m_symbols;
+    std::string m_symbol;
+    Point3d m_insertion{0, 0, 0};
+    Symbol* m_defining = nullptr;
 };
 
 class Writer {
 public:
     Writer(Database& db, const DxfWriteOptions& o, const DxfWriteFilter& filter)
         : m_db(db), m_out(db, o.version, o.precision), m_keep(filter.keep),
-          m_paperSpace(filter.withPaperSpace) {
+          m_paperSpace(filter.withPaperSpace), m_viewDensity(o.viewportPixelsPerUnit) {
         m_next = db.HandleSeed();
         m_out.SetHooks([this](const DbEntity& e) { Entity(e); }, [this] { return NewHandle(); });
     }
@@ -88,6 +213,7 @@ public:
         if (!m_dimStyles.IsNull() && OnlyAFreshStandardStyle()) m_dimStyles = ObjectId();
         m_next = LastHandleWritten() + 1;
         m_r12 = m_out.IsR12();
+        CollectSymbols();
         std::string body;
         std::swap(body, m_out.Buffer());
         if (!m_r12) Classes();
@@ -158,6 +284,7 @@ public:
         if (m_r12 && !IsR12Kind(e.DxfName())) {
             PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), 0);
             e.WorldDraw(p);
+            ViewGraphics(e);
             return;
         }
         m_out.Raw(0, e.DxfName());
@@ -178,9 +305,88 @@ public:
             PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), e.GetHandle());
             e.WorldDraw(p);
         }
+        ViewGraphics(e);
     }
 
 private:
+    // The entities of the two spaces that the file holds, in order.
+    template <class F> void ForEachSpaceEntity(F f) {
+        for (ObjectId space : {m_db.ModelSpaceId(), m_db.PaperSpaceId()}) {
+            auto* block = static_cast<BlockTableRecord*>(m_db.Lookup(space.GetHandle()));
+            if (!m_paperSpace && space == m_db.PaperSpaceId()) continue;
+            const bool filtered = m_keep && space == m_db.ModelSpaceId();
+            for (ObjectId e : block->Entities()) {
+                const auto& entity = *static_cast<DbEntity*>(m_db.Lookup(e.GetHandle()));
+                if (!filtered || m_keep(entity)) f(entity);
+            }
+        }
+    }
+
+    bool FilesViewGraphics(const DbEntity& e) const {
+        return m_viewDensity > 0 && e.CustomClass() && e.FilesViewportDraw() && !e.IsErased() && IsFiled(e) &&
+               (e.OwnerId() == m_db.ModelSpaceId() || e.OwnerId() == m_db.PaperSpaceId());
+    }
+
+    // The symbols of the screen drawings, defined before the tables that
+    // name their blocks. A block the drawing has of that name already (the
+    // one an earlier file defined, read back) is placed as it is.
+    void CollectSymbols() {
+        if (!(m_viewDensity > 0)) return;
+        ForEachSpaceEntity([this](const DbEntity& e) {
+            if (!FilesViewGraphics(e)) return;
+            FileViewportDrawer d(m_viewDensity, e, nullptr, &m_symbols);
+            e.ViewportDraw(d);
+        });
+        const auto* blocks = static_cast<const SymbolTable*>(m_db.Lookup(m_db.BlockTableId().GetHandle()));
+        for (auto it = m_symbols.begin(); it != m_symbols.end();)
+            it = blocks->Has(it->first) ? m_symbols.erase(it) : std::next(it);
+        for (auto& [name, symbol] : m_symbols)
+            m_symbolRecords[name] = NewHandle();
+    }
+
+    void ViewGraphics(const DbEntity& e) {
+        if (!FilesViewGraphics(e)) return;
+        PrimitiveWriter p(*this, e, e.OwnerId().GetHandle(), e.GetHandle());
+        FileViewportDrawer d(m_viewDensity, e, &p, nullptr);
+        e.ViewportDraw(d);
+    }
+
+    void SymbolRecords(Handle table) {
+        for (const auto& [name, record] : m_symbolRecords) {
+            Head("BLOCK_RECORD", record, table);
+            m_out.Subclass("AcDbSymbolTableRecord");
+            m_out.Subclass("AcDbBlockTableRecord");
+            m_out.Str(2, name);
+            m_out.HandleOf(340, 0);
+            m_out.Int(70, 0);
+            m_out.Int(280, 1);
+            m_out.Int(281, 0);
+        }
+    }
+
+    void SymbolBlocks() {
+        for (const auto& [name, symbol] : m_symbols) {
+            const Handle record = m_symbolRecords[name];
+            Head("BLOCK", NewHandle(), record);
+            m_out.Subclass("AcDbEntity");
+            m_out.Raw(8, "0");
+            m_out.Subclass("AcDbBlockBegin");
+            m_out.Str(2, name);
+            m_out.Int(70, 0);
+            m_out.Point(10, Point3d(0, 0, 0));
+            m_out.Str(3, name);
+            m_out.Str(1, "");
+            PrimitiveWriter p(*this, *symbol.source, record, 0);
+            p.MakeBlockContent(symbol.origin);
+            for (const auto& draw : symbol.content)
+                draw(p);
+            Head("ENDBLK", NewHandle(), record);
+            m_out.Subclass("AcDbEntity");
+            m_out.Raw(8, "0");
+            m_out.Subclass("AcDbBlockEnd");
+        }
+    }
+
     void Header() {
         DxfOut& o = m_out;
         o.Raw(0, "SECTION");
@@ -258,6 +464,7 @@ private:
             if (m_r12 && std::string_view(r->DxfName()) == "BLOCK_RECORD") continue;
             Object(*r);
         }
+        if (!m_r12 && tableHandle == m_db.BlockTableId().GetHandle()) SymbolRecords(tableHandle);
         m_out.Raw(0, "ENDTAB");
     }
 
@@ -345,21 +552,14 @@ private:
             m_out.Raw(8, "0");
             m_out.Subclass("AcDbBlockEnd");
         }
+        SymbolBlocks();
         m_out.Raw(0, "ENDSEC");
     }
 
     void Entities() {
         m_out.Raw(0, "SECTION");
         m_out.Raw(2, "ENTITIES");
-        for (ObjectId space : {m_db.ModelSpaceId(), m_db.PaperSpaceId()}) {
-            auto* block = static_cast<BlockTableRecord*>(m_db.Lookup(space.GetHandle()));
-            if (!m_paperSpace && space == m_db.PaperSpaceId()) continue;
-            const bool filtered = m_keep && space == m_db.ModelSpaceId();
-            for (ObjectId e : block->Entities()) {
-                const auto& entity = *static_cast<DbEntity*>(m_db.Lookup(e.GetHandle()));
-                if (!filtered || m_keep(entity)) Entity(entity);
-            }
-        }
+        ForEachSpaceEntity([this](const DbEntity& entity) { Entity(entity); });
         m_out.Raw(0, "ENDSEC");
     }
 
@@ -456,6 +656,9 @@ private:
     bool m_r12 = false;
     ObjectId m_dimStyles; // the dimension style table written as the database's, null for none
     std::unordered_set<Handle> m_objectsWritten;
+    double m_viewDensity = 0;
+    FileViewportDrawer::Symbols m_symbols;         // the symbols this file defines
+    std::map<std::string, Handle> m_symbolRecords; // their block records
 };
 
 void PrimitiveWriter::Head(const char* name, const char* subclass) {
@@ -464,10 +667,16 @@ void PrimitiveWriter::Head(const char* name, const char* subclass) {
     o.Subclass("AcDbEntity");
     Database* db = m_source.GetDatabase();
     if (db && m_source.OwnerId() == db->PaperSpaceId()) o.Int(67, 1);
-    o.Str(8, o.NameOf(m_source.LayerId()).empty() ? std::string("0") : o.NameOf(m_source.LayerId()));
-    if (db && m_source.LinetypeId() != db->LinetypeByLayerId() && !m_source.LinetypeId().IsNull())
+    const std::string layer = m_inBlock ? std::string() : o.NameOf(m_source.LayerId());
+    o.Str(8, layer.empty() ? std::string("0") : layer);
+    if (!m_inBlock && db && m_source.LinetypeId() != db->LinetypeByLayerId() &&
+        !m_source.LinetypeId().IsNull())
         o.Str(6, o.NameOf(m_source.LinetypeId()));
     if (m_color != DbEntity::kByLayer) o.Int(62, m_color);
+    if (m_rgb && !m_w.R12()) {
+        const std::uint32_t rgb = *m_rgb;
+        o.Int(420, long(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF)));
+    }
     o.Subclass(subclass);
 }
 
@@ -486,8 +695,8 @@ void PrimitiveWriter::Polyline(const std::vector<Point3d>& points, bool closed) 
     DxfOut& o = m_w.Out();
     if (points.size() == 2 && !closed) {
         Head("LINE", "AcDbLine");
-        o.Point(10, points[0]);
-        o.Point(11, points[1]);
+        o.Point(10, At(points[0]));
+        o.Point(11, At(points[1]));
         Tail();
         return;
     }
@@ -498,21 +707,21 @@ void PrimitiveWriter::Polyline(const std::vector<Point3d>& points, bool closed) 
         Head("LWPOLYLINE", "AcDbPolyline");
         o.Int(90, long(points.size()));
         o.Int(70, closed ? 1 : 0);
-        if (points[0].z() != 0) o.Real(38, points[0].z());
+        if (At(points[0]).z() != 0) o.Real(38, At(points[0]).z());
         for (const Point3d& p : points)
-            o.Point2(10, p.x(), p.y());
+            o.Point2(10, At(p).x(), At(p).y());
         Tail();
         return;
     }
     Head("POLYLINE", flat ? "AcDb2dPolyline" : "AcDb3dPolyline");
     o.Int(66, 1);
-    o.Point(10, Point3d(0, 0, flat ? points[0].z() : 0));
+    o.Point(10, Point3d(0, 0, flat ? At(points[0]).z() : 0));
     o.Int(70, (closed ? 1 : 0) | (flat ? 0 : 8));
     Tail();
     for (const Point3d& p : points) {
         Head("VERTEX", "AcDbVertex");
         o.Subclass(flat ? "AcDb2dVertex" : "AcDb3dPolylineVertex");
-        o.Point(10, p);
+        o.Point(10, At(p));
         o.Int(70, flat ? 0 : 32);
     }
     Head("SEQEND", "AcDbSequenceEnd");
@@ -523,10 +732,10 @@ void PrimitiveWriter::Polygon(const std::vector<Point3d>& points) {
     DxfOut& o = m_w.Out();
     auto solid = [&](const Point3d& a, const Point3d& b, const Point3d& c, const Point3d& d) {
         Head("SOLID", "AcDbTrace");
-        o.Point(10, a);
-        o.Point(11, b);
-        o.Point(12, d); // the file's third corner is the fourth of the outline
-        o.Point(13, c);
+        o.Point(10, At(a));
+        o.Point(11, At(b));
+        o.Point(12, At(d)); // the file's third corner is the fourth of the outline
+        o.Point(13, At(c));
         Tail();
     };
     if (points.size() < 3) return Polyline(points, false);
@@ -538,7 +747,7 @@ void PrimitiveWriter::Polygon(const std::vector<Point3d>& points) {
 void PrimitiveWriter::Text(const TextPrimitive& t) {
     DxfOut& o = m_w.Out();
     Head("TEXT", "AcDbText");
-    o.Point(10, t.position);
+    o.Point(10, At(t.position));
     o.Real(40, t.height > 0 ? t.height : 1);
     o.Str(1, t.text);
     if (t.rotation != 0) o.Real(50, t.rotation * kDegrees);
@@ -552,14 +761,14 @@ void PrimitiveWriter::Text(const TextPrimitive& t) {
 
 void PrimitiveWriter::Point(const Point3d& p) {
     Head("POINT", "AcDbPoint");
-    m_w.Out().Point(10, p);
+    m_w.Out().Point(10, At(p));
     Tail();
 }
 
 void PrimitiveWriter::Circle(const Point3d& center, double radius, const Vector3d& normal) {
     DxfOut& o = m_w.Out();
     Head("CIRCLE", "AcDbCircle");
-    o.Point(10, OcsToWorld(normal).inverse() * center);
+    o.Point(10, OcsToWorld(normal).inverse() * At(center));
     o.Real(40, radius);
     if (normal != Vector3d::UnitZ()) o.Point(210, normal);
     Tail();
@@ -569,12 +778,46 @@ void PrimitiveWriter::Arc(const Point3d& center, double radius, const Vector3d& 
                           double end) {
     DxfOut& o = m_w.Out();
     Head("ARC", "AcDbCircle");
-    o.Point(10, OcsToWorld(normal).inverse() * center);
+    o.Point(10, OcsToWorld(normal).inverse() * At(center));
     o.Real(40, radius);
     if (normal != Vector3d::UnitZ()) o.Point(210, normal);
     o.Subclass("AcDbArc");
     o.Real(50, start * kDegrees);
     o.Real(51, end * kDegrees);
+    Tail();
+}
+
+void PrimitiveWriter::Area(const std::vector<Point3d>& points) {
+    // An outline of a few corners needs no hatch; R12 has none, and solids
+    // fanned from one corner would fill the hole of a ring: its outline then.
+    if (points.size() <= 4) return Polygon(points);
+    if (m_w.R12()) return Polyline(points, true);
+    DxfOut& o = m_w.Out();
+    Head("HATCH", "AcDbHatch");
+    o.Point(10, Point3d(0, 0, At(points[0]).z()));
+    o.Point(210, Vector3d::UnitZ());
+    o.Str(2, "SOLID");
+    o.Int(70, 1); // solid fill
+    o.Int(71, 0); // not associative
+    o.Int(91, 1);
+    o.Int(92, 3); // an outer polyline path
+    o.Int(72, 0);
+    o.Int(73, 1);
+    o.Int(93, long(points.size()));
+    for (const Point3d& p : points)
+        o.Point2(10, At(p).x(), At(p).y());
+    o.Int(97, 0);
+    o.Int(75, 0); // odd parity: an outline that runs round twice leaves a ring
+    o.Int(76, 1);
+    o.Int(98, 0);
+    Tail();
+}
+
+void PrimitiveWriter::Insert(const std::string& block, const Point3d& at) {
+    DxfOut& o = m_w.Out();
+    Head("INSERT", "AcDbBlockReference");
+    o.Str(2, block);
+    o.Point(10, At(at));
     Tail();
 }
 

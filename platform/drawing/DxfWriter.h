@@ -25,6 +25,10 @@ struct DxfWriteOptions {
     DxfVersion version = DxfVersion::R2000;
     // Decimals of the reals, 0..16 (the DXF precision of the settings).
     int precision = 6;
+    // Pixels per drawing unit at which the screen drawing of the entities
+    // that file it (FilesViewportDraw) is written, beside their standard
+    // kind; 0 leaves it out.
+    double viewportPixelsPerUnit = 0;
 };
 
 // Which entities a writing leaves out. Blocks and tables are written whole

@@ -238,7 +238,8 @@ TEST_F(StartupTest, GeodesyMessagesAndReportsReachTheWindowsAndTheSite) {
     WriteGeodesyReport("Transformation de HELMERT\n");
     std::thread([] { WriteGeodesyReport("    écart moyen: 0.002 m\n"); }).join();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ReadAll(report), "Calcul numéro 1\r\nTransformation de HELMERT\r\n    écart moyen: 0.002 m\r\n");
+    EXPECT_EQ(ReadAll(report),
+              "Calcul numéro 1\r\nTransformation de HELMERT\r\n    écart moyen: 0.002 m\r\n");
 
     app.ExitInstance();
     // After the exit nothing reaches the program's windows any more.
@@ -284,6 +285,28 @@ TEST_F(StartupTest, FileMenuCreatesSavesAndOpensSites) {
 
     run("ID_APP_EXIT");
     EXPECT_EQ(app.GetCurrentDocument(), nullptr);
+    app.ExitInstance();
+}
+
+// "Enregistrer dessin..." of the Dessin ribbon is the menu's save-as of the
+// drawing: it asks for the file, and writes it there.
+TEST_F(StartupTest, TheRibbonsSaveDrawingRunsTheMenusSaveAs) {
+    CKestApp app;
+    app.m_pRuntime = std::make_shared<XAppRuntime>();
+    ASSERT_TRUE(Start(app, m_site));
+    CMainFrame* frame = app.m_pRuntime->MainFrame();
+    CKestDoc* doc = app.GetCurrentDocument();
+    ASSERT_NE(doc, nullptr);
+    if (!doc->HasSiteDrawing()) doc->LoadDrawingAtOpening();
+    const fs::path plan = m_dir / "plan.dxf";
+    int asked = 0;
+    doc->m_promptDrawingFile = [&](const std::string&, int format) {
+        ++asked;
+        return std::optional(std::pair(plan.string(), format));
+    };
+    EXPECT_TRUE(frame->OnCommand(6063, nullptr));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(fs::exists(plan));
     app.ExitInstance();
 }
 

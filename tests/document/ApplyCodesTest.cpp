@@ -2,9 +2,9 @@
 // open codes, the nodes of point objects with their texts and attribute
 // block, the alignments with their links and operators, and the counters
 // and choice lists of the attribute texts.
-#include "codification/CSurveyedLine.h"
 #include "FakeAppServices.h"
 #include "codification/CCodeGenerationState.h"
+#include "codification/CSurveyedLine.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
@@ -498,6 +498,16 @@ print('TEXT ' + ' '.join(sorted(t.dxf.layer for t in msp.query('TEXT'))))
     EXPECT_EQ(line, "ATTRIB NUMERO=100") << result.output;
     std::getline(lines, line);
     EXPECT_EQ(line, "TEXT 0") << result.output;
+    // The drawing saved as a file of its own keeps the line and the symbol.
+    const auto plan = dir / "plan.dxf";
+    ASSERT_TRUE(doc.WriteDrawingFile(plan.string()));
+    const auto saved = kst::test::RunPython(dir.Path(), R"(import ezdxf, sys
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+print(len(doc.audit().errors), len(msp.query('LWPOLYLINE')), len(msp.query('INSERT[name=="SOMMET"]')))
+)",
+                                            "'" + plan.string() + "'");
+    EXPECT_EQ(saved.output, "0 1 1\n");
     XEntityDocument::SetCurrent(nullptr);
 }
 

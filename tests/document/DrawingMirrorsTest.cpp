@@ -12,6 +12,7 @@
 #include "FakeAppServices.h"
 #include "tests/common/ImageDrawer.h"
 #include "tests/common/TempDir.h"
+#include "tests/platform/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,91 @@ TEST_F(DrawingMirrorsTest, DxfOfTheSitePassesEzdxfAudit) {
     const std::string out =
         RunCommand(std::string(python) + " " + py.string() + " " + file.string() + " 2>&1");
     EXPECT_EQ(out, "0 5 2\n");
+}
+
+// The drawing saved with the site, as another program reads it: each point
+// with its name beside it, each station as its symbol and name, on the
+// layers of their mirrors; and only the mirrors come back when it is read.
+TEST_F(DrawingMirrorsTest, TheCompanionDrawingShowsWhatTheViewShowsOfTheSurvey) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    Station("S1", 100, 200, 10, CStationVavo::kKnownXY | CStationVavo::kKnownZ);
+    Station("S2", 150, 200, 10, CStationVavo::kKnownXY);
+    Station("S3", 125, 250, 10, 0);
+    for (int i = 0; i < 36; ++i)
+        Sight("S" + std::to_string(i / 12 + 1), "P" + std::to_string(i + 1), 400.0 / 12 * (i % 12), 10.0 + i)
+            ->m_strCode = "BORD";
+    doc.CalculVisees();
+    const std::filesystem::path site = dir / "Rue.kst", companion = dir / "Rue-fdp.dxf";
+    const char* count = R"(import ezdxf, sys, collections
+doc = ezdxf.readfile(sys.argv[1])
+errors = len(doc.audit().errors)
+msp = doc.modelspace()
+handles = {e.dxf.handle: e for e in msp}
+texts = collections.Counter()
+same_layer = True
+for t in msp.query('TEXT'):
+    texts[t.dxf.text] += 1
+    owner = [v for c, v in t.get_xdata('KESTRANE_GRAPHICS') if c == 1005] if t.has_xdata('KESTRANE_GRAPHICS') else []
+    o = handles.get(owner[0]) if owner else None
+    same_layer = same_layer and o is not None and o.dxftype() == 'POINT' and o.dxf.layer == t.dxf.layer
+symbols = collections.Counter(i.dxf.name for i in msp.query('INSERT'))
+defined = all(k in doc.blocks and len(doc.blocks[k]) > 0 for k in symbols)
+print(errors, len(msp.query('POINT')), sum(texts['P%d' % i] for i in range(1, 37)),
+      sum(texts[s] for s in ('S1', 'S2', 'S3')), sum(n for k, n in symbols.items() if k.startswith('STATION')),
+      texts['BORD'], texts['10.00'] + texts['10.000'], int(same_layer), int(defined))
+)";
+    // With no view open, what a view shows at first: names, no altitudes
+    // or codes; with the view's filter, what it shows.
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    auto peer = kst::test::RunPython(dir.Path(), count, "'" + companion.string() + "'");
+    EXPECT_EQ(peer.output, "0 39 36 3 3 0 0 1 1\n");
+    doc.m_viseeLabelsOfView = [](CViseeDocument::ViseeLabels& labels) {
+        labels.code = true;
+        return true;
+    };
+    doc.m_stationLabelsOfView = [](bool& names, bool& altitudes) {
+        names = altitudes = true;
+        return true;
+    };
+    doc.SetModifiedFlag(true);
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    peer = kst::test::RunPython(dir.Path(), count, "'" + companion.string() + "'");
+    EXPECT_EQ(peer.output, "0 39 36 3 3 36 3 1 1\n");
+    const auto audit = kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + companion.string() + "'");
+    EXPECT_NE(audit.output.find("No errors found"), std::string::npos) << audit.output;
+    // "Enregistrer le dessin sous" in either form: R12 has blocks too.
+    for (const std::int32_t version : {16, 23}) {
+        const std::filesystem::path plan = dir / ("plan" + std::to_string(version) + ".dxf");
+        doc.m_nDwgSaveVersion = version;
+        ASSERT_TRUE(doc.WriteDrawingFile(plan.string()));
+        peer = kst::test::RunPython(dir.Path(), count, "'" + plan.string() + "'");
+        EXPECT_EQ(peer.output, "0 39 36 3 3 36 3 1 1\n") << "version " << version;
+    }
+
+    CKestDoc reopened;
+    ASSERT_TRUE(reopened.ReadSiteFile(site.string()));
+    ASSERT_TRUE(reopened.LoadDrawingAtOpening());
+    // As the program opens a site: the records make their mirrors again.
+    reopened.WriteViseesToDrawing();
+    reopened.WriteStationsToDrawing();
+    for (XEntity* e : reopened.m_lstEntities.Items())
+        EXPECT_TRUE(dynamic_cast<CVisee*>(e) || dynamic_cast<CStationVavo*>(e))
+            << typeid(*e).name() << " came back from the plan's labels";
+    int mirrors = 0, others = 0;
+    auto& db = *reopened.GetDwgDatabase();
+    auto space = db.Open<platform::drawing::BlockTableRecord>(db.ModelSpaceId());
+    for (platform::drawing::ObjectId id : space->Entities()) {
+        auto e = id.Open<platform::drawing::DbEntity>(platform::drawing::OpenMode::ForRead);
+        (dynamic_cast<const XDbVisee*>(e.get()) || dynamic_cast<const XDbStation*>(e.get()) ? mirrors
+                                                                                            : others)++;
+    }
+    EXPECT_EQ(mirrors, 39);
+    EXPECT_EQ(others, 0);
+    // Saved again, the symbols read back are placed, not defined twice.
+    reopened.SetModifiedFlag(true);
+    ASSERT_TRUE(reopened.OnSaveDocument(site.string()));
+    peer = kst::test::RunPython(dir.Path(), count, "'" + companion.string() + "'");
+    EXPECT_EQ(peer.output, "0 39 36 3 3 0 0 1 1\n");
 }
 
 } // namespace
