@@ -167,9 +167,6 @@ public:
     int BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, bool reverse);
     // The associated code of that exact name; none.
     const CCodeAssocieDesc* FindAssociatedCodeDesc(const std::string& name) const;
-    // Appends the label lines of the description (or else of the code) to
-    // the leader.
-    void BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader& leader) const;
     // The alignment's last segment becomes the last surveyed line.
     void NoteSurveyedLine() const;
     // The offsets of the alignment built again from its line (finished:

@@ -506,6 +506,8 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
                 insert->SetScaleZ(1.0);
                 insert->SetRotation(settings.textAngle);
                 insert->SetLayer(drawing->FindLayerByName(m_strPlanAttribut));
+                // The records of the node name the attributes' "=" values while they are filled.
+                const XDicoBindingScope bindings(drawing->GetDictionary());
                 if (XDico* dico = drawing->GetDictionary()) {
                     dico->SetCategory("SYMBOLE", insert.get());
                     dico->SetCategory("CODE", this);

@@ -111,18 +111,6 @@ const CCodeAssocieDesc* CCode::FindAssociatedCodeDesc(const std::string& name) c
     return nullptr;
 }
 
-void CCode::BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader& leader) const {
-    const auto& lines = description ? description->m_arrAttributs : m_arrAttributDefaults;
-    for (const auto& line : lines) {
-        if (!line || line.get()->m_nEtiquette != 1) continue;
-        const CStyleAttribut* style = m_pDoc ? m_pDoc->FindCodeStyle(line->m_strStyle) : nullptr;
-        std::string text = line->m_strValeur;
-        if (node && node->GetVisee() && (text == "=VISEE.POINT" || text == "?VISEE.POINT"))
-            text = node->GetVisee()->m_strPoint;
-        leader.m_lines.push_back(std::make_unique<XMLeaderTextDesc>(text, style));
-    }
-}
-
 int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, bool reverse) {
     XEntityDocument* drawing = DrawingOf(*this);
     CDeport* main = GetDeport(0);
@@ -222,6 +210,8 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
             node->m_dEchelleX = sx, node->m_dEchelleY = sy, node->m_dEchelleZ = sz;
             if (!replayed) node->SetAngleXY(angle);
             if (description) insert->m_forceLayer = (description->m_nFlags & CCodeAssocieDesc::kForcerCalque) != 0;
+            // The records of the node name the attributes' "=" values while they are filled.
+            const XDicoBindingScope bindings(drawing->GetDictionary());
             if (XDico* dico = drawing->GetDictionary()) {
                 dico->SetCategory("SYMBOLE", insert);
                 dico->SetCategory("CODE", this);
@@ -442,7 +432,7 @@ int CCode::BuildSymbole(CCodeVertex* node, std::vector<std::string>* values, boo
         if (f) f->GetDisplacementXY(dx, dy);
         if (label) {
             if (XMLeader* leader = LeaderOf(*symbol); leader && f) {
-                BuildLeaderTexts(node, description, *leader);
+                BuildLeaderTexts(node, description, leader);
                 const double reference[3] = {f->m_dX, f->m_dY, f->m_dZ};
                 const double at[3] = {f->m_dX + dx, f->m_dY + dy, f->m_dZ};
                 leader->BuildFromCode(this, description, at, reference);

@@ -4,16 +4,22 @@
 
 #include "codification/CAttributDefaultValue.h"
 #include "codification/CCodeAssocieDesc.h"
+#include "codification/CDeport.h"
 #include "codification/CStyleAttribut.h"
 #include "codification/CVariableGlobale.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
 #include "entities/XAttDef.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XEntityMesures.h"
 #include "entities/XInsert.h"
 #include "entities/XMLeader.h"
 #include "fieldbook/CVisee.h"
+#include "settings/FieldFormula.h"
 #include "settings/FormulaLanguage.h"
 #include "settings/TextSubstitution.h"
 #include "settings/Texts.h"
@@ -25,9 +31,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -90,63 +97,72 @@ std::string XCodeDocument::NextCounterValue(const std::string& text) {
 
 namespace {
 
-// The fields of the node and its observation a formula names alone; the
-// formula itself for any other text.
-std::string NodeFieldText(const std::string& formula, const CCodeVertex& node, int decimals = 3) {
-    const CVisee* visee = node.GetVisee();
-    char buffer[64];
-    if (visee && formula == "VISEE.POINT") return visee->m_strPoint;
-    if (visee && formula == "VISEE.CODE") return visee->m_strCode;
-    if (visee && formula == "VISEE.ZPT") {
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, visee->m_dZpt);
-        return buffer;
+// The context a node's label lines and attribute values are evaluated in:
+// the node's parameters, the drawing's scale, and the records a formula may
+// name, each bound for as long as the context lives.
+class NodeTextContext {
+public:
+    // node: the node the texts are for; records: the node whose record
+    // "CVERTEX" shows (the pivot when the link asks for it); measured: the
+    // object whose measures "CRITERE" shows (none: empty measures).
+    NodeTextContext(CCode& code, CCodeVertex* node, CCodeVertex* records, const XEntity* measured)
+        : m_context(node ? node->m_nParam.data() : code.m_nParam.data(),
+                    static_cast<std::uint32_t>(node ? node->m_nNbParam : code.m_nParamCount), ScaleOf(code)) {
+        XDico& dico = m_context.m_dico;
+        dico.SetCategory("CODE", &code);
+        if (CDeport* main = code.GetDeport(0)) dico.SetCategory("DEPORT", main);
+        if (records) dico.SetCategory("CVERTEX", records);
+        CVisee* visee = node ? node->GetVisee() : nullptr;
+        if (visee) dico.SetCategory("VISEE", visee);
+        m_context.SetContextObject(visee);
+        auto* stations = dynamic_cast<CStationDocument*>(code.GetDocument());
+        CStationVavo* station = stations && visee ? stations->FindStation(visee->m_strStation) : nullptr;
+        dico.SetCategory("STATION", station ? station : &m_noStation);
+        if (measured) measured->AccumulateMeasures(m_measures);
+        dico.SetCategory("CRITERE", &m_measures);
     }
-    if (formula == "CVERTEX.ZVERTEX") {
-        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, node.m_dZ);
-        return buffer;
+    XFormuleContext& Get() { return m_context; }
+    // The text's value; false when it gave nothing and said no value was made.
+    bool Evaluate(const std::string& text, std::string& value) {
+        value.clear();
+        bool produced = false;
+        EvaluateFieldFormula(m_context, text, value, produced);
+        return !value.empty() || produced;
     }
-    return formula;
-}
 
-// The least form of the field formulas: a '=' or '?' text through the
-// dictionary's references of the records bound for the node, else the
-// node's own fields; any other text as it stands.
-std::string FieldText(XCodeDocument* doc, const std::string& text, const CCodeVertex* node) {
-    if (text.empty() || (text[0] != '=' && text[0] != '?')) return text;
-    auto* drawing = dynamic_cast<XEntityDocument*>(doc);
-    XDico* dico = drawing ? drawing->GetDictionary() : nullptr;
-    const std::string formula = text.substr(1);
-    std::string value;
-    if (dico) ExpandReferences(*dico, formula, value);
-    if ((value.empty() || value == formula) && node)
-        value = NodeFieldText(formula, *node, doc ? doc->GetGenerationSettings().precZ : 3);
-    return value;
-}
+private:
+    static double ScaleOf(const CCode& code) {
+        const auto* drawing = dynamic_cast<const XEntityDocument*>(code.GetDocument());
+        return drawing ? drawing->GetScaleDenominator() : 1.0;
+    }
+    XFormuleContext m_context;
+    CStationVavo m_noStation;
+    XEntityMesures m_measures;
+};
 
 } // namespace
 
 void CCode::BuildLeaderTexts(CCodeVertex* node, const CCodeAssocieDesc* description, XMLeader* leader) {
     if (!leader) return;
     const auto& lines = description ? description->m_arrAttributs : m_arrAttributDefaults;
-    auto* drawing = dynamic_cast<XEntityDocument*>(m_pDoc);
-    XFormuleContext context(m_nParam.data(), static_cast<std::uint32_t>(m_nParamCount),
-                            drawing ? drawing->GetScaleDenominator() : 1.0);
-    CVisee* visee = node ? node->GetVisee() : nullptr;
-    if (node) context.m_dico.SetCategory("CVERTEX", node);
-    if (visee) context.m_dico.SetCategory("VISEE", visee);
-    context.m_dico.SetCategory("CODE", this);
-    context.SetContextObject(visee);
+    // The pivot's node, code and object stand for the node's when the link asks for them.
+    CCodeVertex* pivot = node ? node->GetPivot() : nullptr;
+    CCode* pivotCode = pivot && pivot->m_pObject ? pivot->m_pObject->GetCCode() : nullptr;
+    const bool onPivot = description && (description->m_nFlags & CCodeAssocieDesc::kAccesNoeud) && pivotCode;
+    CCode& code = onPivot ? *pivotCode : *this;
+    NodeTextContext context(code, node, onPivot ? pivot : node, node ? node->m_pObject : nullptr);
     for (const auto& line : lines) {
         if (!line || line->m_nEtiquette != 1) continue;
         if (!line->m_strValidite.empty()) {
             std::int16_t count = 0;
             const std::vector<double> valid =
-                context.EvaluateList("SI(" + line->m_strValidite + ";1;0)", count);
+                context.Get().EvaluateList("SI(" + line->m_strValidite + ";1;0)", count);
             if (!valid.empty() && valid.front() == 0) continue;
         }
         const CStyleAttribut* style = m_pDoc ? m_pDoc->FindCodeStyle(line->m_strStyle) : nullptr;
-        leader->m_lines.push_back(
-            std::make_unique<XMLeaderTextDesc>(FieldText(m_pDoc, line->m_strValeur, node), style));
+        std::string text;
+        context.Evaluate(line->m_strValeur, text);
+        leader->m_lines.push_back(std::make_unique<XMLeaderTextDesc>(text, style));
     }
 }
 
@@ -156,6 +172,20 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
     std::vector<std::string>* remembered = symbol ? &symbol->m_arrAttributes
                                            : node ? &node->m_arrCounterValues
                                                   : nullptr;
+    // The formulas' records, made once for the insert: the pivot's node and
+    // object when the link to it asks for them, the insert itself otherwise.
+    std::optional<NodeTextContext> context;
+    auto formulas = [&]() -> NodeTextContext& {
+        if (context) return *context;
+        const CCodeAssocieDesc* link = symbol ? symbol->m_pCreatingAssociated : nullptr;
+        CCodeVertex* pivot = node ? node->GetPivot() : nullptr;
+        if (link && (link->m_nFlags & CCodeAssocieDesc::kAccesNoeud) && pivot)
+            context.emplace(*this, node, pivot, pivot->m_pObject);
+        else
+            context.emplace(*this, node, node, &insert);
+        context->Get().m_dico.SetCategory("SYMBOLE", &insert);
+        return *context;
+    };
     for (const auto& entity : insert.GetAttributes()) {
         auto* attribute = dynamic_cast<XAttrib*>(entity.get());
         if (!attribute) continue;
@@ -178,8 +208,8 @@ bool CCode::EvaluateInsertAttributes(XInsert& insert, CCodeVertex* node) {
             attribute->SetTextAndHeight(attribute->m_height, value);
             if (remembered) remembered->push_back(attribute->m_tag + ":" + value);
         } else if (d[0] == '=' || d[0] == '?') {
-            const std::string value = FieldText(m_pDoc, d, node);
-            if (!value.empty()) attribute->SetTextAndHeight(attribute->m_height, value);
+            std::string value;
+            if (formulas().Evaluate(d, value)) attribute->SetTextAndHeight(attribute->m_height, value);
         } else if (d[0] == '[' && d.back() == '}') {
             if (!attribute->m_text.empty()) continue;
             const std::size_t brace = d.rfind('{');

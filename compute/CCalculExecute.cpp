@@ -13,6 +13,7 @@
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -21,27 +22,37 @@ namespace {
 using Prepare = int (CCalculVavo::*)();
 using Compute = int (CCalculVavo::*)(std::vector<CStationVavo*>&, int);
 
-// One row of the dispatch table. A type whose routines are not in this
-// table yet answers as an unknown type; a height routine still to come
-// makes a record asking for heights fail the same way, saying so.
+// One row of the dispatch table: the one place where a type's routines are
+// registered. A type without a row does not run in this version; the sheet
+// offers only the types of this table. withHeights marks a type that
+// computes heights when its record asks for them: while its height routine
+// is still to come, such a record does not run either.
 struct Dispatch {
     int type;
     Prepare prepare;
     Compute compute;
     Compute height;
+    bool withHeights;
 };
 
 constexpr Dispatch kDispatch[] = {
-    {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr},
-    {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ},
-    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr},
-    {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ},
+    {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr, true},
+    {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ,
+     true},
+    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr, true},
+    {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ, true},
 };
 
 const Dispatch* FindDispatch(int type) {
     for (const Dispatch& d : kDispatch)
         if (d.type == type) return &d;
     return nullptr;
+}
+
+// The name a record's type is told by; the mean plane has no entry in the
+// table of names.
+std::string TypeLabel(int type) {
+    return type == 18 ? std::string("Plan Moyen") : CalculTypeName(type);
 }
 
 // Types whose report carries the projection factor.
@@ -115,7 +126,21 @@ int CCalculVavo::Execute() {
     int result = kCalculFailed;
     RunJournal journal;
     const ViseeIndexScope index(document);
-    if (const Dispatch* d = FindDispatch(m_nType)) {
+    const Dispatch* d = FindDispatch(m_nType);
+    if (!IsKnownCalculType(m_nType)) {
+        Message("Type de calcul inconnu", kMbIconError);
+    } else if (!d) {
+        Message(platform::text::Format("Le calcul « %s » n'est pas disponible dans cette version",
+                                       TypeLabel(m_nType).c_str()),
+                kMbIconError);
+    } else if ((m_wFlags & kAltimetrie) && d->withHeights && !d->height) {
+        // Refused before anything runs: the planimetry alone would be undone.
+        Report(-1, "\nLe calcul de l'altimétrie de ce type de calcul n'est pas disponible\n");
+        Message(
+            platform::text::Format("Le calcul de l'altimétrie « %s » n'est pas disponible dans cette version",
+                                   TypeLabel(m_nType).c_str()),
+            kMbIconError);
+    } else {
         if (m_nType == 11) {
             m_pPolygonale->m_nOption = document.GetViseeOptions().m_bErreurCalculApproche ? 1 : 0;
             // The network publishes to any station of the document, before its run too.
@@ -132,17 +157,8 @@ int CCalculVavo::Execute() {
                 }
             result = (this->*d->compute)(stations, 0);
         }
-        if (result == kCalculDone && (m_wFlags & kAltimetrie)) {
-            if (d->height) {
-                result = (this->*d->height)(stations, 0);
-            } else {
-                Report(-1, "\nLe calcul de l'altimétrie de ce type de calcul n'est pas disponible\n");
-                Message("Type de calcul inconnu", kMbIconError);
-                result = kCalculFailed;
-            }
-        }
-    } else {
-        Message("Type de calcul inconnu", kMbIconError);
+        if (result == kCalculDone && (m_wFlags & kAltimetrie) && d->height)
+            result = (this->*d->height)(stations, 0);
     }
     m_pPolygonale->RemoveAll();
 
@@ -153,6 +169,27 @@ int CCalculVavo::Execute() {
     stations.clear();
     ClearWork();
     return result;
+}
+
+bool IsKnownCalculType(int type) {
+    return (type >= 0 && type <= 16) || type == 18;
+}
+
+bool IsCalculTypeAvailable(int type) {
+    return FindDispatch(type) != nullptr;
+}
+
+std::vector<int> CalculTypesAvailable() {
+    std::vector<int> types;
+    for (const Dispatch& d : kDispatch)
+        types.push_back(d.type);
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+bool IsCalculHeightAvailable(int type) {
+    const Dispatch* d = FindDispatch(type);
+    return !d || !d->withHeights || d->height;
 }
 
 int ApplyComputedStations(CStationDocument& document, const std::vector<CStationVavo*>& stations,

@@ -43,7 +43,8 @@ bool CalculNeedsStations(int type) {
 std::unique_ptr<CCalculVavo> MakeNewCalcul(CStationDocument* document, int type) {
     auto calcul = std::make_unique<CCalculVavo>(document);
     calcul->m_nType = static_cast<std::int16_t>(type);
-    calcul->SetFlag(1, true);
+    // Heights are asked for only where they can be computed.
+    calcul->SetFlag(1, IsCalculHeightAvailable(type));
     return calcul;
 }
 

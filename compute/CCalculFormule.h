@@ -18,9 +18,6 @@ class CStationDocument;
 class CStationVavo;
 class CVisee;
 
-// The number of lines of every list of types (types 0 to 17, the last empty).
-inline constexpr int kCalculTypeLines = 18;
-
 // The string id of a type's help text, 0 for none (17 and beyond).
 unsigned CalculHelpTextId(int type);
 // The picture id of a type, 0 for none.
@@ -29,7 +26,8 @@ int CalculPictureId(int type);
 bool CalculHasAssist(int type);
 // A new record of the sheet cannot do without stations, except for types 10, 14, 15 and 16.
 bool CalculNeedsStations(int type);
-// A record as the sheet makes one: the constructor's values, the type and the altimetry option.
+// A record as the sheet makes one: the constructor's values, the type and the
+// altimetry option (left out while the type's heights are still to come).
 std::unique_ptr<CCalculVavo> MakeNewCalcul(CStationDocument* document, int type);
 
 // sep, then each name followed by sep; empty for no name.

@@ -29,6 +29,18 @@ extern std::array<std::string, 18> CalculTypeNames;
 // The name of a type code; the empty text for a code without an entry.
 const std::string& CalculTypeName(int type);
 
+// The types of the dispatch table (0 to 16 and 18); any other code is unknown.
+bool IsKnownCalculType(int type);
+// Whether the dispatcher runs the type in this version: a type's routines
+// are registered in the dispatch table alone, and every list of types to
+// create offers these types only.
+bool IsCalculTypeAvailable(int type);
+// The types that run, in type order.
+std::vector<int> CalculTypesAvailable();
+// False for a type that runs but whose heights are still to come: a record
+// of it asking for heights does not run. True for every other type.
+bool IsCalculHeightAvailable(int type);
+
 // The result codes of a run.
 enum CalculResult : int { kCalculDone = 1, kCalculStopped = 2, kCalculFailed = 7 };
 

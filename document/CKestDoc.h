@@ -50,6 +50,7 @@
 #include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
 #include "platform/system/FileReplace.h"
+#include "settings/XDico.h"
 #include "settings/XLogicalFont.h"
 
 #include <array>
@@ -490,6 +491,10 @@ public:
     void OnModificationArcs();
     // The application's number entry.
     bool SaisieGenerique(const std::string& prompt, double& value) override;
+    // The document's data dictionary: the records a coded object is being
+    // built from are bound in it while it is built, so that the "=" values
+    // of its attributes name them.
+    XDico* GetDictionary() const override { return &m_dico; }
     // The application's text entry; Cancel without one.
     bool SaisieGeneriqueTexte(std::string& text, const std::string& prompt);
     // Reads a drawing into the document's database of the drawing mode (a
@@ -873,6 +878,7 @@ public:
     std::vector<std::unique_ptr<CCode>> m_lstOpenCodes;
     CCode* m_pCurrentOpenCode = nullptr;
     XObArray<CStyleAttribut> m_arrStylesAttribut;
+    mutable XDico m_dico;
     // Published in the data dictionary: a variable keeps its address.
     std::vector<std::unique_ptr<CVariableGlobale>> m_arrVariablesGlobales;
     CShapeDirectory m_shapeDirectory;

@@ -138,6 +138,8 @@ int CKestDoc::InterpretStationCodes(bool force) {
             CCodeVertex::GetCreatedVertices().back()->ForgetCreated();
     };
     const XGeneralOptions& options = kst::document::DocumentOptions();
+    // The station records bound below are the dictionary's only while they are coded.
+    const XDicoBindingScope bindings(GetDictionary());
     int result = 1;
     for (CStationVavo* station : m_arrStations.Items()) {
         if (!(m_nGenererFlags & kGenerateStations) && !force) break;

@@ -58,6 +58,11 @@ std::string ExpandTabs(const std::string& line, int width) {
     return out;
 }
 
+// The share table that kind 7 prints: the document's first one.
+const CTantieme* FirstShareTable(const CKestDoc& doc) {
+    return doc.m_arrTantiemes.IsEmpty() ? nullptr : doc.m_arrTantiemes[0];
+}
+
 } // namespace
 
 const XPrintKindInfo& PrintKindInfo(int kind) {
@@ -234,11 +239,35 @@ void FeedDataPrint(CKestDoc& doc, const XDataPrintRequest& request, XDataPrintFe
         }
         break;
     }
+    case 7:
+        if (const CTantieme* table = FirstShareTable(doc))
+            for (const auto& row : table->m_arrElements) {
+                if (!row) continue;
+                feed.Bind("TANTIEME", row.get());
+                if (!feed.Emit(50)) return;
+            }
+        break;
     default:
-        // Shares, the drawing specification and its check, statistics and
-        // cadastral documents have no records in the document yet.
+        // The drawing specification and its check, statistics and cadastral
+        // documents have no records in the document yet.
         std::cerr << "kestrane: print kind " << request.kind << " has no records to print\n";
         break;
+    }
+}
+
+bool HasDataPrintRecords(const CKestDoc& doc, int kind) {
+    switch (kind) {
+    case 7: {
+        const CTantieme* table = FirstShareTable(doc);
+        return table && std::any_of(table->m_arrElements.begin(), table->m_arrElements.end(),
+                                    [](const auto& row) { return row != nullptr; });
+    }
+    case 8:
+    case 9:
+    case 10:
+        return false;
+    default:
+        return true;
     }
 }
 

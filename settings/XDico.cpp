@@ -233,6 +233,23 @@ int XDico::SetCategoryImpl(const char* name, void* instance, std::type_index typ
     return 1;
 }
 
+XDico::Bindings XDico::SaveBindings() const {
+    Bindings saved;
+    for (const auto& b : m_bindings)
+        saved.bound.push_back(*b);
+    saved.current = m_pCurrent ? m_pCurrent->m_pCategory : nullptr;
+    return saved;
+}
+
+void XDico::RestoreBindings(const Bindings& saved) {
+    m_bindings.clear();
+    m_pCurrent = nullptr;
+    for (const XDicoBinding& b : saved.bound) {
+        m_bindings.push_back(std::make_unique<XDicoBinding>(b));
+        if (b.m_pCategory == saved.current) m_pCurrent = m_bindings.back().get();
+    }
+}
+
 XDicoCategory* XDico::GetBoundCategory(int index) const {
     if (index < 0 || static_cast<size_t>(index) >= m_bindings.size()) return nullptr;
     return m_bindings[static_cast<size_t>(index)]->m_pCategory;

@@ -232,6 +232,14 @@ public:
     const std::vector<std::unique_ptr<XDicoVariable>>& OwnVariables() const { return m_own; }
     const XDicoBinding* CurrentBinding() const { return m_pCurrent; }
 
+    // The bindings as they stand, and their return (the current one included).
+    struct Bindings {
+        std::vector<XDicoBinding> bound;
+        const XDicoCategory* current = nullptr;
+    };
+    Bindings SaveBindings() const;
+    void RestoreBindings(const Bindings& saved);
+
 private:
     int AddCategoryImpl(const char* name, void* instance, std::type_index type);
     int SetCategoryImpl(const char* name, void* instance, std::type_index type);
@@ -243,4 +251,23 @@ private:
     std::vector<std::unique_ptr<XDicoVariable>> m_own;
     std::vector<std::unique_ptr<XDicoBinding>> m_bindings;
     XDicoBinding* m_pCurrent = nullptr;
+};
+
+// Gives a dictionary back with the bindings it had when the scope began: a
+// caller that binds objects of its own for a while leaves no binding to them
+// behind once they may be gone. A null dictionary is left alone.
+class XDicoBindingScope {
+public:
+    explicit XDicoBindingScope(XDico* dico) : m_pDico(dico) {
+        if (m_pDico) m_saved = m_pDico->SaveBindings();
+    }
+    ~XDicoBindingScope() {
+        if (m_pDico) m_pDico->RestoreBindings(m_saved);
+    }
+    XDicoBindingScope(const XDicoBindingScope&) = delete;
+    XDicoBindingScope& operator=(const XDicoBindingScope&) = delete;
+
+private:
+    XDico* m_pDico;
+    XDico::Bindings m_saved;
 };

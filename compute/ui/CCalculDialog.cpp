@@ -19,6 +19,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+namespace {
+constexpr int kHeightOption = 1074;
+} // namespace
+
 CCalculDialog::CCalculDialog(unsigned templateId, CKestDoc& doc, CCalculVavo* calcul, QWidget* parent)
     : GModalDialog(templateId, parent), m_doc(doc), m_pCalcul(calcul) {}
 
@@ -43,6 +47,15 @@ void CCalculDialog::ShowFlags() {
     if (!m_pCalcul) return;
     for (auto [id, bit] : m_flags)
         if (QCheckBox* box = Check(id)) box->setChecked(m_pCalcul->TestFlag(bit));
+    ShowHeightOption(m_pCalcul->m_nType);
+}
+
+void CCalculDialog::ShowHeightOption(int type) {
+    QCheckBox* box = Check(kHeightOption);
+    if (!box) return;
+    const bool available = IsCalculHeightAvailable(type);
+    box->setEnabled(available || box->isChecked());
+    box->setToolTip(available ? QString() : QStringLiteral("Pas encore disponible dans cette version"));
 }
 
 void CCalculDialog::ReadFlags() {

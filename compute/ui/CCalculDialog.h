@@ -36,6 +36,10 @@ protected:
     void BindFlag(int controlId, int bit);
     void ShowFlags();
     void ReadFlags();
+    // "Calcul de l'altimétrie" (1074) cannot be switched on for a type whose
+    // heights are still to come; a record that asks for them can still be
+    // cleared of it.
+    void ShowHeightOption(int type);
     char Sep() const;
     // The texts of a list's lines, or of its selected lines in list order.
     static std::vector<std::string> Lines(const QListWidget* list, bool selectedOnly);

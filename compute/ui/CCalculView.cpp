@@ -9,6 +9,7 @@
 #include "document/XAppServices.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
+#include "reports/ui/CImpressionDonneesDialog.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
@@ -150,6 +151,12 @@ int CCalculView::InsertRow(int row) {
     CKestDoc& doc = *m_pKestDoc;
     std::int16_t type = 11;
     if (CDialogChoixCalcul(doc, type, this).Run() != platform::kIdOk) return 0;
+    return InsertNewCalcul(row, type);
+}
+
+int CCalculView::InsertNewCalcul(int row, int type) {
+    if (!m_pKestDoc || !GetArray()) return 0;
+    CKestDoc& doc = *m_pKestDoc;
     std::unique_ptr<CCalculVavo> calcul = MakeNewCalcul(&doc, type);
     if (doc.m_arrStations.IsEmpty() && CalculNeedsStations(type)) {
         platform::Beep();
@@ -239,6 +246,12 @@ void CCalculView::OnExecuterTout() {
     AskForResults(outcome.stopped || outcome.escaped ? kCalculStopped
                   : outcome.anyFailed                ? kCalculFailed
                                                      : kCalculDone);
+}
+
+void CCalculView::OnImprimerFormules() {
+    if (!m_pKestDoc) return;
+    std::string list = "-";
+    CImpressionDonneesDialog(list, kCalculPrintKind, *m_pKestDoc, this).Run();
 }
 
 void CCalculView::OnReinitialiserCarnet() {
@@ -395,8 +408,7 @@ bool CCalculView::OnCommand(std::uint32_t wParam, QWidget* sender) {
         DeleteSelection(true);
         return true;
     case kImprimerFormules:
-        // The data-print dialog of the computations is not built yet.
-        platform::Beep();
+        OnImprimerFormules();
         return true;
     case kExecuterFormule:
         OnExecuterFormule();

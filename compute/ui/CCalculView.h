@@ -30,6 +30,8 @@ struct XCalculViewDico {
 class CCalculView : private XCalculViewDico, public KestArrayView {
 public:
     static constexpr int kViewKind = 518;
+    // The data print of the computations.
+    static constexpr int kCalculPrintKind = 4;
     // Commands of the sheet.
     enum : int {
         kAjouterFormule = 56436,
@@ -56,12 +58,16 @@ public:
     void DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) override;
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
 
-    // The operations behind the commands.
+    // The operations behind the commands. InsertRow asks for the type, then
+    // adds a record of it at the row as InsertNewCalcul does: its formula
+    // prepared, the type's dialog opened; 1 when it was added.
     int InsertRow(int row);
+    int InsertNewCalcul(int row, int type);
     void OnLButtonDblClk();
     void OnExecuterFormule();
     void OnExecuterTout();
     void OnReinitialiserCarnet();
+    void OnImprimerFormules();
     void Copy(bool cut);
     void Paste();
     // The current row's label from the type table; a beep for a type without name.

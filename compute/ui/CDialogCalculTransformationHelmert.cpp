@@ -3,6 +3,7 @@
 #include "compute/CCalculFormule.h"
 #include "compute/CCalculVavo.h"
 #include "document/CKestDoc.h"
+#include "fieldbook/ui/CListeViseeDialog.h"
 #include "geodesy/CHelmert.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
@@ -205,8 +206,20 @@ bool CDialogCalculTransformationHelmertAjouter::OnCommand(std::uint32_t wParam, 
                 return true;
             }
             if (id == c.picker) {
-                // The observation list of the field book is not built yet.
-                platform::Beep();
+                ReadPoints();
+                int index = -1;
+                CListeViseeDialog list(&index, this, &m_doc);
+                if (list.Run() == platform::kIdOk && index >= 0 &&
+                    static_cast<std::size_t>(index) < m_doc.GetViseeCount()) {
+                    if (const CVisee* v = m_doc.GetViseeAt(static_cast<std::size_t>(index))) {
+                        m_points[i].name = v->m_strPoint;
+                        m_points[i].x = v->m_dXpt;
+                        m_points[i].y = v->m_dYpt;
+                        m_points[i].mode = 1;
+                        ShowPoints();
+                        ApplyModes();
+                    }
+                }
                 return true;
             }
         }

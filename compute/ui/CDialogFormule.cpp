@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int kTypeList = 1071;
 constexpr int kHelp = 4718;
@@ -32,9 +34,14 @@ bool CDialogChoixCalcul::OnInitDialog() {
     const bool result = CCalculDialog::OnInitDialog();
     QListWidget* list = List(kTypeList);
     m_bFilling = true;
-    for (int t = 0; t < kCalculTypeLines; ++t)
-        list->addItem(QString::fromStdString(CalculTypeName(t)));
-    list->setCurrentRow(m_nType < 0 || m_nType >= kCalculTypeLines ? 0 : m_nType);
+    // Only what the dispatcher runs can be created; each line knows its type.
+    int current = 0;
+    for (int t : CalculTypesAvailable()) {
+        auto* item = new QListWidgetItem(QString::fromStdString(CalculTypeName(t)), list);
+        item->setData(Qt::UserRole, t);
+        if (t == m_nType) current = list->count() - 1;
+    }
+    list->setCurrentRow(current);
     m_bFilling = false;
     QObject::connect(list, &QListWidget::itemDoubleClicked, this, [this] { Press(platform::kIdOk); });
     OnSelChangeType();
@@ -51,8 +58,9 @@ bool CDialogChoixCalcul::OnCommand(std::uint32_t wParam, QWidget* sender) {
 }
 
 void CDialogChoixCalcul::OnSelChangeType() {
-    const int row = List(kTypeList)->currentRow();
-    m_nType = static_cast<std::int16_t>(row < 0 ? 0 : row);
+    const QListWidgetItem* item = List(kTypeList)->currentItem();
+    if (!item) return;
+    m_nType = static_cast<std::int16_t>(item->data(Qt::UserRole).toInt());
     if (const int picture = CalculPictureId(m_nType))
         if (auto* bitmap = dynamic_cast<VexaBitmap*>(GetDlgItem(kPicture))) bitmap->SetPicture(picture);
     const unsigned help = CalculHelpTextId(m_nType);
@@ -75,9 +83,14 @@ CDialogFormule::CDialogFormule(CKestDoc& doc, CCalculVavo& calcul, QWidget* pare
 bool CDialogFormule::OnInitDialog() {
     const bool result = CCalculDialog::OnInitDialog();
     QComboBox* combo = Combo(kTypeList);
-    for (int t = 0; t < kCalculTypeLines; ++t)
-        combo->addItem(QString::fromStdString(CalculTypeName(t)));
-    combo->setCurrentIndex(m_nType >= 0 && m_nType < kCalculTypeLines ? m_nType : -1);
+    // The types that run, and the computation's own type, which stays as it
+    // was read even when it does not run here.
+    std::vector<int> types = CalculTypesAvailable();
+    if (IsKnownCalculType(m_nType) && std::find(types.begin(), types.end(), m_nType) == types.end())
+        types.insert(std::upper_bound(types.begin(), types.end(), m_nType), m_nType);
+    for (int t : types)
+        combo->addItem(QString::fromStdString(CalculTypeName(t)), t);
+    combo->setCurrentIndex(combo->findData(static_cast<int>(m_nType)));
     ShowFlags();
     Edit(kWeight)->setText(
         QString::fromStdString(platform::text::Format("%.3lf", m_pCalcul->m_dPonderation)));
@@ -93,13 +106,15 @@ void CDialogFormule::UpdateVisibility() {
     GetDlgItem(3250)->setVisible(m_nType == 2);
     GetDlgItem(1074)->setVisible(m_nType != 12);
     GetDlgItem(kAssist)->setVisible(CalculHasAssist(m_nType));
+    ShowHeightOption(m_nType);
 }
 
 bool CDialogFormule::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (IsCreated()) {
         const auto id = platform::CommandId(wParam);
         if (id == kTypeList && platform::CommandCode(wParam) == platform::kNotifySelChange) {
-            m_nType = static_cast<std::int16_t>(Combo(kTypeList)->currentIndex());
+            if (Combo(kTypeList)->currentIndex() >= 0)
+                m_nType = static_cast<std::int16_t>(Combo(kTypeList)->currentData().toInt());
             UpdateVisibility();
             return true;
         }

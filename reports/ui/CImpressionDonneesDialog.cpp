@@ -6,6 +6,7 @@
 #include "document/CKestDoc.h"
 #include "platform/gui/DialogTemplate.h"
 #include "settings/Profile.h"
+#include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
 
@@ -70,6 +71,12 @@ bool CImpressionDonneesDialog::OnCommand(std::uint32_t wParam, QWidget* sender) 
 }
 
 void CImpressionDonneesDialog::OnOK() {
+    if (!HasDataPrintRecords(m_doc, m_nKind)) {
+        // Nothing would be printed: no empty report, and the print is not done.
+        XMessageBox(kMbIconInformation, "%s", "Aucune donnée à imprimer");
+        EndDialog(platform::kIdCancel);
+        return;
+    }
     if (Print()) EndDialog(platform::kIdOk);
 }
 

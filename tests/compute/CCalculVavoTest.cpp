@@ -7,6 +7,7 @@
 #include "settings/XMessageHook.h"
 
 #include <Eigen/Dense>
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,6 +175,49 @@ TEST(CCalculVavoWork, SharedRoutines) {
 }
 
 // ---- dispatcher ----
+
+TEST(CCalculVavoDispatch, AKnownTypeThatDoesNotRunYetSaysSoByItsName) {
+    Book book;
+    const std::array<std::string, 18> names = CalculTypeNames;
+    for (int t = 0; t < 17; ++t)
+        CalculTypeNames[t] = "nom " + std::to_string(t);
+    CalculTypeNames[17].clear();
+    // Every type of the table either runs or names itself; none is unknown.
+    for (int type = 0; type <= 18; ++type) {
+        if (type == 17) continue;
+        book.messages.clear();
+        book.report.clear();
+        CCalculVavo& c = book.Calcul(type, "!A!");
+        const int result = c.Execute();
+        EXPECT_FALSE(book.Said("Type de calcul inconnu")) << type;
+        if (IsCalculTypeAvailable(type)) continue;
+        EXPECT_EQ(result, 7) << type;
+        const std::string name = type == 18 ? "Plan Moyen" : "nom " + std::to_string(type);
+        EXPECT_TRUE(book.Said("Le calcul « " + name + " » n'est pas disponible dans cette version")) << type;
+        EXPECT_EQ(book.report, "\n!A!") << "nothing beyond the heading";
+    }
+    EXPECT_EQ(CalculTypesAvailable(), (std::vector<int>{1, 2, 5, 11}));
+    for (int type : {0, 3, 4, 8, 16, 18})
+        EXPECT_FALSE(IsCalculTypeAvailable(type)) << type;
+
+    // Heights still to come: refused before anything runs, by the type's name.
+    for (int type : {1, 5}) {
+        EXPECT_FALSE(IsCalculHeightAvailable(type)) << type;
+        book.messages.clear();
+        book.report.clear();
+        EXPECT_EQ(book.Calcul(type, "!A!B!", CCalculVavo::kAltimetrie).Execute(), 7) << type;
+        EXPECT_TRUE(book.Said("Le calcul de l'altimétrie « nom " + std::to_string(type) +
+                              " » n'est pas disponible dans cette version"))
+            << type;
+        EXPECT_FALSE(book.Said("Type de calcul inconnu")) << type;
+        EXPECT_EQ(book.report,
+                  "\n!A!B!\nLe calcul de l'altimétrie de ce type de calcul n'est pas disponible\n")
+            << type;
+    }
+    for (int type : {0, 2, 11, 16})
+        EXPECT_TRUE(IsCalculHeightAvailable(type)) << type;
+    CalculTypeNames = names;
+}
 
 TEST(CCalculVavoDispatch, UnknownTypesAndProjectionFactor) {
     Book book;

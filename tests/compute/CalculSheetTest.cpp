@@ -7,15 +7,19 @@
 #include "compute/ui/CDialogFormule.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "fieldbook/ui/CListeViseeDialog.h"
 #include "geodesy/CProjectionPlane.h"
 #include "grids/ui/XListeViewRsc.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "reports/ui/CImpressionDonneesDialog.h"
 #include "settings/Texts.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
+#include "ui/XModalDialog.h"
 #include "ui/controls/BitmapRegistry.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/controls/VexaBitmap.h"
@@ -29,6 +33,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -109,10 +114,13 @@ protected:
         c.m_strFormule = formula;
         return c;
     }
-    // Chooses the type in the choice dialog.
+    // Chooses the type in the choice dialog, where it must be offered.
     void Choose(int type) {
         answers[CDialogChoixCalcul::kTemplateId] = [type](GModalDialog& d) {
-            static_cast<CCalculDialog&>(d).List(1071)->setCurrentRow(type);
+            QListWidget* list = static_cast<CCalculDialog&>(d).List(1071);
+            for (int row = 0; row < list->count(); ++row)
+                if (list->item(row)->data(Qt::UserRole).toInt() == type) list->setCurrentRow(row);
+            ASSERT_EQ(list->currentItem()->data(Qt::UserRole).toInt(), type) << "not offered";
             d.Press(platform::kIdOk);
         };
     }
@@ -160,20 +168,18 @@ TEST_F(CalculSheetTest, SheetShowsTypeAltiAndFormula) {
 
 TEST_F(CalculSheetTest, WithoutStationsACalibrationIsAddedAndAnOpenTraverseBeeps) {
     auto view = Sheet();
-    Choose(4);
     const int beeps = platform::BeepCount();
-    EXPECT_EQ(view->InsertRow(0), 0);
+    EXPECT_EQ(view->InsertNewCalcul(0, 4), 0);
     EXPECT_EQ(platform::BeepCount(), beeps + 1);
     EXPECT_EQ(doc.m_arrCalculs.GetCount(), 0);
 
-    Choose(16);
     answers[CDialogCalculCalibration::kTemplateId] = [](GModalDialog& d) {
         auto& c = static_cast<CCalculDialog&>(d);
         ASSERT_GT(c.Combo(3861)->count(), 1) << "the built-in table without a file";
         c.Combo(3861)->setCurrentIndex(0);
         d.Press(platform::kIdOk);
     };
-    EXPECT_EQ(view->InsertRow(5), 1) << "a row past the end appends";
+    EXPECT_EQ(view->InsertNewCalcul(5, 16), 1) << "a row past the end appends";
     ASSERT_EQ(doc.m_arrCalculs.GetCount(), 1);
     const CCalculVavo& c = *doc.m_arrCalculs[0];
     EXPECT_EQ(c.m_nType, 16);
@@ -187,13 +193,12 @@ TEST_F(CalculSheetTest, NewSightsUseTheSeparatorAndANewBatchListsEveryStation) {
     Station("A");
     Station("B", CStationVavo::kKnownV0 | CStationVavo::kComputedXY);
     auto view = Sheet();
-    Choose(0);
     V selected;
     answers[CDialogCalculVisees::kTemplateId] = [&](GModalDialog& d) {
         selected = Lines(static_cast<CCalculDialog&>(d).List(1173), true);
         d.Press(platform::kIdOk);
     };
-    ASSERT_EQ(view->InsertRow(0), 1);
+    ASSERT_EQ(view->InsertNewCalcul(0, 0), 1);
     EXPECT_EQ(selected, (V{"A", "B"})) << "every station preselected";
     EXPECT_EQ(doc.m_arrCalculs[0]->m_strFormule, "#A#B#");
 
@@ -241,22 +246,89 @@ TEST_F(CalculSheetTest, RunningAsksByTheRealOutcomeAndYesOpensThePad) {
 
 // ---- choice and formula dialogs ----
 
-TEST_F(CalculSheetTest, ChoiceListsEighteenTypesAndTheLastHasNoHelp) {
+TEST_F(CalculSheetTest, ChoiceOffersOnlyTheTypesThatRun) {
     std::int16_t type = 11;
     CDialogChoixCalcul d(doc, type);
     ASSERT_TRUE(d.Create());
     QListWidget* list = d.List(1071);
-    ASSERT_EQ(list->count(), 18);
-    EXPECT_EQ(list->currentRow(), 11);
-    EXPECT_EQ(list->item(17)->text(), "");
-    EXPECT_EQ(list->item(14)->text(), "Projection géodésique");
-    list->setCurrentRow(0);
-    EXPECT_EQ(type, 0);
-    EXPECT_EQ(platform::ControlText(d.GetDlgItem(4718)).left(29).toStdString(),
-              "Calcul des visées\nMise à jour");
-    list->setCurrentRow(17);
-    EXPECT_EQ(platform::ControlText(d.GetDlgItem(4718)), "");
-    EXPECT_EQ(type, 17);
+    const std::vector<int> available = CalculTypesAvailable();
+    ASSERT_EQ(list->count(), static_cast<int>(available.size()));
+    for (int row = 0; row < list->count(); ++row) {
+        const int t = list->item(row)->data(Qt::UserRole).toInt();
+        EXPECT_EQ(t, available[static_cast<std::size_t>(row)]);
+        EXPECT_TRUE(IsCalculTypeAvailable(t)) << t;
+        EXPECT_EQ(list->item(row)->text().toStdString(), CalculTypeName(t));
+    }
+    EXPECT_EQ(list->currentItem()->text(), "Lot");
+    EXPECT_TRUE(list->findItems("Calcul des visées", Qt::MatchExactly).isEmpty()) << "does not run yet";
+    const QList<QListWidgetItem*> free = list->findItems("Station libre", Qt::MatchExactly);
+    ASSERT_EQ(free.size(), 1);
+    list->setCurrentItem(free[0]);
+    EXPECT_EQ(type, 5);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(4718)).left(20).toStdString(), "Station Libre ou Rel");
+}
+
+TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas) {
+    Station("S1");
+    CCalculVavo& elevation = Calcul(8, "!S1!R!P1 P2!");
+    elevation.m_wFlags = 0x0012;
+    Calcul(18, "!A B C!");
+    const std::string path = (dir / "site.kst").string();
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    CKestDoc read;
+    ASSERT_TRUE(read.ReadSiteFile(path));
+    ASSERT_EQ(read.m_arrCalculs.GetCount(), 2);
+    EXPECT_EQ(read.m_arrCalculs[0]->m_nType, 8);
+    EXPECT_EQ(read.m_arrCalculs[0]->m_wFlags, 0x0012);
+    EXPECT_EQ(read.m_arrCalculs[0]->m_strFormule, "!S1!R!P1 P2!");
+    EXPECT_EQ(read.m_arrCalculs[1]->m_nType, 18);
+
+    // Shown by its name, edited without losing its type.
+    auto view = Sheet();
+    view->SelectRowObject(0);
+    EXPECT_EQ(elevation.m_strLabel, "Elevation");
+    view->SelectRow(0, 0);
+    CDialogFormule f(doc, elevation);
+    ASSERT_TRUE(f.Create());
+    EXPECT_EQ(f.Combo(1071)->currentText(), "Elevation");
+    EXPECT_EQ(f.Combo(1071)->count(), static_cast<int>(CalculTypesAvailable().size()) + 1);
+    f.Press(platform::kIdOk);
+    EXPECT_EQ(elevation.m_nType, 8);
+    EXPECT_EQ(elevation.m_strFormule, "!S1!R!P1 P2!");
+
+    // Running it says that it does not run here, then asks about the errors.
+    boxAnswer = platform::kIdNo;
+    app.messages.clear();
+    view->OnExecuterFormule();
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.back(), "Le calcul « Elevation » n'est pas disponible dans cette version");
+    EXPECT_EQ(std::count(app.messages.begin(), app.messages.end(), "Type de calcul inconnu"), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
+    EXPECT_EQ(elevation.m_nType, 8);
+}
+
+TEST_F(CalculSheetTest, HeightsStillToComeAreNeitherAskedNorSwitchedOn) {
+    Station("S1");
+    EXPECT_FALSE(MakeNewCalcul(&doc, 1)->TestFlag(1)) << "a closed traverse computes no heights yet";
+    EXPECT_FALSE(MakeNewCalcul(&doc, 5)->TestFlag(1));
+    EXPECT_TRUE(MakeNewCalcul(&doc, 2)->TestFlag(1));
+    EXPECT_TRUE(MakeNewCalcul(&doc, 11)->TestFlag(1));
+    CCalculVavo& traverse = Calcul(1, "!S1!");
+    {
+        CDialogCalculCheminement t(doc, traverse);
+        ASSERT_TRUE(t.Create());
+        EXPECT_FALSE(t.Check(1074)->isEnabled());
+    }
+    // A record read with the option can still be cleared of it.
+    traverse.SetFlag(1, true);
+    CDialogCalculCheminement t(doc, traverse);
+    ASSERT_TRUE(t.Create());
+    EXPECT_TRUE(t.Check(1074)->isEnabled());
+    CCalculVavo& between = Calcul(2, "!S1!");
+    CDialogCalculCheminement b(doc, between);
+    ASSERT_TRUE(b.Create());
+    EXPECT_TRUE(b.Check(1074)->isEnabled());
 }
 
 TEST_F(CalculSheetTest, FormulaDialogShowsWhatTheTypeUsesAndRefusesANonPositiveWeighting) {
@@ -266,19 +338,23 @@ TEST_F(CalculSheetTest, FormulaDialogShowsWhatTheTypeUsesAndRefusesANonPositiveW
     ASSERT_TRUE(d.Create());
     EXPECT_FALSE(d.GetDlgItem(2839)->isHidden());
     EXPECT_TRUE(d.GetDlgItem(2313)->isHidden());
-    for (int t = 0; t <= 17; ++t) {
-        d.Combo(1071)->setCurrentIndex(t);
+    ASSERT_EQ(d.Combo(1071)->count(), static_cast<int>(CalculTypesAvailable().size()));
+    for (int i = 0; i < d.Combo(1071)->count(); ++i) {
+        d.Combo(1071)->setCurrentIndex(i);
         d.SelChange(1071);
-        EXPECT_EQ(!d.GetDlgItem(27)->isHidden(),
-                  t == 1 || t == 2 || t == 4 || t == 10 || t == 11 || t == 14 || t == 16)
-            << t;
+        const int t = d.Combo(1071)->itemData(i).toInt();
+        EXPECT_EQ(d.CurrentType(), t);
+        EXPECT_EQ(!d.GetDlgItem(27)->isHidden(), CalculHasAssist(t)) << t;
     }
-    d.Combo(1071)->setCurrentIndex(2);
+    for (int t = 0; t <= 18; ++t)
+        EXPECT_EQ(CalculHasAssist(t), t == 1 || t == 2 || t == 4 || t == 10 || t == 11 || t == 14 || t == 16)
+            << t;
+    d.Combo(1071)->setCurrentIndex(d.Combo(1071)->findData(2));
     d.SelChange(1071);
     EXPECT_TRUE(d.GetDlgItem(2839)->isHidden());
     EXPECT_FALSE(d.GetDlgItem(2313)->isHidden());
     EXPECT_FALSE(d.GetDlgItem(3250)->isHidden());
-    d.Combo(1071)->setCurrentIndex(11);
+    d.Combo(1071)->setCurrentIndex(d.Combo(1071)->findData(11));
     d.SelChange(1071);
     d.Edit(2839)->setText("0");
     d.Press(platform::kIdOk);
@@ -472,6 +548,50 @@ TEST_F(CalculSheetTest, HelmertNeedsPairsAndPreviewsTheAlteration) {
               "Transformation Helmert: Un point de référence doit être défini par ses coordonnées "
               "avant et après transformation");
     EXPECT_EQ(d.Alteration(), 0.0);
+}
+
+TEST_F(CalculSheetTest, AHelmertPointIsTakenFromTheFieldBookList) {
+    Visee("S1", "P1", 0, 10).m_dXpt = 1;
+    CVisee& p2 = Visee("S1", "P2", 0, 10);
+    p2.m_dXpt = 100.25;
+    p2.m_dYpt = 200.5;
+    std::string line;
+    CDialogCalculTransformationHelmertAjouter d(doc, line);
+    ASSERT_TRUE(d.Create());
+    d.Press(11251); // the source point typed...
+    answers[CListeViseeDialog::kTemplateId] = [](GModalDialog& list) {
+        qobject_cast<QListWidget*>(list.GetDlgItem(CListeViseeDialog::kList))->setCurrentRow(1);
+        list.Press(platform::kIdOk);
+    };
+    d.Press(11092); // ... then taken from the field book
+    EXPECT_EQ(opened.back(), CListeViseeDialog::kTemplateId);
+    EXPECT_EQ(d.Edit(11293)->text(), "P2");
+    EXPECT_EQ(d.Edit(2841)->text(), "100.250");
+    EXPECT_EQ(d.Edit(2649)->text(), "200.500");
+    EXPECT_TRUE(qobject_cast<QRadioButton*>(d.GetDlgItem(11282))->isChecked());
+    d.Press(4560);
+    d.Edit(2293)->setText("1");
+    d.Edit(1471)->setText("2");
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(line, "P2 (1.000, 2.000)");
+}
+
+TEST_F(CalculSheetTest, PrintOpensTheDataPrintOfTheComputations) {
+    Calcul(11, "!S1!");
+    auto view = Sheet();
+    std::string title;
+    int kind = -1;
+    XModalDialog::SetResponder([&](XModalDialog& d) {
+        title = d.windowTitle().toStdString();
+        if (auto* print = dynamic_cast<CImpressionDonneesDialog*>(&d)) kind = print->m_nKind;
+        return platform::kIdCancel;
+    });
+    const int beeps = platform::BeepCount();
+    EXPECT_TRUE(view->OnCommand(platform::MakeCommand(CCalculView::kImprimerFormules, 0), nullptr));
+    XModalDialog::SetResponder(nullptr);
+    EXPECT_EQ(kind, 4);
+    EXPECT_EQ(title, "Impression des calculs");
+    EXPECT_EQ(platform::BeepCount(), beeps);
 }
 
 // ---- clipboard ----

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 class OldSiteTest : public ::testing::TestWithParam<int> {
@@ -144,4 +148,44 @@ TEST(OldSiteDrawingObjectsTest, WrappersReadBackAsNothing) {
     CKestDoc doc;
     platform::Archive ar(kst::test::WriteSiteAsVersion(site, 57));
     EXPECT_THROW(doc.Serialize(ar), platform::ArchiveError);
+}
+
+// Lot contours and projection planes are not kept by this version: a site
+// holding some is refused as a whole with its message, and its file stays
+// as it was.
+TEST(OldSiteNotKeptTest, ContoursAndPlanesRefuseTheSiteAndLeaveItsFile) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    XLine held(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
+    CVisee sight;
+    sight.m_strPoint = "12";
+    for (int v : {30, 57}) {
+        kst::test::OldSite site;
+        site.visees = {&sight};
+        (v == 30 ? site.lotContours : site.projectionPlanes) = {&held};
+        const std::string bytes = kst::test::WriteSiteAsVersion(site, v);
+        const std::filesystem::path file = dir / ("Lots" + std::to_string(v) + ".kst");
+        std::ofstream(file, std::ios::binary) << bytes;
+        app.messages.clear();
+        CKestDoc doc;
+        EXPECT_FALSE(doc.ReadSiteFile(file.string())) << v;
+        ASSERT_EQ(app.messages.size(), 1u) << v;
+        EXPECT_EQ(app.messages[0], "Le chantier " + file.string() +
+                                       " ne peut pas être lu: il est endommagé ou contient des données que "
+                                       "cette version ne sait pas lire.")
+            << v;
+        EXPECT_TRUE(doc.m_arrVisees.IsEmpty()) << v;
+        std::ifstream in(file, std::ios::binary);
+        const std::string after((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(after, bytes) << v;
+
+        // The same site without them reads.
+        site.lotContours.clear();
+        site.projectionPlanes.clear();
+        std::ofstream(file, std::ios::binary) << kst::test::WriteSiteAsVersion(site, v);
+        CKestDoc plain;
+        EXPECT_TRUE(plain.ReadSiteFile(file.string())) << v;
+        EXPECT_EQ(plain.m_arrVisees.GetCount(), 1) << v;
+    }
 }

@@ -36,6 +36,8 @@ struct OldSite {
     std::string mapPath; // the one map of versions 36 to 54
     std::int32_t network = -1;
     std::vector<const platform::Serializable*> drawingObjects; // version 19 on
+    std::vector<const platform::Serializable*> lotContours;    // versions 9 to 30
+    std::vector<const platform::Serializable*> projectionPlanes; // version 43 on
     std::uint32_t format = 0; // the drawing format level; 0: that of the version
 };
 
@@ -191,10 +193,15 @@ inline std::string WriteSiteAsVersion(const OldSite& site, int v) {
             [&](const CStationVavo& s) { return WriteStationAsVersion(s, v); });
     if (v >= 36) ar.WriteCount(0);           // stake-out lists
     ar.WriteCount(0);                        // computations
-    if (v >= 9 && v <= 30) ar.WriteCount(0); // lot contours
+    auto array = [&ar](const std::vector<const platform::Serializable*>& items) {
+        ar.WriteCount(items.size());
+        for (const platform::Serializable* item : items)
+            ar.WriteObject(item);
+    };
+    if (v >= 9 && v <= 30) array(site.lotContours);
     if (v >= 16) ar.WriteCount(0);
     if (v >= 42) ar.WriteCount(0);
-    if (v >= 43) ar.WriteCount(0);
+    if (v >= 43) array(site.projectionPlanes);
     if (v >= 50) ar.WriteCount(0);
     if (v >= 19) {
         const std::uint32_t format = site.format ? site.format : v >= 25 ? 11 : v == 24 ? 7 : 1;

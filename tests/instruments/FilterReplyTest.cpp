@@ -3,6 +3,7 @@
 // sent back.
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
+#include "instruments/XChcLibrary.h"
 #include "instruments/XLinkView.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
@@ -136,6 +137,45 @@ TEST_F(FilterReplyTest, ChcLinesKeepTheirSentences) {
     line = "\x01\x02\x03\x04";
     EXPECT_FALSE(link.m_appareil.FilterReply(line));
     EXPECT_TRUE(line.empty());
+}
+
+// A library that parses every block it is given into two messages.
+class ParsingChcLibrary : public XChcLibrary {
+public:
+    int CHCGetInstance(std::uint64_t& handle, const std::string&, int, int) override {
+        handle = 1;
+        return 0;
+    }
+    void CHCReleaseInstance(std::uint64_t& handle) override { handle = 0; }
+    int CHCUpdateConnectionMethod(std::uint64_t, int) override { return 0; }
+    int CHCReceiveData(std::uint64_t, const char*, std::size_t) override {
+        pending = 2;
+        return 0;
+    }
+    int CHCParseData(std::uint64_t) override { return pending > 0 ? (--pending, ++parsed, 1) : 0; }
+    int CHCGetMessageInfo(std::uint64_t, std::uint32_t& group, std::uint32_t& items) override {
+        group = 1; // a position group
+        items = 3;
+        return 0;
+    }
+    void CHCReleaseLPCMD(std::vector<CHC_tagCMD>& commands) override { commands.clear(); }
+    int pending = 0;
+    int parsed = 0;
+};
+
+// The receiver's own messages are decoded only by its maker's library: even
+// when one parses them, each is skipped and nothing goes on as a position.
+TEST_F(FilterReplyTest, ChcMessagesParsedByTheLibraryGiveNoPosition) {
+    link.FormatFichier = 10;
+    link.FluxProtocol = 19;
+    auto owned = std::make_unique<ParsingChcLibrary>();
+    ParsingChcLibrary* library = owned.get();
+    auto previous = SetChcLibrary(std::move(owned));
+    std::string line = "\x01\x02\x03\x04";
+    EXPECT_FALSE(link.m_appareil.FilterReply(line));
+    EXPECT_TRUE(line.empty());
+    EXPECT_EQ(library->parsed, 2) << "every message was taken";
+    SetChcLibrary(std::move(previous));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "reports/ui/XChildReportWnd.h"
 #include "reports/ui/XPrintDialog.h"
 
+#include "building/shares/CTantieme.h"
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "compute/CStationVavo.h"
@@ -190,6 +191,62 @@ TEST_F(DataPrint, TheDialogChecksItsFieldsAndStaysOpen) {
     SetXMessageBoxResponder(nullptr);
     EXPECT_EQ(shown, (std::vector<std::string>{"Vous devez sélectionner un modèles d'impression",
                                                "Le nombre de copies doit être supérieur ou égale à 1"}));
+}
+
+TEST_F(DataPrint, SharesPrintTheirFirstTableAndKindsWithoutRecordsPrintNothing) {
+    for (int kind : {7, 8, 9, 10})
+        EXPECT_FALSE(HasDataPrintRecords(doc, kind)) << kind;
+    for (int kind = 0; kind <= 6; ++kind)
+        EXPECT_TRUE(HasDataPrintRecords(doc, kind)) << kind;
+    auto table = std::make_unique<CTantieme>();
+    CTantieme* first = doc.m_arrTantiemes.Add(std::move(table));
+    EXPECT_FALSE(HasDataPrintRecords(doc, 7)) << "a table without a row";
+    for (const char* lot : {"1", "2"}) {
+        auto row = std::make_unique<CElement>();
+        row->m_strLot = lot;
+        first->m_arrElements.push_back(std::move(row));
+    }
+    auto other = std::make_unique<CTantieme>();
+    other->m_arrElements.push_back(std::make_unique<CElement>());
+    other->m_arrElements.back()->m_strLot = "9";
+    doc.m_arrTantiemes.Add(std::move(other));
+    EXPECT_TRUE(HasDataPrintRecords(doc, 7));
+    std::vector<std::string> printed;
+    XDataPrintFeed feed(nullptr);
+    feed.m_onEmit = [&](int section, const std::map<std::string, const void*>& bound) {
+        printed.push_back(std::to_string(section) + ":" +
+                          static_cast<const CElement*>(bound.at("TANTIEME"))->m_strLot);
+    };
+    XDataPrintRequest r;
+    r.kind = 7;
+    FeedDataPrint(doc, r, feed);
+    EXPECT_EQ(printed, (std::vector<std::string>{"50:1", "50:2"}));
+}
+
+TEST_F(DataPrint, AKindWithNothingToPrintSaysSoAndIsNotDone) {
+    WriteKeyString(".\\Config\\", (dir.Path().string() + "/"));
+    std::ofstream(dir / "ccharges.cdc") << "x";
+    std::vector<std::string> shown;
+    SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
+        shown.push_back(box.Text());
+        return 1;
+    });
+    for (int kind : {7, 8, 9, 10}) {
+        shown.clear();
+        int result = -1;
+        XModalDialog::SetResponder([&](XModalDialog& d) {
+            d.Press(25); // the preview makes no empty report either
+            result = d.Result();
+            return result;
+        });
+        std::string list = "-";
+        CImpressionDonneesDialog dialog(list, kind, doc);
+        EXPECT_EQ(dialog.Run(), platform::kIdCancel) << kind;
+        EXPECT_EQ(result, platform::kIdCancel) << kind;
+        EXPECT_EQ(shown, (std::vector<std::string>{"Aucune donnée à imprimer"})) << kind;
+    }
+    XModalDialog::SetResponder({});
+    SetXMessageBoxResponder(nullptr);
 }
 
 TEST_F(DataPrint, TheDesignerGetsItsFileAsOneArgument) {

@@ -276,3 +276,39 @@ TEST(DicoTest, CompareValue) {
     h.m_dDouble = std::nan("");
     EXPECT_EQ(dico.FindVariable("X")->CompareValue(h), 0);
 }
+
+// A caller that binds objects of its own for a while gives the dictionary
+// back as it found it, nested callers included.
+TEST(DicoTest, ABindingScopeGivesTheBindingsBack) {
+    Shot prototype;
+    XDico dico;
+    DescribeShot(dico, &prototype);
+    Station station;
+    dico.AddCategory("STATION_SC", &station);
+    dico.AddString("POINT", &Station::point, 0);
+    dico.AddCategory(nullptr); // nothing bound
+    Shot outer;
+    outer.point = "P1";
+    XDicoVariable record;
+    {
+        const XDicoBindingScope first(&dico);
+        dico.SetCategory("VISEE", &outer);
+        {
+            const XDicoBindingScope second(&dico);
+            Shot inner;
+            inner.point = "P2";
+            dico.SetCategory("VISEE", &inner);
+            station.point = "S9";
+            dico.SetCategory("STATION_SC", &station);
+            EXPECT_EQ(Read(dico, "VISEE.POINT").m_strText, "P2");
+        }
+        EXPECT_EQ(Read(dico, "VISEE.POINT").m_strText, "P1");
+        EXPECT_EQ(dico.GetVariable("STATION_SC.POINT", record), nullptr) << "bound only inside";
+        ASSERT_NE(dico.GetBoundCategory(0), nullptr);
+        EXPECT_EQ(dico.GetBoundCategory(0)->m_strName, "VISEE");
+        EXPECT_EQ(dico.GetBoundCategory(1), nullptr);
+    }
+    EXPECT_EQ(dico.GetBoundCategory(0), nullptr);
+    EXPECT_EQ(dico.GetVariable("VISEE.POINT", record), nullptr);
+    const XDicoBindingScope none(nullptr); // a null dictionary is left alone
+}
