@@ -104,7 +104,10 @@ public:
 
     // The site archive, written in the current version, read from any.
     void Serialize(platform::Archive& ar);
-    // Reads a site file into the emptied document. On any failure the
+    // Reads a site file into the emptied document, from its real path and
+    // under its lock: when another program holds the site, the user is
+    // asked whether to open it read-only (No: false, nothing read). A save
+    // killed part way is completed or undone first. On any failure the
     // reason is shown, the document is emptied again (nothing half read
     // stays) and false is returned.
     bool ReadSiteFile(const std::string& path);
@@ -112,7 +115,11 @@ public:
     // over; with the header's backup flag the previous file becomes the
     // ".sav" copy. A failure leaves the previous file as it was, shows
     // "Erreur lors de l'écriture du fichier" and keeps the document marked
-    // modified.
+    // modified. A drawing that cannot be made or written does not stop the
+    // site: the site is saved alone, the previous drawing stays, the reason
+    // is shown and the site stays to be saved. A site opened read-only is
+    // never saved over; under a new name, the site takes that name's lock
+    // first (refused when another program holds it).
     virtual bool OnSaveDocument(const std::string& path);
     // Asked before the contents are given up (new site, open, exit): offers
     // to save the codification and the site when they changed. False when
