@@ -294,7 +294,7 @@ TEST_P(SiteDrawingTest, ADrawingThatCannotBeWrittenCostsTheSiteNothing) {
     XEntityDocument::SetCurrent(&doc);
     for (const auto& e : fs::directory_iterator(dir.Path())) {
         const std::string n = e.path().filename().string();
-        if (n != ".Rue.kst-verrou") EXPECT_NE(n[0], '.') << n; // no temporary left
+        EXPECT_TRUE(n == ".Rue.kst-verrou" || n[0] != '.') << n; // no temporary left
     }
 }
 
@@ -353,7 +353,7 @@ TEST_P(SiteDrawingTest, AKilledSaveLeavesTheOldPairOrTheNewOne) {
             EXPECT_EQ(Bytes(dir / "Rue-fdp.bak"), stop.newPair ? oldDrawing : oldBak);
             for (const auto& e : fs::directory_iterator(dir.Path())) {
                 const std::string n = e.path().filename().string();
-                if (n != ".Rue.kst-verrou") EXPECT_NE(n[0], '.') << e.path();
+                EXPECT_TRUE(n == ".Rue.kst-verrou" || n[0] != '.') << e.path();
             }
         }
         // The next round starts from the old files again.
