@@ -262,6 +262,8 @@ void CKestDoc::FlushSatellites() {
 }
 
 void CKestDoc::DeleteContents() {
+    // The site given up is free for another program.
+    ReleaseSite();
     // Emptying draws nothing: the clipping of the drawing is off meanwhile.
     XAppServices* app = GetAppServices();
     const std::int16_t clipping = app ? app->GetOptions().m_bClipping : 0;

@@ -49,12 +49,14 @@
 #include "media/multimedia/CMultimediaDocument.h"
 #include "platform/drawing/DxfFiler.h"
 #include "platform/system/Event.h"
+#include "platform/system/FileLock.h"
 #include "platform/system/FileReplace.h"
 #include "settings/XDico.h"
 #include "settings/XLogicalFont.h"
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -103,7 +105,10 @@ public:
 
     // The site archive, written in the current version, read from any.
     void Serialize(platform::Archive& ar);
-    // Reads a site file into the emptied document. On any failure the
+    // Reads a site file into the emptied document, from its real path and
+    // under its lock: when another program holds the site, the user is
+    // asked whether to open it read-only (No: false, nothing read). A save
+    // killed part way is completed or undone first. On any failure the
     // reason is shown, the document is emptied again (nothing half read
     // stays) and false is returned.
     bool ReadSiteFile(const std::string& path);
@@ -111,7 +116,11 @@ public:
     // over; with the header's backup flag the previous file becomes the
     // ".sav" copy. A failure leaves the previous file as it was, shows
     // "Erreur lors de l'écriture du fichier" and keeps the document marked
-    // modified.
+    // modified. A drawing that cannot be made or written does not stop the
+    // site: the site is saved alone, the previous drawing stays, the reason
+    // is shown and the site stays to be saved. A site opened read-only is
+    // never saved over; under a new name, the site takes that name's lock
+    // first (refused when another program holds it).
     virtual bool OnSaveDocument(const std::string& path);
     // Asked before the contents are given up (new site, open, exit): offers
     // to save the codification and the site when they changed. False when
@@ -131,6 +140,20 @@ public:
     std::function<void(platform::ReplaceStep, std::size_t)> m_saveSteps;
     // The backup name of a site path: its extension replaced by ".sav".
     static std::string BackupName(const std::string& path);
+    // The path a site's files are made from (its drawing, its ".sav", its
+    // temporaries, its lock): the real file, symbolic links resolved, taken
+    // once at opening and at a save under a new name. A path that does not
+    // resolve stays as it is given.
+    static std::string RealSitePath(const std::string& path);
+    // The files beside a site that its saves write or leave (its ".sav", its
+    // drawing in either mode, their ".bak" and illegible copies), whose
+    // leftovers an opening removes.
+    static std::vector<std::filesystem::path> SiteFilesBeside(const std::string& path);
+    // A site opened while another program held it: it is shown, never
+    // saved over.
+    bool IsReadOnlySite() const { return !m_strReadOnlySite.empty(); }
+    // Whether this program holds the site's lock.
+    bool HoldsSiteLock() const { return m_siteLock.IsHeld(); }
 
     // What entities and observations ask of the document.
     std::uint32_t GetDrawingFlags() const override { return static_cast<std::uint32_t>(m_nGenererFlags); }
@@ -526,6 +549,11 @@ public:
     // IllegibleName. Leaves the site unmodified. False when the companion
     // could not be read.
     bool LoadDrawingAtOpening();
+    // The settings' limits of the pictures decoded, for the rasters read next.
+    void ApplyImageLimits();
+    // The pictures not decoded since the last time (past a limit, or
+    // unreadable), said in one message.
+    void TellImageNotices();
     // What opening did to the drawing (its reading, the observations' and
     // stations' drawings made again) is no change of the site.
     void ForgetOpeningChanges();
@@ -598,6 +626,20 @@ public:
                                                                        bool everyMap = false);
     // The companion of map 0 could not be read: it is never written over.
     bool m_bDrawingUnreadable = false;
+    // The site's lock, held from its opening (or its first save) until its
+    // contents are given up.
+    platform::FileLock m_siteLock;
+    // The real path of a site opened read-only; empty when it is this
+    // program's.
+    std::string m_strReadOnlySite;
+    // A rolling copy is written under the site's name: no lock changes.
+    bool m_bSavingCopy = false;
+    // Before a site is read: its real path, and its lock taken, or the user
+    // asked whether to open it read-only when another program holds it.
+    // False when the user declined.
+    bool PrepareSiteOpening(std::string& path);
+    // The lock and the read-only state given up with the contents.
+    void ReleaseSite();
 
     // The codification at work: code look-ups, the open codes and the
     // taking apart of one code token (CKestDocCodes.cpp).

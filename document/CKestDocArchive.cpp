@@ -10,6 +10,7 @@
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "entities/XEntityArchiveIdentities.h"
+#include "entities/XRasterImage.h"
 #include "entities/XTeighaGeneric.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
@@ -152,10 +153,66 @@ void CKestDoc::SetPathName(std::string path) {
 void CKestDoc::SetOpenedPath(std::string path) {
     XAppServices* app = GetAppServices();
     m_fondsDePlan.SetOpenedPath(path, !app || app->IsDwgMode(), Options().m_bEnregistrement > 0);
-    platform::RemoveStrayTemporaries(path);
-    platform::RemoveStrayTemporaries(BackupName(path));
-    if (const CFondDePlan* map0 = m_fondsDePlan.Find(0)) platform::RemoveStrayTemporaries(map0->m_strPath);
+    // Only the site's holder clears what saves left: another program may be
+    // saving it now.
+    if (m_siteLock.IsHeld()) {
+        platform::RemoveStrayTemporaries(path);
+        for (const std::filesystem::path& file : SiteFilesBeside(path))
+            platform::RemoveStrayTemporaries(file);
+        if (const CFondDePlan* map0 = m_fondsDePlan.Find(0))
+            platform::RemoveStrayTemporaries(map0->m_strPath);
+    }
     XCadDoc::SetPathName(std::move(path));
+}
+
+std::string CKestDoc::RealSitePath(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code ec;
+    // A site not written yet: the real folder, and the name as given.
+    std::filesystem::path real = std::filesystem::canonical(path, ec);
+    if (ec) real = std::filesystem::weakly_canonical(path, ec);
+    return ec ? path : real.string();
+}
+
+std::vector<std::filesystem::path> CKestDoc::SiteFilesBeside(const std::string& path) {
+    std::vector<std::filesystem::path> files{BackupName(path)};
+    for (const bool dwg : {true, false}) {
+        const std::string companion = CFondDePlanDictionary::CompanionName(path, dwg);
+        files.emplace_back(companion);
+        files.emplace_back(kst::document::DrawingBackupName(companion));
+        files.emplace_back(IllegibleName(companion));
+    }
+    return files;
+}
+
+bool CKestDoc::PrepareSiteOpening(std::string& path) {
+    path = RealSitePath(path);
+    // Asked once for one opening (the text form reads through here twice).
+    if (m_siteLock.File() == path || m_strReadOnlySite == path) return true;
+    m_strReadOnlySite.clear();
+    platform::LockHolder holder;
+    switch (m_siteLock.Take(path, &holder)) {
+    case platform::FileLock::Result::kTaken:
+        return true;
+    case platform::FileLock::Result::kFailed:
+        // No lock can be taken there (a folder that cannot be written, a
+        // file system without locks): the site opens, its saves say
+        // whatever stops them.
+        return true;
+    case platform::FileLock::Result::kHeldElsewhere:
+        break;
+    }
+    constexpr int kIdYes = 6;
+    const std::string question = FillText(GetString(59960), {path, holder.user.empty() ? "?" : holder.user,
+                                                             holder.host.empty() ? "?" : holder.host});
+    if (TellUser(question, kst::document::kIconQuestionYesNo) != kIdYes) return false;
+    m_strReadOnlySite = path;
+    return true;
+}
+
+void CKestDoc::ReleaseSite() {
+    m_siteLock.Release();
+    m_strReadOnlySite.clear();
 }
 
 void CKestDoc::Serialize(Archive& ar) {
@@ -524,19 +581,23 @@ std::string CKestDoc::BackupName(const std::string& path) {
     return path.substr(0, dot) + ".sav";
 }
 
-bool CKestDoc::ReadSiteFile(const std::string& path) {
+bool CKestDoc::ReadSiteFile(const std::string& given) {
+    std::string path = given;
+    if (!PrepareSiteOpening(path)) return false;
     // Whatever a record raises on damaged bytes (a member its tables cannot
     // place, a value out of range, memory for an absurd size) makes the site
     // damaged: the program goes on with an empty document.
     std::string cause;
     try {
         // A save killed after its note is finished first: the site and its
-        // drawing are read as they were saved together.
-        platform::FinishReplaceSet(path, {CFondDePlanDictionary::CompanionName(path, true),
-                                          CFondDePlanDictionary::CompanionName(path, false)});
+        // drawing are read as they were saved together. Only by the site's
+        // holder: another program's save may be under way.
+        if (m_siteLock.IsHeld()) platform::FinishReplaceSet(path, SiteFilesBeside(path));
+        ApplyImageLimits();
         Archive ar = Archive::Load(path);
         Serialize(ar);
         SetOpenedPath(path);
+        TellImageNotices();
         return true;
     } catch (const std::exception& e) {
         cause = e.what();
@@ -544,6 +605,8 @@ bool CKestDoc::ReadSiteFile(const std::string& path) {
         cause = "exception inconnue";
     }
     std::fprintf(stderr, "kestrane: %s: %s\n", path.c_str(), cause.c_str());
+    // The pictures of a site not read are not spoken of.
+    XRasterImage::TakeNotices();
     // The version refusal has told the user already.
     if (m_header.m_nLoadedVersion <= CHeader::kCurrentVersion) Tell(FillText(GetString(54166), {path}));
     DeleteContents();
@@ -551,25 +614,41 @@ bool CKestDoc::ReadSiteFile(const std::string& path) {
     return false;
 }
 
-bool CKestDoc::OnSaveDocument(const std::string& path) {
+bool CKestDoc::OnSaveDocument(const std::string& given) {
     XAppServices* app = GetAppServices();
     const bool dwg = !app || app->IsDwgMode();
+    std::string path = given;
+    // A site saved under a name it does not hold yet (a save as, the first
+    // save of a new site) takes that name's lock first.
+    platform::FileLock newLock;
+    if (!m_bSavingCopy) {
+        path = RealSitePath(given);
+        if (IsReadOnlySite() && path == m_strReadOnlySite) {
+            std::fprintf(stderr, "kestrane: %s: opened read-only\n", path.c_str());
+            Tell(FillText(GetString(59961), {path}));
+            return false;
+        }
+        platform::LockHolder holder;
+        if (m_siteLock.File() != path &&
+            newLock.Take(path, &holder) == platform::FileLock::Result::kHeldElsewhere) {
+            Tell(FillText(GetString(59963), {path, holder.user.empty() ? "?" : holder.user,
+                                             holder.host.empty() ? "?" : holder.host}));
+            return false;
+        }
+    }
     const bool withDrawing = HasSiteDrawing();
     const std::string companion =
         withDrawing ? CFondDePlanDictionary::CompanionName(path, dwg) : std::string();
-    for (const std::string& file : {path, companion})
-        if (!file.empty() && platform::IsReadOnlyFile(file)) {
-            // Replacing it would go through: the folder is writable, the file is not.
-            std::fprintf(stderr, "kestrane: %s: read-only\n", file.c_str());
-            Tell(FillText(GetString(54169), {file}));
-            return false;
-        }
+    if (platform::IsReadOnlyFile(path)) {
+        // Replacing it would go through: the folder is writable, the file is not.
+        std::fprintf(stderr, "kestrane: %s: read-only\n", path.c_str());
+        Tell(FillText(GetString(54169), {path}));
+        return false;
+    }
     int busy = m_linkInstrument.m_nMeasureBusy.exchange(1);
     std::vector<platform::FileInSet> set;
     std::size_t failed = 0;
     std::error_code ec;
-    const bool damagedCompanion =
-        withDrawing && m_bDrawingUnreadable && std::filesystem::is_regular_file(companion, ec);
     // The multimedia mirrors never stay in a saved drawing: they go before
     // the companion is written and come back after, whatever the outcome.
     std::vector<XEntity*> multimedia;
@@ -586,6 +665,23 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
                 e->AddToDatabase();
         }
     } remirror{multimedia};
+    // The drawing is made before anything is written: one that cannot be
+    // made, or written, costs the site nothing. The site is saved alone,
+    // the previous drawing stays as it was, and the reason is said.
+    std::string drawingBytes, drawingFailure;
+    if (withDrawing) {
+        if (platform::IsReadOnlyFile(companion)) {
+            drawingFailure = FillText(GetString(54169), {companion});
+        } else {
+            try {
+                drawingBytes = CompanionBytes();
+            } catch (const std::exception& e) {
+                drawingFailure = e.what();
+            }
+        }
+    }
+    const bool damagedCompanion = withDrawing && drawingFailure.empty() && m_bDrawingUnreadable &&
+                                  std::filesystem::is_regular_file(companion, ec);
     try {
         const bool backup = m_header.m_bBackup && path == m_strPathName;
         // The records go to the file as they are made, through the archive's
@@ -602,14 +698,26 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
             ar.Finish();
         };
         // The previous version of the site becomes its ".sav" copy, the
-        // previous drawing its ".bak".
+        // previous drawing its ".bak", once the new pair is in place.
         set.push_back({path, produce, backup ? BackupName(path) : std::string()});
-        if (withDrawing)
-            set.push_back({companion, [this](const platform::ByteSink& write) { write(CompanionBytes()); },
+        if (withDrawing && drawingFailure.empty())
+            set.push_back({companion,
+                           [&drawingBytes](const platform::ByteSink& write) { write(drawingBytes); },
                            kst::document::DrawingBackupName(companion)});
         // A companion that could not be read is kept aside, never replaced.
         if (damagedCompanion) platform::KeepBackup(companion, IllegibleName(companion));
-        platform::ReplaceFileSet(set, m_saveSteps, &failed);
+        bool committed = false;
+        try {
+            platform::ReplaceFileSet(set, m_saveSteps, &failed, &committed);
+        } catch (const std::exception& e) {
+            // The drawing's file could not be written (a full disk, a folder
+            // refusing it): nothing was replaced, the site goes alone.
+            if (committed || set.size() < 2 || failed != 1) throw;
+            drawingFailure = e.what();
+            set.pop_back();
+            failed = 0;
+            platform::ReplaceFileSet(set, m_saveSteps, &failed);
+        }
     } catch (const std::exception& e) {
         m_linkInstrument.m_nMeasureBusy.store(busy);
         const std::string file = failed < set.size() ? set[failed].file.string() : path;
@@ -618,20 +726,34 @@ bool CKestDoc::OnSaveDocument(const std::string& path) {
         return false;
     }
     m_linkInstrument.m_nMeasureBusy.store(busy);
+    const bool drawingWritten = withDrawing && drawingFailure.empty();
+    if (!drawingFailure.empty()) {
+        std::fprintf(stderr, "kestrane: %s: %s\n", companion.c_str(), drawingFailure.c_str());
+        Tell(FillText(GetString(59962), {companion, drawingFailure}));
+    }
     if (damagedCompanion) {
         m_bDrawingUnreadable = false;
         Tell(FillText(GetString(59951), {companion, IllegibleName(companion)}));
     }
+    if (newLock.IsHeld()) {
+        // The site is this program's under its new name; the old name is
+        // let go.
+        m_siteLock.Take(path);
+        m_strReadOnlySite.clear();
+    }
     if (path != m_strPathName) {
-        // The drawing went with the site: nothing is copied to the new name.
-        m_fondsDePlan.SetDrawingPath(path, dwg, Options().m_bEnregistrement > 0, !withDrawing);
+        // The drawing went with the site: nothing is copied to the new name,
+        // unless it could not be written.
+        m_fondsDePlan.SetDrawingPath(path, dwg, Options().m_bEnregistrement > 0, !drawingWritten);
         XCadDoc::SetPathName(path);
     }
-    if (CFondDePlan* map0 = m_fondsDePlan.Find(0); map0 && withDrawing) {
+    if (CFondDePlan* map0 = m_fondsDePlan.Find(0); map0 && drawingWritten) {
         map0->m_nState = static_cast<std::uint16_t>(map0->m_nState & ~CFondDePlan::kModified);
         map0->m_strReadFrom.clear();
     }
-    m_bDataModified = false;
+    // A drawing not written keeps the site to be saved: the question at
+    // closing comes again.
+    m_bDataModified = withDrawing && !drawingWritten;
     XCadDoc::SetModifiedFlag(false);
     m_nAutoSaveCount = 0;
     return true;

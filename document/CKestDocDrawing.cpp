@@ -11,6 +11,7 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
 #include "entities/XMLeader.h"
+#include "entities/XRasterImage.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -140,6 +141,7 @@ void CKestDoc::RunDrawingUpdate() {
     // The labels of coded points drawn from now on take the application's
     // setting for the length that earns a leader.
     XMLeader::MinLenForLeader() = kst::document::DocumentOptions().m_wMinLenForLeader;
+    ApplyImageLimits();
     Step(50, 26058);
     LoadStylesFromDatabase();
     Step(60, 26059);
@@ -152,6 +154,26 @@ void CKestDoc::RunDrawingUpdate() {
     LoadEntitiesFromDatabase();
     JoinImportedFaces();
     Step(100, 26063);
+    TellImageNotices();
+}
+
+void CKestDoc::ApplyImageLimits() {
+    const XGeneralOptions& options = kst::document::DocumentOptions();
+    XRasterImage::Limits limits;
+    // A setting of 0 or less keeps the default rather than refusing every picture.
+    if (options.m_nImageMegapixelsMax > 0)
+        limits.pixels = static_cast<std::uint64_t>(options.m_nImageMegapixelsMax) * 1'000'000;
+    if (options.m_nImagesMoMax > 0) limits.bytes = static_cast<std::uint64_t>(options.m_nImagesMoMax) << 20;
+    XRasterImage::SetLimits(limits);
+}
+
+void CKestDoc::TellImageNotices() {
+    const std::vector<std::string> notices = XRasterImage::TakeNotices();
+    if (notices.empty()) return;
+    std::string text;
+    for (const std::string& notice : notices)
+        text += (text.empty() ? "" : "\n") + notice;
+    kst::document::TellUser(text);
 }
 
 void CKestDoc::LoadStylesFromDatabase() {

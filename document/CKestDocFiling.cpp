@@ -284,7 +284,9 @@ void CKestDoc::RollingBackup() {
     const std::uint16_t backup = m_header.m_bBackup;
     m_header.m_bBackup = 0;
     m_strPathName = copy; // the copy is written as this site's own file, without a ".sav"
+    m_bSavingCopy = true;
     OnSaveDocument(copy);
+    m_bSavingCopy = false;
     m_strPathName = path;
     m_header.m_bBackup = backup;
     m_bDataModified = dataModified;
@@ -293,7 +295,9 @@ void CKestDoc::RollingBackup() {
 }
 
 bool CKestDoc::AutoSaveCheck(const std::string& path) {
-    if (++m_nAutoSaveCount >= Options().m_wFrequenceEnregistrement) {
+    // A site opened read-only is never saved over: no message for each
+    // measurement, the question comes at closing.
+    if (++m_nAutoSaveCount >= Options().m_wFrequenceEnregistrement && !IsReadOnlySite()) {
         m_nAutoSaveCount = 0;
         if (IsModified()) return OnSaveDocument(path);
     }

@@ -144,7 +144,9 @@ int CKestDoc::ReadWriteText(const std::string& path, int mode) {
     return 1;
 }
 
-bool CKestDoc::OpenSiteFile(const std::string& path) {
+bool CKestDoc::OpenSiteFile(const std::string& given) {
+    std::string path = given;
+    if (!PrepareSiteOpening(path)) return false;
     char head[4] = {};
     {
         std::ifstream in(path, std::ios::binary);

@@ -408,7 +408,7 @@ void XRaster::Scale(const double centre[3], double factor) {
 }
 
 void XRaster::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
-    if (!m_image || m_image->IsNull()) return;
+    if (!m_image || (m_image->IsNull() && !m_image->IsFrame())) return;
     double box[4] = {m_extents.xmin, m_extents.ymin, m_extents.xmax, m_extents.ymax};
     if (m_pOwnerBlock) ApplyInsertTransformToBox(box);
     double eye[4];
@@ -423,6 +423,17 @@ void XRaster::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
         double p[3] = {m_corners[order[i]][0], m_corners[order[i]][1], m_corners[order[i]][2]};
         if (m_pOwnerBlock) ApplyInsertTransform(p);
         view.WorldToScreen(p, points[i]);
+    }
+    if (m_image->IsFrame()) {
+        // A picture too large to be decoded shows where it lies, and which
+        // file it is.
+        const XDevicePoint lowerRight{points[1].x + points[2].x - points[0].x,
+                                      points[1].y + points[2].y - points[0].y};
+        dc.DrawPolyline({points[0], points[1], lowerRight, points[2], points[0]});
+        dc.DrawLine(points[0], lowerRight);
+        dc.DrawLine(points[1], points[2]);
+        dc.DrawText(points[2].x + 2, points[2].y - 2, m_strFileName, 0);
+        return;
     }
     const double across = std::hypot(points[1].x - points[0].x, points[1].y - points[0].y);
     const double down = std::hypot(points[2].x - points[0].x, points[2].y - points[0].y);

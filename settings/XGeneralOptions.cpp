@@ -112,6 +112,8 @@ const XOptionKey kDrawingKeys[] = {
     {".\\Initialisation\\Dessin\\GenererStationSansCode", 0, &O::m_bGenererStationSansCode, 1},
     {".\\Initialisation\\Dessin\\GrossissementLiaisonCode", 0, &O::m_wGrossissementLiaisonCode, 0},
     {".\\Initialisation\\Dessin\\ImplantationAutoZoom", 0, &O::m_bImplantationAutoZoom, 1},
+    {".\\Initialisation\\Dessin\\ImageMegapixelsMax", 0, &O::m_nImageMegapixelsMax, 256},
+    {".\\Initialisation\\Dessin\\ImagesMoMax", 0, &O::m_nImagesMoMax, 1024},
     {".\\Initialisation\\Dessin\\InterpretGeocodif", 53699, &O::m_bInterpretGeocodif, 1},
     {".\\Initialisation\\Dessin\\minHeightLiaisonCode", 0, &O::m_wMinHeightLiaisonCode, 50},
     {".\\Initialisation\\Dessin\\minLenForLeader", 0, &O::m_wMinLenForLeader, 6},

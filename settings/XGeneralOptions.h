@@ -34,6 +34,10 @@ struct XGeneralOptions {
     std::int16_t m_bGenererStationSansCode = 1;
     std::int16_t m_wGrossissementLiaisonCode = 0;
     std::int16_t m_bImplantationAutoZoom = 1;
+    // The pictures of a drawing decoded at most: megapixels for one, and
+    // megabytes (MiB) for all together; past them a picture is a frame.
+    std::int32_t m_nImageMegapixelsMax = 256;
+    std::int32_t m_nImagesMoMax = 1024;
     std::int16_t m_bInterpretGeocodif = 1;
     std::int16_t m_wMinHeightLiaisonCode = 50;
     std::int16_t m_wMinLenForLeader = 6;

@@ -1,5 +1,7 @@
 #include "platform/system/FileReplace.h"
 
+#include "platform/system/Processes.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -17,19 +19,49 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-// The name mkstemp completes: ".<name>." and six letters or digits.
+// The name mkstemp completes: ".<name>.<process id>." and six letters or
+// digits. The process id tells a later opening whether the writer may still
+// be at work; temporaries of older versions carry none.
 constexpr std::size_t kUniqueChars = 6;
 std::string TemporaryPattern(const std::filesystem::path& file) {
-    return (file.parent_path() / ("." + file.filename().string() + "." + std::string(kUniqueChars, 'X')))
+    return (file.parent_path() / ("." + file.filename().string() + "." + std::to_string(::getpid()) + "." +
+                                  std::string(kUniqueChars, 'X')))
         .string();
 }
 
-bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
-    if (name.size() != prefix.size() + kUniqueChars || name.compare(0, prefix.size(), prefix) != 0)
-        return false;
-    for (std::size_t i = prefix.size(); i < name.size(); ++i)
-        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+bool IsUniquePart(std::string_view part) {
+    if (part.size() != kUniqueChars) return false;
+    for (char c : part)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+// pid, when given, receives the writer's process id (0 for a temporary
+// that carries none).
+bool IsTemporaryOf(const std::string& name, const std::string& prefix, long* pid = nullptr) {
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    if (IsUniquePart(rest)) {
+        if (pid) *pid = 0;
+        return true;
+    }
+    const std::size_t dot = rest.find('.');
+    constexpr std::size_t kMostDigits = 10;
+    if (dot == std::string_view::npos || dot == 0 || dot > kMostDigits || !IsUniquePart(rest.substr(dot + 1)))
+        return false;
+    long writer = 0;
+    for (char c : rest.substr(0, dot)) {
+        if (c < '0' || c > '9') return false;
+        writer = writer * 10 + (c - '0');
+    }
+    if (pid) *pid = writer;
+    return true;
+}
+
+// A temporary that nobody can be writing: its writer is gone (or is this
+// program, which writes none while it opens a file).
+bool WriterIsGone(long pid) {
+    return pid <= 0 || pid == static_cast<long>(::getpid()) || !IsProcessAlive(static_cast<pid_t>(pid));
 }
 
 } // namespace
@@ -42,7 +74,8 @@ void RemoveStrayTemporaries(const std::filesystem::path& file) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!IsTemporaryOf(name, prefix)) continue;
+        long pid = 0;
+        if (!IsTemporaryOf(name, prefix, &pid) || !WriterIsGone(pid)) continue;
         std::error_code kind;
         if (it->is_regular_file(kind) && !it->is_symlink(kind)) fs::remove(it->path(), kind);
     }
@@ -185,14 +218,17 @@ void CopyInto(const std::filesystem::path& source, int out, const std::string& o
 
 } // namespace
 
-void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
+namespace {
+
+// The present contents of file under a temporary name beside backup, to be
+// renamed over it: a second name for the old file costs nothing and cannot
+// fill the disk; where the file system has no links, a copy.
+std::string PrepareBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
     const std::filesystem::path source = WrittenPath(file);
     std::string temporary = TemporaryPattern(backup);
     int fd = ::mkstemp(temporary.data());
     if (fd < 0) Fail("creating a file beside " + backup.string());
     try {
-        // A second name for the old file costs nothing and cannot fill the
-        // disk; where the file system has no links, a copy.
         bool linked = false;
         if (::unlink(temporary.c_str()) == 0 && ::link(source.c_str(), temporary.c_str()) == 0) {
             linked = true;
@@ -205,11 +241,23 @@ void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& 
         const int closing = fd;
         fd = -1;
         if (::close(closing) != 0 && !linked) Fail("closing " + temporary);
-        if (std::rename(temporary.c_str(), backup.c_str()) != 0) Fail("replacing " + backup.string());
     } catch (...) {
         if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
         throw;
+    }
+    return temporary;
+}
+
+} // namespace
+
+void KeepBackup(const std::filesystem::path& file, const std::filesystem::path& backup) {
+    const std::string temporary = PrepareBackup(file, backup);
+    if (std::rename(temporary.c_str(), backup.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        errno = error;
+        Fail("replacing " + backup.string());
     }
 }
 
@@ -236,13 +284,19 @@ std::filesystem::path ReplaceNoteOf(const std::filesystem::path& file) {
 }
 
 void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& watch,
-                    std::size_t* failedIndex) {
+                    std::size_t* failedIndex, bool* committed) {
+    if (committed) *committed = false;
     if (files.empty()) return;
     std::vector<std::filesystem::path> targets;
     std::vector<std::string> temporaries;
+    // The old files under temporary names beside their backups, with the
+    // backup each replaces.
+    std::vector<std::pair<std::string, std::filesystem::path>> backups;
     auto dropTemporaries = [&] {
         for (const std::string& t : temporaries)
             ::unlink(t.c_str());
+        for (const auto& b : backups)
+            ::unlink(b.first.c_str());
     };
     std::size_t step = 0;
     try {
@@ -251,16 +305,26 @@ void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& w
             temporaries.push_back(WriteTemporary(targets.back(), files[step].produce, {}));
             if (watch) watch(ReplaceStep::TemporaryWritten, step);
         }
-        // The backups, then the note: until the note is whole on disk the
-        // old set is the set.
+        // The old files are held for their backups, which are replaced only
+        // once the new set is in place: a set that fails leaves its backups
+        // as they were.
         for (std::size_t i = 0; i < files.size(); ++i) {
             std::error_code ec;
-            if (!files[i].backup.empty() && std::filesystem::exists(targets[i], ec))
-                KeepBackup(targets[i], files[i].backup);
+            if (files[i].backup.empty() || !std::filesystem::exists(targets[i], ec)) continue;
+            // A backup name that a file cannot replace fails the set now,
+            // while the old set is still the set.
+            if (std::filesystem::is_directory(files[i].backup, ec)) {
+                errno = EISDIR;
+                Fail("replacing " + files[i].backup.string());
+            }
+            backups.emplace_back(PrepareBackup(targets[i], files[i].backup), files[i].backup);
         }
+        // Until the note is whole on disk the old set is the set.
         std::string note;
         for (std::size_t i = 0; i < files.size(); ++i)
             note += temporaries[i] + '\t' + targets[i].string() + '\n';
+        for (const auto& [temporary, backup] : backups)
+            note += temporary + '\t' + backup.string() + '\n';
         note += "fin\n";
         ReplaceFileContents(ReplaceNoteOf(targets.front()), note);
         FlushFolder(targets.front());
@@ -269,6 +333,7 @@ void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& w
         dropTemporaries();
         throw;
     }
+    if (committed) *committed = true;
     if (watch) watch(ReplaceStep::NoteWritten, 0);
     // The new set counts now: a rename that fails leaves the note, and the
     // next opening completes what is left.
@@ -278,6 +343,13 @@ void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& w
             Fail("replacing " + targets[i].string());
         }
         if (watch) watch(ReplaceStep::Renamed, i);
+    }
+    for (std::size_t i = 0; i < backups.size(); ++i) {
+        if (std::rename(backups[i].first.c_str(), backups[i].second.c_str()) != 0) {
+            if (failedIndex) *failedIndex = files.size();
+            Fail("replacing " + backups[i].second.string());
+        }
+        if (watch) watch(ReplaceStep::BackupKept, i);
     }
     FlushFolder(targets.front());
     ::unlink(ReplaceNoteOf(targets.front()).c_str());

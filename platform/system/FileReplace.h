@@ -41,7 +41,8 @@ bool IsReadOnlyFile(const std::filesystem::path& file);
 // The file that writing file replaces: the target of a link, else file itself.
 std::filesystem::path WrittenPath(const std::filesystem::path& file);
 // Removes the temporary files that a replacement of file killed part way
-// left beside it (a crash or a SIGKILL leaves them, as large as the file).
+// left beside it (a crash or a SIGKILL leaves them, as large as the file);
+// those of a program still running are left to it.
 void RemoveStrayTemporaries(const std::filesystem::path& file);
 // The same; false instead of an exception.
 bool WriteFileReplacing(const std::filesystem::path& file, std::string_view bytes);
@@ -51,29 +52,33 @@ bool ReplaceFile(const std::filesystem::path& from, const std::filesystem::path&
 
 // Replacing files that belong together (a site and its drawing), so that a
 // reader finds the old set or the new one, never a mix. Every new file is
-// written whole to a temporary beside its old one and flushed; the backups
-// are made; then a note naming each temporary and its file is written
-// beside the first file and flushed. From that moment the new set counts:
-// the temporaries are renamed and the note removed. A failure before the
-// note removes the temporaries and leaves every old file (and backup)
-// untouched; FinishReplaceSet completes a set whose note was written.
+// written whole to a temporary beside its old one and flushed; each old
+// file is held under a temporary name beside its backup; then a note naming
+// each temporary and the file it replaces is written beside the first file
+// and flushed. From that moment the new set counts: the new files are
+// renamed over the old ones, then the held old files over the backups, and
+// the note is removed. A failure before the note removes the temporaries
+// and leaves every old file and backup untouched; FinishReplaceSet
+// completes a set whose note was written. Temporaries carry the writer's
+// process id.
 struct FileInSet {
     std::filesystem::path file;
     std::function<void(const ByteSink&)> produce;
-    // Where the old file is kept before it is replaced; empty for none, and
+    // Where the old file is kept once it is replaced; empty for none, and
     // nothing is kept when there is no old file.
     std::filesystem::path backup;
 };
 // The steps of a replacement, for who must watch it (a test stopping the
 // program between two of them).
-enum class ReplaceStep { TemporaryWritten, NoteWritten, Renamed };
+enum class ReplaceStep { TemporaryWritten, NoteWritten, Renamed, BackupKept };
 using ReplaceWatcher = std::function<void(ReplaceStep, std::size_t index)>;
 // Throws std::system_error for the file steps and what produce throws; the
 // exception names no file, the caller knows which it was from FileInSet
 // order through failedIndex (the file being written, or the set's size for
-// the backups and the note).
+// the backups and the note). committed, when given, tells whether the note
+// was written before the failure (the new set then counts).
 void ReplaceFileSet(const std::vector<FileInSet>& files, const ReplaceWatcher& watch = {},
-                    std::size_t* failedIndex = nullptr);
+                    std::size_t* failedIndex = nullptr, bool* committed = nullptr);
 // The note of a set whose first file is file.
 std::filesystem::path ReplaceNoteOf(const std::filesystem::path& file);
 // What a note holds: pairs of a temporary and the file it replaces, each
@@ -82,8 +87,10 @@ std::filesystem::path ReplaceNoteOf(const std::filesystem::path& file);
 // empty list, so that a damaged note renames nothing.
 std::vector<std::pair<std::filesystem::path, std::filesystem::path>> ParseReplaceNote(std::string_view text);
 // At opening: a set whose note was written is completed (its temporaries
-// still there are renamed over their files), the note removed; then the
-// temporaries that an interrupted write left beside each file are removed.
+// still there are renamed over their files and backups), the note removed;
+// then the temporaries that an interrupted write left beside each file are
+// removed (others names the set's other files and the backups). Only for
+// a program that holds the set's lock: another one may be saving it.
 // True when a set was completed.
 bool FinishReplaceSet(const std::filesystem::path& first, const std::vector<std::filesystem::path>& others);
 

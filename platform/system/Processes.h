@@ -16,6 +16,9 @@ namespace platform {
 // name exactly; "<unknown>" stands for a process whose program cannot be
 // read. 0 when none.
 pid_t FindProcessId(std::string_view name);
+// Whether a process of that id runs on this machine (one of another user
+// counts too).
+bool IsProcessAlive(pid_t pid);
 // Asks the first of the user's own processes with that name to end
 // (SIGTERM); true when the signal was delivered.
 bool KillProcessByName(std::string_view name);

@@ -263,10 +263,11 @@ TEST_F(SiteArchiveTest, SavingKeepsThePreviousVersionAsSav) {
     EXPECT_EQ(ReadFile(dir / "Rue.sav"), first);
     EXPECT_NE(ReadFile(file), first);
     EXPECT_FALSE(doc.m_bDataModified);
-    // Only the two files: no temporary one left behind.
+    // Only the two files: no temporary one left behind (the lock of the
+    // open site goes with it).
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.Path()))
-        entries += e.is_regular_file() ? 1 : 0;
+        entries += e.is_regular_file() && e.path().filename() != ".Rue.kst-verrou" ? 1 : 0;
     EXPECT_EQ(entries, 2);
     // The companion drawing of map 0 follows the site.
     ASSERT_NE(doc.m_fondsDePlan.Find(0), nullptr);

@@ -8,6 +8,7 @@
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XRaster.h"
+#include "entities/XRasterImage.h"
 #include "entities/XTeighaGeneric.h"
 #include "entities/XText.h"
 #include "platform/drawing/BlockTableRecord.h"
@@ -22,6 +23,7 @@
 #include "platform/drawing/SymbolTableRecord.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
+#include "tests/common/BlankPng.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -247,7 +249,7 @@ TEST_P(SiteDrawingTest, ARasterComesBackOnceWithItsPictureAndTheSecondSaveChange
     }
 }
 
-TEST_P(SiteDrawingTest, ANonFiniteCoordinateFailsTheSaveAndLeavesEveryFileAsItWas) {
+TEST_P(SiteDrawingTest, ADrawingThatCannotBeWrittenCostsTheSiteNothing) {
     const fs::path site = dir / "Rue.kst";
     CKestDoc doc;
     XEntityDocument::SetCurrent(&doc);
@@ -258,7 +260,7 @@ TEST_P(SiteDrawingTest, ANonFiniteCoordinateFailsTheSaveAndLeavesEveryFileAsItWa
                          std::make_unique<XLine>(XEntityExtents{0, 0, 1, 1, 0, 0}, 0));
     ASSERT_TRUE(doc.OnSaveDocument(site.string())); // now a ".sav" exists
     const std::string siteBytes = Bytes(site), drawingBytes = Bytes(Companion()),
-                      savBytes = Bytes(dir / "Rue.sav");
+                      bakBytes = Bytes(dir / "Rue-fdp.bak");
     // A line whose end is not a number (a DGN element cannot hold one: one
     // on a level the file cannot hold).
     auto* broken = new XLine(XEntityExtents{0, 0, 1, 1, 0, 0}, 0);
@@ -269,20 +271,31 @@ TEST_P(SiteDrawingTest, ANonFiniteCoordinateFailsTheSaveAndLeavesEveryFileAsItWa
         const DgElementId level = doc.m_pDgnDatabase->AddLevel(70, "trop");
         broken->m_idDgn.Open<DgGraphicsElement>(DgOpenMode::ForWrite)->SetLevelId(level);
     }
+    doc.m_arrStations.Add(std::make_unique<CStationVavo>(&doc))->m_strNumSt = "S9";
     app.messages.clear();
-    EXPECT_FALSE(doc.OnSaveDocument(site.string()));
-    EXPECT_TRUE(doc.m_bDataModified);
-    ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_NE(app.messages[0].find(GetString(54165)), std::string::npos);
-    EXPECT_NE(app.messages[0].find(Companion().filename().string()), std::string::npos) << app.messages[0];
-    EXPECT_EQ(Bytes(site), siteBytes);
+    EXPECT_TRUE(doc.OnSaveDocument(site.string()));
+    // The site is the new one, its ".sav" the previous; the drawing and its
+    // ".bak" are as they were, and the user is told why.
+    EXPECT_NE(Bytes(site), siteBytes);
+    EXPECT_EQ(Bytes(dir / "Rue.sav"), siteBytes);
     EXPECT_EQ(Bytes(Companion()), drawingBytes);
-    EXPECT_EQ(Bytes(dir / "Rue.sav"), savBytes);
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir.Path()))
-        names.push_back(e.path().filename().string());
-    for (const std::string& n : names)
-        EXPECT_NE(n[0], '.') << n; // no temporary left
+    EXPECT_EQ(Bytes(dir / "Rue-fdp.bak"), bakBytes);
+    ASSERT_EQ(app.messages.size(), 1u);
+    const std::string told = app.messages[0];
+    EXPECT_NE(told.find(Companion().string()), std::string::npos) << told;
+    EXPECT_NE(told.find("Le chantier est enregistré"), std::string::npos) << told;
+    EXPECT_GT(told.size(), GetString(59962).size()) << told; // the reason is there
+    // The drawing's changes still wait for a save.
+    EXPECT_TRUE(doc.m_bDataModified);
+    CKestDoc back;
+    XEntityDocument::SetCurrent(&back);
+    ASSERT_TRUE(back.ReadSiteFile(site.string()));
+    EXPECT_NE(back.FindStationByName("S9"), nullptr);
+    XEntityDocument::SetCurrent(&doc);
+    for (const auto& e : fs::directory_iterator(dir.Path())) {
+        const std::string n = e.path().filename().string();
+        EXPECT_TRUE(n == ".Rue.kst-verrou" || n[0] != '.') << n; // no temporary left
+    }
 }
 
 TEST_P(SiteDrawingTest, AKilledSaveLeavesTheOldPairOrTheNewOne) {
@@ -291,9 +304,14 @@ TEST_P(SiteDrawingTest, AKilledSaveLeavesTheOldPairOrTheNewOne) {
         CKestDoc doc;
         XEntityDocument::SetCurrent(&doc);
         Draw(doc);
+        doc.m_header.m_bBackup = 1;
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+        doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName,
+                             std::make_unique<XLine>(XEntityExtents{3, 3, 4, 4, 0, 0}, 0));
         ASSERT_TRUE(doc.OnSaveDocument(site.string()));
     }
-    const std::string oldSite = Bytes(site), oldDrawing = Bytes(Companion());
+    const std::string oldSite = Bytes(site), oldDrawing = Bytes(Companion()), oldSav = Bytes(dir / "Rue.sav"),
+                      oldBak = Bytes(dir / "Rue-fdp.bak");
     using S = platform::ReplaceStep;
     struct Stop {
         S step;
@@ -301,7 +319,8 @@ TEST_P(SiteDrawingTest, AKilledSaveLeavesTheOldPairOrTheNewOne) {
         bool newPair;
     };
     for (const Stop stop : {Stop{S::TemporaryWritten, 0, false}, Stop{S::TemporaryWritten, 1, false},
-                            Stop{S::NoteWritten, 0, true}, Stop{S::Renamed, 0, true}}) {
+                            Stop{S::NoteWritten, 0, true}, Stop{S::Renamed, 0, true},
+                            Stop{S::Renamed, 1, true}, Stop{S::BackupKept, 0, true}}) {
         SCOPED_TRACE(static_cast<int>(stop.step) * 10 + static_cast<int>(stop.index));
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -320,19 +339,213 @@ TEST_P(SiteDrawingTest, AKilledSaveLeavesTheOldPairOrTheNewOne) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << WEXITSTATUS(status);
-        CKestDoc doc;
-        XEntityDocument::SetCurrent(&doc);
-        ASSERT_TRUE(doc.ReadSiteFile(site.string()));
-        ASSERT_TRUE(doc.LoadDrawingAtOpening());
-        const bool siteNew = Bytes(site) != oldSite, drawingNew = Bytes(Companion()) != oldDrawing;
-        EXPECT_EQ(siteNew, stop.newPair);
-        EXPECT_EQ(drawingNew, stop.newPair);
-        for (const auto& e : fs::directory_iterator(dir.Path()))
-            EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
-        // The next round starts from the old pair again.
+        {
+            CKestDoc doc;
+            XEntityDocument::SetCurrent(&doc);
+            ASSERT_TRUE(doc.ReadSiteFile(site.string()));
+            ASSERT_TRUE(doc.LoadDrawingAtOpening());
+            const bool siteNew = Bytes(site) != oldSite, drawingNew = Bytes(Companion()) != oldDrawing;
+            EXPECT_EQ(siteNew, stop.newPair);
+            EXPECT_EQ(drawingNew, stop.newPair);
+            // The backups are those of the pair found: refreshed only with
+            // the new one in place.
+            EXPECT_EQ(Bytes(dir / "Rue.sav"), stop.newPair ? oldSite : oldSav);
+            EXPECT_EQ(Bytes(dir / "Rue-fdp.bak"), stop.newPair ? oldDrawing : oldBak);
+            for (const auto& e : fs::directory_iterator(dir.Path())) {
+                const std::string n = e.path().filename().string();
+                EXPECT_TRUE(n == ".Rue.kst-verrou" || n[0] != '.') << e.path();
+            }
+        }
+        // The next round starts from the old files again.
         std::ofstream(site, std::ios::binary | std::ios::trunc) << oldSite;
         std::ofstream(Companion(), std::ios::binary | std::ios::trunc) << oldDrawing;
+        std::ofstream(dir / "Rue.sav", std::ios::binary | std::ios::trunc) << oldSav;
+        std::ofstream(dir / "Rue-fdp.bak", std::ios::binary | std::ios::trunc) << oldBak;
     }
+}
+
+TEST_P(SiteDrawingTest, ASiteOpenedThroughALinkKeepsItsDrawingBesideTheRealSite) {
+    fs::create_directory(dir / "reel");
+    fs::create_directory(dir / "liens");
+    const fs::path site = dir / "reel" / "Rue.kst", link = dir / "liens" / "Rue.kst";
+    const std::string drawing = Dwg() ? "Rue-fdp.dxf" : "Rue-fdp.dgn";
+    std::map<std::string, int> before;
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        Draw(doc);
+        before = Census(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    fs::create_symlink(site, link);
+    const std::string oldSite = Bytes(site), oldDrawing = Bytes(dir / "reel" / drawing);
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.ReadSiteFile(link.string()));
+    ASSERT_TRUE(doc.LoadDrawingAtOpening());
+    EXPECT_EQ(doc.GetPathName(), site.string());
+    EXPECT_EQ(Census(doc), before); // the drawing beside the real site
+    doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName,
+                         std::make_unique<XLine>(XEntityExtents{652005, 6862005, 652006, 6862006, 0, 0}, 0));
+    ASSERT_TRUE(doc.OnSaveDocument(doc.GetPathName()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), site);
+    EXPECT_NE(Bytes(site), oldSite);
+    EXPECT_NE(Bytes(dir / "reel" / drawing), oldDrawing);
+    EXPECT_FALSE(fs::exists(dir / "liens" / drawing));
+    // Saved under the link's name too, the link stays a link.
+    ASSERT_TRUE(doc.OnSaveDocument(link.string()));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(dir / "liens" / drawing));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "liens"), fs::directory_iterator()), 1);
+}
+
+TEST_P(SiteDrawingTest, ASecondProgramOpensASiteHeldElsewhereReadOnlyAndCostsTheFirstNothing) {
+    const fs::path site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        Draw(doc);
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    const std::string oldSite = Bytes(site), oldDrawing = Bytes(Companion());
+    int toParent[2], toChild[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The first program: it opens the site and saves it, and stops in the
+        // middle of the save while the second one opens.
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        if (!doc.ReadSiteFile(site.string()) || !doc.LoadDrawingAtOpening() || !doc.HoldsSiteLock()) _exit(3);
+        doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName,
+                             std::make_unique<XLine>(XEntityExtents{7, 7, 8, 8, 0, 0}, 0));
+        doc.m_saveSteps = [&](platform::ReplaceStep step, std::size_t index) {
+            if (step != platform::ReplaceStep::TemporaryWritten || index != 1) return;
+            char c = 'w';
+            if (::write(toParent[1], &c, 1) != 1 || ::read(toChild[0], &c, 1) != 1) _exit(6);
+        };
+        _exit(doc.OnSaveDocument(site.string()) ? 0 : 5);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(toParent[0], &c, 1), 1);
+    auto temporariesOfChild = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir.Path()))
+            n += e.path().filename().string().find("." + std::to_string(child) + ".") != std::string::npos;
+        return n;
+    };
+    ASSERT_EQ(temporariesOfChild(), 2); // the new site and drawing, written, not yet in place
+
+    // Declined, the site does not open.
+    {
+        CKestDoc refused;
+        XEntityDocument::SetCurrent(&refused);
+        app.answer = 7;
+        app.messages.clear();
+        EXPECT_FALSE(refused.ReadSiteFile(site.string()));
+        ASSERT_EQ(app.messages.size(), 1u);
+    }
+    const platform::LockHolder self = platform::FileLock::Self();
+    EXPECT_NE(app.messages[0].find(self.host), std::string::npos) << app.messages[0];
+    EXPECT_NE(app.messages[0].find(self.user), std::string::npos) << app.messages[0];
+    EXPECT_NE(app.messages[0].find("lecture seule"), std::string::npos) << app.messages[0];
+    {
+        CKestDoc second;
+        XEntityDocument::SetCurrent(&second);
+        app.answer = 6;
+        app.messages.clear();
+        ASSERT_TRUE(second.ReadSiteFile(site.string()));
+        ASSERT_TRUE(second.LoadDrawingAtOpening());
+        EXPECT_TRUE(second.IsReadOnlySite());
+        EXPECT_FALSE(second.HoldsSiteLock());
+        EXPECT_EQ(temporariesOfChild(), 2);
+        // Never saved over, and it says so.
+        second.AddEntityToLayer(second.GetCurrentLayer()->m_strName,
+                                std::make_unique<XLine>(XEntityExtents{9, 9, 10, 10, 0, 0}, 0));
+        app.messages.clear();
+        EXPECT_FALSE(second.OnSaveDocument(site.string()));
+        ASSERT_EQ(app.messages.size(), 1u);
+        EXPECT_NE(app.messages[0].find("lecture seule"), std::string::npos) << app.messages[0];
+        EXPECT_EQ(Bytes(site), oldSite);
+        EXPECT_EQ(Bytes(Companion()), oldDrawing);
+        EXPECT_EQ(temporariesOfChild(), 2);
+        // Its work can go under another name, which it then holds.
+        const fs::path copy = dir / "Copie.kst";
+        EXPECT_TRUE(second.OnSaveDocument(copy.string()));
+        EXPECT_FALSE(second.IsReadOnlySite());
+        EXPECT_TRUE(second.HoldsSiteLock());
+        EXPECT_TRUE(fs::exists(dir / (Dwg() ? "Copie-fdp.dxf" : "Copie-fdp.dgn")));
+    }
+    c = 'g';
+    ASSERT_EQ(::write(toChild[1], &c, 1), 1);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(Bytes(site), oldSite);
+    EXPECT_NE(Bytes(Companion()), oldDrawing);
+    EXPECT_EQ(temporariesOfChild(), 0);
+    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+        ::close(fd);
+    // Gone, the first program leaves the site to whoever opens it next.
+    app.messages.clear();
+    CKestDoc third;
+    XEntityDocument::SetCurrent(&third);
+    ASSERT_TRUE(third.ReadSiteFile(site.string()));
+    EXPECT_TRUE(third.HoldsSiteLock());
+    EXPECT_FALSE(third.IsReadOnlySite());
+    EXPECT_TRUE(app.messages.empty());
+}
+
+TEST_P(SiteDrawingTest, HugeImagesOpenAsFramesEachWithItsMessage) {
+    const fs::path site = dir / "Rue.kst";
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 4; ++i) {
+        pictures.push_back((dir / ("vue" + std::to_string(i) + ".png")).string());
+        kst::test::WriteBlankPng(pictures.back(), 30000, 30000);
+    }
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.LoadDrawingAtOpening();
+        for (int i = 0; i < 4; ++i) {
+            auto raster = std::make_unique<XRaster>(XEntityExtents{}, pictures[i]);
+            EXPECT_TRUE(raster->GetImage()->IsFrame());
+            const double from[3] = {0, 0, 0}, to[3] = {652000.0 + 40000 * i, 6862000, 0};
+            XRaster* placed = raster.get();
+            doc.AddEntityToLayer(doc.GetCurrentLayer()->m_strName, std::move(raster));
+            placed->Move(from, to);
+        }
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    XRasterImage::TakeNotices();
+    app.messages.clear();
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    ASSERT_TRUE(doc.ReadSiteFile(site.string()));
+    ASSERT_TRUE(doc.LoadDrawingAtOpening());
+    std::vector<XRaster*> rasters;
+    for (XEntity* e : doc.m_lstEntities.Items())
+        if (auto* r = dynamic_cast<XRaster*>(e)) rasters.push_back(r);
+    ASSERT_EQ(rasters.size(), 4u);
+    for (const XRaster* r : rasters) {
+        ASSERT_NE(r->GetImage(), nullptr);
+        EXPECT_TRUE(r->GetImage()->IsFrame()) << r->GetFileName();
+        EXPECT_EQ(r->GetImageWidth(), 30000);
+        EXPECT_EQ(r->GetImageHeight(), 30000);
+        EXPECT_NEAR(r->m_corners[2][0] - r->m_corners[0][0], 30000, 1e-6);
+    }
+    // One message for the drawing, a line for each picture with its path.
+    std::string told;
+    for (const std::string& m : app.messages)
+        told += m + "\n";
+    for (const std::string& picture : pictures)
+        EXPECT_NE(told.find(picture), std::string::npos) << told;
+    EXPECT_NE(told.find("reste un cadre"), std::string::npos) << told;
 }
 
 TEST_P(SiteDrawingTest, ADamagedCompanionIsReportedAndKeptAsideAtTheFirstSave) {

@@ -567,3 +567,66 @@ TEST(XRaster, DgnAttachmentPlacedMovedAndKeptInTheV7File) {
     auto info = RunCommand("/usr/bin/ogrinfo -ro -al -q '" + path.string() + "'");
     EXPECT_EQ(info.status, 0) << info.output;
 }
+
+namespace {
+
+// The limits of a test, put back as they were whatever it does.
+struct LimitsScope {
+    XRasterImage::Limits saved = XRasterImage::GetLimits();
+    explicit LimitsScope(const XRasterImage::Limits& limits) { XRasterImage::SetLimits(limits); }
+    ~LimitsScope() { XRasterImage::SetLimits(saved); }
+};
+
+} // namespace
+
+TEST(XRasterImage, APicturePastALimitIsAFrameOfItsSizeAndNothingGoesWithoutAWord) {
+    TempDir dir;
+    XRasterImage::TakeNotices();
+    const std::string small = QuarterPng(dir, 40, 30), large = (dir / "grande.png").string(),
+                      second = (dir / "seconde.png").string(), damaged = (dir / "abimee.png").string();
+    QImage(100, 100, QImage::Format_RGB32).save(QString::fromStdString(large));
+    QImage(60, 60, QImage::Format_RGB32).save(QString::fromStdString(second));
+    std::ofstream(damaged, std::ios::binary) << "\x89PNG\r\n\x1a\n pas une image";
+    // 5,000 pixels for one, 15,000 bytes for all (the small one takes 4,800).
+    LimitsScope limits({5000, 15000});
+    auto kept = XRasterImage::Load(small);
+    EXPECT_FALSE(kept->IsNull());
+    EXPECT_TRUE(XRasterImage::TakeNotices().empty());
+
+    struct Case {
+        std::string path;
+        int width, height;
+        bool frame;
+        const char* told; // a piece of the message
+    };
+    const Case cases[] = {
+        {large, 100, 100, true, "mégapixels"}, // 10,000 pixels: past the limit of one
+        {second, 60, 60, true, "Mo"},          // 14,400 bytes more: past the limit of all
+        {damaged, 0, 0, false, "ne peut pas être lue"},
+        {(dir / "absente.png").string(), 0, 0, false, "introuvable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto image = XRasterImage::Load(c.path);
+        EXPECT_TRUE(image->IsNull());
+        EXPECT_EQ(image->IsFrame(), c.frame);
+        EXPECT_EQ(image->Width(), c.width);
+        EXPECT_EQ(image->Height(), c.height);
+        const auto notices = XRasterImage::TakeNotices();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.path), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find(c.told), std::string::npos) << notices[0];
+    }
+    // The picture held let go, the second one fits.
+    kept.reset();
+    EXPECT_FALSE(XRasterImage::Load(second)->IsNull());
+    EXPECT_TRUE(XRasterImage::TakeNotices().empty());
+
+    // A raster of a frame is placed on the picture's size and drawn as a
+    // frame, not as pixels.
+    FakeDocument doc;
+    XRaster raster(XEntityExtents{}, large);
+    EXPECT_EQ(raster.GetImageWidth(), 100);
+    EXPECT_NEAR(raster.m_corners[2][0], 100, 1e-9);
+    EXPECT_NEAR(raster.m_corners[2][1], 100, 1e-9);
+}

@@ -1,5 +1,7 @@
 #include "platform/system/FileReplace.h"
 
+#include "platform/system/FileLock.h"
+
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -143,8 +145,9 @@ TEST(FileReplaceSet, AProgramKilledAnywhereLeavesTheOldPairOrTheNewNeverAMix) {
         bool newPair;
     };
     const Case cases[] = {
-        {"site", false},      {"drawing", false},       {"after-temporaries", false},
-        {"after-note", true}, {"after-rename-0", true}, {"after-rename-1", true},
+        {"site", false},          {"drawing", false},       {"after-temporaries", false},
+        {"after-note", true},     {"after-rename-0", true}, {"after-rename-1", true},
+        {"after-backup-0", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -152,6 +155,7 @@ TEST(FileReplaceSet, AProgramKilledAnywhereLeavesTheOldPairOrTheNewNeverAMix) {
         const fs::path site = dir / "Rue.kst", drawing = dir / "Rue-fdp.dxf";
         std::ofstream(site, std::ios::binary) << "site ancien";
         std::ofstream(drawing, std::ios::binary) << "dessin ancien";
+        std::ofstream(dir / "Rue.sav", std::ios::binary) << "sauvegarde";
         const std::string where = c.where;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -169,7 +173,8 @@ TEST(FileReplaceSet, AProgramKilledAnywhereLeavesTheOldPairOrTheNewNeverAMix) {
                     if ((where == "after-temporaries" && step == S::TemporaryWritten && i == 1) ||
                         (where == "after-note" && step == S::NoteWritten) ||
                         (where == "after-rename-0" && step == S::Renamed && i == 0) ||
-                        (where == "after-rename-1" && step == S::Renamed && i == 1))
+                        (where == "after-rename-1" && step == S::Renamed && i == 1) ||
+                        (where == "after-backup-0" && step == S::BackupKept && i == 0))
                         kill();
                 });
             } catch (...) {
@@ -180,16 +185,79 @@ TEST(FileReplaceSet, AProgramKilledAnywhereLeavesTheOldPairOrTheNewNeverAMix) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 
-        EXPECT_EQ(platform::FinishReplaceSet(site, {drawing}), c.newPair);
+        EXPECT_EQ(platform::FinishReplaceSet(site, {drawing, dir / "Rue.sav", dir / "Rue-fdp.bak"}),
+                  c.newPair);
         EXPECT_EQ(ReadFile(site), c.newPair ? "site neuf, premiere moitie;seconde moitie" : "site ancien");
         EXPECT_EQ(ReadFile(drawing), c.newPair ? "dessin neuf" : "dessin ancien");
         EXPECT_TRUE(LeftOvers(dir.Path(), {"Rue.kst", "Rue-fdp.dxf", "Rue.sav", "Rue-fdp.bak"}).empty())
             << LeftOvers(dir.Path(), {"Rue.kst", "Rue-fdp.dxf", "Rue.sav", "Rue-fdp.bak"}).front();
+        // The backups follow the pair: refreshed with the new one, as they
+        // were with the old.
         if (c.newPair) {
             EXPECT_EQ(ReadFile(dir / "Rue.sav"), "site ancien");
             EXPECT_EQ(ReadFile(dir / "Rue-fdp.bak"), "dessin ancien");
+        } else {
+            EXPECT_EQ(ReadFile(dir / "Rue.sav"), "sauvegarde");
+            EXPECT_FALSE(fs::exists(dir / "Rue-fdp.bak"));
         }
     }
+}
+
+TEST(FileReplaceSet, AFailedRenameLeavesTheBackupsAsTheyWereUntilTheSetIsCompleted) {
+    kst::test::TempDir dir;
+    const fs::path site = dir / "Rue.kst", drawing = dir / "Rue-fdp.dxf";
+    std::ofstream(site, std::ios::binary) << "site ancien";
+    std::ofstream(drawing, std::ios::binary) << "dessin ancien";
+    std::ofstream(dir / "Rue.sav", std::ios::binary) << "sauvegarde";
+    // The drawing's name taken by a folder: its rename, the last step, fails.
+    auto set = NewSet(site, drawing);
+    bool committed = false;
+    std::size_t failed = 99;
+    EXPECT_THROW(platform::ReplaceFileSet(
+                     set,
+                     [&](platform::ReplaceStep step, std::size_t i) {
+                         if (step == platform::ReplaceStep::Renamed && i == 0) {
+                             fs::remove(drawing);
+                             fs::create_directory(drawing);
+                             fs::create_directory(drawing / "plein");
+                         }
+                     },
+                     &failed, &committed),
+                 std::system_error);
+    EXPECT_TRUE(committed);
+    EXPECT_EQ(failed, 1u);
+    EXPECT_EQ(ReadFile(dir / "Rue.sav"), "sauvegarde");
+    fs::remove_all(drawing);
+    EXPECT_TRUE(platform::FinishReplaceSet(site, {drawing, dir / "Rue.sav", dir / "Rue-fdp.bak"}));
+    EXPECT_EQ(ReadFile(drawing), "dessin neuf");
+    EXPECT_EQ(ReadFile(dir / "Rue.sav"), "site ancien");
+    EXPECT_EQ(ReadFile(dir / "Rue-fdp.bak"), "dessin ancien");
+    EXPECT_TRUE(LeftOvers(dir.Path(), {"Rue.kst", "Rue-fdp.dxf", "Rue.sav", "Rue-fdp.bak"}).empty());
+}
+
+TEST(FileReplace, OnlyTheTemporariesOfAProgramThatIsGoneAreRemoved) {
+    kst::test::TempDir dir;
+    const fs::path site = dir / "Rue.kst";
+    std::ofstream(site, std::ios::binary) << "site";
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const pid_t running = ::getppid(); // whoever started the tests is still there
+    const std::string ofRunning = ".Rue.kst." + std::to_string(running) + ".Ab12Cd";
+    for (const std::string& name :
+         {ofRunning, ".Rue.kst." + std::to_string(gone) + ".Xy34Zw",
+          ".Rue.kst." + std::to_string(::getpid()) + ".Mn56Op", std::string(".Rue.kst.Qr78St")})
+        std::ofstream(dir / name, std::ios::binary) << "moitié";
+    std::ofstream(dir / ".Autre.kst.Qr78St", std::ios::binary) << "autre";
+    // The site's lock is no temporary.
+    const std::string lock = platform::FileLock::LockFileOf(site).filename().string();
+    std::ofstream(dir / lock, std::ios::binary) << "marie\nposte\n1\n";
+    platform::RemoveStrayTemporaries(site);
+    std::vector<std::string> left = LeftOvers(dir.Path(), {"Rue.kst", lock});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".Autre.kst.Qr78St", ofRunning}));
+    EXPECT_TRUE(fs::exists(dir / lock));
 }
 
 TEST(FileReplaceSet, AFailureBeforeTheNoteLeavesEveryOldFileAndNoTemporary) {
@@ -219,7 +287,8 @@ TEST(FileReplaceSet, AFailureBeforeTheNoteLeavesEveryOldFileAndNoTemporary) {
 }
 
 TEST(FileReplaceSet, ANoteRenamesOnlyATemporaryOfTheFileItNamesBesideIt) {
-    const std::string ok = "/d/.Rue.kst.Ab12Cd\t/d/Rue.kst\n/d/.Rue-fdp.dxf.x9Y8z7\t/d/Rue-fdp.dxf\nfin\n";
+    const std::string ok =
+        "/d/.Rue.kst.Ab12Cd\t/d/Rue.kst\n/d/.Rue-fdp.dxf.4242.x9Y8z7\t/d/Rue-fdp.dxf\nfin\n";
     EXPECT_EQ(platform::ParseReplaceNote(ok).size(), 2u);
     const char* refused[] = {
         "",
@@ -228,6 +297,7 @@ TEST(FileReplaceSet, ANoteRenamesOnlyATemporaryOfTheFileItNamesBesideIt) {
         "/e/.Rue.kst.Ab12Cd\t/d/Rue.kst\nfin\n",             // another folder
         "/d/.Autre.kst.Ab12Cd\t/d/Rue.kst\nfin\n",           // another file's temporary
         "/d/.Rue.kst.Ab-2Cd\t/d/Rue.kst\nfin\n",             // not a temporary's name
+        "/d/.Rue.kst.42x.Ab12Cd\t/d/Rue.kst\nfin\n",         // not a process id
         "/d/.Rue.kst.Ab12Cd /d/Rue.kst\nfin\n",              // no tab
         "/d/../.Rue.kst.Ab12Cd\t/d/../Rue.kst\n/d/x\tfin\n", // damaged line
         "fin\n",                                             // nothing to rename

@@ -1,0 +1,161 @@
+#include "platform/system/FileLock.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <pwd.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// The locks this program holds, by lock file, with the count of their
+// owners: a second owner of the same file shares the lock, and the last one
+// to let go drops it.
+struct Held {
+    int fd = -1;
+    int owners = 0;
+    pid_t process = 0; // a child made by fork has the table, not the locks
+};
+std::map<std::string, Held>& HeldLocks() {
+    static std::map<std::string, Held> held;
+    return held;
+}
+
+LockHolder ReadHolder(int fd) {
+    char buffer[1024];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    return n > 0 ? ParseLockHolder(std::string_view(buffer, static_cast<std::size_t>(n))) : LockHolder{};
+}
+
+bool SameFile(int fd, const std::filesystem::path& path) {
+    struct stat open, named;
+    return ::fstat(fd, &open) == 0 && ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+} // namespace
+
+LockHolder ParseLockHolder(std::string_view text) {
+    auto line = [&text]() {
+        const std::size_t end = text.find('\n');
+        const std::string_view first = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        return first;
+    };
+    // A name that is no name (a control character, an absurd length) is
+    // not shown to the user.
+    auto printable = [](std::string_view s) {
+        constexpr std::size_t kLongest = 255;
+        if (s.size() > kLongest) return std::string();
+        for (unsigned char c : s)
+            if (c < 0x20 || c == 0x7F) return std::string();
+        return std::string(s);
+    };
+    LockHolder holder;
+    holder.user = printable(line());
+    holder.host = printable(line());
+    const std::string_view pid = line();
+    long value = 0;
+    bool digits = !pid.empty() && pid.size() <= 10;
+    for (char c : pid)
+        digits = digits && c >= '0' && c <= '9';
+    if (digits)
+        for (char c : pid)
+            value = value * 10 + (c - '0');
+    holder.pid = digits ? value : 0;
+    return holder;
+}
+
+std::filesystem::path FileLock::LockFileOf(const std::filesystem::path& file) {
+    return file.parent_path() / ("." + file.filename().string() + "-verrou");
+}
+
+LockHolder FileLock::Self() {
+    LockHolder self;
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) self.user = pw->pw_name;
+    if (self.user.empty())
+        if (const char* user = std::getenv("USER")) self.user = user;
+    char host[256] = {};
+    if (::gethostname(host, sizeof host - 1) == 0) self.host = host;
+    self.pid = static_cast<long>(::getpid());
+    return self;
+}
+
+FileLock::~FileLock() {
+    Release();
+}
+
+FileLock::Result FileLock::Take(const std::filesystem::path& file, LockHolder* holder) {
+    if (IsHeld() && m_file == file) return Result::kTaken;
+    Release();
+    const std::filesystem::path lockFile = LockFileOf(file);
+    auto& held = HeldLocks();
+    if (auto it = held.find(lockFile.string()); it != held.end()) {
+        if (it->second.process == ::getpid()) {
+            ++it->second.owners;
+            m_file = file;
+            return Result::kTaken;
+        }
+        // Inherited through fork: the lock is the parent's. Closing this
+        // copy of its descriptor leaves the parent's lock as it is.
+        ::close(it->second.fd);
+        held.erase(it);
+    }
+    // A holder that lets go removes the lock file: the file locked must be
+    // the one that still bears the name, else the lock is taken again.
+    constexpr int kTries = 8;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(errno));
+            return Result::kFailed;
+        }
+        struct flock whole = {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (::fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+            const int error = errno;
+            if (error == EAGAIN || error == EACCES) {
+                if (holder) *holder = ReadHolder(fd);
+                ::close(fd);
+                return Result::kHeldElsewhere;
+            }
+            std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(error));
+            ::close(fd);
+            return Result::kFailed;
+        }
+        if (!SameFile(fd, lockFile)) {
+            ::close(fd);
+            continue;
+        }
+        const LockHolder self = Self();
+        const std::string text = self.user + "\n" + self.host + "\n" + std::to_string(self.pid) + "\n";
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, text.data(), text.size(), 0) < 0)
+            std::fprintf(stderr, "kestrane: %s: %s\n", lockFile.c_str(), std::strerror(errno));
+        held[lockFile.string()] = Held{fd, 1, ::getpid()};
+        m_file = file;
+        return Result::kTaken;
+    }
+    return Result::kFailed;
+}
+
+void FileLock::Release() {
+    if (!IsHeld()) return;
+    const std::filesystem::path lockFile = LockFileOf(m_file);
+    m_file.clear();
+    auto& held = HeldLocks();
+    auto it = held.find(lockFile.string());
+    if (it == held.end() || it->second.process != ::getpid() || --it->second.owners > 0) return;
+    // Removed while still locked, so that no one takes a file about to go.
+    if (SameFile(it->second.fd, lockFile)) ::unlink(lockFile.c_str());
+    ::close(it->second.fd);
+    held.erase(it);
+}
+
+} // namespace platform
