@@ -1199,4 +1199,5 @@ void CMainFrame::ShowCommandesContextCategory(const std::string& contextName, st
             AddRibbonButton(profile, panel, command);
         if (panel->ElementCount() == 0) category->RemovePanel(panel);
     }
+    UpdateCommandStates();
 }

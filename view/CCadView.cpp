@@ -353,6 +353,14 @@ namespace {
 const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kView,
                                      {CCadView::kCmdConnexionCaster, CDrawTool::kCmdRefreshButtons, 824, 912,
                                       CCadView::kCmdGlobalVariables});
+// The current tool's ribbon category, as the tool answers it.
+const XCommandTable kToolCommands(CCadView::kCommandScope, XCommandTable::kView, {},
+                                  {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
+                                  [](std::uint32_t id) {
+                                      const CDrawTool* tool = CDrawTool::Current();
+                                      return tool && tool->AnswersIndex(static_cast<int>(id) -
+                                                                        CDrawTool::kRibbonCommandBase);
+                                  });
 
 } // namespace
 
@@ -366,6 +374,12 @@ std::vector<std::string> CCadView::CommandScopes() const {
 bool CCadView::OnCommand(int command) {
     switch (kCadViewCommands.Take(static_cast<std::uint32_t>(command))) {
     case XCommandTake::kPass:
+        if (const XCommandTake tool = kToolCommands.Take(static_cast<std::uint32_t>(command));
+            tool != XCommandTake::kPass) {
+            if (tool == XCommandTake::kRun)
+                CDrawTool::Current()->OnCommand(command - CDrawTool::kRibbonCommandBase, 0);
+            return true;
+        }
         // The parts take theirs, each through its own table.
         for (const auto& part : m_parts)
             if (part->OnViewCommand(command)) return true;
