@@ -14,6 +14,7 @@
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
 #include "settings/Profile.h"
+#include "settings/XCommandRegistry.h"
 #include "surfaces/ui/GenericEntry.h"
 #include "ui/CCommentContainer.h"
 #include "ui/XMessageBox.h"
@@ -318,7 +319,49 @@ bool CKestApp::OpenTextPadView() {
     return OpenViewOfClass("CPadView");
 }
 
+namespace {
+
+// The view each command opens; the drawing is the back-end's.
+std::string ViewClassForCommand(std::uint32_t id, bool dwg) {
+    switch (id) {
+    case 1348:
+        return "CCarnetView";
+    case 1349:
+        return "CStationView";
+    case 56427:
+        return "CCalculView";
+    case 6065:
+        return "CCodeView";
+    case 56428:
+        return dwg ? "CDwgViewer" : "CDgnViewer";
+    case 6415:
+        return "CMetresView";
+    case 6452:
+        return "CTantiemeView";
+    case 6470:
+        return "CVerifView";
+    case 56426:
+        return "CPadView";
+    default:
+        return {};
+    }
+}
+
+// A view opens with a site, and only once the program has it: no button
+// opens a title page.
+const XCommandTable
+    kViewCommands("CKestApp", XCommandTable::kProgram,
+                  {1348, 1349, 56427, 6065, 56428, 6415, 6452, 6470, 56426}, {}, [](std::uint32_t id) {
+                      CKestApp* app = GetKestApp();
+                      return app && app->GetCurrentDocument() &&
+                             XAppRuntime::BuildsView(ViewClassForCommand(id, app->IsDwgMode()));
+                  });
+
+} // namespace
+
 bool CKestApp::OpenViewForCommand(std::uint32_t id) {
+    if (const XCommandTake take = kViewCommands.Take(id); take != XCommandTake::kRun)
+        return take == XCommandTake::kProbe;
     switch (id) {
     case 1348:
         return OpenCarnetView();

@@ -33,6 +33,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XColourNames.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XFormatStore.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
@@ -165,6 +166,10 @@ private:
 };
 
 std::unique_ptr<AppLinkHost> g_linkHost;
+
+// The arcs of the site's drawing, routed by the application itself.
+const XCommandTable kArcCommand("CKestApp", XCommandTable::kProgram, {6126}, {},
+                                [](std::uint32_t) { return CurrentDocument() != nullptr; });
 
 } // namespace
 
@@ -336,10 +341,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         QMdiSubWindow* child = frame && frame->MdiArea() ? frame->MdiArea()->currentSubWindow() : nullptr;
         if (auto* view = child ? dynamic_cast<platform::CommandTarget*>(child->widget()) : nullptr)
             if (view->OnCommand(id, nullptr)) return true;
-        if (QAction* menu = id == 6063 && frame ? frame->findChild<QAction*>("ID_DRAWING_SAVE_AS") : nullptr)
-            return menu->trigger(), true;
-        if (id == 6126) {
-            if (CKestDoc* doc = CurrentDocument()) doc->OnModificationArcs();
+        if (const XCommandTake take = kArcCommand.Take(id); take != XCommandTake::kRun) {
+            if (take == XCommandTake::kProbe) return true;
+        } else {
+            CurrentDocument()->OnModificationArcs();
             return true;
         }
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
@@ -423,6 +428,8 @@ bool CKestApp::OnIdle(int count) {
     for (size_t i = 0; i < m_appReactors.size(); ++i)
         m_appReactors[i]->OnIdle();
     XAppRuntime* rt = m_pRuntime.get();
+    // What can be clicked follows the site, the links and the active view.
+    if (count == 0 && rt && rt->MainFrame()) rt->MainFrame()->UpdateCommandStates();
     if (rt && rt->m_frameworkIdle && rt->m_frameworkIdle(count)) return true;
     return rt && rt->m_reportIdleStep ? rt->m_reportIdleStep() : false;
 }

@@ -168,6 +168,12 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
     return widget;
 }
 
+bool XAppRuntime::BuildsView(const std::string& viewClass) {
+    return viewClass == "CPadView" || viewClass == CCarnetView::kClassName || viewClass == "CCalculView" ||
+           viewClass == CCodeView::kClassName || viewClass == CDwgViewer::kClassName ||
+           viewClass == CDgnViewer::kClassName;
+}
+
 void XAppRuntime::RegisterTemplates(bool dwgMode) {
     // The snap managers of the drawing views ask this tool first.
     CLocalTool::RegisterInstance();
@@ -207,6 +213,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == CCodeView::kClassName) return new CCodeView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
+                // A view BuildsView does not name.
                 return new XEmptyView(view, caption, doc);
             }));
     }

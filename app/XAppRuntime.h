@@ -36,6 +36,9 @@ public:
 
 class XAppRuntime {
 public:
+    // Whether the program has the view of that class: the others open as a
+    // title page (XEmptyView) until they are built.
+    static bool BuildsView(const std::string& viewClass);
     XAppRuntime();
     ~XAppRuntime();
 

@@ -3,11 +3,29 @@
 #include "platform/text/Text.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace {
 
 bool IsBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// The first "/dwg" (or "/dgn") standing as an argument of its own: blanks or
+// the ends of the text on both sides, and outside double quotes, so that a
+// site path holding the four characters keeps them.
+size_t FindSwitch(const std::string& line, std::string_view name) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || line.compare(i, name.size(), name) != 0) continue;
+        const size_t end = i + name.size();
+        if ((i == 0 || IsBlank(line[i - 1])) && (end == line.size() || IsBlank(line[end]))) return i;
+    }
+    return std::string::npos;
 }
 
 } // namespace
@@ -30,9 +48,9 @@ std::vector<std::string> SplitCommandLine(const std::string& text) {
 bool TakeBackEndSwitch(std::string& commandLine, std::int16_t& dgnSetting) {
     if (commandLine.empty()) return false;
     std::int16_t setting = 0;
-    size_t at = commandLine.find("/dwg");
+    size_t at = FindSwitch(commandLine, "/dwg");
     if (at == std::string::npos) {
-        at = commandLine.find("/dgn");
+        at = FindSwitch(commandLine, "/dgn");
         setting = 1;
     }
     if (at == std::string::npos) return false;

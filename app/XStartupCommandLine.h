@@ -1,8 +1,8 @@
 // The command line of the program as the start-up reads it.
 //
 // The program takes one text: the site to open, with the back-end switch
-// "/dwg" or "/dgn" anywhere in it. The switch is cut out wherever it stands
-// (inside a path too) before the rest is taken as the site's path.
+// "/dwg" or "/dgn" before or after it. The switch counts only as an argument
+// of its own, so a site path that holds the same characters stays whole.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +12,9 @@
 // The arguments of the text split at runs of white space, empty pieces dropped.
 std::vector<std::string> SplitCommandLine(const std::string& text);
 
-// Looks for "/dwg", then (only when absent) "/dgn"; the first occurrence of
-// the switch found is cut out and the rest trimmed at both ends. dgnSetting
+// Looks for "/dwg", then (only when absent) "/dgn", each as a whole argument
+// (between blanks or the ends, outside double quotes); the first occurrence
+// of the switch found is cut out and the rest trimmed at both ends. dgnSetting
 // becomes 0 for "/dwg" and 1 for "/dgn"; without a switch nothing changes.
 // True when a switch was found.
 bool TakeBackEndSwitch(std::string& commandLine, std::int16_t& dgnSetting);

@@ -138,6 +138,7 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
         ribbon->ShowContextCategories(context.contextId);
         ribbon->update();
     }
+    frame.UpdateCommandStates();
 }
 
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {

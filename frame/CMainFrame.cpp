@@ -13,6 +13,7 @@
 #include "properties/ui/CCommandBar.h"
 #include "properties/ui/CPropertiesWnd.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
@@ -47,6 +48,19 @@ XGeneralOptions& FallbackOptions() {
 QString Text(std::uint32_t id) {
     return QString::fromStdString(GetString(id));
 }
+
+CKestDoc* OpenSite() {
+    XAppServices* app = GetAppServices();
+    return app ? app->GetCurrentDocument() : nullptr;
+}
+
+// The window's own commands; the looks are 32817 to 32827. Saving the
+// drawing needs a site.
+const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
+                                   {57600, 57601, 57603, 6539, 57665, 7254, 34305, 1376, 6803, 33093, 33105,
+                                    34435, 34167, 34173, 34285, 6063},
+                                   {{32817, 32827}},
+                                   [](std::uint32_t id) { return id != 6063 || OpenSite() != nullptr; });
 
 } // namespace
 
@@ -333,6 +347,14 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
     const auto toggle = [](QWidget* pane) {
         if (pane) pane->setVisible(!pane->isVisible());
     };
+    switch (kFrameCommands.Take(id)) {
+    case XCommandTake::kPass:
+        return m_routeCommand && m_routeCommand(id);
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
     switch (id) {
     case 57600:
         if (m_onFileNew) m_onFileNew();
@@ -388,12 +410,17 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
         raise();
         activateWindow();
         return true;
-    default:
-        if (id >= 32817 && id <= 32827) {
-            OnApplicationLook(static_cast<int>(id));
-            return true;
+    case 6063:
+        // What the File menu's "Enregistrer le dessin sous..." runs.
+        if (CKestDoc* doc = CurrentDocument()) {
+            std::string path;
+            doc->SaveDrawingAs(path, true);
+            doc->UpdateAllViews(nullptr, 0);
         }
-        return m_routeCommand && m_routeCommand(id);
+        return true;
+    default:
+        OnApplicationLook(static_cast<int>(id));
+        return true;
     }
 }
 

@@ -148,6 +148,11 @@ public:
     void OnApplicationLook(int look);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    // Whether a handler answers the command now: the active view's or the
+    // program's (what the ribbon and the menus enable).
+    bool IsCommandAnswered(std::uint32_t id) const;
+    // Greys the ribbon's and the menus' commands that no handler answers now.
+    void UpdateCommandStates();
 
     std::function<bool()> m_onClose;
     // The File menu's commands, given by the application; Quit closes the
@@ -239,7 +244,6 @@ private:
     QImage PanelImages() const;
     bool IsContextCategory(int index) const;
     bool InstrumentConnected() const;
-    void UpdateCommandStates();
 
     QMdiArea* m_pMdi = nullptr;
     QMenuBar* m_pMenuBar = nullptr;

@@ -20,9 +20,11 @@
 #include "platform/gui/Ribbon.h"
 #include "platform/system/CommandCancel.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/controls/BitmapRegistry.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMenu>
@@ -702,27 +704,61 @@ void ForEachButton(platform::RibbonPanel* panel,
     }
 }
 
-// Greys what has no handler; true when the button leads somewhere. A split
-// button whose own command has none opens its menu instead.
-bool GreyUnbuilt(platform::RibbonButton* button, bool dgn) {
+// Greys what no handler answers now; true when the button leads somewhere.
+// A split button whose own command is not answered opens its menu instead,
+// until its command is answered again.
+bool GreyUnanswered(platform::RibbonButton* button, const std::function<bool(std::uint32_t)>& answered) {
     const std::vector<platform::RibbonButton*> items = button->SubItems();
     const std::vector<QAction*> actions = SubActions(button);
     bool anyItem = false;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const bool on = GreyUnbuilt(items[i], dgn);
+        const bool on = GreyUnanswered(items[i], answered);
         if (i < actions.size()) actions[i]->setEnabled(on);
         anyItem = anyItem || on;
     }
-    const bool own = IsRibbonCommandBuilt(button->CommandId(), dgn);
-    const bool menuOnly = button->SubMenu() && button->popupMode() == QToolButton::InstantPopup;
+    const bool own = answered(button->CommandId());
     if (items.empty()) {
         button->setEnabled(own);
         return own;
     }
-    if (!own && !menuOnly && anyItem) button->SetDefaultCommand(false);
+    // The layout's choice, read before any greying changed it.
+    static const char* const kMenuOnly = "kstMenuOnly";
+    if (!button->property(kMenuOnly).isValid())
+        button->setProperty(kMenuOnly, button->SubMenu() && button->popupMode() == QToolButton::InstantPopup);
+    const bool menuOnly = button->property(kMenuOnly).toBool();
+    if (!menuOnly) button->SetDefaultCommand(own || !anyItem);
     const bool on = anyItem || (own && !menuOnly);
     button->setEnabled(on);
     return on;
+}
+
+// The same for a menu whose entries are named by their command ids: a
+// sub-menu is open while one of its entries is.
+bool GreyUnanswered(QMenu* menu, const std::function<bool(std::uint32_t)>& answered) {
+    bool any = false;
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) continue;
+        if (QMenu* sub = a->menu()) {
+            // The recent sites are listed only when their menu opens.
+            if (sub->objectName() == QLatin1String("55208")) {
+                any = true;
+                continue;
+            }
+            const bool on = GreyUnanswered(sub, answered);
+            a->setEnabled(on);
+            any = any || on;
+            continue;
+        }
+        bool numeric = false;
+        const std::uint32_t id = a->objectName().toUInt(&numeric);
+        if (!numeric) {
+            any = any || a->isEnabled();
+            continue;
+        }
+        a->setEnabled(answered(id));
+        any = any || a->isEnabled();
+    }
+    return any;
 }
 
 } // namespace
@@ -733,8 +769,6 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
     const int index = GetOrAddCategory(categoryId);
     platform::RibbonCategory* category = m_pRibbon->Category(index);
     category->RemoveAllPanels();
-    XAppServices* app = GetAppServices();
-    const bool dgn = app && !app->IsDwgMode();
     for (const XPanelLayout& p : panels) {
         platform::RibbonPanel* panel =
             category->AddPanel(p.name ? Text(p.name) : QString::fromStdString(p.fixedName), p.icon);
@@ -752,7 +786,7 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
                 panel->AddEdit(e.id, text, e.width);
                 break;
             case XRibbonElement::kCheck:
-                panel->AddCheck(e.id, text)->setEnabled(IsRibbonCommandBuilt(e.id, dgn));
+                panel->AddCheck(e.id, text);
                 break;
             case XRibbonElement::kCombo:
                 if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(e.id, QString(), e.width))) {
@@ -760,7 +794,6 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
                     for (const std::string& item : e.items)
                         combo->addItem(QString::fromStdString(item));
                     combo->setCurrentIndex(e.current);
-                    combo->setEnabled(IsRibbonCommandBuilt(e.id, dgn));
                 }
                 break;
             case XRibbonElement::kButton: {
@@ -802,8 +835,6 @@ int CMainFrame::BuildPanelsCategory(std::int32_t categoryId, const std::vector<X
                     }
             }
         }
-        for (platform::RibbonButton* b : panel->Buttons())
-            GreyUnbuilt(b, dgn);
         if (panel->ElementCount() == 0) category->RemovePanel(panel);
     }
     return index;
@@ -1099,8 +1130,31 @@ void CMainFrame::OnApplicationLook(int look) {
     update();
 }
 
+bool CMainFrame::IsCommandAnswered(std::uint32_t id) const {
+    return XCommandRegistry::IsAnswered(id, dynamic_cast<const XCommandScopes*>(ActiveView()));
+}
+
 void CMainFrame::UpdateCommandStates() {
     if (!m_pRibbon) return;
+    // Only what a handler answers now can be clicked: the active view's and
+    // the program's, each by its own rule.
+    const std::function<bool(std::uint32_t)> answered = [this](std::uint32_t id) {
+        return IsCommandAnswered(id);
+    };
+    for (int i = 0; i < m_pRibbon->CategoryCount(); ++i)
+        for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->Panels()) {
+            for (platform::RibbonButton* b : panel->Buttons())
+                GreyUnanswered(b, answered);
+            for (QCheckBox* box : panel->findChildren<QCheckBox*>())
+                box->setEnabled(answered(box->objectName().toUInt()));
+            for (QComboBox* combo : panel->findChildren<QComboBox*>())
+                combo->setEnabled(answered(combo->objectName().toUInt()));
+        }
+    for (platform::RibbonButton* b : m_pRibbon->QuickAccess())
+        GreyUnanswered(b, answered);
+    for (platform::RibbonButton* b : m_pRibbon->TabElements())
+        GreyUnanswered(b, answered);
+    if (QMenu* menu = m_pRibbon->ApplicationMenu()) GreyUnanswered(menu, answered);
     if (platform::RibbonButton* b = m_pRibbon->FindByCommand(1376))
         b->setText(Text(platform::IsRightClickArmed() ? 57751 : 57749));
 }
@@ -1145,4 +1199,5 @@ void CMainFrame::ShowCommandesContextCategory(const std::string& contextName, st
             AddRibbonButton(profile, panel, command);
         if (panel->ElementCount() == 0) category->RemovePanel(panel);
     }
+    UpdateCommandStates();
 }

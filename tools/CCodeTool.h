@@ -37,6 +37,8 @@ public:
     void BuildContextMenu(XPopupMenu& menu, XDevicePoint p);
     // A command of the menus and the ribbon (CCodeToolCommands.cpp).
     void OnCommand(int index, int extra) override;
+    // Those with work of their own: the command tool's edits only beep.
+    bool AnswersIndex(int index) const override;
     // The node's link kind under the rules of its object; false when
     // nothing changed.
     bool ApplyLiaison(int index, int kind);

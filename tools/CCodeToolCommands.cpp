@@ -253,6 +253,14 @@ bool CCodeTool::EditOperatorValue(int command) {
     return true;
 }
 
+bool CCodeTool::AnswersIndex(int index) const {
+    static constexpr std::pair<int, int> kAnswered[] = {{1, 12},    {100, 121}, {124, 133}, {138, 140},
+                                                        {142, 150}, {152, 152}, {159, 159}, {177, 183}};
+    for (const auto& [first, last] : kAnswered)
+        if (index >= first && index <= last) return true;
+    return false;
+}
+
 void CCodeTool::OnCommand(int id, int extra) {
     CKestDoc* doc = GetCurrentDocument();
     XCadView* view = GetCurrentView();

@@ -4,6 +4,7 @@
 #include "document/XAppServices.h"
 #include "instruments/GPSSection.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "view/CDrawTool.h"
 #include "view/CodeVertexEdit.h"
@@ -347,13 +348,51 @@ void CCadView::SetMode(int mode) {
     RefreshRibbonContext();
 }
 
+namespace {
+
+const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kView,
+                                     {CCadView::kCmdConnexionCaster, CDrawTool::kCmdRefreshButtons, 824, 912,
+                                      CCadView::kCmdGlobalVariables});
+// The current tool's ribbon category, as the tool answers it.
+const XCommandTable kToolCommands(CCadView::kCommandScope, XCommandTable::kView, {},
+                                  {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
+                                  [](std::uint32_t id) {
+                                      const CDrawTool* tool = CDrawTool::Current();
+                                      return tool && tool->AnswersIndex(static_cast<int>(id) -
+                                                                        CDrawTool::kRibbonCommandBase);
+                                  });
+
+} // namespace
+
+std::vector<std::string> CCadView::CommandScopes() const {
+    std::vector<std::string> scopes{kCommandScope};
+    for (const auto& part : m_parts)
+        if (std::string scope = part->CommandScope(); !scope.empty()) scopes.push_back(std::move(scope));
+    return scopes;
+}
+
 bool CCadView::OnCommand(int command) {
+    switch (kCadViewCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kPass:
+        if (const XCommandTake tool = kToolCommands.Take(static_cast<std::uint32_t>(command));
+            tool != XCommandTake::kPass) {
+            if (tool == XCommandTake::kRun)
+                CDrawTool::Current()->OnCommand(command - CDrawTool::kRibbonCommandBase, 0);
+            return true;
+        }
+        // The parts take theirs, each through its own table.
+        for (const auto& part : m_parts)
+            if (part->OnViewCommand(command)) return true;
+        return false;
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
     if (command == kCmdConnexionCaster) {
         OnConnexionCaster();
         return true;
     }
-    for (const auto& part : m_parts)
-        if (part->OnViewCommand(command)) return true;
     switch (command) {
     case CDrawTool::kCmdRefreshButtons:
         UpdateLinkStatus();

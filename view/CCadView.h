@@ -48,6 +48,9 @@ public:
     virtual bool HasCurrentStation() const { return false; }
     virtual bool IsCodeKeyboardOn() const { return false; }
     virtual void SetPrismHeight(double height) {}
+    // The scope of the command table the part takes the view's commands
+    // through (empty: none).
+    virtual std::string CommandScope() const { return {}; }
 };
 
 // The name after a taken one: its trailing number (0 when none) plus one,
@@ -129,6 +132,10 @@ public:
     // false for other ids.
     bool OnCommand(int command) override;
     static constexpr int kCmdConnexionCaster = 6952, kCmdGlobalVariables = 35219;
+    // The scopes of the command tables the view answers: its own, its
+    // base's and its parts'.
+    virtual std::vector<std::string> CommandScopes() const;
+    static constexpr const char* kCommandScope = "CCadView";
     void OnConnexionCaster();
 
     // The window the document's links post to (the first drawing view of a

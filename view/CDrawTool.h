@@ -76,6 +76,11 @@ public:
     virtual void OnPoint(const double p[3], XDevicePoint q, bool fromClick);
     // A button of the tool's ribbon category (its index, 100 for 32957).
     virtual void OnCommand(int index, int extra) {}
+    // The buttons of the tools' ribbon categories send kRibbonCommandBase
+    // plus the index: whether the tool answers the index (the others show
+    // greyed).
+    static constexpr int kRibbonCommandBase = 32857;
+    virtual bool AnswersIndex(int index) const { return false; }
     // Hides every ribbon context; the tools show their own instead.
     virtual void ShowRibbonContext();
     // Resets the tool when it becomes current.

@@ -50,6 +50,9 @@ public:
     void OnKeyDown(XCadView*, unsigned, unsigned, unsigned) override {}
     void OnTypedInput(const std::string&, XCadView*) override {}
     void OnCommand(int index, int extra) override;
+    bool AnswersIndex(int index) const override {
+        return (index >= 1 && index <= 12) || index == kIndexQuit || index == kIndexCogo;
+    }
     void OnActivate() override;
     void SetOption(int option) override;
     // The measuring workflow writes its own option (13) here directly.

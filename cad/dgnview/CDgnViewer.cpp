@@ -10,6 +10,7 @@
 #include "platform/drawing/SnapManager.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
 
 #include <QPainter>
@@ -270,7 +271,32 @@ void CDgnViewer::OnViewerHint(int hint, const void*) {
     if (hint == 40) m_editor.Unselect();
 }
 
+namespace {
+
+// The view's own commands (34189, 34191 and 34193 do nothing, on no button).
+const XCommandTable kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
+                                 {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRegenerate,
+                                  kCmdAimAtExtents, 34199, 34189, 34191, 34193});
+// Those the checker gives, as it gives them.
+const XCommandTable
+    kCheckerCommands(CDgnViewer::kClassName, XCommandTable::kView, {}, {{1, 0xFFFF}}, [](std::uint32_t id) {
+        return CDgnViewer::CheckerCommands().count(static_cast<int>(id)) != 0;
+    });
+
+} // namespace
+
+std::vector<std::string> CDgnViewer::CommandScopes() const {
+    std::vector<std::string> scopes = CCadView::CommandScopes();
+    scopes.insert(scopes.begin(), kClassName);
+    return scopes;
+}
+
 bool CDgnViewer::OnCommand(int command) {
+    const auto id = static_cast<std::uint32_t>(command);
+    XCommandTake take = kDgnCommands.Take(id);
+    if (take == XCommandTake::kPass) take = kCheckerCommands.Take(id);
+    if (take == XCommandTake::kPass) return CCadView::OnCommand(command);
+    if (take == XCommandTake::kProbe) return true;
     switch (command) {
     case 34161:
     case 818:
@@ -313,11 +339,8 @@ bool CDgnViewer::OnCommand(int command) {
         break;
     }
     auto& checker = CheckerCommands();
-    if (auto it = checker.find(command); it != checker.end()) {
-        if (it->second) it->second(*this, command);
-        return true;
-    }
-    return CCadView::OnCommand(command);
+    if (auto it = checker.find(command); it != checker.end() && it->second) it->second(*this, command);
+    return true;
 }
 
 void CDgnViewer::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {

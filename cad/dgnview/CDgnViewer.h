@@ -50,6 +50,7 @@ public:
     ~CDgnViewer() override;
 
     std::string ViewClassName() const override { return kClassName; }
+    std::vector<std::string> CommandScopes() const override;
 
     // False when the window gave up (its frame is closed through
     // m_closeFrame): no codification, no view to show or no device.

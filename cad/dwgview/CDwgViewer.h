@@ -101,6 +101,7 @@ public:
     void OnSize(int width, int height) override;
     void OnPaint(QPainter& painter) override { OnRedraw(painter); }
     std::string ViewClassName() const override { return kClassName; }
+    std::vector<std::string> CommandScopes() const override;
     // A paint request: one redraw is posted however many requests come.
     void RequestRedraw();
     bool IsRedrawPending() const { return m_bRedrawPending; }

@@ -15,11 +15,13 @@
 #include "platform/drawing/SymbolTableRecord.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <strings.h>
 
@@ -33,7 +35,28 @@ using platform::drawing::SelectionSet;
 namespace {
 constexpr unsigned kMessageInformation = 64;
 constexpr double kExtentsMargin = 1.02;
+
+// The view's own commands; the render modes are 34705 to 34711, the pasted
+// command lines 33058 to 33068.
+const XCommandTable kDwgCommands(CDwgViewer::kClassName, XCommandTable::kView,
+                                 {6057, 34161, 818,  34168, 34162, 820,   34169, 6050,
+                                  7091, 32851, 6197, 6198,  6199,  32853, 6042,  6058,
+                                  6802, 6704,  6272, 35238, 35239, 35240, 57607, 57609},
+                                 {{34705, 34711}, {33058, 33068}});
+
+// Commands of the base view and its parts that wait until no command of
+// the drawing waits for input.
+bool IsGuardedBaseCommand(int id) {
+    static constexpr int kGuarded[] = {6048, 6265, 34294, 34278, 1608, 6963, 6942};
+    return std::find(std::begin(kGuarded), std::end(kGuarded), id) != std::end(kGuarded);
+}
 } // namespace
+
+std::vector<std::string> CDwgViewer::CommandScopes() const {
+    std::vector<std::string> scopes = CCadView::CommandScopes();
+    scopes.insert(scopes.begin(), kClassName);
+    return scopes;
+}
 
 bool CDwgViewer::CanRunCommand(int command) {
     if (m_nInputMode == kModeIdle && m_nCommandDepth < 1) return true;
@@ -65,6 +88,16 @@ bool CDwgViewer::OnCommand(int id) {
 
 bool CDwgViewer::RunCommand(int id) {
     auto guarded = [&](int command) { return CanRunCommand(command); };
+    switch (kDwgCommands.Take(static_cast<std::uint32_t>(id))) {
+    case XCommandTake::kPass:
+        // A walk over the commands cancels nothing that waits.
+        if (IsGuardedBaseCommand(id) && !XCommandRegistry::IsProbing() && !guarded(id)) return true;
+        return CCadView::OnCommand(id);
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
     auto tool = [&](int shape, int option = 0) { CDrawTool::SelectTool(shape, option, false, true); };
     auto viewZoom = [&](const char* text) {
         RunCommandText(text, true);
@@ -140,16 +173,6 @@ bool CDwgViewer::RunCommand(int id) {
         return true;
     case 6272:
         tool(11, 1);
-        return true;
-    case 6048:
-    case 6265:
-    case 34294:
-    case 34278:
-    case 1608:
-    case 6963:
-    case 6942:
-        // The base view's handlers, reached only once no command waits.
-        guarded(id);
         return true;
     case 35238:
         SelectByPolygon(5);

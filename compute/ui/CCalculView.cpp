@@ -399,7 +399,30 @@ bool CCalculView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     return KestArrayView::OnKeyDown(key, modifiers);
 }
 
+namespace {
+
+const XCommandTable kCalculCommands(CCalculView::kCommandScope, XCommandTable::kView,
+                                    {CCalculView::kAjouterFormule, CCalculView::kSupprimerFormule,
+                                     CCalculView::kImprimerFormules, CCalculView::kExecuterFormule,
+                                     CCalculView::kExecuterTout, CCalculView::kCalculerVisees,
+                                     CCalculView::kReinitialiserCarnet, CCalculView::kCopy, CCalculView::kCut,
+                                     CCalculView::kPaste});
+
+} // namespace
+
+std::vector<std::string> CCalculView::CommandScopes() const {
+    return {kCommandScope, KestArrayView::kCommandScope};
+}
+
 bool CCalculView::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    switch (kCalculCommands.Take(platform::CommandId(wParam))) {
+    case XCommandTake::kPass:
+        return KestArrayView::OnCommand(wParam, sender);
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        break;
+    }
     switch (static_cast<int>(platform::CommandId(wParam))) {
     case kAjouterFormule:
         InsertRowAfterCurrent();

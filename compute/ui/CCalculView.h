@@ -50,6 +50,8 @@ public:
     ~CCalculView() override;
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    std::vector<std::string> CommandScopes() const override;
+    static constexpr const char* kCommandScope = "CCalculView";
     void OnInitialUpdate() override;
     bool InsertRowAt(int index) override;
     std::string GetSelectionText() override;

@@ -3,6 +3,9 @@
 #include "fielddata/ui/CReceptionCarnetDialog.h"
 #include "fielddata/ui/FieldBookImportDialog.h"
 
+#include "document/XAppServices.h"
+#include "settings/XCommandRegistry.h"
+
 #include <utility>
 
 namespace {
@@ -17,6 +20,15 @@ constexpr std::pair<std::uint32_t, const char*> kImports[] = {
     {6429, "Format NIKON DR2..."}, {6251, "Fusionner carnet PSION..."},
 };
 
+// Every one of them works on the open site.
+const XCommandTable kFieldBookCommands("FieldBookCommands", XCommandTable::kProgram,
+                                       {6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, kCmdReceptionCarnet,
+                                        kCmdExportSdr2x, kCmdExportSdr33},
+                                       {}, [](std::uint32_t) {
+                                           XAppServices* app = GetAppServices();
+                                           return app && app->GetCurrentDocument();
+                                       });
+
 } // namespace
 
 std::string FieldBookImportLabel(std::uint32_t commandId) {
@@ -26,10 +38,10 @@ std::string FieldBookImportLabel(std::uint32_t commandId) {
 }
 
 bool RunFieldBookCommand(std::uint32_t commandId, CKestDoc* doc, QWidget* parent) {
+    if (!doc) return false;
+    if (const XCommandTake take = kFieldBookCommands.Take(commandId); take != XCommandTake::kRun)
+        return take == XCommandTake::kProbe;
     const std::string label = FieldBookImportLabel(commandId);
-    const bool ours = !label.empty() || commandId == kCmdReceptionCarnet || commandId == kCmdExportSdr2x ||
-                      commandId == kCmdExportSdr33;
-    if (!ours || !doc) return false;
     if (!label.empty())
         OnImportCarnet(*doc, label, parent);
     else if (commandId == kCmdReceptionCarnet)

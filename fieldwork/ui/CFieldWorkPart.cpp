@@ -5,6 +5,7 @@
 #include "fieldwork/ui/CMesureDialog.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
+#include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
 
 #include <QWidget>
@@ -77,7 +78,26 @@ CFieldWorkPart::~CFieldWorkPart() {
     }
 }
 
+namespace {
+
+const XCommandTable kFieldWorkCommands(
+    CFieldWorkPart::kCommandScope, XCommandTable::kView,
+    {CFieldWork::kCmdDemandeMesure, CFieldWork::kCmdPaneMesure,      CFieldWork::kCmdEnregistrer,
+     CFieldWork::kCmdValider,       CFieldWork::kCmdCoordonneesBase, CFieldWork::kCmdVision,
+     CFieldWork::kCmdSaisie,        CFieldWork::kCmdPaneSaisie,      CImplantation::kCmdSelect,
+     CImplantation::kCmdZoomVisee,  CImplantation::kCmdPremier,      CImplantation::kCmdPrecedent,
+     CImplantation::kCmdSuivant,    CImplantation::kCmdDernier,      CImplantation::kCmdSaisieX,
+     CImplantation::kCmdSaisieY,    CImplantation::kCmdSaisieZ,      CImplantation::kCmdImplantation,
+     CImplantation::kCmdSortir,     CImplantation::kCmdDesigner,     CImplantation::kCmdDesignerObjet,
+     CImplantation::kCmdPivot,      CImplantation::kCmdAxe,          CImplantation::kCmdFile,
+     CImplantation::kCmdDeports,    CImplantation::kCmdPlateforme});
+
+} // namespace
+
 bool CFieldWorkPart::OnViewCommand(int command) {
+    // The links and the measure bar send their own commands too, which no
+    // button sends: those the table does not hold still run.
+    if (kFieldWorkCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
     return m_work.OnCommand(command) || m_implantation.OnCommand(command);
 }
 

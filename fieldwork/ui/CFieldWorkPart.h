@@ -24,7 +24,11 @@ public:
     CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window);
     ~CFieldWorkPart() override;
 
+    // The commands of the field work and of its stake-out; the view's table
+    // (kCommandScope) names those a button sends.
     bool OnViewCommand(int command) override;
+    std::string CommandScope() const override { return kCommandScope; }
+    static constexpr const char* kCommandScope = "CFieldWorkPart";
     bool StakeOutPoint(const double point[3]) override;
     bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) override;
     // The coding of a point: the field work's station, entry switch and the

@@ -317,21 +317,3 @@ std::vector<XPanelLayout> BrindelPanels(const std::vector<std::string>& networks
             Panel(33542, 23, "en", {LayoutOf("6274; 6281")}),
             Panel(33498, 5, "en", {LayoutOf("6275")})};
 }
-
-bool IsRibbonCommandBuilt(std::uint32_t command, bool dgn) {
-    // Kept in step with the handlers of the field work, its stake-out, the
-    // drawing views and the application.
-    static constexpr std::uint32_t kBuilt[] = {// field work and stake-out
-                                               6257, 6941, 6942, 6950, 6952, 6982, 34253, 34255, 34256, 34259,
-                                               34261, 34262, 34263, 34264, 34278, 34293, 34294, 34455, 34456,
-                                               34457, 1608,
-                                               // surfaces
-                                               6126, 6154, 6192, 6194};
-    const auto in = [command](const auto& list) {
-        return std::find(std::begin(list), std::end(list), command) != std::end(list);
-    };
-    // The network link tool is the DWG view's, the map-sheet box the DGN view's.
-    static constexpr std::uint32_t kDwgOnly[] = {6272};
-    static constexpr std::uint32_t kDgnOnly[] = {34199};
-    return in(kBuilt) || (dgn ? in(kDgnOnly) : in(kDwgOnly));
-}

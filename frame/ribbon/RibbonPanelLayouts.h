@@ -76,7 +76,3 @@ std::vector<XPanelLayout> Lorvex200Panels();
 // networks: the document's constraint networks in order; current: the
 // document's current one, -1 when none.
 std::vector<XPanelLayout> BrindelPanels(const std::vector<std::string>& networks, int current);
-
-// Whether a command of the categories above has a handler in the program
-// with the drawing back-end (dgn: the DGN one): the others show greyed.
-bool IsRibbonCommandBuilt(std::uint32_t command, bool dgn);

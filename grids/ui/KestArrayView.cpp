@@ -309,8 +309,18 @@ void KestArrayView::mousePressEvent(QMouseEvent* event) {
     XArrayView::mousePressEvent(event);
 }
 
+namespace {
+
+const XCommandTable kArrayCommands(KestArrayView::kCommandScope, XCommandTable::kView,
+                                   {113, 6856, 6971, 6972, 965, 967});
+
+} // namespace
+
 bool KestArrayView::OnCommand(std::uint32_t wParam, QWidget*) {
-    switch (platform::CommandId(wParam)) {
+    const std::uint32_t id = platform::CommandId(wParam);
+    if (const XCommandTake take = kArrayCommands.Take(id); take != XCommandTake::kRun)
+        return take == XCommandTake::kProbe;
+    switch (id) {
     case 113:
         NotifyParent();
         return true;

@@ -10,6 +10,7 @@
 #include "grids/ui/XArrayView.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
+#include "settings/XCommandRegistry.h"
 
 #include <functional>
 #include <string>
@@ -17,7 +18,10 @@
 class VexaButton;
 class XEntity;
 
-class KestArrayView : public XArrayView, public platform::FrameView, public platform::CommandTarget {
+class KestArrayView : public XArrayView,
+                      public platform::FrameView,
+                      public platform::CommandTarget,
+                      public XCommandScopes {
 public:
     KestArrayView(int viewKind, const std::string& layoutName, XDico* dico, QWidget* parent = nullptr);
     ~KestArrayView() override;
@@ -32,6 +36,9 @@ public:
 
     // CommandTarget: 113 and the commands 6856, 6971, 6972, 965, 967.
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    // XCommandScopes: the table's commands; a view that answers more adds its own.
+    std::vector<std::string> CommandScopes() const override { return {kCommandScope}; }
+    static constexpr const char* kCommandScope = "KestArrayView";
 
     bool HasColumnMenu() override { return true; }
     void AddColumnMenuItems(XPopupMenu& menu, int column) override;

@@ -183,7 +183,19 @@ bool CPadView::IsCommandChecked(int id) const {
     }
 }
 
+namespace {
+
+const XCommandTable kPadCommands("CPadView", XCommandTable::kView,
+                                 {57634, 57635, 57637, 57642, 57636, 1644, 1639, 1635, 6241, 6113, 32770,
+                                  4104, 1630, 57609});
+
+} // namespace
+
 bool CPadView::OnCommand(std::uint32_t wParam, QWidget*) {
+    // What the pad's own rule greys it does not take either.
+    if (!IsCommandEnabled(static_cast<int>(platform::CommandId(wParam)))) return false;
+    if (const XCommandTake take = kPadCommands.Take(platform::CommandId(wParam)); take != XCommandTake::kRun)
+        return take == XCommandTake::kProbe;
     const int id = static_cast<int>(platform::CommandId(wParam));
     CPadSettings& settings = CPadSettings::Get();
     switch (id) {

@@ -12,6 +12,7 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
 #include "reports/CPadSettings.h"
+#include "settings/XCommandRegistry.h"
 
 #include <QPlainTextEdit>
 
@@ -23,7 +24,10 @@ class CKestDoc;
 class QPrinter;
 class QTimer;
 
-class CPadView : public QPlainTextEdit, public platform::FrameView, public platform::CommandTarget {
+class CPadView : public QPlainTextEdit,
+                 public platform::FrameView,
+                 public platform::CommandTarget,
+                 public XCommandScopes {
 public:
     static constexpr int kViewKind = 541;
     static constexpr int kSaveDelayMs = 200;
@@ -40,6 +44,9 @@ public:
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     bool IsCommandEnabled(int id) const;
     bool IsCommandChecked(int id) const;
+    // XCommandScopes
+    std::vector<std::string> CommandScopes() const override { return {"CPadView"}; }
+    bool IsCommandEnabled(std::uint32_t id) const override { return IsCommandEnabled(static_cast<int>(id)); }
 
     CKestDoc* GetDocument() const { return m_pDoc; }
     // Appends a report at the end of the text.

@@ -6,7 +6,9 @@
 
 #include "reports/engine/XPrinter.h"
 
+#include "document/XAppServices.h"
 #include "settings/ProgramFolders.h"
+#include "settings/XCommandRegistry.h"
 
 #include <QCoreApplication>
 
@@ -31,6 +33,25 @@ const std::vector<XReportCommand>& ReportCommands() {
     return commands;
 }
 
+namespace {
+
+std::vector<std::uint32_t> ReportCommandIds() {
+    std::vector<std::uint32_t> ids;
+    for (const XReportCommand& c : ReportCommands())
+        ids.push_back(c.id);
+    ids.push_back(6026); // the field book's own "Imprimer...", answered as 6085
+    return ids;
+}
+
+// The prints need the open site; the designer does not.
+const XCommandTable kReportCommands("ReportCommands", XCommandTable::kProgram, ReportCommandIds(),
+                                    [](std::uint32_t id) {
+                                        XAppServices* app = GetAppServices();
+                                        return id == 6089 || (app && app->GetCurrentDocument());
+                                    });
+
+} // namespace
+
 std::string ReportDesignerFile() {
     std::string name = QCoreApplication::applicationName().toStdString();
     if (name.empty()) name = "kestrane";
@@ -46,6 +67,8 @@ const XReportCommand* FindReportCommand(unsigned id) {
 }
 
 bool RunReportCommand(unsigned id, CKestDoc* doc, QWidget* parent) {
+    if (const XCommandTake take = kReportCommands.Take(id); take != XCommandTake::kRun)
+        return take == XCommandTake::kProbe;
     const XReportCommand* c = FindReportCommand(id);
     if (!c) return false;
     if (c->kind < 0) {

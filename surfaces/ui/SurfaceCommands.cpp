@@ -3,8 +3,24 @@
 #include "surfaces/ui/CubatureCommands.h"
 #include "surfaces/ui/MeshCommand.h"
 
+#include "document/XAppServices.h"
+#include "settings/XCommandRegistry.h"
+
+namespace {
+
+const XCommandTable kSurfaceCommands("SurfaceCommands", XCommandTable::kProgram,
+                                     {kCommandMaillage, kCommandCubatureSeuil, kCommandCubature2MNT}, {},
+                                     [](std::uint32_t) {
+                                         XAppServices* app = GetAppServices();
+                                         return app && app->GetCurrentDocument();
+                                     });
+
+} // namespace
+
 bool RunSurfaceCommand(std::uint32_t id, CKestDoc* doc, QWidget* parent) {
     if (!doc) return false;
+    if (const XCommandTake take = kSurfaceCommands.Take(id); take != XCommandTake::kRun)
+        return take == XCommandTake::kProbe;
     switch (id) {
     case kCommandMaillage:
         // The field book's selection does not reach the document: the

@@ -59,6 +59,33 @@ INSTANTIATE_TEST_SUITE_P(
                                true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(StartupTest, ASitePathHoldingASwitchsLettersOpensWhole) {
+    const fs::path folder = m_dir / "chantiers" / "dwgsites";
+    fs::create_directories(folder);
+    const std::string site = (folder / "a.kst").string();
+    fs::copy_file(m_site, site);
+    CKestApp app;
+    ASSERT_TRUE(Start(app, "/dgn " + site));
+    EXPECT_FALSE(app.IsDwgMode());
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    EXPECT_EQ(app.GetCurrentDocument()->GetPathName(), site);
+    EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(StartupTest, TheBackEndSwitchIsKeptWithTheOptionsForTheNextStarts) {
+    const auto startIsDwg = [this](const std::string& line) {
+        CKestApp app;
+        EXPECT_TRUE(Start(app, line));
+        const bool dwg = app.IsDwgMode();
+        EXPECT_EQ(app.ExitInstance(), 0);
+        return dwg;
+    };
+    EXPECT_FALSE(startIsDwg("/dgn " + m_site));
+    EXPECT_FALSE(startIsDwg(m_site)) << "the options written at exit keep the choice";
+    EXPECT_TRUE(startIsDwg(m_site + " /dwg"));
+    EXPECT_TRUE(startIsDwg(m_site));
+}
+
 TEST_F(StartupTest, NineTemplatesInTheirOrderAndTheBackEndStarted) {
     CKestApp app;
     ASSERT_TRUE(Start(app, m_site));

@@ -11,7 +11,9 @@
 #include "instruments/CGPSParam.h"
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
+#include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
+#include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
@@ -19,6 +21,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,26 @@ using namespace ribbon;
 
 namespace {
 
+// The drawing view as the ribbon sees it: the field work's and the view's
+// commands answer while it is active, the link tool in a DWG view, the
+// map-sheet box in a DGN one.
+const XCommandTable kFieldWork("TestFieldWork", XCommandTable::kView,
+                               {6257,  6941,  6942,  6950,  6952,  6982,  34253, 34255, 34256,
+                                34259, 34261, 34262, 34263, 34264, 34278, 34293, 34294, 34455,
+                                34456, 34457, 1608,  6126,  6154,  6192,  6194});
+const XCommandTable kDwgOnly("TestDwgView", XCommandTable::kView, {6272});
+const XCommandTable kDgnOnly("TestDgnView", XCommandTable::kView, {34199});
+
+class DrawingView : public QWidget, public platform::FrameView, public XCommandScopes {
+public:
+    std::string ViewClassName() const override { return "CDwgViewer"; }
+    int ViewKind() const override { return 523; }
+    std::vector<std::string> CommandScopes() const override {
+        XAppServices* app = GetAppServices();
+        return {"TestFieldWork", app && !app->IsDwgMode() ? "TestDgnView" : "TestDwgView"};
+    }
+};
+
 class FieldWorkRibbonTest : public ::testing::Test {
 protected:
     FieldWorkRibbonTest() {
@@ -41,6 +65,9 @@ protected:
             return true;
         };
         EXPECT_TRUE(frame.LoadFrame());
+        auto* child = frame.MdiArea()->addSubWindow(new DrawingView);
+        child->show();
+        frame.MdiArea()->setActiveSubWindow(child);
     }
     ~FieldWorkRibbonTest() override { app.currentDoc = nullptr; }
 

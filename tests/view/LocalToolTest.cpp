@@ -329,14 +329,18 @@ TEST_F(LocalTool, TheMenuAndTheRibbonSetTheOneShotSnap) {
     CDrawTool::Current()->OnRButtonDown(&view, 0, At(0, 0));
     EXPECT_EQ(doc.m_nSnapOnce, 77);
 
-    // Ribbon snap buttons are powers of two; "Quitter" ends.
-    CDrawTool::Current()->OnCommand(3, 0);
+    // Ribbon snap buttons are powers of two; "Quitter" ends. The buttons
+    // reach the current tool through the view, as far as the tool answers.
+    EXPECT_TRUE(view.OnCommand(CDrawTool::kRibbonCommandBase + 3));
     EXPECT_EQ(doc.m_nSnapOnce, 8);
     CDrawTool::Current()->OnCommand(12, 0);
     EXPECT_EQ(doc.m_nSnapOnce, 4096);
+    EXPECT_FALSE(view.OnCommand(CDrawTool::kRibbonCommandBase + 50)) << "no work of the tool's";
     EXPECT_TRUE(Waiting());
-    CDrawTool::Current()->OnCommand(CLocalTool::kIndexQuit, 0);
+    EXPECT_TRUE(view.OnCommand(CDrawTool::kRibbonCommandBase + CLocalTool::kIndexQuit));
     EXPECT_FALSE(Waiting());
+    EXPECT_FALSE(view.OnCommand(CDrawTool::kRibbonCommandBase + CLocalTool::kIndexQuit))
+        << "the selection tool has no ribbon category";
 }
 
 TEST_F(LocalTool, TheMenuShowsOverTheViewsWindow) {

@@ -184,6 +184,10 @@ std::string XCadViewWidget::ViewClassName() const {
     return m_pView->ViewClassName();
 }
 
+std::vector<std::string> XCadViewWidget::CommandScopes() const {
+    return m_pView->CommandScopes();
+}
+
 void XCadViewWidget::InvalidateRect(const XDeviceRect* r, bool) {
     if (r)
         update(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));

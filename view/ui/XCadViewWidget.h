@@ -7,6 +7,7 @@
 
 #include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
+#include "settings/XCommandRegistry.h"
 #include "view/XCadView.h"
 
 #include <QWidget>
@@ -21,7 +22,8 @@ class VexaButton;
 class XCadViewWidget : public QWidget,
                        public platform::FrameView,
                        public XViewWindow,
-                       public platform::CommandTarget {
+                       public platform::CommandTarget,
+                       public XCommandScopes {
 public:
     // Takes the view; its OnInitialUpdate-like set-up is run by the caller.
     explicit XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent = nullptr);
@@ -41,6 +43,8 @@ public:
 
     // FrameView
     std::string ViewClassName() const override;
+    // XCommandScopes: the view's.
+    std::vector<std::string> CommandScopes() const override;
     int ViewKind() const override { return 523; }
 
     // XViewWindow
