@@ -277,14 +277,21 @@ TEST_F(FieldBookTest, ZeissRec) {
     EXPECT_DOUBLE_EQ(b->m_dZpt, 100);
     EXPECT_EQ(b->m_nFlags & 3u, 3u);
 
-    // Point columns that do not fit: each line is named once, in one box.
+    EXPECT_TRUE(Told("Ligne plus courte que la disposition ZEISS (78 colonnes) ligne 1"));
+
+    // Point columns that do not fit: the file is refused, its first line
+    // that does not fit named, nothing filed.
     doc.DeleteContents();
     app.messages.clear();
     WriteKeyZEISS(40, 50, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0);
-    ASSERT_EQ(ImportCarnetZeiss(doc, Fixture("zeiss.rec")), 1);
+    ASSERT_EQ(ImportCarnetZeiss(doc, Fixture("zeiss.rec")), 0);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_NE(app.messages[0].find("invalide ligne 4"), std::string::npos) << app.messages[0];
+    EXPECT_NE(
+        app.messages[0].find("la ligne 2 ne suit pas la disposition des colonnes ZEISS (les colonnes du "
+                             "numéro de point sortent du bloc d'identification)"),
+        std::string::npos)
+        << app.messages[0];
 }
 
 TEST_F(FieldBookTest, Nikon) {
