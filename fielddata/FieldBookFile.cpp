@@ -113,25 +113,50 @@ void XFieldBookImport::Step(const XFieldBookFile& file) {
     if (XAppServices* app = GetAppServices()) app->StepProgress(percent, m_path);
 }
 
+namespace {
+
+// What an import took: the sights and stations added, or for a merge the
+// sights completed.
+std::string ReadCount(std::ptrdiff_t visees, std::ptrdiff_t stations, std::ptrdiff_t completed) {
+    if (completed >= 0) return Format("%d visée(s) complétée(s)", static_cast<int>(completed));
+    return Format("%d visée(s) et %d station(s) lue(s)", static_cast<int>(visees),
+                  static_cast<int>(stations));
+}
+
+// The closing box: what was read, the damaged lines (the first five) and the
+// report file where all of them are.
+std::string Summary(const CKestDoc& doc, const std::string& path, const std::string& count,
+                    const XDamagedLines& damaged) {
+    std::string box = Format("Fichier %s:\n", path.c_str()) + count + "\n";
+    if (damaged.Count() > 0) {
+        box += Format("%d ligne(s) du fichier %s ignorée(s):\n", static_cast<int>(damaged.Count()),
+                      path.c_str());
+        constexpr std::size_t kShown = 5;
+        for (std::size_t i = 0; i < std::min(kShown, damaged.Count()); ++i)
+            box += damaged.Texts()[i] + "\n";
+        if (damaged.Count() > kShown) box += "...\n";
+    }
+    box += "Détails dans le fichier résultat";
+    if (!doc.m_szReportFile.empty()) box += " " + doc.m_szReportFile;
+    return box;
+}
+
+} // namespace
+
 int XFieldBookImport::Finish(const XDamagedLines& damaged) {
     if (m_bFinished) return 1;
     m_bFinished = true;
     m_doc.UpdateAllViews(nullptr, 13);
     const std::ptrdiff_t visees = m_doc.m_arrVisees.GetCount() - m_nVisees;
     const std::ptrdiff_t stations = m_doc.m_arrStations.GetCount() - m_nStations;
-    std::string all = Format("Importation du fichier %s: ", m_path.c_str());
-    if (m_nCompleted >= 0)
-        all += Format("%d visée(s) complétée(s)", static_cast<int>(m_nCompleted));
-    else
-        all += Format("%d visée(s) et %d station(s) lue(s)", static_cast<int>(visees),
-                      static_cast<int>(stations));
-    all += Format(", %d ligne(s) ignorée(s)\n", static_cast<int>(damaged.Count()));
+    const std::string count = ReadCount(visees, stations, m_nCompleted);
+    std::string all = Format("Importation du fichier %s: %s, %d ligne(s) ignorée(s)\n", m_path.c_str(),
+                             count.c_str(), static_cast<int>(damaged.Count()));
     for (const std::string& text : damaged.Texts())
         all += text + "\n";
     m_doc.PrintReportText(-1, all);
-    const std::string box = FieldBookSummary(m_doc, m_path, visees, stations, m_nCompleted, damaged);
+    const std::string box = Summary(m_doc, m_path, count, damaged);
     if (XFieldBookOutcome* outcome = XFieldBookOutcome::Current()) {
-        outcome->m_bTold = true;
         outcome->m_strSummary = box;
     } else {
         AskFieldBook(box, kMbIconInformation);
@@ -144,35 +169,8 @@ int XFieldBookImport::Refuse() {
     m_doc.UpdateAllViews(nullptr, 13);
     m_doc.PrintReportText(
         -1, Format("Importation du fichier %s: fichier refusé, rien n'a été importé\n", m_path.c_str()));
-    if (XFieldBookOutcome* outcome = XFieldBookOutcome::Current()) {
-        outcome->m_bTold = true;
-        outcome->m_bRefused = true;
-    }
+    if (XFieldBookOutcome* outcome = XFieldBookOutcome::Current()) outcome->m_bRefused = true;
     return 0;
-}
-
-std::string FieldBookSummary(CKestDoc& doc, const std::string& path, std::ptrdiff_t visees,
-                             std::ptrdiff_t stations, std::ptrdiff_t completed,
-                             const XDamagedLines& damaged) {
-    std::string box = Format("Fichier %s:\n", path.c_str());
-    if (completed >= 0)
-        box += Format("%d visée(s) complétée(s)\n", static_cast<int>(completed));
-    else
-        box += Format("%d visée(s) et %d station(s) lue(s)\n", static_cast<int>(visees),
-                      static_cast<int>(stations));
-    if (damaged.Count() > 0) {
-        box += Format("%d ligne(s) du fichier %s ignorée(s):\n", static_cast<int>(damaged.Count()),
-                      path.c_str());
-        constexpr std::size_t kShown = 5;
-        for (std::size_t i = 0; i < std::min(kShown, damaged.Count()); ++i)
-            box += damaged.Texts()[i] + "\n";
-        if (damaged.Count() > kShown) box += "...\n";
-    }
-    if (!doc.m_szReportFile.empty())
-        box += Format("Détails dans le fichier résultat %s", doc.m_szReportFile.c_str());
-    else
-        box += "Détails dans le fichier résultat";
-    return box;
 }
 
 void MarkAngleMeasured(CVisee& visee) {

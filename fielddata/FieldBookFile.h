@@ -133,19 +133,12 @@ public:
     XFieldBookOutcome& operator=(const XFieldBookOutcome&) = delete;
     static XFieldBookOutcome* Current();
 
-    bool m_bTold = false;     // a reader ended its import (Finish or Refuse)
     bool m_bRefused = false;  // the file was refused whole
     std::string m_strSummary; // what the closing box would have said
 
 private:
     XFieldBookOutcome* m_pOuter = nullptr;
 };
-
-// The account of an import: sights and stations read, the damaged lines
-// (the first five) and the report file they are all written to.
-// A negative count of completed sights means the sights were added.
-std::string FieldBookSummary(CKestDoc& doc, const std::string& path, std::ptrdiff_t visees,
-                             std::ptrdiff_t stations, std::ptrdiff_t completed, const XDamagedLines& damaged);
 
 // The measurement-kind rule of the readers: an angle completes a distance
 // (16 to 32) or stands alone (8); a distance completes angles (8 to 32) or

@@ -9,6 +9,7 @@
 #include "settings/InstrumentSections.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fielddata/FieldBookTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,15 +61,9 @@ protected:
         return doc;
     }
     static CVisee* Sight(const CKestDoc& doc, const std::string& point) {
-        for (CVisee* v : doc.m_arrVisees.Items())
-            if (v->m_strPoint == point) return v;
-        return nullptr;
+        return kst::test::SightOf(doc, point);
     }
-    bool Told(const std::string& text) const {
-        for (const std::string& m : app.messages)
-            if (m.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool Told(const std::string& text) const { return kst::test::Told(app, text); }
 
     kst::test::IsolatedUserFolders folders;
     kst::test::TempDir dir;

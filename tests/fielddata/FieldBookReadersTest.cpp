@@ -8,6 +8,7 @@
 #include "settings/InstrumentSections.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fielddata/FieldBookTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,9 @@ protected:
         };
     }
     std::string Fixture(const std::string& name) const { return (dir / name).string(); }
-    CVisee* Sight(const std::string& point) const {
-        for (CVisee* v : doc.m_arrVisees.Items())
-            if (v->m_strPoint == point) return v;
-        return nullptr;
-    }
+    CVisee* Sight(const std::string& point) const { return kst::test::SightOf(doc, point); }
     CStationVavo* Station(const std::string& name) const { return doc.FindStationByName(name); }
-    bool Told(const std::string& text) const {
-        for (const std::string& m : app.messages)
-            if (m.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool Told(const std::string& text) const { return kst::test::Told(app, text); }
 
     kst::test::IsolatedUserFolders folders;
     kst::test::TempDir dir;
