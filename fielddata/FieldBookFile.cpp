@@ -31,7 +31,28 @@ bool XFieldBookFile::Open(CKestDoc& doc, const std::string& path) {
 bool XFieldBookFile::NextLine(std::string& line, bool pieces) {
     std::string_view raw;
     if (!NextBytes(raw, pieces)) return false;
-    line = platform::text::IsAscii(raw) ? std::string(raw) : platform::text::FromCp1252(raw);
+    line = m_bUtf8 ? std::string(raw) : FieldText(raw);
+    return true;
+}
+
+bool XFieldBookFile::TakeUtf8() {
+    const auto* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
+    const std::size_t n = m_bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = (b[i] & 0xE0) == 0xC0   ? 2
+                                : (b[i] & 0xF0) == 0xE0 ? 3
+                                : (b[i] & 0xF8) == 0xF0 ? 4
+                                                        : 0;
+        if (len == 0 || b[i] < 0xC2 || i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    m_bUtf8 = true;
     return true;
 }
 

@@ -59,6 +59,10 @@ public:
         m_nLine = 0;
         m_bInPieces = false;
     }
+    // From now on NextLine gives the lines as they stand: the file is UTF-8
+    // (an XML file that says so, or says nothing). False, and nothing
+    // changed, when the bytes are not valid UTF-8.
+    bool TakeUtf8();
     // The number of the line last given, from 1.
     int LineNumber() const { return m_nLine; }
     // The raw bytes of the whole file (for the readers that join lines).
@@ -74,6 +78,7 @@ private:
     std::string_view m_last;
     bool m_bLastUnended = false;
     bool m_bLineFeeds = false;
+    bool m_bUtf8 = false;
 };
 
 class XDamagedLines {

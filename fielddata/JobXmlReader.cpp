@@ -194,11 +194,27 @@ private:
     double m_dPrismConstant = 0;
 };
 
+// An XML file is UTF-8 unless its declaration names another encoding; one
+// that says UTF-8 but is not valid UTF-8 is read as Windows-1252 all the same.
+void ChooseEncoding(XFieldBookFile& file) {
+    std::string first;
+    if (!file.NextLine(first, false)) return;
+    file.Rewind();
+    const std::size_t at = first.find("encoding=");
+    if (at != std::string::npos) {
+        if (at + 10 > first.size()) return;
+        const std::string_view name = std::string_view(first).substr(at + 10, 5);
+        if (!platform::text::EqualsNoCase(name, "UTF-8")) return;
+    }
+    file.TakeUtf8();
+}
+
 } // namespace
 
 int ImportJobXml(CKestDoc& doc, const std::string& path) {
     XFieldBookFile file;
     if (!file.Open(doc, path)) return 0;
+    ChooseEncoding(file);
     XFieldBookImport import(doc, path);
     XDamagedLines damaged;
     XJobXmlReader(doc, file, damaged).Run(import);

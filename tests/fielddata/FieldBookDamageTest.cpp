@@ -202,6 +202,30 @@ TEST_F(FieldBookFiles, RecWithAccentedCodesAndAnotherLayout) {
     EXPECT_TRUE(Told("la ligne 2 ne suit pas la disposition des colonnes ZEISS (le bloc de valeurs 1"));
 }
 
+TEST_F(FieldBookFiles, XmlJobsInTheirOwnEncoding) {
+    const std::vector<std::string> body = {"<PointRecord ID=\"1\" TimeStamp=\"2024-05-06T07:12:00\">",
+                                           "<Name>1</Name>", "<Code>@</Code>", "</PointRecord>"};
+    auto job = [&](const std::string& declaration, const std::string& code) {
+        std::vector<std::string> lines{declaration};
+        for (std::string line : body)
+            lines.push_back(line == "<Code>@</Code>" ? "<Code>" + code + "</Code>" : line);
+        return lines;
+    };
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {job("<?xml version=\"1.0\"?>", "FOSS\xC3\x89"), "UTF-8 by default"},
+        {job("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "FOSS\xC3\x89"), "UTF-8 said"},
+        {job("<?xml version=\"1.0\" encoding=\"windows-1252\"?>", "FOSS\xC9"), "Windows-1252 said"},
+        {job("<?xml version=\"1.0\"?>", "FOSS\xC9"), "not UTF-8 after all"},
+    };
+    for (const auto& [lines, what] : cases) {
+        CKestDoc doc;
+        Quiet(doc);
+        ASSERT_EQ(ImportCarnetGeotronics(doc, Write("job.jxl", lines)), 1) << what;
+        ASSERT_EQ(doc.m_arrVisees.GetCount(), 1) << what;
+        EXPECT_EQ(doc.m_arrVisees[0]->m_strCode, "FOSSÉ") << what;
+    }
+}
+
 // One format: a file of good lines, and the same file with one damaged
 // line; every good line is filed as without it, the damaged one named.
 struct XDamageCase {
