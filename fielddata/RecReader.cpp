@@ -46,8 +46,8 @@ void AfterDistance(CVisee& v) {
     v.m_nFlags |= CVisee::kWithDistance;
 }
 
-// The number at the start of text, blanks before it skipped and a unit after
-// it allowed; false when there is none or it runs into other characters.
+// The number at the start of text, blanks before it skipped and the unit
+// after it ignored; false when no number is there.
 bool LeadingNumber(std::string_view text, double& value) {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
@@ -56,7 +56,6 @@ bool LeadingNumber(std::string_view text, double& value) {
     if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
     while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.'))
         ++end;
-    if (end < text.size() && text[end] != ' ') return false;
     return ReadMeasure(text.substr(i, end - i), value);
 }
 
