@@ -124,6 +124,17 @@ TEST_F(FieldBookFiles, GsiCodesWithAccentsAtEveryWordPosition) {
     EXPECT_NEAR(Sight(doc, "2")->m_dDsp, 12.345, 1e-12);
     EXPECT_NEAR(Sight(doc, "5")->m_dDsp, 12.345, 1e-12);
     EXPECT_EQ(Sight(doc, "5")->m_nFlags & 0x38, 32u);
+
+    // Saved and opened again, the codes are the same.
+    const std::string site = (dir / "site.kst").string();
+    ASSERT_TRUE(doc.OnSaveDocument(site));
+    CKestDoc reopened;
+    Quiet(reopened);
+    ASSERT_TRUE(reopened.OpenSiteFile(site));
+    for (const auto& [point, code] : expected) {
+        ASSERT_NE(Sight(reopened, point), nullptr) << point;
+        EXPECT_EQ(Sight(reopened, point)->m_strCode, code) << point;
+    }
 }
 
 TEST_F(FieldBookFiles, GsiShortWordsLeaveTheirValuesUnmeasured) {
