@@ -237,6 +237,27 @@ TEST_F(FieldBookFiles, XmlJobsInTheirOwnEncoding) {
     }
 }
 
+TEST_F(FieldBookFiles, SdrValuesThatCannotBeReadStayUnmeasured) {
+    CKestDoc doc;
+    Quiet(doc);
+    auto record = [](const std::string& point, const std::string& dsp, const std::string& dz) {
+        return "09F1" + Left("ST 1", 16) + Left(point, 16) + Right(dsp, 16) + Right(dz, 16) +
+               Right("123.4567", 16) + Left("MUR", 16);
+    };
+    const std::string path =
+        Write("values.sdr", {record("P1", "25.432", "99.8765"), record("P2", "", "99.8765"),
+                             record("P3", "25.432", "9x.8765")});
+    ASSERT_EQ(ImportCarnetSokkia(doc, path), 1);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 3);
+    EXPECT_EQ(Sight(doc, "P1")->m_nFlags & 0x38, 32u);
+    EXPECT_EQ(Sight(doc, "P2")->m_nFlags & 0x38, 8u); // angles only, no distance of 0
+    EXPECT_EQ(Sight(doc, "P2")->m_dDsp, 0);
+    EXPECT_EQ(Sight(doc, "P3")->m_nFlags & 0x38, 16u); // the distance alone
+    EXPECT_EQ(Sight(doc, "P3")->m_dDz, 0);
+    EXPECT_TRUE(Told("Valeur illisible, non mesurée ligne 2"));
+    EXPECT_TRUE(Told("Valeur illisible, non mesurée ligne 3"));
+}
+
 // One format: a file of good lines, and the same file with one damaged
 // line; every good line is filed as without it, the damaged one named.
 struct XDamageCase {
