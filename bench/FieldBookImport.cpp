@@ -1,6 +1,9 @@
 // Field books of 100,000 lines imported into an empty site: a GSI file and a
 // numbered-word file, each a station every hundred lines and a complete
-// sight on every other line, written by the fixture script of the tests.
+// sight on every other line, written by the fixture script of the tests;
+// and two GSI16 files with a code on every sight, one with accented codes
+// and one without, whose times should stay close (each field converted
+// alone costs little more than a plain copy).
 #include "document/CKestDoc.h"
 #include "fielddata/FieldBookReaders.h"
 #include "settings/FieldTabletSections.h"
@@ -54,8 +57,16 @@ void BM_ImportGsi(benchmark::State& state) {
 void BM_ImportNumberedWords(benchmark::State& state) {
     BM_Import<ImportCarnetGeotronics>(state, "bench.aga");
 }
+void BM_ImportGsi16Plain(benchmark::State& state) {
+    BM_Import<ImportCarnetLeica>(state, "bench16.gsi");
+}
+void BM_ImportGsi16Accents(benchmark::State& state) {
+    BM_Import<ImportCarnetLeica>(state, "bench16-accents.gsi");
+}
 
 } // namespace
 
 BENCHMARK(BM_ImportGsi)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportNumberedWords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportGsi16Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportGsi16Accents)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -352,8 +352,9 @@ public:
     // Forgets the coordinates computed from sightings and the computed set-ups.
     void ClearComputedCoords();
     // Return sightings, distances and (with heights) height closures
-    // against the tolerances; returns 1.
-    int VerifierCarnet(bool checkHeights);
+    // against the tolerances; returns 1. With found, whether anything was
+    // reported goes there and the closing box is left to the caller.
+    int VerifierCarnet(bool checkHeights, bool* found = nullptr);
     // Repeated points out of tolerance and near points within it; false
     // when stopped from its message box.
     bool AnalyseDoublePoints();

@@ -174,7 +174,7 @@ void CKestDoc::ClearComputedCoords() {
     UpdateAllViews(nullptr, 8);
 }
 
-int CKestDoc::VerifierCarnet(bool checkHeights) {
+int CKestDoc::VerifierCarnet(bool checkHeights, bool* found) {
     // The sightings by their station and point, so that the return sightings
     // of each one are found without walking the field book again.
     std::map<std::pair<std::string, std::string>, std::vector<std::size_t>> byEnds;
@@ -218,6 +218,10 @@ int CKestDoc::VerifierCarnet(bool checkHeights) {
                            a->m_strNumSt.c_str(), b->m_strNumSt.c_str(), closure);
             }
         }
+    }
+    if (found) {
+        *found = reported;
+        return 1;
     }
     kst::document::TellUser(reported ? "Vérification carnet: Erreurs consignées dans le fichier résultat"
                                      : "Carnet vérifié avec succès");

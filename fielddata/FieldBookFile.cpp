@@ -24,10 +24,39 @@ bool XFieldBookFile::Open(CKestDoc& doc, const std::string& path) {
     m_pos = 0;
     m_nLine = 0;
     m_bInPieces = false;
+    m_bLineFeeds = m_bytes.find('\n') != std::string::npos;
     return true;
 }
 
 bool XFieldBookFile::NextLine(std::string& line, bool pieces) {
+    std::string_view raw;
+    if (!NextBytes(raw, pieces)) return false;
+    line = m_bUtf8 ? std::string(raw) : FieldText(raw);
+    return true;
+}
+
+bool XFieldBookFile::TakeUtf8() {
+    const auto* b = reinterpret_cast<const unsigned char*>(m_bytes.data());
+    const std::size_t n = m_bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t len = (b[i] & 0xE0) == 0xC0   ? 2
+                                : (b[i] & 0xF0) == 0xE0 ? 3
+                                : (b[i] & 0xF8) == 0xF0 ? 4
+                                                        : 0;
+        if (len == 0 || b[i] < 0xC2 || i + len > n) return false;
+        for (std::size_t k = 1; k < len; ++k)
+            if ((b[i + k] & 0xC0) != 0x80) return false;
+        i += len;
+    }
+    m_bUtf8 = true;
+    return true;
+}
+
+bool XFieldBookFile::NextBytes(std::string_view& bytes, bool pieces) {
     if (m_pos >= m_bytes.size()) return false;
     std::size_t end = m_bytes.find('\n', m_pos);
     const bool lastLine = end == std::string::npos;
@@ -42,15 +71,53 @@ bool XFieldBookFile::NextLine(std::string& line, bool pieces) {
     std::string_view raw(m_bytes.data() + m_pos, stop - m_pos);
     m_pos = m_bInPieces ? stop : end + 1;
     if (!m_bInPieces && !raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
-    line = platform::text::IsAscii(raw) ? std::string(raw) : platform::text::FromCp1252(raw);
+    m_bLastUnended = lastLine && !m_bInPieces;
+    m_last = raw;
+    bytes = raw;
     return true;
+}
+
+bool XFieldBookFile::RefuseDamaged(XDamagedLines& damaged, bool refuseCut) const {
+    if (refuseCut && LineCut() && !platform::text::Trim(m_last).empty()) {
+        damaged.Add("Dernière ligne coupée, refusée", m_nLine);
+        return true;
+    }
+    for (const char c : m_last) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == 0 || b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D) {
+            damaged.Add(Format("Octet 0x%02X hors du jeu Windows-1252", b), m_nLine);
+            return true;
+        }
+    }
+    return false;
+}
+
+void XDamagedLines::Add(const std::string& what, int line) {
+    m_texts.push_back(Format("%s ligne %d", what.c_str(), line));
 }
 
 int XFieldBookFile::Percent() const {
     return m_bytes.empty() ? 100 : static_cast<int>(m_pos * 100 / m_bytes.size());
 }
 
-XFieldBookImport::XFieldBookImport(CKestDoc& doc, const std::string& path) : m_doc(doc), m_path(path) {
+namespace {
+XFieldBookOutcome* g_pOutcome = nullptr;
+} // namespace
+
+XFieldBookOutcome::XFieldBookOutcome() {
+    m_pOuter = g_pOutcome;
+    g_pOutcome = this;
+}
+XFieldBookOutcome::~XFieldBookOutcome() {
+    g_pOutcome = m_pOuter;
+}
+XFieldBookOutcome* XFieldBookOutcome::Current() {
+    return g_pOutcome;
+}
+
+XFieldBookImport::XFieldBookImport(CKestDoc& doc, const std::string& path)
+    : m_doc(doc), m_path(path), m_nVisees(doc.m_arrVisees.GetCount()),
+      m_nStations(doc.m_arrStations.GetCount()) {
     m_doc.BeginFieldBookImport();
     if (XAppServices* app = GetAppServices()) app->BeginProgress("Importation du carnet");
 }
@@ -67,23 +134,64 @@ void XFieldBookImport::Step(const XFieldBookFile& file) {
     if (XAppServices* app = GetAppServices()) app->StepProgress(percent, m_path);
 }
 
+namespace {
+
+// What an import took: the sights and stations added, or for a merge the
+// sights completed.
+std::string ReadCount(std::ptrdiff_t visees, std::ptrdiff_t stations, std::ptrdiff_t completed) {
+    if (completed >= 0) return Format("%d visée(s) complétée(s)", static_cast<int>(completed));
+    return Format("%d visée(s) et %d station(s) lue(s)", static_cast<int>(visees),
+                  static_cast<int>(stations));
+}
+
+// The closing box: what was read, the damaged lines (the first five) and the
+// report file where all of them are.
+std::string Summary(const CKestDoc& doc, const std::string& path, const std::string& count,
+                    const XDamagedLines& damaged) {
+    std::string box = Format("Fichier %s:\n", path.c_str()) + count + "\n";
+    if (damaged.Count() > 0) {
+        box += Format("%d ligne(s) du fichier %s ignorée(s):\n", static_cast<int>(damaged.Count()),
+                      path.c_str());
+        constexpr std::size_t kShown = 5;
+        for (std::size_t i = 0; i < std::min(kShown, damaged.Count()); ++i)
+            box += damaged.Texts()[i] + "\n";
+        if (damaged.Count() > kShown) box += "...\n";
+    }
+    box += "Détails dans le fichier résultat";
+    if (!doc.m_szReportFile.empty()) box += " " + doc.m_szReportFile;
+    return box;
+}
+
+} // namespace
+
 int XFieldBookImport::Finish(const XDamagedLines& damaged) {
     if (m_bFinished) return 1;
     m_bFinished = true;
     m_doc.UpdateAllViews(nullptr, 13);
-    if (damaged.Count() == 0) return 1;
-    std::string all;
+    const std::ptrdiff_t visees = m_doc.m_arrVisees.GetCount() - m_nVisees;
+    const std::ptrdiff_t stations = m_doc.m_arrStations.GetCount() - m_nStations;
+    const std::string count = ReadCount(visees, stations, m_nCompleted);
+    std::string all = Format("Importation du fichier %s: %s, %d ligne(s) ignorée(s)\n", m_path.c_str(),
+                             count.c_str(), static_cast<int>(damaged.Count()));
     for (const std::string& text : damaged.Texts())
         all += text + "\n";
-    m_doc.PrintReportText(-1, Format("Fichier %s:\n", m_path.c_str()) + all);
-    std::string box =
-        Format("%d ligne(s) du fichier %s ignorée(s):\n", static_cast<int>(damaged.Count()), m_path.c_str());
-    constexpr std::size_t kShown = 5;
-    for (std::size_t i = 0; i < std::min(kShown, damaged.Count()); ++i)
-        box += damaged.Texts()[i] + "\n";
-    if (damaged.Count() > kShown) box += "...";
-    AskFieldBook(box, kMbIconInformation);
+    m_doc.PrintReportText(-1, all);
+    const std::string box = Summary(m_doc, m_path, count, damaged);
+    if (XFieldBookOutcome* outcome = XFieldBookOutcome::Current()) {
+        outcome->m_strSummary = box;
+    } else {
+        AskFieldBook(box, kMbIconInformation);
+    }
     return 1;
+}
+
+int XFieldBookImport::Refuse() {
+    m_bFinished = true;
+    m_doc.UpdateAllViews(nullptr, 13);
+    m_doc.PrintReportText(
+        -1, Format("Importation du fichier %s: fichier refusé, rien n'a été importé\n", m_path.c_str()));
+    if (XFieldBookOutcome* outcome = XFieldBookOutcome::Current()) outcome->m_bRefused = true;
+    return 0;
 }
 
 void MarkAngleMeasured(CVisee& visee) {
@@ -107,6 +215,33 @@ void MarkDistanceMeasured(CVisee& visee) {
 
 int AskFieldBook(const std::string& text, unsigned int type) {
     return kst::document::TellUser(text, type);
+}
+
+std::string FieldText(std::string_view bytes) {
+    return platform::text::IsAscii(bytes) ? std::string(bytes) : platform::text::FromCp1252(bytes);
+}
+
+std::string ColumnText(std::string_view line, std::size_t begin, std::size_t end) {
+    return FieldText(ColumnField(line, begin, end));
+}
+
+bool ReadMeasure(std::string_view field, double& value) {
+    field = platform::text::Trim(field);
+    std::size_t i = 0;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    bool digits = false, point = false;
+    for (; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    if (!digits) return false;
+    value = platform::text::ToDouble(field);
+    return true;
 }
 
 std::string_view ColumnField(std::string_view line, std::size_t begin, std::size_t end) {

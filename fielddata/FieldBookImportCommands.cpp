@@ -1,5 +1,6 @@
 #include "fielddata/FieldBookImportCommands.h"
 
+#include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
 #include "document/CKestDoc.h"
@@ -37,8 +38,22 @@ const XFieldBookImportCommand* FindFieldBookImportCommand(const std::string& lab
 int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, const XAskImportPath& ask) {
     const std::optional<std::string> path = ask ? ask(command) : std::nullopt;
     if (!path || path->empty()) return 0;
+    // One closing message tells the whole import: what the reader took and
+    // refused, and what the check found.
+    XFieldBookOutcome outcome;
     const int result = command.reader(doc, *path);
-    // Whatever the reader answered: what it could read is in the field book.
-    if (command.check && kst::document::DocumentOptions().m_bVerifierCarnet) doc.VerifierCarnet(false);
+    // A file refused whole, or one that could not be opened, added nothing:
+    // its reason was told, and a check of what was there before would only
+    // seem to vouch for it.
+    if (result != 1 || outcome.m_bRefused) return result;
+    std::string text = outcome.m_strSummary;
+    if (command.check && kst::document::DocumentOptions().m_bVerifierCarnet) {
+        bool found = false;
+        doc.VerifierCarnet(false, &found);
+        text += std::string(text.empty() ? "" : "\n") +
+                (found ? "Vérification carnet: Erreurs consignées dans le fichier résultat"
+                       : "Carnet vérifié avec succès");
+    }
+    if (!text.empty()) kst::document::TellUser(text, kst::document::kIconInformation);
     return result;
 }

@@ -30,6 +30,7 @@ const XFieldBookImportCommand* FindFieldBookImportCommand(const std::string& lab
 using XAskImportPath = std::function<std::optional<std::string>(const XFieldBookImportCommand&)>;
 
 // The command on the document: 0 when cancelled, else the reader's result.
+// One closing message tells the import: the sights and stations read, the
+// lines refused, the report file and the check's finding. A file that could
+// not be opened or was refused whole is not checked.
 int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, const XAskImportPath& ask);
-
-

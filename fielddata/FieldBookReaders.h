@@ -1,8 +1,11 @@
 // The field-book readers: each takes the document and the full path of a
 // file, adds what the file holds at the end of the field book (never
 // clearing it) and returns 1, or 0 when the file cannot be opened (after
-// "Impossible d'ouvrir le fichier %s"). A line a reader cannot take is
-// skipped and named; the others are read all the same.
+// "Impossible d'ouvrir le fichier %s") or is refused whole (its units or
+// its column layout are not those the reader takes; the reason is told and
+// nothing is filed). A line a reader cannot take is skipped and named, a
+// value it cannot read is left unmeasured and its line named; the others
+// are read all the same.
 #pragma once
 
 #include <memory>
@@ -21,6 +24,9 @@ int ImportJobXml(CKestDoc& doc, const std::string& path);
 
 // Leica GSI8 and GSI16 lines.
 int ImportCarnetLeica(CKestDoc& doc, const std::string& path);
+// The decoders below take a line as its bytes (Windows-1252), not UTF-8:
+// they cut it in columns first and convert each text field after.
+//
 // One GSI line into the observation and station slots. In file mode the
 // pending observation is filed when a new point word comes, and a station
 // line files a new current station; in live mode the caller's observation
@@ -28,7 +34,9 @@ int ImportCarnetLeica(CKestDoc& doc, const std::string& path);
 // Returns the bits 1 point, 2 horizontal angle, 4 zenith, 8 distance, 64
 // station; 0 for a line without words and for one whose measured word has a
 // unit digit outside the table (nothing of it is taken: see
-// GsiLineHasUnknownUnit).
+// GsiLineHasUnknownUnit), and for one whose point, station coordinate or
+// station height word is cut short. Any other word that cannot be read is
+// passed over: its value stays unmeasured.
 int DecodeGsiLine(CKestDoc& doc, std::string_view line, CStationVavo*& station,
                   std::unique_ptr<CVisee>& visee, double& prismHeight, bool fileMode);
 bool GsiLineHasUnknownUnit(std::string_view line);

@@ -32,10 +32,14 @@ struct XGsiWord {
     int index = 0;
     char unit = 0;
     double sign = 1;
-    std::string_view text; // the data, leading zeros removed
+    std::string_view text; // the data as bytes, leading zeros removed
+    bool complete = true;  // the word holds all its data characters
+    bool digits = true;    // its data is decimal digits only
 };
 
-// Calls onWord for every word of the line; false when the line has none.
+// Calls onWord for every word of the line (the file's bytes: a word is cut
+// by its width before any of its text is converted); false when the line
+// has none.
 template <class OnWord> bool ForEachGsiWord(std::string_view line, OnWord&& onWord) {
     std::size_t length = 16;
     if (!line.empty() && line[0] == '*') {
@@ -43,16 +47,26 @@ template <class OnWord> bool ForEachGsiWord(std::string_view line, OnWord&& onWo
         length = 24;
     }
     if (line.size() < 6) return false;
+    bool aligned = true;
     for (std::size_t pos = 0; pos + 5 < line.size(); pos += length) {
         std::string_view word = line.substr(pos, length);
         XGsiWord w;
         w.index = static_cast<int>(platform::text::ToLong(word.substr(0, 2)));
-        if (word.size() < 2 || !std::isdigit(static_cast<unsigned char>(word[0])) ||
+        if (!aligned || word.size() < 2 || !std::isdigit(static_cast<unsigned char>(word[0])) ||
             !std::isdigit(static_cast<unsigned char>(word[1])))
             w.index = -1;
         w.unit = word[5];
         w.sign = word.size() > 6 && word[6] == '-' ? -1.0 : 1.0;
+        // The last word of a line may lack its separating blank; a word of
+        // full width that does not end with it was cut short, and the words
+        // after it are out of step: none of them can be read.
+        w.complete = aligned && word.size() + 1 >= length;
+        if (word.size() == length && word.back() != ' ') aligned = false;
+        if (!aligned) w.complete = false;
         std::string_view data = word.size() > 7 ? word.substr(7, length - 8) : std::string_view{};
+        for (char c : data)
+            if (!std::isdigit(static_cast<unsigned char>(c))) w.digits = false;
+        if (data.empty()) w.digits = false;
         while (!data.empty() && data.front() == '0')
             data.remove_prefix(1);
         w.text = platform::text::Trim(data);
@@ -69,6 +83,52 @@ bool IsMeasureWord(int index) {
 
 bool KnownUnit(char unit) {
     return (unit >= '0' && unit <= '8') || unit == '.';
+}
+
+// A word whose number cannot be read in full: a cut word, or a measure
+// whose data is not digits. Nothing of it is filed.
+bool Unreadable(const XGsiWord& w) {
+    return !w.complete || (IsMeasureWord(w.index) && !w.digits);
+}
+
+// The words without which the line means nothing: the point, and the
+// station's coordinates and height. Such a line is refused whole.
+bool Essential(int index) {
+    return index == 11 || (index >= 84 && index <= 86) || index == 88;
+}
+
+// The unreadable words of a line, by index; and whether the line is refused.
+struct XGsiDamage {
+    std::uint64_t low = 0, high = 0; // bits of the word indexes 0 to 99
+    bool rest = false;               // words out of step, of no known index
+    bool refused = false;
+    bool Has(int index) const {
+        if (index < 0 || index > 127) return false;
+        return ((index < 64 ? low >> index : high >> (index - 64)) & 1u) != 0;
+    }
+    bool Any() const { return low != 0 || high != 0 || rest; }
+    std::string Words() const {
+        std::string text;
+        for (int i = 0; i < 100; ++i)
+            if (Has(i)) text += (text.empty() ? "Mot " : ", ") + Format("%02d", i);
+        if (rest) text += text.empty() ? "Mots" : " et mots suivants";
+        return text + " illisible(s)";
+    }
+};
+
+XGsiDamage DamageOf(std::string_view line) {
+    XGsiDamage d;
+    ForEachGsiWord(line, [&](const XGsiWord& w) {
+        if (!Unreadable(w)) return true;
+        if (w.index < 0) {
+            d.rest = true;
+            return true;
+        }
+        (w.index < 64 ? d.low : d.high) |= std::uint64_t{1} << (w.index < 64 ? w.index : w.index - 64);
+        if (Essential(w.index)) d.refused = true;
+        return true;
+    });
+    return d;
 }
 
 double Converted(const XGsiWord& w) {
@@ -94,8 +154,7 @@ double Converted(const XGsiWord& w) {
 enum class Meaning { None, PrismHeight, TempPrismHeight, Offset, AddedDistance };
 
 int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::unique_ptr<CVisee>& visee,
-           double& prismHeight, bool fileMode, const XLeicaCodes& codes, bool unitsChecked = false) {
-    if (!unitsChecked && GsiLineHasUnknownUnit(line)) return 0;
+           double& prismHeight, bool fileMode, const XLeicaCodes& codes, const XGsiDamage& damage) {
     int result = 0;
     bool stationLine = false;
     double h = 0, e = 0, n = 0, z = 0, added = 0;
@@ -108,12 +167,15 @@ int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::un
     auto stationOfSight = [&] {
         if (visee && station) visee->m_strStation = station->m_strNumSt;
     };
-    auto appendCode = [&](const XGsiWord& w) { current().m_strCode += w.text; };
+    auto appendCode = [&](const XGsiWord& w) { current().m_strCode += FieldText(w.text); };
     auto matches = [&](const std::string& code, std::string_view text) {
-        return !code.empty() && code == text;
+        return !code.empty() && code == FieldText(text);
     };
+    // An angle pair with a word that could not be read is no angle measure.
+    const bool anglesRead = !damage.Has(21) && !damage.Has(22);
 
     const bool any = ForEachGsiWord(line, [&](const XGsiWord& w) {
+        if (Unreadable(w)) return true;
         const double number = Converted(w);
         const double data = ToDouble(w.text);
         switch (w.index) {
@@ -126,14 +188,14 @@ int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::un
                 visee = std::make_unique<CVisee>();
             }
             CVisee& v = current();
-            v.m_strPoint = std::string(w.text);
+            v.m_strPoint = FieldText(w.text);
             v.m_dHp = prismHeight;
             if (!v.m_strPoint.empty()) result |= 1;
             break;
         }
         case 21:
             current().m_dAz = number;
-            MarkAngleMeasured(current());
+            if (anglesRead) MarkAngleMeasured(current());
             result |= 2;
             break;
         case 22:
@@ -176,7 +238,7 @@ int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::un
             break;
         case 42:
             if (stationLine) {
-                stationName = std::string(w.text);
+                stationName = FieldText(w.text);
             } else if (meaning == Meaning::PrismHeight) {
                 prismHeight = data / 1000;
                 current().m_dHp = prismHeight;
@@ -283,7 +345,10 @@ bool GsiLineHasUnknownUnit(std::string_view line) {
 
 int DecodeGsiLine(CKestDoc& doc, std::string_view line, CStationVavo*& station,
                   std::unique_ptr<CVisee>& visee, double& prismHeight, bool fileMode) {
-    return Decode(doc, line, station, visee, prismHeight, fileMode, XLeicaCodes::Read());
+    if (GsiLineHasUnknownUnit(line)) return 0;
+    const XGsiDamage damage = DamageOf(line);
+    if (damage.refused) return 0;
+    return Decode(doc, line, station, visee, prismHeight, fileMode, XLeicaCodes::Read(), damage);
 }
 
 int ImportCarnetLeica(CKestDoc& doc, const std::string& path) {
@@ -295,14 +360,23 @@ int ImportCarnetLeica(CKestDoc& doc, const std::string& path) {
     CStationVavo* station = nullptr;
     std::unique_ptr<CVisee> visee;
     double prismHeight = 0;
-    std::string line;
-    while (file.NextLine(line)) {
+    std::string_view line;
+    while (file.NextBytes(line)) {
         import.Step(file);
+        if (file.RefuseDamaged(damaged, false)) continue;
         if (GsiLineHasUnknownUnit(line)) {
-            damaged.Add(Format("Unité invalide ligne %d", file.LineNumber()));
+            damaged.Add("Unité invalide", file.LineNumber());
             continue;
         }
-        Decode(doc, line, station, visee, prismHeight, true, codes, true);
+        const XGsiDamage damage = DamageOf(line);
+        if (damage.Any() && (damage.refused || file.LineCut())) {
+            damaged.Add(file.LineCut() ? "Dernière ligne coupée, refusée"
+                                       : damage.Words() + ", ligne refusée",
+                        file.LineNumber());
+            continue;
+        }
+        if (damage.Any()) damaged.Add(damage.Words() + ", valeur(s) non mesurée(s)", file.LineNumber());
+        Decode(doc, line, station, visee, prismHeight, true, codes, damage);
     }
     if (visee) {
         if (station) visee->m_strStation = station->m_strNumSt;

@@ -133,6 +133,47 @@ const char* UnitCheck(std::string_view r, char kind) {
     }
 }
 
+// The length a measurement record must reach to hold its last unit column:
+// a shorter record was cut and nothing of it is read.
+std::size_t MinimumLength(std::string_view r, char kind) {
+    switch (kind) {
+    case 'Q':
+        return r.size() > 1 && r[1] == '+' ? 30 : 25;
+    case '\'':
+        return 26;
+    case '(':
+    case '*':
+        return 31;
+    case '/':
+        return 46;
+    case '<':
+        return 23;
+    case '?':
+    case 'R':
+        return 28;
+    case 'D':
+        return 14;
+    case 'U':
+        return 39;
+    case 'a':
+    case 'b':
+        return 10;
+    case 'c':
+    case 'd':
+        return 11;
+    case 'f':
+    case 'g':
+    case 'h':
+        return 12;
+    case 'x':
+    case 'y':
+    case 'z':
+        return 3;
+    default:
+        return 0;
+    }
+}
+
 // The records of a zenith and a horizontal angle, with or without a distance
 // before them: their columns and divisors.
 struct XAngleRecord {
@@ -275,7 +316,7 @@ int DecodeGtsRecord(CKestDoc& doc, std::string_view r, CStationVavo*& station, C
     bool targetRecord = false;
     const char first = r[0];
     if (first == '\'') {
-        const std::string name(platform::text::Trim(r.substr(1)));
+        const std::string name = FieldText(platform::text::Trim(r.substr(1)));
         if (fileMode) {
             station = doc.FindStationByName(name);
             if (!station) {
@@ -290,22 +331,23 @@ int DecodeGtsRecord(CKestDoc& doc, std::string_view r, CStationVavo*& station, C
     } else if (first == ')') {
         if (station) station->m_dHt = From(r, 1, 1);
     } else if (first == '*') {
-        if (visee) visee->m_strCode += std::string(r.substr(1));
+        if (visee) visee->m_strCode += FieldText(r.substr(1));
     } else if (first == '+') {
         std::string_view text = r.substr(1);
         while (!text.empty() && text.front() == ' ')
             text.remove_prefix(1);
         const std::size_t blank = text.find(' ');
-        std::string point(text.substr(0, blank));
+        std::string_view pointBytes = text.substr(0, blank);
         std::string code;
-        if (blank != std::string_view::npos) code = std::string(platform::text::Trim(text.substr(blank)));
+        if (blank != std::string_view::npos) code = FieldText(platform::text::Trim(text.substr(blank)));
         state.offsetCode = 0;
-        if (point.size() >= 5 && (point[3] == '-' || point[4] == '-')) {
-            const std::size_t dash = point[3] == '-' ? 3 : 4;
-            state.offsetCode = point[0] - '0';
-            state.offsetValue = ToDouble(std::string_view(point).substr(1, dash - 1));
-            point = point.substr(dash + 1);
+        if (pointBytes.size() >= 5 && (pointBytes[3] == '-' || pointBytes[4] == '-')) {
+            const std::size_t dash = pointBytes[3] == '-' ? 3 : 4;
+            state.offsetCode = pointBytes[0] - '0';
+            state.offsetValue = ToDouble(pointBytes.substr(1, dash - 1));
+            pointBytes = pointBytes.substr(dash + 1);
         }
+        const std::string point = FieldText(pointBytes);
         if (fileMode) {
             auto made = std::make_unique<CVisee>();
             made->m_strPoint = point;
@@ -328,6 +370,13 @@ int DecodeGtsRecord(CKestDoc& doc, std::string_view r, CStationVavo*& station, C
     } else if (first == 'Q' || first == ' ') {
         const char kind = first == 'Q' ? 'Q' : (r.size() > 1 ? r[1] : '\0');
         const char* failed = nullptr;
+        if (r.size() < MinimumLength(r, kind)) {
+            if (unitError)
+                *unitError = "Enregistrement incomplet";
+            else
+                AskFieldBook("Enregistrement incomplet", kMbIconInformation);
+            return 0;
+        }
         if (kind == 'Q')
             failed = r.size() > 1 && r[1] == '+'
                          ? (!At(r, 11, 'm')   ? "Vous devez configurer votre appareil en mètres"
@@ -378,36 +427,45 @@ std::vector<std::string_view> Words(std::string_view line) {
 
 void ColumnLayout(CKestDoc& doc, XFieldBookFile& file, XFieldBookImport& import, XDamagedLines& damaged) {
     CStationVavo* station = nullptr;
-    std::string line;
-    while (file.NextLine(line, false)) {
+    std::string_view line;
+    while (file.NextBytes(line, false)) {
         import.Step(file);
+        if (file.RefuseDamaged(damaged)) continue;
         const std::vector<std::string_view> w = Words(line);
         if (w.empty()) continue;
         auto word = [&](std::size_t i) { return i < w.size() ? w[i] : std::string_view{}; };
+        // The station, the point, the horizontal distance, the two angles and
+        // the target height: a line without all of them is not filed.
+        double dh = 0, az = 0, dz = 0, hp = 0;
+        if (w.size() < 6 || !ReadMeasure(w[2], dh) || !ReadMeasure(w[3], az) || !ReadMeasure(w[4], dz) ||
+            !ReadMeasure(w[5], hp)) {
+            damaged.Add("Erreur de format", file.LineNumber());
+            continue;
+        }
         auto v = std::make_unique<CVisee>();
         const bool stationLine = w[0] != "0";
         if (stationLine) {
             auto made = std::make_unique<CStationVavo>(&doc);
-            made->m_strNumSt = std::string(w[0]);
+            made->m_strNumSt = FieldText(w[0]);
             CStationVavo* raw = made.get();
-            station = doc.AddStation(made, -1, false) ? raw : doc.FindStationByName(w[0]);
+            station = doc.AddStation(made, -1, false) ? raw : doc.FindStationByName(FieldText(w[0]));
         }
-        v->m_strPoint = std::string(word(1));
+        v->m_strPoint = FieldText(word(1));
         if (station) v->m_strStation = station->m_strNumSt;
-        v->m_dDh = ToDouble(word(2));
-        v->m_dAz = ToDouble(word(3));
-        v->m_dDz = ToDouble(word(4));
+        v->m_dDh = dh;
+        v->m_dAz = az;
+        v->m_dDz = dz;
         const double sine = std::sin(v->m_dDz * kGonToRad);
         if (sine > 0.00001) {
             v->m_dDsp = v->m_dDh / sine;
         } else {
-            damaged.Add(Format("Problème sur la distance suivant la pente ligne %d", file.LineNumber()));
+            damaged.Add("Problème sur la distance suivant la pente", file.LineNumber());
             v->m_dDsp = v->m_dDh;
         }
-        v->m_dHp = ToDouble(word(5));
+        v->m_dHp = hp;
         std::size_t next = 6;
         if (stationLine && station) station->m_dHt = ToDouble(word(next++));
-        v->m_strCode = std::string(word(next++));
+        v->m_strCode = FieldText(word(next++));
         const std::string_view offset = word(next);
         CVisee* kept = nullptr;
         doc.AddVisee(v, -1, 0, &kept);
@@ -425,15 +483,15 @@ int ImportCarnetTopcon(CKestDoc& doc, const std::string& path) {
     if (!file.Open(doc, path)) return 0;
     XFieldBookImport import(doc, path);
     XDamagedLines damaged;
-    std::string line;
-    if (!file.NextLine(line, false)) return import.Finish(damaged);
+    std::string_view line;
+    if (!file.NextBytes(line, false)) return import.Finish(damaged);
     if (line.size() < 40) {
-        for (int skipped = 0; skipped < 3 && file.NextLine(line, false); ++skipped) {
+        for (int skipped = 0; skipped < 3 && file.NextBytes(line, false); ++skipped) {
         }
-        if (!file.NextLine(line, false) || line.size() < 37 || line[5] != '1' || line[11] != '2') {
-            damaged.Add(Format("Format de fichier invalide ligne %d", 5));
-            import.Finish(damaged);
-            return 0;
+        if (!file.NextBytes(line, false) || line.size() < 37 || line[5] != '1' || line[11] != '2') {
+            AskFieldBook(Format("Fichier %s refusé: Format de fichier invalide ligne %d", path.c_str(), 5),
+                         kMbIconInformation);
+            return import.Refuse();
         }
         ColumnLayout(doc, file, import, damaged);
         return import.Finish(damaged);
@@ -443,6 +501,8 @@ int ImportCarnetTopcon(CKestDoc& doc, const std::string& path) {
     std::vector<std::pair<std::size_t, int>> starts; // offset in text of each line, its number
     do {
         import.Step(file);
+        // A damaged line takes no part: the records of the others are read.
+        if (file.RefuseDamaged(damaged, false)) continue;
         std::string_view piece = line;
         if (!piece.empty() && piece.front() == '\x02') {
             piece.remove_prefix(1);
@@ -451,7 +511,7 @@ int ImportCarnetTopcon(CKestDoc& doc, const std::string& path) {
         starts.emplace_back(text.size(), file.LineNumber());
         text += piece;
         if (piece.size() == 127) text += ' ';
-    } while (file.NextLine(line, false));
+    } while (file.NextBytes(line, false));
     auto lineOf = [&](std::size_t offset) {
         auto it = std::upper_bound(starts.begin(), starts.end(), std::make_pair(offset, 0x7fffffff));
         return it == starts.begin() ? 1 : std::prev(it)->second;
@@ -467,7 +527,7 @@ int ImportCarnetTopcon(CKestDoc& doc, const std::string& path) {
             std::string_view(text).substr(begin, (pos == std::string::npos ? text.size() : pos) - begin);
         std::string error;
         DecodeGtsRecord(doc, record, station, visee, state, true, &error);
-        if (!error.empty()) damaged.Add(Format("%s ligne %d", error.c_str(), lineOf(begin)));
+        if (!error.empty()) damaged.Add(error, lineOf(begin));
     }
     return import.Finish(damaged);
 }

@@ -6,8 +6,6 @@
 #include "document/CKestDoc.h"
 #include "platform/text/Text.h"
 
-using platform::text::ToDouble;
-
 namespace {
 
 bool Holds(std::string_view line, std::string_view text) {
@@ -63,11 +61,12 @@ platform::DateTime TimeStamp(std::string_view line, std::size_t p) {
 
 class XJobXmlReader {
 public:
-    XJobXmlReader(CKestDoc& doc, XFieldBookFile& file) : m_doc(doc), m_file(file) {}
+    XJobXmlReader(CKestDoc& doc, XFieldBookFile& file, XDamagedLines& damaged)
+        : m_doc(doc), m_file(file), m_damaged(damaged) {}
 
     void Run(XFieldBookImport& import) {
         std::string line;
-        while (m_file.NextLine(line, false)) {
+        while (Next(line)) {
             import.Step(m_file);
             const std::size_t stamp = line.find("TimeStamp=");
             if (Holds(line, "<StationRecord ")) {
@@ -81,23 +80,49 @@ public:
     }
 
 private:
+    // The next line that can be read; a damaged one is named and passed over.
+    bool Next(std::string& line) {
+        while (m_file.NextLine(line, false)) {
+            // A cut line is seen as the record it leaves open.
+            if (!m_file.RefuseDamaged(m_damaged, false)) return true;
+        }
+        return false;
+    }
+    // The rest of a record up to its closing tag; false, and the record
+    // named, when the file ends first.
+    bool Body(std::string& line, std::string_view close, int start) {
+        if (Next(line) && !Holds(line, close)) return true;
+        if (!Holds(line, close)) {
+            if (m_nIncomplete != start) m_damaged.Add("Enregistrement incomplet, refusé", start);
+            m_nIncomplete = start;
+        }
+        return false;
+    }
+    // A number of an element: false, and the line named, when it is none.
+    bool Number(const std::string& value, double& number) {
+        if (ReadMeasure(value, number)) return true;
+        m_damaged.Add("Valeur illisible, non mesurée", m_file.LineNumber());
+        return false;
+    }
+
     void StationRecord(const std::string& start, std::size_t stamp) {
         auto station = std::make_unique<CStationVavo>(&m_doc);
         station->m_date = TimeStamp(start, stamp);
         bool named = false, height = false;
         std::string line, value;
-        while (m_file.NextLine(line, false) && !Holds(line, "</StationRecord>")) {
+        const int first = m_file.LineNumber();
+        m_nIncomplete = 0;
+        while (Body(line, "</StationRecord>", first)) {
             if (Holds(line, "<StationName>") && ElementValue(line, value)) {
                 station->m_strNumSt = value;
                 named = true;
             } else if (Holds(line, "<TheodoliteHeight>") && ElementValue(line, value)) {
-                station->m_dHt = ToDouble(value);
-                height = true;
+                height = Number(value, station->m_dHt);
             }
         }
         m_station.clear();
         m_bStation = false;
-        if (!named || !height) return;
+        if (!named || !height || m_nIncomplete == first) return;
         m_station = station->m_strNumSt;
         m_bStation = true;
         m_doc.AddStation(station, -1, false);
@@ -105,11 +130,12 @@ private:
 
     void TargetRecord() {
         std::string line, value;
-        while (m_file.NextLine(line, false) && !Holds(line, "</TargetRecord>")) {
+        const int first = m_file.LineNumber();
+        while (Body(line, "</TargetRecord>", first)) {
             if (Holds(line, "<PrismConstant>") && ElementValue(line, value))
-                m_dPrismConstant = ToDouble(value);
+                Number(value, m_dPrismConstant);
             else if (Holds(line, "<TargetHeight>") && ElementValue(line, value))
-                m_dTargetHeight = ToDouble(value);
+                Number(value, m_dTargetHeight);
         }
     }
 
@@ -117,9 +143,12 @@ private:
         auto visee = std::make_unique<CVisee>();
         visee->m_date = TimeStamp(start, stamp);
         std::string line, value;
-        while (m_file.NextLine(line, false) && !Holds(line, "</PointRecord>")) {
+        const int first = m_file.LineNumber();
+        m_nIncomplete = 0;
+        double number = 0;
+        while (Body(line, "</PointRecord>", first)) {
             if (Holds(line, "<Stakeout>")) {
-                while (m_file.NextLine(line, false) && !Holds(line, "</Stakeout>"))
+                while (Body(line, "</Stakeout>", first))
                     if (Holds(line, "<Name>") && ElementValue(line, value) &&
                         (visee->m_strPoint == value || visee->m_strPoint.empty()))
                         visee->m_strPoint = value + "I";
@@ -131,21 +160,25 @@ private:
             } else if (Holds(line, "<Code>")) {
                 visee->m_strCode = value;
             } else if (Holds(line, "<HorizontalCircle>")) {
-                visee->m_dAz = ToDouble(value) * 200 / 180;
+                if (!Number(value, number)) continue;
+                visee->m_dAz = number * 200 / 180;
                 MarkAngleMeasured(*visee);
             } else if (Holds(line, "<VerticalCircle>")) {
-                visee->m_dDz = ToDouble(value) * 200 / 180;
+                if (Number(value, number)) visee->m_dDz = number * 200 / 180;
             } else if (Holds(line, "<EDMDistance>")) {
-                visee->m_dDsp = ToDouble(value) + m_dPrismConstant;
+                if (!Number(value, number)) continue;
+                visee->m_dDsp = number + m_dPrismConstant;
                 MarkDistanceMeasured(*visee);
             } else if (Holds(line, "<North>")) {
-                visee->m_dYpt = ToDouble(value);
+                Number(value, visee->m_dYpt);
             } else if (Holds(line, "<East>")) {
-                visee->m_dXpt = ToDouble(value);
+                Number(value, visee->m_dXpt);
             } else if (Holds(line, "<Elevation>")) {
-                visee->m_dZpt = ToDouble(value);
+                Number(value, visee->m_dZpt);
             }
         }
+        // A record the file cut short is not filed.
+        if (m_nIncomplete == first) return;
         if (m_bStation) visee->m_strStation = m_station;
         visee->m_dHp = m_dTargetHeight;
         m_doc.AddVisee(visee, -1);
@@ -153,18 +186,37 @@ private:
 
     CKestDoc& m_doc;
     XFieldBookFile& m_file;
+    XDamagedLines& m_damaged;
+    int m_nIncomplete = 0; // the first line of the record the file cut short
     std::string m_station;
     bool m_bStation = false;
     double m_dTargetHeight = 0;
     double m_dPrismConstant = 0;
 };
 
+// An XML file is UTF-8 unless its declaration names another encoding; one
+// that says UTF-8 but is not valid UTF-8 is read as Windows-1252 all the same.
+void ChooseEncoding(XFieldBookFile& file) {
+    std::string first;
+    if (!file.NextLine(first, false)) return;
+    file.Rewind();
+    const std::size_t at = first.find("encoding=");
+    if (at != std::string::npos) {
+        if (at + 10 > first.size()) return;
+        const std::string_view name = std::string_view(first).substr(at + 10, 5);
+        if (!platform::text::EqualsNoCase(name, "UTF-8")) return;
+    }
+    file.TakeUtf8();
+}
+
 } // namespace
 
 int ImportJobXml(CKestDoc& doc, const std::string& path) {
     XFieldBookFile file;
     if (!file.Open(doc, path)) return 0;
+    ChooseEncoding(file);
     XFieldBookImport import(doc, path);
-    XJobXmlReader(doc, file).Run(import);
-    return import.Finish({});
+    XDamagedLines damaged;
+    XJobXmlReader(doc, file, damaged).Run(import);
+    return import.Finish(damaged);
 }

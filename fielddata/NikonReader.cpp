@@ -56,10 +56,21 @@ private:
         return false;
     }
 
+    // A number of the record; a field that holds something else than a
+    // number is not read (0, the value of nothing measured) and the line is
+    // named once.
+    double Value(const std::string& field) {
+        double value = 0;
+        if (field.empty() || ReadMeasure(field, value)) return value;
+        if (m_nUnreadLine != m_nLine) m_damaged.Add("Valeur illisible, non mesurée", m_nLine);
+        m_nUnreadLine = m_nLine;
+        return 0;
+    }
+
     void Station(const std::string& name, const std::string& height) {
         auto station = std::make_unique<CStationVavo>(&m_doc);
         station->m_strNumSt = name;
-        station->m_dHt = ToDouble(height);
+        station->m_dHt = Value(height);
         m_station = name;
         m_doc.AddStation(station, -1, false);
     }
@@ -75,9 +86,9 @@ private:
                const std::string& code, bool withStation) {
         auto v = Sight(point);
         if (!withStation) v->m_strStation.clear();
-        v->m_dXpt = ToDouble(x);
-        v->m_dYpt = ToDouble(y);
-        v->m_dZpt = ToDouble(z);
+        v->m_dXpt = Value(x);
+        v->m_dYpt = Value(y);
+        v->m_dZpt = Value(z);
         v->m_strCode = code;
         v->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
         m_doc.AddVisee(v, -1);
@@ -111,7 +122,7 @@ private:
         if (kind == 0)
             Station(f[3], f[5]);
         else if (kind == 2)
-            Measured(f[3], ToDouble(f[8]), ToDouble(f[5]), ToDouble(f[6]), ToDouble(f[7]), f[4]);
+            Measured(f[3], Value(f[8]), Value(f[5]), Value(f[6]), Value(f[7]), f[4]);
         else
             Known(f[3], f[5], f[6], f[7], f[4], true);
     }
@@ -129,17 +140,14 @@ private:
         } else if (StartsWith(k, "ST")) {
             if (Enough(f, 6)) Station(f[1], f[5]);
         } else if (StartsWith(k, "CP")) {
-            if (Enough(f, 9))
-                Measured(f[1], ToDouble(f[3]), ToDouble(f[4]), ToDouble(f[5]), ToDouble(f[6]), f[8]);
+            if (Enough(f, 9)) Measured(f[1], Value(f[3]), Value(f[4]), Value(f[5]), Value(f[6]), f[8]);
         } else if (StartsWith(k, "SS")) {
-            if (Enough(f, 8))
-                Measured(f[1], ToDouble(f[2]), ToDouble(f[3]), ToDouble(f[4]), ToDouble(f[5]), f[7]);
+            if (Enough(f, 8)) Measured(f[1], Value(f[2]), Value(f[3]), Value(f[4]), Value(f[5]), f[7]);
         } else if (StartsWith(k, "SO")) {
-            if (Enough(f, 9))
-                Measured(f[1], ToDouble(f[3]), ToDouble(f[4]), ToDouble(f[5]), ToDouble(f[6]), {});
+            if (Enough(f, 9)) Measured(f[1], Value(f[3]), Value(f[4]), Value(f[5]), Value(f[6]), {});
         } else if (StartsWith(k, "F1") || StartsWith(k, "F2")) {
             // Their fields hold no prism height: none is taken.
-            if (Enough(f, 6)) Measured(f[1], 0, ToDouble(f[2]), ToDouble(f[3]), ToDouble(f[4]), {});
+            if (Enough(f, 6)) Measured(f[1], 0, Value(f[2]), Value(f[3]), Value(f[4]), {});
         }
     }
 
@@ -159,21 +167,20 @@ private:
         case '2':
         case '6': {
             auto v = Sight(f[1]);
-            v->m_dAz = ToDouble(f[2]);
+            v->m_dAz = Value(f[2]);
             m_doc.AddVisee(v, -1);
             break;
         }
         case '3':
         case '4':
-            if (Enough(f, 7))
-                Measured(f[1], ToDouble(f[5]), ToDouble(f[4]), ToDouble(f[2]), ToDouble(f[3]), f[6]);
+            if (Enough(f, 7)) Measured(f[1], Value(f[5]), Value(f[4]), Value(f[2]), Value(f[3]), f[6]);
             break;
         case '7':
         case '8':
             if (Enough(f, 7)) {
-                const double dz = ToDouble(f[3]), h = ToDouble(f[4]);
+                const double dz = Value(f[3]), h = Value(f[4]);
                 const double sine = std::sin(dz * std::numbers::pi / 200);
-                Measured(f[1], ToDouble(f[5]), sine > 0.00001 ? h / sine : h, ToDouble(f[2]), dz, f[6]);
+                Measured(f[1], Value(f[5]), sine > 0.00001 ? h / sine : h, Value(f[2]), dz, f[6]);
             }
             break;
         case 'A':
@@ -188,6 +195,7 @@ private:
     XDamagedLines& m_damaged;
     std::string m_station;
     int m_nLine = 0;
+    int m_nUnreadLine = 0;
 };
 
 } // namespace
@@ -201,6 +209,7 @@ int ImportCarnetNikon(CKestDoc& doc, const std::string& path) {
     std::string line;
     while (file.NextLine(line)) {
         import.Step(file);
+        if (file.RefuseDamaged(damaged)) continue;
         reader.Line(line, file.LineNumber());
     }
     return import.Finish(damaged);
@@ -212,34 +221,42 @@ int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path) {
     XFieldBookImport import(doc, path);
     XDamagedLines damaged;
     std::string station;
-    std::string line;
-    while (file.NextLine(line)) {
+    std::string_view line;
+    while (file.NextBytes(line)) {
         import.Step(file);
+        if (file.RefuseDamaged(damaged)) continue;
+        // The record type stands at a byte position: the line is cut in its
+        // bytes and each field converted after.
         const std::size_t comma = line.find(',');
         if (comma == std::string::npos || comma < 2) continue;
         const char type = line[comma - 1];
         if (type != '2' && type != '3') continue;
-        const std::string name(platform::text::Trim(std::string_view(line).substr(0, comma - 2)));
-        const std::vector<std::string> f = Split(std::string_view(line).substr(comma + 1), ',');
-        if (f.size() < (type == '2' ? 1u : 5u)) {
-            damaged.Add(Format("Erreur de format ligne %d", file.LineNumber()));
+        const std::string name = FieldText(platform::text::Trim(line.substr(0, comma - 2)));
+        const std::vector<std::string> f = Split(line.substr(comma + 1), ',');
+        double n[5] = {0, 0, 0, 0, 0};
+        const std::size_t needed = type == '2' ? 1u : 5u;
+        bool readable = f.size() >= needed;
+        for (std::size_t i = type == '2' ? 0 : 1; readable && i < needed; ++i)
+            readable = ReadMeasure(f[i], n[i]);
+        if (!readable) {
+            damaged.Add("Erreur de format", file.LineNumber());
             continue;
         }
         if (type == '2') {
             auto s = std::make_unique<CStationVavo>(&doc);
             s->m_strNumSt = name;
-            s->m_dHt = ToDouble(f[0]) / 1000;
+            s->m_dHt = n[0] / 1000;
             station = name;
             doc.AddStation(s, -1, false);
         } else {
             auto v = std::make_unique<CVisee>();
             v->m_strStation = station;
             v->m_strPoint = name;
-            v->m_strCode = f[0];
-            v->m_dHp = ToDouble(f[1]) / 1000;
-            v->m_dDsp = ToDouble(f[2]);
-            v->m_dAz = ToDouble(f[3]);
-            v->m_dDz = ToDouble(f[4]);
+            v->m_strCode = FieldText(f[0]);
+            v->m_dHp = n[1] / 1000;
+            v->m_dDsp = n[2];
+            v->m_dAz = n[3];
+            v->m_dDz = n[4];
             doc.AddVisee(v, -1);
         }
     }

@@ -56,11 +56,38 @@ template <class OnWord> void ForEachWord(std::string_view line, OnWord&& onWord)
 
 enum class Record { None, Station, Point };
 
+// The labels whose value is a number.
+bool NumberLabel(long label) {
+    switch (label) {
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 101:
+    case 11:
+    case 17:
+    case 18:
+    case 37:
+    case 38:
+    case 39:
+    case 40:
+    case 41:
+        return true;
+    default:
+        return false;
+    }
+}
+
 class XNumberedWordReader {
 public:
     explicit XNumberedWordReader(CKestDoc& doc) : m_doc(doc) {}
 
-    void Word(long label, std::string_view value) {
+    // A word whose number cannot be read is not taken (the value stays
+    // unmeasured, its measurement bit clear); false for it.
+    bool Word(long label, std::string_view value) {
+        double number = 0;
+        if (NumberLabel(label) && !ReadMeasure(value, number)) return false;
         CVisee& v = *m_visee;
         switch (label) {
         case 2:
@@ -145,6 +172,7 @@ public:
         default:
             break;
         }
+        return true;
     }
 
     // The end of the file closes the open record without its questions.
@@ -229,13 +257,21 @@ int ImportCarnetGeotronics(CKestDoc& doc, const std::string& path) {
     std::string line;
     if (file.NextLine(line) && line.rfind("<?xml", 0) == 0) return ImportJobXml(doc, path);
     XFieldBookImport import(doc, path);
+    XDamagedLines damaged;
     XNumberedWordReader reader(doc);
     if (file.LineNumber() > 0) {
         do {
-            ForEachWord(line, [&](long label, std::string_view value) { reader.Word(label, value); });
             import.Step(file);
+            if (file.RefuseDamaged(damaged)) continue;
+            std::string unread;
+            ForEachWord(line, [&](long label, std::string_view value) {
+                if (!reader.Word(label, value))
+                    unread += (unread.empty() ? "" : ", ") + Format("%ld=", label);
+            });
+            if (!unread.empty())
+                damaged.Add("Valeur illisible " + unread + ", non mesurée", file.LineNumber());
         } while (file.NextLine(line));
     }
     reader.End();
-    return import.Finish({});
+    return import.Finish(damaged);
 }

@@ -19,20 +19,26 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
     bool force = false;
     bool unmatched = false;
     std::string line;
+    std::ptrdiff_t completed = 0;
     while (file.NextLine(line, false)) {
         import.Step(file);
-        if (platform::text::Trim(line).empty()) continue;
+        if (platform::text::Trim(line).empty() || file.RefuseDamaged(damaged)) continue;
         const std::size_t a = line.find('|');
         const std::size_t b = a == std::string::npos ? a : line.find('|', a + 1);
         const std::size_t c = b == std::string::npos ? b : line.find('|', b + 1);
         if (c == std::string::npos) {
             // One bad line costs only itself.
-            damaged.Add(Format("Format de fichier invalide ligne %d", file.LineNumber()));
+            damaged.Add("Format de fichier invalide", file.LineNumber());
             continue;
         }
         const std::string station = line.substr(0, a);
         const std::string point = line.substr(a + 1, b - a - 1);
-        const double height = platform::text::ToDouble(std::string_view(line).substr(b + 1, c - b - 1));
+        double height = 0;
+        if (heights && !ReadMeasure(std::string_view(line).substr(b + 1, c - b - 1), height)) {
+            // A prism height that cannot be read replaces none.
+            damaged.Add("Hauteur prisme illisible", file.LineNumber());
+            continue;
+        }
         const std::string code = line.substr(c + 1);
 
         const std::ptrdiff_t start = position;
@@ -59,6 +65,7 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
             accepted->m_strCode = code;
             accepted->UpdateMirror();
             doc.MarkDataModified();
+            ++completed;
             continue;
         }
         position = start;
@@ -70,5 +77,6 @@ int MergeCarnetPsion(CKestDoc& doc, const std::string& path) {
             break;
     }
     if (unmatched) AskFieldBook("Toutes les visées n'ont pas été renseignées", kMbIconInformation);
+    import.SetCompleted(completed);
     return import.Finish(damaged);
 }

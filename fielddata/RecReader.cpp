@@ -46,12 +46,38 @@ void AfterDistance(CVisee& v) {
     v.m_nFlags |= CVisee::kWithDistance;
 }
 
-// One value block; 1 when its key was known.
-int ValueBlock(std::string_view block, CVisee& v) {
+// The number at the start of text, blanks before it skipped and the unit
+// after it ignored; false when no number is there.
+bool LeadingNumber(std::string_view text, double& value) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    std::size_t end = i;
+    if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == '.'))
+        ++end;
+    return ReadMeasure(text.substr(i, end - i), value);
+}
+
+bool KnownKey(char a, char b) {
+    return (a == 'H' && (b == 'z' || b == 'D')) || (a == 'V' && (b == '1' || b == '2' || b == '4')) ||
+           (a == 'S' && b == 'D') || a == 'D' || a == 'E' || a == 'h' || a == 'X' || a == 'x' || a == 'Y' ||
+           a == 'y' || a == 'Z' || a == 'z';
+}
+
+// One value block; 1 when its key was known. A known key whose number cannot
+// be read stores nothing and sets unreadable.
+int ValueBlock(std::string_view block, CVisee& v, bool& unreadable) {
     if (block.size() < 2) return 0;
     const char a = block[0], b = block[1];
-    const double two = ToDouble(block.substr(2));
-    const double one = ToDouble(block.substr(1));
+    if (!KnownKey(a, b)) return 0;
+    const bool oneLetter = !(a == 'H' || a == 'V' || (a == 'S' && b == 'D'));
+    double number = 0;
+    if (!LeadingNumber(block.substr(oneLetter ? 1 : 2), number)) {
+        unreadable = true;
+        return 0;
+    }
+    const double two = number, one = number;
     const double feet = block.find("ft") != std::string_view::npos ? 0.3048 : 1.0;
     if (a == 'H' && b == 'z') {
         v.m_dAz = two;
@@ -94,9 +120,12 @@ int ValueBlock(std::string_view block, CVisee& v) {
     return 1;
 }
 
-int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, const XZeissColumns& c,
-           const std::string& stationCode, std::string* columnError) {
-    std::int32_t cols[5] = {7, 35, 50, 66, 78};
+// The five column numbers of a line: the prefix end, the ends of the
+// identification block and of the three value blocks (the minimum length);
+// false when the Tabulation settings do not make a layout.
+bool LineColumns(std::string_view line, const XZeissColumns& c, std::int32_t (&cols)[5]) {
+    const std::int32_t other[5] = {7, 35, 50, 66, 78};
+    std::copy(std::begin(other), std::end(other), cols);
     if (c.tabulation) {
         std::copy(std::begin(c.tab), std::end(c.tab), cols);
     } else if (line.rfind("For R4", 0) == 0) {
@@ -107,15 +136,56 @@ int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, co
         std::copy(std::begin(m5), std::end(m5), cols);
     }
     for (int i = 0; i < 5; ++i)
-        if (cols[i] < 0 || (i > 0 && cols[i] <= cols[i - 1])) return 0;
-    if (static_cast<std::int32_t>(line.size()) < cols[4]) return 0;
-    auto block = [&](std::int32_t from, std::int32_t to) {
-        return line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(std::max(to - from, 0)));
-    };
-    const std::string_view id = block(cols[0] + 1, cols[1]);
+        if (cols[i] < 0 || (i > 0 && cols[i] <= cols[i - 1])) return false;
+    return true;
+}
+
+std::string_view Block(std::string_view line, std::int32_t from, std::int32_t to) {
+    return line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(std::max(to - from, 0)));
+}
+
+bool PointColumnsFit(std::string_view id, const XZeissColumns& c) {
     const std::int32_t length = static_cast<std::int32_t>(id.size());
-    if (!(c.numeroDe < c.numeroA + 1 && c.numeroDe >= 0 && c.numeroDe < length &&
-          c.numeroA + 1 <= length + 1)) {
+    return c.numeroDe < c.numeroA + 1 && c.numeroDe >= 0 && c.numeroDe < length &&
+           c.numeroA + 1 <= length + 1;
+}
+
+bool Blank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '|';
+}
+
+// Why a line long enough for its layout does not follow the stored one, or
+// nothing when it does: the point columns outside the identification block
+// or cutting through a word, a value block that does not start with a key.
+std::string Misfit(std::string_view line, const XZeissColumns& c) {
+    std::int32_t cols[5];
+    if (!LineColumns(line, c, cols)) return "les tabulations ne se suivent pas";
+    if (static_cast<std::int32_t>(line.size()) < cols[4]) return {};
+    const std::string_view id = Block(line, cols[0] + 1, cols[1]);
+    if (!PointColumnsFit(id, c)) return "les colonnes du numéro de point sortent du bloc d'identification";
+    const auto de = static_cast<std::size_t>(c.numeroDe), a = static_cast<std::size_t>(c.numeroA);
+    const bool cutBefore = de > 0 && !Blank(id[de - 1]) && !Blank(id[de]);
+    const bool cutAfter = a + 1 < id.size() && !Blank(id[a]) && !Blank(id[a + 1]);
+    if (cutBefore || cutAfter)
+        return Format("le numéro de point coupe le texte \"%s\"",
+                      FieldText(platform::text::Trim(id)).c_str());
+    for (int i = 1; i < 4; ++i) {
+        const std::string_view block = Block(line, cols[i] + 1, cols[i + 1]);
+        if (platform::text::Trim(block).empty()) continue;
+        const char k = block.empty() ? ' ' : block[0];
+        if (!((k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z')))
+            return Format("le bloc de valeurs %d ne commence pas par une clé", i);
+    }
+    return {};
+}
+
+int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, const XZeissColumns& c,
+           const std::string& stationCode, std::string* columnError, bool* unreadable = nullptr) {
+    std::int32_t cols[5];
+    if (!LineColumns(line, c, cols)) return 0;
+    if (static_cast<std::int32_t>(line.size()) < cols[4]) return 0;
+    const std::string_view id = Block(line, cols[0] + 1, cols[1]);
+    if (!PointColumnsFit(id, c)) {
         if (columnError)
             *columnError = kColumnsInvalid;
         else
@@ -124,7 +194,7 @@ int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, co
     }
     std::string_view nameField;
     Slice(id, c.numeroDe, c.numeroA, nameField);
-    const std::string name(platform::text::Trim(nameField));
+    const std::string name = FieldText(platform::text::Trim(nameField));
     int result = name.empty() ? 0 : 1;
 
     if (!s.visee || (((!name.empty() && name != s.previousPoint)) && s.valueCount != 0)) {
@@ -144,15 +214,16 @@ int Decode(CKestDoc& doc, std::string_view line, XRecState& s, bool fileMode, co
     std::string_view field;
     if (Slice(id, c.codeDe, c.codeA, field)) {
         if (result)
-            v.m_strCode = std::string(field);
+            v.m_strCode = FieldText(field);
         else
-            v.m_strCode += field;
+            v.m_strCode += FieldText(field);
         v.m_strCode = std::string(platform::text::Trim(v.m_strCode));
     }
     if (Slice(id, c.hpDe, c.hpA, field)) v.m_dHp = ToDouble(field);
-    s.valueCount += ValueBlock(block(cols[1] + 1, cols[2]), v);
-    s.valueCount += ValueBlock(block(cols[2] + 1, cols[3]), v);
-    s.valueCount += ValueBlock(block(cols[3] + 1, cols[4]), v);
+    bool lost = false;
+    for (int i = 1; i < 4; ++i)
+        s.valueCount += ValueBlock(Block(line, cols[i] + 1, cols[i + 1]), v, lost);
+    if (lost && unreadable) *unreadable = true;
 
     if (!stationCode.empty() && v.m_strCode == stationCode) {
         if (fileMode) {
@@ -190,13 +261,57 @@ int ImportCarnetZeiss(CKestDoc& doc, const std::string& path) {
     XDamagedLines damaged;
     const XZeissColumns columns = XZeissColumns::Read();
     const std::string stationCode = kst::document::DocumentOptions().m_szCodeStation;
+    // A file of another layout would be filed as junk: it is refused whole,
+    // before anything of it is taken, naming its first line that does not fit.
+    std::string_view line;
+    int firstShort = 0;
+    bool anyFits = false;
+    while (file.NextBytes(line)) {
+        if (platform::text::Trim(line).empty()) continue;
+        std::string why = Misfit(line, columns);
+        std::int32_t cols[5];
+        const bool laidOut = LineColumns(line, columns, cols);
+        if (why.empty() && laidOut && static_cast<std::int32_t>(line.size()) < cols[4]) {
+            if (firstShort == 0) firstShort = file.LineNumber();
+            continue;
+        }
+        if (why.empty()) {
+            anyFits = true;
+            continue;
+        }
+        AskFieldBook(
+            Format("Fichier %s refusé: la ligne %d ne suit pas la disposition des colonnes ZEISS (%s).\n"
+                   "Rien n'a été importé. La disposition se règle dans les options, Appareils de "
+                   "mesures, ZEISS (.\\Initialisation\\ZEISS\\NumeroDe à Tab5).",
+                   path.c_str(), file.LineNumber(), why.c_str()),
+            kMbIconError);
+        return import.Refuse();
+    }
+    if (!anyFits && firstShort != 0) {
+        AskFieldBook(
+            Format("Fichier %s refusé: la ligne %d est plus courte que la disposition des colonnes "
+                   "ZEISS.\nRien n'a été importé. La disposition se règle dans les options, Appareils "
+                   "de mesures, ZEISS (.\\Initialisation\\ZEISS\\Tabulation, Tab1 à Tab5).",
+                   path.c_str(), firstShort),
+            kMbIconError);
+        return import.Refuse();
+    }
+    file.Rewind();
     XRecState state;
-    std::string line;
-    while (file.NextLine(line)) {
+    while (file.NextBytes(line)) {
         import.Step(file);
-        std::string error;
-        if (Decode(doc, line, state, true, columns, stationCode, &error) < 0)
-            damaged.Add(Format("%s ligne %d", error.c_str(), file.LineNumber()));
+        if (platform::text::Trim(line).empty() || file.RefuseDamaged(damaged, false)) continue;
+        std::int32_t cols[5];
+        if (LineColumns(line, columns, cols) && static_cast<std::int32_t>(line.size()) < cols[4]) {
+            damaged.Add(file.LineCut()
+                            ? "Dernière ligne coupée, refusée"
+                            : Format("Ligne plus courte que la disposition ZEISS (%d colonnes)", cols[4]),
+                        file.LineNumber());
+            continue;
+        }
+        bool unreadable = false;
+        Decode(doc, line, state, true, columns, stationCode, nullptr, &unreadable);
+        if (unreadable) damaged.Add("Valeur illisible, non mesurée", file.LineNumber());
     }
     if (state.visee && state.valueCount != 0) doc.AddVisee(state.visee, -1);
     return import.Finish(damaged);

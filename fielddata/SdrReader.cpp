@@ -24,12 +24,18 @@ struct XSdrLayout {
 
 std::string Name(std::string_view line, std::size_t begin, std::size_t end, bool shortForm) {
     std::string_view field = Trim(ColumnField(line, begin, end));
-    if (!shortForm) return std::string(field);
+    if (!shortForm) return FieldText(field);
     return std::to_string(platform::text::ToLong(field));
 }
 
 double Number(std::string_view line, std::size_t begin, std::size_t end) {
     return ToDouble(ColumnField(line, begin, end));
+}
+
+// A measured value of a record: false, and nothing read, when its field is
+// not a number.
+bool Measure(std::string_view line, std::size_t begin, std::size_t end, double& value) {
+    return ReadMeasure(ColumnField(line, begin, end), value);
 }
 
 // The unit the header names, when it is not the one the field book is read
@@ -62,7 +68,7 @@ public:
                 m_layout.shortForm = true;
             m_layout.northingFirst = line.size() > 44 && line[44] == '1';
         } else if (type == "10") {
-            Job(std::string(Trim(ColumnField(line, 4, 20))));
+            Job(FieldText(Trim(ColumnField(line, 4, 20))));
         } else if (type == "02") {
             if (tooShort(s ? 64 : 100)) return;
             m_note.clear();
@@ -88,7 +94,7 @@ public:
             const double second = s ? Number(line, 18, 28) : Number(line, 36, 52);
             Place(first, second, v->m_dXpt, v->m_dYpt);
             v->m_dZpt = s ? Number(line, 28, 38) : Number(line, 52, 68);
-            v->m_strCode = std::string(s ? ColumnField(line, 38, 54) : ColumnField(line, 68, 84));
+            v->m_strCode = s ? ColumnText(line, 38, 54) : ColumnText(line, 68, 84);
             v->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
             File(v);
         } else if (type == "09") {
@@ -96,28 +102,41 @@ public:
             auto v = std::make_unique<CVisee>();
             v->m_strStation = Name(line, 4, s ? 8 : 20, s);
             v->m_strPoint = s ? Name(line, 8, 12, s) : Name(line, 20, 36, s);
-            v->m_dDsp = s ? Number(line, 12, 22) : Number(line, 36, 52);
-            v->m_dDz = s ? Number(line, 22, 32) : Number(line, 52, 68);
-            v->m_dAz = s ? Number(line, 32, 42) : Number(line, 68, 84);
-            v->m_strCode = std::string(s ? ColumnField(line, 42, 58) : ColumnField(line, 84, 100));
-            v->m_nFlags |= CVisee::kWithDistance;
+            // A value that cannot be read stays unmeasured, and the sight is
+            // complete only with all three.
+            const bool dsp = s ? Measure(line, 12, 22, v->m_dDsp) : Measure(line, 36, 52, v->m_dDsp);
+            const bool dz = s ? Measure(line, 22, 32, v->m_dDz) : Measure(line, 52, 68, v->m_dDz);
+            const bool az = s ? Measure(line, 32, 42, v->m_dAz) : Measure(line, 68, 84, v->m_dAz);
+            v->m_strCode = s ? ColumnText(line, 42, 58) : ColumnText(line, 84, 100);
+            if (dz && az) MarkAngleMeasured(*v);
+            if (dsp) MarkDistanceMeasured(*v);
+            if (!(dsp && dz && az)) Unread(number);
             File(v);
         } else if (type == "11") {
             if (tooShort(s ? 58 : 100)) return;
             auto v = std::make_unique<CVisee>();
             v->m_strStation = Name(line, 4, s ? 8 : 20, s);
             v->m_strPoint = s ? Name(line, 8, 12, s) : Name(line, 20, 36, s);
-            v->m_dAz = s ? Number(line, 12, 22) : Number(line, 36, 52);
-            v->m_dDh = s ? Number(line, 22, 32) : Number(line, 52, 68);
-            const double dv = s ? Number(line, 32, 42) : Number(line, 68, 84);
-            v->m_strCode = std::string(s ? ColumnField(line, 42, 58) : ColumnField(line, 84, 100));
-            const double a = v->m_dDh > 0 ? std::atan2(dv, v->m_dDh) : std::atan2(0.0, v->m_dDh);
-            v->m_dDz = 100 - a * 200 / std::numbers::pi;
-            v->m_dDsp = v->m_dDh > 0 ? v->m_dDh / std::cos(a) : 0;
-            v->m_nFlags |= CVisee::kWithDistance;
+            const bool az = s ? Measure(line, 12, 22, v->m_dAz) : Measure(line, 36, 52, v->m_dAz);
+            const bool dh = s ? Measure(line, 22, 32, v->m_dDh) : Measure(line, 52, 68, v->m_dDh);
+            double dv = 0;
+            const bool height = s ? Measure(line, 32, 42, dv) : Measure(line, 68, 84, dv);
+            v->m_strCode = s ? ColumnText(line, 42, 58) : ColumnText(line, 84, 100);
+            if (dh && height) {
+                const double a = v->m_dDh > 0 ? std::atan2(dv, v->m_dDh) : std::atan2(0.0, v->m_dDh);
+                v->m_dDz = 100 - a * 200 / std::numbers::pi;
+                v->m_dDsp = v->m_dDh > 0 ? v->m_dDh / std::cos(a) : 0;
+                if (az) MarkAngleMeasured(*v);
+                MarkDistanceMeasured(*v);
+            } else {
+                // Without both the zenith cannot be derived: no distance is filed.
+                v->m_dDh = 0;
+                if (az) v->m_nFlags |= CVisee::kAnglesOnly;
+            }
+            if (!(az && dh && height)) Unread(number);
             File(v);
         } else if (type == "13" && line.substr(2, 2) == "NM") {
-            const std::string note(Trim(ColumnField(line, 4, 64)));
+            const std::string note = FieldText(Trim(ColumnField(line, 4, 64)));
             if (m_nPostNote) {
                 if (m_pLast) m_pLast->m_strCode += note;
             } else {
@@ -127,6 +146,8 @@ public:
     }
 
 private:
+    void Unread(int number) { m_damaged.Add("Valeur illisible, non mesurée", number); }
+
     void Place(double first, double second, double& x, double& y) const {
         if (m_layout.northingFirst) {
             y = first;
@@ -176,21 +197,22 @@ private:
 int ImportCarnetSokkia(CKestDoc& doc, const std::string& path) {
     XFieldBookFile file;
     if (!file.Open(doc, path)) return 0;
-    std::string line;
+    XFieldBookImport import(doc, path);
+    std::string_view line;
     // Values in another unit would be filed as they stand: such a file is
     // refused whole before anything of it is taken.
-    while (file.NextLine(line))
+    while (file.NextBytes(line))
         if (line.rfind("00", 0) == 0)
             if (std::string error = HeaderUnitError(line, file.LineNumber()); !error.empty()) {
                 AskFieldBook(error, kMbIconInformation);
-                return 0;
+                return import.Refuse();
             }
     file.Rewind();
-    XFieldBookImport import(doc, path);
     XDamagedLines damaged;
     XSdrReader reader(doc, damaged);
-    while (file.NextLine(line)) {
+    while (file.NextBytes(line)) {
         import.Step(file);
+        if (file.RefuseDamaged(damaged, false)) continue;
         reader.Line(line, file.LineNumber());
     }
     return import.Finish(damaged);

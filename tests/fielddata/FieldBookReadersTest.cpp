@@ -8,6 +8,7 @@
 #include "settings/InstrumentSections.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/fielddata/FieldBookTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,9 @@ protected:
         };
     }
     std::string Fixture(const std::string& name) const { return (dir / name).string(); }
-    CVisee* Sight(const std::string& point) const {
-        for (CVisee* v : doc.m_arrVisees.Items())
-            if (v->m_strPoint == point) return v;
-        return nullptr;
-    }
+    CVisee* Sight(const std::string& point) const { return kst::test::SightOf(doc, point); }
     CStationVavo* Station(const std::string& name) const { return doc.FindStationByName(name); }
-    bool Told(const std::string& text) const {
-        for (const std::string& m : app.messages)
-            if (m.find(text) != std::string::npos) return true;
-        return false;
-    }
+    bool Told(const std::string& text) const { return kst::test::Told(app, text); }
 
     kst::test::IsolatedUserFolders folders;
     kst::test::TempDir dir;
@@ -277,14 +270,21 @@ TEST_F(FieldBookTest, ZeissRec) {
     EXPECT_DOUBLE_EQ(b->m_dZpt, 100);
     EXPECT_EQ(b->m_nFlags & 3u, 3u);
 
-    // Point columns that do not fit: each line is named once, in one box.
+    EXPECT_TRUE(Told("Ligne plus courte que la disposition ZEISS (78 colonnes) ligne 1"));
+
+    // Point columns that do not fit: the file is refused, its first line
+    // that does not fit named, nothing filed.
     doc.DeleteContents();
     app.messages.clear();
     WriteKeyZEISS(40, 50, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0);
-    ASSERT_EQ(ImportCarnetZeiss(doc, Fixture("zeiss.rec")), 1);
+    ASSERT_EQ(ImportCarnetZeiss(doc, Fixture("zeiss.rec")), 0);
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
     ASSERT_EQ(app.messages.size(), 1u);
-    EXPECT_NE(app.messages[0].find("invalide ligne 4"), std::string::npos) << app.messages[0];
+    EXPECT_NE(
+        app.messages[0].find("la ligne 2 ne suit pas la disposition des colonnes ZEISS (les colonnes du "
+                             "numéro de point sortent du bloc d'identification)"),
+        std::string::npos)
+        << app.messages[0];
 }
 
 TEST_F(FieldBookTest, Nikon) {

@@ -57,7 +57,7 @@ TEST(ImportCommandsTest, CheckFollowsTheReaderUnlessCancelled) {
     report.clear();
     app.options.m_bVerifierCarnet = 0;
     EXPECT_EQ(RunFieldBookImport(doc, trimble, [&](const XFieldBookImportCommand&) { return path; }), 1);
-    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(report.find("Vérification du carnet"), std::string::npos) << report;
 }
 
 } // namespace

@@ -3,7 +3,8 @@
 the import benchmark, from the record layouts of each format.
 
     make-fieldbooks.py <folder>            the fixtures (good and damaged lines)
-    make-fieldbooks.py --bench <folder>    100,000-line GSI and numbered-word files
+    make-fieldbooks.py --bench <folder>    100,000-line GSI and numbered-word files, and GSI16
+                                           files with and without accented codes
 """
 import os
 import sys
@@ -189,6 +190,20 @@ def bench(folder):
         else:
             lines.append("5=%d 4=MUR 7=%.4f 8=99.8765 9=25.432" % (i, (i * 0.37) % 400))
     write(folder, "bench.aga", lines)
+    # GSI16 with a code on every sight, accented or not: the same bytes but
+    # for the letters, so that the two files cost the same to cut.
+    for name, codes in (("bench16-accents.gsi", ["RÉF", "ÉCLAIRAGE", "FOSSÉ", "BÂTIMENT", "CHÊNE"]),
+                        ("bench16.gsi", ["REF", "ECLAIRAGE", "FOSSE", "BATIMENT", "CHENE"])):
+        lines = []
+        for i in range(100000):
+            if i % 100 == 0:
+                lines.append("*" + gsi(41, 1, wide=True) + gsi(42, "S%d" % (i // 100), wide=True)
+                             + gsi(43, 1550, wide=True))
+            else:
+                lines.append("*" + gsi(11, i, wide=True) + gsi(21, 12345678 + i, "2", wide=True)
+                             + gsi(22, 9900000, "2", wide=True) + gsi(31, 12345, "0", wide=True)
+                             + gsi(41, codes[i % len(codes)], wide=True))
+        write(folder, name, lines)
 
 
 if __name__ == "__main__":
