@@ -2,6 +2,7 @@
 // and the ribbon context code it hands to the main frame.
 #pragma once
 
+#include "platform/gui/FrameView.h"
 #include "view/XCadView.h"
 
 class CKestDoc;
@@ -12,7 +13,8 @@ public:
     CKestDoc* GetDocument() const { return m_pDocument; }
     int GetRibbonContext() const { return m_nRibbonContext; }
     virtual void RefreshFramePanes() {}
-    virtual void RefreshRibbonContext() {}
+    // The main frame's ribbon shows the categories of the view's context code.
+    virtual void RefreshRibbonContext() { platform::UpdateRibbonCategories(m_nRibbonContext, true, 0); }
 
 protected:
     CKestDoc* m_pDocument;
