@@ -344,8 +344,7 @@ void CCadView::SetMode(int mode) {
                           app->GetOptions().m_bPreSaisieCode != 0 && !detecting;
     if (m_onFloatingButtons) m_onFloatingButtons();
     ++m_nRibbonRefreshes;
-    // The categories of the new mode, the context categories kept.
-    platform::UpdateRibbonCategories(m_nRibbonContext, false, mode);
+    RefreshRibbonContext();
 }
 
 bool CCadView::OnCommand(int command) {

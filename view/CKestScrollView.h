@@ -2,7 +2,6 @@
 // and the ribbon context code it hands to the main frame.
 #pragma once
 
-#include "platform/gui/FrameView.h"
 #include "view/XCadView.h"
 
 class CKestDoc;
@@ -13,8 +12,7 @@ public:
     CKestDoc* GetDocument() const { return m_pDocument; }
     int GetRibbonContext() const { return m_nRibbonContext; }
     virtual void RefreshFramePanes() {}
-    // The main frame's ribbon shows the categories of the view's context code.
-    virtual void RefreshRibbonContext() { platform::UpdateRibbonCategories(m_nRibbonContext, true, 0); }
+    virtual void RefreshRibbonContext() {}
 
 protected:
     CKestDoc* m_pDocument;
