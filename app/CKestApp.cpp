@@ -156,6 +156,10 @@ void CKestApp::Beep() {
     platform::Beep();
 }
 
+QWidget* CKestApp::ProgressOwner() const {
+    return m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+}
+
 void CKestApp::SetStatusText(const std::string& text) {
     if (m_statusSink)
         m_statusSink(text);

@@ -139,6 +139,10 @@ public:
     std::thread::id m_uiThreadId;
     bool m_bDwgMode = true;
 
+protected:
+    // The main frame.
+    QWidget* ProgressOwner() const override;
+
 private:
     std::string m_strRecentGs = "VuvIvovavU.txv";
     std::string m_strRecentCommand;

@@ -4,6 +4,7 @@
 
 #include "app/XAppRuntime.h"
 #include "app/XGlobalTexts.h"
+#include "app/XScriptProgress.h"
 #include "app/XStartupCommandLine.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
@@ -160,9 +161,17 @@ public:
         XAppServices* app = GetAppServices();
         return app && app->GetOptions().m_nActiverVoix != 0;
     }
+    void ScriptProgress(int percent, const std::string& text) override { m_script.Report(percent, text); }
+    bool IsScriptCancelled() const override { return m_script.IsCancelled(); }
+    // The current site's cancel event, which the progress dialogs set.
+    platform::Event* AbortEvent() override {
+        CKestDoc* doc = CurrentDocument();
+        return doc ? &doc->m_hCancelEvent : nullptr;
+    }
 
 private:
     XAppRuntime& m_runtime;
+    XScriptProgress m_script{[this]() -> QWidget* { return m_runtime.MainFrame(); }};
 };
 
 std::unique_ptr<AppLinkHost> g_linkHost;

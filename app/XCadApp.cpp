@@ -4,6 +4,12 @@
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "settings/UserAbort.h"
+#include "ui/services/XDialogInfo.h"
+#include "ui/services/XStatusBarProgress.h"
+
+#include <QApplication>
+#include <QThread>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +23,70 @@ double Normalise(double x) {
     return XMath::CadrerRadian(x);
 }
 
+// Windows exist only on the interface thread of a widget application.
+bool CanShowProgress() {
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
 } // namespace
+
+XCadApp::XCadApp() {
+    // Loops that poll for Escape stop as well on the progress dialog's
+    // Cancel, whichever application object is registered.
+    SetUserAbortProbe([] {
+        XAppServices* app = GetAppServices();
+        return app && app->IsProgressCancelled();
+    });
+}
+
+XCadApp::~XCadApp() {
+    // Innermost first, as the operations would have closed them.
+    while (!m_progress.empty())
+        m_progress.pop_back();
+}
+
+void XCadApp::OpenProgress(const std::string& caption, bool cancellable) {
+    if (!CanShowProgress()) return;
+    XProgressLevel level;
+    const QString text = QString::fromStdString(caption);
+    level.bar = std::make_unique<XStatusBarProgress>(text, text);
+    level.bar->SetPercent(0);
+    level.bar->SetWaitCursor();
+    if (cancellable) {
+        level.dialog = std::make_unique<XDialogInfo>(XDialogInfo::kTemplateId, ProgressOwner());
+        level.dialog->SetMessage(text);
+    }
+    m_progress.push_back(std::move(level));
+}
+
+void XCadApp::BeginProgress(const std::string& caption) {
+    OpenProgress(caption, false);
+}
+
+void XCadApp::BeginCancellableProgress(const std::string& caption) {
+    OpenProgress(caption, true);
+}
+
+void XCadApp::StepProgress(int percent, const std::string& text) {
+    if (!CanShowProgress() || m_progress.empty()) return;
+    XProgressLevel& level = m_progress.back();
+    level.bar->SetProgress(percent, "%s", text.c_str());
+    if (level.dialog) level.dialog->SetProgress(percent, "%s", text.c_str());
+}
+
+void XCadApp::EndProgress() {
+    if (!CanShowProgress() || m_progress.empty()) return;
+    if (m_progress.back().dialog) m_progress.back().dialog->CloseInfo();
+    m_progress.pop_back();
+}
+
+bool XCadApp::IsProgressCancelled() const {
+    if (!CanShowProgress()) return false;
+    for (const XProgressLevel& level : m_progress)
+        if (level.dialog && level.dialog->IsCancelled()) return true;
+    return false;
+}
 
 double XCadApp::AngleUnit() const {
     return (m_options.m_wFlagsAngles & kAngleDecimalDegrees) ? 180.0 : 200.0;

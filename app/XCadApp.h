@@ -11,6 +11,11 @@
 //
 // The settings block is the general options record, read at start and
 // written at exit; the angle origin and flags live in it.
+//
+// The long operations of the document show their progress through it: the
+// gauge and text panes of the status bar, and for work that can stop also a
+// modal progress dialog with its Cancel button. Operations may nest; each
+// Begin is closed by its own End. Only the interface thread shows anything.
 #pragma once
 
 #include "app/XWinApp.h"
@@ -20,21 +25,37 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QWidget;
+class XDialogInfo;
+class XStatusBarProgress;
 
 class XCadApp : public XWinApp, public XAppServices {
 public:
     static constexpr double kPi = 3.141592653589793;
     static constexpr double kTwoPi = 6.283185307179586;
 
+    XCadApp();
+    ~XCadApp() override;
+
     double AngleToRadian(double angle) const override;
     double RadianToAngle(double radian) const override;
     double AngleUnitToRadian(double angle) const override;
     double RadianToAngleUnit(double radian) const override;
     std::string GetOperatorNames() const override { return m_strOperateurs; }
+    void BeginProgress(const std::string& caption) override;
+    void StepProgress(int percent, const std::string& text) override;
+    void EndProgress() override;
+    void BeginCancellableProgress(const std::string& caption) override;
+    // True when the dialog of an open cancellable progress was cancelled.
+    bool IsProgressCancelled() const override;
+    // The progress levels open now (0 when none).
+    std::size_t ProgressDepth() const { return m_progress.size(); }
 
     // The operators of "users.ini" in the program folder: one name a line,
     // Windows-1252, every leading byte below "A" or above 0x7F cut off.
@@ -65,4 +86,18 @@ public:
     std::string m_strOperateurs;
     std::vector<std::string> m_arrThemes;
     std::uint64_t m_nGdiToken = 0;
+
+protected:
+    // The window a progress dialog disables while it is open; null for the
+    // active window.
+    virtual QWidget* ProgressOwner() const { return nullptr; }
+
+private:
+    // One open progress; the panes and the dialog go with it.
+    struct XProgressLevel {
+        std::unique_ptr<XStatusBarProgress> bar;
+        std::unique_ptr<XDialogInfo> dialog;
+    };
+    void OpenProgress(const std::string& caption, bool cancellable);
+    std::vector<XProgressLevel> m_progress;
 };

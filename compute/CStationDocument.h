@@ -75,7 +75,8 @@ public:
     virtual void EndCalculProgress() {}
     virtual void RecalculateReseaux() {}
     virtual void RefreshAllObservations() {}
-    virtual void RebuildCodedObjects() {}
+    // The coded drawing follows the observations; false when nothing could be rebuilt.
+    virtual bool RebuildCodedObjects() { return false; }
     virtual void RebuildTraverseLegs() {}
 
 protected:

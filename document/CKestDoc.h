@@ -69,6 +69,7 @@
 class CDwgViewer;
 class CDgnViewer;
 class CReceptionCarnetDialog;
+class XCode;
 class XCodeEntryView;
 class XInsert;
 namespace platform::drawing {
@@ -229,6 +230,16 @@ public:
     void StepCalculProgress(int percent, const std::string& text) override;
     void EndCalculProgress() override;
     void RebuildTraverseLegs() override { RebuildPolygonalSegments(); }
+    // The coded drawing made again from the observations as they now stand,
+    // in a first pass and a final one, with progress; false when no
+    // codification could be loaded or a coded sighting is not computed.
+    bool RebuildCodedObjects() override;
+    // The main link runs and the drawing view measures from that station.
+    bool IsInstrumentStation(const CStationVavo& station) const override;
+    // A block's attribute entries, the defaults of its later insertions.
+    void SetBlockAttributeList(std::string_view block, const std::vector<std::string>& entries) override {
+        AddAttributDefault(std::string(block), entries);
+    }
     // Every sketch network follows its survey points after a computation.
     void RecalculateReseaux() override;
     // Every multimedia object follows its sight.
@@ -399,7 +410,8 @@ public:
     // Appends a station for each station name of the field book that no
     // station bears, with progress; the number appended.
     int CreateMissingStations();
-    // Without force a station that sightings use is kept, with a message.
+    // Without force a station that sightings use is kept, with a message;
+    // the station the running instrument measures from is always kept.
     bool DeleteStation(CStationVavo* station, bool force);
     using CStationDocument::ResolveStationReprises;
 
@@ -715,8 +727,10 @@ public:
     CCode* GetSubstituteCode(int which) const override;
     // Every coded object rebuilt from the library (after opening, once the
     // drawing is loaded: the site keeps no graphics); mode 0 leaves the
-    // drawing database alone. The count of objects that failed.
-    int RegenerateCodeObjects(int mode);
+    // drawing database alone. The count of objects that failed. step, when
+    // given, is told of each object before it is rebuilt (its index, the count).
+    int RegenerateCodeObjects(int mode,
+                              const std::function<void(std::size_t, std::size_t, const XCode&)>& step = {});
     // "Interprétation de la géocodification": the observations of the list
     // text ("-" for all; dialog 432 through m_genererDessinDialog when
     // installed) coded in one pass with progress, then the station pass.

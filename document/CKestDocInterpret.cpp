@@ -25,7 +25,7 @@ constexpr std::int32_t kGenerateStations = 0x20;
 class Progress {
 public:
     Progress() : m_app(GetAppServices()) {
-        if (m_app) m_app->BeginProgress(GetString(53210));
+        if (m_app) m_app->BeginCancellableProgress(GetString(53210));
         kst::document::ShowStatus(GetString(53210));
     }
     ~Progress() {

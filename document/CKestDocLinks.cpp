@@ -7,6 +7,7 @@
 #include "instruments/CTsmLink.h"
 #include "instruments/GPSSection.h"
 #include "instruments/LinkKinds.h"
+#include "instruments/XLinkView.h"
 #include "platform/system/Processes.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
@@ -105,6 +106,11 @@ void CKestDoc::StartLinkThread(CRecepThreadInfo& link, std::unique_ptr<CLinkThre
     link.pReceptionTarget = link.m_bNotifyDialog ? nullptr : this;
     thread = std::make_unique<CLinkThread>(link);
     link.m_bRunning = true;
+}
+
+bool CKestDoc::IsInstrumentStation(const CStationVavo& station) const {
+    return m_pThreadInstrument && m_linkInstrument.m_bRunning && m_pLinkView &&
+           m_pLinkView->GetCurStation() == &station;
 }
 
 void CKestDoc::EndLinkThread(std::unique_ptr<CLinkThread>& thread, bool wait, std::uint32_t waitMs) {

@@ -198,6 +198,11 @@ bool CKestDoc::GetPointCoordXY(double& x, double& y, std::string_view text) cons
 bool CKestDoc::DeleteStation(CStationVavo* station, bool force) {
     const std::ptrdiff_t index = m_arrStations.IndexOf(station);
     if (index < 0) return false;
+    // Not even when forced: the running view measures from it.
+    if (IsInstrumentStation(*station)) {
+        kst::document::TellUser("Impossible de supprimer la station courante");
+        return false;
+    }
     if (!force) {
         int count = 0;
         for (const CVisee* v : m_arrVisees.Items())

@@ -46,11 +46,15 @@ constexpr unsigned kCorrectionCurvature = 0x2;
 constexpr unsigned kQuestionOk = 0x20;
 constexpr int kShowReportCommand = 56426;
 
-// The status-bar progress of one document operation, closed when it goes.
+// The status-bar progress of one document operation, closed when it goes;
+// with the progress dialog's Cancel when the operation polls for a stop.
 class Progress {
 public:
-    explicit Progress(const std::string& caption) : m_app(GetAppServices()) {
-        if (m_app) m_app->BeginProgress(caption);
+    explicit Progress(const std::string& caption, bool cancellable = false) : m_app(GetAppServices()) {
+        if (m_app && cancellable)
+            m_app->BeginCancellableProgress(caption);
+        else if (m_app)
+            m_app->BeginProgress(caption);
     }
     ~Progress() {
         if (m_app) m_app->EndProgress();
@@ -117,7 +121,7 @@ void CKestDoc::SetCalculStatus(const std::string& text) {
 }
 
 void CKestDoc::BeginCalculProgress() {
-    if (XAppServices* app = GetAppServices()) app->BeginProgress(GetFormatString(33332));
+    if (XAppServices* app = GetAppServices()) app->BeginCancellableProgress(GetFormatString(33332));
 }
 
 void CKestDoc::StepCalculProgress(int percent, const std::string& text) {
@@ -129,7 +133,7 @@ void CKestDoc::EndCalculProgress() {
 }
 
 void CKestDoc::BeginSketchProgress(const std::string& sizing) {
-    if (XAppServices* app = GetAppServices()) app->BeginProgress(sizing);
+    if (XAppServices* app = GetAppServices()) app->BeginCancellableProgress(sizing);
 }
 
 bool CKestDoc::AskStopSketch() {
@@ -238,7 +242,7 @@ bool CKestDoc::AnalyseDoublePoints() {
             if (app) app->SetStatusText("");
         }
     } clear{app};
-    Progress progress(GetFormatString(33933));
+    Progress progress(GetFormatString(33933), true);
     const auto& visees = m_arrVisees.Items();
     const std::size_t n = visees.size();
     const double tol = m_tolerance.Coord;

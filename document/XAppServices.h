@@ -66,6 +66,12 @@ public:
     virtual void BeginProgress(const std::string& caption) {}
     virtual void StepProgress(int percent, const std::string& text) {}
     virtual void EndProgress() {}
+    // The same for work that can stop: the application adds a modal progress
+    // dialog whose Cancel makes IsProgressCancelled true (and CheckUserAbort
+    // answer Yes) until the matching EndProgress. The default is the plain
+    // progress, never cancelled.
+    virtual void BeginCancellableProgress(const std::string& caption) { BeginProgress(caption); }
+    virtual bool IsProgressCancelled() const { return false; }
     // The codification library: its folder, the option that takes its only
     // drawing's codification without asking, and the chooser (the path
     // chosen, empty for a cancel).

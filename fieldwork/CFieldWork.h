@@ -56,6 +56,7 @@ public:
     // XLinkView
     bool IsProcessingMeasure() const override { return m_nProcessMesure != 0; }
     void SetCurStation(CStationVavo* station) override { m_pCurStation = station; }
+    const CStationVavo* GetCurStation() const override { return m_pCurStation; }
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.

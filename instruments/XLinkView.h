@@ -20,6 +20,8 @@ public:
     // A measurement is being processed: received observations are not taken.
     virtual bool IsProcessingMeasure() const = 0;
     virtual void SetCurStation(CStationVavo* station) = 0;
+    // The station the view measures from; none.
+    virtual const CStationVavo* GetCurStation() const { return nullptr; }
     // Pole-tilt correction and the instrument's state in the measure dialog.
     virtual void PrepareReceivedVisee(CVisee& observation, const std::string& text) {}
     virtual void UpdateMesureStatus() {}

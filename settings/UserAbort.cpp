@@ -44,12 +44,22 @@ EscapeWatch* Watch() {
     return watch;
 }
 
+std::function<bool()>& Probe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
 } // namespace
+
+void SetUserAbortProbe(std::function<bool()> probe) {
+    Probe() = std::move(probe);
+}
 
 bool CheckUserAbort() {
     EscapeWatch* watch = Watch();
     if (!watch) return false;
     QCoreApplication::processEvents();
+    if (Probe() && Probe()()) return true;
     const bool escape = watch->down || watch->pressed;
     watch->pressed = false;
     if (!escape) return false;

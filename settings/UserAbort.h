@@ -6,6 +6,13 @@
 // as held, so a quick tap is not lost while the loop is busy.
 #pragma once
 
+#include <functional>
+
 // Lets pending events through; when Escape is held (or was pressed since the
 // last call) asks text 54565 with Yes and No. True on Yes.
 bool CheckUserAbort();
+
+// The Cancel of the progress dialog the application shows for a long
+// operation: once it says so, CheckUserAbort answers Yes at once, without
+// asking. Null for none.
+void SetUserAbortProbe(std::function<bool()> probe);

@@ -641,14 +641,23 @@ TEST_F(CalculSheetTest, ScreenshotsOfTheSheetAndTheTraverseDialog) {
     Calcul(11, "!S1!S2!S3!");
     Calcul(14, "!Lambert 93||!-!1!").SetFlag(1, false);
     auto view = Sheet();
+    view->resize(1000, 400);
     view->show();
     QApplication::processEvents();
+    // The sheet's picture holds its three computations under its columns.
+    ASSERT_NE(view->GetArray(), nullptr);
+    EXPECT_EQ(view->GetArray()->GetCount(), 3u);
+    EXPECT_GE(view->GetRowCount(0), 3) << "rows shown";
+    EXPECT_EQ(view->GetColumnTitle(2), "Formule");
     const std::string out = KST_TEST_OUTPUT;
-    EXPECT_TRUE(view->grab().save(QString::fromStdString(out + "/calcul-sheet.png")));
+    const QImage sheet = view->grab().toImage();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet.save(QString::fromStdString(out + "/calcul-sheet.png")));
     CDialogCalculCheminement t(doc, *doc.m_arrCalculs[0]);
     ASSERT_TRUE(t.Create());
     t.show();
     QApplication::processEvents();
+    EXPECT_FALSE(t.windowTitle().isEmpty());
     auto* bitmap = dynamic_cast<VexaBitmap*>(t.GetDlgItem(35255));
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(bitmap->PictureId(), 1020) << "the closed traverse's picture";

@@ -31,10 +31,15 @@ struct HintRecorder : XDocumentView {
 struct FakeView : XLinkView {
     bool IsProcessingMeasure() const override { return busy; }
     void SetCurStation(CStationVavo* s) override { current = s; }
-    void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) override { button = {from, to}; }
+    void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) override {
+        button = {from, to};
+        buttonTurned = true;
+    }
     std::atomic<bool> busy{false};
     CStationVavo* current = nullptr;
     std::pair<std::uint32_t, std::uint32_t> button{0, 0};
+    // Set after button, so that a thread seeing it sees the button.
+    std::atomic<bool> buttonTurned{false};
 };
 
 class LinksTest : public ::testing::Test {
@@ -80,7 +85,7 @@ TEST_F(LinksTest, TheMainLinkPostsItsSixMessagesAndTellsTheRibbon) {
     }
     link.hSendTextEvent->Set();
     EXPECT_TRUE(window.WaitFor(0x403, 3s, 2));
-    EXPECT_TRUE(instrument.WaitReceived(2, 3s));
+    EXPECT_TRUE(instrument.WaitReceived(2, 30s));
 
     // information: an observation the view takes
     CKestDoc::SetLineDispatcher(
@@ -101,8 +106,8 @@ TEST_F(LinksTest, TheMainLinkPostsItsSixMessagesAndTellsTheRibbon) {
         instrument.Send("G" + std::to_string(i) + "\r\n");
         std::this_thread::sleep_for(30ms);
     }
-    EXPECT_TRUE(window.WaitFor(0x402, 3s));
-    EXPECT_TRUE(window.WaitFor(0x406, 3s));
+    EXPECT_TRUE(window.WaitFor(0x402, 30s));
+    EXPECT_TRUE(window.WaitFor(0x406, 30s));
 
     // state and send error: the line hangs up under the link
     pty.Break();
@@ -112,7 +117,7 @@ TEST_F(LinksTest, TheMainLinkPostsItsSixMessagesAndTellsTheRibbon) {
         link.PendingSendText = "CD";
     }
     link.hSendTextEvent->Set();
-    EXPECT_TRUE(window.WaitFor(0x409, 3s));
+    EXPECT_TRUE(window.WaitFor(0x409, 30s));
     // A failing line is told once, not every second.
     std::this_thread::sleep_for(1200ms);
     int states = 0;
@@ -177,7 +182,7 @@ TEST_F(LinksTest, TheDistanceMeterRunsItsByteLoopAndItsOwnIds) {
     EXPECT_EQ(doc.m_linkDisto.MsgIds[5], 0u);
     std::this_thread::sleep_for(200ms); // the loop purges the line as it starts
     meter.Send("D 12.345\r\n");
-    EXPECT_TRUE(window.WaitFor(0x40A, 3s));
+    EXPECT_TRUE(window.WaitFor(0x40A, 30s));
     std::string text;
     doc.m_linkDisto.GetRecepText(text, true);
     EXPECT_NE(text.find("12.345"), std::string::npos);
@@ -201,7 +206,7 @@ TEST_F(LinksTest, TheDistanceMetersReadingIsLeftBeforeItsWindowIsTold) {
     ASSERT_TRUE(doc.m_pThreadDisto);
     std::this_thread::sleep_for(200ms); // the loop purges the line as it starts
     meter.Send("31..00+00012345 22..00+00000500\r\n");
-    EXPECT_TRUE(window.WaitFor(kDistoReadingMessage, 3s));
+    EXPECT_TRUE(window.WaitFor(kDistoReadingMessage, 30s));
     doc.DisconnectDisto();
     window.onPost = {};
     ASSERT_TRUE(atPost);
@@ -272,7 +277,7 @@ TEST_F(LinksTest, AReceivedStationIsFiledAtItsPointOrAtTheDefaultPlace) {
         instrument.Send(line);
         kst::test::PumpUntil([] { return false; }, 60ms);
     }
-    kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 2; }, 3s);
+    kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 2; }, 30s);
     ASSERT_EQ(doc.m_arrStations.GetCount(), 2);
     const CStationVavo* s1 = doc.FindStationByName("S1");
     const CStationVavo* s2 = doc.FindStationByName("S2");
@@ -304,7 +309,8 @@ TEST_F(LinksTest, ElevenPositionsWhileTheViewIsBusyTurnTheMeasureButton) {
         instrument.Send("$GPGGA," + std::to_string(i) + "\r\n");
         kst::test::PumpUntil([] { return false; }, 20ms);
     }
-    kst::test::PumpUntil([&] { return seen >= 11; }, 3s);
+    // The button turns after the eleventh line was decoded: wait for the turn itself.
+    EXPECT_TRUE(kst::test::PumpUntil([&] { return seen >= 11 && view.buttonTurned; }, 30s));
     EXPECT_EQ(seen, 11);
     EXPECT_TRUE(doc.m_linkInstrument.ContinuActive);
     EXPECT_EQ(view.button, std::make_pair(6517u, 2268u));

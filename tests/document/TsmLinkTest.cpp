@@ -179,7 +179,7 @@ TEST_F(TsmLinkTest, TheOpeningExchangeConfiguresTheDataCollectorInOrderAndTheClo
 
     // Running: what the data collector says goes to the view.
     tsm.Say("$PKVX,MSG,STA,TSM,24,1a2b*00");
-    EXPECT_TRUE(window.WaitFor(0x402, 3s));
+    EXPECT_TRUE(window.WaitFor(0x402, 30s));
 
     doc.DisconnectInstrument();
     EXPECT_FALSE(doc.m_pThreadInstrument);

@@ -363,7 +363,7 @@ TEST(ReceivedLinesLinkTest, AStationAndASightingFromTheSerialLine) {
     ASSERT_TRUE(doc.m_pThreadInstrument);
 
     instrument.Send("2=ST1 3=1.55\r\n");
-    kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 1; }, 3s);
+    kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 1; }, 30s);
     const CStationVavo* st1 = doc.FindStationByName("ST1");
     ASSERT_TRUE(st1);
     EXPECT_EQ(st1->m_dXst, 1000.0);

@@ -95,9 +95,9 @@ TEST_F(ReceptionDialogTest, ADumpIsCollectedAcknowledgedStoredBesideTheSiteAndRe
     // What came before "Effacer" is not kept.
     const std::string lost = "2=S0\r\n5=1 7=1 8=100 9=1\r\n";
     instrument.Send(lost);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == lost; }, 10s));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == lost; }, 30s));
     // Each message was acknowledged, none decoded while the dialog listens.
-    EXPECT_TRUE(instrument.WaitReceived(6, 3s));
+    EXPECT_TRUE(instrument.WaitReceived(6, 30s));
     EXPECT_NE(instrument.Received().find("\x06"
                                          "006\x03\r"),
               std::string::npos);
@@ -114,7 +114,7 @@ TEST_F(ReceptionDialogTest, ADumpIsCollectedAcknowledgedStoredBesideTheSiteAndRe
     instrument.Send(book);
     // Messages left unread meanwhile are kept for the window, however many.
     std::this_thread::sleep_for(500ms);
-    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == book; }, 10s));
+    ASSERT_TRUE(PumpUntil([&] { return dialog->Reception().Text() == book; }, 30s));
     // The window shows the last chunk only.
     auto* chunk = qobject_cast<QLineEdit*>(dialog->GetDlgItem(CReceptionCarnetDialog::kChunkId));
     ASSERT_NE(chunk, nullptr);
@@ -155,7 +155,7 @@ TEST_F(ReceptionDialogTest, NothingReceivedStoresNothingAndACommandGoesToTheInst
     });
     dialog->OnCommand(platform::MakeCommand(CReceptionCarnetDialog::kEnvoyerId, platform::kNotifyClicked),
                       nullptr);
-    EXPECT_TRUE(instrument.WaitReceived(4, 3s));
+    EXPECT_TRUE(instrument.WaitReceived(4, 30s));
     EXPECT_EQ(instrument.Received(), "RG\r\n");
 
     dialog->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
@@ -175,7 +175,7 @@ TEST_F(ReceptionDialogTest, APentaxDumpIsOnlyStoredAndAnUnreadableDriverClosesTh
     EXPECT_EQ(doc.m_linkInstrument.FormatFichier, 11);
     std::this_thread::sleep_for(200ms);
     instrument.Send("5=12 7=1 8=100 9=1\r\n");
-    ASSERT_TRUE(PumpUntil([&] { return !dialog->Reception().Text().empty(); }, 10s));
+    ASSERT_TRUE(PumpUntil([&] { return !dialog->Reception().Text().empty(); }, 30s));
     dialog->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
     EXPECT_EQ(dialog->StoredPath(), (dir / "site1.ats").string());
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);

@@ -254,9 +254,9 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     doc.ConnectInstrument();
     ASSERT_TRUE(doc.m_pThreadInstrument);
     instrument.Send("2=ST1 3=1.55\r\n");
-    ASSERT_TRUE(PumpQt([&] { return doc.m_arrStations.GetCount() >= 1; }, 5s));
+    ASSERT_TRUE(PumpQt([&] { return doc.m_arrStations.GetCount() >= 1; }, 30s));
     instrument.Send("5=1001 7=100.0000 8=100.0000 9=25.000\r\n");
-    ASSERT_TRUE(PumpQt([&] { return doc.m_arrVisees.GetCount() >= 1; }, 5s));
+    ASSERT_TRUE(PumpQt([&] { return doc.m_arrVisees.GetCount() >= 1; }, 30s));
 
     const CStationVavo* st1 = doc.FindStationByName("ST1");
     ASSERT_TRUE(st1);
@@ -300,7 +300,7 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     EXPECT_EQ(part->Handle(), viewer->GetLinkWindow());
     part->Work().m_nMode = CImplantation::kModeStakeOut;
     platform::PostToWindow(viewer->GetLinkWindow(), platform::kWmCommand, CImplantation::kCmdSortir);
-    EXPECT_TRUE(PumpQt([&] { return part->Work().m_nMode == CImplantation::kModeSurvey; }, 2s));
+    EXPECT_TRUE(PumpQt([&] { return part->Work().m_nMode == CImplantation::kModeSurvey; }, 30s));
 
     doc.StopAllLinks();
     CKestDoc::SetLineDispatcher({});

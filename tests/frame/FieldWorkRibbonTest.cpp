@@ -321,8 +321,18 @@ TEST_F(FieldWorkRibbonTest, PictureOfTheAppareilCategory) {
     frame.UpdateRibbonCategories(&doc, kViewDessin, true, 0);
     frame.ShowCategory(frame.CategoryIndex(kCatAppareil), true);
     QApplication::processEvents();
-    EXPECT_TRUE(frame.Ribbon()->grab().save(
-        QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/ribbon-appareil.png")));
+    // The picture is of the instrument's category with the panels and the
+    // menus of this driver.
+    platform::Ribbon* ribbon = frame.Ribbon();
+    ASSERT_EQ(ribbon->ActiveCategory(), frame.CategoryIndex(kCatAppareil));
+    EXPECT_EQ(ribbon->Category(ribbon->ActiveCategory())->Name(), Category(kCatAppareil)->Name());
+    EXPECT_EQ(PanelNames(kCatAppareil).front(), "Initialisation");
+    ASSERT_NE(Category(kCatAppareil)->FindByCommand(34819), nullptr);
+    EXPECT_EQ(Category(kCatAppareil)->FindByCommand(34819)->text(), QString("ATR"));
+    const QImage picture = frame.Ribbon()->grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 1000);
+    EXPECT_TRUE(picture.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/ribbon-appareil.png")));
 }
 
 TEST(RibbonPanelLayouts, NetworkConnectionNeedsTheNetworkMethodAndRtkOutsideTheSensorSdk) {

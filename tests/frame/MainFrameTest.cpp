@@ -730,12 +730,23 @@ TEST_F(MainFrameTest, PicturesOfTheMainWindowWithASiteOpen) {
     const std::filesystem::path shots =
         std::filesystem::path(KST_TEST_OUTPUT).parent_path().parent_path() / "screenshots";
     std::filesystem::create_directories(shots);
+    // Each picture shows what its name says: the site's title, the ribbon
+    // of the view, the panes.
+    EXPECT_EQ(f.windowTitle().toStdString(), "KESTRANE: /chantiers/Rue du Port.kst");
+    EXPECT_EQ(VisibleTabs(), (std::vector<std::string>{"Menu", "Carnet", "Implantation"}));
+    EXPECT_TRUE(f.ProprietesPane()->isVisible());
+    EXPECT_TRUE(f.ObjetsPane()->isVisible());
     EXPECT_TRUE(f.grab().save(QString::fromStdString((shots / "frame-carnet.png").string())));
     f.ShowCategory(f.CategoryIndex(kCatMenu), true);
+    EXPECT_EQ(ActiveTab(), "Menu");
     EXPECT_TRUE(f.grab().save(QString::fromStdString((shots / "frame-menu.png").string())));
     OpenView("CDwgViewer", kViewDessin);
     Pump();
     f.ShowInfoMessage(0, "%s", "Point 12 mesuré");
+    const std::vector<std::string> drawing = VisibleTabs();
+    EXPECT_NE(std::find(drawing.begin(), drawing.end(), "Dessin"), drawing.end());
+    EXPECT_EQ(std::find(drawing.begin(), drawing.end(), "Carnet"), drawing.end());
+    EXPECT_TRUE(f.InfoDialog()->isVisible());
     EXPECT_TRUE(f.grab().save(QString::fromStdString((shots / "frame-dessin.png").string())));
     EXPECT_TRUE(f.InfoDialog()->grab().save(QString::fromStdString((shots / "frame-popup.png").string())));
     app.currentDoc = nullptr;

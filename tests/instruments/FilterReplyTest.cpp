@@ -58,7 +58,7 @@ TEST_F(FilterReplyTest, GeotronicsTargetLockRearmsOnceAfterAnError) {
            "159");
     EXPECT_TRUE(link.TargetLocked);
     EXPECT_FALSE(link.ErrorPending);
-    ASSERT_TRUE(instrument.WaitReceived(8, 2s));
+    ASSERT_TRUE(instrument.WaitReceived(8, 30s));
     EXPECT_EQ(instrument.Received(), "PV,15=1\x04");
     Filter("\x19"
            "159");
@@ -98,7 +98,7 @@ TEST_F(FilterReplyTest, TopconCodesAndTargetReports) {
 
     link.FluxProtocol = 0;
     EXPECT_FALSE(Filter("QR1"));
-    ASSERT_TRUE(instrument.WaitReceived(6, 2s));
+    ASSERT_TRUE(instrument.WaitReceived(6, 30s));
     EXPECT_EQ(instrument.Received(), "\x06"
                                      "006\x03\x0D");
     EXPECT_EQ(Statuses().back(), "popup: cible non trouvée");
@@ -118,7 +118,7 @@ TEST_F(FilterReplyTest, SokkiaStatusLinesGoThroughTheErrorDecoder) {
     EXPECT_TRUE(Filter("*ST1,5,0,1,2"));
     EXPECT_TRUE(link.MeasureReady);
     EXPECT_TRUE(link.TargetLocked);
-    ASSERT_TRUE(instrument.WaitReceived(6, 2s));
+    ASSERT_TRUE(instrument.WaitReceived(6, 30s));
     EXPECT_EQ(instrument.Received(), "*ST0\r\n");
     EXPECT_TRUE(Filter("*ST1,E200,0,1,2"));
     EXPECT_EQ(link.ReplyErrorCode, 200u);

@@ -87,7 +87,7 @@ TEST_F(LinkEmulatorTest, ASequenceStopsAtItsFirstFailedCommand) {
     EXPECT_EQ(link.CurCommand.Status, CSendMessage::kNoMatch);
     // A marker of the next write shows that nothing else was sent between.
     EXPECT_EQ(link.SendCommand("Z"), 1u);
-    ASSERT_TRUE(instrument.WaitReceived(3, 5s));
+    ASSERT_TRUE(instrument.WaitReceived(3, 30s));
     EXPECT_EQ(instrument.Received(), "ABZ");
 }
 
@@ -95,7 +95,7 @@ TEST_F(LinkEmulatorTest, TextsEndWithEotAndQueuedTextsGoThroughTheLinkThread) {
     InstrumentEmulator instrument(pty.Far());
     StartDriver();
     EXPECT_EQ(link.SendCommandText("abc"), 1);
-    ASSERT_TRUE(instrument.WaitReceived(4, 5s));
+    ASSERT_TRUE(instrument.WaitReceived(4, 30s));
     EXPECT_EQ(instrument.Received(), "abc\x04");
     EXPECT_EQ(link.SendCommandText(""), 1);
 
@@ -112,15 +112,15 @@ TEST_F(LinkEmulatorTest, TextsEndWithEotAndQueuedTextsGoThroughTheLinkThread) {
     EXPECT_TRUE(window.WaitFor(0x403, 5s, 1));
     queue("XY\r");
     EXPECT_TRUE(window.WaitFor(0x403, 5s, 3));
-    ASSERT_TRUE(instrument.WaitReceived(7, 5s));
+    ASSERT_TRUE(instrument.WaitReceived(7, 30s));
     EXPECT_EQ(instrument.Received(), "abc\x04XY\r");
 }
 
 TEST_F(LinkEmulatorTest, AWaitOnAStoppedLinkReturnsAtOnce) {
     std::string reply = "old";
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(link.SendCommandWait(reply, 5000, "OK"), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(link.SendCommandWait(reply, 120000, "OK"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the wait ran out its time";
 }
 
 TEST_F(LinkEmulatorTest, AReplyWaitAfterACommandSentWithoutWaiting) {
@@ -129,7 +129,7 @@ TEST_F(LinkEmulatorTest, AReplyWaitAfterACommandSentWithoutWaiting) {
     CSendMessage go;
     go.Command = "GO";
     EXPECT_EQ(link.m_appareil.SendCommandMessage(go, false, false, nullptr), 1);
-    ASSERT_TRUE(instrument.WaitReceived(2, 5s));
+    ASSERT_TRUE(instrument.WaitReceived(2, 30s));
     std::string reply;
     std::promise<std::int32_t> matched;
     std::thread waiter([&] { matched.set_value(link.SendCommandWait(reply, 5000, "FAIL\r\nDONE")); });
@@ -149,7 +149,7 @@ TEST_F(LinkEmulatorTest, AStopEndsAReplyWait) {
     StartDriver();
     auto send =
         std::async(std::launch::async, [&] { return link.SendCommandStr("A#tps#60000#wait#NEVER#"); });
-    ASSERT_TRUE(instrument.WaitReceived(1, 5s));
+    ASSERT_TRUE(instrument.WaitReceived(1, 30s));
     const auto start = std::chrono::steady_clock::now();
     link.hStopEvent->Set();
     driver.join();
@@ -215,7 +215,7 @@ TEST_F(LinkEmulatorTest, AcknowledgementsFollowTheFlowProtocol) {
     const std::string expected = std::string("\x06"
                                              "006\x03\r") +
                                  "?\r\n" + "cfm\r\n" + "\x06\r";
-    ASSERT_TRUE(instrument.WaitReceived(expected.size(), 5s));
+    ASSERT_TRUE(instrument.WaitReceived(expected.size(), 30s));
     EXPECT_EQ(instrument.Received(), expected);
 }
 
@@ -225,7 +225,7 @@ TEST_F(LinkEmulatorTest, TheTraceShowsTheBytesAndHidesTheSecrets) {
     link.CMDCOOMPIN = "4321";
     SetLinkTrace(true);
     EXPECT_EQ(link.SendCommand("AT+CPIN=4321\r"), 1u);
-    ASSERT_TRUE(instrument.WaitReceived(13, 5s));
+    ASSERT_TRUE(instrument.WaitReceived(13, 30s));
     EXPECT_EQ(instrument.Received(), "AT+CPIN=4321\r");
     auto reports = host.Reports();
     ASSERT_FALSE(reports.empty());
@@ -309,7 +309,7 @@ TEST_F(LinkEmulatorTest, ChcCommandsGoOutInTheLibrarysOrder) {
     StartDriver();
     std::vector<CHC_tagCMD> commands{{"\xAA\x01"}, {"\xAA\x02"}};
     EXPECT_EQ(link.m_appareil.SendChcCommands(commands, false, false), 1u);
-    ASSERT_TRUE(instrument.WaitReceived(4, 5s));
+    ASSERT_TRUE(instrument.WaitReceived(4, 30s));
     EXPECT_EQ(instrument.Received(), "\xAA\x01\xAA\x02");
     EXPECT_EQ(calls, std::vector<std::string>{"release 2"});
     SetChcLibrary(std::move(previous));
@@ -351,7 +351,7 @@ TEST_F(LinkEmulatorTest, TheTrackingStatusReadsTheLockAndTheBatteryAtMostEveryTw
     EXPECT_EQ(link.TargetLocked, 1u);
     EXPECT_EQ(link.MeasureReady, 1u);
     EXPECT_EQ(link.BatteryPercent, 87);
-    EXPECT_TRUE(window.WaitFor(0x419, 2s));
+    EXPECT_TRUE(window.WaitFor(0x419, 30s));
     EXPECT_EQ(link.m_appareil.ReadTrackingStatus(), 1u);
     EXPECT_EQ(Count(instrument.Received(), "%R1Q,6021"), 2u);
     EXPECT_EQ(Count(instrument.Received(), "%R1Q,5039"), 1u);

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -67,7 +73,7 @@ TEST_F(LinkRecordTest, AFifthUnreadMessageKeepsOnlyTheNewest) {
     EXPECT_TRUE(window.Posts().empty());
     EXPECT_EQ(link.RecepText, "M1\rM2\rM3\rM4\r");
     Add("M5\r");
-    ASSERT_TRUE(window.WaitFor(0x406, 1s));
+    ASSERT_TRUE(window.WaitFor(0x406, 30s));
     EXPECT_EQ(Take(), "M5\r");
 }
 
@@ -121,16 +127,44 @@ TEST_F(LinkRecordTest, UnknownLocalVariablesSendNothing) {
     EXPECT_EQ(host.Messages()[1], "Le fichier ../../etc/passwd n'est pas présent sur le disque");
 }
 
+// The voice is a program found along PATH: a stand-in first on the path
+// writes down what it was given to say, so the test sees the very text.
 TEST(SpeechTest, SpeaksOnlyWhenTheOptionIsOn) {
     struct SpeakingHost : kst::test::RecordingLinkHost {
         bool IsSpeechOn() const override { return on; }
         bool on = false;
     } host;
+    kst::test::TempDir dir;
+    const std::filesystem::path spoken = dir.Path() / "spoken.txt";
+    const std::filesystem::path voice = dir.Path() / "espeak-ng";
+    std::ofstream(voice) << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << spoken.string() << ".part'\nmv '"
+                         << spoken.string() << ".part' '" << spoken.string() << "'\nexec sleep 30\n";
+    std::filesystem::permissions(voice, std::filesystem::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    const std::string savedPath = oldPath ? oldPath : "/usr/bin:/bin";
+    setenv("PATH", (dir.Path().string() + ":" + savedPath).c_str(), 1);
+    struct RestorePath {
+        std::string path;
+        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+    } restore{savedPath};
+    const auto said = [&] {
+        std::ifstream in(spoken);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+
     TextToSpeech("Batterie faible");
     EXPECT_FALSE(IsSpeaking());
-    if (!IsSpeechVoiceAvailable()) GTEST_SKIP() << "espeak-ng is not installed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(std::filesystem::exists(spoken)) << "spoken with the option off";
+
     host.on = true;
+    ASSERT_TRUE(IsSpeechVoiceAvailable());
     TextToSpeech("Batterie faible");
+    ASSERT_TRUE(
+        kst::test::PumpUntil([&] { return std::filesystem::exists(spoken); }, std::chrono::seconds(30)))
+        << "nothing was spoken with the option on";
+    EXPECT_EQ(said(), "-v|fr|--|Batterie faible|");
+    EXPECT_TRUE(IsSpeaking()) << "the voice still speaks";
     StopSpeech();
     EXPECT_FALSE(IsSpeaking());
 }

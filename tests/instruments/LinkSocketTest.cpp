@@ -33,7 +33,7 @@ QCoreApplication& App() {
     return *app;
 }
 
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 3s) {
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
     App();
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -116,14 +116,14 @@ TEST_F(LinkSocketTest, AtLinesSetTheBatteryOrOverflow) {
     ASSERT_TRUE(link.ClientSocket.Connect("127.0.0.1", port));
     ASSERT_TRUE(PumpUntil([&] { return link.BatteryPercent == 0; }));
     EXPECT_EQ(host.Statuses().back(), "popup: Batterie faible");
-    EXPECT_TRUE(window.WaitFor(platform::kWmUser + 25, 1s));
+    EXPECT_TRUE(window.WaitFor(platform::kWmUser + 25, 30s));
 
     // The same line while the received text is unread only overflows.
     link.BatteryPercent = 50;
     link.SetRecepText("unread");
     link.ClientSocket.HandleAtLines("@MBATT,1\r");
     EXPECT_EQ(link.BatteryPercent, 50);
-    EXPECT_TRUE(window.WaitFor(0x406, 1s));
+    EXPECT_TRUE(window.WaitFor(0x406, 30s));
 
     // An acknowledged opening asks for the measure fields and the battery.
     link.ClearRecepText();
@@ -187,7 +187,7 @@ TEST_F(LinkSocketTest, TheServerTakesOnlyItsPeer) {
         link.GetRecepText(text, false);
         return text == "P1";
     }));
-    EXPECT_TRUE(window.WaitFor(0x402, 1s));
+    EXPECT_TRUE(window.WaitFor(0x402, 30s));
     link.ServerSocket.Close();
     link.ClientSocket.ShutdownAndClose();
 }

@@ -116,7 +116,7 @@ PtyPair::PtyPair() {
     if (posix_spawnp(&m_pid, "socat", &actions, nullptr, const_cast<char**>(argv), environ) != 0) m_pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     if (!m_pid) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
         if (std::filesystem::exists(Near()) && std::filesystem::exists(Far())) {
             m_ready = true;

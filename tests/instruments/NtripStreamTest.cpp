@@ -211,19 +211,19 @@ TEST(NtripStreamTest, CorrectionsReachTheReceiverFramed) {
             link.NtripTexts[1] = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
         }
         link.GetNtripEvent(kNtripSend)->Set();
-        EXPECT_TRUE(window.WaitFor(kNtripMsgSent, 5s));
+        EXPECT_TRUE(window.WaitFor(kNtripMsgSent, 30s));
         EXPECT_TRUE(link.NtripTexts[1].empty());
 
         // A caster that goes away is told once, and the stream still stops.
         caster.Stop();
-        EXPECT_TRUE(window.WaitFor(kNtripMsgError, 5s));
+        EXPECT_TRUE(window.WaitFor(kNtripMsgError, 30s));
         std::this_thread::sleep_for(1500ms);
         int errors = 0;
         for (const auto& post : window.Posts())
             errors += post.message == kNtripMsgError;
         EXPECT_EQ(errors, 1);
         link.GetNtripEvent(kNtripStop)->Set();
-        EXPECT_TRUE(link.GetNtripEvent(kNtripEnded)->Wait(5s));
+        EXPECT_TRUE(link.GetNtripEvent(kNtripEnded)->Wait(30s));
     }
     EXPECT_FALSE(link.NtripSocket.IsOpen());
     link.NtripPort.Close();

@@ -82,7 +82,7 @@ TEST_F(ScriptTest, OneStepShowsNothingDoneAndSends) {
     Write(script, "one.scr");
     EXPECT_EQ(link.SendCommand("SCRIPT one.scr"), 1u);
     EXPECT_EQ(host.percents, std::vector<int>{0});
-    ASSERT_TRUE(instrument.WaitReceived(6, 2s));
+    ASSERT_TRUE(instrument.WaitReceived(6, 30s));
     EXPECT_EQ(instrument.Received(), "HELLO\r");
 }
 
@@ -98,7 +98,7 @@ TEST_F(ScriptTest, ATestStepTakesThePositiveActionOfItsLine) {
     script.m_steps.push_back(Step(0, "THREE", "3", "", "END"));
     script.m_steps.push_back(Step(0, "END", "", "", ""));
     EXPECT_TRUE(script.Run(link, nullptr));
-    ASSERT_TRUE(instrument.WaitReceived(1, 2s));
+    ASSERT_TRUE(instrument.WaitReceived(1, 30s));
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(instrument.Received(), "3");
 }

@@ -310,10 +310,26 @@ TEST_F(Dialogs, ScreenshotOfAnEntryDialog) {
     EntryDialog d;
     ASSERT_TRUE(d.Create());
     kst::test::ShowActive(d);
+    // The browse picture: the title, the browse buttons and the fields' values.
+    EXPECT_EQ(d.windowTitle(), "Points");
+    EXPECT_FALSE(d.GetDlgItem(22)->isHidden());
+    EXPECT_TRUE(d.GetDlgItem(1)->isHidden());
+    EXPECT_EQ(Edit(d, 1401)->text(), "ST12");
+    EXPECT_EQ(Edit(d, 1402)->text(), "1.500");
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(1202)), "Hauteur d'instrument");
     QDir(KST_TEST_OUTPUT).mkpath("screenshots");
-    ASSERT_TRUE(d.grab().save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("entry-dialog-browse.png")));
+    const QImage browse = d.grab().toImage();
+    ASSERT_FALSE(browse.isNull());
+    ASSERT_TRUE(
+        browse.save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("entry-dialog-browse.png")));
     Click(d, 22);
+    // The creation picture: its own title, OK in place of the browse buttons.
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("[Création] Points"));
+    EXPECT_FALSE(d.GetDlgItem(1)->isHidden());
+    EXPECT_TRUE(d.GetDlgItem(22)->isHidden());
+    const QImage creation = d.grab().toImage();
+    EXPECT_NE(creation, browse) << "the picture did not follow the mode";
     const QString path = QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("entry-dialog.png");
-    ASSERT_TRUE(d.grab().save(path));
+    ASSERT_TRUE(creation.save(path));
     std::printf("entry dialog: %s\n", path.toUtf8().constData());
 }

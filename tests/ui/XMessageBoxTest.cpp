@@ -176,11 +176,28 @@ TEST_F(Answering, SettingsMessagesGoThroughTheBox) {
 }
 
 TEST_F(Answering, ScreenshotOfAQuestion) {
-    SetXMessageBoxResponder([](XMessageBoxDialog& box) {
+    bool pictured = false;
+    SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
+        kst::test::ShowActive(box);
+        // The picture is of the question as the user reads it.
+        EXPECT_EQ(box.windowTitle(), "Message");
+        EXPECT_EQ(platform::ControlText(box.GetDlgItem(503)),
+                  QString::fromUtf8("Voulez-vous enregistrer les modifications du levé « Étang » ?"));
+        EXPECT_FALSE(box.GetDlgItem(962)->isHidden());
+        EXPECT_FALSE(box.GetDlgItem(963)->isHidden());
+        EXPECT_TRUE(box.GetDlgItem(1)->isHidden());
+        EXPECT_EQ(dynamic_cast<VexaButton*>(box.GetDlgItem(962))->Text(), "Oui|6,3");
+        EXPECT_EQ(dynamic_cast<VexaButton*>(box.GetDlgItem(963))->Text(), "Non|6,3");
+        EXPECT_EQ(dynamic_cast<VexaBitmap*>(box.GetDlgItem(4561))->PictureId(), 961);
+        const QImage picture = box.grab().toImage();
+        EXPECT_FALSE(picture.isNull());
+        EXPECT_GT(picture.width(), 100);
         QDir(KST_TEST_OUTPUT).mkpath("screenshots");
-        box.grab().save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("message-box.png"));
+        pictured = picture.save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("message-box.png"));
         return 6;
     });
-    XMessageBox(kMbYesNo | kMbIconQuestion, "Voulez-vous enregistrer les modifications du levé « %s » ?",
-                "Étang");
+    EXPECT_EQ(XMessageBox(kMbYesNo | kMbIconQuestion,
+                          "Voulez-vous enregistrer les modifications du levé « %s » ?", "Étang"),
+              kIdYes);
+    EXPECT_TRUE(pictured);
 }

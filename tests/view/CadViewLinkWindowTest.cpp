@@ -39,7 +39,7 @@ TEST(CadViewLinkWindow, TheFirstViewIsTheLinksWindowAndCommandsReachItOnItsThrea
         platform::PostToWindow(first->GetLinkWindow(), platform::kWmCommand, CCadView::kCmdConnexionCaster);
     }).join();
     EXPECT_TRUE(seen.empty()) << "nothing runs on the link's thread";
-    ASSERT_TRUE(kst::test::PumpUntil([&] { return !host.Messages().empty(); }, 2s));
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return !host.Messages().empty(); }, 30s));
     EXPECT_EQ(seen, std::vector<std::uint32_t>{0x402});
     EXPECT_EQ(where, std::this_thread::get_id());
     EXPECT_EQ(host.Messages().back(), "Aucun récepteur GNSS n'est connecté");

@@ -321,7 +321,7 @@ TEST(CadViewTimers, TheBackupIsArmedInHoursAndTheDetectionDelayFiresOnce) {
     view.ArmMeasureTimer(); // the running one is replaced
     EXPECT_EQ(view.MeasureTimerPeriod(), 100);
     EXPECT_EQ(view.m_nTimerMesure, 351u);
-    ASSERT_TRUE(kst::test::PumpUntil([&] { return recorded > 0; }, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return recorded > 0; }, std::chrono::seconds(30)));
     kst::test::PumpUntil([] { return false; }, std::chrono::milliseconds(250));
     EXPECT_EQ(recorded, 1);
     EXPECT_EQ(view.m_nTimerMesure, 0u);

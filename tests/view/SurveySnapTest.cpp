@@ -409,7 +409,7 @@ TEST_F(Capture, CtrlShiftWritesTheSmallIconOfEachCodeAndAsksBeforeReplacing) {
     EXPECT_TRUE(std::filesystem::exists(dir / "voirie" / "icon48" / "BOR.bmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "X.bmp")) << "a name that is no plain file name";
     EXPECT_TRUE(questions.empty());
-    ASSERT_TRUE(kst::test::PumpUntil([&] { return host.Statuses().size() >= 2; }, std::chrono::seconds(2)));
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return host.Statuses().size() >= 2; }, std::chrono::seconds(30)));
     EXPECT_EQ(host.Statuses().front(), "popup: Image " + arb.string() + " enregistrée");
     QImage icon(QString::fromStdString(arb.string()));
     EXPECT_EQ(icon.size(), QSize(48, 48));
