@@ -16,12 +16,31 @@
 // file as it was.
 #pragma once
 
+#include "platform/drawing/DrawingError.h"
+
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace platform::drawing {
 
 class DgnDatabase;
+
+// What a DGN file cannot hold: the element, by its number in the database,
+// and the limit it passes.
+class DgnWriteError : public DrawingError {
+public:
+    DgnWriteError(std::uint64_t element, const std::string& reason)
+        : DrawingError(ErrorCode::InvalidInput, "l'élément " + std::to_string(element) +
+                                                    " ne tient pas dans un fichier DGN V7 : " + reason),
+          m_element(element), m_reason(reason) {}
+    std::uint64_t Element() const { return m_element; }
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    std::uint64_t m_element;
+    std::string m_reason;
+};
 
 class DgnWriter {
 public:

@@ -9,9 +9,4 @@ DgnError::DgnError(std::size_t offset, const std::string& message)
     : DrawingError(ErrorCode::BadDgn, "DGN, octet " + std::to_string(offset) + " : " + message),
       m_offset(offset) {}
 
-DgnWriteError::DgnWriteError(std::uint64_t element, const std::string& reason)
-    : DrawingError(ErrorCode::InvalidInput, "l'élément " + std::to_string(element) +
-                                                " ne tient pas dans un fichier DGN V7 : " + reason),
-      m_element(element), m_reason(reason) {}
-
 } // namespace platform::drawing

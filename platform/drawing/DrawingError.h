@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -59,19 +58,6 @@ public:
 
 private:
     std::size_t m_offset;
-};
-
-// What a DGN file cannot hold: the element, by its number in the database,
-// and the limit it passes.
-class DgnWriteError : public DrawingError {
-public:
-    DgnWriteError(std::uint64_t element, const std::string& reason);
-    std::uint64_t Element() const { return m_element; }
-    const std::string& Reason() const { return m_reason; }
-
-private:
-    std::uint64_t m_element;
-    std::string m_reason;
 };
 
 } // namespace platform::drawing
