@@ -377,3 +377,40 @@ TEST_F(DgnDrawingTest, ASiteDrawingSavesBackWhatItHeld) {
         }
     }
 }
+
+// A 3D file imported into a new 2D site's drawing: the site's companion holds
+// every element, with its heights.
+TEST_F(DgnDrawingTest, AnImported3dDrawingKeepsItsElementsAndHeightsInTheCompanion) {
+    DgnDatabase other(true);
+    for (int i = 0; i < 3; ++i)
+        kst::test::AddDg(other, other.DefaultModelId(), 1, [&] {
+            auto l = std::make_unique<DgLine3d>();
+            l->m_writeOpens = 1;
+            l->SetStartPoint({652000.0 + i, 6862000, 100.5 + i});
+            l->SetEndPoint({652010.0 + i, 6862004, 103.25});
+            l->m_writeOpens = 0;
+            return l;
+        });
+    const auto file = dir / "relief.dgn";
+    DgnWriter::Write(other, file);
+    const auto site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.LoadDrawingAtOpening();
+        ASSERT_TRUE(doc.ImportDgnDrawing(file.string()));
+        doc.SetPathName(site.string());
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    const auto back = DgnReader::Read(dir / "Rue-fdp.dgn");
+    ASSERT_TRUE(back->Is3d());
+    std::vector<double> heights;
+    for (DgElementId id : back->ModelElements(back->DefaultModelId()))
+        if (const auto* l = dynamic_cast<const DgLine*>(back->Lookup(id.GetNumber())))
+            heights.push_back(l->StartPoint().z());
+    ASSERT_EQ(heights.size(), 3u);
+    std::sort(heights.begin(), heights.end());
+    EXPECT_NEAR(heights[0], 100.5, 1e-4);
+    EXPECT_NEAR(heights[2], 102.5, 1e-4);
+}
