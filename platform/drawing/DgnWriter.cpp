@@ -36,7 +36,7 @@ bool Fits(double raw) {
 
 class Writer {
 public:
-    Writer(const DgnDatabase& db, bool quiet) : m_db(db), m_3d(db.Is3d()), m_quiet(quiet) {}
+    Writer(const DgnDatabase& db, bool checkOnly) : m_db(db), m_3d(db.Is3d()), m_checkOnly(checkOnly) {}
 
     std::string Run(double* unitsPerMetre);
 
@@ -122,7 +122,7 @@ private:
     std::string m_out;
     double m_uor = 10000.0;
     double m_centre[3] = {0, 0, 0};
-    bool m_quiet;
+    bool m_checkOnly;
 };
 
 std::string Writer::Run(double* unitsPerMetre) {
@@ -134,6 +134,8 @@ std::string Writer::Run(double* unitsPerMetre) {
     for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId())) {
         try {
             WriteElement(*m_db.Lookup(id.GetNumber()), false);
+            // A check keeps no bytes: only whether each element can be held.
+            if (m_checkOnly) m_out.clear();
         } catch (const DgnWriteError&) {
             throw;
         } catch (const DrawingError& error) {
@@ -223,7 +225,7 @@ void Writer::Frame() {
     if (!fits(m_uor))
         throw DrawingError(ErrorCode::InvalidInput,
                            "le dessin est trop étendu pour un fichier DGN V7, même à 1 unité par mètre");
-    if (m_uor < 10000.0 && !m_quiet)
+    if (m_uor < 10000.0 && !m_checkOnly)
         std::fprintf(stderr, "DGN : dessin étendu, écrit à %s\n", UnitsText().c_str());
 }
 
@@ -742,7 +744,7 @@ std::size_t Writer::WriteText(const DgGraphicsElement& e, const std::string& utf
                               bool component) {
     std::string bytes = text::ToCp1252(utf8);
     if (bytes.size() > 255) {
-        if (!m_quiet)
+        if (!m_checkOnly)
             std::fprintf(stderr, "DGN : texte de l'élément %llu coupé à 255 caractères\n",
                          static_cast<unsigned long long>(e.ElementId().GetNumber()));
         bytes.resize(255);
