@@ -179,6 +179,12 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
         const DgElementId id = e->m_idDgn;
         if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())
             continue;
+        // A 3D element keeps its heights: the file it goes to becomes 3D.
+        if (!target->Is3d())
+            if (const auto* g =
+                    dynamic_cast<const DgGraphicsElement*>(m_pDgnDatabase->Lookup(id.GetNumber()));
+                g && g->Is3d())
+                static_cast<DgModel*>(target->Lookup(target->DefaultModelId().GetNumber()))->Set3d(true);
         m_pDgnDatabase->CloneElement(id, *target, target->DefaultModelId());
     }
     const std::uint32_t active = m_pDgnDatabase->LevelNumber(m_pDgnDatabase->ActiveLevelId());

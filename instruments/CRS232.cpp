@@ -14,6 +14,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
@@ -202,7 +203,7 @@ bool CRS232::Append(CRecepThreadInfo* link, const char* bytes, std::size_t count
         if (RecvCount + count > kRecvLimit) {
             // Complete messages leave first; only a partial message longer
             // than the whole buffer is ever dropped.
-            if (CutMessages(link, !handedOver)) handedOver = true;
+            if (CutMessages(link, !handedOver, true)) handedOver = true;
             if (RecvCount >= kRecvLimit) {
                 std::fprintf(stderr, "kestrane: %u received bytes without an end of message dropped\n",
                              RecvCount);
@@ -240,7 +241,7 @@ bool CRS232::AddReceived(CRecepThreadInfo* link, std::int32_t count, const char*
                 Append(link, chunk, static_cast<std::size_t>(n), handedOver);
                 // A complete message leaves at once, not when the burst ends:
                 // a reply awaited must not wait for the line to fall silent.
-                if (CutMessages(link, !handedOver)) handedOver = true;
+                if (CutMessages(link, !handedOver, true)) handedOver = true;
                 added = true;
                 continue;
             }
@@ -267,7 +268,7 @@ bool CRS232::HandleReceived(CRecepThreadInfo* link) {
     return CutMessages(link, true);
 }
 
-bool CRS232::CutMessages(CRecepThreadInfo* link, bool countUnread) {
+bool CRS232::CutMessages(CRecepThreadInfo* link, bool countUnread, bool holdBareCr) {
     if (!link) return false;
     if (!bRaw && RecvCount > 0) {
         std::size_t drop = 0;
@@ -286,18 +287,20 @@ bool CRS232::CutMessages(CRecepThreadInfo* link, bool countUnread) {
         end = RecvCount;
     } else {
         const char eof = link->CMDEofChar ? static_cast<char>(link->CMDEofChar) : '\r';
-        for (std::size_t i = RecvCount; i-- > 0;) {
-            const char c = RecvBuffer[i];
-            if (c == eof) {
-                end = i + 1;
-                if (end < RecvCount && RecvBuffer[end] == '\n') ++end;
-                break;
+        auto lastEnd = [&](std::size_t before) -> std::size_t {
+            for (std::size_t i = before; i-- > 0;) {
+                const char c = RecvBuffer[i];
+                if (c == eof) return i + 1 < RecvCount && RecvBuffer[i + 1] == '\n' ? i + 2 : i + 1;
+                if (c == 3 || c == 4 || c == 6) return i + 1;
             }
-            if (c == 3 || c == 4 || c == 6) {
-                end = i + 1;
-                break;
-            }
-        }
+            return 0;
+        };
+        end = lastEnd(RecvCount);
+        // A read that ends between a CR and its LF keeps that last line until
+        // the LF comes (or the burst ends), so that the LF does not start the
+        // next message and get trimmed away from its line.
+        if (holdBareCr && end == RecvCount && eof == '\r' && RecvBuffer[end - 1] == '\r')
+            end = lastEnd(RecvCount - 1);
         if (end == 0) return false;
     }
     HandOver(link, std::string(RecvBuffer, end), countUnread);
@@ -318,6 +321,18 @@ void CRS232::HandOver(CRecepThreadInfo* link, const std::string& message, bool c
             // the newest message stands alone. A dialog that keeps a field
             // book reads all of it, however late.
             overflow = true;
+            // Dropped by rule, never without a word: counted, and logged at
+            // most once a second under a flood.
+            link->m_overflowBytes += link->RecepText.size();
+            const std::uint64_t now = platform::TickCount();
+            if (link->m_overflowToldTicks == 0 || now - link->m_overflowToldTicks >= 1000) {
+                std::fprintf(
+                    stderr,
+                    "kestrane: %s : texte reçu non lu remplacé par le suivant, %llu octets perdus en "
+                    "tout\n",
+                    PortName.c_str(), static_cast<unsigned long long>(link->m_overflowBytes));
+                link->m_overflowToldTicks = now;
+            }
             link->RecepText = message;
             link->m_unreadMessages = 0;
         } else {

@@ -105,7 +105,9 @@ public:
 private:
     // The bytes of one message hand-over, appended to the link's text.
     void HandOver(CRecepThreadInfo* link, const std::string& message, bool countUnread);
-    bool CutMessages(CRecepThreadInfo* link, bool countUnread);
+    // With holdBareCr, a last message that ends on a CR at the end of the
+    // buffer waits for the LF that may follow it.
+    bool CutMessages(CRecepThreadInfo* link, bool countUnread, bool holdBareCr = false);
     bool Append(CRecepThreadInfo* link, const char* bytes, std::size_t count, bool& handedOver);
 
     platform::io::SerialPort m_serial;

@@ -36,6 +36,9 @@ enum KestraneLinkage : std::uint16_t {
     // A tag, written as the text it shows: data type, hidden flag, then the
     // tag set's and the definition's names (each a byte count and bytes).
     kTagValue = 6,
+    // A chain that goes on from the element before it: one element could
+    // not hold all its components.
+    kContinued = 7,
 };
 
 inline std::int32_t GetInt32(const std::uint8_t* p) {

@@ -6,10 +6,12 @@
 
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnFormat.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/text/Text.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <numbers>
@@ -23,6 +25,44 @@ using namespace dgn;
 namespace {
 
 constexpr double kRadians = std::numbers::pi / 180.0;
+// The largest global origin, in units: 2^53 - 2^31.
+constexpr double kMostOrigin = 9007197107257344.0;
+
+std::string Number(double v) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.17g", v);
+    return text;
+}
+
+// The element kinds as a message names them.
+const char* KindName(int type) {
+    switch (type) {
+    case 2:
+        return "cellule";
+    case 3:
+        return "ligne";
+    case 4:
+        return "ligne brisée";
+    case 6:
+        return "forme";
+    case 7:
+        return "bloc de texte";
+    case 12:
+        return "chaîne complexe";
+    case 14:
+        return "forme complexe";
+    case 15:
+        return "ellipse";
+    case 16:
+        return "arc";
+    case 17:
+        return "texte";
+    case 33:
+        return "cote";
+    default:
+        return "élément";
+    }
+}
 
 struct Raw {
     std::size_t offset = 0;
@@ -138,6 +178,10 @@ private:
     };
     View m_views[8];
     bool m_hasApplication = false;
+    // The chain last read at the top, which a chain marked as going on
+    // from it joins; set by the mark of the element being decoded.
+    DgElementId m_lastChain;
+    bool m_continued = false;
 };
 
 void Reader::Scan() {
@@ -172,7 +216,14 @@ void Reader::ReadTcb(const Raw& r) {
     m_uor = static_cast<double>(sub) * static_cast<double>(uorSub);
     for (int a = 0; a < 3; ++a) {
         // Other readers take the global origin with its sign turned.
-        m_origin[a] = -GetVaxDouble(At(r, 1240 + 8 * static_cast<std::size_t>(a))) / m_uor;
+        const double units = GetVaxDouble(At(r, 1240 + 8 * static_cast<std::size_t>(a)));
+        // Beyond, the coordinates of the plane about the origin no longer
+        // hold their units, and the drawing could not be written back.
+        if (std::fabs(units) > kMostOrigin)
+            Fail(r.offset + 1240 + 8 * static_cast<std::size_t>(a), "origine globale hors des limites (" +
+                                                                        Number(units) + " unités, au plus " +
+                                                                        Number(kMostOrigin) + ")");
+        m_origin[a] = -units / m_uor;
         if (!std::isfinite(m_origin[a])) Fail(r.offset + 1240, "origine du fichier invalide");
     }
     if (!m_3d) m_origin[2] = 0;
@@ -237,6 +288,10 @@ void Reader::Header(DgGraphicsElement& e, const Raw& r, std::size_t dataEnd) {
                     static_cast<std::int32_t>((static_cast<std::uint32_t>(l.words[1]) << 16) | l.words[2]);
                 e.SetHeaderRaw(LevelFor(r.level), e.Color(), e.Weight(), style, e.GraphicGroup(),
                                e.Properties());
+                continue;
+            }
+            if (sub == kContinued) {
+                m_continued = true;
                 continue;
             }
             if (sub == kLongName && l.words.size() >= 2) {
@@ -571,10 +626,18 @@ std::size_t Reader::ReadElement(std::size_t i, DgElementId owner, bool component
         return i + 1;
     }
     if (r.type == 9) return i + 1; // a further control block says nothing new
+    m_continued = false;
     std::unique_ptr<DgElement> e = Decode(r);
     auto* complex = dynamic_cast<DgComplexElement*>(e.get());
-    const DgElementId id =
-        component ? m_db->AddComponent(owner, std::move(e), i) : m_db->AddElement(owner, std::move(e), i);
+    // A chain that goes on from the one before gives it its components.
+    const bool goesOn = m_continued && !component && r.type == 12 && !m_lastChain.IsNull();
+    DgElementId id;
+    if (goesOn)
+        id = m_lastChain;
+    else
+        id =
+            component ? m_db->AddComponent(owner, std::move(e), i) : m_db->AddElement(owner, std::move(e), i);
+    if (!component) m_lastChain = complex && (r.type == 12 || r.type == 14) ? id : DgElementId();
     if (!complex) return i + 1;
     const std::size_t total = GetWord(At(r, 36));
     const std::size_t headerWords = r.bytes / 2;
@@ -706,6 +769,19 @@ std::unique_ptr<DgnDatabase> Reader::Run() {
         m_db->SetActiveLevelId(levels.empty() ? m_db->AddLevel(1, "1") : levels.front());
     }
     ReadViews();
+    // What opens must save: a drawing the writer cannot hold is refused here,
+    // naming the element and the limit it passes, rather than failing every
+    // later save.
+    try {
+        DgnWriter::Check(*m_db);
+    } catch (const DgnWriteError& e) {
+        const std::size_t n = e.Element() < m_raw.size() ? static_cast<std::size_t>(e.Element()) : 0;
+        Fail(m_raw[n].offset, std::string("l'élément de type ") + std::to_string(m_raw[n].type) + " (" +
+                                  KindName(m_raw[n].type) +
+                                  ") ne pourrait pas être réenregistré : " + e.Reason());
+    } catch (const DrawingError& e) {
+        Fail(0, std::string("ce dessin ne pourrait pas être réenregistré : ") + e.what());
+    }
     return std::move(m_db);
 }
 

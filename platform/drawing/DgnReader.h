@@ -7,7 +7,10 @@
 // control block being 0. Kinds that the database does not interpret are kept
 // whole and written back. A fault gives a DgnError that names the byte; the
 // database is then dropped whole, never handed back half read. A DGN V8 file
-// is refused with its own message.
+// is refused with its own message. What opens can be saved: a file the
+// writer could not write back (a global origin beyond the plane's reach, a
+// cell too large once written) is refused at reading, its message naming
+// the element and the limit.
 #pragma once
 
 #include <filesystem>

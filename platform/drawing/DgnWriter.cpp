@@ -22,22 +22,43 @@ using namespace dgn;
 namespace {
 
 constexpr double kDegrees = 180.0 / std::numbers::pi;
-constexpr double kLimit = 2147483000.0;
+// The 32-bit words of the design plane, taken whole: a file read at its own
+// units writes back at them.
+constexpr double kLimit = 2147483647.0;
+constexpr double kLowest = -2147483648.0;
+constexpr const char* kLimitText = "2147483647";
+// The most words one element counts after its own length word.
+constexpr std::size_t kMostWords = 65535;
+
+bool Fits(double raw) {
+    return std::isfinite(raw) && raw >= kLowest && raw <= kLimit;
+}
 
 class Writer {
 public:
-    explicit Writer(const DgnDatabase& db) : m_db(db), m_3d(db.Is3d()) {}
+    Writer(const DgnDatabase& db, bool checkOnly) : m_db(db), m_3d(db.Is3d()), m_checkOnly(checkOnly) {}
 
     std::string Run(double* unitsPerMetre);
 
 private:
     void Frame();
+    double LargestSize(const DgElement& e, Extents3d& extents) const;
     void WriteTcb();
     void WriteColorTable();
     void WriteApplication();
     // Writes the element (and its components); its size in words.
     std::size_t WriteElement(const DgElement& e, bool component);
     std::size_t WriteMultiPoint(const DgMultiPoint& e, bool component, bool closed);
+    // A component already written, with its range.
+    struct Piece {
+        std::string bytes;
+        Extents3d range;
+    };
+    // Complex chains (or a shape and the chains that close it) of the pieces,
+    // as many consecutive elements as their sizes need, each after the first
+    // marked as going on from it.
+    std::size_t WriteChains(const DgGraphicsElement& e, int type, bool component,
+                            const std::vector<Piece>& pieces);
     // A raster attachment, in an application element of ours (the V7 file has no such element).
     std::size_t WriteRaster(const DgRasterAttachmentHeader& e, bool component);
     std::size_t WriteDimension(const DgDimension& e, bool component);
@@ -46,13 +67,20 @@ private:
 
     std::size_t Begin(const DgGraphicsElement& e, int type, bool component, std::size_t bytes);
     std::size_t End(const DgGraphicsElement& e, std::size_t start, const Extents3d* range = nullptr);
-    void WriteLinkages(const DgGraphicsElement& e, std::size_t start);
+    void WriteLinkages(const DgGraphicsElement& e, std::size_t start, bool continued = false);
 
     std::int32_t Coord(double v, int axis) const {
         const double raw = std::round((v - m_centre[axis]) * m_uor);
-        if (!std::isfinite(raw) || std::fabs(raw) > kLimit)
-            throw DrawingError(ErrorCode::InvalidInput, "coordonnée hors du plan de dessin DGN");
+        if (!Fits(raw))
+            throw DrawingError(ErrorCode::InvalidInput, "coordonnée hors du plan de dessin DGN (au plus " +
+                                                            std::string(kLimitText) +
+                                                            " unités du centre, à " + UnitsText() + ")");
         return static_cast<std::int32_t>(raw);
+    }
+    std::string UnitsText() const {
+        char text[48];
+        std::snprintf(text, sizeof text, "%.0f unité%s par mètre", m_uor, m_uor > 1 ? "s" : "");
+        return text;
     }
     void PutPoint(std::size_t at, const Point3d& p) {
         PutInt32(m_out, at, Coord(p.x(), 0));
@@ -81,8 +109,10 @@ private:
     }
     std::int32_t TextMult(double v) const {
         const double raw = std::round(v * m_uor / 0.006);
-        if (!std::isfinite(raw) || std::fabs(raw) > kLimit)
-            throw DrawingError(ErrorCode::InvalidInput, "taille de texte hors des limites d'un fichier DGN");
+        if (!Fits(raw))
+            throw DrawingError(ErrorCode::InvalidInput,
+                               "taille de texte hors des limites d'un fichier DGN (au plus " +
+                                   std::string(kLimitText) + " unités, à " + UnitsText() + ")");
         return static_cast<std::int32_t>(raw);
     }
     std::uint32_t LevelOf(const DgGraphicsElement& e) const;
@@ -92,6 +122,7 @@ private:
     std::string m_out;
     double m_uor = 10000.0;
     double m_centre[3] = {0, 0, 0};
+    bool m_checkOnly;
 };
 
 std::string Writer::Run(double* unitsPerMetre) {
@@ -100,37 +131,102 @@ std::string Writer::Run(double* unitsPerMetre) {
     WriteTcb();
     WriteColorTable();
     WriteApplication();
-    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId()))
-        WriteElement(*m_db.Lookup(id.GetNumber()), false);
+    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId())) {
+        try {
+            WriteElement(*m_db.Lookup(id.GetNumber()), false);
+            // A check keeps no bytes: only whether each element can be held.
+            if (m_checkOnly) m_out.clear();
+        } catch (const DgnWriteError&) {
+            throw;
+        } catch (const DrawingError& error) {
+            throw DgnWriteError(id.GetNumber(), error.what());
+        }
+    }
     m_out.append("\xff\xff", 2);
     return std::move(m_out);
 }
 
-void Writer::Frame() {
-    Extents3d all;
-    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId())) {
-        const auto* g = dynamic_cast<const DgGraphicsElement*>(m_db.Lookup(id.GetNumber()));
-        Extents3d box;
-        if (g && g->GetRange(box)) {
-            for (const Point3d& p : {box.MinPoint(), box.MaxPoint()})
-                if (!p.allFinite())
-                    throw DrawingError(ErrorCode::InvalidInput, "l'élément " +
-                                                                    std::to_string(id.GetNumber()) +
-                                                                    " a une coordonnée non finie");
-            all.AddExtents(box);
+// The largest length the element and its components write as a count of
+// units (text sizes, line spacings, witness offsets), in metres; the points
+// they write beside their geometry (the origins of cells) join the extents.
+double Writer::LargestSize(const DgElement& e, Extents3d& extents) const {
+    double most = 0;
+    if (const auto* cell = dynamic_cast<const DgCellHeader*>(&e)) {
+        if (!cell->Origin().allFinite())
+            throw DrawingError(ErrorCode::InvalidInput, "origine de cellule non finie");
+        extents.AddPoint(cell->Origin());
+    }
+    auto take = [&](double v) {
+        if (!std::isfinite(v)) throw DrawingError(ErrorCode::InvalidInput, "taille non finie");
+        most = std::max(most, std::fabs(v));
+    };
+    auto text = [&](const DgTextProperties& p) {
+        take(p.height / 0.006);
+        take(p.length / 0.006);
+    };
+    if (const auto* t = dynamic_cast<const DgText*>(&e)) text(t->TextProperties());
+    if (const auto* tag = dynamic_cast<const DgTagElement*>(&e)) {
+        take(tag->HeightMultiplier() / 0.006);
+        take(tag->LengthMultiplier() / 0.006);
+    }
+    if (const auto* d = dynamic_cast<const DgDimension*>(&e)) {
+        take(d->TextHeight() / 0.006);
+        take(d->TextWidth() / 0.006);
+        for (const DgDimension::Point& p : d->Points()) {
+            take(p.offsetX);
+            take(p.offsetY);
         }
     }
-    if (!all.IsValid()) return;
-    double half = 0;
-    for (int a = 0; a < (m_3d ? 3 : 2); ++a) {
-        m_centre[a] = std::round((all.MinPoint()[a] + all.MaxPoint()[a]) / 2.0);
-        half = std::max(half, std::max(all.MaxPoint()[a] - m_centre[a], m_centre[a] - all.MinPoint()[a]));
+    if (const auto* node = dynamic_cast<const DgTextNode*>(&e)) {
+        text(node->TextProperties());
+        take(node->LineSpacing());
     }
-    while (m_uor > 1.0 && (half + 1.0) * m_uor > kLimit)
+    if (const auto* c = dynamic_cast<const DgComplexElement*>(&e))
+        for (std::uint64_t n : c->ComponentNumbers())
+            if (const DgElement* part = m_db.Lookup(n); part && !part->IsErased())
+                most = std::max(most, LargestSize(*part, extents));
+    return most;
+}
+
+void Writer::Frame() {
+    Extents3d all;
+    double largest = 0;
+    for (DgElementId id : m_db.ModelElements(m_db.DefaultModelId())) {
+        const DgElement* e = m_db.Lookup(id.GetNumber());
+        const auto* g = dynamic_cast<const DgGraphicsElement*>(e);
+        if (!g || g->IsErased()) continue;
+        try {
+            largest = std::max(largest, LargestSize(*g, all));
+            Extents3d box;
+            if (g->GetRange(box)) {
+                for (const Point3d& p : {box.MinPoint(), box.MaxPoint()})
+                    if (!p.allFinite()) throw DrawingError(ErrorCode::InvalidInput, "coordonnée non finie");
+                all.AddExtents(box);
+            }
+        } catch (const DrawingError& error) {
+            throw DgnWriteError(id.GetNumber(), error.what());
+        }
+    }
+    if (all.IsValid())
+        for (int a = 0; a < (m_3d ? 3 : 2); ++a)
+            m_centre[a] = std::floor((all.MinPoint()[a] + all.MaxPoint()[a]) / 2.0 + 0.5);
+    // Fewer units a metre where the plane cannot hold the drawing, its
+    // texts or its spacings at 10,000: at worst those of the file it came from.
+    auto fits = [&](double uor) {
+        if (!Fits(std::round(largest * uor))) return false;
+        for (int a = 0; all.IsValid() && a < (m_3d ? 3 : 2); ++a)
+            if (!Fits(std::round((all.MinPoint()[a] - m_centre[a]) * uor)) ||
+                !Fits(std::round((all.MaxPoint()[a] - m_centre[a]) * uor)))
+                return false;
+        return true;
+    };
+    while (m_uor > 1.0 && !fits(m_uor))
         m_uor /= 10.0;
-    if ((half + 1.0) * m_uor > kLimit)
-        throw DrawingError(ErrorCode::InvalidInput, "le dessin est trop étendu pour un fichier DGN V7");
-    if (m_uor < 10000.0) std::fprintf(stderr, "DGN : dessin étendu, écrit à %g unités par mètre\n", m_uor);
+    if (!fits(m_uor))
+        throw DrawingError(ErrorCode::InvalidInput,
+                           "le dessin est trop étendu pour un fichier DGN V7, même à 1 unité par mètre");
+    if (m_uor < 10000.0 && !m_checkOnly)
+        std::fprintf(stderr, "DGN : dessin étendu, écrit à %s\n", UnitsText().c_str());
 }
 
 void Writer::WriteTcb() {
@@ -274,7 +370,7 @@ std::size_t Writer::Begin(const DgGraphicsElement& e, int type, bool component, 
     return start;
 }
 
-void Writer::WriteLinkages(const DgGraphicsElement& e, std::size_t start) {
+void Writer::WriteLinkages(const DgGraphicsElement& e, std::size_t start, bool continued) {
     std::vector<DgLinkage> all = e.GetLinkages();
     auto own = [&](KestraneLinkage sub, std::vector<std::uint16_t> words) {
         DgLinkage l;
@@ -283,6 +379,7 @@ void Writer::WriteLinkages(const DgGraphicsElement& e, std::size_t start) {
         l.words.insert(l.words.end(), words.begin(), words.end());
         all.push_back(std::move(l));
     };
+    if (continued) own(kContinued, {});
     if (e.Color() == kDgColorByLevel) own(kByLevelColor, {});
     if (e.Color() == kDgColorByCell) own(kByCellColor, {});
     if (e.LineStyle() < 0 || e.LineStyle() > 7) {
@@ -412,8 +509,7 @@ std::size_t Writer::WriteDimension(const DgDimension& e, bool component) {
         PutPoint(at, p.position);
         auto offset = [&](double v) {
             const double raw = std::round(v * m_uor);
-            if (!std::isfinite(raw) || std::fabs(raw) > kLimit)
-                throw DrawingError(ErrorCode::InvalidInput, "décalage de cote hors des limites");
+            if (!Fits(raw)) throw DrawingError(ErrorCode::InvalidInput, "décalage de cote hors des limites");
             return static_cast<std::int32_t>(raw);
         };
         PutInt32(m_out, at + pnt, offset(p.offsetY));
@@ -438,11 +534,8 @@ std::size_t Writer::WriteMultiPoint(const DgMultiPoint& e, bool component, bool 
         WriteLinkages(e, start);
         return End(e, start);
     }
-    // A complex chain (or shape) of line strings that share their ends.
-    const std::size_t start = Begin(e, closed ? 14 : 12, component, 48);
-    WriteLinkages(e, start);
-    const std::size_t headerWords = (m_out.size() - start) / 2;
-    std::size_t words = 0, count = 0;
+    // Line strings of 101 vertices that share their ends, in complex chains.
+    std::vector<Piece> pieces;
     for (std::size_t first = 0; first + 1 < v.size(); first += kMaxVertices - 1) {
         const std::size_t last = std::min(v.size() - 1, first + kMaxVertices - 1);
         const std::size_t n = last - first + 1;
@@ -451,25 +544,49 @@ std::size_t Writer::WriteMultiPoint(const DgMultiPoint& e, bool component, bool 
         for (std::size_t i = 0; i < n; ++i)
             PutPoint(at + 38 + pnt * i, v[first + i]);
         // The pieces carry the chain's symbology, not its linkages.
-        Extents3d piece;
+        Piece piece;
         for (std::size_t i = 0; i < n; ++i)
-            piece.AddPoint(v[first + i]);
-        words += End(e, at, &piece);
-        ++count;
+            piece.range.AddPoint(v[first + i]);
+        End(e, at, &piece.range);
+        piece.bytes = m_out.substr(at);
+        m_out.resize(at);
+        pieces.push_back(std::move(piece));
     }
-    Extents3d range;
-    e.GetRange(range);
-    const std::size_t total = headerWords - 19 + words;
-    if (total > 65535)
-        throw DrawingError(ErrorCode::InvalidInput, "chaîne trop longue pour un fichier DGN V7");
-    PutWord(m_out, start + 36, static_cast<std::uint16_t>(total));
-    PutWord(m_out, start + 38, static_cast<std::uint16_t>(count));
-    // End() measures the element from its start: measure the header alone.
-    std::string tail = m_out.substr(start + headerWords * 2);
-    m_out.resize(start + headerWords * 2);
-    End(e, start, &range);
-    m_out += tail;
-    return headerWords + words;
+    return WriteChains(e, closed ? 14 : 12, component, pieces);
+}
+
+std::size_t Writer::WriteChains(const DgGraphicsElement& e, int type, bool component,
+                                const std::vector<Piece>& pieces) {
+    std::size_t words = 0, first = 0;
+    do {
+        const bool continued = first > 0;
+        const std::size_t start = Begin(e, continued ? 12 : type, component, 48);
+        WriteLinkages(e, start, continued);
+        const std::size_t headerWords = (m_out.size() - start) / 2;
+        std::size_t body = 0, last = first;
+        Extents3d range;
+        while (last < pieces.size() &&
+               headerWords - 19 + body + pieces[last].bytes.size() / 2 <= kMostWords) {
+            body += pieces[last].bytes.size() / 2;
+            if (pieces[last].range.IsValid()) range.AddExtents(pieces[last].range);
+            ++last;
+        }
+        if (last == first && !pieces.empty())
+            throw DrawingError(ErrorCode::InvalidInput, "composant de plus de " + std::to_string(kMostWords) +
+                                                            " mots dans une chaîne");
+        // Inside a cell, a chain has no element after it to go on in.
+        if (component && last < pieces.size())
+            throw DrawingError(ErrorCode::InvalidInput,
+                               "chaîne d'une cellule de plus de " + std::to_string(kMostWords) + " mots");
+        PutWord(m_out, start + 36, static_cast<std::uint16_t>(headerWords - 19 + body));
+        PutWord(m_out, start + 38, static_cast<std::uint16_t>(last - first));
+        End(e, start, &range);
+        for (std::size_t k = first; k < last; ++k)
+            m_out += pieces[k].bytes;
+        words += headerWords + body;
+        first = last;
+    } while (first < pieces.size());
+    return words;
 }
 
 std::size_t Writer::WriteElement(const DgElement& element, bool component) {
@@ -585,8 +702,19 @@ std::size_t Writer::WriteElement(const DgElement& element, bool component) {
             PutPoint(start + 84, cell->Origin());
         }
     } else {
-        start = Begin(*c, dynamic_cast<const DgComplexShape*>(c) ? 14 : 12, component, 48);
-        PutWord(m_out, start + 38, count);
+        std::vector<Piece> pieces;
+        for (std::uint64_t n : c->ComponentNumbers()) {
+            const DgElement* part = m_db.Lookup(n);
+            if (!part || part->IsErased()) continue;
+            const std::size_t at = m_out.size();
+            WriteElement(*part, true);
+            Piece piece;
+            piece.bytes = m_out.substr(at);
+            m_out.resize(at);
+            if (const auto* g = dynamic_cast<const DgGraphicsElement*>(part)) g->GetRange(piece.range);
+            pieces.push_back(std::move(piece));
+        }
+        return WriteChains(*c, dynamic_cast<const DgComplexShape*>(c) ? 14 : 12, component, pieces);
     }
     WriteLinkages(*c, start);
     const std::size_t headerBytes = m_out.size() - start;
@@ -616,8 +744,9 @@ std::size_t Writer::WriteText(const DgGraphicsElement& e, const std::string& utf
                               bool component) {
     std::string bytes = text::ToCp1252(utf8);
     if (bytes.size() > 255) {
-        std::fprintf(stderr, "DGN : texte de l'élément %llu coupé à 255 caractères\n",
-                     static_cast<unsigned long long>(e.ElementId().GetNumber()));
+        if (!m_checkOnly)
+            std::fprintf(stderr, "DGN : texte de l'élément %llu coupé à 255 caractères\n",
+                         static_cast<unsigned long long>(e.ElementId().GetNumber()));
         bytes.resize(255);
     }
     const std::size_t off = m_3d ? 76 : 60;
@@ -637,7 +766,11 @@ std::size_t Writer::WriteText(const DgGraphicsElement& e, const std::string& utf
 } // namespace
 
 std::string DgnWriter::WriteToString(const DgnDatabase& db, double* unitsPerMetre) {
-    return Writer(db).Run(unitsPerMetre);
+    return Writer(db, false).Run(unitsPerMetre);
+}
+
+void DgnWriter::Check(const DgnDatabase& db) {
+    Writer(db, true).Run(nullptr);
 }
 
 void DgnWriter::Write(const DgnDatabase& db, const std::filesystem::path& path) {

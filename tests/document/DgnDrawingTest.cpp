@@ -8,12 +8,15 @@
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
 #include "tests/common/TempDir.h"
+#include "tests/platform/DgnTestSupport.h"
 #include "tests/platform/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace platform::drawing;
 
@@ -242,4 +245,172 @@ TEST_F(DgnDrawingTest, LevelNamesAreCopiedByLevelNumber) {
     EXPECT_EQ(forty.Open<DgLevelTableRecord>()->m_name, "Reste"); // no level 40 in the source
     EXPECT_EQ(destination.LevelByNumber(1).Open<DgLevelTableRecord>()->m_name, "Default");
     EXPECT_TRUE(destination.LevelByNumber(13).IsNull()); // names only, no new level
+}
+
+namespace {
+
+// A cell of one line, in the model or in another cell.
+DgElementId AddCell(DgnDatabase& db, DgElementId owner, const std::string& name, const Point3d& at,
+                    bool component) {
+    const DgElementId cell = kst::test::AddDg(
+        db, owner, 1,
+        [&] {
+            auto c = std::make_unique<DgCellHeader2d>();
+            c->m_writeOpens = 1;
+            c->SetName(name);
+            c->SetOrigin(at);
+            c->m_writeOpens = 0;
+            return c;
+        },
+        component);
+    kst::test::AddDg(
+        db, cell, 1, [&] { return kst::test::MakeLine(at, at + Point3d(2, 1, 0)); }, true);
+    return cell;
+}
+
+std::size_t TopGraphics(const DgnDatabase& db) {
+    std::size_t n = 0;
+    for (DgElementId id : db.ModelElements(db.DefaultModelId()))
+        if (dynamic_cast<const DgGraphicsElement*>(db.Lookup(id.GetNumber()))) ++n;
+    return n;
+}
+
+// The deepest nesting of cells under the element.
+int CellDepth(const DgnDatabase& db, std::uint64_t number) {
+    const auto* cell = dynamic_cast<const DgCellHeader*>(db.Lookup(number));
+    if (!cell) return 0;
+    int deepest = 0;
+    for (std::uint64_t part : cell->ComponentNumbers())
+        deepest = std::max(deepest, CellDepth(db, part));
+    return deepest + 1;
+}
+
+} // namespace
+
+// A site whose drawing is a DGN file of another origin: it opens, saves and
+// reopens with what the file held (cells nested in cells, heights of a 3D
+// file, a line string longer than one complex element).
+TEST_F(DgnDrawingTest, ASiteDrawingSavesBackWhatItHeld) {
+    struct Drawing {
+        const char* name;
+        bool is3d;
+        std::function<void(DgnDatabase&)> fill;
+        int depth; // of the deepest cell
+    };
+    const Drawing drawings[] = {
+        {"cells nested two deep", false,
+         [](DgnDatabase& db) {
+             const DgElementId outer =
+                 AddCell(db, db.DefaultModelId(), "Haie vive", {652000, 6862000, 0}, false);
+             const DgElementId middle = AddCell(db, outer, "Arbre fruitier", {652005, 6862000, 0}, true);
+             AddCell(db, middle, "tronc", {652006, 6862001, 0}, true);
+             kst::test::AddDg(db, db.DefaultModelId(), 2, [] {
+                 return kst::test::MakeLine({652000, 6862010, 0}, {652010, 6862012, 0});
+             });
+         },
+         3},
+        {"3D lines", true,
+         [](DgnDatabase& db) {
+             for (int i = 0; i < 3; ++i)
+                 kst::test::AddDg(db, db.DefaultModelId(), 1, [&] {
+                     auto l = std::make_unique<DgLine3d>();
+                     l->m_writeOpens = 1;
+                     l->SetStartPoint({652000.0 + i, 6862000, 100.5 + i});
+                     l->SetEndPoint({652010.0 + i, 6862004, 103.25 + i});
+                     l->m_writeOpens = 0;
+                     return l;
+                 });
+         },
+         0},
+        {"a line string of 16,379 vertices", false,
+         [](DgnDatabase& db) {
+             std::vector<Point3d> v;
+             for (int i = 0; i < 16379; ++i)
+                 v.emplace_back(652000 + 0.5 * i, 6862000 + (i % 7) * 0.3, 0);
+             kst::test::AddDg(db, db.DefaultModelId(), 3,
+                              [&] { return kst::test::MakeMulti<DgLineString2d>(v); });
+         },
+         0},
+    };
+    for (const Drawing& d : drawings) {
+        SCOPED_TRACE(d.name);
+        kst::test::TempDir here;
+        const auto site = here / "Rue.kst";
+        const auto companion = here / "Rue-fdp.dgn";
+        {
+            CKestDoc doc;
+            XEntityDocument::SetCurrent(&doc);
+            doc.OnNewDocument();
+            doc.SetPathName(site.string());
+            ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+        }
+        DgnDatabase source(d.is3d);
+        d.fill(source);
+        DgnWriter::Write(source, companion);
+        const auto given = DgnReader::Read(companion);
+        const std::size_t held = TopGraphics(*given);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            CKestDoc doc;
+            XEntityDocument::SetCurrent(&doc);
+            app.messages.clear();
+            ASSERT_TRUE(doc.OpenSiteFile(site.string()));
+            ASSERT_TRUE(doc.LoadDrawingAtOpening());
+            EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+            ASSERT_TRUE(doc.m_pDgnDatabase);
+            EXPECT_EQ(TopGraphics(*doc.m_pDgnDatabase), held);
+            doc.SetBackgroundMapModified(0);
+            EXPECT_TRUE(doc.SaveModifiedMaps(false));
+            const auto back = DgnReader::Read(companion);
+            EXPECT_EQ(back->Is3d(), d.is3d);
+            EXPECT_EQ(TopGraphics(*back), held);
+            int depth = 0;
+            for (DgElementId id : back->ModelElements(back->DefaultModelId()))
+                depth = std::max(depth, CellDepth(*back, id.GetNumber()));
+            EXPECT_EQ(depth, d.depth);
+            if (d.is3d) {
+                const auto* line = dynamic_cast<const DgLine*>(
+                    back->Lookup(back->ModelElements(back->DefaultModelId()).front().GetNumber()));
+                ASSERT_NE(line, nullptr);
+                EXPECT_NEAR(line->StartPoint().z(), 100.5, 1e-4);
+            }
+        }
+    }
+}
+
+// A 3D file imported into a new 2D site's drawing: the site's companion holds
+// every element, with its heights.
+TEST_F(DgnDrawingTest, AnImported3dDrawingKeepsItsElementsAndHeightsInTheCompanion) {
+    DgnDatabase other(true);
+    for (int i = 0; i < 3; ++i)
+        kst::test::AddDg(other, other.DefaultModelId(), 1, [&] {
+            auto l = std::make_unique<DgLine3d>();
+            l->m_writeOpens = 1;
+            l->SetStartPoint({652000.0 + i, 6862000, 100.5 + i});
+            l->SetEndPoint({652010.0 + i, 6862004, 103.25});
+            l->m_writeOpens = 0;
+            return l;
+        });
+    const auto file = dir / "relief.dgn";
+    DgnWriter::Write(other, file);
+    const auto site = dir / "Rue.kst";
+    {
+        CKestDoc doc;
+        XEntityDocument::SetCurrent(&doc);
+        doc.OnNewDocument();
+        doc.LoadDrawingAtOpening();
+        ASSERT_TRUE(doc.ImportDgnDrawing(file.string()));
+        doc.SetPathName(site.string());
+        ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    }
+    const auto back = DgnReader::Read(dir / "Rue-fdp.dgn");
+    ASSERT_TRUE(back->Is3d());
+    std::vector<double> heights;
+    for (DgElementId id : back->ModelElements(back->DefaultModelId()))
+        if (const auto* l = dynamic_cast<const DgLine*>(back->Lookup(id.GetNumber())))
+            heights.push_back(l->StartPoint().z());
+    ASSERT_EQ(heights.size(), 3u);
+    std::sort(heights.begin(), heights.end());
+    EXPECT_NEAR(heights[0], 100.5, 1e-4);
+    EXPECT_NEAR(heights[2], 102.5, 1e-4);
 }

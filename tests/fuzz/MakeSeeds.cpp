@@ -329,6 +329,21 @@ void Drawings() {
         db.AddElement(db.DefaultModelId(), std::move(dimension));
         Put("dgn", "dimension.dgn", DgnWriter::WriteToString(db));
     }
+    {
+        // Cells nested three deep, each around a line.
+        DgnDatabase db;
+        DgElementId owner = db.DefaultModelId();
+        for (const char* name : {"HAIE", "ARBRE", "TRONC"}) {
+            auto cell = std::make_unique<DgCellHeader2d>();
+            cell->m_writeOpens = 1;
+            cell->SetName(name);
+            cell->m_writeOpens = 0;
+            owner = owner == db.DefaultModelId() ? db.AddElement(owner, std::move(cell))
+                                                 : db.AddComponent(owner, std::move(cell));
+            db.AddComponent(owner, kst::test::MakeLine({0, 0, 0}, {2, 1, 0}));
+        }
+        Put("dgn", "nested-cells.dgn", DgnWriter::WriteToString(db));
+    }
 }
 
 void Formulas() {

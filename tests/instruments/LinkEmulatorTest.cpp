@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 
 namespace {
@@ -195,6 +196,56 @@ TEST_F(LinkEmulatorTest, MessagesArriveWholeAndTogether) {
     instrument.Send(burst);
     ASSERT_TRUE(wait(6 + burst.size()));
     EXPECT_EQ(collected.substr(6), burst);
+}
+
+// A GNSS receiver that floods the line at about 10 MB/s: every line reaches
+// the view whole, its CR LF with it, however the reads cut the flow.
+TEST_F(LinkEmulatorTest, EveryLineOfAFloodedGnssLinkIsHandedOver) {
+    InstrumentEmulator receiver(pty.Far());
+    ASSERT_TRUE(receiver.IsOpen());
+    link.FormatFichier = 10;
+    std::mutex mutex;
+    std::string collected;
+    window.onPost = [&](std::uint32_t message, std::uintptr_t) {
+        if (message != 0x402) return;
+        std::string text;
+        link.GetRecepText(text, true);
+        std::lock_guard lock(mutex);
+        collected += text;
+    };
+    StartDriver();
+    std::string sent;
+    constexpr int kLines = 200000;
+    for (int i = 0; i < kLines; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "$GPGGA,%06d.00,4807.03812,N,00231.00047,E,4,12,0.7,%d.25,M,46.9,M,,*47\r\n",
+                      i % 240000, 100 + i % 900);
+        sent += line;
+    }
+    // Sent in blocks as a receiver's UART would, paced to 10 MB/s.
+    std::thread flood([&] {
+        const auto start = std::chrono::steady_clock::now();
+        constexpr std::size_t kBlock = 16384;
+        for (std::size_t at = 0; at < sent.size(); at += kBlock) {
+            receiver.Send(sent.substr(at, kBlock));
+            std::this_thread::sleep_until(start + std::chrono::microseconds((at + kBlock) / 10));
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (collected.size() >= sent.size()) break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) break;
+        std::this_thread::sleep_for(5ms);
+    }
+    flood.join();
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(std::count(collected.begin(), collected.end(), '\n'), kLines);
+    EXPECT_EQ(collected.size(), sent.size());
+    EXPECT_TRUE(collected == sent);
 }
 
 TEST_F(LinkEmulatorTest, AcknowledgementsFollowTheFlowProtocol) {
