@@ -13,6 +13,7 @@
 #include "codification/CDeport.h"
 #include "compute/CStationVavo.h"
 #include "settings/ProgramFolders.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -296,7 +299,11 @@ TEST_F(DataPrint, TheFieldBookRibbonPrintRunsTheMenuFieldBookPrint) {
     EXPECT_EQ(FindReportCommand(6026), menu);
     EXPECT_EQ(menu->kind, 0);
     EXPECT_EQ(FindReportCommand(1), nullptr);
-    EXPECT_TRUE(RunReportCommand(6026, nullptr, nullptr));
+    // The ribbon's button comes alive only because a handler holds its id,
+    // and it answers as the menu's command does.
+    const std::vector<const XCommandTable*> tables = XCommandRegistry::TablesOf("ReportCommands");
+    EXPECT_TRUE(std::any_of(tables.begin(), tables.end(), [](const XCommandTable* t) { return t->Holds(6026); }));
+    EXPECT_EQ(RunReportCommand(6026, nullptr, nullptr), RunReportCommand(6085, nullptr, nullptr));
 }
 
 TEST_F(DataPrint, PreviewGoesToTypedPagesAndImprimerQueuesAndCloses) {
