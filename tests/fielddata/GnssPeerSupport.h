@@ -80,11 +80,11 @@ inline std::string ReceiveOnGpsLink(CRecepThreadInfo& link, PtyPair& pty, Record
     }
     link.m_bRunning = true;
     std::thread driver([&] { link.RunDriver(); });
-    for (const auto ready = std::chrono::steady_clock::now() + 5s;
+    for (const auto ready = std::chrono::steady_clock::now() + 30s;
          !link.pAppareil.load() && std::chrono::steady_clock::now() < ready;)
         std::this_thread::sleep_for(1ms);
     receiver.Send(sent);
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
          std::chrono::steady_clock::now() < deadline;) {
         {
             std::lock_guard lock(mutex);

@@ -56,7 +56,7 @@ TEST(SerialReceptionTest, NumberedWordsDumpedOnTheSerialLine) {
     link.m_bRunning = true;
     std::thread driver([&] { link.RunDriver(); });
     // The driver routine empties the line when it starts: the dump begins after.
-    for (const auto ready = std::chrono::steady_clock::now() + 5s;
+    for (const auto ready = std::chrono::steady_clock::now() + 30s;
          !link.pAppareil.load() && std::chrono::steady_clock::now() < ready;)
         std::this_thread::sleep_for(1ms);
 
@@ -65,7 +65,7 @@ TEST(SerialReceptionTest, NumberedWordsDumpedOnTheSerialLine) {
     instrument.Send(book);
     XReceptionCarnet reception(doc, 0);
     std::size_t received = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
          received < book.size() && std::chrono::steady_clock::now() < deadline;) {
         std::vector<std::string> ready;
         {

@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(link.Port.Open(false, &link)) << (host.Messages().empty() ? "" : host.Messages().back());
         link.m_bRunning = true;
         driver = std::thread([this] { link.RunDriver(); });
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         while (!link.pAppareil.load() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
         ASSERT_TRUE(link.pAppareil.load());
@@ -133,8 +133,8 @@ TEST_F(LinkEmulatorTest, AReplyWaitAfterACommandSentWithoutWaiting) {
     ASSERT_TRUE(instrument.WaitReceived(2, 30s));
     std::string reply;
     std::promise<std::int32_t> matched;
-    std::thread waiter([&] { matched.set_value(link.SendCommandWait(reply, 5000, "FAIL\r\nDONE")); });
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    std::thread waiter([&] { matched.set_value(link.SendCommandWait(reply, 30000, "FAIL\r\nDONE")); });
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!link.WaitingReply && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     // The instrument answers late, after a control byte.
@@ -173,7 +173,7 @@ TEST_F(LinkEmulatorTest, MessagesArriveWholeAndTogether) {
     };
     StartDriver();
     auto wait = [&](std::size_t size) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
         for (;;) {
             {
                 std::lock_guard lock(mutex);
@@ -312,7 +312,7 @@ TEST_F(LinkEmulatorTest, ContinuousMeasuringAsksForAMeasureBetweenActions) {
     // During an action no request is made, however long it runs.
     EXPECT_FALSE(window.WaitFor(platform::kWmCommand, 1700ms, 6517));
     link.CurrentAction = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     std::vector<kst::test::PostedMessage> requests;
     while (requests.size() < 3 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(20ms);

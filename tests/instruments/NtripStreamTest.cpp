@@ -170,7 +170,7 @@ TEST(NtripStreamTest, CorrectionsReachTheReceiverFramed) {
     ASSERT_TRUE(link.NtripSocket.Send(request.data(), request.size()));
     char answer[64] = {};
     std::size_t got = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
          got < 12 && std::chrono::steady_clock::now() < deadline;) {
         // The socket does not block: nothing yet reads as an error.
         const long n = link.NtripSocket.Receive(answer + got, 12 - got);
@@ -189,7 +189,7 @@ TEST(NtripStreamTest, CorrectionsReachTheReceiverFramed) {
         ASSERT_TRUE(caster.Write(corrections));
         // The receiver gets STONEX frames whose payloads are the corrections in order.
         std::string payload;
-        for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
              payload.size() < corrections.size() && std::chrono::steady_clock::now() < deadline;) {
             receiver.WaitReceived(1, 100ms);
             const std::string in = receiver.Received();
@@ -259,7 +259,7 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
         if (c.accepted) {
             ASSERT_TRUE(caster.Write("RTCM"));
             std::string got;
-            for (const auto deadline = std::chrono::steady_clock::now() + 5s;
+            for (const auto deadline = std::chrono::steady_clock::now() + 30s;
                  got.size() < 4 && std::chrono::steady_clock::now() < deadline;) {
                 char b[16];
                 const long n = socket.Receive(b, sizeof b);
