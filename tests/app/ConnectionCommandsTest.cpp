@@ -12,6 +12,7 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Ribbon.h"
 #include "settings/InstrumentSections.h"
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
@@ -19,8 +20,10 @@
 #include "tests/app/StartupFixture.h"
 #include "tests/instruments/LinkTestSupport.h"
 
+#include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include <chrono>
 #include <cstdio>
@@ -39,9 +42,18 @@ std::string Nmea(const std::string& body) {
     return "$" + body + tail;
 }
 
-// A fixed position near Paris: 48°51.5' N, 2°21.0' E, 35 m above the geoid.
+// A fixed position near Paris: 48°51.5' N, 2°21.0' E, 35 m above the geoid,
+// with its precisions.
 const std::string kFixed =
+    Nmea("GPGST,101500.00,0.5,0.012,0.008,45.0,0.009,0.012,0.020") +
     Nmea("GPGGA,101500.00,4851.50000,N,00221.00000,E,4,12,0.7,35.000,M,47.000,M,1.0,0001");
+
+// The text of the application menu's entry of a command.
+std::string MenuText(CMainFrame& frame, std::uint32_t command) {
+    for (QAction* entry : frame.Ribbon()->ApplicationMenu()->actions())
+        if (entry->objectName() == QString::number(command)) return entry->text().toStdString();
+    return "?";
+}
 
 int Count(const std::vector<std::string>& texts, const std::string& part) {
     int n = 0;
@@ -107,6 +119,7 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     EXPECT_TRUE(doc->m_linkInstrument.m_bRunning);
     EXPECT_EQ(doc->m_linkInstrument.ContinuActive, 1u);
     EXPECT_EQ(doc->m_pCoordinateSystem, nullptr);
+    EXPECT_EQ(MenuText(frame, 6183), "&Déconnexion instrument…");
     ASSERT_TRUE(StreamUntil(rover, [&] { return Count(host.Statuses(), noSystem) > 0; }))
         << "the missing system was never told";
     for (int i = 0; i < 5; ++i) {
@@ -120,6 +133,7 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     EXPECT_FALSE(doc->m_pThreadInstrument);
     EXPECT_FALSE(doc->m_linkInstrument.Port.IsOpen());
     EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(MenuText(frame, 6183), "&Connexion appareil...");
 
     // The settings name the system: the next connection sets it up and the
     // positions reach the view in it.
@@ -139,6 +153,8 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     EXPECT_EQ(work->m_lastMesure.m_strAttrib[3], "RGF93 - Lambert 93");
     EXPECT_EQ(doc->m_nNbSat, 12);
     EXPECT_EQ(doc->m_nGpsMode, 4);
+    EXPECT_NEAR(doc->m_fHPos, 0.015, 1e-6);
+    EXPECT_NEAR(doc->m_fVPos, 0.020, 1e-6);
     EXPECT_EQ(Count(host.Statuses(), noSystem), 1);
     ASSERT_TRUE(Click(frame, 6183));
     EXPECT_FALSE(doc->m_pThreadInstrument);
@@ -155,12 +171,14 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     ASSERT_TRUE(Click(frame, 32943));
     ASSERT_TRUE(doc->m_pThreadGpsAntenne);
     ASSERT_NE(doc->m_pCoordinateSystem, nullptr);
+    EXPECT_EQ(MenuText(frame, 32943), "Arrêt Localisation...");
     host.answer = [](unsigned, const std::string&) { return 7; };
     ASSERT_TRUE(Click(frame, 32943));
     EXPECT_TRUE(doc->m_pThreadGpsAntenne);
     host.answer = [](unsigned, const std::string&) { return 6; };
     ASSERT_TRUE(Click(frame, 32943));
     EXPECT_FALSE(doc->m_pThreadGpsAntenne);
+    EXPECT_EQ(MenuText(frame, 32943), "Localisation GPS...");
     EXPECT_EQ(Count(host.Messages(), "Voulez vous arrêter la localisation par gps?"), 2);
     EXPECT_EQ(doc->m_pCoordinateSystem, nullptr);
 }
