@@ -66,6 +66,15 @@ class ConnectionCommandsTest : public StartupTest {
 protected:
     void TearDown() override { SetLinkSettingsDialog({}); }
 
+    // The program on the site, its drawing view active; the site, null when
+    // it did not start.
+    CKestDoc* StartOnDrawing(CKestApp& app) {
+        if (!Start(app, "/dwg " + m_site) || !app.GetCurrentDocument()) return nullptr;
+        if (!app.OpenViewOfClass(CDwgViewer::kClassName)) return nullptr;
+        std::filesystem::create_directories(GetPilotePath());
+        std::ofstream(std::filesystem::path(GetPilotePath()) / "Rover.sta") << "0 10\r\n";
+        return app.GetCurrentDocument();
+    }
     bool Click(CMainFrame& frame, std::uint32_t command) {
         return frame.OnCommand(platform::MakeCommand(command, platform::kNotifyClicked), nullptr);
     }
@@ -86,10 +95,8 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     kst::test::InstrumentEmulator rover(pty.Far());
     ASSERT_TRUE(rover.IsOpen());
     CKestApp app;
-    ASSERT_TRUE(Start(app, "/dwg " + m_site));
-    CKestDoc* doc = app.GetCurrentDocument();
+    CKestDoc* doc = StartOnDrawing(app);
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(app.OpenViewOfClass(CDwgViewer::kClassName));
     CMainFrame& frame = *app.m_pRuntime->MainFrame();
     // The drawing view's field work is the site's link view.
     auto* work = dynamic_cast<CFieldWork*>(doc->m_pLinkView);
@@ -98,8 +105,6 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     EXPECT_TRUE(frame.IsCommandAnswered(6183));
     EXPECT_TRUE(frame.IsCommandAnswered(32943));
 
-    std::filesystem::create_directories(GetPilotePath());
-    std::ofstream(std::filesystem::path(GetPilotePath()) / "Rover.sta") << "0 10\r\n";
     WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
     std::vector<std::string> asked;
     SetLinkSettingsDialog([&](CRecepThreadInfo& link, const std::string& name, int mode, QWidget*) {
@@ -187,14 +192,10 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
 // a cancelled dialog connects nothing and says nothing.
 TEST_F(ConnectionCommandsTest, AConnectionThatCannotStartSaysWhy) {
     CKestApp app;
-    ASSERT_TRUE(Start(app, "/dwg " + m_site));
-    CKestDoc* doc = app.GetCurrentDocument();
+    CKestDoc* doc = StartOnDrawing(app);
     ASSERT_NE(doc, nullptr);
-    ASSERT_TRUE(app.OpenViewOfClass(CDwgViewer::kClassName));
     CMainFrame& frame = *app.m_pRuntime->MainFrame();
     kst::test::RecordingLinkHost host;
-    std::filesystem::create_directories(GetPilotePath());
-    std::ofstream(std::filesystem::path(GetPilotePath()) / "Rover.sta") << "0 10\r\n";
     struct Case {
         bool confirm;
         std::string port, driver, told;
