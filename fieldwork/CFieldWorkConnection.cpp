@@ -8,6 +8,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
+#include "settings/FieldTabletSections.h"
 #include "settings/XMessageHook.h"
 
 namespace {
@@ -72,6 +73,13 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
     m_doc.ConnectInstrument(m_hViewWnd);
     // The start said why it failed.
     if (!m_doc.m_pThreadInstrument) return;
+    std::string nextPoint;
+    ReadKeySlatev(m_dHauteurPrisme, nextPoint);
+    // An instrument that cannot search its prism is taken as locked on it;
+    // a numbered-word instrument without interface command as ready.
+    if (link.Command("CMDrecherchePrisme").empty()) link.ATRFlag = link.LOCKFlag = 1;
+    const std::string& init = link.Command("CMDinterfaceRS232");
+    if (link.FormatFichier == links::kFamilyGeotronics && (init.empty() || init == "INIT")) link.LOCKFlag = 1;
     OnLinkState(1, 0);
     link.ContinuActive = continuous;
 }
