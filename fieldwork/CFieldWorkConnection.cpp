@@ -5,6 +5,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/LatLonTransformation.h"
+#include "instruments/CLinkThread.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
@@ -40,11 +41,27 @@ bool ReadDriver(CRecepThreadInfo& link) {
     return false;
 }
 
+// No GNSS link of the site runs and no link is still ending: none decodes
+// positions with the coordinate system while it is made again or released.
+bool NoLinkDecodes(const CKestDoc& doc) {
+    if ((doc.m_pThreadInstrument && doc.m_linkInstrument.IsGPS()) || doc.m_pThreadGpsAntenne) return false;
+    for (const auto& thread : doc.m_endingThreads)
+        if (!thread->HasEnded()) return false;
+    return true;
+}
+
 // The site's coordinate system, its own once its GNSS points recorded one,
-// else the one the settings name.
+// else the one the settings name. A link that runs keeps the one it started
+// with.
 void SetupSiteSystem(CKestDoc& doc) {
+    if (!NoLinkDecodes(doc)) return;
     IsGpsTransformationChanged(doc);
     SetupLatLonTransformation(doc);
+}
+
+// Released with the last receiving link, made again at the next connection.
+void ReleaseSiteSystem(CKestDoc& doc) {
+    if (NoLinkDecodes(doc)) doc.m_pCoordinateSystem.reset();
 }
 
 } // namespace
@@ -54,7 +71,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
     if (m_doc.m_pThreadInstrument) {
         // The document's stop also ends the correction stream and the antenna.
         m_doc.DisconnectInstrument(quiet);
-        if (!m_doc.m_pThreadGpsAntenne) m_doc.m_pCoordinateSystem.reset();
+        ReleaseSiteSystem(m_doc);
         OnLinkState(3, 0);
         return;
     }
@@ -90,7 +107,7 @@ void CFieldWork::OnLocalisationGps() {
         if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous arrêter la localisation par gps?") != kIdYes)
             return;
         m_doc.DisconnectGpsAntenna();
-        if (!m_doc.m_pThreadInstrument) m_doc.m_pCoordinateSystem.reset();
+        ReleaseSiteSystem(m_doc);
         return;
     }
     if (!connectionDialog || !connectionDialog(antenna, kSettingsAntenna)) {
