@@ -20,9 +20,11 @@
 #include "ui/XMessageBox.h"
 #include "view/ui/XCadViewWidget.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -228,6 +230,11 @@ void CKestApp::SetRibbonButtonText(std::uint32_t button, const std::string& text
     // Until the category holding the button is built there is none to name.
     if (platform::RibbonButton* b = frame->Ribbon()->FindByCommand(button))
         b->setText(QString::fromStdString(text));
+    // The links' buttons of the main panel are entries of the application menu.
+    if (QMenu* menu = frame->Ribbon()->ApplicationMenu())
+        for (QAction* entry : menu->actions())
+            if (!entry->menu() && entry->objectName() == QString::number(button))
+                entry->setText(QString::fromStdString(text));
 }
 
 void CKestApp::PostUpdateCodes(std::uint64_t viseeIdentity) {

@@ -68,7 +68,11 @@ void Dilutions(Context& c, std::string_view r) {
 }
 
 void Position(Context& c, std::string_view r) {
-    if (!c.system || !PositionCheckOk(r)) return;
+    if (!PositionCheckOk(r)) return;
+    if (!c.system) {
+        TellUnprojected(c);
+        return;
+    }
     CKestDoc& doc = c.doc;
     CVisee& v = c.v;
     c.SetGeographic(Float64(r, 5), Float64(r, 13));

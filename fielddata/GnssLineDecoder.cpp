@@ -5,10 +5,12 @@
 #include "fielddata/GnssMessage.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkStartNotices.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -150,10 +152,25 @@ void Beep() {
     LinkBeep(0);
 }
 
+// A position that cannot be given plane coordinates is dropped: the user is
+// told why once each time the link starts, not at every sentence.
+void TellUnprojected(const Context& c) {
+    if (!TellOncePerLinkStart(c.link, c.system ? "gnss-conversion" : "gnss-no-system")) return;
+    if (c.system)
+        SlatevMsg("%s", FillMessage(GetString(59986), {c.system->m_strNom}).c_str());
+    else
+        SlatevMsg("%s",
+                  "Aucun système de coordonnées n'est choisi pour le chantier: les positions GNSS reçues "
+                  "ne peuvent pas être converties en coordonnées planes et ne sont pas prises en compte "
+                  "(choisissez la projection dans les préférences GPS, puis reconnectez le récepteur)");
+}
+
 bool Context::ToPlane(double longitude, double latitude, double height) {
-    if (!system) return false;
     double x = 0, y = 0, z = 0;
-    if (!system->GeographiqueWGS84ToPlanaire(longitude, latitude, height, x, y, z)) return false;
+    if (!system || !system->GeographiqueWGS84ToPlanaire(longitude, latitude, height, x, y, z)) {
+        TellUnprojected(*this);
+        return false;
+    }
     v.m_dXpt = x;
     v.m_dYpt = y;
     v.m_dZpt = z;
@@ -219,6 +236,7 @@ void DecodeGga(Context& c, const Fields& f) {
     v.m_dAge = age;
     if (!c.system) {
         Beep();
+        TellUnprojected(c);
         return;
     }
     c.SetGeographic(latitude, longitude);
@@ -234,10 +252,11 @@ void DecodeGga(Context& c, const Fields& f) {
     v.m_dGpsMode = doc.m_nGpsMode;
     v.m_dPdop = doc.m_fPDOP;
     FormatInto(v.m_strAttrib[5], "Hg=%.3lf - N=%.3lf", f.Double(9), f.Double(11));
-    if (doc.m_nGpsMode == 7 || !c.ToPlane(v.m_dLongitude, v.m_dLatitude, height)) {
+    if (doc.m_nGpsMode == 7) {
         SlatevMsgText("%s", GetString(26172).c_str());
         return;
     }
+    if (!c.ToPlane(v.m_dLongitude, v.m_dLatitude, height)) return;
     if (c.link && c.link->FormatFichier == 12 && CTsmLink::SetGnssReceiver(*c.link))
         doc.UpdateAllViews(nullptr, 36);
     c.Delivered();

@@ -84,6 +84,10 @@ struct Context {
     void SetGeographic(double latitude, double longitude);
 };
 
+// A position dropped for want of plane coordinates (no coordinate system,
+// or a conversion that fails) is told once each time the link starts.
+void TellUnprojected(const Context& c);
+
 void Beep();
 // A double kept in single precision, beyond its range as an infinity.
 float Narrow(double value);

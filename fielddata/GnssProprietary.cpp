@@ -43,6 +43,7 @@ void BaseStation(Context& c, const Fields& f) {
     CVisee& v = c.v;
     double latitude = f.DegreesMinutes(3), longitude = f.DegreesMinutes(5);
     const double height = f.Double(7);
+    if (!c.system) TellUnprojected(c);
     if (!c.system || !ApplyHemisphere(latitude, f[4], 'N', 'S') ||
         !ApplyHemisphere(longitude, f[6], 'E', 'W')) {
         Beep();
@@ -129,6 +130,7 @@ void Ggk(Context& c, const Fields& f) {
     const double height = f.Double(10);
     if (!c.system) {
         Beep();
+        TellUnprojected(c);
         return;
     }
     c.SetGeographic(latitude, longitude);
@@ -156,7 +158,11 @@ void Ptnl(Context& c, const Fields& f) {
         if (!f[11].starts_with("EHT")) return;
         const double height = ToDouble(f[11].substr(3));
         const double latitude = f.DegreesMinutes(4), longitude = f.DegreesMinutes(6);
-        if ((latitude == 0.0 && longitude == 0.0) || !c.system) return;
+        if (latitude == 0.0 && longitude == 0.0) return;
+        if (!c.system) {
+            TellUnprojected(c);
+            return;
+        }
         c.SetGeographic(latitude, longitude);
         v.m_dHauteur = height;
         if (!ApplyHemisphere(v.m_dLatitude, f[5], 'N', 'S') ||
@@ -201,6 +207,7 @@ void Ggq(Context& c, const Fields& f) {
     if (latitude == 0.0 && longitude == 0.0) return;
     if (!c.system) {
         Beep();
+        TellUnprojected(c);
         return;
     }
     c.SetGeographic(latitude, longitude);
@@ -256,10 +263,14 @@ double Wrap(double angle) {
 }
 
 void LeicaPosition(Context& c, const Fields& f) {
-    if (f.size() < 19 || !c.system) return;
+    if (f.size() < 19) return;
     if (f[5] != "0" || f[8] != "0" || f[9] != "0" || f[11] != "0") return;
     const std::int32_t t = f.Int(10);
     if (t != 0 && t != 5 && t != 10) return;
+    if (!c.system) {
+        TellUnprojected(c);
+        return;
+    }
     std::size_t k = 12;
     bool b = t == 5, blockA = false, tilt = false;
     if (t == 10) {

@@ -21,6 +21,7 @@
 
 class CAssociationEllipseProjection;
 class CKestDoc;
+class CRecepThreadInfo;
 class CStationVavo;
 
 class CFieldWork : public XLinkView, public XFieldDataView {
@@ -197,6 +198,16 @@ public:
     // The connection toggle of the instrument (the last argument of the
     // error codes 3 and 4).
     std::function<void(bool)> onConnectToggle;
+    // "Connexion appareil..." (6183): the main link is connected with the
+    // settings the connection dialog confirms (quiet: the saved ones), or
+    // stopped when it runs. Each way says why when it cannot.
+    void ConnecterAppareil(bool quiet);
+    // "Localisation GPS..." (32943): the localisation antenna is connected
+    // the same way, or stopped once the user confirms.
+    void OnLocalisationGps();
+    // The connection dialog of a link under a settings name; true when
+    // confirmed (none installed: cancelled).
+    std::function<bool(CRecepThreadInfo& link, const std::string& settingsName)> connectionDialog;
     // The battery message of the decoders.
     std::function<void()> onBatteryChanged;
 

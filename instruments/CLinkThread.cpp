@@ -3,6 +3,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTsmLink.h"
 #include "instruments/LinkKinds.h"
+#include "instruments/LinkStartNotices.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
 
@@ -45,6 +46,7 @@ std::uint32_t RecepThreadProc(CRecepThreadInfo& link) {
 }
 
 CLinkThread::CLinkThread(CRecepThreadInfo& link) : m_link(link) {
+    NoteLinkStart(link);
     m_thread = std::thread([this] {
         RecepThreadProc(m_link);
         // The line is closed here only when the owner gave up waiting: its

@@ -1,6 +1,7 @@
 #include "fieldwork/ui/CFieldWorkPart.h"
 
 #include "document/CKestDoc.h"
+#include "fielddata/ui/LinkSideDialogs.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -35,6 +36,11 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     };
     doc.m_hLinkNotifyWnd = m_hWnd;
     doc.m_pLinkView = &m_work;
+    // The connection commands ask the links' own dialog, over the view.
+    m_work.connectionDialog = [window](CRecepThreadInfo& link, const std::string& settingsName) {
+        return ShowLinkSettingsDialog(link, settingsName, 0, window);
+    };
+    m_work.onConnectToggle = [this](bool quiet) { m_work.ConnecterAppareil(quiet); };
     // A staked point leads to the next one, the choice of what to stake out,
     // or out of stake-out; commands of the dialogs run once they closed.
     m_work.onStakeOutChoice = [this] { m_implantation.ShowImplantationChoice(); };
@@ -91,12 +97,27 @@ const XCommandTable kFieldWorkCommands(
      CImplantation::kCmdSortir,     CImplantation::kCmdDesigner,     CImplantation::kCmdDesignerObjet,
      CImplantation::kCmdPivot,      CImplantation::kCmdAxe,          CImplantation::kCmdFile,
      CImplantation::kCmdDeports,    CImplantation::kCmdPlateforme});
+// The connections of the main instrument and of the localisation antenna.
+const XCommandTable kConnectionCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                        {CFieldWorkPart::kCmdConnexion, CFieldWorkPart::kCmdLocalisationGps});
 
 } // namespace
 
 bool CFieldWorkPart::OnViewCommand(int command) {
     // The links and the measure bar send their own commands too, which no
     // button sends: those the table does not hold still run.
+    switch (kConnectionCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        if (command == kCmdConnexion)
+            m_work.ConnecterAppareil(false);
+        else
+            m_work.OnLocalisationGps();
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
     if (kFieldWorkCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
     return m_work.OnCommand(command) || m_implantation.OnCommand(command);
 }

@@ -29,6 +29,8 @@ public:
     bool OnViewCommand(int command) override;
     std::string CommandScope() const override { return kCommandScope; }
     static constexpr const char* kCommandScope = "CFieldWorkPart";
+    // The connection commands of the main instrument and of the antenna.
+    static constexpr int kCmdConnexion = 6183, kCmdLocalisationGps = 32943;
     bool StakeOutPoint(const double point[3]) override;
     bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) override;
     // The coding of a point: the field work's station, entry switch and the

@@ -4,6 +4,7 @@
 #include "fielddata/GnssLineDecoder.h"
 
 #include "document/CKestDoc.h"
+#include "instruments/LinkStartNotices.h"
 #include "platform/system/Waits.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -139,9 +140,25 @@ TEST_F(GnssLineDecoderTest, GgaAgeHemispheresAndMissingSystem) {
 
     doc.m_pCoordinateSystem.reset();
     CRecepThreadInfo& link = doc.m_linkInstrument;
+    NoteLinkStart(link);
     EXPECT_EQ(Decode(kGga, &link), 0);
     EXPECT_EQ(host.beeps, 2);
     EXPECT_EQ(link.m_strLastGGA, kGga);
+    // Why is told once each time the link starts, not at every position.
+    const std::string noSystem = "Aucun système de coordonnées";
+    EXPECT_EQ(Decode(kGga, &link), 0);
+    EXPECT_EQ(CountShown(noSystem), 1);
+    NoteLinkStart(link);
+    EXPECT_EQ(Decode(kGga, &link), 0);
+    EXPECT_EQ(CountShown(noSystem), 2);
+
+    // A system whose conversion fails says so the same way, with its name.
+    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    doc.m_pCoordinateSystem->m_strEPSG = "999999";
+    const std::string failed = "La position reçue ne se convertit pas dans la projection RGF93 - Lambert 93";
+    EXPECT_EQ(Decode(kGga, &link), 0);
+    EXPECT_EQ(Decode(kGga, &link), 0);
+    EXPECT_EQ(CountShown(failed), 1);
 }
 
 TEST_F(GnssLineDecoderTest, SatellitesInViewFillTheirIndexes) {

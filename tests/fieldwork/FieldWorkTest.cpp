@@ -11,6 +11,9 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
 #include "platform/text/Text.h"
+#include "settings/FieldTabletSections.h"
+#include "settings/ProgramFolders.h"
+#include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/fieldwork/FieldWorkTestSupport.h"
@@ -20,6 +23,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -374,6 +379,51 @@ TEST(FieldWorkLinkTest, AStationAndASightingFromTheSerialLineAreFiled) {
     doc.StopAllLinks();
     CKestDoc::SetLineDispatcher({});
     SetInstrumentErrorDecoder({});
+}
+
+// The quiet connection takes the saved settings of the tablet's main link: a
+// total station connects, its pane takes the saved prism height and, without
+// a prism search, the locks; the same toggle disconnects.
+TEST(FieldWorkLinkTest, TheQuietConnectionTakesTheSavedSettingsAndTheToggleDisconnects) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    kst::test::RecordingWindow window;
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    FakeAppServices app;
+    CKestDoc doc;
+    CFieldWork work(doc);
+    app.currentDoc = &doc;
+    work.m_hViewWnd = window.Handle();
+    doc.m_pLinkView = &work;
+    std::filesystem::create_directories(GetPilotePath());
+    std::ofstream(std::filesystem::path(GetPilotePath()) / "Station.sta") << "0 0\r\n";
+    WriteKeyString(".\\Initialisation\\Ports\\COM5", pty.Near());
+    CRecepThreadInfo saved;
+    saved.Port.PortName = "COM5";
+    saved.PilotFileName = "Station.sta";
+    WriteKeyCOMM("Slatev", saved);
+    WriteKeySlatev(1.85, "12");
+    kst::test::InstrumentEmulator instrument(pty.Far());
+    ASSERT_TRUE(instrument.IsOpen());
+    int dialogs = 0;
+    work.connectionDialog = [&](CRecepThreadInfo&, const std::string&) { return ++dialogs > 0; };
+
+    work.ConnecterAppareil(true);
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_TRUE(doc.m_pThreadInstrument);
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    EXPECT_EQ(link.hNotifyWnd, window.Handle());
+    EXPECT_EQ(link.ContinuActive, 0u);
+    EXPECT_EQ(link.ATRFlag, 1u);
+    EXPECT_EQ(link.LOCKFlag, 1u);
+    EXPECT_DOUBLE_EQ(work.m_dHauteurPrisme, 1.85);
+    EXPECT_EQ(host.Statuses().back(), "popup: Station connectée");
+    work.ConnecterAppareil(false);
+    EXPECT_FALSE(doc.m_pThreadInstrument);
+    EXPECT_FALSE(link.Port.IsOpen());
+    EXPECT_EQ(dialogs, 0);
+    doc.StopAllLinks();
 }
 
 } // namespace

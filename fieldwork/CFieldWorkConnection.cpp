@@ -1,0 +1,128 @@
+// The drawing view's connection commands: the main instrument and the
+// localisation antenna, each connected with the settings its connection
+// dialog confirms, through the document's own link start, or stopped.
+#include "fieldwork/CFieldWork.h"
+
+#include "document/CKestDoc.h"
+#include "document/LatLonTransformation.h"
+#include "instruments/CLinkThread.h"
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
+#include "instruments/StatusMessages.h"
+#include "settings/FieldTabletSections.h"
+#include "settings/XMessageHook.h"
+
+namespace {
+
+// The settings under which the drawing view keeps the main link's port and
+// driver, and those of the localisation antenna.
+constexpr const char* kSettingsMainLink = "Slatev";
+constexpr const char* kSettingsAntenna = "GPS";
+// The flow protocol of a sensor link that carries a GNSS receiver.
+constexpr std::uint16_t kProtocolGps = 12;
+
+bool IsGnssDriver(const CRecepThreadInfo& link) {
+    return link.FormatFichier == links::kFamilyGps ||
+           (link.FormatFichier == links::kFamilyTrimbleSdk && link.FluxProtocol == kProtocolGps);
+}
+
+// The driver the settings name, read into the link; false (and said) when
+// there is none or it cannot be read.
+bool ReadDriver(CRecepThreadInfo& link) {
+    if (link.PilotFileName.empty()) {
+        LinkMessage(kMbIconInformation,
+                    "Aucun pilote n'est choisi pour cette liaison: elle n'est pas connectée");
+        return false;
+    }
+    if (link.ReadPilotFile(false)) return true;
+    LinkMessage(
+        kMbIconInformation,
+        FillMessage("Impossible de lire le pilote %s: la liaison n'est pas connectée", {link.PilotFileName}));
+    return false;
+}
+
+// No GNSS link of the site runs and no link is still ending: none decodes
+// positions with the coordinate system while it is made again or released.
+bool NoLinkDecodes(const CKestDoc& doc) {
+    if ((doc.m_pThreadInstrument && doc.m_linkInstrument.IsGPS()) || doc.m_pThreadGpsAntenne) return false;
+    for (const auto& thread : doc.m_endingThreads)
+        if (!thread->HasEnded()) return false;
+    return true;
+}
+
+// The site's coordinate system, its own once its GNSS points recorded one,
+// else the one the settings name. A link that runs keeps the one it started
+// with.
+void SetupSiteSystem(CKestDoc& doc) {
+    if (!NoLinkDecodes(doc)) return;
+    IsGpsTransformationChanged(doc);
+    SetupLatLonTransformation(doc);
+}
+
+// Released with the last receiving link, made again at the next connection.
+void ReleaseSiteSystem(CKestDoc& doc) {
+    if (NoLinkDecodes(doc)) doc.m_pCoordinateSystem.reset();
+}
+
+} // namespace
+
+void CFieldWork::ConnecterAppareil(bool quiet) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (m_doc.m_pThreadInstrument) {
+        // The document's stop also ends the correction stream and the antenna.
+        m_doc.DisconnectInstrument(quiet);
+        ReleaseSiteSystem(m_doc);
+        OnLinkState(3, 0);
+        return;
+    }
+    m_bDomainCheck = true;
+    SlatevMsgText("%s", "");
+    if (quiet)
+        ReadKeyCOMM(kSettingsMainLink, link);
+    else if (!connectionDialog || !connectionDialog(link, kSettingsMainLink))
+        return;
+    if (!ReadDriver(link)) return;
+    const bool gnss = IsGnssDriver(link);
+    if (gnss) SetupSiteSystem(m_doc);
+    // A receiver streams its positions by itself.
+    const std::uint32_t continuous = gnss || link.bStartContinu ? 1 : 0;
+    link.ContinuActive = continuous;
+    m_doc.ConnectInstrument(m_hViewWnd);
+    // The start said why it failed.
+    if (!m_doc.m_pThreadInstrument) return;
+    std::string nextPoint;
+    ReadKeySlatev(m_dHauteurPrisme, nextPoint);
+    // An instrument that cannot search its prism is taken as locked on it;
+    // a numbered-word instrument without interface command as ready.
+    if (link.Command("CMDrecherchePrisme").empty()) link.ATRFlag = link.LOCKFlag = 1;
+    const std::string& init = link.Command("CMDinterfaceRS232");
+    if (link.FormatFichier == links::kFamilyGeotronics && (init.empty() || init == "INIT")) link.LOCKFlag = 1;
+    OnLinkState(1, 0);
+    link.ContinuActive = continuous;
+}
+
+void CFieldWork::OnLocalisationGps() {
+    CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
+    if (m_doc.m_pThreadGpsAntenne) {
+        if (LinkMessage(kMbYesNo | kMbIconQuestion, "Voulez vous arrêter la localisation par gps?") != kIdYes)
+            return;
+        m_doc.DisconnectGpsAntenna();
+        ReleaseSiteSystem(m_doc);
+        return;
+    }
+    if (!connectionDialog || !connectionDialog(antenna, kSettingsAntenna)) {
+        antenna.PilotFileName.clear();
+        return;
+    }
+    if (!ReadDriver(antenna)) {
+        antenna.PilotFileName.clear();
+        return;
+    }
+    if (!IsGnssDriver(antenna)) {
+        LinkMessage(kMbIconInformation, "Vous devez choisir un pilote de GPS pour le mode localisation");
+        return;
+    }
+    SetupSiteSystem(m_doc);
+    m_doc.ConnectGpsAntenna(m_hViewWnd);
+    if (m_doc.m_pThreadGpsAntenne) antenna.hNotifyWnd = m_hViewWnd;
+}
