@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -56,8 +57,15 @@ protected:
     }
     // The view's handler of the link's information message.
     void TakeObservation() {
-        ASSERT_TRUE(window.WaitFor(kMsgInformation, 30s, kObservation));
+        ASSERT_TRUE(kst::test::PumpUntil([&] { return Posts() > m_taken; }, 30s));
+        ++m_taken;
         work.OnLinkMessage(kMsgInformation, kObservation, 0);
+    }
+    std::size_t Posts() const {
+        std::size_t n = 0;
+        for (const auto& p : window.Posts())
+            if (p.message == kMsgInformation && p.wParam == kObservation) ++n;
+        return n;
     }
     const CVisee* Filed() const {
         return doc.m_arrVisees.GetCount() == 1 ? doc.m_arrVisees.GetAt(0) : nullptr;
@@ -70,6 +78,7 @@ protected:
     FakeAppServices app;
     CKestDoc doc;
     CFieldWork work{doc};
+    std::size_t m_taken = 0;
 };
 
 TEST_F(TotalStationPeerTest, AGeoComStationAskedForAMeasureHasItsSightingFiled) {
@@ -110,6 +119,20 @@ TEST_F(TotalStationPeerTest, ALabelRecordOneLabelALineIsFiledWhole) {
     EXPECT_DOUBLE_EQ(filed->m_dAz, 123.4567);
     EXPECT_DOUBLE_EQ(filed->m_dDz, 98.7654);
     EXPECT_DOUBLE_EQ(filed->m_dDsp, 25.432);
+
+    // The instrument's own end of record (EOT): a record that comes in two
+    // pieces is still one sighting.
+    doc.m_linkInstrument.CMDEofChar = 4;
+    instrument.Send("5=1002\r\n4=MUR\r\n");
+    std::this_thread::sleep_for(100ms);
+    instrument.Send("7=200.0000\r\n8=100.0000\r\n9=12.500\r\n\x04");
+    TakeObservation();
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    const CVisee* second = doc.m_arrVisees.GetAt(1);
+    EXPECT_EQ(second->m_strPoint, "1002");
+    EXPECT_EQ(second->m_strCode, "MUR");
+    EXPECT_DOUBLE_EQ(second->m_dAz, 200.0);
+    EXPECT_DOUBLE_EQ(second->m_dDsp, 12.5);
 }
 
 } // namespace
