@@ -4,6 +4,7 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "document/CKestDoc.h"
+#include "instruments/CAppareil.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
@@ -144,14 +145,11 @@ void CFieldWork::OnDemandeMesure() {
             LinkMessage(kMbOk, std::to_string(link.Port.LastError));
         return;
     }
-    if (!link.m_bRunning) return;
-    // The driver's measurement with distance: its "CMDmesSD" command.
-    const std::string& command = link.Command("CMDmesSD");
-    if (command.empty()) return;
+    // The driver's measurement with distance, which takes the reply.
+    CAppareil* driver = link.pAppareil.load();
+    if (!link.m_bRunning || !driver || link.Command("CMDmesSD").empty()) return;
     link.DistanceMode = true;
-    link.CurrentAction = kCmdMesSD;
-    link.SendCommandStr(command);
-    link.CurrentAction = 0;
+    driver->MesureSD();
 }
 
 void CFieldWork::OnCommandLineKey(unsigned key, const std::string& commandText, int layoutMode,

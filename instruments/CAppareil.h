@@ -54,6 +54,15 @@ public:
     // The bytes of a CHC receiver through its library; true when the GNSS
     // handler left a position line to decode.
     bool ParseChcData(std::string& line);
+    // The measure with distance ("CMDmesSD", action 53): the built-in GeoCOM
+    // requests of a LEICA for "DEFAUT", else the driver's text; what the
+    // instrument answers becomes the link's observation for the view.
+    void MesureSD();
+    // GeoCOM replies of an angle request (two values) and of a measure
+    // (angles and slope distance): the observation is stored as the link's
+    // and the view told; an error code or a missing value gives nothing.
+    void ReadGeoComAngles(const std::string& reply);
+    void ReadGeoComMeasure(const std::string& reply);
 
     // The text of the last reply, the reply buffer of every exchange.
     std::string m_strReponse;
@@ -71,4 +80,8 @@ private:
     void GeotronicsRadio(const std::string& line);
     // The filing half of a reception, on the interface thread.
     bool FileReceivedLine(const std::string& text);
+    void ReadGeoComObservation(const std::string& reply, bool withDistance);
+    // The reply to a measure goes through the reception of observations.
+    void ReceiveReply(const std::string& reply);
+    void MesureGeoCom();
 };

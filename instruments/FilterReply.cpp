@@ -230,8 +230,11 @@ bool CAppareil::FilterReply(std::string& line) {
                     SlatevMsg(Text(53093), level);
                 } else if (last.find("32=") != std::string::npos) {
                     ReadRegister32(last);
-                } else if (lf != std::string::npos) {
-                    last += ' ';
+                } else {
+                    // A record of labels may come one label a line: the
+                    // walk ends here and the rest of the text goes with
+                    // this line, its line ends made blanks below.
+                    last = text.substr(pos);
                 }
                 break;
             }

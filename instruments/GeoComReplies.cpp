@@ -1,11 +1,17 @@
-// GeoCOM replies and the texts of their return codes.
+// GeoCOM replies: the texts of their return codes and the observations of
+// the angle and the angle-and-distance requests.
+#include "fieldbook/CVisee.h"
+#include "instruments/CAppareil.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/XLinkView.h"
+#include "platform/system/Waits.h"
 #include "settings/Texts.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <numbers>
 
 namespace {
 
@@ -28,6 +34,32 @@ bool InTable(int code) {
 // String-table id of a return code's text.
 constexpr std::uint32_t kGeoComTextBase = 65536;
 constexpr unsigned kBeepError = 0x10;
+constexpr std::uint32_t kDistanceNotMeasured = 52103;
+constexpr std::uint32_t kFlagGeoCom = 0x200;
+constexpr std::uintptr_t kInstrumentObservation = 12;
+
+// The values of a GeoCOM reply after its return code: horizontal angle,
+// vertical angle and, for a measure, the slope distance (the rest of the
+// line). False when a comma is missing.
+bool GeoComValues(const std::string& reply, bool withDistance, double& hz, double& v, double& distance) {
+    const auto colon = reply.find(':');
+    const auto first = reply.find(',', colon);
+    if (first == std::string::npos) return false;
+    const auto second = reply.find(',', first + 1);
+    if (second == std::string::npos) return false;
+    hz = std::atof(reply.c_str() + first + 1);
+    v = std::atof(reply.c_str() + second + 1);
+    distance = 0.0;
+    if (!withDistance) return true;
+    const auto third = reply.find(',', second + 1);
+    if (third == std::string::npos) return false;
+    distance = std::atof(reply.c_str() + third + 1);
+    return true;
+}
+
+double RadiansToGon(double radians) {
+    return radians * 200.0 / std::numbers::pi;
+}
 
 } // namespace
 
@@ -60,4 +92,48 @@ std::int32_t CRecepThreadInfo::ShowGeoComError(std::int32_t code) {
     }
     LinkBeep(kBeepError);
     return informational ? 1 : 0;
+}
+
+void CAppareil::ReadGeoComAngles(const std::string& reply) {
+    ReadGeoComObservation(reply, false);
+}
+
+void CAppareil::ReadGeoComMeasure(const std::string& reply) {
+    ReadGeoComObservation(reply, true);
+}
+
+void CAppareil::ReadGeoComObservation(const std::string& reply, bool withDistance) {
+    CRecepThreadInfo& link = *m_pRecepInfo;
+    const auto start = reply.find("%R1P");
+    if (start == std::string::npos || reply.find(':', start) == std::string::npos) return;
+    // Whatever came before the reply (a prompt, a line end) is no part of it.
+    const std::string text = reply.substr(start);
+    if (!link.CheckGeoComReply(text)) return;
+    double hz = 0.0, v = 0.0, distance = 0.0;
+    if (!GeoComValues(text, withDistance, hz, v, distance)) return;
+    if (withDistance && distance <= 0.0) {
+        link.ErrorPending = 1;
+        SlatevMsgText("%s", GetString(kDistanceNotMeasured).c_str());
+        if (XLinkView* view = link.pCadView.load()) view->UpdateMesureStatus();
+        return;
+    }
+    CVisee observation;
+    observation.Init();
+    observation.m_dAz = RadiansToGon(hz);
+    observation.m_dDz = RadiansToGon(v);
+    observation.m_dDsp = distance;
+    observation.m_nFlags |= CVisee::kAnglesOnly;
+    observation.UpdateMirror();
+    observation.m_nFlags |= kFlagGeoCom;
+    observation.UpdateMirror();
+    if (withDistance)
+        observation.m_nFlags |= CVisee::kWithDistance;
+    else
+        observation.m_nFlags &= ~std::uint32_t{CVisee::kWithDistance};
+    observation.UpdateMirror();
+    link.SetVisee(observation);
+    link.ErrorPending = 0;
+    link.MeasureReady = 1;
+    link.Post(CRecepThreadInfo::kMsgInformation, kInstrumentObservation);
+    link.LastReplyTicks = platform::TickCount();
 }

@@ -1,8 +1,8 @@
 // Lines an instrument sends unasked: the first byte chooses the device
 // family (and the flow protocol) whose reply filter reads the rest, which
 // then goes to the "@" line handler and the companion program's JSON reader
-// of the link sockets. Nothing is connected: every answer the filter sends
-// fails quietly.
+// of the link sockets, and to the GeoCOM readers of angles and measures.
+// Nothing is connected: every answer the filter sends fails quietly.
 #include "instruments/CClientSocket.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -28,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     link->ClearRecepText();
     link->ClientSocket.HandleJsonText(text);
     ReadJsonNumber(text, "x");
+    link->m_appareil.ReadGeoComMeasure(text);
+    link->m_appareil.ReadGeoComAngles(text);
     if (link->InfoLines.size() > size) __builtin_trap();
     return 0;
 }

@@ -610,6 +610,10 @@ void Instruments() {
                     10));
     Put("linklines", "topcon.bin", "\x43xE114,@MBATT,1\r@ONUMB,a,b,c,d,e,f,g,h\r");
     Put("linklines", "leica.bin", "\x02@W127\r\n%R1P,1,5:0");
+    Put("linklines", "geocom.bin", "\x02%R1P,0,0:0,1.5707963,1.5707963,12.345\r\n");
+    Put("linklines", "labels.bin",
+        "\x06"
+        "5=1001\r\n4=BORNE\r\n7=123.4567\r\n8=98.7654\r\n9=25.432\r\n");
     Put("linklines", "sokkia.bin", "\x01*ST1,E200,0,1,2");
     Put("linklines", "chc.bin", std::string("\x44$GPGGA,1*4F\r\n\x01\x02", 16));
     Put("distolines", "words.bin", "31..00+00012345 22..00+00000500 5000..00+00000010\r\n");

@@ -51,6 +51,21 @@ TEST_F(FilterReplyTest, GeotronicsStatusThenBatteryRegister) {
     EXPECT_TRUE(Filter("P1 12.3 45.6"));
 }
 
+TEST_F(FilterReplyTest, GeotronicsLabelsOneALineMakeOneRecord) {
+    link.FormatFichier = 0;
+    // A status before the record is shown; the labels after it are kept
+    // whole, their line ends made blanks, for the label decoder.
+    std::string line = "2\n5=1001\r\n4=BORNE\r\n7=123.4567\r\n8=98.7654\r\n9=25.432\r\n>";
+    EXPECT_TRUE(link.m_appareil.FilterReply(line));
+    EXPECT_EQ(line, "5=1001  4=BORNE  7=123.4567  8=98.7654  9=25.432   ");
+    EXPECT_EQ(Statuses(), std::vector<std::string>{"popup: Instrument sur la mauvaise face"});
+    // The battery register still ends the walk at its own line.
+    line = "13=60\n5=1002";
+    EXPECT_TRUE(link.m_appareil.FilterReply(line));
+    EXPECT_EQ(line, "13=60");
+    EXPECT_EQ(link.InstrumentBattery, 60u);
+}
+
 TEST_F(FilterReplyTest, GeotronicsTargetLockRearmsOnceAfterAnError) {
     link.FormatFichier = 0;
     link.ErrorPending = 1;

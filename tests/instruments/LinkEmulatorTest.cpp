@@ -1,5 +1,6 @@
 // A link against an instrument emulator on a pseudo-terminal pair: the
 // bytes that reach the instrument and the replies that reach the link.
+#include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkTrace.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
 
 namespace {
 
@@ -419,6 +421,138 @@ TEST_F(LinkEmulatorTest, TheTrackingStatusReadsTheLockAndTheBatteryAtMostEveryTw
     // Families without a tracking status read nothing.
     link.FormatFichier = 3;
     EXPECT_EQ(link.m_appareil.ReadTrackingStatus(), 0u);
+}
+
+// A TPS1200-class instrument answering GeoCOM: the lock state, the power,
+// the measure, the simple measurement and the stop, as the built-in
+// requests of a LEICA driver that names "DEFAUT" ask for them.
+class GeoComInstrument {
+public:
+    std::string Answer(const std::string& in) {
+        std::lock_guard lock(m_mutex);
+        if (in.find("%R1Q,6021:") != std::string::npos)
+            return locked ? "%R1P,0,0:0,1\r\n" : "%R1P,0,0:0,0\r\n";
+        if (in.find("%R1Q,5039:") != std::string::npos) return "%R1P,0,0:0,87\r\n";
+        if (in.find("%R1Q,2008:") != std::string::npos) return "%R1P,0,0:0\r\n";
+        if (in.find("%R1Q,2108:6000,1") != std::string::npos) return measure;
+        if (in.find("%R1Q,2107:1") != std::string::npos) return angles;
+        return {};
+    }
+    void Set(std::string m, std::string a = {}) {
+        std::lock_guard lock(m_mutex);
+        measure = std::move(m);
+        angles = std::move(a);
+    }
+    std::atomic<bool> locked{true};
+
+private:
+    std::mutex m_mutex;
+    std::string measure, angles;
+};
+
+std::size_t ObservationPosts(const kst::test::RecordingWindow& window) {
+    std::size_t n = 0;
+    for (const auto& p : window.Posts())
+        if (p.message == 0x401 && p.wParam == 12) ++n;
+    return n;
+}
+
+TEST_F(LinkEmulatorTest, TheBuiltInGeoComMeasureGivesTheValuesTheInstrumentSent) {
+    GeoComInstrument tps;
+    InstrumentEmulator instrument(pty.Far(), [&](const std::string& in) { return tps.Answer(in); });
+    ASSERT_TRUE(instrument.IsOpen());
+    link.FormatFichier = 2;
+    link.Command(53) = "DEFAUT";
+    StartDriver();
+
+    tps.Set("%R1P,0,0:0,1.5707963267948966,0.7853981633974483,12.345\r\n");
+    link.m_appareil.MesureSD();
+    ASSERT_TRUE(window.WaitFor(0x401, 30s, 12));
+    CVisee taken;
+    link.CopyVisee(taken);
+    EXPECT_NEAR(taken.m_dAz, 100.0, 1e-9);
+    EXPECT_NEAR(taken.m_dDz, 50.0, 1e-9);
+    EXPECT_DOUBLE_EQ(taken.m_dDsp, 12.345);
+    EXPECT_TRUE(taken.m_nFlags & CVisee::kWithDistance);
+    EXPECT_EQ(link.MeasureReady, 1u);
+    EXPECT_EQ(link.ErrorPending, 0u);
+    EXPECT_EQ(link.CurrentAction, 0);
+    // The requests in their order: lock state, measure, reading, stop (the
+    // power is asked at most every two minutes, whichever test asked last).
+    const std::string sent = instrument.Received();
+    std::size_t at = 0;
+    for (const char* request :
+         {"\r%R1Q,6021:\r\n", "\r%R1Q,2008:1,1\r\n", "%R1Q,2108:6000,1\r\n", "\r%R1Q,2008:0,1\r\n"}) {
+        const auto found = sent.find(request, at);
+        ASSERT_NE(found, std::string::npos) << request << " in " << sent;
+        at = found + 1;
+    }
+
+    // Replies that make no observation: no distance, an error code, a value
+    // missing. Each says what it should and leaves the view untold.
+    struct Case {
+        const char* reply;
+        const char* status;
+    } cases[] = {
+        {"%R1P,0,0:0,1.0,1.0,0\r\n", "bar: Distance non mesurée"},
+        {"%R1P,0,0:517\r\n", "popup: No targets detected."},
+        {"%R1P,0,0:0,1.0\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply);
+        const std::size_t posts = ObservationPosts(window);
+        const std::size_t statuses = host.Statuses().size();
+        tps.Set(c.reply);
+        link.m_appareil.MesureSD();
+        EXPECT_EQ(link.CurrentAction, 0);
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(ObservationPosts(window), posts);
+        const auto now = host.Statuses();
+        if (c.status) {
+            ASSERT_GT(now.size(), statuses);
+            EXPECT_EQ(now.back(), c.status);
+        } else {
+            EXPECT_EQ(now.size(), statuses);
+        }
+    }
+
+    // An instrument that is not on its prism is not asked to measure.
+    tps.Set("%R1P,0,0:0,1.0,1.0,5.0\r\n");
+    tps.locked = false;
+    const std::size_t before = Count(instrument.Received(), "%R1Q,2108");
+    link.m_appareil.MesureSD();
+    EXPECT_EQ(link.MeasureReady, 0u);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(Count(instrument.Received(), "%R1Q,2108"), before);
+}
+
+TEST_F(LinkEmulatorTest, AGeoComRequestWrittenOutInTheDriverIsReadAsTheBuiltInOne) {
+    GeoComInstrument tps;
+    InstrumentEmulator instrument(pty.Far(), [&](const std::string& in) { return tps.Answer(in); });
+    link.FormatFichier = 2;
+    StartDriver();
+    tps.Set("%R1P,0,0:0,3.141592653589793,1.5707963267948966,7.5\r\n",
+            "%R1P,0,0:0,0.3141592653589793,1.5707963267948966\r\n");
+    link.Command(53) = "%R1Q,2108:6000,10xDH0xAH";
+    link.m_appareil.MesureSD();
+    ASSERT_TRUE(window.WaitFor(0x401, 30s, 12));
+    CVisee taken;
+    link.CopyVisee(taken);
+    EXPECT_NEAR(taken.m_dAz, 200.0, 1e-9);
+    EXPECT_NEAR(taken.m_dDz, 100.0, 1e-9);
+    EXPECT_DOUBLE_EQ(taken.m_dDsp, 7.5);
+    // Two values are angles only.
+    link.Command(53) = "%R1Q,2107:10xDH0xAH";
+    const std::size_t posts = ObservationPosts(window);
+    link.m_appareil.MesureSD();
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (ObservationPosts(window) == posts && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    link.CopyVisee(taken);
+    EXPECT_NEAR(taken.m_dAz, 20.0, 1e-9);
+    EXPECT_NEAR(taken.m_dDz, 100.0, 1e-9);
+    EXPECT_EQ(taken.m_dDsp, 0.0);
+    EXPECT_FALSE(taken.m_nFlags & CVisee::kWithDistance);
 }
 
 } // namespace
