@@ -164,11 +164,17 @@ TEST_F(CasterAccessTest, IncompleteSettingsAndAnUnreachableCasterAreRefused) {
         else
             EXPECT_EQ(messages.back(), c.message);
     }
-    // Nobody answers at the caster's address: the Internet test says so.
+    // Nobody answers at the caster's address on a machine with a network:
+    // the caster is down, which is not a missing Internet.
     Settings("127.0.0.1", nobody, "u", "p", "M");
+    const std::size_t statuses = host.Statuses().size();
     EXPECT_FALSE(link.CheckCasterAccess());
-    ASSERT_FALSE(host.Statuses().empty());
-    EXPECT_NE(host.Statuses().back().find("n'est pas connectée à Internet"), std::string::npos);
+    EXPECT_EQ(host.Statuses().size(), statuses);
+    ASSERT_FALSE(host.Messages().empty());
+    EXPECT_EQ(
+        host.Messages().back().rfind("Le caster 127.0.0.1:" + std::to_string(nobody) + " ne répond pas", 0),
+        0u)
+        << host.Messages().back();
     // Without the test, the fetch of the table fails and tells why.
     WriteKeyString(".\\Initialisation\\Slatev\\TestInternetBeforeConnect", "0");
     const std::size_t before = host.Messages().size();
