@@ -40,6 +40,30 @@ inline bool Readable(int fd, std::chrono::milliseconds limit) {
     return ::poll(&p, 1, static_cast<int>(limit.count())) > 0;
 }
 
+// Starts the caster program with the arguments after its name, its
+// standard input from input (or nothing) and its errors silenced; 0 when it
+// could not start. closeInChild is a descriptor the child must not keep.
+inline pid_t SpawnCaster(const std::vector<std::string>& arguments, int input = -1, int closeInChild = -1) {
+    std::vector<std::string> args = {kCasterProgram};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&files, input, 0);
+    else
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+    if (closeInChild >= 0) posix_spawn_file_actions_addclose(&files, closeInChild);
+    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, kCasterProgram, &files, nullptr, argv.data(), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&files);
+    return pid;
+}
+
 // str2str serving "MOUNT1" to user:secret; the base the test plays listens
 // on 127.0.0.1 only. The caster's own port binds every address (str2str
 // takes no address for it); the test reaches it through 127.0.0.1.
@@ -48,24 +72,10 @@ public:
     RelayCaster() : m_port(FreeLocalPort()) {
         using namespace std::chrono_literals;
         if (!m_listen.Listen("127.0.0.1", 0, 1)) return;
-        std::vector<std::string> args = {kCasterProgram,
-                                         "-in",
-                                         "tcpcli://127.0.0.1:" + std::to_string(m_listen.LocalPort()),
-                                         "-out",
-                                         "ntripc://user:secret@:" + std::to_string(m_port) +
-                                             "/MOUNT1:Site;RTCM 3.2;1077(1);2;GPS;NET;FRA",
-                                         "-b",
-                                         "1"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, kCasterProgram, &files, nullptr, argv.data(), environ) != 0) m_pid = 0;
-        posix_spawn_file_actions_destroy(&files);
+        m_pid = SpawnCaster({"-in", "tcpcli://127.0.0.1:" + std::to_string(m_listen.LocalPort()), "-out",
+                             "ntripc://user:secret@:" + std::to_string(m_port) +
+                                 "/MOUNT1:Site;RTCM 3.2;1077(1);2;GPS;NET;FRA",
+                             "-b", "1"});
         for (const auto deadline = std::chrono::steady_clock::now() + 30s;
              m_pid > 0 && !m_base.IsOpen() && std::chrono::steady_clock::now() < deadline;)
             if (Readable(m_listen.Descriptor(), 100ms)) m_listen.Accept(m_base, "127.0.0.1");

@@ -99,27 +99,13 @@ constexpr const char* kStr2str = "/usr/bin/str2str";
 class PipedCaster {
 public:
     PipedCaster() {
-        platform::io::TcpSocket probe;
-        probe.Listen("127.0.0.1", 0, 1);
-        m_port = probe.LocalPort();
-        probe.Close();
+        m_port = kst::test::FreeLocalPort();
         int fds[2];
         if (::pipe(fds) != 0) return;
         m_input = fds[1];
-        std::vector<std::string> args = {kStr2str, "-out",
-                                         "ntripc://user:secret@:" + std::to_string(m_port) +
-                                             "/MOUNT1:Site;RTCM 3.2;1005(10);2;GPS;NET;FRA"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_adddup2(&files, fds[0], 0);
-        posix_spawn_file_actions_addclose(&files, fds[1]);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, kStr2str, &files, nullptr, argv.data(), environ) != 0) m_pid = 0;
-        posix_spawn_file_actions_destroy(&files);
+        m_pid = kst::test::SpawnCaster({"-out", "ntripc://user:secret@:" + std::to_string(m_port) +
+                                                    "/MOUNT1:Site;RTCM 3.2;1005(10);2;GPS;NET;FRA"},
+                                       fds[0], fds[1]);
         ::close(fds[0]);
         for (int i = 0; m_pid > 0 && i < 300; ++i) {
             platform::io::TcpSocket p;
