@@ -75,14 +75,21 @@ bool CKestDoc::ToggleCasterConnection() {
         user.insert(0, first);
         password.insert(0, second);
     }
+    // The request ends with the receiver's last position, so that a VRS
+    // mount point can answer at once; the count of positions starts again.
     std::string extra;
     {
         std::lock_guard lock(link->NtripLock);
+        link->NtripTexts[2] = link->m_strLastGGA;
         extra = link->NtripTexts[2];
     }
+    link->m_nGGACount = 0;
+    SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(), static_cast<int>(gps.GprsSocketPort),
+              gps.CasterMountPoint.c_str());
     const std::string request = BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
     std::string error;
-    if (!OpenCasterConnection(link->NtripSocket, gps.ServerAddress, gps.GprsSocketPort, request, error)) {
+    if (!OpenCasterConnection(link->NtripSocket, gps.ServerAddress, static_cast<int>(gps.GprsSocketPort),
+                              request, error)) {
         LinkMessage(kMbIconInformation, error);
         return false;
     }
@@ -90,5 +97,6 @@ bool CKestDoc::ToggleCasterConnection() {
         link->NtripSocket.Close();
         return false;
     }
+    SlatevMsg("%s", "Connexion Caster terminée");
     return true;
 }

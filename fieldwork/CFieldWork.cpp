@@ -12,6 +12,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/NtripClient.h"
 #include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
@@ -521,11 +522,7 @@ void CFieldWork::ApplyLocalisation(CVisee& o) {
     // No local fit is kept by the document yet: the plane position stands.
     CRecepThreadInfo& gnssLink =
         m_doc.m_linkInstrument.IsGPS() ? m_doc.m_linkInstrument : m_doc.m_linkGpsAntenne;
-    if (m_doc.m_pNtripThread && gnssLink.m_nGGACount > 5) {
-        gnssLink.m_nGGACount = 0;
-        std::lock_guard lock(gnssLink.NtripLock);
-        gnssLink.NtripTexts[1] = gnssLink.m_strLastGGA;
-    }
+    if (m_doc.m_pNtripThread && &m_doc.m_pNtripThread->Link() == &gnssLink) QueuePositionForCaster(gnssLink);
     if (o.m_dTangage != 0.0 || o.m_dRoulis != 0.0) {
         const double pitch = o.m_dTangage * std::numbers::pi / 180.0;
         const double roll = o.m_dRoulis * std::numbers::pi / 180.0;

@@ -8,6 +8,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/NtripClient.h"
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
 #include "settings/XMessageHook.h"
@@ -98,6 +99,22 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         SlatevMsg("%s", "Disto overflow");
         m_doc.m_linkDisto.ClearRecepText();
         return true;
+    case kWmUser + 0x17: {
+        // The correction stream's failure; the localisation antenna's port
+        // errors share the number and are the antenna's own.
+        if (!m_doc.m_pNtripThread) return false;
+        CRecepThreadInfo& gnss = m_doc.m_pNtripThread->Link();
+        const std::string text = NtripFailureText(gnss);
+        if (text.empty()) return false;
+        SlatevMsg("%s", text.c_str());
+        // A caster that is gone ends its stream: the caster command then
+        // connects again.
+        if (gnss.NtripCounters[0] != 0) {
+            m_doc.StopNtripStream(m_doc.m_pThreadInstrument.get());
+            m_doc.StopNtripStream(m_doc.m_pThreadGpsAntenne.get());
+        }
+        return true;
+    }
     case kWmUser + 0x18:
         OnLinkState(static_cast<std::uint32_t>(wParam), lParam, true);
         return true;

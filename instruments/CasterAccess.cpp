@@ -5,7 +5,6 @@
 #include "instruments/GPSSection.h"
 #include "instruments/NtripClient.h"
 #include "instruments/StatusMessages.h"
-#include "settings/ProgramFolders.h"
 #include "settings/SectionValues.h"
 #include "settings/Texts.h"
 
@@ -31,12 +30,20 @@ bool CRecepThreadInfo::CheckCasterAccess() {
     const bool login = gps.Method != kMethodWithoutLogin;
     if (login && gps.GprsLogin.empty()) return Refuse(53141);
     if (login && gps.GprsPassword.empty()) return Refuse(53142);
-    if (login && settings::ReadSectionLong(kTestInternet, 1) != 0 &&
-        !IsInternetConnected(gps.ServerAddress, gps.GprsSocketPort)) {
-        SlatevMsg("%s",
-                  "Votre tablette n'est pas connectée à Internet, la liaison avec le caster ne pourra pas "
-                  "se faire.\nEtablissez Internet sur la tablette");
-        return false;
+    if (login && settings::ReadSectionLong(kTestInternet, 1) != 0) {
+        // The caster itself is tried: a machine without network is told the
+        // Internet is missing, a caster that is down is told as such.
+        int error = 0;
+        const CasterReach reach = ReachCaster(gps.ServerAddress, static_cast<int>(gps.GprsSocketPort), error);
+        if (reach == CasterReach::kNoNetwork) {
+            SlatevMsg("%s", CasterUnreachableText(reach, gps.ServerAddress, 0, error).c_str());
+            return false;
+        }
+        if (reach != CasterReach::kReached) {
+            LinkMessage(kIconInformation, CasterUnreachableText(reach, gps.ServerAddress,
+                                                                static_cast<int>(gps.GprsSocketPort), error));
+            return false;
+        }
     }
     NtripSocket.Close();
     if (login) {

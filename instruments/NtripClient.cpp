@@ -1,14 +1,25 @@
 #include "instruments/NtripClient.h"
 
+#include "instruments/CRecepThreadInfo.h"
+#include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
 #include "platform/io/TcpSocket.h"
+#include "platform/system/Event.h"
+#include "platform/text/Text.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <mutex>
+#include <sstream>
 
 namespace {
 
@@ -21,6 +32,9 @@ constexpr int kCasterAnswerMs = 10000;
 constexpr char kAgent[] = "NTRIP NtripQuorvaneClient";
 constexpr char kAgentVersion[] = "$Revision: 1.14 $";
 constexpr char kCasterAccepts[] = "ICY 200 OK\r\n";
+// The order that sets a receiver's serial interface: positions wait for it.
+constexpr std::uint16_t kCmdInterfaceRS232 = 152;
+constexpr std::int32_t kPositionsPerSend = 5;
 
 XSourceTableChooser& TheChooser() {
     static XSourceTableChooser chooser;
@@ -38,14 +52,144 @@ bool MountPointOf(const std::string& line, std::string& out) {
     return true;
 }
 
+// Any route of the machine's own table that is up: without one, nothing
+// beyond the machine itself can be reached (the loopback is not listed).
+bool HasNetworkRoute() {
+    std::ifstream routes("/proc/net/route");
+    if (!routes) return true;
+    std::string line;
+    std::getline(routes, line);
+    while (std::getline(routes, line)) {
+        std::istringstream fields(line);
+        std::string name, destination, gateway;
+        unsigned long flags = 0;
+        if (fields >> name >> destination >> gateway >> std::hex >> flags && (flags & 0x1)) return true;
+    }
+    return false;
+}
+
 } // namespace
+
+CasterReach JudgeCasterFailure(bool unresolved, int connectError, bool hasNetwork) {
+    if (!hasNetwork || connectError == ENETUNREACH || connectError == ENETDOWN)
+        return CasterReach::kNoNetwork;
+    return unresolved ? CasterReach::kUnknownHost : CasterReach::kDown;
+}
+
+CasterReach ReachCaster(const std::string& host, int port, int& error) {
+    error = 0;
+    if (host.empty() || port <= 0 || port > 65535) {
+        error = EINVAL;
+        return CasterReach::kUnknownHost;
+    }
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || !found) {
+        if (found) ::freeaddrinfo(found);
+        error = EHOSTUNREACH;
+        return JudgeCasterFailure(true, 0, HasNetworkRoute());
+    }
+    // The system is asked for a route to the caster without a packet sent.
+    int routeError = 0;
+    if (const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); probe >= 0) {
+        if (::connect(probe, found->ai_addr, found->ai_addrlen) != 0) routeError = errno;
+        ::close(probe);
+    }
+    char dotted[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr, dotted,
+                sizeof dotted);
+    ::freeaddrinfo(found);
+    if (routeError == ENETUNREACH || routeError == ENETDOWN) {
+        error = routeError;
+        return CasterReach::kNoNetwork;
+    }
+    platform::io::TcpSocket socket;
+    if (socket.Connect(dotted, static_cast<std::uint16_t>(port), kConnectMs)) return CasterReach::kReached;
+    error = socket.Error();
+    return JudgeCasterFailure(false, error, true);
+}
+
+std::string CasterErrorText(int error) {
+    switch (error) {
+    case ECONNREFUSED:
+        return "connexion refusée";
+    case ETIMEDOUT:
+        return "délai de réponse dépassé";
+    case ECONNRESET:
+        return "connexion interrompue par le caster";
+    case EPIPE:
+    case ENOTCONN:
+        return "connexion fermée";
+    case ENETUNREACH:
+        return "réseau inaccessible";
+    case ENETDOWN:
+        return "réseau hors service";
+    case EHOSTUNREACH:
+        return "hôte inaccessible";
+    case EINVAL:
+        return "adresse ou port invalide";
+    case EIO:
+        return "erreur d'entrée-sortie";
+    default:
+        return platform::text::Format("erreur système %d", error);
+    }
+}
+
+std::string CasterUnreachableText(CasterReach reach, const std::string& host, int port, int error) {
+    switch (reach) {
+    case CasterReach::kReached:
+        return {};
+    case CasterReach::kNoNetwork:
+        return "Votre tablette n'est pas connectée à Internet, la liaison avec le caster ne pourra pas se "
+               "faire.\nEtablissez Internet sur la tablette";
+    case CasterReach::kUnknownHost:
+        return platform::text::Format("Caster %s introuvable: vérifiez son adresse dans les paramètres GPS",
+                                      host.c_str());
+    case CasterReach::kDown:
+        break;
+    }
+    return platform::text::Format("Le caster %s:%d ne répond pas (%s): il est peut-être arrêté, vérifiez son "
+                                  "adresse et son port ou réessayez plus tard",
+                                  host.c_str(), port, CasterErrorText(error).c_str());
+}
+
+std::string NtripFailureText(const CRecepThreadInfo& link) {
+    if (const std::uint32_t gone = link.NtripCounters[0]; gone != 0) {
+        if (gone == kCasterClosed || gone == ECONNRESET || gone == EPIPE)
+            return "Le caster a fermé la connexion: les corrections ne sont plus reçues";
+        if (gone == kCasterSilent)
+            return platform::text::Format("Le caster ne répond plus: aucune correction depuis %d s",
+                                          static_cast<int>(kCasterSilenceMs / 1000));
+        return "Connexion au caster perdue: " + CasterErrorText(static_cast<int>(gone));
+    }
+    if (const std::uint32_t write = link.NtripCounters[1]; write != 0)
+        return "Envoi des corrections au récepteur impossible: " + CasterErrorText(static_cast<int>(write));
+    if (const std::uint32_t send = link.NtripCounters[2]; send != 0)
+        return "Envoi de la position au caster impossible: " + CasterErrorText(static_cast<int>(send));
+    return {};
+}
+
+bool QueuePositionForCaster(CRecepThreadInfo& link) {
+    if (link.m_nGGACount <= kPositionsPerSend || link.m_strLastGGA.empty()) return false;
+    link.m_nGGACount = 0;
+    {
+        std::lock_guard lock(link.NtripLock);
+        link.NtripTexts[1] = link.m_strLastGGA;
+    }
+    if (link.CurrentAction != kCmdInterfaceRS232)
+        if (platform::Event* send = link.GetNtripEvent(kNtripSend)) send->Set();
+    return true;
+}
 
 bool GetNtripSourceTable(const std::string& host, const std::string& port, std::vector<std::string>& lines) {
     char* end = nullptr;
     const long number = std::strtol(port.c_str(), &end, 10);
     platform::io::TcpSocket socket;
     auto fail = [&](int error) {
-        LinkMessage(kIconInformation, std::strerror(error ? error : ECONNREFUSED));
+        LinkMessage(kIconInformation,
+                    "Table des points d'accès du caster: " + CasterErrorText(error ? error : ECONNREFUSED));
         return false;
     };
     if (end == port.c_str() || *end != '\0' || number <= 0 || number > 65535) return fail(EINVAL);
@@ -127,17 +271,26 @@ bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& ho
     };
     socket.Close();
     if (host.empty() || port <= 0 || port > 65535) return fail("Adresse ou port du caster invalide");
-    if (!socket.Connect(host, static_cast<std::uint16_t>(port), kConnectMs))
-        return fail(std::string("Connexion au caster impossible: ") + std::strerror(socket.Error()));
+    if (!socket.Connect(host, static_cast<std::uint16_t>(port), kConnectMs)) {
+        // Told apart: no network on this machine, or a caster that is down.
+        int error = socket.Error();
+        CasterReach reach = ReachCaster(host, port, error);
+        if (reach == CasterReach::kReached) {
+            reach = CasterReach::kDown;
+            error = socket.Error();
+        }
+        return fail(CasterUnreachableText(reach, host, port, error));
+    }
     if (!socket.Send(request.data(), request.size()))
-        return fail(std::string("Envoi au caster impossible: ") + std::strerror(socket.Error()));
+        return fail("Envoi au caster impossible: " + CasterErrorText(socket.Error()));
     // Only the status line is read: the corrections that follow it belong
     // to the stream.
     constexpr std::size_t kLongestAnswer = 256;
     std::string answer;
     while (answer.size() < kLongestAnswer) {
         pollfd p{socket.Descriptor(), POLLIN, 0};
-        if (::poll(&p, 1, kCasterAnswerMs) <= 0) return fail("Le caster ne répond pas");
+        if (::poll(&p, 1, kCasterAnswerMs) <= 0)
+            return fail(CasterUnreachableText(CasterReach::kDown, host, port, ETIMEDOUT));
         char c = 0;
         const long n = socket.Receive(&c, 1);
         if (n < 0 && socket.Error() == EAGAIN) continue;
@@ -147,7 +300,7 @@ bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& ho
     }
     if (answer != kCasterAccepts) {
         while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-        return fail("Le caster refuse la connexion: " + (answer.empty() ? std::string("pas de réponse") : answer));
+        return fail("Abonnement au caster impossible réponse\n" + answer.substr(0, 511));
     }
     return true;
 }

@@ -3,15 +3,26 @@
 // the requests and the CRC that closes framed corrections.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+class CRecepThreadInfo;
+
 namespace platform::io {
 class TcpSocket;
 }
+
+// The first NTRIP counter of a link once its caster is gone: it closed the
+// connection, or it sent nothing for kCasterSilenceMs while it owed an answer
+// (the receiver's corrections are then older than the view's correction-age
+// bar shows); any other value is the socket's error.
+inline constexpr std::uint32_t kCasterClosed = ENOTCONN;
+inline constexpr std::uint32_t kCasterSilent = ETIMEDOUT;
+inline constexpr std::uint64_t kCasterSilenceMs = 10000;
 
 // Fetches the source table of the caster at host:port (port as decimal
 // text): each piece received becomes one element of lines. False, after the
@@ -35,6 +46,29 @@ void MakeCasterDayCodes(std::string& first, std::string& second);
 // third NTRIP text) follows the blank line.
 std::string BuildMountPointRequest(const std::string& mountPoint, const std::string& user,
                                    const std::string& password, const std::string& extra);
+
+// Whether the caster can be reached, and when not, whether the machine has
+// no network at all (the Internet is missing) or the caster, or its name,
+// fails while the network stands. error receives the socket's error.
+enum class CasterReach { kReached, kNoNetwork, kUnknownHost, kDown };
+CasterReach ReachCaster(const std::string& host, int port, int& error);
+// The judgement alone: the name did not resolve, the connection's error,
+// whether the machine has any route out.
+CasterReach JudgeCasterFailure(bool unresolved, int connectError, bool hasNetwork);
+// What the user is told of a caster that cannot be reached (French).
+std::string CasterUnreachableText(CasterReach reach, const std::string& host, int port, int error);
+// The French text of a socket error met on a caster's connection.
+std::string CasterErrorText(int error);
+
+// What the correction stream's failure message says of the link: its caster
+// gone, corrections the receiver did not take, or a position the caster did
+// not take, in that order; empty when the link's NTRIP counters hold none.
+std::string NtripFailureText(const CRecepThreadInfo& link);
+
+// One more position decoded on the GNSS link: every sixth (the decoder
+// counts them) becomes the text sent to the caster, and the stream is asked
+// to send it unless a base-start command holds the link. True when queued.
+bool QueuePositionForCaster(CRecepThreadInfo& link);
 
 // Connects the link's caster socket to host:port, sends the request and
 // waits for the caster's "ICY 200 OK"; on any failure the socket is closed

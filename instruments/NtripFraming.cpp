@@ -37,6 +37,20 @@ template <class Frame> void Chunks(std::string_view data, std::size_t size, Fram
 
 } // namespace
 
+std::size_t CorrectionReadSize(std::uint16_t fluxProtocol) {
+    constexpr std::size_t kBuffer = 4096;
+    switch (fluxProtocol) {
+    case links::kProtocolStonex:
+        return 4083;
+    case links::kProtocolGril:
+        return 4059;
+    case links::kProtocolGpsHiTarget:
+        return 4085;
+    default:
+        return kBuffer;
+    }
+}
+
 std::vector<std::string> FrameCorrections(std::uint16_t fluxProtocol, std::string_view data) {
     std::vector<std::string> frames;
     switch (fluxProtocol) {

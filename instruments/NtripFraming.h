@@ -3,6 +3,7 @@
 // turn out (each written by itself, whole).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,3 +14,8 @@
 // corrections only as commands of their maker's library, which is not here:
 // they get nothing rather than bytes they would misread.
 std::vector<std::string> FrameCorrections(std::uint16_t fluxProtocol, std::string_view data);
+
+// The most bytes one read from the caster may take for the protocol, so that
+// every block the stream reads is one the framing takes whole (a framed
+// receiver gets no unframed block, nothing is dropped).
+std::size_t CorrectionReadSize(std::uint16_t fluxProtocol);

@@ -2,6 +2,7 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkTrace.h"
+#include "instruments/NtripClient.h"
 #include "instruments/NtripFraming.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Event.h"
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,17 +22,19 @@ void Notify(const CRecepThreadInfo& link, std::uint32_t message) {
     if (link.NtripNotifyWnd) platform::PostToWindow(link.NtripNotifyWnd, message, 0, 0);
 }
 
-void SendPosition(CRecepThreadInfo& link) {
+bool SendPosition(CRecepThreadInfo& link) {
     std::string text;
     {
         std::lock_guard lock(link.NtripLock);
         text = std::exchange(link.NtripTexts[1], {});
     }
+    if (text.empty()) return false;
     if (IsLinkTrace()) LinkReport(">>>> " + text + "\n");
     // The caster takes the text with its terminating NUL.
     const bool sent = link.NtripSocket.Send(text.c_str(), text.size() + 1);
     link.NtripCounters[2] = sent ? 0 : static_cast<std::uint32_t>(link.NtripSocket.Error());
     Notify(link, sent ? kNtripMsgSent : kNtripMsgError);
+    return sent;
 }
 
 void Forward(CRecepThreadInfo& link, std::string_view data) {
@@ -59,32 +63,55 @@ std::uint32_t NtripThreadProc(CRecepThreadInfo& link) {
     platform::Event* closed = link.GetNtripEvent(kNtripClosed);
     if (start && stop) {
         start->Wait();
-        std::array<char, 4096> buffer;
+        // Each read is one block the receiver's framing takes whole: a full
+        // buffer is an ordinary read.
+        std::vector<char> buffer(CorrectionReadSize(link.FluxProtocol));
+        link.NtripCounters[0] = 0;
+        // A caster owes an answer once it has a position (in the request or
+        // sent since) or has begun sending: a VRS mount point is silent until
+        // then, and that silence is no fault.
+        bool expecting = false;
+        {
+            std::lock_guard lock(link.NtripLock);
+            expecting = !link.NtripTexts[2].empty();
+        }
+        std::uint64_t lastHeard = platform::TickCount();
         // The stream waits on its events and the socket rather than asking
         // the socket in a loop, and tells of a caster that went away once.
         bool casterGone = false;
+        auto lose = [&](std::uint32_t why) {
+            link.NtripCounters[0] = why;
+            Notify(link, kNtripMsgError);
+            casterGone = true;
+        };
         for (;;) {
             platform::Event* const events[] = {stop, send, closed};
             const int fd = casterGone ? -1 : link.NtripSocket.Descriptor();
             const int which = platform::WaitForEvents(events, fd, std::chrono::milliseconds(1000));
             if (which == 0 || which == platform::kWaitFailed) break;
             if (which == 1) {
-                SendPosition(link);
+                if (SendPosition(link) && !expecting) {
+                    expecting = true;
+                    lastHeard = platform::TickCount();
+                }
             } else if (which == 2) {
-                if (!casterGone) Notify(link, kNtripMsgError);
-                casterGone = true;
+                if (!casterGone) lose(kCasterClosed);
             } else if (which == 3) {
                 const long n = link.NtripSocket.Receive(buffer.data(), buffer.size());
+                if (n < 0 && link.NtripSocket.Error() == EAGAIN) continue;
                 if (n <= 0) {
-                    link.NtripCounters[1] = n < 0 ? static_cast<std::uint32_t>(link.NtripSocket.Error()) : 0;
-                    Notify(link, kNtripMsgError);
-                    casterGone = true;
-                } else if (static_cast<std::size_t>(n) == buffer.size()) {
-                    Notify(link, kNtripMsgOverflow);
-                } else if (!link.WaitingReply) {
-                    Forward(link, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+                    const auto error = n < 0 ? static_cast<std::uint32_t>(link.NtripSocket.Error()) : 0u;
+                    link.NtripCounters[1] = error;
+                    lose(error != 0 ? error : kCasterClosed);
+                } else {
+                    lastHeard = platform::TickCount();
+                    expecting = true;
+                    if (!link.WaitingReply)
+                        Forward(link, std::string_view(buffer.data(), static_cast<std::size_t>(n)));
                 }
             }
+            if (!casterGone && expecting && platform::TickCount() - lastHeard >= kCasterSilenceMs)
+                lose(kCasterSilent);
         }
     }
     link.NtripSocket.Close();

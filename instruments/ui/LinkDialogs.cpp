@@ -7,6 +7,7 @@
 #include "instruments/CommandTemplate.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/RS232Section.h"
+#include "instruments/ui/CLookupStringArrayDialog.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
@@ -676,6 +677,7 @@ bool CAjouterPiloteDialog::ValidateData() {
 // --- Installation ---
 
 void InstallLinkDialogs() {
+    InstallSourceTableChooser();
     SetLinkSettingsDialog([](CRecepThreadInfo& link, const std::string& name, int mode, QWidget* parent) {
         CReceptionContinuDialog dialog(name, link, parent, mode != 0);
         return dialog.Run() == platform::kIdOk;

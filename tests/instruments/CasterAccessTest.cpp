@@ -8,6 +8,7 @@
 #include "platform/io/TcpSocket.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
+#include "tests/instruments/CasterPeers.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,31 +29,16 @@ using namespace std::chrono_literals;
 
 constexpr const char* kStr2str = "/usr/bin/str2str";
 
-std::uint16_t FreePort() {
-    platform::io::TcpSocket probe;
-    probe.Listen("127.0.0.1", 0, 1);
-    return probe.LocalPort();
-}
+using kst::test::FreeLocalPort;
 
 // str2str as a caster of one mount point, stopped with the test.
 class Caster {
 public:
-    explicit Caster(const std::string& mount) : m_port(FreePort()) {
+    explicit Caster(const std::string& mount) : m_port(FreeLocalPort()) {
         // The corrections come from an empty standard input, so that the
         // caster is the only port it opens (it binds every address itself).
-        std::vector<std::string> args = {kStr2str, "-out",
-                                         "ntripc://user:secret@:" + std::to_string(m_port) + "/" + mount +
-                                             ":Site;RTCM 3.2;1005(10);2;GPS+GLO;NET;FRA"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, kStr2str, &files, nullptr, argv.data(), environ) != 0) m_pid = 0;
-        posix_spawn_file_actions_destroy(&files);
+        m_pid = kst::test::SpawnCaster({"-out", "ntripc://user:secret@:" + std::to_string(m_port) + "/" +
+                                                    mount + ":Site;RTCM 3.2;1005(10);2;GPS+GLO;NET;FRA"});
         for (int i = 0; m_pid > 0 && i < 300; ++i) {
             platform::io::TcpSocket probe;
             if (probe.Connect("127.0.0.1", m_port, 100)) break;
@@ -137,7 +123,7 @@ TEST_F(CasterAccessTest, TheSourceTableOfARealCasterOffersItsMountPoint) {
 }
 
 TEST_F(CasterAccessTest, IncompleteSettingsAndAnUnreachableCasterAreRefused) {
-    const std::uint16_t nobody = FreePort();
+    const std::uint16_t nobody = FreeLocalPort();
     struct Case {
         std::string address;
         int port;
@@ -164,11 +150,17 @@ TEST_F(CasterAccessTest, IncompleteSettingsAndAnUnreachableCasterAreRefused) {
         else
             EXPECT_EQ(messages.back(), c.message);
     }
-    // Nobody answers at the caster's address: the Internet test says so.
+    // Nobody answers at the caster's address on a machine with a network:
+    // the caster is down, which is not a missing Internet.
     Settings("127.0.0.1", nobody, "u", "p", "M");
+    const std::size_t statuses = host.Statuses().size();
     EXPECT_FALSE(link.CheckCasterAccess());
-    ASSERT_FALSE(host.Statuses().empty());
-    EXPECT_NE(host.Statuses().back().find("n'est pas connectée à Internet"), std::string::npos);
+    EXPECT_EQ(host.Statuses().size(), statuses);
+    ASSERT_FALSE(host.Messages().empty());
+    EXPECT_EQ(
+        host.Messages().back().rfind("Le caster 127.0.0.1:" + std::to_string(nobody) + " ne répond pas", 0),
+        0u)
+        << host.Messages().back();
     // Without the test, the fetch of the table fails and tells why.
     WriteKeyString(".\\Initialisation\\Slatev\\TestInternetBeforeConnect", "0");
     const std::size_t before = host.Messages().size();

@@ -10,6 +10,7 @@
 #include "platform/system/Event.h"
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
+#include "tests/instruments/CasterPeers.h"
 #include "tests/instruments/LinkTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,17 @@ TEST(NtripFraming, EachReceiverGetsItsFrames) {
     EXPECT_TRUE(FrameCorrections(links::kProtocolGpsChc, data).empty());
     // Other receivers take the caster's bytes as they come.
     EXPECT_EQ(FrameCorrections(0, data), std::vector<std::string>{data});
+
+    // The most the stream reads at once is framed whole: no framed receiver
+    // gets a raw block, none is dropped.
+    for (const std::uint16_t protocol :
+         {links::kProtocolStonex, links::kProtocolGril, links::kProtocolGpsHiTarget}) {
+        SCOPED_TRACE(protocol);
+        frames = FrameCorrections(protocol, Bytes(CorrectionReadSize(protocol)));
+        ASSERT_FALSE(frames.empty());
+        EXPECT_NE(frames[0].substr(0, 2), Bytes(2));
+    }
+    EXPECT_EQ(CorrectionReadSize(0), 4096u);
 }
 
 constexpr const char* kStr2str = "/usr/bin/str2str";
@@ -87,27 +99,13 @@ constexpr const char* kStr2str = "/usr/bin/str2str";
 class PipedCaster {
 public:
     PipedCaster() {
-        platform::io::TcpSocket probe;
-        probe.Listen("127.0.0.1", 0, 1);
-        m_port = probe.LocalPort();
-        probe.Close();
+        m_port = kst::test::FreeLocalPort();
         int fds[2];
         if (::pipe(fds) != 0) return;
         m_input = fds[1];
-        std::vector<std::string> args = {kStr2str, "-out",
-                                         "ntripc://user:secret@:" + std::to_string(m_port) +
-                                             "/MOUNT1:Site;RTCM 3.2;1005(10);2;GPS;NET;FRA"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_adddup2(&files, fds[0], 0);
-        posix_spawn_file_actions_addclose(&files, fds[1]);
-        posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&m_pid, kStr2str, &files, nullptr, argv.data(), environ) != 0) m_pid = 0;
-        posix_spawn_file_actions_destroy(&files);
+        m_pid = kst::test::SpawnCaster({"-out", "ntripc://user:secret@:" + std::to_string(m_port) +
+                                                    "/MOUNT1:Site;RTCM 3.2;1005(10);2;GPS;NET;FRA"},
+                                       fds[0], fds[1]);
         ::close(fds[0]);
         for (int i = 0; m_pid > 0 && i < 300; ++i) {
             platform::io::TcpSocket p;
@@ -217,6 +215,10 @@ TEST(NtripStreamTest, CorrectionsReachTheReceiverFramed) {
         // A caster that goes away is told once, and the stream still stops.
         caster.Stop();
         EXPECT_TRUE(window.WaitFor(kNtripMsgError, 30s));
+        // Closed with the position unread: a reset, told as a close.
+        EXPECT_NE(link.NtripCounters[0].load(), 0u);
+        EXPECT_EQ(NtripFailureText(link),
+                  "Le caster a fermé la connexion: les corrections ne sont plus reçues");
         std::this_thread::sleep_for(1500ms);
         int errors = 0;
         for (const auto& post : window.Posts())
@@ -253,7 +255,7 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
         EXPECT_EQ(OpenCasterConnection(socket, "127.0.0.1", caster.Port(), request, error), c.accepted);
         EXPECT_EQ(socket.IsOpen(), c.accepted);
         if (!c.accepted) {
-            EXPECT_EQ(error.rfind("Le caster refuse la connexion: ", 0), 0u) << error;
+            EXPECT_EQ(error.rfind("Abonnement au caster impossible réponse\n", 0), 0u) << error;
         }
         // The corrections that follow the answer are left to the stream.
         if (c.accepted) {
@@ -275,9 +277,187 @@ TEST(NtripStreamTest, TheCasterCommandsRequestIsAcceptedOrRefusedByARealCaster) 
     std::string error;
     caster.Stop();
     EXPECT_FALSE(OpenCasterConnection(socket, "127.0.0.1", caster.Port(), "GET / HTTP/1.0\r\n\r\n", error));
-    EXPECT_EQ(error.rfind("Connexion au caster impossible: ", 0), 0u) << error;
+    // A caster that is down is told as such, not as a missing Internet.
+    EXPECT_EQ(error.rfind("Le caster 127.0.0.1:" + std::to_string(caster.Port()) +
+                              " ne répond pas (connexion refusée)",
+                          0),
+              0u)
+        << error;
     EXPECT_FALSE(OpenCasterConnection(socket, "", 2101, "", error));
     EXPECT_EQ(error, "Adresse ou port du caster invalide");
+}
+
+// The receiver on the far side of a pseudo-terminal pair, fed through the
+// link's gateway port.
+struct GatewayReceiver {
+    explicit GatewayReceiver(CRecepThreadInfo& link, std::uint16_t protocol = 0) {
+        link.CreateEvents(0x7FFF, true);
+        link.FluxProtocol = protocol;
+        link.CMDNTRIPCOMShared = 0;
+        WriteKeyString(".\\Initialisation\\Ports\\COM8", pty.Near());
+        link.NtripPort.PortName = "COM8";
+        opened = pty.Ready() && link.NtripPort.Open(false, &link);
+        link.NtripNotifyWnd = window.Handle();
+    }
+    // Waits (bounded) for count bytes and gives what came.
+    std::string Take(std::size_t count) {
+        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+             receiver.Received().size() < count && std::chrono::steady_clock::now() < deadline;)
+            receiver.WaitReceived(count, 100ms);
+        return receiver.Received();
+    }
+    kst::test::RecordingWindow window;
+    kst::test::PtyPair pty;
+    bool opened = false;
+    kst::test::InstrumentEmulator receiver{pty.Far()};
+};
+
+std::size_t Count(const kst::test::RecordingWindow& window, std::uint32_t message) {
+    std::size_t n = 0;
+    for (const auto& post : window.Posts())
+        n += post.message == message;
+    return n;
+}
+
+constexpr const char* kRoverGga =
+    "$GPGGA,123519.00,4807.03812,N,00231.00047,E,4,12,0.7,545.4,M,46.9,M,1.0,0001*5C\r\n";
+
+TEST(NtripStreamTest, Str2strsEpochsReachTheReceiverByteForByteAndTheCasterHearsTheRover) {
+    if (::access(kStr2str, X_OK) != 0) GTEST_SKIP() << "str2str (Debian package rtklib) is missing";
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    kst::test::RelayCaster caster;
+    ASSERT_TRUE(caster.Ready()) << "str2str did not start as a caster";
+    kst::test::ByteTap tap(caster.Port());
+    CRecepThreadInfo link;
+    GatewayReceiver gateway(link);
+    ASSERT_TRUE(gateway.opened && gateway.receiver.IsOpen());
+
+    std::string error;
+    ASSERT_TRUE(OpenCasterConnection(link.NtripSocket, "127.0.0.1", tap.Port(),
+                                     BuildMountPointRequest("MOUNT1", "user", "secret", kRoverGga), error))
+        << error;
+    {
+        CNtripThread stream(link);
+        link.GetNtripEvent(kNtripStart)->Set();
+        // 25 epochs of 4,275 bytes: reads of the caster fill the whole buffer.
+        std::string sent;
+        for (unsigned epoch = 0; epoch < 25; ++epoch)
+            sent += kst::test::Rtcm3Epoch(epoch);
+        ASSERT_TRUE(caster.Write(sent));
+        const std::string got = gateway.Take(sent.size());
+        ASSERT_EQ(got.size(), sent.size());
+        EXPECT_TRUE(got == sent) << "the receiver's bytes differ from the caster's";
+        EXPECT_EQ(kst::test::CountRtcm3Frames(got), 125);
+        // Byte for byte what the caster put on the wire after its answer.
+        EXPECT_TRUE(tap.Down() == "ICY 200 OK\r\n" + sent);
+        EXPECT_EQ(Count(gateway.window, kNtripMsgOverflow), 0u);
+
+        // Every sixth position of the rover goes to the caster, which hears it.
+        link.m_strLastGGA = kRoverGga;
+        int queued = 0;
+        for (int position = 0; position < 12; ++position) {
+            ++link.m_nGGACount;
+            queued += QueuePositionForCaster(link);
+        }
+        EXPECT_EQ(queued, 2);
+        EXPECT_TRUE(caster.WaitBack(kRoverGga, 30s)) << caster.Back();
+        EXPECT_TRUE(gateway.window.WaitFor(kNtripMsgSent, 30s));
+        EXPECT_NE(tap.Up().find(std::string("\r\n\r\n") + kRoverGga), std::string::npos) << tap.Up();
+
+        // A caster that dies is told, in French, and only once.
+        caster.Kill();
+        EXPECT_TRUE(gateway.window.WaitFor(kNtripMsgError, 30s));
+        EXPECT_EQ(link.NtripCounters[0].load(), kCasterClosed);
+        EXPECT_EQ(NtripFailureText(link),
+                  "Le caster a fermé la connexion: les corrections ne sont plus reçues");
+        link.GetNtripEvent(kNtripStop)->Set();
+        EXPECT_TRUE(link.GetNtripEvent(kNtripEnded)->Wait(30s));
+        EXPECT_EQ(Count(gateway.window, kNtripMsgError), 1u);
+    }
+    link.NtripPort.Close();
+}
+
+TEST(NtripStreamTest, AFullBufferIsForwardedAndACasterGoneSilentIsTold) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    CRecepThreadInfo link;
+    GatewayReceiver gateway(link);
+    ASSERT_TRUE(gateway.opened && gateway.receiver.IsOpen());
+    platform::io::TcpSocket listener, caster;
+    ASSERT_TRUE(listener.Listen("127.0.0.1", 0, 1));
+    ASSERT_TRUE(link.NtripSocket.Connect("127.0.0.1", listener.LocalPort(), 30000));
+    ASSERT_TRUE(kst::test::Readable(listener.Descriptor(), 30s));
+    ASSERT_TRUE(listener.Accept(caster, "127.0.0.1"));
+    // The bytes wait before the stream starts: its first reads are full.
+    const std::string sent = Bytes(3 * 4096 + 1000);
+    ASSERT_TRUE(caster.Send(sent.data(), sent.size()));
+    {
+        CNtripThread stream(link);
+        link.GetNtripEvent(kNtripStart)->Set();
+        EXPECT_TRUE(gateway.Take(sent.size()) == sent);
+        EXPECT_EQ(Count(gateway.window, kNtripMsgOverflow), 0u);
+        // Open but mute: told once the corrections are as old as the bar shows.
+        EXPECT_TRUE(gateway.window.WaitFor(kNtripMsgError, 30s));
+        EXPECT_EQ(link.NtripCounters[0].load(), kCasterSilent);
+        EXPECT_EQ(NtripFailureText(link), "Le caster ne répond plus: aucune correction depuis 10 s");
+        link.GetNtripEvent(kNtripStop)->Set();
+        EXPECT_TRUE(link.GetNtripEvent(kNtripEnded)->Wait(30s));
+    }
+    link.NtripPort.Close();
+}
+
+TEST(NtripStreamTest, EverySixthPositionIsQueuedUnlessABaseStartHoldsTheLink) {
+    CRecepThreadInfo link;
+    link.CreateEvents(0x7FFF, true);
+    platform::Event& send = *link.GetNtripEvent(kNtripSend);
+    // No position yet: nothing to send, however many sentences came.
+    link.m_nGGACount = 9;
+    EXPECT_FALSE(QueuePositionForCaster(link));
+    link.m_strLastGGA = kRoverGga;
+    link.m_nGGACount = 5;
+    EXPECT_FALSE(QueuePositionForCaster(link));
+    EXPECT_FALSE(send.IsSet());
+    link.m_nGGACount = 6;
+    EXPECT_TRUE(QueuePositionForCaster(link));
+    EXPECT_EQ(link.m_nGGACount, 0);
+    EXPECT_EQ(link.NtripTexts[1], kRoverGga);
+    EXPECT_TRUE(send.IsSet());
+    send.Reset();
+    link.CurrentAction = 152;
+    link.m_nGGACount = 6;
+    EXPECT_TRUE(QueuePositionForCaster(link));
+    EXPECT_FALSE(send.IsSet());
+}
+
+TEST(NtripClientTest, ACasterThatIsDownIsToldApartFromAMachineWithoutNetwork) {
+    using R = CasterReach;
+    struct Case {
+        bool unresolved;
+        int error;
+        bool network;
+        R expected;
+    };
+    for (const Case& c : {Case{false, ECONNREFUSED, true, R::kDown}, Case{false, ETIMEDOUT, true, R::kDown},
+                          Case{false, EHOSTUNREACH, true, R::kDown}, Case{true, 0, true, R::kUnknownHost},
+                          Case{true, 0, false, R::kNoNetwork}, Case{false, ENETUNREACH, true, R::kNoNetwork},
+                          Case{false, ECONNREFUSED, false, R::kNoNetwork}})
+        EXPECT_EQ(JudgeCasterFailure(c.unresolved, c.error, c.network), c.expected) << c.error;
+    EXPECT_EQ(CasterUnreachableText(R::kNoNetwork, "caster.example", 2101, ENETUNREACH),
+              "Votre tablette n'est pas connectée à Internet, la liaison avec le caster ne pourra pas se "
+              "faire.\nEtablissez Internet sur la tablette");
+    // Nobody listens on the port of this machine: the caster is down.
+    const std::uint16_t nobody = kst::test::FreeLocalPort();
+    int error = 0;
+    EXPECT_EQ(ReachCaster("127.0.0.1", nobody, error), R::kDown);
+    EXPECT_EQ(error, ECONNREFUSED);
+    EXPECT_EQ(
+        CasterUnreachableText(R::kDown, "127.0.0.1", nobody, error)
+            .rfind("Le caster 127.0.0.1:" + std::to_string(nobody) + " ne répond pas (connexion refusée)", 0),
+        0u);
+    platform::io::TcpSocket listener;
+    ASSERT_TRUE(listener.Listen("127.0.0.1", 0, 1));
+    EXPECT_EQ(ReachCaster("127.0.0.1", listener.LocalPort(), error), R::kReached);
 }
 
 TEST(NtripEncodingTest, CasterDayCodesAreCapitalsOfTheDay) {

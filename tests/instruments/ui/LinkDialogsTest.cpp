@@ -5,6 +5,7 @@
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "instruments/COMMSection.h"
 #include "instruments/CRS232.h"
+#include "instruments/NtripClient.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/ProgramFolders.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,6 +66,7 @@ protected:
         GModalDialog::SetResponder({});
         SetXMessageBoxResponder(nullptr);
         SetPortProtocolDialog({});
+        SetSourceTableChooser({});
         if (savedData)
             setenv("KESTRANE_DATA_DIR", savedData->c_str(), 1);
         else
@@ -354,6 +357,53 @@ TEST_F(LinkDialogsTest, ADriverIsImportedWithItsScriptsAndTheModelsConstant) {
     ASSERT_TRUE(reread.ReadPilotFile(false));
     EXPECT_EQ(reread.Command(311), "0.1000");
     EXPECT_EQ(reread.Command(315), "0.1550");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkDialogsTest, AnUnknownMountPointOffersTheSourceTablesLines) {
+    InstallLinkDialogs();
+    // The table as a caster sends it, a line cut across two pieces.
+    const std::vector<std::string> table = {
+        "SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\nSTR;NEAR;Site;RTCM "
+        "3.2;1077(1);2;GPS;NET;FRA\r\nSTR;FA",
+        "R;Other;RTCM 3.2\r\nENDSOURCETABLE\r\n"};
+    std::vector<std::string> shown;
+    std::string title;
+    int pick = -1;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        EXPECT_EQ(d.TemplateId(), 454);
+        title = d.windowTitle().toStdString();
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(1173));
+        if (!list) return platform::kIdCancel;
+        shown.clear();
+        for (int i = 0; i < list->count(); ++i)
+            shown.push_back(list->item(i)->text().toStdString());
+        if (pick < 0) {
+            d.Press(platform::kIdCancel);
+        } else {
+            list->setCurrentRow(pick);
+            d.Press(platform::kIdOk);
+        }
+        return d.Result();
+    });
+    std::string mount = "near";
+    EXPECT_FALSE(CheckMountPoint(mount, table));
+    EXPECT_EQ(title, "CASTER Table source");
+    EXPECT_EQ(shown, (std::vector<std::string>{"SOURCETABLE 200 OK", "Content-Type: text/plain",
+                                               "STR;NEAR;Site;RTCM 3.2;1077(1);2;GPS;NET;FRA", "STR;FA",
+                                               "R;Other;RTCM 3.2", "ENDSOURCETABLE"}));
+    EXPECT_EQ(mount, "near");
+    pick = 2;
+    EXPECT_TRUE(CheckMountPoint(mount, table));
+    EXPECT_EQ(mount, "NEAR");
+    // A line without the field gives an empty name, as chosen.
+    pick = 0;
+    mount = "near";
+    EXPECT_TRUE(CheckMountPoint(mount, table));
+    EXPECT_EQ(mount, "");
 }
 
 } // namespace
