@@ -1,6 +1,7 @@
 #include "fielddata/GnssLineDecoder.h"
 
 #include "document/CKestDoc.h"
+#include "document/SiteNotices.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/GnssMessage.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -9,6 +10,7 @@
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 
 #include <algorithm>
 #include <atomic>
@@ -153,7 +155,12 @@ void Beep() {
 bool Context::ToPlane(double longitude, double latitude, double height) {
     if (!system) return false;
     double x = 0, y = 0, z = 0;
-    if (!system->GeographiqueWGS84ToPlanaire(longitude, latitude, height, x, y, z)) return false;
+    XConversionInfo info;
+    if (!system->GeographiqueWGS84ToPlanaire(longitude, latitude, height, x, y, z, &info)) return false;
+    // Without a geoid grid the height stays ellipsoidal (tens of metres above
+    // the altitude): the site says so once, never passing it off as one.
+    if (!info.geoidApplied && !info.geoidOutside && TakeSiteNotice(doc, "ellipsoidal:" + system->m_strNom))
+        SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
     v.m_dXpt = x;
     v.m_dYpt = y;
     v.m_dZpt = z;
