@@ -222,30 +222,31 @@ bool EpsgPointsToGeographic(int code, const GrilleGeoide* geoid, std::size_t n, 
     return all;
 }
 
-bool GeographiqueToPlanaireEPSG(double lambda, double phi, double h, int code, const GrilleGeoide* geoid,
-                                double& x, double& y, double& alt, XConversionInfo* info) {
-    XCoord p(lambda, phi, h);
+namespace {
+// One point through either conversion of whole points.
+bool OnePoint(bool (*convert)(int, const GrilleGeoide*, std::size_t, XCoord*, std::uint8_t*,
+                              XConversionInfo*),
+              int code, const GrilleGeoide* geoid, double a, double b, double c, double& oa, double& ob,
+              double& oc, XConversionInfo* info) {
+    XCoord p(a, b, c);
     std::uint8_t ok = 0;
     XConversionInfo in;
-    EpsgPointsToPlane(code, geoid, 1, &p, &ok, &in);
+    convert(code, geoid, 1, &p, &ok, &in);
     if (info) *info = in;
     if (!ok) return false;
-    x = p.x;
-    y = p.y;
-    alt = p.z;
+    oa = p.x;
+    ob = p.y;
+    oc = p.z;
     return true;
+}
+} // namespace
+
+bool GeographiqueToPlanaireEPSG(double lambda, double phi, double h, int code, const GrilleGeoide* geoid,
+                                double& x, double& y, double& alt, XConversionInfo* info) {
+    return OnePoint(EpsgPointsToPlane, code, geoid, lambda, phi, h, x, y, alt, info);
 }
 
 bool PlanaireToGeographiqueEPSG(double x, double y, double alt, int code, const GrilleGeoide* geoid,
                                 double& lambda, double& phi, double& h, XConversionInfo* info) {
-    XCoord p(x, y, alt);
-    std::uint8_t ok = 0;
-    XConversionInfo in;
-    EpsgPointsToGeographic(code, geoid, 1, &p, &ok, &in);
-    if (info) *info = in;
-    if (!ok) return false;
-    lambda = p.x;
-    phi = p.y;
-    h = p.z;
-    return true;
+    return OnePoint(EpsgPointsToGeographic, code, geoid, x, y, alt, lambda, phi, h, info);
 }
