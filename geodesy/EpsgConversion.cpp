@@ -96,6 +96,18 @@ void InverseChunk(OGRCoordinateTransformation* inverse, OGRCoordinateTransformat
     }
 }
 
+// Whole points as the three arrays GDAL takes.
+struct Columns {
+    Columns(const XCoord* p, std::size_t n) : x(n), y(n), z(n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            x[i] = p[i].x;
+            y[i] = p[i].y;
+            z[i] = p[i].z;
+        }
+    }
+    std::vector<double> x, y, z;
+};
+
 // With report, a failure shows the message on the code.
 bool Run(int code, bool toPlane, std::size_t n, double* x, double* y, const double* h, std::uint8_t* ok,
          bool report = true) {
@@ -170,19 +182,14 @@ bool EpsgPlaneToGeographic(int code, std::size_t n, double* x, double* y, std::u
 
 bool EpsgPointsToPlane(int code, const GrilleGeoide* geoid, std::size_t n, XCoord* points, std::uint8_t* ok,
                        XConversionInfo* info) {
-    std::vector<double> xs(n), ys(n), hs(n);
+    Columns c(points, n);
     std::vector<std::uint8_t> good(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        xs[i] = points[i].x;
-        ys[i] = points[i].y;
-        hs[i] = points[i].z;
-    }
-    const bool all = Run(code, true, n, xs.data(), ys.data(), hs.data(), good.data());
+    const bool all = Run(code, true, n, c.x.data(), c.y.data(), c.z.data(), good.data());
     for (std::size_t i = 0; i < n; ++i) {
         XConversionInfo in{.viaEpsg = true};
         if (good[i]) {
             const double undulation = GeoidUndulation(geoid, points[i].x, points[i].y, &in);
-            points[i] = XCoord(xs[i], ys[i], points[i].z - undulation);
+            points[i] = XCoord(c.x[i], c.y[i], points[i].z - undulation);
         }
         if (ok) ok[i] = good[i];
         if (info) info[i] = in;
@@ -192,29 +199,24 @@ bool EpsgPointsToPlane(int code, const GrilleGeoide* geoid, std::size_t n, XCoor
 
 bool EpsgPointsToGeographic(int code, const GrilleGeoide* geoid, std::size_t n, XCoord* points,
                             std::uint8_t* ok, XConversionInfo* info) {
-    std::vector<double> xs(n), ys(n), hs(n);
+    Columns c(points, n);
     std::vector<std::uint8_t> good(n, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        xs[i] = points[i].x;
-        ys[i] = points[i].y;
-        hs[i] = points[i].z;
-    }
     XGeoidReportBatch batch; // the undulations of both passes below are said once
     if (geoid && geoid->m_bLoaded) {
         // The WGS84 height is the altitude plus the undulation at the point,
         // known once the point is: a first conversion finds where to read it
         // (a millimetre off at most, where the undulation hardly changes).
-        std::vector<double> lam = xs, phi = ys;
-        Run(code, false, n, lam.data(), phi.data(), hs.data(), good.data(), false);
+        std::vector<double> lam = c.x, phi = c.y;
+        Run(code, false, n, lam.data(), phi.data(), c.z.data(), good.data(), false);
         for (std::size_t i = 0; i < n; ++i)
-            if (good[i]) hs[i] = points[i].z + GeoidUndulation(geoid, lam[i], phi[i], nullptr);
+            if (good[i]) c.z[i] = points[i].z + GeoidUndulation(geoid, lam[i], phi[i], nullptr);
     }
-    const bool all = Run(code, false, n, xs.data(), ys.data(), hs.data(), good.data());
+    const bool all = Run(code, false, n, c.x.data(), c.y.data(), c.z.data(), good.data());
     for (std::size_t i = 0; i < n; ++i) {
         XConversionInfo in{.viaEpsg = true};
         if (good[i]) {
-            const double undulation = GeoidUndulation(geoid, xs[i], ys[i], &in);
-            points[i] = XCoord(xs[i], ys[i], points[i].z + undulation);
+            const double undulation = GeoidUndulation(geoid, c.x[i], c.y[i], &in);
+            points[i] = XCoord(c.x[i], c.y[i], points[i].z + undulation);
         }
         if (ok) ok[i] = good[i];
         if (info) info[i] = in;
