@@ -155,15 +155,14 @@ void Beep() {
 bool Context::ToPlane(double longitude, double latitude, double height) {
     if (!system) return false;
     double x = 0, y = 0, z = 0;
-    XConversionInfo info;
-    if (!system->GeographiqueWGS84ToPlanaire(longitude, latitude, height, x, y, z, &info)) return false;
-    // Without a geoid grid the height stays ellipsoidal (tens of metres above
-    // the altitude): the site says so once, never passing it off as one.
-    if (!info.geoidApplied && !info.geoidOutside && TakeSiteNotice(doc, "ellipsoidal:" + system->m_strNom))
-        SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
+    if (!system->GeographiqueWGS84ToPlanaire(longitude, latitude, height, x, y, z)) return false;
     v.m_dXpt = x;
     v.m_dYpt = y;
     v.m_dZpt = z;
+    // Without a geoid grid the height stays ellipsoidal (tens of metres above
+    // the altitude): the site says so once, never passing it off as one.
+    if (!system->GetGrilleGeoide() && TakeSiteNotice(doc, "ellipsoidal:" + system->m_strNom))
+        SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
     return true;
 }
 
