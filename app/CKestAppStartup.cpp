@@ -263,6 +263,9 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // alone: without it the stored size goes back to 0.
     ReadSettings();
     rt.m_bSettingsRead = true;
+    // The folders the program writes into, made at the first start on a fresh
+    // machine: the geodesy data, the rolling backups and the drivers.
+    CreateMissingFolders({GetEtcPath().string(), m_options.m_strBackupChemin, GetPilotePath()});
     if (!IsLargeFontLayout() && m_options.m_nTailleMiniLigne >= 1) {
         m_options.m_nTailleMiniLigne = 0;
         WriteKeyOptions(m_options);

@@ -1,7 +1,8 @@
 // 1,000,000 points from WGS84 into plane systems: the program's own chain
 // against PROJ (through GDAL/OGR, arrays of points), in one run. Lambert 93
 // and CC46 have a null datum shift; the RGAF09 system of Martinique carries a
-// seven-parameter shift, which PROJ's EPSG database does not give for it.
+// seven-parameter shift (RRAF 1991 to RGAF09, EPSG 5494), which PROJ does not
+// apply from WGS84 itself (it takes RGAF09 as WGS84 there).
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/EpsgConversion.h"

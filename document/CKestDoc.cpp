@@ -2,6 +2,7 @@
 
 #include "codification/objects/XCode.h"
 
+#include "document/SiteNotices.h"
 #include "document/ToleranceClasses.h"
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
@@ -264,6 +265,7 @@ void CKestDoc::FlushSatellites() {
 void CKestDoc::DeleteContents() {
     // The site given up is free for another program.
     ReleaseSite();
+    ForgetSiteNotices(*this);
     // Emptying draws nothing: the clipping of the drawing is off meanwhile.
     XAppServices* app = GetAppServices();
     const std::int16_t clipping = app ? app->GetOptions().m_bClipping : 0;

@@ -1,6 +1,7 @@
 #include "fielddata/GnssLineDecoder.h"
 
 #include "document/CKestDoc.h"
+#include "document/SiteNotices.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/GnssMessage.h"
 #include "geodesy/CAssociationEllipseProjection.h"
@@ -174,6 +175,10 @@ bool Context::ToPlane(double longitude, double latitude, double height) {
     v.m_dXpt = x;
     v.m_dYpt = y;
     v.m_dZpt = z;
+    // Without a geoid grid the height stays ellipsoidal (tens of metres above
+    // the altitude): the site says so once, never passing it off as one.
+    if (!system->GetGrilleGeoide() && TakeSiteNotice(doc, "ellipsoidal:" + system->m_strNom))
+        SlatevMsg("%s", FillMessage(GetString(26178), {system->m_strNom}).c_str());
     return true;
 }
 

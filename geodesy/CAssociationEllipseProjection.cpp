@@ -396,26 +396,14 @@ bool CAssociationEllipseProjection::ConvertArray(std::span<XCoord> points, bool 
     if (UsesEpsg()) {
         // GDAL converts the whole array at once; the geoid is applied at the
         // WGS84 position of each point afterwards.
-        std::vector<double> xs(n), ys(n);
         std::vector<std::uint8_t> good(n, 0);
-        for (size_t i = 0; i < n; ++i) {
-            xs[i] = points[i].x;
-            ys[i] = points[i].y;
-        }
-        all = toPlane ? EpsgGeographicToPlane(EpsgCode(), n, xs.data(), ys.data(), good.data())
-                      : EpsgPlaneToGeographic(EpsgCode(), n, xs.data(), ys.data(), good.data());
-        for (size_t i = 0; i < n; ++i) {
-            XConversionInfo info{.viaEpsg = true};
-            if (good[i]) {
-                const double undulation =
-                    toPlane ? GeoidUndulation(m_pGeoide.get(), points[i].x, points[i].y, &info)
-                            : GeoidUndulation(m_pGeoide.get(), xs[i], ys[i], &info);
-                points[i] =
-                    XCoord(xs[i], ys[i], toPlane ? points[i].z - undulation : points[i].z + undulation);
-            }
-            if (ok) (*ok)[i] = good[i];
-            if (infos) (*infos)[i] = info;
-        }
+        std::vector<XConversionInfo> in(n);
+        all = toPlane
+                  ? EpsgPointsToPlane(EpsgCode(), m_pGeoide.get(), n, points.data(), good.data(), in.data())
+                  : EpsgPointsToGeographic(EpsgCode(), m_pGeoide.get(), n, points.data(), good.data(),
+                                           in.data());
+        if (ok) *ok = std::move(good);
+        if (infos) *infos = std::move(in);
         return all;
     }
     PrepareGeoid();

@@ -6,6 +6,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -74,6 +75,18 @@ std::string GetPilotePath() {
     return WithSlash(folder);
 }
 
+std::string GetDefaultBackupPath() {
+    const std::string base = GetModulePath();
+    if (!base.empty()) {
+        const std::string folder = base + "sauve/";
+        std::error_code ec;
+        // A folder that is there must take files; one that is not, its parent.
+        const std::string writable = fs::is_directory(folder, ec) ? folder : base;
+        if (::access(writable.c_str(), W_OK | X_OK) == 0) return folder;
+    }
+    return WithSlash((platform::folders::UserData() / "Quorvane" / "sauve").string());
+}
+
 std::string GetUserProfilePath() {
     const char* home = std::getenv("HOME");
     return home && *home ? std::string(home) : std::string();
@@ -102,6 +115,19 @@ bool CreatePath(std::string_view pathText, bool report) {
         if (!MakeFolder(folder)) return fail(folder);
     }
     return MakeFolder(path) || fail(path);
+}
+
+bool CreateMissingFolders(std::initializer_list<std::string_view> folders) {
+    bool all = true;
+    for (std::string_view folder : folders) {
+        if (folder.empty()) continue;
+        if (!CreatePath(folder, false)) {
+            std::fprintf(stderr, "kestrane: the folder %.*s cannot be made\n", int(folder.size()),
+                         folder.data());
+            all = false;
+        }
+    }
+    return all;
 }
 
 bool CreatePathOfFile(std::string_view filePath, bool ask) {

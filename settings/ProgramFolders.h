@@ -8,6 +8,7 @@
 // result.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,11 @@ std::string GetConfigFolder();
 // user's "$XDG_DATA_HOME/Quorvane/Pilotes/" (drivers are written as well as
 // read, and the program folder is read-only).
 std::string GetPilotePath();
+// The default folder of the rolling backups: the program folder + "sauve/"
+// where files can be written there, else the user's
+// "$XDG_DATA_HOME/Quorvane/sauve/" (an installed program folder is
+// read-only, and a backup that cannot be written is no backup).
+std::string GetDefaultBackupPath();
 // The user's home folder, empty when unknown.
 std::string GetUserProfilePath();
 // The program file's path with the text after its last "." replaced by the
@@ -35,6 +41,11 @@ std::string GetIniFilePath();
 // path exists at the end. With report, a failure shows text 54563 naming the
 // folder that could not be made.
 bool CreatePath(std::string_view path, bool report);
+// Makes each folder of the list that is missing, without a message (empty
+// entries are skipped): the start-up makes those the program writes into, so
+// that a fresh machine has them. A folder that cannot be made is logged.
+// True when every one exists at the end.
+bool CreateMissingFolders(std::initializer_list<std::string_view> folders);
 // Makes the folder part of a file path (everything before the last "/").
 // True at once when it exists or is the root; with ask, the user confirms
 // first (text 54564, OK/Cancel) and failures are reported.

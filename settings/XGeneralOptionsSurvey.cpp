@@ -120,7 +120,7 @@ std::string PathOf(const ShapedKey& key) {
 std::string DefaultOf(const ShapedKey& key) {
     switch (key.shape) {
     case Shape::kBackupFolder:
-        return GetModulePath() + "sauve/";
+        return GetDefaultBackupPath();
     case Shape::kDefaultFromText: {
         std::string text;
         return XLoadStringMessage(key.defaultTextId, text) ? text : std::string(key.defaultText);

@@ -5,6 +5,7 @@
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
+#include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
 #include "tests/app/StartupFixture.h"
 #include "ui/XMessageBox.h"
@@ -118,6 +119,19 @@ TEST_F(StartupTest, DgnModeRegistersNoDwgCommand) {
     std::string stored;
     ReadKeyString(".\\Initialisation\\DGN\\ConfigurationDGN", stored, 16, "");
     EXPECT_EQ(stored, "1");
+}
+
+// On a fresh machine the start-up makes the folders the program writes into:
+// without them the first filed point could not be backed up.
+TEST_F(StartupTest, AFirstStartMakesTheFoldersTheProgramWritesInto) {
+    ASSERT_FALSE(fs::exists(m_program / "sauve"));
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    EXPECT_EQ(app.GetOptions().m_strBackupChemin, (m_program / "sauve").string() + "/");
+    EXPECT_TRUE(fs::is_directory(m_program / "sauve"));
+    EXPECT_TRUE(fs::is_directory(m_program / "etc"));
+    EXPECT_TRUE(fs::is_directory(GetPilotePath()));
+    EXPECT_EQ(app.ExitInstance(), 0);
 }
 
 TEST_F(StartupTest, MissingArrowEndsTheStartButTheSettingsReadAreWritten) {

@@ -16,6 +16,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <numbers>
 
 namespace {
@@ -422,6 +424,47 @@ TEST(GnssFraming, MessageStarts) {
     // "~" alone in the last character is never a start.
     EXPECT_EQ(FindMessageStart(line.data(), line.size(), pos), line.size());
     EXPECT_EQ(pos, line.size());
+}
+
+// Without a geoid grid the height of a position is the WGS84 one: the site
+// says so once, and once again for another site; with a grid nothing is said.
+TEST_F(GnssLineDecoderTest, HeightsWithoutAGeoidAreSaidEllipsoidalOncePerSite) {
+    const std::string notice =
+        "Aucune grille de géoïde pour RGF93 - Lambert 93 : les hauteurs calculées sont "
+        "ellipsoïdales, ce ne sont pas des altitudes.";
+    auto site = [this] {
+        doc.DeleteContents();
+        if (!doc.m_pCoordinateSystem)
+            doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    };
+    ASSERT_EQ(doc.m_pCoordinateSystem->GetGrilleGeoide(), nullptr); // "RAF18b.geo" is not installed here
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Decode(kGga), 1);
+    EXPECT_NEAR(visee.m_dZpt, 545.4 + 46.9, 1e-9);
+    EXPECT_EQ(CountShown(notice), 1);
+    site();
+    EXPECT_EQ(Decode(kGga), 1);
+    EXPECT_EQ(CountShown(notice), 2);
+
+    // A ".geo" grid (version 2) of 50 m over the position.
+    kst::test::TempDir dir;
+    const std::string grid = (dir / "geoide.geo").string();
+    {
+        std::string bytes(95, '\0');
+        bytes[0] = 2;
+        const double header[] = {40, 52, -6, 14, 1, 1, 0, 100}; // bounds, steps, offset, factor
+        std::memcpy(&bytes[31], header, sizeof header);
+        for (int k = 0; k < 13 * 21; ++k) {
+            const std::int16_t v = 5000;
+            bytes.append(reinterpret_cast<const char*>(&v), 2);
+        }
+        std::ofstream(grid, std::ios::binary) << bytes;
+    }
+    site();
+    ASSERT_TRUE(doc.m_pCoordinateSystem->LoadGrilleGeoide(grid));
+    EXPECT_EQ(Decode(kGga), 1);
+    EXPECT_NEAR(visee.m_dZpt, 545.4 + 46.9 - 50.0, 1e-6);
+    EXPECT_EQ(CountShown(notice), 2);
 }
 
 } // namespace

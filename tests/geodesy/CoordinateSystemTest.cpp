@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <numbers>
@@ -149,6 +150,180 @@ TEST_F(SystemFixture, TransverseMercatorAgreesWithProj) {
         ASSERT_TRUE(GeographiqueToPlanaire(pts[i].lon * kDeg, pts[i].lat * kDeg, 0, s.m_Ellipse,
                                            s.m_Projection, s.m_Transformation, nullptr, nullptr, x, y, h));
         ASSERT_LT(std::hypot(x - (*proj)[i].first, y - (*proj)[i].second), 1e-3) << i;
+    }
+}
+
+namespace {
+struct Place {
+    double lat, lon, h; // degrees, metres above WGS84
+};
+
+// The triples a PROJ command gives back for lines of three numbers.
+std::optional<std::vector<XCoord>> ProjTriples(const std::string& command, const std::vector<XCoord>& input) {
+    std::ostringstream in;
+    in.precision(15);
+    for (const XCoord& p : input)
+        in << p.x << ' ' << p.y << ' ' << p.z << " 0\n"; // cct reads a time after the height
+    auto out = RunWithInput(command, in.str());
+    if (!out) return std::nullopt;
+    std::vector<XCoord> r;
+    std::istringstream lines(*out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        double a, b, c;
+        if (fields >> a >> b >> c) r.emplace_back(a, b, c);
+    }
+    if (r.size() != input.size()) return std::nullopt;
+    return r;
+}
+
+// PROJ's pipeline of an EPSG operation with the height carried through its
+// datum shift (the 2D operation keeps the height aside).
+std::optional<std::string> Pipeline3d(int operation) {
+    auto text = RunWithInput(
+        "/usr/bin/projinfo -k operation EPSG:" + std::to_string(operation) + " -o PROJ -q --single-line", "");
+    if (!text || text->find("+proj=pipeline") == std::string::npos) return std::nullopt;
+    std::string s = text->substr(0, text->find('\n'));
+    for (const char* step : {"+step +proj=push +v_3 ", "+step +proj=pop +v_3 "})
+        if (size_t at = s.find(step); at != std::string::npos) s.erase(at, std::strlen(step));
+    return s;
+}
+} // namespace
+
+// Every system of the table that PROJ can check, at heights up to 4,000 m:
+// the datum shift runs through geocentric coordinates with the height, ours
+// as PROJ's, in plan and height, both ways.
+TEST_F(SystemFixture, DatumShiftsCarryTheHeightAsProjDoes) {
+    for (const char* tool : {kCs2cs, "/usr/bin/cct", "/usr/bin/projinfo"})
+        if (!std::filesystem::exists(tool)) GTEST_SKIP() << tool << " (package proj-bin) is not installed";
+    const std::string cs2cs = std::string(kCs2cs) + " -f %.10f ";
+    struct Case {
+        const char* system;
+        // PROJ's side: cs2cs arguments, from WGS84 with latitude first; or,
+        // for a system whose operation PROJ does not choose from WGS84, the
+        // EPSG code of that operation (run by cct) before RGAF09's projection.
+        std::string peer;
+        int operation;
+        std::vector<Place> places;
+    };
+    // The EPSG systems convert through GDAL: their altitude is the WGS84 height
+    // less the geoid (none here), as cs2cs gives it between 2D systems. The
+    // own chain gives the height on its own ellipsoid, as cs2cs --3d does.
+    const std::string ed50 = "--3d +proj=longlat +datum=WGS84 +to +proj=utm +zone=31 +ellps=intl "
+                             "+towgs84=-84,-97,-117 +units=m";
+    // The RGAF09 systems take the WGS84 position as one of RRAF 1991 and apply
+    // the table's seven parameters: the operations "RRAF 1991 to RGAF09" of
+    // Martinique (5494), Guadeloupe (5495) and Saint-Martin (5496). PROJ from
+    // WGS84 itself takes RGAF09 as WGS84 (a null shift, 1 m), 0.67 m away.
+    const Case cases[] = {
+        {"NTF - Lambert I",
+         "EPSG:4326 EPSG:27561",
+         0,
+         {{50.63, 3.06, 0}, {49.44, 1.10, 2500}, {48.58, 7.75, 4000}}},
+        {"NTF - Lambert II",
+         "EPSG:4326 EPSG:27562",
+         0,
+         {{48.85, 2.35, 0}, {45.83, 6.86, 4000}, {46.5, 2.0, 3000}}},
+        {"NTF - Lambert III",
+         "EPSG:4326 EPSG:27563",
+         0,
+         {{43.6, 1.44, 150}, {42.8, 0.1, 3000}, {43.7, 7.27, 4000}}},
+        {"NTF - Lambert IV",
+         "EPSG:4326 EPSG:27564",
+         0,
+         {{41.93, 8.74, 0}, {42.3, 9.0, 2700}, {42.7, 9.45, 4000}}},
+        {"RGF93 - Lambert 93",
+         "EPSG:4326 EPSG:2154",
+         0,
+         {{48.39, -4.49, 50}, {45.83, 6.86, 4000}, {42.7, 2.9, 2000}}},
+        {"RGF93 - CC42", "EPSG:4326 EPSG:3942", 0, {{42.7, 2.9, 0}, {42.3, 9.1, 4000}}},
+        {"RGF93 - CC43", "EPSG:4326 EPSG:3943", 0, {{43.3, 5.37, 0}, {42.9, 0.14, 3000}}},
+        {"RGF93 - CC44", "EPSG:4326 EPSG:3944", 0, {{44.8, -0.57, 0}, {44.2, 6.9, 3500}}},
+        {"RGF93 - CC45", "EPSG:4326 EPSG:3945", 0, {{45.76, 4.84, 200}, {45.19, 5.72, 4000}}},
+        {"RGF93 - CC46", "EPSG:4326 EPSG:3946", 0, {{45.92, 6.87, 4000}, {46.5, 2.0, 0}}},
+        {"RGF93 - CC47", "EPSG:4326 EPSG:3947", 0, {{47.2, -1.55, 0}, {47.3, 5.04, 2500}}},
+        {"RGF93 - CC48", "EPSG:4326 EPSG:3948", 0, {{48.11, -1.68, 0}, {48.58, 7.75, 4000}}},
+        {"RGF93 - CC49", "EPSG:4326 EPSG:3949", 0, {{49.44, 1.10, 0}, {49.1, 6.2, 3000}}},
+        {"RGF93 - CC50", "EPSG:4326 EPSG:3950", 0, {{50.63, 3.06, 0}, {49.9, 2.3, 4000}}},
+        {"Suisse MN95",
+         "EPSG:4326 EPSG:2056",
+         0,
+         {{46.95, 7.44, 600}, {45.98, 7.66, 4000}, {47.37, 8.54, 0}, {46.5, 7.5, 3000}}},
+        {"WGS84 - Mercator31", "EPSG:4326 EPSG:32631", 0, {{45.0, 3.0, 0}, {43.0, 1.0, 4000}}},
+        {"ED50 - Mercator31", ed50, 0, {{45.0, 3.0, 0}, {42.7, 0.5, 3000}, {48.85, 2.35, 4000}}},
+        {"RGAF09 - MARTINIQUE", "", 5494, {{14.6, -61.0, 0}, {14.81, -61.17, 1397}, {14.47, -60.87, 4000}}},
+        {"RGAF09 - GUADELOUPE", "", 5495, {{16.24, -61.53, 0}, {16.04, -61.66, 1467}, {16.3, -61.05, 4000}}},
+        {"RGAF09 - Saint-Martin", "", 5496, {{18.07, -63.08, 0}, {18.04, -63.05, 4000}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        CAssociationEllipseProjection s = TableSystem(c.system);
+        const bool own = s.EpsgCode() == 0;
+        std::vector<XCoord> input; // as the peer reads it
+        for (const Place& p : c.places)
+            input.push_back(c.peer.starts_with("EPSG") || c.operation ? XCoord(p.lat, p.lon, p.h)
+                                                                      : XCoord(p.lon, p.lat, p.h));
+        std::optional<std::vector<XCoord>> peer;
+        if (c.operation) {
+            const auto op = Pipeline3d(c.operation);
+            ASSERT_TRUE(op) << "projinfo knows no operation " << c.operation;
+            const auto rgaf09 = ProjTriples("/usr/bin/cct -d 12 " + *op, input);
+            ASSERT_TRUE(rgaf09) << "cct failed";
+            peer = ProjTriples(cs2cs + "EPSG:5489 EPSG:5490", *rgaf09);
+        } else {
+            peer = ProjTriples(cs2cs + c.peer, input);
+        }
+        ASSERT_TRUE(peer) << "the PROJ peer failed";
+        for (size_t i = 0; i < c.places.size(); ++i) {
+            const Place& p = c.places[i];
+            SCOPED_TRACE(testing::Message()
+                         << p.lat << ' ' << p.lon << ' ' << p.h << (own ? " own" : " GDAL"));
+            const XCoord& e = (*peer)[i];
+            double x, y, alt;
+            XConversionInfo info;
+            ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(p.lon * kDeg, p.lat * kDeg, p.h, x, y, alt, &info));
+            EXPECT_EQ(info.viaEpsg, !own);
+            EXPECT_LT(std::hypot(x - e.x, y - e.y), 1e-3);
+            EXPECT_NEAR(alt, e.z, 1e-3);
+            double lam, phi, h;
+            ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(e.x, e.y, e.z, lam, phi, h));
+            EXPECT_LT(kEarth * std::hypot((lam - p.lon * kDeg) * std::cos(phi), phi - p.lat * kDeg), 1e-3);
+            EXPECT_NEAR(h, p.h, 1e-3);
+        }
+    }
+}
+
+// The same through the arrays, whose EPSG conversions run in one GDAL call;
+// a site's altitudes above its geoid go back to the WGS84 height they came from.
+TEST_F(SystemFixture, EpsgArraysCarryTheHeightAndTheGeoid) {
+    WriteFlatGeoid("RAF18b.geo");
+    CAssociationEllipseProjection s = TableSystem("NTF - Lambert II");
+    ASSERT_TRUE(s.LoadGrilleGeoide("RAF18b.geo"));
+    const auto pts = RandomPoints(300, -1.0, 7.0, 44.0, 49.0, 17);
+    std::vector<XCoord> batch;
+    for (size_t i = 0; i < pts.size(); ++i)
+        batch.emplace_back(pts[i].lon * kDeg, pts[i].lat * kDeg, double(i % 5) * 1000.0);
+    std::vector<XCoord> plane = batch;
+    std::vector<std::uint8_t> ok;
+    ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(plane, &ok));
+    double moved = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        double x, y, alt, x0, y0, alt0;
+        ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(batch[i].x, batch[i].y, batch[i].z, x, y, alt));
+        EXPECT_NEAR(plane[i].x, x, 1e-6);
+        EXPECT_NEAR(plane[i].y, y, 1e-6);
+        EXPECT_NEAR(plane[i].z, batch[i].z - 50.0, 1e-9);
+        ASSERT_TRUE(s.GeographiqueWGS84ToPlanaire(batch[i].x, batch[i].y, 0, x0, y0, alt0));
+        moved = std::max(moved, std::hypot(x - x0, y - y0));
+    }
+    EXPECT_GT(moved, 0.01); // the height reached the datum shift
+    ASSERT_TRUE(s.PlanaireToGeographiqueWGS84(plane, &ok));
+    for (size_t i = 0; i < pts.size(); ++i) {
+        EXPECT_LT(kEarth *
+                      std::hypot((plane[i].x - batch[i].x) * std::cos(batch[i].y), plane[i].y - batch[i].y),
+                  1e-4);
+        EXPECT_NEAR(plane[i].z, batch[i].z, 1e-6);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "settings/ProgramFolders.h"
 
+#include "platform/system/Folders.h"
 #include "settings/SettingsStore.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -117,6 +119,46 @@ TEST(ProgramFoldersTest, FolderDefaultsFollowTheProgramFolderAndTheSetting) {
     EXPECT_EQ(GetConfigFolder(), base + "config/");
     ASSERT_TRUE(WriteKeyString(".\\Config\\", "/srv/conf"));
     EXPECT_EQ(GetConfigFolder(), "/srv/conf/");
+}
+
+// The rolling backups go to the program folder where it takes files, else to
+// the user's data: a backup that cannot be written is no backup.
+TEST(ProgramFoldersTest, BackupsGoWhereTheyCanBeWritten) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir data;
+    const std::string user = (platform::folders::UserData() / "Quorvane" / "sauve").string() + "/";
+    {
+        DataDir env(data.Path());
+        EXPECT_EQ(GetDefaultBackupPath(), data.Path().string() + "/sauve/")
+            << "not made yet, its parent takes it";
+        fs::create_directory(data / "sauve");
+        EXPECT_EQ(GetDefaultBackupPath(), data.Path().string() + "/sauve/");
+    }
+    {
+        DataDir env(data / "absent" / "share");
+        EXPECT_EQ(GetDefaultBackupPath(), user);
+    }
+    if (geteuid() != 0) { // the administrator writes everywhere
+        DataDir env(data.Path());
+        fs::permissions(data / "sauve", fs::perms::owner_write, fs::perm_options::remove);
+        EXPECT_EQ(GetDefaultBackupPath(), user);
+        fs::permissions(data / "sauve", fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
+TEST(ProgramFoldersTest, CreateMissingFoldersMakesThemQuietly) {
+    kst::test::TempDir dir;
+    std::ofstream(dir / "file") << "a file in the way";
+    MessageSpy spy;
+    const std::string sauve = (dir / "share" / "kestrane" / "sauve").string() + "/";
+    const std::string etc = (dir / "share" / "kestrane" / "etc").string();
+    EXPECT_TRUE(CreateMissingFolders({etc, "", sauve}));
+    EXPECT_TRUE(fs::is_directory(etc));
+    EXPECT_TRUE(fs::is_directory(sauve));
+    EXPECT_TRUE(CreateMissingFolders({etc, sauve})) << "already there";
+    EXPECT_FALSE(CreateMissingFolders({(dir / "file" / "x").string(), (dir / "next").string()}));
+    EXPECT_TRUE(fs::is_directory(dir / "next")) << "one failure does not stop the others";
+    EXPECT_TRUE(spy.shown.empty());
 }
 
 TEST(ProgramFoldersTest, DeveloperModeFollowsTheEnvironment) {
