@@ -520,7 +520,7 @@ void CFieldWork::PrepareStatus() {
     if (antenna.m_bRunning) {
         CVisee position;
         antenna.CopyVisee(position);
-        m_status.m_dAntennaPdop = position.m_dPdop;
+        m_status.m_dAntennaHdop = position.m_dHdop;
         m_status.m_nAntennaSat = position.m_nNbSat;
     }
 }
