@@ -19,9 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <cmath>
 #include <cstdio>
+
+#include <atomic>
+#include <chrono>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -50,22 +55,25 @@ protected:
         SetInstrumentErrorDecoder({});
         fielddata::SetFamilyDecoder(10, {});
     }
-    // The receiver's epoch at second t: fixed, a metre further north each
-    // second (no fix: the GGA without a position).
-    void Epoch(int t, bool fixed = true, double north = -1) {
-        clock = start + static_cast<std::uint64_t>(t) * 1000;
+    // The receiver's sentences at second t: fixed, a metre further north
+    // each second (no fix: the GGA without a position).
+    static std::vector<std::string> EpochLines(int t, bool fixed = true, double north = -1) {
         const double metres = north < 0 ? t : north;
         char time[16], latitude[32];
         std::snprintf(time, sizeof time, "1000%02d.00", t % 60);
         std::snprintf(latitude, sizeof latitude, "4807.%05d",
                       static_cast<int>(std::lround(metres / 1852 * 1e5)));
-        Line(Nmea("GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.8,0.9,1.4"));
-        if (fixed)
-            Line(Nmea(std::string("GPGGA,") + time + "," + latitude +
-                      ",N,00231.00000,E,4,12,0.9,35.0,M,47.0,M,1.0,0001"));
-        else
-            Line(Nmea(std::string("GPGGA,") + time + ",,,,,0,00,99.99,,,,,,"));
-        Line(Nmea(std::string("GPGST,") + time + ",0.5,0.01,0.01,45.0,0.01,0.01,0.02"));
+        return {Nmea("GPGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.8,0.9,1.4"),
+                fixed ? Nmea(std::string("GPGGA,") + time + "," + latitude +
+                             ",N,00231.00000,E,4,12,0.9,35.0,M,47.0,M,1.0,0001")
+                      : Nmea(std::string("GPGGA,") + time + ",,,,,0,00,99.99,,,,,,"),
+                Nmea(std::string("GPGST,") + time + ",0.5,0.01,0.01,45.0,0.01,0.01,0.02")};
+    }
+    // The epoch handed to the view line by line at its second.
+    void Epoch(int t, bool fixed = true, double north = -1) {
+        clock = start + static_cast<std::uint64_t>(t) * 1000;
+        for (const std::string& line : EpochLines(t, fixed, north))
+            Line(line);
     }
     void Line(const std::string& line) {
         link.SetRecepText(line);
@@ -177,6 +185,80 @@ TEST_F(GnssStreamTest, WithoutAPivotAStreamAsksForOneOnce) {
     EXPECT_EQ(host.Messages().size(), 1u);
     EXPECT_EQ(Filed(), 0);
     EXPECT_TRUE(link.ContinuActive);
+}
+
+// The same minute through a serial line: a socat pair, the link's own
+// reception, the decoding on the interface thread and the view's messages
+// in the order the link posted them. The view's clock is the receiver's
+// epoch, counted by the positions it sent.
+TEST_F(GnssStreamTest, AMinuteOnASerialLineFilesTheSixRecords) {
+    using namespace std::chrono_literals;
+    kst::test::RecordingWindow window;
+    kst::test::PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    AddPivot();
+    WriteKeyString(".\\Initialisation\\Ports\\COM7", pty.Near());
+    link.CreateEvents(0x7FFF, false);
+    link.Port.PortName = "COM7";
+    link.hNotifyWnd = window.Handle();
+    const std::uint32_t ids[6] = {0x408, 0x406, 0x402, 0x403, 0x409, 0x401};
+    std::copy(std::begin(ids), std::end(ids), link.MsgIds);
+    link.pReceptionTarget = &doc;
+    link.pCadView = &work;
+    work.ticks = [this] { return start + 1000 * static_cast<std::uint64_t>(link.m_nGGACount); };
+    std::atomic<int> positions{0};
+    window.onPost = [&](std::uint32_t message, std::uintptr_t w) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [&, message, w] {
+                work.OnLinkMessage(message, w, 0);
+                if (message != 0x401 || w != 28) return;
+                ++positions;
+                if (link.m_nGGACount % 10 == 6) Measure();
+            },
+            Qt::QueuedConnection);
+    };
+    kst::test::InstrumentEmulator receiver(pty.Far());
+    ASSERT_TRUE(receiver.IsOpen());
+    ASSERT_TRUE(link.Port.Open(false, &link));
+    std::thread driver([&] { link.RunDriver(); });
+    auto pumpUntil = [](const std::function<bool()>& done) {
+        for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+             !done() && std::chrono::steady_clock::now() < deadline;) {
+            QCoreApplication::processEvents();
+            std::this_thread::sleep_for(1ms);
+        }
+        return done();
+    };
+    pumpUntil([&] { return link.pAppareil.load() != nullptr; });
+    // An epoch at a time, as the receiver sends them: the next once the view
+    // has the last one.
+    bool all = true;
+    for (int t = 0; t < 60 && all; ++t) {
+        std::string epoch;
+        for (const std::string& line : EpochLines(t))
+            epoch += line;
+        receiver.Send(epoch);
+        all = pumpUntil([&] { return positions.load() == t + 1; });
+    }
+    link.hStopEvent->Set();
+    pumpUntil([&] { return link.pAppareil.load() == nullptr; });
+    driver.join();
+    window.onPost = {};
+    QCoreApplication::processEvents();
+    link.Port.Close();
+    link.pReceptionTarget = nullptr;
+    link.pCadView = nullptr;
+
+    ASSERT_TRUE(all) << positions.load() << " positions reached the view";
+    EXPECT_TRUE(host.Messages().empty()) << host.Messages().front();
+    ASSERT_EQ(Filed(), 6);
+    for (int i = 1; i < 6; ++i) {
+        const CVisee& v = *doc.m_arrVisees.GetAt(i);
+        const CVisee& before = *doc.m_arrVisees.GetAt(i - 1);
+        EXPECT_NEAR(std::hypot(v.m_dXpt - before.m_dXpt, v.m_dYpt - before.m_dYpt), 10.0, 0.05);
+        EXPECT_NE(v.m_strPoint, before.m_strPoint);
+    }
 }
 
 } // namespace
