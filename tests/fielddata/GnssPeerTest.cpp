@@ -35,19 +35,27 @@ using kst::test::Json;
 using kst::test::Nmea;
 using kst::test::RunGpsfake;
 
-TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
-    if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
-        GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
+// gpsd, gpsfake and a pseudo-terminal pair, and a document with a system.
+class GnssPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
+            GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
+        ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+        app.currentDoc = &doc;
+        doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    }
+
     kst::test::IsolatedUserFolders folders;
     kst::test::TempDir dir;
     FakeAppServices app;
     kst::test::RecordingLinkHost host;
     kst::test::RecordingWindow window;
     kst::test::PtyPair pty;
-    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
     CKestDoc doc;
-    app.currentDoc = &doc;
-    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+};
+
+TEST_F(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
 
     // One byte changed on the line after the receiver made its checksum.
     std::string damaged = Nmea("GPGGA,123521.00,4807.038,N,00231.000,E,4,14,0.6,35.0,M,47.0,M,1.0,0001");
@@ -139,19 +147,7 @@ TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
 // Four constellations in view, GPS in a group of four messages: after the
 // epoch's last group the table holds what gpsd's sky report holds, each
 // satellite once, and the three dilutions are the GSA's.
-TEST(GnssPeerTest, TheSatellitesOfEveryConstellationAgreeWithGpsd) {
-    if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
-        GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
-    kst::test::IsolatedUserFolders folders;
-    kst::test::TempDir dir;
-    FakeAppServices app;
-    kst::test::RecordingLinkHost host;
-    kst::test::RecordingWindow window;
-    kst::test::PtyPair pty;
-    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
-    CKestDoc doc;
-    app.currentDoc = &doc;
-    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+TEST_F(GnssPeerTest, TheSatellitesOfEveryConstellationAgreeWithGpsd) {
 
     auto group = [](const std::string& talker, const std::vector<int>& numbers) {
         const int n = static_cast<int>(numbers.size()), messages = (n + 3) / 4;
