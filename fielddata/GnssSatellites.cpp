@@ -9,9 +9,8 @@
 #include "document/CKestDoc.h"
 
 #include <algorithm>
-#include <map>
 #include <mutex>
-#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -34,18 +33,44 @@ using Key = std::pair<int, int>; // system, satellite number
 
 // One group of messages: a talker and a signal.
 struct Group {
+    std::string talker, signal;
     std::int32_t total = 0; // messages of the group
     std::int32_t next = 0;  // the message awaited, 0 when none
     std::vector<CSatellite> pending;
-    std::set<Key> shown; // what its last whole group put in the table
+    std::vector<Key> shown; // what its last whole group put in the table
 };
 
+// A handful of groups each second: a flat list is searched faster than a
+// tree is.
 struct Cycles {
-    std::map<std::pair<std::string, std::string>, Group> groups;
+    const CKestDoc* doc = nullptr;
+    std::vector<Group> groups;
+
+    Group& Find(std::string_view talker, std::string_view signal) {
+        for (Group& g : groups)
+            if (g.talker == talker && g.signal == signal) return g;
+        Group& g = groups.emplace_back();
+        g.talker = talker;
+        g.signal = signal;
+        return g;
+    }
 };
 
 std::mutex g_lock;
-std::map<const CKestDoc*, Cycles> g_cycles;
+std::vector<Cycles> g_cycles;
+
+Cycles& CyclesOf(const CKestDoc& doc) {
+    for (Cycles& c : g_cycles)
+        if (c.doc == &doc) return c;
+    if (g_cycles.size() >= kMaxDocuments) g_cycles.clear();
+    Cycles& c = g_cycles.emplace_back();
+    c.doc = &doc;
+    return c;
+}
+
+bool Holds(const std::vector<Key>& keys, const Key& key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
 
 // The constellation of a talker; kMixed for "GN", whose satellites tell
 // theirs by their number; -2 for a talker the table does not hold.
@@ -73,16 +98,17 @@ bool SameSatellite(const CSatellite& s, const Key& key) {
 
 void Commit(CKestDoc& doc, Cycles& cycles, Group& group) {
     auto& table = doc.m_arSatellites;
-    std::set<Key> now;
+    std::vector<Key> now;
+    now.reserve(group.pending.size());
     for (const CSatellite& s : group.pending)
-        now.emplace(s.m_nSysteme, s.m_nPRN);
+        now.emplace_back(s.m_nSysteme, s.m_nPRN);
     // What the group said last and no longer says leaves the table, unless
     // another group (another signal of the satellite) still says it.
     for (const Key& key : group.shown) {
-        if (now.count(key)) continue;
+        if (Holds(now, key)) continue;
         bool elsewhere = false;
-        for (const auto& [name, other] : cycles.groups)
-            elsewhere = elsewhere || (&other != &group && other.shown.count(key));
+        for (const Group& other : cycles.groups)
+            elsewhere = elsewhere || (&other != &group && Holds(other.shown, key));
         if (elsewhere) continue;
         std::erase_if(table,
                       [&](const std::unique_ptr<CSatellite>& s) { return !s || SameSatellite(*s, key); });
@@ -141,9 +167,8 @@ void DecodeGsv(Context& c, const Fields& f) {
     const std::string_view signal = between % 4 == 1 ? f[f.size() - 2] : std::string_view();
 
     std::lock_guard lock(g_lock);
-    if (g_cycles.size() > kMaxDocuments && !g_cycles.count(&c.doc)) g_cycles.clear();
-    Cycles& cycles = g_cycles[&c.doc];
-    Group& group = cycles.groups[{std::string(talker), std::string(signal)}];
+    Cycles& cycles = CyclesOf(c.doc);
+    Group& group = cycles.Find(talker, signal);
     if (k == 1) {
         group.pending.clear();
         group.total = total;
