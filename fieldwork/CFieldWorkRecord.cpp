@@ -59,6 +59,14 @@ DateParts Parts(const platform::DateTime& date) {
     return out;
 }
 
+// How old a receiver's position may be to be filed as where it stands: the
+// validity of a measurement, its default when the setting is none (a limit
+// of 0 would refuse every position).
+std::uint64_t GnssValidityMs(const XGeneralOptions& options) {
+    const std::int32_t ms = options.m_nSlatevTempsValidite;
+    return static_cast<std::uint64_t>(ms > 0 ? ms : XGeneralOptions{}.m_nSlatevTempsValidite);
+}
+
 bool Ask(const std::string& question) {
     return LinkMessage(kMbYesNo | kMbIconQuestion, question) == kIdYes;
 }
@@ -198,7 +206,7 @@ void CFieldWork::OnEnregistrer() {
             LinkMessage(kMbIconInformation, "Pas de mesures disponibles");
             return;
         }
-        if (age > validity) {
+        if (age > GnssValidityMs(options)) {
             LinkMessage(kMbIconInformation,
                         Format("Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec "
                                "l'appareil est bien établie. La dernière mesure date de %.1lf secondes: elle "
@@ -247,8 +255,7 @@ void CFieldWork::CheckGnssStream() {
     const CRecepThreadInfo& link = m_doc.m_linkInstrument;
     if (m_bStreamSilent || m_nLastMesureTicks == 0 || !link.m_bRunning || !IsGnss()) return;
     const std::uint64_t now = ticks();
-    const auto validity = static_cast<std::uint64_t>(std::max(0, Options().m_nSlatevTempsValidite));
-    if (now <= m_nLastMesureTicks || now - m_nLastMesureTicks <= validity) return;
+    if (now <= m_nLastMesureTicks || now - m_nLastMesureTicks <= GnssValidityMs(Options())) return;
     // The receiver's last fix is not its fix now: shown as none until the
     // stream brings a position again.
     m_bStreamSilent = true;

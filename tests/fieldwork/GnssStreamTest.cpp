@@ -177,6 +177,12 @@ TEST_F(GnssStreamTest, APositionFromBeforeADropoutIsNeverFiledAsTheFixedOne) {
     // The same position is not filed twice under one name.
     Measure();
     EXPECT_EQ(Filed(), 1);
+    // A validity of none set keeps its default: a fresh position is filed.
+    app.options.m_nSlatevTempsValidite = 0;
+    Epoch(29);
+    clock += 1500;
+    Measure();
+    EXPECT_EQ(Filed(), 2);
 }
 
 TEST_F(GnssStreamTest, WithoutAPivotAStreamAsksForOneOnce) {
