@@ -26,6 +26,7 @@ constexpr int kMixed = -1;
 // A site is open at a time, two or three while sites are compared: a table
 // of more documents than this is one of documents long closed.
 constexpr std::size_t kMaxDocuments = 16;
+constexpr std::size_t kMaxGroups = 32;
 
 enum { kGps = 0, kGlonass = 1, kBeidou = 2, kGalileo = 3 };
 
@@ -49,6 +50,9 @@ struct Cycles {
     Group& Find(std::string_view talker, std::string_view signal) {
         for (Group& g : groups)
             if (g.talker == talker && g.signal == signal) return g;
+        // Four constellations on three signals each: more groups than
+        // this come from damaged lines, and are not kept.
+        if (groups.size() >= kMaxGroups) groups.clear();
         Group& g = groups.emplace_back();
         g.talker = talker;
         g.signal = signal;
