@@ -239,13 +239,20 @@ void DecodeGga(Context& c, const Fields& f) {
     double age = f.Double(13);
     if (age > 0.0 && age < 1.0) age = 1.0;
     v.m_dAge = age;
+    if (latitude == 0.0 && longitude == 0.0) {
+        // A receiver that lost its fix sends its GGA without a position: its
+        // state says so, or the last fix would pass for the current one.
+        doc.m_nGpsMode = 0;
+        doc.m_nNbSat = f.Int(7);
+        if (c.system) c.SetGeographic(latitude, longitude);
+        return;
+    }
     if (!c.system) {
         Beep();
         TellUnprojected(c);
         return;
     }
     c.SetGeographic(latitude, longitude);
-    if (latitude == 0.0 && longitude == 0.0) return;
     v.m_dHauteur = v.m_dZpt = height;
     if (!ApplyHemisphere(v.m_dLatitude, f[3], 'N', 'S') || !ApplyHemisphere(v.m_dLongitude, f[5], 'E', 'W')) {
         Beep();
@@ -253,9 +260,11 @@ void DecodeGga(Context& c, const Fields& f) {
     }
     doc.m_nGpsMode = f.Int(6);
     doc.m_nNbSat = f.Int(7);
-    doc.m_fPDOP = Narrow(f.Double(8));
+    // The dilution a GGA sends is the horizontal one (the PDOP comes with
+    // the GSA); a GGA without one leaves the GSA's.
+    if (const double hdop = f.Double(8); hdop > 0.0) doc.m_fHDOP = Narrow(hdop);
     v.m_dGpsMode = doc.m_nGpsMode;
-    v.m_dPdop = doc.m_fPDOP;
+    v.m_dHdop = doc.m_fHDOP;
     FormatInto(v.m_strAttrib[5], "Hg=%.3lf - N=%.3lf", f.Double(9), f.Double(11));
     if (doc.m_nGpsMode == 7) {
         SlatevMsgText("%s", GetString(26172).c_str());
@@ -272,48 +281,6 @@ void DecodeGsa(Context& c, const Fields& f) {
     c.doc.m_fPDOP = Narrow(f.Double(15));
     c.doc.m_fHDOP = Narrow(f.Double(16));
     c.doc.m_fVDOP = Narrow(f.Double(17));
-}
-
-// A receiver sees a few dozen satellites: a larger count is damage, and
-// kept within this bound the sums and indexes below stay small.
-constexpr std::int32_t kMaxInView = 999;
-
-void DecodeGsv(Context& c, const Fields& f) {
-    if (f.size() < 4) return;
-    CKestDoc& doc = c.doc;
-    const std::string_view name = f[0];
-    const char letter = name.size() > 2 ? name[2] : 'P';
-    const int system = letter == 'L' ? 1 : letter == 'B' ? 2 : letter == 'A' ? 3 : 0;
-    std::int64_t k = ToInt(f[2]);
-    if (k < 1 || k > 3) k = 1;
-    const std::int32_t n = std::clamp(f.Int(3), 0, kMaxInView);
-    std::int32_t* counts[] = {&doc.m_nNbSatGps, &doc.m_nNbSatGlonass, &doc.m_nNbSatBeidou,
-                              &doc.m_nNbSatGalileo};
-    *counts[system] = n;
-    for (std::int32_t* count : counts)
-        *count = std::clamp(*count, 0, kMaxInView);
-    doc.m_nNbSatVisibles = doc.m_nNbSatGps + doc.m_nNbSatGlonass + doc.m_nNbSatBeidou + doc.m_nNbSatGalileo;
-    const std::int64_t first = 4 * (k - 1);
-    const std::int64_t r = std::min<std::int64_t>(4, n - first);
-    if (static_cast<std::int64_t>(f.size()) < 4 * r + 3) return;
-    auto& satellites = doc.m_arSatellites;
-    for (std::int64_t j = 0; first + j < n && j < 4; ++j) {
-        const std::size_t index = static_cast<std::size_t>(first + j + (system == 1 ? doc.m_nNbSatGps : 0));
-        CSatellite* satellite = nullptr;
-        if (index >= satellites.size())
-            satellite = satellites.emplace_back(std::make_unique<CSatellite>()).get();
-        else
-            satellite = satellites[index].get();
-        const std::size_t base = static_cast<std::size_t>(4 * j);
-        if (!f.Has(7 + base)) continue;
-        satellite->m_nPRN = f.Int(4 + base);
-        satellite->m_nElevation = f.Int(5 + base);
-        satellite->m_nAzimut = f.Int(6 + base);
-        satellite->m_nSNR = f.Int(7 + base);
-        satellite->m_nSysteme = system;
-    }
-    while (satellites.size() > static_cast<std::size_t>(doc.m_nNbSatVisibles))
-        satellites.pop_back();
 }
 
 void DecodeGst(Context& c, const Fields& f) {
@@ -341,9 +308,9 @@ void DecodeSentence(Context& c, std::string_view message) {
         DecodeGst(c, f);
     else if (DecodeProprietaryLate(c, f))
         return;
-    else if (IsOneOf(name, {"$GPGSA", "$GLGSA", "$GNGSA", "$GBGSA"}))
+    else if (IsOneOf(name, {"$GPGSA", "$GLGSA", "$GNGSA", "$GBGSA", "$GAGSA", "$BDGSA"}))
         DecodeGsa(c, f);
-    else if (IsOneOf(name, {"$GPGSV", "$GLGSV", "$GNGSV", "$GBGSV", "$GAGSV"}))
+    else if (IsOneOf(name, {"$GPGSV", "$GLGSV", "$GNGSV", "$GBGSV", "$GAGSV", "$BDGSV"}))
         DecodeGsv(c, f);
 }
 
@@ -407,7 +374,7 @@ void SetLastGnssPrecisionTick(std::uint64_t tick) {
 std::size_t FindMessageStart(const char* buffer, std::size_t length, std::size_t& position) {
     for (std::size_t i = position; i + 1 < length; ++i) {
         const char a = buffer[i], b = buffer[i + 1];
-        if (((a == '$' && (b == 'G' || b == 'P' || b == 'R')) ||
+        if (((a == '$' && (b == 'G' || b == 'P' || b == 'R' || b == 'B')) ||
              (a == '@' && (b == 'G' || b == 'S' || b == 'Y')) || IsBinaryStart(buffer + i)) ||
             (i + 2 < length && ((a == '&' && b == '&' && buffer[i + 2] == 'K') ||
                                 (a == '+' && b == 'I' && buffer[i + 2] == 'M')))) {

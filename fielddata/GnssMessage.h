@@ -98,6 +98,8 @@ void FormatInto(std::string& out, const char* format, ...) __attribute__((format
 // The proprietary sentences; true when the name was one of theirs.
 bool DecodeProprietaryFirst(Context& c, const Fields& f);
 bool DecodeProprietaryLate(Context& c, const Fields& f);
+// A GSV message: the satellites in view of one constellation and signal.
+void DecodeGsv(Context& c, const Fields& f);
 // The "@" messages and binary records; the message starts a record kind.
 void DecodeAtMessage(Context& c, const Fields& f);
 void DecodeRadioMessage(Context& c, std::string_view message);

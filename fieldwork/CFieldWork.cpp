@@ -30,7 +30,6 @@
 
 namespace {
 
-
 constexpr std::uint32_t kCodeToolDigit = 34411;
 constexpr std::uintptr_t kEventFaceChange = 58;
 constexpr std::uintptr_t kEventConnected = 152;
@@ -61,7 +60,7 @@ bool IsStreaming(const CRecepThreadInfo& link) {
 
 } // namespace
 
-CFieldWork::CFieldWork(CKestDoc& doc) : m_doc(doc) {
+CFieldWork::CFieldWork(CKestDoc& doc) : ticks([] { return platform::TickCount(); }), m_doc(doc) {
     // A link measures with its distance until a command asks for angles only.
     m_doc.m_linkInstrument.DistanceMode = true;
 }
@@ -89,7 +88,8 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     if (link.FormatFichier == links::kFamilyGeotronics && link.FluxProtocol == links::kProtocolLogiciel &&
         line.compare(0, 1, "#") == 0) {
         const auto eq = line.find('=');
-        if (const platform::WindowHandle remote = RemoteValueWindow(m_doc); remote && eq != std::string::npos) {
+        if (const platform::WindowHandle remote = RemoteValueWindow(m_doc);
+            remote && eq != std::string::npos) {
             // "#k=value": a value for one field of the window that takes
             // them (the code entry), the text left in the document first.
             static constexpr std::string_view kKeys = "123ADGHLPRSXl";
@@ -111,7 +111,7 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
     CounterReset reset{m_nInstrumentData};
     if (IsLinkTrace()) LinkReport("<< " + line + "\n");
 
-    const std::uint64_t now = platform::TickCount();
+    const std::uint64_t now = ticks();
     if (now - g_lastAcceptedLine.load() < kDebounceMs && link.ContinuActive &&
         link.FormatFichier != links::kFamilyGps)
         return;
@@ -165,7 +165,7 @@ void CFieldWork::UpdateMesureStatus(bool blink) {
     in.measureMode = m_nMesureMode;
     in.stakeOutOption = m_nStakeOutOption;
     in.antennaOpen = m_doc.m_linkGpsAntenne.m_bRunning;
-    const std::uint64_t now = platform::TickCount();
+    const std::uint64_t now = ticks();
     in.antennaFresh =
         m_nAntennaTicks != 0 && now >= m_nAntennaTicks && now - m_nAntennaTicks < kAntennaValidityMs;
     in.cameraReady = m_bCameraReady;
@@ -262,7 +262,7 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         if (code == 28 && value == 1 && !ConvertPosition(link)) break;
         if (antenna) {
             if (code == 28) {
-                m_nAntennaTicks = platform::TickCount();
+                m_nAntennaTicks = ticks();
                 UpdateMesureStatus(true);
             }
             break;
@@ -454,6 +454,7 @@ bool CFieldWork::FindStation(CVisee& observation) {
     const bool gnss = link.IsGPS();
     if (m_pCurStation && !(gnss && !m_pCurStation->HasPreciseGnssPosition())) {
         observation.m_strStation = m_pCurStation->m_strNumSt;
+        m_bPivotAsked = false;
         return true;
     }
     if (!m_pCurStation && link.FormatFichier == links::kFamilyGps &&
@@ -462,6 +463,7 @@ bool CFieldWork::FindStation(CVisee& observation) {
     if (m_doc.m_arrStations.GetCount() > 0) {
         m_pCurStation = m_doc.m_arrStations.GetAt(m_doc.m_arrStations.GetCount() - 1);
         observation.m_strStation = m_pCurStation->m_strNumSt;
+        m_bPivotAsked = false;
         return true;
     }
     const bool program =
@@ -489,6 +491,12 @@ bool CFieldWork::FindStation(CVisee& observation) {
         return false;
     }
     if (observation.m_dGpsMode < 4) return true;
+    if (link.ContinuActive) {
+        // A streaming receiver's positions are only shown until one is
+        // recorded: the pivot is asked for once, not at every position.
+        if (m_bPivotAsked) return true;
+        m_bPivotAsked = true;
+    }
     LinkMessage(kMbIconInformation,
                 "Vous devez créer un pivot virtuel pris pour référence pour les excentrements "
                 "droite et gauche et les ajouts en distance");
@@ -513,7 +521,7 @@ void CFieldWork::PrepareStatus() {
     if (antenna.m_bRunning) {
         CVisee position;
         antenna.CopyVisee(position);
-        m_status.m_dAntennaPdop = position.m_dPdop;
+        m_status.m_dAntennaHdop = position.m_dHdop;
         m_status.m_nAntennaSat = position.m_nNbSat;
     }
 }
@@ -539,6 +547,12 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
     m_nProcessMesure = 1;
     CounterReset reset{m_nProcessMesure};
     CVisee& o = *observation;
+    // A receiver streams its positions, one a second or more: they are shown
+    // as they come and the record command files the one the user takes, so
+    // that a stream never files a point, nor asks a question, at each of
+    // them. The connection sets this for the GPS family; a link started by
+    // another road gets it here.
+    if (link.FormatFichier == links::kFamilyGps && !link.ContinuActive) link.ContinuActive = 1;
 
     if (o.m_dHp == 0.0) {
         o.m_dHp = m_dHauteurPrisme;
@@ -555,7 +569,8 @@ bool CFieldWork::ProcessMesure(std::unique_ptr<CVisee> observation) {
     ApplyLocalisation(o);
     m_lastMesure.CopyMeasurement(o);
     m_lastMesure.m_strStation = o.m_strStation;
-    m_nLastMesureTicks = platform::TickCount();
+    m_nLastMesureTicks = ticks();
+    m_bStreamSilent = false;
 
     if (!FindStation(o)) return false;
     BorrowAntennaPosition(o);

@@ -110,6 +110,13 @@ public:
 
     // Files the last measurement after its checks ("Enregistrer", "Valider").
     void OnEnregistrer();
+    // A GNSS stream that stays silent longer than the validity of a
+    // measurement loses its fix: the receiver's state goes back to no fix
+    // and the status says it, once per silence. Called at intervals by the
+    // window that owns the field work, and before each record.
+    void CheckGnssStream();
+    // The tick count the ages of positions are measured with.
+    std::function<std::uint64_t()> ticks;
     // "Demande une mesure": the instrument measures with its distance.
     void OnDemandeMesure();
     // A key of the command line; the command text, the view's layout mode
@@ -184,6 +191,8 @@ public:
     bool m_bBubbleRecord = false;
     // The tick of the last measurement of the main link.
     std::uint64_t m_nLastMesureTicks = 0;
+    // The tick of the last GNSS position recorded: a position is filed once.
+    std::uint64_t m_nRecordedTicks = 0;
     // The tick of the localisation antenna's last position.
     std::uint64_t m_nAntennaTicks = 0;
     // Set by a GNSS connection, consumed by its first position.
@@ -264,6 +273,12 @@ private:
     // Code 28: the position in plane coordinates and the domain check.
     bool ConvertPosition(CRecepThreadInfo& link);
     void CheckDomain(double latitude, double longitude);
+
+    // A streaming receiver's position without a pivot asks for one once,
+    // not at every position; a record asks again.
+    bool m_bPivotAsked = false;
+    // The silence of the GNSS stream was told.
+    bool m_bStreamSilent = false;
 
     CKestDoc& m_doc;
     std::uint16_t m_nProcessMesure = 0;

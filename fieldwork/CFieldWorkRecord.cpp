@@ -59,6 +59,14 @@ DateParts Parts(const platform::DateTime& date) {
     return out;
 }
 
+// How old a receiver's position may be to be filed as where it stands: the
+// validity of a measurement, its default when the setting is none (a limit
+// of 0 would refuse every position).
+std::uint64_t GnssValidityMs(const XGeneralOptions& options) {
+    const std::int32_t ms = options.m_nSlatevTempsValidite;
+    return static_cast<std::uint64_t>(ms > 0 ? ms : XGeneralOptions{}.m_nSlatevTempsValidite);
+}
+
 bool Ask(const std::string& question) {
     return LinkMessage(kMbYesNo | kMbIconQuestion, question) == kIdYes;
 }
@@ -163,6 +171,10 @@ void CFieldWork::OnEnregistrer() {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     const XGeneralOptions& options = Options();
     const bool gnss = IsGnss();
+    if (gnss) {
+        CheckGnssStream();
+        m_bPivotAsked = false;
+    }
     if (gnss && options.m_bDeclenchementBulle &&
         !(options.m_bCorrectionBulle && m_doc.m_Bubble.GetState() == 3) &&
         !CheckCoord(m_doc.m_tolerance, m_lastMesure.m_dHPos, false)) {
@@ -183,20 +195,44 @@ void CFieldWork::OnEnregistrer() {
     auto o = m_lastMesure.Duplicate();
     o->m_strStation = m_lastMesure.m_strStation;
 
-    const std::uint64_t now = platform::TickCount();
+    const std::uint64_t now = ticks();
     const auto validity = static_cast<std::uint64_t>(std::max(0, options.m_nSlatevTempsValidite));
-    if (link.ContinuActive && now - m_nLastMesureTicks > validity &&
-        Ask(Format(
-            "Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec l'appareil est "
-            "bien établie. La dernière mesure date de %.1lf secondes, voulez vous l'ignorer?",
-            static_cast<double>(now - m_nLastMesureTicks) / 1000.0)))
+    const std::uint64_t age = now > m_nLastMesureTicks ? now - m_nLastMesureTicks : 0;
+    if (gnss) {
+        // A position tells where the antenna was: one older than the
+        // validity of a measurement, from before a silence of the stream,
+        // or already filed, is never filed as where it stands now.
+        if (m_nLastMesureTicks == 0) {
+            LinkMessage(kMbIconInformation, "Pas de mesures disponibles");
+            return;
+        }
+        if (age > GnssValidityMs(options)) {
+            LinkMessage(kMbIconInformation,
+                        Format("Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec "
+                               "l'appareil est bien établie. La dernière mesure date de %.1lf secondes: elle "
+                               "n'est pas enregistrée.",
+                               static_cast<double>(age) / 1000.0));
+            return;
+        }
+        if (m_nLastMesureTicks == m_nRecordedTicks) {
+            SlatevMsg("%s", "Cette position est déjà enregistrée: attendez la suivante");
+            return;
+        }
+    } else if (link.ContinuActive && age > validity &&
+               Ask(Format("Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec "
+                          "l'appareil est "
+                          "bien établie. La dernière mesure date de %.1lf secondes, voulez vous l'ignorer?",
+                          static_cast<double>(age) / 1000.0)))
         return;
     if (link.DistanceMode && !(o->m_nFlags & CVisee::kWithDistance) && !gnss) {
         SlatevMsgText("%s", "Dist needed");
         LinkBeep(kSoundExclamation);
         return;
     }
-    if (gnss && !CheckGnssRecord(*o)) return;
+    if (gnss) {
+        if (!CheckGnssRecord(*o)) return;
+        m_nRecordedTicks = m_nLastMesureTicks;
+    }
     if (m_pCurStation) o->m_strStation = m_pCurStation->m_strNumSt;
 
     if (m_nMode == kModeResection) {
@@ -213,6 +249,20 @@ void CFieldWork::OnEnregistrer() {
     }
     m_doc.CountModification();
     m_doc.UpdateAllViews(m_pViewSender, kUpdateHintVisees);
+}
+
+void CFieldWork::CheckGnssStream() {
+    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (m_bStreamSilent || m_nLastMesureTicks == 0 || !link.m_bRunning || !IsGnss()) return;
+    const std::uint64_t now = ticks();
+    if (now <= m_nLastMesureTicks || now - m_nLastMesureTicks <= GnssValidityMs(Options())) return;
+    // The receiver's last fix is not its fix now: shown as none until the
+    // stream brings a position again.
+    m_bStreamSilent = true;
+    m_doc.m_nGpsMode = 0;
+    SlatevMsg("%s", "Le flux de mesures a été interrompu, veuillez vérifier que la connexion avec l'appareil "
+                    "est bien établie.");
+    UpdateMesureStatus();
 }
 
 void CFieldWork::RecordStakeOut(std::unique_ptr<CVisee> o) {

@@ -60,7 +60,7 @@ std::string CInstrumentStatus::AntennaMarker() const {
     const XGeneralOptions* options = Options();
     const double hdop = options ? options->m_dFiltreHDOP : 50.0;
     const int sats = options ? options->m_wFiltreSat : 4;
-    return m_dAntennaPdop < hdop && m_nAntennaSat >= sats ? "*" : "X";
+    return m_dAntennaHdop < hdop && m_nAntennaSat >= sats ? "*" : "X";
 }
 
 bool CInstrumentStatus::IsGnssLink(const CRecepThreadInfo& link) {

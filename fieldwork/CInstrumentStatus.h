@@ -52,7 +52,7 @@ public:
     std::string AntennaMarker() const;
     bool m_bAntennaOpen = false;
     std::uint64_t m_nAntennaTicks = 0;
-    double m_dAntennaPdop = 50.0;
+    double m_dAntennaHdop = 50.0;
     int m_nAntennaSat = 0;
     // Told when a TOPCON battery level changes (the view's battery message).
     std::function<void(int percent)> onBattery;

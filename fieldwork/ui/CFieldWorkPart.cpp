@@ -9,6 +9,7 @@
 #include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
 
+#include <QTimer>
 #include <QWidget>
 
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
@@ -53,6 +54,10 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         m_implantation.m_nLastPositionTicks = m_work.m_nLastMesureTicks;
         m_implantation.UpdatePositionDisplay(true);
     };
+    m_streamWatch = std::make_unique<QTimer>();
+    m_streamWatch->setInterval(1000);
+    QObject::connect(m_streamWatch.get(), &QTimer::timeout, [this] { m_work.CheckGnssStream(); });
+    m_streamWatch->start();
     m_implantation.bringIntoView = m_work.onCentreOn;
     m_implantation.postCommand = [this](int command) {
         platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(command));

@@ -16,6 +16,7 @@
 class CFramePaneButtons;
 class CMesureDialog;
 class XPaneDialog;
+class QTimer;
 class QWidget;
 
 class CFieldWorkPart : public XViewPart {
@@ -56,4 +57,6 @@ private:
     platform::WindowHandle m_hWnd = 0;
     QPointer<CMesureDialog> m_bar;
     std::unique_ptr<CFramePaneButtons> m_pFramePane;
+    // Watches the GNSS stream for a silence (a second apart).
+    std::unique_ptr<QTimer> m_streamWatch;
 };

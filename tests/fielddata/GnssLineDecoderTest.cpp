@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -66,7 +67,10 @@ TEST_F(GnssLineDecoderTest, GgaGivesPositionStateAndKeptText) {
     EXPECT_DOUBLE_EQ(visee.m_dHauteur, 545.4 + 46.9);
     EXPECT_EQ(doc.m_nGpsMode, 1);
     EXPECT_EQ(doc.m_nNbSat, 8);
-    EXPECT_FLOAT_EQ(doc.m_fPDOP, 0.9f);
+    // The GGA's dilution is the horizontal one; no GSA told the PDOP.
+    EXPECT_FLOAT_EQ(doc.m_fHDOP, 0.9f);
+    EXPECT_FLOAT_EQ(visee.m_dHdop, 0.9f);
+    EXPECT_EQ(doc.m_fPDOP, 50.0f);
     EXPECT_EQ(visee.m_dAge, 0.0);
     EXPECT_EQ(visee.m_strAttrib[5], "Hg=545.400 - N=46.900");
     EXPECT_EQ(link.m_strLastGGA, kGga);
@@ -163,44 +167,126 @@ TEST_F(GnssLineDecoderTest, GgaAgeHemispheresAndMissingSystem) {
     EXPECT_EQ(CountShown(failed), 1);
 }
 
-TEST_F(GnssLineDecoderTest, SatellitesInViewFillTheirIndexes) {
-    auto gsv = [](const char* name, int k, int n, int count, int prn) {
-        std::string body = std::string(name) + ",3," + std::to_string(k) + "," + std::to_string(n);
-        for (int i = 0; i < count; ++i)
-            body += "," + std::to_string(prn + i) + ",45,180,40";
-        return Nmea(body);
-    };
-    EXPECT_EQ(Decode(gsv("GPGSV", 1, 11, 4, 1)), 0);
-    EXPECT_EQ(Decode(gsv("GPGSV", 2, 11, 4, 5) + gsv("GPGSV", 3, 11, 3, 9)), 0);
-    ASSERT_EQ(doc.m_arSatellites.size(), 11u);
-    for (int i = 0; i < 11; ++i)
-        EXPECT_EQ(doc.m_arSatellites[static_cast<std::size_t>(i)]->m_nPRN, i + 1);
-    EXPECT_EQ(doc.m_arSatellites[4]->m_nElevation, 45);
-    EXPECT_EQ(doc.m_arSatellites[4]->m_nAzimut, 180);
-    EXPECT_EQ(doc.m_arSatellites[4]->m_nSNR, 40);
-    // A message announcing four satellites but holding three is ignored.
-    EXPECT_EQ(Decode(gsv("GPGSV", 2, 11, 3, 50)), 0);
-    EXPECT_EQ(doc.m_arSatellites[4]->m_nPRN, 5);
-
-    // Nine GPS in view: GLONASS message 1 of 4 satellites writes 9 to 12, then the array is cut to 13.
-    EXPECT_EQ(Decode(gsv("GPGSV", 3, 9, 1, 9)), 0);
-    EXPECT_EQ(doc.m_arSatellites.size(), 9u);
-    EXPECT_EQ(Decode(gsv("GLGSV", 1, 4, 4, 65)), 0);
-    ASSERT_EQ(doc.m_arSatellites.size(), 13u);
-    EXPECT_EQ(doc.m_nNbSatVisibles, 13);
-    for (int i = 9; i < 13; ++i) {
-        EXPECT_EQ(doc.m_arSatellites[static_cast<std::size_t>(i)]->m_nPRN, 65 + i - 9);
-        EXPECT_EQ(doc.m_arSatellites[static_cast<std::size_t>(i)]->m_nSysteme, 1);
+// A GSV group as a receiver sends it: the satellites from number first on,
+// four a message, the signal id after them when given.
+std::string GsvGroup(const std::string& talker, int count, int first, const std::string& signal = "",
+                     int step = 1) {
+    const int messages = std::max(1, (count + 3) / 4);
+    std::string out;
+    for (int k = 1; k <= messages; ++k) {
+        std::string body = talker + "GSV," + std::to_string(messages) + "," + std::to_string(k) + "," +
+                           std::to_string(count);
+        for (int i = 4 * (k - 1); i < std::min(count, 4 * k); ++i)
+            body += "," + std::to_string(first + i * step) + "," + std::to_string(10 + i) + "," +
+                    std::to_string(100 + i) + "," + std::to_string(30 + i % 20);
+        if (!signal.empty()) body += "," + signal;
+        out += kst::test::Nmea(body);
     }
-    // Message number 5 counts as 1.
-    EXPECT_EQ(Decode(gsv("GLGSV", 5, 4, 4, 70)), 0);
-    EXPECT_EQ(doc.m_arSatellites[9]->m_nPRN, 70);
-    // Counts a receiver never sends keep the array small.
-    EXPECT_EQ(Decode(gsv("GAGSV", 1, 2000000000, 4, 1)), 0);
-    EXPECT_LE(doc.m_arSatellites.size(), 2000u);
+    return out;
+}
+
+int CountOf(const CKestDoc& doc, int system) {
+    int n = 0;
+    for (const auto& s : doc.m_arSatellites)
+        n += s->m_nSysteme == system;
+    return n;
+}
+
+TEST_F(GnssLineDecoderTest, EverySatelliteOfEveryConstellationInViewIsInTheTableOnce) {
+    // 14 GPS (four messages), 8 GLONASS, 6 Galileo, 4 BeiDou: 32 in view.
+    const std::string epoch =
+        GsvGroup("GP", 14, 1) + GsvGroup("GL", 8, 65) + GsvGroup("GA", 6, 2, "", 3) + GsvGroup("BD", 4, 201);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(Decode(epoch), 0);
+        ASSERT_EQ(doc.m_arSatellites.size(), 32u);
+        EXPECT_EQ(doc.m_nNbSatVisibles, 32);
+        EXPECT_EQ(doc.m_nNbSatGps, 14);
+        EXPECT_EQ(doc.m_nNbSatGlonass, 8);
+        EXPECT_EQ(doc.m_nNbSatGalileo, 6);
+        EXPECT_EQ(doc.m_nNbSatBeidou, 4);
+    }
+    // GPS first, then GLONASS, BeiDou and Galileo, each as sent.
+    const auto& table = doc.m_arSatellites;
+    EXPECT_EQ(table[0]->m_nPRN, 1);
+    EXPECT_EQ(table[13]->m_nPRN, 14);
+    EXPECT_EQ(table[13]->m_nElevation, 23);
+    EXPECT_EQ(table[13]->m_nAzimut, 113);
+    EXPECT_EQ(table[13]->m_nSNR, 43);
+    EXPECT_EQ(table[14]->m_nPRN, 65);
+    EXPECT_EQ(table[14]->m_nSysteme, 1);
+    EXPECT_EQ(table[22]->m_nPRN, 201);
+    EXPECT_EQ(table[22]->m_nSysteme, 2);
+    EXPECT_EQ(table[26]->m_nPRN, 2);
+    EXPECT_EQ(table[26]->m_nSysteme, 3);
+    EXPECT_EQ(table[31]->m_nPRN, 17);
+
+    // A constellation's next group replaces its own satellites only: a
+    // GLONASS satellite sets; the others stay as they were.
+    EXPECT_EQ(Decode(GsvGroup("GL", 7, 66)), 0);
+    EXPECT_EQ(CountOf(doc, 1), 7);
+    EXPECT_EQ(doc.m_nNbSatVisibles, 31);
+    EXPECT_EQ(CountOf(doc, 0), 14);
+    // A group with a message lost on the way changes nothing.
+    std::string lost = GsvGroup("GP", 12, 40);
+    lost.erase(lost.find("$GPGSV,3,2"), lost.find("$GPGSV,3,3") - lost.find("$GPGSV,3,2"));
+    EXPECT_EQ(Decode(lost), 0);
+    EXPECT_EQ(CountOf(doc, 0), 14);
+    EXPECT_EQ(table[0]->m_nPRN, 1);
+    // No Galileo in view any more.
+    EXPECT_EQ(Decode(kst::test::Nmea("GAGSV,1,1,00")), 0);
+    EXPECT_EQ(CountOf(doc, 3), 0);
+    EXPECT_EQ(doc.m_nNbSatGalileo, 0);
+    EXPECT_EQ(doc.m_nNbSatVisibles, 25);
     doc.FlushSatellites();
     EXPECT_TRUE(doc.m_arSatellites.empty());
     EXPECT_EQ(doc.m_nNbSatVisibles, 0);
+}
+
+TEST_F(GnssLineDecoderTest, SignalGroupsAndMixedTalkersNameEachSatelliteOnce) {
+    // The same GPS satellites on two signals (ids 1 and 8): L5 is tracked
+    // on three of the five.
+    EXPECT_EQ(Decode(GsvGroup("GP", 5, 1, "1") + GsvGroup("GP", 3, 1, "8")), 0);
+    EXPECT_EQ(doc.m_arSatellites.size(), 5u);
+    EXPECT_EQ(doc.m_nNbSatGps, 5);
+    // The L5 group loses a satellite still seen on L1: it stays.
+    EXPECT_EQ(Decode(GsvGroup("GP", 2, 1, "8")), 0);
+    EXPECT_EQ(doc.m_arSatellites.size(), 5u);
+    // A group under the mixed talker tells the constellation by the number.
+    doc.FlushSatellites();
+    EXPECT_EQ(Decode(kst::test::Nmea("GNGSV,2,1,06,05,40,090,44,66,30,120,38,302,20,200,35,403,50,300,40") +
+                     kst::test::Nmea("GNGSV,2,2,06,07,10,010,,78,12,020,20")),
+              0);
+    ASSERT_EQ(doc.m_arSatellites.size(), 6u);
+    EXPECT_EQ(doc.m_nNbSatGps, 2);
+    EXPECT_EQ(doc.m_nNbSatGlonass, 2);
+    EXPECT_EQ(doc.m_nNbSatGalileo, 1);
+    EXPECT_EQ(doc.m_nNbSatBeidou, 1);
+    // A satellite in view but not tracked (no ratio) is in view all the same.
+    EXPECT_EQ(doc.m_arSatellites[1]->m_nPRN, 7);
+    EXPECT_EQ(doc.m_arSatellites[1]->m_nSNR, 0);
+    // The last message padded with empty blocks, as some receivers send it.
+    doc.FlushSatellites();
+    EXPECT_EQ(Decode(kst::test::Nmea("GPGSV,2,1,05,01,45,180,40,02,30,090,35,03,60,270,42,04,15,045,30") +
+                     kst::test::Nmea("GPGSV,2,2,05,05,45,180,40,,,,,,,,,,,,")),
+              0);
+    EXPECT_EQ(doc.m_arSatellites.size(), 5u);
+}
+
+TEST_F(GnssLineDecoderTest, DamagedSatelliteMessagesKeepTheTableSmall) {
+    EXPECT_EQ(Decode(GsvGroup("GP", 8, 1)), 0);
+    const std::string cases[] = {
+        kst::test::Nmea("GPGSV,3,1,11,01,45,180,40,02,30,090,35,03,60,270,42"), // 4 announced, 3 held
+        kst::test::Nmea("GPGSV,3,4,11,01,45,180,40"),                           // message beyond its group
+        kst::test::Nmea("GAGSV,1,1,2000000000,01,45,180,40,02,30,090,35"),      // a count never sent
+        kst::test::Nmea("GPGSV,0,1,04,01,45,180,40,02,30,090,35,03,60,270,42,04,15,045,30"),
+        kst::test::Nmea("GQGSV,1,1,01,193,45,180,40"), // a constellation the table does not hold
+    };
+    for (const std::string& line : cases) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(Decode(line), 0);
+        EXPECT_EQ(doc.m_arSatellites.size(), 8u);
+    }
 }
 
 TEST_F(GnssLineDecoderTest, PrecisionsDilutionsAndCompletion) {
@@ -211,11 +297,21 @@ TEST_F(GnssLineDecoderTest, PrecisionsDilutionsAndCompletion) {
     EXPECT_FLOAT_EQ(doc.m_fHPos, 0.05f);
     EXPECT_FLOAT_EQ(doc.m_fVPos, 0.05f);
 
-    // A GSA then a GGA: the GGA's dilution replaces the GSA's PDOP.
+    // A GSA then a GGA: each dilution from its own field, the GGA's being
+    // the horizontal one.
     EXPECT_EQ(Decode(Nmea("GPGSA,A,3,1,2,3,4,5,6,7,8,,,,,1.8,1.1,1.4") + kGga), 1);
-    EXPECT_FLOAT_EQ(doc.m_fPDOP, 0.9f);
-    EXPECT_FLOAT_EQ(doc.m_fHDOP, 1.1f);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 1.8f);
+    EXPECT_FLOAT_EQ(doc.m_fHDOP, 0.9f);
+    EXPECT_FLOAT_EQ(doc.m_fVDOP, 1.4f);
+    EXPECT_FLOAT_EQ(visee.m_dPdop, 1.8f);
+    EXPECT_FLOAT_EQ(visee.m_dHdop, 0.9f);
     EXPECT_FLOAT_EQ(visee.m_dVdop, 1.4f);
+    // The dilutions of the other constellations' GSA.
+    EXPECT_EQ(Decode(Nmea("GNGSA,A,3,65,66,67,,,,,,,,,,2.5,1.5,2.0,2") +
+                     Nmea("BDGSA,A,3,201,,,,,,,,,,,,2.6,1.6,2.1")),
+              0);
+    EXPECT_FLOAT_EQ(doc.m_fPDOP, 2.6f);
+    EXPECT_FLOAT_EQ(doc.m_fVDOP, 2.1f);
     EXPECT_FLOAT_EQ(visee.m_dGpsHPos, 0.05f);
 
     EXPECT_EQ(Decode(Nmea("GPGSA,A,3,1,2,3,4,5,6,7,8,,,,,0,1.2,1.6") +

@@ -24,6 +24,7 @@
 #include <fstream>
 #include <mutex>
 #include <numbers>
+#include <set>
 #include <thread>
 #include <unistd.h>
 
@@ -34,19 +35,27 @@ using kst::test::Json;
 using kst::test::Nmea;
 using kst::test::RunGpsfake;
 
-TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
-    if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
-        GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
+// gpsd, gpsfake and a pseudo-terminal pair, and a document with a system.
+class GnssPeerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (access("/usr/bin/gpsfake", X_OK) != 0 || access("/usr/sbin/gpsd", X_OK) != 0)
+            GTEST_SKIP() << "gpsfake and gpsd (packages gpsd-clients, gpsd) are not installed";
+        ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+        app.currentDoc = &doc;
+        doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    }
+
     kst::test::IsolatedUserFolders folders;
     kst::test::TempDir dir;
     FakeAppServices app;
     kst::test::RecordingLinkHost host;
     kst::test::RecordingWindow window;
     kst::test::PtyPair pty;
-    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
     CKestDoc doc;
-    app.currentDoc = &doc;
-    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+};
+
+TEST_F(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
 
     // One byte changed on the line after the receiver made its checksum.
     std::string damaged = Nmea("GPGGA,123521.00,4807.038,N,00231.000,E,4,14,0.6,35.0,M,47.0,M,1.0,0001");
@@ -133,6 +142,86 @@ TEST(GnssPeerTest, DecodedSentencesAgreeWithGpsd) {
         }
     }
     EXPECT_EQ(positions, 2);
+}
+
+// Four constellations in view, GPS in a group of four messages: after the
+// epoch's last group the table holds what gpsd's sky report holds, each
+// satellite once, and the three dilutions are the GSA's.
+TEST_F(GnssPeerTest, TheSatellitesOfEveryConstellationAgreeWithGpsd) {
+
+    auto group = [](const std::string& talker, const std::vector<int>& numbers) {
+        const int n = static_cast<int>(numbers.size()), messages = (n + 3) / 4;
+        std::string out;
+        for (int k = 1; k <= messages; ++k) {
+            char head[48];
+            std::snprintf(head, sizeof head, "%sGSV,%d,%d,%02d", talker.c_str(), messages, k, n);
+            std::string body = head;
+            for (int i = 4 * (k - 1); i < std::min(n, 4 * k); ++i) {
+                char block[48];
+                std::snprintf(block, sizeof block, ",%02d,%d,%03d,%d", numbers[static_cast<std::size_t>(i)],
+                              10 + i, 100 + 7 * i, 30 + i % 15);
+                body += block;
+            }
+            out += Nmea(body);
+        }
+        return out;
+    };
+    std::string log;
+    for (int second = 0; second < 3; ++second) {
+        const std::string time =
+            "1200" + std::string(second < 10 ? "0" : "") + std::to_string(second) + ".00";
+        log += Nmea("GNGGA," + time + ",4807.03812,N,00231.00047,E,4,20,0.7,545.4,M,46.9,M,1.0,0001");
+        log += Nmea("GNGSA,A,3,01,02,03,04,05,06,07,08,09,10,11,12,1.6,0.7,1.4,1");
+        log += group("GP", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+        log += group("GL", {65, 66, 67, 68, 69, 70, 71, 72});
+        log += group("GA", {2, 5, 8, 11, 14, 17});
+        log += group("GB", {1, 2, 3, 4});
+        log += Nmea("GNRMC," + time + ",A,4807.03812,N,00231.00047,E,0.0,0.0,171226,,,A");
+    }
+    const std::string logPath = (dir / "sky.nmea").string();
+    std::ofstream(logPath, std::ios::binary) << log;
+    const std::vector<std::string> out = RunGpsfake(logPath);
+    std::string sent;
+    std::size_t lastGroup = out.size();
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (out[i].starts_with("$")) {
+            sent += out[i] + "\r\n";
+            if (out[i].starts_with("$GBGSV")) lastGroup = i;
+        }
+    ASSERT_LT(lastGroup, out.size()) << "gpsfake echoed no BeiDou group";
+    QJsonObject sky;
+    for (std::size_t i = lastGroup; i < out.size() && sky.isEmpty(); ++i)
+        if (Json(out[i]).value("class").toString() == "SKY") sky = Json(out[i]);
+    ASSERT_FALSE(sky.isEmpty());
+
+    CRecepThreadInfo link;
+    const std::string received = kst::test::ReceiveOnGpsLink(link, pty, window, sent);
+    ASSERT_EQ(received, sent);
+    CVisee visee;
+    std::size_t start = 0;
+    for (std::size_t end; (end = received.find('\n', start)) != std::string::npos; start = end + 1)
+        DecodeGPSLine(doc, received.substr(start, end + 1 - start), &visee, &link);
+
+    // gpsd's constellation ids: 0 GPS, 2 Galileo, 3 BeiDou, 6 GLONASS (its
+    // numbers from 1 where the sentences count from 65).
+    std::set<std::pair<int, int>> theirs, mine;
+    const QJsonArray satellites = sky.value("satellites").toArray();
+    for (const auto& entry : satellites) {
+        const QJsonObject s = entry.toObject();
+        const int gnss = s.value("gnssid").toInt(), svid = s.value("svid").toInt();
+        const int system = gnss == 6 ? 1 : gnss == 3 ? 2 : gnss == 2 ? 3 : 0;
+        theirs.emplace(system, system == 1 ? svid + 64 : svid);
+    }
+    for (const auto& s : doc.m_arSatellites)
+        mine.emplace(s->m_nSysteme, s->m_nPRN);
+    EXPECT_EQ(sky.value("nSat").toInt(), 32);
+    EXPECT_EQ(doc.m_arSatellites.size(), 32u);
+    EXPECT_EQ(doc.m_nNbSatVisibles, 32);
+    EXPECT_EQ(mine, theirs);
+    EXPECT_NEAR(doc.m_fPDOP, sky.value("pdop").toDouble(), 1e-6);
+    EXPECT_NEAR(doc.m_fHDOP, sky.value("hdop").toDouble(), 1e-6);
+    EXPECT_NEAR(doc.m_fVDOP, sky.value("vdop").toDouble(), 1e-6);
+    EXPECT_NE(doc.m_fPDOP, doc.m_fHDOP);
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(InstrumentStatusTest, TheLocalisationAntennaMarksTheStatus) {
     struct Case {
         bool open;
         std::uint64_t age;
-        double pdop;
+        double hdop;
         int sats;
         const char* marker;
     } cases[] = {
@@ -85,9 +85,9 @@ TEST_F(InstrumentStatusTest, TheLocalisationAntennaMarksTheStatus) {
     for (const Case& c : cases) {
         status.m_bAntennaOpen = c.open;
         status.m_nAntennaTicks = now - c.age;
-        status.m_dAntennaPdop = c.pdop;
+        status.m_dAntennaHdop = c.hdop;
         status.m_nAntennaSat = c.sats;
-        EXPECT_EQ(status.AntennaMarker(), c.marker) << c.age << " " << c.pdop << " " << c.sats;
+        EXPECT_EQ(status.AntennaMarker(), c.marker) << c.age << " " << c.hdop << " " << c.sats;
         status.BuildInstrumentStatus(doc, link, visee, {}, 0.0);
         EXPECT_EQ(status.m_strStatus.rfind(std::string(c.marker) + "NSat9 FIXED", 0), 0u)
             << status.m_strStatus;

@@ -31,6 +31,7 @@ class FieldWorkRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app.currentDoc = &doc;
+        work.ticks = [this] { return clock; };
         doc.m_appendToPad = [this](const std::string& text) {
             report += text;
             return true;
@@ -56,8 +57,10 @@ protected:
         const auto all = host.Messages();
         return static_cast<int>(std::count(all.begin(), all.end(), text));
     }
-    // The last measurement the view would record: a GNSS position.
+    // The last measurement the view would record: a GNSS position that
+    // has just arrived.
     void SetGnssPosition(double x, double y, double z) {
+        NextEpoch();
         doc.m_linkInstrument.FormatFichier = 10;
         doc.m_nGpsMode = 4;
         work.m_lastMesure.Init();
@@ -69,11 +72,18 @@ protected:
         work.m_lastMesure.m_dLongitude = 0.04;
     }
 
+    // The receiver's next epoch, a second after the last.
+    void NextEpoch() {
+        clock += 1000;
+        work.m_nLastMesureTicks = clock;
+    }
+
     kst::test::IsolatedUserFolders folders;
     kst::test::RecordingLinkHost host;
     FakeAppServices app;
     CKestDoc doc;
     CFieldWork work{doc};
+    std::uint64_t clock = 1000000;
     // The report as written, its line ends CR LF.
     std::string report;
 };
@@ -221,6 +231,7 @@ TEST_F(FieldWorkRecordTest, AGnssPositionPassesItsFiltersAndItsFix) {
     work.OnEnregistrer();
     ASSERT_EQ(doc.m_arrVisees.GetCount(), 1);
     doc.m_nGpsMode = 9;
+    NextEpoch();
     work.m_lastMesure.m_dXpt = 11; // not a double point
     const auto asked = host.Messages().size();
     work.OnEnregistrer();
@@ -446,8 +457,10 @@ TEST_F(FieldWorkRecordTest, AReceiverPositionIsConvertedAndItsDomainCheckedOnceP
     link.SetVisee(position);
     work.OnLinkState(28, 1);
     EXPECT_EQ(warnings(), 1);
-    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
-    EXPECT_NEAR(doc.m_arrVisees.GetAt(0)->m_dXpt, 650000, 10000);
+    // A receiver's positions are shown as they stream, not filed.
+    EXPECT_TRUE(link.ContinuActive);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    EXPECT_NEAR(work.m_lastMesure.m_dXpt, 650000, 10000);
     EXPECT_TRUE(IsInDomain(system, 0.15, 0.15));
     EXPECT_TRUE(IsInDomain(system, 0.15, 0.15 + 2 * std::numbers::pi));
     EXPECT_FALSE(IsInDomain(system, 0.15, 2 * std::numbers::pi - 0.15));
@@ -563,11 +576,10 @@ TEST_F(FieldWorkRecordTest, TheLocalisationAntennaLendsOnlyAFreshPosition) {
     fix.m_dHdop = 1.5;
     fix.m_nNbSat = 9;
     antenna.SetVisee(fix);
-    const std::uint64_t now = platform::TickCount();
-    work.m_nAntennaTicks = now - 2500;
+    work.m_nAntennaTicks = clock - 2500;
     ASSERT_TRUE(work.ProcessMesure(Sighting("1", 100, 100, 10)));
     EXPECT_FALSE(doc.m_arrVisees.GetAt(0)->m_nFlags & CVisee::kLocalisee);
-    work.m_nAntennaTicks = platform::TickCount() - 1500;
+    work.m_nAntennaTicks = clock - 1500;
     ASSERT_TRUE(work.ProcessMesure(Sighting("2", 100, 100, 10)));
     const CVisee& lent = *doc.m_arrVisees.GetAt(1);
     EXPECT_TRUE(lent.m_nFlags & CVisee::kLocalisee);
@@ -576,7 +588,7 @@ TEST_F(FieldWorkRecordTest, TheLocalisationAntennaLendsOnlyAFreshPosition) {
     // The dilution must be strictly below the filter.
     fix.m_dHdop = 2;
     antenna.SetVisee(fix);
-    work.m_nAntennaTicks = platform::TickCount();
+    work.m_nAntennaTicks = clock;
     ASSERT_TRUE(work.ProcessMesure(Sighting("3", 100, 100, 10)));
     EXPECT_FALSE(doc.m_arrVisees.GetAt(2)->m_nFlags & CVisee::kLocalisee);
     antenna.m_bRunning = false;

@@ -109,8 +109,10 @@ TEST(GnssRoverPeerTest, TheViewsLastMeasurementAgreesWithGpsd) {
             << work.m_status.m_strStatus;
     }
     EXPECT_EQ(positions, 2);
-    // An autonomous position without station is filed; a fixed one asks for a pivot.
-    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+    // The positions are shown as they stream; the fixed one without a pivot
+    // asks for one, once.
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    EXPECT_EQ(host.Messages().size(), 1u);
     CKestDoc::SetLineDispatcher({});
     SetInstrumentErrorDecoder({});
     fielddata::SetFamilyDecoder(10, {});
