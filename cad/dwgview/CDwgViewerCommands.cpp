@@ -572,8 +572,14 @@ bool CDwgViewer::ShowNamedViews() {
         return false;
     }
     choice.shown = platform::drawing::CaptureView(*view, "");
+    const std::vector<platform::drawing::NamedView> before = choice.views;
     const std::shared_ptr<bool> alive = m_alive;
     if (!m_namedViewsDialog(choice) || !*alive) return false;
+    const auto same = [](const platform::drawing::NamedView& a, const platform::drawing::NamedView& b) {
+        return a.name == b.name && a.center == b.center && a.width == b.width && a.height == b.height;
+    };
+    const bool changed =
+        !std::equal(before.begin(), before.end(), choice.views.begin(), choice.views.end(), same);
     try {
         platform::drawing::SetNamedViews(*db, choice.views);
     } catch (const platform::drawing::DrawingError& e) {
@@ -581,6 +587,8 @@ bool CDwgViewer::ShowNamedViews() {
                     16);
         return false;
     }
+    // The views are saved with the site's drawing.
+    if (changed) m_pDocument->SetModifiedFlag(true);
     if (choice.current >= 0 && choice.current < static_cast<int>(choice.views.size())) {
         platform::drawing::ShowNamedView(*view, choice.views[choice.current]);
         StoreExtents();

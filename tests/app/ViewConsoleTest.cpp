@@ -285,7 +285,9 @@ TEST_F(DrawingCommands, ViewKeepsTheDialogsViewsOnOkAndCancelsOtherwise) {
         }
         return answer;
     };
+    doc.SetModifiedFlag(false);
     viewer->RunCommandText("view", false);
+    EXPECT_TRUE(doc.IsModified()) << "the views are saved with the site";
     std::vector<platform::drawing::NamedView> views = platform::drawing::NamedViews(*doc.m_pDwgDatabase);
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].name, "Nord");
@@ -295,7 +297,9 @@ TEST_F(DrawingCommands, ViewKeepsTheDialogsViewsOnOkAndCancelsOtherwise) {
 
     // Any answer but OK: the drawing keeps its view.
     answer = false;
+    doc.SetModifiedFlag(false);
     viewer->RunCommandText("view", false);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(platform::drawing::NamedViews(*doc.m_pDwgDatabase).size(), 1u);
     EXPECT_EQ(undo.RecordCount(), 1u);
     EXPECT_EQ(shows, 2);
