@@ -237,6 +237,11 @@ void CKestApp::SetRibbonButtonText(std::uint32_t button, const std::string& text
                 entry->setText(QString::fromStdString(text));
 }
 
+void CKestApp::UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideContext, int viewMode) {
+    if (CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr)
+        frame->UpdateRibbonCategories(doc, viewKind, hideContext, viewMode);
+}
+
 void CKestApp::PostUpdateCodes(std::uint64_t viseeIdentity) {
     if (m_pRuntime && m_pRuntime->MainFrame()) m_pRuntime->MainFrame()->PostUpdateCodes(viseeIdentity);
 }

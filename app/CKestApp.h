@@ -53,6 +53,7 @@ public:
     // The links' buttons: a text set stays the button's across rebuilds.
     void RebuildRibbon(int reason) override;
     void SetRibbonButtonText(std::uint32_t button, const std::string& text) override;
+    void UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideContext, int viewMode) override;
     void PostUpdateCodes(std::uint64_t viseeIdentity) override;
     bool PostViewCommand(CKestDoc& doc, const std::vector<std::string>& viewClasses, int command) override;
     bool ActivateViewOfClass(const std::string& viewClass) override;

@@ -20,7 +20,7 @@ std::string Upper(std::string text) {
 // The stack's view interface over the DWG view.
 class DwgDrawingView : public XDrawingView {
 public:
-    explicit DwgDrawingView(CDwgViewer& viewer) : m_viewer(viewer) {}
+    DwgDrawingView(CDwgViewer& viewer, platform::drawing::UserIO& io) : m_viewer(viewer), m_io(io) {}
     void ZoomBy(double factor) override {
         if (platform::drawing::GsView* view = m_viewer.GetGsView()) {
             view->Zoom(factor);
@@ -32,9 +32,12 @@ public:
         m_viewer.ZoomExtents();
         m_viewer.RequestRedraw();
     }
+    bool SelectObjects() override { return m_viewer.SelectObjects(m_io); }
+    bool ShowNamedViews() override { return m_viewer.ShowNamedViews(); }
 
 private:
     CDwgViewer& m_viewer;
+    platform::drawing::UserIO& m_io;
 };
 
 // One of the view's own commands, run on the run's console.
@@ -108,7 +111,7 @@ bool RunDwgCommandText(CKestDoc& doc, const std::string& text, bool echo, const 
     platform::drawing::MacroInput macro(text, viewer);
     XViewConsole io(viewer ? static_cast<platform::drawing::UserIO*>(&macro) : nullptr, run.output);
     std::unique_ptr<DwgDrawingView> drawingView;
-    if (viewer) drawingView = std::make_unique<DwgDrawingView>(*viewer);
+    if (viewer) drawingView = std::make_unique<DwgDrawingView>(*viewer, macro);
     XCommandContext ctx{&io, drawingView.get()};
 
     std::string name = platform::drawing::MacroInput::CommandName(text);

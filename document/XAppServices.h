@@ -112,6 +112,10 @@ public:
     // main-panel button found by its id. The defaults do nothing.
     virtual void RebuildRibbon(int reason) {}
     virtual void SetRibbonButtonText(std::uint32_t button, const std::string& text) {}
+    // The ribbon shows the categories of the document (or none) and of a
+    // view's kind and mode; with hideContext the context categories go. The
+    // default does nothing.
+    virtual void UpdateRibbonCategories(CKestDoc* doc, int viewKind, bool hideContext, int viewMode) {}
     // Default line weight of the drawing display, hundredths of a millimetre.
     virtual void SetDefaultLineWeight(int weight) = 0;
     // Paper size of the default printer in millimetres; false when there is

@@ -345,7 +345,8 @@ void CCadView::SetMode(int mode) {
                           app->GetOptions().m_bPreSaisieCode != 0 && !detecting;
     if (m_onFloatingButtons) m_onFloatingButtons();
     ++m_nRibbonRefreshes;
-    RefreshRibbonContext();
+    // The categories of the new mode, the context categories kept.
+    if (app) app->UpdateRibbonCategories(app->GetCurrentDocument(), m_nRibbonContext, false, mode);
 }
 
 namespace {

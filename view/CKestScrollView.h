@@ -12,7 +12,9 @@ public:
     CKestDoc* GetDocument() const { return m_pDocument; }
     int GetRibbonContext() const { return m_nRibbonContext; }
     virtual void RefreshFramePanes() {}
-    virtual void RefreshRibbonContext() {}
+    // The main frame's ribbon shows the categories of the current document
+    // and of the view's context code, its context categories hidden.
+    virtual void RefreshRibbonContext();
 
 protected:
     CKestDoc* m_pDocument;

@@ -21,6 +21,7 @@
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/NamedViews.h"
 #include "platform/drawing/UserInput.h"
 
 #include <cstdint>
@@ -49,6 +50,15 @@ struct XRibbonContextDesc {
     std::uint32_t contextNameId = 0;
     int categoryId = 0;
     std::vector<XRibbonPanelDesc> panels;
+};
+
+// What the named-views dialog works on: the drawing's named views, the one
+// to show when it closes (-1 none) and what the view shows now (a new view
+// takes it).
+struct XNamedViewsChoice {
+    std::vector<platform::drawing::NamedView> views;
+    int current = -1;
+    platform::drawing::NamedView shown;
 };
 
 // The application's display settings the viewer reads (set by the
@@ -212,6 +222,28 @@ public:
     // not touch it again.
     std::weak_ptr<const bool> AliveToken() const { return m_alive; }
 
+    // SELECT: the document's selection is cleared, then objects are picked
+    // through the console from the working set as it stands, until an
+    // empty answer: a point picks the object under it, or starts a window
+    // (left to right) or crossing (right to left) when it is on nothing;
+    // the keywords choose a window, a crossing, a fence, a window or
+    // crossing polygon, and whether the next objects are added or taken
+    // out. The result becomes the working set, with its grips and the
+    // document's selection. False without a drawing; a cancel (Escape)
+    // leaves the working set as it was and ends the command.
+    bool SelectObjects(platform::drawing::UserIO& io);
+    static constexpr const char* kSelectPrompt = "Choix des objets:";
+    static constexpr const char* kRemovePrompt = "Objets à supprimer:";
+    static constexpr const char* kSelectKeywords =
+        "Fenêtre Capture Trajet FPolygone CPolygone Ajouter Supprimer";
+    static constexpr const char* kPointExpected = "Point ou option attendu.";
+    // VIEW: the named-views dialog over the drawing's named views; on OK
+    // its views become the drawing's and the chosen one is shown. False for
+    // any other answer, and without a drawing or a dialog.
+    bool ShowNamedViews();
+    // The dialog, set by the window: true on OK.
+    std::function<bool(XNamedViewsChoice& choice)> m_namedViewsDialog;
+
     // Polygon and path selection (modes 5, 6 and 4).
     void SelectByPolygon(int mode);
     void CollectPolygon(platform::drawing::UserIO& io, std::vector<platform::drawing::Point3d>& points);
@@ -265,6 +297,8 @@ private:
     void IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs);
     // The ribbon context of the selection a click left.
     void ShowSelectionContext();
+    // The set becomes the working set and the document's selection.
+    void AdoptWorkingSet(const platform::drawing::SelectionSet& set, const platform::drawing::Point3d& pick);
     std::int64_t Now() const;
     int ShowMessage(const std::string& text, unsigned type) const;
 

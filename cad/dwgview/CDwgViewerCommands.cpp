@@ -435,19 +435,165 @@ void CDwgViewer::SelectByPolygon(int mode) {
     const size_t minimum = mode == 4 ? 2 : 3;
     if (points.size() >= minimum) {
         Guarded("Sélection", [&] {
-            const SelectionSet set = SelectionSet::Select(
-                *db, *GetGsView(), points, static_cast<SelectionMode>(mode), m_editor.PickBox());
-            m_editor.SetWorkingSet(set);
-            m_editor.SelectionSetChanged();
-            for (const auto& o : set.Objects()) {
-                XEntity* child = nullptr;
-                if (XEntity* e = EntityOf(o.id, &child)) {
-                    const double pick[3] = {points[0].x(), points[0].y(), points[0].z()};
-                    SelectEntity(e, true, pick, 0, child);
-                }
-            }
+            AdoptWorkingSet(SelectionSet::Select(*db, *GetGsView(), points, static_cast<SelectionMode>(mode),
+                                                 m_editor.PickBox()),
+                            points[0]);
         });
     }
     RequestRedraw();
     m_editor.EnableSnap(snap);
+}
+
+void CDwgViewer::AdoptWorkingSet(const SelectionSet& set, const Point3d& pick) {
+    m_editor.SetWorkingSet(set);
+    m_editor.SelectionSetChanged();
+    const double at[3] = {pick.x(), pick.y(), pick.z()};
+    for (const auto& o : set.Objects()) {
+        XEntity* child = nullptr;
+        if (XEntity* e = EntityOf(o.id, &child)) SelectEntity(e, true, at, 0, child);
+    }
+}
+
+bool CDwgViewer::SelectObjects(platform::drawing::UserIO& io) {
+    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    if (!db || !GetGsView()) return false;
+    m_pDocument->ClearSelection();
+    m_pDocument->UpdateAllViews(nullptr, 0);
+    const std::shared_ptr<bool> alive = m_alive;
+    const SelectionSet start = m_editor.WorkingSet();
+    const bool snap = m_editor.IsSnapOn();
+    m_editor.EnableSnap(false);
+    SelectionSet set = start;
+    bool removing = false;
+    Point3d last = GetGsView()->Target();
+    auto take = [&](const SelectionSet& found) {
+        int changed = 0;
+        for (const auto& o : found.Objects())
+            if (removing ? set.Remove(o.id) : set.Append(o)) ++changed;
+        io.PutString(
+            platform::text::Format(removing ? "%d supprimé(s), %d au total" : "%d trouvé(s), %d au total",
+                                   changed, static_cast<int>(set.Count())));
+        // The objects chosen so far show highlighted while the choice goes on.
+        m_editor.SetWorkingSet(set);
+        RequestRedraw();
+    };
+    auto select = [&](const std::vector<Point3d>& points, SelectionMode mode) {
+        return SelectionSet::Select(*db, *GetGsView(), points, mode, m_editor.PickBox());
+    };
+    constexpr std::uint32_t kAsk = platform::drawing::kInputNoSnap | platform::drawing::kInputReturnEmpty;
+    ++m_nCommandDepth;
+    try {
+        while (true) {
+            try {
+                last = platform::drawing::RequestPoint(io, removing ? kRemovePrompt : kSelectPrompt, kAsk,
+                                                       kSelectKeywords);
+            } catch (const InputEmpty&) {
+                break;
+            } catch (const platform::drawing::InputOther&) {
+                io.PutString(kPointExpected);
+                continue;
+            } catch (const InputKeyword& k) {
+                std::vector<Point3d> points;
+                try {
+                    switch (k.Index()) {
+                    case 0:
+                    case 1:
+                        points.push_back(io.GetPoint("Spécifiez le premier coin:", 0x42, nullptr));
+                        points.push_back(io.GetPoint("Spécifiez le coin opposé:", 0x4A, nullptr));
+                        take(select(points,
+                                    k.Index() == 0 ? SelectionMode::kWindow : SelectionMode::kCrossing));
+                        break;
+                    case 2:
+                        CollectPath(io, points);
+                        if (points.size() >= 2) take(select(points, SelectionMode::kFence));
+                        break;
+                    case 3:
+                    case 4:
+                        CollectPolygon(io, points);
+                        if (points.size() >= 3)
+                            take(select(points, k.Index() == 3 ? SelectionMode::kWindowPolygon
+                                                               : SelectionMode::kCrossingPolygon));
+                        break;
+                    default:
+                        removing = k.Index() == 6;
+                        break;
+                    }
+                } catch (const platform::drawing::InputOther&) {
+                    // Text where a point was asked: this shape is given up,
+                    // the objects chosen so far stay.
+                    io.PutString(kPointExpected);
+                }
+                if (!points.empty()) last = points.front();
+                continue;
+            }
+            const SelectionSet hits = select({last}, SelectionMode::kPoint);
+            SelectionSet found;
+            if (!hits.IsEmpty()) {
+                found.Append(hits.Objects().front());
+            } else {
+                // On nothing: the point is the first corner of a box.
+                try {
+                    const Point3d corner = io.GetPoint("Spécifiez le coin opposé:", 0x4A, nullptr);
+                    found = select({last, corner}, SelectionMode::kBox);
+                } catch (const platform::drawing::InputOther&) {
+                    io.PutString(kPointExpected);
+                    continue;
+                }
+            }
+            take(found);
+        }
+    } catch (...) {
+        // A view closed meanwhile is not touched again.
+        if (*alive) {
+            --m_nCommandDepth;
+            m_editor.SetWorkingSet(start);
+            m_editor.EnableSnap(snap);
+            RequestRedraw();
+        }
+        throw;
+    }
+    --m_nCommandDepth;
+    m_editor.EnableSnap(snap);
+    AdoptWorkingSet(set, last);
+    m_grips.SelectionSetChanged();
+    RequestRedraw();
+    return true;
+}
+
+bool CDwgViewer::ShowNamedViews() {
+    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    platform::drawing::GsView* view = GetGsView();
+    if (!db || !view || !m_namedViewsDialog) return false;
+    XNamedViewsChoice choice;
+    try {
+        choice.views = platform::drawing::NamedViews(*db);
+    } catch (const platform::drawing::DrawingError& e) {
+        ShowMessage(platform::text::Format("Les vues nommées ne peuvent être lues: %s", e.what()), 16);
+        return false;
+    }
+    choice.shown = platform::drawing::CaptureView(*view, "");
+    const std::vector<platform::drawing::NamedView> before = choice.views;
+    const std::shared_ptr<bool> alive = m_alive;
+    if (!m_namedViewsDialog(choice) || !*alive) return false;
+    const auto same = [](const platform::drawing::NamedView& a, const platform::drawing::NamedView& b) {
+        return a.name == b.name && a.center == b.center && a.width == b.width && a.height == b.height;
+    };
+    const bool changed =
+        !std::equal(before.begin(), before.end(), choice.views.begin(), choice.views.end(), same);
+    try {
+        platform::drawing::SetNamedViews(*db, choice.views);
+    } catch (const platform::drawing::DrawingError& e) {
+        ShowMessage(platform::text::Format("Les vues nommées ne peuvent être enregistrées: %s", e.what()),
+                    16);
+        return false;
+    }
+    // The views are saved with the site's drawing.
+    if (changed) m_pDocument->SetModifiedFlag(true);
+    if (choice.current >= 0 && choice.current < static_cast<int>(choice.views.size())) {
+        platform::drawing::ShowNamedView(*view, choice.views[choice.current]);
+        StoreExtents();
+        SyncViewportFromView(false);
+    }
+    RequestRedraw();
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsView.h"
+#include "platform/drawing/SymbolTable.h"
 #include "platform/print/PrintDevice.h"
 
 #include <QColor>
@@ -186,7 +187,18 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
         else
             fromBox(ComputeExtents());
         break;
-    default: // the display, and a named view (none is kept)
+    case PlotSettings::kView:
+        // The named view of the settings; the display when the drawing has
+        // no view of that name.
+        for (const platform::drawing::NamedView& v : platform::drawing::NamedViews(*db))
+            if (platform::drawing::SymbolTable::Key(v.name) ==
+                platform::drawing::SymbolTable::Key(plot.viewName)) {
+                fromBox(Extents3d(Point3d(v.center.x() - v.width / 2, v.center.y() - v.height / 2, 0),
+                                  Point3d(v.center.x() + v.width / 2, v.center.y() + v.height / 2, 0)));
+                break;
+            }
+        break;
+    default: // the display
         break;
     }
     if (!(bw > 0) || !(bh > 0)) return false;

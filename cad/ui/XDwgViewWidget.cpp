@@ -1,6 +1,7 @@
 #include "cad/ui/XDwgViewWidget.h"
 
 #include "cad/dwgview/CDwgViewer.h"
+#include "cad/ui/CNamedViewsDlg.h"
 #include "platform/gui/FrameView.h"
 #include "platform/print/PrintDevice.h"
 
@@ -36,6 +37,10 @@ XDwgViewWidget::XDwgViewWidget(std::unique_ptr<CDwgViewer> view, QWidget* parent
     grabGesture(Qt::PanGesture);
     grabGesture(Qt::PinchGesture);
     Viewer()->m_print = [this](bool preview) { PrintView(preview); };
+    Viewer()->m_namedViewsDialog = [this](XNamedViewsChoice& choice) {
+        CNamedViewsDlg dialog(choice, window());
+        return dialog.Run() == platform::kIdOk;
+    };
 }
 
 void XDwgViewWidget::PrintView(bool preview) {

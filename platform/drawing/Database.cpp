@@ -119,7 +119,7 @@ bool Database::ChangeHandle(Handle from, Handle to) {
     for (auto& [h, o] : m_objects)
         if (o->m_owner == from) o->m_owner = to;
     for (Handle* known : {&m_layerTable, &m_linetypeTable, &m_textStyleTable, &m_regAppTable, &m_blockTable,
-                          &m_viewportTable, &m_namedObjects, &m_dimStyleTable})
+                          &m_viewportTable, &m_namedObjects, &m_dimStyleTable, &m_viewTable})
         if (*known == from) *known = to;
     return true;
 }
@@ -249,6 +249,13 @@ ObjectId Database::DimStyleTableId(bool create) {
         EnsureRecord(m_dimStyleTable, "Standard", std::make_unique<DimStyleTableRecord>());
     }
     return Id(m_dimStyleTable);
+}
+
+ObjectId Database::ViewTableId(bool create) {
+    if (m_viewTable && !HasObject(m_viewTable)) m_viewTable = 0;
+    if (!m_viewTable && create)
+        m_viewTable = AddObject(std::make_unique<SymbolTable>("VIEW"), ObjectId()).GetHandle();
+    return Id(m_viewTable);
 }
 
 ObjectId Database::ImageDictionaryId(bool create) {

@@ -63,6 +63,9 @@ public:
     // The dimension style table, with its style "Standard"; made when first
     // asked with create (a drawing without dimensions has none); null otherwise.
     ObjectId DimStyleTableId(bool create = false);
+    // The table of named views, made when first asked with create; null
+    // otherwise.
+    ObjectId ViewTableId(bool create = false);
     ObjectId NamedObjectsDictionaryId() const { return Id(m_namedObjects); }
     ObjectId GroupDictionaryId() const;
     ObjectId LayoutDictionaryId() const;
@@ -167,7 +170,7 @@ private:
     Handle m_nextHandle = 1;
     Handle m_handleForNext = 0;
     Handle m_layerTable = 0, m_linetypeTable = 0, m_textStyleTable = 0, m_regAppTable = 0, m_blockTable = 0,
-           m_viewportTable = 0, m_namedObjects = 0, m_dimStyleTable = 0;
+           m_viewportTable = 0, m_namedObjects = 0, m_dimStyleTable = 0, m_viewTable = 0;
     Handle m_modelSpace = 0, m_paperSpace = 0, m_layer0 = 0, m_ltByLayer = 0, m_ltByBlock = 0,
            m_ltContinuous = 0, m_styleStandard = 0, m_activeViewport = 0;
     Handle m_clayer = 0, m_textstyle = 0;

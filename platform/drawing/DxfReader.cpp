@@ -498,16 +498,25 @@ private:
             DxfIn head(*this, r.tags, r.line);
             std::string table = SymbolTable::Key(head.Str(2));
             ObjectId tableId = TableId(table);
-            if (!tableId.IsNull()) {
-                if (!m_tablesRead.insert(table).second) throw DxfError(r.line, "table " + table + " répétée");
-                TakeFileHandle(r, m_db->Lookup(tableId.GetHandle()));
+            const Record tableRecord = r;
+            auto bindTable = [&] {
+                if (!m_tablesRead.insert(table).second)
+                    throw DxfError(tableRecord.line, "table " + table + " répétée");
+                TakeFileHandle(tableRecord, m_db->Lookup(tableId.GetHandle()));
                 tableId = TableId(table);
-                Bind(r, m_db->Lookup(tableId.GetHandle()));
-            }
+                Bind(tableRecord, m_db->Lookup(tableId.GetHandle()));
+            };
+            if (!tableId.IsNull()) bindTable();
             while (!At("ENDTAB")) {
                 if (At("ENDSEC") || At("EOF"))
                     throw DxfError(m_cur.line, "ENDTAB manquant pour la table " + table);
                 ReadRecord(r);
+                // The named views' table is made by its first view: a drawing
+                // without any keeps none, and writes the same file again.
+                if (tableId.IsNull() && table == "VIEW") {
+                    tableId = m_db->ViewTableId(true);
+                    bindTable();
+                }
                 if (!tableId.IsNull()) AtRecord(r, [&] { TableRecord(r, tableId, table); });
             }
             ReadRecord(r); // ENDTAB
@@ -521,6 +530,7 @@ private:
         if (table == "STYLE") return m_db->TextStyleTableId();
         if (table == "APPID") return m_db->RegAppTableId();
         if (table == "VPORT") return m_db->ViewportTableId();
+        if (table == "VIEW") return m_db->ViewTableId();
         if (table == "BLOCK_RECORD") return m_db->BlockTableId();
         if (table == "DIMSTYLE") return m_db->DimStyleTableId(true);
         return ObjectId();
@@ -540,6 +550,8 @@ private:
             rec = std::make_unique<RegAppTableRecord>();
         else if (table == "VPORT")
             rec = std::make_unique<ViewportTableRecord>();
+        else if (table == "VIEW")
+            rec = std::make_unique<ViewTableRecord>();
         else if (table == "DIMSTYLE")
             rec = std::make_unique<DimStyleTableRecord>();
         else

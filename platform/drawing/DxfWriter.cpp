@@ -8,6 +8,7 @@
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/Dictionary.h"
 #include "platform/drawing/Drawer.h"
+#include "platform/drawing/NamedViews.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 
@@ -513,7 +514,10 @@ private:
         Table(m_db.LinetypeTableId().GetHandle());
         Table(m_db.LayerTableId().GetHandle());
         Table(m_db.TextStyleTableId().GetHandle());
-        EmptyTable("VIEW");
+        if (const ObjectId views = m_db.ViewTableId(); !views.IsNull() && !NamedViews(m_db).empty())
+            Table(views.GetHandle());
+        else
+            EmptyTable("VIEW");
         EmptyTable("UCS");
         Table(m_db.RegAppTableId().GetHandle());
         if (!m_dimStyles.IsNull())

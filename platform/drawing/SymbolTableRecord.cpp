@@ -55,6 +55,7 @@ void SymbolTableRecord::DxfOutName(DxfOut& out, int flags) const {
                       if (n == "STYLE") return "TextStyleTableRecord";
                       if (n == "APPID") return "RegAppTableRecord";
                       if (n == "VPORT") return "ViewportTableRecord";
+                      if (n == "VIEW") return "ViewTableRecord";
                       if (n == "DIMSTYLE") return "DimStyleTableRecord";
                       return "BlockTableRecord";
                   }())
@@ -231,6 +232,49 @@ void RegAppTableRecord::DxfInFields(DxfIn& in) {
 }
 
 // Viewport records.
+
+void ViewTableRecord::SetCenterPoint(const Point2d& p) {
+    AssertWriteEnabled();
+    m_center = p;
+}
+void ViewTableRecord::SetHeight(double h) {
+    if (!std::isfinite(h) || h <= 0) throw DrawingError(ErrorCode::InvalidInput, "hauteur de vue invalide");
+    AssertWriteEnabled();
+    m_height = h;
+}
+void ViewTableRecord::SetWidth(double w) {
+    if (!std::isfinite(w) || w <= 0) throw DrawingError(ErrorCode::InvalidInput, "largeur de vue invalide");
+    AssertWriteEnabled();
+    m_width = w;
+}
+
+// The centre is written in the plan: the view looks down at a target at the
+// origin, so that its centre across the view is the drawing's.
+void ViewTableRecord::DxfOutFields(DxfOut& out) const {
+    DxfOutName(out, m_flags);
+    out.Real(40, m_height);
+    out.Point2(10, m_center.x(), m_center.y());
+    out.Real(41, m_width);
+    out.Point(11, Point3d(0, 0, 1));
+    out.Point(12, Point3d(0, 0, 0));
+    out.Real(42, 50);
+    out.Real(43, 0);
+    out.Real(44, 0);
+    out.Real(50, 0);
+    out.Int(71, 0);
+}
+
+void ViewTableRecord::DxfInFields(DxfIn& in) {
+    DxfInName(in);
+    m_flags = static_cast<int>(in.Int(70));
+    const Point3d c = in.Point(10);
+    const Point3d target = in.Point(12);
+    m_center = Point2d(c.x() + target.x(), c.y() + target.y());
+    const double h = in.Real(40, 100), w = in.Real(41, 150);
+    // A view of no size cannot be shown: the defaults stand for it.
+    m_height = std::isfinite(h) && h > 0 ? h : 100;
+    m_width = std::isfinite(w) && w > 0 ? w : 150;
+}
 
 void ViewportTableRecord::SetCenterPoint(const Point2d& p) {
     AssertWriteEnabled();

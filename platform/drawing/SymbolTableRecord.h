@@ -115,6 +115,30 @@ public:
     void DxfInFields(DxfIn& in) override;
 };
 
+// A named view of the drawing: the centre of what it shows in the plan
+// and the width and height shown. The other bits of the file's flags (a
+// paper-space view) are kept as read.
+class ViewTableRecord : public SymbolTableRecord {
+public:
+    const Point2d& CenterPoint() const { return m_center; }
+    void SetCenterPoint(const Point2d& p);
+    // Throw InvalidInput for a size that is not a positive finite number.
+    double Height() const { return m_height; }
+    void SetHeight(double h);
+    double Width() const { return m_width; }
+    void SetWidth(double w);
+    int Flags() const { return m_flags; }
+
+    const char* DxfName() const override { return "VIEW"; }
+    void DxfOutFields(DxfOut& out) const override;
+    void DxfInFields(DxfIn& in) override;
+
+private:
+    Point2d m_center{0, 0};
+    double m_height = 100, m_width = 150;
+    int m_flags = 0;
+};
+
 // A model-space view of the configuration "*Active".
 class ViewportTableRecord : public SymbolTableRecord {
 public:

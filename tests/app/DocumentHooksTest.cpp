@@ -1,6 +1,6 @@
 // The hooks the lower folders call, filled by the real application and its
 // site: the coded drawing after "Exécuter tout", the instrument's station,
-// and a block's attribute defaults.
+// a block's attribute defaults and the drawing view's ribbon.
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/objects/XAlignement.h"
@@ -8,10 +8,16 @@
 #include "compute/CStationVavo.h"
 #include "frame/CMainFrame.h"
 #include "instruments/XLinkView.h"
+#include "platform/gui/Ribbon.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/instruments/LinkTestSupport.h"
+#include "view/CCadView.h"
+#include "view/ui/XCadViewWidget.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -53,6 +59,14 @@ const XPolyline* AxisOf(const CKestDoc& doc) {
         if (auto* o = dynamic_cast<const XAlignement*>(e); o && !o->GetGraphics().empty())
             return dynamic_cast<const XPolyline*>(o->GetGraphics().front());
     return nullptr;
+}
+
+std::vector<std::string> VisibleTabs(CMainFrame& frame) {
+    std::vector<std::string> out;
+    platform::Ribbon* r = frame.Ribbon();
+    for (int i = 0; i < r->CategoryCount(); ++i)
+        if (r->IsCategoryVisible(i)) out.push_back(r->Category(i)->Name().toStdString());
+    return out;
 }
 
 // A station moves, its sightings are computed again, and "Exécuter tout"
@@ -169,6 +183,25 @@ TEST_F(StartupTest, ABlocksAttributeEntriesBecomeTheDefaultsOfItsNextInsertions)
         << "the last list of the block replaces the earlier one";
     ASSERT_NE(doc.FindNamedValue("arbre"), nullptr) << "block names keep their case";
     EXPECT_EQ(doc.FindNamedValue("arbre")->m_arrValues.size(), 1u);
+    app.ExitInstance();
+}
+
+TEST_F(StartupTest, TheDrawingViewBringsBackTheRibbonOfItsContext) {
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    ASSERT_TRUE(app.OpenDrawingView());
+    auto* widget = dynamic_cast<XCadViewWidget*>(frame.MdiArea()->currentSubWindow()->widget());
+    ASSERT_NE(widget, nullptr);
+    CKestScrollView* drawing = widget->View();
+    ASSERT_NE(drawing, nullptr);
+    ASSERT_TRUE(app.OpenCarnetView());
+    std::vector<std::string> tabs = VisibleTabs(frame);
+    ASSERT_EQ(std::find(tabs.begin(), tabs.end(), "Dessin"), tabs.end()) << "the field book's ribbon";
+    drawing->RefreshRibbonContext();
+    tabs = VisibleTabs(frame);
+    EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Dessin"), tabs.end());
+    EXPECT_EQ(std::find(tabs.begin(), tabs.end(), "Carnet"), tabs.end());
     app.ExitInstance();
 }
 

@@ -1,7 +1,13 @@
 // The drawing commands run on the stack with the DWG view as their console:
 // typed answers, macro words, the view's own commands, unknown names, errors
-// and a view closed while a command waits.
+// and a view closed while a command waits; SELECT and VIEW on the view.
 #include "app/XViewConsole.h"
+
+#include "app/XDrawingCommands.h"
+#include "app/XUndoController.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/DbLine.h"
+#include "platform/drawing/NamedViews.h"
 
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
@@ -177,6 +183,126 @@ TEST_F(Bridge, ErrorsAreShownAndAClosedViewEndsTheRun) {
     EXPECT_EQ(Count(output, "Unknown command \"frob\"."), 1);
     XDwgCommandRun none;
     EXPECT_FALSE(RunDwgCommandText(doc, "ask", true, none));
+}
+
+// SELECT and VIEW of the stack, on lines of the view's drawing. One drawing
+// unit a pixel: world (x, y) is device (x, 300 - y).
+struct DrawingCommands : Bridge {
+    DrawingCommands() {
+        stack.AddCommand(&select);
+        stack.AddCommand(&view);
+        app.run.undo = &undo;
+        l1 = AddLine({100, 100, 0}, {150, 100, 0});
+        l2 = AddLine({100, 200, 0}, {150, 200, 0});
+        l3 = AddLine({300, 50, 0}, {350, 60, 0});
+        l4 = AddLine({30, 30, 0}, {60, 40, 0});
+        viewer->Regenerate();
+    }
+    platform::drawing::ObjectId AddLine(const platform::drawing::Point3d& a,
+                                        const platform::drawing::Point3d& b) {
+        return doc.m_pDwgDatabase
+            ->Open<platform::drawing::BlockTableRecord>(doc.m_pDwgDatabase->ModelSpaceId(),
+                                                        platform::drawing::OpenMode::ForWrite)
+            ->AppendEntity(std::make_unique<platform::drawing::DbLine>(a, b));
+    }
+    void Click(int x, int y) {
+        events.push_back([this, x, y] {
+            viewer->OnLButtonDown(0, {x, y}, 0);
+            viewer->OnLButtonUp(0, {x, y}, 10);
+        });
+    }
+    std::vector<platform::drawing::ObjectId> Selected() const {
+        return viewer->editorObject().WorkingSet().Ids();
+    }
+    void StartWith(platform::drawing::ObjectId id) {
+        platform::drawing::SelectionSet set;
+        set.Append({id, {id}});
+        viewer->editorObject().SetWorkingSet(set);
+    }
+
+    Cmd_SELECT select;
+    Cmd_VIEW view;
+    XUndoController undo;
+    platform::drawing::ObjectId l1, l2, l3, l4;
+};
+
+TEST_F(DrawingCommands, SelectPicksFromTheWorkingSetUntilAnEmptyAnswer) {
+    StartWith(l3);
+    Click(120, 200); // on l1
+    Type("c\r");     // a crossing over l2
+    Click(90, 90);
+    Click(160, 110);
+    Click(20, 280); // on nothing: a window to the right takes l4 whole
+    Click(70, 250);
+    Type("s\r");     // the next objects are taken out
+    Click(325, 245); // on l3
+    Type("\r");
+    viewer->RunCommandText("select", false);
+    EXPECT_EQ(Selected(), (std::vector<platform::drawing::ObjectId>{l1, l2, l4}));
+    EXPECT_EQ(Count(echoed, "1 trouvé(s), 2 au total"), 1);
+    EXPECT_EQ(Count(echoed, "1 trouvé(s), 3 au total"), 1);
+    EXPECT_EQ(Count(echoed, "1 trouvé(s), 4 au total"), 1);
+    EXPECT_EQ(Count(echoed, "1 supprimé(s), 3 au total"), 1);
+    EXPECT_FALSE(viewer->GripManager().Grips().empty());
+    EXPECT_EQ(recent, std::vector<std::string>{"SELECT"});
+    EXPECT_EQ(undo.RecordCount(), 1u); // done, not undone
+    EXPECT_EQ(viewer->GetInputMode(), CDwgViewer::kModeIdle);
+    EXPECT_TRUE(events.empty());
+
+    // Macro words answer the prompts as typed ones do; a text where a
+    // point is asked is refused and the choice goes on.
+    Click(120, 200);
+    Type("\r");
+    viewer->RunCommandText("select s f 12,5", false);
+    EXPECT_EQ(Selected(), (std::vector<platform::drawing::ObjectId>{l2, l4}));
+    EXPECT_EQ(Count(echoed, CDwgViewer::kPointExpected), 1);
+}
+
+TEST_F(DrawingCommands, EscapeCancelsSelectAndLeavesTheSelectionAsItWas) {
+    StartWith(l3);
+    Click(120, 200);
+    events.push_back([this] { viewer->OnChar(27, 1, 0); });
+    viewer->RunCommandText("select", false);
+    EXPECT_EQ(Selected(), std::vector<platform::drawing::ObjectId>{l3});
+    EXPECT_EQ(undo.RecordCount(), 0u); // the reactor undid the cancelled command
+    EXPECT_EQ(viewer->GetInputMode(), CDwgViewer::kModeIdle);
+}
+
+TEST_F(DrawingCommands, ViewKeepsTheDialogsViewsOnOkAndCancelsOtherwise) {
+    // No dialog to show: the command is cancelled.
+    viewer->RunCommandText("view", false);
+    EXPECT_EQ(undo.RecordCount(), 0u);
+
+    bool answer = true;
+    int shows = 0;
+    viewer->m_namedViewsDialog = [&](XNamedViewsChoice& choice) {
+        ++shows;
+        if (choice.views.empty()) {
+            choice.shown.name = "Nord";
+            choice.views.push_back(choice.shown);
+        } else {
+            choice.views.clear();
+        }
+        return answer;
+    };
+    doc.SetModifiedFlag(false);
+    viewer->RunCommandText("view", false);
+    EXPECT_TRUE(doc.IsModified()) << "the views are saved with the site";
+    std::vector<platform::drawing::NamedView> views = platform::drawing::NamedViews(*doc.m_pDwgDatabase);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].name, "Nord");
+    EXPECT_DOUBLE_EQ(views[0].center.x(), 200);
+    EXPECT_DOUBLE_EQ(views[0].center.y(), 150);
+    EXPECT_EQ(undo.RecordCount(), 1u);
+
+    // Any answer but OK: the drawing keeps its view.
+    answer = false;
+    doc.SetModifiedFlag(false);
+    viewer->RunCommandText("view", false);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(platform::drawing::NamedViews(*doc.m_pDwgDatabase).size(), 1u);
+    EXPECT_EQ(undo.RecordCount(), 1u);
+    EXPECT_EQ(shows, 2);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
+#include "platform/drawing/NamedViews.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
@@ -126,6 +127,10 @@ TEST_P(SiteDrawingTest, TheDrawingIsSavedWithTheSiteAndOpenedWithIt) {
         XEntityDocument::SetCurrent(&doc);
         Draw(doc);
         EXPECT_TRUE(doc.m_bDataModified); // a drawing change is the site's
+        if (Dwg()) {
+            platform::drawing::SetNamedViews(
+                *doc.m_pDwgDatabase, {platform::drawing::NamedView{"Carrefour", {652000, 6862000}, 80, 60}});
+        }
         before = Census(doc);
         ASSERT_TRUE(doc.OnSaveDocument(site.string()));
         EXPECT_FALSE(doc.m_bDataModified);
@@ -159,6 +164,12 @@ TEST_P(SiteDrawingTest, TheDrawingIsSavedWithTheSiteAndOpenedWithIt) {
     EXPECT_EQ(tree, Dwg());
     if (Dwg()) {
         EXPECT_NE(doc.FindBlock("ARBRE"), nullptr);
+        // The drawing's named views come back with it.
+        const auto views = platform::drawing::NamedViews(*doc.m_pDwgDatabase);
+        ASSERT_EQ(views.size(), 1u);
+        EXPECT_EQ(views[0].name, "Carrefour");
+        EXPECT_DOUBLE_EQ(views[0].center.x(), 652000);
+        EXPECT_DOUBLE_EQ(views[0].height, 60);
     }
 
     if (Dwg() && kst::test::HasEzdxf()) {

@@ -12,6 +12,7 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/Layout.h"
+#include "platform/drawing/NamedViews.h"
 #include "platform/print/PrintDevice.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -309,6 +311,40 @@ TEST_F(Sheet, APlotWithoutAUsablePrinterIsRefused) {
     EXPECT_EQ(app.messages[1],
               "No plotter is assigned. Use Page Setup Dialog to assign a plotter to the current "
               "Layout.");
+}
+
+TEST_F(Sheet, ThePlotOfANamedViewShowsThatView) {
+    Database& db = *site.m_pDwgDatabase;
+    platform::drawing::SetNamedViews(db, {platform::drawing::NamedView{"Rond-point", {1050, 2015}, 30, 20}});
+    auto plotView = [&](const char* name) {
+        auto model = db.Open<platform::drawing::BlockTableRecord>(db.ModelSpaceId());
+        auto layout = db.Open<Layout>(model->LayoutId(), platform::drawing::OpenMode::ForWrite);
+        PlotSettings plot = layout->Plot();
+        plot.plotType = PlotSettings::kView;
+        plot.viewName = name;
+        layout->SetPlot(plot);
+    };
+    auto v = std::make_unique<CDwgViewer>(&site);
+    XCadViewWidget w(std::move(v));
+    auto* viewer = static_cast<CDwgViewer*>(w.View());
+    w.resize(800, 560);
+    viewer->OnInitialUpdate();
+    viewer->OnSize(800, 560);
+    viewer->GetGsView()->SetView({0, 0, 1}, {0, 0, 0}, {0, 1, 0}, 100, 70);
+    // The view's centre is plotted; a name the drawing does not have plots
+    // the display.
+    for (const auto& [name, x, y] :
+         {std::tuple{"rond-point", 1050.0, 2015.0}, std::tuple{"Ailleurs", 0.0, 0.0}}) {
+        plotView(name);
+        QImage image(800, 560, QImage::Format_RGB32);
+        QPainter p(&image);
+        ASSERT_TRUE(viewer->PrintPlot(p, Page(100, 1169, 827, 20), true)) << name;
+        const platform::drawing::GsView& plotted = viewer->GetPrintDevice()->View(0);
+        EXPECT_NEAR(plotted.Target().x(), x, 1e-6) << name;
+        EXPECT_NEAR(plotted.Target().y(), y, 1e-6) << name;
+        p.end();
+        viewer->EndPrinting();
+    }
 }
 
 TEST_F(Sheet, ThePlotOfTheSheetIsPrintedToAPdfFile) {
