@@ -115,8 +115,24 @@ void OverlayRepaint(benchmark::State& state) {
 }
 BENCHMARK(OverlayRepaint)->Unit(benchmark::kMillisecond);
 
-// The first repaint after the survey changed: the marks laid out again.
+// The first repaint at a new scale: the marks laid out again from the index
+// (the names' layouts kept).
 void OverlayLayout(benchmark::State& state) {
+    Site& site = TheSite();
+    QImage image(800, 600, QImage::Format_RGB32);
+    double width = 800;
+    for (auto _ : state) {
+        width = width == 800 ? 800.001 : 800;
+        site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, width, width * 0.75);
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 800, 600);
+}
+BENCHMARK(OverlayLayout)->Unit(benchmark::kMillisecond);
+
+// The first repaint after the survey changed: the index built again too.
+void OverlayAfterSurveyChange(benchmark::State& state) {
     Site& site = TheSite();
     QImage image(800, 600, QImage::Format_RGB32);
     for (auto _ : state) {
@@ -125,7 +141,7 @@ void OverlayLayout(benchmark::State& state) {
         site.view.DrawOverlay(painter);
     }
 }
-BENCHMARK(OverlayLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(OverlayAfterSurveyChange)->Unit(benchmark::kMillisecond);
 
 // Zoomed on a tenth of the site's width: the marks outside are passed over.
 void OverlayRepaintZoomed(benchmark::State& state) {
@@ -144,11 +160,11 @@ BENCHMARK(OverlayRepaintZoomed)->Unit(benchmark::kMillisecond);
 
 void OverlayLayoutZoomed(benchmark::State& state) {
     Site& site = TheSite();
-    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 80, 60);
-    site.view.StoreExtents();
     QImage image(800, 600, QImage::Format_RGB32);
+    double width = 80;
     for (auto _ : state) {
-        site.view.InvalidateOverlay();
+        width = width == 80 ? 80.0001 : 80;
+        site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, width, width * 0.75);
         QPainter painter(&image);
         site.view.DrawOverlay(painter);
     }

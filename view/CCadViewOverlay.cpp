@@ -7,14 +7,17 @@
 #include "platform/drawing/SpatialIndex.h"
 #include "settings/XGeneralOptions.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QStaticText>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -22,41 +25,61 @@ QColor ToQColor(std::uint32_t rgb) {
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
 }
 
+// The names laid out once, for every paint and zoom after.
+struct LaidOutName {
+    QStaticText text;
+    double advance = 0;
+};
+using LaidOutNames = std::unordered_map<std::string, LaidOutName>;
+
 // Red crosses and names on an opaque ground of the drawing's background;
 // the names in the colour that stands out from it, the dark background of
 // the palette included (a complement of a mid grey would be a mid grey).
+// The ground is the box the painter's opaque text would fill, the crosses
+// the pixels of its one-pixel lines, so that no pen changes between marks.
 struct LabelPainter {
-    LabelPainter(QPainter& p, std::uint32_t background, const XDeviceRect& client)
-        : painter(p), area(client) {
+    LabelPainter(QPainter& p, std::uint32_t background, const XDeviceRect& client, LaidOutNames& laidOut)
+        : painter(p), area(client), names(laidOut) {
         // A mark whose cross and name fall outside the window is not drawn.
         area.left -= 4, area.top -= 4, area.bottom += 24;
         area.right += 4;
         painter.save();
-        painter.setBackgroundMode(Qt::OpaqueMode);
-        painter.setBackground(ToQColor(background));
-        ink = ToQColor(background).lightness() < 128 ? Qt::white : Qt::black;
-        QFont font;
+        ground = ToQColor(background);
+        ink = ground.lightness() < 128 ? Qt::white : Qt::black;
         font.setPixelSize(12);
         painter.setFont(font);
+        painter.setPen(ink);
+        const QFontMetricsF metrics(font);
+        ascent = metrics.ascent();
+        descent = metrics.descent();
     }
-    ~LabelPainter() { painter.restore(); }
     bool Outside(XDevicePoint p) const {
         return p.x < area.left - kNameRoom || p.x > area.right || p.y < area.top || p.y > area.bottom;
     }
     void Mark(XDevicePoint p, const std::string& name) {
         if (Outside(p)) return;
+        const QColor red(255, 0, 0);
         if (Crowded(p)) {
             // Marks closer than a pixel: one pixel for them all, no names.
-            painter.setPen(QPen(QColor(255, 0, 0), 1));
-            painter.drawPoint(p.x, p.y);
+            painter.fillRect(QRect(p.x, p.y, 1, 1), red);
             return;
         }
-        painter.setPen(QPen(QColor(255, 0, 0), 1));
-        painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
-        painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
+        painter.fillRect(QRect(p.x - 3, p.y, 7, 1), red);
+        painter.fillRect(QRect(p.x, p.y - 3, 1, 7), red);
         if (name.empty()) return;
-        painter.setPen(ink);
-        painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(name));
+        auto it = names.find(name);
+        if (it == names.end()) {
+            LaidOutName n;
+            const QString text = QString::fromStdString(name);
+            n.text.setText(text);
+            n.text.setTextFormat(Qt::PlainText);
+            n.text.prepare(QTransform(), font);
+            n.advance = QFontMetricsF(font).horizontalAdvance(text);
+            it = names.emplace(name, std::move(n)).first;
+        }
+        const QPointF top(p.x + 6, p.y - 10 - ascent);
+        painter.fillRect(QRectF(top.x(), top.y(), it->second.advance, ascent + descent), ground);
+        painter.drawStaticText(top, it->second.text);
     }
     // Counts the marks of each pixel of the window, before they are drawn.
     void Count(XDevicePoint p) {
@@ -79,8 +102,11 @@ struct LabelPainter {
     }
     static constexpr int kNameRoom = 400;
     QPainter& painter;
-    QColor ink;
+    QColor ink, ground;
+    QFont font;
+    double ascent = 0, descent = 0;
     XDeviceRect area;
+    LaidOutNames& names;
     std::vector<std::uint8_t> counts;
 };
 
@@ -110,6 +136,7 @@ struct CCadView::OverlayCache {
     std::uint32_t background = 0;
     int switches = -1;
     int hints = 0;
+    LaidOutNames names;
 };
 
 CCadView::OverlayCache& CCadView::Overlay() {
@@ -181,7 +208,11 @@ void CCadView::VisitMarksInView(bool stations, const std::function<void(std::siz
 }
 
 void CCadView::DrawMarks(QPainter& painter, bool stations) {
-    LabelPainter labels(painter, OverlayBackground(), ClientRect());
+    OverlayCache& cache = Overlay();
+    // Names gone from the survey are let go now and then.
+    if (cache.names.size() > 2 * (m_pDocument->GetViseeCount() + m_pDocument->GetStationCount()) + 1000)
+        cache.names.clear();
+    LabelPainter labels(painter, OverlayBackground(), ClientRect(), cache.names);
     const auto toDevice = m_transform.WorldToDevice();
     struct Shown {
         XDevicePoint p;

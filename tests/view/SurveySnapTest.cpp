@@ -394,7 +394,35 @@ TEST_F(Snap, KeptMarksAreTheMarksDrawnAfresh) {
         recorded.play(&painter);
         return image;
     };
+    // The marks as plain painter calls draw them, one after the other.
+    auto plain = [&] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(Qt::white);
+        QFont font;
+        font.setPixelSize(12);
+        painter.setFont(font);
+        auto mark = [&](double x, double y, const std::string& name) {
+            const double w[3] = {x, y, 0};
+            XDevicePoint p;
+            view.Transform().WorldToScreen(w, p);
+            painter.setPen(QPen(QColor(255, 0, 0), 1));
+            painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
+            painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
+            if (name.empty()) return;
+            painter.setPen(Qt::black);
+            painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(name));
+        };
+        for (std::size_t i = 0; i < doc.GetViseeCount(); ++i)
+            mark(doc.GetViseeAt(i)->m_dXpt, doc.GetViseeAt(i)->m_dYpt, doc.GetViseeAt(i)->m_strPoint);
+        for (std::size_t i = 0; i < doc.GetStationCount(); ++i)
+            mark(doc.GetStationAt(i)->m_dXst, doc.GetStationAt(i)->m_dYst, doc.GetStationAt(i)->m_strNumSt);
+        return image;
+    };
     const QImage first = kept();
+    EXPECT_EQ(first, plain());
     EXPECT_EQ(first, afresh());
     EXPECT_EQ(kept(), first); // from the kept picture
     QImage white(200, 100, QImage::Format_RGB32);
@@ -410,6 +438,7 @@ TEST_F(Snap, KeptMarksAreTheMarksDrawnAfresh) {
     view.OnUpdate(nullptr, 2, nullptr);
     const QImage moved = kept();
     EXPECT_NE(moved, added);
+    EXPECT_EQ(moved, plain());
     EXPECT_EQ(moved, afresh());
 
     view.gs.PanDevice(7, -3);
