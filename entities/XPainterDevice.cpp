@@ -179,6 +179,12 @@ int XPainterDevice::TextWidth(const std::string& text) const {
 XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     const XFontRecord previous = m_fontRecord;
     m_fontRecord = font;
+    for (const MadeFont& made : m_madeFonts)
+        if (made.record == font) {
+            m_recordFont = made.font;
+            m_recordAscent = made.ascent;
+            return previous;
+        }
     m_recordFont = QFont(QString::fromStdString(font.faceName));
     // A negative height is the character height in pixels.
     m_recordFont.setPixelSize(std::max(1, std::abs(font.height)));
@@ -186,6 +192,10 @@ XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     m_recordFont.setItalic(font.italic);
     m_recordFont.setUnderline(font.underline);
     m_recordFont.setStrikeOut(font.strikeOut);
+    m_recordAscent = QFontMetrics(m_recordFont).ascent();
+    // Texts of ever new sizes (a zoom) keep only the last fonts.
+    if (m_madeFonts.size() >= 32) m_madeFonts.clear();
+    m_madeFonts.push_back({font, m_recordFont, static_cast<int>(m_recordAscent)});
     return previous;
 }
 
@@ -194,13 +204,16 @@ bool XPainterDevice::SetBackgroundOpaque(bool opaque) {
 }
 
 void XPainterDevice::TextOut(int x, int y, const std::string& text) {
+    // A text under two pixels of the screen cannot be read: left out, as
+    // the drawing's screen device leaves it.
+    if (!m_printing && std::abs(m_fontRecord.height) < 2 && m_painter.deviceTransform().isIdentity()) return;
     m_painter.save();
     m_painter.setFont(m_recordFont);
     m_painter.setPen(ToQColor(m_textColor));
     m_painter.setBackgroundMode(m_opaque ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.translate(x, y);
     m_painter.rotate(-m_fontRecord.escapement / 10.0);
-    m_painter.drawText(0, QFontMetrics(m_recordFont).ascent(), QString::fromStdString(text));
+    m_painter.drawText(0, static_cast<int>(m_recordAscent), QString::fromStdString(text));
     m_painter.restore();
 }
 

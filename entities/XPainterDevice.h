@@ -62,5 +62,14 @@ private:
     QFont m_font;
     XFontRecord m_fontRecord;
     QFont m_recordFont;
+    double m_recordAscent = 0;
+    // The fonts this device made, with their ascent: the texts of a
+    // drawing have few.
+    struct MadeFont {
+        XFontRecord record;
+        QFont font;
+        int ascent = 0;
+    };
+    std::vector<MadeFont> m_madeFonts;
     bool m_opaque = false;
 };

@@ -379,6 +379,36 @@ TEST(PainterDevice, PicturesAreThePaintersOwn) {
     }
 }
 
+// A text under two pixels is left out of a screen picture; from two pixels
+// on, and on a printer whatever its size, it is drawn.
+TEST(PainterDevice, TextsUnderTwoPixelsAreLeftOutOfTheScreen) {
+    struct Case {
+        int height;
+        bool printing, inked;
+    } cases[] = {{-1, false, false}, {-2, false, true}, {-12, false, true}, {-1, true, true}};
+    for (const Case& c : cases) {
+        QImage image(60, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            XPainterDevice dc(painter, c.printing);
+            XFontRecord font;
+            font.height = c.height;
+            font.faceName = "DejaVu Sans";
+            dc.SelectFont(font);
+            dc.SetTextColor(0);
+            // The same font twice: the second is the one made before.
+            dc.SelectFont(font);
+            dc.TextOut(2, 2, "WWWWWWWWWWWWWWW");
+        }
+        int inked = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x)
+                inked += image.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(inked > 0, c.inked) << c.height << " " << c.printing;
+    }
+}
+
 namespace {
 
 class RecordingVector : public XVectorDevice {
