@@ -110,7 +110,9 @@ TEST(SpatialIndex, DegenerateLayoutsAnswerAsAWalkDoes) {
     struct Layout {
         const char* name;
         double x0, y0, dx, dy;
-    } layouts[] = {{"line", 0, 5, 0.37, 0}, {"column", -3, 0, 0, 1e-7}, {"point", 2, 2, 0, 0},
+    } layouts[] = {{"line", 0, 5, 0.37, 0},
+                   {"column", -3, 0, 0, 1e-7},
+                   {"point", 2, 2, 0, 0},
                    {"far", 6.5e6, -1e9, 1e3, 7e2}};
     for (const Layout& l : layouts) {
         std::vector<SpatialIndex::Item> items;

@@ -197,7 +197,7 @@ TEST_F(GsDeviceTest, PansEveryWayGiveThePictureDrawnFromNothing) {
     const struct {
         int dx, dy;
         bool moveOne;
-    } steps[] = {{9, 5, false},  {-13, 2, false}, {0, -7, false}, {4, 0, true},
+    } steps[] = {{9, 5, false},   {-13, 2, false}, {0, -7, false}, {4, 0, true},
                  {-6, -6, false}, {11, 13, false}, {-3, 8, true},  {0, 0, false}};
     int scrolls = 0;
     for (const auto& step : steps) {

@@ -372,7 +372,7 @@ TEST_F(Snap, KeptMarksAreTheMarksDrawnAfresh) {
     known->m_nFlags = 0x1;
     Visee("G", 0.5, 0.2, 0)->m_nFlags = 0x8001;
     Visee("LOIN", 0.98, -0.3, 0); // its name runs out of the window
-    Visee("", -0.2, -0.4, 0);      // a cross without a name
+    Visee("", -0.2, -0.4, 0);     // a cross without a name
     Station("S1", 0, -0.2, 0);
     Station("S2", -0.9, 0.45, 0);
     auto kept = [&] {
