@@ -74,18 +74,23 @@ void FullUpdate(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-void PanUpdate(benchmark::State& state) {
-    Scene& s = TheScene();
+void Pan(benchmark::State& state, GsDevice& device, QImage& screen) {
     int step = 0;
     for (auto _ : state) {
         // Back and forth, so that the drawing stays in view.
         const int dx = (step % 20) < 10 ? 8 : -8, dy = (step % 4) < 2 ? 3 : -3;
         ++step;
-        s.device.ActiveView().PanDevice(dx, dy);
-        QPainter p(&s.screen);
-        s.device.Update(p);
+        device.ActiveView().PanDevice(dx, dy);
+        QPainter p(&screen);
+        device.Update(p);
     }
+    if (!device.Stats().lastWasScroll) state.SkipWithError("the pan drew the whole picture");
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void PanUpdate(benchmark::State& state) {
+    Scene& s = TheScene();
+    Pan(state, s.device, s.screen);
 }
 
 // Pans over drawings of 10,000 and 1,000,000 lines alike in density, the
@@ -120,16 +125,7 @@ struct Lines {
 void PanOverLines(benchmark::State& state) {
     TheScene();
     Lines s(static_cast<int>(state.range(0)));
-    int step = 0;
-    for (auto _ : state) {
-        const int dx = (step % 20) < 10 ? 8 : -8, dy = (step % 4) < 2 ? 3 : -3;
-        ++step;
-        s.device.ActiveView().PanDevice(dx, dy);
-        QPainter p(&s.screen);
-        s.device.Update(p);
-    }
-    if (!s.device.Stats().lastWasScroll) state.SkipWithError("the pan drew the whole picture");
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    Pan(state, s.device, s.screen);
 }
 
 } // namespace

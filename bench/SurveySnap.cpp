@@ -115,19 +115,24 @@ void OverlayRepaint(benchmark::State& state) {
 }
 BENCHMARK(OverlayRepaint)->Unit(benchmark::kMillisecond);
 
-// The first repaint at a new scale: the marks laid out again from the index
-// (the names' layouts kept).
-void OverlayLayout(benchmark::State& state) {
+// The first repaint at a new scale, the field width (metres) or a hair
+// more: the marks laid out again from the index (the names' layouts kept).
+void LayOutAtScale(benchmark::State& state, double width) {
     Site& site = TheSite();
     QImage image(800, 600, QImage::Format_RGB32);
-    double width = 800;
+    double w = width;
     for (auto _ : state) {
-        width = width == 800 ? 800.001 : 800;
-        site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, width, width * 0.75);
+        w = w == width ? width * 1.000001 : width;
+        site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, w, w * 0.75);
         QPainter painter(&image);
         site.view.DrawOverlay(painter);
     }
     site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 800, 600);
+    site.view.StoreExtents();
+}
+
+void OverlayLayout(benchmark::State& state) {
+    LayOutAtScale(state, 800);
 }
 BENCHMARK(OverlayLayout)->Unit(benchmark::kMillisecond);
 
@@ -159,17 +164,7 @@ void OverlayRepaintZoomed(benchmark::State& state) {
 BENCHMARK(OverlayRepaintZoomed)->Unit(benchmark::kMillisecond);
 
 void OverlayLayoutZoomed(benchmark::State& state) {
-    Site& site = TheSite();
-    QImage image(800, 600, QImage::Format_RGB32);
-    double width = 80;
-    for (auto _ : state) {
-        width = width == 80 ? 80.0001 : 80;
-        site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, width, width * 0.75);
-        QPainter painter(&image);
-        site.view.DrawOverlay(painter);
-    }
-    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 800, 600);
-    site.view.StoreExtents();
+    LayOutAtScale(state, 80);
 }
 BENCHMARK(OverlayLayoutZoomed)->Unit(benchmark::kMillisecond);
 
