@@ -1,8 +1,10 @@
 // The drawing view's survey snap of one mouse move and one repaint of its
 // survey overlay, over 100,000 observations, 1,000 stations and 1,000 coded
 // objects of 100 nodes each; and the next free point name past 100,000 taken
-// names. The snap and the overlay read the document's arrays directly, so
-// their cost grows with the field book: these are the figures to watch.
+// names. The snap reads the document's arrays directly, so its cost grows
+// with the field book. The overlay's repaint puts down the marks it laid
+// out; its layout, after a change of the survey, goes through an index of
+// what is in view.
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "compute/CStationVavo.h"
@@ -113,6 +115,39 @@ void OverlayRepaint(benchmark::State& state) {
 }
 BENCHMARK(OverlayRepaint)->Unit(benchmark::kMillisecond);
 
+// The first repaint at a new scale, the field width (metres) or a hair
+// more: the marks laid out again from the index (the names' layouts kept).
+void LayOutAtScale(benchmark::State& state, double width) {
+    Site& site = TheSite();
+    QImage image(800, 600, QImage::Format_RGB32);
+    double w = width;
+    for (auto _ : state) {
+        w = w == width ? width * 1.000001 : width;
+        site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, w, w * 0.75);
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+    site.view.gs.SetView({500, 500, 100}, {500, 500, 0}, {0, 1, 0}, 800, 600);
+    site.view.StoreExtents();
+}
+
+void OverlayLayout(benchmark::State& state) {
+    LayOutAtScale(state, 800);
+}
+BENCHMARK(OverlayLayout)->Unit(benchmark::kMillisecond);
+
+// The first repaint after the survey changed: the index built again too.
+void OverlayAfterSurveyChange(benchmark::State& state) {
+    Site& site = TheSite();
+    QImage image(800, 600, QImage::Format_RGB32);
+    for (auto _ : state) {
+        site.view.InvalidateOverlay();
+        QPainter painter(&image);
+        site.view.DrawOverlay(painter);
+    }
+}
+BENCHMARK(OverlayAfterSurveyChange)->Unit(benchmark::kMillisecond);
+
 // Zoomed on a tenth of the site's width: the marks outside are passed over.
 void OverlayRepaintZoomed(benchmark::State& state) {
     Site& site = TheSite();
@@ -127,6 +162,11 @@ void OverlayRepaintZoomed(benchmark::State& state) {
     site.view.StoreExtents();
 }
 BENCHMARK(OverlayRepaintZoomed)->Unit(benchmark::kMillisecond);
+
+void OverlayLayoutZoomed(benchmark::State& state) {
+    LayOutAtScale(state, 80);
+}
+BENCHMARK(OverlayLayoutZoomed)->Unit(benchmark::kMillisecond);
 
 void NextPointNamePastTakenNames(benchmark::State& state) {
     Site& site = TheSite();

@@ -1,5 +1,7 @@
 #include "entities/XPainterDevice.h"
 
+#include "platform/drawing/GsRaster.h"
+
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -60,17 +62,55 @@ QPen ToQPen(const XPen& pen) {
 } // namespace
 
 XPainterDevice::XPainterDevice(QPainter& painter, bool printing) : m_painter(painter), m_printing(printing) {
-    m_painter.setPen(ToQPen(m_pen));
+    m_madePens.push_back({m_pen, ToQPen(m_pen)});
+    m_thinSolid = true;
+    ApplyPen();
 }
 
 XPen XPainterDevice::SelectPen(const XPen& pen) {
     XPen previous = m_pen;
+    if (pen == m_pen) return previous;
     m_pen = pen;
-    m_painter.setPen(ToQPen(pen));
+    m_selected = -1;
+    for (std::size_t i = 0; i < m_madePens.size(); ++i)
+        if (m_madePens[i].pen == pen) {
+            m_selected = static_cast<int>(i);
+            break;
+        }
+    if (m_selected < 0) {
+        // A drawing with ever new pens (dashes scaled by the zoom) keeps only
+        // the last ones.
+        if (m_madePens.size() >= 64) {
+            m_madePens.erase(m_madePens.begin() + 1, m_madePens.end());
+            m_applied = -1;
+        }
+        m_selected = static_cast<int>(m_madePens.size());
+        m_madePens.push_back({pen, ToQPen(pen)});
+    }
+    m_thinSolid = pen.style == XPen::kSolid && pen.width <= 1 && !pen.flatCaps;
     return previous;
 }
 
+void XPainterDevice::ApplyPen() {
+    if (m_applied == m_selected) return;
+    m_painter.setPen(m_madePens[static_cast<std::size_t>(m_selected)].qpen);
+    m_applied = m_selected;
+}
+
+QImage* XPainterDevice::DirectPicture() const {
+    if (!m_thinSolid || m_printing || m_painter.hasClipping() ||
+        !platform::drawing::CanRasterDirectly(m_painter) || !m_painter.deviceTransform().isIdentity())
+        return nullptr;
+    return static_cast<QImage*>(m_painter.device());
+}
+
 void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
+    if (QImage* picture = DirectPicture()) {
+        const QLineF line(a.x, a.y, b.x, b.y);
+        platform::drawing::RasterLines(*picture, picture->rect(), &line, 1, ToQColor(m_pen.color).rgb());
+        return;
+    }
+    ApplyPen();
     if (a == b)
         m_painter.drawPoint(a.x, a.y);
     else
@@ -78,6 +118,7 @@ void XPainterDevice::DrawLine(XDevicePoint a, XDevicePoint b) {
 }
 
 void XPainterDevice::DrawPolyline(const std::vector<XDevicePoint>& points) {
+    ApplyPen();
     QPolygon polygon(static_cast<int>(points.size()));
     for (int i = 0; i < static_cast<int>(points.size()); ++i)
         polygon.setPoint(i, points[i].x, points[i].y);
@@ -114,6 +155,7 @@ void XPainterDevice::DrawImage(const QImage& image, XDevicePoint ul, XDevicePoin
 }
 
 void XPainterDevice::FrameRect(const XDeviceRect& r) {
+    ApplyPen();
     m_painter.save();
     m_painter.setBrush(Qt::NoBrush);
     m_painter.drawRect(QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)));
@@ -137,6 +179,12 @@ int XPainterDevice::TextWidth(const std::string& text) const {
 XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     const XFontRecord previous = m_fontRecord;
     m_fontRecord = font;
+    for (const MadeFont& made : m_madeFonts)
+        if (made.record == font) {
+            m_recordFont = made.font;
+            m_recordAscent = made.ascent;
+            return previous;
+        }
     m_recordFont = QFont(QString::fromStdString(font.faceName));
     // A negative height is the character height in pixels.
     m_recordFont.setPixelSize(std::max(1, std::abs(font.height)));
@@ -144,6 +192,10 @@ XFontRecord XPainterDevice::SelectFont(const XFontRecord& font) {
     m_recordFont.setItalic(font.italic);
     m_recordFont.setUnderline(font.underline);
     m_recordFont.setStrikeOut(font.strikeOut);
+    m_recordAscent = QFontMetrics(m_recordFont).ascent();
+    // Texts of ever new sizes (a zoom) keep only the last fonts.
+    if (m_madeFonts.size() >= 32) m_madeFonts.clear();
+    m_madeFonts.push_back({font, m_recordFont, static_cast<int>(m_recordAscent)});
     return previous;
 }
 
@@ -152,13 +204,16 @@ bool XPainterDevice::SetBackgroundOpaque(bool opaque) {
 }
 
 void XPainterDevice::TextOut(int x, int y, const std::string& text) {
+    // A text under two pixels of the screen cannot be read: left out, as
+    // the drawing's screen device leaves it.
+    if (!m_printing && std::abs(m_fontRecord.height) < 2 && m_painter.deviceTransform().isIdentity()) return;
     m_painter.save();
     m_painter.setFont(m_recordFont);
     m_painter.setPen(ToQColor(m_textColor));
     m_painter.setBackgroundMode(m_opaque ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.translate(x, y);
     m_painter.rotate(-m_fontRecord.escapement / 10.0);
-    m_painter.drawText(0, QFontMetrics(m_recordFont).ascent(), QString::fromStdString(text));
+    m_painter.drawText(0, static_cast<int>(m_recordAscent), QString::fromStdString(text));
     m_painter.restore();
 }
 

@@ -1,9 +1,18 @@
 // The drawing surface over a QPainter (a widget, a printer, an image).
+//
+// Entities select a pen before each of their drawings and put the previous
+// one back after it: the painter's pen is set only when something is drawn
+// with a pen other than the painter's, each pen made once per device. Thin
+// solid lines into a 32-bit picture are written straight into its pixels,
+// lighting the pixels the painter would.
 #pragma once
 
 #include "entities/XDeviceContext.h"
 
 #include <QFont>
+#include <QPen>
+
+#include <vector>
 
 class QPainter;
 
@@ -33,12 +42,34 @@ public:
     void SetFont(const QFont& font) { m_font = font; }
 
 private:
+    // The painter's pen made the selected one, before the painter draws.
+    void ApplyPen();
+    QImage* DirectPicture() const;
+
     QPainter& m_painter;
     bool m_printing;
     XPen m_pen;
+    // The pens this device made, the last one used first: a drawing has few.
+    struct MadePen {
+        XPen pen;
+        QPen qpen;
+    };
+    std::vector<MadePen> m_madePens;
+    int m_selected = 0; // index of m_pen in m_madePens
+    int m_applied = -1; // index of the painter's pen in m_madePens, -1 unknown
+    bool m_thinSolid = false;
     std::uint32_t m_textColor = 0;
     QFont m_font;
     XFontRecord m_fontRecord;
     QFont m_recordFont;
+    double m_recordAscent = 0;
+    // The fonts this device made, with their ascent: the texts of a
+    // drawing have few.
+    struct MadeFont {
+        XFontRecord record;
+        QFont font;
+        int ascent = 0;
+    };
+    std::vector<MadeFont> m_madeFonts;
     bool m_opaque = false;
 };

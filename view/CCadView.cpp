@@ -287,6 +287,8 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
     default:
         break;
     }
+    // Whatever the hint, the survey's marks may have moved.
+    InvalidateOverlay();
     OnViewerHint(hint, object);
     Invalidate(false);
 }

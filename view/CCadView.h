@@ -313,9 +313,15 @@ public:
     // --- overlay ---------------------------------------------------------------
     // The survey state over the drawing, in the paint pass: the observation
     // labels, the stations, the snap markers of the pick.
+    // The marks of observations and stations are laid out into a picture of
+    // their own, kept while the view, the switches and the survey stay as
+    // they are, and found through an index of what is in view.
     void DrawOverlay(QPainter& painter);
     virtual void DrawViseeLabels(QPainter& painter);
     void DrawStations(QPainter& painter);
+    // The survey changed in a way its arrays do not tell (a point moved, a
+    // name changed): the marks are laid out again at the next paint.
+    void InvalidateOverlay();
     void DrawSnapMarkers(QPainter& painter);
     // One marker of a snap kind about c, d pixels.
     static void DrawSnapMarker(QPainter& painter, int kind, QPointF c, double d);
@@ -351,6 +357,14 @@ protected:
 
 private:
     bool ChooseCode(bool symbols, int kind, bool confirmNewObject);
+    struct OverlayCache;
+    OverlayCache& Overlay();
+    // Calls mark(index) for each observation (or station) whose mark may
+    // show in the window, in array order.
+    void VisitMarksInView(bool stations, const std::function<void(std::size_t)>& mark);
+    void DrawMarks(QPainter& painter, bool stations);
+
+    std::shared_ptr<OverlayCache> m_overlayCache;
 
     std::unique_ptr<CodeVertexEdit> m_sommetEdit;
     std::unique_ptr<QTimer> m_backupTimer, m_measureTimer;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace platform::drawing {
@@ -43,6 +44,29 @@ bool IsDark(std::uint32_t rgb) {
 std::uint32_t Hsv(double h, double s, double v) {
     const QColor c = QColor::fromHsvF(std::fmod(h, 360.0) / 360.0, s, v);
     return Rgb(c.red(), c.green(), c.blue());
+}
+
+// Moves a 32-bit picture by (dx, dy) pixels in place; what comes into view
+// keeps its old pixels, for the caller to paint.
+void ScrollPicture(QImage& image, int dx, int dy) {
+    const int w = image.width(), h = image.height();
+    const int columns = w - std::abs(dx);
+    if (columns <= 0 || std::abs(dy) >= h || image.depth() != 32) return;
+    const qsizetype stride = image.bytesPerLine();
+    uchar* bits = image.bits();
+    const int from = dx > 0 ? 0 : -dx, to = dx > 0 ? dx : 0;
+    auto move = [&](int y) {
+        std::memmove(bits + y * stride + to * 4, bits + (y - dy) * stride + from * 4,
+                     static_cast<std::size_t>(columns) * 4);
+    };
+    // Rows are moved away from the side they come from, so that none is
+    // overwritten before it is moved.
+    if (dy > 0)
+        for (int y = h - 1; y >= dy; --y)
+            move(y);
+    else
+        for (int y = 0; y < h + dy; ++y)
+            move(y);
 }
 
 } // namespace
@@ -488,6 +512,7 @@ void GsDevice::GoodbyeDatabase(const Database*) {
     for (EntityList* list : {&m_space, &m_model}) {
         list->entities.clear();
         list->byHandle.clear();
+        list->indexed = false;
         list->valid = true;
     }
     m_pictureValid = false;
@@ -497,10 +522,12 @@ void GsDevice::SyncEntities(EntityList& list, Handle space) {
     if (list.space != space) {
         list.entities.clear();
         list.byHandle.clear();
+        list.indexed = false;
         list.valid = false;
         list.space = space;
     }
     if (list.valid || (!m_db && !m_source)) return;
+    list.indexed = false;
     std::unordered_map<Handle, std::unique_ptr<Cached>> old;
     for (auto& c : list.entities)
         old.emplace(c->handle, std::move(c));
@@ -534,6 +561,20 @@ void GsDevice::SyncEntities(EntityList& list, Handle space) {
 }
 
 void GsDevice::Generate(Cached& c, double pixelsPerUnit, const GsView& view) {
+    // An entity whose box moves takes the index of the boxes with it.
+    struct BoxWatch {
+        BoxWatch(GsDevice& d, Cached& c) : device(d), c(c), had(c.hasBox) {
+            std::copy(c.box, c.box + 4, box);
+        }
+        ~BoxWatch() {
+            if (had != c.hasBox || (had && !std::equal(box, box + 4, c.box)))
+                device.m_space.indexed = device.m_model.indexed = false;
+        }
+        GsDevice& device;
+        Cached& c;
+        bool had;
+        double box[4];
+    } watch(*this, c);
     c.Clear();
     c.valid = true;
     c.scale = pixelsPerUnit;
@@ -616,7 +657,8 @@ bool GsDevice::SameAsPicture(const GsView& v, double& dx, double& dy) const {
     return std::abs(dx - std::round(dx)) < 1e-6 && std::abs(dy - std::round(dy)) < 1e-6;
 }
 
-void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip) {
+void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip,
+                             bool strip) {
     const GsView::Matrix4d m = view.WorldToDeviceMatrix();
     const double k = view.PixelsPerUnit();
     const GsView::Matrix4d viewing = view.ViewingMatrix();
@@ -679,13 +721,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     bool lastHighlighted = false;
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    for (auto& cp : list.entities) {
-        Cached& c = *cp;
+    auto paintOne = [&](Cached& c) {
         if (!c.valid || (c.viewDependent && std::abs(c.scale - k) > 1e-9 * k)) Generate(c, k, view);
-        if (!c.hasBox) continue;
+        if (!c.hasBox) return;
         if (plan && (c.box[2] < cull[0] || c.box[0] > cull[2] || c.box[3] < cull[1] || c.box[1] > cull[3]))
-            continue;
-        if (c.layer && !shown(c.layer)) continue;
+            return;
+        if (c.layer && !shown(c.layer)) return;
         const bool highlighted = !m_highlighted.empty() && m_highlighted.count(c.handle);
         for (const Cached::Run& run : c.runs) {
             const std::uint32_t rgb = Resolve(run.color, c.layer);
@@ -726,6 +767,28 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         for (std::size_t i = 0; i < c.texts.size(); ++i)
             texts.push_back({&c, i, Resolve(c.textColors[i], c.layer)});
+    };
+    // A strip of a pan looks up what meets it in the index of the boxes,
+    // which holds while no entity's box changes; the whole picture walks the
+    // entities, drawing each that changed, and files their boxes again.
+    const bool scale = list.indexed && std::abs(list.indexScale - k) <= 1e-9 * k;
+    if (strip && plan && scale) {
+        list.index.Query(cull[0], cull[1], cull[2], cull[3],
+                         [&](std::uint64_t n) { paintOne(*list.entities[static_cast<std::size_t>(n)]); });
+    } else {
+        for (auto& cp : list.entities)
+            paintOne(*cp);
+        if (plan && !list.indexed) {
+            std::vector<SpatialIndex::Item> items;
+            items.reserve(list.entities.size());
+            for (std::size_t n = 0; n < list.entities.size(); ++n) {
+                const Cached& c = *list.entities[n];
+                if (c.hasBox) items.push_back({n, {c.box[0], c.box[1], c.box[2], c.box[3]}});
+            }
+            list.index.Build(std::move(items));
+            list.indexed = true;
+            list.indexScale = k;
+        }
     }
 
     painter.setBrush(Qt::NoBrush);
@@ -904,17 +967,17 @@ void GsDevice::Update(QPainter& painter) {
     const int ix = static_cast<int>(std::lround(dx)), iy = static_cast<int>(std::lround(dy));
     if (m_pictureValid && (ix != 0 || iy != 0) && std::abs(ix) < m_width && std::abs(iy) < m_height) {
         // A pan by whole pixels: move the picture and draw the strips only.
-        const QImage old = m_picture.copy();
+        ScrollPicture(m_picture, ix, iy);
         QPainter p(&m_picture);
-        p.fillRect(full, ToQColor(m_background));
-        p.drawImage(ix, iy, old);
         const QRect strips[2] = {ix > 0 ? QRect(0, 0, ix, m_height) : QRect(m_width + ix, 0, -ix, m_height),
                                  iy > 0 ? QRect(0, 0, m_width, iy) : QRect(0, m_height + iy, m_width, -iy)};
+        for (const QRect& r : strips)
+            if (!r.isEmpty()) p.fillRect(r, ToQColor(m_background));
         for (const QRect& r : strips) {
             if (r.isEmpty()) continue;
             p.save();
             p.setClipRect(r);
-            if (m_db || m_source) PaintEntities(p, m_space, view, r);
+            if (m_db || m_source) PaintEntities(p, m_space, view, r, true);
             p.restore();
         }
         m_stats.lastWasScroll = true;

@@ -15,6 +15,7 @@
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/ObjectId.h"
 #include "platform/drawing/ObjectReactor.h"
+#include "platform/drawing/SpatialIndex.h"
 
 #include <QImage>
 
@@ -185,6 +186,11 @@ private:
         std::unordered_map<Handle, Cached*> byHandle;
         bool valid = false;
         Handle space = 0;
+        // The boxes of the entities by their place in the list, as they were
+        // drawn at the scale indexScale; dropped when any of them changes.
+        SpatialIndex index;
+        bool indexed = false;
+        double indexScale = 0;
     };
     void BuildViews();
     // Places each viewport's view on the sheet as the sheet's view shows it.
@@ -192,7 +198,9 @@ private:
     void SyncEntities(EntityList& list, Handle space);
     void Generate(Cached& c, double pixelsPerUnit, const GsView& view);
     void PaintAll(QPainter& painter, const QRect& clip);
-    void PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip);
+    // strip: a strip of a pan, whose entities the index of their boxes gives.
+    void PaintEntities(QPainter& painter, EntityList& list, const GsView& view, const QRect& clip,
+                       bool strip = false);
     void PaintSheet(QPainter& painter);
     void Prepare();
     bool PictureShows(double& dx, double& dy) const;

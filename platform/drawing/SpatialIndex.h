@@ -11,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 namespace platform::drawing {
@@ -33,13 +32,15 @@ public:
                const std::function<void(std::uint64_t key)>& visit) const;
 
 private:
-    std::int64_t CellKey(std::int64_t cx, std::int64_t cy) const { return cx * 0x100000007LL + cy; }
-    std::int64_t CellOf(double v, double origin) const;
+    std::int64_t CellOf(double v, double origin, std::int64_t count) const;
 
     bool m_built = false;
     std::vector<Item> m_items;
     double m_originX = 0, m_originY = 0, m_cell = 1;
-    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> m_cells;
+    // The grid over the items' box, row after row: the items of cell c are
+    // m_cellItems[m_cellStart[c]] to m_cellItems[m_cellStart[c + 1] - 1].
+    std::int64_t m_columns = 0, m_rows = 0;
+    std::vector<std::uint32_t> m_cellStart, m_cellItems;
     std::vector<std::uint32_t> m_large;
     // Visit marks of one query, by item index.
     mutable std::vector<std::uint32_t> m_mark;

@@ -319,6 +319,96 @@ TEST_F(Drawing, LinesAndPointsPaintIntoAnImage) {
     EXPECT_GT(white, 30);
 }
 
+// The device writes thin solid lines into the picture itself and sets the
+// painter's pens only when the painter draws: the picture is the one the
+// painter alone gives, pen for pen, in drawing order.
+TEST(PainterDevice, PicturesAreThePaintersOwn) {
+    struct Stroke {
+        XPen pen;
+        XDevicePoint a, b;
+    };
+    std::vector<Stroke> strokes;
+    const XPen red{XPen::kSolid, 0, 0x0000FF, {}, false}, blue{XPen::kSolid, 1, 0xFF0000, {}, false},
+        wide{XPen::kSolid, 3, 0x00FF00, {}, false}, dashed{XPen::kDash, 0, 0x00FFFF, {}, false},
+        flat{XPen::kSolid, 1, 0xFF00FF, {}, true};
+    const XPen pens[] = {red, blue, wide, blue, dashed, red, flat, blue};
+    // Every slope, both directions, points, and lines that leave the picture.
+    const XDevicePoint ends[][2] = {{{3, 3}, {60, 3}},      {{60, 5}, {3, 5}},    {{4, 8}, {4, 70}},
+                                    {{10, 10}, {70, 70}},   {{70, 10}, {10, 70}}, {{5, 50}, {75, 37}},
+                                    {{20, 76}, {27, 2}},    {{33, 33}, {33, 33}}, {{-20, 40}, {95, 47}},
+                                    {{40, -30}, {45, 120}}, {{-5, -5}, {-1, -1}}, {{79, 79}, {79, 79}},
+                                    {{12, 60}, {13, 20}},   {{50, 20}, {52, 21}}, {{0, 79}, {79, 0}}};
+    int i = 0;
+    for (const auto& e : ends)
+        for (int k = 0; k < 2; ++k)
+            strokes.push_back({pens[(i++) % std::size(pens)], e[0], e[1]});
+
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        QImage mine(80, 80, format), painters(80, 80, format);
+        mine.fill(Qt::white);
+        painters.fill(Qt::white);
+        {
+            QPainter painter(&mine);
+            XPainterDevice dc(painter);
+            for (const Stroke& s : strokes) {
+                const XPen previous = dc.SelectPen(s.pen);
+                dc.DrawLine(s.a, s.b);
+                dc.SelectPen(previous);
+            }
+        }
+        {
+            QPainter painter(&painters);
+            for (const Stroke& s : strokes) {
+                const std::uint32_t c = s.pen.color;
+                QPen pen(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+                pen.setWidth(s.pen.width);
+                pen.setCapStyle(s.pen.flatCaps ? Qt::FlatCap : Qt::SquareCap);
+                if (s.pen.style == XPen::kDash) pen.setStyle(Qt::DashLine);
+                painter.setPen(pen);
+                if (s.a == s.b)
+                    painter.drawPoint(s.a.x, s.a.y);
+                else
+                    painter.drawLine(s.a.x, s.a.y, s.b.x, s.b.y);
+            }
+        }
+        int differing = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x)
+                differing += mine.pixel(x, y) != painters.pixel(x, y);
+        EXPECT_EQ(differing, 0) << "format " << format;
+    }
+}
+
+// A text under two pixels is left out of a screen picture; from two pixels
+// on, and on a printer whatever its size, it is drawn.
+TEST(PainterDevice, TextsUnderTwoPixelsAreLeftOutOfTheScreen) {
+    struct Case {
+        int height;
+        bool printing, inked;
+    } cases[] = {{-1, false, false}, {-2, false, true}, {-12, false, true}, {-1, true, true}};
+    for (const Case& c : cases) {
+        QImage image(60, 30, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            XPainterDevice dc(painter, c.printing);
+            XFontRecord font;
+            font.height = c.height;
+            font.faceName = "DejaVu Sans";
+            dc.SelectFont(font);
+            dc.SetTextColor(0);
+            // The same font twice: the second is the one made before.
+            dc.SelectFont(font);
+            dc.TextOut(2, 2, "WWWWWWWWWWWWWWW");
+        }
+        int inked = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x)
+                inked += image.pixel(x, y) != qRgb(255, 255, 255);
+        EXPECT_EQ(inked > 0, c.inked) << c.height << " " << c.printing;
+    }
+}
+
 namespace {
 
 class RecordingVector : public XVectorDevice {

@@ -104,4 +104,36 @@ TEST(SpatialIndex, AQueryFindsWhatABruteForceWalkFindsInOrder) {
     EXPECT_TRUE(none.empty());
 }
 
+// Drawings laid out along a line, on one point, or far from the origin keep
+// a grid of a few cells an item and answer as a walk does.
+TEST(SpatialIndex, DegenerateLayoutsAnswerAsAWalkDoes) {
+    struct Layout {
+        const char* name;
+        double x0, y0, dx, dy;
+    } layouts[] = {{"line", 0, 5, 0.37, 0},
+                   {"column", -3, 0, 0, 1e-7},
+                   {"point", 2, 2, 0, 0},
+                   {"far", 6.5e6, -1e9, 1e3, 7e2}};
+    for (const Layout& l : layouts) {
+        std::vector<SpatialIndex::Item> items;
+        for (std::uint64_t k = 0; k < 2000; ++k) {
+            const double x = l.x0 + l.dx * double(k % 700), y = l.y0 + l.dy * double(k % 900);
+            items.push_back({k, {x, y, x, y}});
+        }
+        items.push_back({5000, {std::nan(""), 0, 0, 0}}); // never met
+        SpatialIndex index;
+        index.Build(items);
+        for (const auto& q : {items[3], items[650], items[1999]}) {
+            const double x = q.box[0], y = q.box[1], r = 3 * (l.dx + l.dy) + 1e-9;
+            std::vector<std::uint64_t> found, expected;
+            index.Query(x - r, y - r, x + r, y + r, [&](std::uint64_t k) { found.push_back(k); });
+            for (const auto& i : items)
+                if (i.box[0] <= x + r && i.box[2] >= x - r && i.box[1] <= y + r && i.box[3] >= y - r)
+                    expected.push_back(i.key);
+            EXPECT_EQ(found, expected) << l.name;
+            EXPECT_FALSE(found.empty()) << l.name;
+        }
+    }
+}
+
 } // namespace

@@ -178,6 +178,51 @@ TEST_F(GsDeviceTest, APanByWholePixelsScrollsTheKeptPicture) {
     EXPECT_FALSE(device.Stats().lastWasScroll);
 }
 
+// Pans every way over a drawing wider than the view, the drawing changing
+// between them: each scrolled picture is the picture drawn from nothing by
+// a second device with the same view (the strips come from the index of the
+// boxes, which follows the entities that move).
+TEST_F(GsDeviceTest, PansEveryWayGiveThePictureDrawnFromNothing) {
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> at(-150, 250), d(-15, 15);
+    std::vector<ObjectId> ids;
+    for (int i = 0; i < 400; ++i) {
+        const double x = at(random), y = at(random);
+        ids.push_back(AddLine({x, y, 0}, {x + d(random), y + d(random), 0}, short(1 + i % 6)));
+    }
+    GsDevice fresh(&db);
+    fresh.SetOutputRect(0, 0, 100, 100);
+    fresh.SetBackgroundColor(0);
+    Paint();
+    const struct {
+        int dx, dy;
+        bool moveOne;
+    } steps[] = {{9, 5, false},   {-13, 2, false}, {0, -7, false}, {4, 0, true},
+                 {-6, -6, false}, {11, 13, false}, {-3, 8, true},  {0, 0, false}};
+    int scrolls = 0;
+    for (const auto& step : steps) {
+        if (step.moveOne) {
+            // A line moved into the middle of the view.
+            db.Open<DbLine>(ids[static_cast<std::size_t>(scrolls)], OpenMode::ForWrite)
+                ->SetStartPoint(Point3d(50, 50, 0));
+            Paint();
+        }
+        device.ActiveView().PanDevice(step.dx, step.dy);
+        const QImage scrolled = Paint();
+        scrolls += device.Stats().lastWasScroll;
+        fresh.ActiveView() = device.ActiveView();
+        fresh.Regenerate();
+        QImage full(100, 100, QImage::Format_RGB32);
+        full.fill(Qt::gray);
+        {
+            QPainter p(&full);
+            fresh.Update(p);
+        }
+        EXPECT_EQ(scrolled, full) << step.dx << " " << step.dy;
+    }
+    EXPECT_GE(scrolls, 6);
+}
+
 // A sheet of 200 x 100 mm with one viewport onto model space, shown at
 // 2 pixels a millimetre in a 440 x 220 window.
 struct PaperLayoutTest : GsDeviceTest {

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -358,6 +359,120 @@ TEST_F(Snap, LabelsFollowTheSwitchesAndThePickShowsItsMarkers) {
     const double survey[3] = {-0.3, 0, 0};
     view.Transform().WorldToScreen(survey, p);
     EXPECT_EQ(image.pixelColor(p.x + 2, p.y + 2), QColor(255, 0, 255));
+}
+
+// The marks laid out once and put down again are the marks drawn afresh
+// (a picture recorder's painter draws them afresh), and they follow what
+// changes: an observation added, one moved and told, the view panned.
+TEST_F(Snap, KeptMarksAreTheMarksDrawnAfresh) {
+    kst::test::EnsureApplication();
+    view.m_bNumptVisee = view.m_bNumptPoint = view.m_bNumptStation = 1;
+    Visee("S1.1", -0.5, 0.2, 0)->m_strStation = "S1";
+    CVisee* known = Visee("K12", 0, 0.2, 0);
+    known->m_nFlags = 0x1;
+    Visee("G", 0.5, 0.2, 0)->m_nFlags = 0x8001;
+    Visee("LOIN", 0.98, -0.3, 0); // its name runs out of the window
+    Visee("", -0.2, -0.4, 0);     // a cross without a name
+    Station("S1", 0, -0.2, 0);
+    Station("S2", -0.9, 0.45, 0);
+    auto kept = [&] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view.DrawOverlay(painter);
+        return image;
+    };
+    auto afresh = [&] {
+        QPicture recorded;
+        {
+            QPainter painter(&recorded);
+            view.DrawOverlay(painter);
+        }
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        recorded.play(&painter);
+        return image;
+    };
+    // The marks as plain painter calls draw them, one after the other.
+    auto plain = [&] {
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(Qt::white);
+        QFont font;
+        font.setPixelSize(12);
+        painter.setFont(font);
+        auto mark = [&](double x, double y, const std::string& name) {
+            const double w[3] = {x, y, 0};
+            XDevicePoint p;
+            view.Transform().WorldToScreen(w, p);
+            painter.setPen(QPen(QColor(255, 0, 0), 1));
+            painter.drawLine(p.x - 3, p.y, p.x + 3, p.y);
+            painter.drawLine(p.x, p.y - 3, p.x, p.y + 3);
+            if (name.empty()) return;
+            painter.setPen(Qt::black);
+            painter.drawText(p.x + 6, p.y - 10, QString::fromStdString(name));
+        };
+        for (std::size_t i = 0; i < doc.GetViseeCount(); ++i)
+            mark(doc.GetViseeAt(i)->m_dXpt, doc.GetViseeAt(i)->m_dYpt, doc.GetViseeAt(i)->m_strPoint);
+        for (std::size_t i = 0; i < doc.GetStationCount(); ++i)
+            mark(doc.GetStationAt(i)->m_dXst, doc.GetStationAt(i)->m_dYst, doc.GetStationAt(i)->m_strNumSt);
+        return image;
+    };
+    const QImage first = kept();
+    EXPECT_EQ(first, plain());
+    EXPECT_EQ(first, afresh());
+    EXPECT_EQ(kept(), first); // from the kept picture
+    QImage white(200, 100, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    EXPECT_NE(first, white);
+
+    Visee("NEUF", 0.3, -0.3, 0);
+    const QImage added = kept();
+    EXPECT_NE(added, first);
+    EXPECT_EQ(added, afresh());
+
+    known->m_dXpt = -0.3;
+    view.OnUpdate(nullptr, 2, nullptr);
+    const QImage moved = kept();
+    EXPECT_NE(moved, added);
+    EXPECT_EQ(moved, plain());
+    EXPECT_EQ(moved, afresh());
+
+    view.gs.PanDevice(7, -3);
+    const QImage panned = kept();
+    EXPECT_NE(panned, moved);
+    EXPECT_EQ(panned, afresh());
+}
+
+// Marks closer together than a pixel are one pixel, without their names; a
+// mark alone in its pixel keeps its cross and name.
+TEST_F(Snap, MarksWithinAPixelAreOnePixel) {
+    kst::test::EnsureApplication();
+    view.m_bNumptVisee = view.m_bNumptPoint = view.m_bNumptStation = 1;
+    Visee("A", 0.301, 0.2, 0);
+    Visee("B", 0.302, 0.2, 0);
+    Visee("C", -0.3, 0.2, 0);
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        view.DrawOverlay(painter);
+    }
+    XDevicePoint crowded, alone;
+    const double a[3] = {0.301, 0.2, 0}, c[3] = {-0.3, 0.2, 0};
+    view.Transform().WorldToScreen(a, crowded);
+    view.Transform().WorldToScreen(c, alone);
+    EXPECT_EQ(image.pixelColor(crowded.x, crowded.y), QColor(255, 0, 0));
+    EXPECT_EQ(image.pixelColor(crowded.x + 2, crowded.y), QColor(Qt::white));
+    int inked = 0;
+    for (int y = crowded.y - 14; y < crowded.y; ++y)
+        for (int x = crowded.x + 5; x < crowded.x + 20; ++x)
+            inked += image.pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_EQ(inked, 0); // no name
+    EXPECT_EQ(image.pixelColor(alone.x + 3, alone.y), QColor(255, 0, 0));
 }
 
 } // namespace
