@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -36,9 +38,14 @@ struct Fixture {
     std::vector<std::string> tokens;
 };
 
+// Held until main closes it: the document writes its settings on closing,
+// through the string table's per-thread buffers, which are gone once main has
+// returned.
+std::unique_ptr<Fixture> g_fixture;
+
 Fixture& Shared() {
-    static Fixture f;
-    return f;
+    if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
 }
 
 void BM_ParseCodeTokens(benchmark::State& state) {
@@ -73,3 +80,14 @@ void BM_FindCodeOnly(benchmark::State& state) {
 BENCHMARK(BM_FindCodeOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() / "kst-bench-codes", ignored);
+    return 0;
+}

@@ -1,11 +1,13 @@
 // Writing and reading a large DGN drawing: 1,000,000 lines on four levels.
-// The peer figure is `ogrinfo -ro -al -so` on the file written here
-// (BM_OgrinfoSummary runs it when gdal-bin is installed).
+// The peer figure is GDAL's DGN driver reading every feature of the file
+// written here, geometry included.
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -62,17 +64,27 @@ void BM_ReadDgn(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadDgn)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_OgrinfoSummary(benchmark::State& state) {
-    if (!std::filesystem::exists("/usr/bin/ogrinfo")) {
-        state.SkipWithError("gdal-bin is not installed");
-        return;
-    }
+void BM_GdalReadFeatures(benchmark::State& state) {
     if (!std::filesystem::exists(BenchFile())) DgnWriter::Write(*BuildLarge(), BenchFile());
-    const std::string command =
-        "/usr/bin/ogrinfo -ro -al -so '" + BenchFile().string() + "' > /dev/null 2>&1";
-    for (auto _ : state)
-        benchmark::DoNotOptimize(std::system(command.c_str()));
+    GDALAllRegister();
+    std::size_t features = 0;
+    for (auto _ : state) {
+        features = 0;
+        GDALDatasetUniquePtr ds(GDALDataset::Open(BenchFile().c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+        if (!ds) {
+            state.SkipWithError("GDAL cannot open the DGN file");
+            return;
+        }
+        for (OGRLayer* layer : ds->GetLayers()) {
+            layer->ResetReading();
+            for (const auto& feature : *layer) {
+                benchmark::DoNotOptimize(feature->GetGeometryRef());
+                ++features;
+            }
+        }
+    }
+    state.counters["features"] = double(features);
 }
-BENCHMARK(BM_OgrinfoSummary)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GdalReadFeatures)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

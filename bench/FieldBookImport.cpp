@@ -1,6 +1,7 @@
-// Field books of 100,000 lines imported into an empty site: a GSI file and a
-// numbered-word file, each a station every hundred lines and a complete
-// sight on every other line, written by the fixture script of the tests;
+// Field books of 10,000, 100,000 and 1,000,000 lines imported into an empty
+// site: a GSI file and a numbered-word file, each a station every hundred
+// lines and a complete sight on every other line, written by the fixture
+// script of the tests, whose time per line should not grow with the size;
 // and two GSI16 files with a code on every sight, one with accented codes
 // and one without, whose times should stay close (each field converted
 // alone costs little more than a plain copy).
@@ -32,7 +33,7 @@ const std::filesystem::path& BenchFolder() {
 }
 
 template <int (*Reader)(CKestDoc&, const std::string&)>
-void BM_Import(benchmark::State& state, const char* name) {
+void BM_Import(benchmark::State& state, const std::string& name, std::int64_t lines) {
     const std::string path = (BenchFolder() / name).string();
     std::int64_t sights = 0;
     for (auto _ : state) {
@@ -48,25 +49,35 @@ void BM_Import(benchmark::State& state, const char* name) {
         state.ResumeTiming();
     }
     state.counters["sights"] = static_cast<double>(sights);
-    state.SetItemsProcessed(state.iterations() * 100000);
+    state.SetItemsProcessed(state.iterations() * lines);
+    // Seconds per line, printed with its prefix (2.2u is 2.2 microseconds).
+    state.counters["per_line"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * lines),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ImportGsi(benchmark::State& state) {
-    BM_Import<ImportCarnetLeica>(state, "bench.gsi");
+    BM_Import<ImportCarnetLeica>(state, "bench-" + std::to_string(state.range(0)) + ".gsi", state.range(0));
 }
 void BM_ImportNumberedWords(benchmark::State& state) {
-    BM_Import<ImportCarnetGeotronics>(state, "bench.aga");
+    BM_Import<ImportCarnetGeotronics>(state, "bench-" + std::to_string(state.range(0)) + ".aga",
+                                      state.range(0));
 }
 void BM_ImportGsi16Plain(benchmark::State& state) {
-    BM_Import<ImportCarnetLeica>(state, "bench16.gsi");
+    BM_Import<ImportCarnetLeica>(state, "bench16.gsi", 100000);
 }
 void BM_ImportGsi16Accents(benchmark::State& state) {
-    BM_Import<ImportCarnetLeica>(state, "bench16-accents.gsi");
+    BM_Import<ImportCarnetLeica>(state, "bench16-accents.gsi", 100000);
 }
 
 } // namespace
 
-BENCHMARK(BM_ImportGsi)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportNumberedWords)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportGsi)->Unit(benchmark::kMillisecond)->Arg(10000)->Arg(100000)->Arg(1000000)->Iterations(3);
+BENCHMARK(BM_ImportNumberedWords)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(3);
 BENCHMARK(BM_ImportGsi16Plain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportGsi16Accents)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,6 +6,7 @@
 #include "document/ToleranceClasses.h"
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
+#include "document/XPointNameIndex.h"
 #include "instruments/LinkKinds.h"
 #include "platform/text/Text.h"
 #include "settings/CodeGenerationSections.h"

@@ -72,6 +72,7 @@ class CReceptionCarnetDialog;
 class XCode;
 class XCodeEntryView;
 class XInsert;
+class XPointNameIndex;
 namespace platform::drawing {
 class Editor;
 }
@@ -1140,7 +1141,7 @@ private:
     // The sightings of each point name in field-book order, kept while an
     // import runs (m_nImportDepth > 0) and valid while its revision is the
     // observation array's. ViseesOfPoint answers null outside an import.
-    std::unordered_map<std::string, std::vector<CVisee*>, XNameHash, std::equal_to<>> m_viseesByPoint;
+    std::unique_ptr<XPointNameIndex> m_pViseesByPoint;
     std::uint64_t m_viseeIndexRevision = ~std::uint64_t{0};
     int m_nImportDepth = 0;
     const std::vector<CVisee*>* ViseesOfPoint(std::string_view point);

@@ -8,6 +8,7 @@
 
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XPointNameIndex.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
 
@@ -63,30 +64,27 @@ void CKestDoc::BeginFieldBookImport() {
 
 void CKestDoc::EndFieldBookImport() {
     if (m_nImportDepth > 0 && --m_nImportDepth == 0) {
-        m_viseesByPoint.clear();
+        m_pViseesByPoint.reset();
         m_viseeIndexRevision = ~std::uint64_t{0};
     }
 }
 
 const std::vector<CVisee*>* CKestDoc::ViseesOfPoint(std::string_view point) {
     if (m_nImportDepth == 0) return nullptr;
+    if (!m_pViseesByPoint) m_pViseesByPoint = std::make_unique<XPointNameIndex>();
     if (m_viseeIndexRevision != m_arrVisees.Revision()) {
-        m_viseesByPoint.clear();
+        m_pViseesByPoint->Clear();
+        m_pViseesByPoint->Reserve(static_cast<std::size_t>(m_arrVisees.GetCount()));
         for (const auto& v : m_arrVisees.Vector())
-            if (v) m_viseesByPoint[v->m_strPoint].push_back(v.get());
+            if (v) m_pViseesByPoint->Add(v->m_strPoint, v.get());
         m_viseeIndexRevision = m_arrVisees.Revision();
     }
-    static const std::vector<CVisee*> none;
-    auto it = m_viseesByPoint.find(point);
-    return it == m_viseesByPoint.end() ? &none : &it->second;
+    return &m_pViseesByPoint->Find(point);
 }
 
 void CKestDoc::NoteViseeAppended(CVisee* visee, std::uint64_t revisionBefore) {
-    if (m_nImportDepth == 0 || m_viseeIndexRevision != revisionBefore) return;
-    auto it = m_viseesByPoint.find(std::string_view(visee->m_strPoint));
-    if (it == m_viseesByPoint.end())
-        it = m_viseesByPoint.emplace(visee->m_strPoint, std::vector<CVisee*>{}).first;
-    it->second.push_back(visee);
+    if (m_nImportDepth == 0 || !m_pViseesByPoint || m_viseeIndexRevision != revisionBefore) return;
+    m_pViseesByPoint->Add(visee->m_strPoint, visee);
     m_viseeIndexRevision = m_arrVisees.Revision();
 }
 
@@ -154,7 +152,9 @@ int CKestDoc::AddStation(std::unique_ptr<CStationVavo>& station, std::ptrdiff_t 
 int CKestDoc::AddVisee(std::unique_ptr<CVisee>& visee, std::ptrdiff_t position, std::uint32_t mergeFlags,
                        CVisee** kept) {
     MarkDataModified();
-    visee->m_strPoint = std::string(platform::text::Trim(visee->m_strPoint));
+    if (const std::string_view point = platform::text::Trim(visee->m_strPoint);
+        point.size() != visee->m_strPoint.size())
+        visee->m_strPoint = std::string(point);
 
     // A known point imported without its sighting merges into the existing
     // sightings of that point.

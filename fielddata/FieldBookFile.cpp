@@ -16,7 +16,16 @@ bool XFieldBookFile::Open(CKestDoc& doc, const std::string& path) {
     std::error_code ec;
     std::ifstream in;
     if (!std::filesystem::is_directory(path, ec)) in.open(path, std::ios::binary);
-    if (in) m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in) {
+        // Whole blocks at a time: a byte-by-byte copy costs more than the
+        // reading of a large field book.
+        m_bytes.clear();
+        if (const auto size = std::filesystem::file_size(path, ec); !ec) m_bytes.reserve(size);
+        char block[1 << 16];
+        while (in.read(block, sizeof block) || in.gcount() > 0)
+            m_bytes.append(block, static_cast<std::size_t>(in.gcount()));
+        if (!in.bad()) in.clear();
+    }
     if (!in.is_open() || in.bad()) {
         AskFieldBook(Format("Impossible d'ouvrir le fichier %s", path.c_str()), kMbIconError);
         return false;

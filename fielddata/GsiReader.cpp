@@ -51,10 +51,10 @@ template <class OnWord> bool ForEachGsiWord(std::string_view line, OnWord&& onWo
     for (std::size_t pos = 0; pos + 5 < line.size(); pos += length) {
         std::string_view word = line.substr(pos, length);
         XGsiWord w;
-        w.index = static_cast<int>(platform::text::ToLong(word.substr(0, 2)));
-        if (!aligned || word.size() < 2 || !std::isdigit(static_cast<unsigned char>(word[0])) ||
-            !std::isdigit(static_cast<unsigned char>(word[1])))
-            w.index = -1;
+        w.index = -1;
+        if (aligned && word.size() >= 2 && std::isdigit(static_cast<unsigned char>(word[0])) &&
+            std::isdigit(static_cast<unsigned char>(word[1])))
+            w.index = (word[0] - '0') * 10 + (word[1] - '0');
         w.unit = word[5];
         w.sign = word.size() > 6 && word[6] == '-' ? -1.0 : 1.0;
         // The last word of a line may lack its separating blank; a word of
@@ -131,8 +131,10 @@ XGsiDamage DamageOf(std::string_view line) {
     return d;
 }
 
-double Converted(const XGsiWord& w) {
-    const double n = ToDouble(w.text) * w.sign;
+// The word's number converted by its unit digit; data is its text read as
+// a number (ToDouble(w.text)).
+double Converted(const XGsiWord& w, double data) {
+    const double n = data * w.sign;
     switch (w.unit) {
     case '0':
         return n / 1000;
@@ -176,8 +178,8 @@ int Decode(CKestDoc& doc, std::string_view line, CStationVavo*& station, std::un
 
     const bool any = ForEachGsiWord(line, [&](const XGsiWord& w) {
         if (Unreadable(w)) return true;
-        const double number = Converted(w);
         const double data = ToDouble(w.text);
+        const double number = Converted(w, data);
         switch (w.index) {
         case 11: {
             if (fileMode) {

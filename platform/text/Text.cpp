@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iconv.h>
@@ -206,12 +207,46 @@ std::string FromDouble(double value, int decimals) {
     return Format("%.*lf", decimals, value);
 }
 
+namespace {
+
+// A signed whole number of at most maxDigits digits and nothing else: the
+// bulk of what files hold, read without the C library (whose answer it is:
+// such a number is exact in a double and in a long). -0 keeps its sign.
+bool ReadWhole(std::string_view text, std::size_t maxDigits, bool& negative, std::uint64_t& value) {
+    negative = false;
+    if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > maxDigits) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+} // namespace
+
 double ToDouble(std::string_view text) {
+    bool negative = false;
+    std::uint64_t whole = 0;
+    if (ReadWhole(text, 15, negative, whole)) {
+        const double value = static_cast<double>(whole);
+        return negative ? -value : value;
+    }
     std::string s(text);
     return strtod_l(s.c_str(), nullptr, CLocale());
 }
 
 long ToLong(std::string_view text) {
+    bool negative = false;
+    std::uint64_t whole = 0;
+    if (ReadWhole(text, 18, negative, whole)) {
+        const long value = static_cast<long>(whole);
+        return negative ? -value : value;
+    }
     std::string s(text);
     return strtol_l(s.c_str(), nullptr, 10, CLocale());
 }

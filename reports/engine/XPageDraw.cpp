@@ -235,6 +235,8 @@ void DrawLogo(XReportDC& dc, const std::string& path, XReportRect r) {
     dc.Painter().drawImage(QRect(r.left, r.top, r.Width(), r.Height()), image);
 }
 
+const std::string kStandard = "Standard";
+
 } // namespace
 
 bool XPageVar::Draw(XReportDC& dc, int pass) {
@@ -257,25 +259,22 @@ bool XPageVar::Draw(XReportDC& dc, int pass) {
         return true;
     }
     QPainter& p = dc.Painter();
-    p.save();
-    p.setFont(dc.CurrentFont());
-    p.setPen(ReportColor(m_Color1));
-    p.setBackgroundMode(Qt::TransparentMode);
-    const std::string format = m_Format.empty() ? std::string("Standard") : m_Format;
+    dc.ApplyTextStyle();
+    const std::string& format = m_Format.empty() ? kStandard : m_Format;
     if (isText && m_Size > 0) {
+        const XFormat* f = dc.ValueFormat(format, 5);
         int y = 0;
         for (const std::string& line : SplitCrLf(m_pValue->m_strText)) {
             if (line.empty() || r.top + y >= r.bottom) break;
-            XFormat::DrawValue(p, 5, &line, format, QRect(r.left, r.top + y, r.Width(), tm.height));
+            if (f) f->Draw(p, 5, &line, QRect(r.left, r.top + y, r.Width(), tm.height));
             y += tm.height + tm.externalLeading;
         }
     } else if (isText) {
         const std::string line = CrLfToBlanks(m_pValue->m_strText);
-        XFormat::DrawValue(p, 5, &line, format, QRect(r.left, r.top, r.Width(), r.Height()));
-    } else {
-        XFormat::DrawValue(p, m_pValue->m_nType, m_pValue->Address(), format,
-                           QRect(r.left, r.top, r.Width(), r.Height()));
+        if (const XFormat* f = dc.ValueFormat(format, 5))
+            f->Draw(p, 5, &line, QRect(r.left, r.top, r.Width(), r.Height()));
+    } else if (const XFormat* f = dc.ValueFormat(format, m_pValue->m_nType)) {
+        f->Draw(p, m_pValue->m_nType, m_pValue->Address(), QRect(r.left, r.top, r.Width(), r.Height()));
     }
-    p.restore();
     return true;
 }

@@ -156,6 +156,11 @@ bool XPrinter::PrintAbortProc() {
     auto& state = State();
     QCoreApplication* app = QCoreApplication::instance();
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    // The queue is pumped every 20 ms, not after every object of a long
+    // report: the cancel button still answers at once.
+    thread_local QElapsedTimer sinceLast;
+    if (sinceLast.isValid() && sinceLast.elapsed() < 20) return !state.aborted;
+    sinceLast.start();
     // A bounded moment: at most 49 rounds and 100 ms, so that a busy
     // program still prints.
     QElapsedTimer clock;

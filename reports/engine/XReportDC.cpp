@@ -1,5 +1,7 @@
 #include "reports/engine/XReportDC.h"
 
+#include "settings/XFormat.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
@@ -23,8 +25,32 @@ bool XReportRect::Intersects(const XReportRect& o) const {
 
 XReportDC::XReportDC(QPainter& painter, bool printing, int dpiX, int dpiY, int offsetX, int offsetY)
     : XPainterDevice(painter, printing), m_painter(painter), m_dpiX(dpiX > 0 ? dpiX : 96),
-      m_dpiY(dpiY > 0 ? dpiY : 96), m_offsetX(offsetX), m_offsetY(offsetY) {
+      m_dpiY(dpiY > 0 ? dpiY : 96), m_offsetX(offsetX), m_offsetY(offsetY), m_painterFont(painter.font()),
+      m_painterPen(painter.pen()), m_painterBackground(painter.backgroundMode()) {
     ApplyMapping();
+}
+
+XReportDC::~XReportDC() {
+    if (!m_painter.isActive()) return;
+    if (m_painter.font() != m_painterFont) m_painter.setFont(m_painterFont);
+    if (m_painter.pen() != m_painterPen) m_painter.setPen(m_painterPen);
+    if (m_painter.backgroundMode() != m_painterBackground) m_painter.setBackgroundMode(m_painterBackground);
+}
+
+void XReportDC::ApplyTextStyle() {
+    if (m_painter.font() != m_font) m_painter.setFont(m_font);
+    if (const QPen pen(ReportColor(m_color)); m_painter.pen() != pen) m_painter.setPen(pen);
+    if (m_painter.backgroundMode() != Qt::TransparentMode) m_painter.setBackgroundMode(Qt::TransparentMode);
+}
+
+const XFormat* XReportDC::ValueFormat(const std::string& definition, int typeCode) {
+    auto [it, made] = m_formats.try_emplace({definition, typeCode});
+    if (made) {
+        auto format = std::make_unique<XFormat>();
+        if (format->Create(definition, typeCode) || format->Create("Standard", typeCode))
+            it->second = std::move(format);
+    }
+    return it->second.get();
 }
 
 void XReportDC::ApplyMapping() {
@@ -66,18 +92,24 @@ QFont XReportDC::MakeFont(const XFontRecord& font) {
 }
 
 void XReportDC::SelectReportFont(const XFontRecord& font) {
-    m_font = MakeFont(font);
     m_escapement = font.escapement;
+    for (const XMadeFont& made : m_fonts)
+        if (made.record == font) {
+            m_font = made.font;
+            m_metrics = made.metrics;
+            return;
+        }
+    m_font = MakeFont(font);
+    const QFontMetrics fm(m_font);
+    m_metrics.height = fm.height();
+    m_metrics.ascent = fm.ascent();
+    m_metrics.internalLeading = std::max(0, fm.height() - m_font.pixelSize());
+    m_metrics.externalLeading = std::max(0, fm.leading());
+    m_fonts.push_back({font, m_font, m_metrics});
 }
 
 XTextMetrics XReportDC::Metrics() const {
-    const QFontMetrics fm(m_font);
-    XTextMetrics m;
-    m.height = fm.height();
-    m.ascent = fm.ascent();
-    m.internalLeading = std::max(0, fm.height() - m_font.pixelSize());
-    m.externalLeading = std::max(0, fm.leading());
-    return m;
+    return m_metrics;
 }
 
 void XReportDC::TextExtent(const std::string& text, int& cx, int& cy) const {

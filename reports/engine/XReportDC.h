@@ -11,11 +11,18 @@
 
 #include <QFont>
 
+#include <QPen>
+
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QPainter;
 class QRect;
+class XFormat;
 
 struct XReportRect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -38,6 +45,10 @@ public:
     // painter's origin is the printable area's corner, logical 0,0 the
     // sheet's.
     XReportDC(QPainter& painter, bool printing, int dpiX, int dpiY, int offsetX = 0, int offsetY = 0);
+    // The painter gets back the font, pen and background mode it came with.
+    ~XReportDC() override;
+    XReportDC(const XReportDC&) = delete;
+    XReportDC& operator=(const XReportDC&) = delete;
 
     QPainter& Painter() { return m_painter; }
     int DpiX() const { return m_dpiX; }
@@ -60,6 +71,14 @@ public:
     // clipped to the rectangle.
     void TextOutClipped(int x, int y, const std::string& text, const XReportRect& clip);
     void SetReportTextColor(std::uint32_t color) { m_color = color; }
+    // The painter set for values: the current font, the text colour, no
+    // background. What is already so is left alone, so that a run of cells
+    // of one style sets the painter once.
+    void ApplyTextStyle();
+    // The display format of that definition and value type, parsed once for
+    // the surface ("Standard" when the definition does not parse; null when
+    // neither does).
+    const XFormat* ValueFormat(const std::string& definition, int typeCode);
 
     // Outline with a pen (width 0 is the thinnest line; negative: none) and
     // a fill (transparent: none).
@@ -83,8 +102,20 @@ private:
     int m_originX = 0, m_originY = 0;
     bool m_ruleEscape = false;
     QFont m_font;
+    XTextMetrics m_metrics;
     int m_escapement = 0;
     std::uint32_t m_color = 0;
+    // Each font of the surface made and measured once.
+    struct XMadeFont {
+        XFontRecord record;
+        QFont font;
+        XTextMetrics metrics;
+    };
+    std::vector<XMadeFont> m_fonts;
+    std::map<std::pair<std::string, int>, std::unique_ptr<XFormat>> m_formats;
+    QFont m_painterFont;
+    QPen m_painterPen;
+    Qt::BGMode m_painterBackground;
 };
 
 QColor ReportColor(std::uint32_t colorref);

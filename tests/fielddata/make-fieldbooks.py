@@ -3,8 +3,9 @@
 the import benchmark, from the record layouts of each format.
 
     make-fieldbooks.py <folder>            the fixtures (good and damaged lines)
-    make-fieldbooks.py --bench <folder>    100,000-line GSI and numbered-word files, and GSI16
-                                           files with and without accented codes
+    make-fieldbooks.py --bench <folder>    GSI and numbered-word files of 10,000, 100,000 and
+                                           1,000,000 lines, and 100,000-line GSI16 files with
+                                           and without accented codes
 """
 import os
 import sys
@@ -176,20 +177,22 @@ def psion(folder):
 
 
 def bench(folder):
-    lines = []
-    for i in range(100000):
-        if i % 100 == 0:
-            lines.append(gsi(41, 1) + gsi(42, "S%d" % (i // 100)) + gsi(43, 1550))
-        else:
-            lines.append(gsi(11, i) + gsi(21, 12345678 + i, "2") + gsi(22, 9900000, "2") + gsi(31, 12345, "0"))
-    write(folder, "bench.gsi", lines)
-    lines = []
-    for i in range(100000):
-        if i % 100 == 0:
-            lines.append("2=S%d 3=1.55" % (i // 100))
-        else:
-            lines.append("5=%d 4=MUR 7=%.4f 8=99.8765 9=25.432" % (i, (i * 0.37) % 400))
-    write(folder, "bench.aga", lines)
+    for count in (10000, 100000, 1000000):
+        lines = []
+        for i in range(count):
+            if i % 100 == 0:
+                lines.append(gsi(41, 1) + gsi(42, "S%d" % (i // 100)) + gsi(43, 1550))
+            else:
+                lines.append(gsi(11, i) + gsi(21, 12345678 + i, "2") + gsi(22, 9900000, "2")
+                             + gsi(31, 12345, "0"))
+        write(folder, "bench-%d.gsi" % count, lines)
+        lines = []
+        for i in range(count):
+            if i % 100 == 0:
+                lines.append("2=S%d 3=1.55" % (i // 100))
+            else:
+                lines.append("5=%d 4=MUR 7=%.4f 8=99.8765 9=25.432" % (i, (i * 0.37) % 400))
+        write(folder, "bench-%d.aga" % count, lines)
     # GSI16 with a code on every sight, accented or not: the same bytes but
     # for the letters, so that the two files cost the same to cut.
     for name, codes in (("bench16-accents.gsi", ["RÉF", "ÉCLAIRAGE", "FOSSÉ", "BÂTIMENT", "CHÊNE"]),

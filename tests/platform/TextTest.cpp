@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
 
 using namespace platform::text;
 
@@ -74,6 +76,38 @@ TEST(Numbers, ReadAndWrittenWithAPointWhateverTheLocale) {
     EXPECT_EQ(ToLong("42abc"), 42);
     EXPECT_EQ(ToLong(""), 0);
     if (fr) std::setlocale(LC_NUMERIC, "C");
+}
+
+// Whole numbers take a shorter road than the C library's: they must come
+// out as it reads them, sign of zero, overflow and limits included.
+TEST(Numbers, WholeNumbersReadAsTheCLibraryReadsThem) {
+    const char* const cases[] = {"0",
+                                 "-0",
+                                 "+0",
+                                 "+12",
+                                 "007",
+                                 "-42",
+                                 "123456789012345",
+                                 "-999999999999999",
+                                 "1234567890123456",
+                                 "99999999999999999999",
+                                 "-",
+                                 "+",
+                                 "+-1",
+                                 "12 ",
+                                 " 12",
+                                 "1e5",
+                                 "9223372036854775807",
+                                 "-9223372036854775808",
+                                 "999999999999999999",
+                                 "0x1A"};
+    for (const char* text : cases) {
+        const double expected = std::strtod(text, nullptr);
+        const double read = ToDouble(text);
+        EXPECT_EQ(read, expected) << text;
+        EXPECT_EQ(std::signbit(read), std::signbit(expected)) << text;
+        EXPECT_EQ(ToLong(text), std::strtol(text, nullptr, 10)) << text;
+    }
 }
 
 TEST(Format, LongResultsAreNotCut) {

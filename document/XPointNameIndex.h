@@ -1,0 +1,52 @@
+// The sightings of each point name, in the order they were noted: what the
+// filing asks while a field book is imported (the sightings of a new
+// station's point, those a merge completes).
+//
+// The names sit in one flat table, probed by their hash, and the sightings
+// of one name are chained through an array: noting a sighting costs no
+// allocation of its own and about the same in a field book of a million
+// lines as in one of ten thousand, and emptying the index frees a handful of
+// blocks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CVisee;
+
+class XPointNameIndex {
+public:
+    void Clear();
+    // Room for that many sightings, of as many names, without growing.
+    void Reserve(std::size_t sightings);
+    // Notes the sighting under that name, after those noted before it.
+    void Add(std::string_view point, CVisee* visee);
+    // The sightings noted under that name, in their order; the list lasts
+    // until the next call.
+    const std::vector<CVisee*>& Find(std::string_view point) const;
+    std::size_t NameCount() const { return m_names.size(); }
+    std::size_t SightingCount() const { return m_visees.size(); }
+
+private:
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+    struct Name {
+        std::string text;
+        std::uint64_t hash = 0;
+        std::uint32_t first = kNone, last = kNone;
+    };
+    // The slot of that name: its own, or the empty one where it would go.
+    std::size_t Probe(std::string_view point, std::uint64_t hash) const;
+    void Rehash(std::size_t slots);
+
+    std::vector<Name> m_names;
+    std::vector<CVisee*> m_visees;
+    std::vector<std::uint32_t> m_next; // per sighting, the next of its name
+    // Each slot holds the high half of its name's hash and the name's place
+    // plus one (0: empty), so a probe reads another name only when the
+    // halves agree.
+    std::vector<std::uint64_t> m_slots;
+    mutable std::vector<CVisee*> m_found;
+};
