@@ -14,6 +14,9 @@
 namespace platform::drawing::dgn {
 
 constexpr std::size_t kTcbBytes = 1536;
+// The largest global origin, in units: 2^53 - 2^31, so that a point of the
+// plane about it still holds its units.
+constexpr double kMostOrigin = 9007197107257344.0;
 // The eight views of the control block: 118 bytes each from byte 46, a
 // flags word (bit 0 the view is on), the levels, then the lower-left corner
 // and the size of the box shown (three 32-bit coordinates each).

@@ -25,8 +25,6 @@ using namespace dgn;
 namespace {
 
 constexpr double kRadians = std::numbers::pi / 180.0;
-// The largest global origin, in units: 2^53 - 2^31.
-constexpr double kMostOrigin = 9007197107257344.0;
 
 std::string Number(double v) {
     char text[40];
@@ -152,9 +150,15 @@ private:
                 m_3d ? X(GetInt32(At(r, off + 8)), 2) : 0.0};
     }
     Point3d RealPointAt(const Raw& r, std::size_t off) const {
-        return {GetVaxDouble(At(r, off)) / m_uor + m_origin[0],
-                GetVaxDouble(At(r, off + 8)) / m_uor + m_origin[1],
-                m_3d ? GetVaxDouble(At(r, off + 16)) / m_uor + m_origin[2] : 0.0};
+        double units[3] = {GetVaxDouble(At(r, off)), GetVaxDouble(At(r, off + 8)),
+                           m_3d ? GetVaxDouble(At(r, off + 16)) : -m_origin[2] * m_uor};
+        // A point the plane's origin could not be put on would make a
+        // drawing that cannot be written back.
+        for (int a = 0; a < 3; ++a)
+            if (!(std::fabs(units[a] + m_origin[a] * m_uor) <= kMostOrigin))
+                Fail(r.offset + off + 8 * static_cast<std::size_t>(a), "point hors des limites du plan");
+        return {units[0] / m_uor + m_origin[0], units[1] / m_uor + m_origin[1],
+                m_3d ? units[2] / m_uor + m_origin[2] : 0.0};
     }
     double RotationAt(const Raw& r, std::size_t off) const {
         if (!m_3d) return GetInt32(At(r, off)) / 360000.0 * kRadians;

@@ -215,7 +215,8 @@ void Writer::Frame() {
     auto fits = [&](double uor) {
         if (!Fits(std::round(largest * uor))) return false;
         for (int a = 0; all.IsValid() && a < (m_3d ? 3 : 2); ++a)
-            if (!Fits(std::round((all.MinPoint()[a] - m_centre[a]) * uor)) ||
+            if (std::fabs(m_centre[a] * uor) > kMostOrigin ||
+                !Fits(std::round((all.MinPoint()[a] - m_centre[a]) * uor)) ||
                 !Fits(std::round((all.MaxPoint()[a] - m_centre[a]) * uor)))
                 return false;
         return true;

@@ -182,6 +182,11 @@ INSTANTIATE_TEST_SUITE_P(
                  return File(LineString({{-2000000000, 5}, {2100000000, -7}}), 1, 1, -1.0e12);
              },
              {}},
+        // Far from the origin, a small drawing: the writer's own origin must
+        // fit the file too, so it takes coarser units.
+        Case{"SmallDrawingFarFromTheOrigin",
+             [] { return File(LineString(Zigzag(2)), 1, 1, -8.0e15); },
+             {}},
         // The most vertices one element holds: more than one complex chain can.
         Case{"LineStringOf16379Vertices", [] { return File(LineString(Zigzag(16379))); }, {}},
         Case{"LongLineStringBesideOthers",
