@@ -184,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
              {}},
         // Far from the origin, a small drawing: the writer's own origin must
         // fit the file too, so it takes coarser units.
-        Case{"SmallDrawingFarFromTheOrigin",
-             [] { return File(LineString(Zigzag(2)), 1, 1, -8.0e15); },
-             {}},
+        Case{"SmallDrawingFarFromTheOrigin", [] { return File(LineString(Zigzag(2)), 1, 1, -8.0e15); }, {}},
         // The most vertices one element holds: more than one complex chain can.
         Case{"LineStringOf16379Vertices", [] { return File(LineString(Zigzag(16379))); }, {}},
         Case{"LongLineStringBesideOthers",
