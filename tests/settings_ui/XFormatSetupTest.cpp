@@ -121,8 +121,10 @@ TEST_F(FormatSetup, DefinitionsWithoutAWrittenBackFormAreSavedAsTypedOrNotAtAll)
     };
     const Case cases[] = {
         {"STANDARD", "STANDARD"},
-        // Sexagesimal numbers are kept as typed: a date would read "mm" as months.
+        // Sexagesimal numbers are kept as typed: the date kind would take
+        // "hh:mm:ss" and write it back as "HH:mm:".
         {"hh:mm:ss", "hh:mm:ss"},
+        {"dd mm ss", "dd mm ss"},
         {"jj/mm/aaaa", "jj/mm/aaaa"},
         // An angle format has no written-back form.
         {"ggg.gg", nullptr},

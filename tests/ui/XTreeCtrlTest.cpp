@@ -135,6 +135,13 @@ TEST_F(TreeTest, ATextThatDoesNotReadKeepsTheOldValue) {
     tree.EndEdit(); // the owner's OK
     EXPECT_EQ(height, 2.25);
     EXPECT_EQ(tree.Editor(), nullptr);
+    // An item removed while edited writes its value back and takes its editor along.
+    Select(other);
+    Select(h);
+    qobject_cast<platform::EditControl*>(tree.Editor())->SetText("3.5");
+    tree.clear();
+    EXPECT_EQ(height, 3.5);
+    EXPECT_EQ(tree.Editor(), nullptr);
 }
 
 TEST_F(TreeTest, ABrowseFieldSendsItsIdAndShowsTheOwnersNewValue) {

@@ -48,6 +48,17 @@ XTreeCtrl::XTreeCtrl(QWidget* parent) : QTreeWidget(parent) {
         EndEdit();
         BeginEdit();
     });
+    // An edited item that goes away writes its value back first.
+    connect(model(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                for (QTreeWidgetItem* a = m_pEditItem; a; a = a->parent()) {
+                    const QModelIndex index = indexFromItem(a);
+                    if (index.parent() == parent && index.row() >= first && index.row() <= last) {
+                        EndEdit();
+                        return;
+                    }
+                }
+            });
 }
 
 XTreeCtrl::~XTreeCtrl() {
