@@ -35,7 +35,8 @@ private:
 } // namespace
 
 XBubble::XBubble(QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
       m_clock(std::make_unique<QtClock>(*this)), m_pointer([] { return QCursor::pos(); }) {
     // The face of the system's small sans-serif.
     m_font = QFont(QStringLiteral("Sans Serif"));
