@@ -213,12 +213,7 @@ bool XChaise::GetNearestPoint(double px, double py, double bearing, double* outX
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
     }
-    double x, y, segment;
-    if (!IntersectRaySegment(px, py, bearing, a[0], a[1], b[0], b[1], mode, x, y, segment)) return false;
-    if (outX) *outX = x;
-    if (outY) *outY = y;
-    if (outBearing) *outBearing = segment;
-    return true;
+    return IntersectRayWithSegment(a, b, px, py, bearing, mode, outX, outY, outBearing);
 }
 
 void XChaise::SplitAt(double point[2]) {

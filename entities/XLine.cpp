@@ -283,12 +283,7 @@ bool XLine::GetNearestPoint(double px, double py, double bearing, double* outX, 
                             double* outBearing, int mode) const {
     double a[3], b[3];
     GetPlacedEnds(a, b);
-    double x, y, segment;
-    if (!IntersectRaySegment(px, py, bearing, a[0], a[1], b[0], b[1], mode, x, y, segment)) return false;
-    if (outX) *outX = x;
-    if (outY) *outY = y;
-    if (outBearing) *outBearing = segment;
-    return true;
+    return IntersectRayWithSegment(a, b, px, py, bearing, mode, outX, outY, outBearing);
 }
 
 void XLine::SplitAt(double point[2]) {
@@ -533,6 +528,16 @@ bool ParallelShift(const double a[3], double bearing, const double point[2], dou
     }
     shift[0] = length * std::cos(direction);
     shift[1] = length * std::sin(direction);
+    return true;
+}
+
+bool IntersectRayWithSegment(const double a[3], const double b[3], double px, double py, double bearing,
+                             int mode, double* outX, double* outY, double* outBearing) {
+    double x, y, segment;
+    if (!IntersectRaySegment(px, py, bearing, a[0], a[1], b[0], b[1], mode, x, y, segment)) return false;
+    if (outX) *outX = x;
+    if (outY) *outY = y;
+    if (outBearing) *outBearing = segment;
     return true;
 }
 

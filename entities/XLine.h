@@ -109,6 +109,10 @@ bool SplitSegmentPoint(const double a[3], const double b[3], double point[2], do
 // point. False when the point lies on the line.
 bool ParallelShift(const double a[3], double bearing, const double point[2], double distance,
                    double shift[2]);
+// Where the ray from (px, py) along the bearing meets the segment, and the
+// segment's direction there; any output may be null.
+bool IntersectRayWithSegment(const double a[3], const double b[3], double px, double py, double bearing,
+                             int mode, double* outX, double* outY, double* outBearing);
 // Whether the line through a and b parts the rectangle's corners (a segment
 // of no length: whether its point is in the rectangle).
 bool SegmentCrossesRect(const double a[3], const double b[3], const double rect[4]);
