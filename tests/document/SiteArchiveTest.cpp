@@ -518,9 +518,11 @@ TEST_F(SiteArchiveTest, BatterBoardsComeBackWithTheSiteWithTheirPointsAndBearing
     board->ComputeMarkerPoint();
     static_cast<XEntityDocument&>(doc).AddEntityToLayer(doc.GetCurrentEntityLayer(), board, false, true);
     const std::string bytes = Write(doc);
+    const std::string path = (dir / "Chantier.kst").string();
+    ASSERT_TRUE(doc.OnSaveDocument(path));
 
     CKestDoc back;
-    Read(back, bytes);
+    ASSERT_TRUE(back.ReadSiteFile(path));
     const auto boards = Boards(back);
     ASSERT_EQ(boards.size(), 1u);
     EXPECT_EQ(boards[0]->m_start[0], 600100);
