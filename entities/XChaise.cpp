@@ -51,6 +51,7 @@ XChaise::XChaise(const XEntityExtents& box) : XEntity(box) {
 XChaise::XChaise() {
     m_nKind = kKind;
     m_pDoc = XEntityDocument::GetCurrent();
+    UpdateExtents();
 }
 
 void XChaise::Serialize(platform::Archive& ar) {
@@ -119,10 +120,6 @@ XEntity* XChaise::MakePolyline() {
     bearer.m_pLayer = m_pLayer;
     return MakePolylineOnLayer(bearer, XEntityExtents{m_start[0], m_start[1], m_end[0], m_end[1], 0, 0}, ends,
                                false);
-}
-
-double XChaise::PlanLength() const {
-    return PlanDistance(m_start, m_end);
 }
 
 std::string XChaise::StretchLabel(const double from[3], const double to[3]) {

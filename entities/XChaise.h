@@ -57,7 +57,6 @@ public:
                 const XEntityView* view) override;
     void AccumulateMeasures(XEntityMesures& measures) const override;
 
-    double PlanLength() const;
     // The text of a measured stretch: its plan length, and its slope in
     // percent when the heights differ (0 for a stretch not above 1e-5).
     static std::string StretchLabel(const double from[3], const double to[3]);
