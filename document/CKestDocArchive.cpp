@@ -9,6 +9,7 @@
 #include "document/CadFormatVersion.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "entities/XChaise.h"
 #include "entities/XEntityArchiveIdentities.h"
 #include "entities/XRasterImage.h"
 #include "entities/XTeighaGeneric.h"
@@ -53,10 +54,12 @@ void WriteEmpty(Archive& ar) {
     ar.WriteCount(0);
 }
 // The drawing objects that the site owns, the coded and the multimedia
-// objects; every other entity lives in the drawing only.
+// objects and the batter boards (which have no mirror in the drawing); every
+// other entity lives in the drawing only.
 bool IsSiteDrawingObject(const XEntity& e) {
     return (e.m_nKind == XCode::kKind && dynamic_cast<const XCode*>(&e)) ||
-           (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e));
+           (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e)) ||
+           (e.m_nKind == XChaise::kKind && dynamic_cast<const XChaise*>(&e));
 }
 
 void ReadNotYetKept(Archive& ar, const char* what) {
@@ -305,7 +308,8 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
             ar.Keep(std::move(item));
             continue;
         }
-        if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity)))
+        if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity) ||
+                         dynamic_cast<XChaise*>(entity)))
             throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
         item.release();
         entities.emplace_back(entity);

@@ -67,15 +67,23 @@ double XLine::PlanLength() const {
 }
 
 double XLine::HeightAt(double x, double y) const {
-    const double length = PlanLength();
-    const double d = std::hypot(x - m_x1, y - m_y1);
-    if (length <= 1e-5 || d <= 1e-5) return m_z1;
-    return m_z1 + (m_z2 - m_z1) * d / length;
+    double a[3], b[3];
+    GetEnds(a, b);
+    return SegmentHeightAt(a, b, x, y);
+}
+
+void XLine::GetEnds(double a[3], double b[3]) const {
+    a[0] = m_x1, a[1] = m_y1, a[2] = m_z1;
+    b[0] = m_x2, b[1] = m_y2, b[2] = m_z2;
+}
+
+void XLine::SetEnds(const double a[3], const double b[3]) {
+    m_x1 = a[0], m_y1 = a[1], m_z1 = a[2];
+    m_x2 = b[0], m_y2 = b[1], m_z2 = b[2];
 }
 
 void XLine::GetPlacedEnds(double a[3], double b[3]) const {
-    a[0] = m_x1, a[1] = m_y1, a[2] = m_z1;
-    b[0] = m_x2, b[1] = m_y2, b[2] = m_z2;
+    GetEnds(a, b);
     if (m_pOwnerBlock) {
         ApplyInsertTransform(a);
         ApplyInsertTransform(b);
@@ -194,12 +202,9 @@ std::array<double, 3> XLine::GetVertex(int number) const {
 }
 
 int XLine::IntersectHorizontal(double y, std::vector<double>& out, bool withHeight) const {
-    out.clear();
-    if (!((m_y2 < y && y <= m_y1) || (m_y1 <= y && y < m_y2))) return 0;
-    const double x = m_x1 + (m_x2 - m_x1) * (y - m_y1) / (m_y2 - m_y1);
-    out.push_back(x);
-    if (withHeight) out.push_back(HeightAt(x, y));
-    return 1;
+    double a[3], b[3];
+    GetEnds(a, b);
+    return IntersectSegmentHorizontal(a, b, y, out, withHeight);
 }
 
 void XLine::CollectHorizontalCrossings(double y, std::vector<XCoord>& list) const {
@@ -235,15 +240,10 @@ void XLine::Rotate2(const double centre[2], double angle) {
 
 XEntity* XLine::Offset(const double point[2], double distance, bool) {
     if (!m_pDoc) return nullptr;
-    double direction = m_dBearing + M_PI / 2, length = distance;
-    if (distance == 0) {
-        double qx, qy;
-        ProjectPointOnLine(m_x1, m_y1, m_dBearing, point[0], point[1], qx, qy);
-        if (std::fabs(point[0] - qx) <= 1e-5 && std::fabs(point[1] - qy) <= 1e-5) return nullptr;
-        length = std::hypot(point[0] - qx, point[1] - qy);
-        direction = std::atan2(point[1] - qy, point[0] - qx);
-    }
-    const double dx = length * std::cos(direction), dy = length * std::sin(direction);
+    const double start[3] = {m_x1, m_y1, m_z1};
+    double shift[2];
+    if (!ParallelShift(start, m_dBearing, point, distance, shift)) return nullptr;
+    const double dx = shift[0], dy = shift[1];
     auto* line = new XLine(XEntityExtents{m_x1 + dx, m_y1 + dy, m_x2 + dx, m_y2 + dy, m_z2, m_z1}, 0);
     line->m_dBearing = m_dBearing;
     line->UpdateExtents();
@@ -270,23 +270,11 @@ void XLine::ScaleAbout(double cx, double cy, double cz, double factor) {
 
 bool XLine::ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
                            int extra) {
-    if (PlanLength() < 1e-5) return false;
-    const bool moveStart =
-        std::hypot(pick[0] - m_x1, pick[1] - m_y1) <= std::hypot(pick[0] - m_x2, pick[1] - m_y2);
-    double& mx = moveStart ? m_x1 : m_x2;
-    double& my = moveStart ? m_y1 : m_y2;
-    double& mz = moveStart ? m_z1 : m_z2;
-    const double fx = moveStart ? m_x2 : m_x1, fy = moveStart ? m_y2 : m_y1;
-    const double bearing = std::atan2(my - fy, mx - fx);
-    double x, y, a;
     (void)extra;
-    if (!FindExtensionTarget(fx, fy, bearing, x, y, a, boundaries, 1)) return false;
-    out[0] = x, out[1] = y, out[2] = 0;
-    if (std::fabs(m_x1 - m_x2) > 1e-5)
-        mz = m_z1 + (m_z2 - m_z1) * (x - m_x1) / (m_x2 - m_x1);
-    else if (std::fabs(m_y1 - m_y2) > 1e-5)
-        mz = m_z1 + (m_z2 - m_z1) * (y - m_y1) / (m_y2 - m_y1);
-    mx = x, my = y;
+    double a[3], b[3];
+    GetEnds(a, b);
+    if (!ExtendSegmentEnd(a, b, pick, out, boundaries)) return false;
+    SetEnds(a, b);
     UpdateExtents();
     return true;
 }
@@ -295,24 +283,15 @@ bool XLine::GetNearestPoint(double px, double py, double bearing, double* outX, 
                             double* outBearing, int mode) const {
     double a[3], b[3];
     GetPlacedEnds(a, b);
-    double x, y, segment;
-    if (!IntersectRaySegment(px, py, bearing, a[0], a[1], b[0], b[1], mode, x, y, segment)) return false;
-    if (outX) *outX = x;
-    if (outY) *outY = y;
-    if (outBearing) *outBearing = segment;
-    return true;
+    return IntersectRayWithSegment(a, b, px, py, bearing, mode, outX, outY, outBearing);
 }
 
 void XLine::SplitAt(double point[2]) {
-    auto at = [&](double x, double y) {
-        return std::fabs(point[0] - x) <= 1e-5 && std::fabs(point[1] - y) <= 1e-5;
-    };
-    if (at(m_x1, m_y1) || at(m_x2, m_y2)) return;
-    if (!IsPointInSegmentBox(m_x1, m_y1, m_x2, m_y2, point[0], point[1]) || !m_pLayer || !m_pDoc) return;
-    double qx, qy;
-    ProjectPointOnLine(m_x1, m_y1, std::atan2(m_y2 - m_y1, m_x2 - m_x1), point[0], point[1], qx, qy);
-    point[0] = qx, point[1] = qy;
-    const double qz = HeightAt(qx, qy);
+    if (!m_pLayer || !m_pDoc) return;
+    double a[3], b[3], foot[3];
+    GetEnds(a, b);
+    if (!SplitSegmentPoint(a, b, point, foot)) return;
+    const double qx = foot[0], qy = foot[1], qz = foot[2];
     auto* second = static_cast<XLine*>(Clone());
     second->m_x1 = qx, second->m_y1 = qy, second->m_z1 = qz;
     second->UpdateExtents();
@@ -426,14 +405,7 @@ bool XLine::IntersectsRect(const double rect[4]) const {
     if (!BaseIntersectsRect(rect)) return false;
     double a[3], b[3];
     GetPlacedEnds(a, b);
-    if (a[0] == b[0] && a[1] == b[1])
-        return a[0] >= rect[0] && a[0] <= rect[2] && a[1] >= rect[1] && a[1] <= rect[3];
-    int negative = 0;
-    const double corners[4][2] = {
-        {rect[0], rect[1]}, {rect[2], rect[1]}, {rect[2], rect[3]}, {rect[0], rect[3]}};
-    for (const auto& c : corners)
-        if ((c[1] - a[1]) * (b[0] - a[0]) - (c[0] - a[0]) * (b[1] - a[1]) < 0) ++negative;
-    return negative >= 1 && negative <= 3;
+    return SegmentCrossesRect(a, b, rect);
 }
 
 XEntity* XLine::Clone() const {
@@ -447,20 +419,10 @@ XEntity* XLine::Clone() const {
 }
 
 void XLine::TransformByInsert(XInsertPlacement& r) {
-    r.FixScales();
-    m_x1 *= r.scale[0], m_x2 *= r.scale[0];
-    m_y1 *= r.scale[1], m_y2 *= r.scale[1];
-    m_z1 *= r.scale[2], m_z2 *= r.scale[2];
-    if (r.rotation != 0) {
-        const double c = std::cos(r.rotation), s = std::sin(r.rotation);
-        for (auto [x, y] : {std::pair<double*, double*>{&m_x1, &m_y1}, {&m_x2, &m_y2}}) {
-            const double nx = *x * c - *y * s;
-            *y = *x * s + *y * c;
-            *x = nx;
-        }
-    }
-    m_x1 += r.insertion[0], m_y1 += r.insertion[1], m_z1 += r.insertion[2];
-    m_x2 += r.insertion[0], m_y2 += r.insertion[1], m_z2 += r.insertion[2];
+    double a[3], b[3];
+    GetEnds(a, b);
+    PlaceSegmentByInsert(r, a, b);
+    SetEnds(a, b);
     UpdateExtents();
 }
 
@@ -496,15 +458,123 @@ int XLine::HitTest(const double pick[3], double result[3], double tolerance, int
 
 void XLine::AccumulateMeasures(XEntityMesures& m) const {
     XEntity::AccumulateMeasures(m);
+    double a[3], b[3];
+    GetEnds(a, b);
+    AccumulateSegmentMeasures(m, a, b);
     const double length = PlanLength();
-    const double slopeLength = std::sqrt(length * length + (m_z2 - m_z1) * (m_z2 - m_z1));
+    if (length > 1e-5) m.m_sums[XEntityMesures::kPente] = (m_z2 - m_z1) / length;
+    m.m_zMin = std::min(m_z1, m_z2);
+    m.m_zMax = std::max(m_z1, m_z2);
+}
+
+double SegmentHeightAt(const double a[3], const double b[3], double x, double y) {
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+    const double d = std::hypot(x - a[0], y - a[1]);
+    if (length <= 1e-5 || d <= 1e-5) return a[2];
+    return a[2] + (b[2] - a[2]) * d / length;
+}
+
+int IntersectSegmentHorizontal(const double a[3], const double b[3], double y, std::vector<double>& out,
+                               bool withHeight) {
+    out.clear();
+    if (!((b[1] < y && y <= a[1]) || (a[1] <= y && y < b[1]))) return 0;
+    const double x = a[0] + (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]);
+    out.push_back(x);
+    if (withHeight) out.push_back(SegmentHeightAt(a, b, x, y));
+    return 1;
+}
+
+bool ExtendSegmentEnd(double a[3], double b[3], const double pick[2], double out[3],
+                      const std::vector<XEntity*>& boundaries) {
+    if (std::hypot(b[0] - a[0], b[1] - a[1]) < 1e-5) return false;
+    const bool moveStart =
+        std::hypot(pick[0] - a[0], pick[1] - a[1]) <= std::hypot(pick[0] - b[0], pick[1] - b[1]);
+    double* moved = moveStart ? a : b;
+    const double* fixed = moveStart ? b : a;
+    const double bearing = std::atan2(moved[1] - fixed[1], moved[0] - fixed[0]);
+    double x, y, angle;
+    if (!XEntity::FindExtensionTarget(fixed[0], fixed[1], bearing, x, y, angle, boundaries, 1)) return false;
+    out[0] = x, out[1] = y, out[2] = 0;
+    if (std::fabs(a[0] - b[0]) > 1e-5)
+        moved[2] = a[2] + (b[2] - a[2]) * (x - a[0]) / (b[0] - a[0]);
+    else if (std::fabs(a[1] - b[1]) > 1e-5)
+        moved[2] = a[2] + (b[2] - a[2]) * (y - a[1]) / (b[1] - a[1]);
+    moved[0] = x, moved[1] = y;
+    return true;
+}
+
+bool SplitSegmentPoint(const double a[3], const double b[3], double point[2], double foot[3]) {
+    auto at = [&](const double* p) {
+        return std::fabs(point[0] - p[0]) <= 1e-5 && std::fabs(point[1] - p[1]) <= 1e-5;
+    };
+    if (at(a) || at(b)) return false;
+    if (!IsPointInSegmentBox(a[0], a[1], b[0], b[1], point[0], point[1])) return false;
+    ProjectPointOnLine(a[0], a[1], std::atan2(b[1] - a[1], b[0] - a[0]), point[0], point[1], foot[0],
+                       foot[1]);
+    point[0] = foot[0], point[1] = foot[1];
+    foot[2] = SegmentHeightAt(a, b, foot[0], foot[1]);
+    return true;
+}
+
+bool ParallelShift(const double a[3], double bearing, const double point[2], double distance,
+                   double shift[2]) {
+    double direction = bearing + M_PI / 2, length = distance;
+    if (distance == 0) {
+        double qx, qy;
+        ProjectPointOnLine(a[0], a[1], bearing, point[0], point[1], qx, qy);
+        if (std::fabs(point[0] - qx) <= 1e-5 && std::fabs(point[1] - qy) <= 1e-5) return false;
+        length = std::hypot(point[0] - qx, point[1] - qy);
+        direction = std::atan2(point[1] - qy, point[0] - qx);
+    }
+    shift[0] = length * std::cos(direction);
+    shift[1] = length * std::sin(direction);
+    return true;
+}
+
+bool IntersectRayWithSegment(const double a[3], const double b[3], double px, double py, double bearing,
+                             int mode, double* outX, double* outY, double* outBearing) {
+    double x, y, segment;
+    if (!IntersectRaySegment(px, py, bearing, a[0], a[1], b[0], b[1], mode, x, y, segment)) return false;
+    if (outX) *outX = x;
+    if (outY) *outY = y;
+    if (outBearing) *outBearing = segment;
+    return true;
+}
+
+bool SegmentCrossesRect(const double a[3], const double b[3], const double rect[4]) {
+    if (a[0] == b[0] && a[1] == b[1])
+        return a[0] >= rect[0] && a[0] <= rect[2] && a[1] >= rect[1] && a[1] <= rect[3];
+    int negative = 0;
+    const double corners[4][2] = {
+        {rect[0], rect[1]}, {rect[2], rect[1]}, {rect[2], rect[3]}, {rect[0], rect[3]}};
+    for (const auto& c : corners)
+        if ((c[1] - a[1]) * (b[0] - a[0]) - (c[0] - a[0]) * (b[1] - a[1]) < 0) ++negative;
+    return negative >= 1 && negative <= 3;
+}
+
+void PlaceSegmentByInsert(XInsertPlacement& r, double a[3], double b[3]) {
+    r.FixScales();
+    for (double* p : {a, b}) {
+        for (int i = 0; i < 3; ++i)
+            p[i] *= r.scale[i];
+        if (r.rotation != 0) {
+            const double c = std::cos(r.rotation), s = std::sin(r.rotation);
+            const double nx = p[0] * c - p[1] * s;
+            p[1] = p[0] * s + p[1] * c;
+            p[0] = nx;
+        }
+        for (int i = 0; i < 3; ++i)
+            p[i] += r.insertion[i];
+    }
+}
+
+void AccumulateSegmentMeasures(XEntityMesures& m, const double a[3], const double b[3]) {
+    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
+    const double slopeLength = std::sqrt(length * length + (b[2] - a[2]) * (b[2] - a[2]));
     m.m_sums[XEntityMesures::kLongueur] += length;
     m.m_sums[XEntityMesures::kLongDroite] += length;
     m.m_sums[XEntityMesures::kLongueurSp] += slopeLength;
     m.m_sums[XEntityMesures::kNombre] += 1;
     m.m_sums[XEntityMesures::kVertexCount] += 2;
-    m.m_sums[XEntityMesures::kDirection] = std::atan2(m_y2 - m_y1, m_x2 - m_x1);
-    if (length > 1e-5) m.m_sums[XEntityMesures::kPente] = (m_z2 - m_z1) / length;
-    m.m_zMin = std::min(m_z1, m_z2);
-    m.m_zMax = std::max(m_z1, m_z2);
+    m.m_sums[XEntityMesures::kDirection] = std::atan2(b[1] - a[1], b[0] - a[0]);
 }

@@ -8,6 +8,8 @@
 
 #include "entities/XEntity.h"
 
+#include <vector>
+
 class XLine : public XEntity {
     KST_DECLARE_SERIAL(XLine)
 
@@ -72,8 +74,49 @@ public:
     // The ends, placed through the insert transform when the line is in a block.
     void GetPlacedEnds(double a[3], double b[3]) const;
 
+    // The ends as (x, y, z) for the shared segment operations below, and back.
+    void GetEnds(double a[3], double b[3]) const;
+    void SetEnds(const double a[3], const double b[3]);
+
     double m_x1 = 0, m_y1 = 0, m_z1 = 0;
     double m_x2 = 0, m_y2 = 0, m_z2 = 0;
     double m_dBearing = 0;
     std::int32_t m_b3D = 1;
 };
+
+// What every straight entity of two ends a and b, each (x, y, z), does as the
+// line does; the callers refresh their own extents.
+
+// The height at a plan point, interpolated from a along the plan length.
+double SegmentHeightAt(const double a[3], const double b[3], double x, double y);
+// The crossing of the horizontal line at y: a's end counts, b's does not, and
+// a horizontal segment never crosses. The number of crossings (0 or 1); out
+// as IntersectHorizontal fills it.
+int IntersectSegmentHorizontal(const double a[3], const double b[3], double y, std::vector<double>& out,
+                               bool withHeight);
+// The end nearer the pick (a when equally near) moves along the segment to
+// the boundary it meets first, its height extrapolated along the segment;
+// out receives the point met. False for a segment shorter than 1e-5 in plan
+// or when no boundary is met, the ends then untouched.
+bool ExtendSegmentEnd(double a[3], double b[3], const double pick[2], double out[3],
+                      const std::vector<XEntity*>& boundaries);
+// The point of a split: the foot of the given point on the segment (written
+// back into it) with its height. False, the point untouched, within 1e-5 of
+// an end or outside the segment's box.
+bool SplitSegmentPoint(const double a[3], const double b[3], double point[2], double foot[3]);
+// The plan shift of a parallel copy of the line through a along the bearing:
+// a distance to the left, or with distance 0 the way from the line to the
+// point. False when the point lies on the line.
+bool ParallelShift(const double a[3], double bearing, const double point[2], double distance,
+                   double shift[2]);
+// Where the ray from (px, py) along the bearing meets the segment, and the
+// segment's direction there; any output may be null.
+bool IntersectRayWithSegment(const double a[3], const double b[3], double px, double py, double bearing,
+                             int mode, double* outX, double* outY, double* outBearing);
+// Whether the line through a and b parts the rectangle's corners (a segment
+// of no length: whether its point is in the rectangle).
+bool SegmentCrossesRect(const double a[3], const double b[3], const double rect[4]);
+// The ends placed by a block reference, whose null scales become 1.0.
+void PlaceSegmentByInsert(XInsertPlacement& reference, double a[3], double b[3]);
+// Plan and slope length, count, vertices and direction of the segment.
+void AccumulateSegmentMeasures(XEntityMesures& measures, const double a[3], const double b[3]);

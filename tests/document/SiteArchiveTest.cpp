@@ -496,3 +496,58 @@ TEST_F(SiteArchiveTest, AMultimediaObjectComesBackWithTheSiteAndItsMirrorNeverRe
 }
 
 } // namespace
+
+#include "entities/XChaise.h"
+
+namespace {
+
+std::vector<XChaise*> Boards(CKestDoc& doc) {
+    std::vector<XChaise*> boards;
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (auto* board = dynamic_cast<XChaise*>(e)) boards.push_back(board);
+    return boards;
+}
+
+TEST_F(SiteArchiveTest, BatterBoardsComeBackWithTheSiteWithTheirPointsAndBearingOnly) {
+    CKestDoc doc;
+    FillSite(doc, 1);
+    auto* board = new XChaise(XEntityExtents{600100, 6800200, 600110, 6800210, 0, 0});
+    board->m_start[2] = 51;
+    board->m_extension = 3;
+    board->m_perpendicularOffset = 1.5;
+    board->ComputeMarkerPoint();
+    static_cast<XEntityDocument&>(doc).AddEntityToLayer(doc.GetCurrentEntityLayer(), board, false, true);
+    const std::string bytes = Write(doc);
+    const std::string path = (dir / "Chantier.kst").string();
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+
+    CKestDoc back;
+    ASSERT_TRUE(back.ReadSiteFile(path));
+    const auto boards = Boards(back);
+    ASSERT_EQ(boards.size(), 1u);
+    EXPECT_EQ(boards[0]->m_start[0], 600100);
+    EXPECT_EQ(boards[0]->m_start[2], 51);
+    EXPECT_EQ(boards[0]->m_end[1], 6800210);
+    EXPECT_DOUBLE_EQ(boards[0]->m_bearing, M_PI / 4);
+    EXPECT_NE(boards[0]->m_pLayer, nullptr);
+    // The stake-out settings and the marker are not filed; the box stays on the site.
+    EXPECT_EQ(boards[0]->m_extension, 0);
+    EXPECT_EQ(boards[0]->m_perpendicularOffset, 0);
+    EXPECT_EQ(boards[0]->m_marker[0], 0);
+    EXPECT_EQ(boards[0]->m_extents.xmin, 600100);
+    EXPECT_EQ(boards[0]->m_extents.ymin, 6800200);
+
+    // A board cut short refuses the whole file.
+    const std::size_t at = bytes.find("XChaise");
+    ASSERT_NE(at, std::string::npos);
+    const std::filesystem::path file = dir / "Chaise.kst";
+    std::ofstream(file, std::ios::binary) << bytes.substr(0, at + 40);
+    CKestDoc target;
+    EXPECT_FALSE(target.ReadSiteFile(file.string()));
+    EXPECT_TRUE(Boards(target).empty());
+    EXPECT_TRUE(target.m_arrVisees.IsEmpty());
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_NE(app.messages[0].find("Chaise.kst ne peut pas être lu"), std::string::npos);
+}
+
+} // namespace

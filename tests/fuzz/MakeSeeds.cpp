@@ -11,6 +11,7 @@
 #include "document/CKestSrvrItem.h"
 #include "entities/XArc.h"
 #include "entities/XAttDef.h"
+#include "entities/XChaise.h"
 #include "entities/XCircle.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
@@ -181,6 +182,21 @@ void Sites(const kst::test::TempDir& tmp) {
         platform::Archive out;
         coded.Serialize(out);
         Put("site", "coded-objects.kst", out.Bytes());
+    }
+    {
+        // Batter boards, one through two points and one along a bearing.
+        CKestDoc boards;
+        FillSite(boards);
+        auto* twoPoints = new XChaise(XEntityExtents{600100, 6800200, 600110, 6800210, 0, 0});
+        twoPoints->m_start[2] = twoPoints->m_end[2] = 51.25;
+        auto* bearing = new XChaise(XEntityExtents{600120, 6800200, 600120, 6800200, 0, 0});
+        bearing->m_bearing = 1.2;
+        for (XChaise* board : {twoPoints, bearing})
+            static_cast<XEntityDocument&>(boards).AddEntityToLayer(boards.GetCurrentEntityLayer(), board,
+                                                                   false, true);
+        platform::Archive out;
+        boards.Serialize(out);
+        Put("site", "batter-boards.kst", out.Bytes());
     }
     const fs::path text = tmp / "site.txt";
     doc.ReadWriteText(text.string(), 1);

@@ -1,4 +1,5 @@
 #include "entities/XArc.h"
+#include "entities/XChaise.h"
 #include "entities/XCircle.h"
 #include "entities/XLine.h"
 #include "platform/archive/Archive.h"
@@ -195,6 +196,23 @@ TEST_F(Polyline, PicksFindTheEdgesNotTheBox) {
     EXPECT_NEAR(result[0], 15, 1e-9);
     EXPECT_EQ(polyline.HitTest(onSegment, result, 0.1, 0, nullptr), -2);
     EXPECT_EQ(polyline.HitTest(inside, result, 0.1, 0, nullptr), 0);
+}
+
+TEST_F(Polyline, ABatterBoardBecomesATwoVertexPolylineOnItsLayerAndNothingMore) {
+    auto* board = doc.Add(new XChaise(XEntityExtents{0, 0, 10, 5, 0, 0}));
+    board->m_start[2] = 2, board->m_end[2] = 3;
+    board->SetColorIndex(4);
+    board->m_dLineTypeScale = 3;
+    auto* polyline = static_cast<XPolyline*>(board->MakePolyline());
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_EQ(polyline->GetVertexCount(), 2);
+    EXPECT_EQ(polyline->GetVertex(1)[2], 2);
+    EXPECT_EQ(polyline->GetVertex(2)[0], 10);
+    EXPECT_EQ(polyline->GetVertex(2)[2], 3);
+    EXPECT_EQ(polyline->m_pLayer, board->m_pLayer);
+    EXPECT_EQ(polyline->m_nColor, -1);
+    EXPECT_EQ(polyline->m_dLineTypeScale, 1);
+    EXPECT_EQ(doc.entities.size(), 2u);
 }
 
 TEST_F(Polyline, ALineBecomesATwoVertexPolyline) {
