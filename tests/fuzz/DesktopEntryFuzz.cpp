@@ -1,0 +1,21 @@
+// Another program's desktop entry or mimeapps.list from any bytes: read as
+// both, the entry's Exec line split and filled with two targets; the program
+// word never comes from a target.
+#include "platform/system/Associations.h"
+
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const platform::MimeAppsList list = platform::ParseMimeAppsList(text);
+    for (const auto& [type, ids] : list.defaults)
+        for (const std::string& id : ids)
+            if (id.empty()) __builtin_trap();
+    const auto entry = platform::ParseDesktopEntry(text);
+    if (!entry) return 0;
+    const std::string target = "\x01 cible";
+    const auto words = platform::ExpandExecLine(*entry, {target, "-x"}, true);
+    if (words && (words->empty() || words->front().find(target) != std::string::npos)) __builtin_trap();
+    return 0;
+}
