@@ -446,8 +446,12 @@ std::string MimeTypeOfKey(std::string_view key) {
 std::optional<DesktopEntry> DefaultDesktopEntry(std::string_view mimeType) {
     if (mimeType.empty()) return std::nullopt;
     std::vector<std::string> types{std::string(mimeType)};
-    const QMimeType known = QMimeDatabase().mimeTypeForName(
-        QString::fromUtf8(mimeType.data(), static_cast<int>(mimeType.size())));
+    // An address scheme's type is no file type: the database has neither
+    // aliases nor parents for it.
+    const bool scheme = mimeType.substr(0, 17) == "x-scheme-handler/";
+    const QMimeType known = scheme ? QMimeType()
+                                   : QMimeDatabase().mimeTypeForName(QString::fromUtf8(
+                                         mimeType.data(), static_cast<int>(mimeType.size())));
     if (known.isValid()) {
         QStringList more = known.aliases();
         more.prepend(known.name());

@@ -21,13 +21,15 @@ namespace kst::test {
 
 class DesktopTree {
 public:
-    DesktopTree() {
+    // Without the system's data folder, no entry of the machine's own is
+    // found (the MIME database is then not to be asked for file types).
+    explicit DesktopTree(bool systemData = true) {
         for (std::size_t i = 0; i < kVariables.size(); ++i)
             if (const char* old = std::getenv(kVariables[i])) m_saved[i] = old;
         setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
         setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (m_dir / "etc").c_str(), 1);
-        setenv("XDG_DATA_DIRS", ((m_dir / "share").string() + ":/usr/share").c_str(), 1);
+        setenv("XDG_DATA_DIRS", ((m_dir / "share").string() + (systemData ? ":/usr/share" : "")).c_str(), 1);
         unsetenv("XDG_CURRENT_DESKTOP");
         unsetenv("DESKTOP_SESSION");
         for (const char* d : {"config", "data/applications", "etc", "share/applications", "bin"})
