@@ -26,6 +26,25 @@ bool Starts(std::string_view text, std::size_t at, std::string_view with) {
     return text.size() - at >= with.size() && text.compare(at, with.size(), with) == 0;
 }
 
+// Appends text without its tabs, line feeds and carriage returns.
+void AppendDroppingWhite(std::string& out, std::string_view text) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsWhite(text[i])) continue;
+        out.append(text, from, i - from);
+        from = i + 1;
+    }
+    out.append(text, from, text.size() - from);
+}
+
+// Where the first character for which stop holds is met from at, or the
+// end. (find_first_of looks each character up in the set by a call.)
+template <class Stop> std::size_t Scan(std::string_view text, std::size_t at, Stop stop) {
+    while (at < text.size() && !stop(text[at]))
+        ++at;
+    return at;
+}
+
 // The position after the next c from at, or the end.
 std::size_t After(std::string_view text, std::size_t at, char c) {
     const std::size_t found = text.find(c, at);
@@ -44,21 +63,26 @@ public:
             const char c = m_text[p];
             if (IsWhite(c) || c == '>' || c == '/') {
                 ++p; // a '>' or '/' outside a tag is skipped too
-            } else if (c != '<') {
+                continue;
+            }
+            if (c != '<') {
                 p = ReadText(p);
+                continue;
+            }
+            const char next = p + 1 < len ? m_text[p + 1] : '\0';
+            if (next == '/') {
+                Up(); // the end tag's name is not compared
+                p = After(m_text, p + 2, '>');
+            } else if (next == '?') {
+                p = ReadTag(p + 2, Tag::Instruction);
+            } else if (next != '!') {
+                p = ReadTag(p + 1, Tag::Element);
             } else if (Starts(m_text, p, "<!--")) {
                 p = ReadComment(p + 4);
             } else if (Starts(m_text, p, "<![CDATA[") && len - p - 1 >= 10) {
                 p = ReadCData(p + 9);
-            } else if (Starts(m_text, p, "</")) {
-                Up(); // the end tag's name is not compared
-                p = After(m_text, p + 2, '>');
-            } else if (Starts(m_text, p, "<?")) {
-                p = ReadTag(p + 2, Tag::Instruction);
-            } else if (Starts(m_text, p, "<!")) {
-                p = ReadTag(p + 1, Tag::Markup);
             } else {
-                p = ReadTag(p + 1, Tag::Element);
+                p = ReadTag(p + 1, Tag::Markup);
             }
         }
     }
@@ -75,19 +99,19 @@ private:
     }
 
     std::size_t ReadText(std::size_t p) {
+        const std::size_t end = Scan(m_text, p, [](char c) { return c == '<'; });
         m_buffer.clear();
-        for (; p < m_text.size() && m_text[p] != '<'; ++p)
-            if (!IsWhite(m_text[p])) m_buffer += m_text[p];
-        if (!m_buffer.empty()) m_pCurrent->SetValue(m_buffer.c_str());
-        return p;
+        AppendDroppingWhite(m_buffer, m_text.substr(p, end - p));
+        m_pCurrent->SetValue(m_buffer);
+        return end;
     }
 
     std::size_t ReadComment(std::size_t p) {
         const std::size_t end = m_text.find("-->", p);
         const std::size_t stop = end == std::string_view::npos ? m_text.size() : end;
-        m_buffer.assign(m_text.substr(p, stop - p));
         XmlNode* node = Open();
-        node->SetComment(m_buffer.c_str());
+        node->SetComment("");
+        node->SetValue(m_text.substr(p, stop - p));
         m_pCurrent = node;
         Up();
         return end == std::string_view::npos ? m_text.size() : end + 3;
@@ -96,8 +120,7 @@ private:
     std::size_t ReadCData(std::size_t p) {
         const std::size_t bracket = m_text.find(']', p);
         const std::size_t stop = bracket == std::string_view::npos ? m_text.size() : bracket;
-        m_buffer.assign(m_text.substr(p, stop - p));
-        m_pCurrent->SetValue(m_buffer.c_str());
+        m_pCurrent->SetValue(m_text.substr(p, stop - p));
         const std::size_t close = m_text.find("]]>", p);
         return close == std::string_view::npos ? m_text.size() : close + 3;
     }
@@ -111,14 +134,14 @@ private:
     std::size_t ReadTag(std::size_t p, Tag tag) {
         const std::size_t len = m_text.size();
         const bool instruction = tag == Tag::Instruction;
+        const std::size_t end = Scan(m_text, p, [instruction](char c) {
+            return c == ' ' || c == '>' || c == '/' || (instruction && c == '?');
+        });
         m_buffer.clear();
-        for (; p < len; ++p) {
-            const char c = m_text[p];
-            if (c == ' ' || c == '>' || c == '/' || (instruction && c == '?')) break;
-            if (!IsWhite(c)) m_buffer += c;
-        }
+        AppendDroppingWhite(m_buffer, m_text.substr(p, end - p));
+        p = end;
         XmlNode* node = Open();
-        node->SetName(m_buffer.c_str());
+        node->SetName(m_buffer);
         while (p < len) {
             const char c = m_text[p];
             if (c == ' ' || IsWhite(c)) {
@@ -140,23 +163,23 @@ private:
     // the tag; without a quote after '=' the value is empty.
     std::size_t ReadAttribute(std::size_t p, bool instruction, XmlNode& node) {
         const std::size_t len = m_text.size();
+        const std::size_t end = Scan(m_text, p, [instruction](char c) {
+            return c == '=' || c == '>' || c == '/' || (instruction && c == '?');
+        });
         m_buffer.clear();
-        for (; p < len; ++p) {
-            const char c = m_text[p];
-            if (c == '=' || c == '>' || c == '/' || (instruction && c == '?')) break;
-            if (!IsWhite(c)) m_buffer += c;
-        }
+        AppendDroppingWhite(m_buffer, m_text.substr(p, end - p));
+        p = end;
         m_value.clear();
         if (p < len && m_text[p] == '=') {
             ++p;
             if (p < len && (m_text[p] == '"' || m_text[p] == '\'')) {
                 const char quote = m_text[p++];
-                for (; p < len && m_text[p] != quote; ++p)
-                    if (!IsWhite(m_text[p])) m_value += m_text[p];
-                if (p < len) ++p;
+                const std::size_t close = Scan(m_text, p, [quote](char c) { return c == quote; });
+                AppendDroppingWhite(m_value, m_text.substr(p, close - p));
+                p = close < len ? close + 1 : len;
             }
         }
-        node.AddAttribute(m_buffer.c_str(), m_value.c_str());
+        node.AddAttribute(m_buffer, m_value);
         return p;
     }
 
@@ -178,13 +201,21 @@ XmlAttribute::XmlAttribute(const char* value, const char* name) {
 }
 
 bool XmlAttribute::SetName(const char* text) {
-    if (Empty(text)) return false;
+    return !Empty(text) && SetName(std::string_view(text));
+}
+
+bool XmlAttribute::SetValue(const char* text) {
+    return !Empty(text) && SetValue(std::string_view(text));
+}
+
+bool XmlAttribute::SetName(std::string_view text) {
+    if (text.empty()) return false;
     m_name = text;
     return true;
 }
 
-bool XmlAttribute::SetValue(const char* text) {
-    if (Empty(text)) return false;
+bool XmlAttribute::SetValue(std::string_view text) {
+    if (text.empty()) return false;
     m_value = text;
     return true;
 }
@@ -221,13 +252,21 @@ XmlNode::~XmlNode() {
 }
 
 bool XmlNode::SetName(const char* text) {
-    if (Empty(text)) return false;
+    return !Empty(text) && SetName(std::string_view(text));
+}
+
+bool XmlNode::SetValue(const char* text) {
+    return !Empty(text) && SetValue(std::string_view(text));
+}
+
+bool XmlNode::SetName(std::string_view text) {
+    if (text.empty()) return false;
     m_name = text;
     return true;
 }
 
-bool XmlNode::SetValue(const char* text) {
-    if (Empty(text)) return false;
+bool XmlNode::SetValue(std::string_view text) {
+    if (text.empty()) return false;
     m_value = text;
     return true;
 }
@@ -266,6 +305,14 @@ XmlNode* XmlNode::AppendChild(std::unique_ptr<XmlNode> node) {
 bool XmlNode::AddAttribute(const char* name, const char* value) {
     if (Empty(name)) return false;
     return AddAttributeObject(std::make_unique<XmlAttribute>(value, name));
+}
+
+bool XmlNode::AddAttribute(std::string_view name, std::string_view value) {
+    if (name.empty()) return false;
+    auto attribute = std::make_unique<XmlAttribute>();
+    attribute->SetName(name);
+    attribute->SetValue(value);
+    return AddAttributeObject(std::move(attribute));
 }
 
 bool XmlNode::AddAttributeObject(std::unique_ptr<XmlAttribute> attribute) {

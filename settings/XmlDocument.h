@@ -32,6 +32,8 @@ public:
     // False, the field unchanged, for a null or empty text.
     bool SetName(const char* text);
     bool SetValue(const char* text);
+    bool SetName(std::string_view text);
+    bool SetValue(std::string_view text);
 
     // By name, with the locale's collation.
     bool operator==(const XmlAttribute& other) const;
@@ -63,6 +65,8 @@ public:
     // False, the field unchanged, for a null or empty argument.
     bool SetName(const char* text);
     bool SetValue(const char* text);
+    bool SetName(std::string_view text);
+    bool SetValue(std::string_view text);
     bool SetParent(XmlNode* parent);
     // Name "Comment", the text as value, the comment flag set.
     bool SetComment(const char* text);
@@ -77,6 +81,7 @@ public:
     // A new attribute at the front, the attribute cursor on it; false
     // without a name. The value may be null.
     bool AddAttribute(const char* name, const char* value);
+    bool AddAttribute(std::string_view name, std::string_view value);
     bool AddAttributeObject(std::unique_ptr<XmlAttribute> attribute);
 
     // In list order (newest first); the node keeps them.

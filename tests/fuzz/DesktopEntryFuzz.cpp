@@ -16,6 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!entry) return 0;
     const std::string target = "\x01 cible";
     const auto words = platform::ExpandExecLine(*entry, {target, "-x"}, true);
-    if (words && (words->empty() || words->front().find(target) != std::string::npos)) __builtin_trap();
+    if (!words) return 0;
+    if (words->empty()) __builtin_trap();
+    // The input itself may hold the target's text; only a target put into
+    // the program word is a fault.
+    const auto has = [&](const std::string& s) { return s.find(target) != std::string::npos; };
+    const auto split = platform::SplitExecLine(entry->exec);
+    if (has(words->front()) && !(split && has(split->front())) && !has(entry->name) && !has(entry->icon))
+        __builtin_trap();
     return 0;
 }
