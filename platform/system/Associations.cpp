@@ -227,13 +227,19 @@ private:
     std::map<std::string, std::optional<DesktopEntry>> m_entries;
 };
 
+// The full path of the program of an entry's Exec line ("%%" read as '%'),
+// empty when it is not found.
+std::string ProgramOf(const DesktopEntry& entry) {
+    const auto words = ExpandExecLine(entry, {}, false);
+    return words ? FindProgramOnPath(words->front()) : std::string();
+}
+
 // An entry that can be started: an application, not hidden, whose program
 // is found.
 bool Usable(const DesktopEntry& entry) {
     if (entry.hidden || entry.type != "Application" || entry.exec.empty()) return false;
     if (!entry.tryExec.empty() && FindProgramOnPath(entry.tryExec).empty()) return false;
-    const auto words = SplitExecLine(entry.exec);
-    return words && !FindProgramOnPath(words->front()).empty();
+    return !ProgramOf(entry).empty();
 }
 
 bool Contains(const std::vector<std::string>& list, const std::string& item) {
@@ -474,9 +480,7 @@ std::string AssociatedExecutable(std::string_view key) {
     const std::string type = MimeTypeOfKey(key);
     if (type.empty()) return {};
     const auto entry = DefaultDesktopEntry(type);
-    if (!entry) return {};
-    const auto words = SplitExecLine(entry->exec);
-    return words ? FindProgramOnPath(words->front()) : std::string();
+    return entry ? ProgramOf(*entry) : std::string();
 }
 
 } // namespace platform

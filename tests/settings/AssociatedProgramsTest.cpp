@@ -1,4 +1,5 @@
 #include "settings/AssociatedPrograms.h"
+#include "settings/DocumentTypeRegistration.h"
 
 #include "platform/system/Associations.h"
 
@@ -128,6 +129,22 @@ TEST_F(AssociatedPrograms, TheAssociatedProgramGetsTheArgumentsAsOneArgument) {
     }
     EXPECT_FALSE(OpenWithAssociatedProgram("a.kst76", ".kst76-none", kSwShow));
     EXPECT_FALSE(OpenWithAssociatedProgram("a", "", kSwShow));
+}
+
+TEST_F(AssociatedPrograms, TheProgramsOwnEntryReadsBackAsItWasWritten) {
+    // A path with every character that the entry's two levels of quoting
+    // must carry.
+    const std::filesystem::path folder = m_tree / "opt" / "a b" / "$x%y\\z`";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "kestrane";
+    std::filesystem::copy_file(m_viewer, program);
+    const XDocumentType type{"Kestrane", "kst", "Relevé Kestrane", program};
+    ASSERT_TRUE(RegisterDocumentTypes(m_tree / "data", type));
+    const auto entry = platform::DefaultDesktopEntry(DocumentMimeType(type));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->id, "kestrane.desktop");
+    EXPECT_EQ(platform::ExpandExecLine(*entry, {"/d/plan 1.kst"}, true),
+              (Words{program.string(), "/d/plan 1.kst"}));
 }
 
 TEST(CommandLines, SplitIntoWordsByQuotesAlone) {
