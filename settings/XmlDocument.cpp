@@ -9,6 +9,13 @@ bool Empty(const char* text) {
     return text == nullptr || *text == '\0';
 }
 
+// An empty text leaves a name or value as it was.
+bool SetText(std::string& field, std::string_view text) {
+    if (text.empty()) return false;
+    field = text;
+    return true;
+}
+
 // Tab, line feed and carriage return; the space is text.
 bool IsWhite(char c) {
     return c == '\t' || c == '\n' || c == '\r';
@@ -209,15 +216,11 @@ bool XmlAttribute::SetValue(const char* text) {
 }
 
 bool XmlAttribute::SetName(std::string_view text) {
-    if (text.empty()) return false;
-    m_name = text;
-    return true;
+    return SetText(m_name, text);
 }
 
 bool XmlAttribute::SetValue(std::string_view text) {
-    if (text.empty()) return false;
-    m_value = text;
-    return true;
+    return SetText(m_value, text);
 }
 
 bool XmlAttribute::operator==(const XmlAttribute& other) const {
@@ -260,15 +263,11 @@ bool XmlNode::SetValue(const char* text) {
 }
 
 bool XmlNode::SetName(std::string_view text) {
-    if (text.empty()) return false;
-    m_name = text;
-    return true;
+    return SetText(m_name, text);
 }
 
 bool XmlNode::SetValue(std::string_view text) {
-    if (text.empty()) return false;
-    m_value = text;
-    return true;
+    return SetText(m_value, text);
 }
 
 bool XmlNode::SetParent(XmlNode* parent) {

@@ -3,11 +3,10 @@
 
 #include "platform/system/Associations.h"
 
+#include "tests/common/CommandOutput.h"
 #include "tests/common/DesktopTree.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
 
 namespace {
 
@@ -30,23 +29,11 @@ protected:
     std::filesystem::path m_viewer;
 };
 
-std::string Output(const std::string& command) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[512];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
-
 TEST_F(AssociatedPrograms, TheDefaultEntryIsTheOneXdgMimeNames) {
     if (!std::filesystem::exists("/usr/bin/xdg-mime")) GTEST_SKIP() << "xdg-utils is not installed";
     const auto entry = platform::DefaultDesktopEntry("text/plain");
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->id + "\n", Output("/usr/bin/xdg-mime query default text/plain"));
+    EXPECT_EQ(entry->id + "\n", kst::test::CommandOutput("/usr/bin/xdg-mime query default text/plain"));
     char buffer[260];
     std::uint32_t length = sizeof buffer;
     ASSERT_TRUE(FindAssociatedExecutable(".txt", buffer, &length));

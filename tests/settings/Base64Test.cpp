@@ -1,10 +1,10 @@
 #include "settings/XBase64.h"
 
+#include "tests/common/CommandOutput.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -12,18 +12,6 @@
 #include <vector>
 
 namespace {
-
-std::string CoreutilsBase64(const std::filesystem::path& file) {
-    std::string out;
-    FILE* p = ::popen(("/usr/bin/base64 -w0 '" + file.string() + "'").c_str(), "r");
-    if (!p) return out;
-    char buffer[1024];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        out.append(buffer, n);
-    ::pclose(p);
-    return out;
-}
 
 TEST(XBase64, RandomDataCodesAsCoreutilsAndDecodesBack) {
     if (!std::filesystem::exists("/usr/bin/base64")) GTEST_SKIP() << "coreutils' base64 is missing";
@@ -37,7 +25,7 @@ TEST(XBase64, RandomDataCodesAsCoreutilsAndDecodesBack) {
         const std::filesystem::path file = dir / "data.bin";
         std::ofstream(file, std::ios::binary)
             .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(length));
-        const std::string expected = CoreutilsBase64(file);
+        const std::string expected = kst::test::CommandOutput("/usr/bin/base64 -w0 '" + file.string() + "'");
         // A length of 0 is read as a text: an empty one here.
         const std::uint8_t empty = 0;
         const std::string coded = coder.Encode(length ? data.data() : &empty, length);

@@ -1,11 +1,11 @@
 #include "settings/XmlDocument.h"
 
+#include "tests/common/CommandOutput.h"
 #include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -394,14 +394,9 @@ TEST(XmlDocument, WellFormedFixturesReadAsPythonsElementTreeReadsThem) {
         const std::filesystem::path file = kFixtures / name;
         const std::string command =
             "/usr/bin/python3 '" + (dir / "dump.py").string() + "' '" + file.string() + "'";
-        std::string expected;
-        FILE* p = ::popen(command.c_str(), "r");
-        ASSERT_NE(p, nullptr);
-        char buffer[4096];
-        std::size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-            expected.append(buffer, n);
-        ASSERT_EQ(::pclose(p), 0) << command;
+        int status = -1;
+        const std::string expected = kst::test::CommandOutput(command, &status);
+        ASSERT_EQ(status, 0) << command;
         XmlDocument doc;
         ASSERT_TRUE(doc.Parse(ReadFile(file).c_str()));
         EXPECT_EQ(Dump(*Element(doc)), expected) << name;
