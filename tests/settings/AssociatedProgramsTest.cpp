@@ -99,6 +99,23 @@ TEST_F(AssociatedPrograms, QueryAnswersAreCutToTheCallersLength) {
     EXPECT_FALSE(FindAssociatedExecutable(".svg-but-no-viewer.kst76", buffer, &length));
 }
 
+TEST_F(AssociatedPrograms, AnAnswerBeyondTheSystemsRoomIsRefused) {
+    // 4 folders of 200 characters: a path of more than 776.
+    std::filesystem::path folder = m_tree.Path();
+    for (char c : {'a', 'b', 'c', 'd'})
+        folder /= std::string(200, c);
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path program = folder / "kst-viewer";
+    std::filesystem::copy_file(m_viewer, program);
+    m_tree.Write("data/applications/kst-viewer.desktop",
+                 "[Desktop Entry]\nType=Application\nExec=" + program.string() + " %f\n");
+    char buffer[1024];
+    std::uint32_t length = sizeof buffer;
+    EXPECT_EQ(QueryAssociation(0, kAssocStrExecutable, ".txt", nullptr, buffer, &length),
+              kAssocBufferTooSmall);
+    EXPECT_FALSE(FindAssociatedExecutable(".txt", buffer, &length));
+}
+
 TEST_F(AssociatedPrograms, TheAssociatedProgramGetsTheArgumentsAsOneArgument) {
     const struct {
         std::string arguments;

@@ -3,6 +3,7 @@
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/WindowPost.h"
 
 #include "tests/common/DesktopTree.h"
@@ -191,6 +192,22 @@ TEST_F(HyperLink, GotoUrlRefusesWhatWouldBeReadAsAnOption) {
     EXPECT_LE(CXHyperLink::GotoURL(QStringLiteral("--manual"), 5), 32);
     EXPECT_GT(CXHyperLink::GotoURL(QStringLiteral("https://exemple.fr/"), 5), 32);
     EXPECT_EQ(kst::test::DesktopTree::ArgumentsOf(opener), "[https://exemple.fr/]\n");
+}
+
+TEST(HyperLinkStore, GetRegKeyReadsAKeysUnnamedValueCutTo259Bytes) {
+    platform::Registry& store = platform::Registry::User();
+    ASSERT_TRUE(store.Set(platform::Registry::kCurrentUser, "Software\\KstTest\\Lien", "",
+                          {platform::RegistryType::String, "https://exemple.fr/"}));
+    ASSERT_TRUE(store.Set(platform::Registry::kCurrentUser, "Software\\KstTest\\Long", "",
+                          {platform::RegistryType::String, std::string(258, 'a') + "é"}));
+    std::string value;
+    EXPECT_EQ(CXHyperLink::GetRegKey(platform::Registry::kCurrentUser, "Software\\KstTest\\Lien", value), 0);
+    EXPECT_EQ(value, "https://exemple.fr/");
+    // The cut never splits a character.
+    EXPECT_EQ(CXHyperLink::GetRegKey(platform::Registry::kCurrentUser, "Software\\KstTest\\Long", value), 0);
+    EXPECT_EQ(value, std::string(258, 'a'));
+    EXPECT_EQ(CXHyperLink::GetRegKey(platform::Registry::kCurrentUser, "Software\\KstTest\\Absent", value),
+              2);
 }
 
 TEST(WindowMessages, ANameKeepsItsRegisteredNumber) {
