@@ -44,6 +44,18 @@ void AppendDroppingWhite(std::string& out, std::string_view text) {
     out.append(text, from, text.size() - from);
 }
 
+// The text without its tabs, line feeds and carriage returns: the text
+// itself when it has none (names and values mostly), else buffer.
+std::string_view DropWhite(std::string_view text, std::string& buffer) {
+    std::size_t i = 0;
+    while (i < text.size() && !IsWhite(text[i]))
+        ++i;
+    if (i == text.size()) return text;
+    buffer.assign(text.substr(0, i));
+    AppendDroppingWhite(buffer, text.substr(i + 1));
+    return buffer;
+}
+
 // Where the first character for which stop holds is met from at, or the
 // end. (find_first_of looks each character up in the set by a call.)
 template <class Stop> std::size_t Scan(std::string_view text, std::size_t at, Stop stop) {
@@ -107,9 +119,7 @@ private:
 
     std::size_t ReadText(std::size_t p) {
         const std::size_t end = Scan(m_text, p, [](char c) { return c == '<'; });
-        m_buffer.clear();
-        AppendDroppingWhite(m_buffer, m_text.substr(p, end - p));
-        m_pCurrent->SetValue(m_buffer);
+        m_pCurrent->SetValue(DropWhite(m_text.substr(p, end - p), m_buffer));
         return end;
     }
 
@@ -144,11 +154,10 @@ private:
         const std::size_t end = Scan(m_text, p, [instruction](char c) {
             return c == ' ' || c == '>' || c == '/' || (instruction && c == '?');
         });
-        m_buffer.clear();
-        AppendDroppingWhite(m_buffer, m_text.substr(p, end - p));
+        const std::string_view name = DropWhite(m_text.substr(p, end - p), m_buffer);
         p = end;
         XmlNode* node = Open();
-        node->SetName(m_buffer);
+        node->SetName(name);
         while (p < len) {
             const char c = m_text[p];
             if (c == ' ' || IsWhite(c)) {
@@ -173,20 +182,19 @@ private:
         const std::size_t end = Scan(m_text, p, [instruction](char c) {
             return c == '=' || c == '>' || c == '/' || (instruction && c == '?');
         });
-        m_buffer.clear();
-        AppendDroppingWhite(m_buffer, m_text.substr(p, end - p));
+        const std::string_view name = DropWhite(m_text.substr(p, end - p), m_buffer);
         p = end;
-        m_value.clear();
+        std::string_view value;
         if (p < len && m_text[p] == '=') {
             ++p;
             if (p < len && (m_text[p] == '"' || m_text[p] == '\'')) {
                 const char quote = m_text[p++];
                 const std::size_t close = Scan(m_text, p, [quote](char c) { return c == quote; });
-                AppendDroppingWhite(m_value, m_text.substr(p, close - p));
+                value = DropWhite(m_text.substr(p, close - p), m_value);
                 p = close < len ? close + 1 : len;
             }
         }
-        node.AddAttribute(m_buffer, m_value);
+        node.AddAttribute(name, value);
         return p;
     }
 
