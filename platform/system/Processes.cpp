@@ -109,6 +109,23 @@ int RunProgram(const std::string& program, const std::vector<std::string>& argum
     return pid > 0 ? WaitFor(pid) : -1;
 }
 
+int RunProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
+                     std::chrono::milliseconds limit) {
+    const pid_t pid = Spawn(program, arguments);
+    if (pid <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (done < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::thread([pid] { WaitFor(pid); }).detach();
+    return kStillRunning;
+}
+
 bool OpenWithAssociatedProgram(const std::string& pathOrUrl) {
     if (pathOrUrl.empty()) return false;
     // A name beginning with "-" would be read as an option.

@@ -5,6 +5,7 @@
 // associated program" is the desktop's xdg-open.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -32,6 +33,12 @@ pid_t StartProgram(const std::string& program, const std::vector<std::string>& a
 // Starts the program and waits for it; its exit status, or -1 when it could
 // not be started or did not end normally.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Starts the program and waits at most limit for it: its exit status, -1
+// when it could not be started or did not end normally, kStillRunning when
+// it still runs at the limit (its end is then collected in the background).
+inline constexpr int kStillRunning = -2;
+int RunProgramWithin(const std::string& program, const std::vector<std::string>& arguments,
+                     std::chrono::milliseconds limit);
 // Opens a file or an address with the desktop's associated program.
 bool OpenWithAssociatedProgram(const std::string& pathOrUrl);
 

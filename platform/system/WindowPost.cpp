@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
 
 namespace platform {
 namespace {
@@ -60,6 +61,16 @@ bool PostToWindow(WindowHandle handle, std::uint32_t message, std::uintptr_t wPa
     }
     if (entry->receiver) entry->receiver(message, wParam, lParam);
     return true;
+}
+
+std::uint32_t RegisterWindowMessage(std::string_view name) {
+    static std::mutex mutex;
+    static std::map<std::string, std::uint32_t, std::less<>> numbers;
+    std::lock_guard lock(mutex);
+    if (auto it = numbers.find(name); it != numbers.end()) return it->second;
+    const auto number = static_cast<std::uint32_t>(0xC000 + numbers.size());
+    numbers.emplace(std::string(name), number);
+    return number;
 }
 
 } // namespace platform

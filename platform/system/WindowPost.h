@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -24,6 +26,11 @@ void UnregisterWindow(WindowHandle handle);
 // False, logged, when the handle is 0 or its window is gone.
 bool PostToWindow(WindowHandle handle, std::uint32_t message, std::uintptr_t wParam = 0,
                   std::intptr_t lParam = 0);
+
+// The number of a message known by name to every window of the process
+// (as a control's report to its parent): the same name always gives the same
+// number, from 0xC000 upwards, so that it never meets a fixed message.
+std::uint32_t RegisterWindowMessage(std::string_view name);
 
 // WM_COMMAND, as the links post their commands to a view.
 inline constexpr std::uint32_t kWmCommand = 0x0111;
