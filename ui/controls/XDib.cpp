@@ -19,6 +19,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace {
 
 std::uint16_t Le16(const std::uint8_t* p) {
@@ -226,7 +228,7 @@ void FillWithRop(QPainter& painter, QRect r, std::uint32_t rop) {
     painter.restore();
 }
 
-bool Allocate(std::vector<std::uint8_t>& block, std::size_t size) {
+bool Allocate(XDibBlock& block, std::size_t size) {
     try {
         block.resize(size);
         return true;
@@ -241,7 +243,27 @@ bool ReadExactly(QIODevice& file, std::uint8_t* out, qint64 size) {
     return file.read(reinterpret_cast<char*>(out), size) == size;
 }
 
+constexpr std::size_t kHugeBlock = std::size_t(4) << 20;
+
 } // namespace
+
+template <class T> T* XDibAllocator<T>::allocate(std::size_t n) {
+    const std::size_t bytes = n * sizeof(T);
+    if (bytes < kHugeBlock) return std::allocator<T>().allocate(n);
+    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(p, bytes, MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+}
+
+template <class T> void XDibAllocator<T>::deallocate(T* p, std::size_t n) {
+    if (n * sizeof(T) < kHugeBlock)
+        std::allocator<T>().deallocate(p, n);
+    else
+        ::munmap(p, n * sizeof(T));
+}
+
+template struct XDibAllocator<std::uint8_t>;
 
 const std::uint8_t* DibHeader(const XDib& dib) {
     return dib.locked && !dib.block.empty() ? dib.block.data() : nullptr;
@@ -362,7 +384,7 @@ bool DibReadFile(XDib& dib, QIODevice& file) {
     if (pixelStart < tableStart + qint64(tableBytes)) return false;
     if (end < pixelStart || std::uint64_t(end - pixelStart) < pixelSize) return false;
 
-    std::vector<std::uint8_t> block;
+    XDibBlock block;
     if (!Allocate(block, blockHeaderSize + 4 * std::size_t(entries))) {
         ShowStop(54352);
         return false;
@@ -454,6 +476,8 @@ bool DibCreate(XDib& dib, int bitCount, int width, int height) {
         std::uint64_t(DibRowBytes(width, bitCount)) * std::uint64_t(std::abs(height));
     const std::uint64_t size = kDibInfoHeaderSize + 4 * std::uint64_t(entries) + pixels;
     if (size > kDibMaxBytes || !Allocate(dib.block, std::size_t(size))) return false;
+    // Nothing of the heap reaches a file saved from unset pixels.
+    std::fill(dib.block.begin(), dib.block.end(), std::uint8_t(0));
     std::uint8_t* h = dib.block.data();
     DibInitHeader(h, width, height, bitCount);
     PutLe16(h + kBitCount, std::uint32_t(bitCount));
@@ -557,7 +581,7 @@ bool DibFromBitmap(XDib& dib, const QImage* bitmap, const XDibPalette* palette) 
     return DibFromBitmapPalette(dib, *bitmap, kDibRgb, bitmap->depth(), palette, kDibRgbColors);
 }
 
-bool DibMakePalette(const std::vector<std::uint8_t>& block, XDibPalette& palette) {
+bool DibMakePalette(const XDibBlock& block, XDibPalette& palette) {
     if (block.empty()) return false;
     const std::uint8_t* h = block.data();
     if (DibNumColors(h) == 0) return false;
@@ -578,7 +602,7 @@ bool DibCreatePalette(XDib& dib) {
     return true;
 }
 
-bool DibSetColorTable(std::vector<std::uint8_t>& block, const XDibPalette* palette, unsigned usage) {
+bool DibSetColorTable(XDibBlock& block, const XDibPalette* palette, unsigned usage) {
     if (block.empty()) return false;
     std::uint8_t* h = block.data();
     const int n = DibNumColors(h);
@@ -609,23 +633,95 @@ QImage DibToBitmap(XDib& dib, unsigned usage) {
     return DibToBitmapPal(dib, dib.palette ? &*dib.palette : nullptr, usage);
 }
 
+namespace {
+
+// The rows of the source rectangle seen in place, without a copy, where Qt
+// has a format for the pixels (a plan of 100 MB is drawn from its own
+// block); bottom-up rows are seen upside down and drawn flipped.
+struct SourceView {
+    QImage image;
+    QRectF source;
+    bool flipped = false;
+};
+
+SourceView ViewOf(const std::uint8_t* h, const XDibPalette& colours, QRect source) {
+    const int bits = DibBitCount(h), height = DibHeight(h), rows = std::abs(height);
+    QImage::Format format = QImage::Format_Invalid;
+    switch (bits) {
+    case 1:
+        format = QImage::Format_Mono;
+        break;
+    case 8:
+        format = QImage::Format_Indexed8;
+        break;
+    case 16:
+        format = QImage::Format_RGB555;
+        break;
+    case 24:
+        format = QImage::Format_BGR888;
+        break;
+    default:
+        break;
+    }
+    if (format == QImage::Format_Invalid || Le32(h + kCompression) != kDibRgb) {
+        SourceView view;
+        view.image = SourceImage(h, colours, source);
+        view.source = QRectF(view.image.rect());
+        return view;
+    }
+    const std::uint32_t stride = DibRowBytes(DibWidth(h), bits);
+    const int first = height > 0 ? rows - source.bottom() - 1 : source.top();
+    // The painter only reads it; the pointer is not const so that setting the
+    // colour table does not copy the pixels.
+    auto* start = const_cast<std::uint8_t*>(DibBits(h)) + std::size_t(first) * stride;
+    SourceView view;
+    view.image = QImage(start, DibWidth(h), source.height(), int(stride), format);
+    if (bits <= 8) {
+        XDibPalette table = colours;
+        table.resize(1 << bits);
+        for (int i = colours.size(); i < table.size(); ++i)
+            table[i] = qRgb(0, 0, 0);
+        view.image.setColorTable(table);
+    }
+    view.source = QRectF(source.x(), 0, source.width(), source.height());
+    view.flipped = height > 0;
+    return view;
+}
+
+// Stretches the source rectangle of the pixels onto the destination; the
+// lines drawn.
+int Stretch(const std::uint8_t* h, const XDibPalette& colours, QPainter& painter, int x, int y, int width,
+            int height, int srcX, int srcY, int srcWidth, int srcHeight, std::uint32_t rop) {
+    if (srcWidth <= 0 || srcHeight <= 0 || width == 0 || height == 0) return 0;
+    const QRect source =
+        QRect(srcX, srcY, srcWidth, srcHeight) & QRect(0, 0, DibWidth(h), std::abs(DibHeight(h)));
+    if (source.isEmpty()) return 0;
+    const SourceView view = ViewOf(h, colours, source);
+    if (view.image.isNull()) return 0;
+    // Only the part of the source inside the bitmap falls on its share of
+    // the destination.
+    const double sx = double(width) / srcWidth, sy = double(height) / srcHeight;
+    const QRectF target(x + (source.x() - srcX) * sx, y + (source.y() - srcY) * sy, source.width() * sx,
+                        source.height() * sy);
+    painter.save();
+    if (const auto mode = ModeOf(rop)) painter.setCompositionMode(*mode);
+    if (view.flipped) {
+        painter.translate(0, target.top() + target.bottom());
+        painter.scale(1, -1);
+    }
+    painter.drawImage(target, view.image, view.source);
+    painter.restore();
+    return source.height();
+}
+
+} // namespace
+
 int DibDraw(const XDib& dib, QPainter& painter, int x, int y, int width, int height, int srcX, int srcY,
             int srcWidth, int srcHeight, std::uint32_t rop) {
     if (dib.block.empty()) return 0;
     const std::uint8_t* h = dib.block.data();
-    const QRect source =
-        QRect(srcX, srcY, srcWidth, srcHeight) & QRect(0, 0, DibWidth(h), std::abs(DibHeight(h)));
-    const QImage image = SourceImage(h, ColoursOf(h, nullptr, kDibRgbColors), source);
-    if (image.isNull() || width == 0 || height == 0) return 0;
-    painter.save();
-    if (const auto mode = ModeOf(rop)) painter.setCompositionMode(*mode);
-    // Only the rows kept inside the source fall on the destination's share.
-    const double sx = double(width) / srcWidth, sy = double(height) / srcHeight;
-    const QRectF target(x + (source.x() - srcX) * sx, y + (source.y() - srcY) * sy, source.width() * sx,
-                        source.height() * sy);
-    painter.drawImage(target, image, QRectF(image.rect()));
-    painter.restore();
-    return source.height();
+    return Stretch(h, ColoursOf(h, nullptr, kDibRgbColors), painter, x, y, width, height, srcX, srcY,
+                   srcWidth, srcHeight, rop);
 }
 
 bool DibPaint(const XDib& dib, QPainter& painter, int x, int y, int width, int height,
@@ -645,20 +741,9 @@ bool DibPaint(const XDib& dib, QPainter& painter, int x, int y, int width, int h
         width = -width * srcWidth;
         height = -height * srcHeight;
     }
-    if (srcWidth <= 0 || srcHeight <= 0) return false;
-    const QRect source =
-        QRect(srcX, srcY, srcWidth, srcHeight) & QRect(0, 0, DibWidth(h), std::abs(DibHeight(h)));
     const XDibPalette* colours = palette ? palette : (dib.palette ? &*dib.palette : nullptr);
-    const QImage image = SourceImage(h, ColoursOf(h, colours, usage), source);
-    if (image.isNull() || width == 0 || height == 0) return false;
-    painter.save();
-    if (const auto mode = ModeOf(rop)) painter.setCompositionMode(*mode);
-    const double sx = double(width) / srcWidth, sy = double(height) / srcHeight;
-    const QRectF target(x + (source.x() - srcX) * sx, y + (source.y() - srcY) * sy, source.width() * sx,
-                        source.height() * sy);
-    painter.drawImage(target, image, QRectF(image.rect()));
-    painter.restore();
-    return true;
+    return Stretch(h, ColoursOf(h, colours, usage), painter, x, y, width, height, srcX, srcY, srcWidth,
+                   srcHeight, rop) > 0;
 }
 
 void DibFree(XDib& dib) {

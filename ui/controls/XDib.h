@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -33,11 +34,29 @@ class QWidget;
 // A palette is its colour table.
 using XDibPalette = QVector<QRgb>;
 
+// The block's memory: bytes are not set when the block grows (every routine
+// fills what it allocates), and a large block is asked for in huge pages,
+// so that reading a plan of 100 MB does not pay a fault for every 4 KB.
+template <class T> struct XDibAllocator {
+    using value_type = T;
+    XDibAllocator() = default;
+    template <class U> XDibAllocator(const XDibAllocator<U>&) {}
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t n);
+    template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const XDibAllocator&, const XDibAllocator&) { return true; }
+    friend bool operator!=(const XDibAllocator&, const XDibAllocator&) { return false; }
+};
+using XDibBlock = std::vector<std::uint8_t, XDibAllocator<std::uint8_t>>;
+
 struct XDib {
     // Made by DibCreatePalette; none until then.
     std::optional<XDibPalette> palette;
     // The packed bitmap; empty when the record holds none.
-    std::vector<std::uint8_t> block;
+    XDibBlock block;
     // Set by a load asked to keep the header reachable (DibHeader).
     bool locked = false;
     // Screen captures hide the caller's window while they run.
@@ -101,7 +120,7 @@ bool DibSaveFile(const XDib& dib, QIODevice& file);
 std::vector<std::uint8_t> DibFileBytes(const XDib& dib);
 
 // A new block of that header (the bits per pixel as passed), the standard
-// colour table and unset pixels.
+// colour table and pixels of colour 0.
 bool DibCreate(XDib& dib, int bitCount, int width, int height);
 // From a screen bitmap: 1, 4, 8 or 24 bits after its depth (54354 without
 // one, 54355 when it holds no pixels, 54356 without memory).
@@ -116,10 +135,10 @@ QImage DibToBitmapPal(const XDib& dib, const XDibPalette* palette, unsigned usag
 
 bool DibCreatePalette(XDib& dib);
 // The palette of a block's colour table; false when it has none (24 bits).
-bool DibMakePalette(const std::vector<std::uint8_t>& block, XDibPalette& palette);
+bool DibMakePalette(const XDibBlock& block, XDibPalette& palette);
 // The colour table from the palette (none: the standard colours), or the
 // indexes 0, 1, 2 ... for palette-relative usage.
-bool DibSetColorTable(std::vector<std::uint8_t>& block, const XDibPalette* palette, unsigned usage);
+bool DibSetColorTable(XDibBlock& block, const XDibPalette* palette, unsigned usage);
 
 // Draws the bitmap stretched: source sizes -1, -1 mean the whole bitmap,
 // negative destination sizes are zoom factors of the source size. Without a
