@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -169,4 +170,31 @@ TEST(SystemInformation, LinesTellTheProgramTheMachineTheKernelAndTheScreen) {
                                         .arg(screen->size().width())
                                         .arg(screen->size().height())
                                         .arg(1LL << screen->depth()));
+}
+
+TEST_F(PictureCtrl, DialogWithPictureBannerAndSystemListShowsThemAll) {
+    QWidget dialog;
+    dialog.resize(560, 180);
+    dialog.setWindowTitle(QString::fromUtf8("À propos"));
+    XBanner banner(&dialog);
+    banner.setGeometry(10, 10, 540, 24);
+    banner.SetText(QString::fromUtf8("Kestrane : informations système"));
+    CPictureCtrl picture(&dialog);
+    picture.setGeometry(10, 44, 120, 120);
+    ASSERT_TRUE(picture.LoadFromFile(WritePng("logo.png", 64, 32)));
+    QListWidget list(&dialog);
+    list.setGeometry(140, 44, 410, 120);
+    FillSystemInformation(list);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const QImage shot = dialog.grab().toImage();
+    // The picture squeezed into its square, the list holding its four lines.
+    EXPECT_EQ(shot.pixel(15, 160), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(125, 50), qRgb(0, 0, 255));
+    EXPECT_EQ(list.count(), 4);
+    // A picture under the build folder, for a look by eye.
+    const std::filesystem::path shots =
+        std::filesystem::path(KST_TEST_OUTPUT).parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    EXPECT_TRUE(shot.save(QString::fromStdString((shots / "picture-banner-system.png").string())));
 }
