@@ -101,6 +101,16 @@ XDibPalette ColoursOf(const std::uint8_t* h, const XDibPalette* palette, unsigne
     return colours;
 }
 
+// A table for every pixel value: those beyond the bitmap's table draw black
+// rather than reading past it.
+XDibPalette FullTable(const XDibPalette& colours, int bits) {
+    XDibPalette table = colours;
+    table.resize(1 << bits);
+    for (int i = colours.size(); i < table.size(); ++i)
+        table[i] = qRgb(0, 0, 0);
+    return table;
+}
+
 // The pixels of the source rectangle (top-down, in the image's coordinates)
 // as an image; only those rows are copied. Null for what cannot be shown
 // (compressed pixels).
@@ -170,14 +180,7 @@ QImage SourceImage(const std::uint8_t* h, const XDibPalette& colours, QRect sour
             break;
         }
     }
-    if (bits <= 8) {
-        XDibPalette table = colours;
-        // Pixels beyond the table draw black rather than reading past it.
-        table.resize(1 << bits);
-        for (int i = colours.size(); i < table.size(); ++i)
-            table[i] = qRgb(0, 0, 0);
-        image.setColorTable(table);
-    }
+    if (bits <= 8) image.setColorTable(FullTable(colours, bits));
     if (x0 != source.x()) return image.copy(source.x() - x0, 0, source.width(), source.height());
     return image;
 }
@@ -676,13 +679,7 @@ SourceView ViewOf(const std::uint8_t* h, const XDibPalette& colours, QRect sourc
     auto* start = const_cast<std::uint8_t*>(DibBits(h)) + std::size_t(first) * stride;
     SourceView view;
     view.image = QImage(start, DibWidth(h), source.height(), int(stride), format);
-    if (bits <= 8) {
-        XDibPalette table = colours;
-        table.resize(1 << bits);
-        for (int i = colours.size(); i < table.size(); ++i)
-            table[i] = qRgb(0, 0, 0);
-        view.image.setColorTable(table);
-    }
+    if (bits <= 8) view.image.setColorTable(FullTable(colours, bits));
     view.source = QRectF(source.x(), 0, source.width(), source.height());
     view.flipped = height > 0;
     return view;
