@@ -15,6 +15,7 @@ namespace {
 // (a GIF screen can say 65,535 a side in four bytes) is refused before
 // anything is allocated.
 constexpr std::int64_t kMaxPixels = 16 * 1024 * 1024;
+constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // What the decoded frames of one animation may hold together.
 constexpr std::int64_t kMaxFramePixels = 64 * 1024 * 1024;
 
@@ -131,7 +132,7 @@ QImage CPictureEx::Shown() const {
 
 bool CPictureEx::LoadFile(const std::string& path) {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
         Unload();
         return false;
     }
@@ -156,7 +157,7 @@ void CPictureEx::Prepare(QSize size) {
 
 bool CPictureEx::LoadMemory(const void* memory, std::size_t size) {
     Unload();
-    if (!memory || size == 0 || size > std::size_t(1) << 30) return false;
+    if (!memory || size == 0 || size > std::size_t(kMaxFileBytes)) return false;
     const auto* data = static_cast<const std::uint8_t*>(memory);
     const QByteArray whole = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
     const auto layout = WalkGif(data, size);
@@ -278,9 +279,10 @@ void CPictureEx::WaitUnlessStopped(std::chrono::milliseconds delay) {
 }
 
 void CPictureEx::Publish(const QImage& work) {
+    QImage finished = work.copy();
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        m_shown = work.copy();
+        m_shown = std::move(finished);
     }
     // Posted: the control may be painting; a control destroyed meanwhile
     // drops what was posted to it.
