@@ -17,6 +17,7 @@
 namespace {
 
 using kst::test::RunCommand;
+using namespace std::string_literals;
 
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -348,5 +349,70 @@ TEST_F(Dib, ScreenBitmapsOfEachDepthKeepTheirPixels) {
         EXPECT_EQ(DibBitCount(dib.block.data()), c.bits);
         EXPECT_EQ(DibToBitmap(dib).convertToFormat(QImage::Format_RGB32),
                   c.image.convertToFormat(QImage::Format_RGB32));
+    }
+}
+
+TEST_F(Dib, RunLengthPixelsUnfoldAsPillowReadsThem) {
+    if (RunCommand("/usr/bin/python3 -c 'import PIL'").status != 0) GTEST_SKIP() << "python3-pil missing";
+    auto le = [](std::uint32_t v, int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i)
+            s.push_back(char(v >> (8 * i)));
+        return s;
+    };
+    // 7 x 4 pixels: runs, an absolute run with its padding, an end of line,
+    // a run cut at the row's end, and the end of the bitmap. (Pillow 9.4
+    // misreads deltas and odd absolute runs of 4 bits: those are checked
+    // against their pixels below.)
+    const struct {
+        const char* name;
+        std::uint32_t compression;
+        int bits;
+        std::string runs;
+    } cases[] = {
+        {"rle8.bmp", kDibRle8, 8,
+         "\x03\x01\x02\x02\x00\x00"                 // 1 1 1 2 2
+         "\x00\x03\x03\x04\x05\x00\x09\x03\x00\x00" // 3 4 5, then 9 9 9 9 cut at 7
+         "\x07\x06\x00\x00\x07\x07\x00\x01"s},
+        {"rle4.bmp", kDibRle4, 4,
+         "\x05\x12\x00\x00"                 // 1 2 1 2 1
+         "\x00\x04\x34\x56\x03\x78\x00\x00" // 3 4 5 6, then 7 8 7
+         "\x07\xab\x00\x00\x07\x9a\x00\x01"s},
+        {"delta.bmp", kDibRle4, 4, "\x00\x03\x34\x50\x00\x02\x01\x01\x02\x88\x00\x01"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string table;
+        for (int i = 0; i < (1 << c.bits); ++i)
+            table += std::string{char(i * 20), char(255 - i * 9), char(i * 3), 0};
+        const std::string info = le(40, 4) + le(7, 4) + le(4, 4) + le(1, 2) + le(c.bits, 2) +
+                                 le(c.compression, 4) + le(std::uint32_t(c.runs.size()), 4) + le(0, 4) +
+                                 le(0, 4) + le(0, 4) + le(0, 4);
+        const std::uint32_t offset = 14 + 40 + std::uint32_t(table.size());
+        const std::string file = "BM" + le(offset + std::uint32_t(c.runs.size()), 4) + le(0, 4) +
+                                 le(offset, 4) + info + table + c.runs;
+        WriteAll(dir / c.name, file);
+        XDib dib;
+        ASSERT_TRUE(DibLoadFile(dib, (dir / c.name).string()));
+        const QImage image = DibToBitmap(dib);
+        ASSERT_EQ(image.size(), QSize(7, 4));
+        if (std::string(c.name) != "delta.bmp") {
+            EXPECT_EQ(OurPixels(image), PillowPixels(dir / c.name));
+        } else {
+            // 3 4 5 on the bottom row, then 8 8 one row up from x = 4.
+            const int expected[4][7] = {
+                {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 8, 8, 0}, {3, 4, 5, 0, 0, 0, 0}};
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 7; ++x)
+                    EXPECT_EQ(image.pixel(x, y),
+                              qRgb(expected[y][x] * 3, 255 - expected[y][x] * 9, expected[y][x] * 20))
+                        << x << "," << y;
+        }
+        // A part of it draws the same pixels as the whole.
+        QImage part(3, 2, QImage::Format_RGB32);
+        QPainter p(&part);
+        DibPaint(dib, p, 0, 0, 3, 2, nullptr, 2, 1, 3, 2);
+        p.end();
+        EXPECT_EQ(part, image.copy(2, 1, 3, 2).convertToFormat(QImage::Format_RGB32));
     }
 }

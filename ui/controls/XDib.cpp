@@ -111,14 +111,62 @@ XDibPalette FullTable(const XDibPalette& colours, int bits) {
     return table;
 }
 
+// Run-length pixels (8 or 4 bits, rows bottom-up) as an indexed image, top
+// down. Every count is held to the row, the bitmap and the bytes there are:
+// a damaged stream leaves the rest of the picture in colour 0.
+QImage DecodeRle(const std::uint8_t* h, const XDibPalette& colours, QRect source) {
+    const int width = DibWidth(h), rows = DibHeight(h);
+    const bool four = Le32(h + kCompression) == kDibRle4;
+    // Only the pixels of the source rectangle are kept.
+    QImage image(source.size(), QImage::Format_Indexed8);
+    if (image.isNull()) return {};
+    image.fill(0);
+    const std::uint8_t* p = DibBits(h);
+    const std::uint8_t* end = p + Le32(h + kSizeImage);
+    int x = 0, y = 0;
+    auto put = [&](int value) {
+        const int row = rows - 1 - y;
+        if (x < width && y < rows && source.contains(x, row))
+            image.scanLine(row - source.y())[x - source.x()] = std::uint8_t(value);
+        ++x;
+    };
+    while (end - p >= 2 && y < rows) {
+        const int count = p[0], value = p[1];
+        p += 2;
+        if (count > 0) {
+            for (int i = 0; i < count && x < width; ++i)
+                put(four ? (i & 1 ? value & 0x0F : value >> 4) : value);
+        } else if (value == 0) {
+            x = 0;
+            ++y;
+        } else if (value == 1) {
+            break;
+        } else if (value == 2) {
+            if (end - p < 2) break;
+            x = std::min(x + p[0], width);
+            y += p[1];
+            p += 2;
+        } else {
+            // An absolute run, padded to a 16-bit boundary.
+            const std::ptrdiff_t bytes = four ? (value + 1) / 2 : value;
+            const std::ptrdiff_t padded = bytes + (bytes & 1);
+            if (end - p < padded) break;
+            for (int i = 0; i < value && x < width; ++i)
+                put(four ? (i & 1 ? p[i / 2] & 0x0F : p[i / 2] >> 4) : p[i]);
+            p += padded;
+        }
+    }
+    image.setColorTable(FullTable(colours, 8));
+    return image;
+}
+
 // The pixels of the source rectangle (top-down, in the image's coordinates)
-// as an image; only those rows are copied. Null for what cannot be shown
-// (compressed pixels).
+// as an image; only those rows are copied or unfolded.
 QImage SourceImage(const std::uint8_t* h, const XDibPalette& colours, QRect source) {
     const int width = DibWidth(h), height = DibHeight(h), bits = DibBitCount(h);
-    if (Le32(h + kCompression) != kDibRgb) return {};
     source &= QRect(0, 0, width, std::abs(height));
     if (source.isEmpty()) return {};
+    if (Le32(h + kCompression) != kDibRgb) return DecodeRle(h, colours, source);
     QImage::Format format;
     switch (bits) {
     case 1:
@@ -375,7 +423,8 @@ bool DibReadFile(XDib& dib, QIODevice& file) {
     std::uint64_t pixelSize = computed;
     if (rle) {
         pixelSize = Le32(info + kSizeImage);
-        if (pixelSize == 0) return false;
+        // What the runs unfold to is held to the same ceiling.
+        if (pixelSize == 0 || computed > kDibMaxBytes) return false;
     }
     PutLe32(info + kSizeImage, std::uint32_t(pixelSize));
     const std::uint64_t tableBytes = std::uint64_t(entries) * (core ? 3 : 4);
