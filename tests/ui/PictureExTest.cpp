@@ -66,7 +66,7 @@ std::vector<FrameFacts> OurFrames(const CPictureEx& control) {
 // Three frames on an 8 x 6 screen: red 3 x 2 at 1,1 (delay 0, disposal 2),
 // blue 4 x 3 with a black centre at 4,2 (delay 25, disposal 1), black 2 x 2
 // at 0,0 without a control extension.
-const char* kGifbuildSpec = R"(screen width 8
+const char* kGifbuildScript = R"(screen width 8
 screen height 6
 screen colors 4
 screen background 0
@@ -155,9 +155,9 @@ class PictureEx : public ::testing::Test {
 protected:
     void SetUp() override { kst::test::EnsureApplication(); }
     std::string Gifbuild() {
-        const auto spec = dir / "anim.txt", gif = dir / "anim.gif";
-        std::ofstream(spec) << kGifbuildSpec;
-        const auto r = RunCommand("(/usr/bin/gifbuild '" + spec.string() + "' > '" + gif.string() + "')");
+        const auto script = dir / "anim.txt", gif = dir / "anim.gif";
+        std::ofstream(script) << kGifbuildScript;
+        const auto r = RunCommand("(/usr/bin/gifbuild '" + script.string() + "' > '" + gif.string() + "')");
         EXPECT_EQ(r.status, 0) << r.output;
         return gif.string();
     }
@@ -209,12 +209,12 @@ TEST_F(PictureEx, StillPicturesShowAtTheirOwnSizeWithoutAThread) {
     const auto gif = dir / "one.gif";
     if (HasGiflib()) {
         // Qt writes no GIF: one image of 30 x 20 from gifbuild.
-        std::ofstream spec(dir / "one.txt");
-        spec << "screen width 30\nscreen height 20\nscreen colors 2\nscreen map\n\trgb 200 10 10 is r\n"
+        std::ofstream script(dir / "one.txt");
+        script << "screen width 30\nscreen height 20\nscreen colors 2\nscreen map\n\trgb 200 10 10 is r\n"
                 "\trgb 0 0 0 is k\nend\n\nimage\nimage bits 30 by 20\n";
         for (int y = 0; y < 20; ++y)
-            spec << std::string(30, 'r') << "\n";
-        spec.close();
+            script << std::string(30, 'r') << "\n";
+        script.close();
         ASSERT_EQ(
             RunCommand("(/usr/bin/gifbuild '" + (dir / "one.txt").string() + "' > '" + gif.string() + "')")
                 .status,
