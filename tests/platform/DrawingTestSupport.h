@@ -23,6 +23,7 @@
 #include "platform/drawing/Group.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
+#include "tests/common/PeerCommand.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -33,23 +34,6 @@
 #include <string>
 
 namespace kst::test {
-
-struct PeerResult {
-    int status = -1;
-    std::string output;
-};
-
-inline PeerResult RunCommand(const std::string& command) {
-    PeerResult r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0)
-        r.output.append(buf, n);
-    r.status = ::pclose(p);
-    return r;
-}
 
 inline bool HasEzdxf() {
     return std::filesystem::exists("/usr/bin/python3") &&
