@@ -27,3 +27,12 @@ struct XLogicalFont {
 
     bool operator==(const XLogicalFont&) const = default;
 };
+
+namespace settings {
+// The members from the values named after them below prefix (a path ending
+// in "\"), in the record's order with the face name last; a missing value
+// gives the member of defaults. Numbers are cut to the width of their member.
+void ReadSectionFont(const std::string& prefix, XLogicalFont& font, const XLogicalFont& defaults);
+// Every member in the same order, the bytes as unsigned numbers.
+void WriteSectionFont(const std::string& prefix, const XLogicalFont& font);
+} // namespace settings
