@@ -3,7 +3,6 @@
 #include "settings/SectionValues.h"
 #include "settings/SettingsStore.h"
 
-using settings::ReadSectionDouble;
 using settings::ReadSectionLong;
 using settings::ReadSectionLongKept;
 using settings::SectionPath;
@@ -23,12 +22,6 @@ const char kHpChoices[] = ".\\Initialisation\\Hp\\Valeurs";
 const std::string kHpFont = ".\\Initialisation\\Hp\\police\\";
 const char kDefaultHpChoices[] =
     "1.45|1.50|1.55|1.60|1.65|1.70|1.75|1.80|1.85|1.90|1.95|2.00|2.05|2.10|2.15|2.20|2.25";
-
-// A real that must be strictly positive (NaN included), else def.
-double Positive(std::string_view path, double def) {
-    double v = ReadSectionDouble(path, def);
-    return v > 0 ? v : def;
-}
 
 } // namespace
 
@@ -59,7 +52,7 @@ std::uint16_t ReadKeyJoystickTrimbleDialog(std::uint16_t& speed) {
 }
 
 void ReadKeyDisto(double& height) {
-    height = Positive(kHtDisto, 1.0);
+    height = settings::ReadSectionPositive(kHtDisto, 1.0);
 }
 
 void WriteKeyDisto(double height) {
@@ -84,7 +77,7 @@ void WriteKeyHpFont(const XLogicalFont& font, const std::string& choices) {
 }
 
 void ReadKeyEcartTypeApp(double& deviation) {
-    deviation = Positive(SectionPath(kEcartTypeApp), 1.5);
+    deviation = settings::ReadSectionPositive(SectionPath(kEcartTypeApp), 1.5);
 }
 
 void WriteKeyEcartTypeApp(double deviation) {

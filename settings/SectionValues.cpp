@@ -36,6 +36,16 @@ double ReadSectionDouble(std::string_view path, double def, std::size_t bufferSi
     return text ? platform::text::ToDouble(*text) : def;
 }
 
+double ReadSectionPositive(std::string_view path, double def, std::size_t bufferSize) {
+    const double v = ReadSectionDouble(path, def, bufferSize);
+    return v > 0 ? v : def;
+}
+
+long ReadSectionAtLeastOne(std::string_view path, long def, std::size_t bufferSize) {
+    const long v = ReadSectionLong(path, def, bufferSize);
+    return v >= 1 ? v : def;
+}
+
 bool ReadSectionTextKept(std::string_view path, std::string& dest, std::size_t bufferSize) {
     auto text = ReadSectionText(path, bufferSize);
     if (text) dest = std::move(*text);

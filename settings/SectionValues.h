@@ -31,6 +31,12 @@ long ReadSectionLong(std::string_view path, long def, std::size_t bufferSize = k
 // The real of a value, or def when missing.
 double ReadSectionDouble(std::string_view path, double def, std::size_t bufferSize = kSectionBuffer);
 
+// The real of a value when it is strictly positive, else def (missing, 0 or
+// less, NaN).
+double ReadSectionPositive(std::string_view path, double def, std::size_t bufferSize = kSectionBuffer);
+// The integer of a value when it is 1 or more, else def.
+long ReadSectionAtLeastOne(std::string_view path, long def, std::size_t bufferSize = kSectionBuffer);
+
 // atol of a text under the "C" locale, as the sections read integers.
 long ParseSectionLong(std::string_view text);
 
