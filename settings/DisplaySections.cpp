@@ -50,11 +50,15 @@ bool ReadKeyScrollSize(std::int32_t& height) {
 }
 
 void WriteKeyScrollSize(std::int32_t value) {
-    if (value < -1000 || value > -100) value = kDefaultScrollSize;
+    if (!ScrollSizeInRange(value)) value = kDefaultScrollSize;
     const std::string text = platform::text::Format("%d", value);
     WriteKeyString(kScrollHeight, text);
     WriteKeyString(kScrollWidth, text);
     WriteKeyString(kScrollSizeSet, "1");
+}
+
+bool ScrollSizeInRange(std::int32_t value) {
+    return value >= -1000 && value <= -100;
 }
 
 std::int32_t ScrollSizePixels(std::int32_t height) {

@@ -22,5 +22,7 @@ bool ReadKeyScrollSize(std::int32_t& height);
 // A value outside -1000 to -100 writes -255; the mark that the program has set
 // the size is written too.
 void WriteKeyScrollSize(std::int32_t value);
+// Whether the writer keeps the value: -1000 to -100 (66 to 6 pixels).
+bool ScrollSizeInRange(std::int32_t value);
 // Pixels of a stored size, cut toward zero (17 for -255).
 std::int32_t ScrollSizePixels(std::int32_t height);
