@@ -15,21 +15,10 @@ const char kScrollSizeSet[] = ".\\Initialisation\\Desktop\\scrollSize";
 
 constexpr std::int32_t kDefaultScrollSize = -255;
 
-XLogicalFont DefaultFont(std::int32_t height) {
-    XLogicalFont font;
-    font.lfHeight = height;
-    font.lfWeight = 400;
-    font.lfCharSet = 1;
-    font.lfOutPrecision = 4;
-    font.lfQuality = 2;
-    font.lfFaceName = "Arial";
-    return font;
-}
-
 } // namespace
 
 void ReadKeyPolice(XLogicalFont& font) {
-    settings::ReadSectionFont(kPolice, font, DefaultFont(16));
+    settings::ReadSectionFont(kPolice, font, XLogicalFont::Regular(16, "Arial"));
 }
 
 void WriteKeyPolice(const XLogicalFont& font) {
@@ -37,7 +26,7 @@ void WriteKeyPolice(const XLogicalFont& font) {
 }
 
 void ReadKeyTooltipsPolice(XLogicalFont& font) {
-    settings::ReadSectionFont(kTooltipsPolice, font, DefaultFont(20));
+    settings::ReadSectionFont(kTooltipsPolice, font, XLogicalFont::Regular(20, "Arial"));
 }
 
 void WriteKeyTooltipsPolice(const XLogicalFont& font) {

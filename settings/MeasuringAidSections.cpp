@@ -60,14 +60,7 @@ void WriteKeyDisto(double height) {
 }
 
 void ReadKeyHpFont(XLogicalFont& font, std::string& choices) {
-    XLogicalFont defaults;
-    defaults.lfHeight = -38;
-    defaults.lfWeight = 400;
-    defaults.lfCharSet = 1;
-    defaults.lfOutPrecision = 4;
-    defaults.lfQuality = 2;
-    defaults.lfFaceName = "Arial black";
-    settings::ReadSectionFont(kHpFont, font, defaults);
+    settings::ReadSectionFont(kHpFont, font, XLogicalFont::Regular(-38, "Arial black"));
     choices = settings::ReadSectionText(kHpChoices).value_or(kDefaultHpChoices);
 }
 

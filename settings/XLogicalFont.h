@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct XLogicalFont {
     // The face name keeps at most this many characters.
@@ -24,6 +25,19 @@ struct XLogicalFont {
     std::uint8_t lfQuality = 0;
     std::uint8_t lfPitchAndFamily = 0;
     std::string lfFaceName;
+
+    // A regular screen font of that face and height in character set 1, as
+    // the stored fonts start.
+    static XLogicalFont Regular(std::int32_t height, std::string face) {
+        XLogicalFont font;
+        font.lfHeight = height;
+        font.lfWeight = 400;
+        font.lfCharSet = 1;
+        font.lfOutPrecision = 4;
+        font.lfQuality = 2;
+        font.lfFaceName = std::move(face);
+        return font;
+    }
 
     bool operator==(const XLogicalFont&) const = default;
 };
