@@ -5,6 +5,7 @@
 #include "app/XAppRuntime.h"
 #include "app/XGlobalTexts.h"
 #include "app/XScriptProgress.h"
+#include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
@@ -30,6 +31,7 @@
 #include "reports/engine/XReport.h"
 #include "reports/ui/CPadView.h"
 #include "reports/ui/ReportCommands.h"
+#include "settings/DisplaySections.h"
 #include "settings/DocumentTypeRegistration.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
@@ -71,6 +73,7 @@ constexpr unsigned kMbError = 16;
 constexpr unsigned kMbInformation = 64;
 constexpr unsigned kMbYesNoQuestion = 36;
 constexpr int kIdNo = 7;
+constexpr std::int32_t kLargeFontScrollSize = -420; // 28 pixels
 
 // "Quorvane/Bitmaps" below base, made when missing; empty when it cannot be.
 std::string IconFolderBelow(const fs::path& base) {
@@ -270,6 +273,11 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         m_options.m_nTailleMiniLigne = 0;
         WriteKeyOptions(m_options);
     }
+    // The touch layout starts with scroll bars of 28 pixels until a size has
+    // been set; the size applies to the program's own scroll bars alone.
+    std::int32_t scrollSize = 0;
+    if (IsLargeFontLayout() && !ReadKeyScrollSize(scrollSize)) WriteKeyScrollSize(kLargeFontScrollSize);
+    ApplyStoredScrollBarSize();
 
     // 8. Back-end: the switch of the command line overrides the setting.
     rt.m_strCommandLine = commandLine;

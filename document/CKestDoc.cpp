@@ -10,6 +10,7 @@
 #include "instruments/LinkKinds.h"
 #include "platform/text/Text.h"
 #include "settings/CodeGenerationSections.h"
+#include "settings/DisplaySections.h"
 #include "settings/DrawingViewSections.h"
 #include "settings/FloorPlanSections.h"
 #include "settings/SettingsStore.h"
@@ -51,6 +52,8 @@ CKestDoc::CKestDoc() {
     ReadKeyContrainteCalcul(m_contrainte.nFlag, m_contrainte.dEcartDistance, m_contrainte.dEcartAngle,
                             m_contrainte.dSeuilCalcul);
     ReadKeyAccrochage(m_nSnapType, m_nSnapExclusif, m_nSnapResolution3D);
+    ReadKeyPolice(m_lfVisees);
+    ReadKeyTooltipsPolice(m_lfTooltips);
     m_saveCodification = [this] { return SaveCodification(false); };
     m_loadCodification = [this] { return LoadCodification(nullptr); };
 }

@@ -1062,6 +1062,9 @@ public:
         double dSeuilCalcul = 0.0025;
     } m_contrainte;
     std::array<XLogicalFont, kConstraintStyles> m_lfContrainte;
+    // The fonts of the observations and of the information tooltips.
+    XLogicalFont m_lfVisees;
+    XLogicalFont m_lfTooltips;
     std::array<std::uint32_t, kConstraintStyles> m_crContrainte{};
     std::string m_strCodificationPath;
     bool m_bCodificationModified = false;

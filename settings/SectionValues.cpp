@@ -14,6 +14,18 @@ std::optional<std::string> ReadSectionText(std::string_view path, std::size_t bu
     return text;
 }
 
+std::string ReadSectionShortText(std::string_view path, std::string_view def, std::size_t maxChars) {
+    auto text = ReadSectionText(path);
+    return FirstChars(text ? std::string_view(*text) : def, maxChars);
+}
+
+std::string FirstChars(std::string_view text, std::size_t maxChars) {
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < maxChars && pos < text.size(); ++i)
+        platform::text::NextCodePoint(text, pos);
+    return std::string(text.substr(0, pos));
+}
+
 long ReadSectionLong(std::string_view path, long def, std::size_t bufferSize) {
     auto text = ReadSectionText(path, bufferSize);
     return text ? ParseSectionLong(*text) : def;
@@ -22,6 +34,16 @@ long ReadSectionLong(std::string_view path, long def, std::size_t bufferSize) {
 double ReadSectionDouble(std::string_view path, double def, std::size_t bufferSize) {
     auto text = ReadSectionText(path, bufferSize);
     return text ? platform::text::ToDouble(*text) : def;
+}
+
+double ReadSectionPositive(std::string_view path, double def, std::size_t bufferSize) {
+    const double v = ReadSectionDouble(path, def, bufferSize);
+    return v > 0 ? v : def;
+}
+
+long ReadSectionAtLeastOne(std::string_view path, long def, std::size_t bufferSize) {
+    const long v = ReadSectionLong(path, def, bufferSize);
+    return v >= 1 ? v : def;
 }
 
 bool ReadSectionTextKept(std::string_view path, std::string& dest, std::size_t bufferSize) {

@@ -15,13 +15,27 @@
 namespace settings {
 
 inline constexpr std::size_t kSectionBuffer = 256;
+// The dialogs hold layer, style and block names in 20-character buffers.
+inline constexpr std::size_t kShortTextChars = 19;
 
 // The text of a value, nullopt when missing.
 std::optional<std::string> ReadSectionText(std::string_view path, std::size_t bufferSize = kSectionBuffer);
+// The text of a value, or def when missing, cut to its first maxChars
+// characters (never inside a UTF-8 character).
+std::string ReadSectionShortText(std::string_view path, std::string_view def,
+                                 std::size_t maxChars = kShortTextChars);
+// The first maxChars characters of a UTF-8 text.
+std::string FirstChars(std::string_view text, std::size_t maxChars);
 // The integer of a value, or def when missing.
 long ReadSectionLong(std::string_view path, long def, std::size_t bufferSize = kSectionBuffer);
 // The real of a value, or def when missing.
 double ReadSectionDouble(std::string_view path, double def, std::size_t bufferSize = kSectionBuffer);
+
+// The real of a value when it is strictly positive, else def (missing, 0 or
+// less, NaN).
+double ReadSectionPositive(std::string_view path, double def, std::size_t bufferSize = kSectionBuffer);
+// The integer of a value when it is 1 or more, else def.
+long ReadSectionAtLeastOne(std::string_view path, long def, std::size_t bufferSize = kSectionBuffer);
 
 // atol of a text under the "C" locale, as the sections read integers.
 long ParseSectionLong(std::string_view text);

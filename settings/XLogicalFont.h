@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 struct XLogicalFont {
     // The face name keeps at most this many characters.
@@ -25,5 +26,27 @@ struct XLogicalFont {
     std::uint8_t lfPitchAndFamily = 0;
     std::string lfFaceName;
 
+    // A regular screen font of that face and height in character set 1, as
+    // the stored fonts start.
+    static XLogicalFont Regular(std::int32_t height, std::string face) {
+        XLogicalFont font;
+        font.lfHeight = height;
+        font.lfWeight = 400;
+        font.lfCharSet = 1;
+        font.lfOutPrecision = 4;
+        font.lfQuality = 2;
+        font.lfFaceName = std::move(face);
+        return font;
+    }
+
     bool operator==(const XLogicalFont&) const = default;
 };
+
+namespace settings {
+// The members from the values named after them below prefix (a path ending
+// in "\"), in the record's order with the face name last; a missing value
+// gives the member of defaults. Numbers are cut to the width of their member.
+void ReadSectionFont(const std::string& prefix, XLogicalFont& font, const XLogicalFont& defaults);
+// Every member in the same order, the bytes as unsigned numbers.
+void WriteSectionFont(const std::string& prefix, const XLogicalFont& font);
+} // namespace settings

@@ -8,6 +8,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/SettingsStore.h"
 #include "tests/app/StartupFixture.h"
+#include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QScrollBar>
 
 #include <cstdlib>
 #include <filesystem>
@@ -406,3 +408,45 @@ TEST_F(StartupTest, OneClickOnARecentSiteChoosesIt) {
 }
 
 } // namespace
+
+TEST_F(StartupTest, TheTouchLayoutSetsTheScrollBarsOnceAndTheStoredSizeSizesThem) {
+    const std::string height = "Control Panel\\Desktop\\WindowMetrics\\ScrollHeight";
+    const std::string width = "Control Panel\\Desktop\\WindowMetrics\\ScrollWidth";
+    const std::string marker = ".\\Initialisation\\Desktop\\scrollSize";
+    const auto startedThickness = [this] {
+        CKestApp app;
+        EXPECT_TRUE(Start(app, m_site));
+        const int thickness = QScrollBar(Qt::Vertical).sizeHint().width();
+        EXPECT_EQ(app.ExitInstance(), 0);
+        return thickness;
+    };
+    const auto stored = [](const std::string& path) {
+        std::string text;
+        ReadKeyString(path, text, 256, "<missing>");
+        return text;
+    };
+
+    const int own = startedThickness(); // the ordinary layout sets nothing
+    EXPECT_EQ(stored(height), "<missing>");
+    EXPECT_EQ(stored(marker), "<missing>");
+    EXPECT_NE(own, 28);
+
+    struct LargeFont {
+        LargeFont() { SetLargeFontLayout(true); }
+        ~LargeFont() { SetLargeFontLayout(false); }
+    } largeFont;
+    EXPECT_EQ(startedThickness(), 28);
+    EXPECT_EQ(stored(height), "-420");
+    EXPECT_EQ(stored(width), "-420");
+    EXPECT_EQ(stored(marker), "1");
+
+    // Once set, the size is the user's: a second start writes nothing.
+    WriteKeyString(height, "-300");
+    EXPECT_EQ(startedThickness(), 20);
+    EXPECT_EQ(stored(height), "-300");
+    EXPECT_EQ(stored(width), "-420");
+
+    // A size the dialog could not have written is not applied.
+    WriteKeyString(height, "-15000");
+    EXPECT_EQ(startedThickness(), own);
+}

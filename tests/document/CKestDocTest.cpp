@@ -109,6 +109,19 @@ TEST_F(CKestDocTest, ConstructionDefaults) {
     EXPECT_EQ(doc.m_crContrainte[6], 0xFFFF00u);
 }
 
+TEST_F(CKestDocTest, DisplayFontsReadAtBuild) {
+    {
+        CKestDoc doc;
+        EXPECT_EQ(doc.m_lfVisees, XLogicalFont::Regular(16, "Arial"));
+        EXPECT_EQ(doc.m_lfTooltips, XLogicalFont::Regular(20, "Arial"));
+    }
+    WriteKeyString(".\\Initialisation\\police\\lfFaceName", "DejaVu Sans");
+    WriteKeyString(".\\Initialisation\\tooltips\\police\\lfHeight", "-14");
+    CKestDoc doc;
+    EXPECT_EQ(doc.m_lfVisees, XLogicalFont::Regular(16, "DejaVu Sans"));
+    EXPECT_EQ(doc.m_lfTooltips, XLogicalFont::Regular(-14, "Arial"));
+}
+
 TEST_F(CKestDocTest, ScaleFactor) {
     CKestDoc doc;
     const struct {
