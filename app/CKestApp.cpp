@@ -320,7 +320,17 @@ bool CKestApp::OpenCodeView() {
     return OpenViewOfClass("CCodeView");
 }
 bool CKestApp::OpenDrawingView() {
-    return OpenViewOfClass(IsDwgMode() ? "CDwgViewer" : "CDgnViewer");
+    const std::string viewClass = IsDwgMode() ? "CDwgViewer" : "CDgnViewer";
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || doc->ActivateViewOfClass(viewClass)) return doc != nullptr;
+    // The drawing shows the site's codes: its codification first. A site
+    // that names none draws without; one that cannot load opens no drawing.
+    if (doc->m_nCodificationState == 0 && !doc->m_strCodificationBase.empty()) {
+        const std::string name = doc->m_strCodificationBase;
+        doc->LoadCodification(name.c_str());
+        if (doc->m_nCodificationState == 0) return false;
+    }
+    return OpenViewOfClass(viewClass);
 }
 bool CKestApp::OpenMetresView() {
     return OpenViewOfClass("CMetresView");
@@ -374,6 +384,44 @@ const XCommandTable
                   });
 
 } // namespace
+
+namespace {
+
+bool HasSiteWithPath() {
+    CKestApp* app = GetKestApp();
+    return app && app->GetCurrentDocument() && !app->GetCurrentDocument()->GetPathName().empty();
+}
+
+// The site commands of the application: closing it and reading it again.
+const XCommandTable kSiteCommands("CKestApp", XCommandTable::kProgram, {6081, 32915}, {},
+                                  [](std::uint32_t id) {
+                                      CKestApp* app = GetKestApp();
+                                      if (id == 6081) return app && app->GetCurrentDocument();
+                                      return HasSiteWithPath();
+                                  });
+
+} // namespace
+
+bool CKestApp::RunAppCommand(std::uint32_t id) {
+    if (const XCommandTake take = kSiteCommands.Take(id); take != XCommandTake::kRun) {
+        if (take == XCommandTake::kProbe) return true;
+        return OpenViewForCommand(id);
+    }
+    switch (id) {
+    case 6081:
+        if (m_pRuntime) m_pRuntime->CloseDocument(*this, true);
+        return true;
+    case 32915:
+        // From its own path, after the save question: what is on disk wins.
+        if (m_pRuntime) {
+            const std::string path = GetCurrentDocument()->GetPathName();
+            m_pRuntime->OpenDocumentFile(*this, path);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool CKestApp::OpenViewForCommand(std::uint32_t id) {
     if (const XCommandTake take = kViewCommands.Take(id); take != XCommandTake::kRun)

@@ -264,8 +264,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     ReadSettings();
     rt.m_bSettingsRead = true;
     // The folders the program writes into, made at the first start on a fresh
-    // machine: the geodesy data, the rolling backups and the drivers.
-    CreateMissingFolders({GetEtcPath().string(), m_options.m_strBackupChemin, GetPilotePath()});
+    // machine: the geodesy data, the rolling backups, the drivers and the
+    // default working folder (one the user chose is his to make).
+    CreateMissingFolders(
+        {GetEtcPath().string(), m_options.m_strBackupChemin, GetPilotePath(), GetDefaultWorkingPath()});
     if (!IsLargeFontLayout() && m_options.m_nTailleMiniLigne >= 1) {
         m_options.m_nTailleMiniLigne = 0;
         WriteKeyOptions(m_options);
@@ -362,7 +364,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
         if (RunFieldBookCommand(id, CurrentDocument(), frame)) return true;
         if (RunSurfaceCommand(id, CurrentDocument(), frame)) return true;
-        return OpenViewForCommand(id);
+        return RunAppCommand(id);
     };
     // Printing: previews are children of the main window, queued reports
     // print while the program is idle, and closing asks about those waiting.

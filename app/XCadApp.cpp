@@ -2,8 +2,10 @@
 
 #include "document/CKestDoc.h"
 #include "geodesy/XMath.h"
+#include "platform/system/Folders.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "settings/SettingsStore.h"
 #include "settings/UserAbort.h"
 #include "ui/services/XDialogInfo.h"
 #include "ui/services/XStatusBarProgress.h"
@@ -154,6 +156,23 @@ bool XCadApp::SelectUser(const std::vector<std::string>* names) {
     if (!chosen) return false;
     SetOperatorNames(*chosen);
     return true;
+}
+
+std::string XCadApp::GetWorkingPath() {
+    std::string folder;
+    if (ReadKeyString(".\\Travail", folder, 256, "", settings::kCurrentUser)) {
+        if (!folder.empty() && folder.back() == '/') folder.pop_back();
+        return folder;
+    }
+    return GetDefaultWorkingPath();
+}
+
+std::string XCadApp::GetDefaultWorkingPath() {
+    return (platform::folders::UserData() / "Quorvane" / "Travail").string() + "/";
+}
+
+bool XCadApp::SetWorkingPath(const std::string& folder) {
+    return WriteKeyString(".\\Travail", folder, settings::kCurrentUser);
 }
 
 bool XCadApp::IsKnownThemePath(std::string_view path) const {

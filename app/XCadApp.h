@@ -69,6 +69,13 @@ public:
     // The chosen operators, joined by "/"; also the user of the open site's
     // current usage record.
     void SetOperatorNames(const std::string& names);
+    // The working folder of the sites: the setting ".\Travail" as it stands
+    // but for one final "/", else the user's "$XDG_DATA_HOME/Quorvane/Travail/"
+    // (the program folder is read-only). SetWorkingPath writes the setting
+    // unchanged; true when written.
+    static std::string GetWorkingPath();
+    static std::string GetDefaultWorkingPath();
+    static bool SetWorkingPath(const std::string& folder);
     // True when every "|"-separated component of the path, from the last
     // one back, is a theme of the codification.
     bool IsKnownThemePath(std::string_view path) const;

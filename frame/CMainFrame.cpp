@@ -55,12 +55,25 @@ CKestDoc* OpenSite() {
 }
 
 // The window's own commands; the looks are 32817 to 32827. Saving the
-// drawing needs a site.
+// drawing needs a site, saving the site one with a path; no other site
+// replaces the current one while its instrument link runs.
 const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
                                    {57600, 57601, 57603, 6539, 57665, 7254, 34305, 1376, 6803, 33093, 33105,
                                     34435, 34167, 34173, 34285, 6063},
-                                   {{32817, 32827}},
-                                   [](std::uint32_t id) { return id != 6063 || OpenSite() != nullptr; });
+                                   {{32817, 32827}}, [](std::uint32_t id) {
+                                       const CKestDoc* doc = OpenSite();
+                                       switch (id) {
+                                       case 57600:
+                                       case 57601:
+                                           return !doc || !doc->m_pThreadInstrument;
+                                       case 57603:
+                                           return doc && !doc->GetPathName().empty();
+                                       case 6063:
+                                           return doc != nullptr;
+                                       default:
+                                           return true;
+                                       }
+                                   });
 
 } // namespace
 
