@@ -1,6 +1,7 @@
 // The start-up sequence, the idle work and the shut-down of the application.
 #include "app/CDataDictionary.h"
 #include "app/CKestApp.h"
+#include "app/CUserLoginDialog.h"
 
 #include "app/XAppRuntime.h"
 #include "app/XGlobalTexts.h"
@@ -412,7 +413,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 22. Show the frame.
     rt.m_pMainFrame->showMaximized();
 
-    // 24. Operator.
+    // 24. Operator, in the login dialog unless the caller gave its own.
+    if (!m_userLoginDialog)
+        InstallUserLoginDialog(
+            *this, [this]() -> QWidget* { return m_pRuntime ? m_pRuntime->MainFrame() : nullptr; });
     while (!SelectUser(nullptr))
         if (XMessageBoxId(kMbYesNoQuestion, 54115) == kIdNo) return false;
 

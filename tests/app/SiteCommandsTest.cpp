@@ -18,7 +18,6 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSignalBlocker>
 #include <QTimer>
 
 #include <ctime>
@@ -30,35 +29,13 @@ constexpr int kIdCancel = 2;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
-// Runs answer on the modal window of type T once it shows, looking again
-// for a while; false afterwards when it never showed.
-template <class T> void AnswerModal(std::function<void(T&)> answer, bool* seen, int tries = 200) {
-    QTimer::singleShot(10, [answer, seen, tries] {
-        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
-            *seen = true;
-            answer(*modal);
-        } else if (tries > 0) {
-            AnswerModal<T>(answer, seen, tries - 1);
-        }
-    });
-}
-
 void Click(platform::Dialog& dialog, int id) {
     dialog.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
 }
 
 class SiteCommandsTest : public StartupTest {
 protected:
-    // A main window closed by an earlier test asked the application to quit,
-    // and until the application's own loop runs again every modal loop ends
-    // at once. It runs here for a moment, its quitting unsaid.
-    void SetUp() override {
-        QCoreApplication* qt = QCoreApplication::instance();
-        if (!qt) return;
-        const QSignalBlocker quiet(qt);
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-        QCoreApplication::exec();
-    }
+    void SetUp() override { ResumeModalLoops(); }
     bool Send(CKestApp& app, std::uint32_t id) {
         return app.m_pRuntime->MainFrame()->OnCommand(platform::MakeCommand(id, platform::kNotifyClicked),
                                                       nullptr);
