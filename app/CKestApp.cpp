@@ -1,5 +1,7 @@
 #include "app/CKestApp.h"
 
+#include "app/CAboutDlg.h"
+#include "app/CFichierModifierDialog.h"
 #include "app/XAppRuntime.h"
 #include "app/XViewConsole.h"
 #include "cad/dwgview/CDwgViewer.h"
@@ -392,12 +394,19 @@ bool HasSiteWithPath() {
     return app && app->GetCurrentDocument() && !app->GetCurrentDocument()->GetPathName().empty();
 }
 
-// The site commands of the application: closing it and reading it again.
-const XCommandTable kSiteCommands("CKestApp", XCommandTable::kProgram, {6081, 32915}, {},
+// The application's own commands: closing the site, reading it again, its
+// information, the about box.
+const XCommandTable kSiteCommands("CKestApp", XCommandTable::kProgram, {6081, 32915, 6117, 57664}, {},
                                   [](std::uint32_t id) {
                                       CKestApp* app = GetKestApp();
-                                      if (id == 6081) return app && app->GetCurrentDocument();
-                                      return HasSiteWithPath();
+                                      switch (id) {
+                                      case 6081:
+                                          return app && app->GetCurrentDocument();
+                                      case 57664:
+                                          return true;
+                                      default:
+                                          return HasSiteWithPath();
+                                      }
                                   });
 
 } // namespace
@@ -418,6 +427,26 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
             m_pRuntime->OpenDocumentFile(*this, path);
         }
         return true;
+    case 6117: {
+        CKestDoc* doc = GetCurrentDocument();
+        if (!doc) {
+            Beep();
+            return true;
+        }
+        QWidget* parent = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        if (m_pRuntime && m_pRuntime->m_siteInfoDialog ? m_pRuntime->m_siteInfoDialog(*doc)
+                                                       : EditSiteInformation(*doc, parent)) {
+            // The precision class may have changed.
+            doc->LoadTolerances();
+            doc->MarkDataModified();
+        }
+        return true;
+    }
+    case 57664: {
+        CAboutDlg about(m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+        about.DoModal();
+        return true;
+    }
     default:
         return false;
     }

@@ -1,5 +1,6 @@
 #include "app/XAppRuntime.h"
 
+#include "app/CFichierModifierDialog.h"
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "app/XToolHooks.h"
@@ -139,6 +140,7 @@ XAppRuntime::XAppRuntime() {
     };
     m_openFileDialog = [this] { return AskSiteToOpen(m_pMainFrame.get()); };
     m_newFileDialog = [this] { return AskNewSitePath(m_pMainFrame.get()); };
+    m_siteInfoDialog = [this](CKestDoc& doc) { return EditSiteInformation(doc, m_pMainFrame.get()); };
 }
 
 XAppRuntime::~XAppRuntime() {

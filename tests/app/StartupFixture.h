@@ -8,6 +8,7 @@
 #include "app/XAppRuntime.h"
 #include "document/CKestDoc.h"
 #include "tests/common/TempDir.h"
+#include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +31,9 @@ namespace fs = std::filesystem;
 // A main window closed by an earlier test asked the application to quit, and
 // until the application's own loop runs again every modal loop ends at once:
 // it runs here for a moment, its quitting unsaid. For the tests that answer
-// the real dialogs.
+// the real dialogs, which also need the application object itself.
 inline void ResumeModalLoops() {
-    QCoreApplication* qt = QCoreApplication::instance();
-    if (!qt) return;
+    QCoreApplication* qt = &kst::test::EnsureApplication();
     const QSignalBlocker quiet(qt);
     QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
     QCoreApplication::exec();
