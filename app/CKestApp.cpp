@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "app/CFichierModifierDialog.h"
+#include "app/XAppCompanions.h"
 #include "app/XAppRuntime.h"
 #include "app/XViewConsole.h"
 #include "cad/dwgview/CDwgViewer.h"
@@ -15,6 +16,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
+#include "reports/ui/XPrintDialog.h"
 #include "settings/Profile.h"
 #include "settings/XCommandRegistry.h"
 #include "surfaces/ui/GenericEntry.h"
@@ -409,9 +411,38 @@ const XCommandTable kSiteCommands("CKestApp", XCommandTable::kProgram, {6081, 32
                                       }
                                   });
 
+// The companions, the maker's pages and the printer's set-up.
+const XCommandTable kCompanionCommands("CKestApp", XCommandTable::kProgram,
+                                       {4894, 34862, 34665, 34733, 57606});
+
+bool RunCompanionCommand(std::uint32_t id, QWidget* parent) {
+    switch (id) {
+    case 4894:
+        StartImbrosia();
+        return true;
+    case 34862:
+        StartRemoteSupport();
+        return true;
+    case 34665:
+        OpenMakerPage(kSiteQuorvaneSetting);
+        return true;
+    case 34733:
+        OpenMakerPage(kNotesDeVersionSetting);
+        return true;
+    case 57606:
+        DoPrinterSetup(parent);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool CKestApp::RunAppCommand(std::uint32_t id) {
+    if (const XCommandTake take = kCompanionCommands.Take(id); take != XCommandTake::kPass)
+        return take == XCommandTake::kProbe ||
+               RunCompanionCommand(id, m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
     if (const XCommandTake take = kSiteCommands.Take(id); take != XCommandTake::kRun) {
         if (take == XCommandTake::kProbe) return true;
         return OpenViewForCommand(id);
