@@ -268,7 +268,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // machine: the geodesy data, the rolling backups, the drivers and the
     // default working folder (one the user chose is his to make).
     CreateMissingFolders(
-        {GetEtcPath().string(), m_options.m_strBackupChemin, GetPilotePath(), GetDefaultWorkingPath()});
+        {GetEtcPath(), m_options.m_strBackupChemin, GetPilotePath(), GetDefaultWorkingPath()});
     if (!IsLargeFontLayout() && m_options.m_nTailleMiniLigne >= 1) {
         m_options.m_nTailleMiniLigne = 0;
         WriteKeyOptions(m_options);

@@ -1,6 +1,7 @@
 #include "app/XCadApp.h"
 
 #include "document/CKestDoc.h"
+#include "geodesy/GeodesyServices.h"
 #include "geodesy/XMath.h"
 #include "platform/system/Folders.h"
 #include "platform/text/Text.h"
@@ -158,21 +159,146 @@ bool XCadApp::SelectUser(const std::vector<std::string>* names) {
     return true;
 }
 
+namespace {
+
+constexpr const char* kBibliothequesSetting = ".\\Bibliotheques";
+constexpr const char* kConfigSetting = ".\\Config\\";
+constexpr const char* kDessinSetting = ".\\Dessin";
+constexpr const char* kModelesSetting = ".\\Modeles";
+constexpr const char* kPiloteSetting = ".\\Pilote\\";
+constexpr const char* kTravailSetting = ".\\Travail";
+constexpr const char* kScenesSetting = ".\\Scenes";
+constexpr const char* kPendrakeSetting = ".\\Pendrake";
+
+std::optional<std::string> Setting(const char* path) {
+    std::string value;
+    if (!ReadKeyString(path, value, 256, "", settings::kCurrentUser)) return std::nullopt;
+    return value;
+}
+
+std::string WithoutSlash(std::string folder) {
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// A folder beside the program folder, resolved; "" when it is not there.
+std::string BesideProgram(const std::filesystem::path& relative) {
+    const std::string program = GetModulePath();
+    if (program.empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(std::filesystem::path(WithoutSlash(program)).parent_path() / relative, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) return {};
+    return folder.string();
+}
+
+std::string InProgram(const char* name) {
+    const std::string program = GetModulePath();
+    return program.empty() ? program : program + name;
+}
+
+} // namespace
+
+std::string XCadApp::GetBibliothequesPath() {
+    return WithoutSlash(Setting(kBibliothequesSetting).value_or(GetDefaultBibliothequesPath()));
+}
+
+std::string XCadApp::GetConfigPath() {
+    return GetConfigFolder();
+}
+
+std::string XCadApp::GetDessinPath() {
+    if (std::optional<std::string> folder = Setting(kDessinSetting)) return WithoutSlash(*folder);
+    return WithSlash((platform::folders::UserData() / "Quorvane" / "Dessin").string());
+}
+
+std::string XCadApp::GetEtcPath() {
+    return WithSlash(::GetEtcPath().string());
+}
+
+std::string XCadApp::GetModelesPath() {
+    return WithoutSlash(Setting(kModelesSetting).value_or(GetDefaultModelesPath()));
+}
+
+std::string XCadApp::GetPilotePath() {
+    return ::GetPilotePath();
+}
+
 std::string XCadApp::GetWorkingPath() {
-    std::string folder;
-    if (ReadKeyString(".\\Travail", folder, 256, "", settings::kCurrentUser)) {
-        if (!folder.empty() && folder.back() == '/') folder.pop_back();
-        return folder;
-    }
+    if (std::optional<std::string> folder = Setting(kTravailSetting)) return WithoutSlash(*folder);
     return GetDefaultWorkingPath();
 }
 
 std::string XCadApp::GetDefaultWorkingPath() {
-    return (platform::folders::UserData() / "Quorvane" / "Travail").string() + "/";
+    return WithSlash((platform::folders::UserData() / "Quorvane" / "Travail").string());
 }
 
+std::string XCadApp::GetScenesPath() {
+    if (std::optional<std::string> folder = Setting(kScenesSetting)) return WithoutSlash(*folder);
+    return BesideProgram("Scenes");
+}
+
+std::string XCadApp::GetPendrakeMapsPath() {
+    if (std::optional<std::string> folder = Setting(kPendrakeSetting)) return WithoutSlash(*folder);
+    return BesideProgram(std::filesystem::path("Pendrake") / "maps");
+}
+
+std::string XCadApp::GetDriversPath() {
+    return InProgram("Drivers/");
+}
+
+std::string XCadApp::GetGdalPath() {
+    return WithSlash(::GetGdalPath().string());
+}
+
+std::string XCadApp::GetSymbPath() {
+    return InProgram("Symb/");
+}
+
+std::string XCadApp::GetUpdatePath() {
+    return WithSlash((platform::folders::UserCache() / "Quorvane" / "Update").string());
+}
+
+std::string XCadApp::GetCasterFile() {
+    return InProgram("Caster.cfg");
+}
+
+std::string XCadApp::GetGsmFile() {
+    return InProgram("GSM.cfg");
+}
+
+std::string XCadApp::GetGpsConfigFile() {
+    return ::GetGpsConfigFile().string();
+}
+
+bool XCadApp::SetBibliothequesPath(const std::string& folder) {
+    return WriteKeyString(kBibliothequesSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetConfigPath(const std::string& folder) {
+    return WriteKeyString(kConfigSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetDessinPath(const std::string& folder) {
+    return WriteKeyString(kDessinSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetModelesPath(const std::string& folder) {
+    return WriteKeyString(kModelesSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetPendrakeMapsPath(const std::string& folder) {
+    return WriteKeyString(kPendrakeSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetPilotePath(const std::string& folder) {
+    return WriteKeyString(kPiloteSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetScenesPath(const std::string& folder) {
+    return WriteKeyString(kScenesSetting, folder, settings::kCurrentUser);
+}
 bool XCadApp::SetWorkingPath(const std::string& folder) {
-    return WriteKeyString(".\\Travail", folder, settings::kCurrentUser);
+    return WriteKeyString(kTravailSetting, folder, settings::kCurrentUser);
 }
 
 bool XCadApp::IsKnownThemePath(std::string_view path) const {
