@@ -301,6 +301,63 @@ bool XCadApp::SetWorkingPath(const std::string& folder) {
     return WriteKeyString(kTravailSetting, folder, settings::kCurrentUser);
 }
 
+std::string XCadApp::GetProgramFolder(XProgramFolder folder) const {
+    using F = XProgramFolder;
+    switch (folder) {
+    case F::kBibliotheques:
+        return GetBibliothequesPath();
+    case F::kConfig:
+        return GetConfigPath();
+    case F::kDessin:
+        return GetDessinPath();
+    case F::kEtc:
+        return GetEtcPath();
+    case F::kModeles:
+        return GetModelesPath();
+    case F::kPilote:
+        return GetPilotePath();
+    case F::kTravail:
+        return GetWorkingPath();
+    case F::kScenes:
+        return GetScenesPath();
+    case F::kPendrakeMaps:
+        return GetPendrakeMapsPath();
+    case F::kDrivers:
+        return GetDriversPath();
+    case F::kGdal:
+        return GetGdalPath();
+    case F::kSymb:
+        return GetSymbPath();
+    case F::kUpdate:
+        return GetUpdatePath();
+    }
+    return {};
+}
+
+bool XCadApp::SetProgramFolder(XProgramFolder folder, const std::string& path) {
+    using F = XProgramFolder;
+    switch (folder) {
+    case F::kBibliotheques:
+        return SetBibliothequesPath(path);
+    case F::kConfig:
+        return SetConfigPath(path);
+    case F::kDessin:
+        return SetDessinPath(path);
+    case F::kModeles:
+        return SetModelesPath(path);
+    case F::kPilote:
+        return SetPilotePath(path);
+    case F::kTravail:
+        return SetWorkingPath(path);
+    case F::kScenes:
+        return SetScenesPath(path);
+    case F::kPendrakeMaps:
+        return SetPendrakeMapsPath(path);
+    default:
+        return false;
+    }
+}
+
 bool XCadApp::IsKnownThemePath(std::string_view path) const {
     std::string_view rest = path;
     for (;;) {

@@ -116,6 +116,9 @@ public:
     static bool SetPilotePath(const std::string& folder);
     static bool SetScenesPath(const std::string& folder);
     static bool SetWorkingPath(const std::string& folder);
+    // The same for the folders below, which reach them through XAppServices.
+    std::string GetProgramFolder(XProgramFolder folder) const override;
+    bool SetProgramFolder(XProgramFolder folder, const std::string& path) override;
     // True when every "|"-separated component of the path, from the last
     // one back, is a theme of the codification.
     bool IsKnownThemePath(std::string_view path) const;

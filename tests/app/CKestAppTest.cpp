@@ -257,6 +257,16 @@ TEST(ProgramFoldersTest, EachFolderFollowsItsSettingOrItsDefault) {
     EXPECT_EQ(XCadApp::GetGsmFile(), p + "GSM.cfg");
     EXPECT_EQ(XCadApp::GetUpdatePath(), std::string(std::getenv("XDG_CACHE_HOME")) + "/Quorvane/Update/");
     EXPECT_EQ(XCadApp::GetGpsConfigFile(), XCadApp::GetEtcPath() + "Gps.cfg");
+
+    // The folders below the application reach the same getters.
+    CKestApp app;
+    XAppServices& services = *GetAppServices();
+    ASSERT_TRUE(services.SetProgramFolder(XProgramFolder::kTravail, "/chantiers/"));
+    EXPECT_EQ(XCadApp::GetWorkingPath(), "/chantiers");
+    EXPECT_EQ(services.GetProgramFolder(XProgramFolder::kTravail), "/chantiers");
+    EXPECT_EQ(services.GetProgramFolder(XProgramFolder::kSymb), p + "Symb/");
+    EXPECT_FALSE(services.SetProgramFolder(XProgramFolder::kSymb, "/ailleurs")) << "fixed";
+    EXPECT_EQ(services.GetProgramFolder(XProgramFolder::kSymb), p + "Symb/");
     unsetenv("KESTRANE_DATA_DIR");
 }
 
