@@ -8,6 +8,7 @@
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
+#include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
 #include "properties/ui/CCommandBar.h"
@@ -220,15 +221,14 @@ void CMainFrame::BuildFileMenu() {
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, std::move(run));
     };
-    add(59903, "ID_FILE_NEW", QKeySequence::New, [this] {
-        if (m_onFileNew) m_onFileNew();
-    });
-    add(59904, "ID_FILE_OPEN", QKeySequence::Open, [this] {
-        if (m_onFileOpen) m_onFileOpen();
-    });
-    add(59905, "ID_FILE_SAVE", QKeySequence::Save, [this] {
-        if (m_onFileSave) m_onFileSave();
-    });
+    // Through the commands' table, whose rules hold for the menu as well:
+    // no other site while the instrument link runs, no save without a path.
+    const auto send = [this](std::uint32_t id) {
+        return [this, id] { OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr); };
+    };
+    add(59903, "ID_FILE_NEW", QKeySequence::New, send(57600));
+    add(59904, "ID_FILE_OPEN", QKeySequence::Open, send(57601));
+    add(59905, "ID_FILE_SAVE", QKeySequence::Save, send(57603));
     file->addSeparator();
     // The drawing's exchanges, here until a ribbon category offers them.
     const auto addDrawing = [&](const char* text, const char* name, std::function<void(CKestDoc&)> run) {

@@ -13,6 +13,7 @@
 #include "ui/services/CFileNewDialog.h"
 #include "ui/services/CFileOpenDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileDialog>
 #include <QListWidget>
@@ -246,6 +247,15 @@ TEST_F(SiteCommandsTest, SiteCommandsFollowTheSiteAndItsInstrumentLink) {
     doc->m_pThreadInstrument = std::make_unique<CLinkThread>(link);
     for (std::uint32_t id : {57600u, 57601u})
         EXPECT_FALSE(Answered(withSite, id)) << id << " while the link runs";
+    // The File menu keeps to the same rule.
+    int asked = 0;
+    withSite.m_pRuntime->m_newFileDialog = [&] {
+        ++asked;
+        return std::optional<std::string>();
+    };
+    withSite.m_pRuntime->MainFrame()->findChild<QAction*>("ID_FILE_NEW")->trigger();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(withSite.GetCurrentDocument(), doc);
     EXPECT_TRUE(Answered(withSite, 57603u));
     doc->m_pThreadInstrument.reset();
     // A site without a path has nothing to read again or to save under.
