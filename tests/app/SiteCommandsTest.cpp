@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/XCommandRegistry.h"
 #include "tests/app/StartupFixture.h"
+#include "ui/DialogScaling.h"
 #include "ui/services/CFileNewDialog.h"
 #include "ui/services/CFileOpenDialog.h"
 
@@ -264,6 +265,21 @@ TEST_F(SiteCommandsTest, SiteCommandsFollowTheSiteAndItsInstrumentLink) {
         EXPECT_FALSE(Answered(withSite, id)) << id << " without a path";
     EXPECT_TRUE(Answered(withSite, 6081u));
     withSite.ExitInstance();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SiteCommandsTest, TheLargeFontLayoutOpensTheSiteOnItsDrawing) {
+    SetLargeFontLayout(true);
+    CKestApp app;
+    const bool started = Start(app, m_site);
+    SetLargeFontLayout(false);
+    ASSERT_TRUE(started);
+    ASSERT_NE(app.GetCurrentDocument(), nullptr);
+    EXPECT_EQ(Views(app), std::vector<std::string>{"CDwgViewer"});
+    app.ExitInstance();
 }
 
 } // namespace
