@@ -9,15 +9,15 @@
 #include "document/XLayer.h"
 #include "document/XLineType.h"
 #include "document/XStyle.h"
+#include "entities/XArc.h"
 #include "entities/XAttDef.h"
+#include "entities/XCircle.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityMesures.h"
 #include "entities/XInsert.h"
-#include "entities/XArc.h"
-#include "entities/XCircle.h"
 #include "entities/XLine.h"
-#include "entities/XSolid.h"
 #include "entities/XPoint.h"
+#include "entities/XSolid.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CGPSParam.h"
@@ -368,14 +368,18 @@ void BindCodeVertexRecord(XDico& d, CCodeVertex* v) {
 void BindCritere(XDico& d, XEntityMesures* m) {
     using M = XEntityMesures;
     d.AddCategory("CRITERE", m);
-    auto sum = [](M::Sum which) { return XDicoRef<double>::Of<M>([which](M& o) { return &o.m_sums[which]; }); };
+    auto sum = [](M::Sum which) {
+        return XDicoRef<double>::Of<M>([which](M& o) { return &o.m_sums[which]; });
+    };
     Describe(d.AddDouble("LONGUEUR", sum(M::kLongueur)), "longueur totale horizontale de l'alignement", 2);
-    Describe(d.AddDouble("LONGUEURSP", sum(M::kLongueurSp)), "longueur totale suivant la pente de l'alignement", 2);
+    Describe(d.AddDouble("LONGUEURSP", sum(M::kLongueurSp)),
+             "longueur totale suivant la pente de l'alignement", 2);
     Describe(d.AddDouble("LONGDROITE", sum(M::kLongDroite)), "longueur droite de l'alignement", 2);
     Describe(d.AddDouble("LONGCOURBE", sum(M::kLongCourbe)), "longueur en courbe de l'alignement", 2);
     Describe(d.AddDouble("SURFACE", sum(M::kSurface)), "Surface du MNT ou alignement fermé", 2);
     Describe(d.AddDouble("SURFACETN", sum(M::kSurfaceTn)), "surface suivant la pente du MNT", 2);
-    Describe(d.AddDouble("NOMBRE", sum(M::kNombre)), "nombre de symboles inclus dans l'objet ou nombre de points", 2);
+    Describe(d.AddDouble("NOMBRE", sum(M::kNombre)),
+             "nombre de symboles inclus dans l'objet ou nombre de points", 2);
     Describe(d.AddDouble("PENTE", sum(M::kPente)), "pente globale de l'alignement", 2);
     Describe(d.AddDouble("ZMIN", &M::m_zMin), "Altimétrie minimale des points de l'alignement", 2);
     Describe(d.AddDouble("ZMAX", &M::m_zMax), "Altimétrie maximale des points de l'alignement", 2);
@@ -452,9 +456,9 @@ void BuildDataDictionary() {
     XEntityMesures measures;
     BindCritere(dico, &measures);
     for (const char* name :
-         {"DOSSIER", "VISEE", "STATION", "CALCUL", "CODE", "DEPORT", "CALQUE", "STYLE", "TYPELGN", "ENTITE",
-          "LINE", "POINT", "SYMBOLE", "TEXTE", "ATTRIBUT", "ARC", "CERCLE", "SOLIDE", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM",
-          "CVERTEX", "CRITERE"})
+         {"DOSSIER", "VISEE",  "STATION",  "CALCUL", "CODE",      "DEPORT",   "CALQUE",   "STYLE",
+          "TYPELGN", "ENTITE", "LINE",     "POINT",  "SYMBOLE",   "TEXTE",    "ATTRIBUT", "ARC",
+          "CERCLE",  "SOLIDE", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM", "CVERTEX",  "CRITERE"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

@@ -1,5 +1,8 @@
 #include "app/CKestApp.h"
 
+#include "app/CAboutDlg.h"
+#include "app/CFichierModifierDialog.h"
+#include "app/XAppCompanions.h"
 #include "app/XAppRuntime.h"
 #include "app/XViewConsole.h"
 #include "cad/dwgview/CDwgViewer.h"
@@ -13,6 +16,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
+#include "reports/ui/XPrintDialog.h"
 #include "settings/Profile.h"
 #include "settings/XCommandRegistry.h"
 #include "surfaces/ui/GenericEntry.h"
@@ -320,7 +324,17 @@ bool CKestApp::OpenCodeView() {
     return OpenViewOfClass("CCodeView");
 }
 bool CKestApp::OpenDrawingView() {
-    return OpenViewOfClass(IsDwgMode() ? "CDwgViewer" : "CDgnViewer");
+    const std::string viewClass = IsDwgMode() ? "CDwgViewer" : "CDgnViewer";
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc || doc->ActivateViewOfClass(viewClass)) return doc != nullptr;
+    // The drawing shows the site's codes: its codification first. A site
+    // that names none draws without; one that cannot load opens no drawing.
+    if (doc->m_nCodificationState == 0 && !doc->m_strCodificationBase.empty()) {
+        const std::string name = doc->m_strCodificationBase;
+        doc->LoadCodification(name.c_str());
+        if (doc->m_nCodificationState == 0) return false;
+    }
+    return OpenViewOfClass(viewClass);
 }
 bool CKestApp::OpenMetresView() {
     return OpenViewOfClass("CMetresView");
@@ -374,6 +388,100 @@ const XCommandTable
                   });
 
 } // namespace
+
+namespace {
+
+bool HasSiteWithPath() {
+    CKestApp* app = GetKestApp();
+    return app && app->GetCurrentDocument() && !app->GetCurrentDocument()->GetPathName().empty();
+}
+
+// The application's own commands: closing the site, reading it again, its
+// information, the about box.
+const XCommandTable kSiteCommands("CKestApp", XCommandTable::kProgram, {6081, 32915, 6117, 57664}, {},
+                                  [](std::uint32_t id) {
+                                      CKestApp* app = GetKestApp();
+                                      switch (id) {
+                                      case 6081:
+                                          return app && app->GetCurrentDocument();
+                                      case 57664:
+                                          return true;
+                                      default:
+                                          return HasSiteWithPath();
+                                      }
+                                  });
+
+// The companions, the maker's pages and the printer's set-up.
+const XCommandTable kCompanionCommands("CKestApp", XCommandTable::kProgram,
+                                       {4894, 34862, 34665, 34733, 57606});
+
+bool RunCompanionCommand(std::uint32_t id, QWidget* parent) {
+    switch (id) {
+    case 4894:
+        StartImbrosia();
+        return true;
+    case 34862:
+        StartRemoteSupport();
+        return true;
+    case 34665:
+        OpenMakerPage(kSiteQuorvaneSetting);
+        return true;
+    case 34733:
+        OpenMakerPage(kNotesDeVersionSetting);
+        return true;
+    case 57606:
+        DoPrinterSetup(parent);
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool CKestApp::RunAppCommand(std::uint32_t id) {
+    if (const XCommandTake take = kCompanionCommands.Take(id); take != XCommandTake::kPass)
+        return take == XCommandTake::kProbe ||
+               RunCompanionCommand(id, m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+    if (const XCommandTake take = kSiteCommands.Take(id); take != XCommandTake::kRun) {
+        if (take == XCommandTake::kProbe) return true;
+        return OpenViewForCommand(id);
+    }
+    switch (id) {
+    case 6081:
+        if (m_pRuntime) m_pRuntime->CloseDocument(*this, true);
+        return true;
+    case 32915:
+        // From its own path, after the save question: what is on disk wins.
+        if (m_pRuntime) {
+            const std::string path = GetCurrentDocument()->GetPathName();
+            m_pRuntime->OpenDocumentFile(*this, path);
+        }
+        return true;
+    case 6117: {
+        CKestDoc* doc = GetCurrentDocument();
+        if (!doc) {
+            Beep();
+            return true;
+        }
+        QWidget* parent = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        if (m_pRuntime && m_pRuntime->m_siteInfoDialog ? m_pRuntime->m_siteInfoDialog(*doc)
+                                                       : EditSiteInformation(*doc, parent)) {
+            // The precision class may have changed.
+            doc->LoadTolerances();
+            doc->MarkDataModified();
+        }
+        return true;
+    }
+    case 57664: {
+        CAboutDlg about(m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+        about.DoModal();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
 
 bool CKestApp::OpenViewForCommand(std::uint32_t id) {
     if (const XCommandTake take = kViewCommands.Take(id); take != XCommandTake::kRun)

@@ -78,6 +78,9 @@ public:
     bool OpenTextPadView();
     // The view commands of the application's table; false for any other id.
     bool OpenViewForCommand(std::uint32_t id);
+    // The application's commands (the site's Close and reopening, the
+    // views); false for an id none of its tables holds.
+    bool RunAppCommand(std::uint32_t id);
 
     // The document new observations belong to, as well.
     void SetCurrentDocument(CKestDoc* doc);

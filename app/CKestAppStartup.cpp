@@ -1,6 +1,7 @@
 // The start-up sequence, the idle work and the shut-down of the application.
 #include "app/CDataDictionary.h"
 #include "app/CKestApp.h"
+#include "app/CUserLoginDialog.h"
 
 #include "app/XAppRuntime.h"
 #include "app/XGlobalTexts.h"
@@ -267,8 +268,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     ReadSettings();
     rt.m_bSettingsRead = true;
     // The folders the program writes into, made at the first start on a fresh
-    // machine: the geodesy data, the rolling backups and the drivers.
-    CreateMissingFolders({GetEtcPath().string(), m_options.m_strBackupChemin, GetPilotePath()});
+    // machine: the geodesy data, the rolling backups, the drivers and the
+    // default working folder (one the user chose is his to make).
+    CreateMissingFolders(
+        {GetEtcPath(), m_options.m_strBackupChemin, GetPilotePath(), GetDefaultWorkingPath()});
     if (!IsLargeFontLayout() && m_options.m_nTailleMiniLigne >= 1) {
         m_options.m_nTailleMiniLigne = 0;
         WriteKeyOptions(m_options);
@@ -370,7 +373,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
         if (RunFieldBookCommand(id, CurrentDocument(), frame)) return true;
         if (RunSurfaceCommand(id, CurrentDocument(), frame)) return true;
-        return OpenViewForCommand(id);
+        return RunAppCommand(id);
     };
     // Printing: previews are children of the main window, queued reports
     // print while the program is idle, and closing asks about those waiting.
@@ -418,7 +421,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 22. Show the frame.
     rt.m_pMainFrame->showMaximized();
 
-    // 24. Operator.
+    // 24. Operator, in the login dialog unless the caller gave its own.
+    if (!m_userLoginDialog)
+        InstallUserLoginDialog(
+            *this, [this]() -> QWidget* { return m_pRuntime ? m_pRuntime->MainFrame() : nullptr; });
     while (!SelectUser(nullptr))
         if (XMessageBoxId(kMbYesNoQuestion, 54115) == kIdNo) return false;
 

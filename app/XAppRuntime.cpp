@@ -1,5 +1,6 @@
 #include "app/XAppRuntime.h"
 
+#include "app/CFichierModifierDialog.h"
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "app/XToolHooks.h"
@@ -28,11 +29,15 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "reports/ui/CPadView.h"
+#include "settings/SettingsStore.h"
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "tools/CCodeTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
+#include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
+#include "ui/services/CFileNewDialog.h"
+#include "ui/services/CFileOpenDialog.h"
 #include "ui/services/XPaneDialog.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -57,6 +62,7 @@
 
 namespace {
 constexpr unsigned kMbError = 16;
+constexpr unsigned kMbInformation = 64;
 constexpr unsigned kMbYesNoQuestion = 36;
 constexpr int kIdYes = 6;
 // The palette panes of the running program's main window act on the view.
@@ -76,25 +82,65 @@ template <class Settings> void FillDisplaySettings(Settings& settings, CKestApp&
     // The named module is not loaded: the built-in device serves every name.
     settings.gsModule = app.GetRecentGsModule();
 }
+// The working folder, or none when it is not set or, with a message, when it
+// does not exist.
+std::string UsableWorkingFolder(bool report) {
+    const std::string folder = XCadApp::GetWorkingPath();
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return folder;
+    if (report)
+        XMessageBox(kMbInformation, "Votre répertoire de travail %s n'est pas valide", folder.c_str());
+    return {};
+}
+
+// The system's dialog behind the lists: a site file of the working folder.
+void SetUpSiteDialog(QFileDialog& dialog, const std::string& folder, bool save) {
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter("Kest (*.kst)");
+    dialog.setDefaultSuffix("kst");
+    if (!folder.empty()) dialog.setDirectory(QString::fromStdString(folder));
+}
+
+std::optional<std::string> Chosen(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first().toStdString();
+}
+
 } // namespace
+
+std::optional<std::string> AskNewSitePath(QWidget* parent) {
+    const std::string folder = UsableWorkingFolder(true);
+    QFileDialog browse(parent);
+    SetUpSiteDialog(browse, folder, true);
+    if (folder.empty()) return Chosen(browse);
+    // The naming dialog turns a "/" of the name into "-": only the folder
+    // part names folders.
+    CFileNewDialog dialog("Saisissez le nom du chantier que vous voulez créer", folder, "Job", ".kst",
+                          &browse, parent);
+    if (dialog.DoModal() != platform::kIdOk || dialog.GetPath().empty()) return std::nullopt;
+    return dialog.GetPath();
+}
+
+std::optional<std::string> AskSiteToOpen(QWidget* parent) {
+    const std::string folder = UsableWorkingFolder(false);
+    QFileDialog browse(parent);
+    SetUpSiteDialog(browse, folder, false);
+    if (folder.empty()) return Chosen(browse);
+    CFileOpenDialog dialog("Sélectionnez le chantier en cliquant dans la liste", folder, "*.kst", &browse,
+                           parent);
+    if (dialog.DoModal() != platform::kIdOk || dialog.GetPath().empty()) return std::nullopt;
+    return dialog.GetPath();
+}
 
 XAppRuntime::XAppRuntime() {
     m_startDialog = [this](std::string& path) {
         CFichierSwitchDlg dlg(&path, &m_recent, m_pMainFrame.get());
         return dlg.DoModal();
     };
-    m_openFileDialog = [this]() -> std::optional<std::string> {
-        QString file = QFileDialog::getOpenFileName(m_pMainFrame.get(), QString(), QString(), "Kest (*.kst)");
-        if (file.isEmpty()) return std::nullopt;
-        return file.toStdString();
-    };
-    m_newFileDialog = [this]() -> std::optional<std::string> {
-        QString file =
-            QFileDialog::getSaveFileName(m_pMainFrame.get(), QString(), "*.kst", "Kestrane (*.kst)");
-        if (file.isEmpty()) return std::nullopt;
-        if (!file.endsWith(".kst", Qt::CaseInsensitive)) file += ".kst";
-        return file.toStdString();
-    };
+    m_openFileDialog = [this] { return AskSiteToOpen(m_pMainFrame.get()); };
+    m_newFileDialog = [this] { return AskNewSitePath(m_pMainFrame.get()); };
+    m_siteInfoDialog = [this](CKestDoc& doc) { return EditSiteInformation(doc, m_pMainFrame.get()); };
 }
 
 XAppRuntime::~XAppRuntime() {
@@ -219,13 +265,18 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     }
 }
 
-void XAppRuntime::ShowFirstView(CKestDoc* doc) {
+void XAppRuntime::ShowFirstView(CKestApp& app, CKestDoc* doc) {
     if (!m_pMainFrame || m_templates.empty()) return;
-    XMDIChildWnd* frame = m_templates.front()->CreateFrame(m_pMainFrame->MdiArea(), doc);
-    const std::string title = std::filesystem::path(doc->GetPathName()).filename().string();
-    frame->setWindowTitle(QString::fromStdString(title));
-    frame->showMaximized();
-    m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
+    // The touch layout works on the drawing.
+    if (IsLargeFontLayout()) {
+        app.OpenDrawingView();
+    } else {
+        XMDIChildWnd* frame = m_templates.front()->CreateFrame(m_pMainFrame->MdiArea(), doc);
+        const std::string title = std::filesystem::path(doc->GetPathName()).filename().string();
+        frame->setWindowTitle(QString::fromStdString(title));
+        frame->showMaximized();
+        m_pMainFrame->MdiArea()->setActiveSubWindow(frame);
+    }
     m_pMainFrame->UpdateFrameTitle(doc);
     m_pMainFrame->RebuildRibbon();
 }
@@ -360,7 +411,7 @@ CKestDoc* XAppRuntime::OpenDocumentFile(CKestApp& app, const std::string& path) 
     if (app.GetOptions().m_bDrawPolygonalDiagram) doc->RebuildPolygonalSegments();
     doc->ForgetOpeningChanges();
     m_recent.Add(sitePath);
-    ShowFirstView(doc);
+    ShowFirstView(app, doc);
     return doc;
 }
 
@@ -368,13 +419,23 @@ void XAppRuntime::OnFileNew(CKestApp& app) {
     std::string path;
     if (!CreateSiteDocument(app, path, true)) return;
     CKestDoc* doc = m_pDoc.get();
+    const bool informed = ReadKeyDouble(".\\Initialisation\\Dossier\\bConfigure") != 0 && m_siteInfoDialog &&
+                          m_siteInfoDialog(*doc);
+    if (m_pMainFrame) m_pMainFrame->RebuildRibbon();
     doc->LoadTolerances();
+    doc->LoadDrawingAtOpening();
+    // After the drawing, whose loading leaves the site as it found it.
+    if (informed) doc->MarkDataModified();
+    m_recent.Add(path);
+    app.OpenDrawingView();
+    if (m_pMainFrame) m_pMainFrame->UpdateFrameTitle(doc);
+    // On the touch layout the new site listens to the instrument at once,
+    // unless the drawing view connects by itself.
+    if (IsLargeFontLayout() && app.GetOptions().m_bConnexionAuto == 0)
+        app.PostViewCommand(*doc, {CDwgViewer::kClassName, CDgnViewer::kClassName}, 6183);
     // The new site's first usage record, made now, in the operators' name.
     doc->m_pCurStatistique = doc->m_arrStatistiques.Add(std::make_unique<CStatistiqueUser>());
     doc->m_pCurStatistique->m_strUser = app.GetOperatorNames();
-    doc->LoadDrawingAtOpening();
-    m_recent.Add(path);
-    ShowFirstView(doc);
 }
 
 void XAppRuntime::OnFileOpen(CKestApp& app) {

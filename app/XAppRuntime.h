@@ -34,6 +34,13 @@ public:
     XUserBreak() : std::runtime_error("user break") {}
 };
 
+// The defaults of File New and File Open. New: with a working folder, the
+// naming dialog over it ("Job" and the day, ".kst"); a working folder set
+// but missing is said and left out. Open: the list of the folder's sites.
+// Without a folder, and behind "Parcourir...", the system's dialog.
+std::optional<std::string> AskNewSitePath(QWidget* parent);
+std::optional<std::string> AskSiteToOpen(QWidget* parent);
+
 class XAppRuntime {
 public:
     // Whether the program has the view of that class: the others open as a
@@ -45,9 +52,13 @@ public:
     // The start dialog: returns the control that closed it and fills the
     // chosen recent path. Default: CFichierSwitchDlg.
     std::function<int(std::string& path)> m_startDialog;
-    // The file dialogs of File Open and File New; nothing on Cancel.
+    // The file dialogs of File Open and File New; nothing on Cancel. By
+    // default the lists and the naming of the working folder (the system's
+    // dialogs without one).
     std::function<std::optional<std::string>()> m_openFileDialog;
     std::function<std::optional<std::string>()> m_newFileDialog;
+    // The site information dialog over a site; true on OK.
+    std::function<bool(CKestDoc&)> m_siteInfoDialog;
     // The frame library's own idle work and the report queue's idle step;
     // each true while it wants more idle time.
     std::function<bool(int)> m_frameworkIdle;
@@ -65,7 +76,10 @@ public:
     // The report file of a site: its extension (a '.' within the last five
     // characters) replaced by ".log"; "kest.log" for a path under 7 characters.
     static std::string ReportFileName(const std::string& sitePath);
-    // File New and File Open as the start dialog runs them.
+    // File New and File Open as the start dialog and the commands run them.
+    // A new site asks for its information when the setting bConfigure of
+    // ".\Initialisation\Dossier" says so, takes its tolerances, opens on its
+    // drawing and has one usage record, the operators'.
     void OnFileNew(CKestApp& app);
     void OnFileOpen(CKestApp& app);
     // Saves the current site under its name (asked when it has none); false
@@ -106,7 +120,8 @@ private:
     static QWidget* CreateDwgView(CKestDoc* doc);
     static QWidget* CreateDgnView(CKestDoc* doc);
     bool LoadArrowImages();
-    void ShowFirstView(CKestDoc* doc);
+    // The field book, or the drawing in the large-font layout.
+    void ShowFirstView(CKestApp& app, CKestDoc* doc);
     std::unique_ptr<CKestDoc> NewDocument();
 
     std::vector<std::string> m_args;

@@ -1,9 +1,12 @@
 #include "app/XCadApp.h"
 
 #include "document/CKestDoc.h"
+#include "geodesy/GeodesyServices.h"
 #include "geodesy/XMath.h"
+#include "platform/system/Folders.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
+#include "settings/SettingsStore.h"
 #include "settings/UserAbort.h"
 #include "ui/services/XDialogInfo.h"
 #include "ui/services/XStatusBarProgress.h"
@@ -154,6 +157,205 @@ bool XCadApp::SelectUser(const std::vector<std::string>* names) {
     if (!chosen) return false;
     SetOperatorNames(*chosen);
     return true;
+}
+
+namespace {
+
+constexpr const char* kBibliothequesSetting = ".\\Bibliotheques";
+constexpr const char* kConfigSetting = ".\\Config\\";
+constexpr const char* kDessinSetting = ".\\Dessin";
+constexpr const char* kModelesSetting = ".\\Modeles";
+constexpr const char* kPiloteSetting = ".\\Pilote\\";
+constexpr const char* kTravailSetting = ".\\Travail";
+constexpr const char* kScenesSetting = ".\\Scenes";
+constexpr const char* kPendrakeSetting = ".\\Pendrake";
+
+std::optional<std::string> Setting(const char* path) {
+    std::string value;
+    if (!ReadKeyString(path, value, 256, "", settings::kCurrentUser)) return std::nullopt;
+    return value;
+}
+
+std::string WithoutSlash(std::string folder) {
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string WithSlash(std::string folder) {
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder;
+}
+
+// A folder beside the program folder, resolved; "" when it is not there.
+std::string BesideProgram(const std::filesystem::path& relative) {
+    const std::string program = GetModulePath();
+    if (program.empty()) return {};
+    std::error_code ec;
+    const std::filesystem::path folder =
+        std::filesystem::canonical(std::filesystem::path(WithoutSlash(program)).parent_path() / relative, ec);
+    if (ec || !std::filesystem::is_directory(folder, ec)) return {};
+    return folder.string();
+}
+
+std::string InProgram(const char* name) {
+    const std::string program = GetModulePath();
+    return program.empty() ? program : program + name;
+}
+
+} // namespace
+
+std::string XCadApp::GetBibliothequesPath() {
+    return WithoutSlash(Setting(kBibliothequesSetting).value_or(GetDefaultBibliothequesPath()));
+}
+
+std::string XCadApp::GetConfigPath() {
+    return GetConfigFolder();
+}
+
+std::string XCadApp::GetDessinPath() {
+    if (std::optional<std::string> folder = Setting(kDessinSetting)) return WithoutSlash(*folder);
+    return WithSlash((platform::folders::UserData() / "Quorvane" / "Dessin").string());
+}
+
+std::string XCadApp::GetEtcPath() {
+    return WithSlash(::GetEtcPath().string());
+}
+
+std::string XCadApp::GetModelesPath() {
+    return WithoutSlash(Setting(kModelesSetting).value_or(GetDefaultModelesPath()));
+}
+
+std::string XCadApp::GetPilotePath() {
+    return ::GetPilotePath();
+}
+
+std::string XCadApp::GetWorkingPath() {
+    if (std::optional<std::string> folder = Setting(kTravailSetting)) return WithoutSlash(*folder);
+    return GetDefaultWorkingPath();
+}
+
+std::string XCadApp::GetDefaultWorkingPath() {
+    return WithSlash((platform::folders::UserData() / "Quorvane" / "Travail").string());
+}
+
+std::string XCadApp::GetScenesPath() {
+    if (std::optional<std::string> folder = Setting(kScenesSetting)) return WithoutSlash(*folder);
+    return BesideProgram("Scenes");
+}
+
+std::string XCadApp::GetPendrakeMapsPath() {
+    if (std::optional<std::string> folder = Setting(kPendrakeSetting)) return WithoutSlash(*folder);
+    return BesideProgram(std::filesystem::path("Pendrake") / "maps");
+}
+
+std::string XCadApp::GetDriversPath() {
+    return InProgram("Drivers/");
+}
+
+std::string XCadApp::GetGdalPath() {
+    return WithSlash(::GetGdalPath().string());
+}
+
+std::string XCadApp::GetSymbPath() {
+    return InProgram("Symb/");
+}
+
+std::string XCadApp::GetUpdatePath() {
+    return WithSlash((platform::folders::UserCache() / "Quorvane" / "Update").string());
+}
+
+std::string XCadApp::GetCasterFile() {
+    return InProgram("Caster.cfg");
+}
+
+std::string XCadApp::GetGsmFile() {
+    return InProgram("GSM.cfg");
+}
+
+std::string XCadApp::GetGpsConfigFile() {
+    return ::GetGpsConfigFile().string();
+}
+
+bool XCadApp::SetBibliothequesPath(const std::string& folder) {
+    return WriteKeyString(kBibliothequesSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetConfigPath(const std::string& folder) {
+    return WriteKeyString(kConfigSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetDessinPath(const std::string& folder) {
+    return WriteKeyString(kDessinSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetModelesPath(const std::string& folder) {
+    return WriteKeyString(kModelesSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetPendrakeMapsPath(const std::string& folder) {
+    return WriteKeyString(kPendrakeSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetPilotePath(const std::string& folder) {
+    return WriteKeyString(kPiloteSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetScenesPath(const std::string& folder) {
+    return WriteKeyString(kScenesSetting, folder, settings::kCurrentUser);
+}
+bool XCadApp::SetWorkingPath(const std::string& folder) {
+    return WriteKeyString(kTravailSetting, folder, settings::kCurrentUser);
+}
+
+std::string XCadApp::GetProgramFolder(XProgramFolder folder) const {
+    using F = XProgramFolder;
+    switch (folder) {
+    case F::kBibliotheques:
+        return GetBibliothequesPath();
+    case F::kConfig:
+        return GetConfigPath();
+    case F::kDessin:
+        return GetDessinPath();
+    case F::kEtc:
+        return GetEtcPath();
+    case F::kModeles:
+        return GetModelesPath();
+    case F::kPilote:
+        return GetPilotePath();
+    case F::kTravail:
+        return GetWorkingPath();
+    case F::kScenes:
+        return GetScenesPath();
+    case F::kPendrakeMaps:
+        return GetPendrakeMapsPath();
+    case F::kDrivers:
+        return GetDriversPath();
+    case F::kGdal:
+        return GetGdalPath();
+    case F::kSymb:
+        return GetSymbPath();
+    case F::kUpdate:
+        return GetUpdatePath();
+    }
+    return {};
+}
+
+bool XCadApp::SetProgramFolder(XProgramFolder folder, const std::string& path) {
+    using F = XProgramFolder;
+    switch (folder) {
+    case F::kBibliotheques:
+        return SetBibliothequesPath(path);
+    case F::kConfig:
+        return SetConfigPath(path);
+    case F::kDessin:
+        return SetDessinPath(path);
+    case F::kModeles:
+        return SetModelesPath(path);
+    case F::kPilote:
+        return SetPilotePath(path);
+    case F::kTravail:
+        return SetWorkingPath(path);
+    case F::kScenes:
+        return SetScenesPath(path);
+    case F::kPendrakeMaps:
+        return SetPendrakeMapsPath(path);
+    default:
+        return false;
+    }
 }
 
 bool XCadApp::IsKnownThemePath(std::string_view path) const {

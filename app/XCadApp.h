@@ -69,6 +69,56 @@ public:
     // The chosen operators, joined by "/"; also the user of the open site's
     // current usage record.
     void SetOperatorNames(const std::string& names);
+    // The program's folders and files. A folder the user can move is its
+    // setting when the store holds one (its final "/" removed or added as
+    // each getter says), else its default: the program folder's for what
+    // the program ships, the user's data for what he writes (the program
+    // folder is read-only). Each setter writes its setting unchanged; true
+    // when written.
+    //
+    // ".\Bibliotheques" without final "/", else the program's "BIBLIO".
+    static std::string GetBibliothequesPath();
+    // ".\Config\" with a final "/", else the program's "config/".
+    static std::string GetConfigPath();
+    // ".\Dessin" without final "/", else "$XDG_DATA_HOME/Quorvane/Dessin/".
+    static std::string GetDessinPath();
+    // The geodesy data: ".\etc\", else the program's "etc/".
+    static std::string GetEtcPath();
+    // ".\Modeles" without final "/", else the program's "MODELES".
+    static std::string GetModelesPath();
+    // The instrument drivers (".\Pilote\", else the user's "Pilotes/").
+    static std::string GetPilotePath();
+    // The working folder of the sites: ".\Travail" without final "/", else
+    // "$XDG_DATA_HOME/Quorvane/Travail/".
+    static std::string GetWorkingPath();
+    static std::string GetDefaultWorkingPath();
+    // ".\Scenes" without final "/", else the folder "Scenes" beside the
+    // program folder, resolved, or "" when there is none.
+    static std::string GetScenesPath();
+    // ".\Pendrake" without final "/", else "Pendrake/maps" beside the
+    // program folder, resolved, or "".
+    static std::string GetPendrakeMapsPath();
+    // Fixed: the program's "Drivers/", "gdal/", "Symb/", "Caster.cfg" and
+    // "GSM.cfg"; the downloaded updates in "$XDG_CACHE_HOME/Quorvane/Update/".
+    static std::string GetDriversPath();
+    static std::string GetGdalPath();
+    static std::string GetSymbPath();
+    static std::string GetUpdatePath();
+    static std::string GetCasterFile();
+    static std::string GetGsmFile();
+    // The coordinate-system table of the geodesy data.
+    static std::string GetGpsConfigFile();
+    static bool SetBibliothequesPath(const std::string& folder);
+    static bool SetConfigPath(const std::string& folder);
+    static bool SetDessinPath(const std::string& folder);
+    static bool SetModelesPath(const std::string& folder);
+    static bool SetPendrakeMapsPath(const std::string& folder);
+    static bool SetPilotePath(const std::string& folder);
+    static bool SetScenesPath(const std::string& folder);
+    static bool SetWorkingPath(const std::string& folder);
+    // The same for the folders below, which reach them through XAppServices.
+    std::string GetProgramFolder(XProgramFolder folder) const override;
+    bool SetProgramFolder(XProgramFolder folder, const std::string& path) override;
     // True when every "|"-separated component of the path, from the last
     // one back, is a theme of the codification.
     bool IsKnownThemePath(std::string_view path) const;

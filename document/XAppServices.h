@@ -14,6 +14,23 @@
 class CKestDoc;
 struct XGeneralOptions;
 
+// The program's folders, as the application's getters give them.
+enum class XProgramFolder {
+    kBibliotheques,
+    kConfig,
+    kDessin,
+    kEtc,
+    kModeles,
+    kPilote,
+    kTravail,
+    kScenes,
+    kPendrakeMaps,
+    kDrivers,
+    kGdal,
+    kSymb,
+    kUpdate,
+};
+
 class XAppServices {
 public:
     virtual ~XAppServices() = default;
@@ -76,6 +93,11 @@ public:
     // drawing's codification without asking, and the chooser (the path
     // chosen, empty for a cancel).
     virtual std::string GetLibraryFolder() const;
+    // A folder of the program, and the setting of one the user can move
+    // (false for a fixed one, or when it could not be written). The defaults
+    // know none.
+    virtual std::string GetProgramFolder(XProgramFolder folder) const { return {}; }
+    virtual bool SetProgramFolder(XProgramFolder folder, const std::string& path) { return false; }
     virtual bool IsSingleLibrary() const { return false; }
     virtual std::string ChooseCodification(const std::string& prompt, const std::string& folder) {
         return {};

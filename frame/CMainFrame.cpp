@@ -8,6 +8,7 @@
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
+#include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
 #include "properties/ui/CCommandBar.h"
@@ -55,12 +56,25 @@ CKestDoc* OpenSite() {
 }
 
 // The window's own commands; the looks are 32817 to 32827. Saving the
-// drawing needs a site.
+// drawing needs a site, saving the site one with a path; no other site
+// replaces the current one while its instrument link runs.
 const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
                                    {57600, 57601, 57603, 6539, 57665, 7254, 34305, 1376, 6803, 33093, 33105,
                                     34435, 34167, 34173, 34285, 6063},
-                                   {{32817, 32827}},
-                                   [](std::uint32_t id) { return id != 6063 || OpenSite() != nullptr; });
+                                   {{32817, 32827}}, [](std::uint32_t id) {
+                                       const CKestDoc* doc = OpenSite();
+                                       switch (id) {
+                                       case 57600:
+                                       case 57601:
+                                           return !doc || !doc->m_pThreadInstrument;
+                                       case 57603:
+                                           return doc && !doc->GetPathName().empty();
+                                       case 6063:
+                                           return doc != nullptr;
+                                       default:
+                                           return true;
+                                       }
+                                   });
 
 } // namespace
 
@@ -207,15 +221,14 @@ void CMainFrame::BuildFileMenu() {
         action->setShortcut(key);
         connect(action, &QAction::triggered, this, std::move(run));
     };
-    add(59903, "ID_FILE_NEW", QKeySequence::New, [this] {
-        if (m_onFileNew) m_onFileNew();
-    });
-    add(59904, "ID_FILE_OPEN", QKeySequence::Open, [this] {
-        if (m_onFileOpen) m_onFileOpen();
-    });
-    add(59905, "ID_FILE_SAVE", QKeySequence::Save, [this] {
-        if (m_onFileSave) m_onFileSave();
-    });
+    // Through the commands' table, whose rules hold for the menu as well:
+    // no other site while the instrument link runs, no save without a path.
+    const auto send = [this](std::uint32_t id) {
+        return [this, id] { OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr); };
+    };
+    add(59903, "ID_FILE_NEW", QKeySequence::New, send(57600));
+    add(59904, "ID_FILE_OPEN", QKeySequence::Open, send(57601));
+    add(59905, "ID_FILE_SAVE", QKeySequence::Save, send(57603));
     file->addSeparator();
     // The drawing's exchanges, here until a ribbon category offers them.
     const auto addDrawing = [&](const char* text, const char* name, std::function<void(CKestDoc&)> run) {

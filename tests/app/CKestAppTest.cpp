@@ -202,3 +202,72 @@ TEST(OperatorsTest, ThemePathsAreKnownComponentByComponent) {
 }
 
 } // namespace
+
+namespace {
+
+// Each movable folder: its setting wins, with the getter's final "/" rule;
+// without it the default, the program's or the user's.
+TEST(ProgramFoldersTest, EachFolderFollowsItsSettingOrItsDefault) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir root;
+    const std::filesystem::path program = root.Path() / "share" / "kestrane";
+    std::filesystem::create_directories(program);
+    setenv("KESTRANE_DATA_DIR", program.c_str(), 1);
+    const std::string p = program.string() + "/";
+    const std::string data = std::string(std::getenv("XDG_DATA_HOME")) + "/Quorvane/";
+    struct Case {
+        std::string (*get)();
+        bool (*set)(const std::string&);
+        std::string byDefault, setting, result;
+    };
+    const Case cases[] = {
+        {&XCadApp::GetBibliothequesPath, &XCadApp::SetBibliothequesPath, p + "BIBLIO", "/b/", "/b"},
+        {&XCadApp::GetConfigPath, &XCadApp::SetConfigPath, p + "config/", "/c", "/c/"},
+        {&XCadApp::GetDessinPath, &XCadApp::SetDessinPath, data + "Dessin/", "/d/", "/d"},
+        {&XCadApp::GetModelesPath, &XCadApp::SetModelesPath, p + "MODELES", "/m/", "/m"},
+        {&XCadApp::GetPilotePath, &XCadApp::SetPilotePath, data + "Pilotes/", "/pi", "/pi/"},
+        {&XCadApp::GetWorkingPath, &XCadApp::SetWorkingPath, data + "Travail/", "/t/", "/t"},
+        {&XCadApp::GetScenesPath, &XCadApp::SetScenesPath, "", "/s/", "/s"},
+        {&XCadApp::GetPendrakeMapsPath, &XCadApp::SetPendrakeMapsPath, "", "rel/p/", "rel/p"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.get(), c.byDefault) << c.setting;
+        ASSERT_TRUE(c.set(c.setting));
+        EXPECT_EQ(c.get(), c.result) << c.setting;
+    }
+    // An empty setting is still the user's: the rule applies to it.
+    ASSERT_TRUE(XCadApp::SetConfigPath(""));
+    EXPECT_EQ(XCadApp::GetConfigPath(), "/");
+    ASSERT_TRUE(XCadApp::SetDessinPath(""));
+    EXPECT_EQ(XCadApp::GetDessinPath(), "");
+
+    // The sibling folders, resolved, once they are there.
+    ASSERT_TRUE(XCadApp::SetScenesPath("x"));
+    std::filesystem::create_directories(root.Path() / "share" / "Scenes");
+    std::filesystem::create_directories(root.Path() / "share" / "Pendrake" / "maps");
+    kst::test::IsolatedUserFolders fresh;
+    EXPECT_EQ(XCadApp::GetScenesPath(),
+              std::filesystem::canonical(root.Path() / "share" / "Scenes").string());
+    EXPECT_EQ(XCadApp::GetPendrakeMapsPath(),
+              std::filesystem::canonical(root.Path() / "share" / "Pendrake" / "maps").string());
+    // The fixed ones.
+    EXPECT_EQ(XCadApp::GetDriversPath(), p + "Drivers/");
+    EXPECT_EQ(XCadApp::GetSymbPath(), p + "Symb/");
+    EXPECT_EQ(XCadApp::GetCasterFile(), p + "Caster.cfg");
+    EXPECT_EQ(XCadApp::GetGsmFile(), p + "GSM.cfg");
+    EXPECT_EQ(XCadApp::GetUpdatePath(), std::string(std::getenv("XDG_CACHE_HOME")) + "/Quorvane/Update/");
+    EXPECT_EQ(XCadApp::GetGpsConfigFile(), XCadApp::GetEtcPath() + "Gps.cfg");
+
+    // The folders below the application reach the same getters.
+    CKestApp app;
+    XAppServices& services = *GetAppServices();
+    ASSERT_TRUE(services.SetProgramFolder(XProgramFolder::kTravail, "/chantiers/"));
+    EXPECT_EQ(XCadApp::GetWorkingPath(), "/chantiers");
+    EXPECT_EQ(services.GetProgramFolder(XProgramFolder::kTravail), "/chantiers");
+    EXPECT_EQ(services.GetProgramFolder(XProgramFolder::kSymb), p + "Symb/");
+    EXPECT_FALSE(services.SetProgramFolder(XProgramFolder::kSymb, "/ailleurs")) << "fixed";
+    EXPECT_EQ(services.GetProgramFolder(XProgramFolder::kSymb), p + "Symb/");
+    unsetenv("KESTRANE_DATA_DIR");
+}
+
+} // namespace

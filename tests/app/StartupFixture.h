@@ -8,19 +8,49 @@
 #include "app/XAppRuntime.h"
 #include "document/CKestDoc.h"
 #include "tests/common/TempDir.h"
+#include "tests/ui/UiTestApp.h"
 #include "ui/XMessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QSignalBlocker>
+#include <QTimer>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
+
+// A main window closed by an earlier test asked the application to quit, and
+// until the application's own loop runs again every modal loop ends at once:
+// it runs here for a moment, its quitting unsaid. For the tests that answer
+// the real dialogs, which also need the application object itself.
+inline void ResumeModalLoops() {
+    QCoreApplication* qt = &kst::test::EnsureApplication();
+    const QSignalBlocker quiet(qt);
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+}
+
+// Runs answer on the modal window of type T once it shows, looking again for
+// a while; seen tells whether it showed.
+template <class T> void AnswerModal(std::function<void(T&)> answer, bool* seen, int tries = 200) {
+    QTimer::singleShot(10, [answer, seen, tries] {
+        if (auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget())) {
+            *seen = true;
+            answer(*modal);
+        } else if (tries > 0) {
+            AnswerModal<T>(answer, seen, tries - 1);
+        }
+    });
+}
 
 inline const char* const kArrows[] = {"flimpdroite.bmp", "flimpgauche.bmp", "flimpbas.bmp",
                                       "flimphaut.bmp",   "flimpZbas.bmp",   "flimpZhaut.bmp"};
