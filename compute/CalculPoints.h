@@ -1,0 +1,44 @@
+// The computations that place or check points from sightings without moving
+// a station: intersections, repeated points averaged, the mean plane,
+// elevations, facades and the projection onto a plane. Each runs one record
+// (its parameter text, its flags) against the record's document and returns
+// a CalculResult; the dispatcher restores what a run ending in 2 or 7 wrote.
+#pragma once
+
+#include "compute/CStationDocument.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CCalculVavo;
+class CStationVavo;
+class CVisee;
+
+// The observations a point formula names, in formula order (names, ranges,
+// coordinates), read by the survey document's own parser; coordinates
+// become temporary observations the list owns.
+struct PointList {
+    std::vector<CVisee*> points;
+    std::vector<std::unique_ptr<CVisee>> temporaries;
+    PointList();
+    ~PointList();
+};
+using PointListReader = bool (*)(const CStationDocument& document, std::string_view text, PointList& list);
+// The survey document registers its parser when it is made.
+void SetPointListReader(PointListReader reader);
+// False after the parser's own message on the first error.
+bool ParsePointList(const CStationDocument& document, std::string_view text, PointList& list);
+
+// Type 3. The preparation reads the point's name and the stations that
+// sighted it; the computation writes the point into the first sighting of
+// it from each station (1, 2 stopped by the user, 7).
+int PrepareIntersection(CCalculVavo& calcul, std::string& pointName, std::vector<CStationVavo*>& stations);
+int CalculIntersection(CCalculVavo& calcul, const std::string& pointName,
+                       const std::vector<CStationVavo*>& stations, bool withHeight);
+int RunIntersection(CCalculVavo& calcul);
+
+// Type 13: every group of observations of one point name takes its mean,
+// known coordinates kept (1, or 2 stopped by the user).
+int CalculMoyennePointsDoubles(CCalculVavo& calcul);

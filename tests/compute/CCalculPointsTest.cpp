@@ -1,0 +1,216 @@
+// Points placed or checked from sightings: intersections, repeated points,
+// mean planes, elevations, facades and projections onto a plane.
+#include "compute/CCalculVavo.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+#include "settings/XMessageHook.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/compute/Book.h"
+
+namespace {
+
+// The rows of a report that scan as a station, a point and numbers.
+struct Row {
+    std::string station, point;
+    std::vector<double> values;
+};
+std::vector<Row> ResidualRows(const std::string& report) {
+    std::vector<Row> rows;
+    std::istringstream in(report);
+    for (std::string line; std::getline(in, line);) {
+        char s[32], p[32];
+        double v[4];
+        const int n = std::sscanf(line.c_str(), "%31s %31s %lf %lf %lf %lf", s, p, v, v + 1, v + 2, v + 3);
+        if (n >= 5) rows.push_back({s, p, std::vector<double>(v, v + (n - 2))});
+    }
+    return rows;
+}
+
+// Distance from (x, y) to the line through (sx, sy) with bearing g (gon, clockwise from north).
+double OffsetFromLine(double sx, double sy, double g, double x, double y) {
+    const double ux = std::sin(g * kRad), uy = std::cos(g * kRad);
+    return std::fabs((x - sx) * uy - (y - sy) * ux);
+}
+
+// The crossing of two lines given by a point and a bearing in gon.
+void Cross(double x1, double y1, double g1, double x2, double y2, double g2, double& x, double& y) {
+    const double ax = std::sin(g1 * kRad), ay = std::cos(g1 * kRad);
+    const double bx = std::sin(g2 * kRad), by = std::cos(g2 * kRad);
+    const double t = ((x2 - x1) * by - (y2 - y1) * bx) / (ax * by - ay * bx);
+    x = x1 + t * ax;
+    y = y1 + t * ay;
+}
+
+// P at (0, 0) sighted from A (bearing 0), B (100) and C (30): the pair A-B
+// crosses at 100 gon, A-C at 30 gon, B-C at 70 gon.
+struct ThreeStations {
+    Book book;
+    double cx = -100 * std::sin(30 * kRad), cy = -100 * std::cos(30 * kRad);
+    ThreeStations() {
+        book.Station("A", 0, -100, CStationVavo::kKnownV0, 12.5);
+        book.Station("B", -100, 0, CStationVavo::kKnownV0, 0);
+        book.Station("C", cx, cy, CStationVavo::kKnownV0, 371);
+        for (auto& s : book.stations) {
+            s->m_dZst = 50;
+            s->m_dHt = 1.5;
+        }
+        // The zenith angles reach a target 4.5 m above the axes, with a 1.2 m prism height.
+        book.Sight("A", "P", 0, -100, 12.5, 0, 0, 51.5, 56.0).m_dHp = 1.2;
+        book.Sight("B", "P", -100, 0, 0, 0, 0, 51.5, 56.0).m_dHp = 1.2;
+        book.Sight("C", "P", cx, cy, 371, 0, 0, 51.5, 56.0).m_dHp = 1.2;
+        for (auto& v : book.visees)
+            v->m_dDsp = 0; // angles only
+    }
+    CVisee& Of(const char* station) {
+        for (auto& v : book.visees)
+            if (v->m_strStation == station) return *v;
+        throw std::logic_error(station);
+    }
+};
+
+} // namespace
+
+// ---- intersection ----
+
+TEST(CCalculVavoIntersection, ExactSightingsGiveThePointWithItsHeightAndResidualRows) {
+    ThreeStations t;
+    CCalculVavo& c = t.book.Calcul(3, "!P!A!B!C!", CCalculVavo::kAltimetrie);
+    ASSERT_EQ(c.Execute(), 1) << t.book.report;
+    for (const char* s : {"A", "B", "C"}) {
+        const CVisee& v = t.Of(s);
+        EXPECT_NEAR(v.m_dXpt, 0, 1e-9) << s;
+        EXPECT_NEAR(v.m_dYpt, 0, 1e-9) << s;
+        EXPECT_NEAR(v.m_dZpt, 56.0 - 1.2, 1e-9) << s;
+    }
+    EXPECT_NEAR(t.Of("A").m_dG, 0, 1e-9);
+    EXPECT_NEAR(t.Of("B").m_dG, 100, 1e-9);
+    EXPECT_NEAR(t.Of("C").m_dG, 30, 1e-9);
+    EXPECT_NE(t.book.report.find("\nCalcul d'intersections\n==========================\n"
+                                 "Station   Point      deltaX deltaY Dist   deltaZ\n"),
+              std::string::npos)
+        << t.book.report;
+    // A negative zero prints with its sign.
+    EXPECT_TRUE(t.book.report.find("Point P:    X=0.000   Y=0.000   Z=54.800\n") != std::string::npos ||
+                t.book.report.find("Point P:    X=-0.000   Y=0.000   Z=54.800\n") != std::string::npos)
+        << t.book.report;
+    const std::vector<Row> rows = ResidualRows(t.book.report);
+    ASSERT_EQ(rows.size(), 3u);
+    for (const Row& r : rows) {
+        ASSERT_EQ(r.values.size(), 4u);
+        for (double v : r.values)
+            EXPECT_NEAR(v, 0, 1e-12) << r.station;
+    }
+    EXPECT_TRUE(t.book.messages.empty());
+    EXPECT_TRUE(t.book.stations[0]->m_dXst == 0 && t.book.stations[0]->m_dYst == -100) << "no station moves";
+}
+
+TEST(CCalculVavoIntersection, PairsWeighBySineOfTheirCrossingAndResidualsAreOffsets) {
+    ThreeStations t;
+    // C off by 0.01 gon: the three crossings differ and their weights show.
+    CVisee& c = t.Of("C");
+    c.m_dAz += 0.01;
+    c.m_dDz = 0; // in the plane intersection, but neither residual row nor height
+    t.book.tolerances.coord = 1.0;
+    ASSERT_EQ(t.book.Calcul(3, "!P!A!B!C!", CCalculVavo::kAltimetrie).Execute(), 1) << t.book.report;
+    const double gc = 30.01;
+    double acx, acy, bcx, bcy;
+    Cross(0, -100, 0, t.cx, t.cy, gc, acx, acy);
+    Cross(-100, 0, 100, t.cx, t.cy, gc, bcx, bcy);
+    const double wab = 1, wac = std::fabs(std::sin(-30.01 * kRad)), wbc = std::fabs(std::sin(69.99 * kRad));
+    EXPECT_NEAR(std::sin(30 * kRad), 0.454, 5e-4);
+    const double sw = wab + wac + wbc;
+    const double x = (wac * acx + wbc * bcx) / sw, y = (wac * acy + wbc * bcy) / sw;
+    EXPECT_NEAR(c.m_dXpt, x, 1e-9);
+    EXPECT_NEAR(c.m_dYpt, y, 1e-9);
+    EXPECT_NEAR(c.m_dZpt, 0, 0) << "no zenith angle, no height";
+    EXPECT_NEAR(t.Of("A").m_dZpt, 54.8, 1e-3);
+
+    const std::vector<Row> rows = ResidualRows(t.book.report);
+    ASSERT_EQ(rows.size(), 2u) << t.book.report;
+    EXPECT_EQ(rows[0].station, "A");
+    EXPECT_EQ(rows[1].station, "B");
+    EXPECT_NEAR(rows[0].values[2], OffsetFromLine(0, -100, 0, x, y), 1e-3);
+    EXPECT_NEAR(rows[1].values[2], OffsetFromLine(-100, 0, 100, x, y), 1e-3);
+    EXPECT_GT(rows[0].values[2], 0.001);
+}
+
+TEST(CCalculVavoIntersection, ResidualOutOfToleranceAsksAndCancelKeepsNothing) {
+    for (int answer : {kIdOk, kIdCancel}) {
+        ThreeStations t;
+        t.Of("C").m_dAz += 0.5; // some 0.8 m off at 100 m
+        t.book.answer = answer;
+        for (auto& v : t.book.visees) {
+            v->m_dG = 7;
+            v->m_dXpt = v->m_dYpt = v->m_dZpt = 3;
+        }
+        const int result = t.book.Calcul(3, "!P!A!B!C!", CCalculVavo::kAltimetrie).Execute();
+        EXPECT_TRUE(t.book.Said(" vers P: résidus en ")) << t.book.report;
+        if (answer == kIdOk) {
+            EXPECT_EQ(result, 1);
+            EXPECT_NE(t.Of("C").m_dXpt, 3);
+            continue;
+        }
+        EXPECT_EQ(result, 2);
+        for (auto& v : t.book.visees) {
+            EXPECT_EQ(v->m_dG, 7) << v->m_strStation;
+            EXPECT_EQ(v->m_dXpt, 3) << v->m_strStation;
+            EXPECT_EQ(v->m_dZpt, 3) << v->m_strStation;
+        }
+    }
+}
+
+TEST(CCalculVavoIntersection, PairsCrossingAtTheLimitsAreRefusedAndSaid) {
+    // delta of the first bearing less the second, exactly on each limit.
+    for (double delta : {20.0, 180.0, 220.0, 380.0}) {
+        Book book;
+        book.Station("A", 0, 0, CStationVavo::kKnownV0, 0);
+        book.Station("B", 100, 0, CStationVavo::kKnownV0, 0);
+        double az = 100 - delta;
+        NormalizeGrades(az);
+        for (CVisee* v : {&book.Sight("A", "P", 0, 0, 0, 50, 50), &book.Sight("B", "P", 100, 0, 0, 50, 50)}) {
+            v->m_dG = 7;
+            v->m_dXpt = 3;
+        }
+        book.visees[0]->m_dAz = 100;
+        book.visees[1]->m_dAz = az;
+        EXPECT_EQ(book.Calcul(3, "!P!A!B!").Execute(), 7) << delta;
+        EXPECT_TRUE(
+            book.Said("Intersection de P impossible: aucune paire de visées ne se coupe sous un angle "
+                      "suffisant"))
+            << delta;
+        for (auto& v : book.visees) {
+            EXPECT_EQ(v->m_dG, 7) << delta;
+            EXPECT_EQ(v->m_dXpt, 3) << delta;
+        }
+    }
+}
+
+TEST(CCalculVavoIntersection, RefusedLists) {
+    ThreeStations t;
+    t.book.Station("D");
+    struct Case {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        {"!P!A!", "Il faut au moins 2 sommets pour réaliser une intersection"},
+        {"!P!A!X!", "La station X n'existe pas"},
+        {"!P!A!D!", "Aucune visée de D sur P"},
+    };
+    for (const Case& c : cases) {
+        t.book.messages.clear();
+        EXPECT_EQ(t.book.Calcul(3, c.formula).Execute(), 7) << c.formula;
+        EXPECT_TRUE(t.book.Said(c.message)) << c.formula;
+        EXPECT_EQ(t.Of("A").m_dXpt, 0);
+        EXPECT_EQ(t.Of("A").m_dG, 0);
+    }
+    EXPECT_EQ(t.book.Calcul(3, "").Execute(), 7);
+}
