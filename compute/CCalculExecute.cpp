@@ -2,10 +2,10 @@
 // after-run work on the stations it fixed, and the run of all records.
 #include "compute/CCalculVavo.h"
 
-#include "compute/CalculPoints.h"
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/CalculPoints.h"
 #include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
@@ -42,9 +42,10 @@ constexpr Dispatch kDispatch[] = {
     {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr, true},
     {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ,
      true},
-    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr, true},
     {3, nullptr, nullptr, nullptr, false, &RunIntersection},
+    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr, true},
     {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ, true},
+    {13, nullptr, nullptr, nullptr, false, &CalculMoyennePointsDoubles},
 };
 
 const Dispatch* FindDispatch(int type) {
@@ -75,9 +76,7 @@ public:
             {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
     }
     void KeepViseesFrom(CStationDocument& document, const std::string& station) {
-        ForEachViseeFrom(document, station, [&](CVisee& v) {
-            Keep(v);
-        });
+        ForEachViseeFrom(document, station, [&](CVisee& v) { Keep(v); });
     }
     void KeepAllVisees(CStationDocument& document) {
         m_visees.reserve(m_visees.size() + document.GetViseeCount());
@@ -111,7 +110,8 @@ public:
 
 private:
     void Keep(CVisee& v) {
-        m_visees.push_back({&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt, v.m_dZpt, v.m_dG});
+        m_visees.push_back(
+            {&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt, v.m_dZpt, v.m_dG});
     }
     struct StationState {
         CStationVavo* station;

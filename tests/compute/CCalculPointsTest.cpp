@@ -214,3 +214,87 @@ TEST(CCalculVavoIntersection, RefusedLists) {
     }
     EXPECT_EQ(t.book.Calcul(3, "").Execute(), 7);
 }
+
+// ---- repeated points ----
+
+namespace {
+
+CVisee& At(Book& book, const std::string& point, double x, double y, double z = 0, std::uint32_t flags = 0) {
+    CVisee& v = book.Known(point, x, y);
+    v.m_dZpt = z;
+    v.m_nFlags = flags;
+    return v;
+}
+
+} // namespace
+
+TEST(CCalculVavoPointsDoubles, GroupsTakeTheirMeanAndTheSpreadIsReported) {
+    Book book;
+    CVisee& a1 = At(book, "A", 10.000, 20.000, 5.0);
+    CVisee& b = At(book, "B", 1, 2, 3);
+    CVisee& a2 = At(book, "A", 10.010, 20.000, 5.2);
+    ASSERT_EQ(book.Calcul(13, "").Execute(), 1) << book.report;
+    for (const CVisee* v : {&a1, &a2}) {
+        EXPECT_NEAR(v->m_dXpt, 10.005, 1e-12);
+        EXPECT_NEAR(v->m_dYpt, 20.000, 1e-12);
+    }
+    EXPECT_EQ(a1.m_dZpt, 5.0) << "heights only with altimetry";
+    EXPECT_EQ(a2.m_dZpt, 5.2);
+    EXPECT_EQ(b.m_dXpt, 1);
+    EXPECT_NE(
+        book.report.find("\n\nCalcul de visées moyennées\n\nPoint Nb     X     Y     Z    ecartX   ecartY  \n"
+                         "2 Visées sur A: X=10.005 Y=20.000\n     Ecart X=0.005 Ecart Y=0.000\n"),
+        std::string::npos)
+        << book.report;
+    EXPECT_TRUE(book.messages.empty()) << "the spread of 0.005 m is within 0.01 m";
+}
+
+TEST(CCalculVavoPointsDoubles, KnownPointsKeepTheirsAndGroupsGoInOrderOfFirstObservation) {
+    Book book;
+    CVisee& b1 = At(book, "b1", 0, 0, 100.000);
+    CVisee& k = At(book, "K", 100.000, 200.000, 0, CVisee::kKnownXY);
+    CVisee& kz = At(book, "K", 100.004, 200.002, 9.0, CVisee::kKnownZ);
+    CVisee& B1 = At(book, "B1", 50, 50);
+    CVisee& b1b = At(book, "b1", 0.006, 0, 100.004);
+    At(book, "K", 100.002, 200.004, 3.0);
+    At(book, "B1", 50.002, 50);
+    ASSERT_EQ(book.Calcul(13, "", CCalculVavo::kAltimetrie).Execute(), 1) << book.report;
+    EXPECT_EQ(k.m_dXpt, 100.000) << "known in plan";
+    EXPECT_EQ(k.m_dYpt, 200.000);
+    EXPECT_NEAR(kz.m_dXpt, 100.002, 1e-9) << "the mean includes the known point";
+    EXPECT_NEAR(kz.m_dYpt, 200.002, 1e-9);
+    EXPECT_EQ(kz.m_dZpt, 9.0) << "known in height";
+    EXPECT_NEAR(k.m_dZpt, 4.0, 1e-9);
+    EXPECT_NEAR(b1.m_dZpt, 100.002, 1e-9);
+    EXPECT_NEAR(b1b.m_dXpt, 0.003, 1e-9);
+    EXPECT_NEAR(B1.m_dXpt, 50.001, 1e-9) << "letter case makes another point";
+    const std::size_t pb1 = book.report.find("2 Visées sur b1:"), pk = book.report.find("3 Visées sur K:"),
+                      pB1 = book.report.find("2 Visées sur B1:");
+    ASSERT_NE(pB1, std::string::npos) << book.report;
+    EXPECT_LT(pb1, pk);
+    EXPECT_LT(pk, pB1);
+    EXPECT_NE(book.report.find("Point Nb     X     Y     Z    ecartX   ecartY  ecartZ\n"), std::string::npos);
+    // K's heights spread over 5 m: out of the coordinate tolerance.
+    EXPECT_EQ(book.messages, (std::vector<std::string>{"Visées multiples sur K hors tolérances\n"}));
+}
+
+TEST(CCalculVavoPointsDoubles, CancelGivesBackEveryGroupAndNoRepeatWritesNoReport) {
+    Book book;
+    CVisee& a1 = At(book, "A", 1, 1, 10);
+    CVisee& b1 = At(book, "B", 5, 5, 10);
+    CVisee& a2 = At(book, "A", 1.002, 1, 10);
+    CVisee& b2 = At(book, "B", 5.5, 5, 10);
+    book.answer = kIdCancel;
+    EXPECT_EQ(book.Calcul(13, "").Execute(), 2);
+    EXPECT_TRUE(book.Said("Visées multiples sur B hors tolérances"));
+    EXPECT_EQ(a1.m_dXpt, 1) << "A was averaged before the Cancel and is given back";
+    EXPECT_EQ(a2.m_dXpt, 1.002);
+    EXPECT_EQ(b1.m_dXpt, 5);
+    EXPECT_EQ(b2.m_dXpt, 5.5);
+
+    Book single;
+    At(single, "A", 1, 1);
+    At(single, "a", 2, 2);
+    EXPECT_EQ(single.Calcul(13, "").Execute(), 1);
+    EXPECT_EQ(single.report.find("Calcul de visées moyennées"), std::string::npos);
+}

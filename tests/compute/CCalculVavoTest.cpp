@@ -196,7 +196,7 @@ TEST(CCalculVavoDispatch, AKnownTypeThatDoesNotRunYetSaysSoByItsName) {
         EXPECT_TRUE(book.Said("Le calcul « " + name + " » n'est pas disponible dans cette version")) << type;
         EXPECT_EQ(book.report, "\n!A!") << "nothing beyond the heading";
     }
-    EXPECT_EQ(CalculTypesAvailable(), (std::vector<int>{1, 2, 3, 5, 11}));
+    EXPECT_EQ(CalculTypesAvailable(), (std::vector<int>{1, 2, 3, 5, 11, 13}));
     for (int type : {0, 4, 8, 16, 18})
         EXPECT_FALSE(IsCalculTypeAvailable(type)) << type;
 
