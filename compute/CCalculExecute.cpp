@@ -46,6 +46,7 @@ constexpr Dispatch kDispatch[] = {
     {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr, true},
     {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ, true},
     {13, nullptr, nullptr, nullptr, false, &CalculMoyennePointsDoubles},
+    {18, nullptr, nullptr, nullptr, false, &CalculPlanMoyen},
 };
 
 const Dispatch* FindDispatch(int type) {

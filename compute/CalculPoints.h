@@ -42,3 +42,7 @@ int RunIntersection(CCalculVavo& calcul);
 // Type 13: every group of observations of one point name takes its mean,
 // known coordinates kept (1, or 2 stopped by the user).
 int CalculMoyennePointsDoubles(CCalculVavo& calcul);
+
+// Type 18: the least-squares plane through the listed points, its equation
+// and each point's distance to it reported; nothing written (1 or 7).
+int CalculPlanMoyen(CCalculVavo& calcul);

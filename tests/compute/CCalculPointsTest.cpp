@@ -3,9 +3,11 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/CalculPoints.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XMessageHook.h"
 
+#include <Eigen/Dense>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -297,4 +299,134 @@ TEST(CCalculVavoPointsDoubles, CancelGivesBackEveryGroupAndNoRepeatWritesNoRepor
     At(single, "a", 2, 2);
     EXPECT_EQ(single.Calcul(13, "").Execute(), 1);
     EXPECT_EQ(single.report.find("Calcul de visées moyennées"), std::string::npos);
+}
+
+// ---- mean plane ----
+
+namespace {
+
+// Point lists as blank-separated names, each the first observation of that
+// name; an unknown name is refused with a message.
+bool ReadNames(const CStationDocument& document, std::string_view text, PointList& list) {
+    std::istringstream in{std::string(text)};
+    for (std::string name; in >> name;) {
+        CVisee* v = document.FindVisees({}, name, false);
+        if (!v) {
+            document.ShowViseeMessage("Point " + name + " inconnu", kMbIconError);
+            return false;
+        }
+        list.points.push_back(v);
+    }
+    return true;
+}
+
+struct PlaneBook : Book {
+    PlaneBook() { SetPointListReader(&ReadNames); }
+    CVisee& Point(const std::string& name, double x, double y, double z) {
+        CVisee& v = Known(name, x, y);
+        v.m_dZpt = z;
+        return v;
+    }
+    // The "name: distance m" rows of the report.
+    std::vector<double> Distances() const {
+        std::vector<double> out;
+        std::istringstream in(report);
+        for (std::string line; std::getline(in, line);) {
+            char name[32];
+            double d;
+            char unit;
+            if (std::sscanf(line.c_str(), "%31[^:]: %lf %c", name, &d, &unit) == 3 && unit == 'm')
+                out.push_back(d);
+        }
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(CCalculVavoPlanMoyen, ThreePointsAndAFloor) {
+    PlaneBook book;
+    book.Point("A", 10, 20, 3);
+    book.Point("B", 14, 21, 5);
+    book.Point("C", 11, 26, 4);
+    ASSERT_EQ(book.Calcul(18, "!A B C!").Execute(), 1) << book.report;
+    EXPECT_EQ(book.Distances(), (std::vector<double>{0, 0, 0})) << book.report;
+    EXPECT_NE(book.report.find("CALCUL DE PLAN MOYEN\nEquation du plan:  "), std::string::npos);
+    EXPECT_NE(book.report.find("\n\nDISTANCE PERPENDICULAIRE DES VISEES AU PLAN\nA: "), std::string::npos)
+        << book.report;
+
+    PlaneBook floor;
+    floor.Point("F1", 652100, 6862100, 12);
+    floor.Point("F2", 652110, 6862100, 12);
+    floor.Point("F3", 652110, 6862115, 12);
+    floor.Point("F4", 652100, 6862115, 12);
+    ASSERT_EQ(floor.Calcul(18, "!F1 F2 F3 F4!").Execute(), 1) << floor.report;
+    double a, b, c, d;
+    const std::size_t at = floor.report.find("Equation du plan:");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(floor.report.c_str() + at, "Equation du plan:  %lfX + %lfY + %lfZ + %lf = 0", &a,
+                          &b, &c, &d),
+              4);
+    EXPECT_EQ(std::fabs(a), 0);
+    EXPECT_EQ(std::fabs(b), 0);
+    EXPECT_EQ(std::fabs(c), 1);
+    EXPECT_EQ(d, -12.0 * c);
+    EXPECT_EQ(floor.Distances(), (std::vector<double>{0, 0, 0, 0}));
+}
+
+TEST(CCalculVavoPlanMoyen, AWallInGridCoordinatesMatchesASingularValueFit) {
+    PlaneBook book;
+    // A wall some 20 m long and 8 m high, its points a few millimetres off its plane.
+    const double off[] = {0.004, -0.003, 0.006, -0.005, 0.002, -0.001, 0.003, -0.006};
+    std::vector<Eigen::Vector3d> points;
+    std::string formula = "!";
+    for (int i = 0; i < 8; ++i) {
+        const double along = 2.5 * i, up = (i % 3) * 3.7;
+        const Eigen::Vector3d p(652000.123 + 0.8 * along + 0.6 * off[i],
+                                6862000.456 + 0.6 * along - 0.8 * off[i], 87.5 + up);
+        points.push_back(p);
+        book.Point("W" + std::to_string(i), p.x(), p.y(), p.z());
+        formula += "W" + std::to_string(i) + " ";
+    }
+    formula.back() = '!';
+    ASSERT_EQ(book.Calcul(18, formula).Execute(), 1) << book.report;
+
+    Eigen::Vector3d centre = Eigen::Vector3d::Zero();
+    for (const auto& p : points)
+        centre += p;
+    centre /= double(points.size());
+    Eigen::MatrixXd m(points.size(), 3);
+    for (std::size_t i = 0; i < points.size(); ++i)
+        m.row(Eigen::Index(i)) = (points[i] - centre).transpose();
+    const Eigen::Vector3d normal = Eigen::JacobiSVD<Eigen::MatrixXd>(m, Eigen::ComputeFullV).matrixV().col(2);
+    const std::vector<double> got = book.Distances();
+    ASSERT_EQ(got.size(), points.size()) << book.report;
+    // The sign follows each fit's own normal.
+    const double sign = got[2] * normal.dot(points[2] - centre) < 0 ? -1 : 1;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_NEAR(got[i], sign * normal.dot(points[i] - centre), 1e-3) << i;
+}
+
+TEST(CCalculVavoPlanMoyen, RefusedInputs) {
+    PlaneBook book;
+    book.Point("A", 0, 0, 0);
+    book.Point("B", 1, 0, 0);
+    book.Point("C", 2, 0, 0);
+    struct Case {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        {"!A B!", "Le plan doit être défini par au moins trois points\n"},
+        {"A B C", "Plan Moyen: \n   !Points de définition du plan!"},
+        {"!A B X!", "Point X inconnu"},
+        // A refused fit is said, not passed off as a plane.
+        {"!A B C!", "Le plan moyen ne peut être calculé: points confondus ou alignés\n"},
+    };
+    for (const Case& c : cases) {
+        book.messages.clear();
+        book.report.clear();
+        EXPECT_EQ(book.Calcul(18, c.formula).Execute(), 7) << c.formula;
+        EXPECT_EQ(book.messages, (std::vector<std::string>{c.message})) << c.formula;
+        EXPECT_EQ(book.report.find("CALCUL DE PLAN MOYEN"), std::string::npos);
+    }
 }
