@@ -46,3 +46,25 @@ int CalculMoyennePointsDoubles(CCalculVavo& calcul);
 // Type 18: the least-squares plane through the listed points, its equation
 // and each point's distance to it reported; nothing written (1 or 7).
 int CalculPlanMoyen(CCalculVavo& calcul);
+
+// Type 8: the listed points take the plane position, horizontal distance and
+// bearing of the reference sighting, and a height from their own zenith
+// angle with that distance (1 or 7).
+int CalculElevation(CCalculVavo& calcul);
+
+// Type 9: each sight's line is intersected with the plane of two (then
+// vertical) or three plane points; a sight that cannot be is said and left
+// as it was. IntersectSightsWithPlane returns 1, or 0 when the plane points
+// define no plane.
+int CalculFacades(CCalculVavo& calcul);
+int IntersectSightsWithPlane(CStationDocument& document, const std::vector<CVisee*>& plane,
+                             const std::vector<CVisee*>& sights);
+
+// Type 10: the points take their position in the folded frame of the plane
+// points (the first three used), shifted by the offsets; heights stay, and
+// ATTRIBJ tells each point's distance to the plane. ProjectPointsOnPlane
+// returns 1, or 7 after its message when the plane points are fewer than two
+// or define no plane.
+int CalculProjection2D(CCalculVavo& calcul);
+int ProjectPointsOnPlane(CStationDocument& document, const std::vector<CVisee*>& plane,
+                         const std::vector<CVisee*>& points, double deltaX, double deltaY);

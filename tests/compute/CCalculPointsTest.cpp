@@ -5,6 +5,7 @@
 #include "compute/CStationVavo.h"
 #include "compute/CalculPoints.h"
 #include "fieldbook/CVisee.h"
+#include "geodesy/CProjectionPlane.h"
 #include "settings/XMessageHook.h"
 
 #include <Eigen/Dense>
@@ -13,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/compute/Book.h"
@@ -320,8 +323,8 @@ bool ReadNames(const CStationDocument& document, std::string_view text, PointLis
     return true;
 }
 
-struct PlaneBook : Book {
-    PlaneBook() { SetPointListReader(&ReadNames); }
+struct ListBook : Book {
+    ListBook() { SetPointListReader(&ReadNames); }
     CVisee& Point(const std::string& name, double x, double y, double z) {
         CVisee& v = Known(name, x, y);
         v.m_dZpt = z;
@@ -345,7 +348,7 @@ struct PlaneBook : Book {
 } // namespace
 
 TEST(CCalculVavoPlanMoyen, ThreePointsAndAFloor) {
-    PlaneBook book;
+    ListBook book;
     book.Point("A", 10, 20, 3);
     book.Point("B", 14, 21, 5);
     book.Point("C", 11, 26, 4);
@@ -355,7 +358,7 @@ TEST(CCalculVavoPlanMoyen, ThreePointsAndAFloor) {
     EXPECT_NE(book.report.find("\n\nDISTANCE PERPENDICULAIRE DES VISEES AU PLAN\nA: "), std::string::npos)
         << book.report;
 
-    PlaneBook floor;
+    ListBook floor;
     floor.Point("F1", 652100, 6862100, 12);
     floor.Point("F2", 652110, 6862100, 12);
     floor.Point("F3", 652110, 6862115, 12);
@@ -375,7 +378,7 @@ TEST(CCalculVavoPlanMoyen, ThreePointsAndAFloor) {
 }
 
 TEST(CCalculVavoPlanMoyen, AWallInGridCoordinatesMatchesASingularValueFit) {
-    PlaneBook book;
+    ListBook book;
     // A wall some 20 m long and 8 m high, its points a few millimetres off its plane.
     const double off[] = {0.004, -0.003, 0.006, -0.005, 0.002, -0.001, 0.003, -0.006};
     std::vector<Eigen::Vector3d> points;
@@ -408,7 +411,7 @@ TEST(CCalculVavoPlanMoyen, AWallInGridCoordinatesMatchesASingularValueFit) {
 }
 
 TEST(CCalculVavoPlanMoyen, RefusedInputs) {
-    PlaneBook book;
+    ListBook book;
     book.Point("A", 0, 0, 0);
     book.Point("B", 1, 0, 0);
     book.Point("C", 2, 0, 0);
@@ -428,5 +431,223 @@ TEST(CCalculVavoPlanMoyen, RefusedInputs) {
         EXPECT_EQ(book.Calcul(18, c.formula).Execute(), 7) << c.formula;
         EXPECT_EQ(book.messages, (std::vector<std::string>{c.message})) << c.formula;
         EXPECT_EQ(book.report.find("CALCUL DE PLAN MOYEN"), std::string::npos);
+    }
+}
+
+// ---- elevation ----
+
+namespace {
+
+// S at (100, 200), its axis at 51.6; the reference R sighted level at 12 m.
+struct Facade : ListBook {
+    Facade() {
+        CStationVavo& s = Station("S", 100, 200, CStationVavo::kKnownV0, 0);
+        s.m_dZst = 50;
+        s.m_dHt = 1.6;
+    }
+    CVisee& Aim(const std::string& point, double az, double dz, double dsp = 0, double hp = 0) {
+        visees.push_back(std::make_unique<CVisee>());
+        CVisee& v = *visees.back();
+        v.SetDocument(this);
+        v.m_strStation = "S";
+        v.m_strPoint = point;
+        v.m_dAz = az;
+        v.m_dDz = dz;
+        v.m_dDsp = dsp;
+        v.m_dHp = hp;
+        v.m_dXpt = v.m_dYpt = v.m_dZpt = -1;
+        return v;
+    }
+};
+
+} // namespace
+
+TEST(CCalculVavoElevation, ListedPointsTakeTheReferencePositionAndTheirOwnHeights) {
+    Facade book;
+    CVisee& r = book.Aim("R", 50, 80, 12, 1.3);
+    CVisee& p1 = book.Aim("P1", 51, 100, 7.5);
+    CVisee& p2 = book.Aim("P2", 49, 70);
+    ASSERT_EQ(book.Calcul(8, "!S!R!P1 P2 R!").Execute(), 1) << book.report;
+    const double dh = 12 * std::sin(80 * kRad);
+    EXPECT_NEAR(r.m_dDh, dh, 1e-12);
+    EXPECT_NEAR(r.m_dXpt, 100 + dh * std::sin(50 * kRad), 1e-9);
+    EXPECT_NEAR(r.m_dYpt, 200 + dh * std::cos(50 * kRad), 1e-9);
+    for (const CVisee* p : {&p1, &p2}) {
+        EXPECT_EQ(p->m_dXpt, r.m_dXpt);
+        EXPECT_EQ(p->m_dYpt, r.m_dYpt);
+        EXPECT_EQ(p->m_dDh, r.m_dDh);
+        EXPECT_EQ(p->m_dG, 50);
+    }
+    EXPECT_EQ(p1.m_dZpt, 51.6) << "level: the instrument axis";
+    EXPECT_NEAR(p2.m_dZpt, 51.6 + dh / std::tan(70 * kRad), 1e-9);
+    EXPECT_NEAR(r.m_dZpt, 51.6 + dh / std::tan(80 * kRad), 1e-9) << "without its prism height";
+    EXPECT_EQ(p1.m_dDz, 100);
+    EXPECT_EQ(p1.m_dDsp, 7.5);
+    EXPECT_EQ(p1.m_dAz, 51);
+    EXPECT_TRUE(book.messages.empty());
+    EXPECT_EQ(book.report, "\n!S!R!P1 P2 R!") << "no report line";
+}
+
+TEST(CCalculVavoElevation, RefusalsChangeNothing) {
+    Facade book;
+    CVisee& r = book.Aim("R", 50, 80, 12);
+    CVisee& p1 = book.Aim("P1", 51, 100);
+    struct Case {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        {"!S!R!", "Elévation: \n   !station!point référence!points à calculer!"},
+        {"S R P1", "Elévation: \n   !station!point référence!points à calculer!"},
+        {"!X!R!P1!", "La station X n'existe pas"},
+        {"!S!Q!P1!", "La visee de la station S vers le point Q n'existe pas"},
+        {"!S!R!P1 Z9!", "Point Z9 inconnu"},
+    };
+    for (const Case& c : cases) {
+        book.messages.clear();
+        EXPECT_EQ(book.Calcul(8, c.formula).Execute(), 7) << c.formula;
+        EXPECT_EQ(book.messages, (std::vector<std::string>{c.message})) << c.formula;
+        EXPECT_EQ(r.m_dXpt, -1) << c.formula;
+        EXPECT_EQ(p1.m_dZpt, -1) << c.formula;
+    }
+    book.messages.clear();
+    EXPECT_EQ(book.Calcul(8, "").Execute(), 7);
+    EXPECT_TRUE(book.messages.empty());
+}
+
+// ---- facades ----
+
+namespace {
+
+// The sight from S (axis at (100, 200, 51.6)) to a point, in angles only.
+CVisee& Toward(Facade& book, const std::string& name, double x, double y, double z) {
+    const double d = std::hypot(x - 100, y - 200);
+    return book.Aim(name, ComputeGisement(100, 200, x, y), std::atan2(d, z - 51.6) / kRad, 0, 1.2);
+}
+
+} // namespace
+
+TEST(CCalculVavoFacades, SightsMeetTheVerticalOrInclinedPlane) {
+    Facade book;
+    book.Point("F1", 120, 195, 50);
+    book.Point("F2", 120, 205, 50);
+    book.Point("F3", 130, 195, 60);
+    CVisee& t = Toward(book, "T", 120, 203, 54.5);
+    CVisee& u = Toward(book, "U", 120, 190, 49);
+    ASSERT_EQ(book.Calcul(9, "!F1 F2!T U!").Execute(), 1) << book.report;
+    EXPECT_TRUE(book.messages.empty());
+    for (auto [v, x, y, z] : {std::tuple{&t, 120.0, 203.0, 54.5}, std::tuple{&u, 120.0, 190.0, 49.0}}) {
+        EXPECT_NEAR(v->m_dXpt, x, 1e-4) << v->m_strPoint;
+        EXPECT_NEAR(v->m_dYpt, y, 1e-4) << v->m_strPoint;
+        EXPECT_NEAR(v->m_dZpt, z, 1e-4) << v->m_strPoint;
+    }
+    // Through F3 the plane leans: z = 50 + (x - 120); the sight at (125, 201, 55) lies on it.
+    CVisee& w = Toward(book, "W", 125, 201, 55);
+    ASSERT_EQ(book.Calcul(9, "!F1 F2 F3!W!").Execute(), 1) << book.report;
+    EXPECT_NEAR(w.m_dXpt, 125, 1e-4);
+    EXPECT_NEAR(w.m_dYpt, 201, 1e-4);
+    EXPECT_NEAR(w.m_dZpt, 55, 1e-4);
+}
+
+TEST(CCalculVavoFacades, SightsThatCannotMeetThePlaneAreSaidAndTheOthersComputed) {
+    Facade book;
+    book.Point("F1", 120, 195, 50);
+    book.Point("F2", 120, 205, 50);
+    CVisee& along = book.Aim("Q", 0, 90, 0, 1.2); // due north, parallel to the facade
+    CVisee& level = book.Aim("Z", 100, 0, 30, 1.2);
+    CVisee& t = Toward(book, "T", 120, 203, 54.5);
+    ASSERT_EQ(book.Calcul(9, "!F1 F2!Q Z T!").Execute(), 1) << book.report;
+    EXPECT_EQ(book.messages, (std::vector<std::string>{"Visée de S sur Q: Aucune intersection avec le plan",
+                                                       "Visée de S sur Z: distance zénithale invalide"}));
+    EXPECT_EQ(along.m_dXpt, -1);
+    EXPECT_EQ(level.m_dXpt, -1);
+    EXPECT_NEAR(t.m_dXpt, 120, 1e-4);
+
+    struct Case {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        {"!F1 F2!", "Façades: \n   !Points de définition du plan!points à calculer!"},
+        {"!F1 F2 T Q!T!", "Le plan doit être défini par deux ou trois points\n"},
+        {"!F1!T!", "Le plan doit être défini par deux ou trois points\n"},
+        {"!F1 F2 A3!T!", "Définition du plan d'intersection impossible: points alignés"},
+    };
+    book.Point("A3", 120, 215, 50);
+    for (const Case& c : cases) {
+        book.messages.clear();
+        t.m_dXpt = -1;
+        EXPECT_EQ(book.Calcul(9, c.formula).Execute(), 7) << c.formula;
+        EXPECT_EQ(book.messages, (std::vector<std::string>{c.message})) << c.formula;
+        EXPECT_EQ(t.m_dXpt, -1) << c.formula;
+    }
+}
+
+// ---- projection onto a plane ----
+
+TEST(CCalculVavoProjection2D, PointsFoldIntoTheFrameOfTheirPlaneAndKeepTheirHeights) {
+    ListBook book;
+    book.Point("A", 0, 0, 0);
+    book.Point("B", 10, 0, 0);
+    book.Point("C", 0, 0, 5);
+    book.Point("D", 3, 0, 1);
+    CVisee& q = book.Point("Q", 5, 3, 2);
+    CVisee& in = book.Point("I", 4, 0, 7);
+    ASSERT_EQ(book.Calcul(10, "!A B!Q I!").Execute(), 1) << book.report;
+    double x = 5, y = 3, z = 2;
+    const double a[3] = {0, 0, 0}, b[3] = {10, 0, 0};
+    CProjectionPlane(a, b, nullptr, 0, 0).WorldToPlane(&x, &y, &z);
+    EXPECT_NEAR(q.m_dXpt, x, 1e-12);
+    EXPECT_NEAR(q.m_dYpt, y, 1e-12);
+    EXPECT_EQ(q.m_dZpt, 2);
+    EXPECT_NEAR(std::fabs(z), 3, 1e-12);
+    EXPECT_EQ(q.m_strAttrib[9], z > 0 ? "distance au plan: 3.000" : "distance au plan: -3.000");
+    EXPECT_EQ(in.m_dZpt, 7);
+    EXPECT_EQ(in.m_strAttrib[9], "distance au plan: 0.000");
+
+    // The offsets shift the folded position.
+    const double qx = q.m_dXpt, qy = q.m_dYpt;
+    q.m_dXpt = 5, q.m_dYpt = 3;
+    ASSERT_EQ(book.Calcul(10, "!A B!Q!5!-2!").Execute(), 1) << book.report;
+    EXPECT_NEAR(q.m_dXpt, qx + 5, 1e-12);
+    EXPECT_NEAR(q.m_dYpt, qy - 2, 1e-12);
+
+    // The fourth plane point and beyond are not used.
+    std::vector<CVisee*> plane{book.visees[0].get(), book.visees[1].get(), book.visees[2].get()};
+    CVisee& q3 = book.Point("Q3", 5, 3, 2);
+    CVisee& q4 = book.Point("Q4", 5, 3, 2);
+    EXPECT_EQ(ProjectPointsOnPlane(book, plane, {&q3}, 0, 0), 1);
+    plane.push_back(book.visees[3].get());
+    EXPECT_EQ(ProjectPointsOnPlane(book, plane, {&q4}, 0, 0), 1);
+    EXPECT_EQ(q4.m_dXpt, q3.m_dXpt);
+    EXPECT_EQ(q4.m_dYpt, q3.m_dYpt);
+    EXPECT_EQ(q4.m_strAttrib[9], q3.m_strAttrib[9]);
+    EXPECT_TRUE(book.messages.empty());
+}
+
+TEST(CCalculVavoProjection2D, RefusalsChangeNothing) {
+    ListBook book;
+    book.Point("A", 0, 0, 0);
+    book.Point("B", 10, 0, 0);
+    CVisee& q = book.Point("Q", 5, 3, 2);
+    book.messages.clear();
+    EXPECT_EQ(ProjectPointsOnPlane(book, {book.visees[0].get()}, {&q}, 0, 0), 7);
+    EXPECT_EQ(book.messages,
+              (std::vector<std::string>{"Le plan de projection doit être défini par au moins 2 points"}));
+    struct Case {
+        const char* formula;
+        const char* message;
+    } cases[] = {
+        {"!A B!", "Projection 2D: \n   !Points de définition du plan!points à calculer!deltaX!deltaY!"},
+        {"!A!Q!", "Le plan doit être défini par deux ou trois points\n"},
+        {"!A B!Q!5,5!", "Projection 2D: décalage invalide: 5,5"},
+        {"!A B!Q X!", "Point X inconnu"},
+        // Both plane points on one spot would only shift the points.
+        {"!A A!Q!", "Définition du plan de projection impossible: points confondus ou alignés"},
+    };
+    for (const Case& c : cases) {
+        book.messages.clear();
+        EXPECT_EQ(book.Calcul(10, c.formula).Execute(), 7) << c.formula;
+        EXPECT_EQ(book.messages, (std::vector<std::string>{c.message})) << c.formula;
+        EXPECT_EQ(q.m_dXpt, 5) << c.formula;
+        EXPECT_TRUE(q.m_strAttrib[9].empty()) << c.formula;
     }
 }

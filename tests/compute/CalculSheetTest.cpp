@@ -270,15 +270,15 @@ TEST_F(CalculSheetTest, ChoiceOffersOnlyTheTypesThatRun) {
 
 TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas) {
     Station("S1");
-    CCalculVavo& elevation = Calcul(8, "!S1!R!P1 P2!");
-    elevation.m_wFlags = 0x0012;
+    CCalculVavo& launch = Calcul(4, "!S1!R!P1 P2!");
+    launch.m_wFlags = 0x0012;
     Calcul(18, "!A B C!");
     const std::string path = (dir / "site.kst").string();
     ASSERT_TRUE(doc.OnSaveDocument(path));
     CKestDoc read;
     ASSERT_TRUE(read.ReadSiteFile(path));
     ASSERT_EQ(read.m_arrCalculs.GetCount(), 2);
-    EXPECT_EQ(read.m_arrCalculs[0]->m_nType, 8);
+    EXPECT_EQ(read.m_arrCalculs[0]->m_nType, 4);
     EXPECT_EQ(read.m_arrCalculs[0]->m_wFlags, 0x0012);
     EXPECT_EQ(read.m_arrCalculs[0]->m_strFormule, "!S1!R!P1 P2!");
     EXPECT_EQ(read.m_arrCalculs[1]->m_nType, 18);
@@ -286,26 +286,26 @@ TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas)
     // Shown by its name, edited without losing its type.
     auto view = Sheet();
     view->SelectRowObject(0);
-    EXPECT_EQ(elevation.m_strLabel, "Elevation");
+    EXPECT_EQ(launch.m_strLabel, "Lancée");
     view->SelectRow(0, 0);
-    CDialogFormule f(doc, elevation);
+    CDialogFormule f(doc, launch);
     ASSERT_TRUE(f.Create());
-    EXPECT_EQ(f.Combo(1071)->currentText(), "Elevation");
+    EXPECT_EQ(f.Combo(1071)->currentText(), "Lancée");
     EXPECT_EQ(f.Combo(1071)->count(), static_cast<int>(CalculTypesAvailable().size()) + 1);
     f.Press(platform::kIdOk);
-    EXPECT_EQ(elevation.m_nType, 8);
-    EXPECT_EQ(elevation.m_strFormule, "!S1!R!P1 P2!");
+    EXPECT_EQ(launch.m_nType, 4);
+    EXPECT_EQ(launch.m_strFormule, "!S1!R!P1 P2!");
 
     // Running it says that it does not run here, then asks about the errors.
     boxAnswer = platform::kIdNo;
     app.messages.clear();
     view->OnExecuterFormule();
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "Le calcul « Elevation » n'est pas disponible dans cette version");
+    EXPECT_EQ(app.messages.back(), "Le calcul « Lancée » n'est pas disponible dans cette version");
     EXPECT_EQ(std::count(app.messages.begin(), app.messages.end(), "Type de calcul inconnu"), 0);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
-    EXPECT_EQ(elevation.m_nType, 8);
+    EXPECT_EQ(launch.m_nType, 4);
 }
 
 TEST_F(CalculSheetTest, HeightsStillToComeAreNeitherAskedNorSwitchedOn) {
