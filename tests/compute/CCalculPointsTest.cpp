@@ -23,6 +23,12 @@
 
 namespace {
 
+// A record's parameter text and the one message it is refused with.
+struct Refusal {
+    const char* formula;
+    const char* message;
+};
+
 // The rows of a report that scan as a station, a point and numbers.
 struct Row {
     std::string station, point;
@@ -202,15 +208,12 @@ TEST(CCalculVavoIntersection, PairsCrossingAtTheLimitsAreRefusedAndSaid) {
 TEST(CCalculVavoIntersection, RefusedLists) {
     ThreeStations t;
     t.book.Station("D");
-    struct Case {
-        const char* formula;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"!P!A!", "Il faut au moins 2 sommets pour réaliser une intersection"},
         {"!P!A!X!", "La station X n'existe pas"},
         {"!P!A!D!", "Aucune visée de D sur P"},
     };
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         t.book.messages.clear();
         EXPECT_EQ(t.book.Calcul(3, c.formula).Execute(), 7) << c.formula;
         EXPECT_TRUE(t.book.Said(c.message)) << c.formula;
@@ -415,17 +418,14 @@ TEST(CCalculVavoPlanMoyen, RefusedInputs) {
     book.Point("A", 0, 0, 0);
     book.Point("B", 1, 0, 0);
     book.Point("C", 2, 0, 0);
-    struct Case {
-        const char* formula;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"!A B!", "Le plan doit être défini par au moins trois points\n"},
         {"A B C", "Plan Moyen: \n   !Points de définition du plan!"},
         {"!A B X!", "Point X inconnu"},
         // A refused fit is said, not passed off as a plane.
         {"!A B C!", "Le plan moyen ne peut être calculé: points confondus ou alignés\n"},
     };
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         book.messages.clear();
         book.report.clear();
         EXPECT_EQ(book.Calcul(18, c.formula).Execute(), 7) << c.formula;
@@ -492,17 +492,14 @@ TEST(CCalculVavoElevation, RefusalsChangeNothing) {
     Facade book;
     CVisee& r = book.Aim("R", 50, 80, 12);
     CVisee& p1 = book.Aim("P1", 51, 100);
-    struct Case {
-        const char* formula;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"!S!R!", "Elévation: \n   !station!point référence!points à calculer!"},
         {"S R P1", "Elévation: \n   !station!point référence!points à calculer!"},
         {"!X!R!P1!", "La station X n'existe pas"},
         {"!S!Q!P1!", "La visee de la station S vers le point Q n'existe pas"},
         {"!S!R!P1 Z9!", "Point Z9 inconnu"},
     };
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         book.messages.clear();
         EXPECT_EQ(book.Calcul(8, c.formula).Execute(), 7) << c.formula;
         EXPECT_EQ(book.messages, (std::vector<std::string>{c.message})) << c.formula;
@@ -562,17 +559,14 @@ TEST(CCalculVavoFacades, SightsThatCannotMeetThePlaneAreSaidAndTheOthersComputed
     EXPECT_EQ(level.m_dXpt, -1);
     EXPECT_NEAR(t.m_dXpt, 120, 1e-4);
 
-    struct Case {
-        const char* formula;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"!F1 F2!", "Façades: \n   !Points de définition du plan!points à calculer!"},
         {"!F1 F2 T Q!T!", "Le plan doit être défini par deux ou trois points\n"},
         {"!F1!T!", "Le plan doit être défini par deux ou trois points\n"},
         {"!F1 F2 A3!T!", "Définition du plan d'intersection impossible: points alignés"},
     };
     book.Point("A3", 120, 215, 50);
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         book.messages.clear();
         t.m_dXpt = -1;
         EXPECT_EQ(book.Calcul(9, c.formula).Execute(), 7) << c.formula;
@@ -632,10 +626,7 @@ TEST(CCalculVavoProjection2D, RefusalsChangeNothing) {
     EXPECT_EQ(ProjectPointsOnPlane(book, {book.visees[0].get()}, {&q}, 0, 0), 7);
     EXPECT_EQ(book.messages,
               (std::vector<std::string>{"Le plan de projection doit être défini par au moins 2 points"}));
-    struct Case {
-        const char* formula;
-        const char* message;
-    } cases[] = {
+    const Refusal cases[] = {
         {"!A B!", "Projection 2D: \n   !Points de définition du plan!points à calculer!deltaX!deltaY!"},
         {"!A!Q!", "Le plan doit être défini par deux ou trois points\n"},
         {"!A B!Q!5,5!", "Projection 2D: décalage invalide: 5,5"},
@@ -643,7 +634,7 @@ TEST(CCalculVavoProjection2D, RefusalsChangeNothing) {
         // Both plane points on one spot would only shift the points.
         {"!A A!Q!", "Définition du plan de projection impossible: points confondus ou alignés"},
     };
-    for (const Case& c : cases) {
+    for (const Refusal& c : cases) {
         book.messages.clear();
         EXPECT_EQ(book.Calcul(10, c.formula).Execute(), 7) << c.formula;
         EXPECT_EQ(book.messages, (std::vector<std::string>{c.message})) << c.formula;

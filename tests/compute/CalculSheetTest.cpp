@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -306,6 +307,26 @@ TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas)
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
     EXPECT_EQ(launch.m_nType, 4);
+}
+
+TEST_F(CalculSheetTest, RecordsReadTheirPointListsWithTheSitesOwnParser) {
+    for (auto [name, x, y, z] : {std::tuple{"P1", 0.0, 0.0, 0.0}, std::tuple{"P2", 10.0, 0.0, 0.0},
+                                 std::tuple{"P3", 5.0, 3.0, 2.0}}) {
+        CVisee& v = Visee("", name, 0, 0);
+        v.m_dXpt = x, v.m_dYpt = y, v.m_dZpt = z;
+    }
+    CVisee& p3 = *doc.m_arrVisees[2];
+    // Names and a point given by its coordinates.
+    EXPECT_EQ(Calcul(18, "!P1 P2 (0,10,0)!").Execute(), 1);
+    EXPECT_EQ(Calcul(10, "!P1 P2!P3!").Execute(), 1);
+    EXPECT_EQ(p3.m_dZpt, 2);
+    EXPECT_TRUE(p3.m_strAttrib[9] == "distance au plan: 3.000" ||
+                p3.m_strAttrib[9] == "distance au plan: -3.000")
+        << p3.m_strAttrib[9];
+    const double x = p3.m_dXpt;
+    boxes.clear();
+    EXPECT_EQ(Calcul(10, "!P1 P2!P3 (1!").Execute(), 7);
+    EXPECT_EQ(p3.m_dXpt, x);
 }
 
 TEST_F(CalculSheetTest, HeightsStillToComeAreNeitherAskedNorSwitchedOn) {
