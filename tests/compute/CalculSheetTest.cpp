@@ -323,10 +323,20 @@ TEST_F(CalculSheetTest, RecordsReadTheirPointListsWithTheSitesOwnParser) {
     EXPECT_TRUE(p3.m_strAttrib[9] == "distance au plan: 3.000" ||
                 p3.m_strAttrib[9] == "distance au plan: -3.000")
         << p3.m_strAttrib[9];
-    const double x = p3.m_dXpt;
+    // The folding dialog's form: the frame's points by their coordinates, then the offsets.
+    const double x = p3.m_dXpt, y = p3.m_dYpt;
+    p3.m_dXpt = 5, p3.m_dYpt = 3;
+    EXPECT_EQ(
+        Calcul(10, "!(0.0000,0.0000,0.0000) (10.0000,0.0000,0.0000) (0.0000,0.0000,1.0000)!P3!5.000!-2.000!")
+            .Execute(),
+        1);
+    EXPECT_NEAR(p3.m_dXpt, x + 5, 1e-9);
+    EXPECT_NEAR(p3.m_dYpt, y - 2, 1e-9);
+    EXPECT_EQ(p3.m_dZpt, 2);
     boxes.clear();
+    const double folded = p3.m_dXpt;
     EXPECT_EQ(Calcul(10, "!P1 P2!P3 (1!").Execute(), 7);
-    EXPECT_EQ(p3.m_dXpt, x);
+    EXPECT_EQ(p3.m_dXpt, folded);
 }
 
 TEST_F(CalculSheetTest, HeightsStillToComeAreNeitherAskedNorSwitchedOn) {
