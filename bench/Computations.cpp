@@ -1,5 +1,6 @@
 // 300 traverse and free-station records run over a field book of 1,000
-// stations and 100,000 observations.
+// stations and 100,000 observations; the mean of repeated points over a
+// book of the same size.
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
@@ -33,7 +34,8 @@ public:
     CStationVavo* FindStationByName(std::string_view name) const override {
         if (byName.size() != stations.size()) {
             byName.clear();
-            for (const auto& s : stations) byName.emplace(s->m_strNumSt, s.get());
+            for (const auto& s : stations)
+                byName.emplace(s->m_strNumSt, s.get());
         }
         const auto it = byName.find(std::string(name));
         return it == byName.end() ? nullptr : it->second;
@@ -164,5 +166,31 @@ void BM_NetworkBatches(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(site->calculs.size());
 }
 BENCHMARK(BM_NetworkBatches)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The mean of repeated points over 100,000 observations: 20,000 names are
+// observed twice, the 60,000 others once.
+void BM_RepeatedPoints(benchmark::State& state) {
+    Site site;
+    for (int i = 0; site.visees.size() < 100000; ++i) {
+        const int name = i < 40000 ? i % 20000 : i - 20000;
+        site.visees.push_back(std::make_unique<CVisee>());
+        CVisee& v = *site.visees.back();
+        v.SetDocument(&site);
+        v.m_strPoint = "P" + std::to_string(name);
+        v.m_dXpt = 1000.0 + name + 0.001 * (i % 3);
+        v.m_dYpt = 2000.0 - name;
+        v.m_dZpt = 100.0;
+    }
+    site.calculs.push_back(std::make_unique<CCalculVavo>(&site));
+    site.calculs.back()->m_nType = 13;
+    site.calculs.back()->m_wFlags = CCalculVavo::kAltimetrie;
+    for (auto _ : state) {
+        const int result = site.calculs.back()->Execute();
+        benchmark::DoNotOptimize(result);
+        if (result != 1) state.SkipWithError("the record failed");
+    }
+    state.counters["observations"] = static_cast<double>(site.visees.size());
+}
+BENCHMARK(BM_RepeatedPoints)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/CalculPoints.h"
 #include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
@@ -26,21 +27,29 @@ using Compute = int (CCalculVavo::*)(std::vector<CStationVavo*>&, int);
 // registered. A type without a row does not run in this version; the sheet
 // offers only the types of this table. withHeights marks a type that
 // computes heights when its record asks for them: while its height routine
-// is still to come, such a record does not run either.
+// is still to come, such a record does not run either. A type that runs in
+// one step, heights included, has its routine as run instead.
 struct Dispatch {
     int type;
     Prepare prepare;
     Compute compute;
     Compute height;
     bool withHeights;
+    int (*run)(CCalculVavo&) = nullptr;
 };
 
 constexpr Dispatch kDispatch[] = {
     {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr, true},
     {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ,
      true},
+    {3, nullptr, nullptr, nullptr, false, &RunIntersection},
     {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr, true},
+    {8, nullptr, nullptr, nullptr, false, &CalculElevation},
+    {9, nullptr, nullptr, nullptr, false, &CalculFacades},
+    {10, nullptr, nullptr, nullptr, false, &CalculProjection2D},
     {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ, true},
+    {13, nullptr, nullptr, nullptr, false, &CalculMoyennePointsDoubles},
+    {18, nullptr, nullptr, nullptr, false, &CalculPlanMoyen},
 };
 
 const Dispatch* FindDispatch(int type) {
@@ -71,9 +80,12 @@ public:
             {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
     }
     void KeepViseesFrom(CStationDocument& document, const std::string& station) {
-        ForEachViseeFrom(document, station, [&](CVisee& v) {
-            m_visees.push_back({&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt});
-        });
+        ForEachViseeFrom(document, station, [&](CVisee& v) { Keep(v); });
+    }
+    void KeepAllVisees(CStationDocument& document) {
+        m_visees.reserve(m_visees.size() + document.GetViseeCount());
+        for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
+            if (CVisee* v = document.GetViseeAt(i)) Keep(*v);
     }
     void Restore(CStationDocument& document) {
         for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
@@ -82,6 +94,8 @@ public:
             it->visee->m_dPondAngle = it->pondAngle;
             it->visee->m_dXpt = it->x;
             it->visee->m_dYpt = it->y;
+            it->visee->m_dZpt = it->z;
+            it->visee->m_dG = it->g;
         }
         for (const StationState& k : m_stations) {
             CStationVavo& s = *k.station;
@@ -99,6 +113,10 @@ public:
     }
 
 private:
+    void Keep(CVisee& v) {
+        m_visees.push_back(
+            {&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt, v.m_dZpt, v.m_dG});
+    }
     struct StationState {
         CStationVavo* station;
         std::uint16_t flags;
@@ -106,7 +124,7 @@ private:
     };
     struct ViseeState {
         CVisee* visee;
-        double dh, pondDist, pondAngle, x, y;
+        double dh, pondDist, pondAngle, x, y, z, g;
     };
     std::vector<StationState> m_stations;
     std::vector<ViseeState> m_visees;
@@ -147,8 +165,10 @@ int CCalculVavo::Execute() {
             for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
                 journal.Keep(document.GetStationAt(i));
         }
-        result = d->prepare ? (this->*d->prepare)() : kCalculDone;
-        if (result == kCalculDone) {
+        // These write observations wherever they are in the field book.
+        if (m_nType == 3 || m_nType == 13) journal.KeepAllVisees(document);
+        result = d->run ? d->run(*this) : d->prepare ? (this->*d->prepare)() : kCalculDone;
+        if (result == kCalculDone && !d->run) {
             // The routines write the vertices' stations and the sightings taken from them.
             for (const auto& s : m_arrSommets)
                 if (s->m_pStation && !s->IsCreated()) {

@@ -1,6 +1,7 @@
 #include "document/CKestDoc.h"
 
 #include "codification/objects/XCode.h"
+#include "compute/CalculPoints.h"
 
 #include "document/SiteNotices.h"
 #include "document/ToleranceClasses.h"
@@ -30,9 +31,21 @@ constexpr int kIdNo = 7;
 constexpr std::uint32_t kAllDriverEvents = 0x7FFF;
 constexpr std::uint32_t kDistoDriverEvents = 0x1 | 0x7F8;
 
+// The computations read their point lists through the document's own parser.
+bool ReadPointList(const CStationDocument& document, std::string_view text, PointList& out) {
+    const auto* doc = dynamic_cast<const CKestDoc*>(&document);
+    if (!doc) return false;
+    CKestDoc::XPointList list;
+    const bool read = doc->ParsePointFormula(text, list) != 0;
+    out.points = std::move(list.points);
+    out.temporaries = std::move(list.temporaries);
+    return read;
+}
+
 } // namespace
 
 CKestDoc::CKestDoc() {
+    SetPointListReader(&ReadPointList);
     m_nCreatedTicks = static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                      std::chrono::steady_clock::now().time_since_epoch())
                                                      .count());

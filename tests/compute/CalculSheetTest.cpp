@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -270,15 +271,15 @@ TEST_F(CalculSheetTest, ChoiceOffersOnlyTheTypesThatRun) {
 
 TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas) {
     Station("S1");
-    CCalculVavo& elevation = Calcul(8, "!S1!R!P1 P2!");
-    elevation.m_wFlags = 0x0012;
+    CCalculVavo& launch = Calcul(4, "!S1!R!P1 P2!");
+    launch.m_wFlags = 0x0012;
     Calcul(18, "!A B C!");
     const std::string path = (dir / "site.kst").string();
     ASSERT_TRUE(doc.OnSaveDocument(path));
     CKestDoc read;
     ASSERT_TRUE(read.ReadSiteFile(path));
     ASSERT_EQ(read.m_arrCalculs.GetCount(), 2);
-    EXPECT_EQ(read.m_arrCalculs[0]->m_nType, 8);
+    EXPECT_EQ(read.m_arrCalculs[0]->m_nType, 4);
     EXPECT_EQ(read.m_arrCalculs[0]->m_wFlags, 0x0012);
     EXPECT_EQ(read.m_arrCalculs[0]->m_strFormule, "!S1!R!P1 P2!");
     EXPECT_EQ(read.m_arrCalculs[1]->m_nType, 18);
@@ -286,26 +287,56 @@ TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas)
     // Shown by its name, edited without losing its type.
     auto view = Sheet();
     view->SelectRowObject(0);
-    EXPECT_EQ(elevation.m_strLabel, "Elevation");
+    EXPECT_EQ(launch.m_strLabel, "Lancée");
     view->SelectRow(0, 0);
-    CDialogFormule f(doc, elevation);
+    CDialogFormule f(doc, launch);
     ASSERT_TRUE(f.Create());
-    EXPECT_EQ(f.Combo(1071)->currentText(), "Elevation");
+    EXPECT_EQ(f.Combo(1071)->currentText(), "Lancée");
     EXPECT_EQ(f.Combo(1071)->count(), static_cast<int>(CalculTypesAvailable().size()) + 1);
     f.Press(platform::kIdOk);
-    EXPECT_EQ(elevation.m_nType, 8);
-    EXPECT_EQ(elevation.m_strFormule, "!S1!R!P1 P2!");
+    EXPECT_EQ(launch.m_nType, 4);
+    EXPECT_EQ(launch.m_strFormule, "!S1!R!P1 P2!");
 
     // Running it says that it does not run here, then asks about the errors.
     boxAnswer = platform::kIdNo;
     app.messages.clear();
     view->OnExecuterFormule();
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "Le calcul « Elevation » n'est pas disponible dans cette version");
+    EXPECT_EQ(app.messages.back(), "Le calcul « Lancée » n'est pas disponible dans cette version");
     EXPECT_EQ(std::count(app.messages.begin(), app.messages.end(), "Type de calcul inconnu"), 0);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
-    EXPECT_EQ(elevation.m_nType, 8);
+    EXPECT_EQ(launch.m_nType, 4);
+}
+
+TEST_F(CalculSheetTest, RecordsReadTheirPointListsWithTheSitesOwnParser) {
+    for (auto [name, x, y, z] : {std::tuple{"P1", 0.0, 0.0, 0.0}, std::tuple{"P2", 10.0, 0.0, 0.0},
+                                 std::tuple{"P3", 5.0, 3.0, 2.0}}) {
+        CVisee& v = Visee("", name, 0, 0);
+        v.m_dXpt = x, v.m_dYpt = y, v.m_dZpt = z;
+    }
+    CVisee& p3 = *doc.m_arrVisees[2];
+    // Names and a point given by its coordinates.
+    EXPECT_EQ(Calcul(18, "!P1 P2 (0,10,0)!").Execute(), 1);
+    EXPECT_EQ(Calcul(10, "!P1 P2!P3!").Execute(), 1);
+    EXPECT_EQ(p3.m_dZpt, 2);
+    EXPECT_TRUE(p3.m_strAttrib[9] == "distance au plan: 3.000" ||
+                p3.m_strAttrib[9] == "distance au plan: -3.000")
+        << p3.m_strAttrib[9];
+    // The folding dialog's form: the frame's points by their coordinates, then the offsets.
+    const double x = p3.m_dXpt, y = p3.m_dYpt;
+    p3.m_dXpt = 5, p3.m_dYpt = 3;
+    EXPECT_EQ(
+        Calcul(10, "!(0.0000,0.0000,0.0000) (10.0000,0.0000,0.0000) (0.0000,0.0000,1.0000)!P3!5.000!-2.000!")
+            .Execute(),
+        1);
+    EXPECT_NEAR(p3.m_dXpt, x + 5, 1e-9);
+    EXPECT_NEAR(p3.m_dYpt, y - 2, 1e-9);
+    EXPECT_EQ(p3.m_dZpt, 2);
+    boxes.clear();
+    const double folded = p3.m_dXpt;
+    EXPECT_EQ(Calcul(10, "!P1 P2!P3 (1!").Execute(), 7);
+    EXPECT_EQ(p3.m_dXpt, folded);
 }
 
 TEST_F(CalculSheetTest, HeightsStillToComeAreNeitherAskedNorSwitchedOn) {
