@@ -208,10 +208,10 @@ private:
 class PainterDrawer : public ViewportDrawer {
 public:
     PainterDrawer(QPainter& p, const GsView& view, const GsDevice::Palette& palette, std::uint32_t background)
-        : m_p(p), m_view(view), m_m(view.WorldToDeviceMatrix()), m_palette(palette), m_background(background),
-          m_color(palette[7]) {}
+        : m_p(p), m_view(view), m_m(view.WorldToDeviceMatrix()), m_eye(view.ViewingMatrix()),
+          m_palette(palette), m_background(background), m_color(palette[7]) {}
     void Polyline(const std::vector<Point3d>& points, bool closed) override {
-        m_p.setPen(QPen(ToQColor(m_color)));
+        m_p.setPen(Pen());
         m_p.setBrush(Qt::NoBrush);
         if (closed)
             m_p.drawPolygon(Screen(points));
@@ -219,20 +219,56 @@ public:
             m_p.drawPolyline(Screen(points));
     }
     void Polygon(const std::vector<Point3d>& points) override {
-        m_p.setPen(QPen(ToQColor(m_color)));
-        m_p.setBrush(QBrush(ToQColor(m_color)));
+        m_p.setPen(Pen());
+        m_p.setBrush(QBrush(Colour()));
         m_p.drawPolygon(Screen(points));
     }
+    void Circle(const Point3d& c, double r, const Vector3d& n) override {
+        if (!Fill()) {
+            ViewportDrawer::Circle(c, r, n);
+            return;
+        }
+        std::vector<Point3d> pts;
+        const Matrix3d ocs = OcsToWorld(n);
+        for (int i = 0; i < kSegmentsPerTurn; ++i) {
+            const double a = 2 * M_PI * i / kSegmentsPerTurn;
+            pts.push_back(c + ocs.linear() * Vector3d(r * std::cos(a), r * std::sin(a), 0));
+        }
+        Polygon(pts);
+    }
     void Point(const Point3d& p) override {
-        m_p.setPen(QPen(ToQColor(m_color)));
+        m_p.setPen(Pen());
         m_p.drawPoint(Screen(p));
     }
     void Text(const TextPrimitive& t) override {
         QFont font;
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(t.height * m_view.PixelsPerUnit()))));
-        m_p.setFont(font);
-        m_p.setPen(QPen(ToQColor(m_color)));
-        m_p.drawText(Screen(t.position), QString::fromStdString(t.text));
+        DrawText(t.position, font, QString::fromStdString(t.text), 0);
+    }
+    void StyledText(const Point3d& position, const Vector3d&, const Vector3d& direction,
+                    const std::string& text, const TextStyle& style) override {
+        QFont font;
+        if (!style.face.empty()) font.setFamily(QString::fromStdString(style.face));
+        font.setBold(style.bold);
+        font.setItalic(style.italic);
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.size * m_view.PixelsPerUnit()))));
+        const QPointF a = Screen(position), b = Screen(Point3d(position + direction));
+        const double angle = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / M_PI;
+        DrawText(position, font, QString::fromStdString(text), angle);
+    }
+    void RasterImage(const QImage& image, const Point3d& origin, const Vector3d& u,
+                     const Vector3d& v) override {
+        if (image.isNull()) return;
+        // The picture's rows run down, v up: its top-left pixel is at
+        // origin + v * height.
+        const QPointF o = Screen(Point3d(origin + v * image.height()));
+        const QPointF du = Screen(Point3d(origin + u)) - Screen(origin);
+        const QPointF dv = Screen(origin) - Screen(Point3d(origin + v));
+        m_p.save();
+        m_p.setTransform(QTransform(du.x(), du.y(), dv.x(), dv.y(), o.x(), o.y()), true);
+        m_p.setOpacity(Transparency() / 255.0);
+        m_p.drawImage(QPointF(0, 0), image);
+        m_p.restore();
     }
     void SetColor(short index) override {
         m_color = m_palette[std::clamp<int>(index == 256 || index == 0 ? 7 : index, 0, 255)];
@@ -241,9 +277,45 @@ public:
     void PixelDensity(const Point3d&, double& px, double& py) const override {
         px = py = m_view.PixelsPerUnit();
     }
+    Vector3d ScreenXAxis() const override { return m_eye.block<1, 3>(0, 0).transpose(); }
+    Vector3d ScreenYAxis() const override { return m_eye.block<1, 3>(1, 0).transpose(); }
+    Eigen::Matrix4d WorldToEye() const override { return m_eye; }
+    void ViewportCorners(Point2d& ll, Point2d& ur) const override {
+        const double k = m_view.PixelsPerUnit();
+        const double w = std::max(1, m_view.Width()) / (2 * k), h = std::max(1, m_view.Height()) / (2 * k);
+        ll = Point2d(-w, -h);
+        ur = Point2d(w, h);
+    }
     std::uint32_t BackgroundColor() const override { return m_background; }
 
 private:
+    QColor Colour() const {
+        QColor c = ToQColor(m_color);
+        c.setAlpha(std::clamp(Transparency(), 0, 255));
+        return c;
+    }
+    // Hundredths of a millimetre at 96 pixels an inch; the default and
+    // the thinnest weights are one pixel.
+    QPen Pen() const {
+        QPen pen(Colour());
+        const int w = LineWeight();
+        if (w > 0) pen.setWidthF(std::max(1.0, w * 96.0 / 2540.0));
+        return pen;
+    }
+    void DrawText(const Point3d& at, const QFont& font, const QString& text, double angle) {
+        m_p.setFont(font);
+        m_p.setPen(Pen());
+        const QPointF a = Screen(at);
+        if (angle == 0) {
+            m_p.drawText(a, text);
+            return;
+        }
+        m_p.save();
+        m_p.translate(a);
+        m_p.rotate(angle);
+        m_p.drawText(QPointF(0, 0), text);
+        m_p.restore();
+    }
     QPointF Screen(const Point3d& p) const {
         const Point3d q = GsView::Transform(m_m, p);
         return {q.x(), q.y()};
@@ -257,7 +329,7 @@ private:
     }
     QPainter& m_p;
     const GsView& m_view;
-    GsView::Matrix4d m_m;
+    GsView::Matrix4d m_m, m_eye;
     const GsDevice::Palette& m_palette;
     std::uint32_t m_background;
     std::uint32_t m_color;

@@ -44,6 +44,9 @@ public:
         std::vector<Point3d> points; // the centre for a circle, the position for a text
         double radiusPixels = 0;
         std::string text;
+        int lineWeight = kLineWeightDefault;
+        long marker = 0;
+        short colorIndex = -1; // the last index set, -1 for none
     };
 
     ImageDrawer(int width, int height, double pixelsPerMetre, Point3d centre, std::uint32_t background = 0)
@@ -58,6 +61,17 @@ public:
     void PixelDensity(const Point3d&, double& px, double& py) const override { px = py = m_scale; }
     std::uint32_t BackgroundColor() const override { return m_background; }
     void SetTrueColor(std::uint32_t rgb) override { m_color = rgb; }
+    void SetColor(short index) override { m_colorIndex = index; }
+    // The eye frame of the plan view: origin at the centre, north up.
+    Eigen::Matrix4d WorldToEye() const override {
+        Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
+        m.block<3, 1>(0, 3) = -m_centre;
+        return m;
+    }
+    void ViewportCorners(platform::drawing::Point2d& ll, platform::drawing::Point2d& ur) const override {
+        ll = {-m_image.width() / (2 * m_scale), -m_image.height() / (2 * m_scale)};
+        ur = -ll;
+    }
 
     void Polyline(const std::vector<Point3d>& points, bool closed) override {
         Record(Primitive::kPolyline, points);
@@ -116,7 +130,16 @@ private:
         return polygon;
     }
     Primitive& Record(Primitive::Kind kind, std::vector<Point3d> points) {
-        m_primitives.push_back({kind, m_color, Transparency(), Fill(), std::move(points), 0.0, {}});
+        m_primitives.push_back({kind,
+                                m_color,
+                                Transparency(),
+                                Fill(),
+                                std::move(points),
+                                0.0,
+                                {},
+                                LineWeight(),
+                                SelectionMarker(),
+                                m_colorIndex});
         return m_primitives.back();
     }
 
@@ -126,6 +149,7 @@ private:
     Point3d m_centre;
     std::uint32_t m_background;
     std::uint32_t m_color = 0xFFFFFF;
+    short m_colorIndex = -1;
     std::vector<Primitive> m_primitives;
 };
 
