@@ -365,6 +365,10 @@ protected:
 
     int m_nMode = 0;
     int m_nDrawingState = 0;
+    // The overlay's distance stood above its limit at the last draw.
+    bool m_bDistanceAlertRaised = false;
+    // The stake-out offsets the overlay shows: longitudinal, lateral, vertical.
+    double m_dImplantationOffsets[3] = {0, 0, 0};
 
 private:
     bool ChooseCode(bool symbols, int kind, bool confirmNewObject);

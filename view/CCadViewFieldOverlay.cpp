@@ -1,11 +1,43 @@
 #include "view/CCadView.h"
 
+#include "codification/CCode.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
+#include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "instruments/StatusMessages.h"
 #include "platform/drawing/Database.h"
 #include "platform/system/Waits.h"
+#include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "view/XFieldOverlay.h"
+
+#include <QImage>
+
+#include <array>
+
+namespace {
+
+// The stake-out arrows, loaded once from the symbol folder; one that is
+// missing is an empty image, which draws no arrow.
+const std::array<QImage, 6>& ArrowImages() {
+    static const std::array<QImage, 6> arrows = [] {
+        // In the order of XOverlayInputs::StakeOut's arrows.
+        const char* const files[6] = {"flimpbas.bmp",   "flimphaut.bmp",   "flimpZbas.bmp",
+                                      "flimpZhaut.bmp", "flimpdroite.bmp", "flimpgauche.bmp"};
+        std::array<QImage, 6> images;
+        const std::string folder = GetModulePath() + "Symb/view/";
+        for (int i = 0; i < 6; ++i)
+            images[i].load(QString::fromStdString(folder + files[i]));
+        return images;
+    }();
+    return arrows;
+}
+
+} // namespace
 
 void CCadView::GatherOverlayInputs(XOverlayInputs& in) {
     XAppServices* app = GetAppServices();
@@ -16,7 +48,38 @@ void CCadView::GatherOverlayInputs(XOverlayInputs& in) {
         in.scaleBar = o.m_bEchelleGraphique != 0;
         in.snapSize = o.m_wTailleAccrochage;
         in.measurePaneMode = o.m_wMesurePaneMode != 0;
+        in.panel.rowsOn = o.m_bAfficheurActif != 0;
+        in.panel.gpsBits = o.m_nAfficheurGPS;
+        in.panel.stationBits = o.m_nAfficheurStation;
+        in.panel.coordinateBits = o.m_nAfficheurCoordonnees;
+        in.panel.distAlert = o.m_dAfficheurDistAlert;
     }
+    XOverlayInputs::StakeOut& so = in.stakeOut;
+    const XDeviceRect client = ClientRect();
+    so.clientWidth = client.right - client.left;
+    so.clientHeight = client.bottom - client.top;
+    so.offsets = m_dImplantationOffsets;
+    if (app) {
+        const XGeneralOptions& o = app->GetOptions();
+        so.zoomButtonSize = o.m_wZoomButtonSize;
+        so.voice = o.m_nActiverVoix != 0;
+        so.modifier = o.m_dModificateurImplantation;
+    }
+    so.isSpeaking = [] { return IsSpeaking(); };
+    so.stopSpeaking = [] { StopSpeech(); };
+    so.speak = [](const std::string& text) { TextToSpeech(text.c_str()); };
+    if (in.drawingState == 3 && in.mode == 5) {
+        const auto& arrows = ArrowImages();
+        for (int i = 0; i < 6; ++i)
+            so.arrows[i] = &arrows[i];
+    }
+    in.panel.pointNumber = m_strNumpt;
+    in.panel.prismHeight = m_dHt;
+    in.panel.alertRaised = &m_bDistanceAlertRaised;
+    in.panel.alert = [](double excess) {
+        if (XAppServices* a = GetAppServices()) a->Beep();
+        SlatevMsgText("%s", platform::text::Format(GetFormatString(26141).c_str(), excess).c_str());
+    };
     in.drawingState = m_nDrawingState;
     in.mode = m_nMode;
     in.candidates = m_pSnapMarkers;
@@ -38,6 +101,25 @@ void CCadView::GatherOverlayInputs(XOverlayInputs& in) {
             doc->m_linkGpsAntenne.IsGPS())
             link = &doc->m_linkGpsAntenne;
         in.lastCorrectionTicks = link->NtripLastDataTicks.load(std::memory_order_relaxed);
+        // The document keeps no tolerance of its own for the announcement:
+        // the coordinate tolerance of its set stands for it.
+        so.announceTolerance = doc->m_tolerance.Coord;
+        so.accepts = [doc](double distance) { return CheckCoord(doc->m_tolerance, distance, false) != 0; };
+        XOverlayInputs::Panel& panel = in.panel;
+        panel.linkThread = doc->m_pThreadInstrument != nullptr;
+        panel.gnss = doc->m_linkInstrument.IsGPS();
+        panel.geoidOffset = doc->m_header.m_dOffsetGeoide;
+        panel.xyCalibration = doc->m_calibrationGnss.m_pFit != nullptr;
+        panel.zCalibration = doc->m_calibrationGnss.m_dShiftZ;
+        if (doc->m_pCurPlane) {
+            panel.hasPlane = true;
+            panel.planeName = doc->m_pCurPlane->GetName();
+        }
+        if (const CCode* open = doc->GetCurrentOpenCode(); open && open->m_pCode)
+            if (const CCodeVertex* first = open->m_pCode->GetVertexAt(1)) {
+                panel.hasStart = true;
+                panel.start[0] = first->m_dX, panel.start[1] = first->m_dY;
+            }
     }
     if (m_overlayInputsOfParts) m_overlayInputsOfParts(in);
 }

@@ -210,4 +210,7 @@ void DrawFieldOverlay(ViewportDrawer& drawer, XOverlayInputs& in) {
     DrawScaleBar(f, in);
     DrawPickCandidates(f, in);
     DrawCodeToolVertices(f, in);
+    if (!in.panel.linkThread) return;
+    DrawInstrumentPanel(f, in);
+    if (in.drawingState == 3 && in.mode == 5) DrawStakeOutGuidance(f, in);
 }

@@ -10,7 +10,11 @@
 
 #include <Eigen/Dense>
 
+class QImage;
+
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <vector>
 
 // The vertices the code tool offers to pick and the vertex under its cursor:
@@ -57,6 +61,91 @@ struct XOverlayInputs {
     // The candidates of the view's pick; none when it asks for none.
     const XSnapPointList* candidates = nullptr;
     XCodeVertexPick* vertexPick = nullptr;
+
+    // The instrument panel: the document's corrections, the option words
+    // and the values of the last measurement.
+    struct Panel {
+        // The main instrument link's thread runs; its instrument is a GNSS receiver.
+        bool linkThread = false;
+        bool gnss = false;
+        double geoidOffset = 0;
+        bool xyCalibration = false;
+        double zCalibration = 0;
+        bool hasPlane = false;
+        std::string planeName;
+        // ".\Initialisation\Dessin\Afficheur": Actif, GPS, Station, Coordonnees, DistAlert.
+        bool rowsOn = true;
+        int gpsBits = 7, stationBits = 24, coordinateBits = 12;
+        double distAlert = 0;
+        bool hasStation = false;
+        std::string stationName, pointNumber;
+        double prismHeight = 0;
+        struct Measure {
+            double az = 0, dz = 0, dsp = 0, dh = 0; // gon, metres
+            double x = 0, y = 0, z = 0;
+            double hdop = 0, vdop = 0, hpos = 0, vpos = 0, age = 0, depth = 0;
+            int satellites = 0;
+        } last;
+        // The first point of the current open code's object.
+        bool hasStart = false;
+        double start[2] = {0, 0};
+        // Whether the distance stood above the limit at the last draw, kept
+        // by the view so that a crossing alerts once; the alert gets the
+        // excess over the limit.
+        bool* alertRaised = nullptr;
+        std::function<void(double excess)> alert;
+    } panel;
+
+    // The stake-out guidance, while an instrument on the view stakes out.
+    struct StakeOut {
+        int clientWidth = 0, clientHeight = 0;
+        bool hasTarget = false;
+        double target[3] = {-1, -1, -1};
+        double measured[3] = {0, 0, 0};
+        // The view's offsets (longitudinal > 0: back, lateral > 0: right,
+        // vertical >= 0: up), kept from one draw to the next; compute
+        // refreshes them and is false when the last measurement is too old.
+        double* offsets = nullptr;
+        std::function<bool(double offsets[3])> compute;
+        // ".\Initialisation\Affichage\zoomButtonSize".
+        int zoomButtonSize = 48;
+        // The arrows: down, up, Z down, Z up, right, left; none draws no arrow.
+        const QImage* arrows[6] = {};
+        enum { kDown, kUp, kZDown, kZUp, kRight, kLeft };
+        // Spoken guidance (".\Initialisation\Affichage\ActiverVoix"), the
+        // announcement tolerance and ".\Tolerance\ModificateurImplantation".
+        bool voice = false;
+        double announceTolerance = 0, modifier = 0.33;
+        std::function<bool()> isSpeaking;
+        std::function<void()> stopSpeaking;
+        std::function<void(const std::string&)> speak;
+        // "Implantation" was said since the rod came inside the tolerance.
+        bool* announced = nullptr;
+        // The tolerance set accepts a plan distance.
+        std::function<bool(double)> accepts;
+        bool hasPointName = false;
+        std::string pointName;
+        int altitudeMode = 0;
+        double referenceAltitude = 0;
+        bool outsideDtm = false;
+        bool hasVerticalOffset = false;
+        double verticalOffset = 0;
+        // The stake-out record of the staked entity: its kind, its segment
+        // A-B, the offset line P1-P2 (P1 the offset point), its direction.
+        bool hasRecord = false;
+        struct Record {
+            int kind = 0;
+            double a[3] = {0, 0, 0}, b[3] = {0, 0, 0}, p1[3] = {0, 0, 0}, p2[3] = {0, 0, 0};
+            double direction[3] = {0, 0, 0};
+            double chainage = 0, verticalOffset = 0, lateralOffset = 0, slope = 0, secondSlope = 0;
+            bool secondSlopeFlag = false, scaleFlag = false;
+            double scale = 1;
+            // Draws the record's own geometry.
+            std::function<void(platform::drawing::ViewportDrawer&)> draw;
+        } record;
+        std::function<void()> updateRibbonPosition;
+        std::function<void(int command, const std::string& text)> setRibbonButton;
+    } stakeOut;
 };
 
 // The common frame of one draw; eye coordinates in drawing units.
@@ -99,6 +188,24 @@ void DrawCorrectionAgeBar(const XOverlayFrame& f, const XOverlayInputs& in);
 void DrawScaleBar(const XOverlayFrame& f, const XOverlayInputs& in);
 void DrawPickCandidates(const XOverlayFrame& f, const XOverlayInputs& in);
 void DrawCodeToolVertices(const XOverlayFrame& f, const XOverlayInputs& in);
+// Layer 5; the y of the line after the panel.
+double DrawInstrumentPanel(const XOverlayFrame& f, const XOverlayInputs& in);
+// Layer 6.
+void DrawStakeOutGuidance(const XOverlayFrame& f, const XOverlayInputs& in);
+// A stake-out number: the absolute value in six characters at least, kept
+// whole when longer; dashes without a fresh measurement.
+std::string StakeOutNumber(double v, bool fresh);
+// The spoken guidance of the offsets against the tolerance t0 (empty: inside).
+std::string StakeOutSentence(double lateral, double longitudinal, double t0);
+// A label along a segment, in the middle of it.
+void DrawSegmentText(const XOverlayFrame& f, const platform::drawing::Point3d& from,
+                     const platform::drawing::Point3d& to, const std::string& text,
+                     const platform::drawing::TextStyle& style);
+// The text style of the panel (bold, fixed pitch), of a size.
+platform::drawing::TextStyle PanelStyle(const XOverlayInputs& in, double size);
+// One right-aligned line at xr (eye), y lowered by step after it.
+void DrawOverlayTextLine(const XOverlayFrame& f, double step, double xr, double& y, const std::string& text,
+                         const platform::drawing::TextStyle& style);
 // One snap symbol about the eye point (x, y), half size s.
 void DrawSnapSymbol(const XOverlayFrame& f, int kind, double x, double y, double s);
 

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,11 +38,12 @@ public:
     using Vector3d = platform::drawing::Vector3d;
 
     struct Primitive {
-        enum Kind { kPolyline, kPolygon, kCircle, kText, kPoint } kind;
+        enum Kind { kPolyline, kPolygon, kCircle, kText, kPoint, kImage } kind;
         std::uint32_t color; // 0x00BBGGRR
         int alpha;
         bool fill;
-        std::vector<Point3d> points; // the centre for a circle, the position for a text
+        std::vector<Point3d>
+            points; // the centre for a circle, the position for a text, the corner for an image
         double radiusPixels = 0;
         std::string text;
         int lineWeight = kLineWeightDefault;
@@ -102,6 +104,14 @@ public:
         font.setPixelSize(std::max(1, static_cast<int>(t.height * m_scale)));
         m_painter.setFont(font);
         m_painter.drawText(Screen(t.position), QString::fromStdString(t.text));
+    }
+    void RasterImage(const QImage& image, const Point3d& origin, const Vector3d& u,
+                     const Vector3d& v) override {
+        Record(Primitive::kImage, {origin, origin + u * image.width(), origin + v * image.height()});
+        const QPointF corner = Screen(Point3d(origin + v * image.height()));
+        m_painter.drawImage(corner,
+                            image.scaled(static_cast<int>(std::lround(u.norm() * m_scale * image.width())),
+                                         static_cast<int>(std::lround(v.norm() * m_scale * image.height()))));
     }
     void Point(const Point3d& p) override {
         Record(Primitive::kPoint, {p});

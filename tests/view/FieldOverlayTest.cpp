@@ -249,4 +249,336 @@ TEST_F(Overlay, CodeToolVertexUnderTheCursor) {
     EXPECT_EQ(pick.hovered, 2);
 }
 
+// The panel's labels, in order: the texts at the label column.
+std::vector<std::string> Labels(const ImageDrawer& drawer) {
+    std::vector<std::string> out;
+    for (const Prim& p : drawer.Primitives())
+        if (p.kind == Prim::kText && std::abs(p.points[0].x() - kCentre.x() - (-100 + 1.2)) < 1e-9)
+            out.push_back(p.text);
+    return out;
+}
+
+std::string ValueOf(const ImageDrawer& drawer, const std::string& label) {
+    const auto& prims = drawer.Primitives();
+    for (std::size_t i = 0; i + 1 < prims.size(); ++i)
+        if (prims[i].kind == Prim::kText && prims[i].text == label &&
+            std::abs(prims[i + 1].points[0].y() - prims[i].points[0].y()) < 1e-9)
+            return prims[i + 1].text;
+    return "?";
+}
+
+struct Panel : Overlay {
+    Panel() {
+        in.panel.linkThread = true;
+        auto& m = in.panel.last;
+        m.satellites = 14, m.hpos = 0.012, m.vpos = 0.02, m.x = 1000.5, m.y = 2000.25, m.z = 101.125;
+        m.dsp = 5, m.dh = 4;
+    }
+};
+
+// The default words (GPS 7, Station 24, Coordonnees 12) on a receiver and
+// on a total station, one line each from the top margin down.
+TEST_F(Panel, RowsOfTheDefaultWords) {
+    const XOverlayFrame f = Frame();
+    struct Case {
+        bool gnss;
+        double depth;
+        std::vector<std::string> labels;
+    } cases[] = {{true, 0, {"nbSat", "HPOS", "VPOS", "Z"}},
+                 {true, 1.5, {"nbSat", "HPOS", "VPOS", "Z", "Prof"}},
+                 {false, 1.5, {"Dh", "dZ", "Z", "Prof"}}};
+    for (const Case& c : cases) {
+        drawer.Clear();
+        in.panel.gnss = c.gnss;
+        in.panel.last.depth = c.depth;
+        const double after = DrawInstrumentPanel(f, in);
+        EXPECT_EQ(Labels(drawer), c.labels);
+        EXPECT_DOUBLE_EQ(after, 57 - 6.0 * c.labels.size());
+    }
+    EXPECT_EQ(ValueOf(drawer, "Dh"), "   4.000");
+    EXPECT_EQ(ValueOf(drawer, "dZ"), "   3.000");
+    EXPECT_EQ(ValueOf(drawer, "Z"), " 101.125");
+    EXPECT_EQ(ValueOf(drawer, "Prof"), "     1.500");
+    const Prim& first = drawer.Primitives()[0];
+    EXPECT_DOUBLE_EQ(first.points[0].y() - kCentre.y(), 75 - 18);
+    EXPECT_EQ(first.color, 0xDFDFDFu);
+    EXPECT_DOUBLE_EQ(drawer.Primitives()[1].points[0].x() - kCentre.x(), -100 + 12);
+}
+
+TEST_F(Panel, CorrectionLinesAndRowsSwitchedOff) {
+    const XOverlayFrame f = Frame();
+    struct Case {
+        double geoid;
+        bool xy;
+        double z;
+        bool plane;
+        std::vector<std::string> labels;
+    } cases[] = {{0, true, 0, false, {"Calibration XY"}},
+                 {0, false, 0.2, false, {"Calibration Z"}},
+                 {0, true, 0.2, false, {"Calibration XYZ"}},
+                 {0.5, false, 0, true, {"Offset geoide", "Lambert 93"}},
+                 {0, false, 0, false, {}}};
+    in.panel.rowsOn = false;
+    in.panel.planeName = "Lambert 93";
+    for (const Case& c : cases) {
+        drawer.Clear();
+        in.panel.geoidOffset = c.geoid, in.panel.xyCalibration = c.xy, in.panel.zCalibration = c.z;
+        in.panel.hasPlane = c.plane;
+        DrawInstrumentPanel(f, in);
+        EXPECT_EQ(Labels(drawer), c.labels);
+        EXPECT_EQ(drawer.Primitives().size(), c.labels.size());
+    }
+}
+
+// Every row of its bit, the station's name only with a station (its line
+// kept), a slope distance shorter than the horizontal one giving 0.
+TEST_F(Panel, EveryRowAndItsFormat) {
+    const XOverlayFrame f = Frame();
+    in.panel.stationBits = 31;
+    in.panel.coordinateBits = 1 | 2 | 4 | 16 | 32 | 256;
+    in.panel.pointNumber = "P12";
+    in.panel.prismHeight = 1.8;
+    in.panel.last.az = 123.45678, in.panel.last.dz = 99.5, in.panel.last.dsp = 3.999;
+    DrawInstrumentPanel(f, in);
+    EXPECT_EQ(Labels(drawer),
+              (std::vector<std::string>{"St", "No", "Hp", "Az", "Dz", "Dsp", "Dh", "dZ", "X", "Y", "Z"}));
+    EXPECT_EQ(ValueOf(drawer, "No"), "P12");
+    EXPECT_EQ(ValueOf(drawer, "Hp"), "1.800");
+    EXPECT_EQ(ValueOf(drawer, "Az"), "123.4568");
+    EXPECT_EQ(ValueOf(drawer, "dZ"), "   0.000");
+    EXPECT_EQ(ValueOf(drawer, "X"), "  1000.500");
+    EXPECT_EQ(ValueOf(drawer, "St"), "?");
+    drawer.Clear();
+    in.panel.hasStation = true, in.panel.stationName = "S1";
+    in.panel.gnss = true, in.panel.gpsBits = 63;
+    in.panel.last.age = 1.234;
+    DrawInstrumentPanel(f, in);
+    EXPECT_EQ(ValueOf(drawer, "St"), "S1");
+    EXPECT_EQ(ValueOf(drawer, "nbSat"), "      14");
+    EXPECT_EQ(ValueOf(drawer, "Age"), "1.23");
+}
+
+// A limit of 0 with bit 7: the first distance above it alerts once, with
+// its excess; the next repaints stay silent until it has fallen back.
+TEST_F(Panel, TheDistanceAlertsOncePerCrossing) {
+    const XOverlayFrame f = Frame();
+    in.panel.coordinateBits = 64 | 128;
+    in.panel.hasStart = true;
+    in.panel.start[0] = 997.5, in.panel.start[1] = 2004.25;
+    bool raised = false;
+    std::vector<double> alerts;
+    in.panel.alertRaised = &raised;
+    in.panel.alert = [&](double excess) { alerts.push_back(excess); };
+    const double xs[] = {1000.5, 1001, 997.5, 997.5, 1000.5};
+    for (double x : xs) {
+        in.panel.last.x = x, in.panel.last.y = 2004.25;
+        DrawInstrumentPanel(f, in);
+    }
+    ASSERT_EQ(alerts.size(), 2u);
+    EXPECT_DOUBLE_EQ(alerts[0], 3);
+    EXPECT_DOUBLE_EQ(alerts[1], 3);
+    EXPECT_EQ(ValueOf(drawer, "Dist"), "     3.000");
+    // Without bit 7, or with no object to measure from, nothing sounds.
+    in.panel.coordinateBits = 64;
+    raised = false;
+    DrawInstrumentPanel(f, in);
+    in.panel.coordinateBits = 64 | 128;
+    in.panel.hasStart = false;
+    DrawInstrumentPanel(f, in);
+    EXPECT_EQ(alerts.size(), 2u);
+    EXPECT_FALSE(raised);
+}
+
+TEST(StakeOutText, NumbersKeepEveryDigit) {
+    struct Case {
+        double v;
+        bool fresh;
+        const char* text;
+    } cases[] = {{12.3456, true, "12.346"}, {-0.0042, true, " 0.004"},  {150.2, true, "   150"},
+                 {-100, true, "   100"},    {1234567, true, "1234567"}, {12.3456, false, "------"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(StakeOutNumber(c.v, c.fresh), c.text) << c.v;
+}
+
+TEST(StakeOutText, SpokenGuidance) {
+    struct Case {
+        double lateral, longitudinal;
+        const char* sentence;
+    } cases[] = {{0.25, -1.30, "Droite 25, Avant 1 mètres 30"},
+                 {0.40, 0, "Droite 40"},
+                 {0, 2.25, "Arrière 2 mètres 25"},
+                 {-0.107, 0.01, "Gauche 10"},
+                 {0.05, -0.05, ""}};
+    for (const Case& c : cases)
+        EXPECT_EQ(StakeOutSentence(c.lateral, c.longitudinal, 0.05), c.sentence) << c.lateral;
+}
+
+// Staking out the target (1030, 2000) from a rod at (1000, 2000): a
+// four-pixel arrow image of each kind, a frame of 400 x 300 pixels.
+struct StakeOut : Overlay {
+    StakeOut() {
+        in.panel.linkThread = true;
+        in.panel.rowsOn = false;
+        in.drawingState = 3, in.mode = 5;
+        so.clientWidth = 400, so.clientHeight = 300;
+        so.hasTarget = true;
+        so.target[0] = 1030, so.target[1] = 2000, so.target[2] = 0;
+        so.measured[0] = 1000, so.measured[1] = 2000;
+        so.offsets = offsets;
+        so.compute = [this](double o[3]) {
+            if (!fresh) return false;
+            std::copy(next, next + 3, o);
+            return true;
+        };
+        for (int i = 0; i < 6; ++i) {
+            images[i] = QImage(4, 6, QImage::Format_ARGB32);
+            images[i].fill(QColor(0, 0, 255 - i));
+            so.arrows[i] = &images[i];
+        }
+        so.voice = true;
+        so.announceTolerance = 0.1, so.modifier = 0.5;
+        so.announced = &announced;
+        so.speak = [this](const std::string& t) { spoken.push_back(t); };
+        so.isSpeaking = [this] { return speaking; };
+        so.accepts = [](double d) { return d <= 0.02; };
+        so.setRibbonButton = [this](int id, const std::string& t) {
+            buttons.push_back(std::to_string(id) + " " + t);
+        };
+    }
+    std::vector<const Prim*> Of(Prim::Kind kind) const {
+        std::vector<const Prim*> out;
+        for (const Prim& p : drawer.Primitives())
+            if (p.kind == kind) out.push_back(&p);
+        return out;
+    }
+    void Draw(double longitudinal, double lateral, double vertical) {
+        next[0] = longitudinal, next[1] = lateral, next[2] = vertical;
+        drawer.Clear();
+        DrawFieldOverlay(drawer, in);
+    }
+    XOverlayInputs::StakeOut& so = in.stakeOut;
+    double offsets[3] = {0, 0, 0}, next[3] = {0, 0, 0};
+    bool fresh = true, announced = false, speaking = false;
+    QImage images[6];
+    std::vector<std::string> spoken, buttons;
+};
+
+TEST_F(StakeOut, NumbersArrowsAndTheApproach) {
+    Draw(-1.3, 0, 0.25);
+    const auto texts = Of(Prim::kText);
+    ASSERT_GE(texts.size(), 3u);
+    EXPECT_EQ(texts[0]->text, " 1.300");
+    EXPECT_EQ(texts[1]->text, " 0.250");
+    EXPECT_EQ(texts[2]->text, " 0.000");
+    // Backwards is up, the height up, a lateral of 0 to the right.
+    const auto pictures = Of(Prim::kImage);
+    ASSERT_EQ(pictures.size(), 3u);
+    auto imageOf = [&](const Prim* p) {
+        // The image's blue tells which (255 - index); the corner is one pixel in.
+        const QPointF at = drawer.Screen(p->points[0]);
+        return 255 -
+               drawer.Image().pixelColor(static_cast<int>(at.x()) + 1, static_cast<int>(at.y()) - 2).blue();
+    };
+    EXPECT_EQ(imageOf(pictures[0]), XOverlayInputs::StakeOut::kUp);
+    EXPECT_EQ(imageOf(pictures[1]), XOverlayInputs::StakeOut::kZUp);
+    EXPECT_EQ(imageOf(pictures[2]), XOverlayInputs::StakeOut::kRight);
+    // One image pixel a screen pixel.
+    EXPECT_NEAR((pictures[0]->points[1] - pictures[0]->points[0]).norm(), 4 * 0.5, 1e-9);
+    // The approach arrow: seven points, its tip on the target, its length written.
+    const auto areas = Of(Prim::kPolygon);
+    ASSERT_EQ(areas.size(), 1u);
+    ASSERT_EQ(areas[0]->points.size(), 7u);
+    EXPECT_NEAR((areas[0]->points[4] - Point3d(1030, 2000, 0)).norm(), 0, 1e-9);
+    EXPECT_EQ(areas[0]->color, 0xDFDFDFu);
+    EXPECT_EQ(texts.back()->text, "30.000");
+    EXPECT_EQ(drawer.LineWeight(), ImageDrawer::kLineWeightDefault);
+
+    // A stale measurement: dashes, the last offsets' marks, no arrow; a
+    // missing image draws no arrow and the numbers stay.
+    fresh = false;
+    so.arrows[XOverlayInputs::StakeOut::kUp] = nullptr;
+    Draw(5, 5, 5);
+    EXPECT_EQ(Of(Prim::kText)[0]->text, "------");
+    EXPECT_EQ(Of(Prim::kText)[2]->text, "------");
+    EXPECT_TRUE(Of(Prim::kPolygon).empty());
+    EXPECT_EQ(Of(Prim::kImage).size(), 2u);
+    EXPECT_DOUBLE_EQ(offsets[0], -1.3);
+}
+
+// Inside the tolerance the rings and ticks are green, the rest not.
+TEST_F(StakeOut, RingsTurnGreenWhenAccepted) {
+    for (double lateral : {0.5, 0.01}) {
+        Draw(0.01, lateral, 0);
+        const auto rings = Of(Prim::kCircle);
+        ASSERT_EQ(rings.size(), 2u);
+        const std::uint32_t expected = lateral < 0.1 ? XOverlayFrame::kGreen : 0xDFDFDFu;
+        EXPECT_EQ(rings[0]->color, expected);
+        EXPECT_DOUBLE_EQ(rings[0]->radiusPixels, 200.0 / 16 * 2);
+        EXPECT_DOUBLE_EQ(rings[1]->radiusPixels, 200.0 / 60 * 2);
+        EXPECT_EQ(Of(Prim::kPolygon)[0]->color, 0xDFDFDFu);
+        EXPECT_EQ(Of(Prim::kText)[0]->color, 0xDFDFDFu);
+    }
+}
+
+// The voice speaks when idle; "Implantation" once per arrival.
+TEST_F(StakeOut, ImplantationIsSpokenOncePerArrival) {
+    Draw(-1.3, 0.25, 0);
+    Draw(0.01, 0.02, 0);
+    Draw(0.01, 0.01, 0);
+    speaking = true;
+    Draw(2.25, 0, 0);
+    speaking = false;
+    Draw(2.25, 0, 0);
+    Draw(0, 0, 0);
+    Draw(1000, 0, 0);
+    EXPECT_EQ(spoken, (std::vector<std::string>{"Droite 25, Avant 1 mètres 30", "Implantation",
+                                                "Arrière 2 mètres 25", "Implantation"}));
+}
+
+TEST_F(StakeOut, RecordLinesAndRibbonButtons) {
+    so.hasPointName = true, so.pointName = "P7";
+    so.altitudeMode = 2, so.outsideDtm = true;
+    so.hasRecord = true;
+    auto& r = so.record;
+    r.kind = 10;
+    r.p2[0] = 1020, r.p2[1] = 1990;
+    r.p1[0] = 1020, r.p1[1] = 2010;
+    r.lateralOffset = 4, r.slope = 0.02, r.chainage = 12.5;
+    r.scaleFlag = true, r.scale = 2;
+    int drawn = 0;
+    r.draw = [&](platform::drawing::ViewportDrawer&) { ++drawn; };
+    Draw(0.5, 0.5, 0);
+    std::vector<std::string> texts;
+    for (const Prim* p : Of(Prim::kText))
+        texts.push_back(p->text);
+    const std::vector<std::string> column{"Point: P7", "Ref alti: MNT", "Point hors MNT",      "Dep=2.000 m",
+                                          "p=4.00%",   "PK=12.500",     " 2.00 4.00% PK=12.50"};
+    ASSERT_GE(texts.size(), 3 + column.size());
+    EXPECT_EQ(std::vector<std::string>(texts.begin() + 3, texts.begin() + 3 + column.size()), column);
+    EXPECT_EQ(drawn, 1);
+    // Right-aligned: a line's start is its character count of text sizes
+    // left of the margin (ur.x less a quarter of the stake-out top margin).
+    const Prim* first = Of(Prim::kText)[3];
+    EXPECT_NEAR(first->points[0].x() - kCentre.x(), 100 - 86.0 / 4 - 9 * 0.6 * 6, 1e-9);
+    struct Case {
+        int kind;
+        const char* first;
+        const char* last;
+    } cases[] = {{5, "34261 Seg Prev", "34264 Seg Suiv"},
+                 {0, "34261 &Premier", "34264 &Dernier..."},
+                 {10, "34261 &Premier", "34264 &Dernier..."}};
+    for (const Case& c : cases) {
+        buttons.clear();
+        r.kind = c.kind;
+        Draw(0.5, 0.5, 0);
+        EXPECT_EQ(buttons, (std::vector<std::string>{c.first, c.last})) << c.kind;
+    }
+    // Without a target the ribbon is still told, nothing drawn.
+    so.hasTarget = false;
+    buttons.clear();
+    Draw(0.5, 0.5, 0);
+    EXPECT_TRUE(Of(Prim::kCircle).empty());
+    EXPECT_EQ(buttons.size(), 2u);
+}
+
 } // namespace
