@@ -11,6 +11,7 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/system/WindowPost.h"
 #include "settings/XCadViewFields.h"
+#include "view/COperatorSelector.h"
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
 
@@ -23,6 +24,7 @@
 #include <vector>
 
 class CCalculVavo;
+class CCodeVertex;
 class CVisee;
 struct XOverlayInputs;
 struct CodeVertexEdit;
@@ -347,6 +349,10 @@ public:
     void DrawFieldOverlay(platform::drawing::ViewportDrawer& drawer);
     // What the overlay reads of the view, its document and the settings.
     virtual void GatherOverlayInputs(XOverlayInputs& in);
+    // The current node of the one selected coded object (the code tool's
+    // current node, the first without the tool); none otherwise.
+    static constexpr int kCodeObjectKind = 15;
+    CCodeVertex* SelectedCodeVertex() const;
     // The field work adds what it owns (the measure dialog's place).
     std::function<void(XOverlayInputs& in)> m_overlayInputsOfParts;
     // 3 while an instrument is connected to the view.
@@ -367,6 +373,8 @@ protected:
     int m_nDrawingState = 0;
     // The overlay's distance stood above its limit at the last draw.
     bool m_bDistanceAlertRaised = false;
+    // The code-operator palette about the selected coded object's node.
+    COperatorSelector m_operatorSelector;
     // The stake-out offsets the overlay shows: longitudinal, lateral, vertical.
     double m_dImplantationOffsets[3] = {0, 0, 0};
 

@@ -13,6 +13,7 @@
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
+#include "view/CDrawTool.h"
 #include "view/XFieldOverlay.h"
 
 #include <QImage>
@@ -39,6 +40,18 @@ const std::array<QImage, 6>& ArrowImages() {
 
 } // namespace
 
+CCodeVertex* CCadView::SelectedCodeVertex() const {
+    if (!m_pDocument || m_pDocument->GetSelection().GetCount() != 1) return nullptr;
+    XEntity* entity = m_pDocument->GetSelection().GetAt(0);
+    XCode* object = entity && entity->m_nKind == kCodeObjectKind ? dynamic_cast<XCode*>(entity) : nullptr;
+    if (!object) return nullptr;
+    const CDrawTool* tool = CDrawTool::FindTool(kCodeObjectKind);
+    int n = tool ? tool->GetCurrentVertex() : 1;
+    // Negative numbers count from the last node.
+    if (n < 0) n += object->GetNodeCount() + 1;
+    return object->GetVertexAt(n < 1 ? 1 : n);
+}
+
 void CCadView::GatherOverlayInputs(XOverlayInputs& in) {
     XAppServices* app = GetAppServices();
     in.dwgMode = !app || app->IsDwgMode();
@@ -53,6 +66,9 @@ void CCadView::GatherOverlayInputs(XOverlayInputs& in) {
         in.panel.stationBits = o.m_nAfficheurStation;
         in.panel.coordinateBits = o.m_nAfficheurCoordonnees;
         in.panel.distAlert = o.m_dAfficheurDistAlert;
+        in.legsOn = o.m_bDrawPolygonalDiagram != 0;
+        in.known = o.m_crConnaissance, in.knownXY = o.m_crConnaissanceXY, in.knownZ = o.m_crConnaissanceZ;
+        in.paletteRadius = o.m_wOperatorSelectorRadius;
     }
     XOverlayInputs::StakeOut& so = in.stakeOut;
     const XDeviceRect client = ClientRect();
@@ -103,6 +119,10 @@ void CCadView::GatherOverlayInputs(XOverlayInputs& in) {
         in.lastCorrectionTicks = link->NtripLastDataTicks.load(std::memory_order_relaxed);
         // The document keeps no tolerance of its own for the announcement:
         // the coordinate tolerance of its set stands for it.
+        in.legs = &doc->m_lstOwned;
+        in.document = doc;
+        in.palette = &m_operatorSelector;
+        in.paletteVertex = SelectedCodeVertex();
         so.announceTolerance = doc->m_tolerance.Coord;
         so.accepts = [doc](double distance) { return CheckCoord(doc->m_tolerance, distance, false) != 0; };
         XOverlayInputs::Panel& panel = in.panel;

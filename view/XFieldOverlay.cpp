@@ -210,7 +210,10 @@ void DrawFieldOverlay(ViewportDrawer& drawer, XOverlayInputs& in) {
     DrawScaleBar(f, in);
     DrawPickCandidates(f, in);
     DrawCodeToolVertices(f, in);
-    if (!in.panel.linkThread) return;
-    DrawInstrumentPanel(f, in);
-    if (in.drawingState == 3 && in.mode == 5) DrawStakeOutGuidance(f, in);
+    if (in.panel.linkThread) {
+        DrawInstrumentPanel(f, in);
+        if (in.drawingState == 3 && in.mode == 5) DrawStakeOutGuidance(f, in);
+    }
+    DrawTraverseLegs(f, in);
+    DrawOperatorPalette(f, in);
 }

@@ -11,6 +11,10 @@
 #include <Eigen/Dense>
 
 class QImage;
+class CCodeVertex;
+class CKestDoc;
+class COperatorSelector;
+class CPolygonalSegmentList;
 
 #include <cstdint>
 #include <functional>
@@ -146,6 +150,20 @@ struct XOverlayInputs {
         std::function<void()> updateRibbonPosition;
         std::function<void(int command, const std::string& text)> setRibbonButton;
     } stakeOut;
+
+    // The traverse legs (".\Initialisation\Dessin\Afficheur\DrawPolygonalDiagram")
+    // and the colours of what their ends know: both, plan only, height only.
+    bool legsOn = true;
+    const CPolygonalSegmentList* legs = nullptr;
+    std::uint32_t known = 0x00FF00, knownXY = 0xFF7D00, knownZ = 0x007DFF;
+
+    // The view's palette and the current node of the one selected coded
+    // object (none clears the palette); its radius in pixels
+    // (".\Initialisation\Operateurs\OperatorSelectorRadius").
+    COperatorSelector* palette = nullptr;
+    CCodeVertex* paletteVertex = nullptr;
+    const CKestDoc* document = nullptr;
+    int paletteRadius = 60;
 };
 
 // The common frame of one draw; eye coordinates in drawing units.
@@ -190,6 +208,11 @@ void DrawPickCandidates(const XOverlayFrame& f, const XOverlayInputs& in);
 void DrawCodeToolVertices(const XOverlayFrame& f, const XOverlayInputs& in);
 // Layer 5; the y of the line after the panel.
 double DrawInstrumentPanel(const XOverlayFrame& f, const XOverlayInputs& in);
+// Layers 7 and 8.
+void DrawTraverseLegs(const XOverlayFrame& f, const XOverlayInputs& in);
+void DrawOperatorPalette(const XOverlayFrame& f, const XOverlayInputs& in);
+// The label of a palette cell (0 to 7: A+, A-, D, G, X+, X-, P+, P-) for its value.
+std::string OperatorCellLabel(int cell, double value);
 // Layer 6.
 void DrawStakeOutGuidance(const XOverlayFrame& f, const XOverlayInputs& in);
 // A stake-out number: the absolute value in six characters at least, kept

@@ -1,8 +1,13 @@
 // The field overlay's frame and small layers, drawn alone into the recording
 // painter: a 400 x 300 plan view of 2 pixels a metre about (1000, 2000), so
 // that a pixel is 0.5 m and the eye rectangle is (-100, -75)-(100, 75).
+#include "codification/objects/CCodeVertex.h"
+#include "fieldbook/CPolygonalSegment.h"
 #include "tests/common/ImageDrawer.h"
+#include "view/COperatorSelector.h"
 #include "view/XFieldOverlay.h"
+
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -579,6 +584,144 @@ TEST_F(StakeOut, RecordLinesAndRibbonButtons) {
     Draw(0.5, 0.5, 0);
     EXPECT_TRUE(Of(Prim::kCircle).empty());
     EXPECT_EQ(buttons.size(), 2u);
+}
+
+// Legs from (1000, 2000) eastwards; a pixel is 0.5 m, so 50 pixels 25 m.
+struct Legs : Overlay {
+    CPolygonalSegment& Leg(double length, int forward, int back) {
+        auto leg = std::make_unique<CPolygonalSegment>();
+        leg->m_p1[0] = 1000, leg->m_p1[1] = 2000;
+        leg->m_p2[0] = 1000 + length, leg->m_p2[1] = 2000;
+        leg->m_nForward = forward, leg->m_nReverse = back;
+        return *list.AddFront(std::move(leg));
+    }
+    CPolygonalSegmentList list;
+};
+
+TEST_F(Legs, ShortLegsAndArrowheads) {
+    in.legs = &list;
+    Leg(0.00005, 1, 1);
+    Leg(20, 1, 1); // 40 pixels
+    CPolygonalSegment& known = Leg(30, 2, 0);
+    known.m_bKnownPlan2 = true;
+    const XOverlayFrame f = Frame();
+    DrawTraverseLegs(f, in);
+    const auto& prims = drawer.Primitives();
+    // In list order: the latest leg first, its head, then the 40-pixel leg alone.
+    ASSERT_EQ(prims.size(), 3u);
+    EXPECT_EQ(prims[0].kind, Prim::kPolyline);
+    EXPECT_EQ(prims[0].color, 0xDFDFDFu);
+    const Prim& head = prims[1];
+    EXPECT_EQ(head.kind, Prim::kPolygon);
+    EXPECT_TRUE(head.fill);
+    EXPECT_EQ(head.color, 0xFF7D00u);
+    ASSERT_EQ(head.points.size(), 3u);
+    EXPECT_NEAR(head.points[0].x(), 1020, 1e-9);
+    EXPECT_NEAR(head.points[0].y(), 2000 - 5, 1e-9);
+    EXPECT_NEAR(head.points[2].x(), 1025, 1e-9); // pointing to B
+    EXPECT_EQ(prims[2].kind, Prim::kPolyline);
+    EXPECT_NEAR(prims[2].points[1].x(), 1020, 1e-9);
+    // Out of tolerance is red, a leg to a point magenta; switched off, none.
+    known.m_bOutOfTolerance = true;
+    list.at(1)->m_nKind = CPolygonalSegment::kStationToPoint;
+    drawer.Clear();
+    DrawTraverseLegs(f, in);
+    EXPECT_EQ(drawer.Primitives()[0].color, static_cast<std::uint32_t>(XOverlayFrame::kRed));
+    EXPECT_EQ(drawer.Primitives()[2].color, static_cast<std::uint32_t>(XOverlayFrame::kMagenta));
+    in.legsOn = false;
+    drawer.Clear();
+    DrawTraverseLegs(f, in);
+    EXPECT_TRUE(drawer.Primitives().empty());
+}
+
+TEST(OperatorPalette, CellLabels) {
+    struct Case {
+        int cell;
+        double value;
+        const char* label;
+    } cases[] = {{0, 0.25, "A25"}, {1, 0.25, "A-"}, {0, -0.10, "A+"}, {1, -0.10, "A-10"},
+                 {2, -0.5, "D50"}, {3, -0.5, "G"},  {2, 0, "D"},      {3, 0.3, "G30"},
+                 {4, 0.2, "X20"},  {5, 0.2, "X-"},  {6, -0.4, "P+"},  {7, -0.4, "P-40"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OperatorCellLabel(c.cell, c.value), c.label) << c.cell << " " << c.value;
+}
+
+// The cells' tips point the ways their operators move the node.
+TEST(OperatorPalette, CellsPointTheirWays) {
+    CCodeVertex node;
+    COperatorSelector palette;
+    palette.m_pVertex = &node;
+    palette.m_position = {10, 20, 0};
+    palette.m_bSightingCells = palette.m_bObjectCells = true;
+    palette.m_dSightingDirection = std::numbers::pi / 2;
+    palette.m_dObjectDirection = 0;
+    palette.Layout(3);
+    auto tip = [&](int cell) { return palette.m_cells[cell][2] - palette.m_position; };
+    using S = COperatorSelector;
+    EXPECT_NEAR((tip(S::kAPlus) - Point3d(0, 6, 0)).norm(), 0, 1e-9);
+    EXPECT_NEAR((tip(S::kAMinus) - Point3d(0, -6, 0)).norm(), 0, 1e-9);
+    EXPECT_NEAR((tip(S::kG) - Point3d(-6, 0, 0)).norm(), 0, 1e-9);
+    EXPECT_NEAR((tip(S::kXPlus) - Point3d(0, 9, 0)).norm(), 0, 1e-9);
+    EXPECT_NEAR((tip(S::kPPlus) - Point3d(9, 0, 0)).norm(), 0, 1e-9);
+    palette.m_bMirroredX = palette.m_bReversedP = true;
+    palette.Layout(3);
+    EXPECT_NEAR((tip(S::kXPlus) - Point3d(0, -9, 0)).norm(), 0, 1e-9);
+    EXPECT_NEAR((tip(S::kPPlus) - Point3d(-9, 0, 0)).norm(), 0, 1e-9);
+    EXPECT_EQ(palette.HitTest(Point3d(10, 20 + 5, 0)), S::kAPlus);
+    EXPECT_EQ(palette.HitTest(Point3d(10.5, 20, 0)), S::kCellCount);
+    EXPECT_EQ(palette.HitTest(Point3d(30, 20, 0)), -1);
+    // A tap opens the keypad on its cell; a changed node is let go, to be
+    // taken again at the next draw.
+    int edited = -1;
+    palette.m_editOperator = [&](CCodeVertex&, int cell) { return edited = cell, true; };
+    EXPECT_TRUE(palette.OnClick(Point3d(10, 20 + 5, 0)));
+    EXPECT_EQ(edited, S::kAPlus);
+    EXPECT_EQ(palette.m_pVertex, nullptr);
+    // Without its sighting cells the palette keeps four.
+    palette.m_pVertex = &node;
+    palette.m_bSightingCells = false;
+    palette.Layout(3);
+    EXPECT_TRUE(palette.m_cells[S::kAPlus].empty());
+    EXPECT_EQ(palette.m_cells[S::kXPlus].size(), 5u);
+    // A node of no object changes nothing; none clears.
+    palette.SetVertex(&node, nullptr);
+    EXPECT_EQ(palette.m_pVertex, &node);
+    EXPECT_FALSE(palette.m_bSightingCells);
+    palette.SetVertex(nullptr, nullptr);
+    EXPECT_EQ(palette.m_pVertex, nullptr);
+}
+
+TEST_F(Overlay, PaletteCellsRingAndLabels) {
+    CCodeVertex node;
+    COperatorSelector palette;
+    palette.m_pVertex = &node;
+    palette.m_position = kCentre;
+    palette.m_bSightingCells = palette.m_bObjectCells = true;
+    palette.m_dA = 0.25, palette.m_dZ = -0.1;
+    in.palette = &palette;
+    in.paletteVertex = &node;
+    DrawOperatorPalette(Frame(), in);
+    std::vector<std::string> texts;
+    int areas = 0, rings = 0;
+    for (const Prim& p : drawer.Primitives()) {
+        if (p.kind == Prim::kText) texts.push_back(p.text);
+        if (p.kind == Prim::kPolygon) {
+            ++areas;
+            EXPECT_EQ(p.alpha, 50);
+        }
+        if (p.kind == Prim::kCircle) ++rings;
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"A25", "A-", "D", "G", "X+", "X-", "P+", "P-", "Z-10", "&"}));
+    EXPECT_EQ(areas, 8 + 2);
+    EXPECT_EQ(rings, 2);
+    EXPECT_DOUBLE_EQ(palette.m_dRadius, 30);
+    EXPECT_EQ(drawer.Transparency(), 255);
+    // No single coded object selected: the palette is cleared, nothing drawn.
+    in.paletteVertex = nullptr;
+    drawer.Clear();
+    DrawOperatorPalette(Frame(), in);
+    EXPECT_EQ(palette.m_pVertex, nullptr);
+    EXPECT_TRUE(drawer.Primitives().empty());
 }
 
 } // namespace
