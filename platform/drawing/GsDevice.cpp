@@ -210,18 +210,27 @@ public:
     PainterDrawer(QPainter& p, const GsView& view, const GsDevice::Palette& palette, std::uint32_t background)
         : m_p(p), m_view(view), m_m(view.WorldToDeviceMatrix()), m_eye(view.ViewingMatrix()),
           m_palette(palette), m_background(background), m_color(palette[7]) {}
+    ~PainterDrawer() override { Flush(); }
     void Polyline(const std::vector<Point3d>& points, bool closed) override {
-        m_p.setPen(Pen());
-        m_p.setBrush(Qt::NoBrush);
+        UsePen();
+        if (points.size() == 2 && !closed) {
+            // Single lines of one pen are drawn together.
+            m_lines.append(QLineF(Screen(points[0]), Screen(points[1])).toLine());
+            return;
+        }
+        Flush();
+        UseBrush(false);
         if (closed)
             m_p.drawPolygon(Screen(points));
         else
             m_p.drawPolyline(Screen(points));
     }
     void Polygon(const std::vector<Point3d>& points) override {
-        m_p.setPen(Pen());
-        m_p.setBrush(QBrush(Colour()));
-        m_p.drawPolygon(Screen(points));
+        UsePen();
+        Flush();
+        UseBrush(true);
+        // Whole pixels take the painter's quicker integer path.
+        m_p.drawPolygon(Screen(points).toPolygon());
     }
     void Circle(const Point3d& c, double r, const Vector3d& n) override {
         if (!Fill()) {
@@ -237,7 +246,8 @@ public:
         Polygon(pts);
     }
     void Point(const Point3d& p) override {
-        m_p.setPen(Pen());
+        UsePen();
+        Flush();
         m_p.drawPoint(Screen(p));
     }
     void Text(const TextPrimitive& t) override {
@@ -264,6 +274,7 @@ public:
         const QPointF o = Screen(Point3d(origin + v * image.height()));
         const QPointF du = Screen(Point3d(origin + u)) - Screen(origin);
         const QPointF dv = Screen(origin) - Screen(Point3d(origin + v));
+        Flush();
         m_p.save();
         m_p.setTransform(QTransform(du.x(), du.y(), dv.x(), dv.y(), o.x(), o.y()), true);
         m_p.setOpacity(Transparency() / 255.0);
@@ -303,8 +314,9 @@ private:
         return pen;
     }
     void DrawText(const Point3d& at, const QFont& font, const QString& text, double angle) {
+        UsePen();
+        Flush();
         m_p.setFont(font);
-        m_p.setPen(Pen());
         const QPointF a = Screen(at);
         if (angle == 0) {
             m_p.drawText(a, text);
@@ -315,6 +327,30 @@ private:
         m_p.rotate(angle);
         m_p.drawText(QPointF(0, 0), text);
         m_p.restore();
+    }
+    // The painter's pen and brush change only when the traits did.
+    void UsePen() {
+        const std::uint64_t key = (std::uint64_t{m_color} << 8 | static_cast<std::uint8_t>(Transparency()))
+                                      << 24 |
+                                  static_cast<std::uint32_t>(LineWeight() & 0xFFFFFF);
+        if (m_penSet && key == m_penKey) return;
+        Flush();
+        m_p.setPen(Pen());
+        m_penKey = key;
+        m_penSet = true;
+    }
+    void UseBrush(bool fill) {
+        const std::uint64_t key =
+            fill ? (std::uint64_t{m_color} << 8 | static_cast<std::uint8_t>(Transparency())) : ~0ull;
+        if (m_brushSet && key == m_brushKey) return;
+        m_p.setBrush(fill ? QBrush(Colour()) : QBrush(Qt::NoBrush));
+        m_brushKey = key;
+        m_brushSet = true;
+    }
+    void Flush() {
+        if (m_lines.isEmpty()) return;
+        m_p.drawLines(m_lines);
+        m_lines.clear();
     }
     QPointF Screen(const Point3d& p) const {
         const Point3d q = GsView::Transform(m_m, p);
@@ -330,6 +366,9 @@ private:
     QPainter& m_p;
     const GsView& m_view;
     GsView::Matrix4d m_m, m_eye;
+    QVector<QLine> m_lines;
+    std::uint64_t m_penKey = 0, m_brushKey = 0;
+    bool m_penSet = false, m_brushSet = false;
     const GsDevice::Palette& m_palette;
     std::uint32_t m_background;
     std::uint32_t m_color;

@@ -3,6 +3,7 @@
 // that a pixel is 0.5 m and the eye rectangle is (-100, -75)-(100, 75).
 #include "codification/objects/CCodeVertex.h"
 #include "fieldbook/CPolygonalSegment.h"
+#include "platform/drawing/GsDevice.h"
 #include "tests/common/ImageDrawer.h"
 #include "view/COperatorSelector.h"
 #include "view/XFieldOverlay.h"
@@ -722,6 +723,106 @@ TEST_F(Overlay, PaletteCellsRingAndLabels) {
     DrawOperatorPalette(Frame(), in);
     EXPECT_EQ(palette.m_pVertex, nullptr);
     EXPECT_TRUE(drawer.Primitives().empty());
+}
+
+// The whole overlay through the drawing device's own painter, as the view
+// shows it: 800 x 600 pixels of 2 pixels a metre about (1000, 2000) on a
+// dark ground; the pictures go beside the test program.
+struct DeviceOverlay : platform::drawing::GsDrawable {
+    void Draw(platform::drawing::ViewportDrawer& drawer) const override { DrawFieldOverlay(drawer, *in); }
+    XOverlayInputs* in = nullptr;
+};
+
+TEST(FieldOverlayPictures, StakeOutDwgAndDgn) {
+    kst::test::EnsureGuiApplication();
+    platform::drawing::GsDevice device(nullptr);
+    device.SetBackgroundColor(0x202020);
+    device.SetOutputRect(0, 0, 800, 600);
+    device.ActiveView().SetView({1000, 2000, 100}, {1000, 2000, 0}, {0, 1, 0}, 400, 300);
+    QImage arrow(24, 32, QImage::Format_ARGB32);
+    arrow.fill(QColor(255, 200, 0));
+    CPolygonalSegmentList legs;
+    for (int i = 0; i < 4; ++i) {
+        auto leg = std::make_unique<CPolygonalSegment>();
+        leg->m_p1[0] = 900 + 40 * i, leg->m_p1[1] = 1950;
+        leg->m_p2[0] = 940 + 40 * i, leg->m_p2[1] = 1960 + 10 * i;
+        leg->m_nForward = 1, leg->m_nReverse = i % 2;
+        leg->m_bKnownPlan2 = i > 0, leg->m_bKnownHeight2 = i > 1;
+        legs.AddFront(std::move(leg));
+    }
+    CCodeVertex node;
+    COperatorSelector palette;
+    palette.m_pVertex = &node;
+    palette.m_position = {1060, 1960, 0};
+    palette.m_bSightingCells = palette.m_bObjectCells = true;
+    palette.m_dA = 0.25, palette.m_dDG = -0.5;
+    XSnapPointList candidates{{950, 2050, 0, 1}, {960, 2050, 0, 6}, {970, 2050, 0, 7}};
+
+    XOverlayInputs in;
+    in.hasViewer = true;
+    in.background = 0x202020;
+    in.ntripThread = true;
+    in.nowTicks = 105000, in.lastCorrectionTicks = 100000;
+    in.candidates = &candidates;
+    in.legs = &legs;
+    in.palette = &palette;
+    in.paletteVertex = &node;
+    in.panel.linkThread = true;
+    in.panel.gnss = true;
+    in.panel.last = {0, 0, 0, 0, 1012.5, 1995.25, 101.2, 0.8, 1.2, 0.012, 0.02, 1, 0, 14};
+    in.panel.zCalibration = 0.1;
+    DeviceOverlay overlay;
+    overlay.in = &in;
+    device.AddOverlay(&overlay);
+    auto shot = [&](const char* name) {
+        QImage image(800, 600, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            device.InvalidatePicture();
+            device.Update(painter);
+        }
+        image.save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/" + name));
+        return image;
+    };
+    // The correction bar half full: magenta over its left half, ground on the right.
+    auto corrected = [](const QImage& image) {
+        // x0 = 5 % of the width, y0 = 2.5 % of the height up from the bottom.
+        const int y = 600 - static_cast<int>(600 * (1.0 / 40 + 1.0 / 320));
+        return image.pixelColor(40 + 20, y) == QColor(255, 0, 255) &&
+               image.pixelColor(40 + 70, y) != QColor(255, 0, 255);
+    };
+    const QImage dwg = shot("field-overlay-dwg.png");
+    EXPECT_TRUE(corrected(dwg));
+
+    in.drawingState = 3, in.mode = 5;
+    auto& so = in.stakeOut;
+    so.clientWidth = 800, so.clientHeight = 600;
+    so.hasTarget = true;
+    so.target[0] = 1040, so.target[1] = 2030;
+    so.measured[0] = 1012.5, so.measured[1] = 1995.25;
+    double offsets[3] = {0, 0, 0};
+    so.offsets = offsets;
+    so.compute = [](double o[3]) {
+        o[0] = -1.3, o[1] = 0.25, o[2] = -0.042;
+        return true;
+    };
+    for (auto& a : so.arrows)
+        a = &arrow;
+    so.hasPointName = true, so.pointName = "P12";
+    so.altitudeMode = 1, so.referenceAltitude = 101.5;
+    const QImage stakeOut = shot("field-overlay-stakeout.png");
+    // The up arrow's picture stands right of the longitudinal number.
+    bool arrowSeen = false;
+    for (int x = 0; x < 200 && !arrowSeen; ++x)
+        for (int y = 0; y < 120 && !arrowSeen; ++y)
+            arrowSeen = stakeOut.pixelColor(x, y) == QColor(255, 200, 0);
+    EXPECT_TRUE(arrowSeen);
+
+    in.dwgMode = false;
+    in.drawingState = 0;
+    const QImage dgn = shot("field-overlay-dgn.png");
+    EXPECT_TRUE(corrected(dgn));
+    device.EraseOverlay(&overlay);
 }
 
 } // namespace
