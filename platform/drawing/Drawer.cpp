@@ -35,22 +35,22 @@ Eigen::Matrix4d ViewportDrawer::WorldToEye() const {
     return m;
 }
 
+namespace {
+std::vector<Point3d> Through(const Eigen::Matrix4d& m, const std::vector<Point3d>& points) {
+    std::vector<Point3d> out;
+    out.reserve(points.size());
+    for (const Point3d& p : points)
+        out.push_back(ViewportDrawer::Apply(m, p));
+    return out;
+}
+} // namespace
+
 void ViewportDrawer::EyePolyline(const std::vector<Point3d>& eye) {
-    const Eigen::Matrix4d e = EyeToWorld();
-    std::vector<Point3d> world;
-    world.reserve(eye.size());
-    for (const Point3d& p : eye)
-        world.push_back(Apply(e, p));
-    Polyline(world, false);
+    Polyline(Through(EyeToWorld(), eye), false);
 }
 
 void ViewportDrawer::EyePolygon(const std::vector<Point3d>& eye) {
-    const Eigen::Matrix4d e = EyeToWorld();
-    std::vector<Point3d> world;
-    world.reserve(eye.size());
-    for (const Point3d& p : eye)
-        world.push_back(Apply(e, p));
-    WorldPolygon(world);
+    WorldPolygon(Through(EyeToWorld(), eye));
 }
 
 void ViewportDrawer::WorldPolygon(const std::vector<Point3d>& world) {

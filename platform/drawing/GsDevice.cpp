@@ -138,6 +138,18 @@ struct GsDevice::Batches {
 
 namespace {
 
+// The outline of a filled circle, one chord per step of the default tessellation.
+std::vector<Point3d> Disc(const Point3d& c, double r, const Vector3d& n) {
+    std::vector<Point3d> pts;
+    pts.reserve(Drawer::kSegmentsPerTurn);
+    const Matrix3d ocs = OcsToWorld(n);
+    for (int i = 0; i < Drawer::kSegmentsPerTurn; ++i) {
+        const double a = 2 * M_PI * i / Drawer::kSegmentsPerTurn;
+        pts.push_back(c + ocs.linear() * Vector3d(r * std::cos(a), r * std::sin(a), 0));
+    }
+    return pts;
+}
+
 // Records what an entity draws into its cache entry.
 class CacheDrawer : public ViewportDrawer {
 public:
@@ -161,17 +173,10 @@ public:
                  std::abs(t.height) * std::max<std::size_t>(1, t.text.size()) * std::abs(t.widthFactor));
     }
     void Circle(const Point3d& c, double r, const Vector3d& n) override {
-        if (Fill()) {
-            std::vector<Point3d> pts;
-            const Matrix3d ocs = OcsToWorld(n);
-            for (int i = 0; i < kSegmentsPerTurn; ++i) {
-                const double a = 2 * M_PI * i / kSegmentsPerTurn;
-                pts.push_back(c + ocs.linear() * Vector3d(r * std::cos(a), r * std::sin(a), 0));
-            }
-            Polygon(pts);
-        } else {
+        if (Fill())
+            Polygon(Disc(c, r, n));
+        else
             Drawer::Circle(c, r, n);
-        }
     }
     void SetColor(short index) override { m_color = kIndexed | static_cast<std::uint32_t>(index); }
     void SetTrueColor(std::uint32_t rgb) override { m_color = rgb & 0xFFFFFF; }
@@ -233,17 +238,10 @@ public:
         m_p.drawPolygon(Screen(points).toPolygon());
     }
     void Circle(const Point3d& c, double r, const Vector3d& n) override {
-        if (!Fill()) {
+        if (Fill())
+            Polygon(Disc(c, r, n));
+        else
             ViewportDrawer::Circle(c, r, n);
-            return;
-        }
-        std::vector<Point3d> pts;
-        const Matrix3d ocs = OcsToWorld(n);
-        for (int i = 0; i < kSegmentsPerTurn; ++i) {
-            const double a = 2 * M_PI * i / kSegmentsPerTurn;
-            pts.push_back(c + ocs.linear() * Vector3d(r * std::cos(a), r * std::sin(a), 0));
-        }
-        Polygon(pts);
     }
     void Point(const Point3d& p) override {
         UsePen();
