@@ -136,9 +136,9 @@ const XOptionKey kDrawingKeys[] = {
     {".\\Initialisation\\Dessin\\Palette\\curMacroList", 0, &O::m_wPaletteCurMacroList, 0},
 
     {".\\Initialisation\\Dessin\\Afficheur\\Actif", 0, &O::m_bAfficheurActif, 1, "", "", R::kNotZero},
-    {".\\Initialisation\\Dessin\\Afficheur\\GPS", 0, &O::m_nAfficheurGPS, 0},
-    {".\\Initialisation\\Dessin\\Afficheur\\Station", 0, &O::m_nAfficheurStation, 0},
-    {".\\Initialisation\\Dessin\\Afficheur\\Coordonnees", 0, &O::m_nAfficheurCoordonnees, 0},
+    {".\\Initialisation\\Dessin\\Afficheur\\GPS", 0, &O::m_nAfficheurGPS, 7},
+    {".\\Initialisation\\Dessin\\Afficheur\\Station", 0, &O::m_nAfficheurStation, 24},
+    {".\\Initialisation\\Dessin\\Afficheur\\Coordonnees", 0, &O::m_nAfficheurCoordonnees, 12},
     {".\\Initialisation\\Dessin\\Afficheur\\DistAlert", 0, &O::m_dAfficheurDistAlert, 0, "", "%.3lf"},
     {".\\Initialisation\\Dessin\\Afficheur\\DrawPolygonalDiagram", 0, &O::m_bDrawPolygonalDiagram, 1, "", "", R::kNotZero},
 

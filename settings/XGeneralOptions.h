@@ -60,9 +60,9 @@ struct XGeneralOptions {
     std::int16_t m_wPaletteCurMacroList = 0;
     // Measure display; the three item words hold one bit per item shown.
     std::int16_t m_bAfficheurActif = 1;
-    std::int32_t m_nAfficheurGPS = 0;
-    std::int32_t m_nAfficheurStation = 0;
-    std::int32_t m_nAfficheurCoordonnees = 0;
+    std::int32_t m_nAfficheurGPS = 7;
+    std::int32_t m_nAfficheurStation = 24;
+    std::int32_t m_nAfficheurCoordonnees = 12;
     double m_dAfficheurDistAlert = 0.0;
     std::int16_t m_bDrawPolygonalDiagram = 1;
     // GNSS measurement filter; the first three keep these values when missing.

@@ -50,12 +50,16 @@ CCadView::CCadView(CKestDoc* doc)
             else
                 deliver();
         });
+    m_overlay.m_viewportDraw = [this](platform::drawing::ViewportDrawer& drawer) {
+        DrawFieldOverlay(drawer);
+    };
     if (!m_pDocument) return;
     m_pDocument->AddView(this);
     if (!m_pDocument->m_hLinkNotifyWnd) m_pDocument->m_hLinkNotifyWnd = m_hLinkWindow;
 }
 
 CCadView::~CCadView() {
+    m_overlay.m_viewportDraw = {};
     WriteAtDestruction();
     *m_linkAlive = false;
     platform::UnregisterWindow(m_hLinkWindow);

@@ -11,6 +11,7 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/system/WindowPost.h"
 #include "settings/XCadViewFields.h"
+#include "view/COperatorSelector.h"
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
 
@@ -23,7 +24,9 @@
 #include <vector>
 
 class CCalculVavo;
+class CCodeVertex;
 class CVisee;
+struct XOverlayInputs;
 struct CodeVertexEdit;
 class QImage;
 class QTimer;
@@ -340,8 +343,21 @@ public:
     // The GNSS receiver's parameters of the field work, read when the view
     // is built (their antenna constant goes to the current document).
     CGPSParam m_gpsParam;
-    // The overlay the viewers give their device (it lives with the view).
+    // The overlay the viewers give their device (it lives with the view):
+    // its viewport draw is the live field state over the drawing.
     OdEdKestManager m_overlay;
+    void DrawFieldOverlay(platform::drawing::ViewportDrawer& drawer);
+    // What the overlay reads of the view, its document and the settings.
+    virtual void GatherOverlayInputs(XOverlayInputs& in);
+    // The current node of the one selected coded object (the code tool's
+    // current node, the first without the tool); none otherwise.
+    static constexpr int kCodeObjectKind = 15;
+    CCodeVertex* SelectedCodeVertex() const;
+    // The field work adds what it owns (the measure dialog's place).
+    std::function<void(XOverlayInputs& in)> m_overlayInputsOfParts;
+    // 3 while an instrument is connected to the view.
+    void SetDrawingState(int state) { m_nDrawingState = state; }
+    int GetDrawingState() const { return m_nDrawingState; }
 
     // The outline of a handle of the code vertex under edit: an arrow from
     // distance size (2 size when doubled) to 2 size (3 size) from the point,
@@ -354,6 +370,13 @@ protected:
     void ApplyExtents(const Extents& e);
 
     int m_nMode = 0;
+    int m_nDrawingState = 0;
+    // The overlay's distance stood above its limit at the last draw.
+    bool m_bDistanceAlertRaised = false;
+    // The code-operator palette about the selected coded object's node.
+    COperatorSelector m_operatorSelector;
+    // The stake-out offsets the overlay shows: longitudinal, lateral, vertical.
+    double m_dImplantationOffsets[3] = {0, 0, 0};
 
 private:
     bool ChooseCode(bool symbols, int kind, bool confirmNewObject);

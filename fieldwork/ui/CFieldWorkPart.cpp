@@ -1,13 +1,19 @@
 #include "fieldwork/ui/CFieldWorkPart.h"
 
+#include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "fieldbook/CListeImplantation.h"
 #include "fielddata/ui/LinkSideDialogs.h"
+#include "fieldwork/CibleImplantation.h"
+#include "fieldwork/CibleImplantationDraw.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
 #include "settings/XCommandRegistry.h"
+#include "surfaces/entities/XPolyline.h"
 #include "view/CDrawTool.h"
+#include "view/XFieldOverlay.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -54,6 +60,8 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         m_implantation.m_nLastPositionTicks = m_work.m_nLastMesureTicks;
         m_implantation.UpdatePositionDisplay(true);
     };
+    m_pView = &view;
+    view.m_overlayInputsOfParts = [this](XOverlayInputs& in) { FillOverlayInputs(in); };
     m_streamWatch = std::make_unique<QTimer>();
     m_streamWatch->setInterval(1000);
     QObject::connect(m_streamWatch.get(), &QTimer::timeout, [this] { m_work.CheckGnssStream(); });
@@ -80,6 +88,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
 }
 
 CFieldWorkPart::~CFieldWorkPart() {
+    if (m_pView) m_pView->m_overlayInputsOfParts = {};
     // The window is the view's: posts still on their way are dropped with it.
     if (m_doc.m_hLinkNotifyWnd == m_hWnd) m_doc.m_hLinkNotifyWnd = 0;
     if (m_doc.m_pLinkView == &m_work) m_doc.m_pLinkView = nullptr;
@@ -141,6 +150,83 @@ bool CFieldWorkPart::StakeOutPoint(const double point[3]) {
 bool CFieldWorkPart::StakeOutEntity(XEntity* entity, const double picked[3], int kind) {
     m_implantation.Implanter(entity, picked, kind);
     return true;
+}
+
+void CFieldWorkPart::FillOverlayInputs(XOverlayInputs& in) {
+    if (m_doc.m_pThreadInstrument) in.drawingState = 3;
+    in.mode = m_work.m_nMode;
+    if (CMesureDialog* bar = m_bar.data(); bar && bar->isVisible()) {
+        in.measure.shown = true;
+        in.measure.width = bar->width();
+        in.measure.height = bar->height();
+        in.measure.corner = bar->GetOptions().corner;
+        in.measure.vertical = bar->GetOptions().vertical;
+    }
+    const CVisee& m = m_work.m_lastMesure;
+    XOverlayInputs::Panel& panel = in.panel;
+    if (const CStationVavo* station = m_work.m_pCurStation) {
+        panel.hasStation = true;
+        panel.stationName = station->m_strNumSt;
+    }
+    panel.last.az = m.m_dAz, panel.last.dz = m.GetDzCorrige(), panel.last.dsp = m.m_dDsp,
+    panel.last.dh = m.m_dDh;
+    panel.last.x = m.m_dXpt, panel.last.y = m.m_dYpt, panel.last.z = m.m_dZpt;
+    panel.last.hdop = m.m_dHdop, panel.last.vdop = m.m_dVdop;
+    panel.last.hpos = m.m_dGpsHPos, panel.last.vpos = m.m_dGpsVPos;
+    panel.last.age = m.m_dAge, panel.last.satellites = m.m_nNbSat;
+    panel.last.depth = m.GetDetection().m_dProfondeur;
+
+    XOverlayInputs::StakeOut& so = in.stakeOut;
+    CImplantation& imp = m_implantation;
+    so.hasTarget = !(imp.m_cible[0] == -1 && imp.m_cible[1] == -1 && imp.m_cible[2] == -1);
+    std::copy(imp.m_cible, imp.m_cible + 3, so.target);
+    so.measured[0] = m.m_dXpt, so.measured[1] = m.m_dYpt, so.measured[2] = m.m_dZpt;
+    so.compute = [&imp](double offsets[3]) {
+        CGuidage g;
+        if (!imp.ComputeGuidage(g)) return false;
+        offsets[0] = g.avance, offsets[1] = g.lateral, offsets[2] = g.dz;
+        return true;
+    };
+    if (const CListeImplantation* list = m_doc.GetCurrentStakeOutList();
+        list && imp.m_nListCursor >= 0 &&
+        static_cast<std::size_t>(imp.m_nListCursor) < list->m_arrVisees.size()) {
+        so.hasPointName = true;
+        so.pointName = list->m_arrVisees[static_cast<std::size_t>(imp.m_nListCursor)]->m_strPoint;
+    }
+    so.altitudeMode = imp.m_reference.mode;
+    so.referenceAltitude = imp.m_reference.altitude;
+    so.outsideDtm = imp.m_reference.horsMnt;
+    const CibleImplantation* r = imp.GetRecord();
+    const XPolyline* polyline = dynamic_cast<const XPolyline*>(imp.m_pCibleObjet);
+    if (r && polyline && polyline->GetVertexCount() > 0) {
+        so.hasVerticalOffset = true;
+        so.verticalOffset = r->m_dDeportZ;
+    } else if (imp.m_dOffsetZ != 0) {
+        so.hasVerticalOffset = true;
+        so.verticalOffset = imp.m_dOffsetZ;
+    }
+    if (r) {
+        so.hasRecord = true;
+        auto& rec = so.record;
+        rec.kind = r->m_nMode;
+        std::copy(r->m_ptDebut, r->m_ptDebut + 3, rec.a);
+        std::copy(r->m_ptFin, r->m_ptFin + 3, rec.b);
+        // The offset line runs from the base point on the axis to the
+        // offset target.
+        std::copy(r->m_ptCible, r->m_ptCible + 3, rec.p1);
+        std::copy(r->m_ptBase, r->m_ptBase + 3, rec.p2);
+        GetCibleDirection(*r, rec.direction);
+        rec.chainage = r->m_dPK;
+        rec.verticalOffset = r->m_dDeportZ;
+        rec.lateralOffset = r->m_dDeport;
+        rec.slope = r->m_dDevers;
+        rec.secondSlope = r->m_dPente;
+        rec.secondSlopeFlag = r->m_bPente != 0;
+        rec.scaleFlag = r->m_bSommet != 0;
+        rec.scale = r->m_dEchelleOnglet;
+        rec.draw = [r](platform::drawing::ViewportDrawer& drawer) { DrawCibleImplantation(*r, drawer); };
+    }
+    so.updateRibbonPosition = [&imp] { imp.UpdateRibbonPosition(); };
 }
 
 CMesureDialog* CFieldWorkPart::Bar() const {

@@ -18,6 +18,7 @@ class CMesureDialog;
 class XPaneDialog;
 class QTimer;
 class QWidget;
+struct XOverlayInputs;
 
 class CFieldWorkPart : public XViewPart {
 public:
@@ -50,7 +51,12 @@ public:
     static CFieldWorkPart* Of(const CCadView& view);
 
 private:
+    // What the view's overlay shows of the field work: the measure bar's
+    // place, the station and the last measurement, the stake-out.
+    void FillOverlayInputs(XOverlayInputs& in);
+
     CKestDoc& m_doc;
+    CCadView* m_pView = nullptr;
     CFieldWork m_work;
     // The view's stake-out, beside the field work whose mode it shares.
     CImplantation m_implantation;

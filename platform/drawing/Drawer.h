@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QImage;
+
 namespace platform::drawing {
 
 struct TextPrimitive {
@@ -47,6 +49,19 @@ public:
     static constexpr int kSegmentsPerTurn = 72;
 };
 
+// The font of a text drawn on screen: a face and its traits, the size in
+// drawing units; record, when set, is the drawing's style record that
+// completes it (a file keeps that style).
+struct TextStyle {
+    std::string face;
+    bool bold = false;
+    bool italic = false;
+    int charSet = 0;
+    int pitchAndFamily = 0;
+    double size = 1;
+    ObjectId record;
+};
+
 // A drawer that paints into one viewport of a view: our own classes size
 // their symbols in screen pixels and keep them upright on screen through
 // what it tells of the view.
@@ -78,10 +93,53 @@ public:
     bool Fill() const { return m_fill; }
     void SetTransparency(int alpha) { m_alpha = alpha; }
     int Transparency() const { return m_alpha; }
+    // Line weight in hundredths of a millimetre (kLineWeightDefault: the
+    // view's thinnest line), and the selection marker of what follows.
+    static constexpr int kLineWeightDefault = -3;
+    virtual void SetLineWeight(int weight) { m_lineWeight = weight; }
+    int LineWeight() const { return m_lineWeight; }
+    void SetSelectionMarker(long marker) { m_marker = marker; }
+    long SelectionMarker() const { return m_marker; }
+
+    // Eye coordinates of the viewport: origin at the view's target, x to the
+    // right of the screen, y up, z towards the viewer, in drawing units. The
+    // default frame has its origin at the world's.
+    virtual Eigen::Matrix4d WorldToEye() const;
+    Eigen::Matrix4d EyeToWorld() const { return WorldToEye().inverse(); }
+    // The corners of the viewport (lower left, upper right) in eye coordinates.
+    virtual void ViewportCorners(Point2d& lowerLeft, Point2d& upperRight) const {
+        lowerLeft = upperRight = Point2d::Zero();
+    }
+    // An eye point as a parallel view would show it (perspective views only).
+    virtual Point3d PerspectiveCorrection(const Point3d& eye) const { return eye; }
+    static Point3d Apply(const Eigen::Matrix4d& m, const Point3d& p) {
+        return (m * p.homogeneous()).hnormalized();
+    }
+    // An outline through eye points, and a polygon that is filled when the
+    // fill trait is on (its outline otherwise), through eye or world points.
+    void EyePolyline(const std::vector<Point3d>& eye);
+    void EyePolygon(const std::vector<Point3d>& eye);
+    void WorldPolygon(const std::vector<Point3d>& world);
+    // Circles drawn after a push are given in the coordinates of the pushed
+    // transform (the eye-to-world matrix draws a circle of eye coordinates).
+    virtual void PushModelTransform(const Eigen::Matrix4d& toWorld);
+    virtual void PopModelTransform();
+    void ModelCircle(const Point3d& center, double radius, const Vector3d& normal);
+    // A text of a style along direction in the plane of normal; the default
+    // draws a plain text of the style's size and record.
+    virtual void StyledText(const Point3d& position, const Vector3d& normal, const Vector3d& direction,
+                            const std::string& text, const TextStyle& style);
+    // A picture whose lower-left corner is at origin, u and v being one pixel
+    // of it along its rows and its columns (upwards); the default draws nothing.
+    virtual void RasterImage(const QImage& image, const Point3d& origin, const Vector3d& u,
+                             const Vector3d& v) {}
 
 private:
     bool m_fill = false;
     int m_alpha = 255;
+    int m_lineWeight = kLineWeightDefault;
+    long m_marker = 0;
+    std::vector<Eigen::Matrix4d> m_models;
 };
 
 } // namespace platform::drawing

@@ -138,6 +138,18 @@ struct GsDevice::Batches {
 
 namespace {
 
+// The outline of a filled circle, one chord per step of the default tessellation.
+std::vector<Point3d> Disc(const Point3d& c, double r, const Vector3d& n) {
+    std::vector<Point3d> pts;
+    pts.reserve(Drawer::kSegmentsPerTurn);
+    const Matrix3d ocs = OcsToWorld(n);
+    for (int i = 0; i < Drawer::kSegmentsPerTurn; ++i) {
+        const double a = 2 * M_PI * i / Drawer::kSegmentsPerTurn;
+        pts.push_back(c + ocs.linear() * Vector3d(r * std::cos(a), r * std::sin(a), 0));
+    }
+    return pts;
+}
+
 // Records what an entity draws into its cache entry.
 class CacheDrawer : public ViewportDrawer {
 public:
@@ -161,17 +173,10 @@ public:
                  std::abs(t.height) * std::max<std::size_t>(1, t.text.size()) * std::abs(t.widthFactor));
     }
     void Circle(const Point3d& c, double r, const Vector3d& n) override {
-        if (Fill()) {
-            std::vector<Point3d> pts;
-            const Matrix3d ocs = OcsToWorld(n);
-            for (int i = 0; i < kSegmentsPerTurn; ++i) {
-                const double a = 2 * M_PI * i / kSegmentsPerTurn;
-                pts.push_back(c + ocs.linear() * Vector3d(r * std::cos(a), r * std::sin(a), 0));
-            }
-            Polygon(pts);
-        } else {
+        if (Fill())
+            Polygon(Disc(c, r, n));
+        else
             Drawer::Circle(c, r, n);
-        }
     }
     void SetColor(short index) override { m_color = kIndexed | static_cast<std::uint32_t>(index); }
     void SetTrueColor(std::uint32_t rgb) override { m_color = rgb & 0xFFFFFF; }
@@ -208,31 +213,71 @@ private:
 class PainterDrawer : public ViewportDrawer {
 public:
     PainterDrawer(QPainter& p, const GsView& view, const GsDevice::Palette& palette, std::uint32_t background)
-        : m_p(p), m_view(view), m_m(view.WorldToDeviceMatrix()), m_palette(palette), m_background(background),
-          m_color(palette[7]) {}
+        : m_p(p), m_view(view), m_m(view.WorldToDeviceMatrix()), m_eye(view.ViewingMatrix()),
+          m_palette(palette), m_background(background), m_color(palette[7]) {}
+    ~PainterDrawer() override { Flush(); }
     void Polyline(const std::vector<Point3d>& points, bool closed) override {
-        m_p.setPen(QPen(ToQColor(m_color)));
-        m_p.setBrush(Qt::NoBrush);
+        UsePen();
+        if (points.size() == 2 && !closed) {
+            // Single lines of one pen are drawn together.
+            m_lines.append(QLineF(Screen(points[0]), Screen(points[1])).toLine());
+            return;
+        }
+        Flush();
+        UseBrush(false);
         if (closed)
             m_p.drawPolygon(Screen(points));
         else
             m_p.drawPolyline(Screen(points));
     }
     void Polygon(const std::vector<Point3d>& points) override {
-        m_p.setPen(QPen(ToQColor(m_color)));
-        m_p.setBrush(QBrush(ToQColor(m_color)));
-        m_p.drawPolygon(Screen(points));
+        UsePen();
+        Flush();
+        UseBrush(true);
+        // Whole pixels take the painter's quicker integer path.
+        m_p.drawPolygon(Screen(points).toPolygon());
+    }
+    void Circle(const Point3d& c, double r, const Vector3d& n) override {
+        if (Fill())
+            Polygon(Disc(c, r, n));
+        else
+            ViewportDrawer::Circle(c, r, n);
     }
     void Point(const Point3d& p) override {
-        m_p.setPen(QPen(ToQColor(m_color)));
+        UsePen();
+        Flush();
         m_p.drawPoint(Screen(p));
     }
     void Text(const TextPrimitive& t) override {
         QFont font;
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(t.height * m_view.PixelsPerUnit()))));
-        m_p.setFont(font);
-        m_p.setPen(QPen(ToQColor(m_color)));
-        m_p.drawText(Screen(t.position), QString::fromStdString(t.text));
+        DrawText(t.position, font, QString::fromStdString(t.text), 0);
+    }
+    void StyledText(const Point3d& position, const Vector3d&, const Vector3d& direction,
+                    const std::string& text, const TextStyle& style) override {
+        QFont font;
+        if (!style.face.empty()) font.setFamily(QString::fromStdString(style.face));
+        font.setBold(style.bold);
+        font.setItalic(style.italic);
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.size * m_view.PixelsPerUnit()))));
+        const QPointF a = Screen(position), b = Screen(Point3d(position + direction));
+        const double angle = std::atan2(b.y() - a.y(), b.x() - a.x()) * 180 / M_PI;
+        DrawText(position, font, QString::fromStdString(text), angle);
+    }
+    void RasterImage(const QImage& image, const Point3d& origin, const Vector3d& u,
+                     const Vector3d& v) override {
+        if (image.isNull()) return;
+        // The picture's rows run down, v up: its top-left pixel is at
+        // origin + v * height.
+        const QPointF o = Screen(Point3d(origin + v * image.height()));
+        const QPointF du = Screen(Point3d(origin + u)) - Screen(origin);
+        const QPointF dv = Screen(origin) - Screen(Point3d(origin + v));
+        Flush();
+        m_p.save();
+        m_p.setTransform(QTransform(du.x(), du.y(), dv.x(), dv.y(), o.x(), o.y()), true);
+        m_p.setOpacity(Transparency() / 255.0);
+        m_p.drawImage(QPointF(0, 0), image);
+        m_p.restore();
     }
     void SetColor(short index) override {
         m_color = m_palette[std::clamp<int>(index == 256 || index == 0 ? 7 : index, 0, 255)];
@@ -241,9 +286,70 @@ public:
     void PixelDensity(const Point3d&, double& px, double& py) const override {
         px = py = m_view.PixelsPerUnit();
     }
+    Vector3d ScreenXAxis() const override { return m_eye.block<1, 3>(0, 0).transpose(); }
+    Vector3d ScreenYAxis() const override { return m_eye.block<1, 3>(1, 0).transpose(); }
+    Eigen::Matrix4d WorldToEye() const override { return m_eye; }
+    void ViewportCorners(Point2d& ll, Point2d& ur) const override {
+        const double k = m_view.PixelsPerUnit();
+        const double w = std::max(1, m_view.Width()) / (2 * k), h = std::max(1, m_view.Height()) / (2 * k);
+        ll = Point2d(-w, -h);
+        ur = Point2d(w, h);
+    }
     std::uint32_t BackgroundColor() const override { return m_background; }
 
 private:
+    QColor Colour() const {
+        QColor c = ToQColor(m_color);
+        c.setAlpha(std::clamp(Transparency(), 0, 255));
+        return c;
+    }
+    // Hundredths of a millimetre at 96 pixels an inch; the default and
+    // the thinnest weights are one pixel.
+    QPen Pen() const {
+        QPen pen(Colour());
+        const int w = LineWeight();
+        if (w > 0) pen.setWidthF(std::max(1.0, w * 96.0 / 2540.0));
+        return pen;
+    }
+    void DrawText(const Point3d& at, const QFont& font, const QString& text, double angle) {
+        UsePen();
+        Flush();
+        m_p.setFont(font);
+        const QPointF a = Screen(at);
+        if (angle == 0) {
+            m_p.drawText(a, text);
+            return;
+        }
+        m_p.save();
+        m_p.translate(a);
+        m_p.rotate(angle);
+        m_p.drawText(QPointF(0, 0), text);
+        m_p.restore();
+    }
+    // The painter's pen and brush change only when the traits did.
+    void UsePen() {
+        const std::uint64_t key = (std::uint64_t{m_color} << 8 | static_cast<std::uint8_t>(Transparency()))
+                                      << 24 |
+                                  static_cast<std::uint32_t>(LineWeight() & 0xFFFFFF);
+        if (m_penSet && key == m_penKey) return;
+        Flush();
+        m_p.setPen(Pen());
+        m_penKey = key;
+        m_penSet = true;
+    }
+    void UseBrush(bool fill) {
+        const std::uint64_t key =
+            fill ? (std::uint64_t{m_color} << 8 | static_cast<std::uint8_t>(Transparency())) : ~0ull;
+        if (m_brushSet && key == m_brushKey) return;
+        m_p.setBrush(fill ? QBrush(Colour()) : QBrush(Qt::NoBrush));
+        m_brushKey = key;
+        m_brushSet = true;
+    }
+    void Flush() {
+        if (m_lines.isEmpty()) return;
+        m_p.drawLines(m_lines);
+        m_lines.clear();
+    }
     QPointF Screen(const Point3d& p) const {
         const Point3d q = GsView::Transform(m_m, p);
         return {q.x(), q.y()};
@@ -257,7 +363,10 @@ private:
     }
     QPainter& m_p;
     const GsView& m_view;
-    GsView::Matrix4d m_m;
+    GsView::Matrix4d m_m, m_eye;
+    QVector<QLine> m_lines;
+    std::uint64_t m_penKey = 0, m_brushKey = 0;
+    bool m_penSet = false, m_brushSet = false;
     const GsDevice::Palette& m_palette;
     std::uint32_t m_background;
     std::uint32_t m_color;

@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -37,13 +38,17 @@ public:
     using Vector3d = platform::drawing::Vector3d;
 
     struct Primitive {
-        enum Kind { kPolyline, kPolygon, kCircle, kText, kPoint } kind;
+        enum Kind { kPolyline, kPolygon, kCircle, kText, kPoint, kImage } kind;
         std::uint32_t color; // 0x00BBGGRR
         int alpha;
         bool fill;
-        std::vector<Point3d> points; // the centre for a circle, the position for a text
+        std::vector<Point3d>
+            points; // the centre for a circle, the position for a text, the corner for an image
         double radiusPixels = 0;
         std::string text;
+        int lineWeight = kLineWeightDefault;
+        long marker = 0;
+        short colorIndex = -1; // the last index set, -1 for none
     };
 
     ImageDrawer(int width, int height, double pixelsPerMetre, Point3d centre, std::uint32_t background = 0)
@@ -58,6 +63,17 @@ public:
     void PixelDensity(const Point3d&, double& px, double& py) const override { px = py = m_scale; }
     std::uint32_t BackgroundColor() const override { return m_background; }
     void SetTrueColor(std::uint32_t rgb) override { m_color = rgb; }
+    void SetColor(short index) override { m_colorIndex = index; }
+    // The eye frame of the plan view: origin at the centre, north up.
+    Eigen::Matrix4d WorldToEye() const override {
+        Eigen::Matrix4d m = Eigen::Matrix4d::Identity();
+        m.block<3, 1>(0, 3) = -m_centre;
+        return m;
+    }
+    void ViewportCorners(platform::drawing::Point2d& ll, platform::drawing::Point2d& ur) const override {
+        ll = {-m_image.width() / (2 * m_scale), -m_image.height() / (2 * m_scale)};
+        ur = -ll;
+    }
 
     void Polyline(const std::vector<Point3d>& points, bool closed) override {
         Record(Primitive::kPolyline, points);
@@ -89,6 +105,14 @@ public:
         m_painter.setFont(font);
         m_painter.drawText(Screen(t.position), QString::fromStdString(t.text));
     }
+    void RasterImage(const QImage& image, const Point3d& origin, const Vector3d& u,
+                     const Vector3d& v) override {
+        Record(Primitive::kImage, {origin, origin + u * image.width(), origin + v * image.height()});
+        const QPointF corner = Screen(Point3d(origin + v * image.height()));
+        m_painter.drawImage(corner,
+                            image.scaled(static_cast<int>(std::lround(u.norm() * m_scale * image.width())),
+                                         static_cast<int>(std::lround(v.norm() * m_scale * image.height()))));
+    }
     void Point(const Point3d& p) override {
         Record(Primitive::kPoint, {p});
         m_painter.setPen(Pen());
@@ -116,7 +140,16 @@ private:
         return polygon;
     }
     Primitive& Record(Primitive::Kind kind, std::vector<Point3d> points) {
-        m_primitives.push_back({kind, m_color, Transparency(), Fill(), std::move(points), 0.0, {}});
+        m_primitives.push_back({kind,
+                                m_color,
+                                Transparency(),
+                                Fill(),
+                                std::move(points),
+                                0.0,
+                                {},
+                                LineWeight(),
+                                SelectionMarker(),
+                                m_colorIndex});
         return m_primitives.back();
     }
 
@@ -126,6 +159,7 @@ private:
     Point3d m_centre;
     std::uint32_t m_background;
     std::uint32_t m_color = 0xFFFFFF;
+    short m_colorIndex = -1;
     std::vector<Primitive> m_primitives;
 };
 
