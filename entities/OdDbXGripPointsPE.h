@@ -18,13 +18,6 @@ class XEntity;
 
 class OdDbXCircleGripPointsPE : public platform::drawing::GripPointsExtension {
 public:
-    using GripData = platform::drawing::GripData;
-    using Point3d = platform::drawing::Point3d;
-    using Vector3d = platform::drawing::Vector3d;
-    using Matrix3d = platform::drawing::Matrix3d;
-    using DbEntity = platform::drawing::DbEntity;
-    using OsnapKind = platform::drawing::OsnapKind;
-
     int GetGripPoints(const DbEntity& entity, std::vector<GripData>& grips, double viewUnitSize, int gripSize,
                       const Vector3d& viewDirection, int flags) const override;
     int GetGripPoints(const DbEntity& entity, std::vector<Point3d>& points) const override;
@@ -41,12 +34,6 @@ public:
 
 class OdDbXPolylineGripPointsPE : public platform::drawing::GripPointsExtension {
 public:
-    using GripData = platform::drawing::GripData;
-    using Point3d = platform::drawing::Point3d;
-    using Vector3d = platform::drawing::Vector3d;
-    using Matrix3d = platform::drawing::Matrix3d;
-    using DbEntity = platform::drawing::DbEntity;
-    using OsnapKind = platform::drawing::OsnapKind;
     // Whether the entity a polyline mirrors has its shape made by the
     // program (the application knows the classes concerned).
     using RegeneratedTest = bool (*)(const XEntity& mirrored);

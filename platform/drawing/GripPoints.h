@@ -33,6 +33,14 @@ struct GripData {
 
 class GripPointsExtension {
 public:
+    // For the extensions outside the namespace.
+    using GripData = platform::drawing::GripData;
+    using Point3d = platform::drawing::Point3d;
+    using Vector3d = platform::drawing::Vector3d;
+    using Matrix3d = platform::drawing::Matrix3d;
+    using DbEntity = platform::drawing::DbEntity;
+    using OsnapKind = platform::drawing::OsnapKind;
+
     virtual ~GripPointsExtension() = default;
 
     // Operations append to the arrays they are given. An entity of another
