@@ -2,13 +2,19 @@
 
 #include "app/CKestApp.h"
 #include "building/sketch/ExContrainte.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
 #include "compute/XDbStation.h"
 #include "compute/XDgStation.h"
+#include "document/CContour.h"
+#include "entities/OdDbXGripPointsPE.h"
 #include "fieldbook/XDbVisee.h"
 #include "fieldbook/XDgVisee.h"
 #include "media/multimedia/XDbMultimedia.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
+#include "surfaces/profiles/XProfil.h"
 
 #include <algorithm>
 #include <cctype>
@@ -69,6 +75,19 @@ constexpr DgnVariable kDgnVariables[] = {
     {"FAST_FONT", VarKind::Text, 0},
 };
 
+// A contour line, and the outlines of the code objects and profiles, are
+// made again by the program from their own data: a grip would be undone.
+bool RegeneratedOutline(const XEntity& mirrored) {
+    if (dynamic_cast<const CContour*>(&mirrored)) return true;
+    const XEntity* parent = mirrored.m_pParent;
+    return dynamic_cast<const XAlignement*>(parent) || dynamic_cast<const XSymbole*>(parent) ||
+           dynamic_cast<const XCodePoint*>(parent) || dynamic_cast<const XProfil*>(parent);
+}
+
+void RegisterGripPoints() {
+    RegisterGripPointsExtensions(&RegeneratedOutline);
+}
+
 } // namespace
 
 std::vector<std::string> SplitToStringArray(const std::string& text) {
@@ -93,7 +112,8 @@ XCadRuntime::~XCadRuntime() {
 
 std::vector<XRuntimeClass> XCadRuntime::ClassesOf(bool dwgMode) {
     // The constraint-network classes come first in both modes, then the
-    // observation, station and multimedia classes of the mode. A class
+    // observation, station and multimedia classes of the mode, and in the
+    // DWG mode the program's own grips of circles and polylines. A class
     // without functions is not built yet and is skipped.
     const XRuntimeClass constraint{"ExContrainte", &ExContrainte::RegisterClass,
                                    &ExContrainte::UnregisterClass};
@@ -104,7 +124,8 @@ std::vector<XRuntimeClass> XCadRuntime::ClassesOf(bool dwgMode) {
                 vertex,
                 {"XDbVisee", &XDbVisee::RegisterClass, &XDbVisee::UnregisterClass},
                 {"XDbStation", &XDbStation::RegisterClass, &XDbStation::UnregisterClass},
-                {"XDbMultimedia", &XDbMultimedia::RegisterClass, &XDbMultimedia::UnregisterClass}};
+                {"XDbMultimedia", &XDbMultimedia::RegisterClass, &XDbMultimedia::UnregisterClass},
+                {"OdDbXGripPointsPE", &RegisterGripPoints, &UnregisterGripPointsExtensions}};
     return {constraint,
             vertex,
             {"XDgVisee", &XDgVisee::RegisterClass, &XDgVisee::UnregisterClass},

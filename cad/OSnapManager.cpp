@@ -6,6 +6,7 @@
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DbViewport.h"
 #include "platform/drawing/DrawingError.h"
+#include "platform/drawing/GripPoints.h"
 #include "platform/drawing/HostServices.h"
 #include "platform/drawing/OsnapPoints.h"
 #include "platform/drawing/SymbolTableRecord.h"
@@ -239,12 +240,23 @@ int OSnapManager::selected(const PathNode& node) {
 void OSnapManager::Collect(const DbEntity& entity, const PathNode& node) {
     std::uint32_t kinds = enabledModes();
     if (!m_pPrevPoint) kinds &= ~(modeBit(kPerpendicular) | modeBit(kTangent));
+    // The extension of the entity's class first; one that declines leaves
+    // the standard points.
+    platform::drawing::GripPointsExtension* extension = platform::drawing::FindGripPointsExtension(entity);
+    const Matrix3d worldToEye(m_pView->ViewingMatrix());
     for (int kind = kEnd; kind <= kNearest; ++kind) {
         if (!(kinds & modeBit(kind))) continue;
         m_buffer.clear();
         try {
-            platform::drawing::GetOsnapPoints(entity, static_cast<OsnapKind>(kind), *m_pPickPoint,
-                                              m_pPrevPoint, m_buffer);
+            int result = platform::drawing::kGripNotApplicable;
+            if (extension)
+                result = extension->GetOsnapPoints(entity, static_cast<OsnapKind>(kind), node.marker,
+                                                   *m_pPickPoint, m_pPrevPoint, worldToEye, m_buffer);
+            if (result == platform::drawing::kGripNotApplicable) {
+                m_buffer.clear();
+                platform::drawing::GetOsnapPoints(entity, static_cast<OsnapKind>(kind), *m_pPickPoint,
+                                                  m_pPrevPoint, m_buffer);
+            }
         } catch (const DrawingError&) {
             continue;
         }

@@ -21,9 +21,9 @@ bool XCadView::StoreExtents() {
 }
 
 void XCadView::ZoomToDeviceRect(const XDeviceRect& r) {
-    double box[6];
+    XEntityExtents box;
     m_transform.ScreenRectToEye(box, r);
-    std::copy(box, box + 6, m_transform.m_extents.begin());
+    m_transform.m_extents = {box.xmin, box.ymin, box.xmax, box.ymax, box.zmax, box.zmin};
     StoreExtents();
     Invalidate(true);
     UpdateWindow();

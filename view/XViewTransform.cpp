@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,6 +27,13 @@ int ClampDevice(double v) {
     return RoundDevice(std::clamp(v, -kDeviceLimit, kDeviceLimit));
 }
 
+// A 3 x 4 row-major matrix applied to a point; in and out may be one array.
+void ApplyAffine(const std::array<double, 12>& m, const double in[3], double out[3]) {
+    const double x = in[0], y = in[1], z = in[2];
+    for (int r = 0; r < 3; ++r)
+        out[r] = m[4 * r] * x + m[4 * r + 1] * y + m[4 * r + 2] * z + m[4 * r + 3];
+}
+
 int SnapAperture() {
     XAppServices* app = GetAppServices();
     return app ? app->GetOptions().m_wTailleAccrochage : 6;
@@ -38,6 +46,11 @@ int RoundDevice(double v) {
 }
 
 bool XViewTransform::WorldToEye(const double world[3], double eye[3]) const {
+    if (!m_bGsView) {
+        if (!m_worldToEye) return false;
+        ApplyAffine(*m_worldToEye, world, eye);
+        return true;
+    }
     if (!m_pGsView) return false;
     const Point3d e = GsView::Transform(m_pGsView->ViewingMatrix(), P(world));
     eye[0] = e.x(), eye[1] = e.y(), eye[2] = e.z();
@@ -45,6 +58,13 @@ bool XViewTransform::WorldToEye(const double world[3], double eye[3]) const {
 }
 
 void XViewTransform::EyeToWorld(double world[3], const double eye[3]) const {
+    if (!m_bGsView) {
+        if (m_eyeToWorld)
+            ApplyAffine(*m_eyeToWorld, eye, world);
+        else
+            std::copy(eye, eye + 3, world);
+        return;
+    }
     if (!m_pGsView) return;
     const Point3d w = GsView::Transform(m_pGsView->EyeToWorldMatrix(), P(eye));
     world[0] = w.x(), world[1] = w.y(), world[2] = w.z();
@@ -65,7 +85,8 @@ GsView::Matrix4d XViewTransform::WorldToDevice() const {
     return m_pGsView ? m_pGsView->WorldToDeviceMatrix() : GsView::Matrix4d::Identity();
 }
 
-void XViewTransform::WorldToScreen(const GsView::Matrix4d& toDevice, const double world[3], XDevicePoint& out) {
+void XViewTransform::WorldToScreen(const GsView::Matrix4d& toDevice, const double world[3],
+                                   XDevicePoint& out) {
     const Point3d q = GsView::Transform(toDevice, P(world));
     if (q.x() >= -kDeviceLimit && q.x() <= kDeviceLimit && q.y() >= -kDeviceLimit && q.y() <= kDeviceLimit)
         out = {RoundDevice(q.x()), RoundDevice(q.y())};
@@ -92,27 +113,66 @@ void XViewTransform::ScreenToWorld2d(double out[2], XDevicePoint p) const {
     out[1] = s.y();
 }
 
-void XViewTransform::ScreenRectToWorld(double box[6], const XDeviceRect& r) const {
-    if (!m_pGsView) return;
+void XViewTransform::ScreenRectToWorld(XEntityExtents& out, const XDeviceRect& r) const {
+    if (!m_bGsView || !m_pGsView) {
+        XEntityExtents eye;
+        ScreenRectToEye(eye, r);
+        EyeRectToWorld(out, eye);
+        return;
+    }
     const GsView::Matrix4d inv = m_pGsView->WorldToDeviceMatrix().inverse();
     const Point3d a = GsView::Transform(inv, Point3d(r.left, r.top, 0));
     const Point3d b = GsView::Transform(inv, Point3d(r.right, r.bottom, 0));
-    box[0] = std::min(a.x(), b.x());
-    box[1] = std::min(a.y(), b.y());
-    box[2] = std::max(a.x(), b.x());
-    box[3] = std::max(a.y(), b.y());
-    box[4] = box[5] = 0;
+    out.xmin = std::min(a.x(), b.x());
+    out.ymin = std::min(a.y(), b.y());
+    out.xmax = std::max(a.x(), b.x());
+    out.ymax = std::max(a.y(), b.y());
+    out.zmax = out.zmin = 0;
 }
 
-void XViewTransform::ScreenRectToEye(double box[6], const XDeviceRect& r) const {
-    double a[2] = {0, 0}, b[2] = {0, 0};
-    ScreenToWorld2d(a, {r.left, r.top});
-    ScreenToWorld2d(b, {r.right, r.bottom});
-    box[0] = std::min(a[0], b[0]);
-    box[1] = std::min(a[1], b[1]);
-    box[2] = std::max(a[0], b[0]);
-    box[3] = std::max(a[1], b[1]);
-    box[4] = box[5] = 0;
+void XViewTransform::ScreenRectToEye(XEntityExtents& out, const XDeviceRect& r) const {
+    if (m_bGsView && m_pGsView) {
+        const GsView::Matrix4d inv = (m_pGsView->ScreenMatrix() * m_pGsView->ProjectionMatrix()).inverse();
+        const Point3d a = GsView::Transform(inv, Point3d(r.left, r.top, 0));
+        const Point3d b = GsView::Transform(inv, Point3d(r.right, r.bottom, 0));
+        out.xmin = std::min(a.x(), b.x());
+        out.ymin = std::min(a.y(), b.y());
+        out.xmax = std::max(a.x(), b.x());
+        out.ymax = std::max(a.y(), b.y());
+        out.zmax = out.zmin = 0;
+        return;
+    }
+    // The own mapping, also when the graphics view is gone: device y is
+    // flipped against the client's bottom, the lower-left corner is the
+    // extents' minimum. 64 bits so that no rectangle overflows.
+    const std::int64_t h = m_rcDevice.bottom;
+    out.xmin = r.left * m_dScaleX + m_extents[0];
+    out.xmax = r.right * m_dScaleX + m_extents[0];
+    out.ymin = static_cast<double>(h - r.bottom) * m_dScaleY + m_extents[1];
+    out.ymax = static_cast<double>(h - r.top) * m_dScaleY + m_extents[1];
+    out.zmax = out.zmin = 0;
+}
+
+void XViewTransform::EyeRectToWorld(XEntityExtents& out, const XEntityExtents& eye) const {
+    if (!m_eyeToWorld) {
+        out = eye;
+        return;
+    }
+    const double xs[2] = {eye.xmin, eye.xmax}, ys[2] = {eye.ymin, eye.ymax}, zs[2] = {eye.zmin, eye.zmax};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
+    for (double x : xs)
+        for (double y : ys)
+            for (double z : zs) {
+                double w[3] = {x, y, z};
+                ApplyAffine(*m_eyeToWorld, w, w);
+                for (int r = 0; r < 3; ++r) {
+                    lo[r] = std::min(lo[r], w[r]);
+                    hi[r] = std::max(hi[r], w[r]);
+                }
+            }
+    out.xmin = lo[0], out.ymin = lo[1], out.zmin = lo[2];
+    out.xmax = hi[0], out.ymax = hi[1], out.zmax = hi[2];
 }
 
 void XViewTransform::WorldRectToScreen(XDeviceRect& out, const double box[6]) const {
@@ -147,15 +207,17 @@ bool XViewTransform::WorldBoxToEye(double eye[6], const double w[6]) const {
 bool XViewTransform::SetDeviceRect(const XDeviceRect& client, GsView* view) {
     m_rcDevice = client;
     if (client.right - client.left <= 0 || client.bottom - client.top <= 0) return false;
-    if (!view) return false;
     std::array<double, 6> e = m_extents;
-    const Point3d t = view->Target();
-    const double fw = view->FieldWidth(), fh = view->FieldHeight();
-    e[0] = std::min(t.x() - fw / 2, t.x() + fw / 2);
-    e[2] = std::max(t.x() - fw / 2, t.x() + fw / 2);
-    e[1] = std::min(t.y() - fh / 2, t.y() + fh / 2);
-    e[3] = std::max(t.y() - fh / 2, t.y() + fh / 2);
-    e[4] = e[5] = 0;
+    if (m_bGsView) {
+        if (!view) return false;
+        const Point3d t = view->Target();
+        const double fw = view->FieldWidth(), fh = view->FieldHeight();
+        e[0] = std::min(t.x() - fw / 2, t.x() + fw / 2);
+        e[2] = std::max(t.x() - fw / 2, t.x() + fw / 2);
+        e[1] = std::min(t.y() - fh / 2, t.y() + fh / 2);
+        e[3] = std::max(t.y() - fh / 2, t.y() + fh / 2);
+        e[4] = e[5] = 0;
+    }
     if (!(e[0] < e[2] || e[1] < e[3])) return false;
     const double W = (client.right - client.left) * m_aspectX, H = (client.bottom - client.top) * m_aspectY;
     const double dx = e[2] - e[0], dy = e[3] - e[1];
@@ -251,7 +313,25 @@ void XViewTransform::SetRotation(double a) {
     LookAt(from, pivot);
 }
 
+void XViewTransform::BuildAxisMatrices() {
+    const std::array<double, 3>* axes[3] = {&m_xAxis, &m_yAxis, &m_zAxis};
+    AxisMatrix e{}, w{};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            e[4 * r + c] = (*axes[c])[r];
+        e[4 * r + 3] = m_origin[r];
+        const std::array<double, 3>& a = *axes[r];
+        for (int c = 0; c < 3; ++c)
+            w[4 * r + c] = a[c];
+        w[4 * r + 3] = -(a[0] * m_origin[0] + a[1] * m_origin[1] + a[2] * m_origin[2]);
+    }
+    m_eyeToWorld = e;
+    m_worldToEye = w;
+}
+
 void XViewTransform::UpdateMatrices() {
+    // Every setter of the axes comes through here.
+    BuildAxisMatrices();
     if (!m_pGsView) return;
     const Point3d o = P(m_origin.data()), z = P(m_zAxis.data()), y = P(m_yAxis.data());
     m_pGsView->SetView(o + 100 * z, o, y, m_pGsView->FieldWidth(), m_pGsView->FieldHeight());

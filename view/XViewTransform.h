@@ -2,17 +2,22 @@
 // points and back, world to eye coordinates, the eye box shown (the view
 // extents), the world size of a pixel and the pick tolerance.
 //
-// Every conversion goes through the graphics view that shows the drawing,
-// whose camera this object sets from its origin and axes; without a graphics
-// view the conversions leave their output alone.
+// Two modes: by default every conversion goes through the graphics view that
+// shows the drawing, whose camera this object sets from its origin and axes
+// (without a graphics view the point conversions leave their output alone);
+// with the graphics flag cleared the rectangle conversions use the object's
+// own mapping: device pixels to eye by the scales and the visible extents, eye
+// to world by the eye-to-world matrix its axis setters build.
 #pragma once
 
 #include "entities/XEntity.h"
+#include "entities/XEntityExtents.h"
 #include "entities/XEntityView.h"
 #include "platform/drawing/GsView.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // One segment of a drawing entity near the cursor, as the object snap
 // examines it.
@@ -55,16 +60,23 @@ public:
 
     void ScreenToWorld(double world[3], XDevicePoint p) const;
     void ScreenToWorld2d(double out[2], XDevicePoint p) const;
-    // Box: x min, y min, x max, y max, z max, z min (the extents' order).
-    void ScreenRectToWorld(double box[6], const XDeviceRect& r) const;
-    void ScreenRectToEye(double box[6], const XDeviceRect& r) const;
+    // Heights 0. Through the graphics view the corners are ordered; the own
+    // mapping keeps a rectangle given right to left or bottom to top as it is
+    // (ScreenRectToWorld then orders it on the way to world coordinates).
+    void ScreenRectToWorld(XEntityExtents& out, const XDeviceRect& r) const;
+    void ScreenRectToEye(XEntityExtents& out, const XDeviceRect& r) const;
+    // The box of the eight corners' images (two opposite corners alone would
+    // shrink the box of a view turned by other than a quarter turn), ordered;
+    // a copy while the axes were never set.
+    void EyeRectToWorld(XEntityExtents& out, const XEntityExtents& eye) const;
     void WorldRectToScreen(XDeviceRect& out, const double box[6]) const;
     void EyeToWorld(double world[3], const double eye[3]) const;
     bool WorldBoxToEye(double eye[6], const double world[6]) const;
     double PixelsToWorld(std::int32_t n) const { return n * (m_dScaleX + m_dScaleY) * 0.5; }
 
-    // Refits the extents and the scales to a client rectangle; false for an
-    // empty rectangle or without a graphics view.
+    // Refits the extents (through the graphics view, first taken from its
+    // camera) and the scales to a client rectangle; false for an empty
+    // rectangle or, through the graphics view, without one.
     bool SetDeviceRect(const XDeviceRect& client, GsView* view);
     void SetPrintMapping(std::int32_t paperX, std::int32_t paperY, const XDeviceRect& r, const double box[6],
                          double scaleDenominator);
@@ -97,8 +109,17 @@ public:
     std::array<XSnapSegment, 10> m_segments{};
     // x min, y min, x max, y max, z max, z min.
     std::array<double, 6> m_extents{0, 0, 100, 100, 0, 0};
+    // Set: the graphics view maps; clear: the own mapping.
+    std::uint8_t m_bGsView = 1;
+    // Row r: the r-th world coordinate of the X, Y, Z axes and the origin;
+    // absent until an axis setter builds it.
+    using AxisMatrix = std::array<double, 12>;
+    std::optional<AxisMatrix> m_eyeToWorld;
+    std::optional<AxisMatrix> m_worldToEye;
 
 private:
+    void BuildAxisMatrices();
+
     double m_aspectX = 1, m_aspectY = 1;
     double m_dPrintScale = 0;
     GsView* m_pGsView = nullptr;

@@ -21,6 +21,13 @@ void OdExGripManager::SelectionSetChanged() {
     for (const SelectedObject& o : m_pEditor->WorkingSet().Objects()) {
         try {
             auto e = db.Open<DbEntity>(o.id);
+            if (GripPointsExtension* extension = FindGripPointsExtension(*e)) {
+                std::vector<GripData> data;
+                if (extension->GetGripPoints(*e, data, 0, m_nGripSize, Vector3d::UnitZ(), 0) == kGripOk)
+                    for (const GripData& d : data)
+                        m_grips.push_back({o.id, d.point, 0, true, d});
+                continue;
+            }
             // No grip in the middle of a line: a click there picks again.
             for (OsnapKind kind :
                  {OsnapKind::kEnd, OsnapKind::kCenter, OsnapKind::kNode, OsnapKind::kInsertion}) {
@@ -30,7 +37,7 @@ void OdExGripManager::SelectionSetChanged() {
                     const bool known = std::any_of(m_grips.begin(), m_grips.end(), [&](const Grip& g) {
                         return g.entity == o.id && (g.point - p).norm() < 1e-9;
                     });
-                    if (!known) m_grips.push_back({o.id, p, static_cast<int>(kind)});
+                    if (!known) m_grips.push_back({o.id, p, static_cast<int>(kind), false, {}});
                 }
             }
         } catch (const DrawingError&) {
@@ -59,6 +66,12 @@ bool OdExGripManager::OnMouseDown(int x, int y, bool) {
 void OdExGripManager::Move(const Grip& grip, const Point3d& to) {
     Database& db = *m_pEditor->GetDatabase();
     auto e = db.Open<DbEntity>(grip.entity, OpenMode::ForWrite);
+    if (grip.extension) {
+        // The class's extension may have gone since the grips were made.
+        if (GripPointsExtension* extension = FindGripPointsExtension(*e))
+            extension->MoveGripPointsAt(*e, {&grip.data}, to - grip.point, 0);
+        return;
+    }
     if (auto* line = dynamic_cast<DbLine*>(e.get()); line && grip.kind == static_cast<int>(OsnapKind::kEnd)) {
         if ((line->StartPoint() - grip.point).norm() < 1e-9)
             line->SetStartPoint(to);

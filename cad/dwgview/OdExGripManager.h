@@ -1,10 +1,12 @@
 // The grips of the DWG view's working selection: a small square at each
 // characteristic point of the selected entities (ends, centres, nodes,
-// insertion points). A press on one starts a drag through the
+// insertion points), or at the grips of the extension of the entity's class
+// when it has one (an entity it refuses has none). A press on one starts a drag through the
 // console that moves that point (the end of a line, the centre of a
 // circle, the whole entity for the other grips).
 #pragma once
 
+#include "platform/drawing/GripPoints.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/ObjectId.h"
 #include "platform/drawing/UserInput.h"
@@ -22,6 +24,9 @@ public:
         platform::drawing::ObjectId entity;
         platform::drawing::Point3d point{0, 0, 0};
         int kind = 0; // the snap kind it comes from
+        // A grip of the extension of the entity's class, moved through it.
+        bool extension = false;
+        platform::drawing::GripData data;
     };
 
     void Initialize(platform::drawing::Editor* editor) { m_pEditor = editor; }

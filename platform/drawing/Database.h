@@ -105,6 +105,14 @@ public:
     void SetInsUnits(int units) { m_insUnits = units; }
     double Ltscale() const { return m_ltscale; }
     void SetLtscale(double scale) { m_ltscale = scale; }
+    // The axes of the current user coordinate system ($UCSXDIR, $UCSYDIR);
+    // the world's when the drawing gives none.
+    const Vector3d& UcsXDir() const { return m_ucsXDir; }
+    const Vector3d& UcsYDir() const { return m_ucsYDir; }
+    void SetUcsDirs(const Vector3d& x, const Vector3d& y) {
+        m_ucsXDir = x;
+        m_ucsYDir = y;
+    }
     // The stored extents; UpdateExtents recomputes them from model space.
     const Extents3d& Extents() const { return m_extents; }
     void SetExtents(const Extents3d& e) { m_extents = e; }
@@ -177,6 +185,7 @@ private:
     Point3d m_insBase{0, 0, 0};
     int m_insUnits = 6; // metres
     double m_ltscale = 1.0;
+    Vector3d m_ucsXDir = Vector3d::UnitX(), m_ucsYDir = Vector3d::UnitY();
     Extents3d m_extents;
     bool m_tileMode = true;
     bool m_destroying = false;

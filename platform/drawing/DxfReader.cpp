@@ -463,6 +463,15 @@ private:
         } else if (var == "$LTSCALE") {
             double s = in.Real(40, 1);
             if (!m_merge) m_db->SetLtscale(s > 0 ? s : 1);
+        } else if (var == "$UCSXDIR" || var == "$UCSYDIR") {
+            // A damaged or null axis keeps the world's.
+            try {
+                const Vector3d d = in.Point(10);
+                if (!m_merge && d.allFinite() && d.norm() > 1e-12)
+                    m_db->SetUcsDirs(var == "$UCSXDIR" ? d.normalized() : m_db->UcsXDir(),
+                                     var == "$UCSYDIR" ? d.normalized() : m_db->UcsYDir());
+            } catch (const DxfError&) {
+            }
         } else if (var == "$TILEMODE") {
             if (!m_merge) m_db->SetTileMode(in.Int(70, 1) != 0);
         } else if (var == "$HANDSEED") {

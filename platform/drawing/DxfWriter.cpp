@@ -415,6 +415,10 @@ private:
         o.Str(7, o.NameOf(m_db.Textstyle()));
         o.Raw(9, "$TILEMODE");
         o.Int(70, m_db.TileMode() ? 1 : 0);
+        o.Raw(9, "$UCSXDIR");
+        o.Point(10, m_db.UcsXDir());
+        o.Raw(9, "$UCSYDIR");
+        o.Point(10, m_db.UcsYDir());
         if (!m_r12) {
             o.Raw(9, "$INSUNITS");
             o.Int(70, m_db.InsUnits());

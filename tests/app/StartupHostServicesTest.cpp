@@ -2,6 +2,12 @@
 #include "app/XCadHostServices.h"
 #include "app/XCadRuntime.h"
 #include "app/XCommandServices.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCode.h"
+#include "document/CContour.h"
+#include "platform/drawing/DbPolyline.h"
+#include "platform/drawing/GripPoints.h"
+#include "surfaces/profiles/XProfil.h"
 
 #include "settings/SettingsStore.h"
 #include "tests/common/TempDir.h"
@@ -174,6 +180,50 @@ TEST(CadRuntimeTest, DwgDefaultsWithoutProfileValues) {
     EXPECT_EQ(app.m_nBackgroundColour, 0);
     EXPECT_EQ(app.GetRecentGsModule(), "VuvIvovavU.txv");
     EXPECT_EQ(cad.Stop(), "");
+}
+
+// The DWG mode gives circles and polylines the program's grips, refused
+// for the polylines whose shape the program makes again.
+TEST(CadRuntimeTest, DwgGripsOfCirclesAndPolylinesRefusedForRegeneratedOutlines) {
+    using namespace platform::drawing;
+    kst::test::IsolatedUserFolders folders;
+    CKestApp app;
+    XCadRuntime cad(true);
+    cad.Start(app);
+    GripPointsExtension* pe = FindGripPointsExtension("LWPOLYLINE");
+    ASSERT_NE(pe, nullptr);
+    EXPECT_NE(FindGripPointsExtension("CIRCLE"), nullptr);
+    DbPolyline pl;
+    pl.AddVertex({0, 0});
+    pl.AddVertex({1, 0});
+    XAlignement alignment;
+    XCode plainCode;
+    XProfil profile;
+    CContour contour;
+    XEntity outline, loose;
+    struct Case {
+        const char* what;
+        XEntity* mirrored;
+        XEntity* parent;
+        int result;
+    } cases[] = {
+        {"a loose polyline", &loose, nullptr, kGripOk},
+        {"of a plain code object", &outline, &plainCode, kGripOk},
+        {"of an alignment", &outline, &alignment, kGripNotApplicable},
+        {"of a profile", &outline, &profile, kGripNotApplicable},
+        {"a contour line", &contour, nullptr, kGripNotApplicable},
+    };
+    for (const Case& c : cases) {
+        c.mirrored->m_pParent = c.parent;
+        pl.AddReactor(&c.mirrored->m_dwgReactor);
+        std::vector<Point3d> points;
+        EXPECT_EQ(pe->GetGripPoints(pl, points), c.result) << c.what;
+        EXPECT_EQ(points.size(), c.result == kGripOk ? 2u : 0u) << c.what;
+        pl.RemoveReactor(&c.mirrored->m_dwgReactor);
+        c.mirrored->m_pParent = nullptr;
+    }
+    EXPECT_EQ(cad.Stop(), "");
+    EXPECT_EQ(FindGripPointsExtension("LWPOLYLINE"), nullptr);
 }
 
 TEST(CadRuntimeTest, DgnHostVariablesFromTheProfile) {

@@ -3,9 +3,11 @@
 #include "cad/dwgview/OdExClickSelection.h"
 #include "cad/dwgview/OdExGripManager.h"
 #include "document/CKestDoc.h"
+#include "entities/OdDbXGripPointsPE.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbBlockReference.h"
+#include "platform/drawing/DbCircle.h"
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/Editor.h"
 #include "platform/drawing/GsDevice.h"
@@ -135,6 +137,25 @@ TEST_F(Click, AGripMovesItsPointUnlessGripsAreOff) {
     EXPECT_EQ(io.asked, 1);
     EXPECT_EQ(grips.m_nDrags, 1);
     EXPECT_EQ(db.Open<DbLine>(line)->EndPoint(), Point3d(120, 140, 0));
+}
+
+TEST_F(Click, TheGripsOfACircleAreItsExtensionsAndMoveThroughIt) {
+    RegisterGripPointsExtensions(nullptr);
+    const ObjectId circle = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite)
+                                ->AppendEntity(std::make_unique<DbCircle>(Point3d(300, 150, 0), 20));
+    ASSERT_TRUE(ClickAt(0, 300, 130)); // on the top quadrant
+    std::vector<Point3d> points;
+    for (const OdExGripManager::Grip& g : grips.Grips())
+        if (g.entity == circle) points.push_back(g.point);
+    EXPECT_EQ(points, (std::vector<Point3d>{
+                          {300, 170, 0}, {320, 150, 0}, {300, 130, 0}, {280, 150, 0}, {300, 150, 0}}));
+    // The right quadrant dragged outwards widens the circle, which stays.
+    io.answer = Point3d(325, 150, 0);
+    EXPECT_TRUE(ClickAt(0, 320, 150));
+    EXPECT_EQ(io.asked, 1);
+    EXPECT_DOUBLE_EQ(db.Open<DbCircle>(circle)->Radius(), 25);
+    EXPECT_EQ(db.Open<DbCircle>(circle)->Center(), Point3d(300, 150, 0));
+    UnregisterGripPointsExtensions();
 }
 
 } // namespace

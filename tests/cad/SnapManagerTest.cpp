@@ -10,6 +10,7 @@
 #include "platform/drawing/DbLine.h"
 #include "platform/drawing/DbPoint.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/GripPoints.h"
 #include "platform/drawing/HostServices.h"
 #include "platform/drawing/SymbolTable.h"
 #include "tests/cad/SnapTestSupport.h"
@@ -141,6 +142,42 @@ TEST_F(DwgSnap, TheDocumentWordDecidesAndPerpendicularNeedsAPreviousPoint) {
     RecordingDrawer drawer;
     refusing.Draw(drawer);
     EXPECT_TRUE(drawer.shapes.empty());
+}
+
+// An extension of the circles that gives its own nearest point, no
+// perpendicular foot, and declines the other kinds.
+struct NearestOnly : GripPointsExtension {
+    int GetGripPoints(const DbEntity&, std::vector<Point3d>&) const override { return kGripOk; }
+    int MoveGripPointsAt(DbEntity&, const std::vector<int>&, const Vector3d&) override { return kGripOk; }
+    int GetStretchPoints(const DbEntity&, std::vector<Point3d>&) const override { return kGripOk; }
+    int MoveStretchPointsAt(DbEntity&, const std::vector<int>&, const Vector3d&) override { return kGripOk; }
+    int GetOsnapPoints(const DbEntity&, OsnapKind mode, std::int64_t, const Point3d&, const Point3d*,
+                       const Matrix3d&, std::vector<Point3d>& points) const override {
+        if (mode == OsnapKind::kPerpendicular) return kGripNoPoint;
+        if (mode != OsnapKind::kNearest) return kGripNotApplicable;
+        points.emplace_back(103, 100, 0);
+        return kGripOk;
+    }
+};
+
+TEST_F(DwgSnap, TheExtensionOfTheClassIsAskedFirstAndOneThatDeclinesLeavesTheStandardPoints) {
+    AddEntity(db, std::make_unique<DbCircle>(Point3d(100, 100, 0), 20));
+    NearestOnly extension;
+    AddGripPointsExtension("CIRCLE", &extension);
+    manager.setEnabledModes(Kinds({10}));
+    EXPECT_EQ(Snap({104, 100, 0}), Point3d(103, 100, 0));
+    EXPECT_EQ(manager.SnapKind(), 10);
+    // Declined: the standard centre.
+    manager.setEnabledModes(Kinds({3}));
+    EXPECT_EQ(Snap({101, 101, 0}), Point3d(100, 100, 0));
+    EXPECT_EQ(manager.SnapKind(), 3);
+    // No point from the extension is no point, whatever the standard ones.
+    manager.setEnabledModes(Kinds({8}));
+    const Point3d previous(150, 100, 0);
+    EXPECT_EQ(Snap({119, 100, 0}, &previous), Point3d(119, 100, 0));
+    EXPECT_EQ(manager.SnapKind(), 0);
+    RemoveGripPointsExtension("CIRCLE");
+    EXPECT_EQ(Snap({119, 100, 0}, &previous), Point3d(120, 100, 0));
 }
 
 TEST_F(DwgSnap, TheNinthCentreDropsTheOldestAndARepeatAddsNone) {

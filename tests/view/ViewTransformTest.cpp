@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 using platform::drawing::GsView;
@@ -81,6 +84,126 @@ TEST_F(Fixture, DeviceRectPrintMappingAndAxes) {
     EXPECT_NEAR(t.m_xAxis[1], 0, 1e-12);
 }
 
+std::array<double, 6> Values(const XEntityExtents& e) {
+    return {e.xmin, e.ymin, e.xmax, e.ymax, e.zmax, e.zmin};
+}
+
+void ExpectBox(const XEntityExtents& got, const std::array<double, 6>& want, const std::string& what) {
+    const std::array<double, 6> v = Values(got);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NEAR(v[i], want[i], 1e-9) << what << ", value " << i;
+}
+
+TEST(ViewRects, OwnMappingTurnsDeviceRectanglesIntoEyeBoxesUnordered) {
+    // Client 200 x 100, 0.5 and 0.25 eye units per pixel, lower-left corner
+    // at eye (1000, 2000).
+    XViewTransform t;
+    t.m_bGsView = 0;
+    t.m_rcDevice = {0, 0, 200, 100};
+    t.m_dScaleX = 0.5;
+    t.m_dScaleY = 0.25;
+    t.m_extents = {1000, 2000, 1100, 2025, 7, 3};
+    struct Case {
+        const char* what;
+        XDeviceRect r;
+        std::array<double, 6> eye;
+    } cases[] = {
+        {"the client area", {0, 0, 200, 100}, {1000, 2000, 1100, 2025, 0, 0}},
+        {"a part", {20, 40, 60, 80}, {1010, 2005, 1030, 2015, 0, 0}},
+        {"left beyond right, top below bottom", {60, 80, 20, 40}, {1030, 2015, 1010, 2005, 0, 0}},
+        {"beyond the 32-bit range",
+         {0, -2147483647 - 1, 0, 2147483647},
+         {1000, 2000 - 2147483547 * 0.25, 1000, 2000 + 2147483748.0 * 0.25, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        XEntityExtents e{1, 1, 1, 1, 1, 1};
+        t.ScreenRectToEye(e, c.r);
+        ExpectBox(e, c.eye, c.what);
+    }
+    // Without axes the world box is that eye box, still unordered.
+    XEntityExtents w;
+    t.ScreenRectToWorld(w, {60, 80, 20, 40});
+    ExpectBox(w, {1030, 2015, 1010, 2005, 0, 0}, "world without axes");
+}
+
+TEST_F(Fixture, GraphicsViewOrdersTheEyeBoxWhicheverCornersComeFirst) {
+    // One unit per pixel, device (100, 50) on eye (0, 0), y upwards in eye.
+    for (const XDeviceRect& r : {XDeviceRect{90, 40, 130, 70}, XDeviceRect{130, 70, 90, 40},
+                                 XDeviceRect{90, 70, 130, 40}, XDeviceRect{130, 40, 90, 70}}) {
+        XEntityExtents e{1, 1, 1, 1, 1, 1};
+        t.ScreenRectToEye(e, r);
+        ExpectBox(e, {-10, -20, 30, 10, 0, 0}, "eye");
+        t.ScreenRectToWorld(e, r);
+        ExpectBox(e, {40, 30, 80, 60, 0, 0}, "world");
+    }
+}
+
+TEST(ViewRects, EyeBoxesToWorldKeepTheBoxOfAllCorners) {
+    const double h = std::sqrt(0.5);
+    struct Case {
+        const char* what;
+        std::array<double, 3> origin, x, y, z;
+        std::array<double, 6> eye, world;
+    } cases[] = {
+        {"translated frame",
+         {10, 20, 30},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {1, 2, 3, 4, 6, 5},
+         {11, 22, 13, 24, 36, 35}},
+        {"quarter turn",
+         {0, 0, 0},
+         {0, 1, 0},
+         {-1, 0, 0},
+         {0, 0, 1},
+         {0, 0, 2, 1, 0, 0},
+         {-1, 0, 0, 2, 0, 0}},
+        {"heights given upside down",
+         {0, 0, 0},
+         {1, 0, 0},
+         {0, 1, 0},
+         {0, 0, 1},
+         {0, 0, 1, 1, 2, 5},
+         {0, 0, 1, 1, 5, 2}},
+        // Two opposite corners alone would give a box of width 0.
+        {"45 degrees",
+         {0, 0, 0},
+         {h, h, 0},
+         {-h, h, 0},
+         {0, 0, 1},
+         {0, 0, 1, 1, 0, 0},
+         {-h, 0, h, 2 * h, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        XViewTransform t;
+        t.m_bGsView = 0;
+        ASSERT_TRUE(t.SetCoordinateSystem(c.origin.data(), c.x.data(), c.y.data(), c.z.data())) << c.what;
+        const XEntityExtents in{c.eye[0], c.eye[1], c.eye[2], c.eye[3], c.eye[4], c.eye[5]};
+        XEntityExtents out;
+        t.EyeRectToWorld(out, in);
+        ExpectBox(out, c.world, c.what);
+        // The point conversions agree with the box on its low corner.
+        double world[3], back[3];
+        const double eye[3] = {c.eye[0], c.eye[1], c.eye[5]};
+        t.EyeToWorld(world, eye);
+        ASSERT_TRUE(t.WorldToEye(world, back));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(back[i], eye[i], 1e-9) << c.what;
+    }
+    // A view whose axes were never set copies, unordered boxes included.
+    XViewTransform bare;
+    bare.m_bGsView = 0;
+    XEntityExtents out;
+    bare.EyeRectToWorld(out, {5, 6, 1, 2, 3, 4});
+    ExpectBox(out, {5, 6, 1, 2, 3, 4}, "no axes");
+    double w[3] = {0, 0, 0};
+    const double e[3] = {1, 2, 3};
+    bare.EyeToWorld(w, e);
+    EXPECT_EQ(w[2], 3);
+    EXPECT_FALSE(bare.WorldToEye(e, w));
+}
+
 // A window of a given size that counts what the view asks of it.
 struct Window : XViewWindow {
     XDeviceRect ClientRect() const override { return {0, 0, 200, 100}; }
@@ -118,6 +241,23 @@ TEST_F(Fixture, ZoomHistoryKeepsTenAndFactorOneCentres) {
         v.PushZoom({double(i), 0, 1, 1, 0, 0});
     EXPECT_EQ(v.ZoomHistory().size(), XCadView::kZoomHistory);
     EXPECT_EQ(v.ZoomHistory().front()[0], 2); // the oldest went first
+}
+
+TEST(ViewRects, ZoomToDeviceRectShowsTheRectangleThroughTheOwnMapping) {
+    Window w;
+    BaseView v(nullptr);
+    v.SetWindow(&w);
+    XViewTransform& t = v.Transform();
+    t.m_bGsView = 0;
+    t.m_extents = {0, 0, 200, 100, 0, 0};
+    ASSERT_TRUE(v.StoreExtents());
+    EXPECT_DOUBLE_EQ(t.GetScaleX(), 1);
+    const int before = w.invalidations;
+    v.ZoomToDeviceRect({50, 25, 150, 75});
+    EXPECT_EQ(t.m_extents, (std::array<double, 6>{50, 25, 150, 75, 0, 0}));
+    EXPECT_DOUBLE_EQ(t.GetScaleX(), 0.5);
+    EXPECT_DOUBLE_EQ(t.GetScaleY(), 0.5);
+    EXPECT_GT(w.invalidations, before);
 }
 
 struct KeyTool : CDrawTool {
