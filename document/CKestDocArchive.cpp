@@ -11,6 +11,7 @@
 #include "document/XAppServices.h"
 #include "entities/XEntityArchiveIdentities.h"
 #include "entities/XRasterImage.h"
+#include "entities/XRef.h"
 #include "entities/XTeighaGeneric.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
@@ -56,7 +57,8 @@ void WriteEmpty(Archive& ar) {
 // objects; every other entity lives in the drawing only.
 bool IsSiteDrawingObject(const XEntity& e) {
     return (e.m_nKind == XCode::kKind && dynamic_cast<const XCode*>(&e)) ||
-           (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e));
+           (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e)) ||
+           (e.m_nKind == XRef::kKind && dynamic_cast<const XRef*>(&e));
 }
 
 void ReadNotYetKept(Archive& ar, const char* what) {
@@ -305,7 +307,8 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
             ar.Keep(std::move(item));
             continue;
         }
-        if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity)))
+        if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity) ||
+                         dynamic_cast<XRef*>(entity)))
             throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
         item.release();
         entities.emplace_back(entity);
