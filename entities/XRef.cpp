@@ -6,6 +6,8 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityRows.h"
+#include "entities/XEntityView.h"
+#include "geodesy/CAssociationEllipseProjection.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -563,6 +565,47 @@ bool XRef::WriteTransformedCopy() {
     return true;
 }
 
+bool XRef::ChangeProjection(const std::string& source, const std::string& sourceGrid,
+                            const std::string& sourceGeoid, const std::string& target,
+                            const std::string& targetGrid, const std::string& targetGeoid) {
+    if (!IsAttached()) return false;
+    // The corners in the plan's own frame, the placement undone: the new
+    // placement carries the plan, not the placed plan, so it composes with
+    // the old one.
+    const XBlock* block = BoundBlock();
+    const double* base = block ? block->m_basePoint : nullptr;
+    const double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    const double corners[4][2] = {{m_extents.xmin, m_extents.ymin},
+                                  {m_extents.xmin, m_extents.ymax},
+                                  {m_extents.xmax, m_extents.ymin},
+                                  {m_extents.xmax, m_extents.ymax}};
+    if (std::fabs(m_scaleX) < 1e-12 || std::fabs(m_scaleY) < 1e-12) return false;
+    CAssociationEllipseProjection from, to;
+    // A system of that name must exist: the table's first is no stand-in.
+    if (!from.Load(source) || !to.Load(target)) {
+        if (m_pDoc) m_pDoc->WarningBeep();
+        return false;
+    }
+    if (!sourceGrid.empty()) from.LoadGrilleTransformation(sourceGrid);
+    if (!sourceGeoid.empty()) from.LoadGrilleGeoide(sourceGeoid);
+    if (!targetGrid.empty()) to.LoadGrilleTransformation(targetGrid);
+    if (!targetGeoid.empty()) to.LoadGrilleGeoide(targetGeoid);
+    double raw[4][2], converted[4][2];
+    for (int i = 0; i < 4; ++i) {
+        const double dx = corners[i][0] - m_insertion[0], dy = corners[i][1] - m_insertion[1];
+        raw[i][0] = (c * dx + s * dy) / m_scaleX + (base ? base[0] : 0);
+        raw[i][1] = (-s * dx + c * dy) / m_scaleY + (base ? base[1] : 0);
+        double lambda = 0, phi = 0, h = 0, alt = 0;
+        if (!from.PlanaireToGeographiqueWGS84(corners[i][0], corners[i][1], 100.0, lambda, phi, h) ||
+            !to.GeographiqueWGS84ToPlanaire(lambda, phi, h, converted[i][0], converted[i][1], alt))
+            return false;
+    }
+    m_helmert.Reset();
+    for (int i = 0; i < 4; ++i)
+        m_helmert.AddPoint(raw[i][0], raw[i][1], converted[i][0], converted[i][1], i == 3);
+    return ApplyHelmert(true);
+}
+
 XEntity* XRef::FindContentEntityAt(double pick[3], double result[3], double tolerance,
                                    std::vector<XEntity*>* list, const XEntityView* view, bool allLayers) {
     XBlock* block = BoundBlock();
@@ -590,8 +633,23 @@ XEntity* XRef::FindContentEntityAt(double pick[3], double result[3], double tole
     current.scaleX = current.scaleY = 1.0;
     current.rotation = 0;
     current.translation[0] = current.translation[1] = current.translation[2] = 0;
+    // Seen from above, a member whose box lies farther than the tolerance
+    // cannot be hit whatever the view's turn: a plan of many entities is
+    // walked without asking each one.
+    bool plan = true;
+    if (view) {
+        const auto d = view->GetViewDirection();
+        plan = d[0] == 0 && d[1] == 0 && d[2] != 0;
+    }
     for (XEntity* member : block->GetEntities()) {
         if (!member) continue;
+        if (plan) {
+            const XEntityExtents& e = member->GetExtents();
+            if ((e.xmax > e.xmin || e.ymax > e.ymin) && e.xmax >= e.xmin && e.ymax >= e.ymin &&
+                (pick[0] < e.xmin - tolerance || pick[0] > e.xmax + tolerance ||
+                 pick[1] < e.ymin - tolerance || pick[1] > e.ymax + tolerance))
+                continue;
+        }
         if (!allLayers &&
             !(member->m_pLayer && member->m_pLayer->IsLayerOn() && !member->m_pLayer->IsLayerFrozen()))
             continue;

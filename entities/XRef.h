@@ -85,6 +85,15 @@ public:
     // true when written or when the placement is the identity.
     bool WriteTransformedCopy();
 
+    // Re-places the plan from one coordinate system to another: the fit is
+    // refitted on the four corners of the plan carried through both systems
+    // (the homologous pairs untouched). False, the placement unchanged, when
+    // the reference is not attached, a system is unknown (with a beep) or a
+    // corner does not convert.
+    bool ChangeProjection(const std::string& source, const std::string& sourceGrid,
+                          const std::string& sourceGeoid, const std::string& target,
+                          const std::string& targetGrid, const std::string& targetGeoid);
+
     // The entity of the content hit at the point, which is left in block
     // coordinates; with a list, every entity hit is collected and null returned.
     virtual XEntity* FindContentEntityAt(double pick[3], double result[3], double tolerance,

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -281,6 +282,7 @@ TEST_F(ExternalReferenceTest, AnEzdxfPlanIsDrawnAndHitThroughTheReferenceAndSwit
     };
     InsertTransform::Current().scaleX = 3;
     auto* bad = new Throwing;
+    bad->m_extents = {-100, -100, 100, 100, 0, 0};
     block->GetEntities().insert(block->GetEntities().begin(), bad);
     double any[3] = {0, 0, 0};
     EXPECT_THROW(ref->FindContentEntityAt(any, result, 0.1, nullptr, nullptr, true), std::runtime_error);
@@ -445,4 +447,54 @@ TEST_F(ExternalReferenceTest, TheFileIsAskedForOnlyWhenTheReferenceHasNone) {
     EXPECT_EQ(ref->m_fileName, (dir / "plan.dxf").string());
     EXPECT_EQ(ref->m_insertion[0], 7);
     EXPECT_TRUE(ref->IsLoaded());
+}
+
+TEST_F(ExternalReferenceTest, AChangeOfSystemCarriesThePlacedCornersAsProjDoes) {
+    WritePlan(dir / "plan.dxf");
+    XRef* ref = Attach(dir / "plan.dxf");
+    AddPair(*ref, 0, 0, 652000, 6862000);
+    AddPair(*ref, 10, 0, 652008.66, 6862005);
+    ref->ComputeHelmert();
+    ASSERT_TRUE(ref->ApplyHelmert(true));
+    auto placed = [](const XRef& r, double x, double y) {
+        const double c = std::cos(r.m_rotation), s = std::sin(r.m_rotation);
+        return std::array<double, 2>{r.m_insertion[0] + r.m_scaleX * (c * x - s * y),
+                                     r.m_insertion[1] + r.m_scaleY * (s * x + c * y)};
+    };
+    const double plan[4][2] = {{0, 0}, {0, 5}, {10, 0}, {10, 5}};
+    std::array<double, 2> before[4];
+    for (int i = 0; i < 4; ++i)
+        before[i] = placed(*ref, plan[i][0], plan[i][1]);
+
+    // The same system leaves the plan where it was.
+    const double x = ref->m_insertion[0], y = ref->m_insertion[1], r = ref->m_rotation, k = ref->m_scaleX;
+    ASSERT_TRUE(ref->ChangeProjection("RGF93 - Lambert 93", "", "", "RGF93 - Lambert 93", "", ""));
+    EXPECT_NEAR(ref->m_insertion[0], x, 1e-4);
+    EXPECT_NEAR(ref->m_insertion[1], y, 1e-4);
+    EXPECT_NEAR(std::remainder(ref->m_rotation - r, 2 * std::numbers::pi), 0, 1e-9);
+    EXPECT_NEAR(ref->m_scaleX, k, 1e-9);
+    // No system of that name: nothing moves.
+    EXPECT_FALSE(ref->ChangeProjection("RGF93 - Lambert 93", "", "", "Nulle part", "", ""));
+    EXPECT_NEAR(ref->m_insertion[0], x, 1e-4);
+    XRef loose;
+    EXPECT_FALSE(loose.ChangeProjection("RGF93 - Lambert 93", "", "", "RGF93 - CC48", "", ""));
+
+    if (!fs::exists("/usr/bin/cs2cs")) GTEST_SKIP() << "cs2cs (proj-bin) manquant";
+    std::ostringstream corners;
+    corners.precision(12);
+    for (const auto& p : before)
+        corners << p[0] << ' ' << p[1] << '\n';
+    std::ofstream(dir / "coins.txt") << corners.str();
+    const auto proj = kst::test::RunCommand("/usr/bin/cs2cs -f %.6f EPSG:2154 EPSG:3948 < '" +
+                                            (dir / "coins.txt").string() + "'");
+    ASSERT_EQ(proj.status, 0) << proj.output;
+    std::istringstream in(proj.output);
+    ASSERT_TRUE(ref->ChangeProjection("RGF93 - Lambert 93", "", "", "RGF93 - CC48", "", ""));
+    for (int i = 0; i < 4; ++i) {
+        double ex = 0, ey = 0, ez = 0;
+        ASSERT_TRUE(in >> ex >> ey >> ez) << proj.output;
+        const auto now = placed(*ref, plan[i][0], plan[i][1]);
+        EXPECT_NEAR(now[0], ex, 1e-3) << i;
+        EXPECT_NEAR(now[1], ey, 1e-3) << i;
+    }
 }
