@@ -176,6 +176,21 @@ void XRef::RemoveFromDatabase() {
     XInsert::RemoveFromDatabase();
 }
 
+void XRef::Move(const double from[3], const double to[3]) {
+    if (!DwgMode() && m_attachmentId.IsNull()) return;
+    XInsert::Move(from, to);
+}
+
+void XRef::Rotate2(const double centre[2], double angle) {
+    if (!DwgMode() && m_attachmentId.IsNull()) return;
+    XInsert::Rotate2(centre, angle);
+}
+
+void XRef::Scale(const double centre[3], double factor) {
+    if (!DwgMode() && m_attachmentId.IsNull()) return;
+    XInsert::Scale(centre, factor);
+}
+
 bool XRef::Fail(const std::string& cause) const {
     std::string text = FillMessage("Impossible de charger la référence %s", {m_fileName});
     if (!cause.empty()) text += "\n" + cause;

@@ -42,6 +42,11 @@ public:
     void EraseDgnElement() override;
     void RemoveFromDatabase() override;
     XEntity* Copy(const double from[3], const double to[3]) override { return nullptr; }
+    // In DGN mode a reference without its attachment is not moved, turned
+    // or scaled: the placement belongs to the attachment there.
+    void Move(const double from[3], const double to[3]) override;
+    void Rotate2(const double centre[2], double angle) override;
+    void Scale(const double centre[3], double factor) override;
     void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override {}
 
     // Attaches the file (the path given, else m_fileName, else the prompt's

@@ -498,3 +498,32 @@ TEST_F(ExternalReferenceTest, AChangeOfSystemCarriesThePlacedCornersAsProjDoes) 
         EXPECT_NEAR(now[1], ey, 1e-3) << i;
     }
 }
+
+TEST_F(ExternalReferenceTest, RemovingTheReferenceDetachesItsBlockAndAZeroScaleIsPushedAsOne) {
+    WritePlan(dir / "plan.dxf");
+    XRef* ref = Attach(dir / "plan.dxf");
+    ref->m_scaleZ = 0;
+    ref->UpdateMirrorPlacement(true);
+    EXPECT_EQ(ref->m_scaleZ, 1.0);
+    EXPECT_EQ(ref->m_idDwg.Open<DbBlockReference>()->ScaleFactors().z(), 1.0);
+
+    // Without its attachment, a DGN-mode reference stays where it is.
+    XRef dgn;
+    XDisplaySettings::Current().dwgBackEnd = false;
+    const double from[3] = {0, 0, 0}, to[3] = {5, 5, 0}, centre[3] = {1, 1, 0};
+    dgn.Move(from, to);
+    dgn.Rotate2(centre, 1.0);
+    dgn.Scale(centre, 3.0);
+    XDisplaySettings::Current().dwgBackEnd = true;
+    EXPECT_EQ(dgn.m_insertion[0], 0);
+    EXPECT_EQ(dgn.m_rotation, 0);
+    EXPECT_EQ(dgn.m_scaleX, 1.0);
+
+    const ObjectId mirror = ref->m_idDwg;
+    ref->RemoveFromDatabase();
+    delete ref;
+    EXPECT_TRUE(doc->m_pDwgDatabase->BlockId("plan").IsNull());
+    EXPECT_TRUE(mirror.IsErased());
+    ASSERT_TRUE(doc->OnSaveDocument((dir / "Rue.kst").string()));
+    EXPECT_EQ(Bytes(dir / "Rue-fdp.dxf").find("plan.dxf"), std::string::npos);
+}
