@@ -310,9 +310,11 @@ void CKestDoc::LoadBlocksFromDwg() {
         AddBlock(std::move(block));
     }
     // A block of the site without a record is written into the database
-    // rather than dropped: references may place it.
+    // rather than dropped: references may place it. A block of a plan shown
+    // as an external reference ("plan|block") is the plan's, never the site's.
     for (XBlock* block : m_lstBlocks.Items())
-        if (block->m_blockRecordId.GetDatabase() != &db || !block->m_blockRecordId.IsValid()) {
+        if ((block->m_blockRecordId.GetDatabase() != &db || !block->m_blockRecordId.IsValid()) &&
+            block->m_name.find('|') == std::string::npos) {
             block->m_blockRecordId = {};
             if (!block->WriteDwg())
                 std::fprintf(stderr, "kestrane: bloc %s non écrit dans le dessin\n", block->m_name.c_str());

@@ -22,6 +22,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -164,8 +165,15 @@ void XRef::RemoveFromDatabase() {
         if (XBlock* block = BoundBlock(); block && block->m_blockRecordId.IsValid()) {
             try {
                 const ObjectId record = block->m_blockRecordId;
-                block->m_blockRecordId = {};
-                XrefManager::Detach(record);
+                const std::vector<ObjectId> references = XrefManager::References(record);
+                if (std::all_of(references.begin(), references.end(),
+                                [this](ObjectId r) { return r == m_idDwg; })) {
+                    block->m_blockRecordId = {};
+                    XrefManager::Detach(record);
+                } else if (m_idDwg.IsValid() && !m_idDwg.IsErased()) {
+                    // Another reference shows the same plan: the block stays for it.
+                    m_idDwg.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+                }
                 m_idDwg = {};
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "kestrane: référence %s non détachée: %s\n", m_fileName.c_str(),

@@ -40,17 +40,21 @@ void XrefManager::Unload(ObjectId block) {
     record->SetUnloaded(true);
 }
 
-void XrefManager::Detach(ObjectId block) {
+std::vector<ObjectId> XrefManager::References(ObjectId block) {
     Database* db = block.GetDatabase();
     if (!db) throw DrawingError(ErrorCode::NullObjectId, "identifiant d'objet nul");
-    for (ObjectId id : db->Open<SymbolTable>(db->BlockTableId())->Records()) {
-        std::vector<ObjectId> entities = db->Open<BlockTableRecord>(id)->Entities();
-        for (ObjectId e : entities) {
+    std::vector<ObjectId> found;
+    for (ObjectId id : db->Open<SymbolTable>(db->BlockTableId())->Records())
+        for (ObjectId e : db->Open<BlockTableRecord>(id)->Entities()) {
             auto* reference = dynamic_cast<DbBlockReference*>(db->Lookup(e.GetHandle()));
-            if (reference && reference->BlockTableRecord() == block)
-                e.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+            if (reference && reference->BlockTableRecord() == block) found.push_back(e);
         }
-    }
+    return found;
+}
+
+void XrefManager::Detach(ObjectId block) {
+    for (ObjectId e : References(block))
+        e.Open<DbEntity>(OpenMode::ForWrite)->Erase();
     auto record = block.Open<BlockTableRecord>(OpenMode::ForWrite);
     record->SetXrefDatabase(nullptr);
     record->Erase();

@@ -7,6 +7,7 @@
 #include "platform/drawing/ObjectId.h"
 
 #include <string>
+#include <vector>
 
 namespace platform::drawing {
 
@@ -24,6 +25,8 @@ public:
     static void Load(ObjectId block);
     // Drops the block's drawing; references to it show nothing until loaded.
     static void Unload(ObjectId block);
+    // The block references of the host that place the block.
+    static std::vector<ObjectId> References(ObjectId block);
     // Erases the references to the block, then the block.
     static void Detach(ObjectId block);
 };

@@ -298,6 +298,12 @@ TEST_F(ExternalReferenceTest, AnEzdxfPlanIsDrawnAndHitThroughTheReferenceAndSwit
     EXPECT_FALSE(ref->ToggleLoaded());
     EXPECT_TRUE(ref->IsLoaded());
     EXPECT_EQ(doc->FindBlock("cadastre")->GetEntities().size(), 6u);
+
+    // A drawing imported later does not take the plan's blocks into the site's.
+    WritePlan(dir / "autre.dxf");
+    ASSERT_TRUE(doc->ImportDwgDxf((dir / "autre.dxf").string()));
+    EXPECT_TRUE(doc->m_pDwgDatabase->BlockId("cadastre|BORNE").IsNull());
+    EXPECT_NE(doc->FindBlock("cadastre|BORNE"), nullptr);
 }
 
 TEST_F(ExternalReferenceTest, AFileThatCannotBeReadIsToldAndKeepsItsName) {
@@ -519,11 +525,19 @@ TEST_F(ExternalReferenceTest, RemovingTheReferenceDetachesItsBlockAndAZeroScaleI
     EXPECT_EQ(dgn.m_rotation, 0);
     EXPECT_EQ(dgn.m_scaleX, 1.0);
 
-    const ObjectId mirror = ref->m_idDwg;
+    // The same plan shown twice: the first removed, the block stays for the second.
+    XRef* twice = Attach(dir / "plan.dxf");
+    const ObjectId first = ref->m_idDwg, second = twice->m_idDwg;
     ref->RemoveFromDatabase();
     delete ref;
+    EXPECT_TRUE(first.IsErased());
+    EXPECT_FALSE(second.IsErased());
+    EXPECT_FALSE(doc->m_pDwgDatabase->BlockId("plan").IsNull());
+    EXPECT_TRUE(twice->IsLoaded());
+    twice->RemoveFromDatabase();
+    delete twice;
     EXPECT_TRUE(doc->m_pDwgDatabase->BlockId("plan").IsNull());
-    EXPECT_TRUE(mirror.IsErased());
+    EXPECT_TRUE(second.IsErased());
     ASSERT_TRUE(doc->OnSaveDocument((dir / "Rue.kst").string()));
     EXPECT_EQ(Bytes(dir / "Rue-fdp.dxf").find("plan.dxf"), std::string::npos);
 }
