@@ -8,6 +8,7 @@
 #include "entities/XArcRows.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
+#include "entities/XRef.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
@@ -166,9 +167,13 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
         // The file keeps its own levels, styles and header; its graphics
         // give way to the map's entities.
         target = DgnReader::Read(map.m_strPath);
-        for (DgElementId id : target->ModelElements(target->DefaultModelId()))
-            if (dynamic_cast<DgGraphicsElement*>(target->Lookup(id.GetNumber())))
+        for (DgElementId id : target->ModelElements(target->DefaultModelId())) {
+            const DgElement* e = target->Lookup(id.GetNumber());
+            // The attachments of plans are the references', written below.
+            const auto* plan = dynamic_cast<const DgReferenceAttachmentHeader*>(e);
+            if (dynamic_cast<const DgGraphicsElement*>(e) || (plan && !plan->m_fileName.empty()))
                 id.Open(DgOpenMode::ForWrite)->Erase();
+        }
     } else {
         // No prototype drawing to start from: the empty drawing.
         target = std::make_unique<DgnDatabase>(m_pDgnDatabase->Is3d());
@@ -176,7 +181,8 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
     for (std::ptrdiff_t i = 0; i < m_lstEntities.GetCount(); ++i) {
         const XEntity* e = m_lstEntities[i];
         if (!e || (!everyMap && e->m_nBackgroundMap != map.m_nNumber)) continue;
-        const DgElementId id = e->m_idDgn;
+        const auto* reference = e->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(e) : nullptr;
+        const DgElementId id = reference ? reference->m_attachmentId : e->m_idDgn;
         if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())
             continue;
         // A 3D element keeps its heights: the file it goes to becomes 3D.

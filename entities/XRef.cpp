@@ -13,6 +13,9 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbEntity.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
@@ -54,6 +57,12 @@ Database* HostDatabase(const XEntityDocument* document) {
     if (XEntityDocument* current = XEntityDocument::GetCurrent())
         if (Database* db = current->GetDwgDatabase()) return db;
     return document ? document->GetDwgDatabase() : nullptr;
+}
+
+DgnDatabase* HostDgnDatabase(const XEntityDocument* document) {
+    if (XEntityDocument* current = XEntityDocument::GetCurrent())
+        if (DgnDatabase* db = current->GetDgnDatabase()) return db;
+    return document ? document->GetDgnDatabase() : nullptr;
 }
 
 // The plan's name without its folder and extension.
@@ -181,22 +190,35 @@ void XRef::RemoveFromDatabase() {
             }
         }
     }
+    if (!DwgMode() && !m_attachmentId.IsNull()) {
+        try {
+            if (m_attachmentId.IsValid() && !m_attachmentId.IsErased())
+                m_attachmentId.Open<DgElement>(DgOpenMode::ForWrite)->Erase();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrane: attachement de %s non effacé: %s\n", m_fileName.c_str(),
+                         e.what());
+        }
+        m_attachmentId = {};
+    }
     XInsert::RemoveFromDatabase();
 }
 
 void XRef::Move(const double from[3], const double to[3]) {
     if (!DwgMode() && m_attachmentId.IsNull()) return;
     XInsert::Move(from, to);
+    if (!DwgMode()) PlaceAttachment();
 }
 
 void XRef::Rotate2(const double centre[2], double angle) {
     if (!DwgMode() && m_attachmentId.IsNull()) return;
     XInsert::Rotate2(centre, angle);
+    if (!DwgMode()) PlaceAttachment();
 }
 
 void XRef::Scale(const double centre[3], double factor) {
     if (!DwgMode() && m_attachmentId.IsNull()) return;
     XInsert::Scale(centre, factor);
+    if (!DwgMode()) PlaceAttachment();
 }
 
 bool XRef::Fail(const std::string& cause) const {
@@ -220,7 +242,7 @@ bool XRef::LoadReference(const std::string* path) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(m_fileName, error)) return Fail({});
     if (DwgMode()) return LoadDwgReference();
-    return Fail("les références DGN ne sont pas encore lues ici");
+    return LoadDgnReference();
 }
 
 bool XRef::LoadDwgReference() {
@@ -290,6 +312,93 @@ bool XRef::LoadDwgReference() {
     return true;
 }
 
+bool XRef::LoadDgnReference() {
+    DgnDatabase* host = HostDgnDatabase(m_pDoc);
+    if (!host || !m_pDoc) return Fail("le dessin n'a pas de base");
+    std::shared_ptr<DgnDatabase> plan;
+    try {
+        plan = DgnReader::Read(m_fileName);
+    } catch (const std::exception& e) {
+        // Nothing is attached for a file that is no design file.
+        return Fail(e.what());
+    }
+    std::string fileName = m_fileName;
+    std::replace(fileName.begin(), fileName.end(), '\\', '/');
+    // Another file chosen: the attachment of the one before goes first.
+    if (!m_attachmentId.IsNull() && m_attachmentId.IsValid() && !m_attachmentId.IsErased())
+        m_attachmentId.Open<DgElement>(DgOpenMode::ForWrite)->Erase();
+    m_attachmentId = {};
+    // The attachment read back with the site's drawing is taken again, with
+    // its placement and display; otherwise a new one.
+    DgElementId id;
+    for (DgElementId e : host->ModelElements(host->DefaultModelId())) {
+        const auto* a = dynamic_cast<const DgReferenceAttachmentHeader*>(host->Lookup(e.GetNumber()));
+        if (a && a->m_fileName == fileName && !a->m_referenced) {
+            id = e;
+            break;
+        }
+    }
+    if (id.IsNull()) {
+        auto made = std::make_unique<DgReferenceAttachmentHeader>();
+        made->m_fileName = fileName;
+        id = host->AddElement(host->DefaultModelId(), std::move(made));
+    }
+    Point3d origin;
+    {
+        auto a = id.Open<DgReferenceAttachmentHeader>(DgOpenMode::ForWrite);
+        a->m_referenced = plan;
+        if (a->m_display)
+            m_refFlags |= kDisplayed;
+        else
+            m_refFlags &= ~kDisplayed;
+        m_dgnScale = std::fabs(a->m_entireScale) < 1e-5 ? 1.0 : a->m_entireScale;
+        origin = a->m_masterOrigin;
+    }
+    for (int i = 0; i < 256; ++i)
+        plan->SetColorAt(i, host->ColorAt(i));
+    plan->SetHasColorTable(true);
+
+    if (XBlock* old = BoundBlock())
+        if (XBlock* taken = m_pDoc->TakeBlock(old)) delete taken;
+    EraseDgnElement();
+    auto block = std::make_unique<XBlock>();
+    block->m_document = m_pDoc;
+    block->ReadDgnModel(plan->DefaultModelId());
+    // An unnamed block of the document (not a group: it owns its members),
+    // whose members keep no tie to the plan's database.
+    std::int32_t local = 0;
+    std::int32_t* counter = m_pDoc->GetAnonymousBlockCounter();
+    if (!counter) counter = &local;
+    block->m_name = "*U" + std::to_string(++*counter);
+    block->m_dgnCellId = 0;
+    for (XEntity* member : block->GetEntities())
+        member->m_idDgn = {};
+    const std::string name = block->m_name;
+    if (!m_pDoc->AdoptBlock(std::move(block))) return Fail("le bloc « " + name + " » est refusé");
+    SetBlock(nullptr, nullptr, name, 0, nullptr, nullptr, nullptr, false, m_dgnScale, m_dgnScale, false);
+    SetScaleX(m_dgnScale);
+    SetScaleY(m_dgnScale);
+    SetInsertionX(origin.x());
+    SetInsertionY(origin.y());
+    SetRotation(0);
+    m_attachmentId = id;
+    // The attachment is the reference's mirror: it goes with the site's drawing.
+    if (m_nBackgroundMap <= 0) m_nBackgroundMap = m_nBackgroundMap == -2 ? -1 : 0;
+    MarkBackgroundMap();
+    UpdateExtents();
+    return true;
+}
+
+void XRef::PlaceAttachment() {
+    if (m_attachmentId.IsNull()) return;
+    if (std::fabs(m_scaleX) < 1e-5) m_scaleX = 1.0;
+    auto a = m_attachmentId.Open<DgReferenceAttachmentHeader>(DgOpenMode::ForWrite);
+    a->m_masterOrigin = Point3d(m_insertion[0], m_insertion[1], m_insertion[2]);
+    a->m_entireScale = m_scaleX / m_dgnScale;
+    const double c = std::cos(m_rotation), s = std::sin(m_rotation);
+    a->m_transform = {c, -s, 0, s, c, 0, 0, 0, 1};
+}
+
 bool XRef::Reload() {
     if (!DwgMode() && !m_attachmentId.IsNull()) return true;
     return LoadKeepingPlacement(nullptr);
@@ -307,6 +416,9 @@ bool XRef::LoadKeepingPlacement(const std::string* path) {
     SetRotation(r);
     UpdateMirrorPlacement(true);
     UpdateExtents();
+    if (!DwgMode() && !m_attachmentId.IsNull())
+        m_attachmentId.Open<DgReferenceAttachmentHeader>(DgOpenMode::ForWrite)->m_display =
+            (m_refFlags & kDisplayed) != 0;
     return true;
 }
 
@@ -328,7 +440,8 @@ bool XRef::BrowseReference() {
 }
 
 bool XRef::IsLoaded() const {
-    if (!DwgMode()) return !m_attachmentId.IsNull() && (m_refFlags & kDisplayed) != 0;
+    if (!DwgMode())
+        return !m_attachmentId.IsNull() && m_attachmentId.Open<DgReferenceAttachmentHeader>()->m_display;
     try {
         XBlock* block = BoundBlock();
         if (!block || block->m_blockRecordId.IsNull()) return false;
@@ -342,8 +455,13 @@ bool XRef::IsLoaded() const {
 bool XRef::ToggleLoaded() {
     if (!DwgMode()) {
         if (m_attachmentId.IsNull()) return false;
-        m_refFlags ^= kDisplayed;
-        return (m_refFlags & kDisplayed) != 0;
+        auto a = m_attachmentId.Open<DgReferenceAttachmentHeader>(DgOpenMode::ForWrite);
+        a->m_display = !a->m_display;
+        if (a->m_display)
+            m_refFlags |= kDisplayed;
+        else
+            m_refFlags &= ~kDisplayed;
+        return a->m_display;
     }
     try {
         XBlock* block = BoundBlock();
@@ -410,7 +528,14 @@ bool XRef::HasDgnAttachment() const {
 }
 
 bool XRef::IsAttached() const {
-    if (!DwgMode()) return !m_attachmentId.IsNull() && m_attachmentId.IsValid();
+    if (!DwgMode()) {
+        if (m_attachmentId.IsNull() || !m_attachmentId.IsValid()) return false;
+        try {
+            return m_attachmentId.Open<DgReferenceAttachmentHeader>()->m_referenced != nullptr;
+        } catch (...) {
+            return false;
+        }
+    }
     try {
         XBlock* block = BoundBlock();
         if (!block || block->m_blockRecordId.IsNull() || !block->m_blockRecordId.IsValid()) return false;
@@ -450,7 +575,10 @@ bool XRef::ApplyHelmert(bool updateMirror) {
 }
 
 void XRef::UpdateMirrorPlacement(bool) {
-    if (!DwgMode()) return;
+    if (!DwgMode()) {
+        PlaceAttachment();
+        return;
+    }
     // Nothing to push before the reference has its mirror.
     if (m_idDwg.IsNull() || !m_idDwg.IsValid()) return;
     for (double* scale : {&m_scaleX, &m_scaleY, &m_scaleZ})

@@ -41,6 +41,8 @@ public:
     void EraseDwgObject() override;
     void EraseDgnElement() override;
     void RemoveFromDatabase() override;
+    // The reference has no cell: its attachment shows the plan.
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override { return false; }
     XEntity* Copy(const double from[3], const double to[3]) override { return nullptr; }
     // In DGN mode a reference without its attachment is not moved, turned
     // or scaled: the placement belongs to the attachment there.
@@ -129,6 +131,9 @@ public:
 
 private:
     bool LoadDwgReference();
+    bool LoadDgnReference();
+    // Pushes the placement into the DGN attachment.
+    void PlaceAttachment();
     // Loads and refits, then puts the placement it had back.
     bool LoadKeepingPlacement(const std::string* path);
     bool Fail(const std::string& cause) const;

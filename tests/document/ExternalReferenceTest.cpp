@@ -12,9 +12,14 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbLine.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
+#include "tests/platform/DgnTestSupport.h"
 #include "tests/platform/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +92,8 @@ protected:
     XRef* Attach(const fs::path& plan) {
         auto ref = std::make_unique<XRef>();
         XRef* raw = ref.get();
-        doc->AddEntityToLayer("0", std::move(ref));
+        // A DGN drawing's layers are its levels, named by their numbers.
+        EXPECT_TRUE(doc->AddEntityToLayer(doc->GetCurrentLayer()->m_strName, std::move(ref)));
         const std::string path = plan.string();
         EXPECT_TRUE(raw->LoadReference(&path)) << (messages.empty() ? "" : messages.back());
         return raw;
@@ -540,4 +546,97 @@ TEST_F(ExternalReferenceTest, RemovingTheReferenceDetachesItsBlockAndAZeroScaleI
     EXPECT_TRUE(second.IsErased());
     ASSERT_TRUE(doc->OnSaveDocument((dir / "Rue.kst").string()));
     EXPECT_EQ(Bytes(dir / "Rue-fdp.dxf").find("plan.dxf"), std::string::npos);
+}
+
+TEST_F(ExternalReferenceTest, ADgnPlanIsAttachedPlacedSwitchedAndKeptByTheCompanion) {
+    XDisplaySettings::Current().dwgBackEnd = false;
+    app.dwgMode = false;
+    doc = std::make_unique<CKestDoc>();
+    XEntityDocument::SetCurrent(doc.get());
+    doc->OnNewDocument();
+    doc->LoadDrawingAtOpening();
+    ASSERT_NE(doc->m_pDgnDatabase, nullptr);
+    {
+        DgnDatabase plan;
+        plan.AddElement(plan.DefaultModelId(), kst::test::MakeLine({0, 0, 0}, {40, 0, 0}));
+        plan.AddElement(plan.DefaultModelId(), kst::test::MakeLine({40, 0, 0}, {40, 30, 0}));
+        DgnWriter::Write(plan, dir / "plan.dgn");
+    }
+    XRef* ref = Attach(dir / "plan.dgn");
+    ASSERT_TRUE(ref->HasDgnAttachment());
+    EXPECT_EQ(ref->m_blockName.rfind("*U", 0), 0u) << ref->m_blockName;
+    XBlock* block = doc->FindBlock(ref->m_blockName);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->GetEntities().size(), 2u);
+    EXPECT_NE(ref->m_refFlags & XRef::kDisplayed, 0u);
+    EXPECT_TRUE(ref->IsLoaded());
+    EXPECT_NEAR(ref->m_extents.xmax, 40, 1e-6);
+
+    // The fit is pushed into the attachment.
+    AddPair(*ref, 0, 0, 652000, 6862000);
+    AddPair(*ref, 40, 0, 652000, 6862040);
+    ref->ComputeHelmert();
+    ASSERT_TRUE(ref->ApplyHelmert(true));
+    {
+        auto a = ref->m_attachmentId.Open<DgReferenceAttachmentHeader>();
+        EXPECT_NEAR(a->m_masterOrigin.x(), 652000, 1e-6);
+        EXPECT_NEAR(a->m_masterOrigin.y(), 6862000, 1e-6);
+        EXPECT_NEAR(a->m_entireScale, 1.0, 1e-9);
+        EXPECT_NEAR(a->m_transform[3], 1.0, 1e-9); // a quarter turn counter-clockwise
+    }
+    EXPECT_FALSE(ref->ToggleLoaded());
+    EXPECT_FALSE(ref->IsLoaded());
+    EXPECT_EQ(ref->m_refFlags & XRef::kDisplayed, 0u);
+    EXPECT_TRUE(ref->ToggleLoaded());
+    EXPECT_FALSE(ref->ToggleLoaded());
+
+    const fs::path site = dir / "Rue.kst";
+    ASSERT_TRUE(doc->OnSaveDocument(site.string()));
+    // The companion keeps the attachment with its file, display and placement.
+    const auto companion = DgnReader::Read(dir / "Rue-fdp.dgn");
+    int attachments = 0;
+    for (DgElementId e : companion->ModelElements(companion->DefaultModelId()))
+        if (auto* a = dynamic_cast<const DgReferenceAttachmentHeader*>(companion->Lookup(e.GetNumber()))) {
+            ++attachments;
+            EXPECT_EQ(a->m_fileName, (dir / "plan.dgn").string());
+            EXPECT_FALSE(a->m_display);
+            EXPECT_NEAR(a->m_masterOrigin.y(), 6862000, 1e-6);
+        }
+    EXPECT_EQ(attachments, 1);
+    // Other readers of V7 files pass over it.
+    if (kst::test::HasOgrinfo()) {
+        const auto listing =
+            kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + (dir / "Rue-fdp.dgn").string() + "'");
+        EXPECT_EQ(listing.status, 0) << listing.output;
+    }
+
+    doc = std::make_unique<CKestDoc>();
+    XEntityDocument::SetCurrent(doc.get());
+    ASSERT_TRUE(doc->ReadSiteFile(site.string()));
+    doc->LoadDrawingAtOpening();
+    XRef* back = nullptr;
+    for (XEntity* e : doc->m_lstEntities.Items())
+        if (e->m_nKind == XRef::kKind) back = dynamic_cast<XRef*>(e);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->HasDgnAttachment());
+    EXPECT_FALSE(back->IsLoaded());
+    EXPECT_NEAR(back->m_insertion[0], 652000, 1e-6);
+    EXPECT_NEAR(std::remainder(back->m_rotation - std::numbers::pi / 2, 2 * std::numbers::pi), 0, 1e-9);
+    attachments = 0;
+    for (DgElementId e : doc->m_pDgnDatabase->ModelElements(doc->m_pDgnDatabase->DefaultModelId()))
+        attachments += doc->m_pDgnDatabase->Lookup(e.GetNumber())->ElementType() ==
+                       static_cast<int>(DgElementType::ReferenceAttachment);
+    EXPECT_EQ(attachments, 1);
+
+    // A file that is no design file attaches nothing.
+    std::ofstream(dir / "faux.dgn") << "pas un dessin";
+    messages.clear();
+    auto made = std::make_unique<XRef>();
+    XRef* bad = made.get();
+    doc->AddEntityToLayer(doc->GetCurrentLayer()->m_strName, std::move(made));
+    const std::string faux = (dir / "faux.dgn").string();
+    EXPECT_FALSE(bad->LoadReference(&faux));
+    EXPECT_FALSE(bad->HasDgnAttachment());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Impossible de charger la référence"), std::string::npos);
 }

@@ -303,6 +303,18 @@ void Drawings() {
         Put("dgn", "raster-attachment.dgn", DgnWriter::WriteToString(db));
     }
     {
+        // The attachment of a plan, turned a quarter and halved.
+        DgnDatabase db;
+        auto plan = std::make_unique<DgReferenceAttachmentHeader>();
+        plan->m_fileName = "/plans/cadastre.dgn";
+        plan->m_display = false;
+        plan->m_entireScale = 0.5;
+        plan->m_masterOrigin = Point3d(652000, 6862000, 0);
+        plan->m_transform = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+        db.AddElement(db.DefaultModelId(), std::move(plan));
+        Put("dgn", "reference-attachment.dgn", DgnWriter::WriteToString(db));
+    }
+    {
         // A dimension style of its own and the aligned dimension drawn with it.
         Database db;
         auto styles = db.Open<SymbolTable>(db.DimStyleTableId(true), OpenMode::ForWrite);
