@@ -24,6 +24,38 @@ using namespace platform::drawing;
 using kst::document::ShowDrawingReadFailure;
 using kst::document::ShowStatus;
 
+namespace {
+
+// The plan of a V3 deliverable comes with its companions ("x.fp2" with
+// "x.el2", "x.gz2" and "x.ar2"; any of these with "x.fp2"), each shown as a
+// reference; one that cannot be loaded is dropped.
+void AttachV3Companions(CKestDoc& doc, const std::string& path) {
+    std::vector<std::string> companions;
+    const size_t fp2 = path.find(".fp2");
+    if (fp2 != std::string::npos && fp2 >= 1) {
+        for (const char* extension : {".el2", ".gz2", ".ar2"})
+            companions.push_back(path.substr(0, fp2) + extension);
+    } else {
+        size_t at = std::string::npos;
+        for (const char* extension : {".el2", ".gz2", ".ar2"})
+            if (at == std::string::npos) at = path.find(extension);
+        if (at != std::string::npos && at >= 1) companions.push_back(path.substr(0, at) + ".fp2");
+    }
+    for (const std::string& companion : companions) {
+        std::error_code error;
+        if (!std::filesystem::exists(companion, error)) continue;
+        auto made = std::make_unique<XRef>();
+        XRef* reference = made.get();
+        XLayer* layer = doc.GetCurrentLayer();
+        if (!layer || !doc.AddEntityToLayer(layer->m_strName, std::move(made))) continue;
+        if (reference->LoadReference(&companion)) continue;
+        reference->RemoveFromDatabase();
+        delete reference;
+    }
+}
+
+} // namespace
+
 bool CKestDoc::ImportDgnDrawing(const std::string& path) {
     ShowStatus(GetString(26058));
     try {
@@ -37,6 +69,7 @@ bool CKestDoc::ImportDgnDrawing(const std::string& path) {
         ShowStatus(" ");
         return false;
     }
+    AttachV3Companions(*this, path);
     RunDrawingUpdate();
     ShowStatus(" ");
     return true;

@@ -640,3 +640,30 @@ TEST_F(ExternalReferenceTest, ADgnPlanIsAttachedPlacedSwitchedAndKeptByTheCompan
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Impossible de charger la référence"), std::string::npos);
 }
+
+TEST_F(ExternalReferenceTest, AV3DeliverableAttachesTheCompanionsBesideIt) {
+    XDisplaySettings::Current().dwgBackEnd = false;
+    app.dwgMode = false;
+    doc = std::make_unique<CKestDoc>();
+    XEntityDocument::SetCurrent(doc.get());
+    doc->OnNewDocument();
+    doc->LoadDrawingAtOpening();
+    for (const char* name : {"x.fp2", "x.el2", "x.gz2"}) {
+        DgnDatabase plan;
+        plan.AddElement(plan.DefaultModelId(), kst::test::MakeLine({0, 0, 0}, {10, 10, 0}));
+        DgnWriter::Write(plan, dir / name);
+    }
+    auto references = [&] {
+        std::vector<std::string> files;
+        for (XEntity* e : doc->m_lstEntities.Items())
+            if (auto* r = e->m_nKind == XRef::kKind ? dynamic_cast<XRef*>(e) : nullptr)
+                files.push_back(fs::path(r->m_fileName).filename().string() + (r->IsLoaded() ? "" : "?"));
+        return files;
+    };
+    ASSERT_TRUE(doc->ImportDwgDxf((dir / "x.fp2").string()));
+    EXPECT_EQ(references(), (std::vector<std::string>{"x.el2", "x.gz2"}));
+    EXPECT_TRUE(messages.empty()) << messages[0];
+    // A companion names the deliverable's plan.
+    ASSERT_TRUE(doc->ImportDwgDxf((dir / "x.gz2").string()));
+    EXPECT_EQ(references(), (std::vector<std::string>{"x.el2", "x.gz2", "x.fp2"}));
+}
