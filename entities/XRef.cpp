@@ -14,8 +14,10 @@
 #include "platform/drawing/DbBlockReference.h"
 #include "platform/drawing/DbEntity.h"
 #include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgTransform.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfReader.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
@@ -689,7 +691,28 @@ bool XRef::WriteTransformedCopy() {
     if (m_insertion[0] == 0 && m_insertion[1] == 0 && m_insertion[2] == 0 && m_rotation == 0 &&
         m_scaleX == 1.0 && m_scaleY == 1.0)
         return true;
-    if (!DwgMode() || !IsAttached()) return false;
+    if (!IsAttached()) return false;
+    const Matrix3d m = PlacementMatrix(Point3d(m_insertion[0], m_insertion[1], m_insertion[2]),
+                                       Vector3d(m_scaleX, m_scaleY, m_scaleZ), m_rotation);
+    if (!DwgMode()) {
+        // The design file read again, its elements placed; the extension kept.
+        const size_t slash = m_fileName.find_last_of("/\\"), dot = m_fileName.find_last_of('.');
+        const bool named = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+        const std::string target =
+            ReportPath("TRANS" + (named ? m_fileName.substr(dot) : std::string(".dgn")));
+        try {
+            std::unique_ptr<DgnDatabase> copy = DgnReader::Read(m_fileName);
+            for (DgElementId id : copy->ModelElements(copy->DefaultModelId()))
+                if (dynamic_cast<const DgGraphicsElement*>(copy->Lookup(id.GetNumber())))
+                    TransformDgElement(*copy, id, m);
+            DgnWriter::Write(*copy, target);
+            m_transformedFileName = target;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "kestrane: copie transformée de %s: %s\n", m_fileName.c_str(), e.what());
+            return false;
+        }
+        return true;
+    }
     std::string source;
     try {
         source = BoundBlock()->m_blockRecordId.Open<BlockTableRecord>()->PathName();
@@ -699,8 +722,6 @@ bool XRef::WriteTransformedCopy() {
     try {
         DxfReadReport report;
         std::unique_ptr<Database> copy = DxfReader::Read(source, &report);
-        const Matrix3d m = PlacementMatrix(Point3d(m_insertion[0], m_insertion[1], m_insertion[2]),
-                                           Vector3d(m_scaleX, m_scaleY, m_scaleZ), m_rotation);
         for (ObjectId id : copy->Open<BlockTableRecord>(copy->ModelSpaceId())->Entities())
             id.Open<DbEntity>(OpenMode::ForWrite)->TransformBy(m);
         const std::string target = ReportPath("TRANS.dxf");

@@ -628,6 +628,17 @@ TEST_F(ExternalReferenceTest, ADgnPlanIsAttachedPlacedSwitchedAndKeptByTheCompan
                        static_cast<int>(DgElementType::ReferenceAttachment);
     EXPECT_EQ(attachments, 1);
 
+    // The copy under the placement keeps the plan's extension.
+    ASSERT_TRUE(back->WriteTransformedCopy());
+    EXPECT_EQ(back->m_transformedFileName, (dir / "planTRANS.dgn").string());
+    const auto copy = DgnReader::Read(back->m_transformedFileName);
+    const auto lines = copy->ModelElements(copy->DefaultModelId());
+    ASSERT_FALSE(lines.empty());
+    auto first = lines.front().Open<DgLine>();
+    EXPECT_NEAR(first->StartPoint().x(), 652000, 1e-3);
+    EXPECT_NEAR(first->EndPoint().y(), 6862040, 1e-3);
+    first.Close();
+
     // A file that is no design file attaches nothing.
     std::ofstream(dir / "faux.dgn") << "pas un dessin";
     messages.clear();
