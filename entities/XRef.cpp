@@ -32,6 +32,7 @@
 #include <ctime>
 #include <filesystem>
 #include <numbers>
+#include <typeinfo>
 #include <utility>
 
 using namespace platform::drawing;
@@ -576,9 +577,10 @@ bool XRef::ApplyHelmert(bool updateMirror) {
     return true;
 }
 
-void XRef::UpdateMirrorPlacement(bool) {
+void XRef::UpdateMirrorPlacement(bool markers) {
     if (!DwgMode()) {
         PlaceAttachment();
+        if (markers) PlaceMarkers();
         return;
     }
     // Nothing to push before the reference has its mirror.
@@ -590,6 +592,47 @@ void XRef::UpdateMirrorPlacement(bool) {
     reference->SetPosition(Point3d(m_insertion[0], m_insertion[1], height ? m_insertion[2] : 0));
     reference->SetRotation(m_rotation);
     reference->SetScaleFactors(Vector3d(m_scaleX, m_scaleY, m_scaleZ));
+}
+
+void XRef::PlaceMarkers() {
+    if (!m_pDoc || !m_pDoc->FindBlock("FSPIT") || !m_pDoc->FindBlock("PLAMBE")) return;
+    ClearOwnedEntities();
+    XEntityLayer* layer = m_pDoc->GetCurrentEntityLayer();
+    int number = 0;
+    for (const auto& pair : m_homologousPoints) {
+        ++number;
+        double x = pair->m_rawPoint[0], y = pair->m_rawPoint[1];
+        m_helmert.Convert(pair->m_rawPoint[0], pair->m_rawPoint[1], &x, &y);
+        for (const bool raw : {true, false}) {
+            auto marker = std::make_unique<XInsert>();
+            marker->m_pDoc = m_pDoc;
+            marker->m_insertion[0] = raw ? x : pair->m_fieldPoint[0];
+            marker->m_insertion[1] = raw ? y : pair->m_fieldPoint[1];
+            marker->m_scaleX = marker->m_scaleY = 2.0;
+            marker->SetBlock(nullptr, nullptr, raw ? "FSPIT" : "PLAMBE", 0, nullptr, nullptr, nullptr, false,
+                             2.0, 2.0, false);
+            marker->UpdateExtents();
+            XInsert* placed = marker.release();
+            if (layer) m_pDoc->AddEntityToLayer(layer, placed, false, false);
+            AddOwnedEntity(placed);
+            if (raw) LabelMarker(*placed, number);
+        }
+    }
+}
+
+void XRef::LabelMarker(const XInsert& marker, int number) {
+    if (marker.m_idDgn.IsNull()) return;
+    std::vector<DgElementId> parts;
+    {
+        auto cell = marker.m_idDgn.Open<DgCellHeader2d>(DgOpenMode::ForWrite);
+        parts = cell->Components();
+    }
+    for (const DgElementId& part : parts) {
+        auto element = part.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+        if (typeid(*element) != typeid(DgText2d)) continue;
+        static_cast<DgText2d&>(*element).SetText(Format("PC%03d", number));
+        return;
+    }
 }
 
 void XRef::TransformBlockContents(bool fit) {

@@ -77,8 +77,14 @@ public:
     // Insertion, rotation and scales from the last fit; false (nothing
     // changed) without a point in the fit or when the reference is not attached.
     bool ApplyHelmert(bool updateMirror);
-    // Pushes the placement into the drawing database.
+    // Pushes the placement into the drawing database; in DGN mode, with
+    // markers, the pairs get their markers again when the document has the
+    // blocks "FSPIT" (the raw point placed by the fit) and "PLAMBE" (the
+    // field point).
     void UpdateMirrorPlacement(bool markers);
+    // Writes "PC" and the number on three digits into the first text of the
+    // marker's DGN cell; nothing for a marker without cell.
+    static void LabelMarker(const XInsert& marker, int number);
     // Pushes a placement edited by hand into the drawing database.
     virtual void TransformBlockContents(bool fit);
     // True: the fit report (stem + ".csv"); false: the deviations without
@@ -134,6 +140,7 @@ private:
     bool LoadDgnReference();
     // Pushes the placement into the DGN attachment.
     void PlaceAttachment();
+    void PlaceMarkers();
     // Loads and refits, then puts the placement it had back.
     bool LoadKeepingPlacement(const std::string* path);
     bool Fail(const std::string& cause) const;

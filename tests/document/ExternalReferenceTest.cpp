@@ -678,3 +678,65 @@ TEST_F(ExternalReferenceTest, AV3DeliverableAttachesTheCompanionsBesideIt) {
     ASSERT_TRUE(doc->ImportDwgDxf((dir / "x.gz2").string()));
     EXPECT_EQ(references(), (std::vector<std::string>{"x.el2", "x.gz2", "x.fp2"}));
 }
+
+TEST_F(ExternalReferenceTest, TheDgnPairsGetMarkersNumberedFromTheirRank) {
+    XDisplaySettings::Current().dwgBackEnd = false;
+    app.dwgMode = false;
+    doc = std::make_unique<CKestDoc>();
+    XEntityDocument::SetCurrent(doc.get());
+    doc->OnNewDocument();
+    doc->LoadDrawingAtOpening();
+    {
+        // The marker cells: a cross with its label, and a plumb line.
+        DgnDatabase library;
+        for (const char* name : {"FSPIT", "PLAMBE"}) {
+            auto cell = std::make_unique<DgCellHeader2d>();
+            cell->m_writeOpens = 1;
+            cell->SetName(name);
+            cell->m_writeOpens = 0;
+            const DgElementId id = library.AddElement(library.DefaultModelId(), std::move(cell));
+            library.AddComponent(id, kst::test::MakeLine({-1, 0, 0}, {1, 0, 0}));
+            if (std::string(name) == "FSPIT") {
+                auto label = std::make_unique<DgText2d>();
+                label->m_writeOpens = 1;
+                label->SetText("PC");
+                label->m_writeOpens = 0;
+                library.AddComponent(id, std::move(label));
+            }
+        }
+        DgnWriter::Write(library, dir / "reperes.cel");
+        DgnDatabase plan;
+        plan.AddElement(plan.DefaultModelId(), kst::test::MakeLine({0, 0, 0}, {70, 0, 0}));
+        DgnWriter::Write(plan, dir / "plan.dgn");
+    }
+    ASSERT_TRUE(doc->ImportDwgDxf((dir / "reperes.cel").string()));
+    ASSERT_NE(doc->FindBlock("FSPIT"), nullptr);
+    XRef* ref = Attach(dir / "plan.dgn");
+    for (int i = 0; i < 7; ++i)
+        AddPair(*ref, 10.0 * i, 0, 1000 + 10.0 * i, 2000, i == 2);
+    ref->ComputeHelmert();
+    ASSERT_TRUE(ref->ApplyHelmert(true));
+    // Every pair, the excluded one too: its raw point placed, then its field point.
+    ASSERT_EQ(ref->m_ownedEntities.size(), 14u);
+    auto labelOf = [](const XEntity& marker) {
+        auto cell = marker.m_idDgn.Open<DgCellHeader2d>();
+        for (DgElementId part : cell->Components())
+            if (auto text = part.Open<DgElement>(); dynamic_cast<const DgText*>(text.get()))
+                return static_cast<const DgText&>(*text).Text();
+        return std::string();
+    };
+    EXPECT_EQ(labelOf(*ref->m_ownedEntities[0]), "PC001");
+    EXPECT_EQ(labelOf(*ref->m_ownedEntities[12]), "PC007");
+    EXPECT_EQ(labelOf(*ref->m_ownedEntities[13]), ""); // the plumb line has no label
+    const auto* raw = dynamic_cast<const XInsert*>(ref->m_ownedEntities[12].get());
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(raw->m_blockName, "FSPIT");
+    EXPECT_NEAR(raw->m_insertion[0], 1060, 1e-6);
+    EXPECT_EQ(raw->m_scaleX, 2.0);
+    EXPECT_EQ(ref->m_ownedEntities[12]->m_pParent, ref);
+    XRef::LabelMarker(*raw, 1000);
+    EXPECT_EQ(labelOf(*raw), "PC1000");
+    // Placed again, the markers are made again, not added.
+    ASSERT_TRUE(ref->ApplyHelmert(true));
+    EXPECT_EQ(ref->m_ownedEntities.size(), 14u);
+}
