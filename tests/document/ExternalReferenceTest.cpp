@@ -77,16 +77,34 @@ protected:
             messages.push_back(text);
             return kIdOk;
         });
-        doc = std::make_unique<CKestDoc>();
-        XEntityDocument::SetCurrent(doc.get());
-        doc->OnNewDocument();
-        doc->LoadDrawingAtOpening();
+        NewSite(true);
     }
     void TearDown() override {
         doc.reset();
         XEntityDocument::SetCurrent(nullptr);
         SetXMessageHandler(m_handler);
         XDisplaySettings::Current() = m_saved;
+    }
+
+    // A new site of the mode given, its drawing made.
+    void NewSite(bool dwg) {
+        XDisplaySettings::Current().dwgBackEnd = dwg;
+        app.dwgMode = dwg;
+        doc = std::make_unique<CKestDoc>();
+        XEntityDocument::SetCurrent(doc.get());
+        doc->OnNewDocument();
+        doc->LoadDrawingAtOpening();
+    }
+    // The site read again with its drawing; its one reference.
+    XRef* Reopen(const fs::path& site) {
+        doc = std::make_unique<CKestDoc>();
+        XEntityDocument::SetCurrent(doc.get());
+        EXPECT_TRUE(doc->ReadSiteFile(site.string()));
+        doc->LoadDrawingAtOpening();
+        XRef* found = nullptr;
+        for (XEntity* e : doc->m_lstEntities.Items())
+            if (e->m_nKind == XRef::kKind) found = dynamic_cast<XRef*>(e);
+        return found;
     }
 
     XRef* Attach(const fs::path& plan) {
@@ -188,13 +206,7 @@ print(b.block.is_xref, b.block.dxf.xref_path, len(b))
         EXPECT_EQ(listed.output, "True " + (dir / "plan.dxf").string() + " 0\n") << listed.output;
     }
 
-    doc = std::make_unique<CKestDoc>();
-    XEntityDocument::SetCurrent(doc.get());
-    ASSERT_TRUE(doc->ReadSiteFile(site.string()));
-    doc->LoadDrawingAtOpening();
-    XRef* ref = nullptr;
-    for (XEntity* e : doc->m_lstEntities.Items())
-        if (e->m_nKind == XRef::kKind) ref = dynamic_cast<XRef*>(e);
+    XRef* ref = Reopen(site);
     ASSERT_NE(ref, nullptr);
     EXPECT_EQ(ref->m_fileName, (dir / "plan.dxf").string());
     ASSERT_EQ(ref->m_homologousPoints.size(), 3u);
@@ -549,12 +561,7 @@ TEST_F(ExternalReferenceTest, RemovingTheReferenceDetachesItsBlockAndAZeroScaleI
 }
 
 TEST_F(ExternalReferenceTest, ADgnPlanIsAttachedPlacedSwitchedAndKeptByTheCompanion) {
-    XDisplaySettings::Current().dwgBackEnd = false;
-    app.dwgMode = false;
-    doc = std::make_unique<CKestDoc>();
-    XEntityDocument::SetCurrent(doc.get());
-    doc->OnNewDocument();
-    doc->LoadDrawingAtOpening();
+    NewSite(false);
     ASSERT_NE(doc->m_pDgnDatabase, nullptr);
     {
         DgnDatabase plan;
@@ -610,13 +617,7 @@ TEST_F(ExternalReferenceTest, ADgnPlanIsAttachedPlacedSwitchedAndKeptByTheCompan
         EXPECT_EQ(listing.status, 0) << listing.output;
     }
 
-    doc = std::make_unique<CKestDoc>();
-    XEntityDocument::SetCurrent(doc.get());
-    ASSERT_TRUE(doc->ReadSiteFile(site.string()));
-    doc->LoadDrawingAtOpening();
-    XRef* back = nullptr;
-    for (XEntity* e : doc->m_lstEntities.Items())
-        if (e->m_nKind == XRef::kKind) back = dynamic_cast<XRef*>(e);
+    XRef* back = Reopen(site);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(back->HasDgnAttachment());
     EXPECT_FALSE(back->IsLoaded());
@@ -653,12 +654,7 @@ TEST_F(ExternalReferenceTest, ADgnPlanIsAttachedPlacedSwitchedAndKeptByTheCompan
 }
 
 TEST_F(ExternalReferenceTest, AV3DeliverableAttachesTheCompanionsBesideIt) {
-    XDisplaySettings::Current().dwgBackEnd = false;
-    app.dwgMode = false;
-    doc = std::make_unique<CKestDoc>();
-    XEntityDocument::SetCurrent(doc.get());
-    doc->OnNewDocument();
-    doc->LoadDrawingAtOpening();
+    NewSite(false);
     for (const char* name : {"x.fp2", "x.el2", "x.gz2"}) {
         DgnDatabase plan;
         plan.AddElement(plan.DefaultModelId(), kst::test::MakeLine({0, 0, 0}, {10, 10, 0}));
@@ -680,12 +676,7 @@ TEST_F(ExternalReferenceTest, AV3DeliverableAttachesTheCompanionsBesideIt) {
 }
 
 TEST_F(ExternalReferenceTest, TheDgnPairsGetMarkersNumberedFromTheirRank) {
-    XDisplaySettings::Current().dwgBackEnd = false;
-    app.dwgMode = false;
-    doc = std::make_unique<CKestDoc>();
-    XEntityDocument::SetCurrent(doc.get());
-    doc->OnNewDocument();
-    doc->LoadDrawingAtOpening();
+    NewSite(false);
     {
         // The marker cells: a cross with its label, and a plumb line.
         DgnDatabase library;
