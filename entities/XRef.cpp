@@ -132,7 +132,7 @@ XRef::XRef(const XEntityExtents& box) : XInsert(box) {
 }
 
 XRef::~XRef() {
-    ClearOwnedEntities();
+    DropOwnedEntities();
 }
 
 XRef::FilePrompt XRef::SetFilePrompt(FilePrompt prompt) {
@@ -507,6 +507,14 @@ void XRef::AddOwnedToDatabase() {
 }
 
 void XRef::ClearOwnedEntities() {
+    // The markers leave their layer's count; a reference destroyed with its
+    // document does not, since the layers may be gone by then.
+    for (auto& owned : m_ownedEntities)
+        if (XEntityLayer* layer = std::exchange(owned->m_pLayer, nullptr)) layer->AddEntityCount(-1);
+    DropOwnedEntities();
+}
+
+void XRef::DropOwnedEntities() {
     if (DwgMode())
         EraseDwgObject();
     else

@@ -141,6 +141,7 @@ private:
     // Pushes the placement into the DGN attachment.
     void PlaceAttachment();
     void PlaceMarkers();
+    void DropOwnedEntities();
     // Loads and refits, then puts the placement it had back.
     bool LoadKeepingPlacement(const std::string* path);
     bool Fail(const std::string& cause) const;

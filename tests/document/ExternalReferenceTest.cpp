@@ -705,6 +705,7 @@ TEST_F(ExternalReferenceTest, TheDgnPairsGetMarkersNumberedFromTheirRank) {
     XRef* ref = Attach(dir / "plan.dgn");
     for (int i = 0; i < 7; ++i)
         AddPair(*ref, 10.0 * i, 0, 1000 + 10.0 * i, 2000, i == 2);
+    const int onLayer = doc->GetCurrentLayer()->m_nEntities;
     ref->ComputeHelmert();
     ASSERT_TRUE(ref->ApplyHelmert(true));
     // Every pair, the excluded one too: its raw point placed, then its field point.
@@ -730,4 +731,5 @@ TEST_F(ExternalReferenceTest, TheDgnPairsGetMarkersNumberedFromTheirRank) {
     // Placed again, the markers are made again, not added.
     ASSERT_TRUE(ref->ApplyHelmert(true));
     EXPECT_EQ(ref->m_ownedEntities.size(), 14u);
+    EXPECT_EQ(doc->GetCurrentLayer()->m_nEntities, onLayer + 14);
 }
