@@ -8,6 +8,7 @@
 #include "document/XAppServices.h"
 #include "document/XClipboardFormats.h"
 #include "document/XPointNameIndex.h"
+#include "entities/XRef.h"
 #include "instruments/LinkKinds.h"
 #include "platform/text/Text.h"
 #include "settings/CodeGenerationSections.h"
@@ -59,6 +60,12 @@ CKestDoc::CKestDoc() {
         if (const auto* cad = dynamic_cast<const XCadDoc*>(&doc))
             for (std::ptrdiff_t i = 0, n = cad->GetEntityList().GetCount(); i < n; ++i)
                 out.push_back(cad->GetEntityList()[i]);
+    });
+    // A reference without a file asks for one through the application.
+    XRef::SetFilePrompt([](const std::string& filter) {
+        XAppServices* app = GetAppServices();
+        bool linked = true;
+        return app ? app->PromptFileNameLinked(filter, linked) : std::string();
     });
     CreateLinkEvents();
     LoadConstraintStyles();

@@ -12,6 +12,7 @@
 #include "entities/XChaise.h"
 #include "entities/XEntityArchiveIdentities.h"
 #include "entities/XRasterImage.h"
+#include "entities/XRef.h"
 #include "entities/XTeighaGeneric.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
@@ -54,12 +55,14 @@ void WriteEmpty(Archive& ar) {
     ar.WriteCount(0);
 }
 // The drawing objects that the site owns, the coded and the multimedia
-// objects and the batter boards (which have no mirror in the drawing); every
-// other entity lives in the drawing only.
+// objects, the batter boards (which have no mirror in the drawing) and the
+// external references with their pairs; every other entity lives in the
+// drawing only.
 bool IsSiteDrawingObject(const XEntity& e) {
     return (e.m_nKind == XCode::kKind && dynamic_cast<const XCode*>(&e)) ||
            (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e)) ||
-           (e.m_nKind == XChaise::kKind && dynamic_cast<const XChaise*>(&e));
+           (e.m_nKind == XChaise::kKind && dynamic_cast<const XChaise*>(&e)) ||
+           (e.m_nKind == XRef::kKind && dynamic_cast<const XRef*>(&e));
 }
 
 void ReadNotYetKept(Archive& ar, const char* what) {
@@ -309,7 +312,7 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
             continue;
         }
         if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity) ||
-                         dynamic_cast<XChaise*>(entity)))
+                         dynamic_cast<XChaise*>(entity) || dynamic_cast<XRef*>(entity)))
             throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
         item.release();
         entities.emplace_back(entity);

@@ -8,6 +8,7 @@
 #include "entities/XArcRows.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
+#include "entities/XRef.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
@@ -23,6 +24,38 @@ using namespace platform::drawing;
 using kst::document::ShowDrawingReadFailure;
 using kst::document::ShowStatus;
 
+namespace {
+
+// The plan of a V3 deliverable comes with its companions ("x.fp2" with
+// "x.el2", "x.gz2" and "x.ar2"; any of these with "x.fp2"), each shown as a
+// reference; one that cannot be loaded is dropped.
+void AttachV3Companions(CKestDoc& doc, const std::string& path) {
+    std::vector<std::string> companions;
+    const size_t fp2 = path.find(".fp2");
+    if (fp2 != std::string::npos && fp2 >= 1) {
+        for (const char* extension : {".el2", ".gz2", ".ar2"})
+            companions.push_back(path.substr(0, fp2) + extension);
+    } else {
+        size_t at = std::string::npos;
+        for (const char* extension : {".el2", ".gz2", ".ar2"})
+            if (at == std::string::npos) at = path.find(extension);
+        if (at != std::string::npos && at >= 1) companions.push_back(path.substr(0, at) + ".fp2");
+    }
+    for (const std::string& companion : companions) {
+        std::error_code error;
+        if (!std::filesystem::exists(companion, error)) continue;
+        auto made = std::make_unique<XRef>();
+        XRef* reference = made.get();
+        XLayer* layer = doc.GetCurrentLayer();
+        if (!layer || !doc.AddEntityToLayer(layer->m_strName, std::move(made))) continue;
+        if (reference->LoadReference(&companion)) continue;
+        reference->RemoveFromDatabase();
+        delete reference;
+    }
+}
+
+} // namespace
+
 bool CKestDoc::ImportDgnDrawing(const std::string& path) {
     ShowStatus(GetString(26058));
     try {
@@ -36,6 +69,7 @@ bool CKestDoc::ImportDgnDrawing(const std::string& path) {
         ShowStatus(" ");
         return false;
     }
+    AttachV3Companions(*this, path);
     RunDrawingUpdate();
     ShowStatus(" ");
     return true;
@@ -166,9 +200,13 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
         // The file keeps its own levels, styles and header; its graphics
         // give way to the map's entities.
         target = DgnReader::Read(map.m_strPath);
-        for (DgElementId id : target->ModelElements(target->DefaultModelId()))
-            if (dynamic_cast<DgGraphicsElement*>(target->Lookup(id.GetNumber())))
+        for (DgElementId id : target->ModelElements(target->DefaultModelId())) {
+            const DgElement* e = target->Lookup(id.GetNumber());
+            // The attachments of plans are the references', written below.
+            const auto* plan = dynamic_cast<const DgReferenceAttachmentHeader*>(e);
+            if (dynamic_cast<const DgGraphicsElement*>(e) || (plan && !plan->m_fileName.empty()))
                 id.Open(DgOpenMode::ForWrite)->Erase();
+        }
     } else {
         // No prototype drawing to start from: the empty drawing.
         target = std::make_unique<DgnDatabase>(m_pDgnDatabase->Is3d());
@@ -176,7 +214,8 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
     for (std::ptrdiff_t i = 0; i < m_lstEntities.GetCount(); ++i) {
         const XEntity* e = m_lstEntities[i];
         if (!e || (!everyMap && e->m_nBackgroundMap != map.m_nNumber)) continue;
-        const DgElementId id = e->m_idDgn;
+        const auto* reference = e->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(e) : nullptr;
+        const DgElementId id = reference ? reference->m_attachmentId : e->m_idDgn;
         if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())
             continue;
         // A 3D element keeps its heights: the file it goes to becomes 3D.

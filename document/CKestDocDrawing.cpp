@@ -12,6 +12,7 @@
 #include "entities/XEntityRows.h"
 #include "entities/XMLeader.h"
 #include "entities/XRasterImage.h"
+#include "entities/XRef.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -69,7 +70,8 @@ bool IsDrawnBySite(const DbEntity& object) {
 // dimension of a sketch saved with the companion would come back twice.
 bool IsRebuiltFromSite(const DbEntity& object) {
     const XEntity* entity = XEntity::FromDbObject(&object);
-    return entity && (entity->m_nKind == XContrainte::kKind || entity->m_nKind == XSommetReseau::kKind);
+    return entity && (entity->m_nKind == XContrainte::kKind || entity->m_nKind == XSommetReseau::kKind ||
+                      entity->m_nKind == XRef::kKind);
 }
 
 // A typeface longer than the 31 characters a screen font's face holds is
@@ -308,9 +310,11 @@ void CKestDoc::LoadBlocksFromDwg() {
         AddBlock(std::move(block));
     }
     // A block of the site without a record is written into the database
-    // rather than dropped: references may place it.
+    // rather than dropped: references may place it. A block of a plan shown
+    // as an external reference ("plan|block") is the plan's, never the site's.
     for (XBlock* block : m_lstBlocks.Items())
-        if (block->m_blockRecordId.GetDatabase() != &db || !block->m_blockRecordId.IsValid()) {
+        if ((block->m_blockRecordId.GetDatabase() != &db || !block->m_blockRecordId.IsValid()) &&
+            block->m_name.find('|') == std::string::npos) {
             block->m_blockRecordId = {};
             if (!block->WriteDwg())
                 std::fprintf(stderr, "kestrane: bloc %s non écrit dans le dessin\n", block->m_name.c_str());
@@ -535,6 +539,9 @@ bool CKestDoc::LoadDrawingAtOpening() {
             (e->m_nKind == XMultimedia::kKind || e->m_nKind == XContrainte::kKind ||
              e->m_nKind == XSommetReseau::kKind))
             MakeMirror(*e);
+    // The plans the site refers to are read again and placed by their fits;
+    // the list is taken first, as a reference may change it.
+    XRef::ReloadReferences(m_lstEntities.Items());
     // The site's drawing is in memory now, read or new, as it is once a
     // site is made: the map says so in the next save as in the first.
     if (CFondDePlan* own = m_fondsDePlan.Find(0))

@@ -11,6 +11,18 @@
 
 namespace platform::drawing {
 
+BlockTableRecord::BlockTableRecord() = default;
+BlockTableRecord::~BlockTableRecord() = default;
+
+void BlockTableRecord::SetXrefDatabase(std::unique_ptr<Database> database) {
+    AssertWriteEnabled();
+    m_xrefDatabase = std::move(database);
+}
+void BlockTableRecord::SetUnloaded(bool unloaded) {
+    AssertWriteEnabled();
+    m_unloaded = unloaded;
+}
+
 ObjectId BlockTableRecord::AppendEntity(std::unique_ptr<DbEntity> entity) {
     if (!GetDatabase()) throw DrawingError(ErrorCode::NotInDatabase, "bloc hors d'une base");
     AssertWriteEnabled();

@@ -12,12 +12,16 @@
 
 namespace platform::drawing {
 
+class Database;
 class DbEntity;
 
 class BlockTableRecord : public SymbolTableRecord {
 public:
     static constexpr const char* kModelSpace = "*Model_Space";
     static constexpr const char* kPaperSpace = "*Paper_Space";
+
+    BlockTableRecord();
+    ~BlockTableRecord() override;
 
     // Appends an entity (the record must be in a database and open for
     // write); the entity takes the database defaults for what it lacks.
@@ -43,6 +47,13 @@ public:
     void SetLayoutId(ObjectId layout);
     bool IsAnonymous() const { return !Name().empty() && Name()[0] == '*' && !IsLayout(); }
     bool IsFromExternalReference() const { return !m_xrefPath.empty(); }
+    // The drawing an external reference shows, read into a database of its
+    // own that the record owns and that the host's file never holds; null
+    // while the reference is not loaded (XrefManager).
+    Database* XrefDatabase() const { return m_xrefDatabase.get(); }
+    void SetXrefDatabase(std::unique_ptr<Database> database);
+    bool IsUnloaded() const { return m_unloaded; }
+    void SetUnloaded(bool unloaded);
     // Whether an entity of the record is an attribute definition.
     bool HasAttributeDefinitions() const;
 
@@ -64,6 +75,8 @@ private:
     std::string m_comments, m_xrefPath;
     Handle m_layout = 0;
     Handle m_fileLayout = 0; // as read, until resolved
+    std::unique_ptr<Database> m_xrefDatabase;
+    bool m_unloaded = false;
 };
 
 } // namespace platform::drawing

@@ -86,6 +86,21 @@ void DbBlockReference::SetNormal(const Vector3d& n) {
     m_normal = n.normalized();
 }
 
+namespace {
+
+// What a reference to the block shows: the block's own entities, or for an
+// external reference the model space of its drawing while it is loaded.
+std::vector<ObjectId> ShownEntities(const platform::drawing::BlockTableRecord& block) {
+    if (!block.IsFromExternalReference()) return block.Entities();
+    Database* xref = block.XrefDatabase();
+    if (!xref || block.IsUnloaded()) return {};
+    auto* space =
+        dynamic_cast<platform::drawing::BlockTableRecord*>(xref->Lookup(xref->ModelSpaceId().GetHandle()));
+    return space ? space->Entities() : std::vector<ObjectId>{};
+}
+
+} // namespace
+
 Matrix3d DbBlockReference::BlockTransform() const {
     Matrix3d m = PlacementMatrix(m_position, m_scale, m_rotation, m_normal);
     auto* block = GetDatabase()
@@ -127,8 +142,8 @@ bool DbBlockReference::GetGeomExtents(Extents3d& extents) const {
     auto* block = db ? dynamic_cast<platform::drawing::BlockTableRecord*>(db->Lookup(m_block)) : nullptr;
     if (block && !nesting.TooDeep()) {
         Matrix3d m = BlockTransform();
-        for (ObjectId id : block->Entities()) {
-            auto* e = static_cast<DbEntity*>(db->Lookup(id.GetHandle()));
+        for (ObjectId id : ShownEntities(*block)) {
+            auto* e = static_cast<DbEntity*>(id.GetDatabase()->Lookup(id.GetHandle()));
             Extents3d one;
             if (std::string_view(e->DxfName()) == "ATTDEF" || !e->GetGeomExtents(one)) continue;
             one.TransformBy(m);
@@ -149,8 +164,8 @@ void DbBlockReference::WorldDraw(Drawer& drawer) const {
     auto* block = db ? dynamic_cast<platform::drawing::BlockTableRecord*>(db->Lookup(m_block)) : nullptr;
     if (block && !nesting.TooDeep()) {
         TransformingDrawer placed(drawer, BlockTransform());
-        for (ObjectId id : block->Entities()) {
-            auto* e = static_cast<DbEntity*>(db->Lookup(id.GetHandle()));
+        for (ObjectId id : ShownEntities(*block)) {
+            auto* e = static_cast<DbEntity*>(id.GetDatabase()->Lookup(id.GetHandle()));
             if (std::string_view(e->DxfName()) == "ATTDEF" || !e->IsVisible()) continue;
             // Colour 0 of block content takes the reference's colour.
             placed.SetColor(e->ColorIndex() == kByBlock ? ColorIndex() : e->ColorIndex());

@@ -23,6 +23,9 @@ std::unique_ptr<DgElement> DgReferenceAttachmentHeader::CloneBare() const {
     c->m_masterOrigin = m_masterOrigin;
     c->m_entireScale = m_entireScale;
     c->m_transform = m_transform;
+    c->m_fileName = m_fileName;
+    c->m_referenced = m_referenced;
+    c->m_display = m_display;
     return c;
 }
 

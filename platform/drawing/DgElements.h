@@ -12,6 +12,7 @@
 #include "platform/drawing/DgElement.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,15 +46,24 @@ private:
     std::vector<std::uint64_t> m_elements;
 };
 
-// A reference attachment: another model of the same database shown inside
-// this one at the master origin, turned and scaled. A control element, no
-// graphic one: it draws nothing of its own and the V7 file holds it not.
+class DgnDatabase;
+
+// A reference attachment: another model of the same database, or the
+// default model of another design file, shown inside this one at the master
+// origin, turned and scaled. A control element, no graphic one: it draws
+// nothing of its own. The V7 file holds an attachment of a file (type 5,
+// level 9), not one of a model.
 class DgReferenceAttachmentHeader : public DgElement {
 public:
     int ElementType() const override { return static_cast<int>(DgElementType::ReferenceAttachment); }
     std::unique_ptr<DgElement> CloneBare() const override;
 
     std::string m_modelName;
+    // The design file shown, and its database once read (none in a file
+    // just read: the attachment's owner reads it).
+    std::string m_fileName;
+    std::shared_ptr<DgnDatabase> m_referenced;
+    bool m_display = true;
     Point3d m_masterOrigin{0, 0, 0};
     double m_entireScale = 1.0;
     // Row-major 3x3.

@@ -132,6 +132,7 @@ private:
                std::memcmp(At(r, 36), "KSTR", 4) == 0;
     }
     void ReadColorTable(const Raw& r);
+    void ReadReference(const Raw& r, DgElementId owner);
     std::unique_ptr<DgElement> Decode(const Raw& r);
     // Our own application element of a raster attachment.
     std::unique_ptr<DgElement> DecodeRaster(const Raw& r);
@@ -629,6 +630,11 @@ std::size_t Reader::ReadElement(std::size_t i, DgElementId owner, bool component
         ReadColorTable(r);
         return i + 1;
     }
+    if (r.type == 5 && r.level == 9 && !component && r.bytes >= 40 &&
+        std::memcmp(At(r, 36), "KSRF", 4) == 0) {
+        ReadReference(r, owner);
+        return i + 1;
+    }
     if (r.type == 9) return i + 1; // a further control block says nothing new
     m_continued = false;
     std::unique_ptr<DgElement> e = Decode(r);
@@ -660,6 +666,26 @@ std::size_t Reader::ReadElement(std::size_t i, DgElementId owner, bool component
     if (count * 4 > m_size - (r.offset + r.bytes))
         Fail(r.offset + 38, std::to_string(count) + " composants annoncés au-delà de la fin du fichier");
     return ReadComponents(i, i + 1, id, count, 0, 0, depth);
+}
+
+void Reader::ReadReference(const Raw& r, DgElementId owner) {
+    Need(r, 150, "référence");
+    if (GetWord(At(r, 40)) != 1) Fail(r.offset + 40, "référence d'une version inconnue");
+    auto a = std::make_unique<DgReferenceAttachmentHeader>();
+    auto real = [&](std::size_t off) {
+        const double v = GetVaxDouble(At(r, off));
+        if (!std::isfinite(v)) Fail(r.offset + off, "valeur non finie dans la référence");
+        return v;
+    };
+    a->m_display = (GetWord(At(r, 42)) & 1) != 0;
+    a->m_entireScale = real(44);
+    a->m_masterOrigin = Point3d(real(52), real(60), real(68));
+    for (std::size_t k = 0; k < 9; ++k)
+        a->m_transform[k] = real(76 + 8 * k);
+    const std::size_t n = GetWord(At(r, 148));
+    if (150 + n > r.bytes) Fail(r.offset + 148, "nom de référence coupé");
+    a->m_fileName = text::FromCp1252(std::string(reinterpret_cast<const char*>(At(r, 150)), n));
+    m_db->AddElement(owner, std::move(a));
 }
 
 void Reader::ReadColorTable(const Raw& r) {

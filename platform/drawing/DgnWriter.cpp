@@ -61,6 +61,8 @@ private:
                             const std::vector<Piece>& pieces);
     // A raster attachment, in an application element of ours (the V7 file has no such element).
     std::size_t WriteRaster(const DgRasterAttachmentHeader& e, bool component);
+    // The attachment of a design file (type 5, level 9), in a layout of ours.
+    std::size_t WriteReference(const DgReferenceAttachmentHeader& e);
     std::size_t WriteDimension(const DgDimension& e, bool component);
     std::size_t WriteText(const DgGraphicsElement& e, const std::string& utf8, const DgTextProperties& p,
                           bool component);
@@ -476,6 +478,28 @@ std::size_t Writer::WriteRaster(const DgRasterAttachmentHeader& e, bool componen
     return End(e, start);
 }
 
+std::size_t Writer::WriteReference(const DgReferenceAttachmentHeader& e) {
+    const std::string name = text::ToCp1252(e.m_fileName);
+    if (name.size() > 4000)
+        throw DrawingError(ErrorCode::InvalidInput, "nom de référence trop long pour un fichier DGN V7");
+    const std::size_t start = m_out.size(), bytes = 150 + name.size() + name.size() % 2;
+    m_out.append(bytes, '\0');
+    m_out[start] = 9;
+    m_out[start + 1] = 5;
+    PutWord(m_out, start + 2, static_cast<std::uint16_t>((bytes - 4) / 2));
+    m_out.replace(start + 36, 4, "KSRF");
+    PutWord(m_out, start + 40, 1);
+    PutWord(m_out, start + 42, e.m_display ? 1 : 0);
+    PutVaxDouble(m_out, start + 44, e.m_entireScale);
+    for (int a = 0; a < 3; ++a)
+        PutVaxDouble(m_out, start + 52 + 8 * static_cast<std::size_t>(a), e.m_masterOrigin[a]);
+    for (std::size_t k = 0; k < 9; ++k)
+        PutVaxDouble(m_out, start + 76 + 8 * k, e.m_transform[k]);
+    PutWord(m_out, start + 148, static_cast<std::uint16_t>(name.size()));
+    m_out.replace(start + 150, name.size(), name);
+    return bytes / 2;
+}
+
 // The tool settings, then each point with its witness-line offsets, its
 // flags and its two texts (a byte count, then the bytes, to an even length).
 std::size_t Writer::WriteDimension(const DgDimension& e, bool component) {
@@ -596,6 +620,8 @@ std::size_t Writer::WriteElement(const DgElement& element, bool component) {
         m_out.append(reinterpret_cast<const char*>(o->Bytes().data()), o->Bytes().size());
         return o->Bytes().size() / 2;
     }
+    if (const auto* a = dynamic_cast<const DgReferenceAttachmentHeader*>(&element))
+        return component || a->m_fileName.empty() ? 0 : WriteReference(*a);
     if (dynamic_cast<const DgModel*>(&element) || !dynamic_cast<const DgGraphicsElement*>(&element)) return 0;
     if (const auto* l = dynamic_cast<const DgLine*>(&element)) {
         const std::size_t pnt = m_3d ? 12 : 8;

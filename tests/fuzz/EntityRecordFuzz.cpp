@@ -1,6 +1,7 @@
 // Entity records read as archive objects (texts, attribute definitions,
 // attributes, block references and their attribute lists, arcs, circles,
-// solids, polylines and their vertices, rasters, GIS objects): a damaged record
+// solids, polylines and their vertices, rasters, GIS objects, external
+// references and their homologous pairs): a damaged record
 // raises the archive's error, never a crash; what was read is written again.
 #include "entities/XArc.h"
 #include "entities/XAttDef.h"
@@ -8,6 +9,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "entities/XRaster.h"
+#include "entities/XRef.h"
 #include "entities/XShape.h"
 #include "entities/XSolid.h"
 #include "entities/XText.h"
@@ -41,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const XPolyline polyline;
     static const XRaster raster;
     static const XShape shape;
+    static const XRef plan;
     static RecordDocument doc;
     platform::Archive in(std::string(reinterpret_cast<const char*>(data), size));
     in.SetDocument(&doc);

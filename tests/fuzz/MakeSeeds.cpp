@@ -16,6 +16,7 @@
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "entities/XRaster.h"
+#include "entities/XRef.h"
 #include "entities/XShape.h"
 #include "entities/XSolid.h"
 #include "entities/XText.h"
@@ -318,6 +319,18 @@ void Drawings() {
         Put("dgn", "raster-attachment.dgn", DgnWriter::WriteToString(db));
     }
     {
+        // The attachment of a plan, turned a quarter and halved.
+        DgnDatabase db;
+        auto plan = std::make_unique<DgReferenceAttachmentHeader>();
+        plan->m_fileName = "/plans/cadastre.dgn";
+        plan->m_display = false;
+        plan->m_entireScale = 0.5;
+        plan->m_masterOrigin = Point3d(652000, 6862000, 0);
+        plan->m_transform = {0, -1, 0, 1, 0, 0, 0, 0, 1};
+        db.AddElement(db.DefaultModelId(), std::move(plan));
+        Put("dgn", "reference-attachment.dgn", DgnWriter::WriteToString(db));
+    }
+    {
         // A dimension style of its own and the aligned dimension drawn with it.
         Database db;
         auto styles = db.Open<SymbolTable>(db.DimStyleTableId(true), OpenMode::ForWrite);
@@ -550,15 +563,23 @@ void EntityRecords() {
     XShape shape(XEntityExtents{0, 0, 1, 1, 0, 0});
     shape.m_nGeometryType = 1;
     CShapeRecord::SetValueFromText(shape.CreateRecord(table).m_arrFields[1], "200");
-    const XEntity* records[] = {&text, &definition, &attribute, &reference, &arc,  &circle,
-                                &face, &polyline,   &surface,   &raster,    &shape};
+    // A plan with two pairs, the second excluded.
+    XRef plan;
+    plan.m_fileName = "plans/cadastre.dxf";
+    plan.m_refFlags = XRef::kDisplayed;
+    for (bool excluded : {false, true}) {
+        const double raw[3] = {excluded ? 10.0 : 0.0, 0, 0}, field[3] = {652000, 6862000, 0};
+        plan.AddHomologousPoint(std::make_unique<CPointHomologue>(raw, field, excluded));
+    }
+    const XEntity* records[] = {&text, &definition, &attribute, &reference, &arc,   &circle,
+                                &face, &polyline,   &surface,   &raster,    &shape, &plan};
     const char* names[] = {"text.rec",      "attribute-definition.rec",
                            "attribute.rec", "block-reference.rec",
                            "arc.rec",       "circle.rec",
                            "face.rec",      "polyline.rec",
                            "surface.rec",   "raster.rec",
-                           "shape.rec"};
-    for (int i = 0; i < 11; ++i) {
+                           "shape.rec",     "external-reference.rec"};
+    for (int i = 0; i < 12; ++i) {
         platform::Archive out;
         out.SetDocument(&doc);
         out.WriteObject(records[i]);
