@@ -4,6 +4,7 @@
 // "Symboles" (390) that lists the document's blocks beside such a button.
 #pragma once
 
+#include "codification/ui/XDragDropButton.h"
 #include "entities/XEntityExtents.h"
 #include "ui/GModalDialog.h"
 
@@ -71,6 +72,13 @@ private:
     QImage m_icon;
     bool m_turnHalf = false;
     const CCode* m_code = nullptr;
+};
+
+// The symbol pickers' button: dragged onto another button of the picker, it
+// moves its code there.
+class CDragDropBlockLookup : public XDragDropButton<CBlockLookup> {
+public:
+    using XDragDropButton<CBlockLookup>::XDragDropButton;
 };
 
 // "Symboles": the document's blocks in a list, the selected one previewed;

@@ -13,6 +13,8 @@
 
 #include <QImage>
 #include <QListWidget>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -261,4 +263,51 @@ TEST_F(BlockLookupTest, TheDialogListsTheBlocksPreviewsTheTagsAndOkGivesTheSelec
         return d.Result();
     });
     EXPECT_EQ(name, "TAGS");
+}
+
+namespace {
+
+struct DragButton : CDragDropBlockLookup {
+    using CDragDropBlockLookup::CDragDropBlockLookup;
+    void StartDrag(QMimeData* data) override {
+        dragged.push_back(data->data(kMimeType).toStdString());
+        delete data;
+    }
+    void Mouse(QEvent::Type type, QPoint at) {
+        QMouseEvent e(type, at, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+        if (type == QEvent::MouseButtonPress) mousePressEvent(&e);
+        if (type == QEvent::MouseMove) mouseMoveEvent(&e);
+        if (type == QEvent::MouseButtonRelease) mouseReleaseEvent(&e);
+    }
+    bool Drop(const QByteArray& source) {
+        QMimeData data;
+        data.setData(kMimeType, source);
+        QDropEvent e(QPointF(5, 5), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        e.ignore();
+        dropEvent(&e);
+        return e.isAccepted();
+    }
+    std::vector<std::string> dragged;
+};
+
+} // namespace
+
+TEST_F(BlockLookupTest, ASymbolButtonDraggedPastTenPixelsCarriesItsIdAndADropNamesBoth) {
+    DragButton button(3080);
+    button.resize(100, 60);
+    button.SetBlock(doc.FindBlock("BORNE"), false);
+    button.Mouse(QEvent::MouseButtonPress, {5, 5});
+    button.Mouse(QEvent::MouseMove, {13, 11}); // exactly 10 pixels
+    EXPECT_TRUE(button.dragged.empty());
+    button.Mouse(QEvent::MouseMove, {14, 11});
+    EXPECT_EQ(button.dragged, std::vector<std::string>{"3080"});
+    button.Mouse(QEvent::MouseButtonRelease, {14, 11});
+
+    std::vector<std::pair<int, int>> drops;
+    button.m_onDropped = [&](int source, int target) { drops.emplace_back(source, target); };
+    EXPECT_TRUE(button.Drop("3075"));
+    EXPECT_FALSE(button.Drop("x"));
+    EXPECT_TRUE(button.Drop("3080")); // onto itself: nothing moves
+    EXPECT_EQ(drops, (std::vector<std::pair<int, int>>{{3075, 3080}}));
 }
