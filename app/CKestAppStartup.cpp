@@ -14,6 +14,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XDisplaySettings.h"
+#include "entities/ui/CBlockLookup.h"
 #include "fieldbook/CVisee.h"
 #include "fielddata/ReceivedLines.h"
 #include "fielddata/ui/FieldBookCommands.h"
@@ -327,6 +328,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.RegisterTemplates(m_bDwgMode);
     RegisterCustomControls();
     RegisterGridControls();
+    CBlockLookup::RegisterControlClass();
     CPadView::LoadSettings();
 
     // 18. Main frame.

@@ -1,17 +1,9 @@
 #include "codification/ui/CCodeLookup.h"
 
 #include "codification/CCode.h"
-#include "document/XAppServices.h"
-#include "settings/XGeneralOptions.h"
 #include "ui/controls/IconBitmap.h"
 
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
-
 
 namespace {
 
@@ -45,14 +37,14 @@ void CCodeLookup::paintEvent(QPaintEvent*) {
     const int side = static_cast<int>(r.height() * 0.7);
     const QImage picture = m_pCode->m_strCode.empty() || side <= 0
                                ? QImage()
-                               : GetIconBitmap(m_strIconFolder, m_strProgramIconFolder, m_pCode->m_strCode + ".svg",
-                                               ToQColor(m_color), side);
+                               : GetIconBitmap(m_strIconFolder, m_strProgramIconFolder,
+                                               m_pCode->m_strCode + ".svg", ToQColor(m_color), side);
     painter.setPen(Qt::black);
     if (picture.isNull()) {
         const QRect inner = r.adjusted(2, 2, -2, -2);
-        const QString text = painter.fontMetrics().elidedText(name + ": " + description, Qt::ElideRight,
-                                                             inner.width() * std::max(1, inner.height() /
-                                                                                             painter.fontMetrics().height()));
+        const QString text = painter.fontMetrics().elidedText(
+            name + ": " + description, Qt::ElideRight,
+            inner.width() * std::max(1, inner.height() / painter.fontMetrics().height()));
         painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, text);
         return;
     }
@@ -73,72 +65,4 @@ void CCodeLookup::paintEvent(QPaintEvent*) {
     const int lines = std::max(1, below.height() / std::max(1, painter.fontMetrics().height()));
     painter.drawText(below, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                      painter.fontMetrics().elidedText(description, Qt::ElideRight, below.width() * lines));
-}
-
-CDragDropCodeLookup::CDragDropCodeLookup(int controlId, QWidget* parent) : CCodeLookup(parent), m_nId(controlId) {
-    setAcceptDrops(CanMove());
-}
-
-bool CDragDropCodeLookup::CanMove() {
-    XAppServices* app = GetAppServices();
-    return !app || app->GetOptions().m_bCodeCanMove != 0;
-}
-
-void CDragDropCodeLookup::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && CanMove()) m_ptPress = event->pos();
-    CCodeLookup::mousePressEvent(event);
-}
-
-void CDragDropCodeLookup::mouseMoveEvent(QMouseEvent* event) {
-    CCodeLookup::mouseMoveEvent(event);
-    if (m_ptPress == QPoint(-100, -100) || !CanMove()) return;
-    // Leaving the button before the drag started ends the wait for it.
-    if (!rect().contains(event->pos())) {
-        m_ptPress = QPoint(-100, -100);
-        return;
-    }
-    const QPoint d = event->pos() - m_ptPress;
-    if (d.x() * d.x() + d.y() * d.y() <= kDragDistanceSquared) return;
-    m_ptPress = QPoint(-100, -100);
-    setDown(false);
-    auto* data = new QMimeData;
-    data->setData(kMimeType, QByteArray::number(m_nId));
-    StartDrag(data);
-}
-
-void CDragDropCodeLookup::mouseReleaseEvent(QMouseEvent* event) {
-    m_ptPress = QPoint(-100, -100);
-    CCodeLookup::mouseReleaseEvent(event);
-}
-
-void CDragDropCodeLookup::StartDrag(QMimeData* data) {
-    auto* drag = new QDrag(this);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-}
-
-void CDragDropCodeLookup::dragEnterEvent(QDragEnterEvent* event) {
-    if (CanMove() && event->mimeData()->hasFormat(kMimeType)) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    }
-}
-
-void CDragDropCodeLookup::dragMoveEvent(QDragMoveEvent* event) {
-    if (CanMove() && event->mimeData()->hasFormat(kMimeType)) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
-void CDragDropCodeLookup::dropEvent(QDropEvent* event) {
-    if (!CanMove() || !event->mimeData()->hasFormat(kMimeType)) return;
-    bool ok = false;
-    const int source = event->mimeData()->data(kMimeType).toInt(&ok);
-    if (!ok) return;
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    if (source != m_nId && m_onDropped) m_onDropped(source, m_nId);
 }

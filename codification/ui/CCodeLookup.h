@@ -4,6 +4,8 @@
 // order (the picker reorders, MoveCodeOrder).
 #pragma once
 
+#include "codification/ui/XDragDropButton.h"
+
 #include <QPushButton>
 
 #include <cstdint>
@@ -37,32 +39,7 @@ private:
     std::string m_strProgramIconFolder;
 };
 
-class CDragDropCodeLookup : public CCodeLookup {
+class CDragDropCodeLookup : public XDragDropButton<CCodeLookup> {
 public:
-    // The data of a drag: the source button's control id as text.
-    static constexpr const char* kMimeType = "application/x-kestrane-code-button";
-    // More than this many pixels from the press (squared) start a drag.
-    static constexpr int kDragDistanceSquared = 100;
-
-    CDragDropCodeLookup(int controlId, QWidget* parent = nullptr);
-    int ControlId() const { return m_nId; }
-    // Told of a drop on this button: the source's id, then this one's.
-    std::function<void(int source, int target)> m_onDropped;
-    // Whether ".\Codification\bCodeCanMove" lets the buttons move codes.
-    static bool CanMove();
-    QPoint PressPoint() const { return m_ptPress; }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    // Runs the drag of the data (a move); a test may stand in for it.
-    virtual void StartDrag(QMimeData* data);
-
-private:
-    int m_nId;
-    QPoint m_ptPress{-100, -100};
+    using XDragDropButton<CCodeLookup>::XDragDropButton;
 };

@@ -5,6 +5,7 @@
 #include "document/CKestDoc.h"
 #include "document/XNameList.h"
 #include "document/ui/CDialogListeAttributs.h"
+#include "entities/ui/CBlockLookup.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "properties/CEntityChoices.h"
@@ -181,6 +182,10 @@ void InstallPropertiesDialogs() {
         const bool chosen = filter == 2 ? RunCodePicker(doc, filter, name, parent)
                                         : RunSymbolPicker(doc, filter, name, parent);
         return chosen ? name : std::string();
+    });
+    // "..." of a block reference's name: "Symboles" with the reference's block.
+    CPropertiesGrid::SetBlockChooser([](CKestDoc& doc, const std::string& current) {
+        return ChooseBlock(doc, current, QApplication::activeWindow());
     });
     CPropertiesGrid::SetCodeChanger(
         [](XCode& object, const std::string& code) { return object.ChangeCode(code); });

@@ -8,6 +8,7 @@
 #include "codification/ui/CDialogSelectCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "entities/XBlock.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XDMPC.h"
@@ -481,6 +482,38 @@ TEST_F(PropertiesPaneTest, TheCodeOfACodedObjectIsChosenInThePickerOfItsKind) {
         picker->ClickButton(2, false);
     });
     EXPECT_EQ(chooser(doc, 2, "BOR"), "MUR");
+}
+
+} // namespace
+
+namespace {
+
+// The pane's "..." of a block reference's name runs "Symboles" on the
+// reference's block: OK gives the row chosen, Cancel nothing.
+TEST_F(PropertiesPaneTest, TheBlockOfAReferenceIsChosenInTheBlockPicker) {
+    for (const char* name : {"ARBRE", "POTEAU"}) {
+        auto block = std::make_unique<XBlock>();
+        block->m_name = name;
+        doc.AddBlock(std::move(block));
+    }
+    const CPropertiesGrid::BlockChooser chooser = CPropertiesGrid::SetBlockChooser(nullptr);
+    CPropertiesGrid::SetBlockChooser(chooser);
+    ASSERT_TRUE(chooser);
+    int answer = platform::kIdOk;
+    std::string selected;
+    Responder responder([&](GModalDialog& d) {
+        EXPECT_EQ(d.TemplateId(), 390);
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(1169));
+        if (!list || !list->currentItem()) return platform::kIdCancel;
+        selected = list->currentItem()->text().toStdString();
+        list->setCurrentRow(1);
+        d.Press(answer);
+        return d.Result();
+    });
+    EXPECT_EQ(chooser(doc, "ARBRE"), "POTEAU");
+    EXPECT_EQ(selected, "ARBRE");
+    answer = platform::kIdCancel;
+    EXPECT_EQ(chooser(doc, "ARBRE"), "");
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+// The block picker: a button that previews one block definition, by the
+// codification's icon of the block when there is one, else by drawing the
+// block with its tags through a temporary reference; and the dialog
+// "Symboles" (390) that lists the document's blocks beside such a button.
+#pragma once
+
+#include "codification/ui/XDragDropButton.h"
+#include "entities/XEntityExtents.h"
+#include "ui/GModalDialog.h"
+
+#include <QImage>
+#include <QPushButton>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CCode;
+class CKestDoc;
+class XBlock;
+class XEntityLayer;
+
+// True for a block name that can stand as one file name: not empty, no
+// separator, no "..", no control character. Block names come from imported
+// drawings, so any other name looks for no icon and is previewed by drawing.
+bool IsPlainBlockName(std::string_view name);
+
+// The icon files of a block in the codification's large-icon folder, in the
+// order they are tried (".svg", then ".bmp"); none without a codification or
+// for a name that is not plain.
+std::vector<std::string> BlockIconFiles(const CKestDoc* document, std::string_view name);
+
+class CBlockLookup : public QPushButton {
+public:
+    explicit CBlockLookup(QWidget* parent = nullptr);
+
+    // The block shown (null for none), turned by half a turn or not. A block
+    // whose document has no layer "0" is dropped; without block the icon
+    // goes and the code stays only when it is a label symbol.
+    void SetBlock(XBlock* block, bool turnHalf);
+    // 1 when the icon of that name (or the label picture of the code) is
+    // loaded at the button's size, else 0.
+    int LoadIcon(const std::string& name);
+    void SetCode(const CCode* code) { m_code = code; }
+    void SetColorIndex(int index) { m_colorIndex = index; }
+    // The layer given to the preview reference; null takes the block's
+    // layer "0" at the next SetBlock.
+    void SetLayer(XEntityLayer* layer) { m_layer = layer; }
+
+    // The preview drawn into the rectangle.
+    void DrawPreview(QPainter& painter, const QRect& rect);
+
+    XBlock* GetBlock() const { return m_block; }
+    const CCode* GetCode() const { return m_code; }
+    bool HasIcon() const { return !m_icon.isNull(); }
+    // The block's box as the last preview enlarged it.
+    const XEntityExtents& GetPreviewExtents() const { return m_previewExtents; }
+
+    // The template class "CBlockLookup", once; the dialogs' buttons of that
+    // class become pickers.
+    static void RegisterControlClass();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    XBlock* m_block = nullptr;
+    XEntityLayer* m_layer = nullptr;
+    int m_colorIndex = -1;
+    bool m_drawn = true;
+    XEntityExtents m_previewExtents;
+    QImage m_icon;
+    bool m_turnHalf = false;
+    const CCode* m_code = nullptr;
+};
+
+// The symbol pickers' button: dragged onto another button of the picker, it
+// moves its code there.
+class CDragDropBlockLookup : public XDragDropButton<CBlockLookup> {
+public:
+    using XDragDropButton<CBlockLookup>::XDragDropButton;
+};
+
+// "Symboles": the document's blocks in a list, the selected one previewed;
+// OK gives the selected name to the caller, Cancel leaves it.
+class CLookupBlockDialog : public GModalDialog {
+public:
+    static constexpr unsigned kTemplate = 390;
+    static constexpr int kList = 1169;
+    static constexpr int kPreview = 3073;
+
+    CLookupBlockDialog(CKestDoc& document, std::string& name, QWidget* parent = nullptr);
+
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    CBlockLookup* Preview() const;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void OnSelChange();
+
+    CKestDoc& m_document;
+    std::string& m_strName;
+};
+
+// Dialog 390 over the parent with the current name; the name chosen, or ""
+// on Cancel (the properties pane's block chooser).
+std::string ChooseBlock(CKestDoc& document, const std::string& current, QWidget* parent);
