@@ -129,6 +129,21 @@ TEST_F(Observations, SteppingPassesOverAngleOnlySightingsAndBoxesTheFirstShown) 
     EXPECT_EQ(view.m_pCurrentVisee, origin);
 }
 
+TEST_F(Observations, RefusedCodesStopTheStepPastTheObservation) {
+    CVisee* wall = At("P2", 50, 70, "MUR");
+    CVisee* unknown = At("P3", 60, 70, "CODEINCONNU");
+    view.m_lstGeneration = {wall, unknown};
+    view.m_nGenerationPos = 0;
+    ASSERT_EQ(view.StepObservation(true), 1);
+    app.options.m_bInterpretGeocodif = 1;
+    EXPECT_EQ(view.StepObservation(true), 0);
+    EXPECT_EQ(view.m_nGenerationPos, 2u);
+    EXPECT_EQ(view.m_pCurrentVisee, unknown);
+    EXPECT_EQ(view.m_stepBar.Visee(), "Visée de S1 -> P2") << "the bar keeps the last shown";
+    EXPECT_EQ(view.m_stepBar.Code(), "MUR");
+    EXPECT_FALSE(view.m_bCoding);
+}
+
 TEST_F(Observations, TheOpenCodeListNumbersTheNewestFirst) {
     CVisee* last = At("P9", 1, 2);
     last->m_strStation = "S4";
