@@ -2,10 +2,16 @@
 // device with every layer on (the correction bar, the scale bar, three pick
 // candidates, 200 code-tool vertices, the instrument panel, the stake-out
 // guidance with its arrows, 1,000 traverse legs and the operator palette),
-// beside the same repaint without the overlay.
+// beside the same repaint without the overlay; and a new observation taken
+// by the drawing view in a field book of 100,000 observations.
 #include "codification/objects/CCodeVertex.h"
+#include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
 #include "fieldbook/CPolygonalSegment.h"
+#include "fieldbook/CVisee.h"
 #include "platform/drawing/GsDevice.h"
+#include "platform/text/Text.h"
+#include "view/CCadView.h"
 #include "view/COperatorSelector.h"
 #include "view/XFieldOverlay.h"
 
@@ -127,3 +133,55 @@ void BM_RepaintWithoutOverlay(benchmark::State& state) {
 
 BENCHMARK(BM_RepaintWithFieldOverlay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintWithoutOverlay)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// 20 stations, each with 5,000 sightings of 5,000 points that every station
+// sees; the last sighting is the new one.
+struct FieldBook {
+    static constexpr int kStations = 20, kVisees = 100000;
+    FieldBook() {
+        for (int s = 0; s < kStations; ++s) {
+            auto station = std::make_unique<CStationVavo>(&doc);
+            station->m_strNumSt = platform::text::Format("ST%d", s);
+            station->m_dXst = 100.0 * s;
+            doc.m_arrStations.Add(std::move(station));
+        }
+        for (int i = 0; i < kVisees; ++i) {
+            auto v = std::make_unique<CVisee>();
+            v->SetDocument(&doc);
+            v->m_strStation = platform::text::Format("ST%d", i % kStations);
+            v->m_strPoint = platform::text::Format("P%d", i % (kVisees / kStations));
+            v->m_dAz = (i * 7) % 400;
+            v->m_dDz = 100;
+            v->m_dDsp = 10 + i % 50;
+            doc.m_arrVisees.Add(std::move(v));
+        }
+        doc.CalculVisees();
+    }
+    CKestDoc doc;
+    CCadView view{&doc};
+};
+
+// Kept to the end of the process: a view going at static destruction would
+// write its settings into a store already gone.
+FieldBook& TheFieldBook() {
+    TheScene();
+    static FieldBook* book = new FieldBook;
+    return *book;
+}
+
+// A sighting of a plain point re-orients its station from the earlier
+// sightings of that point; one of a station runs the traverse and
+// recomputes every sighting.
+void BM_AfterNewObservation(benchmark::State& state) {
+    FieldBook& book = TheFieldBook();
+    CVisee* last = book.doc.GetViseeAt(book.doc.GetViseeCount() - 1);
+    last->m_strPoint = state.range(0) ? "ST3" : "P17";
+    for (auto _ : state)
+        book.view.AfterNewObservation(last);
+}
+
+} // namespace
+
+BENCHMARK(BM_AfterNewObservation)->ArgName("traverse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

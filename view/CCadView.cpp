@@ -34,6 +34,7 @@ CCadView::CCadView(CKestDoc* doc)
     ReadKeyGPS(m_gpsParam);
     {
         XAppServices* app = GetAppServices();
+        if (app) m_bAutoOrientation = app->GetOptions().m_bAutoOrientation != 0;
         CKestDoc* current = app && app->GetCurrentDocument() ? app->GetCurrentDocument() : doc;
         if (current) current->m_dCsteAntenne = m_gpsParam.AntennaOffset;
     }
@@ -278,6 +279,9 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
     switch (hint) {
     case 3:
         DeselectLeaving(object);
+        break;
+    case 37:
+        AdaptTsmWindows();
         break;
     case 42:
         NotifyPaletteHint();

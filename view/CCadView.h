@@ -14,6 +14,7 @@
 #include "view/COperatorSelector.h"
 #include "view/OdEdKestManager.h"
 #include "view/TraverseRecompute.h"
+#include "view/XGenerationBar.h"
 
 #include <QPointF>
 
@@ -25,6 +26,7 @@
 
 class CCalculVavo;
 class CCodeVertex;
+class CStationVavo;
 class CVisee;
 struct XOverlayInputs;
 struct CodeVertexEdit;
@@ -49,6 +51,7 @@ public:
     // What the coding of a point asks of the field work: none, off and
     // nothing for a part that keeps no station, switch or prism height.
     virtual bool HasCurrentStation() const { return false; }
+    virtual const CStationVavo* CurrentStation() const { return nullptr; }
     virtual bool IsCodeKeyboardOn() const { return false; }
     virtual void SetPrismHeight(double height) {}
     // The scope of the command table the part takes the view's commands
@@ -237,6 +240,37 @@ public:
     // The dialogs, run modally by the window (no window: Cancel).
     std::function<bool(XKnownPointAnswer&)> m_runKnownPointDialog;
     std::function<bool(XSightingAnswer&)> m_runSightingDialog;
+
+    // --- observation stepping and new observations --------------------------
+    // The observations still to generate step by step (not owned), the index
+    // of the next one to visit (the list's size at its end), and the last one
+    // visited, passed-over ones included.
+    std::vector<CVisee*> m_lstGeneration;
+    std::size_t m_nGenerationPos = 0;
+    CVisee* m_pCurrentVisee = nullptr;
+    XGenerationBar m_stepBar;
+    // Set only while the view applies an observation's codes.
+    bool m_bCoding = false;
+    // A new observation turns the plan view ("AutoOrientation").
+    bool m_bAutoOrientation = true;
+    // One generation step: sightings with angles only are passed over, the
+    // next observation's codes applied, the bar told of it; with show the
+    // open codes are listed again and the view centred on it. 1 after a step
+    // or at the end of the list, 0 when the document refused the codes.
+    int StepObservation(int show);
+    // List 1169 of the bar, the newest open code first.
+    void FillOpenCodeList();
+    // An observation filed or completed while measuring: computed from its
+    // station, then a traverse run or the station re-oriented, its codes
+    // applied, the view turned and centred on it, the other views told.
+    void AfterNewObservation(CVisee* visee);
+    // The traverse computation record a new observation runs: every station
+    // of the document, a least-squares batch with angular compensation.
+    void BuildTraverseRecord(CCalculVavo& record) const;
+    // The data collector's measurement windows while linked to it.
+    void AdaptTsmWindows();
+    // The field work's current station (none without one).
+    const CStationVavo* CurrentStation() const;
 
     // --- coding a point ----------------------------------------------------
     // The command line's typed text, the constraint tool (11) as the current

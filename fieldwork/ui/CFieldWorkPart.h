@@ -38,6 +38,7 @@ public:
     // The coding of a point: the field work's station, entry switch and the
     // prism height its next measurement takes.
     bool HasCurrentStation() const override { return m_work.m_pCurStation != nullptr; }
+    const CStationVavo* CurrentStation() const override { return m_work.m_pCurStation; }
     bool IsCodeKeyboardOn() const override { return m_work.m_bSaisie; }
     void SetPrismHeight(double height) override { m_work.m_dHauteurPrisme = height; }
     CFieldWork& Work() { return m_work; }
