@@ -305,6 +305,9 @@ TEST_F(LinksTest, ElevenPositionsWhileTheViewIsBusyTurnTheMeasureButton) {
         });
     view.busy = true;
     doc.ConnectInstrument();
+    // The link empties the port when its reception starts: a line sent before that is lost, and a loaded machine
+    // starts the thread late.
+    ASSERT_TRUE(kst::test::PumpUntil([&] { return doc.m_linkInstrument.hContinuStartEvent->IsSet(); }, 30s));
     for (int i = 0; i < 11; ++i) {
         instrument.Send("$GPGGA," + std::to_string(i) + "\r\n");
         kst::test::PumpUntil([] { return false; }, 20ms);
