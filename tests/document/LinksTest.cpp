@@ -57,6 +57,11 @@ protected:
         doc.StopAllLinks();
         CKestDoc::SetLineDispatcher({});
     }
+    // The link empties the port when its reception starts: a line sent before that is lost, and a loaded machine
+    // starts the thread late.
+    static bool ReceptionStarted(CRecepThreadInfo& link) {
+        return kst::test::PumpUntil([&] { return link.hContinuStartEvent->IsSet(); }, 30s);
+    }
 
     kst::test::IsolatedUserFolders folders;
     kst::test::RecordingLinkHost host;
@@ -224,6 +229,7 @@ TEST_F(LinksTest, AStuckThreadDoesNotHangTheStopAndKeepsItsLineUntilItEnds) {
         return false;
     });
     doc.ConnectInstrument();
+    ASSERT_TRUE(ReceptionStarted(doc.m_linkInstrument));
     instrument.Send("STUCK\r\n");
     std::this_thread::sleep_for(200ms);
     const auto start = std::chrono::steady_clock::now();
@@ -273,6 +279,7 @@ TEST_F(LinksTest, AReceivedStationIsFiledAtItsPointOrAtTheDefaultPlace) {
             return 1;
         });
     doc.ConnectInstrument();
+    ASSERT_TRUE(ReceptionStarted(doc.m_linkInstrument));
     for (const char* line : {"NONAME\r\n", "S1\r\n", "S2\r\n"}) {
         instrument.Send(line);
         kst::test::PumpUntil([] { return false; }, 60ms);
@@ -305,9 +312,7 @@ TEST_F(LinksTest, ElevenPositionsWhileTheViewIsBusyTurnTheMeasureButton) {
         });
     view.busy = true;
     doc.ConnectInstrument();
-    // The link empties the port when its reception starts: a line sent before that is lost, and a loaded machine
-    // starts the thread late.
-    ASSERT_TRUE(kst::test::PumpUntil([&] { return doc.m_linkInstrument.hContinuStartEvent->IsSet(); }, 30s));
+    ASSERT_TRUE(ReceptionStarted(doc.m_linkInstrument));
     for (int i = 0; i < 11; ++i) {
         instrument.Send("$GPGGA," + std::to_string(i) + "\r\n");
         kst::test::PumpUntil([] { return false; }, 20ms);
