@@ -254,6 +254,9 @@ bool XRef::LoadDwgReference() {
     const std::string name = BlockNameOf(m_fileName);
     ObjectId record = host->BlockId(name);
     bool made = false;
+    // A plan another reference already shows keeps its loaded database and
+    // its block: reading it again would replace the block under the other.
+    bool shared = false;
     try {
         if (record.IsNull()) {
             record = XrefManager::AddNewXRefDefBlock(*host, m_fileName, name);
@@ -263,9 +266,11 @@ bool XRef::LoadDwgReference() {
             // A block of the drawing of that name is not replaced by the plan.
             if (!existing->IsFromExternalReference())
                 return Fail("le dessin a déjà un bloc « " + name + " »");
-            existing->SetPathName(m_fileName);
+            shared = existing->PathName() == m_fileName && !existing->IsUnloaded() && existing->XrefDatabase() &&
+                     m_pDoc->FindBlock(name);
+            if (!shared) existing->SetPathName(m_fileName);
         }
-        XrefManager::Load(record);
+        if (!shared) XrefManager::Load(record);
     } catch (const std::exception& e) {
         if (made) {
             try {
@@ -276,22 +281,23 @@ bool XRef::LoadDwgReference() {
         return Fail(e.what());
     }
 
-    Database* plan = record.Open<BlockTableRecord>()->XrefDatabase();
-    // The plan's own blocks first, under "plan|block", so that its
-    // references find them.
-    for (ObjectId id : plan->Open<SymbolTable>(plan->BlockTableId())->Records()) {
-        std::string blockName;
-        {
-            auto r = id.Open<BlockTableRecord>();
-            if (r->IsLayout() || r->IsAnonymous()) continue;
-            blockName = r->Name();
+    if (!shared) {
+        Database* plan = record.Open<BlockTableRecord>()->XrefDatabase();
+        // The plan's own blocks first, under "plan|block", so that its
+        // references find them.
+        for (ObjectId id : plan->Open<SymbolTable>(plan->BlockTableId())->Records()) {
+            std::string blockName;
+            {
+                auto r = id.Open<BlockTableRecord>();
+                if (r->IsLayout() || r->IsAnonymous()) continue;
+                blockName = r->Name();
+            }
+            if (auto block = ReadPlanBlock(m_pDoc, id, name + "|" + blockName, name, {}))
+                m_pDoc->AdoptBlock(std::move(block));
         }
-        if (auto block = ReadPlanBlock(m_pDoc, id, name + "|" + blockName, name, {}))
-            m_pDoc->AdoptBlock(std::move(block));
+        auto block = ReadPlanBlock(m_pDoc, plan->ModelSpaceId(), name, name, record);
+        if (!block || !m_pDoc->AdoptBlock(std::move(block))) return Fail("le bloc « " + name + " » est refusé");
     }
-    auto block = ReadPlanBlock(m_pDoc, plan->ModelSpaceId(), name, name, record);
-    if (!block || !m_pDoc->AdoptBlock(std::move(block))) return Fail("le bloc « " + name + " » est refusé");
-
     if (XBlock* bound = m_pDoc->FindBlock(name)) {
         SetBlock(nullptr, nullptr, name, 0, nullptr, nullptr, nullptr, false, m_scaleX, m_scaleY, false);
         if (m_idDwg.IsNull() || !m_idDwg.IsValid()) AddToDatabase();
