@@ -1,5 +1,6 @@
 #include "entities/XChaise.h"
 
+#include "entities/BoxInView.h"
 #include "entities/InsertTransform.h"
 #include "entities/XCurveGeometry.h"
 #include "entities/XDisplaySettings.h"
@@ -229,13 +230,7 @@ void XChaise::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     double a[3], b[3];
     GetDrawnEnds(a, b);
     double box[4] = {m_extents.xmin, m_extents.ymin, m_extents.xmax, m_extents.ymax};
-    if (m_pOwnerBlock) ApplyInsertTransformToBox(box);
-    double eye[4];
-    if (!view.WorldRectToEye(box, eye)) return;
-    const auto clip = view.GetEyeClipRect();
-    const double w = std::min(eye[2], clip[2]) - std::max(eye[0], clip[0]);
-    const double h = std::min(eye[3], clip[3]) - std::max(eye[1], clip[1]);
-    if (w < 0 || h < 0 || (w <= 0 && h <= 0)) return;
+    if (!BoxMeetsView(view, box, m_pOwnerBlock != nullptr)) return;
 
     const int width = XDisplaySettings::Current().penWidth;
     const XPen previous = dc.SelectPen(XPen{XPen::kSolid, width, kRed, {}, false});

@@ -1,5 +1,6 @@
 #include "entities/XRaster.h"
 
+#include "entities/BoxInView.h"
 #include "entities/InsertTransform.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
@@ -410,13 +411,7 @@ void XRaster::Scale(const double centre[3], double factor) {
 void XRaster::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     if (!m_image || (m_image->IsNull() && !m_image->IsFrame())) return;
     double box[4] = {m_extents.xmin, m_extents.ymin, m_extents.xmax, m_extents.ymax};
-    if (m_pOwnerBlock) ApplyInsertTransformToBox(box);
-    double eye[4];
-    if (!view.WorldRectToEye(box, eye)) return;
-    const auto clip = view.GetEyeClipRect();
-    const double w = std::min(eye[2], clip[2]) - std::max(eye[0], clip[0]);
-    const double h = std::min(eye[3], clip[3]) - std::max(eye[1], clip[1]);
-    if (w < 0 || h < 0 || (w <= 0 && h <= 0)) return;
+    if (!BoxMeetsView(view, box, m_pOwnerBlock != nullptr)) return;
     XDevicePoint points[3];
     const int order[3] = {3, 2, 0};
     for (int i = 0; i < 3; ++i) {
