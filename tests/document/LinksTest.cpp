@@ -273,16 +273,22 @@ TEST_F(LinksTest, AReceivedStationIsFiledAtItsPointOrAtTheDefaultPlace) {
     point->m_dYpt = 20;
     point->m_dZpt = 30;
     doc.m_arrVisees.Add(std::move(point));
+    std::atomic<int> seen{0};
     CKestDoc::SetLineDispatcher(
-        [](CKestDoc&, const std::string& text, CStationVavo& s, CVisee&, CRecepThreadInfo&) {
+        [&](CKestDoc&, const std::string& text, CStationVavo& s, CVisee&, CRecepThreadInfo&) {
             s.m_strNumSt = text == "NONAME" ? "" : text;
+            ++seen;
             return 1;
         });
     doc.ConnectInstrument();
     ASSERT_TRUE(ReceptionStarted(doc.m_linkInstrument));
+    // Lines that arrive before the link has read the previous one are read together, as one text: each line waits
+    // for the previous one to be read.
+    int sent = 0;
     for (const char* line : {"NONAME\r\n", "S1\r\n", "S2\r\n"}) {
         instrument.Send(line);
-        kst::test::PumpUntil([] { return false; }, 60ms);
+        ASSERT_TRUE(kst::test::PumpUntil([&] { return seen > sent; }, 30s));
+        ++sent;
     }
     kst::test::PumpUntil([&] { return doc.m_arrStations.GetCount() >= 2; }, 30s);
     ASSERT_EQ(doc.m_arrStations.GetCount(), 2);
@@ -313,9 +319,10 @@ TEST_F(LinksTest, ElevenPositionsWhileTheViewIsBusyTurnTheMeasureButton) {
     view.busy = true;
     doc.ConnectInstrument();
     ASSERT_TRUE(ReceptionStarted(doc.m_linkInstrument));
+    // Each position waits until the previous one was read: lines that arrive together are read as one text.
     for (int i = 0; i < 11; ++i) {
         instrument.Send("$GPGGA," + std::to_string(i) + "\r\n");
-        kst::test::PumpUntil([] { return false; }, 20ms);
+        ASSERT_TRUE(kst::test::PumpUntil([&] { return seen > i; }, 30s));
     }
     // The button turns after the eleventh line was decoded: wait for the turn itself.
     EXPECT_TRUE(kst::test::PumpUntil([&] { return seen >= 11 && view.buttonTurned; }, 30s));

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <filesystem>
+#include <thread>
 
 extern char** environ;
 
@@ -41,10 +42,21 @@ bool WaitPumping(std::unique_lock<std::mutex>& lock, std::condition_variable& cv
 } // namespace
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    std::mutex mutex;
-    std::condition_variable cv;
-    std::unique_lock lock(mutex);
-    return WaitPumping(lock, cv, limit, done);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        std::mutex mutex;
+        std::condition_variable cv;
+        std::unique_lock lock(mutex);
+        return WaitPumping(lock, cv, limit, done);
+    }
+    // Nobody notifies this wait and no event loop turns: the condition is polled, or the wait would last its whole
+    // limit even once the condition came true.
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 RecordingLinkHost::RecordingLinkHost() {
