@@ -52,6 +52,7 @@ CKestDoc::CKestDoc() {
                                                      .count());
     m_nAnonymousBlock = 1;
     m_fondsDePlan.m_pDoc = this;
+    BuildPalette();
     UpdatePaperSize();
     ReadKeyGenererForDocument(m_nGenererFlags, m_strPlanExclusion);
     XClipboardFormats::RegisterAll();
@@ -312,12 +313,11 @@ void CKestDoc::DeleteContents() {
     m_lstOwned.clear();
     m_pCurPlane = nullptr;
     m_arrPlanes.clear();
-    while (!m_arrVisees.IsEmpty())
-        RemoveViseeAt(m_arrVisees.GetCount() - 1);
+    DeleteAllVisees();
 
-    m_arrCalculs.DeleteAll();
+    DeleteAllCalculs();
     m_arrTantiemes.DeleteAll();
-    m_arrStations.DeleteAll();
+    DeleteAllStations();
 
     // Open codes are working copies that may name the codes: they go first.
     CloseAllOpenCodes();
@@ -329,11 +329,9 @@ void CKestDoc::DeleteContents() {
     m_arrVariablesGlobales.clear();
     RegisterGlobalVariables();
 
-    m_arrAttributDefaults.DeleteAll();
-    m_arrGisAttributDefaults.DeleteAll();
-
-    m_pCurStatistique = nullptr;
-    m_arrStatistiques.DeleteAll();
+    DeleteAttributDefaults();
+    DeleteGisAttributDefaults();
+    DeleteStatistiques();
 
     // The drawing database goes once no entity refers to it any more.
     m_pDwgDatabase.reset();
@@ -393,42 +391,6 @@ bool CKestDoc::IsPointNameUsed(const std::string& name) const {
 
 bool CKestDoc::IsStationName(const std::string& name) const {
     return FindStationByName(name) != nullptr;
-}
-
-void CKestDoc::GetNextFreePointName(std::string& name, bool next,
-                                    const std::vector<std::string>* exclusions) const {
-    if (name.empty()) {
-        const std::vector<CVisee*> visees = m_arrVisees.Items();
-        for (auto it = visees.rbegin(); it != visees.rend(); ++it) {
-            const std::string& p = (*it)->m_strPoint;
-            if (p.rfind("ST", 0) != 0 && p.find('I') == std::string::npos) {
-                name = p;
-                break;
-            }
-        }
-        if (name.empty() && !visees.empty()) name = visees.front()->m_strPoint;
-        if (name.empty()) name = "0";
-    }
-    size_t digits = name.size();
-    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
-        --digits;
-    const std::string prefix = name.substr(0, digits);
-    // Long runs of digits cannot overflow the count: the number saturates.
-    long long n = 0;
-    for (size_t i = digits; i < name.size(); ++i)
-        n = n > 100000000000000000LL ? n : n * 10 + (name[i] - '0');
-    if (!next) --n;
-    n = std::max(n, 0LL);
-    for (;;) {
-        ++n;
-        std::string candidate = prefix + std::to_string(n);
-        bool excluded =
-            exclusions && std::find(exclusions->begin(), exclusions->end(), candidate) != exclusions->end();
-        if (!excluded && !IsPointNameUsed(candidate) && !IsStationName(candidate)) {
-            name = candidate;
-            return;
-        }
-    }
 }
 
 void CKestDoc::SetBackgroundMapModified(int map) {

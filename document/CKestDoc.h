@@ -69,6 +69,7 @@
 class CDwgViewer;
 class CDgnViewer;
 class CReceptionCarnetDialog;
+class CTableParametresProjection;
 class XCode;
 class XCodeEntryView;
 class XInsert;
@@ -482,6 +483,47 @@ public:
     // that is neither a station ("ST...") nor holds a capital "I".
     void GetNextFreePointName(std::string& name, bool next,
                               const std::vector<std::string>* exclusions = nullptr) const;
+    // "GPS<n>", "REF<n>" and "ST<n>" with one more than the highest number
+    // read after the prefix: GNSS bases count the stations only; references
+    // count the field book's points, the extra observations and the
+    // stations; stations count the stations and, unless stationsOnly, the
+    // field book's points.
+    void GetNextGpsStationName(std::string& text) const;
+    void GetNextReferenceName(std::string& text, const std::vector<CVisee*>* extra = nullptr) const;
+    void GetNextStation(std::string& text, bool stationsOnly) const;
+    // The first station at or after index whose name begins with the prefix;
+    // index is left on it. None: null.
+    CStationVavo* FindStationByPrefix(std::string_view prefix, std::ptrdiff_t& index) const;
+    CStationVavo* GetStation(std::ptrdiff_t index) const;
+    // Appends the selected observations; answers the list's count.
+    std::size_t GetSelectedVisees(std::vector<CVisee*>& list) const;
+    // The field book's observations by increasing X, then Y; equal keys keep
+    // their order.
+    std::vector<CVisee*> SortViseesByXY() const;
+    static void SortViseesByXY(std::vector<CVisee*>& list);
+
+    // The measured planes. SelectPlane makes a plane current and opens its
+    // session at the field book's end (an index outside the array changes
+    // nothing); ClosePlaneSession files the session's 2D projection (a type-10
+    // computation) when sights with angles followed, and leaves no plane
+    // current; DeletePlaneProjection detaches the plane's observations and
+    // moves those of later planes down (false when no plane has the name).
+    int GetCurrentPlaneIndex() const;
+    void SelectPlane(int index);
+    void ClosePlaneSession();
+    bool DeletePlaneProjection(std::string_view name);
+
+    // The coordinate-system table from "Gps.cfg"; false, with the table as
+    // it was, when the file cannot be opened or is refused.
+    static bool LoadProjectionTable(CTableParametresProjection& table);
+
+    // Each deletes what it takes out.
+    void DeleteAllVisees();
+    void DeleteAllStations();
+    void DeleteAllCalculs();
+    void DeleteAttributDefaults();
+    void DeleteGisAttributDefaults();
+    void DeleteStatistiques();
 
     // The drawing in DGN mode. ImportDgnDrawing reads a DGN file into the
     // document's DGN database (merging it into the one there, InsertDgnFile)
@@ -841,6 +883,8 @@ public:
                           const double p1[3], const double p2[3], int colour, const std::string& lineType,
                           double scale) override;
     bool IsDgnCodification() const override { return m_nCodificationState == 2; }
+    // Colour 8..255 of the site's logical palette.
+    bool GetPaletteColor(int index, std::uint32_t& colorRef) const override;
     // Asks where a codification or its export goes (the frame installs it):
     // given the extension without its dot; none for a cancel.
     std::function<std::optional<std::string>(const std::string& extension)> m_askCodificationPath;
@@ -887,6 +931,8 @@ public:
     }
     // The named entry of the attribute defaults; none.
     CAttributDefaultItem* FindNamedValue(std::string_view name) const;
+    // The same in the GIS attribute defaults.
+    CAttributDefaultItem* FindNamedValue2(std::string_view name) const;
 
     // The tolerance set of the header's precision class.
     void LoadTolerances();
@@ -1045,6 +1091,14 @@ public:
     XTolerance m_tolerance;
     // The coordinate system of the site; none until one is chosen.
     std::unique_ptr<CAssociationEllipseProjection> m_pCoordinateSystem;
+    // The screen colour of each drawing colour number, built at construction:
+    // 0..7 the basic colours, 8 and 9 two light tints, 10..249 the drawing
+    // device's hues, 250..255 six basic colours again.
+    struct PaletteEntry {
+        std::uint8_t red = 0, green = 0, blue = 0, flags = 0;
+    };
+    static constexpr std::uint16_t kPaletteVersion = 0x300;
+    std::array<PaletteEntry, 256> m_palette;
     // The projection planes, and the current one (one of them, or none).
     std::vector<std::unique_ptr<CProjectionPlane>> m_arrPlanes;
     CProjectionPlane* m_pCurPlane = nullptr;
@@ -1111,6 +1165,7 @@ private:
     void RenumberVisees(std::ptrdiff_t from);
     bool IsPointNameUsed(const std::string& name) const;
     bool IsStationName(const std::string& name) const;
+    void BuildPalette();
     void CreateLinkEvents();
     // The common end of a link stop: waits (bounded, pumping) for its thread,
     // clears the pointer and closes the line once the thread has ended.

@@ -257,7 +257,7 @@ void CKestDoc::Store(Archive& ar) {
     ar.WriteObjectArray(m_arrCalculs.Vector());
     ar.WriteObjectArray(m_arrTantiemes.Vector());
     ar.WriteObjectArray(m_shapeDirectory.m_arrRecords);
-    WriteEmpty(ar); // projection planes
+    ar.WriteObjectArray(m_arrPlanes);
     ar.WriteObjectArray(m_arrVariablesGlobales);
     ar.WriteU32(static_cast<std::uint32_t>(GetCadFormatVersion()));
     for (int i = 0; i < 4; ++i)
@@ -462,7 +462,15 @@ void CKestDoc::Load(Archive& ar) {
         ar.ReadObjectArray(tables);
         MergeShapeTables(tables);
     }
-    if (v >= 43) ReadNotYetKept(ar, "projection planes");
+    if (v >= 43) {
+        std::vector<std::unique_ptr<CProjectionPlane>> planes;
+        ar.ReadObjectArray(planes);
+        // The observations name their plane by its place: an empty slot keeps it.
+        for (auto& p : planes)
+            if (!p) p = std::make_unique<CProjectionPlane>();
+        m_pCurPlane = nullptr;
+        m_arrPlanes = std::move(planes);
+    }
     if (v >= 50) {
         std::vector<std::unique_ptr<CVariableGlobale>> variables;
         ar.ReadObjectArray(variables);

@@ -8,6 +8,7 @@
 
 #include <Eigen/Core>
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -39,6 +40,9 @@ public:
     double m_P3[3] = {0, 0, 0};
     double m_dOffsetX = 0, m_dOffsetY = 0;
     double m_nX = 0, m_nY = 0, m_nZ = 0, m_d = 0;
+    // The field book's observation count when the plane became current: the
+    // session's sights are those after it; -1 outside a session. Not stored.
+    std::int32_t m_nFirstVisee = -1;
 
 private:
     void ComputePlane();
