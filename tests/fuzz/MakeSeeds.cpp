@@ -120,6 +120,20 @@ void Sites(const kst::test::TempDir& tmp) {
         Put("site", "gis-tables.kst", out.Bytes());
     }
     {
+        // Two measured planes, the second carrying a sighting.
+        CKestDoc planes;
+        FillSite(planes);
+        const double p1[3] = {600000, 0, 0}, p2[3] = {600010, 0, 0};
+        planes.m_arrPlanes.push_back(std::make_unique<CProjectionPlane>(p1, p2, nullptr, 5, -5));
+        planes.m_arrPlanes.back()->SetName("Façade nord");
+        planes.m_arrPlanes.push_back(std::make_unique<CProjectionPlane>(p2, p1, nullptr, 0, 0));
+        planes.m_arrPlanes.back()->SetName("Pignon");
+        planes.m_arrVisees[1]->m_nNumScu = 1;
+        platform::Archive out;
+        planes.Serialize(out);
+        Put("site", "measured-planes.kst", out.Bytes());
+    }
+    {
         // A floor-plan sketch with an intermediate point, and a shares table.
         CKestDoc sketch;
         FillSite(sketch);
