@@ -92,7 +92,9 @@ struct GnssBook : Book {
     GnssBook() {
         SetPointListReader(&ReadNames);
         previousReport = SetGeodesyReportHook([this](const std::string& text) { report += text; });
+        // Known heights are compared with the coordinate tolerance, not this one.
         tolerances.coord = 0.01;
+        tolerances.height = 0.001;
     }
     ~GnssBook() override {
         SetGeodesyReportHook(previousReport);
@@ -372,8 +374,8 @@ struct CalibrationBook : GnssBook {
             r.m_dXpt = p.x();
             r.m_dYpt = p.y();
             r.m_dHp = 2.0;
-            // Local heights 1.5 m above the GNSS ones, and a spread of 2 cm.
-            r.m_dZpt = kPlaces[size_t(i)].h - 2.0 + 1.5 + 0.01 * (i - 1);
+            // Local heights 1.5 m above the GNSS ones, and a spread of 1 cm.
+            r.m_dZpt = kPlaces[size_t(i)].h - 2.0 + 1.5 + 0.005 * (i - 1);
         }
         for (int i = 3; i < 6; ++i)
             Gnss("P" + std::to_string(i), kPlaces[size_t(i)]).m_dHp = 1.8;
@@ -417,7 +419,7 @@ TEST(CalculCalibrationGPS, WithAltimetryTheHeightsShiftByTheMeanDifference) {
     EXPECT_TRUE(book.Reported("  Calibration en Z: 1.500\n\n"));
     for (int i = 3; i < 6; ++i)
         EXPECT_NEAR(book.Point("P" + std::to_string(i)).m_dZpt, kPlaces[size_t(i)].h - 1.8 + 1.5, 1e-3) << i;
-    // Each reference's height is 1 cm from the shift, within the tolerance.
+    // Each reference's height is within 5 mm of the shift: inside the coordinate tolerance.
     EXPECT_FALSE(book.Said("hors tolérances: Z"));
 }
 
@@ -575,4 +577,25 @@ TEST(CalculGnssRecords, MissingFieldsAndUnknownSystemsAreRefusedWithNothingWritt
         EXPECT_EQ(s.m_dXst, 0);
         EXPECT_EQ(book.Point("R1").m_dXpt, 1001);
     }
+}
+
+TEST(CalculGnssRecords, SystemWhoseEllipsoidTheTableLacksIsRefused) {
+    GnssBook book;
+    {
+        CTableParametresProjection table;
+        table.GenerateBuiltin(kRegionFrance);
+        table.m_Systemes.at(size_t(table.FindSysteme(kLambert93))).m_Ellipse.m_strNom = "Inconnu";
+        ASSERT_TRUE(table.Load(GetGpsConfigFile(), CTableParametresProjection::kModeStore));
+    }
+    CVisee& p = book.Gnss("P", kPlaces[0]);
+    CVisee& r = book.Gnss("R", kPlaces[1], CVisee::kKnownXY);
+    for (const std::string& formula :
+         {std::string("!") + kLambert93 + "!P!0!", std::string("!R!") + kLambert93 + "!P!1!0!"}) {
+        SCOPED_TRACE(formula);
+        book.messages.clear();
+        EXPECT_EQ(book.Calcul(formula.find("!R!") == 0 ? 16 : 14, formula).Execute(), 7);
+        EXPECT_TRUE(book.Said(std::string("Le système de projection ") + kLambert93 + " n'existe pas"));
+        EXPECT_EQ(p.m_dXpt, 0);
+    }
+    EXPECT_EQ(r.m_dXpt, 0);
 }
