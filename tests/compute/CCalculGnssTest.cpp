@@ -206,6 +206,10 @@ TEST(CalculProjectionGeodesique, StationsConvertedWhenAsked) {
     known.m_dZst = 7;
     known.m_dHt = 1.5;
     CStationVavo& plain = book.Station("S3", 1, 2); // no GNSS position
+    // A tilted pole: the position comes back to the mark.
+    CStationVavo& tilted = book.GnssStation("S4", kPlaces[2]);
+    tilted.m_dHt = 2.0;
+    tilted.m_dTilt = 0.01;
     ASSERT_EQ(book.Calcul(14, std::string("!") + kLambert93 + "||!!1!").Execute(), 1) << book.report;
     EXPECT_TRUE(book.Reported("   Calcul des stations\n\n"));
     EXPECT_LT(std::hypot(free.m_dXst - (*l93)[0].x(), free.m_dYst - (*l93)[0].y()), 1e-3);
@@ -214,6 +218,9 @@ TEST(CalculProjectionGeodesique, StationsConvertedWhenAsked) {
     EXPECT_TRUE(book.Said("Coordonnées connues station S2 hors tolérances: X "));
     EXPECT_TRUE(book.Said("Coordonnées connues station S2 hors tolérances: Z 7.000<>130.000"));
     EXPECT_EQ(plain.m_dXst, 1);
+    EXPECT_NEAR(tilted.m_dXst, (*l93)[2].x() + 2.0 * std::sin(0.01), 1e-3);
+    EXPECT_NEAR(tilted.m_dYst, (*l93)[2].y(), 1e-3);
+    EXPECT_NEAR(tilted.m_dZst, 98.25 - 2.0 * (1 - std::cos(0.01)) - 2.0, 1e-4);
 }
 
 TEST(CalculProjectionGeodesique, GeoidGridTakesUndulationAndDocumentOffset) {
