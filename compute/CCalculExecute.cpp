@@ -5,6 +5,7 @@
 #include "compute/CPolygonale.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/CalculGnss.h"
 #include "compute/CalculPoints.h"
 #include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -49,6 +52,9 @@ constexpr Dispatch kDispatch[] = {
     {10, nullptr, nullptr, nullptr, false, &CalculProjection2D},
     {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ, true},
     {13, nullptr, nullptr, nullptr, false, &CalculMoyennePointsDoubles},
+    {14, nullptr, nullptr, nullptr, false, &CalculProjectionGeodesique},
+    {15, nullptr, nullptr, nullptr, false, &CalculHelmert},
+    {16, nullptr, nullptr, nullptr, false, &CalculCalibrationGPS},
     {18, nullptr, nullptr, nullptr, false, &CalculPlanMoyen},
 };
 
@@ -82,13 +88,26 @@ public:
     void KeepViseesFrom(CStationDocument& document, const std::string& station) {
         ForEachViseeFrom(document, station, [&](CVisee& v) { Keep(v); });
     }
-    void KeepAllVisees(CStationDocument& document) {
+    // With the attribute, ATTRIBD is kept too.
+    void KeepAllVisees(CStationDocument& document, bool withAttribute = false) {
         m_visees.reserve(m_visees.size() + document.GetViseeCount());
         for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
-            if (CVisee* v = document.GetViseeAt(i)) Keep(*v);
+            if (CVisee* v = document.GetViseeAt(i)) {
+                Keep(*v);
+                if (withAttribute) m_attributes.emplace_back(v, std::as_const(v->m_strAttrib)[kAttribD]);
+            }
+    }
+    void KeepAllStations(CStationDocument& document) {
+        for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
+            Keep(document.GetStationAt(i));
     }
     void Restore(CStationDocument& document) {
+        for (auto it = m_attributes.rbegin(); it != m_attributes.rend(); ++it)
+            if (std::as_const(it->first->m_strAttrib)[kAttribD] != it->second)
+                it->first->m_strAttrib[kAttribD] = it->second;
         for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
+            const bool moved =
+                it->visee->m_dXpt != it->x || it->visee->m_dYpt != it->y || it->visee->m_dZpt != it->z;
             it->visee->m_dDh = it->dh;
             it->visee->m_dPondDist = it->pondDist;
             it->visee->m_dPondAngle = it->pondAngle;
@@ -96,6 +115,8 @@ public:
             it->visee->m_dYpt = it->y;
             it->visee->m_dZpt = it->z;
             it->visee->m_dG = it->g;
+            // Its drawing mirror went with it.
+            if (moved) it->visee->UpdateExtents();
         }
         for (const StationState& k : m_stations) {
             CStationVavo& s = *k.station;
@@ -126,8 +147,10 @@ private:
         CVisee* visee;
         double dh, pondDist, pondAngle, x, y, z, g;
     };
+    static constexpr std::size_t kAttribD = 3;
     std::vector<StationState> m_stations;
     std::vector<ViseeState> m_visees;
+    std::vector<std::pair<CVisee*, std::string>> m_attributes;
 };
 
 } // namespace
@@ -166,7 +189,12 @@ int CCalculVavo::Execute() {
                 journal.Keep(document.GetStationAt(i));
         }
         // These write observations wherever they are in the field book.
-        if (m_nType == 3 || m_nType == 13) journal.KeepAllVisees(document);
+        if (m_nType == 3 || m_nType == 13 || m_nType == 15) journal.KeepAllVisees(document);
+        // These write GNSS-positioned sights and stations, the projection its system's name too.
+        if (m_nType == 14 || m_nType == 16) {
+            journal.KeepAllVisees(document, m_nType == 14);
+            journal.KeepAllStations(document);
+        }
         result = d->run ? d->run(*this) : d->prepare ? (this->*d->prepare)() : kCalculDone;
         if (result == kCalculDone && !d->run) {
             // The routines write the vertices' stations and the sightings taken from them.

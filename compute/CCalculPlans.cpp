@@ -25,21 +25,13 @@ namespace {
 // The widest point list the mean plane reads.
 constexpr std::size_t kPlaneListBuffer = 2048;
 
-// Whether the parameter text opens with a field, so that the type's own
-// syntax message, not the reader's, tells the user what is missing.
-bool HasFirstField(const CCalculVavo& calcul) {
-    const std::string& f = calcul.m_strFormule;
-    const char sep = calcul.GetSeparator();
-    return f.size() > 1 && f[0] == sep && f.find(sep, 1) != std::string::npos;
-}
-
 } // namespace
 
 int CalculPlanMoyen(CCalculVavo& calcul) {
     CStationDocument* document = calcul.GetDocument();
     if (!document || calcul.m_strFormule.empty()) return kCalculFailed;
     std::string field;
-    if (!HasFirstField(calcul)) {
+    if (!calcul.HasFirstField()) {
         document->ShowViseeMessage("Plan Moyen: \n   !Points de définition du plan!", kMbIconError);
         return kCalculFailed;
     }
@@ -90,7 +82,7 @@ constexpr std::size_t kPlanePointsBuffer = 280;
 // The fields of a record in order; false at the first one missing (after
 // the reader's message for a field too long).
 bool ReadFields(CCalculVavo& calcul, std::initializer_list<std::pair<std::string*, std::size_t>> fields) {
-    if (!HasFirstField(calcul)) return false;
+    if (!calcul.HasFirstField()) return false;
     bool first = true;
     for (const auto& [field, size] : fields) {
         if (!(first ? calcul.GetFirstParam(*field, size) : calcul.GetNextParam(*field, size))) return false;

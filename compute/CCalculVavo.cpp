@@ -180,6 +180,12 @@ bool CCalculVavo::GetFirstParam(std::string& field, std::size_t bufferSize) {
     return true;
 }
 
+bool CCalculVavo::HasFirstField() const {
+    const char sep = Separator(m_pDocument);
+    return m_strFormule.size() > 1 && m_strFormule[0] == sep &&
+           m_strFormule.find(sep, 1) != std::string::npos;
+}
+
 bool CCalculVavo::GetNextParam(std::string& field, std::size_t bufferSize) {
     if (m_strFormule.empty() || m_nCursor == std::string::npos) return false;
     const char sep = Separator(m_pDocument);

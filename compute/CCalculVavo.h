@@ -91,6 +91,9 @@ public:
     // routines' fixed buffers: a field of size or more characters is refused.
     // False with no message for an empty formula or (next) when no field is left.
     bool GetFirstParam(std::string& field, std::size_t bufferSize);
+    // Whether the parameter text opens with a field, so that a type's own
+    // syntax message, not the reader's, tells the user what is missing.
+    bool HasFirstField() const;
     bool GetNextParam(std::string& field, std::size_t bufferSize);
 
     // The station list into vertices: 1 read (possibly stopped early by a

@@ -5,6 +5,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
+#include "compute/CalculPoints.h"
 #include "fieldbook/CVisee.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
@@ -13,12 +14,29 @@
 #include <cstdarg>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr double kRad = M_PI / 200.0;
+
+// Point lists as blank-separated names, each the first observation of that
+// name; an unknown name is refused with a message.
+inline bool ReadNames(const CStationDocument& document, std::string_view text, PointList& list) {
+    std::istringstream in{std::string(text)};
+    for (std::string name; in >> name;) {
+        CVisee* v = document.FindVisees({}, name, false);
+        if (!v) {
+            document.ShowViseeMessage("Point " + name + " inconnu", kMbIconError);
+            return false;
+        }
+        list.points.push_back(v);
+    }
+    return true;
+}
 
 // A field book and its stations, with every message and report line kept.
 class Book : public CStationDocument {

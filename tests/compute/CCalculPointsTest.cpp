@@ -311,21 +311,6 @@ TEST(CCalculVavoPointsDoubles, CancelGivesBackEveryGroupAndNoRepeatWritesNoRepor
 
 namespace {
 
-// Point lists as blank-separated names, each the first observation of that
-// name; an unknown name is refused with a message.
-bool ReadNames(const CStationDocument& document, std::string_view text, PointList& list) {
-    std::istringstream in{std::string(text)};
-    for (std::string name; in >> name;) {
-        CVisee* v = document.FindVisees({}, name, false);
-        if (!v) {
-            document.ShowViseeMessage("Point " + name + " inconnu", kMbIconError);
-            return false;
-        }
-        list.points.push_back(v);
-    }
-    return true;
-}
-
 struct ListBook : Book {
     ListBook() { SetPointListReader(&ReadNames); }
     CVisee& Point(const std::string& name, double x, double y, double z) {

@@ -196,8 +196,8 @@ TEST(CCalculVavoDispatch, AKnownTypeThatDoesNotRunYetSaysSoByItsName) {
         EXPECT_TRUE(book.Said("Le calcul « " + name + " » n'est pas disponible dans cette version")) << type;
         EXPECT_EQ(book.report, "\n!A!") << "nothing beyond the heading";
     }
-    EXPECT_EQ(CalculTypesAvailable(), (std::vector<int>{1, 2, 3, 5, 8, 9, 10, 11, 13, 18}));
-    for (int type : {0, 4, 16})
+    EXPECT_EQ(CalculTypesAvailable(), (std::vector<int>{1, 2, 3, 5, 8, 9, 10, 11, 13, 14, 15, 16, 18}));
+    for (int type : {0, 4, 12})
         EXPECT_FALSE(IsCalculTypeAvailable(type)) << type;
 
     // Heights still to come: refused before anything runs, by the type's name.

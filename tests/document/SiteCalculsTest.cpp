@@ -117,3 +117,30 @@ TEST_F(SiteCalculsTest, ASiteCutInsideItsRecordsIsRefusedAndLeftAlone) {
     EXPECT_NE(app.messages.back().find("Coupe.kst ne peut pas être lu"), std::string::npos);
     EXPECT_EQ(ReadFile(cut), cutBytes);
 }
+
+TEST_F(SiteCalculsTest, HelmertPairsGivenAsCoordinatesLeaveNoObservationBehind) {
+    CKestDoc doc;
+    doc.OnNewDocument();
+    auto add = [&doc](const char* name, std::uint32_t flags) {
+        auto v = std::make_unique<CVisee>();
+        v->m_strPoint = name;
+        v->m_dXpt = v->m_dYpt = 5.0;
+        v->m_nFlags = flags;
+        doc.AddVisee(v, -1);
+    };
+    add("K", CVisee::kKnownXY);
+    add("P", 0);
+    const std::size_t count = doc.GetViseeCount();
+    CCalculVavo record(&doc);
+    record.m_nType = 15;
+    record.m_wFlags = 0;
+    // Two pairs moved by (100, 50) without turn or scale.
+    record.m_strFormule = "!(0.000, 0.000) (100.000, 50.000) (10.000, 0.000) (110.000, 50.000)!K P!1!";
+    ASSERT_EQ(record.Execute(), 1);
+    const CVisee& k = *doc.GetViseeAt(0);
+    const CVisee& p = *doc.GetViseeAt(1);
+    EXPECT_EQ(k.m_dXpt, 5.0); // known in plan
+    EXPECT_NEAR(p.m_dXpt, 105.0, 1e-9);
+    EXPECT_NEAR(p.m_dYpt, 55.0, 1e-9);
+    EXPECT_EQ(doc.GetViseeCount(), count);
+}
