@@ -243,12 +243,13 @@ public:
             m_p.drawPolyline(Screen(points));
     }
     void Polygon(const std::vector<Point3d>& points) override {
-        if (Direct() && PenWidth() <= 1) {
-            const QPolygon corners = Screen(points).toPolygon();
+        if (Direct() && PenWidth() <= 1 && points.size() <= kDirectCorners) {
+            // On whole pixels, as the painter's integer path takes them.
+            QPoint corners[kDirectCorners];
+            for (std::size_t i = 0; i < points.size(); ++i)
+                corners[i] = Screen(points[i]).toPoint();
             Flush();
-            if (RasterPolygon(*m_picture, corners.constData(), static_cast<std::size_t>(corners.size()),
-                              ToQColor(m_color).rgb()))
-                return;
+            if (RasterPolygon(*m_picture, corners, points.size(), ToQColor(m_color).rgb())) return;
         }
         UsePen();
         Flush();
@@ -400,6 +401,7 @@ private:
             poly << Screen(p);
         return poly;
     }
+    static constexpr std::size_t kDirectCorners = 16;
     QPainter& m_p;
     QImage* m_picture = nullptr;
     const GsView& m_view;
