@@ -212,7 +212,12 @@ bool RasterPolygon(QImage& image, const QPoint* corners, std::size_t count, QRgb
         }
         for (int row = 0; row < bottom - top; ++row) {
             int* x = crossings[row];
-            std::sort(x, x + found[row]);
+            // A convex outline crosses each row twice.
+            if (found[row] == 2) {
+                if (x[1] < x[0]) std::swap(x[0], x[1]);
+            } else {
+                std::sort(x, x + found[row]);
+            }
             for (int i = 0; i + 1 < found[row]; i += 2)
                 Span(t, top + row, x[i] + 1, x[i + 1] + 1);
         }
