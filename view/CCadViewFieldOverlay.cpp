@@ -84,6 +84,10 @@ void CCadView::GatherOverlayInputs(XOverlayInputs& in) {
     so.isSpeaking = [] { return IsSpeaking(); };
     so.stopSpeaking = [] { StopSpeech(); };
     so.speak = [](const std::string& text) { TextToSpeech(text.c_str()); };
+    so.setRibbonButton = [](int command, const std::string& text) {
+        if (XAppServices* a = GetAppServices())
+            a->SetRibbonButtonText(static_cast<std::uint32_t>(command), text);
+    };
     if (in.drawingState == 3 && in.mode == 5) {
         const auto& arrows = ArrowImages();
         for (int i = 0; i < 6; ++i)

@@ -214,9 +214,21 @@ class PainterDrawer : public ViewportDrawer {
 public:
     PainterDrawer(QPainter& p, const GsView& view, const GsDevice::Palette& palette, std::uint32_t background)
         : m_p(p), m_view(view), m_m(view.WorldToDeviceMatrix()), m_eye(view.ViewingMatrix()),
-          m_palette(palette), m_background(background), m_color(palette[7]) {}
+          m_palette(palette), m_background(background), m_color(palette[7]) {
+        // Into a plain picture the opaque overlay is written straight, with
+        // the pixels the painter would light.
+        if (CanRasterDirectly(p) && !p.hasClipping() && p.deviceTransform().isIdentity())
+            m_picture = static_cast<QImage*>(p.device());
+    }
     ~PainterDrawer() override { Flush(); }
     void Polyline(const std::vector<Point3d>& points, bool closed) override {
+        if (Direct() && points.size() == 2 && !closed && PenWidth() <= 1) {
+            Flush();
+            const QLineF line(QLineF(Screen(points[0]), Screen(points[1])).toLine());
+            RasterLines(*m_picture, m_picture->rect(), &line, 1, ToQColor(m_color).rgb());
+            return;
+        }
+        if (Direct() && points.size() == 4 && closed && PenWidth() > 1 && Frame(points)) return;
         UsePen();
         if (points.size() == 2 && !closed) {
             // Single lines of one pen are drawn together.
@@ -231,6 +243,14 @@ public:
             m_p.drawPolyline(Screen(points));
     }
     void Polygon(const std::vector<Point3d>& points) override {
+        if (Direct() && PenWidth() <= 1 && points.size() <= kDirectCorners) {
+            // On whole pixels, as the painter's integer path takes them.
+            QPoint corners[kDirectCorners];
+            for (std::size_t i = 0; i < points.size(); ++i)
+                corners[i] = Screen(points[i]).toPoint();
+            Flush();
+            if (RasterPolygon(*m_picture, corners, points.size(), ToQColor(m_color).rgb())) return;
+        }
         UsePen();
         Flush();
         UseBrush(true);
@@ -305,11 +325,31 @@ private:
     }
     // Hundredths of a millimetre at 96 pixels an inch; the default and
     // the thinnest weights are one pixel.
+    double PenWidth() const {
+        const int w = LineWeight();
+        return w > 0 ? std::max(1.0, w * 96.0 / 2540.0) : 1.0;
+    }
     QPen Pen() const {
         QPen pen(Colour());
-        const int w = LineWeight();
-        if (w > 0) pen.setWidthF(std::max(1.0, w * 96.0 / 2540.0));
+        if (LineWeight() > 0) pen.setWidthF(PenWidth());
         return pen;
+    }
+    bool Direct() const { return m_picture && Transparency() >= 255; }
+    // The outline of an upright rectangle of a wide pen, written straight;
+    // false for any other outline.
+    bool Frame(const std::vector<Point3d>& points) {
+        QPointF q[4];
+        for (int i = 0; i < 4; ++i)
+            q[i] = Screen(points[static_cast<std::size_t>(i)]);
+        auto same = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+        const bool upright = (same(q[0].x(), q[1].x()) && same(q[1].y(), q[2].y()) &&
+                              same(q[2].x(), q[3].x()) && same(q[3].y(), q[0].y())) ||
+                             (same(q[0].y(), q[1].y()) && same(q[1].x(), q[2].x()) &&
+                              same(q[2].y(), q[3].y()) && same(q[3].x(), q[0].x()));
+        if (!upright) return false;
+        Flush();
+        const QRectF rect = QRectF(q[0], q[2]).normalized();
+        return RasterFrame(*m_picture, rect, PenWidth(), ToQColor(m_color).rgb());
     }
     void DrawText(const Point3d& at, const QFont& font, const QString& text, double angle) {
         UsePen();
@@ -361,7 +401,9 @@ private:
             poly << Screen(p);
         return poly;
     }
+    static constexpr std::size_t kDirectCorners = 16;
     QPainter& m_p;
+    QImage* m_picture = nullptr;
     const GsView& m_view;
     GsView::Matrix4d m_m, m_eye;
     QVector<QLine> m_lines;

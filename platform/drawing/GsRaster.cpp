@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace platform::drawing {
 
@@ -90,12 +91,229 @@ void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::siz
     const Target target{image.bits(), image.bytesPerLine(), color | 0xFF000000u};
     for (std::size_t i = 0; i < count; ++i) {
         const QLineF& l = lines[i];
-        if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) || !std::isfinite(l.y2()))
+        if (!std::isfinite(l.x1()) || !std::isfinite(l.y1()) || !std::isfinite(l.x2()) ||
+            !std::isfinite(l.y2()))
             continue;
         // The painter places ends on a grid of 1/64 pixel.
         DrawLine(target, area, std::nearbyint(l.x1() * 64) / 64, std::nearbyint(l.y1() * 64) / 64,
                  std::nearbyint(l.x2() * 64) / 64, std::nearbyint(l.y2() * 64) / 64);
     }
+}
+
+namespace {
+
+// One edge of a polygon as the painter's one-pixel pen walks it: along its
+// major axis from its lower end to the step before its upper one, the minor
+// pixel sampled as a line's is; reversed when it runs towards lower values.
+struct Edge {
+    bool steep = false, reversed = false, level = false;
+    int a0 = 0, a1 = 0; // the steps walked, a0 <= a < a1
+    double b0 = 0, from = 0, sample = 0, step = 0;
+    int MinorAt(int a) const {
+        const double b = b0 + (a + sample - from) * step;
+        int pixel = static_cast<int>(b);
+        return b < pixel ? pixel - 1 : pixel;
+    }
+    QPoint At(int a) const { return steep ? QPoint(MinorAt(a), a) : QPoint(a, MinorAt(a)); }
+    QPoint First() const { return At(reversed ? a1 - 1 : a0); }
+    QPoint Last() const { return At(reversed ? a0 : a1 - 1); }
+    int Direction() const { return (steep ? 2 : 0) + (reversed ? 1 : 0); }
+};
+
+Edge EdgeOf(QPoint p, QPoint q) {
+    Edge e;
+    e.steep = std::abs(q.x() - p.x()) < std::abs(q.y() - p.y());
+    int pa = e.steep ? p.y() : p.x(), pb = e.steep ? p.x() : p.y();
+    int qa = e.steep ? q.y() : q.x(), qb = e.steep ? q.x() : q.y();
+    e.reversed = pa > qa;
+    if (e.reversed) std::swap(pa, qa), std::swap(pb, qb);
+    const double slope = qa == pa ? 0.0 : static_cast<double>(qb - pb) / (qa - pa);
+    e.a0 = pa, e.a1 = qa, e.b0 = pb, e.from = pa;
+    e.sample = slope < 0 ? 0.0 : 0.5;
+    e.step = slope * (1 - 1e-9);
+    // Under a quarter pixel per step the pen counts an edge as level.
+    e.level = std::abs(slope) < 0.25;
+    return e;
+}
+
+void Put(const Target& t, int x, int y) {
+    reinterpret_cast<QRgb*>(t.bits + y * t.stride)[x] = t.pixel;
+}
+
+// Pixels first to last - 1 of row y.
+void Span(const Target& t, int y, int first, int last) {
+    QRgb* row = reinterpret_cast<QRgb*>(t.bits + y * t.stride);
+    for (int x = first; x < last; ++x)
+        row[x] = t.pixel;
+}
+
+// The pixels of row y whose centre falls in the span; a centre on an end
+// goes to the span on its left, as the painter's fill sends it.
+void Span(const Target& t, int y, double left, double right) {
+    Span(t, y, static_cast<int>(std::floor(left - 0.5)) + 1, static_cast<int>(std::floor(right - 0.5)) + 1);
+}
+
+} // namespace
+
+bool RasterPolygon(QImage& image, const QPoint* corners, std::size_t count, QRgb color) {
+    if (count < 3 || count > 64) return false;
+    int left = corners[0].x(), right = left, top = corners[0].y(), bottom = top;
+    for (std::size_t i = 1; i < count; ++i) {
+        left = std::min(left, corners[i].x()), right = std::max(right, corners[i].x());
+        top = std::min(top, corners[i].y()), bottom = std::max(bottom, corners[i].y());
+    }
+    if (left < 1 || top < 1 || right > image.width() - 2 || bottom > image.height() - 2) return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (corners[i] == corners[(i + 1) % count]) return false;
+    const Target t{image.bits(), image.bytesPerLine(), color | 0xFF000000u};
+    // Small shapes all over a large picture wait on memory for each of
+    // their rows: those rows are asked for at once.
+    for (int y = top; y <= bottom; ++y) {
+        const uchar* row = t.bits + y * t.stride;
+        __builtin_prefetch(row + left * 4, 1);
+        __builtin_prefetch(row + right * 4, 1);
+    }
+
+    // The inside: on each row, the crossings of its centre line paired off,
+    // each kept as the last pixel whose centre lies before it. Worked in
+    // whole numbers, so that a centre on an edge is told exactly: edge p-q
+    // crosses row y's centre line at x with x - 1/2 = n / d.
+    struct Crossing {
+        std::int64_t n, d, dn; // on the first row, and the step to the next
+    };
+    auto crossingOf = [&](std::size_t i, int y) {
+        const QPoint p = corners[i], q = corners[(i + 1) % count];
+        const std::int64_t dx = q.x() - p.x(), dy = q.y() - p.y(), sign = dy < 0 ? -1 : 1;
+        return Crossing{sign * ((2 * p.x() - 1) * dy + (2 * (y - p.y()) + 1) * dx), sign * 2 * dy,
+                        sign * 2 * dx};
+    };
+    auto floorDiv = [](std::int64_t n, std::int64_t d) {
+        const std::int64_t q = n / d;
+        return q * d > n ? q - 1 : q;
+    };
+    constexpr int kRows = 128, kPerRow = 4;
+    if (count <= kPerRow && bottom - top <= kRows) {
+        // Few corners (an arrowhead): each edge walks its own rows.
+        int crossings[kRows][kPerRow];
+        int found[kRows] = {};
+        for (std::size_t i = 0; i < count; ++i) {
+            const int y0 = corners[i].y(), y1 = corners[(i + 1) % count].y();
+            const int from = std::min(y0, y1), to = std::max(y0, y1);
+            if (from == to) continue;
+            const Crossing c = crossingOf(i, from);
+            std::int64_t q = floorDiv(c.n, c.d), r = c.n - q * c.d;
+            const std::int64_t qs = floorDiv(c.dn, c.d), rs = c.dn - qs * c.d;
+            for (int y = from; y < to; ++y) {
+                const int row = y - top;
+                crossings[row][found[row]++] = static_cast<int>(q);
+                q += qs, r += rs;
+                if (r >= c.d) r -= c.d, ++q;
+            }
+        }
+        for (int row = 0; row < bottom - top; ++row) {
+            int* x = crossings[row];
+            // A convex outline crosses each row twice.
+            if (found[row] == 2) {
+                if (x[1] < x[0]) std::swap(x[0], x[1]);
+            } else {
+                std::sort(x, x + found[row]);
+            }
+            for (int i = 0; i + 1 < found[row]; i += 2)
+                Span(t, top + row, x[i] + 1, x[i + 1] + 1);
+        }
+    } else {
+        int crossings[64];
+        for (int y = top; y < bottom; ++y) {
+            std::size_t n = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const QPoint p = corners[i], q = corners[(i + 1) % count];
+                if ((p.y() <= y) == (q.y() <= y)) continue;
+                const Crossing c = crossingOf(i, y);
+                crossings[n++] = static_cast<int>(floorDiv(c.n, c.d));
+            }
+            std::sort(crossings, crossings + n);
+            for (std::size_t i = 0; i + 1 < n; i += 2)
+                Span(t, y, crossings[i] + 1, crossings[i + 1] + 1);
+        }
+    }
+
+    // The outline, edge after edge around the polygon, each from where the
+    // last one left off: an edge that turns back on the last lights its own
+    // first corner, one whose first pixel does not touch the last one's
+    // lights a step more before it so that no gap shows, and one that goes
+    // on the same way past a gap is sampled half a step later.
+    const Edge closing = EdgeOf(corners[count - 1], corners[0]);
+    QPoint last = closing.Last();
+    int lastDirection = closing.Direction();
+    bool lastLevel = closing.level;
+    for (std::size_t i = 0; i < count; ++i) {
+        Edge e = EdgeOf(corners[i], corners[(i + 1) % count]);
+        if (lastDirection == (e.Direction() ^ 1)) {
+            if (e.reversed)
+                ++e.a1;
+            else if ((e.steep ? last.y() : last.x()) == e.a0 + 1)
+                ++e.a0;
+        }
+        if (e.a0 >= e.a1) continue;
+        const QPoint first = e.First();
+        QPoint end = e.Last();
+        const int dx = std::abs(last.x() - first.x()), dy = std::abs(last.y() - first.y());
+        if (first == last) {
+            if (e.reversed)
+                --e.a1;
+            else
+                ++e.a0;
+        } else if (lastDirection != e.Direction() &&
+                   ((e.level && lastLevel && dx != 0 && dy != 0) || dx > 1 || dy > 1)) {
+            if (e.reversed)
+                ++e.a1;
+            else
+                --e.a0;
+        } else if (lastDirection == e.Direction() && dx <= 1 && dy > 1) {
+            e.sample += 0.5;
+            end = e.Last();
+        }
+        // The pen lights at least one step of an edge.
+        for (int a = e.a0; a < std::max(e.a1, e.a0 + 1); ++a) {
+            const QPoint p = e.At(a);
+            Put(t, p.x(), p.y());
+        }
+        last = end;
+        lastDirection = e.Direction();
+        lastLevel = e.level;
+    }
+    return true;
+}
+
+bool RasterFrame(QImage& image, const QRectF& rect, double width, QRgb color) {
+    auto grid = [](double v) { return std::nearbyint(v * 64) / 64; };
+    const double h = width / 2;
+    const double x0 = rect.left(), x1 = rect.right(), y0 = rect.top(), y1 = rect.bottom();
+    if (!(std::isfinite(x0) && std::isfinite(x1) && std::isfinite(y0) && std::isfinite(y1) && h > 0))
+        return false;
+    const double oL = grid(x0 - h), oR = grid(x1 + h), oT = grid(y0 - h), oB = grid(y1 + h);
+    const double iL = grid(x0 + h), iR = grid(x1 - h), iT = grid(y0 + h), iB = grid(y1 - h);
+    if (!(iL < iR && iT < iB)) return false;
+    if (oL < 1 || oT < 1 || oR > image.width() - 1 || oB > image.height() - 1) return false;
+    const double cx0 = grid(x0), cx1 = grid(x1), cy0 = grid(y0), cy1 = grid(y1);
+    const Target t{image.bits(), image.bytesPerLine(), color | 0xFF000000u};
+    // A centre on an upper or lower side goes to the band above it.
+    const int firstRow = static_cast<int>(std::floor(oT - 0.5)) + 1;
+    const int endRow = static_cast<int>(std::floor(oB - 0.5)) + 1;
+    for (int y = firstRow; y < endRow; ++y) {
+        const double c = y + 0.5;
+        // Outside the rectangle's corners the bevel cuts the band.
+        const double beyond = c < cy0 ? cy0 - c : c >= cy1 ? c - cy1 : 0.0;
+        const double left = beyond > 0 ? std::max(oL, cx0 - h + beyond) : oL;
+        const double right = beyond > 0 ? std::min(oR, cx1 + h - beyond) : oR;
+        if (c > iT && c <= iB) {
+            Span(t, y, left, iL);
+            Span(t, y, iR, right);
+        } else {
+            Span(t, y, left, right);
+        }
+    }
+    return true;
 }
 
 } // namespace platform::drawing

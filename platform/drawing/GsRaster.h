@@ -22,4 +22,18 @@ bool CanRasterDirectly(const class QPainter& painter);
 // Draws the lines into the picture, clipped to the rectangle (in pixels).
 void RasterLines(QImage& image, const QRect& clip, const QLineF* lines, std::size_t count, QRgb color);
 
+// A polygon of whole-pixel corners filled with the colour of its one-pixel
+// outline, as the painter lights it: the pixels whose centre is inside (even
+// and odd), and those each edge passes through from its first corner up to
+// its second, one more where two edges meet without touching. False, with
+// nothing drawn, when the polygon comes within a pixel of the picture's edge
+// or has fewer than three corners.
+bool RasterPolygon(QImage& image, const QPoint* corners, std::size_t count, QRgb color);
+
+// The outline of an upright rectangle drawn with a pen that many pixels
+// wide and bevelled corners: the pixels whose centre lies in the band. The
+// corners go on the painter's grid of 1/64 pixel; false, with nothing drawn,
+// when the band comes within a pixel of the picture's edge.
+bool RasterFrame(QImage& image, const QRectF& rect, double width, QRgb color);
+
 } // namespace platform::drawing

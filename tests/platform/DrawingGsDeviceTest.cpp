@@ -327,6 +327,61 @@ TEST_F(PaperLayoutTest, ATileOfTheSheetIsThePictureCutOut) {
     EXPECT_EQ(tile, whole.copy(100, 80, 200, 120));
 }
 
+// Into a plain picture the opaque overlay is written straight; through a
+// clipped painter the painter draws it: the two pictures agree, whatever
+// the lines, filled triangles, wide squares and clear areas drawn.
+TEST_F(GsDeviceTest, OverlayWrittenStraightLooksAsPainted) {
+    struct Shapes : GsDrawable {
+        void Draw(ViewportDrawer& d) const override {
+            std::mt19937 random(3);
+            std::uniform_real_distribution<double> at(-5, 105), near(-9, 9);
+            for (int i = 0; i < 120; ++i) {
+                const Point3d c(at(random), at(random), 0), e(near(random), near(random), 0);
+                d.SetTrueColor(0x0000FF | static_cast<std::uint32_t>(i * 40) << 8);
+                d.SetTransparency(i % 7 == 0 ? 50 : 255);
+                d.SetLineWeight(i % 5 == 0 ? 40 : ViewportDrawer::kLineWeightDefault);
+                switch (i % 3) {
+                case 0:
+                    d.Polyline({c, c + 3 * e});
+                    break;
+                case 1:
+                    d.SetFill(true);
+                    d.Polygon({c, c + e, c + Point3d(e.y(), -e.x(), 0)});
+                    d.SetFill(false);
+                    break;
+                default:
+                    d.Polyline({c + Point3d(4, 4, 0), c + Point3d(-4, 4, 0), c + Point3d(-4, -4, 0),
+                                c + Point3d(4, -4, 0)},
+                               true);
+                }
+            }
+            d.SetTransparency(255);
+            d.SetLineWeight(ViewportDrawer::kLineWeightDefault);
+        }
+    } shapes;
+    device.AddOverlay(&shapes);
+    QImage direct(100, 100, QImage::Format_RGB32), painted(100, 100, QImage::Format_RGB32);
+    {
+        QPainter p(&direct);
+        device.Update(p);
+    }
+    {
+        QPainter p(&painted);
+        p.setClipRect(painted.rect());
+        device.Update(p);
+    }
+    device.EraseOverlay(&shapes);
+    const QImage ground = Paint();
+    int lit = 0, differing = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x) {
+            lit += painted.pixel(x, y) != ground.pixel(x, y);
+            differing += painted.pixel(x, y) != direct.pixel(x, y);
+        }
+    EXPECT_GT(lit, 2000);
+    EXPECT_LE(differing, 2) << lit;
+}
+
 TEST_F(GsDeviceTest, OverlaysHighlightAndCulling) {
     struct Cross : GsDrawable {
         void Draw(ViewportDrawer& d) const override {
@@ -426,6 +481,107 @@ TEST(GsRaster, LinesLightThePaintersPixels) {
     const QLineF skipped[] = {
         {0, 0, std::nan(""), 5}, {0, 0, INFINITY, 5}, {-50, -50, -10, -5}, {200, 10, 300, 20}};
     RasterLines(untouched, untouched.rect(), skipped, 4, qRgb(255, 255, 255));
+    EXPECT_EQ(Differences(Blank(), untouched), 0);
+}
+
+} // namespace
+
+namespace {
+
+using platform::drawing::RasterFrame;
+using platform::drawing::RasterPolygon;
+
+QImage PolygonByQt(const QPolygon& corners) {
+    QImage painted = Blank();
+    QPainter p(&painted);
+    p.setPen(QPen(QColor(255, 128, 0)));
+    p.setBrush(QColor(255, 128, 0));
+    p.drawPolygon(corners);
+    return painted;
+}
+
+// Filled polygons of whole-pixel corners with their one-pixel outline, as
+// the overlay's arrowheads are drawn: the painter's pixels, but for one in a
+// few thousand where two edges meet at a sharp corner.
+TEST(GsRaster, PolygonsLightThePaintersPixels) {
+    // Arrowheads every way, with edges at 45 degrees (centres on the edge),
+    // level and upright edges, a thin sliver, a square: pixel for pixel.
+    const std::vector<QPolygon> exact = {
+        QPolygon({{20, 20}, {40, 20}, {30, 30}}),  QPolygon({{20, 30}, {40, 30}, {30, 20}}),
+        QPolygon({{20, 20}, {20, 40}, {30, 30}}),  QPolygon({{40, 20}, {40, 40}, {30, 30}}),
+        QPolygon({{26, 71}, {31, 66}, {50, 78}}),  QPolygon({{48, 1}, {50, 11}, {60, 1}}),
+        QPolygon({{10, 10}, {60, 12}, {11, 13}}),  QPolygon({{5, 5}, {15, 5}, {15, 15}, {5, 15}}),
+        QPolygon({{80, 29}, {103, 44}, {90, 46}}), QPolygon({{113, 42}, {118, 45}, {108, 42}})};
+    for (const QPolygon& corners : exact) {
+        QImage mine = Blank();
+        ASSERT_TRUE(RasterPolygon(mine, corners.constData(), corners.size(), qRgb(255, 128, 0)));
+        EXPECT_EQ(Differences(PolygonByQt(corners), mine), 0)
+            << corners.point(0).x() << "," << corners.point(0).y();
+    }
+
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> at(2, 117), near(-12, 12);
+    int differing = 0, lit = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QPoint c(at(random), std::clamp(at(random), 2, 77));
+        QPolygon corners;
+        for (int k = 0; k < 3 + i % 2; ++k)
+            corners << QPoint(std::clamp(c.x() + near(random), 1, 118),
+                              std::clamp(c.y() + near(random), 1, 78));
+        QImage mine = Blank();
+        // Two corners on one pixel are left to the painter.
+        if (!RasterPolygon(mine, corners.constData(), corners.size(), qRgb(255, 128, 0))) continue;
+        const QImage painted = PolygonByQt(corners);
+        differing += Differences(painted, mine);
+        lit += Differences(Blank(), painted);
+    }
+    EXPECT_GT(lit, 150000);
+    EXPECT_LE(differing, lit / 2000);
+
+    // Near the picture's edge, with fewer than three corners or two on one
+    // pixel, the painter draws it.
+    QImage untouched = Blank();
+    const QPoint edge[] = {{0, 5}, {10, 5}, {5, 10}}, two[] = {{5, 5}, {10, 10}},
+                 same[] = {{5, 5}, {5, 5}, {9, 9}};
+    EXPECT_FALSE(RasterPolygon(untouched, edge, 3, qRgb(255, 255, 255)));
+    EXPECT_FALSE(RasterPolygon(untouched, two, 2, qRgb(255, 255, 255)));
+    EXPECT_FALSE(RasterPolygon(untouched, same, 3, qRgb(255, 255, 255)));
+    EXPECT_EQ(Differences(Blank(), untouched), 0);
+}
+
+// The outline of an upright rectangle with a wide pen and bevelled corners,
+// as the code tool's vertex squares are drawn (weight 40 is a pixel and a
+// half): the painter's pixels, but for one in a few thousand at a corner.
+TEST(GsRaster, FramesLightThePaintersPixels) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> at(18, 100), size(3, 14), width(1, 3);
+    int differing = 0, lit = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double x = at(random), y = std::min(at(random), 60.0), s = size(random);
+        const double w = i % 2 ? 40 * 96.0 / 2540 : width(random);
+        QImage painted = Blank(), mine = Blank();
+        {
+            QPainter p(&painted);
+            QPen pen(QColor(255, 128, 0));
+            pen.setWidthF(w);
+            p.setPen(pen);
+            p.setBrush(Qt::NoBrush);
+            p.drawPolygon(QPolygonF({{x + s, y - s}, {x - s, y - s}, {x - s, y + s}, {x + s, y + s}}));
+        }
+        ASSERT_TRUE(
+            RasterFrame(mine, QRectF(QPointF(x - s, y - s), QPointF(x + s, y + s)), w, qRgb(255, 128, 0)));
+        differing += Differences(painted, mine);
+        lit += Differences(Blank(), painted);
+    }
+    EXPECT_GT(lit, 200000);
+    EXPECT_LE(differing, lit / 2000);
+
+    // A pen wider than the rectangle, or a band reaching the picture's
+    // edge, is left to the painter.
+    QImage untouched = Blank();
+    EXPECT_FALSE(RasterFrame(untouched, QRectF(20, 20, 1, 1), 1.5, qRgb(255, 255, 255)));
+    EXPECT_FALSE(RasterFrame(untouched, QRectF(0.2, 20, 10, 10), 1.5, qRgb(255, 255, 255)));
+    EXPECT_FALSE(RasterFrame(untouched, QRectF(20, 20, NAN, 10), 1.5, qRgb(255, 255, 255)));
     EXPECT_EQ(Differences(Blank(), untouched), 0);
 }
 

@@ -2,9 +2,12 @@
 // painter: a 400 x 300 plan view of 2 pixels a metre about (1000, 2000), so
 // that a pixel is 0.5 m and the eye rectangle is (-100, -75)-(100, 75).
 #include "codification/objects/CCodeVertex.h"
+#include "document/CKestDoc.h"
 #include "fieldbook/CPolygonalSegment.h"
 #include "platform/drawing/GsDevice.h"
 #include "tests/common/ImageDrawer.h"
+#include "tests/document/FakeAppServices.h"
+#include "view/CCadView.h"
 #include "view/COperatorSelector.h"
 #include "view/XFieldOverlay.h"
 
@@ -823,6 +826,21 @@ TEST(FieldOverlayPictures, StakeOutDwgAndDgn) {
     const QImage dgn = shot("field-overlay-dgn.png");
     EXPECT_TRUE(corrected(dgn));
     device.EraseOverlay(&overlay);
+}
+
+// The drawing view hands the stake-out layer the main frame's ribbon, whose
+// two record buttons it names.
+TEST(FieldOverlayInputs, TheStakeOutNamesTheRibbonsButtons) {
+    FakeAppServices app;
+    CKestDoc doc;
+    CCadView view(&doc);
+    XOverlayInputs in;
+    view.GatherOverlayInputs(in);
+    ASSERT_TRUE(in.stakeOut.setRibbonButton);
+    in.stakeOut.setRibbonButton(34261, "Seg Prev");
+    in.stakeOut.setRibbonButton(34264, "Seg Suiv");
+    EXPECT_EQ(app.buttonTexts[34261], "Seg Prev");
+    EXPECT_EQ(app.buttonTexts[34264], "Seg Suiv");
 }
 
 } // namespace
