@@ -1,6 +1,8 @@
 // The block picker: the icon files a block name may open, the preview drawn
 // from the block and its tags, and the dialog "Symboles" (390) driven through
 // the modal responder, its picture written beside the test program.
+#include "codification/CCode.h"
+#include "codification/CDeport.h"
 #include "document/CKestDoc.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -200,6 +202,54 @@ TEST_F(BlockLookupTest, ABlockWithoutLayerZeroIsDroppedAndTheBoxIsEnlargedForThe
     }
     EXPECT_FALSE(green(image, QRect(0, 40, 20, 20)));
     EXPECT_TRUE(green(image, QRect(100, 0, 20, 20)));
+}
+
+TEST_F(BlockLookupTest, ASymbolCodesPointsAreMarkedRedThenBlueAndTheOriginGreenUnlessTheFirstStandsOnIt) {
+    // Three points (empty links); a point symbol on its insertion point; no code.
+    CCode oriented("ORIENTE", CCode::kSymbol, &doc);
+    oriented.GetDeport(0)->m_ptRef = {{{2, 1, 0}, {8, 1, 0}, {8, 3, 0}}};
+    CCode point("PONCTUEL", CCode::kSymbol, &doc);
+    point.SetOption(CCode::kPonctuel, true);
+    point.GetDeport(0)->m_ptRef = {{{0, 0, 0}, {8, 1, 0}, {8, 3, 0}}};
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+    const struct {
+        const CCode* code;
+        std::vector<std::pair<QPointF, QColor>> marks;
+        std::vector<QColor> absent; // anywhere in the picture
+    } cases[] = {
+        {&oriented, {{{2, 1}, red}, {{8, 1}, blue}, {{8, 3}, blue}, {{0, 0}, green}}, {}},
+        {&point, {{{0, 0}, red}}, {blue, green}},
+        {nullptr, {{{0, 0}, green}}, {red, blue}},
+    };
+    for (const auto& c : cases) {
+        CBlockLookup preview;
+        preview.SetCode(c.code);
+        preview.SetBlock(doc.FindBlock("BORNE"), false);
+        QImage image(240, 120, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            preview.DrawPreview(painter, image.rect());
+        }
+        const XEntityExtents& box = preview.GetPreviewExtents();
+        const double scale =
+            std::max((box.xmax - box.xmin) / image.width(), (box.ymax - box.ymin) / image.height());
+        auto near = [&](QPointF world, QColor colour) {
+            const double cx = (box.xmin + box.xmax) / 2, cy = (box.ymin + box.ymax) / 2;
+            const int px = int(image.width() / 2 + (world.x() - cx) / scale);
+            const int py = int(image.height() / 2 - (world.y() - cy) / scale);
+            for (int x = px - 4; x <= px + 4; ++x)
+                for (int y = py - 4; y <= py + 4; ++y)
+                    if (image.valid(x, y) && image.pixelColor(x, y) == colour) return true;
+            return false;
+        };
+        const std::string name = c.code ? c.code->m_strCode : "none";
+        for (const auto& [world, colour] : c.marks)
+            EXPECT_TRUE(near(world, colour)) << name << " " << world.x() << "," << world.y();
+        for (const QColor& colour : c.absent)
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    ASSERT_NE(image.pixelColor(x, y), colour) << name << " " << x << "," << y;
+    }
 }
 
 TEST_F(BlockLookupTest, TheDialogListsTheBlocksPreviewsTheTagsAndOkGivesTheSelection) {
