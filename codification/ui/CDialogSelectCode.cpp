@@ -1,6 +1,7 @@
 #include "codification/ui/CDialogSelectCode.h"
 
 #include "codification/CCode.h"
+#include "codification/ui/XSymbolButton.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "platform/gui/Commands.h"
@@ -171,6 +172,7 @@ CDialogSelectCodeBloc::CDialogSelectCodeBloc(CKestDoc& document, int kind, std::
                                              bool filterFree)
     : CDialogSelectCode(document, kind, name, parent, kTemplateId, true), m_nKindAsked(kind),
       m_bFilterFree(filterFree) {
+    RegisterSymbolButtonPlaceholder();
     using P = XCodePicker;
     if (filterFree)
         m_pPicker->m_nSymbolFilter = kind == 1 ? P::kOriente : kind == -1 ? P::kPonctuel : P::kTous;
@@ -192,9 +194,12 @@ bool CDialogSelectCodeBloc::OnInitDialog() {
 
 void CDialogSelectCodeBloc::ShowButtons() {
     CDialogSelectCode::ShowButtons();
-    const bool descriptionOnly = kst::document::DocumentOptions().m_bCodeDescriptionOnly != 0;
+    const XGeneralOptions& options = kst::document::DocumentOptions();
+    const bool descriptionOnly = options.m_bCodeDescriptionOnly != 0;
     const auto& buttons = m_pPicker->Buttons();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (auto* button = dynamic_cast<XSymbolButton*>(GetDlgItem(kFirstButton + static_cast<int>(i))))
+            ShowSymbolCode(*button, m_doc, buttons[i], options.m_bCodeSensLeve != 0);
         if (QWidget* label = GetDlgItem(kFirstName + static_cast<int>(i))) {
             const CCode* c = buttons[i];
             const std::string text = !c                ? std::string()
@@ -202,6 +207,7 @@ void CDialogSelectCodeBloc::ShowButtons() {
                                                        : c->m_strCode + ": " + c->m_strDescription;
             platform::SetControlText(label, QString::fromStdString(text));
         }
+    }
 }
 
 bool CDialogSelectCodeBloc::OnCommand(std::uint32_t wParam, QWidget* sender) {

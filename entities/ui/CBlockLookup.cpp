@@ -187,10 +187,24 @@ void CBlockLookup::DrawPreview(QPainter& painter, const QRect& rect) {
 }
 
 void CBlockLookup::RegisterControlClass() {
-    static const bool once =
+    static const bool once = [] {
         platform::RegisterControlClass("CBlockLookup", [](const platform::ControlTemplate&, QWidget* parent) {
             return new CBlockLookup(parent);
         });
+        // The pickers' buttons tell their dialog of a click as the kit's do.
+        platform::ReplaceControlClass(kSymbolButtonClass, [](const platform::ControlTemplate& item,
+                                                             QWidget* parent) {
+            auto* button = new CDragDropBlockLookup(item.id, parent);
+            QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+                platform::SendCommand(button->parentWidget(),
+                                      platform::MakeCommand(static_cast<std::uint32_t>(button->ControlId()),
+                                                            platform::kNotifyClicked),
+                                      button);
+            });
+            return static_cast<QWidget*>(button);
+        });
+        return true;
+    }();
     (void)once;
 }
 

@@ -3,6 +3,7 @@
 // the modal responder, its picture written beside the test program.
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
@@ -360,4 +362,55 @@ TEST_F(BlockLookupTest, ASymbolButtonDraggedPastTenPixelsCarriesItsIdAndADropNam
     EXPECT_FALSE(button.Drop("x"));
     EXPECT_TRUE(button.Drop("3080")); // onto itself: nothing moves
     EXPECT_EQ(drops, (std::vector<std::pair<int, int>>{{3075, 3080}}));
+}
+
+TEST_F(BlockLookupTest, TheSymbolPickersButtonsShowTheCodesPictureElseItsBlockOnItsLayer) {
+    CBlockLookup::RegisterControlClass();
+    doc.m_strCodificationPath = (dir / "codes" / "base.cod").string();
+    WriteImage(dir / "codes" / "base" / "icon115x95" / "PICTO.bmp", Qt::blue);
+    XEntityLayer* borders = doc.AddLayer("BORDURES");
+    auto add = [&](const char* name, const char* block, const char* layer, int side) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kSymbol, &doc));
+        CCode& code = *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
+        code.GetDeport(0)->m_strBlock = block;
+        code.GetDeport(0)->m_strPlan = layer;
+        code.m_nSens = side;
+    };
+    add("BORNE", "BORNE", "BORDURES", 0);
+    add("GAUCHE", "TAGS", "ABSENT", 2);
+    add("PICTO", "BORNE", "0", 0);
+    add("PERDU", "INCONNU", "0", 0);
+    std::string name;
+    CDialogSelectCodeBloc picker(doc, 0, name);
+    ASSERT_TRUE(picker.Create());
+    // Both sides shown, so that the code surveyed on its left has a button.
+    picker.Picker().m_nSide = 0;
+    picker.OnCommand(platform::MakeCommand(CDialogSelectCode::kSideAll, platform::kNotifyClicked), nullptr);
+    std::map<std::string, CDragDropBlockLookup*> shown;
+    const auto& codes = picker.Picker().Buttons();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        auto* button = dynamic_cast<CDragDropBlockLookup*>(
+            picker.GetDlgItem(CDialogSelectCode::kFirstButton + static_cast<int>(i)));
+        ASSERT_NE(button, nullptr) << i;
+        if (codes[i]) shown[codes[i]->m_strCode] = button;
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown["BORNE"]->GetCode(), doc.FindCode("BORNE"));
+    EXPECT_EQ(shown["BORNE"]->GetBlock(), doc.FindBlock("BORNE"));
+    EXPECT_EQ(shown["BORNE"]->GetLayer(), borders);
+    EXPECT_FALSE(shown["BORNE"]->IsTurnedHalf());
+    // A layer the drawing lacks gives layer "0"; a code surveyed on its left turns.
+    EXPECT_EQ(shown["GAUCHE"]->GetBlock(), doc.FindBlock("TAGS"));
+    EXPECT_EQ(shown["GAUCHE"]->GetLayer(), layer);
+    EXPECT_TRUE(shown["GAUCHE"]->IsTurnedHalf());
+    EXPECT_TRUE(shown["PICTO"]->HasIcon());
+    EXPECT_EQ(shown["PERDU"]->GetBlock(), nullptr);
+    EXPECT_FALSE(shown["PERDU"]->HasIcon());
+
+    // A click on a picture chooses its code.
+    const int gauche = shown["GAUCHE"]->ControlId();
+    shown["GAUCHE"]->click();
+    EXPECT_EQ(picker.result(), platform::kIdOk);
+    EXPECT_EQ(name, picker.Picker().Choose(gauche - CDialogSelectCode::kFirstButton + 1));
+    EXPECT_EQ(name.substr(0, 6), "GAUCHE");
 }
