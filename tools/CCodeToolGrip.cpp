@@ -53,15 +53,18 @@ bool PlaceOnSecondNode(XSymbole& symbol, int link, const std::array<double, 3>& 
 } // namespace
 
 bool CCodeTool::BeginSymbolGrip(XCadView* view, XSymbole* symbol, const double point[3]) {
+    // A drag the viewer never ended (its window went) gives way.
     XCodeVertexPick& pick = XCodeVertexPick::Shared();
-    if (!symbol || pick.active) return false;
+    pick.active = false;
+    pick.vertices.clear();
+    pick.hovered = -1;
+    if (!symbol) return false;
     SymbolGrip& grip = Grip();
     const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
     grip.node = symbol->FindVertexAt(point, tolerance);
     if (grip.node < 0) return false;
     std::vector<std::array<double, 3>> drawing;
     if (symbol->GetGripCandidates(grip.node, grip.block, drawing) == 0) return false;
-    pick.vertices.clear();
     for (const auto& p : drawing) {
         XSnapPoint v;
         v.x = p[0], v.y = p[1], v.z = p[2];
@@ -69,7 +72,6 @@ bool CCodeTool::BeginSymbolGrip(XCadView* view, XSymbole* symbol, const double p
     }
     for (int i = 0; i < 3; ++i)
         pick.cursor[i] = point[i];
-    pick.hovered = -1;
     pick.active = true;
     return true;
 }
