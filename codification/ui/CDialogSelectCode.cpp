@@ -1,6 +1,7 @@
 #include "codification/ui/CDialogSelectCode.h"
 
 #include "codification/CCode.h"
+#include "codification/CCodeOrder.h"
 #include "codification/ui/XSymbolButton.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
@@ -189,7 +190,29 @@ bool CDialogSelectCodeBloc::OnInitDialog() {
         combo->setCurrentIndex(m_pPicker->m_nSymbolFilter);
         combo->setEnabled(m_bFilterFree);
     }
-    return CDialogSelectCode::OnInitDialog();
+    const bool result = CDialogSelectCode::OnInitDialog();
+    for (std::size_t i = 0; i < m_pPicker->ButtonCount(); ++i)
+        if (auto* button = dynamic_cast<XSymbolButton*>(GetDlgItem(kFirstButton + static_cast<int>(i))))
+            button->SetDropHandler([this](int source, int target) { MoveCode(source, target); });
+    return result;
+}
+
+void CDialogSelectCodeBloc::MoveCode(int source, int target) {
+    const auto& buttons = m_pPicker->Buttons();
+    auto codeOf = [&](int id) -> CCode* {
+        const int i = id - kFirstButton;
+        return i >= 0 && static_cast<std::size_t>(i) < buttons.size() ? buttons[static_cast<std::size_t>(i)]
+                                                                      : nullptr;
+    };
+    std::vector<CCode*> codes;
+    for (std::ptrdiff_t i = 0; i < m_doc.m_arrCodes.GetCount(); ++i)
+        codes.push_back(m_doc.m_arrCodes.GetAt(i));
+    if (!MoveCodeOrder(codes, codeOf(source), codeOf(target))) return;
+    m_doc.SortCodesByOrder();
+    m_doc.SetModifiedFlag(true);
+    m_doc.m_bCodificationModified = true;
+    m_pPicker->Refill();
+    ShowButtons();
 }
 
 void CDialogSelectCodeBloc::ShowButtons() {

@@ -5,6 +5,7 @@
 // pickers show names only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 class CCode;
@@ -22,6 +23,9 @@ public:
     virtual void SetBlock(XBlock* block, bool turnHalf) = 0;
     // 1 when the codification's picture of that name is shown.
     virtual int LoadIcon(const std::string& name) = 0;
+    // Told of a button of the picker dropped onto this one: the source's
+    // control id, then this one's. Buttons that cannot be dragged ignore it.
+    virtual void SetDropHandler(std::function<void(int source, int target)> handler) {}
 };
 
 // The template class of the pickers' symbol buttons.

@@ -82,6 +82,9 @@ private:
 class CDragDropBlockLookup : public XDragDropButton<CBlockLookup> {
 public:
     using XDragDropButton<CBlockLookup>::XDragDropButton;
+    void SetDropHandler(std::function<void(int source, int target)> handler) override {
+        m_onDropped = std::move(handler);
+    }
 };
 
 // "Symboles": the document's blocks in a list, the selected one previewed;

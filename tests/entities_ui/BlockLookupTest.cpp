@@ -407,6 +407,27 @@ TEST_F(BlockLookupTest, TheSymbolPickersButtonsShowTheCodesPictureElseItsBlockOn
     EXPECT_EQ(shown["PERDU"]->GetBlock(), nullptr);
     EXPECT_FALSE(shown["PERDU"]->HasIcon());
 
+    // The last picture dropped onto the first: its code comes first, the
+    // others move down one, and the codification is to be saved.
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const CCode* c : picker.Picker().Buttons())
+            if (c) out.push_back(c->m_strCode);
+        return out;
+    };
+    const std::vector<std::string> before = names();
+    ASSERT_EQ(before.size(), 4u);
+    auto* first = dynamic_cast<CDragDropBlockLookup*>(picker.GetDlgItem(CDialogSelectCode::kFirstButton));
+    ASSERT_TRUE(first && first->m_onDropped);
+    first->m_onDropped(CDialogSelectCode::kFirstButton + 3, CDialogSelectCode::kFirstButton);
+    EXPECT_EQ(names(), (std::vector<std::string>{before[3], before[0], before[1], before[2]}));
+    EXPECT_TRUE(doc.m_bCodificationModified);
+    first->m_onDropped(CDialogSelectCode::kFirstButton + 9, CDialogSelectCode::kFirstButton); // empty
+    EXPECT_EQ(names(), (std::vector<std::string>{before[3], before[0], before[1], before[2]}));
+    for (std::size_t i = 0; i < picker.Picker().Buttons().size(); ++i)
+        if (const CCode* c = picker.Picker().Buttons()[i])
+            shown[c->m_strCode] = dynamic_cast<CDragDropBlockLookup*>(
+                picker.GetDlgItem(CDialogSelectCode::kFirstButton + static_cast<int>(i)));
     // A click on a picture chooses its code.
     const int gauche = shown["GAUCHE"]->ControlId();
     shown["GAUCHE"]->click();
