@@ -21,6 +21,7 @@ class CCodeVertex;
 class CKestDoc;
 class CVisee;
 class XCode;
+class XSymbole;
 class XOperatorKeypad;
 class XPopupMenu;
 
@@ -50,6 +51,18 @@ public:
     // holds the values).
     bool EditOperators(CCodeVertex* node, int focusControl);
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
+    // The grip drag that puts another point of a selected symbol's block on
+    // one of its nodes: the press at the point takes the node there and
+    // offers the block's characteristic points (XCodeVertexPick::Shared(),
+    // whose hovered point the overlay decides as the cursor moves); the
+    // release puts the hovered one on the node. The press answers whether a
+    // drag started, the release whether one was running.
+    static bool BeginSymbolGrip(XCadView* view, XSymbole* symbol, const double point[3]);
+    static bool EndSymbolGrip(XCadView* view, XSymbole* symbol);
+    bool BeginGripDrag(XCadView* view, XEntity* entity, const double point[3]) override;
+    bool EndGripDrag(XCadView* view, XEntity* entity) override;
+    // During a symbol grip drag the cursor's world point, for the overlay.
+    void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) override;
     void OnActivate() override;
     void OnCancel() override;
     bool IsBusy() const override { return m_pEntity != nullptr; }

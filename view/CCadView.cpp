@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using platform::drawing::Extents3d;
 using platform::drawing::GsView;
@@ -227,9 +228,40 @@ bool CCadView::IsInsideMargin(XDevicePoint p) const {
     return p.x >= M && p.x <= W - M && p.y >= M && p.y <= H - M;
 }
 
+bool CCadView::TakeGripPress(XDevicePoint p) {
+    if (m_pGripTool) return true;
+    if (!m_pDocument || m_pDocument->GetSelection().GetCount() != 1) return false;
+    XEntity* selected = m_pDocument->GetSelection().GetAt(0);
+    CDrawTool* tool = selected ? CDrawTool::FindTool(selected->m_nKind) : nullptr;
+    double world[3] = {0, 0, 0};
+    m_transform.ScreenToWorld(world, p);
+    if (!tool || !tool->BeginGripDrag(this, selected, world)) return false;
+    m_pGripTool = tool;
+    m_pGripEntity = selected;
+    return true;
+}
+
+bool CCadView::TakeGripMove(unsigned flags, XDevicePoint p) {
+    if (!m_pGripTool) return false;
+    m_pGripTool->OnMouseMove(this, flags, p);
+    return true;
+}
+
+bool CCadView::TakeGripRelease() {
+    CDrawTool* tool = std::exchange(m_pGripTool, nullptr);
+    XEntity* entity = std::exchange(m_pGripEntity, nullptr);
+    if (!tool) return false;
+    tool->EndGripDrag(this, entity);
+    return true;
+}
+
 void CCadView::OnLButtonDown(unsigned flags, XDevicePoint p) {
     if (!m_bReady) return;
     if (TakeCaptureClick(flags, p)) return;
+    if (TakeGripPress(p)) {
+        Invalidate(false);
+        return;
+    }
     if (IsInsideMargin(p)) {
         if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonDown(this, flags, p);
     } else {
@@ -239,6 +271,10 @@ void CCadView::OnLButtonDown(unsigned flags, XDevicePoint p) {
 
 void CCadView::OnLButtonUp(unsigned flags, XDevicePoint p) {
     if (!m_bReady || TakeCaptureRelease()) return;
+    if (TakeGripRelease()) {
+        Invalidate(false);
+        return;
+    }
     if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonUp(this, flags, p);
 }
 
@@ -254,7 +290,7 @@ void CCadView::OnMouseWheel(int delta, XDevicePoint cursor) {
 }
 
 void CCadView::OnMouseMove(unsigned flags, XDevicePoint p) {
-    if (!m_bReady) return;
+    if (!m_bReady || TakeGripMove(flags, p)) return;
     CDrawTool* tool = CDrawTool::Current();
     if (tool && CDrawTool::GetCurrentId() != CDrawTool::kSelection) {
         double snapped[3] = {0, 0, 0};

@@ -33,6 +33,7 @@ struct CodeVertexEdit;
 class QImage;
 class QTimer;
 class QPainter;
+class CDrawTool;
 class XEntity;
 class XPolyline;
 
@@ -346,6 +347,13 @@ public:
     // release of that press then belongs to it (TakeCaptureRelease).
     bool TakeCaptureClick(unsigned flags, XDevicePoint p);
     bool TakeCaptureRelease();
+    // A left press offered to the tool of the lone selected entity's kind
+    // for a grip drag of its own (CDrawTool::BeginGripDrag): true when the
+    // press belongs to a drag, running or started; the moves until the
+    // release then go to that tool alone, and the release ends the drag.
+    bool TakeGripPress(XDevicePoint p);
+    bool TakeGripMove(unsigned flags, XDevicePoint p);
+    bool TakeGripRelease();
 
     // --- overlay ---------------------------------------------------------------
     // The survey state over the drawing, in the paint pass: the observation
@@ -414,6 +422,8 @@ protected:
 
 private:
     bool ChooseCode(bool symbols, int kind, bool confirmNewObject);
+    CDrawTool* m_pGripTool = nullptr;
+    XEntity* m_pGripEntity = nullptr;
     struct OverlayCache;
     OverlayCache& Overlay();
     // Calls mark(index) for each observation (or station) whose mark may

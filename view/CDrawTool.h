@@ -62,6 +62,12 @@ public:
     virtual void OnLButtonDblClk(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) {}
+    // A left press at the world point on the lone selected entity, asked of
+    // the tool of its kind by the drawing viewers: true when the press starts
+    // a grip drag of the tool's own, which the viewer then leaves alone until
+    // the release; EndGripDrag at that release, false when none was running.
+    virtual bool BeginGripDrag(XCadView* view, XEntity* entity, const double point[3]) { return false; }
+    virtual bool EndGripDrag(XCadView* view, XEntity* entity) { return false; }
     // Escape cancels, the arrows pan, other keys go to the view.
     virtual void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags);
     virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {}

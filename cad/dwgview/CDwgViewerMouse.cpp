@@ -74,6 +74,7 @@ void CDwgViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
     }
     if (TakeCaptureClick(flags, p)) return;
     m_nPressMs = timeMs >= 0 ? timeMs : Now();
+    if (m_nInputMode == kModeIdle && TakeGripPress(p)) RequestRedraw();
 }
 
 void CDwgViewer::OnRButtonDown(unsigned flags, XDevicePoint p) {
@@ -130,6 +131,10 @@ bool CDwgViewer::AcceptClickedPoint(Point3d& point) {
 
 void CDwgViewer::OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs) {
     if (TakeCaptureRelease()) return;
+    if (TakeGripRelease()) {
+        RequestRedraw();
+        return;
+    }
     Guarded("Clic", [&] {
         const XDeviceRect c = ClientRect();
         const int m = EdgeMargin(), W = c.right - c.left, H = c.bottom - c.top;
@@ -244,6 +249,10 @@ void CDwgViewer::OnMouseMove(unsigned flags, XDevicePoint p) {
         const bool left = flags & kLButton;
         if (p.x == m_lastMouse.x && p.y == m_lastMouse.y && !left) return;
         m_lastMouse = p;
+        if (TakeGripMove(flags, p)) {
+            RequestRedraw();
+            return;
+        }
         CDrawTool* dragTool = m_nInputMode == kModePoint && left && !m_bAdditiveSelection
                                   ? CDrawTool::FindTool(CDrawTool::kSelection)
                                   : nullptr;

@@ -4,6 +4,9 @@
 
 #include "codification/objects/XCode.h"
 
+#include <array>
+#include <vector>
+
 class CCodeAssocieDesc;
 class CCodeVertex;
 class XInsert;
@@ -55,6 +58,12 @@ public:
     // Where the insert goes: the first node less the turned insertion
     // reference, moved by the node's symbol displacement.
     void InsertionPoint(double& x, double& y) const;
+    // The points a grip of node n (1-based) may put on that node: the
+    // characteristic points of the code's block, in the block's units and
+    // placed in the drawing (plan, height 0); none for a missing node, a
+    // node of link 1, a code not oriented or a label.
+    int GetGripCandidates(int node, std::vector<std::array<double, 3>>& block,
+                          std::vector<std::array<double, 3>>& drawing) const;
     // The leader's arrow where the insert would go, its text turned as the
     // insert would be; no scale.
     void PlaceMLeader(XMLeader& leader) const;

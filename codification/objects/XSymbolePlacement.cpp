@@ -1,7 +1,11 @@
 // Placing a symbol's block by its nodes: the insertion reference held on the
 // first node, the other reference points brought onto the later nodes.
+#include "codification/CCode.h"
+#include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XSymbole.h"
+#include "entities/XBlock.h"
+#include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "entities/XMLeader.h"
 
@@ -176,4 +180,26 @@ bool XSymbole::Solve(int unknowns, CCodeVertex* second, const double ref2[3], CC
         node->m_dEchelleY = sy;
     }
     return true;
+}
+
+int XSymbole::GetGripCandidates(int node, std::vector<std::array<double, 3>>& block,
+                                std::vector<std::array<double, 3>>& drawing) const {
+    block.clear();
+    drawing.clear();
+    const CCodeVertex* vertex = GetVertexAt(node);
+    const CCode* code = GetCCode();
+    if (!vertex || vertex->m_nLiaison == 1 || !code || !code->TestOption(CCode::kOriente) || code->IsLabel())
+        return 0;
+    const CDeport* main = code->GetDeport(0);
+    const XEntityDocument* document = m_pDoc ? m_pDoc : XEntityDocument::GetCurrent();
+    const XBlock* definition = main && document ? document->FindBlock(main->m_strBlock) : nullptr;
+    if (!definition) return 0;
+    XBlock::CollectSnapPoints(*definition, block);
+    const CCodeVertex& first = *m_vertices.front();
+    const double c = std::cos(m_dInsertRotation), s = std::sin(m_dInsertRotation);
+    const double sx = first.m_dEchelleX, sy = first.m_dEchelleY;
+    for (const auto& p : block)
+        drawing.push_back(
+            {p[0] * c * sx - p[1] * s * sy + m_dXInsert, p[0] * s * sx + p[1] * c * sy + m_dYInsert, 0});
+    return static_cast<int>(block.size());
 }

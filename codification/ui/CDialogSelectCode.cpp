@@ -1,6 +1,8 @@
 #include "codification/ui/CDialogSelectCode.h"
 
 #include "codification/CCode.h"
+#include "codification/CCodeOrder.h"
+#include "codification/ui/XSymbolButton.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "platform/gui/Commands.h"
@@ -171,6 +173,7 @@ CDialogSelectCodeBloc::CDialogSelectCodeBloc(CKestDoc& document, int kind, std::
                                              bool filterFree)
     : CDialogSelectCode(document, kind, name, parent, kTemplateId, true), m_nKindAsked(kind),
       m_bFilterFree(filterFree) {
+    RegisterSymbolButtonPlaceholder();
     using P = XCodePicker;
     if (filterFree)
         m_pPicker->m_nSymbolFilter = kind == 1 ? P::kOriente : kind == -1 ? P::kPonctuel : P::kTous;
@@ -187,14 +190,39 @@ bool CDialogSelectCodeBloc::OnInitDialog() {
         combo->setCurrentIndex(m_pPicker->m_nSymbolFilter);
         combo->setEnabled(m_bFilterFree);
     }
-    return CDialogSelectCode::OnInitDialog();
+    const bool result = CDialogSelectCode::OnInitDialog();
+    for (std::size_t i = 0; i < m_pPicker->ButtonCount(); ++i)
+        if (auto* button = dynamic_cast<XSymbolButton*>(GetDlgItem(kFirstButton + static_cast<int>(i))))
+            button->SetDropHandler([this](int source, int target) { MoveCode(source, target); });
+    return result;
+}
+
+void CDialogSelectCodeBloc::MoveCode(int source, int target) {
+    const auto& buttons = m_pPicker->Buttons();
+    auto codeOf = [&](int id) -> CCode* {
+        const int i = id - kFirstButton;
+        return i >= 0 && static_cast<std::size_t>(i) < buttons.size() ? buttons[static_cast<std::size_t>(i)]
+                                                                      : nullptr;
+    };
+    std::vector<CCode*> codes;
+    for (std::ptrdiff_t i = 0; i < m_doc.m_arrCodes.GetCount(); ++i)
+        codes.push_back(m_doc.m_arrCodes.GetAt(i));
+    if (!MoveCodeOrder(codes, codeOf(source), codeOf(target))) return;
+    m_doc.SortCodesByOrder();
+    m_doc.SetModifiedFlag(true);
+    m_doc.m_bCodificationModified = true;
+    m_pPicker->Refill();
+    ShowButtons();
 }
 
 void CDialogSelectCodeBloc::ShowButtons() {
     CDialogSelectCode::ShowButtons();
-    const bool descriptionOnly = kst::document::DocumentOptions().m_bCodeDescriptionOnly != 0;
+    const XGeneralOptions& options = kst::document::DocumentOptions();
+    const bool descriptionOnly = options.m_bCodeDescriptionOnly != 0;
     const auto& buttons = m_pPicker->Buttons();
-    for (std::size_t i = 0; i < buttons.size(); ++i)
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (auto* button = dynamic_cast<XSymbolButton*>(GetDlgItem(kFirstButton + static_cast<int>(i))))
+            ShowSymbolCode(*button, m_doc, buttons[i], options.m_bCodeSensLeve != 0);
         if (QWidget* label = GetDlgItem(kFirstName + static_cast<int>(i))) {
             const CCode* c = buttons[i];
             const std::string text = !c                ? std::string()
@@ -202,6 +230,7 @@ void CDialogSelectCodeBloc::ShowButtons() {
                                                        : c->m_strCode + ": " + c->m_strDescription;
             platform::SetControlText(label, QString::fromStdString(text));
         }
+    }
 }
 
 bool CDialogSelectCodeBloc::OnCommand(std::uint32_t wParam, QWidget* sender) {

@@ -50,6 +50,10 @@ public:
                           bool filterFree = true);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
+    // Button source dropped onto button target (control ids): the source's
+    // code takes the target's place in the codification's order.
+    void MoveCode(int source, int target);
+
 protected:
     bool OnInitDialog() override;
     void ShowButtons() override;

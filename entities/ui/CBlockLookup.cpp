@@ -20,6 +20,8 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -160,14 +162,24 @@ void CBlockLookup::DrawPreview(QPainter& painter, const QRect& rect) {
         QPainter into(&image);
         XPainterDevice dc(into);
         reference.Draw(dc, view, true);
-        // The insertion point in green; a code's own points are not drawn.
+        // A symbol code's own points: the one on the first survey point in
+        // red, the others in blue; the insertion point in green unless the
+        // first one already stands on it.
         const int size = std::max<int>(5, XDisplaySettings::Current().markerSize);
-        const double origin[3] = {0, 0, 0};
-        XDevicePoint at;
-        view.WorldToScreen(origin, at);
-        into.setPen(QColor(0, 255, 0));
-        into.setBrush(Qt::NoBrush);
-        into.drawRect(at.x - size / 2, at.y - size / 2, size - 1, size - 1);
+        auto mark = [&](const std::array<double, 3>& p, QColor colour) {
+            XDevicePoint at;
+            view.WorldToScreen(p.data(), at);
+            into.setPen(colour);
+            into.setBrush(Qt::NoBrush);
+            into.drawRect(at.x - size / 2, at.y - size / 2, size - 1, size - 1);
+        };
+        std::array<std::array<double, 3>, 3> points{};
+        const int count = m_code ? m_code->GetBlockPoints(points[0], points[1], points[2]) : 0;
+        for (int i = 0; i < count; ++i)
+            mark(points[i], i == 0 ? QColor(255, 0, 0) : QColor(0, 0, 255));
+        const bool onOrigin = count > 0 && std::all_of(points[0].begin(), points[0].end(),
+                                                       [](double v) { return std::fabs(v) < 0.00001; });
+        if (!onOrigin) mark({0, 0, 0}, QColor(0, 255, 0));
     }
     painter.drawImage(rect.topLeft(), m_turnHalf ? image.mirrored(true, true) : image);
     reference.DeleteAttributes();
@@ -175,10 +187,24 @@ void CBlockLookup::DrawPreview(QPainter& painter, const QRect& rect) {
 }
 
 void CBlockLookup::RegisterControlClass() {
-    static const bool once =
+    static const bool once = [] {
         platform::RegisterControlClass("CBlockLookup", [](const platform::ControlTemplate&, QWidget* parent) {
             return new CBlockLookup(parent);
         });
+        // The pickers' buttons tell their dialog of a click as the kit's do.
+        platform::ReplaceControlClass(kSymbolButtonClass, [](const platform::ControlTemplate& item,
+                                                             QWidget* parent) {
+            auto* button = new CDragDropBlockLookup(item.id, parent);
+            QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+                platform::SendCommand(button->parentWidget(),
+                                      platform::MakeCommand(static_cast<std::uint32_t>(button->ControlId()),
+                                                            platform::kNotifyClicked),
+                                      button);
+            });
+            return static_cast<QWidget*>(button);
+        });
+        return true;
+    }();
     (void)once;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "codification/ui/XDragDropButton.h"
+#include "codification/ui/XSymbolButton.h"
 #include "entities/XEntityExtents.h"
 #include "ui/GModalDialog.h"
 
@@ -30,34 +31,36 @@ bool IsPlainBlockName(std::string_view name);
 // for a name that is not plain.
 std::vector<std::string> BlockIconFiles(const CKestDoc* document, std::string_view name);
 
-class CBlockLookup : public QPushButton {
+class CBlockLookup : public QPushButton, public XSymbolButton {
 public:
     explicit CBlockLookup(QWidget* parent = nullptr);
 
     // The block shown (null for none), turned by half a turn or not. A block
     // whose document has no layer "0" is dropped; without block the icon
     // goes and the code stays only when it is a label symbol.
-    void SetBlock(XBlock* block, bool turnHalf);
+    void SetBlock(XBlock* block, bool turnHalf) override;
     // 1 when the icon of that name (or the label picture of the code) is
     // loaded at the button's size, else 0.
-    int LoadIcon(const std::string& name);
-    void SetCode(const CCode* code) { m_code = code; }
+    int LoadIcon(const std::string& name) override;
+    void SetCode(const CCode* code) override { m_code = code; }
     void SetColorIndex(int index) { m_colorIndex = index; }
     // The layer given to the preview reference; null takes the block's
     // layer "0" at the next SetBlock.
-    void SetLayer(XEntityLayer* layer) { m_layer = layer; }
+    void SetLayer(XEntityLayer* layer) override { m_layer = layer; }
 
     // The preview drawn into the rectangle.
     void DrawPreview(QPainter& painter, const QRect& rect);
 
     XBlock* GetBlock() const { return m_block; }
+    XEntityLayer* GetLayer() const { return m_layer; }
+    bool IsTurnedHalf() const { return m_turnHalf; }
     const CCode* GetCode() const { return m_code; }
     bool HasIcon() const { return !m_icon.isNull(); }
     // The block's box as the last preview enlarged it.
     const XEntityExtents& GetPreviewExtents() const { return m_previewExtents; }
 
-    // The template class "CBlockLookup", once; the dialogs' buttons of that
-    // class become pickers.
+    // The template classes "CBlockLookup" and the symbol pickers' button,
+    // once; the dialogs' buttons of those classes become previews.
     static void RegisterControlClass();
 
 protected:
@@ -79,6 +82,9 @@ private:
 class CDragDropBlockLookup : public XDragDropButton<CBlockLookup> {
 public:
     using XDragDropButton<CBlockLookup>::XDragDropButton;
+    void SetDropHandler(std::function<void(int source, int target)> handler) override {
+        m_onDropped = std::move(handler);
+    }
 };
 
 // "Symboles": the document's blocks in a list, the selected one previewed;

@@ -1,6 +1,9 @@
 // The block picker: the icon files a block name may open, the preview drawn
 // from the block and its tags, and the dialog "Symboles" (390) driven through
 // the modal responder, its picture written beside the test program.
+#include "codification/CCode.h"
+#include "codification/CDeport.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 namespace {
@@ -202,6 +206,54 @@ TEST_F(BlockLookupTest, ABlockWithoutLayerZeroIsDroppedAndTheBoxIsEnlargedForThe
     EXPECT_TRUE(green(image, QRect(100, 0, 20, 20)));
 }
 
+TEST_F(BlockLookupTest, ASymbolCodesPointsAreMarkedRedThenBlueAndTheOriginGreenUnlessTheFirstStandsOnIt) {
+    // Three points (empty links); a point symbol on its insertion point; no code.
+    CCode oriented("ORIENTE", CCode::kSymbol, &doc);
+    oriented.GetDeport(0)->m_ptRef = {{{2, 1, 0}, {8, 1, 0}, {8, 3, 0}}};
+    CCode point("PONCTUEL", CCode::kSymbol, &doc);
+    point.SetOption(CCode::kPonctuel, true);
+    point.GetDeport(0)->m_ptRef = {{{0, 0, 0}, {8, 1, 0}, {8, 3, 0}}};
+    const QColor red(255, 0, 0), blue(0, 0, 255), green(0, 255, 0);
+    const struct {
+        const CCode* code;
+        std::vector<std::pair<QPointF, QColor>> marks;
+        std::vector<QColor> absent; // anywhere in the picture
+    } cases[] = {
+        {&oriented, {{{2, 1}, red}, {{8, 1}, blue}, {{8, 3}, blue}, {{0, 0}, green}}, {}},
+        {&point, {{{0, 0}, red}}, {blue, green}},
+        {nullptr, {{{0, 0}, green}}, {red, blue}},
+    };
+    for (const auto& c : cases) {
+        CBlockLookup preview;
+        preview.SetCode(c.code);
+        preview.SetBlock(doc.FindBlock("BORNE"), false);
+        QImage image(240, 120, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            preview.DrawPreview(painter, image.rect());
+        }
+        const XEntityExtents& box = preview.GetPreviewExtents();
+        const double scale =
+            std::max((box.xmax - box.xmin) / image.width(), (box.ymax - box.ymin) / image.height());
+        auto near = [&](QPointF world, QColor colour) {
+            const double cx = (box.xmin + box.xmax) / 2, cy = (box.ymin + box.ymax) / 2;
+            const int px = int(image.width() / 2 + (world.x() - cx) / scale);
+            const int py = int(image.height() / 2 - (world.y() - cy) / scale);
+            for (int x = px - 4; x <= px + 4; ++x)
+                for (int y = py - 4; y <= py + 4; ++y)
+                    if (image.valid(x, y) && image.pixelColor(x, y) == colour) return true;
+            return false;
+        };
+        const std::string name = c.code ? c.code->m_strCode : "none";
+        for (const auto& [world, colour] : c.marks)
+            EXPECT_TRUE(near(world, colour)) << name << " " << world.x() << "," << world.y();
+        for (const QColor& colour : c.absent)
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    ASSERT_NE(image.pixelColor(x, y), colour) << name << " " << x << "," << y;
+    }
+}
+
 TEST_F(BlockLookupTest, TheDialogListsTheBlocksPreviewsTheTagsAndOkGivesTheSelection) {
     // An initial name not in the list: no selection, OK keeps the name.
     std::string name = "ABSENT";
@@ -310,4 +362,76 @@ TEST_F(BlockLookupTest, ASymbolButtonDraggedPastTenPixelsCarriesItsIdAndADropNam
     EXPECT_FALSE(button.Drop("x"));
     EXPECT_TRUE(button.Drop("3080")); // onto itself: nothing moves
     EXPECT_EQ(drops, (std::vector<std::pair<int, int>>{{3075, 3080}}));
+}
+
+TEST_F(BlockLookupTest, TheSymbolPickersButtonsShowTheCodesPictureElseItsBlockOnItsLayer) {
+    CBlockLookup::RegisterControlClass();
+    doc.m_strCodificationPath = (dir / "codes" / "base.cod").string();
+    WriteImage(dir / "codes" / "base" / "icon115x95" / "PICTO.bmp", Qt::blue);
+    XEntityLayer* borders = doc.AddLayer("BORDURES");
+    auto add = [&](const char* name, const char* block, const char* layer, int side) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kSymbol, &doc));
+        CCode& code = *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
+        code.GetDeport(0)->m_strBlock = block;
+        code.GetDeport(0)->m_strPlan = layer;
+        code.m_nSens = side;
+    };
+    add("BORNE", "BORNE", "BORDURES", 0);
+    add("GAUCHE", "TAGS", "ABSENT", 2);
+    add("PICTO", "BORNE", "0", 0);
+    add("PERDU", "INCONNU", "0", 0);
+    std::string name;
+    CDialogSelectCodeBloc picker(doc, 0, name);
+    ASSERT_TRUE(picker.Create());
+    // Both sides shown, so that the code surveyed on its left has a button.
+    picker.Picker().m_nSide = 0;
+    picker.OnCommand(platform::MakeCommand(CDialogSelectCode::kSideAll, platform::kNotifyClicked), nullptr);
+    std::map<std::string, CDragDropBlockLookup*> shown;
+    const auto& codes = picker.Picker().Buttons();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        auto* button = dynamic_cast<CDragDropBlockLookup*>(
+            picker.GetDlgItem(CDialogSelectCode::kFirstButton + static_cast<int>(i)));
+        ASSERT_NE(button, nullptr) << i;
+        if (codes[i]) shown[codes[i]->m_strCode] = button;
+    }
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown["BORNE"]->GetCode(), doc.FindCode("BORNE"));
+    EXPECT_EQ(shown["BORNE"]->GetBlock(), doc.FindBlock("BORNE"));
+    EXPECT_EQ(shown["BORNE"]->GetLayer(), borders);
+    EXPECT_FALSE(shown["BORNE"]->IsTurnedHalf());
+    // A layer the drawing lacks gives layer "0"; a code surveyed on its left turns.
+    EXPECT_EQ(shown["GAUCHE"]->GetBlock(), doc.FindBlock("TAGS"));
+    EXPECT_EQ(shown["GAUCHE"]->GetLayer(), layer);
+    EXPECT_TRUE(shown["GAUCHE"]->IsTurnedHalf());
+    EXPECT_TRUE(shown["PICTO"]->HasIcon());
+    EXPECT_EQ(shown["PERDU"]->GetBlock(), nullptr);
+    EXPECT_FALSE(shown["PERDU"]->HasIcon());
+
+    // The last picture dropped onto the first: its code comes first, the
+    // others move down one, and the codification is to be saved.
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const CCode* c : picker.Picker().Buttons())
+            if (c) out.push_back(c->m_strCode);
+        return out;
+    };
+    const std::vector<std::string> before = names();
+    ASSERT_EQ(before.size(), 4u);
+    auto* first = dynamic_cast<CDragDropBlockLookup*>(picker.GetDlgItem(CDialogSelectCode::kFirstButton));
+    ASSERT_TRUE(first && first->m_onDropped);
+    first->m_onDropped(CDialogSelectCode::kFirstButton + 3, CDialogSelectCode::kFirstButton);
+    EXPECT_EQ(names(), (std::vector<std::string>{before[3], before[0], before[1], before[2]}));
+    EXPECT_TRUE(doc.m_bCodificationModified);
+    first->m_onDropped(CDialogSelectCode::kFirstButton + 9, CDialogSelectCode::kFirstButton); // empty
+    EXPECT_EQ(names(), (std::vector<std::string>{before[3], before[0], before[1], before[2]}));
+    for (std::size_t i = 0; i < picker.Picker().Buttons().size(); ++i)
+        if (const CCode* c = picker.Picker().Buttons()[i])
+            shown[c->m_strCode] = dynamic_cast<CDragDropBlockLookup*>(
+                picker.GetDlgItem(CDialogSelectCode::kFirstButton + static_cast<int>(i)));
+    // A click on a picture chooses its code.
+    const int gauche = shown["GAUCHE"]->ControlId();
+    shown["GAUCHE"]->click();
+    EXPECT_EQ(picker.result(), platform::kIdOk);
+    EXPECT_EQ(name, picker.Picker().Choose(gauche - CDialogSelectCode::kFirstButton + 1));
+    EXPECT_EQ(name.substr(0, 6), "GAUCHE");
 }

@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <deque>
 #include <map>
 
@@ -661,6 +663,58 @@ TEST_F(Console, AClickHandsOneEntityToTheToolOfItsKindAndSeveralToTheSelectionTo
     EXPECT_EQ(Selection().size(), 2u);
     EXPECT_EQ(selectionTool->ribbons, 1);
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    CDrawTool::ClearRegistry();
+}
+
+// A tool that takes a press near (150, 100) on its entity for a drag.
+struct GripTool : CDrawTool {
+    explicit GripTool(int shape) : CDrawTool(shape) {}
+    bool BeginGripDrag(XCadView*, XEntity* entity, const double point[3]) override {
+        presses.push_back({point[0], point[1]});
+        return entity && std::hypot(point[0] - 150, point[1] - 100) < 2;
+    }
+    bool EndGripDrag(XCadView*, XEntity* entity) override {
+        ended = entity;
+        return true;
+    }
+    void OnMouseMove(XCadView*, unsigned, XDevicePoint p) override { moves.push_back(p); }
+    std::vector<std::array<double, 2>> presses;
+    std::vector<XDevicePoint> moves;
+    XEntity* ended = nullptr;
+};
+
+TEST_F(Console, APressTheLoneSelectionsToolTakesForADragKeepsTheViewerOutUntilTheRelease) {
+    XLine* line = Line(100, 100, 200, 100);
+    auto owned = std::make_unique<GripTool>(line->m_nKind);
+    GripTool* tool = owned.get();
+    CDrawTool::Register(std::move(owned));
+    CDrawTool::Register(std::make_unique<RibbonTool>(CDrawTool::kSelection));
+    auto device = [&](double x, double y) {
+        XDevicePoint p;
+        viewer->editorObject().WorldToDevice({x, y, 0}, p.x, p.y);
+        return p;
+    };
+    // Nothing selected: the press is not offered.
+    viewer->OnLButtonDown(0, device(150, 100), 0);
+    EXPECT_TRUE(tool->presses.empty());
+    viewer->OnLButtonUp(0, device(150, 100), 10);
+    ASSERT_EQ(Selection(), std::vector<XEntity*>{line});
+
+    // Selected: a press the tool refuses leaves the click to the viewer.
+    IdleClick(120, 100);
+    ASSERT_EQ(tool->presses.size(), 1u);
+    EXPECT_EQ(tool->ended, nullptr);
+
+    // Taken: the moves are the tool's, the release ends its drag and
+    // selects nothing else.
+    viewer->OnLButtonDown(0, device(150, 100), 0);
+    ASSERT_EQ(tool->presses.size(), 2u);
+    EXPECT_NEAR(tool->presses.back()[0], 150, 1e-6);
+    viewer->OnMouseMove(CDwgViewer::kLButton, device(150, 200));
+    EXPECT_EQ(tool->moves.size(), 1u);
+    viewer->OnLButtonUp(0, device(150, 200), 10);
+    EXPECT_EQ(tool->ended, line);
+    EXPECT_EQ(Selection(), std::vector<XEntity*>{line});
     CDrawTool::ClearRegistry();
 }
 
