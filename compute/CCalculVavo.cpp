@@ -262,7 +262,7 @@ void CCalculVavo::ClearWork() {
 CVisee* CCalculVavo::GatherSightings(const CStationVavo& from, const CStationVavo& to,
                                      std::vector<CVisee*>& list, CVisee& mean) const {
     CVisee* first = m_pDocument->FindVisees(from.m_strNumSt, to.m_strNumSt, true, &list);
-    mean.Init();
+    mean.InitMesures();
     if (first) {
         mean.AverageOf(list);
         mean.m_strStation = from.m_strNumSt;

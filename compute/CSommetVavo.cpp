@@ -6,8 +6,8 @@
 #include <utility>
 
 CSommetVavo::CSommetVavo() {
-    m_meanForward.Init();
-    m_meanBack.Init();
+    m_meanForward.InitMesures();
+    m_meanBack.InitMesures();
 }
 
 CSommetVavo::~CSommetVavo() {

@@ -142,7 +142,7 @@ void CVisee::SetDetection(const CDetectionData& detection) {
 
 CVisee::CVisee() {
     m_nKind = 13;
-    // The members start at the values Init gives them; only the clock is left.
+    // The members start at the values InitMesures gives them; only the clock is left.
     m_date = platform::DateTime::Now();
     SetDocument(CViseeDocument::GetCurrent());
 }
@@ -188,7 +188,7 @@ CVisee::~CVisee() {
         if (node) node->ViseeDestroyed(this);
 }
 
-void CVisee::Init() {
+void CVisee::InitMesures() {
     ResetFields();
     m_date = platform::DateTime::Now();
 }
@@ -220,6 +220,7 @@ void CVisee::ResetFields() {
     m_dReserve3 = m_dReserve4 = 0.0;
     m_dHPos = m_dVPos = 0.0;
     m_dEcartXY = m_dEcartZ = m_dEcartV0 = 0.0;
+    m_nKind = 13;
 }
 
 std::unique_ptr<CVisee> CVisee::Duplicate() const {

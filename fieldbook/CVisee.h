@@ -111,9 +111,10 @@ public:
     CVisee(const CVisee&) = delete;
     CVisee& operator=(const CVisee&) = delete;
 
-    // Every field back to its default; the detection record and bits,
-    // ATTRIBRFU and both lists stay; the network vertex is dropped untold.
-    void Init();
+    // Every field back to its default; the observation's identity, the
+    // detection record and bits, ATTRIBRFU and both lists stay; the network
+    // vertex is dropped untold.
+    void InitMesures();
     // A new observation, not filed, with the measured and descriptive fields copied.
     std::unique_ptr<CVisee> Duplicate() const;
     // The measured part of another observation; names, code and links stay.
@@ -361,7 +362,7 @@ private:
     friend class CViseeDocument; // keeps the deferred-drawing mark
     void Store(platform::Archive& ar) const;
     void Load(platform::Archive& ar);
-    // Init without the clock: a record that carries its date need not read it.
+    // InitMesures without the clock: a record that carries its date need not read it.
     void ResetFields();
 
     static const CDetectionData& DefaultDetection();

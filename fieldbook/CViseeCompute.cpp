@@ -304,7 +304,7 @@ void CVisee::CopyGnssPosition(CVisee& target) const {
 // ---- averaging, planes, heights ----
 
 void CVisee::AverageOf(const std::vector<CVisee*>& list) {
-    Init();
+    InitMesures();
     auto nextTo = [](double value, double mean) {
         if (value - mean > 100.0) return value - 400.0;
         if (value - mean < -100.0) return value + 400.0;

@@ -13,6 +13,7 @@
 #include "instruments/XLinkView.h"
 #include "platform/system/WindowPost.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +59,13 @@ public:
     bool IsProcessingMeasure() const override { return m_nProcessMesure != 0; }
     void SetCurStation(CStationVavo* station) override { m_pCurStation = station; }
     const CStationVavo* GetCurStation() const override { return m_pCurStation; }
+    int GetMeasureMode() const override { return m_nMesureMode; }
+    void SetMeasureMode(int mode) override { m_nMesureMode = mode; }
+    bool IsRotationRunning() const override { return m_bRotationRunning; }
+    void SetRotationRunning(bool running) override { m_bRotationRunning = running; }
+    void UpdatePositionDisplay(bool) override {
+        if (onPositionChanged) onPositionChanged();
+    }
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.
@@ -233,8 +241,10 @@ public:
     double m_dHauteurPrisme = 0.0;
     int m_nMode = kModeSurvey;
     double m_dBatterieAppareil = 0.0;
-    // Bit 0: the measure command may ask the instrument.
-    int m_nMesureMode = 1;
+    // Bit 0: the measure command may ask the instrument. The instrument
+    // routines of the link thread set it too.
+    std::atomic<int> m_nMesureMode{1};
+    std::atomic<bool> m_bRotationRunning{false};
     // The view's command-line prompt (the RTK link's state).
     std::string m_strCommandPrompt;
     // The instrument status line (its batteries).

@@ -136,7 +136,12 @@ std::int32_t CAppareil::SendCommandMessage(CSendMessage message, bool wait, bool
     // thread that never answers leaves a time-out, never a success.
     link.CurCommand.Status = CSendMessage::kTimeOut;
     link.hCommandDoneEvent->Reset();
-    link.hCommandEvent->Set();
+    if (std::this_thread::get_id() == m_driverThread.load()) {
+        // An order the driver routine runs: no other thread would serve it.
+        link.OnCommand();
+    } else {
+        link.hCommandEvent->Set();
+    }
     // Room for the link thread to write the command before its own wait.
     const std::uint32_t bound = 2 * std::max<std::uint32_t>(link.CurCommand.TimeOut, 500);
     if (platform::WaitForObjectPumping(*link.hCommandDoneEvent, bound) != platform::kWaitObject0) {

@@ -64,11 +64,82 @@ public:
     void ReadGeoComAngles(const std::string& reply);
     void ReadGeoComMeasure(const std::string& reply);
 
+    // The reply of a receiver "SET" or "GET" command, cut after the keyword
+    // it repeats: reply becomes the text (with translate the message of its
+    // numeric code) or "invalid response"; true when the status is "OK".
+    static bool ReadSetGetReply(const std::string& keyword, std::string& reply, bool translate);
+    // The message of the receiver error code at the start of text, or text.
+    static std::string ReplyCodeText(const std::string& text);
+    // The lock state of a GeoCOM lock-status reply: the integer after the
+    // colon and the first comma that follows it; false without them.
+    static bool ReadLockState(const std::string& reply, int& state);
+
+    // The single orders of the driver file, each by its action code: the
+    // driver line is sent, "DEFAUT" runs the family's built-in order, an
+    // empty line does nothing. CurrentAction holds the code while one runs.
+    void StopProcess();
+    void SetModeSuivi();
+    void SetCompensateur();
+    void SetModeManuel();
+    void SetAnglesSeuls();
+    void ReadBatterie();
+    void SetModeSureFixe();
+    void SetModeNormalFixe();
+    void SetModeExtrapolation();
+    // The ATR mode 0 to 4 (normal, low visibility, low visibility always,
+    // high reflectivity, high reflectivity always).
+    void SetModeMesure(int mode);
+    void SetModeContinu();
+    void SetModeFin();
+    void PowerOff();
+    void ShowParametres();
+    // The remote control's stop: the view's rotation flag cleared and the
+    // driver's stop order sent without waiting.
+    void StopRotation();
+    // The end of continuous measuring, and the view's measure mode sent
+    // again after an order that changed it.
+    void KillContinu();
+    void RestoreMeasureMode();
+
+    // Measuring and robotic orders of a total station.
+    void MesureHV();
+    void MesureChangeFace();
+    void ShowPilotageDialog();
+    bool TrackLightOff();
+    bool TrackLightOn();
+    void LockOff();
+    void LockOn();
+    void LaserOn();
+    void LaserOff();
+    void SetModeNormal();
+    void SetModeRapide();
+    void ShowNivelle();
+    void ToggleInterrogations();
+
+    // Target types and tracking modes.
+    void ReflecteurOn();
+    void ReflecteurOff();
+    void ReflecteurSheetOn();
+    void Reflecteur360On();
+    void SetModeTracking();
+    void SetModeTrackingRapide();
+    void StopMesureLeica();
+
+    // Runs the order of a requested action code on the link thread; false
+    // for a code that has none here.
+    bool RunAction(int code);
+
+    // The quoted text parameter of the GEOMAX commands.
+    std::string m_strGeomaxParameter;
+
     // The text of the last reply, the reply buffer of every exchange.
     std::string m_strReponse;
     CRecepThreadInfo* m_pRecepInfo = nullptr;
     // The continuous-reception thread, not joinable when stopped.
     std::thread m_pThreadReception;
+    // The thread running the link's driver routine while it runs: the
+    // orders it runs itself make their exchanges in place.
+    std::atomic<std::thread::id> m_driverThread{};
     // Periodic measuring: the driver routine asks for a measure every 451 ms.
     std::atomic<std::uint8_t> m_bMesureContinue{0};
     // The request number of the GEOMAX ZOOM90 protocol.
@@ -84,4 +155,14 @@ private:
     // The reply to a measure goes through the reception of observations.
     void ReceiveReply(const std::string& reply);
     void MesureGeoCom();
+    void MesureGeotronics();
+    // One driver line of an order: empty sends nothing, "DEFAUT" (an order
+    // the family has no built-in form of) sends nothing and says so.
+    std::uint32_t SendDriverLine(int code, const std::string& line, const char* expectedReply = nullptr,
+                                 bool wait = true, std::string* replyOut = nullptr);
+    void PlainCommand(int code, const char* lineName);
+    void TargetSwitch(int code, const char* lineName);
+    void TrackingMode(int code, const char* lineName);
+    void SetModeNormalOrRapide(bool rapide);
+    bool TrackLight(int code, const char* lineName);
 };

@@ -315,6 +315,7 @@ std::int32_t CRecepThreadInfo::WritePort(const char* bytes, std::uint32_t count,
 std::int32_t CRecepThreadInfo::RunDriver() {
     std::uint64_t lastRequest = platform::TickCount();
     m_appareil.m_pRecepInfo = this;
+    m_appareil.m_driverThread = std::this_thread::get_id();
     pAppareil = &m_appareil;
     NotifyByMessage = 0;
     if (FluxProtocol != 16) {
@@ -372,6 +373,7 @@ std::int32_t CRecepThreadInfo::RunDriver() {
     AutoInterrogation = 0;
     WaitingReply = 0;
     pAppareil = nullptr;
+    m_appareil.m_driverThread = std::thread::id();
     return 0;
 }
 
@@ -565,21 +567,8 @@ void CRecepThreadInfo::OnWaitReply() {
 }
 
 void CRecepThreadInfo::OnMeasure() {
-    const std::int16_t action = RequestedAction;
-    switch (action) {
-    case 56:
-        AutoInterrogation = AutoInterrogation ? 0 : 1;
-        RequestedAction = -1;
-        if (hMeasureEvent) hMeasureEvent->Set();
-        break;
-    case 61:
-        CurrentAction = 61;
-        break;
-    default:
-        // The brand operations of the other codes are not in this layer; -1
-        // and unknown codes are ignored.
-        break;
-    }
+    // -1 and the codes without an order are ignored.
+    m_appareil.RunAction(RequestedAction);
 }
 
 // --- Continuous reception ---

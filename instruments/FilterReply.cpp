@@ -82,13 +82,17 @@ const char* TopconErrorText(int code) {
 
 } // namespace
 
-void CAppareil::ToggleMesureContinue() {
-    m_bMesureContinue = m_bMesureContinue ? 0 : 1;
-}
-
 void CAppareil::ReadRegister32(const std::string& line) {
+    CRecepThreadInfo& link = *m_pRecepInfo;
     const auto at = line.find("32=");
-    m_pRecepInfo->StatusText = at == std::string::npos ? std::string() : Trim(line.substr(at + 3));
+    link.StatusText = at == std::string::npos ? std::string() : Trim(line.substr(at + 3));
+    if (at == std::string::npos) return;
+    // Bit 0 the lock on the prism, bit 2 a measure possible, bit 3 the
+    // instrument busy.
+    const long state = std::strtol(line.c_str() + at + 3, nullptr, 10);
+    link.TargetLocked = static_cast<std::uint32_t>(state & 1);
+    link.MeasureReady = static_cast<std::uint32_t>(state & 4);
+    link.InstrumentReady = (state & 8) ? 0 : 1;
 }
 
 void CAppareil::SendUnasked(const char* templ) {

@@ -118,7 +118,7 @@ void CAppareil::ReadGeoComObservation(const std::string& reply, bool withDistanc
         return;
     }
     CVisee observation;
-    observation.Init();
+    observation.InitMesures();
     observation.m_dAz = RadiansToGon(hz);
     observation.m_dDz = RadiansToGon(v);
     observation.m_dDsp = distance;

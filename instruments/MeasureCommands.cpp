@@ -16,6 +16,15 @@ constexpr std::uint16_t kActionMesureSD = 53;
 constexpr std::uint32_t kExchangeMs = 2000;
 constexpr std::uint32_t kCommunicationError = 53018;
 constexpr std::uintptr_t kInstrumentObservation = 12;
+constexpr std::uint32_t kStateUnreadable = 52082;
+constexpr std::uint32_t kNoTracking = 53014;
+constexpr std::uint32_t kNoFinePointing = 53016;
+constexpr std::uint32_t kNoAnswer = 53017;
+constexpr unsigned kBeepExclamation = 0x30;
+// The view's measure-mode word.
+constexpr int kModeContinu = 1;
+constexpr int kModeNormal = 2;
+constexpr int kModeFin = 8;
 
 // The GeoCOM requests: the measure itself (distance, then the angles and
 // the slope distance after at most 6 s), the continuous reading, the stop.
@@ -58,12 +67,36 @@ void CAppareil::MesureSD() {
     } end{link};
     const std::string command = link.Command("CMDmesSD");
     if (command.empty()) return;
-    if (link.FormatFichier == links::kFamilyLeica && command == "DEFAUT") {
-        MesureGeoCom();
+    if (command == "DEFAUT") {
+        switch (link.FormatFichier) {
+        case links::kFamilyLeica:
+            MesureGeoCom();
+            return;
+        case links::kFamilyGeotronics:
+            MesureGeotronics();
+            return;
+        case links::kFamilyNikon: {
+            XLinkView* view = link.pCadView.load();
+            const bool fine = view && (view->GetMeasureMode() & kModeFin);
+            SendSequence(fine ? "0x1HCT0x2H$MSR0x3H#BCC#0x4H0xAH0xDH" : "0x1HCT0x2H$TRK0x3H#BCC#0x4H0xAH0xDH",
+                         nullptr, true, kExchangeMs, nullptr);
+            return;
+        }
+        case links::kFamilyPendrake:
+            if (link.FluxProtocol == links::kProtocolSocket) {
+                link.SendJsonSync(CRecepThreadInfo::kJsonMesure, nullptr);
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (link.FormatFichier == links::kFamilyPendrake && link.FluxProtocol == links::kProtocolSocket) {
+        link.SendCommandText(command);
         return;
     }
     std::string reply;
-    if (!SendSequence(command.c_str(), nullptr, true, kExchangeMs, &reply)) return;
+    if (!SendDriverLine(kActionMesureSD, command, nullptr, true, &reply)) return;
     // A driver that writes its GeoCOM request out gets a GeoCOM reply, which
     // no line decoder of the family reads: it is read as the built-in
     // requests' reply is.
@@ -79,6 +112,55 @@ void CAppareil::MesureSD() {
         }
     }
     ReceiveReply(reply);
+}
+
+void CAppareil::MesureGeotronics() {
+    CRecepThreadInfo& link = *m_pRecepInfo;
+    XLinkView* view = link.pCadView.load();
+    const int mode = view ? view->GetMeasureMode() : 0;
+    std::string reply;
+    if (link.FluxProtocol != 3 && link.FluxProtocol != 4) {
+        SendSequence("RG,320x4H", nullptr, true, kExchangeMs, nullptr);
+        if (view) view->UpdateMesureStatus();
+        if (SendSequence((mode & kModeContinu) ? "RG0x4H" : "PV,4=10x4H#tps#8000", nullptr, true, kExchangeMs,
+                         &reply))
+            ReceiveReply(reply);
+        return;
+    }
+    if (view) view->UpdateMesureStatus();
+    if (!SendSequence("RG,320x4H", "32=", true, kExchangeMs, &reply)) {
+        SlatevMsg("%s", GetString(kStateUnreadable).c_str());
+        return;
+    }
+    ReadRegister32(reply);
+    if (!((link.ReflectorlessMode || (link.TargetLocked && link.MeasureReady)) && link.InstrumentReady)) {
+        LinkBeep(kBeepExclamation);
+        SlatevMsgText("%s", link.StatusText.c_str());
+        return;
+    }
+    reply.clear();
+    if (mode & kModeContinu) {
+        if (SendSequence("RG0x4H", nullptr, true, kExchangeMs, &reply) && !reply.empty()) ReceiveReply(reply);
+        return;
+    }
+    // Fine pointing for the measure, then tracking again.
+    if ((mode & kModeNormal) && !SendSequence("PV,15=20x4H", "240", true, kExchangeMs, nullptr)) {
+        SlatevMsg("%s", GetString(kNoFinePointing).c_str());
+        return;
+    }
+    if (SendSequence("PV,32=00x4H", "8=", true, kExchangeMs, &reply)) {
+        const std::string measure = reply;
+        if (!(mode & kModeNormal) || SendSequence("PV,15=10x4H#tps#6000", "240", true, kExchangeMs, nullptr))
+            ReceiveReply(measure);
+        else
+            SlatevMsg("%s", GetString(kNoTracking).c_str());
+    } else {
+        if (!SendSequence("PV,00x4H", nullptr, true, kExchangeMs, nullptr))
+            SlatevMsg("%s", GetString(kNoAnswer).c_str());
+        if (!SendSequence("PV,15=10x4H", "240", true, kExchangeMs, nullptr))
+            SlatevMsg("%s", GetString(kNoTracking).c_str());
+    }
+    if (view) view->UpdateMesureStatus();
 }
 
 void CAppareil::MesureGeoCom() {

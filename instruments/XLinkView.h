@@ -28,6 +28,16 @@ public:
     virtual void ApplyLocalisation(CVisee& observation) {}
     // The measure bar's measure button (6517) becomes the record button (2268).
     virtual void ChangeMeasureButton(std::uint32_t from, std::uint32_t to) {}
+    // The measure-mode word the instrument routines set and test: 1
+    // continuous or tracking, 2 normal, 4 fast, 8 fine, 16 fast tracking.
+    // Read and written from the link thread as well as the interface thread.
+    virtual int GetMeasureMode() const { return 0; }
+    virtual void SetMeasureMode(int mode) {}
+    // A rotation of the remote control is under way.
+    virtual bool IsRotationRunning() const { return false; }
+    virtual void SetRotationRunning(bool running) {}
+    // The position readout after the measuring changed (continuous on or off).
+    virtual void UpdatePositionDisplay(bool redraw) {}
     // A Geotronics register-32 reply: the document's tracking flags from its
     // bits, and the status text to show.
     virtual void DecodeRegister32(const std::string& text, std::string& statusOut) { statusOut.clear(); }

@@ -232,10 +232,18 @@ TEST(CVisee, InitKeepsDetectionNatureAndLinks) {
     FillAll(o);
     Media m;
     o.AddMultimedia(&m);
-    o.Init();
+    o.SetArchiveIndex(45);
+    ASSERT_NE(o.m_dLatitude, 0.0);
+    o.InitMesures();
     EXPECT_EQ(o.m_strPoint, "");
     EXPECT_EQ(o.m_dPondDist, 1.0);
     EXPECT_EQ(o.m_nNumScu, -1);
+    // A GNSS position is gone, the observation's identity stays.
+    for (double value : {o.m_dLatitude, o.m_dLongitude, o.m_dHauteur, o.m_dPdop, o.m_dHdop, o.m_dVdop})
+        EXPECT_EQ(value, 0.0);
+    EXPECT_EQ(o.m_nNbSat, 0);
+    EXPECT_EQ(o.GetArchiveIndex(), 45);
+    EXPECT_EQ(o.m_nKind, 13);
     EXPECT_EQ(o.m_strAttrib[0], "");
     EXPECT_EQ(o.GetDetection().m_strDetecteur, "MRT");
     EXPECT_EQ(o.m_nDetectionBits, ISFREQUENCE | ISGAIN);

@@ -49,7 +49,7 @@ protected:
     int Dispatch(const std::string& text, std::uint16_t family, std::uint16_t protocol = 0) {
         link.FormatFichier = family;
         link.FluxProtocol = protocol;
-        observation.Init();
+        observation.InitMesures();
         return DispatchReceivedLine(doc, text, station, observation, link);
     }
     bool HasStatus(const std::string& status) const {
@@ -251,10 +251,10 @@ TEST_F(ReceivedLinesTest, LabelLinesFillTheSightingOrTheStation) {
     EXPECT_EQ(observation.m_dDsp, 25.432);
     EXPECT_EQ(observation.m_nFlags, CVisee::kWithDistance);
 
-    observation.Init();
+    observation.InitMesures();
     EXPECT_EQ(DecodeLabelObservation("9=25.4 7=1", observation), 10);
     EXPECT_EQ(observation.m_nFlags, CVisee::kWithDistance);
-    observation.Init();
+    observation.InitMesures();
     EXPECT_EQ(DecodeLabelObservation("4=A B C   39=12.5 38=1 37=2 -1=5 5=X", observation), 48);
     EXPECT_EQ(observation.m_strCode, "A B C");
     EXPECT_EQ(observation.m_dZpt, 12.5);
@@ -263,11 +263,11 @@ TEST_F(ReceivedLinesTest, LabelLinesFillTheSightingOrTheStation) {
     EXPECT_EQ(observation.m_strPoint, "");
     EXPECT_EQ(observation.m_nFlags, CVisee::kKnownXY | CVisee::kKnownZ);
 
-    observation.Init();
+    observation.InitMesures();
     EXPECT_EQ(DecodeLabelObservation("80=A 4=B 100=C", observation), 0);
     EXPECT_EQ(observation.m_strCode, "BAC");
 
-    observation.Init();
+    observation.InitMesures();
     const int beeps = host.beeps;
     EXPECT_EQ(DecodeLabelObservation("30 5=1001 7=1 8=2 9=3", observation), 0);
     EXPECT_TRUE(HasStatus("bar: Erreur de syntaxe"));

@@ -63,7 +63,7 @@ protected:
         NextEpoch();
         doc.m_linkInstrument.FormatFichier = 10;
         doc.m_nGpsMode = 4;
-        work.m_lastMesure.Init();
+        work.m_lastMesure.InitMesures();
         work.m_lastMesure.m_strPoint = "G1";
         work.m_lastMesure.m_dXpt = x;
         work.m_lastMesure.m_dYpt = y;
@@ -308,7 +308,7 @@ TEST_F(FieldWorkRecordTest, AStakedPointIsFiledBesideItsTargetWithItsReport) {
     work.m_dImplantX = 100;
     work.m_dImplantY = 200;
     work.m_dImplantZ = 50;
-    work.m_lastMesure.Init();
+    work.m_lastMesure.InitMesures();
     work.m_lastMesure.m_strStation = "ST1";
     work.m_lastMesure.m_nFlags = CVisee::kWithDistance;
     work.m_lastMesure.m_dDsp = 12;

@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (link->InfoLines.size() > size) __builtin_trap();
 
     NullView view;
-    observation.Init();
+    observation.InitMesures();
     DecodeLabelObservation(text, observation);
     DecodeLabelStation(text, station);
     DecodeShortRecord(text, observation);

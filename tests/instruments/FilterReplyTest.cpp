@@ -117,9 +117,11 @@ TEST_F(FilterReplyTest, TopconCodesAndTargetReports) {
     EXPECT_EQ(instrument.Received(), "\x06"
                                      "006\x03\x0D");
     EXPECT_EQ(Statuses().back(), "popup: cible non trouvée");
+    // A target found again restarts the continuous measuring it stopped.
     link.ContinuOnLock = 1;
+    link.Command(55) = "LECTURE";
     EXPECT_FALSE(Filter("QR0"));
-    EXPECT_TRUE(link.m_appareil.m_bMesureContinue);
+    EXPECT_EQ(link.ContinuActive, 1u);
     EXPECT_TRUE(Filter("other"));
 }
 

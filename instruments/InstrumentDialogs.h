@@ -1,0 +1,29 @@
+// The instrument dialogs the driver routines open (remote control,
+// electronic level, the brands' settings), which live in the windows layer
+// above the links. That layer installs them; a dialog not installed counts
+// as cancelled. Each is called on the thread of the routine that opens it:
+// the installed function brings the dialog to the interface thread and
+// waits for it there.
+#pragma once
+
+#include <functional>
+
+class CAppareil;
+
+struct XInstrumentDialogs {
+    // The remote control of a motorised instrument (695).
+    std::function<bool(CAppareil&)> joystick;
+    // The electronic level (701).
+    std::function<bool(CAppareil&)> nivelle;
+    // The settings of a GEOTRONICS (702), a LEICA (710), a STONEX receiver
+    // (15219) and of any other GNSS receiver (704).
+    std::function<bool(CAppareil&)> geotronicsSettings;
+    std::function<bool(CAppareil&)> leicaSettings;
+    std::function<bool(CAppareil&)> stonexSettings;
+    std::function<bool(CAppareil&)> gnssSettings;
+};
+
+void SetInstrumentDialogs(XInstrumentDialogs dialogs);
+const XInstrumentDialogs& InstrumentDialogs();
+// Runs one of the dialogs; false (cancelled) when it is not installed.
+bool RunInstrumentDialog(std::function<bool(CAppareil&)> XInstrumentDialogs::*which, CAppareil& driver);
