@@ -13,8 +13,7 @@ const char* YesNo(bool value) {
 }
 
 // A text field prints at most its width less one: its last byte ends it.
-template <class Record>
-std::string Field(const Record& r, std::size_t offset, std::size_t width) {
+template <class Record> std::string Field(const Record& r, std::size_t offset, std::size_t width) {
     return r.Text(offset, width - 1);
 }
 
@@ -37,7 +36,8 @@ void CAppareil::DumpGprsParameters(const CHiTargetGPRSParameters& r) {
     out += Format("Communication: %s\n", kLinks[std::min<int>(r.Byte(1), 3)]);
     out += Format("User Group ID: %x%x%x\n", r.Byte(2), r.Byte(3), r.Byte(4));
     out += Format("User Sub Group: %x\n", r.Byte(5));
-    out += Format("@ IP: %d.%d.%d.%d\n", r.Byte(G::kIp), r.Byte(G::kIp + 1), r.Byte(G::kIp + 2), r.Byte(G::kIp + 3));
+    out += Format("@ IP: %d.%d.%d.%d\n", r.Byte(G::kIp), r.Byte(G::kIp + 1), r.Byte(G::kIp + 2),
+                  r.Byte(G::kIp + 3));
     out += Format("Port caster: %d\n", r.HighFirst16(G::kPort));
     out += Format("GSMBase: %s\n", YesNo(r.Byte(12)));
     out += Format("Server Phone Number: %s\n", Field(r, G::kPhone, 16).c_str());
@@ -46,8 +46,8 @@ void CAppareil::DumpGprsParameters(const CHiTargetGPRSParameters& r) {
     out += Format("VRSSourceName: %s\n", Field(r, G::kVrsSource, 30).c_str());
     out += Format("Mode: %s\n", r.Byte(G::kAddressMode) ? "Domaine" : "IP");
     out += Format("Domaine: %s\n", Field(r, G::kDomain, G::kDomainWidth).c_str());
-    out += Format("Extension user:password: %s\n",
-                  Masked(Field(r, G::kExtension, G::kCredentialWidth)).c_str());
+    out +=
+        Format("Extension user:password: %s\n", Masked(Field(r, G::kExtension, G::kCredentialWidth)).c_str());
     Print(out);
 }
 
@@ -59,7 +59,8 @@ void CAppareil::DumpFunctionSettings(const CHiTargetFunctionParameters& r) {
     out += Format("UpgradeFirmware: %d\n", r.Byte(2));
     out += Format("enableihand20: %d\n", r.Byte(3));
     out += Format("stopAndGo: %d\n", r.Byte(4));
-    out += Format("@ IP: %d.%d.%d.%d\n", r.Byte(F::kIp), r.Byte(F::kIp + 1), r.Byte(F::kIp + 2), r.Byte(F::kIp + 3));
+    out += Format("@ IP: %d.%d.%d.%d\n", r.Byte(F::kIp), r.Byte(F::kIp + 1), r.Byte(F::kIp + 2),
+                  r.Byte(F::kIp + 3));
     out += Format("Port caster: %d\n", r.HighFirst16(F::kPort));
     out += Format("domainMode: %d\n", r.Byte(27));
     out += Format("wifi: %d\n", r.Byte(28));
@@ -75,10 +76,10 @@ void CAppareil::DumpMainframeParameters(const CHiTargetReceiverMainframeParamete
         int code;
         const char* name;
     };
-    static const Model kModels[] = {{51, "V8"},   {52, "V100"},       {53, "Irtk3"},      {54, "A20"},
-                                    {55, "SLC"},  {60, "V30 H32"},    {80, "Irtk"},       {81, "A10"},
-                                    {82, "V60"},  {90, "Irtk2"},      {91, "V90"},        {92, "A12"},
-                                    {93, "F91"},  {110, "hi - ware"}, {112, "UAV RTK G1"}, {113, "UAV RTK G2"},
+    static const Model kModels[] = {{51, "V8"},  {52, "V100"},       {53, "Irtk3"},       {54, "A20"},
+                                    {55, "SLC"}, {60, "V30 H32"},    {80, "Irtk"},        {81, "A10"},
+                                    {82, "V60"}, {90, "Irtk2"},      {91, "V90"},         {92, "A12"},
+                                    {93, "F91"}, {110, "hi - ware"}, {112, "UAV RTK G1"}, {113, "UAV RTK G2"},
                                     {115, "ECU"}};
     const int code = r.Byte(14);
     std::string hardware = Format("%.2lf", code / 10.0);
@@ -148,8 +149,8 @@ void CAppareil::DumpMainframeParameters(const CHiTargetReceiverMainframeParamete
 void CAppareil::DumpWorkMode(const CMotherboardConfigurationInfo& r) {
     using M = CMotherboardConfigurationInfo;
     static const char* const kDifferential[] = {"RTK", "RTD", "RT20"};
-    static const char* const kMessages[] = {"RTCA", "RTCM(2.x)", "RTCM(3.0)", "CMR", "NovAtel", "sCMRx", "NovAtelx",
-                                            ""};
+    static const char* const kMessages[] = {"RTCA",    "RTCM(2.x)", "RTCM(3.0)", "CMR",
+                                            "NovAtel", "sCMRx",     "NovAtelx",  ""};
     static const char* const kSystems[] = {"GLONASS", "COMPASS", "GPS", "Sbas", "Galileo", "qzss"};
     const bool base = r.Byte(0) == 0;
     std::string out;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -97,9 +97,11 @@ std::string MaskHiTargetSecrets(std::string text) {
             const std::size_t at = from + *p;
             std::size_t declared = 0;
             if (text.size() - at >= kPayload)
-                declared = static_cast<std::uint8_t>(text[at + 4]) | (static_cast<std::uint8_t>(text[at + 5]) << 8);
+                declared =
+                    static_cast<std::uint8_t>(text[at + 4]) | (static_cast<std::uint8_t>(text[at + 5]) << 8);
             // Only what the frame says it carries and what was received.
-            const std::size_t payload = std::min(declared, text.size() - std::min(text.size(), at + kPayload));
+            const std::size_t payload =
+                std::min(declared, text.size() - std::min(text.size(), at + kPayload));
             for (const Field& f : frame.fields) {
                 if (f.offset >= payload) continue;
                 text.replace(at + kPayload + f.offset, std::min(f.width, payload - f.offset), "***");
@@ -151,8 +153,8 @@ void ReportHex(std::string_view bytes) {
 
 } // namespace
 
-bool CAppareil::SendHiTargetFrame(const std::string& frame, const char* reply, std::uint32_t timeOut, bool wait,
-                                  std::string* answer) {
+bool CAppareil::SendHiTargetFrame(const std::string& frame, const char* reply, std::uint32_t timeOut,
+                                  bool wait, std::string* answer) {
     CSendMessage message;
     // The frame's length is the string's: zero bytes of the payload go out.
     message.Command = frame;
@@ -195,8 +197,8 @@ bool CAppareil::HiTargetGetMotherboard(CMotherboardConfigurationInfo& record) {
 }
 
 bool CAppareil::HiTargetSetMotherboard(const CMotherboardConfigurationInfo& record) {
-    return SendHiTargetFrame(BuildHiTargetFrame("IB", Payload(record.bytes.data(), record.kSize)), "$$IB", 5000,
-                             true);
+    return SendHiTargetFrame(BuildHiTargetFrame("IB", Payload(record.bytes.data(), record.kSize)), "$$IB",
+                             5000, true);
 }
 
 bool CAppareil::HiTargetGetGprs(CHiTargetGPRSParameters& record) {
@@ -229,8 +231,8 @@ bool CAppareil::HiTargetGetFunctions(CHiTargetFunctionParameters& record) {
 }
 
 bool CAppareil::HiTargetSetFunctions(const CHiTargetFunctionParameters& record) {
-    return SendHiTargetFrame(BuildHiTargetFrame("IK", Payload(record.bytes.data(), record.kSize)), "$$IK", 5000,
-                             true);
+    return SendHiTargetFrame(BuildHiTargetFrame("IK", Payload(record.bytes.data(), record.kSize)), "$$IK",
+                             5000, true);
 }
 
 bool CAppareil::HiTargetGetApn(CHiTargetAPNUsernamePassword& record) {
@@ -246,8 +248,8 @@ bool CAppareil::HiTargetGetApn(CHiTargetAPNUsernamePassword& record) {
 }
 
 bool CAppareil::HiTargetSetApn(const CHiTargetAPNUsernamePassword& record) {
-    return SendHiTargetFrame(BuildHiTargetFrame("GA", Payload(record.bytes.data(), record.kSize)), "$$GA", 5000,
-                             true);
+    return SendHiTargetFrame(BuildHiTargetFrame("GA", Payload(record.bytes.data(), record.kSize)), "$$GA",
+                             5000, true);
 }
 
 bool CAppareil::HiTargetGetRecordSettings(std::uint8_t& period, std::uint8_t& mask) {
@@ -257,13 +259,15 @@ bool CAppareil::HiTargetGetRecordSettings(std::uint8_t& period, std::uint8_t& ma
     if (!CopyHiTargetAnswer(answer, "FJ", settings, sizeof settings)) return false;
     period = settings[0];
     mask = settings[1];
-    if (IsLinkTrace()) LinkReport(platform::text::Format("période en seconde %d, filtre en élévation %d\n", period, mask));
+    if (IsLinkTrace())
+        LinkReport(platform::text::Format("période en seconde %d, filtre en élévation %d\n", period, mask));
     return true;
 }
 
 bool CAppareil::HiTargetSetRecordSettings(std::uint8_t period, std::uint8_t mask) {
-    SendHiTargetFrame(BuildHiTargetFrame("FJ", std::string{static_cast<char>(period), static_cast<char>(mask)}), nullptr,
-                      2000, false);
+    SendHiTargetFrame(
+        BuildHiTargetFrame("FJ", std::string{static_cast<char>(period), static_cast<char>(mask)}), nullptr,
+        2000, false);
     return true;
 }
 
@@ -288,7 +292,8 @@ bool CAppareil::HiTargetStartRecording(std::string_view name8, std::uint16_t hei
     return code == 0 || code == 5;
 }
 
-bool CAppareil::HiTargetGetFileStatus(std::string_view name8, std::uint16_t value, CRawFileInformation& info) {
+bool CAppareil::HiTargetGetFileStatus(std::string_view name8, std::uint16_t value,
+                                      CRawFileInformation& info) {
     std::string answer;
     // The query form: the same payload with a length field of 0.
     if (!SendHiTargetFrame(BuildHiTargetFrame("FC", Name8(name8) + HighFirst(value), 0), "$$FC", 5000, true,
@@ -301,9 +306,9 @@ bool CAppareil::HiTargetGetFileStatus(std::string_view name8, std::uint16_t valu
         const std::uint32_t t = (std::uint32_t(info.Byte(13)) << 24) | (info.Byte(14) << 16) |
                                 (info.Byte(15) << 8) | info.Byte(16);
         LinkReport(platform::text::Format("%s %s %d/%d/%d %d:%d:%d %d\n", info.Text(0, 8).c_str(),
-                              info.Byte(8) ? "recording" : "Not recording", int((t >> 16) & 31),
-                              int((t >> 21) & 15), int(1980 + (t >> 25)), int((t >> 11) & 31), int((t >> 5) & 63),
-                              int((t & 31) * 2), int(info.Value())));
+                                          info.Byte(8) ? "recording" : "Not recording", int((t >> 16) & 31),
+                                          int((t >> 21) & 15), int(1980 + (t >> 25)), int((t >> 11) & 31),
+                                          int((t >> 5) & 63), int((t & 31) * 2), int(info.Value())));
     }
     return true;
 }
@@ -319,7 +324,8 @@ bool CAppareil::HiTargetDeleteFile(std::uint16_t number) {
 }
 
 bool CAppareil::HiTargetCommandMode(std::uint8_t mode) {
-    return SendHiTargetFrame(BuildHiTargetFrame("MH", std::string(1, static_cast<char>(mode))), nullptr, 2000, false);
+    return SendHiTargetFrame(BuildHiTargetFrame("MH", std::string(1, static_cast<char>(mode))), nullptr, 2000,
+                             false);
 }
 
 bool CAppareil::HiTargetCalibrate(std::uint8_t kind) {
@@ -338,7 +344,8 @@ void CAppareil::HiTargetPowerOff() {
 }
 
 bool CAppareil::HiTargetRadioPassthrough(bool on) {
-    return SendHiTargetFrame(BuildHiTargetFrame("GQ", std::string(1, on ? '\x0A' : '\x0B')), on ? "GQ" : "$$GQ", 5000, true);
+    return SendHiTargetFrame(BuildHiTargetFrame("GQ", std::string(1, on ? '\x0A' : '\x0B')),
+                             on ? "GQ" : "$$GQ", 5000, true);
 }
 
 std::vector<std::string> CAppareil::HiTargetListFiles(std::vector<CHiTargetFileEntry>* entries) {
@@ -349,7 +356,8 @@ std::vector<std::string> CAppareil::HiTargetListFiles(std::vector<CHiTargetFileE
     for (bool got = HiTargetGetFileEntry(0, entry); got && lines.size() < kMaxHiTargetFiles;) {
         lines.push_back(FormatHiTargetFileEntry(entry));
         if (entries) entries->push_back(entry);
-        if (lines.size() < kMaxHiTargetFiles) got = HiTargetGetFileEntry(static_cast<std::uint16_t>(lines.size()), entry);
+        if (lines.size() < kMaxHiTargetFiles)
+            got = HiTargetGetFileEntry(static_cast<std::uint16_t>(lines.size()), entry);
     }
     return lines;
 }

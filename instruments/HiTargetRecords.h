@@ -15,8 +15,7 @@
 #include <string>
 #include <string_view>
 
-template <std::size_t N>
-struct HiTargetRecord {
+template <std::size_t N> struct HiTargetRecord {
     static constexpr std::size_t kSize = N;
 
     std::uint8_t Byte(std::size_t offset) const { return bytes[offset]; }
@@ -54,8 +53,8 @@ struct CHiTargetReceiverMainframeParameters : HiTargetRecord<49> {
 
 // "$$IB": position and work mode.
 struct CMotherboardConfigurationInfo : HiTargetRecord<60> {
-    static constexpr std::size_t kLatitude = 6, kLongitude = 14, kHeight = 22, kHeightUH = 30, kAntennaHeight = 38,
-                                 kMotherboardVersion = 47;
+    static constexpr std::size_t kLatitude = 6, kLongitude = 14, kHeight = 22, kHeightUH = 30,
+                                 kAntennaHeight = 38, kMotherboardVersion = 47;
 };
 
 // "$$GC": the network server and the caster account.

@@ -8,8 +8,8 @@
 bool CAppareil::SendDataCollectorPacket(const std::uint8_t* records, std::uint32_t n, std::uint8_t flag) {
     // The length byte counts from the transmission number to the checksum.
     if (n > 255 - 7) return false;
-    std::string packet = {'\x02', '\x00', '\x64', static_cast<char>(n + 7), '\x00', '\x00', '\x00', '\x03', '\x00',
-                          '\x01', static_cast<char>(flag)};
+    std::string packet = {'\x02', '\x00', '\x64', static_cast<char>(n + 7), '\x00', '\x00', '\x00',
+                          '\x03', '\x00', '\x01', static_cast<char>(flag)};
     packet.append(reinterpret_cast<const char*>(records), n);
     std::uint8_t sum = 0;
     for (std::size_t i = 1; i < packet.size(); ++i)
@@ -46,14 +46,35 @@ bool CAppareil::TrimbleSetOutputs() {
 
 bool CAppareil::TrimbleSetupRecords(bool a, bool b, bool c, bool d, std::uint8_t e) {
     const std::uint8_t A = a, B = b, C = c, D3 = d ? 3 : 0, E = e;
-    std::uint8_t r[142] = {0x4C, 0x30, 0x00, 0x01, 0x00, 0x06, 0x00, 0x00, 0x00, 0x21, 0x00, 0x07, 0x00, 0x06, 0x00,
-                           A,    0x00, A,    0x00, A,    0x00, A,    0x00,
-                           static_cast<std::uint8_t>(C + 14), 0x00, static_cast<std::uint8_t>(C + 6), 0x00,
-                           static_cast<std::uint8_t>(C + 6), 0x00, 0x07, 0x00,
-                           B,    0x00, B,    0x00, 0x00, 0x00,
-                           E,    0x00, E,    0x00, 0x06, 0x00, static_cast<std::uint8_t>(E + 6), 0x00,
-                           static_cast<std::uint8_t>(E + 6), 0x00, 0x00,
-                           0x00, 0x06, 0x16, 0x2C, 0x02, 0x00, 0x00, 0x00, 0x00};
+    std::uint8_t r[142] = {0x4C, 0x30,
+                           0x00, 0x01,
+                           0x00, 0x06,
+                           0x00, 0x00,
+                           0x00, 0x21,
+                           0x00, 0x07,
+                           0x00, 0x06,
+                           0x00, A,
+                           0x00, A,
+                           0x00, A,
+                           0x00, A,
+                           0x00, static_cast<std::uint8_t>(C + 14),
+                           0x00, static_cast<std::uint8_t>(C + 6),
+                           0x00, static_cast<std::uint8_t>(C + 6),
+                           0x00, 0x07,
+                           0x00, B,
+                           0x00, B,
+                           0x00, 0x00,
+                           0x00, E,
+                           0x00, E,
+                           0x00, 0x06,
+                           0x00, static_cast<std::uint8_t>(E + 6),
+                           0x00, static_cast<std::uint8_t>(E + 6),
+                           0x00, 0x00,
+                           0x00, 0x06,
+                           0x16, 0x2C,
+                           0x02, 0x00,
+                           0x00, 0x00,
+                           0x00};
     std::fill(r + 57, r + 96, 0x01);
     const std::uint8_t second[] = {0x16, 0x2C, D3, 0x00, 0x00, 0x00, 0x00};
     std::copy(std::begin(second), std::end(second), r + 96);
