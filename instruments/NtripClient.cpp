@@ -296,8 +296,7 @@ bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& ho
         if (c == '\n') break;
     }
     if (answer != kCasterAccepts) {
-        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
-            answer.pop_back();
+        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
         return fail("Abonnement au caster impossible réponse\n" + answer.substr(0, 511));
     }
     return true;
