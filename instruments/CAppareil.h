@@ -102,6 +102,14 @@ public:
     static void DumpMainframeParameters(const CHiTargetReceiverMainframeParameters& record);
     static void DumpWorkMode(const CMotherboardConfigurationInfo& record);
 
+    // The four groups of a CHC receiver's messages, with the mask of their
+    // items; the GNSS handler is true when it replaced line by the
+    // receiver's position sentence.
+    bool OnChcGnssMessage(std::uint32_t mask, std::string& line);
+    void OnChcReceiverMessage(std::uint32_t mask);
+    void OnChcCommMessage(std::uint32_t mask);
+    void OnChcRadioMessage(std::uint32_t mask);
+
     // Trimble receivers: data-collector packets of configuration records.
     bool SendDataCollectorPacket(const std::uint8_t* records, std::uint32_t n, std::uint8_t flag);
     bool TrimbleOutputsOff();
@@ -127,6 +135,11 @@ private:
     // One "$$" exchange; the reply copy in answer when asked.
     bool SendHiTargetFrame(const std::string& frame, const char* reply, std::uint32_t timeOut, bool wait,
                            std::string* answer = nullptr);
+    // A CHC text into the report; mode -2 also as the status text while
+    // this instrument link runs, mode 1 also in an OK/Cancel box.
+    void ChcPrint(int mode, const std::string& text);
+    // A command list the library built, unless empty; true when all written.
+    bool SendChcBuilt(std::vector<CHC_tagCMD>& commands);
     void SendUnasked(const char* templ);
     void GeotronicsStatus(int code);
     void GeotronicsRadio(const std::string& line);
