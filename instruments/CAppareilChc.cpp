@@ -20,10 +20,6 @@ const char* YesNo(bool value) {
     return value ? "Yes" : "No";
 }
 
-std::string Masked(const std::string& secret) {
-    return std::string(secret.size(), '*');
-}
-
 // The text of a buffer the library filled, never past its end.
 std::string BufferText(const char* buffer, std::size_t size) {
     return std::string(buffer, strnlen(buffer, size));
@@ -307,7 +303,7 @@ void CAppareil::OnChcCommMessage(std::uint32_t mask) {
         ChcWifiInfo w;
         chc.CHCGetWIFIInfo(h, w);
         ChcPrint(-2, Format("WIFI SSID: %s\nWIFI Password: %s\nWIFI Password Type: %d\n", w.ssid.c_str(),
-                            Masked(w.password).c_str(), w.passwordType));
+                            MaskedSecret(w.password).c_str(), w.passwordType));
     }
     number(0x8, &XChcLibrary::CHCGetWIFIStatus, "WIFI Status: %d\n");
     flag(0x2, &XChcLibrary::CHCGetWIFIShareHotSpot, "WIFI Share Hot Spot");
@@ -315,7 +311,7 @@ void CAppareil::OnChcCommMessage(std::uint32_t mask) {
         ChcModemDialParams m;
         chc.CHCGetModemAutoDialParams(h, m);
         ChcPrint(-2, Format("APN: %s\nDial Number: %s\nUser Name: %s\nPassword: %s\n", m.apn.c_str(),
-                            m.dialNumber.c_str(), m.user.c_str(), Masked(m.password).c_str()));
+                            m.dialNumber.c_str(), m.user.c_str(), MaskedSecret(m.password).c_str()));
     }
     flag(0x40, &XChcLibrary::CHCGetModemAutoDial, "Modem Auto Dial");
     flag(0x80, &XChcLibrary::CHCGetModemAutoPowerOn, "Modem Auto Power On");
@@ -387,7 +383,7 @@ void CAppareil::OnChcRadioMessage(std::uint32_t mask) {
         ChcCorsInfo c;
         chc.CHCGetCORSInfo(h, c);
         ChcPrint(-2, Format("CORS User: %s\nCORS Password: %s\nCORS Source: %s\n", c.user.c_str(),
-                            Masked(c.password).c_str(), c.source.c_str()));
+                            MaskedSecret(c.password).c_str(), c.source.c_str()));
     }
     if (mask & 0x100000) {
         ChcGprsInfo g;

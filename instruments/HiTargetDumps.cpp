@@ -17,10 +17,6 @@ template <class Record> std::string Field(const Record& r, std::size_t offset, s
     return r.Text(offset, width - 1);
 }
 
-std::string Masked(const std::string& secret) {
-    return std::string(secret.size(), '*');
-}
-
 void Print(const std::string& text) {
     LinkReport(text);
 }
@@ -42,12 +38,13 @@ void CAppareil::DumpGprsParameters(const CHiTargetGPRSParameters& r) {
     out += Format("GSMBase: %s\n", YesNo(r.Byte(12)));
     out += Format("Server Phone Number: %s\n", Field(r, G::kPhone, 16).c_str());
     out += Format("Service Carrier Name: %s\n", Field(r, G::kCarrier, 30).c_str());
-    out += Format("VRS User Password: %s\n", Masked(Field(r, G::kVrsPassword, G::kCredentialWidth)).c_str());
+    out += Format("VRS User Password: %s\n",
+                  MaskedSecret(Field(r, G::kVrsPassword, G::kCredentialWidth)).c_str());
     out += Format("VRSSourceName: %s\n", Field(r, G::kVrsSource, 30).c_str());
     out += Format("Mode: %s\n", r.Byte(G::kAddressMode) ? "Domaine" : "IP");
     out += Format("Domaine: %s\n", Field(r, G::kDomain, G::kDomainWidth).c_str());
-    out +=
-        Format("Extension user:password: %s\n", Masked(Field(r, G::kExtension, G::kCredentialWidth)).c_str());
+    out += Format("Extension user:password: %s\n",
+                  MaskedSecret(Field(r, G::kExtension, G::kCredentialWidth)).c_str());
     Print(out);
 }
 

@@ -130,10 +130,6 @@ std::string HighFirst(std::uint16_t value) {
     return {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
 }
 
-std::string Masked(const std::string& secret) {
-    return std::string(secret.size(), '*');
-}
-
 // The reply of a failed read, byte by byte, as the report's hexadecimal form.
 void ReportHex(std::string_view bytes) {
     std::string line;
@@ -242,7 +238,7 @@ bool CAppareil::HiTargetGetApn(CHiTargetAPNUsernamePassword& record) {
     if (IsLinkTrace()) {
         using A = CHiTargetAPNUsernamePassword;
         LinkReport("APN User name: " + record.Text(A::kUser, A::kWidth - 1) + "\n");
-        LinkReport("APN password: " + Masked(record.Text(A::kPassword, A::kWidth - 1)) + "\n");
+        LinkReport("APN password: " + MaskedSecret(record.Text(A::kPassword, A::kWidth - 1)) + "\n");
     }
     return true;
 }
