@@ -102,6 +102,10 @@ TEST(HiTargetFrames, FramesAndTheirCheckByte) {
     EXPECT_EQ(HiTargetChecksum("$$IK\0\0", 6), 0x02);
     EXPECT_EQ(HiTargetChecksum("$$", 2), 0);
     EXPECT_EQ(HiTargetChecksum("$", 1), 0);
+    // The credential fields carry Base64, zero bytes included.
+    EXPECT_EQ(Base64Encode({}), "");
+    EXPECT_EQ(Base64Encode(std::string("\0ab", 3)), "AGFi");
+    EXPECT_EQ(Base64Encode("user:pw"), "dXNlcjpwdw==");
 }
 
 TEST(HiTargetFrames, TheLocatorNeverReadsPastTheReply) {
@@ -216,6 +220,40 @@ TEST_F(HiTargetLinkTest, RecordingAndDeletionAnswerCodes) {
     code = 0;
     EXPECT_TRUE(Driver().HiTargetDeleteFile(0));
     EXPECT_NE(receiver->Received().find(BuildHiTargetFrame("FD", std::string("\0\0", 2))), std::string::npos);
+}
+
+TEST_F(HiTargetLinkTest, RoutinesSendTheirFramesAndReadTheirAnswers) {
+    std::atomic<char> calibration{0};
+    auto receiver = Receiver([&](const std::string& in) -> std::string {
+        if (in.compare(0, 4, "$$KB") == 0) return Answer("KB", std::string(1, calibration.load()));
+        if (in.compare(0, 4, "$$GC") == 0) return Answer("GC", std::string(1, '\0'));
+        return {};
+    });
+    StartDriver();
+    // The frames sent without waiting, in order and whole.
+    ASSERT_TRUE(Driver().HiTargetCommandMode(1));
+    Driver().HiTargetPowerOff();
+    ASSERT_TRUE(Driver().HiTargetSetRecordSettings(5, 10));
+    const std::string unanswered = BuildHiTargetFrame("MH", std::string(1, '\x01')) +
+                                   BuildHiTargetFrame("SG", {}) + BuildHiTargetFrame("FJ", "\x05\x0A");
+    ASSERT_TRUE(receiver->WaitReceived(unanswered.size(), 30s));
+    EXPECT_EQ(receiver->Received(), unanswered);
+    EXPECT_EQ(receiver->Received().substr(0, 10),
+              Bytes({0x24, 0x24, 0x4D, 0x48, 0x01, 0x00, 0x01, 0x05, 0x0D, 0x0A}));
+
+    // A calibration succeeds on a first payload byte of 0.
+    EXPECT_TRUE(Driver().HiTargetCalibrate(2));
+    calibration = 1;
+    EXPECT_FALSE(Driver().HiTargetCalibrate(2));
+
+    // The short form of a GPRS record unless byte 88 marks the long one.
+    CHiTargetGPRSParameters record;
+    const std::size_t before = receiver->Received().size();
+    ASSERT_TRUE(Driver().HiTargetSetGprs(record));
+    ASSERT_TRUE(receiver->WaitReceived(before + 169, 30s));
+    const std::string frame = receiver->Received().substr(before);
+    EXPECT_EQ(frame.size(), 169u);
+    EXPECT_EQ(frame.substr(4, 2), std::string("\xA0\0", 2));
 }
 
 TEST_F(HiTargetLinkTest, TheTraceHidesTheCredentialsOfAGprsWrite) {
