@@ -47,6 +47,19 @@ std::optional<std::size_t> FindHiTargetAnswer(std::string_view reply, const char
     return std::nullopt;
 }
 
+bool IsHiTargetAnswerWhole(std::string_view reply, std::string_view expected) {
+    const auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    if (expected.size() != 4 || expected[0] != '$' || expected[1] != '$' || !capital(expected[2]) ||
+        !capital(expected[3]))
+        return true;
+    const std::size_t p = reply.find(expected);
+    if (p == std::string_view::npos) return true;
+    if (reply.size() - p < kPayload) return false;
+    const std::size_t length =
+        static_cast<std::uint8_t>(reply[p + 4]) | (static_cast<std::uint8_t>(reply[p + 5]) << 8);
+    return reply.size() - p - kPayload >= length;
+}
+
 bool CopyHiTargetAnswer(std::string_view reply, const char* code, std::uint8_t* record, std::size_t size) {
     const auto p = FindHiTargetAnswer(reply, code);
     if (!p || reply.size() - *p < kPayload || reply.size() - *p - kPayload < size) return false;

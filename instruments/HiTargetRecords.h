@@ -101,6 +101,9 @@ std::string BuildHiTargetFrame(const char* code, std::string_view payload,
                                std::optional<std::uint16_t> lengthField = std::nullopt);
 // The position of the answer tag "$$" + code in a reply; none when absent.
 std::optional<std::size_t> FindHiTargetAnswer(std::string_view reply, const char* code);
+// False while the reply holds the answer tag expected ("$$" and a code) but
+// not yet the payload its length field announces; true for any other text.
+bool IsHiTargetAnswerWhole(std::string_view reply, std::string_view expected);
 // Copies size payload bytes of the answer to code into record; false (the
 // record untouched) when the tag is missing or fewer bytes follow it.
 bool CopyHiTargetAnswer(std::string_view reply, const char* code, std::uint8_t* record, std::size_t size);

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto p = FindHiTargetAnswer(reply, code);
         if (p && *p + 4 >= size) __builtin_trap();
     }
+    IsHiTargetAnswerWhole(reply, "$$GC");
     CopyHiTargetAnswer(reply, "GC", gprs.bytes.data(), gprs.kSize);
     CopyHiTargetAnswer(reply, "GC", gprs.bytes.data(), gprs.kShortSize);
     CopyHiTargetAnswer(reply, "GA", apn.bytes.data(), apn.kSize);

@@ -154,6 +154,30 @@ TEST_F(HiTargetLinkTest, AnswersFillTheirRecordsOrLeaveThemAsTheyWere) {
     EXPECT_EQ(record.bytes, before);
 }
 
+TEST_F(HiTargetLinkTest, AnAnswerWhosePayloadHoldsALineEndIsReadWhole) {
+    // Port 3338 is 0D 0A: the link hands the answer over in two pieces.
+    std::string payload = Pattern(190, 3);
+    payload[CHiTargetGPRSParameters::kPort] = '\r';
+    payload[CHiTargetGPRSParameters::kPort + 1] = '\n';
+    const std::string answer = Answer("GC", payload);
+    std::unique_ptr<InstrumentEmulator> receiver;
+    std::thread rest;
+    receiver = Receiver([&](const std::string& in) -> std::string {
+        if (in.compare(0, 4, "$$GC") != 0) return {};
+        rest = std::thread([&] {
+            std::this_thread::sleep_for(300ms);
+            receiver->Send(answer.substr(20));
+        });
+        return answer.substr(0, 20);
+    });
+    StartDriver();
+    CHiTargetGPRSParameters record;
+    EXPECT_TRUE(Driver().HiTargetGetGprs(record));
+    if (rest.joinable()) rest.join();
+    EXPECT_EQ(record.HighFirst16(CHiTargetGPRSParameters::kPort), 0x0D0A);
+    EXPECT_EQ(std::string(record.bytes.begin(), record.bytes.end()), payload);
+}
+
 TEST_F(HiTargetLinkTest, TheFileListEndsAtABadEntryAndHoldsEightyAtMost) {
     std::atomic<int> files{100};
     std::atomic<int> badAt{-1};
