@@ -166,6 +166,9 @@ public:
         XAppServices* app = GetAppServices();
         return app && app->GetOptions().m_nActiverVoix != 0;
     }
+    void ReceiverState(const XReceiverState& state) override {
+        if (CKestDoc* doc = CurrentDocument()) doc->StoreReceiverState(state);
+    }
     void ScriptProgress(int percent, const std::string& text) override { m_script.Report(percent, text); }
     bool IsScriptCancelled() const override { return m_script.IsCancelled(); }
     // The current site's cancel event, which the progress dialogs set.

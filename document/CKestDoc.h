@@ -77,6 +77,7 @@ class XPointNameIndex;
 namespace platform::drawing {
 class Editor;
 }
+struct XReceiverState;
 
 class CKestDoc : public XCadDoc,
                  public CStationDocument,
@@ -1148,6 +1149,9 @@ public:
     CBubble m_Bubble;
     // Every satellite gone and the in-view counts to 0.
     void FlushSatellites();
+    // What a receiver's messages told, from the link thread: written under
+    // m_gnssLock, the bubble window repainted on the interface thread.
+    void StoreReceiverState(const XReceiverState& state);
     std::uint64_t m_nCreatedTicks = 0;
 
 private:

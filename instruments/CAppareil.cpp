@@ -3,6 +3,7 @@
 #include "instruments/CDrvScript.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CommandTemplate.h"
+#include "instruments/HiTargetRecords.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkTrace.h"
@@ -237,6 +238,9 @@ std::int32_t CAppareil::WaitReply(std::string& replyOut, std::uint32_t timeOutMs
         for (std::size_t i = 0; i < alternatives.size() && !result; ++i)
             if (replyOut.find(alternatives[i]) != std::string::npos)
                 result = static_cast<std::int32_t>(i + 1);
+        // A binary "$$" answer is known by its tag but read whole: a payload
+        // holding CR LF reaches the link in pieces.
+        if (result && !IsHiTargetAnswerWhole(replyOut, alternatives[result - 1])) result = 0;
         if (result) break;
     }
     if (why == CSendMessage::kTimeOut && received) why = CSendMessage::kNoMatch;

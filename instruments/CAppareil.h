@@ -5,6 +5,7 @@
 #pragma once
 
 #include "instruments/CSendMessage.h"
+#include "instruments/HiTargetRecords.h"
 #include "instruments/XChcLibrary.h"
 
 #include <atomic>
@@ -132,6 +133,62 @@ public:
     // The quoted text parameter of the GEOMAX commands.
     std::string m_strGeomaxParameter;
 
+    // Hi-Target receivers: one "$$" frame each; the readers copy the answer
+    // into the record (untouched on failure) and, with the trace on, dump it.
+    bool HiTargetGetMainframe(CHiTargetReceiverMainframeParameters& record);
+    bool HiTargetSetWorkMode(const CHiTargetReceiverMainframeParameters& record);
+    bool HiTargetGetMotherboard(CMotherboardConfigurationInfo& record);
+    bool HiTargetSetMotherboard(const CMotherboardConfigurationInfo& record);
+    bool HiTargetGetGprs(CHiTargetGPRSParameters& record);
+    bool HiTargetSetGprs(const CHiTargetGPRSParameters& record);
+    bool HiTargetGetFunctions(CHiTargetFunctionParameters& record);
+    bool HiTargetSetFunctions(const CHiTargetFunctionParameters& record);
+    bool HiTargetGetApn(CHiTargetAPNUsernamePassword& record);
+    bool HiTargetSetApn(const CHiTargetAPNUsernamePassword& record);
+    bool HiTargetGetRecordSettings(std::uint8_t& period, std::uint8_t& mask);
+    bool HiTargetSetRecordSettings(std::uint8_t period, std::uint8_t mask);
+    bool HiTargetGetFileEntry(std::uint16_t index, CHiTargetFileEntry& entry);
+    // name8: the file name, cut or padded with zero bytes to eight.
+    bool HiTargetStartRecording(std::string_view name8, std::uint16_t heightMm);
+    bool HiTargetGetFileStatus(std::string_view name8, std::uint16_t value, CRawFileInformation& info);
+    // Number 0 formats the memory card.
+    bool HiTargetDeleteFile(std::uint16_t number);
+    bool HiTargetCommandMode(std::uint8_t mode);
+    bool HiTargetCalibrate(std::uint8_t kind);
+    void HiTargetPowerOff();
+    bool HiTargetRadioPassthrough(bool on);
+    // The receiver's files as list lines, at most kMaxHiTargetFiles.
+    static constexpr std::size_t kMaxHiTargetFiles = 80;
+    std::vector<std::string> HiTargetListFiles(std::vector<CHiTargetFileEntry>* entries = nullptr);
+    // The network server of a GPRS record: a name (not beginning with a
+    // digit) or four dotted numbers 0 to 255; false, after a message, when
+    // the address is refused (the record is then untouched).
+    static bool SetGprsServerAddress(CHiTargetGPRSParameters& record, const std::string& text);
+    // The trace dumps of the records, into the report.
+    static void DumpFunctionSettings(const CHiTargetFunctionParameters& record);
+    static void DumpGprsParameters(const CHiTargetGPRSParameters& record);
+    static void DumpMainframeParameters(const CHiTargetReceiverMainframeParameters& record);
+    static void DumpWorkMode(const CMotherboardConfigurationInfo& record);
+
+    // The four groups of a CHC receiver's messages, with the mask of their
+    // items; the GNSS handler is true when it replaced line by the
+    // receiver's position sentence.
+    bool OnChcGnssMessage(std::uint32_t mask, std::string& line);
+    void OnChcReceiverMessage(std::uint32_t mask);
+    void OnChcCommMessage(std::uint32_t mask);
+    void OnChcRadioMessage(std::uint32_t mask);
+
+    // Trimble receivers: data-collector packets of configuration records.
+    bool SendDataCollectorPacket(const std::uint8_t* records, std::uint32_t n, std::uint8_t flag);
+    bool TrimbleOutputsOff();
+    bool TrimbleSetOutputs();
+    bool TrimbleSetupRecords(bool a, bool b, bool c, bool d, std::uint8_t e);
+
+    // The Hi-Target receiver's records, as its last answers filled them.
+    CHiTargetReceiverMainframeParameters m_hiTargetMainframe;
+    CMotherboardConfigurationInfo m_hiTargetMotherboard;
+    CHiTargetGPRSParameters m_hiTargetGprs;
+    CHiTargetAPNUsernamePassword m_hiTargetApn;
     // The text of the last reply, the reply buffer of every exchange.
     std::string m_strReponse;
     CRecepThreadInfo* m_pRecepInfo = nullptr;
@@ -146,6 +203,14 @@ public:
     std::uint8_t m_nRequestNumber = 0;
 
 private:
+    // One "$$" exchange; the reply copy in answer when asked.
+    bool SendHiTargetFrame(const std::string& frame, const char* reply, std::uint32_t timeOut, bool wait,
+                           std::string* answer = nullptr);
+    // A CHC text into the report; mode -2 also as the status text while
+    // this instrument link runs, mode 1 also in an OK/Cancel box.
+    void ChcPrint(int mode, const std::string& text);
+    // A command list the library built, unless empty; true when all written.
+    bool SendChcBuilt(std::vector<CHC_tagCMD>& commands);
     void SendUnasked(const char* templ);
     void GeotronicsStatus(int code);
     void GeotronicsRadio(const std::string& line);

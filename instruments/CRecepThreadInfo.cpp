@@ -4,6 +4,7 @@
 #include "instruments/COMMSection.h"
 #include "instruments/CommandTemplate.h"
 #include "instruments/GPSSection.h"
+#include "instruments/HiTargetRecords.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
@@ -208,7 +209,7 @@ std::string CRecepThreadInfo::MaskSecrets(std::string text) const {
         for (std::size_t at = text.find(bytes); at != std::string::npos; at = text.find(bytes, at + 3))
             text.replace(at, bytes.size(), "***");
     }
-    return text;
+    return MaskHiTargetSecrets(std::move(text));
 }
 
 void CRecepThreadInfo::Trace(const char* prefix, std::string_view bytes, bool keepLineEnds) const {

@@ -6,6 +6,7 @@
 #include "platform/io/TcpSocket.h"
 #include "platform/system/Event.h"
 #include "platform/text/Text.h"
+#include "settings/XBase64.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -214,20 +215,16 @@ bool GetNtripSourceTable(const std::string& host, const std::string& port, std::
     return true;
 }
 
+std::string Base64Encode(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    XBase64 coder;
+    return coder.Encode(bytes.data(), bytes.size());
+}
+
 std::size_t EncodeNtripCredentials(char* output, std::size_t size, const std::string& user,
                                    const std::string& password) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    const std::string text = user.empty() && password.empty() ? std::string() : user + ":" + password;
-    std::string encoded;
-    for (std::size_t i = 0; i < text.size(); i += 3) {
-        std::uint32_t v = static_cast<std::uint8_t>(text[i]) << 16;
-        if (i + 1 < text.size()) v |= static_cast<std::uint8_t>(text[i + 1]) << 8;
-        if (i + 2 < text.size()) v |= static_cast<std::uint8_t>(text[i + 2]);
-        encoded += kAlphabet[(v >> 18) & 63];
-        encoded += kAlphabet[(v >> 12) & 63];
-        encoded += i + 1 < text.size() ? kAlphabet[(v >> 6) & 63] : '=';
-        encoded += i + 2 < text.size() ? kAlphabet[v & 63] : '=';
-    }
+    const std::string encoded =
+        user.empty() && password.empty() ? std::string() : Base64Encode(user + ":" + password);
     if (output && size > 0) {
         const std::size_t n = std::min(encoded.size(), size - 1);
         std::memcpy(output, encoded.data(), n);

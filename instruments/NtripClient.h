@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CRecepThreadInfo;
@@ -30,6 +31,8 @@ inline constexpr std::uint64_t kCasterSilenceMs = 10000;
 // is bounded (a caster that never stops sending is cut at 16 MiB).
 bool GetNtripSourceTable(const std::string& host, const std::string& port, std::vector<std::string>& lines);
 
+// Standard Base64 (RFC 4648 alphabet, "=" padding).
+std::string Base64Encode(std::string_view bytes);
 // Base64 of "user:password" (empty for an empty user and password); at most
 // size - 1 characters and a NUL in output; the length of the full encoding.
 std::size_t EncodeNtripCredentials(char* output, std::size_t size, const std::string& user,

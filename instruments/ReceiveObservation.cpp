@@ -142,11 +142,28 @@ bool CAppareil::ParseChcData(std::string& line) {
     CRecepThreadInfo& link = *m_pRecepInfo;
     XChcLibrary& chc = GetChcLibrary();
     chc.CHCReceiveData(link.ChcHandle, line.data(), line.size());
-    // The handlers of the receiver's messages are not in this layer: each
-    // parsed message is taken and skipped, and no position line is made.
+    // A received block is bounded in messages: a library that never stops
+    // reporting one cannot hold the link thread.
+    bool replaced = false;
     for (int guard = 0; guard < 4096 && chc.CHCParseData(link.ChcHandle); ++guard) {
         std::uint32_t group = 0, items = 0;
         chc.CHCGetMessageInfo(link.ChcHandle, group, items);
+        switch (group) {
+        case 1:
+            if (OnChcGnssMessage(items, line)) replaced = true;
+            break;
+        case 2:
+            OnChcReceiverMessage(items);
+            break;
+        case 3:
+            OnChcCommMessage(items);
+            break;
+        case 4:
+            OnChcRadioMessage(items);
+            break;
+        default:
+            break;
+        }
     }
-    return false;
+    return replaced;
 }

@@ -135,3 +135,7 @@ bool IsSpeaking() {
     std::lock_guard lock(g_speechMutex);
     return g_speaker > 0 && ::kill(g_speaker, 0) == 0;
 }
+
+std::string MaskedSecret(const std::string& secret) {
+    return std::string(secret.size(), '*');
+}

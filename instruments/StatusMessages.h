@@ -19,6 +19,8 @@ int LinkMessage(unsigned int style, const std::string& text);
 void LinkBeep(unsigned int type);
 // One trace line into the report output.
 void LinkReport(const std::string& text);
+// A secret as reports show it: one asterisk per character.
+std::string MaskedSecret(const std::string& secret);
 
 // Speaks a French text without waiting (espeak-ng), when the speech option
 // is on. A new text interrupts the one being spoken.

@@ -11,11 +11,24 @@
 // log and boxes to the settings layer's default, so nothing is lost.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
 class Event;
 }
+
+// What a GNSS receiver's messages tell of its state, for the document's
+// receiver record: each part only when the message carried it.
+struct XReceiverState {
+    bool hasDops = false;
+    float pdop = 0, hdop = 0, vdop = 0, tdop = 0;
+    bool hasBubble = false;
+    // Degrees; valid when the sensor's reading can be used.
+    std::int16_t bubbleValid = 0;
+    double firstTilt = 0, secondTilt = 0, thirdValue = 0;
+    std::uint64_t tick = 0;
+};
 
 class XLinkHost {
 public:
@@ -35,6 +48,9 @@ public:
     // nothing; IsScriptCancelled is the progress dialog's cancel.
     virtual void ScriptProgress(int percent, const std::string& text) {}
     virtual bool IsScriptCancelled() const { return false; }
+    // The receiver state a link thread read, stored in the current document
+    // (the bubble window then repaints on the interface thread).
+    virtual void ReceiverState(const XReceiverState& state) {}
     // The document's abort event, which ends every reply wait; null for none.
     virtual platform::Event* AbortEvent() { return nullptr; }
 };
