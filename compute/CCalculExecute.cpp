@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -39,15 +40,22 @@ struct Dispatch {
 };
 
 constexpr Dispatch kDispatch[] = {
-    {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr, true},
+    {0, nullptr, &CCalculVavo::CalculVisees, nullptr, false},
+    {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, &CCalculVavo::CalculPolygonaleZ,
+     true},
     {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ,
      true},
     {3, nullptr, nullptr, nullptr, false, &RunIntersection},
-    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr, true},
+    {4, &CCalculVavo::PrepareLancee, &CCalculVavo::CalculLancee, &CCalculVavo::CalculLanceeZ, true},
+    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre,
+     &CCalculVavo::CalculStationLibreZ, true},
+    {6, nullptr, &CCalculVavo::CalculStationsAlignees, nullptr, false},
+    {7, nullptr, &CCalculVavo::CalculReprise, nullptr, false},
     {8, nullptr, nullptr, nullptr, false, &CalculElevation},
     {9, nullptr, nullptr, nullptr, false, &CalculFacades},
     {10, nullptr, nullptr, nullptr, false, &CalculProjection2D},
     {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ, true},
+    {12, nullptr, &CCalculVavo::CalculV0Stations, nullptr, false},
     {13, nullptr, nullptr, nullptr, false, &CalculMoyennePointsDoubles},
     {18, nullptr, nullptr, nullptr, false, &CalculPlanMoyen},
 };
@@ -64,6 +72,12 @@ std::string TypeLabel(int type) {
     return type == 18 ? std::string("Plan Moyen") : CalculTypeName(type);
 }
 
+// Types that read their own list and may write any station of the document,
+// not only the vertices of a prepared list.
+bool WritesAnyStation(int type) {
+    return type == 6 || type == 7 || type == 11 || type == 12;
+}
+
 // Types whose report carries the projection factor.
 bool PrintsProjectionFactor(int type) {
     return (type >= 0 && type <= 7) || (type >= 11 && type <= 13);
@@ -73,9 +87,7 @@ bool PrintsProjectionFactor(int type) {
 class RunJournal {
 public:
     void Keep(CStationVavo* s) {
-        if (!s) return;
-        for (const StationState& k : m_stations)
-            if (k.station == s) return;
+        if (!s || !m_kept.insert(s).second) return;
         m_stations.push_back(
             {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
     }
@@ -126,6 +138,7 @@ private:
         CVisee* visee;
         double dh, pondDist, pondAngle, x, y, z, g;
     };
+    std::unordered_set<const CStationVavo*> m_kept;
     std::vector<StationState> m_stations;
     std::vector<ViseeState> m_visees;
 };
@@ -159,12 +172,13 @@ int CCalculVavo::Execute() {
                                    TypeLabel(m_nType).c_str()),
             kMbIconError);
     } else {
-        if (m_nType == 11) {
+        if (m_nType == 11)
             m_pPolygonale->m_nOption = document.GetViseeOptions().m_bErreurCalculApproche ? 1 : 0;
-            // The network publishes to any station of the document, before its run too.
+        // The network publishes to any station of the document, before its run
+        // too; the others write the stations their own list names.
+        if (WritesAnyStation(m_nType))
             for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
                 journal.Keep(document.GetStationAt(i));
-        }
         // These write observations wherever they are in the field book.
         if (m_nType == 3 || m_nType == 13) journal.KeepAllVisees(document);
         result = d->run ? d->run(*this) : d->prepare ? (this->*d->prepare)() : kCalculDone;

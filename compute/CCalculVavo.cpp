@@ -196,6 +196,13 @@ bool CCalculVavo::GetNextParam(std::string& field, std::size_t bufferSize) {
     return true;
 }
 
+bool CCalculVavo::HasNextParam() const {
+    if (m_strFormule.empty() || m_nCursor == std::string::npos) return false;
+    const char sep = Separator(m_pDocument);
+    const std::size_t p = m_strFormule.find(sep, m_nCursor + 1);
+    return p != std::string::npos && m_strFormule.find(sep, p + 1) != std::string::npos;
+}
+
 // ---- working objects ----
 
 int CCalculVavo::LoadSommets(bool tolerateMissing) {

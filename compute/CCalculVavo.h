@@ -92,6 +92,8 @@ public:
     // False with no message for an empty formula or (next) when no field is left.
     bool GetFirstParam(std::string& field, std::size_t bufferSize);
     bool GetNextParam(std::string& field, std::size_t bufferSize);
+    // Whether a field follows the last one read (GetNextParam refuses one too long).
+    bool HasNextParam() const;
 
     // The station list into vertices: 1 read (possibly stopped early by a
     // too long name), 0 refused.
@@ -108,16 +110,25 @@ public:
     int Execute();
 
     // Routines, by type (Execute calls them through its table).
+    int CalculVisees(std::vector<CStationVavo*>& stations, int);
     int PreparePolygonale();
     int CalculPolygonale(std::vector<CStationVavo*>& stations, int);
+    int CalculPolygonaleZ(std::vector<CStationVavo*>& stations, int);
     int PrepareCheminement();
     int CalculCheminement(std::vector<CStationVavo*>& stations, int);
     int CalculCheminementZ(std::vector<CStationVavo*>& stations, int);
     int PrepareStationLibre();
     int CalculStationLibre(std::vector<CStationVavo*>& stations, int);
+    int CalculStationLibreZ(std::vector<CStationVavo*>& stations, int);
+    int PrepareLancee();
+    int CalculLancee(std::vector<CStationVavo*>& stations, int);
+    int CalculLanceeZ(std::vector<CStationVavo*>& stations, int);
+    int CalculStationsAlignees(std::vector<CStationVavo*>& stations, int);
+    int CalculReprise(std::vector<CStationVavo*>& stations, int);
     int PrepareLot();
     int CalculLot(std::vector<CStationVavo*>& stations, int);
     int CalculLotZ(std::vector<CStationVavo*>& stations, int);
+    int CalculV0Stations(std::vector<CStationVavo*>& stations, int);
 
     std::int16_t m_nType = -1;
     std::uint16_t m_wFlags = kCompensationAngulaire;
