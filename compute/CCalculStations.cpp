@@ -21,14 +21,6 @@ double Normalized(double a) {
     return a;
 }
 
-// Into (-200, 200]: two readings either side of north differ by little.
-double FoldHalfTurn(double d) {
-    d = std::fmod(d, 400.0);
-    if (d < 0) d += 400.0;
-    if (d > 200.0) d -= 400.0;
-    return d;
-}
-
 } // namespace
 
 int CCalculVavo::CalculV0Stations(std::vector<CStationVavo*>& stations, int) {

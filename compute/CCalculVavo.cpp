@@ -294,6 +294,13 @@ void NormalizeGrades(double& angle) {
     XMath::Cadrer(angle);
 }
 
+double FoldHalfTurn(double d) {
+    d = std::fmod(d, 400.0);
+    if (d < 0) d += 400.0;
+    if (d > 200.0) d -= 400.0;
+    return d;
+}
+
 double ComputeGisement(double x1, double y1, double x2, double y2) {
     return CalculGisement(x1, y1, x2, y2);
 }

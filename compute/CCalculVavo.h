@@ -172,6 +172,8 @@ int UpdateStationVisees(CStationDocument& document, CStationVavo* station);
 void AverageDoubleVisee(CStationDocument& document, CVisee& visee);
 // Gon into [0, 400).
 void NormalizeGrades(double& angle);
+// A difference of gon into (-200, 200]: two readings either side of north differ by little.
+double FoldHalfTurn(double difference);
 // Bearing in gon from point 1 to point 2, clockwise from north; 100 for one point.
 double ComputeGisement(double x1, double y1, double x2, double y2);
 // The height difference of a sighting: distance / tan(zenith); 0 at 100 gon exactly.

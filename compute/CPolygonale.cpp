@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -57,6 +58,10 @@ CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
     for (const auto& v : m_sommets)
         if (v->m_strNumSt == name) return v.get();
     return nullptr;
+}
+
+bool CPolygonale::UsesSparseSolver() const {
+    return m_nSparse < 0 ? m_sommets.size() >= kSparseSommets : m_nSparse != 0;
 }
 
 int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
@@ -281,6 +286,13 @@ bool SolveFreeStationSimilarity(const std::vector<CVisee*>& sightings, double& x
 }
 
 void CPolygonale::Propagate(bool heightOnly, bool print) {
+    // The vertices aliased to each vertex, in network order, so that a pass
+    // does not walk the whole network for every vertex.
+    std::unordered_map<const CSommetCalcul*, std::vector<std::size_t>> aliased;
+    for (std::size_t i = 0; i < m_sommets.size(); ++i)
+        if (m_sommets[i]->m_pAlias) aliased[m_sommets[i]->m_pAlias].push_back(i);
+    const std::vector<std::size_t> none;
+    const std::size_t n = m_sommets.size();
     for (bool changed = true; changed;) {
         changed = false;
         for (const auto& owned : m_sommets) {
@@ -288,12 +300,24 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
             changed |= v.FixFromSightingsOn(*this, heightOnly, print);
             changed |= v.ComputeOrientation(*this, heightOnly, print);
             changed |= v.SyncAlias(print);
-            for (const auto& u : m_sommets) {
-                bool done = false;
-                if (u->m_pAlias == &v) done = u->SyncAlias(print);
+            // Each vertex aliased to v follows it; v's own alias is brought in
+            // line after each of them that did not change and once for every
+            // run of other vertices between them (a repeat with nothing
+            // changed in between changes nothing).
+            const auto found = aliased.find(&v);
+            const std::vector<std::size_t>& on = found == aliased.end() ? none : found->second;
+            std::size_t next = 0;
+            auto others = [&](std::size_t end) {
+                if (end > next && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
+            };
+            for (std::size_t i : on) {
+                others(i);
+                const bool done = m_sommets[i]->SyncAlias(print);
                 changed |= done;
-                if ((u->m_pAlias != &v || !done) && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
+                if (!done && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
+                next = i + 1;
             }
+            others(n);
         }
     }
 }
@@ -523,7 +547,8 @@ bool CPolygonale::ComputeApproximate() {
         if (v->m_dHauteurSt != 0.0 && !(v->m_nFlags & CStationVavo::kDecimetricGps)) continue;
         if (v->m_dZst < 1e-5) v->m_dZst = 100.0;
         Mark(*v, CStationVavo::kKnownZ);
-        if (m_nOption) Print(GetFormatString(26223).c_str(), v->m_strNumSt.c_str());
+        // Told whatever the option, as every vertex fixed for want of observations is.
+        Print(GetFormatString(26223).c_str(), v->m_strNumSt.c_str());
         Propagate(true, print);
     }
     if (m_pOrigin && m_pOrigin->m_pReference)

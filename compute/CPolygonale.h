@@ -59,6 +59,14 @@ public:
     int m_nDetermined = 0;
     int m_nPlaced = 0;
     std::uint8_t m_nOption = 0; // 1: detail lines and the table
+    // The adjustment's limits. Dense factorisations grow with the cube of
+    // the unknowns; from kSparseSommets vertices on, the plane and the
+    // heights are solved with sparse ones (the same minimum). m_nSparse
+    // forces one kind: -1 by size, 0 dense, 1 sparse.
+    static constexpr std::size_t kSparseSommets = 150;
+    int m_nMaxIterations = 100;
+    int m_nSparse = -1;
+    bool UsesSparseSolver() const;
     double m_dLargestChange = 0.0;
     CSommetCalcul* m_pOrigin = nullptr;
 

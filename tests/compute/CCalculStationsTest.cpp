@@ -486,3 +486,21 @@ TEST(CCalculStationsAlignees, TheBaseScalesTheDistancesOnItsLine) {
     EXPECT_TRUE(book.Said("Visée de REF1 sur S2 introuvable\n"));
     ExpectUnchanged(book, before);
 }
+
+TEST(CCalculStationsAlignees, ReadingsEitherSideOfNorthAreCloseToTheBase) {
+    Book book;
+    book.Station("REF1", 0, 0, CStationVavo::kKnownXY | CStationVavo::kKnownV0, 0.0);
+    book.Station("REF2", 0, 100, CStationVavo::kKnownXY);
+    book.Station("S1");
+    for (auto [to, az] : {std::pair{"REF2", 399.998}, std::pair{"S1", 0.003}}) {
+        CVisee& v = book.Sight("REF1", to, 0, 0, 0, 0, 10);
+        v.m_dDsp = v.m_dDh = 40.0;
+        v.m_dDz = 100.0;
+        v.m_dAz = az;
+    }
+    book.visees[0]->m_dDsp = 100.0;
+    book.answer = kIdCancel; // an angle line would stop the run
+    ASSERT_EQ(book.Calcul(6, "!REF1!REF2!S1!").Execute(), 1) << book.report;
+    EXPECT_NEAR(book.stations[2]->m_dYst, 40.0, 1e-9);
+    EXPECT_NEAR(book.stations[2]->m_dXst, 0.0, 1e-9);
+}
