@@ -55,9 +55,28 @@ void CPolygonale::Print(const char* format, ...) const {
 }
 
 CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
-    for (const auto& v : m_sommets)
-        if (v->m_strNumSt == name) return v.get();
-    return nullptr;
+    // Names are unique in the network (the assembly adds none twice); the
+    // index is made again whenever the vertices no longer match it.
+    auto find = [&]() -> CSommetCalcul* {
+        const auto it = m_byName.find(name);
+        return it == m_byName.end() ? nullptr : it->second;
+    };
+    if (m_byName.size() == m_sommets.size()) {
+        CSommetCalcul* v = find();
+        if (!v || v->m_strNumSt == name) return v;
+    }
+    m_byName.clear();
+    for (auto it = m_sommets.rbegin(); it != m_sommets.rend(); ++it)
+        m_byName[(*it)->m_strNumSt] = it->get();
+    return find();
+}
+
+CSommetCalcul* CPolygonale::Append(std::unique_ptr<CSommetCalcul> v) {
+    CSommetCalcul* added = v.get();
+    const bool indexed = m_byName.size() == m_sommets.size();
+    m_sommets.push_back(std::move(v));
+    if (indexed) m_byName.emplace(added->m_strNumSt, added);
+    return added;
 }
 
 bool CPolygonale::UsesSparseSolver() const {
@@ -73,6 +92,7 @@ int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
 void CPolygonale::RemoveAll() {
     ReleaseStations();
     m_sommets.clear();
+    m_byName.clear();
     m_pOrigin = nullptr;
     m_nDetermined = m_nPlaced = 0;
 }
@@ -129,8 +149,7 @@ CSommetCalcul* CPolygonale::AddPointSommet(CVisee& o, const std::vector<CVisee*>
     Mark(*v, CStationVavo::kKnownV0);
     v->m_bGnss = o.IsGPS();
     if (sightings) v->m_on.insert(v->m_on.end(), sightings->begin(), sightings->end());
-    m_sommets.push_back(std::move(v));
-    return m_sommets.back().get();
+    return Append(std::move(v));
 }
 
 CSommetCalcul* CPolygonale::AddStationSommet(CStationVavo& station, const std::vector<CVisee*>* sightings) {
@@ -146,8 +165,7 @@ CSommetCalcul* CPolygonale::AddStationSommet(CStationVavo& station, const std::v
     }
     for (const CVisee* o : v->m_on)
         if (o->IsGPS()) v->m_bGnss = true;
-    m_sommets.push_back(std::move(v));
-    return m_sommets.back().get();
+    return Append(std::move(v));
 }
 
 void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVavo>>* selected) {
@@ -230,6 +248,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
         if (std::none_of(v.m_on.begin(), v.m_on.end(), [](const CVisee* o) { return o->HasMeasures(); })) {
             for (const auto& other : m_sommets)
                 if (other->m_pAlias == &v) other->m_pAlias = nullptr;
+            m_byName.erase(v.m_strNumSt);
             m_sommets.erase(m_sommets.begin() + static_cast<std::ptrdiff_t>(k));
         }
     }
