@@ -83,67 +83,57 @@ bool PrintsProjectionFactor(int type) {
     return (type >= 0 && type <= 7) || (type >= 11 && type <= 13);
 }
 
-// What a run may change, kept so that a run ending in 2 or 7 gives it back.
-class RunJournal {
-public:
-    void Keep(CStationVavo* s) {
-        if (!s || !m_kept.insert(s).second) return;
-        m_stations.push_back(
-            {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
-    }
-    void KeepViseesFrom(CStationDocument& document, const std::string& station) {
-        ForEachViseeFrom(document, station, [&](CVisee& v) { Keep(v); });
-    }
-    void KeepAllVisees(CStationDocument& document) {
-        m_visees.reserve(m_visees.size() + document.GetViseeCount());
-        for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
-            if (CVisee* v = document.GetViseeAt(i)) Keep(*v);
-    }
-    void Restore(CStationDocument& document) {
-        for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
-            it->visee->m_dDh = it->dh;
-            it->visee->m_dPondDist = it->pondDist;
-            it->visee->m_dPondAngle = it->pondAngle;
-            it->visee->m_dXpt = it->x;
-            it->visee->m_dYpt = it->y;
-            it->visee->m_dZpt = it->z;
-            it->visee->m_dG = it->g;
-        }
-        for (const StationState& k : m_stations) {
-            CStationVavo& s = *k.station;
-            const bool moved = s.m_nFlags != k.flags || s.m_dXst != k.x || s.m_dYst != k.y || s.m_dZst != k.z;
-            s.m_nFlags = k.flags;
-            s.m_dV0 = k.v0;
-            s.m_dXst = k.x;
-            s.m_dYst = k.y;
-            s.m_dZst = k.z;
-            s.m_dX0st = k.x0;
-            s.m_dY0st = k.y0;
-            s.m_dZ0st = k.z0;
-            if (moved) document.UpdateDrawing(s);
-        }
-    }
-
-private:
-    void Keep(CVisee& v) {
-        m_visees.push_back(
-            {&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt, v.m_dZpt, v.m_dG});
-    }
-    struct StationState {
-        CStationVavo* station;
-        std::uint16_t flags;
-        double v0, x, y, z, x0, y0, z0;
-    };
-    struct ViseeState {
-        CVisee* visee;
-        double dh, pondDist, pondAngle, x, y, z, g;
-    };
-    std::unordered_set<const CStationVavo*> m_kept;
-    std::vector<StationState> m_stations;
-    std::vector<ViseeState> m_visees;
-};
-
 } // namespace
+
+void CalculRunJournal::Keep(CStationVavo* s) {
+    if (!s || !m_kept.insert(s).second) return;
+    m_stations.push_back(
+        {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
+}
+
+void CalculRunJournal::KeepAllStations(CStationDocument& document) {
+    for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
+        Keep(document.GetStationAt(i));
+}
+
+void CalculRunJournal::KeepViseesFrom(CStationDocument& document, const std::string& station) {
+    ForEachViseeFrom(document, station, [&](CVisee& v) { Keep(v); });
+}
+
+void CalculRunJournal::KeepAllVisees(CStationDocument& document) {
+    m_visees.reserve(m_visees.size() + document.GetViseeCount());
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
+        if (CVisee* v = document.GetViseeAt(i)) Keep(*v);
+}
+
+void CalculRunJournal::Keep(CVisee& v) {
+    m_visees.push_back({&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt, v.m_dZpt, v.m_dG});
+}
+
+void CalculRunJournal::Restore(CStationDocument& document) {
+    for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
+        it->visee->m_dDh = it->dh;
+        it->visee->m_dPondDist = it->pondDist;
+        it->visee->m_dPondAngle = it->pondAngle;
+        it->visee->m_dXpt = it->x;
+        it->visee->m_dYpt = it->y;
+        it->visee->m_dZpt = it->z;
+        it->visee->m_dG = it->g;
+    }
+    for (const StationState& k : m_stations) {
+        CStationVavo& s = *k.station;
+        const bool moved = s.m_nFlags != k.flags || s.m_dXst != k.x || s.m_dYst != k.y || s.m_dZst != k.z;
+        s.m_nFlags = k.flags;
+        s.m_dV0 = k.v0;
+        s.m_dXst = k.x;
+        s.m_dYst = k.y;
+        s.m_dZst = k.z;
+        s.m_dX0st = k.x0;
+        s.m_dY0st = k.y0;
+        s.m_dZ0st = k.z0;
+        if (moved) document.UpdateDrawing(s);
+    }
+}
 
 int CCalculVavo::Execute() {
     std::vector<CStationVavo*> stations;
@@ -155,7 +145,7 @@ int CCalculVavo::Execute() {
         Report(-1, "\nUtilisation d'un facteur de projection: %.6lf", factor);
 
     int result = kCalculFailed;
-    RunJournal journal;
+    CalculRunJournal journal;
     const ViseeIndexScope index(document);
     const Dispatch* d = FindDispatch(m_nType);
     if (!IsKnownCalculType(m_nType)) {
@@ -176,9 +166,7 @@ int CCalculVavo::Execute() {
             m_pPolygonale->m_nOption = document.GetViseeOptions().m_bErreurCalculApproche ? 1 : 0;
         // The network publishes to any station of the document, before its run
         // too; the others write the stations their own list names.
-        if (WritesAnyStation(m_nType))
-            for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
-                journal.Keep(document.GetStationAt(i));
+        if (WritesAnyStation(m_nType)) journal.KeepAllStations(document);
         // These write observations wherever they are in the field book.
         if (m_nType == 3 || m_nType == 13) journal.KeepAllVisees(document);
         result = d->run ? d->run(*this) : d->prepare ? (this->*d->prepare)() : kCalculDone;

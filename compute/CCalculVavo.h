@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class CPolygonale;
@@ -103,6 +104,7 @@ public:
     const std::vector<std::unique_ptr<CSommetVavo>>& GetSommets() const { return m_arrSommets; }
     // The network of a least-squares batch, filled while a record of type 11 runs.
     CPolygonale& GetPolygonale() { return *m_pPolygonale; }
+    const CPolygonale& GetPolygonale() const { return *m_pPolygonale; }
 
     // Runs the record: 1 done, 2 stopped by the user, 7 refused or failed. A
     // run that does not end in 1 leaves the stations and the field book as
@@ -154,6 +156,34 @@ private:
     std::vector<std::unique_ptr<CSommetVavo>> m_arrSommets;
     std::unique_ptr<CPolygonale> m_pPolygonale;
     std::size_t m_nCursor = std::string::npos; // the character before the last field's closing separator
+};
+
+// What a run may change, kept so that a run ending in 2 or 7 gives it back:
+// stations (flags, orientation, coordinates and their first values) and
+// observations (distance, weights, coordinates, bearing), each kept once.
+class CalculRunJournal {
+public:
+    void Keep(CStationVavo* station);
+    void KeepAllStations(CStationDocument& document);
+    void KeepViseesFrom(CStationDocument& document, const std::string& station);
+    void KeepAllVisees(CStationDocument& document);
+    // Everything kept back as it was; the stations that changed are redrawn.
+    void Restore(CStationDocument& document);
+
+private:
+    void Keep(CVisee& visee);
+    struct StationState {
+        CStationVavo* station;
+        std::uint16_t flags;
+        double v0, x, y, z, x0, y0, z0;
+    };
+    struct ViseeState {
+        CVisee* visee;
+        double dh, pondDist, pondAngle, x, y, z, g;
+    };
+    std::unordered_set<const CStationVavo*> m_kept;
+    std::vector<StationState> m_stations;
+    std::vector<ViseeState> m_visees;
 };
 
 // Runs every record of the document in order, with progress, Escape polled
