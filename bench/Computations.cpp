@@ -1,6 +1,6 @@
 // 300 traverse and free-station records run over a field book of 1,000
-// stations and 100,000 observations; the mean of repeated points over a
-// book of the same size.
+// stations and 100,000 observations, and 300 records that set stations up
+// from it; the mean of repeated points over a book of the same size.
 #include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
@@ -166,6 +166,61 @@ void BM_NetworkBatches(benchmark::State& state) {
     state.counters["records"] = static_cast<double>(site->calculs.size());
 }
 BENCHMARK(BM_NetworkBatches)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 300 records that set stations up from the same field book, 60 of each
+// kind: open traverses with heights over the first three stations of a
+// traverse, their orientations updated, their sightings recomputed, a
+// station resumed on each traverse's start, and a station aligned on each
+// traverse's base. The sightings they need replace as many detail points.
+void BM_StationSetUps(benchmark::State& state) {
+    auto site = Build();
+    site->calculs.clear();
+    const int count = 60;
+    auto T = [&](int t, int k) -> CStationVavo& {
+        return *site->stations[static_cast<std::size_t>(t * 5 + k)];
+    };
+    auto L = [&](int f) -> CStationVavo& { return *site->stations[static_cast<std::size_t>(750 + f)]; };
+    site->visees.resize(site->visees.size() - 3 * count);
+    for (int t = 0; t < count; ++t) {
+        // The resumed set-up stands on T t_0, oriented 33 gon, and sights T t_1.
+        CStationVavo at(nullptr);
+        at.m_strNumSt = L(150 + t).m_strNumSt;
+        at.m_dXst = T(t, 0).m_dXst;
+        at.m_dYst = T(t, 0).m_dYst;
+        site->Sight(at, T(t, 1).m_strNumSt, T(t, 1).m_dXst, T(t, 1).m_dYst, 33.0);
+        // The base T t_0 - T t_4 and a station 250 m along it.
+        site->Sight(T(t, 0), T(t, 4).m_strNumSt, T(t, 4).m_dXst, T(t, 4).m_dYst, T(t, 0).m_dV0);
+        const double x = T(t, 0).m_dXst + 0.625 * (T(t, 4).m_dXst - T(t, 0).m_dXst);
+        site->Sight(T(t, 0), L(210 + t % 40).m_strNumSt, x, T(t, 0).m_dYst, T(t, 0).m_dV0);
+    }
+    auto add = [&](int type, std::uint16_t flags, const std::string& formula) {
+        site->calculs.push_back(std::make_unique<CCalculVavo>(site.get()));
+        site->calculs.back()->m_nType = static_cast<std::int16_t>(type);
+        site->calculs.back()->m_wFlags = flags;
+        site->calculs.back()->m_strFormule = formula;
+    };
+    auto list = [](std::initializer_list<const CStationVavo*> stations) {
+        std::string formula = "!";
+        for (const CStationVavo* s : stations)
+            formula += s->m_strNumSt + "!";
+        return formula;
+    };
+    for (int t = 0; t < count; ++t) {
+        add(4, CCalculVavo::kAltimetrie, list({&T(t, 0), &T(t, 1), &T(t, 2)}));
+        add(12, 0, list({&T(t, 1), &T(t, 2)}));
+        add(0, 0, list({&T(t, 0), &T(t, 1)}));
+        add(7, 0, list({&L(150 + t), &T(t, 0), &T(t, 1)}));
+        add(6, 0, list({&T(t, 0), &T(t, 4), &L(210 + t % 40)}));
+    }
+    for (auto _ : state) {
+        const CalculRunOutcome outcome = ExecuteAllCalculs(*site);
+        benchmark::DoNotOptimize(outcome);
+        if (outcome.anyFailed) state.SkipWithError("a record failed");
+    }
+    state.counters["records"] = static_cast<double>(site->calculs.size());
+    state.counters["observations"] = static_cast<double>(site->visees.size());
+}
+BENCHMARK(BM_StationSetUps)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The mean of repeated points over 100,000 observations: 20,000 names are
 // observed twice, the 60,000 others once.

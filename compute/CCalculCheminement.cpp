@@ -37,13 +37,6 @@ double FoldClosure(double f) {
     return f;
 }
 
-double FoldHalfTurn(double d) {
-    d = std::fmod(d, 400.0);
-    if (d < 0) d += 400.0;
-    if (d > 200.0) d -= 400.0;
-    return d;
-}
-
 bool LengthOk(const CViseeDocument::Tolerances& tol, double difference, double distance) {
     return std::fabs(difference) <= tol.Length(distance);
 }

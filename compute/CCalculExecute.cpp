@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -42,15 +43,22 @@ struct Dispatch {
 };
 
 constexpr Dispatch kDispatch[] = {
-    {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, nullptr, true},
+    {0, nullptr, &CCalculVavo::CalculVisees, nullptr, false},
+    {1, &CCalculVavo::PreparePolygonale, &CCalculVavo::CalculPolygonale, &CCalculVavo::CalculPolygonaleZ,
+     true},
     {2, &CCalculVavo::PrepareCheminement, &CCalculVavo::CalculCheminement, &CCalculVavo::CalculCheminementZ,
      true},
     {3, nullptr, nullptr, nullptr, false, &RunIntersection},
-    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre, nullptr, true},
+    {4, &CCalculVavo::PrepareLancee, &CCalculVavo::CalculLancee, &CCalculVavo::CalculLanceeZ, true},
+    {5, &CCalculVavo::PrepareStationLibre, &CCalculVavo::CalculStationLibre,
+     &CCalculVavo::CalculStationLibreZ, true},
+    {6, nullptr, &CCalculVavo::CalculStationsAlignees, nullptr, false},
+    {7, nullptr, &CCalculVavo::CalculReprise, nullptr, false},
     {8, nullptr, nullptr, nullptr, false, &CalculElevation},
     {9, nullptr, nullptr, nullptr, false, &CalculFacades},
     {10, nullptr, nullptr, nullptr, false, &CalculProjection2D},
     {11, &CCalculVavo::PrepareLot, &CCalculVavo::CalculLot, &CCalculVavo::CalculLotZ, true},
+    {12, nullptr, &CCalculVavo::CalculV0Stations, nullptr, false},
     {13, nullptr, nullptr, nullptr, false, &CalculMoyennePointsDoubles},
     {14, nullptr, nullptr, nullptr, false, &CalculProjectionGeodesique},
     {15, nullptr, nullptr, nullptr, false, &CalculHelmert},
@@ -70,90 +78,79 @@ std::string TypeLabel(int type) {
     return type == 18 ? std::string("Plan Moyen") : CalculTypeName(type);
 }
 
+// Types that read their own list and may write any station of the document,
+// not only the vertices of a prepared list.
+bool WritesAnyStation(int type) {
+    return type == 6 || type == 7 || type == 11 || type == 12;
+}
+
 // Types whose report carries the projection factor.
 bool PrintsProjectionFactor(int type) {
     return (type >= 0 && type <= 7) || (type >= 11 && type <= 13);
 }
 
-// What a run may change, kept so that a run ending in 2 or 7 gives it back.
-class RunJournal {
-public:
-    void Keep(CStationVavo* s) {
-        if (!s) return;
-        for (const StationState& k : m_stations)
-            if (k.station == s) return;
-        m_stations.push_back(
-            {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
-    }
-    void KeepViseesFrom(CStationDocument& document, const std::string& station) {
-        ForEachViseeFrom(document, station, [&](CVisee& v) { Keep(v); });
-    }
-    // With the attribute, ATTRIBD is kept too.
-    void KeepAllVisees(CStationDocument& document, bool withAttribute = false) {
-        m_visees.reserve(m_visees.size() + document.GetViseeCount());
-        for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
-            if (CVisee* v = document.GetViseeAt(i)) {
-                Keep(*v);
-                if (withAttribute) m_attributes.emplace_back(v, std::as_const(v->m_strAttrib)[kAttribD]);
-            }
-    }
-    void KeepAllStations(CStationDocument& document) {
-        for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
-            Keep(document.GetStationAt(i));
-    }
-    void Restore(CStationDocument& document) {
-        for (auto it = m_attributes.rbegin(); it != m_attributes.rend(); ++it)
-            if (std::as_const(it->first->m_strAttrib)[kAttribD] != it->second)
-                it->first->m_strAttrib[kAttribD] = it->second;
-        for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
-            const bool moved =
-                it->visee->m_dXpt != it->x || it->visee->m_dYpt != it->y || it->visee->m_dZpt != it->z;
-            it->visee->m_dDh = it->dh;
-            it->visee->m_dPondDist = it->pondDist;
-            it->visee->m_dPondAngle = it->pondAngle;
-            it->visee->m_dXpt = it->x;
-            it->visee->m_dYpt = it->y;
-            it->visee->m_dZpt = it->z;
-            it->visee->m_dG = it->g;
-            // Its drawing mirror went with it.
-            if (moved) it->visee->UpdateExtents();
-        }
-        for (const StationState& k : m_stations) {
-            CStationVavo& s = *k.station;
-            const bool moved = s.m_nFlags != k.flags || s.m_dXst != k.x || s.m_dYst != k.y || s.m_dZst != k.z;
-            s.m_nFlags = k.flags;
-            s.m_dV0 = k.v0;
-            s.m_dXst = k.x;
-            s.m_dYst = k.y;
-            s.m_dZst = k.z;
-            s.m_dX0st = k.x0;
-            s.m_dY0st = k.y0;
-            s.m_dZ0st = k.z0;
-            if (moved) document.UpdateDrawing(s);
-        }
-    }
-
-private:
-    void Keep(CVisee& v) {
-        m_visees.push_back(
-            {&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt, v.m_dZpt, v.m_dG});
-    }
-    struct StationState {
-        CStationVavo* station;
-        std::uint16_t flags;
-        double v0, x, y, z, x0, y0, z0;
-    };
-    struct ViseeState {
-        CVisee* visee;
-        double dh, pondDist, pondAngle, x, y, z, g;
-    };
-    static constexpr std::size_t kAttribD = 3;
-    std::vector<StationState> m_stations;
-    std::vector<ViseeState> m_visees;
-    std::vector<std::pair<CVisee*, std::string>> m_attributes;
-};
+// ATTRIBD, the system a GNSS position was converted in.
+constexpr std::size_t kAttribD = 3;
 
 } // namespace
+
+void CalculRunJournal::Keep(CStationVavo* s) {
+    if (!s || !m_kept.insert(s).second) return;
+    m_stations.push_back(
+        {s, s->m_nFlags, s->m_dV0, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dX0st, s->m_dY0st, s->m_dZ0st});
+}
+
+void CalculRunJournal::KeepAllStations(CStationDocument& document) {
+    for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
+        Keep(document.GetStationAt(i));
+}
+
+void CalculRunJournal::KeepViseesFrom(CStationDocument& document, const std::string& station) {
+    ForEachViseeFrom(document, station, [&](CVisee& v) { Keep(v); });
+}
+
+void CalculRunJournal::KeepAllVisees(CStationDocument& document, bool withAttribute) {
+    m_visees.reserve(m_visees.size() + document.GetViseeCount());
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
+        if (CVisee* v = document.GetViseeAt(i)) {
+            Keep(*v);
+            if (withAttribute) m_attributes.emplace_back(v, std::as_const(v->m_strAttrib)[kAttribD]);
+        }
+}
+
+void CalculRunJournal::Keep(CVisee& v) {
+    m_visees.push_back({&v, v.m_dDh, v.m_dPondDist, v.m_dPondAngle, v.m_dXpt, v.m_dYpt, v.m_dZpt, v.m_dG});
+}
+
+void CalculRunJournal::Restore(CStationDocument& document) {
+    for (auto it = m_attributes.rbegin(); it != m_attributes.rend(); ++it)
+        if (std::as_const(it->first->m_strAttrib)[kAttribD] != it->second) it->first->m_strAttrib[kAttribD] = it->second;
+    for (auto it = m_visees.rbegin(); it != m_visees.rend(); ++it) {
+        const bool moved = it->visee->m_dXpt != it->x || it->visee->m_dYpt != it->y || it->visee->m_dZpt != it->z;
+        it->visee->m_dDh = it->dh;
+        it->visee->m_dPondDist = it->pondDist;
+        it->visee->m_dPondAngle = it->pondAngle;
+        it->visee->m_dXpt = it->x;
+        it->visee->m_dYpt = it->y;
+        it->visee->m_dZpt = it->z;
+        it->visee->m_dG = it->g;
+        // Its drawing mirror went with it.
+        if (moved) it->visee->UpdateExtents();
+    }
+    for (const StationState& k : m_stations) {
+        CStationVavo& s = *k.station;
+        const bool moved = s.m_nFlags != k.flags || s.m_dXst != k.x || s.m_dYst != k.y || s.m_dZst != k.z;
+        s.m_nFlags = k.flags;
+        s.m_dV0 = k.v0;
+        s.m_dXst = k.x;
+        s.m_dYst = k.y;
+        s.m_dZst = k.z;
+        s.m_dX0st = k.x0;
+        s.m_dY0st = k.y0;
+        s.m_dZ0st = k.z0;
+        if (moved) document.UpdateDrawing(s);
+    }
+}
 
 int CCalculVavo::Execute() {
     std::vector<CStationVavo*> stations;
@@ -165,7 +162,7 @@ int CCalculVavo::Execute() {
         Report(-1, "\nUtilisation d'un facteur de projection: %.6lf", factor);
 
     int result = kCalculFailed;
-    RunJournal journal;
+    CalculRunJournal journal;
     const ViseeIndexScope index(document);
     const Dispatch* d = FindDispatch(m_nType);
     if (!IsKnownCalculType(m_nType)) {
@@ -182,12 +179,11 @@ int CCalculVavo::Execute() {
                                    TypeLabel(m_nType).c_str()),
             kMbIconError);
     } else {
-        if (m_nType == 11) {
+        if (m_nType == 11)
             m_pPolygonale->m_nOption = document.GetViseeOptions().m_bErreurCalculApproche ? 1 : 0;
-            // The network publishes to any station of the document, before its run too.
-            for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
-                journal.Keep(document.GetStationAt(i));
-        }
+        // The network publishes to any station of the document, before its run
+        // too; the others write the stations their own list names.
+        if (WritesAnyStation(m_nType)) journal.KeepAllStations(document);
         // These write observations wherever they are in the field book.
         if (m_nType == 3 || m_nType == 13 || m_nType == 15) journal.KeepAllVisees(document);
         // These write GNSS-positioned sights and stations, the projection its system's name too.

@@ -10,13 +10,16 @@
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/UserAbort.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
 #include <ceres/ceres.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -96,11 +99,37 @@ CStationVavo* ResolveTarget(CStationDocument& document, CStationVavo* t) {
     return t;
 }
 
-CSommetCalcul* VertexOf(CPolygonale& network, const CStationVavo* station) {
-    for (const auto& v : network.m_sommets)
-        if (v->m_pStation == station) return v.get();
-    return nullptr;
-}
+// Between two iterations: Escape, and how far the last accepted step moved
+// the plane unknowns (the solver writes them back after every iteration).
+class LotIterationWatch : public ceres::IterationCallback {
+public:
+    explicit LotIterationWatch(std::vector<const double*> unknowns)
+        : m_unknowns(std::move(unknowns)), m_previous(m_unknowns.size()) {
+        for (std::size_t i = 0; i < m_unknowns.size(); ++i)
+            m_previous[i] = *m_unknowns[i];
+    }
+    ceres::CallbackReturnType operator()(const ceres::IterationSummary& summary) override {
+        double moved = 0.0;
+        for (std::size_t i = 0; i < m_unknowns.size(); ++i) {
+            moved = std::max(moved, std::fabs(*m_unknowns[i] - m_previous[i]));
+            m_previous[i] = *m_unknowns[i];
+        }
+        if (summary.iteration > 0 && summary.step_is_successful) m_dLastMove = moved;
+        if (CheckUserAbort()) {
+            m_bStopped = true;
+            return ceres::SOLVER_ABORT;
+        }
+        return ceres::SOLVER_CONTINUE;
+    }
+    bool Stopped() const { return m_bStopped; }
+    double LastMove() const { return m_dLastMove; }
+
+private:
+    std::vector<const double*> m_unknowns;
+    std::vector<double> m_previous;
+    double m_dLastMove = 0.0;
+    bool m_bStopped = false;
+};
 
 } // namespace
 
@@ -158,6 +187,13 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
 
     // The usable sightings.
     const XGeneralOptions& options = document.GetViseeOptions();
+    std::unordered_map<const CStationVavo*, CSommetCalcul*> vertexOf;
+    for (auto it = network.m_sommets.rbegin(); it != network.m_sommets.rend(); ++it)
+        if ((*it)->m_pStation) vertexOf[(*it)->m_pStation] = it->get(); // the first vertex of a station wins
+    auto VertexOf = [&](const CStationVavo* station) -> CSommetCalcul* {
+        const auto found = vertexOf.find(station);
+        return found == vertexOf.end() ? nullptr : found->second;
+    };
     std::vector<LotObservation> records;
     double sumDh = 0.0;
     for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i) {
@@ -171,8 +207,8 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         if (!t) continue;
         t = ResolveTarget(document, t);
         CStationVavo* s = document.FindStation(o->m_strStation);
-        CSommetCalcul* tv = VertexOf(network, t);
-        CSommetCalcul* sv = s ? VertexOf(network, s) : nullptr;
+        CSommetCalcul* tv = VertexOf(t);
+        CSommetCalcul* sv = s ? VertexOf(s) : nullptr;
         if (!tv || !sv) continue;
         const std::uint16_t fixed = CStationVavo::kKnownXY | CStationVavo::kKnownV0;
         if ((sv->m_nFlags & fixed) == fixed && (tv->m_nFlags & fixed) == fixed) continue;
@@ -237,17 +273,34 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
         return kCalculDone;
     }
 
+    std::vector<const double*> unknowns;
+    for (const auto& v : network.m_sommets)
+        for (const double* p : {&v->m_dX, &v->m_dY})
+            if (problem.HasParameterBlock(p) && !problem.IsParameterBlockConstant(p)) unknowns.push_back(p);
+    LotIterationWatch watch(std::move(unknowns));
     ceres::Solver::Options solverOptions;
     solverOptions.trust_region_strategy_type = ceres::LEVENBERG_MARQUARDT;
-    solverOptions.linear_solver_type = ceres::DENSE_QR;
-    solverOptions.max_num_iterations = 100;
+    solverOptions.linear_solver_type =
+        network.UsesSparseSolver() ? ceres::SPARSE_NORMAL_CHOLESKY : ceres::DENSE_QR;
+    solverOptions.max_num_iterations = network.m_nMaxIterations;
     solverOptions.minimizer_progress_to_stdout = false;
     solverOptions.logging_type = ceres::SILENT;
+    solverOptions.update_state_every_iteration = true;
+    solverOptions.callbacks.push_back(&watch);
     ceres::Solver::Summary summary;
     ceres::Solve(solverOptions, &problem, &summary);
-    if (summary.termination_type != ceres::CONVERGENCE && !(summary.final_cost < 0.003)) {
+    // A solve stopped at its iteration limit counts only when it has come to
+    // rest: a small cost alone may still hide a moving network.
+    const bool settled = summary.termination_type == ceres::CONVERGENCE ||
+                         (summary.termination_type == ceres::NO_CONVERGENCE && summary.final_cost < 0.003 &&
+                          watch.LastMove() <= 1e-4);
+    if (watch.Stopped() || !settled) {
         for (const auto& v : network.m_sommets)
             v->m_dX = v->m_dY = v->m_dV0Correction = 0.0;
+        if (watch.Stopped()) {
+            Report(-1, "ESC\n");
+            return kCalculStopped;
+        }
         Message(GetString(53576), kMbIconInformation);
         return kCalculFailed;
     }
@@ -273,10 +326,13 @@ int CCalculVavo::CalculLot(std::vector<CStationVavo*>& stations, int) {
             v.m_dV0Correction = 0.0;
         }
     };
-    for (const LotObservation& r : records) {
-        apply(*r.station);
-        apply(*r.target);
-    }
+    // An alias is corrected even when it ends no record of its own, before
+    // the vertices linked to it copy it.
+    for (const LotObservation& r : records)
+        for (CSommetCalcul* v : {r.station, r.target}) {
+            apply(Primed(*v));
+            apply(*v);
+        }
     for (const LotObservation& r : records)
         for (CSommetCalcul* v : {r.station, r.target})
             if (v->m_pAlias && !(v->m_nFlags & CStationVavo::kKnownXY)) {

@@ -13,9 +13,12 @@
 #include "settings/XMessageHook.h"
 
 #include <Eigen/Dense>
+#include <Eigen/SparseCholesky>
 
 #include <cctype>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -113,6 +116,17 @@ int CCalculVavo::CalculLotZ(std::vector<CStationVavo*>&, int) {
     if (n == 0) return kCalculDone;
 
     const XGeneralOptions& options = document.GetViseeOptions();
+    // The vertices by name, the first of a name as the network finds it.
+    std::unordered_map<std::string_view, const CSommetCalcul*> byName;
+    for (auto it = network.m_sommets.rbegin(); it != network.m_sommets.rend(); ++it)
+        byName[(*it)->m_strNumSt] = it->get();
+    auto find = [&](const std::string& name) -> const CSommetCalcul* {
+        const auto found = byName.find(name);
+        return found == byName.end() ? nullptr : found->second;
+    };
+    const bool sparse = network.UsesSparseSolver();
+    const std::string singular =
+        "Il manque des paramètres pour pouvoir résoudre le système par les moindres carrés en Z";
     std::vector<Row> rows;
     Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
     int iteration = 0;
@@ -129,8 +143,8 @@ int CCalculVavo::CalculLotZ(std::vector<CStationVavo*>&, int) {
             } else if (o->IsGPS()) {
                 w = options.m_dPonderationGPS;
             }
-            const CSommetCalcul* t = network.FindSommet(o->m_strPoint);
-            const CSommetCalcul* s = network.FindSommet(o->m_strStation);
+            const CSommetCalcul* t = find(o->m_strPoint);
+            const CSommetCalcul* s = find(o->m_strStation);
             const bool own = (o->m_nFlags & CVisee::kKnownZ) || o->IsGPS();
             if (!s || !o->HasMeasures()) continue;
             if (own ? HasOwnHeight(*s) : (!t || (HasOwnHeight(*s) && HasOwnHeight(*t)))) continue;
@@ -150,26 +164,48 @@ int CCalculVavo::CalculLotZ(std::vector<CStationVavo*>&, int) {
             rows.push_back(std::move(row));
         }
         if (rows.empty()) break;
-        Eigen::MatrixXd normal = Eigen::MatrixXd::Zero(n, n);
         Eigen::VectorXd right = Eigen::VectorXd::Zero(n);
-        for (const Row& r : rows) {
-            for (auto [j, a] : r.coefficients) {
+        for (const Row& r : rows)
+            for (auto [j, a] : r.coefficients)
                 right(j) -= a * r.b;
-                for (auto [k, c] : r.coefficients)
-                    normal(j, k) += a * c;
+        if (sparse) {
+            // Rows of one or two coefficients: the normal matrix has a few
+            // entries per column, factorised without filling it in.
+            std::vector<Eigen::Triplet<double>> entries;
+            entries.reserve(rows.size() * 4);
+            for (const Row& r : rows)
+                for (auto [j, a] : r.coefficients)
+                    for (auto [k, c] : r.coefficients)
+                        entries.emplace_back(j, k, a * c);
+            Eigen::SparseMatrix<double> normal(n, n);
+            normal.setFromTriplets(entries.begin(), entries.end());
+            const Eigen::SimplicialLDLT<Eigen::SparseMatrix<double>> ldlt(normal);
+            // A height that nothing ties to a fixed one leaves a pivot of
+            // nothing, or of rounding only.
+            const Eigen::VectorXd d = ldlt.info() == Eigen::Success ? ldlt.vectorD() : Eigen::VectorXd();
+            if (d.size() != n || d.minCoeff() <= 1e-12 * std::max(d.maxCoeff(), 1.0)) {
+                Message(singular, kMbIconInformation);
+                return kCalculFailed;
             }
+            x = ldlt.solve(right);
+        } else {
+            Eigen::MatrixXd normal = Eigen::MatrixXd::Zero(n, n);
+            for (const Row& r : rows)
+                for (auto [j, a] : r.coefficients)
+                    for (auto [k, c] : r.coefficients)
+                        normal(j, k) += a * c;
+            const Eigen::FullPivLU<Eigen::MatrixXd> lu(normal);
+            if (!lu.isInvertible()) {
+                Message(singular, kMbIconInformation);
+                return kCalculFailed;
+            }
+            x = lu.solve(right);
         }
-        const Eigen::FullPivLU<Eigen::MatrixXd> lu(normal);
-        if (!lu.isInvertible()) {
-            Message("Il manque des paramètres pour pouvoir résoudre le système par les moindres carrés en Z",
-                    kMbIconInformation);
-            return kCalculFailed;
-        }
-        x = lu.solve(right);
         for (const auto& p : network.m_sommets)
             if (const int j = Column(*p); j >= 0) p->m_dZst += x(j);
         converged = x.cwiseAbs().maxCoeff() <= 0.0005;
-        if (CheckUserAbort()) return kCalculFailed;
+        // Stopped by the user: the dispatcher gives the heights back.
+        if (CheckUserAbort()) return kCalculStopped;
     }
 
     const char* rule = "+-----------+-----------+-----------+\n";

@@ -6,6 +6,7 @@
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <cmath>
@@ -285,5 +286,89 @@ int CCalculVavo::CalculPolygonale(std::vector<CStationVavo*>& stations, int) {
     if ((std::fabs(fx) - Tpc / 100.0 > 1e-5 || std::fabs(fy) - Tpc / 100.0 > 1e-5) &&
         Report(1, "Fermeture planimétrique hors tolérances: X %.3lf, Y %.3lf\n", fx, fy) == kIdCancel)
         return kCalculStopped;
+    return kCalculDone;
+}
+
+int CCalculVavo::CalculPolygonaleZ(std::vector<CStationVavo*>&, int) {
+    const std::size_t n = m_arrSommets.size();
+    if (n < 3) return kCalculFailed;
+    auto V = [this](std::size_t i) -> CSommetVavo& { return *m_arrSommets[i % m_arrSommets.size()]; };
+    auto St = [&](std::size_t i) -> CStationVavo& { return *V(i).m_pStation; };
+    auto dh = [](const CVisee& v) { return ComputeDenivelee(v.GetDzCorrige(), v.m_dDh); };
+    const CViseeDocument::Tolerances tol = m_pDocument->GetTolerances();
+
+    // 1. The start: the one station known in height, else the last one with a height of its own.
+    std::size_t known = n, noted = n;
+    for (std::size_t i = 0; i < n; ++i) {
+        const CStationVavo& s = St(i);
+        if (s.m_nFlags & CStationVavo::kKnownZ) {
+            if (known != n) {
+                Message(platform::text::Format(
+                            "Les sommets %s et %s sont connus en Z: Un seul sommet est possibles",
+                            St(known).m_strNumSt.c_str(), s.m_strNumSt.c_str()),
+                        kMbIconError);
+                return kCalculFailed;
+            }
+            known = i;
+        }
+        if ((s.m_nFlags & CStationVavo::kComputedZ) ||
+            (s.m_dHauteurSt != 0.0 && !(s.m_nFlags & CStationVavo::kDecimetricGps)))
+            noted = i;
+    }
+    std::size_t start = known != n ? known : noted;
+    if (start == n) {
+        if (Message(
+                "Aucune station connue en coordonnée, le calcul est fait avec les coordonnées de la première "
+                "station, Voulez-vous continuer?",
+                kOkCancelQuestion) != kIdOk)
+            return kCalculFailed;
+        start = 0;
+    }
+
+    // 2-3. Leg height differences from the reciprocal sights, and the closure.
+    double F = 0.0;
+    for (std::size_t k = 1; k <= n; ++k) {
+        CSommetVavo& prev = V(start + k - 1);
+        CSommetVavo& cur = V(start + k);
+        const char* a = prev.m_pStation->m_strNumSt.c_str();
+        const char* b = cur.m_pStation->m_strNumSt.c_str();
+        CVisee& back = *cur.m_pFirstBack;
+        CVisee& fwd = *prev.m_pFirstForward;
+        const double rb = back.m_dDhc, rf = fwd.m_dDhc;
+        if (std::fabs(rb - rf) > tol.Length(rb))
+            Report(1, "Distance moyenne entre %s et %s hors tolérances: écart %.3lf m\n", a, b, rb - rf);
+        back.m_dDh = fwd.m_dDh = (rb + rf) / 2.0;
+        const double df = dh(fwd) + prev.m_pStation->m_dHt - fwd.m_dHp;
+        const double db = dh(back) + cur.m_pStation->m_dHt - back.m_dHp;
+        if (std::fabs(db + df) > tol.height)
+            Report(1, "Dénivelées entre %s et %s hors tolérances: %lf\n", a, b, db + df);
+        cur.m_dAngle = (df - db) / 2.0;
+        cur.m_pStation->m_dZ0st = prev.m_pStation->m_dZst + cur.m_dAngle;
+        F += cur.m_dAngle;
+    }
+    if (std::fabs(F) > tol.height) Report(1, "Fermeture en dénivelée hors tolérances: %12.3lf\n", F);
+
+    // 4. Equal shares of the closure; the start keeps its height.
+    const double corr = -F / static_cast<double>(n);
+    for (std::size_t k = 1; k <= n; ++k) {
+        CSommetVavo& cur = V(start + k);
+        cur.m_dAngleCompense = cur.m_dAngle + corr;
+        if (k < n) cur.m_pStation->m_dZst = St(start + k - 1).m_dZst + cur.m_dAngleCompense;
+    }
+
+    // 5. Report, in list order.
+    Report(-1, "+---------------------------------------+\n");
+    Report(-1, "|    ST  |   dH   |dH comp |      Z     |\n");
+    Report(-1, "|--------+--------+--------+------------|\n");
+    for (std::size_t i = 0; i < n; ++i) {
+        CStationVavo& s = St(i);
+        Report(-1, "| %6s |%8.3lf|%8.3lf|%12.3lf|\n", s.m_strNumSt.c_str(), V(i).m_dAngle,
+               V(i).m_dAngleCompense, s.m_dZst);
+        s.Set(4, true);
+    }
+    Report(-1, "|--------+--------+--------+------------|\n");
+    Report(-1, GetFormatString(33203).c_str(), F);
+    Report(-1, "         +--------+\n");
+    Report(-1, GetFormatString(33204).c_str(), F, corr);
     return kCalculDone;
 }

@@ -8,6 +8,7 @@
 #include "compute/ViseeIndex.h"
 #include "fieldbook/CVisee.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/UserAbort.h"
 #include "settings/XMessageHook.h"
 
@@ -245,5 +246,44 @@ int CCalculVavo::CalculStationLibre(std::vector<CStationVavo*>& stations, int) {
     Report(-1, "Station %s:    V0=%8.4lf   X=%12.3lf   Y=%12.3lf\n", S.m_strNumSt.c_str(), S.m_dV0, S.m_dXst,
            S.m_dYst);
     stations.push_back(&S);
+    return kCalculDone;
+}
+
+int CCalculVavo::CalculStationLibreZ(std::vector<CStationVavo*>&, int) {
+    if (m_arrSommets.empty()) return kCalculFailed;
+    CStationVavo& S = *m_arrSommets[0]->m_pStation;
+    S.m_dZ0st = 0.0;
+    double sum = 0.0, smallest = 0.0, largest = 0.0;
+    int count = 0;
+    for (std::size_t i = 1; i < m_arrSommets.size(); ++i) {
+        CVisee& v = *m_arrSommets[i]->m_pFirstForward;
+        const CStationVavo& P = *m_arrSommets[i]->m_pStation;
+        if (!(v.m_nFlags & CVisee::kKnownZ)) {
+            const CStationVavo* namesake = m_pDocument->FindStation(v.m_strPoint);
+            if (!namesake ||
+                !((namesake->m_nFlags & (CStationVavo::kKnownZ | CStationVavo::kComputedZ)) ||
+                  (namesake->m_dHauteurSt != 0.0 && !(namesake->m_nFlags & CStationVavo::kDecimetricGps))))
+                continue;
+            v.m_dZpt = namesake->m_dZst;
+        }
+        const double z = P.m_dZst + v.m_dHp - S.m_dHt - ComputeDenivelee(v.GetDzCorrige(), v.m_dDh);
+        smallest = count ? std::min(smallest, z) : z;
+        largest = count ? std::max(largest, z) : z;
+        sum += z;
+        ++count;
+    }
+    if (count == 0) {
+        Message("Aucun point visé connu en Z", kMbIconInformation);
+        return kCalculDone;
+    }
+    S.m_dZst = S.m_dZ0st = sum / count;
+    Report(-1, "Station libre: Z = %.3lf m\n", S.m_dZst);
+    S.Set(4, true);
+    const double e = largest - smallest;
+    if (e > m_pDocument->GetTolerances().height) {
+        if (Report(1, GetFormatString(53165).c_str(), e) == kIdCancel) return kCalculStopped;
+    } else {
+        Report(-1, GetFormatString(53166).c_str(), e);
+    }
     return kCalculDone;
 }

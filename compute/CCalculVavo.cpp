@@ -202,6 +202,13 @@ bool CCalculVavo::GetNextParam(std::string& field, std::size_t bufferSize) {
     return true;
 }
 
+bool CCalculVavo::HasNextParam() const {
+    if (m_strFormule.empty() || m_nCursor == std::string::npos) return false;
+    const char sep = Separator(m_pDocument);
+    const std::size_t p = m_strFormule.find(sep, m_nCursor + 1);
+    return p != std::string::npos && m_strFormule.find(sep, p + 1) != std::string::npos;
+}
+
 // ---- working objects ----
 
 int CCalculVavo::LoadSommets(bool tolerateMissing) {
@@ -291,6 +298,13 @@ void CCalculVavo::PrintViseesMultiples(const CVisee& mean, const std::vector<CVi
 
 void NormalizeGrades(double& angle) {
     XMath::Cadrer(angle);
+}
+
+double FoldHalfTurn(double d) {
+    d = std::fmod(d, 400.0);
+    if (d < 0) d += 400.0;
+    if (d > 200.0) d -= 400.0;
+    return d;
 }
 
 double ComputeGisement(double x1, double y1, double x2, double y2) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 class CPolygonale;
@@ -95,6 +96,8 @@ public:
     // syntax message, not the reader's, tells the user what is missing.
     bool HasFirstField() const;
     bool GetNextParam(std::string& field, std::size_t bufferSize);
+    // Whether a field follows the last one read (GetNextParam refuses one too long).
+    bool HasNextParam() const;
 
     // The station list into vertices: 1 read (possibly stopped early by a
     // too long name), 0 refused.
@@ -104,6 +107,7 @@ public:
     const std::vector<std::unique_ptr<CSommetVavo>>& GetSommets() const { return m_arrSommets; }
     // The network of a least-squares batch, filled while a record of type 11 runs.
     CPolygonale& GetPolygonale() { return *m_pPolygonale; }
+    const CPolygonale& GetPolygonale() const { return *m_pPolygonale; }
 
     // Runs the record: 1 done, 2 stopped by the user, 7 refused or failed. A
     // run that does not end in 1 leaves the stations and the field book as
@@ -111,16 +115,25 @@ public:
     int Execute();
 
     // Routines, by type (Execute calls them through its table).
+    int CalculVisees(std::vector<CStationVavo*>& stations, int);
     int PreparePolygonale();
     int CalculPolygonale(std::vector<CStationVavo*>& stations, int);
+    int CalculPolygonaleZ(std::vector<CStationVavo*>& stations, int);
     int PrepareCheminement();
     int CalculCheminement(std::vector<CStationVavo*>& stations, int);
     int CalculCheminementZ(std::vector<CStationVavo*>& stations, int);
     int PrepareStationLibre();
     int CalculStationLibre(std::vector<CStationVavo*>& stations, int);
+    int CalculStationLibreZ(std::vector<CStationVavo*>& stations, int);
+    int PrepareLancee();
+    int CalculLancee(std::vector<CStationVavo*>& stations, int);
+    int CalculLanceeZ(std::vector<CStationVavo*>& stations, int);
+    int CalculStationsAlignees(std::vector<CStationVavo*>& stations, int);
+    int CalculReprise(std::vector<CStationVavo*>& stations, int);
     int PrepareLot();
     int CalculLot(std::vector<CStationVavo*>& stations, int);
     int CalculLotZ(std::vector<CStationVavo*>& stations, int);
+    int CalculV0Stations(std::vector<CStationVavo*>& stations, int);
 
     std::int16_t m_nType = -1;
     std::uint16_t m_wFlags = kCompensationAngulaire;
@@ -148,6 +161,36 @@ private:
     std::size_t m_nCursor = std::string::npos; // the character before the last field's closing separator
 };
 
+// What a run may change, kept so that a run ending in 2 or 7 gives it back:
+// stations (flags, orientation, coordinates and their first values) and
+// observations (distance, weights, coordinates, bearing), each kept once.
+class CalculRunJournal {
+public:
+    void Keep(CStationVavo* station);
+    void KeepAllStations(CStationDocument& document);
+    void KeepViseesFrom(CStationDocument& document, const std::string& station);
+    // With the attribute, ATTRIBD is kept too.
+    void KeepAllVisees(CStationDocument& document, bool withAttribute = false);
+    // Everything kept back as it was; the stations and sights that moved are redrawn.
+    void Restore(CStationDocument& document);
+
+private:
+    void Keep(CVisee& visee);
+    struct StationState {
+        CStationVavo* station;
+        std::uint16_t flags;
+        double v0, x, y, z, x0, y0, z0;
+    };
+    struct ViseeState {
+        CVisee* visee;
+        double dh, pondDist, pondAngle, x, y, z, g;
+    };
+    std::unordered_set<const CStationVavo*> m_kept;
+    std::vector<StationState> m_stations;
+    std::vector<ViseeState> m_visees;
+    std::vector<std::pair<CVisee*, std::string>> m_attributes;
+};
+
 // Runs every record of the document in order, with progress, Escape polled
 // between records and the stop question after a failed record; clears the
 // computed marks of every station first.
@@ -164,6 +207,8 @@ int UpdateStationVisees(CStationDocument& document, CStationVavo* station);
 void AverageDoubleVisee(CStationDocument& document, CVisee& visee);
 // Gon into [0, 400).
 void NormalizeGrades(double& angle);
+// A difference of gon into (-200, 200]: two readings either side of north differ by little.
+double FoldHalfTurn(double difference);
 // Bearing in gon from point 1 to point 2, clockwise from north; 100 for one point.
 double ComputeGisement(double x1, double y1, double x2, double y2);
 // The height difference of a sighting: distance / tan(zenith); 0 at 100 gon exactly.

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -54,9 +55,32 @@ void CPolygonale::Print(const char* format, ...) const {
 }
 
 CSommetCalcul* CPolygonale::FindSommet(std::string_view name) const {
-    for (const auto& v : m_sommets)
-        if (v->m_strNumSt == name) return v.get();
-    return nullptr;
+    // Names are unique in the network (the assembly adds none twice); the
+    // index is made again whenever the vertices no longer match it.
+    auto find = [&]() -> CSommetCalcul* {
+        const auto it = m_byName.find(name);
+        return it == m_byName.end() ? nullptr : it->second;
+    };
+    if (m_byName.size() == m_sommets.size()) {
+        CSommetCalcul* v = find();
+        if (!v || v->m_strNumSt == name) return v;
+    }
+    m_byName.clear();
+    for (auto it = m_sommets.rbegin(); it != m_sommets.rend(); ++it)
+        m_byName[(*it)->m_strNumSt] = it->get();
+    return find();
+}
+
+CSommetCalcul* CPolygonale::Append(std::unique_ptr<CSommetCalcul> v) {
+    CSommetCalcul* added = v.get();
+    const bool indexed = m_byName.size() == m_sommets.size();
+    m_sommets.push_back(std::move(v));
+    if (indexed) m_byName.emplace(added->m_strNumSt, added);
+    return added;
+}
+
+bool CPolygonale::UsesSparseSolver() const {
+    return m_nSparse < 0 ? m_sommets.size() >= kSparseSommets : m_nSparse != 0;
 }
 
 int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
@@ -68,6 +92,7 @@ int CPolygonale::IndexOf(const CSommetCalcul* vertex) const {
 void CPolygonale::RemoveAll() {
     ReleaseStations();
     m_sommets.clear();
+    m_byName.clear();
     m_pOrigin = nullptr;
     m_nDetermined = m_nPlaced = 0;
 }
@@ -124,8 +149,7 @@ CSommetCalcul* CPolygonale::AddPointSommet(CVisee& o, const std::vector<CVisee*>
     Mark(*v, CStationVavo::kKnownV0);
     v->m_bGnss = o.IsGPS();
     if (sightings) v->m_on.insert(v->m_on.end(), sightings->begin(), sightings->end());
-    m_sommets.push_back(std::move(v));
-    return m_sommets.back().get();
+    return Append(std::move(v));
 }
 
 CSommetCalcul* CPolygonale::AddStationSommet(CStationVavo& station, const std::vector<CVisee*>* sightings) {
@@ -141,8 +165,7 @@ CSommetCalcul* CPolygonale::AddStationSommet(CStationVavo& station, const std::v
     }
     for (const CVisee* o : v->m_on)
         if (o->IsGPS()) v->m_bGnss = true;
-    m_sommets.push_back(std::move(v));
-    return m_sommets.back().get();
+    return Append(std::move(v));
 }
 
 void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVavo>>* selected) {
@@ -225,6 +248,7 @@ void CPolygonale::BuildFromFieldBook(const std::vector<std::unique_ptr<CSommetVa
         if (std::none_of(v.m_on.begin(), v.m_on.end(), [](const CVisee* o) { return o->HasMeasures(); })) {
             for (const auto& other : m_sommets)
                 if (other->m_pAlias == &v) other->m_pAlias = nullptr;
+            m_byName.erase(v.m_strNumSt);
             m_sommets.erase(m_sommets.begin() + static_cast<std::ptrdiff_t>(k));
         }
     }
@@ -281,6 +305,13 @@ bool SolveFreeStationSimilarity(const std::vector<CVisee*>& sightings, double& x
 }
 
 void CPolygonale::Propagate(bool heightOnly, bool print) {
+    // The vertices aliased to each vertex, in network order, so that a pass
+    // does not walk the whole network for every vertex.
+    std::unordered_map<const CSommetCalcul*, std::vector<std::size_t>> aliased;
+    for (std::size_t i = 0; i < m_sommets.size(); ++i)
+        if (m_sommets[i]->m_pAlias) aliased[m_sommets[i]->m_pAlias].push_back(i);
+    const std::vector<std::size_t> none;
+    const std::size_t n = m_sommets.size();
     for (bool changed = true; changed;) {
         changed = false;
         for (const auto& owned : m_sommets) {
@@ -288,12 +319,24 @@ void CPolygonale::Propagate(bool heightOnly, bool print) {
             changed |= v.FixFromSightingsOn(*this, heightOnly, print);
             changed |= v.ComputeOrientation(*this, heightOnly, print);
             changed |= v.SyncAlias(print);
-            for (const auto& u : m_sommets) {
-                bool done = false;
-                if (u->m_pAlias == &v) done = u->SyncAlias(print);
+            // Each vertex aliased to v follows it; v's own alias is brought in
+            // line after each of them that did not change and once for every
+            // run of other vertices between them (a repeat with nothing
+            // changed in between changes nothing).
+            const auto found = aliased.find(&v);
+            const std::vector<std::size_t>& on = found == aliased.end() ? none : found->second;
+            std::size_t next = 0;
+            auto others = [&](std::size_t end) {
+                if (end > next && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
+            };
+            for (std::size_t i : on) {
+                others(i);
+                const bool done = m_sommets[i]->SyncAlias(print);
                 changed |= done;
-                if ((u->m_pAlias != &v || !done) && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
+                if (!done && v.m_pAlias) changed |= v.m_pAlias->SyncAlias(print);
+                next = i + 1;
             }
+            others(n);
         }
     }
 }
@@ -523,7 +566,8 @@ bool CPolygonale::ComputeApproximate() {
         if (v->m_dHauteurSt != 0.0 && !(v->m_nFlags & CStationVavo::kDecimetricGps)) continue;
         if (v->m_dZst < 1e-5) v->m_dZst = 100.0;
         Mark(*v, CStationVavo::kKnownZ);
-        if (m_nOption) Print(GetFormatString(26223).c_str(), v->m_strNumSt.c_str());
+        // Told whatever the option, as every vertex fixed for want of observations is.
+        Print(GetFormatString(26223).c_str(), v->m_strNumSt.c_str());
         Propagate(true, print);
     }
     if (m_pOrigin && m_pOrigin->m_pReference)

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CStationDocument;
@@ -59,11 +60,23 @@ public:
     int m_nDetermined = 0;
     int m_nPlaced = 0;
     std::uint8_t m_nOption = 0; // 1: detail lines and the table
+    // The adjustment's limits. Dense factorisations grow with the cube of
+    // the unknowns: measured on grid networks, a dense batch of 20 vertices
+    // takes as long as a sparse one, of 45 twice as long, of 500 sixty
+    // times. From kSparseSommets vertices on, the plane and the heights are
+    // solved with sparse ones (the same minimum). m_nSparse forces one
+    // kind: -1 by size, 0 dense, 1 sparse.
+    static constexpr std::size_t kSparseSommets = 20;
+    int m_nMaxIterations = 100;
+    int m_nSparse = -1;
+    bool UsesSparseSolver() const;
     double m_dLargestChange = 0.0;
     CSommetCalcul* m_pOrigin = nullptr;
 
 private:
     bool IsSelected(const CStationVavo* station) const;
+    // Adds a vertex at the end, and to the index by name.
+    CSommetCalcul* Append(std::unique_ptr<CSommetCalcul> vertex);
     // Moves the vertex at from to the index to, keeping the others' order.
     void Move(int from, int to);
     // Every vertex from first on loses what it derived (0x8 unless known, 0x40 unless fixed).
@@ -71,6 +84,8 @@ private:
 
     CStationDocument* m_pDocument = nullptr;
     const std::vector<std::unique_ptr<CSommetVavo>>* m_pSelected = nullptr;
+    // The vertices by name (views of their own names), for FindSommet.
+    mutable std::unordered_map<std::string_view, CSommetCalcul*> m_byName;
 };
 
 // The free station of at least two sightings carrying the target's

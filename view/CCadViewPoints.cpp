@@ -9,7 +9,7 @@
 #include <string_view>
 #include <unordered_set>
 
-XTraversePasses CCadView::s_traversePasses;
+XTraversePasses CCadView::s_traversePasses = LotTraversePasses();
 
 int CCadView::RecomputeTraverse(CCalculVavo& record, bool& regenerate) {
     return ::RecomputeTraverse(record, regenerate, s_traversePasses);

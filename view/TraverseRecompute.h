@@ -3,8 +3,8 @@
 // computation, the drawing's regeneration when the points moved enough, and
 // the reciprocal observations' flags brought in line.
 //
-// The least-squares adjustment of a traverse has no home yet: its passes
-// come through XTraversePasses, which its owner fills.
+// The passes come through XTraversePasses: the drawing view's are those of
+// the least-squares batch (LotTraversePasses).
 #pragma once
 
 #include <functional>
@@ -31,3 +31,10 @@ struct XTraversePasses {
 // set when the displacement before or after the passes is above the
 // drawing's regeneration threshold.
 int RecomputeTraverse(CCalculVavo& record, bool& regenerate, const XTraversePasses& passes);
+
+// The batch's passes: the approximate values, the plane adjustment, then
+// the heights when the record asks for them and the after-run work of a
+// batch run. Unless the last pass completes the run, emptying the traverse
+// gives every station and observation back as it was before the first pass
+// (also when the compensation is off and only the first pass ran).
+XTraversePasses LotTraversePasses();

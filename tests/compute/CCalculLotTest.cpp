@@ -6,17 +6,20 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
+#include "settings/UserAbort.h"
 #include "settings/XMessageHook.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/compute/Book.h"
+#include "tests/compute/GridNetwork.h"
 
 namespace {
 
@@ -487,5 +490,88 @@ TEST(CCalculLot, AKnownRecordHoldsAStationWhateverReachesItFirst) {
             << book.report;
         EXPECT_NEAR(p.m_dXpt, px, 0.001);
         EXPECT_NEAR(p.m_dYpt, py, 0.001);
+    }
+}
+
+// ---- limits of the batch: iterations, Escape, size ----
+
+namespace {
+
+struct StationState {
+    std::uint16_t flags;
+    double x, y, z, v0;
+    bool operator==(const StationState&) const = default;
+};
+std::vector<StationState> States(const Book& book) {
+    std::vector<StationState> out;
+    for (const auto& s : book.stations)
+        out.push_back({s->m_nFlags, s->m_dXst, s->m_dYst, s->m_dZst, s->m_dV0});
+    return out;
+}
+
+} // namespace
+
+TEST(CCalculLot, AnUnsettledOrStoppedSolveLeavesEveryStationAsBefore) {
+    // One iteration: the cost is already small, but the step still moves
+    // the free stations by millimetres.
+    Book capped;
+    KnownNetwork(capped);
+    const auto before = States(capped);
+    CCalculVavo& c = capped.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail);
+    c.GetPolygonale().m_nMaxIterations = 1;
+    EXPECT_EQ(c.Execute(), 7) << capped.report;
+    EXPECT_TRUE(
+        capped.Said("Il manque des paramètres pour pouvoir résoudre le système par les moindres carrés"));
+    EXPECT_TRUE(States(capped) == before);
+
+    // Escape confirmed during the solve: 2, "ESC" in the report, nothing written.
+    Book stopped;
+    KnownNetwork(stopped);
+    const auto kept = States(stopped);
+    SetUserAbortProbe([] { return true; });
+    const int result = stopped.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail).Execute();
+    SetUserAbortProbe(nullptr);
+    EXPECT_EQ(result, 2);
+    EXPECT_NE(stopped.report.find("ESC\n"), std::string::npos);
+    EXPECT_TRUE(States(stopped) == kept);
+}
+
+TEST(CCalculLot, AHeightFixedForWantOfObservationsIsToldWithoutTheOption) {
+    Book book;
+    KnownNetwork(book);
+    book.options.m_bErreurCalculApproche = false;
+    ASSERT_EQ(book.Calcul(11, "!A!B!C!D!", CCalculVavo::kPasDePointsDeDetail).Execute(), 1);
+    EXPECT_NE(
+        book.report.find("Manque d'observations pour résoudre la polygonale, le Z du sommet A est fixé\n"),
+        std::string::npos)
+        << book.report;
+    EXPECT_EQ(book.report.find("CALCUL APPROCHE"), std::string::npos) << "the table stays with the option";
+}
+
+TEST(CCalculLot, SparseAndDenseSolvesAgree) {
+    // 64 stations and 128 points, in plan and in height.
+    std::array<Book, 2> books;
+    std::string formula;
+    std::vector<GridTruth> truth;
+    for (Book& b : books)
+        truth = BuildGridNetwork(b, 8, 150.0, 2, 0.002, 0.0005, 7u, &formula);
+    for (int sparse : {0, 1}) {
+        Book& b = books[static_cast<std::size_t>(sparse)];
+        CCalculVavo& c = b.Calcul(11, formula, CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie);
+        c.GetPolygonale().m_nSparse = sparse;
+        b.tolerances.coord = b.tolerances.height = 1.0;
+        ASSERT_EQ(c.Execute(), 1) << b.report.substr(0, 2000);
+    }
+    for (std::size_t i = 0; i < books[0].stations.size(); ++i) {
+        const CStationVavo& d = *books[0].stations[i];
+        const CStationVavo& s = *books[1].stations[i];
+        EXPECT_NEAR(s.m_dXst, d.m_dXst, 1e-4) << d.m_strNumSt;
+        EXPECT_NEAR(s.m_dYst, d.m_dYst, 1e-4) << d.m_strNumSt;
+        EXPECT_NEAR(Wrap(s.m_dV0 - d.m_dV0), 0.0, 1e-4) << d.m_strNumSt;
+        EXPECT_NEAR(s.m_dZst, d.m_dZst, 1e-4) << d.m_strNumSt;
+        // Noise of 2 mm and 0.5 mgon over 150 m legs: within centimetres of the truth.
+        EXPECT_NEAR(s.m_dXst, truth[i].x, 0.03) << d.m_strNumSt;
+        EXPECT_NEAR(s.m_dYst, truth[i].y, 0.03) << d.m_strNumSt;
+        EXPECT_NEAR(s.m_dZst, truth[i].z, 0.03) << d.m_strNumSt;
     }
 }

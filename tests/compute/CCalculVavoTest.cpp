@@ -196,24 +196,14 @@ TEST(CCalculVavoDispatch, AKnownTypeThatDoesNotRunYetSaysSoByItsName) {
         EXPECT_TRUE(book.Said("Le calcul « " + name + " » n'est pas disponible dans cette version")) << type;
         EXPECT_EQ(book.report, "\n!A!") << "nothing beyond the heading";
     }
-    EXPECT_EQ(CalculTypesAvailable(), (std::vector<int>{1, 2, 3, 5, 8, 9, 10, 11, 13, 14, 15, 16, 18}));
-    for (int type : {0, 4, 12})
+    // Every type of the table runs now.
+    EXPECT_EQ(CalculTypesAvailable(),
+              (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18}));
+    for (int type : {-1, 17, 19})
         EXPECT_FALSE(IsCalculTypeAvailable(type)) << type;
-
-    // Heights still to come: refused before anything runs, by the type's name.
-    for (int type : {1, 5}) {
-        EXPECT_FALSE(IsCalculHeightAvailable(type)) << type;
-        book.messages.clear();
-        book.report.clear();
-        EXPECT_EQ(book.Calcul(type, "!A!B!", CCalculVavo::kAltimetrie).Execute(), 7) << type;
-        EXPECT_TRUE(book.Said("Le calcul de l'altimétrie « nom " + std::to_string(type) +
-                              " » n'est pas disponible dans cette version"))
-            << type;
-        EXPECT_FALSE(book.Said("Type de calcul inconnu")) << type;
-        EXPECT_EQ(book.report,
-                  "\n!A!B!\nLe calcul de l'altimétrie de ce type de calcul n'est pas disponible\n")
-            << type;
-    }
+    // Every type that computes heights has its height routine.
+    for (int type : {1, 2, 4, 5, 11})
+        EXPECT_TRUE(IsCalculHeightAvailable(type)) << type;
     for (int type : {0, 2, 11, 16})
         EXPECT_TRUE(IsCalculHeightAvailable(type)) << type;
     CalculTypeNames = names;

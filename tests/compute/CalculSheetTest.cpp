@@ -261,7 +261,7 @@ TEST_F(CalculSheetTest, ChoiceOffersOnlyTheTypesThatRun) {
         EXPECT_EQ(list->item(row)->text().toStdString(), CalculTypeName(t));
     }
     EXPECT_EQ(list->currentItem()->text(), "Lot");
-    EXPECT_TRUE(list->findItems("Calcul des visées", Qt::MatchExactly).isEmpty()) << "does not run yet";
+    EXPECT_EQ(list->findItems("Projection géodésique", Qt::MatchExactly).size(), 1);
     const QList<QListWidgetItem*> free = list->findItems("Station libre", Qt::MatchExactly);
     ASSERT_EQ(free.size(), 1);
     list->setCurrentItem(free[0]);
@@ -269,9 +269,9 @@ TEST_F(CalculSheetTest, ChoiceOffersOnlyTheTypesThatRun) {
     EXPECT_EQ(platform::ControlText(d.GetDlgItem(4718)).left(20).toStdString(), "Station Libre ou Rel");
 }
 
-TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas) {
+TEST_F(CalculSheetTest, AComputationIsKeptShownAndSavedAsItWas) {
     Station("S1");
-    CCalculVavo& launch = Calcul(4, "!S1!R!P1 P2!");
+    CCalculVavo& launch = Calcul(14, "!S1!R!P1 P2!");
     launch.m_wFlags = 0x0012;
     Calcul(18, "!A B C!");
     const std::string path = (dir / "site.kst").string();
@@ -279,7 +279,7 @@ TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas)
     CKestDoc read;
     ASSERT_TRUE(read.ReadSiteFile(path));
     ASSERT_EQ(read.m_arrCalculs.GetCount(), 2);
-    EXPECT_EQ(read.m_arrCalculs[0]->m_nType, 4);
+    EXPECT_EQ(read.m_arrCalculs[0]->m_nType, 14);
     EXPECT_EQ(read.m_arrCalculs[0]->m_wFlags, 0x0012);
     EXPECT_EQ(read.m_arrCalculs[0]->m_strFormule, "!S1!R!P1 P2!");
     EXPECT_EQ(read.m_arrCalculs[1]->m_nType, 18);
@@ -287,26 +287,15 @@ TEST_F(CalculSheetTest, AComputationThatDoesNotRunYetIsKeptShownAndSavedAsItWas)
     // Shown by its name, edited without losing its type.
     auto view = Sheet();
     view->SelectRowObject(0);
-    EXPECT_EQ(launch.m_strLabel, "Lancée");
+    EXPECT_EQ(launch.m_strLabel, "Projection géodésique");
     view->SelectRow(0, 0);
     CDialogFormule f(doc, launch);
     ASSERT_TRUE(f.Create());
-    EXPECT_EQ(f.Combo(1071)->currentText(), "Lancée");
-    EXPECT_EQ(f.Combo(1071)->count(), static_cast<int>(CalculTypesAvailable().size()) + 1);
+    EXPECT_EQ(f.Combo(1071)->currentText(), "Projection géodésique");
+    EXPECT_EQ(f.Combo(1071)->count(), static_cast<int>(CalculTypesAvailable().size()));
     f.Press(platform::kIdOk);
-    EXPECT_EQ(launch.m_nType, 4);
+    EXPECT_EQ(launch.m_nType, 14);
     EXPECT_EQ(launch.m_strFormule, "!S1!R!P1 P2!");
-
-    // Running it says that it does not run here, then asks about the errors.
-    boxAnswer = platform::kIdNo;
-    app.messages.clear();
-    view->OnExecuterFormule();
-    ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "Le calcul « Lancée » n'est pas disponible dans cette version");
-    EXPECT_EQ(std::count(app.messages.begin(), app.messages.end(), "Type de calcul inconnu"), 0);
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back(), "Des erreurs se sont produites lors du calcul, Voulez vous voir les résultats?");
-    EXPECT_EQ(launch.m_nType, 4);
 }
 
 TEST_F(CalculSheetTest, RecordsReadTheirPointListsWithTheSitesOwnParser) {
@@ -339,27 +328,16 @@ TEST_F(CalculSheetTest, RecordsReadTheirPointListsWithTheSitesOwnParser) {
     EXPECT_EQ(p3.m_dXpt, folded);
 }
 
-TEST_F(CalculSheetTest, HeightsStillToComeAreNeitherAskedNorSwitchedOn) {
+TEST_F(CalculSheetTest, HeightsAreSwitchedOnForEveryTypeThatComputesThem) {
     Station("S1");
-    EXPECT_FALSE(MakeNewCalcul(&doc, 1)->TestFlag(1)) << "a closed traverse computes no heights yet";
-    EXPECT_FALSE(MakeNewCalcul(&doc, 5)->TestFlag(1));
-    EXPECT_TRUE(MakeNewCalcul(&doc, 2)->TestFlag(1));
-    EXPECT_TRUE(MakeNewCalcul(&doc, 11)->TestFlag(1));
-    CCalculVavo& traverse = Calcul(1, "!S1!");
-    {
+    for (int type : {1, 2, 4, 5, 11})
+        EXPECT_TRUE(MakeNewCalcul(&doc, type)->TestFlag(1)) << type;
+    for (int type : {1, 2}) {
+        CCalculVavo& traverse = Calcul(type, "!S1!");
         CDialogCalculCheminement t(doc, traverse);
         ASSERT_TRUE(t.Create());
-        EXPECT_FALSE(t.Check(1074)->isEnabled());
+        EXPECT_TRUE(t.Check(1074)->isEnabled()) << type;
     }
-    // A record read with the option can still be cleared of it.
-    traverse.SetFlag(1, true);
-    CDialogCalculCheminement t(doc, traverse);
-    ASSERT_TRUE(t.Create());
-    EXPECT_TRUE(t.Check(1074)->isEnabled());
-    CCalculVavo& between = Calcul(2, "!S1!");
-    CDialogCalculCheminement b(doc, between);
-    ASSERT_TRUE(b.Create());
-    EXPECT_TRUE(b.Check(1074)->isEnabled());
 }
 
 TEST_F(CalculSheetTest, FormulaDialogShowsWhatTheTypeUsesAndRefusesANonPositiveWeighting) {

@@ -8,6 +8,7 @@
 #include "tests/document/FakeAppServices.h"
 #include "tests/view/PlanViewFixture.h"
 #include "view/CCadView.h"
+#include "view/TraverseRecompute.h"
 
 #include <gtest/gtest.h>
 
@@ -282,3 +283,32 @@ TEST_F(Observations, ANewObservationTurnsAndCentresTheView) {
 }
 
 } // namespace
+
+TEST_F(Observations, TheBatchCompensatesTheTraverseOnlyWhenTheSettingIsOn) {
+    CCadView::s_traversePasses = LotTraversePasses();
+    CStationVavo* st1 = Station("ST1", 0, 0);
+    st1->m_nFlags = CStationVavo::kKnownXY | CStationVavo::kKnownV0;
+    CStationVavo* st2 = Station("ST2", 50, 50); // where it was last put, not where it stands
+    auto measured = [](CVisee* v) {
+        v->m_dDh = v->m_dDhc = v->m_dDsp;
+        return v;
+    };
+    measured(Sighting("ST1", "ST2", 100, 100));
+    for (int on : {0, 1}) {
+        app.options.m_bCompensationPolygonale = static_cast<std::int16_t>(on);
+        st2->m_dXst = st2->m_dYst = 50;
+        st2->m_nFlags = 0;
+        // ST2 sights ST1 back: the record closes on the known station.
+        view.AfterNewObservation(measured(Sighting("ST2", "ST1", 300, 100)));
+        if (on) {
+            EXPECT_NEAR(st2->m_dXst, 100.0, 1e-6);
+            EXPECT_NEAR(st2->m_dYst, 0.0, 1e-6);
+            EXPECT_EQ(st2->m_nFlags & 0x48, 0x48);
+        } else {
+            EXPECT_EQ(st2->m_dXst, 50.0);
+            EXPECT_EQ(st2->m_dYst, 50.0);
+            EXPECT_EQ(st2->m_nFlags, 0);
+        }
+        EXPECT_EQ(st1->m_dXst, 0.0);
+    }
+}

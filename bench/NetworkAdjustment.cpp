@@ -1,0 +1,169 @@
+// A least-squares batch of 2,000 vertices made from known coordinates: 400
+// stations on a 20 x 20 grid 150 m apart sighting their neighbours both
+// ways, 1,600 points each sighted from two stations, the four corners known,
+// seeded noise of 2 mm and 0.5 mgon. The batch's plane solve beside a plain
+// sparse solve of the same residuals, the dense solve at smaller sizes, and
+// the whole run with heights.
+#include "compute/CCalculVavo.h"
+#include "compute/CPolygonale.h"
+#include "compute/CStationDocument.h"
+#include "compute/CStationVavo.h"
+#include "fieldbook/CVisee.h"
+
+#include <benchmark/benchmark.h>
+#include <ceres/ceres.h>
+
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "tests/compute/Book.h"
+#include "tests/compute/GridNetwork.h"
+
+namespace {
+
+constexpr double kGon = M_PI / 200.0;
+
+struct Network {
+    Book book;
+    std::string formula;
+    std::vector<GridTruth> truth;
+};
+
+std::unique_ptr<Network> Make(int side) {
+    auto n = std::make_unique<Network>();
+    n->truth = BuildGridNetwork(n->book, side, 150.0, 4, 0.002, 0.0005, 2026u, &n->formula);
+    // Weights entered by hand, so that the plain solve below weighs alike.
+    for (auto& v : n->book.visees) {
+        v->m_nFlags |= CVisee::kPondDist | CVisee::kPondAngle;
+        v->m_dPondDist = v->m_dPondAngle = 1.0;
+    }
+    n->book.tolerances.coord = n->book.tolerances.height = 1.0;
+    return n;
+}
+
+// Runs the batch's record once; the time of the whole record.
+double RunLot(Network& n, std::uint16_t flags, int sparse) {
+    for (std::size_t i = 0; i < n.book.stations.size(); ++i) {
+        CStationVavo& s = *n.book.stations[i];
+        if (!(s.m_nFlags & CStationVavo::kKnownXY)) s.m_dXst = s.m_dYst = s.m_dZst = s.m_dV0 = 0.0;
+        s.m_nFlags &= CStationVavo::kKnownXY | CStationVavo::kKnownZ;
+    }
+    n.book.report.clear();
+    n.book.calculs.clear();
+    CCalculVavo& c = n.book.Calcul(11, n.formula, flags);
+    c.GetPolygonale().m_nSparse = sparse;
+    const auto start = std::chrono::steady_clock::now();
+    const int result = c.Execute();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result == 1 ? seconds : -1.0;
+}
+
+// The same residuals written straight into a sparse Ceres problem: X, Y of
+// every free vertex, V0 of every station, one distance and one transverse
+// residual per sighting; started from the truth moved by a metre.
+struct Distance {
+    double d;
+    template <typename T> bool operator()(const T* s, const T* t, T* r) const {
+        const T ex = t[0] - s[0], ey = t[1] - s[1];
+        r[0] = ceres::sqrt(ex * ex + ey * ey) - d;
+        return true;
+    }
+};
+struct Direction {
+    double az, d;
+    template <typename T> bool operator()(const T* s, const T* t, const T* v0, T* r) const {
+        const T bearing = ceres::atan2(t[0] - s[0], t[1] - s[1]);
+        T diff = bearing - (v0[0] + az * kGon);
+        diff = ceres::atan2(ceres::sin(diff), ceres::cos(diff));
+        r[0] = d * diff;
+        return true;
+    }
+};
+
+std::map<std::string, std::array<double, 2>> PlainSolve(const Network& n, double& seconds) {
+    std::map<std::string, std::array<double, 2>> xy;
+    std::map<std::string, double> v0;
+    for (std::size_t i = 0; i < n.truth.size(); ++i) {
+        const GridTruth& t = n.truth[i];
+        const bool known =
+            i < n.book.stations.size() && (n.book.stations[i]->m_nFlags & CStationVavo::kKnownXY);
+        xy[t.name] = {t.x + (known ? 0.0 : 1.0), t.y - (known ? 0.0 : 1.0)};
+        if (i < n.book.stations.size()) v0[t.name] = t.v0 * kGon + 0.01;
+    }
+    ceres::Problem problem;
+    for (const auto& v : n.book.visees) {
+        double* s = xy.at(v->m_strStation).data();
+        double* t = xy.at(v->m_strPoint).data();
+        problem.AddResidualBlock(new ceres::AutoDiffCostFunction<Distance, 1, 2, 2>(new Distance{v->m_dDh}),
+                                 nullptr, s, t);
+        problem.AddResidualBlock(
+            new ceres::AutoDiffCostFunction<Direction, 1, 2, 2, 1>(new Direction{v->m_dAz, v->m_dDh}),
+            nullptr, s, t, &v0.at(v->m_strStation));
+    }
+    for (const auto& s : n.book.stations)
+        if (s->m_nFlags & CStationVavo::kKnownXY)
+            problem.SetParameterBlockConstant(xy.at(s->m_strNumSt).data());
+    ceres::Solver::Options options;
+    options.linear_solver_type = ceres::SPARSE_NORMAL_CHOLESKY;
+    options.max_num_iterations = 100;
+    options.logging_type = ceres::SILENT;
+    ceres::Solver::Summary summary;
+    const auto start = std::chrono::steady_clock::now();
+    ceres::Solve(options, &problem, &summary);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return xy;
+}
+
+// The batch in plan at 2,000 vertices, the plain solve in the same run, and
+// the largest coordinate difference between the two.
+void BM_Lot2000(benchmark::State& state) {
+    auto n = Make(20);
+    double lot = 0, plain = 0, largest = 0;
+    for (auto _ : state) {
+        lot = RunLot(*n, CCalculVavo::kPasDePointsDeDetail, -1);
+        if (lot < 0) state.SkipWithError("the batch failed");
+        const auto solved = PlainSolve(*n, plain);
+        largest = 0;
+        for (const auto& s : n->book.stations) {
+            const auto& p = solved.at(s->m_strNumSt);
+            largest = std::max({largest, std::fabs(p[0] - s->m_dXst), std::fabs(p[1] - s->m_dYst)});
+        }
+    }
+    state.counters["lot_s"] = lot;
+    state.counters["plain_ceres_s"] = plain;
+    state.counters["largest_mm"] = largest * 1000.0;
+    state.counters["vertices"] = static_cast<double>(n->truth.size());
+}
+BENCHMARK(BM_Lot2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The batch forced dense or sparse at a grid side (stations per row, five
+// vertices per station).
+void BM_LotBySize(benchmark::State& state) {
+    auto n = Make(static_cast<int>(state.range(0)));
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = RunLot(*n, CCalculVavo::kPasDePointsDeDetail, static_cast<int>(state.range(1)));
+        if (seconds < 0) state.SkipWithError("the batch failed");
+    }
+    state.counters["vertices"] = static_cast<double>(n->truth.size());
+    state.counters["sparse"] = static_cast<double>(state.range(1));
+}
+BENCHMARK(BM_LotBySize)
+    ->ArgsProduct({{2, 3, 4, 5, 6, 8, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+
+// The whole record of 2,000 vertices with heights.
+void BM_Lot2000WithHeights(benchmark::State& state) {
+    auto n = Make(20);
+    double seconds = 0;
+    for (auto _ : state) {
+        seconds = RunLot(*n, CCalculVavo::kPasDePointsDeDetail | CCalculVavo::kAltimetrie, -1);
+        if (seconds < 0) state.SkipWithError("the batch failed");
+    }
+    state.counters["run_s"] = seconds;
+}
+BENCHMARK(BM_Lot2000WithHeights)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
