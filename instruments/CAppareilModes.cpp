@@ -106,7 +106,11 @@ void CAppareil::StopProcess() {
     ActionScope scope(link, 52);
     const std::string& line = link.Command("CMDClearStop");
     if (line.empty()) return;
-    SendDriverLine(52, line);
+    // A Hi-Target receiver is stopped by switching every output off.
+    if (link.FluxProtocol == links::kProtocolGpsHiTarget)
+        TrimbleOutputsOff();
+    else
+        SendDriverLine(52, line);
     if (!link.Command("CMDcontinu").empty() && link.ContinuActive) {
         link.ContinuActive = 0;
         link.ContinuOnLock = 0;
@@ -191,7 +195,13 @@ void CAppareil::PowerOff() {
     const std::string& line = link.Command("CMDEteindreAppareil");
     if (line.empty()) return;
     if (LinkMessage(kMbYesNo | kMbIconQuestion, GetString(kPowerOffQuestion)) != kIdYes) return;
-    SendDriverLine(160, line);
+    const bool hiTargetReceiver =
+        link.FluxProtocol == links::kProtocolGpsHiTarget &&
+        (link.FormatFichier == links::kFamilyGps || (link.FormatFichier == links::kFamilyTsm && link.TsmInstrumentKind == 1));
+    if (hiTargetReceiver)
+        HiTargetPowerOff();
+    else
+        SendDriverLine(160, line);
 }
 
 void CAppareil::ShowParametres() {

@@ -3,6 +3,7 @@
 // pair, what the link shows and the observations it hands over.
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/HiTargetRecords.h"
 #include "instruments/InstrumentDialogs.h"
 #include "instruments/XLinkView.h"
 #include "settings/SettingsStore.h"
@@ -272,6 +273,20 @@ TEST_F(MeasureOrdersTest, SettingsDialogsAndPowerOff) {
     Driver().PowerOff();
     EXPECT_EQ(Sent(), "POWER OFF\r\n");
     EXPECT_EQ(link.CurrentAction, 0);
+
+    // A Hi-Target receiver gets its power-off frame, and its stop switches every output off, not the lines.
+    link.FluxProtocol = 22;
+    link.Command(52) = "STOP0xDH0xAH";
+    const std::size_t before = instrument->Received().size();
+    Driver().PowerOff();
+    Driver().StopProcess();
+    const std::string frame = BuildHiTargetFrame("SG", {});
+    ASSERT_TRUE(instrument->WaitReceived(before + frame.size() + 23, 30s));
+    const std::string sent = Sent();
+    EXPECT_EQ(sent.substr(0, frame.size()), frame);
+    EXPECT_EQ(sent.size(), frame.size() + 23) << "the 23 bytes of the outputs-off packet";
+    EXPECT_EQ(sent.find("POWER OFF"), std::string::npos);
+    EXPECT_EQ(sent.find("STOP"), std::string::npos);
 }
 
 TEST_F(MeasureOrdersTest, ContinuousGeoComMeasureAnsweredWithoutATarget) {
