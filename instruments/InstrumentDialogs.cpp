@@ -1,5 +1,7 @@
 #include "instruments/InstrumentDialogs.h"
 
+#include "instruments/InterfaceCall.h"
+
 #include <mutex>
 
 namespace {
@@ -9,6 +11,11 @@ std::mutex g_lock;
 XInstrumentDialogs& Dialogs() {
     static XInstrumentDialogs dialogs;
     return dialogs;
+}
+
+std::function<const CVisee*()>& SightSource() {
+    static std::function<const CVisee*()> source;
+    return source;
 }
 
 } // namespace
@@ -30,4 +37,22 @@ bool RunInstrumentDialog(std::function<bool(CAppareil&)> XInstrumentDialogs::*wh
         dialog = Dialogs().*which;
     }
     return dialog ? dialog(driver) : false;
+}
+
+void SetCloudMeasureSight(std::function<const CVisee*()> source) {
+    std::lock_guard lock(g_lock);
+    SightSource() = std::move(source);
+}
+
+const CVisee* CloudMeasureSight(platform::Event* stop) {
+    std::function<const CVisee*()> source;
+    {
+        std::lock_guard lock(g_lock);
+        source = SightSource();
+    }
+    if (!source) return nullptr;
+    // The tool and the drawing belong to the interface thread.
+    const CVisee* sight = nullptr;
+    RunOnInterfaceThread([&] { sight = source(); }, stop);
+    return sight;
 }

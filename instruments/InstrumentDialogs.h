@@ -9,6 +9,10 @@
 #include <functional>
 
 class CAppareil;
+class CVisee;
+namespace platform {
+class Event;
+}
 
 struct XInstrumentDialogs {
     // The remote control of a motorised instrument (695).
@@ -27,3 +31,10 @@ void SetInstrumentDialogs(XInstrumentDialogs dialogs);
 const XInstrumentDialogs& InstrumentDialogs();
 // Runs one of the dialogs; false (cancelled) when it is not installed.
 bool RunInstrumentDialog(std::function<bool(CAppareil&)> XInstrumentDialogs::*which, CAppareil& driver);
+
+// The sighting a measure asked of the companion program starts from: the
+// first sighting of the coded object the drawing's code tool draws, which
+// the tools layer knows; none when it names none or installed nothing.
+// Asked on the interface thread; none when the link stops first.
+void SetCloudMeasureSight(std::function<const CVisee*()> source);
+const CVisee* CloudMeasureSight(platform::Event* stop);

@@ -3,6 +3,7 @@
 #include "instruments/CAppareil.h"
 
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/InstrumentDialogs.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkView.h"
@@ -84,7 +85,7 @@ void CAppareil::MesureSD() {
         }
         case links::kFamilyPendrake:
             if (link.FluxProtocol == links::kProtocolSocket) {
-                link.SendJsonSync(CRecepThreadInfo::kJsonMesure, nullptr);
+                link.SendJsonSync(CRecepThreadInfo::kJsonMesure, CloudMeasureSight(link.hStopEvent));
                 return;
             }
             break;

@@ -10,6 +10,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/InstrumentDialogs.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
@@ -64,6 +65,22 @@ CCodeTool::CCodeTool() : CDrawTool(kCode) {
 
 void CCodeTool::RegisterInstance() {
     if (!FindTool(kCode)) Register(std::make_unique<CCodeTool>());
+    SetCloudMeasureSight(&CCodeTool::SightOfDrawnObject);
+}
+
+const CVisee* CCodeTool::SightOfDrawnObject() {
+    if (GetCurrentId() != kCode) return nullptr;
+    const auto* tool = dynamic_cast<const CCodeTool*>(FindTool(kCode));
+    const CKestDoc* doc = GetCurrentDocument();
+    if (!tool || !doc) return nullptr;
+    const std::string name = tool->m_strCode + tool->m_strCodeSuffix;
+    for (const XEntity* e : doc->GetEntityList().Items()) {
+        const auto* code = dynamic_cast<const XCode*>(e);
+        if (!code || (!name.empty() && code->m_strCodeName + code->m_strObjectName != name)) continue;
+        const auto nodes = code->GetCodeNodes();
+        return nodes.empty() ? nullptr : nodes.front()->GetNodeVisee();
+    }
+    return nullptr;
 }
 
 XCode* CCodeTool::GetCodeObject() const {

@@ -30,6 +30,11 @@ public:
     CCodeTool();
     // Registers the instance unless one is there.
     static void RegisterInstance();
+    // The first sighting of the coded object the current code tool draws
+    // (named by its code and suffix; the site's first coded object for an
+    // empty name): where a measure asked of the companion program starts.
+    // None when the code tool is not current.
+    static const CVisee* SightOfDrawnObject();
 
     void OnTypedInput(const std::string& text, XCadView* view) override;
     // The context menu of the object and node under the cursor

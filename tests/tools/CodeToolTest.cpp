@@ -7,6 +7,7 @@
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "fieldbook/CVisee.h"
+#include "instruments/InstrumentDialogs.h"
 
 namespace {
 
@@ -186,6 +187,25 @@ TEST_F(CodeTool, TypedOnTheCommandLineAndEscape) {
     EXPECT_EQ(tool->m_pCodeObject, nullptr);
     EXPECT_TRUE(tool->m_strCode.empty());
     EXPECT_TRUE(doc.IsInEntityList(object));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CodeTool, AMeasureAskedOfTheCompanionStartsFromTheDrawnObjectsFirstSighting) {
+    EXPECT_EQ(CloudMeasureSight(nullptr), nullptr) << "the code tool is not current";
+    Draw("BORD");
+    Click(0, 0);
+    Click(10, 0);
+    ASSERT_NE(tool->m_pCodeObject, nullptr);
+    const CVisee* first = doc.m_arrVisees[0];
+    EXPECT_EQ(CloudMeasureSight(nullptr), first);
+    tool->m_strCode = "AUTRE";
+    tool->m_strCodeSuffix.clear();
+    EXPECT_EQ(CloudMeasureSight(nullptr), nullptr) << "no object of that name";
+    tool->m_strCode.clear();
+    EXPECT_EQ(CloudMeasureSight(nullptr), first) << "no name: the site's first coded object";
 }
 
 } // namespace
