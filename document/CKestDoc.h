@@ -75,6 +75,7 @@ class XInsert;
 class XPointNameIndex;
 namespace platform::drawing {
 class Editor;
+class LinetypeTableRecord;
 }
 
 class CKestDoc : public XCadDoc,
@@ -873,6 +874,42 @@ public:
     // Asks the file of an outside codification to import; none for a cancel.
     std::function<std::optional<std::string>()> m_askImportPath;
 
+    // --- The catalogues of the codification (CKestDocCatalogues.cpp) ---
+    // Each draws, from the right of the drawing's extents (else from (1000,
+    // 5000)), the definitions that the codes of the themes (all of the
+    // drawing without themes) refer to, lists them in the result window and
+    // shows its progress. The drawing must have a layer (XInvalidArgument).
+    void GenerateLayerCatalogue(const std::vector<std::string>& themes);
+    void GenerateBlockCatalogue(const std::vector<std::string>& themes);
+    void GenerateTextStyleCatalogue(const std::vector<std::string>& themes);
+    // In DWG mode it then offers the line-type file form of every line type
+    // of the drawing database in the result window.
+    void GenerateLineTypeCatalogue(const std::vector<std::string>& themes);
+    // An aligned dimension per dimension style of the DWG drawing.
+    void GenerateDimensionStyleCatalogue();
+    // The coded sheet: after the label set-up dialog, one observation "1"
+    // per code of the themes (by the theme test), a step apart from the
+    // start, coded so that its code draws, with its label beside it. The
+    // observations are filed in the field book: a sheet is for a scratch
+    // site. Stops at the first code that fails (53297).
+    void GenerateCodificationSheet(double x, double y, double textDistance, double step,
+                                   const std::vector<std::string>& themes);
+    // The line-type file form of a record: "*NAME,comments", then its dashes
+    // with their shapes and texts.
+    static std::string FormatLineTypeDefinition(const platform::drawing::LinetypeTableRecord& record);
+    // What a code refers to, added to the list when the drawing has it and
+    // the list has not; layers newly added are printed when asked.
+    void CollectCodeLayers(std::vector<XLayer*>& list, const CCode& code, bool print);
+    void CollectOffsetLayers(std::vector<XLayer*>& list, const CDeport& offset, bool print);
+    void CollectCodeBlocks(std::vector<XBlock*>& list, const CCode& code) const;
+    void CollectOffsetBlocks(std::vector<XBlock*>& list, const CDeport& offset) const;
+    void CollectCodeTextStyles(std::vector<XStyle*>& list, const CCode& code) const;
+    void CollectOffsetTextStyles(std::vector<XStyle*>& list, const CDeport& offset) const;
+    void CollectOffsetLineTypes(std::vector<XLineType*>& list, const CDeport& offset) const;
+    // The codes of the themes that are not macros: by the theme test of the
+    // code, or as a plain substring of THEME.
+    std::vector<const CCode*> CatalogueCodes(const std::vector<std::string>& themes, bool themeTest) const;
+
     // --- Choosing and loading it (CKestDocCodificationLoad.cpp) ---
     // The first loading reads the named codification of the library folder
     // (else the single library's, else the user's choice), its library
@@ -1151,6 +1188,16 @@ public:
     std::uint64_t m_nCreatedTicks = 0;
 
 private:
+    struct CatalogueWork;
+    // While a clone draws its prototype's catalogues: the entities and
+    // dimensions they make, and no question asked.
+    std::vector<XEntity*>* m_pCatalogueEntities = nullptr;
+    std::vector<platform::drawing::ObjectId>* m_pCatalogueDimensions = nullptr;
+    bool m_bCatalogueQuiet = false;
+    // The prototype of a clone in DWG mode: the drawing's definitions and
+    // the catalogues of the themes, none of the drawing's entities.
+    std::unique_ptr<platform::drawing::Database> BuildClonePrototype(const std::vector<std::string>& themes);
+
     void Store(platform::Archive& ar);
     void Load(platform::Archive& ar);
     // Reads the observations, each one attached and repaired as soon as it

@@ -172,6 +172,51 @@ std::string CKestDoc::GetPrototypePath() const {
     return IsFile(base + ".dwg") ? base + ".dwg" : base + ".dxf";
 }
 
+std::unique_ptr<Database> CKestDoc::BuildClonePrototype(const std::vector<std::string>& themes) {
+    // The catalogues are drawn in the drawing for a moment, taken into the
+    // prototype with the drawing's definitions, then taken away again.
+    std::vector<XEntity*> made;
+    std::vector<ObjectId> dimensions;
+    struct Recording {
+        CKestDoc& doc;
+        ~Recording() {
+            doc.m_pCatalogueEntities = nullptr;
+            doc.m_pCatalogueDimensions = nullptr;
+            doc.m_bCatalogueQuiet = false;
+        }
+    } recording{*this};
+    m_pCatalogueEntities = &made;
+    m_pCatalogueDimensions = &dimensions;
+    m_bCatalogueQuiet = true;
+    auto undo = [&] {
+        const std::set<const XEntity*> ours(made.begin(), made.end());
+        RemoveEntities([&](const XEntity& e) { return ours.count(&e) != 0; });
+        for (const ObjectId& id : dimensions)
+            id.Open<DbEntity>(OpenMode::ForWrite)->Erase();
+        UpdateAllViews(nullptr, 0);
+    };
+    auto prototype = std::make_unique<Database>();
+    try {
+        GenerateBlockCatalogue(themes);
+        GenerateLineTypeCatalogue(themes);
+        GenerateTextStyleCatalogue(themes);
+        GenerateLayerCatalogue(themes);
+        GenerateDimensionStyleCatalogue();
+        std::set<Handle> kept;
+        for (const ObjectId& id : dimensions)
+            kept.insert(id.GetHandle());
+        const std::set<const XEntity*> ours(made.begin(), made.end());
+        prototype->Insert(*m_pDwgDatabase, [&](const DbEntity& entity) {
+            return kept.count(entity.GetHandle()) || ours.count(XEntity::FromDbObject(&entity));
+        });
+    } catch (...) {
+        undo();
+        throw;
+    }
+    undo();
+    return prototype;
+}
+
 void CKestDoc::CloneCodification(const std::vector<std::string>& themes) {
     using kst::document::kIconError;
     using kst::document::kIconInformation;
@@ -225,9 +270,7 @@ void CKestDoc::CloneCodification(const std::vector<std::string>& themes) {
             // entity. It holds the drawing's definitions, none of its entities.
             const std::string prototype = newBase + ".dxf";
             try {
-                Database fresh;
-                fresh.Insert(*m_pDwgDatabase, kNoEntity);
-                WriteDxf(fresh, prototype);
+                WriteDxf(*BuildClonePrototype(themes), prototype);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "kestrane: %s: %s\n", prototype.c_str(), e.what());
                 ShowMessage(FillText(GetString(kCannotCreate), {prototype}), kIconError);

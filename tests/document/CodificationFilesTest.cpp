@@ -6,6 +6,7 @@
 
 #include "FakeAppServices.h"
 #include "entities/XLine.h"
+#include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/SymbolTable.h"
 #include "settings/Texts.h"
@@ -215,12 +216,19 @@ TEST_F(CodificationFilesTest, InDwgModeTheClonesPrototypeIsMadeApartFromTheDrawi
     doc.OnNewDocument();
     doc.LoadDrawingAtOpening();
     doc.AddLayer("Voirie");
+    doc.FindCode("BORD")->GetDeport(0)->m_strPlan = "Voirie";
+    doc.FindCode("BORD")->GetDeport(0)->m_strTypeDeLigne = "CONTINU";
     doc.AddEntityToLayer("Voirie", std::make_unique<XLine>(XEntityExtents{0, 0, 10, 5, 0, 0}, 0));
     const auto before = doc.m_lstEntities.GetCount();
     target = (tmp / "Neuf.cod").string();
     doc.CloneCodification({"VOIRIE"});
     EXPECT_TRUE(app.messages.empty()) << app.messages.front();
     EXPECT_EQ(doc.m_lstEntities.GetCount(), before);
+    EXPECT_EQ(doc.GetDwgDatabase()
+                  ->Open<platform::drawing::BlockTableRecord>(doc.GetDwgDatabase()->ModelSpaceId())
+                  ->Entities()
+                  .size(),
+              static_cast<std::size_t>(before));
     ASSERT_TRUE(fs::exists(tmp / "Neuf.dxf"));
     const auto audit = kst::test::RunPython(tmp.Path(), R"PY(
 import sys, ezdxf
@@ -228,7 +236,11 @@ doc = ezdxf.readfile(sys.argv[1])
 auditor = doc.audit()
 assert not auditor.has_errors, auditor.errors
 assert "Voirie" in doc.layers
-assert len(doc.modelspace()) == 0
+msp = doc.modelspace()
+# The catalogues of the theme, right of the drawing; none of its entities.
+names = [t.dxf.text for t in msp.query("TEXT")]
+assert "Voirie" in names and "CONTINU" in names, names
+assert all(l.dxf.start.x >= 60 for l in msp.query("LINE")), [l.dxf.start for l in msp.query("LINE")]
 )PY",
                                             "'" + (tmp / "Neuf.dxf").string() + "'");
     EXPECT_EQ(audit.status, 0) << audit.output;
@@ -364,6 +376,48 @@ TEST_F(MergeTest, ANewCodeLandsAfterTheLastOfItsKindAndIconsAreNeverOverwritten)
     EXPECT_EQ(doc.OpenCodificationWithPreview("Absente"), 0);
     EXPECT_EQ(app.messages.back(), FillText(GetString(53295), {(lib / "Absente.cod").string()}));
     EXPECT_EQ(Names().size(), 4u);
+}
+
+TEST_F(MergeTest, InDwgModeThePrototypesDefinitionsJoinWithoutTheSurveyDrawing) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    const auto made =
+        kst::test::RunPython(tmp.Path(), R"PY(
+import sys, ezdxf
+mine = ezdxf.new("R2000")
+mine.layers.add("MIEN")
+mine.saveas(sys.argv[1])
+other = ezdxf.new("R2000")
+other.layers.add("AUTRE")
+b = other.blocks.new("VANNE")
+b.add_circle((0, 0), 1)
+other.modelspace().add_line((0, 0), (5, 5))
+other.saveas(sys.argv[2])
+)PY",
+                             "'" + (tmp / "Site.dxf").string() + "' '" + (lib / "Voirie.dxf").string() + "'");
+    ASSERT_EQ(made.status, 0) << made.output;
+    app.dwgMode = true;
+    app.answer = 7;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    doc.AddEntityToLayer("0", std::make_unique<XLine>(XEntityExtents{100, 100, 110, 105, 0, 0}, 0));
+    doc.m_strCodificationPath = (tmp / "Site.cod").string();
+    const auto entities = doc.m_lstEntities.GetCount();
+    EXPECT_EQ(doc.OpenCodificationWithPreview("Voirie"), 1);
+    EXPECT_NE(doc.FindBlock("VANNE"), nullptr);
+    EXPECT_NE(doc.FindLayer("AUTRE"), nullptr);
+    EXPECT_EQ(doc.m_lstEntities.GetCount(), entities) << "no entity of the other prototype";
+    EXPECT_TRUE(fs::exists(tmp / "Site.bak"));
+    const auto check = kst::test::RunPython(tmp.Path(), R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+assert not doc.audit().has_errors
+assert "MIEN" in doc.layers and "AUTRE" in doc.layers and "VANNE" in doc.blocks
+assert len(doc.modelspace()) == 0, [e.dxftype() for e in doc.modelspace()]
+)PY",
+                                            "'" + (tmp / "Site.dxf").string() + "'");
+    EXPECT_EQ(check.status, 0) << check.output;
+    XEntityDocument::SetCurrent(nullptr);
 }
 
 } // namespace
