@@ -95,20 +95,6 @@ bool MatchesPattern(const std::string& name, const std::string& pattern) {
     return name == pattern;
 }
 
-template <class T> std::vector<const T*> Pointers(const std::vector<T*>& items) {
-    std::vector<const T*> out;
-    for (const T* item : items)
-        if (item) out.push_back(item);
-    return out;
-}
-
-template <class T> std::vector<const T*> Pointers(const std::vector<std::unique_ptr<T>>& items) {
-    std::vector<const T*> out;
-    for (const auto& item : items)
-        if (item) out.push_back(item.get());
-    return out;
-}
-
 // True when a layer of the offset or of its sub-offsets took the new name.
 bool RenameInOffset(CDeport& offset, const std::string& oldName, const std::string& newName) {
     bool changed = false;
@@ -251,11 +237,11 @@ void CKestDoc::CloneCodification(const std::vector<std::string>& themes) {
 
     CCodificationSource source;
     source.m_nEchelleReference = static_cast<std::int16_t>(m_nEchelleReference);
-    source.m_arrStyles = Pointers(m_arrStylesAttribut.Items());
+    source.m_arrStyles = SourcePointers(m_arrStylesAttribut.Items());
     source.m_arrCodes = chosen;
-    source.m_arrDirectory = Pointers(m_shapeDirectory.m_arrRecords);
-    source.m_arrVariables = Pointers(m_arrVariablesGlobales);
-    source.m_arrRules = Pointers(m_arrShapeRules.Items());
+    source.m_arrDirectory = SourcePointers(m_shapeDirectory.m_arrRecords);
+    source.m_arrVariables = SourcePointers(m_arrVariablesGlobales);
+    source.m_arrRules = SourcePointers(m_arrShapeRules.Items());
     bool written = true;
     try {
         platform::ReplaceFileContents(*target, WriteCodification(source));

@@ -11,6 +11,7 @@
 #include "entities/XText.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfReader.h"
+#include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
 #include "tests/common/TempDir.h"
@@ -172,6 +173,25 @@ doc.saveas(sys.argv[1])
     EXPECT_EQ(forms["GAZ"], "\n*GAZ\nA,0.500,-0.200,[\"GAS\",Standard,S=0.100,X=-0.100,Y=-0.050],-0.250\n");
     EXPECT_EQ(forms["ARBRES"],
               "\n*ARBRES\nA,0.250,-0.100,[132,ltypeshp.shx,S=0.100,X=-0.100],-0.100,1.000\n");
+
+    // Written again, the shapes, texts and their styles stay.
+    platform::drawing::DxfWriteOptions options;
+    std::ofstream(tmp / "again.dxf", std::ios::binary)
+        << platform::drawing::DxfWriter::WriteToString(*db, options);
+    const auto again = kst::test::RunPython(tmp.Path(), R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+assert not doc.audit().has_errors
+gaz = doc.linetypes.get("GAZ").pattern_tags.tags
+assert any(t.code == 9 and t.value == "GAS" for t in gaz), gaz
+arbres = doc.linetypes.get("ARBRES").pattern_tags.tags
+shape = [t.value for t in arbres if t.code == 75]
+assert 132 in shape, arbres
+style = [t.value for t in arbres if t.code == 340][0]
+assert doc.entitydb[style].dxf.font == "ltypeshp.shx"
+)PY",
+                                            "'" + (tmp / "again.dxf").string() + "'");
+    EXPECT_EQ(again.status, 0) << again.output;
 
     std::ofstream(tmp / "forms.txt")
         << forms["GAZ"].substr(forms["GAZ"].rfind('\n', forms["GAZ"].size() - 2) + 1)
