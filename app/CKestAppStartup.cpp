@@ -27,6 +27,7 @@
 #include "instruments/XLinkHost.h"
 #include "instruments/ui/LinkDialogs.h"
 #include "platform/gui/Commands.h"
+#include "properties/palette/PaletteFile.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
@@ -418,6 +419,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     BuildDataDictionary();
     InstallCodeVertexFormulaBinder();
     InstallShapeDataDialog();
+    InstallCodificationPaletteHooks();
     InstallAssociatedCodesDialog();
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),

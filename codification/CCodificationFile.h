@@ -67,6 +67,20 @@ CodificationReadResult ReadCodification(std::string bytes, XCodeDocument& docume
 // The file of the current version.
 std::string WriteCodification(const CCodificationSource& source);
 
+// The objects of a list as a writer's source takes them, empty entries left out.
+template <class T> std::vector<const T*> SourcePointers(const std::vector<T*>& items) {
+    std::vector<const T*> out;
+    for (const T* item : items)
+        if (item) out.push_back(item);
+    return out;
+}
+template <class T> std::vector<const T*> SourcePointers(const std::vector<std::unique_ptr<T>>& items) {
+    std::vector<const T*> out;
+    for (const auto& item : items)
+        if (item) out.push_back(item.get());
+    return out;
+}
+
 // Codes of a file older than 29 held their GIS values without field names:
 // the i-th value belongs to the i-th field of the code's table.
 void NameOldFieldValues(std::vector<std::unique_ptr<CCode>>& codes,

@@ -76,6 +76,7 @@ class XInsert;
 class XPointNameIndex;
 namespace platform::drawing {
 class Editor;
+class LinetypeTableRecord;
 }
 struct XReceiverState;
 
@@ -862,6 +863,96 @@ public:
     // name it has already is deleted; the list is left empty.
     void MergeShapeTables(std::vector<std::unique_ptr<CShapeRecordDesc>>& tables);
     void SortCodesByOrder();
+
+    // --- The codification's files (CKestDocCodificationFiles.cpp) ---
+    // Each is empty when no codification is loaded.
+    // The codification's path without its extension, then "-": the prefix of
+    // the files named after it (the GIS export models).
+    std::string GetCodificationPathBase() const;
+    // What follows the codification's title and its separator in path, cut
+    // before its extension: the name of an export model.
+    std::string ExtractCodeName(const std::string& path) const;
+    // The prototype drawing beside the codification: in DWG mode its ".dwg"
+    // when that file exists, else its ".dxf"; in DGN mode its ".dgn".
+    std::string GetPrototypePath() const;
+    // Writes, under a name the user chooses (m_askCodificationPath), a new
+    // codification holding the codes of the themes with the associated codes
+    // they name, the whole styles, directory, variables and rules, their
+    // icons and, in DWG mode, a prototype drawing made apart from the user's
+    // drawing; the side files are copied where the target lacks them. The
+    // loaded codification stays.
+    void CloneCodification(const std::vector<std::string>& themes);
+    // A code renamed in the codification, its icons and the coded objects;
+    // the counts are shown as status text.
+    void RenameCode(const std::string& oldName, const std::string& newName);
+    // A layer renamed in the codification, and in the drawing when it has no
+    // layer of the new name.
+    void RenameLayer(const std::string& oldName, const std::string& newName);
+    // Merges another library (an empty name lets the user choose it) into
+    // the loaded codification: its codes (asked before one replaces a code of
+    // its name), GIS tables, palette pages, missing icons and, in DWG mode,
+    // its prototype's definitions. 1 when merged, 0 when cancelled or when
+    // the library cannot be read.
+    int OpenCodificationWithPreview(const std::string& name);
+    // Copies the files of the source folder that match the pattern ("*.bmp")
+    // and that the destination lacks (created when missing).
+    void CopyMissingFiles(const std::string& source, const std::string& pattern,
+                          const std::string& destination);
+    // The palette steps of the codification files, which live in the palette
+    // layer above the document (installed by it at start-up).
+    struct PaletteHooks {
+        // Merges the palette pages of the other library into the loaded one's.
+        std::function<void(const std::string& otherCodification, const std::string& loadedCodification)> merge;
+        // The icon file names of the palette items that belong to the
+        // codification's own icons.
+        std::function<std::vector<std::string>(const std::string& codification)> ownIcons;
+    };
+    static void SetPaletteHooks(PaletteHooks hooks);
+    // The outside text codification ("[Definitions_Codes]"), chosen with
+    // m_askImportPath, turned into codes checked against the drawing. 1 when
+    // a file was read, 0 when the drawing is unfit, the dialog was cancelled
+    // or the file cannot be opened (said so).
+    int ImportCovadisCodification();
+    int ImportCovadisCodification(const std::string& path);
+    // Asks the file of an outside codification to import; none for a cancel.
+    std::function<std::optional<std::string>()> m_askImportPath;
+
+    // --- The catalogues of the codification (CKestDocCatalogues.cpp) ---
+    // Each draws, from the right of the drawing's extents (else from (1000,
+    // 5000)), the definitions that the codes of the themes (all of the
+    // drawing without themes) refer to, lists them in the result window and
+    // shows its progress. The drawing must have a layer (XInvalidArgument).
+    void GenerateLayerCatalogue(const std::vector<std::string>& themes);
+    void GenerateBlockCatalogue(const std::vector<std::string>& themes);
+    void GenerateTextStyleCatalogue(const std::vector<std::string>& themes);
+    // In DWG mode it then offers the line-type file form of every line type
+    // of the drawing database in the result window.
+    void GenerateLineTypeCatalogue(const std::vector<std::string>& themes);
+    // An aligned dimension per dimension style of the DWG drawing.
+    void GenerateDimensionStyleCatalogue();
+    // The coded sheet: after the label set-up dialog, one observation "1"
+    // per code of the themes (by the theme test), a step apart from the
+    // start, coded so that its code draws, with its label beside it. The
+    // observations are filed in the field book: a sheet is for a scratch
+    // site. Stops at the first code that fails (53297).
+    void GenerateCodificationSheet(double x, double y, double textDistance, double step,
+                                   const std::vector<std::string>& themes);
+    // The line-type file form of a record: "*NAME,comments", then its dashes
+    // with their shapes and texts.
+    static std::string FormatLineTypeDefinition(const platform::drawing::LinetypeTableRecord& record);
+    // What a code refers to, added to the list when the drawing has it and
+    // the list has not; layers newly added are printed when asked.
+    void CollectCodeLayers(std::vector<XLayer*>& list, const CCode& code, bool print);
+    void CollectOffsetLayers(std::vector<XLayer*>& list, const CDeport& offset, bool print);
+    void CollectCodeBlocks(std::vector<XBlock*>& list, const CCode& code) const;
+    void CollectOffsetBlocks(std::vector<XBlock*>& list, const CDeport& offset) const;
+    void CollectCodeTextStyles(std::vector<XStyle*>& list, const CCode& code) const;
+    void CollectOffsetTextStyles(std::vector<XStyle*>& list, const CDeport& offset) const;
+    void CollectOffsetLineTypes(std::vector<XLineType*>& list, const CDeport& offset) const;
+    // The codes of the themes that are not macros: by the theme test of the
+    // code, or as a plain substring of THEME.
+    std::vector<const CCode*> CatalogueCodes(const std::vector<std::string>& themes, bool themeTest) const;
+
     // --- Choosing and loading it (CKestDocCodificationLoad.cpp) ---
     // The first loading reads the named codification of the library folder
     // (else the single library's, else the user's choice), its library
@@ -1155,6 +1246,16 @@ public:
     std::uint64_t m_nCreatedTicks = 0;
 
 private:
+    struct CatalogueWork;
+    // While a clone draws its prototype's catalogues: the entities and
+    // dimensions they make, and no question asked.
+    std::vector<XEntity*>* m_pCatalogueEntities = nullptr;
+    std::vector<platform::drawing::ObjectId>* m_pCatalogueDimensions = nullptr;
+    bool m_bCatalogueQuiet = false;
+    // The prototype of a clone in DWG mode: the drawing's definitions and
+    // the catalogues of the themes, none of the drawing's entities.
+    std::unique_ptr<platform::drawing::Database> BuildClonePrototype(const std::vector<std::string>& themes);
+
     void Store(platform::Archive& ar);
     void Load(platform::Archive& ar);
     // Reads the observations, each one attached and repaired as soon as it

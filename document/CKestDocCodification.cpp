@@ -33,20 +33,6 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return bytes;
 }
 
-template <class T> std::vector<const T*> Pointers(const std::vector<T*>& items) {
-    std::vector<const T*> out;
-    for (const T* item : items)
-        if (item) out.push_back(item);
-    return out;
-}
-
-template <class T> std::vector<const T*> Pointers(const std::vector<std::unique_ptr<T>>& items) {
-    std::vector<const T*> out;
-    for (const auto& item : items)
-        if (item) out.push_back(item.get());
-    return out;
-}
-
 } // namespace
 
 bool CKestDoc::ReadCodificationFile(const std::string& path) {
@@ -92,11 +78,11 @@ bool CKestDoc::ReadCodificationFile(const std::string& path) {
 bool CKestDoc::WriteCodificationFile(const std::string& path, const std::string& backup) {
     CCodificationSource source;
     source.m_nEchelleReference = static_cast<std::int16_t>(m_nEchelleReference);
-    source.m_arrStyles = Pointers(m_arrStylesAttribut.Items());
-    source.m_arrCodes = Pointers(m_arrCodes.Items());
-    source.m_arrDirectory = Pointers(m_shapeDirectory.m_arrRecords);
-    source.m_arrVariables = Pointers(m_arrVariablesGlobales);
-    source.m_arrRules = Pointers(m_arrShapeRules.Items());
+    source.m_arrStyles = SourcePointers(m_arrStylesAttribut.Items());
+    source.m_arrCodes = SourcePointers(m_arrCodes.Items());
+    source.m_arrDirectory = SourcePointers(m_shapeDirectory.m_arrRecords);
+    source.m_arrVariables = SourcePointers(m_arrVariablesGlobales);
+    source.m_arrRules = SourcePointers(m_arrShapeRules.Items());
     const std::string bytes = WriteCodification(source);
     try {
         platform::ReplaceFileContents(path, bytes, {}, [&] {

@@ -4,6 +4,7 @@
 #include "platform/drawing/DxfFiler.h"
 #include "platform/drawing/SymbolTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -45,7 +46,7 @@ void SymbolTableRecord::Erase(bool erasing) {
     DbObject::Erase(erasing);
 }
 
-void SymbolTableRecord::DxfOutName(DxfOut& out, int flags) const {
+void SymbolTableRecord::DxfOutName(DxfOut& out, int flags, bool nameless) const {
     out.Subclass("AcDbSymbolTableRecord");
     out.Subclass((std::string("AcDb") +
                   [this] {
@@ -60,7 +61,7 @@ void SymbolTableRecord::DxfOutName(DxfOut& out, int flags) const {
                       return "BlockTableRecord";
                   }())
                      .c_str());
-    out.Str(2, m_name);
+    out.Str(2, nameless ? std::string() : m_name);
     if (flags >= 0) out.Int(70, flags);
 }
 
@@ -150,28 +151,107 @@ double LinetypeTableRecord::PatternLength() const {
     return total;
 }
 
+void LinetypeTableRecord::SetScaledToFit(bool fit) {
+    AssertWriteEnabled();
+    m_scaledToFit = fit;
+}
+
+const LinetypeTableRecord::Element* LinetypeTableRecord::ElementAt(std::size_t i) const {
+    return i < m_elements.size() && !m_elements[i].IsEmpty() ? &m_elements[i] : nullptr;
+}
+
+void LinetypeTableRecord::SetElement(std::size_t i, Element element) {
+    AssertWriteEnabled();
+    if (i >= m_dashes.size()) return;
+    if (m_elements.size() < m_dashes.size()) m_elements.resize(m_dashes.size());
+    m_elements[i] = std::move(element);
+}
+
 void LinetypeTableRecord::DxfOutFields(DxfOut& out) const {
     DxfOutName(out, 0);
     out.Str(3, m_comments);
-    out.Int(72, 65);
+    out.Int(72, m_scaledToFit ? 83 : 65);
     out.Int(73, long(m_dashes.size()));
     out.Real(40, PatternLength());
-    for (double d : m_dashes) {
-        out.Real(49, d);
-        if (!out.IsR12()) out.Int(74, 0);
+    for (std::size_t i = 0; i < m_dashes.size(); ++i) {
+        out.Real(49, m_dashes[i]);
+        if (out.IsR12()) continue;
+        const Element* e = ElementAt(i);
+        if (!e) {
+            out.Int(74, 0);
+            continue;
+        }
+        out.Int(74, (e->absoluteRotation ? 1 : 0) | (e->text.empty() ? 4 : 2));
+        out.Int(75, e->text.empty() ? e->shape : 0);
+        out.HandleRef(340, StyleOf(*e));
+        out.Real(46, e->scale);
+        out.Real(50, e->rotation);
+        out.Real(44, e->offsetX);
+        out.Real(45, e->offsetY);
+        if (!e->text.empty()) out.Str(9, e->text);
     }
 }
 
 void LinetypeTableRecord::DxfInFields(DxfIn& in) {
     DxfInName(in);
     m_comments = in.Str(3);
+    m_scaledToFit = in.Int(72, 65) == 83;
     m_dashes.clear();
-    for (const DxfTag& t : in.Tags())
-        if (t.code == 49) m_dashes.push_back(DxfIn::RealOf(t));
+    m_elements.clear();
+    // The element's codes follow the dash they belong to.
+    std::vector<Element> elements;
+    for (const DxfTag& t : in.Tags()) {
+        if (t.code == 49) {
+            m_dashes.push_back(DxfIn::RealOf(t));
+            elements.emplace_back();
+            continue;
+        }
+        if (elements.empty()) continue;
+        Element& e = elements.back();
+        switch (t.code) {
+        case 74:
+            e.absoluteRotation = DxfIn::IntOf(t) & 1;
+            break;
+        case 75:
+            e.shape = static_cast<int>(std::clamp<long>(DxfIn::IntOf(t), 0, 32767));
+            break;
+        case 340:
+            e.style = DxfIn::HandleOf(t);
+            break;
+        case 46:
+            e.scale = DxfIn::RealOf(t);
+            break;
+        case 50:
+            e.rotation = DxfIn::RealOf(t);
+            break;
+        case 44:
+            e.offsetX = DxfIn::RealOf(t);
+            break;
+        case 45:
+            e.offsetY = DxfIn::RealOf(t);
+            break;
+        case 9:
+            e.text = DxfIn::Text(t);
+            break;
+        default:
+            break;
+        }
+    }
     long count = in.Int(73, 0);
     if (count != long(m_dashes.size()))
         in.Fail("le type de ligne « " + Name() + " » annonce " + std::to_string(count) +
                 " éléments et en donne " + std::to_string(m_dashes.size()));
+    if (std::any_of(elements.begin(), elements.end(), [](const Element& e) { return !e.IsEmpty(); }))
+        m_elements = std::move(elements);
+}
+
+void LinetypeTableRecord::ResolveReferences(DxfResolver& resolver) {
+    // A style the file does not hold is no style.
+    for (Element& e : m_elements)
+        if (e.style) {
+            DbObject* style = resolver.Find(e.style);
+            e.style = dynamic_cast<TextStyleTableRecord*>(style) ? style->GetHandle() : 0;
+        }
 }
 
 // Text styles.
@@ -202,7 +282,7 @@ void TextStyleTableRecord::SetPriorSize(double size) {
 }
 
 void TextStyleTableRecord::DxfOutFields(DxfOut& out) const {
-    DxfOutName(out, 0);
+    DxfOutName(out, m_shapeFile ? 1 : 0, m_shapeFile);
     out.Real(40, m_textSize);
     out.Real(41, m_xScale);
     out.Real(50, m_oblique * kDegrees);
@@ -213,7 +293,11 @@ void TextStyleTableRecord::DxfOutFields(DxfOut& out) const {
 }
 
 void TextStyleTableRecord::DxfInFields(DxfIn& in) {
-    DxfInName(in);
+    m_shapeFile = in.Str(2).empty() && (in.Int(70, 0) & 1) && !in.Str(3).empty();
+    if (m_shapeFile)
+        DxfInName(in.Str(3));
+    else
+        DxfInName(in);
     m_textSize = in.Real(40, 0);
     m_xScale = in.Real(41, 1);
     m_oblique = in.Real(50, 0) / kDegrees;

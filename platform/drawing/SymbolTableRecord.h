@@ -24,8 +24,12 @@ public:
     void Erase(bool erasing = true) override;
 
 protected:
-    void DxfOutName(DxfOut& out, int flags) const;
+    // nameless: the record is written without its name (a shape file's
+    // text style, which the files leave unnamed).
+    void DxfOutName(DxfOut& out, int flags, bool nameless = false) const;
     void DxfInName(DxfIn& in);
+    // The name of a record the file leaves unnamed.
+    void DxfInName(const std::string& name) { m_name = name; }
 
 private:
     std::string m_name;
@@ -72,19 +76,44 @@ public:
     const std::vector<double>& Dashes() const { return m_dashes; }
     void SetDashes(std::vector<double> dashes);
     double PatternLength() const;
+    // The pattern is stretched to fit the line's length ("S" in a line-type
+    // file) rather than aligned at its ends ("A").
+    bool IsScaledToFit() const { return m_scaledToFit; }
+    void SetScaledToFit(bool fit);
+
+    // What a dash of a complex line type draws: a shape of a shape file or a
+    // text, in a text style (the shape file's record for a shape), scaled,
+    // turned (radians) and moved from the dash.
+    struct Element {
+        int shape = 0;
+        std::string text;
+        Handle style = 0;
+        double scale = 0, rotation = 0, offsetX = 0, offsetY = 0;
+        bool absoluteRotation = false;
+        bool IsEmpty() const { return shape == 0 && text.empty(); }
+    };
+    // The element of dash i; null when it draws none.
+    const Element* ElementAt(std::size_t i) const;
+    void SetElement(std::size_t i, Element element);
+    ObjectId StyleOf(const Element& element) const { return ObjectId(GetDatabase(), element.style); }
 
     const char* DxfName() const override { return "LTYPE"; }
     void DxfOutFields(DxfOut& out) const override;
     void DxfInFields(DxfIn& in) override;
+    void ResolveReferences(DxfResolver& resolver) override;
 
 private:
     std::string m_comments;
     std::vector<double> m_dashes;
+    // One per dash when any dash draws something; else empty.
+    std::vector<Element> m_elements;
+    bool m_scaledToFit = false;
 };
 
 class TextStyleTableRecord : public SymbolTableRecord {
 public:
     const std::string& FileName() const { return m_fileName; }
+    bool IsShapeFile() const { return m_shapeFile; }
     void SetFileName(const std::string& file);
     const std::string& BigFontFileName() const { return m_bigFont; }
     void SetBigFontFileName(const std::string& file);
@@ -105,6 +134,9 @@ public:
 private:
     std::string m_fileName = "txt";
     std::string m_bigFont;
+    // The record of a shape file (the shapes of complex line types): the
+    // files leave it unnamed, so it is known by its file name.
+    bool m_shapeFile = false;
     double m_textSize = 0, m_xScale = 1, m_oblique = 0, m_priorSize = 2.5;
 };
 

@@ -1,5 +1,6 @@
 #include "properties/palette/PaletteFile.h"
 
+#include "document/CKestDoc.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
 
@@ -7,6 +8,7 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -154,4 +156,45 @@ int MergePalettePages(PalettePages& source, PalettePages& target) {
         ++moved;
     }
     return moved;
+}
+
+namespace {
+
+// The loaded palette gains the other's pages of new names; without a
+// palette of its own it takes the other's whole. The other is only read.
+void MergeCodificationPalettes(const std::string& otherCodification, const std::string& loadedCodification) {
+    const std::filesystem::path otherPath = PaletteFilePath(otherCodification);
+    const std::filesystem::path loadedPath = PaletteFilePath(loadedCodification);
+    PaletteFont otherFont, loadedFont;
+    PalettePages otherPages, loadedPages;
+    if (!ReadPaletteFile(otherPath, otherFont.face, otherFont.height, otherFont.bold, otherPages, 0)) return;
+    if (!ReadPaletteFile(loadedPath, loadedFont.face, loadedFont.height, loadedFont.bold, loadedPages, 0)) {
+        WritePaletteFile(loadedPath, otherFont.face, otherFont.height, otherFont.bold, otherPages);
+        return;
+    }
+    if (MergePalettePages(otherPages, loadedPages) > 0)
+        WritePaletteFile(loadedPath, loadedFont.face, loadedFont.height, loadedFont.bold, loadedPages);
+}
+
+std::vector<std::string> CodificationPaletteIcons(const std::string& codification) {
+    PaletteFont font;
+    PalettePages pages;
+    std::vector<std::string> icons;
+    if (!ReadPaletteFile(PaletteFilePath(codification), font.face, font.height, font.bold, pages, 0))
+        return icons;
+    for (const auto& page : pages)
+        for (const auto& item : page->m_arrItems) {
+            const std::string& macro = item->m_strMacro;
+            const bool own =
+                macro.find("PALETTE=") != std::string::npos ||
+                (macro.find("TYPE=") != std::string::npos && macro.find("THEME=") != std::string::npos);
+            if (own && !item->m_strIcon.empty()) icons.push_back(item->m_strIcon);
+        }
+    return icons;
+}
+
+} // namespace
+
+void InstallCodificationPaletteHooks() {
+    CKestDoc::SetPaletteHooks({MergeCodificationPalettes, CodificationPaletteIcons});
 }

@@ -46,3 +46,9 @@ int WritePaletteFile(const std::filesystem::path& path, const std::string& fontF
 // Moves to the end of target every page of source whose name no target page
 // has, scanning source from its last page; returns how many moved.
 int MergePalettePages(PalettePages& source, PalettePages& target);
+
+// Gives the document's codification upkeep its palette steps: the merge of
+// another library's pages into the loaded palette file, and the icons of
+// the palette items that are the codification's own (their macro holds
+// "PALETTE=", or both "TYPE=" and "THEME=").
+void InstallCodificationPaletteHooks();

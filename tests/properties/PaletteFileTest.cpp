@@ -1,6 +1,7 @@
 // The object palette file: item grammar, reading, writing and merging.
 #include "properties/palette/PaletteFile.h"
 #include "codification/CCode.h"
+#include "codification/CCodificationFile.h"
 #include "document/CKestDoc.h"
 #include "tests/common/TempDir.h"
 
@@ -187,4 +188,42 @@ TEST(PaletteFile, RowsDropAmpersandsAndCutTooltipsAt79Characters) {
     const CCmdMenuItem row(0, "&Extr&émité", kPaletteItemRow, longText + "éé", 0);
     EXPECT_EQ(row.m_strText, "Extrémité");
     EXPECT_EQ(row.m_strTooltip, longText + "é");
+}
+
+// The palette steps of the codification upkeep: a merge adds the other
+// library's pages of new names (a page of a known name is not merged, even
+// with other items), a library without a palette takes the other's whole,
+// and the codification's own icons are the items of codes and palettes.
+TEST(PaletteFile, CodificationHooksMergePagesAndNameTheOwnIcons) {
+    kst::test::TempDir tmp;
+    auto spit = [&](const char* name, const std::string& bytes) {
+        std::ofstream(tmp / name, std::ios::binary) << bytes;
+    };
+    auto slurp = [&](const char* name) {
+        std::ifstream in(tmp / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    spit("Autre.ini", "[Eaux]\r\nAR9:ar9.svg=TYPE=Point THEME=Eau\r\n[Neuve]\r\nX1:x1.svg=PALETTE=2\r\n"
+                      "X2:x2.svg=OUVRIR\r\n");
+    spit("Voirie.ini", "FontName=Courier\r\n[Eaux]\r\nAR1=TYPE=Point\r\n");
+    InstallCodificationPaletteHooks();
+    CKestDoc doc;
+    doc.m_strCodificationPath = (tmp / "Voirie.cod").string();
+    doc.m_nCodificationState = 1;
+    doc.m_askCodificationPath = [&](const std::string&) { return (tmp / "Clone.cod").string(); };
+    spit("Autre.cod", WriteCodification(CCodificationSource{}));
+    doc.OpenCodificationWithPreview((tmp / "Autre").string());
+    const std::string merged = slurp("Voirie.ini");
+    EXPECT_NE(merged.find("FontName=Courier"), std::string::npos);
+    EXPECT_NE(merged.find("[Neuve]"), std::string::npos);
+    EXPECT_EQ(merged.find("AR9"), std::string::npos) << "a page of a known name is not merged";
+    EXPECT_EQ(slurp("Autre.ini").find("AR1"), std::string::npos) << "the other library is only read";
+
+    std::filesystem::create_directories(tmp / "Voirie" / "icon48");
+    spit("Voirie/icon48/x1.svg", "x1");
+    spit("Voirie/icon48/x2.svg", "x2");
+    doc.CloneCodification({"AUCUN"});
+    EXPECT_EQ(slurp("Clone/icon48/x1.svg"), "x1");
+    EXPECT_FALSE(std::filesystem::exists(tmp / "Clone" / "icon48" / "x2.svg"));
+    CKestDoc::SetPaletteHooks({});
 }
