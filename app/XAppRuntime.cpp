@@ -33,6 +33,8 @@
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "tools/CCodeTool.h"
+#include "tools/CLineTool.h"
+#include "tools/CSelectTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
@@ -226,6 +228,8 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     InstallLocalToolMenu();
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
+    CSelectTool::RegisterInstance();
+    CLineTool::RegisterInstance();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     InstallCodeToolHooks([this] { return MainFrame(); });
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;

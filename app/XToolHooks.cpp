@@ -12,6 +12,7 @@
 #include "properties/ui/CCommandBar.h"
 #include "settings/Texts.h"
 #include "tools/CCodeTool.h"
+#include "tools/CSelectTool.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -144,6 +145,12 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CCodeTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
         if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
+    };
+    CSelectTool::s_showCommandsContext = [frame](std::uint32_t contextId) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        if (!f) return;
+        f->ShowCommandesContextCategory(::GetString(33155), contextId, kContextColour);
+        f->ActivateContextCategory(contextId);
     };
     CDrawTool::s_hideContextCategories = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();

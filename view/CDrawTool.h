@@ -18,6 +18,7 @@
 
 class CKestDoc;
 class CVisee;
+class QPainter;
 class XCadView;
 class XEntity;
 
@@ -62,6 +63,11 @@ public:
     virtual void OnLButtonDblClk(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {}
     virtual void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) {}
+    // The viewers select on their own at the release: they tell the tool of
+    // the press (so that a drag from an entity pans) and ask it whether the
+    // release ended a pan, which then is not a click. The base takes none.
+    virtual void OnViewerPress(XCadView* view, unsigned flags, XDevicePoint p) {}
+    virtual bool TakeViewerRelease(XCadView* view, unsigned flags, XDevicePoint p) { return false; }
     // Escape cancels, the arrows pan, other keys go to the view.
     virtual void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags);
     virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {}
@@ -92,6 +98,9 @@ public:
     // Shows (true) or hides (false) the tracking of a busy tool.
     virtual void Suspend(bool active);
     virtual void DrawTracking() {}
+    // What the tool shows over the view's picture (a window, a rubber line),
+    // painted by the view at the end of each paint.
+    virtual void PaintTracking(QPainter& painter, XCadView& view) {}
     // The world point under the cursor after snapping (CDrawToolSnap.cpp);
     // collect gathers every candidate and chooses among them (clicks do),
     // else the best one wins. False when nothing snapped: out then holds the
