@@ -50,8 +50,6 @@ XEntity* XCadDoc::FindEntitiesAt(const double point[3], double hit[3], double to
     const auto& items = m_lstEntities.Items();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         XEntity* e = *it;
-        if (!includeHidden && (!e->m_pLayer || !e->m_pLayer->IsLayerOn() || e->m_pLayer->IsLayerFrozen()))
-            continue;
         if (plan) {
             XEntityExtents x = e->GetExtents();
             NormalizeExtents(x);
@@ -59,6 +57,8 @@ XEntity* XCadDoc::FindEntitiesAt(const double point[3], double hit[3], double to
                 point[1] < x.ymin - tolerance || point[1] > x.ymax + tolerance)
                 continue;
         }
+        if (!includeHidden && (!e->m_pLayer || !e->m_pLayer->IsLayerOn() || e->m_pLayer->IsLayerFrozen()))
+            continue;
         if (e->HitTest(point, result, tolerance, 0, view) == 0) continue;
         if (!first) {
             first = e;

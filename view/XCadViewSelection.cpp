@@ -7,6 +7,7 @@
 #include "platform/drawing/GsView.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 constexpr int kHintSelection = 11;
@@ -68,14 +69,19 @@ void XCadView::SelectInRect(const XDeviceRect& rect, bool add) {
     NormalizeExtents(w);
     const double box[4] = {w.xmin, w.ymin, w.xmax, w.ymax};
     if (!add) doc->ClearSelection();
+    // The selection list answers "is it in?" by a walk: a window of many
+    // entities asks a set instead.
+    const std::vector<XEntity*> already = doc->GetSelection().Items();
+    std::unordered_set<const XEntity*> selected(already.begin(), already.end());
     for (XEntity* e : doc->GetEntityList().Items()) {
-        if (!e->m_pLayer || !e->m_pLayer->IsLayerOn() || e->m_pLayer->IsLayerFrozen()) continue;
         // Most of a large drawing lies off the window: the box says so first.
         XEntityExtents x = e->GetExtents();
         NormalizeExtents(x);
         if (!e->m_pOwnerBlock && (x.xmax < box[0] || x.xmin > box[2] || x.ymax < box[1] || x.ymin > box[3]))
             continue;
-        if (e->IntersectsRect(box) && !IsSelected(e)) doc->AddToSelection(e, nullptr, false, 0);
+        if (!e->m_pLayer || !e->m_pLayer->IsLayerOn() || e->m_pLayer->IsLayerFrozen()) continue;
+        if (!e->IntersectsRect(box)) continue;
+        if (selected.insert(SelectionTarget(e)).second) doc->Select(e, nullptr);
     }
     Invalidate(false);
     doc->UpdateAllViews(nullptr, kHintSelection);
