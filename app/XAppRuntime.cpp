@@ -14,6 +14,7 @@
 #include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/ui/CCalculView.h"
 #include "document/CKestDoc.h"
+#include "document/XEntityClipboard.h"
 #include "document/ui/CCreationDialogs.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogDupliquerCode.h"
@@ -230,6 +231,8 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCodeTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
+    // The drawing's clipboard format is known before anything is copied.
+    XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     InstallCodeToolHooks([this] { return MainFrame(); });
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;

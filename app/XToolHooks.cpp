@@ -19,7 +19,9 @@
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
 
+#include <QComboBox>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <map>
 #include <memory>
@@ -151,6 +153,16 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         if (!f) return;
         f->ShowCommandesContextCategory(::GetString(33155), contextId, kContextColour);
         f->ActivateContextCategory(contextId);
+    };
+    CCadView::s_fillNetworkCombo = [frame](const std::vector<std::string>& names, int current) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("34195")) : nullptr;
+        if (!combo) return;
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        for (const std::string& name : names)
+            combo->addItem(QString::fromStdString(name));
+        combo->setCurrentIndex(current);
     };
     CDrawTool::s_hideContextCategories = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();

@@ -171,6 +171,8 @@ public:
     // document's sketch networks, the current one chosen (0 without one);
     // set by the main frame, which owns the combo box.
     void FillNetworkCombo();
+    // An activated view fills the network selector for its document.
+    void OnActivateView(bool activate) override;
     static std::function<void(const std::vector<std::string>& names, int current)> s_fillNetworkCombo;
     // The drawing check's results in a pane under the view, replacing the
     // last ones (set by the window); false when the pane cannot be made,

@@ -101,6 +101,11 @@ void CCadView::FillNetworkCombo() {
     s_fillNetworkCombo(names, current);
 }
 
+void CCadView::OnActivateView(bool activate) {
+    XCadView::OnActivateView(activate);
+    if (activate) FillNetworkCombo();
+}
+
 bool CCadView::ShowVerificationResults() {
     if (m_showVerificationResults && m_showVerificationResults()) return true;
     if (m_pDocument) m_pDocument->ShowMessage(::GetString(33949), kMessageInformation);
