@@ -14,6 +14,7 @@
 #include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/ui/CCalculView.h"
 #include "document/CKestDoc.h"
+#include "document/XEntityClipboard.h"
 #include "document/ui/CCreationDialogs.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogDupliquerCode.h"
@@ -33,6 +34,8 @@
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "tools/CCodeTool.h"
+#include "tools/CLineTool.h"
+#include "tools/CSelectTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
@@ -226,6 +229,10 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     InstallLocalToolMenu();
     CCadView::InstallSurveySnap();
     CCodeTool::RegisterInstance();
+    CSelectTool::RegisterInstance();
+    CLineTool::RegisterInstance();
+    // The drawing's clipboard format is known before anything is copied.
+    XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;
     InstallCodeToolHooks([this] { return MainFrame(); });
     CCodeTool::s_enterViseeCode = &CCadView::EnterViseeCode;

@@ -12,13 +12,16 @@
 #include "properties/ui/CCommandBar.h"
 #include "settings/Texts.h"
 #include "tools/CCodeTool.h"
+#include "tools/CSelectTool.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
 
+#include <QComboBox>
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include <map>
 #include <memory>
@@ -144,6 +147,22 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CCodeTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
         if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
+    };
+    CSelectTool::s_showCommandsContext = [frame](std::uint32_t contextId) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        if (!f) return;
+        f->ShowCommandesContextCategory(::GetString(33155), contextId, kContextColour);
+        f->ActivateContextCategory(contextId);
+    };
+    CCadView::s_fillNetworkCombo = [frame](const std::vector<std::string>& names, int current) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* combo = f ? f->findChild<QComboBox*>(QStringLiteral("34195")) : nullptr;
+        if (!combo) return;
+        const QSignalBlocker quiet(combo);
+        combo->clear();
+        for (const std::string& name : names)
+            combo->addItem(QString::fromStdString(name));
+        combo->setCurrentIndex(current);
     };
     CDrawTool::s_hideContextCategories = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->HideContextCategories();

@@ -207,6 +207,12 @@ public:
     // - 1, else appended.
     int ResolveDuplicateCode(std::unique_ptr<CCode> code, std::ptrdiff_t index);
 
+    // The drawing's entities under a click, then the observations and the
+    // stations that answer the hit test, in document order.
+    XEntity* FindEntitiesAt(const double point[3], double hit[3], double tolerance,
+                            std::vector<XEntity*>* list, const XEntityView* view,
+                            bool includeHidden) override;
+
     // What stations and observations ask of their document.
     std::size_t GetStationCount() const override {
         return static_cast<std::size_t>(m_arrStations.GetCount());

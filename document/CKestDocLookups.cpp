@@ -3,8 +3,10 @@
 // of stations.
 #include "document/CKestDoc.h"
 
+#include "compute/CStationVavo.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 
@@ -217,4 +219,25 @@ bool CKestDoc::DeleteStation(CStationVavo* station, bool force) {
     m_arrStations.RemoveAt(index);
     UpdateAllViews(nullptr, 8);
     return true;
+}
+
+XEntity* CKestDoc::FindEntitiesAt(const double point[3], double hit[3], double tolerance,
+                                  std::vector<XEntity*>* list, const XEntityView* view, bool includeHidden) {
+    XEntity* first = XCadDoc::FindEntitiesAt(point, hit, tolerance, list, view, includeHidden);
+    if (first && !list) return first;
+    double result[3] = {0, 0, 0};
+    auto take = [&](XEntity* e) {
+        if (!e || e->HitTest(point, result, tolerance, 0, view) == 0) return false;
+        if (!first) {
+            first = e;
+            std::copy(result, result + 3, hit);
+        }
+        if (list) list->push_back(e);
+        return !list;
+    };
+    for (CVisee* v : m_arrVisees.Items())
+        if (take(v)) return first;
+    for (CStationVavo* s : m_arrStations.Items())
+        if (take(s)) return first;
+    return first;
 }

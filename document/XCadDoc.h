@@ -221,6 +221,13 @@ public:
     // Every entity that answers the hit test at the point, from the head,
     // with the same layer rule.
     void CollectEntitiesAt(const double point[3], double tolerance, std::vector<XEntity*>& hits);
+    // What lies under a click: with a list, every entity hit, the drawing's
+    // newest first (layers off or frozen skipped unless includeHidden), then
+    // the observations and the stations in document order; the first of them
+    // is returned either way, its hit point in hit. Boxes that cannot meet
+    // the pick square are passed over before any hit test.
+    virtual XEntity* FindEntitiesAt(const double point[3], double hit[3], double tolerance,
+                                    std::vector<XEntity*>* list, const XEntityView* view, bool includeHidden);
     // Partitions the visible entities into at most maxGroups groups of
     // neighbours (boxes closer than distance join one group; beyond the
     // limit the two closest groups merge) and gives one box per group (x
@@ -233,6 +240,8 @@ public:
     // pick point the selected object remembers it, else forgets its own.
     virtual void Select(XEntity* entity, const double* pickPoint = nullptr);
     void Deselect(XEntity* entity);
+    // Select for an entity not yet selected; notify tells the views (hint 11).
+    void AddToSelection(XEntity* entity, const double* pickPoint, bool notify, int option);
     void ClearSelection() { m_lstSelection.RemoveAll(); }
     bool IsSelected(const XEntity* entity) const { return m_lstSelection.Contains(entity); }
     const XRefArray<XEntity>& GetSelection() const { return m_lstSelection; }

@@ -224,6 +224,12 @@ void XCadDoc::Select(XEntity* entity, const double* pickPoint) {
         target->m_hitPoint[i] = pickPoint ? pickPoint[i] : 0.0;
 }
 
+void XCadDoc::AddToSelection(XEntity* entity, const double* pickPoint, bool notify, int) {
+    if (!entity) return;
+    if (!IsSelected(entity)) Select(entity, pickPoint);
+    if (notify) UpdateAllViews(nullptr, 11, entity);
+}
+
 void XCadDoc::Deselect(XEntity* entity) {
     m_lstSelection.RemoveAll(entity);
     if (entity)

@@ -1,5 +1,7 @@
 #include "document/XCadDoc.h"
 
+#include "entities/XEntityView.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -32,6 +34,40 @@ void XCadDoc::CollectEntitiesAt(const double point[3], double tolerance, std::ve
         if (!e->m_pLayer || !e->m_pLayer->IsLayerOn() || e->m_pLayer->IsLayerFrozen()) continue;
         if (e->HitTest(point, result, tolerance, 0, nullptr) != 0) hits.push_back(e);
     }
+}
+
+XEntity* XCadDoc::FindEntitiesAt(const double point[3], double hit[3], double tolerance,
+                                 std::vector<XEntity*>* list, const XEntityView* view, bool includeHidden) {
+    // In a plan view the pick square, however turned, lies within the
+    // tolerance of the point: boxes farther off cannot be hit.
+    bool plan = true;
+    if (view) {
+        const auto d = view->GetViewDirection();
+        plan = std::fabs(d[0]) < 1e-12 && std::fabs(d[1]) < 1e-12;
+    }
+    XEntity* first = nullptr;
+    double result[3] = {0, 0, 0};
+    const auto& items = m_lstEntities.Items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        XEntity* e = *it;
+        if (plan) {
+            XEntityExtents x = e->GetExtents();
+            NormalizeExtents(x);
+            if (point[0] < x.xmin - tolerance || point[0] > x.xmax + tolerance ||
+                point[1] < x.ymin - tolerance || point[1] > x.ymax + tolerance)
+                continue;
+        }
+        if (!includeHidden && (!e->m_pLayer || !e->m_pLayer->IsLayerOn() || e->m_pLayer->IsLayerFrozen()))
+            continue;
+        if (e->HitTest(point, result, tolerance, 0, view) == 0) continue;
+        if (!first) {
+            first = e;
+            std::copy(result, result + 3, hit);
+        }
+        if (!list) return first;
+        list->push_back(e);
+    }
+    return first;
 }
 
 int XCadDoc::GetGroupExtents(std::vector<Box>& extents, int maxGroups, double distance) const {

@@ -1,5 +1,7 @@
 #include "document/XLayer.h"
 
+#include <cstdio>
+
 #include "document/XAppServices.h"
 #include "document/XCadDoc.h"
 #include "platform/archive/Archive.h"
@@ -78,4 +80,19 @@ void XLayer::ReadDgn(const DgElementId& level) {
     m_strLineType =
         style.IsNull() ? std::to_string(record->m_style) : style.Open<DgLineStyleTableRecord>()->m_name;
     m_nLineWeight = static_cast<std::int32_t>(record->m_weight);
+}
+
+void XLayer::SetOn(std::uint16_t on) {
+    m_bOn = on;
+    try {
+        if (!m_idDgnLevel.IsNull()) {
+            m_idDgnLevel.Open<DgLevelTableRecord>(DgOpenMode::ForWrite)->m_hidden = on == 0;
+        } else if (!m_idDwgLayer.IsNull() && m_pDoc && m_pDoc->m_pDwgDatabase) {
+            m_pDoc->m_pDwgDatabase->Open<LayerTableRecord>(m_idDwgLayer, OpenMode::ForWrite)
+                ->SetIsOff(on == 0);
+        }
+    } catch (const DrawingError& error) {
+        // The switch holds; the drawing shows the layer as it was.
+        std::fprintf(stderr, "kestrane: layer %s: %s\n", m_strName.c_str(), error.what());
+    }
 }

@@ -58,6 +58,11 @@ public:
     // them.
     void DeleteEntities(bool deleteAll);
 
+    // The layer's on switch (0: off, out of extents and picking), and its
+    // drawing mirror hidden or shown to match: the mirror is set to the
+    // switch, not toggled, so that one already in that state stays there.
+    void SetOn(std::uint16_t on);
+
     bool IsFrozen() const { return (m_nFlags & kFrozen) != 0; }
     bool IsOn() const { return m_bOn != 0; }
 

@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "fieldbook/CVisee.h"
 #include "instruments/GPSSection.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
@@ -12,8 +13,11 @@
 
 #include "platform/text/Text.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QMimeData>
 #include <QTimer>
 
 #include <algorithm>
@@ -362,16 +366,56 @@ void CCadView::TurnToCompass() {
 }
 
 void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
+    constexpr std::int16_t kSight = 13, kStation = 14;
     if (!m_pDocument || m_pDocument->GetSelection().GetCount() == 0) return;
     if (!m_pWindow || !m_pWindow->AskYesNo(::GetString(54197))) return;
     // RemoveEntity erases the entity's drawing objects too.
     while (m_pDocument->GetSelection().GetCount() > 0) {
         XEntity* e = m_pDocument->GetSelection().GetAt(0);
         m_pDocument->RemoveFromSelection(e);
-        RemoveFromList(e);
+        if (e->m_nKind != kSight && e->m_nKind != kStation) RemoveFromList(e);
     }
     m_pDocument->ClearSelection();
-    OnUpdate(nullptr, 5, nullptr);
+    m_pDocument->UpdateAllViews(nullptr, 5);
+}
+
+void CCadView::SelectInRect(const XDeviceRect& rect, bool add) {
+    XCadView::SelectInRect(rect, add);
+    if (!m_pDocument) return;
+    XDeviceRect r{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                  std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
+    if (r.left == r.right || r.top == r.bottom) r = {r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+    XEntityExtents w;
+    m_transform.ScreenRectToWorld(w, r);
+    NormalizeExtents(w);
+    const double box[4] = {w.xmin, w.ymin, w.xmax, w.ymax};
+    for (CVisee* v : m_pDocument->m_arrVisees.Items())
+        if (v->IntersectsRect(box)) Select(v, true, nullptr, false);
+    m_pDocument->UpdateAllViews(nullptr, 11);
+}
+
+void CCadView::PanView(XDevicePoint from, XDevicePoint to) {
+    GsView* g = GetGsView();
+    if (!g) return XCadView::PanView(from, to);
+    if (from.x == to.x && from.y == to.y) return;
+    double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+    m_transform.ScreenToWorld(a, from);
+    m_transform.ScreenToWorld(b, to);
+    const double centre[3] = {g->Target().x() + a[0] - b[0], g->Target().y() + a[1] - b[1], g->Target().z()};
+    // A pan is no zoom: the history keeps nothing of it.
+    ZoomAtWorldPoint(centre, 1.0);
+    Invalidate(false);
+}
+
+void CCadView::SelectionMenu(unsigned, XDevicePoint p) {
+    if (!m_runSelectionMenu) return;
+    const int item = m_runSelectionMenu(p);
+    if (item >= 100 && item <= 102) OnCommand(kCmdPolygonExclusive + item - 100);
+}
+
+void CCadView::OnLButtonDblClk(unsigned flags, XDevicePoint p) {
+    if (!m_bReady) return;
+    if (CDrawTool* tool = CDrawTool::Current()) tool->OnLButtonDblClk(this, flags, p);
 }
 
 void CCadView::RemoveFromList(XEntity* entity) {
@@ -399,7 +443,9 @@ namespace {
 
 const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kView,
                                      {CCadView::kCmdConnexionCaster, CDrawTool::kCmdRefreshButtons, 824, 912,
-                                      CCadView::kCmdGlobalVariables});
+                                      CCadView::kCmdGlobalVariables, CCadView::kCmdDelete,
+                                      CCadView::kCmdDeleteSelection, CCadView::kCmdLayerOff,
+                                      CCadView::kCmdCopy, CCadView::kCmdPaste});
 // The current tool's ribbon category, as the tool answers it.
 const XCommandTable kToolCommands(CCadView::kCommandScope, XCommandTable::kView, {},
                                   {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
@@ -441,6 +487,20 @@ bool CCadView::OnCommand(int command) {
         return true;
     }
     switch (command) {
+    case kCmdDelete:
+    case kCmdDeleteSelection:
+        DeleteSelection(0, 0, 0);
+        return true;
+    case kCmdLayerOff:
+        TurnSelectedLayerOff();
+        return true;
+    case kCmdCopy:
+        if (auto data = std::make_unique<QMimeData>(); CopySelection(*data))
+            if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setMimeData(data.release());
+        return true;
+    case kCmdPaste:
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) Paste(clipboard->mimeData());
+        return true;
     case CDrawTool::kCmdRefreshButtons:
         UpdateLinkStatus();
         return true;

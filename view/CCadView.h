@@ -31,6 +31,7 @@ class CVisee;
 struct XOverlayInputs;
 struct CodeVertexEdit;
 class QImage;
+class QMimeData;
 class QTimer;
 class QPainter;
 class CDrawTool;
@@ -127,7 +128,59 @@ public:
     // The main instrument link of the view's document is running.
     bool IsMainLinkOpen() const;
 
+    // Asks once, then deletes the selected drawing entities; observations
+    // and stations, the field book's, only leave the selection.
     void DeleteSelection(unsigned key, unsigned repeat, unsigned flags) override;
+    // The base's window, then the observations it meets (a click: within a
+    // pixel), and hint 11 again.
+    void SelectInRect(const XDeviceRect& rect, bool add) override;
+    void InvalidateEntity(const XEntity* entity) override { InvalidateEntityRect(entity); }
+    void PanView(XDevicePoint from, XDevicePoint to) override;
+    void SendLButtonUp(unsigned flags, XDevicePoint p) override { OnLButtonUp(flags, p); }
+    // The menu of polygon and trajectory selections (items 100 to 102) run
+    // by the window at a device point; its choice is sent as command 35238
+    // to 35240. Without it nothing is shown.
+    void SelectionMenu(unsigned flags, XDevicePoint p) override;
+    std::function<int(XDevicePoint p)> m_runSelectionMenu;
+    static constexpr int kCmdPolygonExclusive = 35238;
+
+    // --- clipboard, layer switch and panes (CCadViewSelection.cpp) ----------
+    static constexpr int kCmdDelete = 6265, kCmdDeleteSelection = 34828, kCmdLayerOff = 34458;
+    static constexpr int kCmdCopy = 57634, kCmdPaste = 57637;
+    // The selected drawing entities (not the observations and stations,
+    // which are the field book's) under the native format; false when there
+    // are none.
+    bool CopySelection(QMimeData& out) const;
+    // The paste command on clipboard data: the native entities, else the
+    // embedded-object paste; the pasted entities become the selection.
+    void Paste(const QMimeData* data);
+    // The native entities of the data, read whole and filed; a refused read
+    // tells the user and files nothing. False when the data has no native
+    // entities.
+    bool PasteNativeData(const QMimeData& data);
+    // No object server can be started here: the paste fails with 1346 and
+    // leaves the drawing as it was.
+    void PasteOleItem(const QMimeData& data);
+    // No object is ever active in place here.
+    void UpdateInPlaceItemRects() {}
+    // The single selected entity's layer turned off (hint 8).
+    void TurnSelectedLayerOff();
+    // The list shown in the selection manager (set by the window).
+    void ShowSelectionList(const std::vector<XEntity*>& list);
+    std::function<void(const std::vector<XEntity*>& list)> m_showSelectionList;
+    // The ribbon's network selector (34195) refilled with the names of the
+    // document's sketch networks, the current one chosen (0 without one);
+    // set by the main frame, which owns the combo box.
+    void FillNetworkCombo();
+    // An activated view fills the network selector for its document.
+    void OnActivateView(bool activate) override;
+    static std::function<void(const std::vector<std::string>& names, int current)> s_fillNetworkCombo;
+    // The drawing check's results in a pane under the view, replacing the
+    // last ones (set by the window); false when the pane cannot be made,
+    // after message 33949.
+    bool ShowVerificationResults();
+    std::function<bool()> m_showVerificationResults;
+    void OnLButtonDblClk(unsigned flags, XDevicePoint p);
     // The view's mode (4 orientation, 5 field work); setting the mode it has
     // changes nothing.
     void SetMode(int mode);

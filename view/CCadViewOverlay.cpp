@@ -1,5 +1,7 @@
 #include "view/CCadView.h"
 
+#include "view/CDrawTool.h"
+
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
@@ -290,6 +292,11 @@ void CCadView::DrawOverlay(QPainter& painter) {
         }
     }
     DrawSnapMarkers(painter);
+    // The window or rubber line of the tools, over the picture.
+    CDrawTool* current = CDrawTool::Current();
+    if (current) current->PaintTracking(painter, *this);
+    if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection); selection && selection != current)
+        selection->PaintTracking(painter, *this);
 }
 
 void CCadView::ServeMirrorLabels() {

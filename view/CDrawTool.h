@@ -18,6 +18,7 @@
 
 class CKestDoc;
 class CVisee;
+class QPainter;
 class XCadView;
 class XEntity;
 
@@ -68,6 +69,11 @@ public:
     // the release; EndGripDrag at that release, false when none was running.
     virtual bool BeginGripDrag(XCadView* view, XEntity* entity, const double point[3]) { return false; }
     virtual bool EndGripDrag(XCadView* view, XEntity* entity) { return false; }
+    // The viewers select on their own at the release: they tell the tool of
+    // the press (so that a drag from an entity pans) and ask it whether the
+    // release ended a pan, which then is not a click. The base takes none.
+    virtual void OnViewerPress(XCadView* view, unsigned flags, XDevicePoint p) {}
+    virtual bool TakeViewerRelease(XCadView* view, unsigned flags, XDevicePoint p) { return false; }
     // Escape cancels, the arrows pan, other keys go to the view.
     virtual void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags);
     virtual void OnKeyUp(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {}
@@ -98,6 +104,9 @@ public:
     // Shows (true) or hides (false) the tracking of a busy tool.
     virtual void Suspend(bool active);
     virtual void DrawTracking() {}
+    // What the tool shows over the view's picture (a window, a rubber line),
+    // painted by the view at the end of each paint.
+    virtual void PaintTracking(QPainter& painter, XCadView& view) {}
     // The world point under the cursor after snapping (CDrawToolSnap.cpp);
     // collect gathers every candidate and chooses among them (clicks do),
     // else the best one wins. False when nothing snapped: out then holds the

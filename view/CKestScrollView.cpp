@@ -1,5 +1,6 @@
 #include "view/CKestScrollView.h"
 
+#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 
 void CKestScrollView::RefreshRibbonContext() {
@@ -7,4 +8,8 @@ void CKestScrollView::RefreshRibbonContext() {
     // reaches it.
     if (XAppServices* app = GetAppServices())
         app->UpdateRibbonCategories(app->GetCurrentDocument(), m_nRibbonContext, true, 0);
+}
+
+XCadDoc* CKestScrollView::GetCadDocument() const {
+    return m_pDocument;
 }

@@ -10,6 +10,7 @@ class CKestScrollView : public XCadView {
 public:
     CKestScrollView(CKestDoc* doc, int ribbonContext) : m_pDocument(doc), m_nRibbonContext(ribbonContext) {}
     CKestDoc* GetDocument() const { return m_pDocument; }
+    XCadDoc* GetCadDocument() const override;
     int GetRibbonContext() const { return m_nRibbonContext; }
     virtual void RefreshFramePanes() {}
     // The main frame's ribbon shows the categories of the current document

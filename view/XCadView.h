@@ -19,6 +19,7 @@
 
 class CKestDoc;
 class QPainter;
+class XCadDoc;
 class XEntity;
 
 class XViewWindow {
@@ -44,6 +45,9 @@ public:
     }
     // Where the cursor is over the view; false when the window cannot say.
     virtual bool GetCursorPos(XDevicePoint& p) const { return false; }
+    // The mouse held by the view while a drag pans it, with the closed hand
+    // over it; released, the cursor the view had comes back.
+    virtual void HoldMouse(bool hold) {}
 };
 
 class XCadView {
@@ -91,6 +95,34 @@ public:
     virtual bool EditorSnapPoint(XDevicePoint p, double converted[3], double snapped[3]) { return false; }
     // The graphics view of the viewers; the base has none.
     virtual platform::drawing::GsView* GetGsView() { return nullptr; }
+
+    // --- selection (XCadViewSelection.cpp) --------------------------------
+    // The drawing the view shows; none for the base.
+    virtual XCadDoc* GetCadDocument() const { return nullptr; }
+    // Without add the selection is emptied first; an entity not selected yet
+    // joins it and is repainted; refresh shows the selection's properties.
+    virtual void Select(XEntity* entity, bool add, const double* pickPoint, bool refresh);
+    // The entity, or the coded object it belongs to, is selected.
+    bool IsSelected(const XEntity* entity) const;
+    // One entity (or, for none, all) leaves the selection.
+    virtual void Deselect(XEntity* entity, bool refresh);
+    // Every drawing entity of a visible layer whose rectangle test meets the
+    // device rectangle (widened by a pixel each side when empty), then hint
+    // 11 to the views.
+    virtual void SelectInRect(const XDeviceRect& rect, bool add);
+    // The view's own context menu at a device point; the base has none.
+    virtual void SelectionMenu(unsigned flags, XDevicePoint p) {}
+    // Repaints where the entity shows (the base: the whole view).
+    virtual void InvalidateEntity(const XEntity* entity) { Invalidate(false); }
+    // Moves the view so that what lay under from lies under to; the zoom
+    // history keeps no step of it.
+    virtual void PanView(XDevicePoint from, XDevicePoint to);
+    // A left release handed to the view as if the mouse had sent it (a short
+    // drag taken back as a click); the base has no use for it.
+    virtual void SendLButtonUp(unsigned flags, XDevicePoint p) {}
+    // When the left button went down last (milliseconds of a steady clock):
+    // the viewers time their long presses from it.
+    std::int64_t m_nPressTime = 0;
 
     void OnSetFocus();
     void OnKillFocus();

@@ -191,6 +191,7 @@ public:
     // when negative).
     void OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t timeMs = -1);
     void OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs = -1);
+    void SendLButtonUp(unsigned flags, XDevicePoint p) override { OnLButtonUp(flags, p, -1); }
     void OnRButtonDown(unsigned flags, XDevicePoint p);
     void OnMouseMove(unsigned flags, XDevicePoint p);
     bool OnMouseWheel(unsigned flags, int delta, XDevicePoint p);

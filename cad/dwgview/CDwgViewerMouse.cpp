@@ -74,7 +74,13 @@ void CDwgViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
     }
     if (TakeCaptureClick(flags, p)) return;
     m_nPressMs = timeMs >= 0 ? timeMs : Now();
-    if (m_nInputMode == kModeIdle && TakeGripPress(p)) RequestRedraw();
+    if (m_nInputMode == kModeIdle) {
+        if (TakeGripPress(p))
+            RequestRedraw();
+        // A drag from an entity pans: the selection tool follows the press.
+        else if (CDrawTool::GetCurrentId() == CDrawTool::kSelection)
+            if (CDrawTool* selection = CDrawTool::Current()) selection->OnViewerPress(this, flags, p);
+    }
 }
 
 void CDwgViewer::OnRButtonDown(unsigned flags, XDevicePoint p) {
@@ -135,6 +141,10 @@ void CDwgViewer::OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs
         RequestRedraw();
         return;
     }
+    // The end of a pan is no click; a short one comes back as one at the press.
+    if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection);
+        selection && selection->TakeViewerRelease(this, flags, p))
+        return;
     Guarded("Clic", [&] {
         const XDeviceRect c = ClientRect();
         const int m = EdgeMargin(), W = c.right - c.left, H = c.bottom - c.top;

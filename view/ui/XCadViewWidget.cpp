@@ -6,10 +6,13 @@
 #include "document/XAppServices.h"
 #include "document/ui/CDialogCreerPointConnu.h"
 #include "document/ui/CDialogCreerVisee.h"
+#include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
+#include "ui/XPopupMenu.h"
 #include "ui/controls/VexaButton.h"
 #include "view/ui/CDialogZoom.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QLabel>
@@ -112,6 +115,13 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         a.knownZ = knownZ != 0;
         return ok;
     };
+    m_pView->m_runSelectionMenu = [this](XDevicePoint p) {
+        XPopupMenu menu;
+        menu.AppendItem(100, ::GetString(24481));
+        menu.AppendItem(101, ::GetString(24482));
+        menu.AppendItem(102, ::GetString(24483));
+        return menu.TrackCommand(this, mapToGlobal(QPoint(p.x, p.y)), false);
+    };
     PlaceFloatingButtons();
     RefreshFloatingButtons();
 }
@@ -123,6 +133,8 @@ XCadViewWidget::~XCadViewWidget() {
     m_pView->m_runKnownPointDialog = nullptr;
     m_pView->m_runSightingDialog = nullptr;
     m_pView->m_runCodePicker = nullptr;
+    m_pView->m_runSelectionMenu = nullptr;
+    if (m_bHolding) HoldMouse(false);
     m_pView->CommandLine().m_refresh = nullptr;
     m_pView->SetWindow(nullptr);
 }
@@ -324,7 +336,28 @@ void XCadViewWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void XCadViewWidget::mouseMoveEvent(QMouseEvent* e) {
-    m_pView->OnMouseMove(KeyFlags(e->modifiers()), At(e->localPos()));
+    unsigned flags = KeyFlags(e->modifiers());
+    if (e->buttons() & Qt::LeftButton) flags |= 0x1; // MK_LBUTTON
+    m_pView->OnMouseMove(flags, At(e->localPos()));
+}
+
+void XCadViewWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton)
+        m_pView->OnLButtonDblClk(KeyFlags(e->modifiers()), At(e->localPos()));
+    else
+        mousePressEvent(e);
+}
+
+void XCadViewWidget::HoldMouse(bool hold) {
+    if (hold == m_bHolding) return;
+    m_bHolding = hold;
+    if (hold) {
+        QApplication::setOverrideCursor(Qt::ClosedHandCursor);
+        grabMouse();
+    } else {
+        releaseMouse();
+        QApplication::restoreOverrideCursor();
+    }
 }
 
 void XCadViewWidget::wheelEvent(QWheelEvent* e) {

@@ -59,6 +59,7 @@ public:
     // The pick loop of TrackPick runs.
     bool IsTracking() const { return m_pPickLoop != nullptr; }
     bool GetCursorPos(XDevicePoint& p) const override;
+    void HoldMouse(bool hold) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +67,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -83,6 +85,7 @@ private:
     std::map<int, VexaButton*> m_buttons;
     int m_nPaints = 0;
     class QEventLoop* m_pPickLoop = nullptr;
+    bool m_bHolding = false;
 };
 
 // The virtual-key code of a Qt key (Delete 46, F8 119, letters and digits as

@@ -1,0 +1,243 @@
+#include "tools/CLineTool.h"
+
+#include "document/CKestDoc.h"
+#include "entities/XLine.h"
+#include "settings/Texts.h"
+#include "tools/XToolMenus.h"
+#include "ui/XPopupMenu.h"
+#include "view/XCadView.h"
+
+#include <QPainter>
+#include <QPen>
+
+#include <algorithm>
+
+namespace {
+constexpr unsigned kMessageWarning = 48;
+constexpr int kCmdSnapSettings = 6266;
+constexpr std::uint32_t kPromptPoint = 57396, kNoCurrentLayer = 61850;
+constexpr std::uint32_t kTextQuit = 55003, kTextClose = 55036;
+} // namespace
+
+CLineTool::CLineTool() : CDrawTool(kShape) {
+    m_nTrackingShape = 1;
+}
+
+CLineTool::~CLineTool() {
+    // A line still in progress was never filed: it is the tool's.
+    if (m_nStep == 5) delete Line();
+}
+
+void CLineTool::RegisterInstance() {
+    if (!dynamic_cast<CLineTool*>(FindTool(kShape))) Register(std::make_unique<CLineTool>());
+}
+
+XLine* CLineTool::Line() const {
+    return dynamic_cast<XLine*>(m_pEntity);
+}
+
+void CLineTool::OnActivate() {
+    CDrawTool::OnActivate();
+    if (XCadView* view = GetCurrentView()) {
+        view->CommandLine().Clear();
+        view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptPoint).c_str());
+    }
+}
+
+bool CLineTool::CanClose() const {
+    const ToolState& s = State();
+    return m_nStep == 5 && (s.start[0] != s.last[0] || s.start[1] != s.last[1]);
+}
+
+void CLineTool::BuildContextMenu(XPopupMenu& menu) const {
+    menu.AppendItem(kMenuQuit, ::GetString(kTextQuit));
+    if (CanClose()) menu.AppendItem(kMenuClose, ::GetString(kTextClose));
+    menu.AppendSeparator();
+    AppendSnapMenu(menu);
+}
+
+void CLineTool::OnRButtonDown(XCadView* view, unsigned, XDevicePoint p) {
+    XPopupMenu menu;
+    BuildContextMenu(menu);
+    (void)view;
+    OnMenuChoice(menu.TrackCommand(nullptr, QPoint(p.x, p.y), false));
+}
+
+void CLineTool::OnMenuChoice(int id) {
+    // "&Noeud" (14) means nothing here: nothing is done for it.
+    if (id == 14) return;
+    if (ApplySnapMenuChoice(id)) return;
+    if (id == kMenuQuit)
+        OnCancel();
+    else if (id == kMenuClose && CanClose())
+        Close();
+}
+
+void CLineTool::OnTypedInput(const std::string& text, XCadView* view) {
+    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
+    if (!ParseTypedPoint(text, p)) return;
+    if (view) view->CommandLine().Clear();
+    XDevicePoint q{0, 0};
+    if (view) view->Transform().WorldToScreen(p, q);
+    OnPoint(p, q, false);
+    if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptPoint).c_str());
+}
+
+bool CLineTool::FileLine(const double p[3]) {
+    XLine* line = Line();
+    if (!line || m_nStep != 5) return false;
+    InvalidateRubber();
+    line->m_x2 = p[0], line->m_y2 = p[1], line->m_z2 = p[2];
+    CKestDoc* doc = GetCurrentDocument();
+    XLayer* layer = doc ? doc->m_pCurLayer : nullptr;
+    m_pEntity = nullptr;
+    m_bActive = false;
+    if (!layer) {
+        delete line;
+        return false;
+    }
+    // The layer's entity gets its drawing mirror as it joins the list, from
+    // the extents it has then.
+    line->UpdateExtents();
+    layer->AddEntity(line, false, true);
+    if (XCadView* view = GetCurrentView()) {
+        view->InvalidateEntity(line);
+        view->UpdateWindow();
+    }
+    CDrawTool::InvalidateSnapIndex();
+    if (doc) doc->SetModifiedFlag(true);
+    return true;
+}
+
+void CLineTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
+    ToolState& s = State();
+    if (m_nStep == 6) {
+        if (XLine* line = Line()) {
+            InvalidateRubber();
+            if (XCadView* view = GetCurrentView()) view->InvalidateEntity(line);
+            if (m_nVertex == 1)
+                line->m_x1 = p[0], line->m_y1 = p[1], line->m_z1 = p[2];
+            else
+                line->m_x2 = p[0], line->m_y2 = p[1], line->m_z2 = p[2];
+            line->UpdateExtents();
+            CDrawTool::InvalidateSnapIndex();
+            if (XCadView* view = GetCurrentView()) view->InvalidateEntity(line);
+            if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+        }
+        m_pEntity = nullptr;
+        m_bActive = false;
+        m_nStep = 0;
+    } else {
+        CKestDoc* doc = GetCurrentDocument();
+        // Only a line of step 5 is the tool's own: an edited entity of
+        // another step is the document's (a line whose context is shown).
+        const bool inProgress = m_nStep == 5 && Line();
+        if (!inProgress) m_pEntity = nullptr;
+        if (!inProgress && (!doc || !doc->m_pCurLayer)) {
+            // Nothing drawn could be kept: say so before the first point.
+            if (doc) doc->ShowMessage(::GetString(kNoCurrentLayer), kMessageWarning);
+            CDrawTool::OnPoint(p, q, fromClick);
+            return;
+        }
+        if (inProgress)
+            FileLine(p);
+        else
+            std::copy(p, p + 3, s.start);
+        XEntityExtents ends{p[0], p[1], p[0], p[1], p[2], p[2]};
+        auto* line = new XLine(ends, 1);
+        line->m_x1 = line->m_x2 = p[0];
+        line->m_y1 = line->m_y2 = p[1];
+        line->m_z1 = line->m_z2 = p[2];
+        m_pEntity = line;
+        m_nStep = 5;
+        m_nVertex = 1;
+        std::copy(p, p + 3, s.last);
+        std::copy(p, p + 3, s.tracking);
+        m_bActive = true;
+        SetBusy(true);
+        (void)q;
+    }
+    CDrawTool::OnPoint(p, q, fromClick);
+}
+
+void CLineTool::Close() {
+    if (m_nStep != 5 || !Line()) return;
+    const double start[3] = {State().start[0], State().start[1], State().start[2]};
+    FileLine(start);
+    OnCancel();
+}
+
+void CLineTool::OnCancel() {
+    Suspend(false);
+    InvalidateRubber();
+    if (m_nStep == 5) {
+        // The line following the cursor was never filed.
+        delete Line();
+    } else if (m_pEntity) {
+        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
+    }
+    m_pEntity = nullptr;
+    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    CDrawTool::OnCancel();
+}
+
+void CLineTool::OnCommand(int index, int) {
+    if (index == 13)
+        if (XCadView* view = GetCurrentView()) view->OnCommand(kCmdSnapSettings);
+}
+
+void CLineTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
+    // A grip handed by the selection tool follows the cursor.
+    if (m_nStep != 6 || !view || !Line()) return;
+    double w[3] = {0, 0, 0};
+    const bool snapped = SnapPoint(w, p, false);
+    if (!snapped) view->Transform().ScreenToWorld(w, p);
+    SetTrackingPoint(w, snapped);
+}
+
+void CLineTool::SetTrackingPoint(const double world[3], bool) {
+    if (!Line() || (world[0] == -1 && world[1] == -1)) return;
+    InvalidateRubber();
+    std::copy(world, world + 3, State().tracking);
+    InvalidateRubber();
+}
+
+bool CLineTool::RubberEnds(double a[3], double b[3]) const {
+    const XLine* line = Line();
+    if (!line || (m_nStep != 5 && m_nStep != 6)) return false;
+    if (m_nStep == 6) {
+        // The end that stays is the other one.
+        const bool first = m_nVertex == 1;
+        a[0] = first ? line->m_x2 : line->m_x1;
+        a[1] = first ? line->m_y2 : line->m_y1;
+        a[2] = first ? line->m_z2 : line->m_z1;
+    } else {
+        std::copy(State().last, State().last + 3, a);
+    }
+    std::copy(State().tracking, State().tracking + 3, b);
+    return true;
+}
+
+void CLineTool::InvalidateRubber() const {
+    XCadView* view = GetCurrentView();
+    double a[3], b[3];
+    if (!view || !view->GetWindow() || !RubberEnds(a, b)) return;
+    XDevicePoint pa{0, 0}, pb{0, 0};
+    view->Transform().WorldToScreen(a, pa);
+    view->Transform().WorldToScreen(b, pb);
+    const XDeviceRect r{std::min(pa.x, pb.x) - 2, std::min(pa.y, pb.y) - 2, std::max(pa.x, pb.x) + 3,
+                        std::max(pa.y, pb.y) + 3};
+    view->GetWindow()->InvalidateRect(&r, false);
+}
+
+void CLineTool::PaintTracking(QPainter& painter, XCadView& view) {
+    double a[3], b[3];
+    if (&view != GetCurrentView() || !RubberEnds(a, b)) return;
+    XDevicePoint pa{0, 0}, pb{0, 0};
+    view.Transform().WorldToScreen(a, pa);
+    view.Transform().WorldToScreen(b, pb);
+    painter.save();
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(pa.x, pa.y, pb.x, pb.y);
+    painter.restore();
+}
