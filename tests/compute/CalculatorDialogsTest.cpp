@@ -224,3 +224,28 @@ TEST_F(CalculatorDialogs, DistancesBetweenListedPoints) {
 }
 
 } // namespace
+
+#include "compute/ui/CalculatorCommands.h"
+#include "settings/XCommandRegistry.h"
+#include "tests/document/FakeAppServices.h"
+
+namespace {
+
+TEST(CalculatorCommands, TheRibbonReachesEveryCalculatorAndTheSiteOnesNeedASite) {
+    FakeAppServices app;
+    const std::uint32_t alone[] = {6033, 6538, 6698, 6699, 6871, 6933};
+    for (std::uint32_t id : alone)
+        EXPECT_TRUE(XCommandRegistry::IsAnswered(id, nullptr)) << id;
+    EXPECT_FALSE(XCommandRegistry::IsAnswered(6167, nullptr));
+    EXPECT_FALSE(XCommandRegistry::IsAnswered(6040, nullptr));
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    EXPECT_TRUE(XCommandRegistry::IsAnswered(6167, nullptr));
+    EXPECT_TRUE(XCommandRegistry::IsAnswered(6040, nullptr));
+    XCommandRegistry::SetProbing(true);
+    EXPECT_TRUE(RunCalculatorCommand(6167, &doc, nullptr));
+    EXPECT_FALSE(RunCalculatorCommand(6041, &doc, nullptr));
+    XCommandRegistry::SetProbing(false);
+}
+
+} // namespace
