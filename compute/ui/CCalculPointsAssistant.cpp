@@ -5,6 +5,7 @@
 #include "document/CalculatorHooks.h"
 #include "document/XAppServices.h"
 #include "document/ui/XDialogNameList.h"
+#include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
@@ -13,6 +14,9 @@
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+#include "view/XCadView.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,6 +24,7 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <cmath>
 
 using platform::text::Format;
 
@@ -169,11 +174,78 @@ void CCalculPointsAssistant::FillCombos() {
 }
 
 void CCalculPointsAssistant::TakeGivenPoint() {
-    const CVisee* v = m_doc.FindViseeXYZ(m_given[0], m_given[1], m_given[2]);
-    if (!v) return;
-    for (int page = 1; page < kPageCount; ++page)
-        if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(PageControl(page, 1))))
-            combo->setEditText(QString::fromStdString(v->m_strPoint));
+    const auto fill = [this](int offset, const std::string& text) {
+        for (int page = 1; page < kPageCount; ++page)
+            if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(PageControl(page, offset))))
+                combo->setEditText(QString::fromStdString(text));
+    };
+    if (const CVisee* v = m_doc.FindViseeXYZ(m_given[0], m_given[1], m_given[2])) {
+        fill(1, v->m_strPoint);
+        return;
+    }
+    // The drawing at that point, as the first DWG or DGN view picks it.
+    const void* dwg = static_cast<const void*>(m_doc.GetDwgViewer());
+    const void* dgn = static_cast<const void*>(m_doc.GetDgnViewer());
+    const XCadView* view = nullptr;
+    for (XDocumentView* candidate : m_doc.GetViews()) {
+        const void* object = dynamic_cast<const void*>(candidate);
+        if (object && (object == dwg || object == dgn)) {
+            view = dynamic_cast<const XCadView*>(candidate);
+            if (view) break;
+        }
+    }
+    if (!view) return;
+    XEntity* entity =
+        m_doc.PickEntity(m_given.data(), const_cast<XCadView*>(view)->Transform().GetPickTolerance(), 0);
+    XPlanPoint first, second;
+    if (!entity || !SegmentAt(*entity, m_given.data(), first, second)) return;
+    fill(1, NameOf(first));
+    fill(3, NameOf(second));
+}
+
+std::string CCalculPointsAssistant::NameOf(const XPlanPoint& point) const {
+    if (const CVisee* v = m_doc.FindViseeXY(point.x, point.y, false, 0.00001)) return v->m_strPoint;
+    return Format("(%.4lf,%.4lf)", point.x, point.y);
+}
+
+bool CCalculPointsAssistant::SegmentAt(const XEntity& entity, const double point[3], XPlanPoint& first,
+                                       XPlanPoint& second) {
+    const auto nearerFirst = [point, &first, &second](XPlanPoint a, XPlanPoint b) {
+        const bool swap =
+            std::hypot(b.x - point[0], b.y - point[1]) < std::hypot(a.x - point[0], a.y - point[1]);
+        first = swap ? b : a;
+        second = swap ? a : b;
+    };
+    if (const auto* line = dynamic_cast<const XLine*>(&entity)) {
+        nearerFirst({line->m_x1, line->m_y1, line->m_z1}, {line->m_x2, line->m_y2, line->m_z2});
+        return true;
+    }
+    const auto* polyline = dynamic_cast<const XPolyline*>(&entity);
+    if (!polyline) return false;
+    // The segment passing nearest to the point, its nearer end first.
+    const auto gap = [point](const XVertex& p, const XVertex& q) {
+        const double dx = q.m_x - p.m_x, dy = q.m_y - p.m_y, length2 = dx * dx + dy * dy;
+        const double t =
+            length2 > 0.0
+                ? std::clamp(((point[0] - p.m_x) * dx + (point[1] - p.m_y) * dy) / length2, 0.0, 1.0)
+                : 0.0;
+        return std::hypot(p.m_x + t * dx - point[0], p.m_y + t * dy - point[1]);
+    };
+    std::vector<const XVertex*> vertices;
+    for (const auto& v : polyline->GetVertexList())
+        vertices.push_back(v.get());
+    if (polyline->IsClosed() && vertices.size() > 2) vertices.push_back(vertices.front());
+    const XVertex *start = nullptr, *end = nullptr;
+    double best = HUGE_VAL;
+    for (std::size_t i = 0; i + 1 < vertices.size(); ++i)
+        if (const double d = gap(*vertices[i], *vertices[i + 1]); d < best) {
+            best = d;
+            start = vertices[i];
+            end = vertices[i + 1];
+        }
+    if (!start) return false;
+    nearerFirst({start->m_x, start->m_y, start->m_z}, {end->m_x, end->m_y, end->m_z});
+    return true;
 }
 
 bool CCalculPointsAssistant::ShowPage(int page) {

@@ -16,6 +16,7 @@
 
 class CKestDoc;
 class CVisee;
+class XEntity;
 
 class CCalculPointsAssistant : public GAssistant {
 public:
@@ -39,6 +40,12 @@ public:
     int GetPreviousPage(int page) override { return page >= 1 ? 0 : -1; }
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
 
+    // The two ends of the drawn segment at the point: a line's ends, or a
+    // polyline's segment there, the end nearer to the point first; false
+    // for any other entity.
+    static bool SegmentAt(const XEntity& entity, const double point[3], XPlanPoint& first,
+                          XPlanPoint& second);
+
     int Choice() const { return m_nChoice; }
     void Choose(int calculation);
     // What the assistant filed since it opened (or since its last removal).
@@ -52,6 +59,7 @@ protected:
 private:
     void FillCombos();
     void TakeGivenPoint();
+    std::string NameOf(const XPlanPoint& point) const;
     bool BySecondPoint(int page, int offset = 1) const;
     std::string PointText(int id) const;
     bool ReadPoint(int id, XPlanPoint& point, bool withZ) const;

@@ -341,3 +341,41 @@ TEST_F(CalculPointsAssistantTest, TheHookRunsTheInstalledAssistant) {
 }
 
 } // namespace
+
+#include "entities/XLine.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+
+namespace {
+
+TEST(CalculPointsAssistantPick, ALineGivesItsEndsAndAPolylineTheSegmentAtThePoint) {
+    XLine line;
+    line.m_x1 = 0;
+    line.m_y1 = 0;
+    line.m_x2 = 10;
+    line.m_y2 = 0;
+    const double nearEnd[3] = {8, 0, 0};
+    XPlanPoint first, second;
+    ASSERT_TRUE(CCalculPointsAssistant::SegmentAt(line, nearEnd, first, second));
+    EXPECT_EQ(first.x, 10);
+    EXPECT_EQ(second.x, 0);
+
+    XPolyline polyline;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
+        polyline.AddVertex(std::make_unique<XVertex>(x, y, 0.0));
+    // On the second segment, nearer its start.
+    const double onSecond[3] = {10, 3, 0};
+    ASSERT_TRUE(CCalculPointsAssistant::SegmentAt(polyline, onSecond, first, second));
+    EXPECT_EQ(first.x, 10);
+    EXPECT_EQ(first.y, 0);
+    EXPECT_EQ(second.x, 10);
+    EXPECT_EQ(second.y, 10);
+    // Nearer its end.
+    const double onSecondHigh[3] = {10, 8, 0};
+    ASSERT_TRUE(CCalculPointsAssistant::SegmentAt(polyline, onSecondHigh, first, second));
+    EXPECT_EQ(first.y, 10);
+    EXPECT_EQ(second.y, 0);
+    EXPECT_EQ(second.x, 10);
+}
+
+} // namespace
