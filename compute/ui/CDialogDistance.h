@@ -13,7 +13,7 @@ class QListWidget;
 
 class CDialogDistance : public GDialog {
 public:
-    static constexpr unsigned kTemplateId = 8645;
+    static constexpr unsigned kTemplateId = 8716;
     static constexpr int kMode0 = 1201, kLeft = 1211, kRight = 1212;
     static constexpr int kDistance = 1221, kGisement = 1222, kPente = 1223;
     static constexpr const char* kNothing = ".......";

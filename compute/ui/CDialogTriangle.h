@@ -11,7 +11,7 @@
 
 class CDialogTriangle : public GDialog {
 public:
-    static constexpr unsigned kTemplateId = 8646;
+    static constexpr unsigned kTemplateId = 8717;
     static constexpr int kCase0 = 1301, kFirstInput = 1311, kFirstInputLabel = 1321;
     static constexpr int kFirstResult = 1331, kFirstResultLabel = 1341, kCalculer = 1350;
 

@@ -22,7 +22,7 @@ protected:
 
 class CBassinRetenuDialog : public CHydrauliqueDialog {
 public:
-    static constexpr unsigned kTemplateId = 8640;
+    static constexpr unsigned kTemplateId = 8711;
     explicit CBassinRetenuDialog(QWidget* parent = nullptr);
     XBassinRetenu m_values;
 
@@ -33,7 +33,7 @@ protected:
 
 class CCaquotDialog : public CHydrauliqueDialog {
 public:
-    static constexpr unsigned kTemplateId = 8641;
+    static constexpr unsigned kTemplateId = 8712;
     explicit CCaquotDialog(QWidget* parent = nullptr);
     XCaquot m_values;
 
@@ -44,7 +44,7 @@ protected:
 
 class CManningCadreDialog : public CHydrauliqueDialog {
 public:
-    static constexpr unsigned kTemplateId = 8642;
+    static constexpr unsigned kTemplateId = 8713;
     explicit CManningCadreDialog(QWidget* parent = nullptr);
     XManningCadre m_values;
 
@@ -55,7 +55,7 @@ protected:
 
 class CManningCirculaireDialog : public CHydrauliqueDialog {
 public:
-    static constexpr unsigned kTemplateId = 8643;
+    static constexpr unsigned kTemplateId = 8714;
     static constexpr int kDiametre = 1103, kHauteur = 1104;
     explicit CManningCirculaireDialog(QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
@@ -73,7 +73,7 @@ private:
 
 class COrificeDialog : public CHydrauliqueDialog {
 public:
-    static constexpr unsigned kTemplateId = 8644;
+    static constexpr unsigned kTemplateId = 8715;
     explicit COrificeDialog(QWidget* parent = nullptr);
     XOrifice m_values;
 
