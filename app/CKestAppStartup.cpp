@@ -11,6 +11,7 @@
 #include "codification/objects/CodeVertexFormulaBinder.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
 #include "codification/ui/CShapeDataDialog.h"
+#include "compute/ui/CalculatorCommands.h"
 #include "document/CKestDoc.h"
 #include "document/CKestDocDataSource.h"
 #include "document/XAppServices.h"
@@ -391,6 +392,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         if (RunReportCommand(id, CurrentDocument(), frame)) return true;
         if (RunFieldBookCommand(id, CurrentDocument(), frame)) return true;
         if (RunSurfaceCommand(id, CurrentDocument(), frame)) return true;
+        if (RunCalculatorCommand(id, CurrentDocument(), frame)) return true;
         return RunAppCommand(id);
     };
     // Printing: previews are children of the main window, queued reports

@@ -12,6 +12,7 @@
 #include "codification/ui/CDialogCodeSaisieParametres.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
 #include "codification/ui/XAssistantSaisieCode.h"
+#include "compute/ui/CCalculPointsAssistant.h"
 #include "compute/ui/CCalculView.h"
 #include "document/CKestDoc.h"
 #include "document/XEntityClipboard.h"
@@ -321,6 +322,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallRasterDialogs(parent);
     InstallCodeParameterDialog(parent);
     InstallCodeEntryDialogs(parent);
+    InstallCalculPointsAssistant(parent);
     return doc;
 }
 
