@@ -25,18 +25,34 @@ inline std::filesystem::path SqliteOdbcDriver() {
     return {};
 }
 
+// The driver manager keeps the driver and data-source lists it has read for
+// the whole process: one folder holds them for every test of the program.
+inline const std::filesystem::path& OdbcConfigFolder() {
+    static TempDir dir;
+    static const bool written = [] {
+        const auto driver = SqliteOdbcDriver();
+        std::ofstream(dir / "odbcinst.ini")
+            << "[SQLite3]\nDescription=SQLite 3\nDriver=" << driver.string() << "\n";
+        std::ofstream(dir / "odbc.ini")
+            << "[kestrane-test]\nDriver=SQLite3\nDatabase=" << (dir / "dsn.sqlite").string() << "\n";
+        setenv("ODBCSYSINI", dir.Path().c_str(), 1);
+        setenv("ODBCINI", (dir / "odbc.ini").c_str(), 1);
+        return true;
+    }();
+    (void)written;
+    return dir.Path();
+}
+
 class OdbcFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto driver = SqliteOdbcDriver();
-        ASSERT_FALSE(driver.empty()) << "libsqliteodbc is missing (tools/install-deps installs it)";
-        std::ofstream(m_dir / "odbcinst.ini")
-            << "[SQLite3]\nDescription=SQLite 3\nDriver=" << driver.string() << "\n";
-        std::ofstream(m_dir / "odbc.ini")
-            << "[kestrane-test]\nDriver=SQLite3\nDatabase=" << (m_dir / "dsn.sqlite").string() << "\n";
-        setenv("ODBCSYSINI", m_dir.Path().c_str(), 1);
-        setenv("ODBCINI", (m_dir / "odbc.ini").c_str(), 1);
+        ASSERT_FALSE(SqliteOdbcDriver().empty())
+            << "libsqliteodbc is missing (tools/install-deps installs it)";
+        OdbcConfigFolder();
     }
+
+    // The database of the data source "kestrane-test".
+    static std::filesystem::path DsnDatabase() { return OdbcConfigFolder() / "dsn.sqlite"; }
 
     std::string ConnectionText(const std::filesystem::path& db) const {
         return "DRIVER=SQLite3;DATABASE=" + db.string() + ";";
