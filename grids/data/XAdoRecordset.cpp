@@ -264,7 +264,9 @@ bool XAdoRecordset::OpenCursor(const std::string* connectionText, bool showTable
             list += (list.empty() ? "" : ", ") + Bracketed(m_columns[c]->m_strName);
         m_keyStatement = m_pConnection->Prepare("SELECT " + list + " FROM " + source + where +
                                                 (sort.m_strSql.empty() ? "" : " ORDER BY " + sort.m_strSql));
-        m_keyStatement->Execute(filter.m_params);
+        // Sent by the first move that needs a key: opening costs the count only.
+        m_keyParams = filter.m_params;
+        m_bKeysSent = false;
         if (!m_bWholeRows) {
             std::string fetched;
             for (int c : m_fetched)
@@ -336,6 +338,10 @@ bool XAdoRecordset::EnsureEntry(long index) {
         if (!m_keyStatement) return false;
         bool more = false;
         try {
+            if (!m_bKeysSent) {
+                m_bKeysSent = true;
+                m_keyStatement->Execute(m_keyParams);
+            }
             more = m_keyStatement->Fetch();
             if (more)
                 for (std::size_t i = 0; i < stride; ++i)

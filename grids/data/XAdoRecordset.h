@@ -171,5 +171,7 @@ private:
     long m_nDeletedCount = 0;
     long m_nPos = -1;
     std::unique_ptr<platform::database::Statement> m_keyStatement;
+    std::vector<Value> m_keyParams;
+    bool m_bKeysSent = false;
     std::unique_ptr<platform::database::Statement> m_rowStatement;
 };
