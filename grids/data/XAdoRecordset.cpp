@@ -37,9 +37,11 @@ std::string Encode(const Value* values, std::size_t count) {
         std::string part;
         if (auto* n = std::get_if<std::int64_t>(&v))
             part = "i" + std::to_string(*n);
-        else if (auto* d = std::get_if<double>(&v))
-            part = "d" + std::to_string(*d);
-        else if (auto* s = std::get_if<std::string>(&v))
+        else if (auto* d = std::get_if<double>(&v)) {
+            char exact[40];
+            std::snprintf(exact, sizeof exact, "%a", *d); // every bit of the value
+            part = std::string("d") + exact;
+        } else if (auto* s = std::get_if<std::string>(&v))
             part = "s" + *s;
         else if (auto* t = std::get_if<Timestamp>(&v))
             part = "t" + std::to_string(t->year) + "-" + std::to_string(t->month) + "-" +
@@ -525,36 +527,28 @@ bool XAdoRecordset::HasCurrentRecord() {
     return m_bOpen && m_nCount > 0 && m_nPos >= 0 && m_nPos < m_nCount;
 }
 
-bool XAdoRecordset::MoveFirst() {
-    if (!m_bOpen || m_nCount == 0) return false;
-    const long i = NextLive(0, 1);
-    if (i < 0 || i >= m_nCount) return false;
-    m_nPos = i;
-    LoadEntry(i);
+bool XAdoRecordset::GoTo(long index) {
+    if (index < 0 || index >= m_nCount) return false;
+    m_nPos = index;
+    LoadEntry(index);
     m_bDeleted = false;
     return true;
+}
+
+bool XAdoRecordset::MoveFirst() {
+    if (!m_bOpen || m_nCount == 0) return false;
+    return GoTo(NextLive(0, 1));
 }
 
 bool XAdoRecordset::MoveLast() {
     if (!m_bOpen || m_nCount == 0) return false;
     DrainKeys();
-    const long i = m_nCount > 0 ? NextLive(m_nCount - 1, -1) : -1;
-    if (i < 0 || i >= m_nCount) return false;
-    m_nPos = i;
-    LoadEntry(i);
-    m_bDeleted = false;
-    return true;
+    return m_nCount > 0 && GoTo(NextLive(m_nCount - 1, -1));
 }
 
 bool XAdoRecordset::MoveNext() {
     if (!m_bOpen) return false;
-    const long i = NextLive(std::max(0L, m_nPos + 1), 1);
-    if (i >= 0 && i < m_nCount) {
-        m_nPos = i;
-        LoadEntry(i);
-        m_bDeleted = false;
-        return true;
-    }
+    if (GoTo(NextLive(std::max(0L, m_nPos + 1), 1))) return true;
     // Past the end the cursor stays on the last record, unread again.
     if (m_nCount > 0) {
         const long last = NextLive(m_nCount - 1, -1);
@@ -565,13 +559,7 @@ bool XAdoRecordset::MoveNext() {
 
 bool XAdoRecordset::MovePrevious() {
     if (!m_bOpen) return false;
-    const long i = m_nPos - 1 >= 0 ? NextLive(std::min(m_nPos - 1, m_nCount - 1), -1) : -1;
-    if (i >= 0 && i < m_nCount) {
-        m_nPos = i;
-        LoadEntry(i);
-        m_bDeleted = false;
-        return true;
-    }
+    if (m_nPos - 1 >= 0 && GoTo(NextLive(std::min(m_nPos - 1, m_nCount - 1), -1))) return true;
     const long first = NextLive(0, 1);
     if (first >= 0 && first < m_nCount) m_nPos = first;
     return false;
@@ -694,12 +682,7 @@ bool XAdoRecordset::Find(const std::string& criterion, long start, bool backward
     const std::size_t stride = m_entryCols.size();
     for (long i = NextLive(std::max(0L, start), backward ? -1 : 1); i >= 0 && i < m_nCount;
          i = backward ? (i > 0 ? NextLive(i - 1, -1) : -1) : NextLive(i + 1, 1)) {
-        if (matching.count(Encode(&m_entries[i * stride], stride))) {
-            m_nPos = i;
-            LoadEntry(i);
-            m_bDeleted = false;
-            return true;
-        }
+        if (matching.count(Encode(&m_entries[i * stride], stride))) return GoTo(i);
     }
     // Not found: the cursor ends past the records.
     m_nPos = backward ? -1 : m_nCount;

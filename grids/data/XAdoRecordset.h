@@ -147,6 +147,8 @@ private:
     std::vector<Value> EntryKey(long index) const;
     std::string KeyCondition() const;
     bool LoadEntry(long index);
+    // Makes a record current and reads it; false outside the records.
+    bool GoTo(long index);
     long NextLive(long from, int step);
     bool Find(const std::string& criterion, long start, bool backward, bool silent);
     bool RefuseWithoutKey();
