@@ -393,3 +393,23 @@ TEST_F(RecordsetTest, RegisteredVariablesReadTheCurrentRecord) {
     record.GetValue(value);
     EXPECT_EQ(value.m_nLong, 3);
 }
+
+TEST_F(RecordsetTest, CopiedColumnsAreReadButNeverWrittenBack) {
+    Make(kThreeStreets);
+    CStreets streets;
+    XAdoRecordset copy;
+    copy.m_strTable = "VOIES";
+    copy.CopyColumns(streets);
+    copy.SetKeyColumns({"VCODE"});
+    std::string name;
+    ASSERT_TRUE(copy.FindColumnByCaption("Libellé", name));
+    EXPECT_EQ(name, "VLIBELLE");
+    EXPECT_FALSE(copy.FindColumnByCaption("libellé", name));
+    ASSERT_TRUE(copy.Open(Connect()));
+    ASSERT_TRUE(copy.SetAbsolutePosition(2));
+    EXPECT_EQ(streets.m_strLibelle, "avenue du Port"); // the copies share the variables
+    EXPECT_FLOAT_EQ(copy.GetPercentPosition(), 100.0f / 3.0f);
+    streets.m_strLibelle = "changed";
+    EXPECT_TRUE(copy.Update());
+    EXPECT_EQ(Sqlite(m_db, "SELECT VLIBELLE FROM VOIES WHERE VCODE = 2;"), "avenue du Port\n");
+}
