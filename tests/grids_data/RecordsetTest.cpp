@@ -413,3 +413,21 @@ TEST_F(RecordsetTest, CopiedColumnsAreReadButNeverWrittenBack) {
     EXPECT_TRUE(copy.Update());
     EXPECT_EQ(Sqlite(m_db, "SELECT VLIBELLE FROM VOIES WHERE VCODE = 2;"), "avenue du Port\n");
 }
+
+TEST_F(RecordsetTest, LongTextsAreReadWhole) {
+    Make("");
+    CStreets rs;
+    ASSERT_TRUE(rs.Open(Connect()));
+    std::string text;
+    for (int i = 0; text.size() < 10000; ++i)
+        text += "é" + std::to_string(i) + " ";
+    ASSERT_TRUE(rs.AddNew());
+    rs.m_nCode = 1;
+    rs.m_strLibelle = text;
+    ASSERT_TRUE(rs.Update());
+    ASSERT_EQ(rs.Requery(), 0);
+    ASSERT_TRUE(rs.MoveFirst());
+    EXPECT_EQ(rs.m_strLibelle, text);
+    EXPECT_EQ(Sqlite(m_db, "SELECT length(CAST(VLIBELLE AS BLOB)) FROM VOIES;"),
+              std::to_string(text.size()) + "\n");
+}
