@@ -524,7 +524,8 @@ void XAdoRecordset::ClearFields() {
 // ---- Navigation ----
 
 bool XAdoRecordset::HasCurrentRecord() {
-    return m_bOpen && m_nCount > 0 && m_nPos >= 0 && m_nPos < m_nCount;
+    // The first record is current from the opening on, before any key is read.
+    return m_bOpen && m_nCount > 0 && m_nPos >= 0 && m_nPos < m_nCount && EnsureEntry(m_nPos);
 }
 
 bool XAdoRecordset::GoTo(long index) {
@@ -619,7 +620,8 @@ CObVariant XAdoRecordset::GetBookmark() {
 
 void XAdoRecordset::SetBookmark(const CObVariant& bookmark) {
     const long i = bookmark.Record();
-    if (bookmark.IsEmpty() || i < 0 || i >= static_cast<long>(m_deletedEntries.size()) || m_deletedEntries[i])
+    if (bookmark.IsEmpty() || !EnsureEntry(i) || i >= static_cast<long>(m_deletedEntries.size()) ||
+        m_deletedEntries[i])
         throw Error("Bookmark invalide", "HY111", 0);
     m_nPos = i;
     LoadEntry(i);

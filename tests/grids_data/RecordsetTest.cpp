@@ -431,3 +431,22 @@ TEST_F(RecordsetTest, LongTextsAreReadWhole) {
     EXPECT_EQ(Sqlite(m_db, "SELECT length(CAST(VLIBELLE AS BLOB)) FROM VOIES;"),
               std::to_string(text.size()) + "\n");
 }
+
+TEST_F(RecordsetTest, TheFirstRecordIsCurrentFromTheOpeningOn) {
+    Make(kThreeStreets);
+    CStreets rs(nullptr, "VCODE");
+    ASSERT_TRUE(rs.Open(Connect()));
+    EXPECT_TRUE(rs.HasCurrentRecord());
+    const CObVariant first = rs.GetBookmark();
+    EXPECT_FALSE(first.IsEmpty());
+    rs.LoadFields();
+    EXPECT_EQ(rs.m_nCode, 1);
+    rs.m_nCode = -1;
+    EXPECT_TRUE(rs.GotoBookmark(first));
+    EXPECT_EQ(rs.m_nCode, 1);
+    ASSERT_EQ(rs.Requery(), 0);
+    ASSERT_TRUE(rs.Delete());
+    EXPECT_EQ(Sqlite(m_db, "SELECT VCODE FROM VOIES ORDER BY VCODE;"), "2\n3\n");
+    EXPECT_FALSE(rs.GotoBookmark(CObVariant(7)));
+    EXPECT_EQ(m_messages.m_texts, std::vector<std::string>{"Bookmark invalide"});
+}
