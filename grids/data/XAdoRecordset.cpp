@@ -567,7 +567,7 @@ bool XAdoRecordset::MovePrevious() {
 }
 
 bool XAdoRecordset::Move(long n) {
-    if (!m_bOpen || IsBOF() || IsEOF()) return false;
+    if (!HasCurrentRecord()) return false;
     long i = m_nPos;
     const int step = n < 0 ? -1 : 1;
     for (long k = 0; k != n; k += step) {

@@ -442,6 +442,10 @@ TEST_F(RecordsetTest, TheFirstRecordIsCurrentFromTheOpeningOn) {
     rs.LoadFields();
     EXPECT_EQ(rs.m_nCode, 1);
     rs.m_nCode = -1;
+    ASSERT_EQ(rs.Requery(), 0);
+    EXPECT_TRUE(rs.Move(0));
+    EXPECT_EQ(rs.m_nCode, 1);
+    rs.m_nCode = -1;
     EXPECT_TRUE(rs.GotoBookmark(first));
     EXPECT_EQ(rs.m_nCode, 1);
     ASSERT_EQ(rs.Requery(), 0);
