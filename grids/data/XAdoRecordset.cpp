@@ -73,12 +73,6 @@ std::string TypeText(const XAdoColumnDesc& c) {
 
 } // namespace
 
-// A statement ready to send: its SQL text and its bound values.
-struct XAdoRecordset::Query {
-    std::string sql;
-    std::vector<Value> params;
-};
-
 XAdoRecordset::XAdoRecordset(const char* select, const char* filter, const char* sort, const char* connection)
     : m_strFilter(filter ? filter : ""), m_strSort(sort ? sort : ""), m_strSelect(select ? select : ""),
       m_strConnection(connection ? connection : "") {}

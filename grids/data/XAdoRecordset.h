@@ -133,12 +133,9 @@ protected:
 
 private:
     using Value = platform::database::Value;
-    struct Query;
 
     bool OpenCursor(const std::string* connectionText, bool showTableMessage);
     bool ResolveConnection(const std::string* connectionText);
-    bool Compile(Query& query, const std::string* extraCondition) const;
-    std::string DeclaredNamesError() const;
     bool EnsureEntry(long index);
     void DrainKeys();
     Value ReadValue(platform::database::Statement& statement, int column, const XAdoColumnDesc& desc) const;
