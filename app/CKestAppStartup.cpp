@@ -24,6 +24,7 @@
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
+#include "grids/ui/CDataSourceDialog.h"
 #include "grids/ui/GridControls.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkHost.h"
@@ -241,6 +242,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return XMessageBox(type, "%s", text.c_str());
     };
     InstallXMessageBox();
+    InstallDataSourceDialog();
     InstallGeodesyHooks();
     fielddata::InstallReceivedLineDecoders();
     CDrawTool::ReceiveDistoKeys();
