@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
+#include "frame/CMySensorEvents.h"
 #include "frame/CInfoDialog.h"
 #include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
@@ -81,6 +82,7 @@ const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
+    ReleaseSensors();
     // The area reports its children going while the window is half gone.
     if (m_pMdi) m_pMdi->disconnect(this);
     platform::SetRibbonCategoryHandler({});
@@ -135,6 +137,7 @@ bool CMainFrame::LoadFrame() {
     });
     RebuildRibbon();
     CreateModifierCursors();
+    StartSensors();
     return true;
 }
 
@@ -455,6 +458,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    ReleaseSensors();
     event->accept();
 }
 

@@ -28,6 +28,10 @@
 
 class CCategoryProfile;
 class CInfoDialog;
+class CMySensorEvents;
+class QCompass;
+class QCompassReading;
+class QSensor;
 class CKestDoc;
 class CVisee;
 class QDockWidget;
@@ -192,6 +196,21 @@ public:
     // Commands other windows handle (the active view first): true when handled.
     std::function<bool(std::uint32_t)> m_routeCommand;
 
+    // The tablet's compass. The location category has no sensor here: asked
+    // for, it answers the sensor message and false. Otherwise true, also
+    // when no compass answers; status pane 34662 shows the heading of the
+    // one taken, and the setting ".\Initialisation\localisation\compasTablette"
+    // becomes 1.
+    enum class SensorCategory { Orientation, Location };
+    static constexpr std::uint32_t kPaneCompass = 34662;
+    bool InitSensors(SensorCategory category);
+    void ReleaseSensors();
+    // A reading of the frame's sensor (others are ignored), on the interface thread.
+    void OnSensorData(QSensor* sensor, QCompassReading* reading);
+    QCompass* Sensor() const { return m_pSensor; }
+    // The heading (radians) of the last reading.
+    double Heading() const { return m_dHeading; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -254,6 +273,8 @@ private:
     QImage PanelImages() const;
     bool IsContextCategory(int index) const;
     bool InstrumentConnected() const;
+    // Start-up: the compass setting cleared, the compass looked for when it was on.
+    void StartSensors();
 
     QMdiArea* m_pMdi = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
@@ -277,4 +298,7 @@ private:
     std::map<std::int32_t, int> m_categoryIndex;
     int m_nLastPermanentCategory = -1;
     std::vector<ViewContext> m_arViewContexts;
+    QCompass* m_pSensor = nullptr;
+    std::unique_ptr<CMySensorEvents> m_pSensorEvents;
+    double m_dHeading = 0;
 };
