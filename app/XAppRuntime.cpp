@@ -24,6 +24,7 @@
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
+#include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "frame/XEmptyView.h"
@@ -183,6 +184,11 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
             if (auto* pane =
                     dynamic_cast<XPaneDialog*>(top->findChild<QDockWidget*>(QStringLiteral("pane7203"))))
                 part->UseFramePane(pane);
+        // The stake-out's offset panes show in the frame's docked windows.
+        if (CMainFrame* frame = m_pMainFrame.get(); frame && frame->DeportBar(false)) {
+            frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
+            frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
+        }
         dwg->AttachPart(std::move(part));
     }
     dwg->OnInitialUpdate();

@@ -60,6 +60,9 @@ public:
     };
 
     explicit CDialogBarImplantationDeport(bool pk = false) : m_bPK(pk) {}
+    ~CDialogBarImplantationDeport() {
+        if (onDestroy) onDestroy();
+    }
     CDialogBarImplantationDeport(const CDialogBarImplantationDeport&) = delete;
     CDialogBarImplantationDeport& operator=(const CDialogBarImplantationDeport&) = delete;
 
@@ -121,6 +124,8 @@ public:
     std::function<void(int)> displayField;
     // The shown, enabled and face state changed.
     std::function<void()> onControlsChanged;
+    // The pane goes (its window forgets it).
+    std::function<void()> onDestroy;
 
 private:
     bool Read();

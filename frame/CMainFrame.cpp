@@ -3,8 +3,9 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
-#include "frame/CMySensorEvents.h"
+#include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
+#include "frame/CMySensorEvents.h"
 #include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
@@ -212,6 +213,14 @@ bool CMainFrame::CreatePanes() {
     addDockWidget(Qt::LeftDockWidgetArea, m_pMesure);
     m_pMesure->FloatPane(QRect());
     m_pMesure->hide();
+    // The stake-out offset panes, shown by the drawing view that stakes out.
+    for (const bool pk : {false, true}) {
+        auto* bar = new CDialogBarImplantationDeportPane(pk, this);
+        if (!bar->Create()) return false;
+        addDockWidget(Qt::RightDockWidgetArea, bar);
+        bar->hide();
+        (pk ? m_pDeportPK : m_pDeport) = bar;
+    }
     return true;
 }
 

@@ -27,6 +27,7 @@
 #include <vector>
 
 class CCategoryProfile;
+class CDialogBarImplantationDeportPane;
 class CInfoDialog;
 class CMySensorEvents;
 class QCompass;
@@ -79,6 +80,8 @@ public:
     XDockablePane* PilePane() const { return m_pPile; }
     XDockablePane* ProprietesPane() const { return m_pProprietes; }
     QDockWidget* GasTrackerPane() const { return m_pGasTracker; }
+    // The stake-out offset pane (window 35244) and PK pane (35245).
+    CDialogBarImplantationDeportPane* DeportBar(bool pk) const { return pk ? m_pDeportPK : m_pDeport; }
     // The panes' window ids in the order they were made.
     const std::vector<int>& PaneOrder() const { return m_paneOrder; }
 
@@ -298,6 +301,8 @@ private:
     std::map<std::int32_t, int> m_categoryIndex;
     int m_nLastPermanentCategory = -1;
     std::vector<ViewContext> m_arViewContexts;
+    CDialogBarImplantationDeportPane* m_pDeport = nullptr;
+    CDialogBarImplantationDeportPane* m_pDeportPK = nullptr;
     QCompass* m_pSensor = nullptr;
     std::unique_ptr<CMySensorEvents> m_pSensorEvents;
     double m_dHeading = 0;
