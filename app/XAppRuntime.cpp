@@ -185,10 +185,11 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
                     dynamic_cast<XPaneDialog*>(top->findChild<QDockWidget*>(QStringLiteral("pane7203"))))
                 part->UseFramePane(pane);
         // The stake-out's offset panes show in the frame's docked windows.
-        if (CMainFrame* frame = m_pMainFrame.get(); frame && frame->DeportBar(false)) {
-            frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
-            frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
-        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* frame = dynamic_cast<CMainFrame*>(top); frame && frame->DeportBar(false)) {
+                frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
+                frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
+            }
         dwg->AttachPart(std::move(part));
     }
     dwg->OnInitialUpdate();
