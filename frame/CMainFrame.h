@@ -208,6 +208,9 @@ public:
     static constexpr std::uint32_t kPaneCompass = 34662;
     bool InitSensors(SensorCategory category);
     void ReleaseSensors();
+    // The compass setting cleared, then the compass looked for when it was
+    // on (start-up, and the option turned on).
+    void StartSensors();
     // A reading of the frame's sensor (others are ignored), on the interface thread.
     void OnSensorData(QSensor* sensor, QCompassReading* reading);
     QCompass* Sensor() const { return m_pSensor; }
@@ -276,8 +279,6 @@ private:
     QImage PanelImages() const;
     bool IsContextCategory(int index) const;
     bool InstrumentConnected() const;
-    // Start-up: the compass setting cleared, the compass looked for when it was on.
-    void StartSensors();
 
     QMdiArea* m_pMdi = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
