@@ -324,7 +324,8 @@ TEST_F(StakeOutOffsetBarTest, TheChainageCommandsAndTheFloatingChainage) {
     // Chainages from the first point of a record 35.0 along its polyline.
     r.SetSegment(0);
     r.m_ptDebut[0] = 35;
-    bar.OnCommand(Bar::kCmdOrigineSurAxe);
+    // The command comes through the view's stake-out.
+    EXPECT_TRUE(impl.OnCommand(Bar::kCmdOrigineSurAxe));
     EXPECT_EQ(windowPK.texts[Bar::kEditPK0], "-35.000");
     EXPECT_EQ(r.m_dPK0, -35);
     EXPECT_EQ(r.m_dPK, 0);
