@@ -25,6 +25,7 @@
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
+#include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "frame/XEmptyView.h"
@@ -184,6 +185,12 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
             if (auto* pane =
                     dynamic_cast<XPaneDialog*>(top->findChild<QDockWidget*>(QStringLiteral("pane7203"))))
                 part->UseFramePane(pane);
+        // The stake-out's offset panes show in the frame's docked windows.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* frame = dynamic_cast<CMainFrame*>(top); frame && frame->DeportBar(false)) {
+                frame->DeportBar(false)->Attach(part->Implantation().m_barDeport);
+                frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
+            }
         dwg->AttachPart(std::move(part));
     }
     dwg->OnInitialUpdate();

@@ -570,6 +570,10 @@ bool CImplantation::OnUpdateCommand(int id, CommandState& state) const {
     const CibleImplantation* r = GetRecord();
     const bool follow = r && r->m_bSuiviCanne;
     switch (id) {
+    case CDialogBarImplantationDeport::kCmdOrigineSurAxe:
+        // The PK pane's command: always there.
+        state.enabled = true;
+        return true;
     case kCmdImplantation:
         state.checked = Mode() == kModeStakeOut;
         state.enabled = m_doc.m_linkInstrument.m_bRunning.load();
@@ -632,6 +636,9 @@ bool CImplantation::OnCommand(int id) {
     CommandState state;
     if (OnUpdateCommand(id, state) && !state.enabled) return true;
     switch (id) {
+    case CDialogBarImplantationDeport::kCmdOrigineSurAxe:
+        m_barDeportPK.OnCommand(id);
+        return true;
     case kCmdSelect:
         Select();
         return true;

@@ -125,6 +125,7 @@ public:
     static constexpr std::uint64_t kGuidanceAgeMs = 30000;
 
     CImplantation(CKestDoc& doc, CFieldWork& work);
+    CKestDoc& Document() const { return m_doc; }
 
     // --- point targets ------------------------------------------------------
     // Makes a point the target (entering stake-out first when needed); it
@@ -211,7 +212,7 @@ public:
     std::uint64_t m_nLastPositionTicks = 0;
     CReferenceAltimetrique m_reference;
     CDialogBarImplantationDeport m_barDeport;
-    CDialogBarImplantationDeport m_barDeportPK;
+    CDialogBarImplantationDeport m_barDeportPK{true};
 
     // --- the view's windows -------------------------------------------------
     // The point dialog (result in/out, cursor or null); 1 on OK.

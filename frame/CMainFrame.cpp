@@ -3,7 +3,9 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
+#include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
+#include "frame/CMySensorEvents.h"
 #include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
@@ -81,6 +83,7 @@ const XCommandTable kFrameCommands("CMainFrame", XCommandTable::kProgram,
 CMainFrame::CMainFrame() = default;
 
 CMainFrame::~CMainFrame() {
+    ReleaseSensors();
     // The area reports its children going while the window is half gone.
     if (m_pMdi) m_pMdi->disconnect(this);
     platform::SetRibbonCategoryHandler({});
@@ -135,6 +138,7 @@ bool CMainFrame::LoadFrame() {
     });
     RebuildRibbon();
     CreateModifierCursors();
+    StartSensors();
     return true;
 }
 
@@ -209,6 +213,14 @@ bool CMainFrame::CreatePanes() {
     addDockWidget(Qt::LeftDockWidgetArea, m_pMesure);
     m_pMesure->FloatPane(QRect());
     m_pMesure->hide();
+    // The stake-out offset panes, shown by the drawing view that stakes out.
+    for (const bool pk : {false, true}) {
+        auto* bar = new CDialogBarImplantationDeportPane(pk, this);
+        if (!bar->Create()) return false;
+        addDockWidget(Qt::RightDockWidgetArea, bar);
+        bar->hide();
+        (pk ? m_pDeportPK : m_pDeport) = bar;
+    }
     return true;
 }
 
@@ -455,6 +467,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    ReleaseSensors();
     event->accept();
 }
 

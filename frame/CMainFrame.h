@@ -27,7 +27,12 @@
 #include <vector>
 
 class CCategoryProfile;
+class CDialogBarImplantationDeportPane;
 class CInfoDialog;
+class CMySensorEvents;
+class QCompass;
+class QCompassReading;
+class QSensor;
 class CKestDoc;
 class CVisee;
 class QDockWidget;
@@ -75,6 +80,8 @@ public:
     XDockablePane* PilePane() const { return m_pPile; }
     XDockablePane* ProprietesPane() const { return m_pProprietes; }
     QDockWidget* GasTrackerPane() const { return m_pGasTracker; }
+    // The stake-out offset pane (window 35244) and PK pane (35245).
+    CDialogBarImplantationDeportPane* DeportBar(bool pk) const { return pk ? m_pDeportPK : m_pDeport; }
     // The panes' window ids in the order they were made.
     const std::vector<int>& PaneOrder() const { return m_paneOrder; }
 
@@ -192,6 +199,24 @@ public:
     // Commands other windows handle (the active view first): true when handled.
     std::function<bool(std::uint32_t)> m_routeCommand;
 
+    // The tablet's compass. The location category has no sensor here: asked
+    // for, it answers the sensor message and false. Otherwise true, also
+    // when no compass answers; status pane 34662 shows the heading of the
+    // one taken, and the setting ".\Initialisation\localisation\compasTablette"
+    // becomes 1.
+    enum class SensorCategory { Orientation, Location };
+    static constexpr std::uint32_t kPaneCompass = 34662;
+    bool InitSensors(SensorCategory category);
+    void ReleaseSensors();
+    // The compass setting cleared, then the compass looked for when it was
+    // on (start-up, and the option turned on).
+    void StartSensors();
+    // A reading of the frame's sensor (others are ignored), on the interface thread.
+    void OnSensorData(QSensor* sensor, QCompassReading* reading);
+    QCompass* Sensor() const { return m_pSensor; }
+    // The heading (radians) of the last reading.
+    double Heading() const { return m_dHeading; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -277,4 +302,9 @@ private:
     std::map<std::int32_t, int> m_categoryIndex;
     int m_nLastPermanentCategory = -1;
     std::vector<ViewContext> m_arViewContexts;
+    CDialogBarImplantationDeportPane* m_pDeport = nullptr;
+    CDialogBarImplantationDeportPane* m_pDeportPK = nullptr;
+    QCompass* m_pSensor = nullptr;
+    std::unique_ptr<CMySensorEvents> m_pSensorEvents;
+    double m_dHeading = 0;
 };

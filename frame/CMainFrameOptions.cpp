@@ -41,6 +41,12 @@ public:
             pile->LoadPaletteIni();
     }
     void ApplyMDITabs() override { m_frame.ApplyMDITabs(); }
+    void SetCompass(bool on) override {
+        if (on)
+            m_frame.StartSensors();
+        else
+            m_frame.ReleaseSensors();
+    }
 
 private:
     CMainFrame& m_frame;

@@ -364,6 +364,20 @@ void CCadView::TurnToCompass() {
     ZoomAtDevicePoint({(c.right - c.left) / 2, (c.bottom - c.top) / 2}, 1.0);
 }
 
+void CCadView::UpdateCaret(double x, double y) {
+    if (!m_pDocument || !m_pDocument->m_linkInstrument.m_bRunning.load()) return;
+    const double world[3] = {x, y, 0};
+    XDevicePoint p{0, 0};
+    m_transform.WorldToScreen(world, p);
+    p.x -= 1;
+    p.y -= 33;
+    const XDeviceRect c = ClientRect();
+    const bool inside = p.x >= 0 && p.y >= 0 && p.x <= c.right - c.left && p.y <= c.bottom - c.top;
+    m_ptCaret = inside ? p : XDevicePoint{0, 0};
+    m_bCaretShown = true;
+    if (m_pWindow) m_pWindow->PostPaint();
+}
+
 void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {
     constexpr std::int16_t kSight = 13, kStation = 14;
     if (!m_pDocument || m_pDocument->GetSelection().GetCount() == 0) return;

@@ -125,6 +125,10 @@ public:
     // Hint 46: a plan view outside stake-out, with the main link open,
     // turns to the compass heading.
     void TurnToCompass();
+    // While the main link is open, the caret just above the position (X, Y
+    // with Z 0): 1 pixel left and 33 up, or at (0, 0) when that falls off
+    // the view; shown.
+    void UpdateCaret(double x, double y);
     // The main frame's last compass heading, radians.
     static double s_dCompassHeading;
     // The main instrument link of the view's document is running.

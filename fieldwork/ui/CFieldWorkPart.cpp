@@ -66,6 +66,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onPositionChanged = [this] {
         m_implantation.m_nLastPositionTicks = m_work.m_nLastMesureTicks;
         m_implantation.UpdatePositionDisplay(true);
+        if (m_pView) m_pView->UpdateCaret(m_work.m_lastMesure.m_dXpt, m_work.m_lastMesure.m_dYpt);
     };
     m_pView = &view;
     view.m_overlayInputsOfParts = [this](XOverlayInputs& in) { FillOverlayInputs(in); };

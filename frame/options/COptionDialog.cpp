@@ -279,6 +279,7 @@ void COptionDialog::OnOK() {
         if (doc) doc->NotifyViews(42);
     }
     const bool backupValid = StoreOptionValues(m_values, app, IsLargeFontLayout());
+    if (changes.compass && m_pFrame) m_pFrame->SetCompass(live.m_bCompasTablette != 0);
     if (doc) doc->LoadTolerances();
     if (m_pFrame) m_pFrame->ApplyMDITabs();
     if (!backupValid) Inform(25169);

@@ -25,6 +25,8 @@ public:
     // The object palette's pages and the command bar's stack palette.
     virtual void ReloadPalettes() {}
     virtual void ApplyMDITabs() {}
+    // The tablet's compass option turned on (looked for) or off (released).
+    virtual void SetCompass(bool on) {}
 };
 
 class COptionDialog : public GDialog {

@@ -8,6 +8,8 @@
 namespace kst::test {
 void PrepareTestProgram(int&, char**) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Only the compasses the tests register, none of the machine's.
+    setenv("QT_SENSORS_LOAD_PLUGINS", "0", 1);
     EnsureApplication();
     InstallQtFrenchTranslations();
 }

@@ -719,3 +719,23 @@ TEST_F(Console, APressTheLoneSelectionsToolTakesForADragKeepsTheViewerOutUntilTh
 }
 
 } // namespace
+
+TEST_F(Console, TheCaretStandsAboveThePositionWhileTheMainLinkRuns) {
+    viewer->m_bCaretShown = false;
+    viewer->UpdateCaret(100, 100);
+    EXPECT_FALSE(viewer->m_bCaretShown) << "no link";
+    doc.m_linkInstrument.m_bRunning = true;
+    // Device (x, 300 - y), then 1 pixel left and 33 up; off the view: (0, 0).
+    const struct {
+        double x, y;
+        int cx, cy;
+    } cases[] = {{100, 100, 99, 167}, {100, 10, 99, 257}, {500, 100, 0, 0}, {100, 290, 0, 0}};
+    for (const auto& c : cases) {
+        viewer->UpdateCaret(c.x, c.y);
+        EXPECT_TRUE(viewer->m_bCaretShown);
+        EXPECT_NEAR(viewer->m_ptCaret.x, c.cx, 0.5) << c.x << " " << c.y;
+        EXPECT_NEAR(viewer->m_ptCaret.y, c.cy, 0.5) << c.x << " " << c.y;
+    }
+    doc.m_linkInstrument.m_bRunning = false;
+    viewer->m_bCaretShown = false;
+}
