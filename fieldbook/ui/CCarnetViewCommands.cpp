@@ -83,6 +83,7 @@ enum : std::uint32_t {
     kListFilter = 4201,
     kListImport = 34061,
     kStationZ = 6438,
+    kUnlinked = 34869,
 };
 
 // The texts of the commands, beside the ribbon's.
@@ -215,6 +216,8 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
         return !IsFilteredArrayShown();
     case kListImport:
         return m_pKestDoc->GetCurrentStakeOutList() != nullptr;
+    case kUnlinked:
+        return m_pKestDoc->m_nCodificationState != 0;
     default:
         return true;
     }
@@ -337,8 +340,9 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         return;
     }
     case kProperties:
-    case kKnowledgeMenu:
         OnRowDoubleClick();
+        return;
+    case kKnowledgeMenu:
         return;
     case kKnownXY:
     case kKnownZ:
@@ -396,6 +400,11 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         return;
     case kKml:
         doc.ExportKml(GetSelectedVisees());
+        return;
+    case kUnlinked:
+        if (!Ask(26095)) return;
+        doc.ReinterpretUncodedVisees();
+        RedrawAll();
         return;
     case kImportGroup:
     case kExportGroup:

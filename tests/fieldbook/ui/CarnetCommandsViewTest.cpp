@@ -11,6 +11,7 @@
 #include "document/CKestDoc.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/XViseeCodeNode.h"
 #include "fieldbook/ui/CCarnetSaisieCoordonnees.h"
 #include "fieldbook/ui/CSelectionViseeDialog.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
@@ -77,6 +78,62 @@ void SaveShot(QWidget& w, const char* name) {
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(w.grab().toImage().save(QString(KST_TEST_OUTPUT) + "/" + name));
+}
+
+// A coded object over observations, as the codification's: it takes its
+// nodes off their observations when it goes or loses one.
+struct Object;
+struct Node : XViseeCodeNode {
+    Object* owner = nullptr;
+    CVisee* visee = nullptr;
+    XViseeCodedObject* GetOwnerObject() const override;
+    const XViseeCodeNode* GetPivotNode() const override { return nullptr; }
+    CVisee* GetNodeVisee() const override { return visee; }
+    XViseeCodeValues GetCodeValues() const override { return {}; }
+    void ViseeDestroyed(const CVisee* v) override {
+        if (visee == v) visee = nullptr;
+    }
+};
+struct Object : XViseeCodedObject {
+    std::vector<std::unique_ptr<Node>> nodes;
+    bool deleted = false;
+    Object(std::initializer_list<CVisee*> visees) {
+        for (CVisee* v : visees) {
+            nodes.push_back(std::make_unique<Node>());
+            nodes.back()->owner = this;
+            nodes.back()->visee = v;
+            v->AddCodeVertex(nodes.back().get());
+        }
+    }
+    ~Object() { DeleteObject(); }
+    Kind GetCodedKind() const override { return Kind::Alignement; }
+    std::string GetCodedName() const override { return "BOR"; }
+    CodeInfo GetCodeInfo() const override { return {}; }
+    std::vector<const XViseeCodeNode*> GetCodeNodes() const override {
+        std::vector<const XViseeCodeNode*> list;
+        for (const auto& n : nodes)
+            list.push_back(n.get());
+        return list;
+    }
+    bool DeleteVertexNode(XViseeCodeNode* node) override {
+        for (auto it = nodes.begin(); it != nodes.end(); ++it)
+            if (it->get() == node) {
+                if ((*it)->visee) (*it)->visee->RemoveCodeVertex(node);
+                nodes.erase(it);
+                break;
+            }
+        return true;
+    }
+    void RegenerateFromLibrary(int) override {}
+    void DeleteObject() override {
+        for (const auto& n : nodes)
+            if (n->visee) n->visee->RemoveCodeVertex(n.get());
+        nodes.clear();
+        deleted = true;
+    }
+};
+XViseeCodedObject* Node::GetOwnerObject() const {
+    return owner;
 }
 
 class CarnetCommandsViewTest : public ::testing::Test {
@@ -218,6 +275,26 @@ TEST_F(CarnetCommandsViewTest, CriterionSelectionAndDeletion) {
     EXPECT_EQ(messages, (std::vector<std::string>{"Voulez vous supprimer la sélection courante?"}));
 }
 
+TEST_F(CarnetCommandsViewTest, DeletionByCriterionKeepsObjectsThatStandOnOtherRows) {
+    CVisee& a = Add("1");
+    CVisee& b = Add("2");
+    CVisee& c = Add("3");
+    CVisee& d = Add("4");
+    a.m_dZpt = b.m_dZpt = c.m_dZpt = 150;
+    d.m_dZpt = 10;
+    Object whole({&a, &b}), shared({&c, &d});
+    CCarnetView& v = Open();
+    answer = platform::kIdOk;
+    ASSERT_TRUE(v.DeleteByCriterion("ZPT>100", XCritereMode::kIndependant));
+    EXPECT_EQ(Points(), "4");
+    EXPECT_TRUE(whole.nodes.empty()) << "every observation of it went";
+    EXPECT_TRUE(whole.deleted);
+    EXPECT_FALSE(shared.deleted);
+    ASSERT_EQ(shared.nodes.size(), 1u) << "it keeps the observation that stays";
+    EXPECT_EQ(shared.nodes[0]->visee, doc.m_arrVisees.GetAt(0));
+    EXPECT_EQ(messages.size(), 1u) << "one question, none per row";
+}
+
 TEST_F(CarnetCommandsViewTest, StakeOutListsAskCreateAndCount) {
     Add("1");
     Add("2");
@@ -285,6 +362,8 @@ TEST_F(CarnetCommandsViewTest, KnowledgeDialogEnablingClassAndSpreading) {
         Press(d, platform::kIdOk);
         EXPECT_EQ(a.m_nClassePrecision, 2);
     }
+    for (auto [classe, item] : {std::pair{1, 0}, {2, 1}, {5, 1}, {9, 2}})
+        EXPECT_EQ(CViseeConnaissances::ClassItem(classe), item) << classe;
     // Unchecking "X, Y Connus" with the spreading on clears bit 0 of the
     // namesake, which keeps its coordinates.
     a.m_nFlags = CVisee::kKnownXY;
