@@ -18,6 +18,7 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/ui/CBlockLookup.h"
 #include "fieldbook/CVisee.h"
+#include "fieldbook/ui/CCarnetView.h"
 #include "fielddata/ReceivedLines.h"
 #include "fielddata/ui/FieldBookCommands.h"
 #include "frame/CMainFrame.h"
@@ -378,6 +379,15 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_pMainFrame->m_openRecentFile = [this](const std::string& path) {
         if (m_pRuntime) m_pRuntime->OpenDocumentFile(*this, path);
     };
+    // The field book reads the ribbon's list chooser and search fields, and
+    // has the chooser refilled after a stake-out list changed.
+    CCarnetView::SetRibbonReader([this](std::uint32_t id) {
+        CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        return frame ? frame->RibbonControlText(id) : std::string();
+    });
+    CCarnetView::SetStakeOutListsChanged([this] {
+        if (CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr) frame->FillStationCombo();
+    });
     // The active view answers its own commands first; then the
     // application's, which open the site's views.
     rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {

@@ -22,6 +22,7 @@
 #include "document/ui/CDialogGlobalVar.h"
 #include "document/ui/CDialogScale.h"
 #include "document/ui/SelectionDialogs.h"
+#include "fieldbook/ui/ObservationDialogs.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
@@ -321,6 +322,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallCreationDialogs(*doc, parent);
     InstallDuplicateCodeDialog(*doc, parent);
     InstallSelectionDialogs(*doc, parent);
+    InstallObservationDialogs(*doc, parent);
     InstallInsertAttributesDialog(*doc, parent);
     InstallLabelSettingsDialog(*doc, parent);
     InstallGenererDessinDialog(*doc, parent);

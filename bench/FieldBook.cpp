@@ -1,7 +1,11 @@
 // The whole field book recomputed from its stations and its traverse legs
 // rebuilt: 100,000 observations taken from 1,000 stations, each station
-// sighting the next one and 98 other points, one in ten of them known.
+// sighting the next one and 98 other points, one in ten of them known. Over
+// the same book: the selection by a criterion, the numeric sort of every row
+// and the renumbering of every row.
+#include "app/CDataDictionary.h"
 #include "document/CKestDoc.h"
+#include "fieldbook/CCarnetCommands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -67,7 +71,58 @@ void BM_RebuildPolygonalSegments(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * doc.m_arrVisees.GetCount());
 }
 
+void BM_SelectByCriterion(benchmark::State& state) {
+    UseBenchFolder();
+    BuildDataDictionary();
+    CKestDoc doc;
+    FillFieldBook(doc);
+    for (std::ptrdiff_t i = 0; i < doc.m_arrVisees.GetCount(); ++i)
+        doc.m_arrVisees.GetAt(i)->m_dZpt = 50.0 + static_cast<double>(i % 100);
+    const std::vector<CVisee*> rows = doc.m_arrVisees.Items();
+    std::size_t chosen = 0;
+    for (auto _ : state) {
+        XCritereResult result = SelectCarnetByCriterion(rows, "ZPT>100");
+        chosen = result.selection.size();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["chosen"] = static_cast<double>(chosen);
+    state.SetItemsProcessed(state.iterations() * doc.m_arrVisees.GetCount());
+}
+
+void BM_SortEveryRowNumerically(benchmark::State& state) {
+    UseBenchFolder();
+    CKestDoc doc;
+    FillFieldBook(doc);
+    std::vector<CVisee*> rows = doc.m_arrVisees.Items();
+    std::vector<std::uint32_t> all(rows.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<std::uint32_t>(all.size() - 1 - i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<CVisee*> work = rows;
+        state.ResumeTiming();
+        SortCarnetSelection(work, all, true);
+        benchmark::DoNotOptimize(work);
+    }
+    state.SetItemsProcessed(state.iterations() * doc.m_arrVisees.GetCount());
+}
+
+void BM_RenumberEveryRow(benchmark::State& state) {
+    UseBenchFolder();
+    CKestDoc doc;
+    FillFieldBook(doc);
+    const std::vector<CVisee*> rows = doc.m_arrVisees.Items();
+    int turn = 0;
+    for (auto _ : state)
+        // Another start each time, so that every name changes.
+        doc.RenumberSelection(rows, "P" + std::to_string(++turn % 2));
+    state.SetItemsProcessed(state.iterations() * doc.m_arrVisees.GetCount());
+}
+
 } // namespace
 
+BENCHMARK(BM_SelectByCriterion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortEveryRowNumerically)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenumberEveryRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalculVisees)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildPolygonalSegments)->Unit(benchmark::kMillisecond);

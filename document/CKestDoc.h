@@ -850,6 +850,11 @@ public:
     // The objects of the stations' own codes made again; 0 when a station
     // code failed. Without force only while "Générer les stations" is on.
     int InterpretStationCodes(bool force);
+    // "Générer visées non référencées": the code of every observation that
+    // no coded object uses yet (stations' points and angle-only sightings
+    // apart) interpreted into its objects, a failure asking whether to go
+    // on; the number interpreted.
+    int ReinterpretUncodedVisees();
     // The objects of the stations' own observations (which go too) and of
     // the sightings of station points; whether there were any.
     bool RemoveStationCodeObjects();

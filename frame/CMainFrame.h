@@ -78,6 +78,11 @@ public:
     XPaneMesureDialog* MesurePane() const { return m_pMesure; }
     XDockablePane* ObjetsPane() const { return m_pObjets; }
     XDockablePane* PilePane() const { return m_pPile; }
+    // The field book's ribbon fields: the stake-out list chooser 4195
+    // refilled with "Aucune" and the site's lists (the current one shown),
+    // and the text a ribbon combo or edit shows ("" for none built).
+    void FillStationCombo();
+    std::string RibbonControlText(std::uint32_t id) const;
     XDockablePane* ProprietesPane() const { return m_pProprietes; }
     QDockWidget* GasTrackerPane() const { return m_pGasTracker; }
     // The stake-out offset pane (window 35244) and PK pane (35245).

@@ -26,6 +26,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -466,8 +468,13 @@ int CMainFrame::BuildCarnetCategory() {
         for (std::uint32_t item : {59423u, 59424u, 59411u})
             combo->addItem(Text(item));
         combo->setCurrentIndex(1);
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr); });
     }
     AddSearchGroup(profile, panel, 0, 32937, 14);
+    if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32937")))
+        connect(edit, &QLineEdit::textEdited, this,
+                [this] { OnCommand(platform::MakeCommand(32937, platform::kNotifyChange), nullptr); });
     AddRibbonLayout(profile, panel, "7240");
     done(panel);
 
@@ -501,6 +508,34 @@ int CMainFrame::BuildCarnetCategory() {
     return index;
 }
 
+void CMainFrame::FillStationCombo() {
+    auto* combo = m_pRibbon ? m_pRibbon->findChild<QComboBox*>(QStringLiteral("4195")) : nullptr;
+    if (!combo) return;
+    const QSignalBlocker quiet(combo);
+    const QString chosen = combo->currentText();
+    combo->clear();
+    combo->addItem(Text(52085));
+    const CKestDoc* doc = CurrentDocument();
+    if (doc)
+        for (std::ptrdiff_t i = 0; i < doc->m_arrListesImplantation.GetCount(); ++i)
+            combo->addItem(QString::fromStdString(doc->m_arrListesImplantation.GetAt(i)->m_strName));
+    // The current list when there is one; else the choice stays where it was.
+    int index = -1;
+    if (const CListeImplantation* current = doc ? doc->GetCurrentStakeOutList() : nullptr)
+        index = combo->findText(QString::fromStdString(current->m_strName));
+    else if (!chosen.isEmpty())
+        index = combo->findText(chosen);
+    combo->setCurrentIndex(index);
+}
+
+std::string CMainFrame::RibbonControlText(std::uint32_t id) const {
+    const QString name = QString::number(id);
+    if (!m_pRibbon) return {};
+    if (const auto* combo = m_pRibbon->findChild<QComboBox*>(name)) return combo->currentText().toStdString();
+    if (const auto* edit = m_pRibbon->findChild<QLineEdit*>(name)) return edit->text().toStdString();
+    return {};
+}
+
 int CMainFrame::BuildStakeoutListCategory() {
     const CCategoryProfile* profile = CurrentProfile().FindCategory(ribbon::kCatImplantationCarnet);
     if (!profile) return -1;
@@ -523,12 +558,10 @@ int CMainFrame::BuildStakeoutListCategory() {
     // "Aucune", then the site's stake-out lists in order, none chosen.
     if (auto* combo = qobject_cast<QComboBox*>(panel->AddCombo(4195, QString(), 94))) {
         combo->setEditable(false);
-        combo->addItem(Text(52085));
-        if (const CKestDoc* doc = CurrentDocument())
-            for (std::ptrdiff_t i = 0; i < doc->m_arrListesImplantation.GetCount(); ++i)
-                combo->addItem(QString::fromStdString(doc->m_arrListesImplantation.GetAt(i)->m_strName));
-        combo->setCurrentIndex(-1);
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { OnCommand(platform::MakeCommand(4195, platform::kNotifySelChange), nullptr); });
     }
+    FillStationCombo();
     done(panel);
     panel = panelOf(26016, 3, "");
     AddRibbonLayout(profile, panel, "4201");

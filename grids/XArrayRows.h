@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Vertical scroll codes.
@@ -66,6 +67,11 @@ public:
     void MarkAll();
     void InvertMarks();
     const std::vector<std::uint32_t>& Marks() const { return m_marks; }
+    // The marks at once, in the order given (a long selection made by a
+    // command, without a search per record).
+    void SetMarks(std::vector<std::uint32_t> marks) {
+        if (m_bMultiple) m_marks = std::move(marks);
+    }
 
     // Removes the selection through remove (called from the highest index
     // down): the marked records with multiple selection, else the current

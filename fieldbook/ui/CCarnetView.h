@@ -12,6 +12,7 @@
 #pragma once
 
 #include "document/XDocumentView.h"
+#include "fieldbook/CCarnetCommands.h"
 #include "fieldbook/CCarnetRules.h"
 #include "grids/XRowArray.h"
 #include "grids/ui/KestArrayView.h"
@@ -23,8 +24,10 @@
 #include <vector>
 
 class CKestDoc;
+class CListeImplantation;
 class CVisee;
 class QMimeData;
+class XPopupMenu;
 
 class CCarnetView : public KestArrayView, public XDocumentView {
 public:
@@ -96,10 +99,76 @@ public:
     // The observation of the one selected row.
     bool GetPropertiesRow(XEntity*& row) const override;
 
+    // --- The commands of the ribbon's "Carnet" and "Implantation", the row
+    // menu and the double click (CCarnetViewCommands.cpp) ---
+    static constexpr const char* kCarnetScope = "CCarnetView";
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    std::vector<std::string> CommandScopes() const override;
+    bool IsCommandEnabled(std::uint32_t id) const override;
+    // The text of a ribbon control the commands read (the chosen stake-out
+    // list of 4195, the search mode of 34051, the search field 32937), and
+    // who refills the list chooser 4195 after a list changed; the main
+    // window installs both.
+    static void SetRibbonReader(std::function<std::string(std::uint32_t id)> reader);
+    static void SetStakeOutListsChanged(std::function<void()> handler);
+
+    // The selected observations in selection order, rows outside the
+    // displayed array passed over.
+    std::vector<CVisee*> GetSelectedVisees() const;
+    // The displayed array's observations in row order.
+    std::vector<CVisee*> GetDisplayedVisees() const;
+    // Replaces the selection (row indices in the order given).
+    void SetSelectedRecords(std::vector<std::uint32_t> records);
+
+    // The commands past their dialogs; each redraws what it changed.
+    void SelectByCode(const std::string& code);
+    // False when the criterion failed on a row (the rows before stay chosen).
+    bool SelectByCriterion(const std::string& criterion, XCritereMode mode);
+    // The selection by criterion, then one question and the deletion; a
+    // coded object goes only with all of its observations, the others let
+    // go of the deleted ones. False when nothing was deleted.
+    bool DeleteByCriterion(const std::string& criterion, XCritereMode mode);
+    bool SortSelection(bool numeric);
+    // Asks "Premier numéro" (the text given instead when not empty) and confirms.
+    bool RenumberSelection(const std::string& start = {});
+    // The rows' codes one by one, each after its question; Cancel stops.
+    void ReplaceCodes(const std::string& searched, const std::string& replacement);
+    // Stake-out lists, after the list chosen in 4195 ("Aucune" or a name).
+    bool AddToStakeOutList(const std::string& chosen);
+    bool RemoveFromStakeOutList(const std::string& chosen);
+    void ToggleListFilter(const std::string& chosen);
+    void ChooseStakeOutList(const std::string& chosen);
+    void NewStakeOutList();
+    void RenameStakeOutList(const std::string& chosen);
+    void DeleteStakeOutList(const std::string& chosen);
+    // The row menu at a global position, and the command it ran (0 none).
+    XPopupMenu BuildRowMenu() const;
+    void ShowRowMenu(const QPoint& global);
+    void OnRowDoubleClick();
+    void RunCommand(std::uint32_t id);
+
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void OnGridRightClick(Qt::KeyboardModifiers modifiers, QPoint point) override;
 
 private:
+    std::string ChosenStakeOutList() const;
+    CListeImplantation* FindStakeOutList(const std::string& name) const;
+    void StakeOutListsChanged();
+    void OnSelectionParListe();
+    void OnSelectionParCode();
+    void OnCritere(bool deletion);
+    void OnTri();
+    void OnRemplacerCodes();
+    void OnAffecterStation();
+    void OnAffecterCode();
+    void OnHauteurPrisme();
+    void OnConstantePrisme();
+    void OnConstanteAntenne();
+    void OnConnaissance(std::uint32_t id);
+    void OnDecalerCodes(bool up);
+    void OnSelectionQuestion(unsigned question, const std::function<bool(const std::vector<CVisee*>&)>& work);
     std::vector<const CVisee*> DisplayedVisees() const;
     std::vector<const CVisee*> SelectedVisees() const;
     void RedrawAll();
