@@ -4,6 +4,7 @@
 // step grows with the square of the size); then the large one mirrored in
 // the DWG-style database and written to DXF.
 #include "platform/drawing/DxfWriter.h"
+#include "surfaces/entities/XPolyline.h"
 #include "surfaces/profiles/XProfil.h"
 #include "tests/entities/EntityFixture.h"
 

@@ -564,7 +564,8 @@ void XProfil::Serialize(Archive& ar) {
     // The components are drawn again: the archive keeps what it read.
     ar.SkipObjectArray<XEntity>();
     Relink();
-    GenerateDessin();
+    // What was just read changes nothing of the document.
+    Regenerate(false);
 }
 
 void XProfil::Relink() {
@@ -720,9 +721,13 @@ void XProfil::GenerateCartouche() {
 }
 
 void XProfil::GenerateDessin() {
+    Regenerate(true);
+}
+
+void XProfil::Regenerate(bool markModified) {
     ClearComponents();
     m_bGenerating = true;
-    m_bMarked = false;
+    m_bMarked = !markModified;
     m_chainages.clear();
     try {
         double maxLength = 0;
@@ -733,12 +738,12 @@ void XProfil::GenerateDessin() {
             row->GenerateDessin(*this);
     } catch (...) {
         // Nothing stays half drawn.
-        m_bGenerating = false;
+        m_bGenerating = m_bMarked = false;
         m_chainages.clear();
         ClearComponents();
         throw;
     }
-    m_bGenerating = false;
+    m_bGenerating = m_bMarked = false;
     m_chainages.clear();
     UpdateExtents();
 }
@@ -765,11 +770,18 @@ bool XProfil::WriteDwg(platform::drawing::ObjectId space) {
 
 bool XProfil::WriteDgn(platform::drawing::DgElementId owner, int flag) {
     if (owner.IsNull()) return true;
+    // Like the DWG write, what has its element already is not written twice.
+    auto write = [&](XEntity* e) {
+        if (e && (e->m_idDgn.IsNull() || !e->m_idDgn.IsValid() || e->m_idDgn.IsErased())) {
+            e->m_idDgn = {};
+            e->WriteDgn(owner, flag);
+        }
+    };
     for (XEntity* c : m_components)
-        c->WriteDgn(owner, flag);
+        write(c);
     for (auto& g : m_generatrices) {
-        if (g->GetPolyline()) g->GetPolyline()->WriteDgn(owner, flag);
-        if (g->m_pDessin) g->m_pDessin->WriteDgn(owner, flag);
+        write(g->GetPolyline());
+        write(g->m_pDessin);
     }
     return true;
 }

@@ -229,6 +229,8 @@ public:
 private:
     // The reading's end: rows and cells found again by their tokens.
     void Relink();
+    // GenerateDessin, marking the document modified or not.
+    void Regenerate(bool markModified);
     void GenerateGraph(double& maxLength);
     void GenerateCartouche();
     // The row that holds a grip index and the index within it (1 = title);

@@ -3,6 +3,7 @@
 // and a style: a cut or damaged record raises the archive's error, never a
 // crash; what was read is drawn again (the reading does it) and written again.
 #include "platform/archive/Archive.h"
+#include "surfaces/entities/XPolyline.h"
 #include "surfaces/profiles/XProfil.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/fuzz/FuzzSupport.h"

@@ -1,10 +1,13 @@
 // The long profile: its graph, cartouche and table drawn from its records,
 // its grips and picks, its archive form (old files included) and its mirror.
 #include "../platform/DrawingTestSupport.h"
+#include "entities/XDisplaySettings.h"
+#include "entities/XEntityArchiveIdentities.h"
 #include "entities/XLine.h"
 #include "entities/XText.h"
 #include "platform/archive/Archive.h"
 #include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DxfWriter.h"
 #include "surfaces/profiles/XProfil.h"
 #include "tests/common/TempDir.h"
@@ -431,6 +434,27 @@ TEST_F(LongProfileMirror, ComponentsAreMirroredOnceAndRegeneratedWhole) {
     EXPECT_EQ(profile->m_generatrices.front()->m_pDessin, nullptr);
 }
 
+TEST(LongProfile, MirroredAsElementsInDgnMode) {
+    const bool backEnd = XDisplaySettings::Current().dwgBackEnd;
+    XDisplaySettings::Current().dwgBackEnd = false;
+    {
+        ProfileDocument doc;
+        doc.MakeDgnDatabase();
+        auto profile = NewProfile(doc);
+        CGeneratriceProfil& g = profile->AddGeneratrice(Source(doc, {{0, 0, 10}, {10, 0, 11}}), "TN");
+        profile->AddLigne(&g).AddCell(At(*g.GetPolyline(), 0), At(*g.GetPolyline(), 1));
+        profile->GenerateDessin();
+        for (const XEntity* c : profile->m_components)
+            EXPECT_FALSE(c->m_idDgn.IsNull());
+        EXPECT_TRUE(g.GetPolyline()->m_idDgn.IsNull());
+        EXPECT_TRUE(profile->WriteDgn({}, 0)); // no model: nothing to do
+        EXPECT_TRUE(g.GetPolyline()->m_idDgn.IsNull());
+        EXPECT_TRUE(profile->WriteDgn(doc.dgnDb->DefaultModelId(), 0));
+        EXPECT_FALSE(g.GetPolyline()->m_idDgn.IsNull());
+    }
+    XDisplaySettings::Current().dwgBackEnd = backEnd;
+}
+
 TEST(LongProfile, CreatedFromAPolylineOfTheDrawing) {
     ProfileDocument doc(true);
     XPolyline* polyline = kst::test::AddPolyline(doc, {{0, 0, 10, 0}, {10, 0, 12, 0}}, false);
@@ -664,8 +688,10 @@ struct OldProfile : OldRecord<XProfil> {
 TEST(LongProfileArchive, ReadBackTheSameRecordsAndDrawnAgain) {
     ProfileDocument doc;
     auto saved = ProfileToSave(doc);
+    const int marks = doc.modified;
     const auto read = ReadBack(doc, Save(doc, *saved));
     ASSERT_NE(read, nullptr);
+    EXPECT_EQ(doc.modified, marks); // reading changes nothing of the document
     EXPECT_EQ(read->m_strName, saved->m_strName);
     EXPECT_EQ(read->m_nEchelleX, 500);
     EXPECT_EQ(read->m_nEchelleZ, 50);
@@ -703,6 +729,24 @@ TEST(LongProfileArchive, ReadBackTheSameRecordsAndDrawnAgain) {
     EXPECT_NE(
         std::find(read->m_components.begin(), read->m_components.end(), read->m_generatrices[0]->m_pDessin),
         read->m_components.end());
+}
+
+TEST(LongProfileArchive, AGeneratrixWithFacesComesBackInAFileOfNumberedIdentities) {
+    ProfileDocument doc;
+    auto saved = ProfileToSave(doc);
+    XPolyline& ground = *saved->m_generatrices[0]->GetPolyline();
+    ground.AddFace(std::make_unique<XMaille>(At(ground, 0), At(ground, 1), At(ground, 3)));
+    std::string bytes;
+    {
+        XEntityArchiveIdentities numbers; // as the site writes its drawing objects
+        bytes = Save(doc, *saved);
+    }
+    const auto read = ReadBack(doc, bytes);
+    ASSERT_NE(read, nullptr);
+    const XPolyline& back = *read->m_generatrices[0]->GetPolyline();
+    ASSERT_EQ(back.GetFaceList().size(), 1u);
+    EXPECT_EQ(back.GetFaceList().front()->m_p[2], At(back, 3));
+    EXPECT_EQ(CellRanks(*read), CellRanks(*saved));
 }
 
 TEST(LongProfileArchive, StylesFallBackToTheFirstOne) {
