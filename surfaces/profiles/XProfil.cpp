@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <unordered_set>
 
@@ -750,39 +751,36 @@ void XProfil::Regenerate(bool markModified) {
 
 // ---- Entity slots ----------------------------------------------------------
 
+void XProfil::ForEachMirrored(const std::function<void(XEntity&)>& write) {
+    for (XEntity* c : m_components)
+        write(*c);
+    for (auto& g : m_generatrices) {
+        if (g->GetPolyline()) write(*g->GetPolyline());
+        if (g->m_pDessin) write(*g->m_pDessin);
+    }
+}
+
 bool XProfil::WriteDwg(platform::drawing::ObjectId space) {
     if (space.IsNull()) space = GetCurrentSpaceId(m_pDoc ? m_pDoc->GetDwgDatabase() : nullptr);
     if (space.IsNull()) return true;
-    auto write = [&](XEntity* e) {
-        if (e && (e->m_idDwg.IsNull() || !e->m_idDwg.IsValid() || e->m_idDwg.IsErased())) {
-            e->m_idDwg = {};
-            e->WriteDwg(space);
+    ForEachMirrored([&](XEntity& e) {
+        if (e.m_idDwg.IsNull() || !e.m_idDwg.IsValid() || e.m_idDwg.IsErased()) {
+            e.m_idDwg = {};
+            e.WriteDwg(space);
         }
-    };
-    for (XEntity* c : m_components)
-        write(c);
-    for (auto& g : m_generatrices) {
-        write(g->GetPolyline());
-        write(g->m_pDessin);
-    }
+    });
     return true;
 }
 
 bool XProfil::WriteDgn(platform::drawing::DgElementId owner, int flag) {
     if (owner.IsNull()) return true;
     // Like the DWG write, what has its element already is not written twice.
-    auto write = [&](XEntity* e) {
-        if (e && (e->m_idDgn.IsNull() || !e->m_idDgn.IsValid() || e->m_idDgn.IsErased())) {
-            e->m_idDgn = {};
-            e->WriteDgn(owner, flag);
+    ForEachMirrored([&](XEntity& e) {
+        if (e.m_idDgn.IsNull() || !e.m_idDgn.IsValid() || e.m_idDgn.IsErased()) {
+            e.m_idDgn = {};
+            e.WriteDgn(owner, flag);
         }
-    };
-    for (XEntity* c : m_components)
-        write(c);
-    for (auto& g : m_generatrices) {
-        write(g->GetPolyline());
-        write(g->m_pDessin);
-    }
+    });
     return true;
 }
 

@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -229,6 +230,8 @@ public:
 private:
     // The reading's end: rows and cells found again by their tokens.
     void Relink();
+    // Every component, then each generatrix's source and drawn polylines.
+    void ForEachMirrored(const std::function<void(XEntity&)>& write);
     // GenerateDessin, marking the document modified or not.
     void Regenerate(bool markModified);
     void GenerateGraph(double& maxLength);

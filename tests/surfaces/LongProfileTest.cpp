@@ -66,6 +66,26 @@ std::unique_ptr<XPolyline> Source(ProfileDocument& doc, std::initializer_list<Po
     return p;
 }
 
+// The plane z = 100 + 0.05 d along a bent plan line, 100 m long, with a
+// vertex every 20 m of chainage (and at 30 and 70).
+std::unique_ptr<XPolyline> PlaneSource(ProfileDocument& doc) {
+    return Source(doc, {{0, 0, 100},
+                        {20, 0, 101},
+                        {30, 0, 101.5},
+                        {30, 10, 102},
+                        {30, 30, 103},
+                        {30, 40, 103.5},
+                        {40, 40, 104},
+                        {60, 40, 105}});
+}
+
+// Cells from one vertex at a multiple of 20 m to the next.
+void AddCellsEvery20m(CLigneProfil& row, const XPolyline& plane) {
+    const std::size_t every20[] = {0, 1, 3, 4, 6, 7};
+    for (std::size_t k = 0; k + 1 < std::size(every20); ++k)
+        row.AddCell(plane.VertexAt(every20[k]), plane.VertexAt(every20[k + 1]));
+}
+
 std::unique_ptr<XProfil> NewProfile(ProfileDocument& doc) {
     auto profile = std::make_unique<XProfil>();
     profile->m_pDoc = &doc;
@@ -125,27 +145,16 @@ TEST(LongProfile, GraphExaggeratesHeightsAlongTheChainage) {
         EXPECT_NEAR(At(*g.m_pDessin, 0)->m_y - profile->m_dY, 4.68, 1e-9);
     }
 
-    // A plane z = 100 + 0.05 d along a bent plan line, 100 m long.
     auto profile = NewProfile(doc);
-    CGeneratriceProfil& g = profile->AddGeneratrice(Source(doc, {{0, 0, 100},
-                                                                 {20, 0, 101},
-                                                                 {30, 0, 101.5},
-                                                                 {30, 10, 102},
-                                                                 {30, 30, 103},
-                                                                 {30, 40, 103.5},
-                                                                 {40, 40, 104},
-                                                                 {60, 40, 105}}),
-                                                    "TN");
+    CGeneratriceProfil& g = profile->AddGeneratrice(PlaneSource(doc), "TN");
     profile->m_dPlanComp = 100;
     const XPolyline& source = *g.GetPolyline();
     CLigneProfil& slopes = profile->AddLigne(&g);
     slopes.m_nTypes[0] = 3, slopes.m_nTypes[1] = 4, slopes.m_nTypes[2] = 5;
     CLigneProfil& lengths = profile->AddLigne(&g);
     lengths.m_nTypes[1] = 2;
-    const std::size_t every20[] = {0, 1, 3, 4, 6, 7};
     for (CLigneProfil* row : {&slopes, &lengths})
-        for (std::size_t k = 0; k + 1 < std::size(every20); ++k)
-            row->AddCell(At(source, every20[k]), At(source, every20[k + 1]));
+        AddCellsEvery20m(*row, source);
     profile->GenerateDessin();
 
     const double x0 = profile->m_dX, y0 = profile->m_dY;
@@ -843,23 +852,13 @@ TEST(LongProfilePeer, EzdxfReadsTheMirroredProfileAndAuditsIt) {
     auto profile = NewProfile(doc);
     profile->m_pStyleCartouche = style;
     profile->m_dPlanComp = 100;
-    CGeneratriceProfil& g = profile->AddGeneratrice(Source(doc, {{0, 0, 100},
-                                                                 {20, 0, 101},
-                                                                 {30, 0, 101.5},
-                                                                 {30, 10, 102},
-                                                                 {30, 30, 103},
-                                                                 {30, 40, 103.5},
-                                                                 {40, 40, 104},
-                                                                 {60, 40, 105}}),
-                                                    "TN");
+    CGeneratriceProfil& g = profile->AddGeneratrice(PlaneSource(doc), "TN");
     CLigneProfil& row = profile->AddLigne(&g);
     row.m_nTypes[0] = 1, row.m_nTypes[1] = 4, row.m_nTypes[2] = 5;
     for (XEntityStyle*& s : row.m_pStyles)
         s = style;
     const XPolyline& p = *g.GetPolyline();
-    const std::size_t every20[] = {0, 1, 3, 4, 6, 7};
-    for (std::size_t k = 0; k + 1 < std::size(every20); ++k)
-        row.AddCell(At(p, every20[k]), At(p, every20[k + 1]));
+    AddCellsEvery20m(row, p);
     profile->GenerateDessin();
     profile->WriteDwg({});
 
