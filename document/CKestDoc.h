@@ -393,6 +393,10 @@ public:
     CVisee* FindViseeXYZ(double x, double y, double z) const;
     CVisee* FindViseeXY(double x, double y, bool knownOnly, double tolerance) const;
     bool FindKnownPointName(double x, double y, double tolerance, std::string& name) const override;
+    // The long profiles' look-ups: any observation, and the next free name.
+    bool FindObservationName(double x, double y, double tolerance, std::string& name) const override;
+    void NextFreePointName(std::string& name) const override { GetNextFreePointName(name, true); }
+    void MarkEntitiesModified() override { MarkDataModified(); }
     void WarningBeep() override;
     // By the JSON "ident" of the cloud device link.
     CVisee* FindViseeByIdent(std::uint32_t ident) const;

@@ -20,6 +20,7 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
+#include "surfaces/profiles/XProfil.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -62,7 +63,8 @@ bool IsSiteDrawingObject(const XEntity& e) {
     return (e.m_nKind == XCode::kKind && dynamic_cast<const XCode*>(&e)) ||
            (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e)) ||
            (e.m_nKind == XChaise::kKind && dynamic_cast<const XChaise*>(&e)) ||
-           (e.m_nKind == XRef::kKind && dynamic_cast<const XRef*>(&e));
+           (e.m_nKind == XRef::kKind && dynamic_cast<const XRef*>(&e)) ||
+           (e.m_nKind == XProfil::kKind && dynamic_cast<const XProfil*>(&e));
 }
 
 void ReadNotYetKept(Archive& ar, const char* what) {
@@ -312,7 +314,8 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
             continue;
         }
         if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity) ||
-                         dynamic_cast<XChaise*>(entity) || dynamic_cast<XRef*>(entity)))
+                         dynamic_cast<XChaise*>(entity) || dynamic_cast<XRef*>(entity) ||
+                         dynamic_cast<XProfil*>(entity)))
             throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
         item.release();
         entities.emplace_back(entity);

@@ -51,6 +51,13 @@ bool CKestDoc::FindKnownPointName(double x, double y, double tolerance, std::str
     return true;
 }
 
+bool CKestDoc::FindObservationName(double x, double y, double tolerance, std::string& name) const {
+    const CVisee* visee = FindViseeXY(x, y, false, tolerance);
+    if (!visee) return false;
+    name = visee->m_strPoint;
+    return true;
+}
+
 void CKestDoc::WarningBeep() {
     if (XAppServices* app = GetAppServices()) app->Beep();
 }

@@ -91,3 +91,14 @@ bool XEntityDocument::AddEntityToLayer(XEntityLayer* layer, XEntity* entity, boo
     if (append) AppendEntity(entity, atHead);
     return true;
 }
+
+void XEntityDocument::CountPointNameUp(std::string& name) {
+    std::size_t digits = name.size();
+    while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+        --digits;
+    // A name without a trailing number gets one; a long run saturates.
+    unsigned long long n = 0;
+    for (std::size_t i = digits; i < name.size(); ++i)
+        n = n > 100000000000000000ULL ? n : n * 10 + static_cast<unsigned>(name[i] - '0');
+    name = name.substr(0, digits) + std::to_string(n + 1);
+}

@@ -155,6 +155,18 @@ public:
     // append, into the entity list. False for a null entity.
     virtual bool AddEntityToLayer(XEntityLayer* layer, XEntity* entity, bool atHead, bool append);
 
+    // What a long profile asks of its document: marking it modified (the
+    // frame's flag and the one its save prompt tests), the point name of the
+    // first observation within the tolerance in x and in y (every
+    // observation, known or not; false when none), and the first free point
+    // name after a name (here its trailing number counted up by one).
+    virtual void MarkEntitiesModified() {}
+    virtual bool FindObservationName(double x, double y, double tolerance, std::string& name) const {
+        return false;
+    }
+    virtual void NextFreePointName(std::string& name) const { CountPointNameUp(name); }
+    static void CountPointNameUp(std::string& name);
+
     // The application's current document, which receives new mirrors.
     static XEntityDocument* GetCurrent();
     static void SetCurrent(XEntityDocument* document);

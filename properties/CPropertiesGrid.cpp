@@ -774,7 +774,7 @@ void CPropertiesGrid::FillProfil() {
     if (!cell || !cell->m_pPremier || !cell->m_pFin) return;
     XVertex& first = *cell->m_pPremier;
     XVertex& end = *cell->m_pFin;
-    const XPolyline* axis = cell->m_pLigne ? cell->m_pLigne->m_pPolyline : nullptr;
+    const XPolyline* axis = cell->m_pLigne ? cell->m_pLigne->GetPolyline() : nullptr;
     m_measures.Reset();
     double& length = m_measures.m_sums[XEntityMesures::kLongueur];
     double& slope = m_measures.m_sums[XEntityMesures::kPente];
@@ -1116,7 +1116,7 @@ void CPropertiesGrid::ApplyProfileChange(XPropertyGridItem* item) {
     if (first && dataId == 3286) {
         double point[3];
         if (!profile->GetLignePosition(cell->m_pLigne, point)) return;
-        if (const XPolyline* axis = cell->m_pLigne->m_pPolyline)
+        if (const XPolyline* axis = cell->m_pLigne->GetPolyline())
             point[0] += axis->GetLengthToVertex(first, false);
         CenterOn(point);
         return;

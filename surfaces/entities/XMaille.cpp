@@ -1,5 +1,6 @@
 #include "surfaces/entities/XMaille.h"
 
+#include "entities/XEntityArchiveIdentities.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
 #include "geodesy/XCoord.h"
@@ -34,7 +35,7 @@ void XMaille::Serialize(platform::Archive& ar) {
     XEntity::Serialize(ar);
     if (ar.IsStoring()) {
         for (const XVertex* v : m_p)
-            ar.WriteU32(v ? static_cast<std::uint32_t>(v->GetIdentity()) : 0);
+            ar.WriteU32(static_cast<std::uint32_t>(XEntityArchiveIdentities::Written(v)));
         ar.WriteU32(m_edgeFlags);
         return;
     }

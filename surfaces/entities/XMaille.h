@@ -4,8 +4,9 @@
 // A face never owns its corners: they belong to the vertex list of the
 // polyline whose face list holds the face, which removes the faces of a
 // vertex before the vertex goes. In the archive the corners are the low 32
-// bits of the vertices' identities, bound to the vertices by the polyline's
-// load.
+// bits of the identities the vertices' own records write (their numbers in
+// the file while one is being written), bound to the vertices by the
+// polyline's load.
 #pragma once
 
 #include "entities/XEntity.h"

@@ -117,6 +117,9 @@ public:
 
     // --- measures ------------------------------------------------------------
     double GetLengthToVertex(const XVertex* target, bool use3D) const;
+    // GetLengthToVertex of every vertex in list order, in one walk, then the
+    // whole length (the closing segment of a closed polyline included).
+    std::vector<double> GetCumulativeLengths(bool use3D) const;
     double GetLengthToPoint(const double point[3]) const;
     // The abscissa of the plan point on the chain, -1 when off it.
     double GetDistanceAtPoint(double& z, double x, double y) const;

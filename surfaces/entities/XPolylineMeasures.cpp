@@ -37,6 +37,21 @@ double XPolyline::GetLengthToVertex(const XVertex* target, bool use3D) const {
     return length;
 }
 
+std::vector<double> XPolyline::GetCumulativeLengths(bool use3D) const {
+    std::vector<double> lengths;
+    lengths.reserve(m_vertices.size() + 1);
+    double length = 0;
+    lengths.push_back(0);
+    ForEachSegment(m_vertices, IsClosed(), [&](const XVertex& a, const XVertex& b) {
+        length += SegmentLength(a, b, use3D);
+        if (lengths.size() < m_vertices.size()) lengths.push_back(length);
+        return true;
+    });
+    if (m_vertices.empty()) lengths.clear();
+    lengths.push_back(length);
+    return lengths;
+}
+
 double XPolyline::GetLengthToPoint(const double point[3]) const {
     if (m_vertices.size() < 2) return 0;
     double length = 0, found = -1;

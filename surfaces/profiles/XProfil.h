@@ -1,73 +1,251 @@
-// A long profile (entity kind 16): the ground drawn along an axis, with its
-// table below it. The table is made of lines, each built on a polyline of
-// the profile drawing and cut into cells between two of that polyline's
-// vertices; a cell carries four free texts, and the heights of its two
-// vertices are the heights the table writes.
+// A long profile (entity kind 16): one or more generatrices (3D polylines
+// whose vertex heights are the ground, a project line...) drawn along their
+// chainage with the heights exaggerated, over a base line with the reference
+// altitude, the name and the scale symbol, and a table of rows under it, each
+// row cut into cells between two vertices of its generatrix.
 //
-// The table rows are counted over the whole profile: each line takes one
-// row for itself, then one row per cell, the first line's own row being 1.
+// The profile owns its generatrices, its rows and everything it draws: the
+// texts, lines and polylines of the drawing are components, thrown away and
+// drawn again from the records after every change (GenerateDessin); they are
+// never edited. The first generatrix is the axis: the grips and the table
+// refer to it. Sizes "in paper millimetres" are drawn as EchelleX x m / 1000.
+//
+// Grips and table rows are numbered over the whole profile: each row takes
+// one index for its title, then one per cell (the cell whose start the grip
+// marks); the indices after the rows are the grips of the axis polyline.
+// A row whose generatrix was not found when it was read offers no cell, and
+// a cell whose vertices are not both on its row's generatrix is left out of
+// the drawing, the grips and the table rows; neither fails.
 #pragma once
 
 #include "entities/XEntity.h"
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CLigneProfil;
+class XEntityStyle;
 class XPolyline;
+class XProfil;
 class XVertex;
 
-class CCellProfil {
-public:
-    // The ends of the cell on the line's polyline.
-    XVertex* m_pPremier = nullptr;
-    XVertex* m_pFin = nullptr;
-    // Vertical text 1, vertical text 2, horizontal text 1, horizontal text 2.
-    std::string m_strTextes[4];
-    CLigneProfil* m_pLigne = nullptr;
+// The chainages of one polyline, walked once: a regeneration makes one per
+// generatrix instead of walking the polyline for every vertex and cell.
+struct CProfilChainages {
+    explicit CProfilChainages(const XPolyline& polyline);
+    std::vector<const XVertex*> order;
+    std::unordered_map<const XVertex*, std::size_t> index;
+    std::vector<double> lengths; // one per vertex, then the whole length
+    bool closed = false;
+    bool Has(const XVertex* v) const { return index.count(v) != 0; }
+    // 2D chainage of a vertex of the polyline (0 for another). As the end of
+    // a cell, the first vertex of a closed polyline stands at the whole length.
+    double At(const XVertex* v, bool asEnd = false) const;
+    double Total() const { return lengths.empty() ? 0 : lengths.back(); }
 };
 
-class CLigneProfil {
-public:
-    CCellProfil& AddCell(XVertex* first, XVertex* end);
+// One stretch of a row, between two vertices of the row's generatrix.
+class CCellProfil : public platform::Serializable {
+    KST_DECLARE_SERIAL(CCellProfil)
 
+public:
+    CCellProfil() = default;
+    // The types are the row's; the texts empty.
+    CCellProfil(CLigneProfil* row, XVertex* start, XVertex* end);
+
+    void Serialize(platform::Archive& ar) override;
+    // Both ends set and on the row's generatrix.
+    bool IsLinked() const;
+    // The text of an information type at a place: 0 start, 1 end, 2 first
+    // horizontal, 3 second horizontal; empty for type 0 and unknown types.
+    // Chainages from the table when given, else walked for the call.
+    std::string GetInfoText(std::uint32_t type, int place, const CProfilChainages* table = nullptr) const;
+
+    XVertex* m_pPremier = nullptr;
+    XVertex* m_pFin = nullptr;
+    double m_dReserved[4] = {0, 0, 0, 0};
+    // Vertical, first horizontal, second horizontal.
+    std::uint32_t m_nTypes[3] = {0, 0, 0};
+    // INFOVA, INFOVB, INFOHA, INFOHB: vertical texts at the start and at the
+    // end, first and second horizontal texts.
+    std::string m_strTextes[4];
+    CLigneProfil* m_pLigne = nullptr;
+    // The vertex identities as read, until the profile relinks them.
+    std::uint64_t m_nTokens[2] = {0, 0};
+};
+
+// A generatrix: its source polyline in plan coordinates (owned), and the
+// polyline drawn in profile coordinates (a component of the profile).
+class CGeneratriceProfil : public platform::Serializable {
+    KST_DECLARE_SERIAL(CGeneratriceProfil)
+
+public:
+    CGeneratriceProfil();
+    CGeneratriceProfil(std::unique_ptr<XPolyline> source, std::string name, std::string lineType,
+                       std::uint32_t color);
+    ~CGeneratriceProfil() override;
+
+    void Serialize(platform::Archive& ar) override;
+    // The source polyline, then the drawn one, each when present.
+    virtual void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen);
+    virtual void DrawVector(XVectorDevice& device, bool withProperties);
+
+    XPolyline* GetPolyline() const { return m_pPolyline.get(); }
+
+    // The "GENERATRICE" record of the dimensioning; not archived.
+    double m_dPente = 0, m_dPentePourcentage = 0, m_dDistance = 0, m_dDistanceSp = 0, m_dDeltaH = 0,
+           m_dZRef = 0, m_dZ = 0, m_dZChute = 0;
+    std::string m_strInfoVA, m_strInfoVB, m_strInfoHA, m_strInfoHB;
+
+    std::uint32_t m_nReserved = 0;
+    std::unique_ptr<XPolyline> m_pPolyline;
+    XPolyline* m_pDessin = nullptr;
+    std::string m_strName;
+    std::string m_strLineType;
+    std::uint32_t m_nColor = 7;
+    // What identifies the generatrix in a file, as read.
+    std::uint64_t m_nToken = 0;
+};
+
+// One row of the table, on one generatrix.
+class CLigneProfil : public platform::Serializable {
+    KST_DECLARE_SERIAL(CLigneProfil)
+
+public:
+    enum Place { kTitre = 0, kVertical = 1, kHorizontal1 = 2, kHorizontal2 = 3 };
+
+    CLigneProfil() = default;
+    CLigneProfil(XProfil* profile, CGeneratriceProfil* generatrix);
+
+    void Serialize(platform::Archive& ar) override;
+    CCellProfil& AddCell(XVertex* start, XVertex* end);
+    // The source polyline of the row's generatrix; null when it has none.
+    XPolyline* GetPolyline() const;
+    // The cells the row offers: none without a generatrix, else the linked ones.
+    std::vector<CCellProfil*> GetLinkedCells() const;
+    void GenerateDessin(XProfil& profile);
+
+    std::string m_strTitre;
+    std::uint32_t m_nColor = 7;
+    // Paper millimetres.
+    std::uint32_t m_nHauteur = 12;
+    // Title, vertical, first horizontal, second horizontal (Place).
+    XEntityStyle* m_pStyles[4] = {nullptr, nullptr, nullptr, nullptr};
+    double m_dHauteurs[4] = {0, 0, 0, 0};
+    // Vertical, first horizontal, second horizontal.
+    std::uint32_t m_nTypes[3] = {0, 0, 0};
+    // The first point name of the row's numbering; empty for none.
+    std::string m_strNumero;
     std::vector<std::unique_ptr<CCellProfil>> m_cells;
-    XPolyline* m_pPolyline = nullptr;
-    // The height of the line's band in the table, at a scale of one per thousand.
-    double m_dHauteur = 10.0;
+    CGeneratriceProfil* m_pGeneratrice = nullptr;
+    XProfil* m_pProfil = nullptr;
+    // The generatrix's token as read, until the profile relinks the row.
+    std::uint64_t m_nToken = 0;
 };
 
 class XProfil : public XEntity {
+    KST_DECLARE_SERIAL(XProfil)
+
 public:
     static constexpr std::int16_t kKind = 16;
 
     XProfil();
+    // A profile of a polyline of the drawing, which becomes its first
+    // generatrix and is owned by the profile from then on. A polyline that
+    // already has an owner is refused with message 33314: nothing changes
+    // and the profile is left without generatrix, for the caller to delete.
+    XProfil(XPolyline* polyline, const std::string& name, std::int32_t echelleX, std::int32_t echelleZ,
+            double reference, const double insertion[3]);
     ~XProfil() override;
 
-    CLigneProfil& AddLigne(XPolyline* polyline, double height);
-    // The cell at an overall table row; null for a line's own row, a row of
-    // 0 or less, or one beyond the table.
-    CCellProfil* GetLigneAtIndex(int index) const;
-    // The drawing position of the line's left end: the profile's position
-    // lowered by the bands of the lines above it at the profile's scale;
-    // false when the line is not one of the profile's.
-    bool GetLignePosition(const CLigneProfil* line, double point[3]) const;
+    void InitDefaults();
+    void Serialize(platform::Archive& ar) override;
 
-    // The profile's dialogs (settings 719, lines 727, generatrices 725) and
-    // the rebuild of its drawing after a change. The profile's own windows
-    // and drawing are not part of this form: the dialogs change nothing.
+    CGeneratriceProfil& AddGeneratrice(std::unique_ptr<XPolyline> source, const std::string& name);
+    CLigneProfil& AddLigne(CGeneratriceProfil* generatrix);
+    // The cell of a 1-based grip (or table row) index; null for a row's
+    // title, an index of 0 or less, or one beyond the rows.
+    CCellProfil* GetLigneAtIndex(int index) const;
+    // The top-left reference of a row: the insertion point lowered by the
+    // rows above it; false when the row is not one of the profile's.
+    bool GetLineOrigin(const CLigneProfil* row, double point[3]) const;
+    bool GetLignePosition(const CLigneProfil* row, double point[3]) const {
+        return GetLineOrigin(row, point);
+    }
+
+    // The profile's dialogs (settings 719, rows 727, generatrices 725); the
+    // forms that show them override these.
     virtual bool EditSettings();
     virtual bool EditLignes();
     virtual bool EditGeneratrices();
+    // Draws the whole profile again from its records.
     virtual void GenerateDessin();
+    void AddComponent(XEntity* entity);
+    void ClearComponents();
+    // The chainages of a polyline: during a regeneration the table made at
+    // its first call, else one made for the caller (held in keep).
+    const CProfilChainages& GetChainages(const XPolyline& polyline,
+                                         std::unique_ptr<CProfilChainages>& keep) const;
 
-    // The insertion point of the profile drawing.
-    double m_dX = 0, m_dY = 0, m_dZ = 0;
-    // The vertical scale, per thousand.
-    double m_dEchelle = 1000.0;
+    // Entity slots.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    bool IsEntityOf(const platform::drawing::ObjectId& id) const override;
+    int GetVertexCount() const override;
+    std::array<double, 3> GetVertex(int index) const override;
+    int FindNearestVertex(const double point[3]) const override;
+    std::vector<XEntity*>* GetChildList() override { return &m_components; }
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    bool IntersectsRect(const double rect[4]) const override;
+    void UpdateExtents() override;
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+    std::string GetKindText() const override { return "PROFIL"; }
+
+    // Drawing units of a size in paper millimetres, else the style's height.
+    double PaperSize(double millimetres, const XEntityStyle* style) const;
+    // Width of the title column, in drawing units.
+    double TitleWidth() const { return m_nEchelleX * m_dLargeur / 1000.0; }
+
+    std::string m_strName;
+    std::int32_t m_nEchelleX = 200;
+    std::int32_t m_nEchelleZ = 100;
+    double m_dLargeur = 60;
+    double m_dPlanComp = 0;
+    // The left end of the base line, at chainage 0; z is not archived.
+    double m_dX = 1000, m_dY = 5000, m_dZ = 0;
+    double m_dHauteurCartouche = 0, m_dHauteurEchelle = 0, m_dHauteurPlanComp = 0;
+    XEntityStyle* m_pStyleCartouche = nullptr;
+    std::vector<std::unique_ptr<CGeneratriceProfil>> m_generatrices;
     std::vector<std::unique_ptr<CLigneProfil>> m_lignes;
+    // Owned by the profile, deleted by ClearComponents.
+    std::vector<XEntity*> m_components;
+
+private:
+    // The reading's end: rows and cells found again by their tokens.
+    void Relink();
+    // Every component, then each generatrix's source and drawn polylines.
+    void ForEachMirrored(const std::function<void(XEntity&)>& write);
+    // GenerateDessin, marking the document modified or not.
+    void Regenerate(bool markModified);
+    void GenerateGraph(double& maxLength);
+    void GenerateCartouche();
+    // The row that holds a grip index and the index within it (1 = title);
+    // null beyond the rows.
+    const CLigneProfil* FindRowOfIndex(int index, int& within) const;
+    // Every grip point in index order, in one pass.
+    std::vector<std::array<double, 3>> CollectGrips() const;
+
+    // Only while a regeneration runs.
+    mutable std::unordered_map<const XPolyline*, std::unique_ptr<CProfilChainages>> m_chainages;
+    bool m_bGenerating = false;
+    bool m_bMarked = false;
 };
 
 // The vertex after this one on its polyline (the first after the last when

@@ -41,10 +41,12 @@
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfWriter.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/profiles/XProfil.h"
 #include "tests/codification/CodeFixture.h"
 #include "tests/codification/CodificationFileFixture.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/entities/EntityFixture.h"
 #include "tests/fuzz/SketchMediaFuzz.h"
 #include "tests/geodesy/GeodesyTestSupport.h"
 #include "tests/platform/DgnTestSupport.h"
@@ -605,6 +607,48 @@ void EntityRecords() {
     }
 }
 
+// A long profile of two generatrices and two rows, one of them numbered.
+void LongProfileRecord() {
+    struct ProfileDocument : kst::test::FakeDocument {
+        ProfileDocument() { AddStyle("STANDARD", 2.5); }
+        XEntityLayer* FindLayerByName(std::string_view name) const override {
+            return name == "0" ? layers[0].get() : nullptr;
+        }
+    } doc;
+    XProfil profile;
+    profile.m_pDoc = &doc;
+    profile.m_pLayer = doc.layers[0].get();
+    profile.m_pStyleCartouche = doc.styles[0].get();
+    auto ground = std::make_unique<XPolyline>();
+    for (auto [x, z] : {std::pair{0.0, 100.0}, {20.0, 101.0}, {20.0, 105.0}, {30.0, 104.0}})
+        ground->AddVertex(std::make_unique<XVertex>(x, 0.0, z));
+    ground->m_pDoc = &doc;
+    ground->UpdateExtents();
+    auto project = std::make_unique<XPolyline>();
+    for (auto [x, z] : {std::pair{0.0, 99.0}, {30.0, 102.0}})
+        project->AddVertex(std::make_unique<XVertex>(x, 0.0, z));
+    project->m_pDoc = &doc;
+    project->UpdateExtents();
+    CGeneratriceProfil& tn = profile.AddGeneratrice(std::move(ground), "TN");
+    CGeneratriceProfil& pr = profile.AddGeneratrice(std::move(project), "Projet");
+    CLigneProfil& heights = profile.AddLigne(&tn);
+    heights.m_strTitre = "Altitudes";
+    heights.m_nTypes[0] = 1;
+    heights.m_nTypes[1] = 6;
+    heights.m_strNumero = "10";
+    for (std::size_t i = 0; i + 1 < 4; ++i)
+        heights.AddCell(tn.GetPolyline()->VertexAt(i), tn.GetPolyline()->VertexAt(i + 1)).m_strTextes[2] =
+            "libre";
+    CLigneProfil& slopes = profile.AddLigne(&pr);
+    slopes.m_nTypes[1] = 5;
+    slopes.AddCell(pr.GetPolyline()->VertexAt(0), pr.GetPolyline()->VertexAt(1));
+    profile.GenerateDessin();
+    platform::Archive out;
+    out.SetDocument(&doc);
+    out.WriteObject(&profile);
+    Put("longprofile", "two-rows.rec", out.Bytes());
+}
+
 // The records of a drawing copy, behind the byte that picks their format:
 // the old one as "AutoCAD.r15", the new one as "AutoCAD.r18".
 void DwgClipboard() {
@@ -856,6 +900,7 @@ int main(int argc, char** argv) {
     CodificationFiles();
     Containers(tmp);
     EntityRecords();
+    LongProfileRecord();
     CarnetClipboard();
     EntityClipboard();
     DwgClipboard();

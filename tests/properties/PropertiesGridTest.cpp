@@ -919,19 +919,28 @@ protected:
     ProfileTest() {
         // Ground line: 0 at 100 m, 20 at 101 m, a vertical step at 20 up to
         // 105 m, 30 at 105 m; a second line of one cell under it.
+        auto groundLine = std::make_unique<XPolyline>();
+        auto otherLine = std::make_unique<XPolyline>();
         const double points[4][3] = {{0, 0, 100}, {20, 0, 101}, {20, 0, 105}, {30, 0, 105}};
         for (const auto& p : points)
-            XPolyline::AddVertex(ground, std::make_unique<XVertex>(p[0], p[1], p[2]));
-        XPolyline::AddVertex(other, std::make_unique<XVertex>(0.0, 0.0, 0.0));
-        XPolyline::AddVertex(other, std::make_unique<XVertex>(5.0, 0.0, 0.0));
+            XPolyline::AddVertex(*groundLine, std::make_unique<XVertex>(p[0], p[1], p[2]));
+        XPolyline::AddVertex(*otherLine, std::make_unique<XVertex>(0.0, 0.0, 0.0));
+        XPolyline::AddVertex(*otherLine, std::make_unique<XVertex>(5.0, 0.0, 0.0));
         auto made = std::make_unique<Profile>();
         made->m_dX = 1000;
         made->m_dY = 500;
-        made->m_dEchelle = 500;
-        CLigneProfil& line = made->AddLigne(&ground, 10);
+        made->m_nEchelleX = 500;
+        ground = groundLine.get();
+        other = otherLine.get();
+        CGeneratriceProfil& g1 = made->AddGeneratrice(std::move(groundLine), "TN");
+        CGeneratriceProfil& g2 = made->AddGeneratrice(std::move(otherLine), "P");
+        CLigneProfil& line = made->AddLigne(&g1);
+        line.m_nHauteur = 10;
         for (std::size_t i = 0; i + 1 < 4; ++i)
-            line.AddCell(Vertex(ground, i), Vertex(ground, i + 1));
-        made->AddLigne(&other, 20).AddCell(Vertex(other, 0), Vertex(other, 1));
+            line.AddCell(Vertex(*ground, i), Vertex(*ground, i + 1));
+        CLigneProfil& second = made->AddLigne(&g2);
+        second.m_nHauteur = 20;
+        second.AddCell(Vertex(*other, 0), Vertex(*other, 1));
         profile = Add(std::move(made));
         view = std::make_unique<CentringView>(&doc);
         centring = static_cast<CentringView*>(view.get());
@@ -951,7 +960,8 @@ protected:
         XPropertyGridItem item("", value, "", dataId);
         grid.ApplyPropertyChange(dataId, &item);
     }
-    XPolyline ground, other;
+    XPolyline* ground = nullptr;
+    XPolyline* other = nullptr;
     Profile* profile = nullptr;
     CentringView* centring = nullptr;
     Tool* tool = nullptr;
@@ -1003,7 +1013,7 @@ TEST_F(ProfileTest, ButtonsRunTheDialogsAndCentreTheView) {
         EXPECT_EQ(centring->centres.size(), 2u) << row;
         EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin", "dessin", "dessin"})) << row;
     }
-    for (const auto& v : ground.GetVertexList())
+    for (const auto& v : ground->GetVertexList())
         EXPECT_NE(v->m_z, 50);
 }
 
@@ -1015,14 +1025,14 @@ TEST_F(ProfileTest, FirstHeightAsksForADropWhereTheGroundGoesOn) {
         EXPECT_EQ(style, kMbYesNo | kMbIconQuestion);
         return answer;
     });
-    XVertex* start = Vertex(ground, 0);
+    XVertex* start = Vertex(*ground, 0);
 
     // No: the first point only takes the new height.
     Show(2);
     Change(2787, "99.5");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Voulez vous créer une chutte sur le premier point de la cellule?");
-    EXPECT_EQ(ground.GetVertexCount(), 4);
+    EXPECT_EQ(ground->GetVertexCount(), 4);
     EXPECT_DOUBLE_EQ(start->m_z, 99.5);
     EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin"}));
 
@@ -1030,9 +1040,9 @@ TEST_F(ProfileTest, FirstHeightAsksForADropWhereTheGroundGoesOn) {
     answer = kIdYes;
     Change(2787, "98");
     CCellProfil& cell = *profile->m_lignes[0]->m_cells[0];
-    ASSERT_EQ(ground.GetVertexList().size(), 5u);
+    ASSERT_EQ(ground->GetVertexList().size(), 5u);
     EXPECT_DOUBLE_EQ(start->m_z, 99.5);
-    ASSERT_EQ(cell.m_pPremier, Vertex(ground, 1));
+    ASSERT_EQ(cell.m_pPremier, Vertex(*ground, 1));
     EXPECT_DOUBLE_EQ(cell.m_pPremier->m_x, 0);
     EXPECT_DOUBLE_EQ(cell.m_pPremier->m_z, 98);
 
@@ -1040,7 +1050,7 @@ TEST_F(ProfileTest, FirstHeightAsksForADropWhereTheGroundGoesOn) {
     Show(3); // the step's cell starts at 20 m, 101 m with 105 m right above
     Change(2787, "102");
     EXPECT_EQ(texts.size(), 2u);
-    EXPECT_EQ(ground.GetVertexList().size(), 5u);
+    EXPECT_EQ(ground->GetVertexList().size(), 5u);
     EXPECT_DOUBLE_EQ(profile->m_lignes[0]->m_cells[1]->m_pPremier->m_z, 102);
     SetXMessageHandler(previous);
 }
@@ -1049,12 +1059,12 @@ TEST_F(ProfileTest, SlopeFromTheFirstPointToTheEnd) {
     Show(2);
     grid.m_measures.m_sums[XEntityMesures::kPente] = 0.05;
     Change(1504);
-    EXPECT_DOUBLE_EQ(Vertex(ground, 0)->m_z, 100);
-    EXPECT_DOUBLE_EQ(Vertex(ground, 1)->m_z, 101);
+    EXPECT_DOUBLE_EQ(Vertex(*ground, 0)->m_z, 100);
+    EXPECT_DOUBLE_EQ(Vertex(*ground, 1)->m_z, 101);
     grid.m_measures.m_sums[XEntityMesures::kPente] = -0.1;
     Change(1504);
-    EXPECT_DOUBLE_EQ(Vertex(ground, 1)->m_z, 98);
-    EXPECT_DOUBLE_EQ(Vertex(ground, 2)->m_z, 105);
+    EXPECT_DOUBLE_EQ(Vertex(*ground, 1)->m_z, 98);
+    EXPECT_DOUBLE_EQ(Vertex(*ground, 2)->m_z, 105);
     EXPECT_EQ(profile->calls, (std::vector<std::string>{"dessin", "dessin"}));
 }
 
