@@ -1,6 +1,7 @@
 #include "surfaces/ui/PointExtraction.h"
 
 #include "document/CKestDoc.h"
+#include "document/FreePointNames.h"
 #include "document/XLayer.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -206,6 +207,8 @@ XPointExtractionResult RunPointExtraction(CKestDoc& doc, const XPointExtraction&
 
     // The entities walked are those of the list when the extraction starts.
     const std::vector<XEntity*> entities = doc.GetEntityList().Items();
+    std::vector<std::string> runningNames;
+    std::size_t nextRunning = 0;
     for (const CObjectByLayer& group : p.layers) {
         if (perLayerStakeoutLists) {
             const std::string name = group.layer ? group.layer->GetLayerName() : std::string();
@@ -265,7 +268,13 @@ XPointExtractionResult RunPointExtraction(CKestDoc& doc, const XPointExtraction&
             } else {
                 visee = file(running, at);
                 if (!visee) continue;
-                doc.GetNextFreePointName(running, false);
+                // Only this run names points: the free names after the first come from one walk.
+                if (runningNames.empty())
+                    runningNames = NextFreePointNames(doc, running, false, entities.size());
+                if (nextRunning < runningNames.size())
+                    running = runningNames[nextRunning++];
+                else
+                    doc.GetNextFreePointName(running, false);
             }
 
             // The altitude, once the observation is filed: its mirror follows.
