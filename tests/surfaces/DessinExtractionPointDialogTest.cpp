@@ -167,4 +167,30 @@ TEST_F(DessinExtractionPointDialogTest, TcpointIsPreselectedAndItsTagsFillBothLi
     EXPECT_EQ(p.mode, XPointExtraction::kNone);
 }
 
+TEST_F(DessinExtractionPointDialogTest, TheCommandCountsAltitudeTextsWithoutANumber) {
+    Point("PTS", 0, 0);
+    Point("PTS", 10, 0);
+    auto* alt = new XText();
+    alt->m_text = "abc";
+    Layer("ALT")->AddEntity(alt, false, true);
+    auto* good = new XText();
+    good->m_position[0] = 10;
+    good->m_text = "12,5";
+    Layer("ALT")->AddEntity(good, false, true);
+    kst::test::OnNextModal([](platform::Dialog& d) {
+        auto& wizard = dynamic_cast<D&>(d);
+        Click(wizard, D::kExtractPoints);
+        wizard.ShowPage(3);
+        Combo(wizard, D::kAltitudeLayer)->setCurrentText("ALT");
+        qobject_cast<QRadioButton*>(wizard.GetDlgItem(D::kZByText))->setChecked(true);
+        Click(wizard, platform::kIdOk);
+    });
+    EXPECT_TRUE(ExtractPointsFromDessin(doc, false, nullptr));
+    ASSERT_EQ(doc.GetViseeCount(), 2u);
+    EXPECT_DOUBLE_EQ(doc.GetViseeAt(0)->m_dZpt, 0) << "no number: the entity's height";
+    EXPECT_DOUBLE_EQ(doc.GetViseeAt(1)->m_dZpt, 12.5);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("1 point(s) extrait(s) sans altitude", 0), 0u) << shown[0];
+}
+
 } // namespace
