@@ -308,7 +308,11 @@ XPointExtractionResult RunPointExtraction(CKestDoc& doc, const XPointExtraction&
         CKestDoc* site = &doc;
         recordUndo([site, created = result.created, renamed, lists, previousList] {
             for (auto it = created.rbegin(); it != created.rend(); ++it) {
-                const std::ptrdiff_t index = site->GetViseeIndex(*it);
+                // Taken back last first: untouched since, each is the field book's last row.
+                const std::size_t count = site->GetViseeCount();
+                const std::ptrdiff_t index = count > 0 && site->GetViseeAt(count - 1) == *it
+                                                 ? static_cast<std::ptrdiff_t>(count - 1)
+                                                 : site->GetViseeIndex(*it);
                 if (index < 0) continue;
                 std::unique_ptr<CVisee> removed = site->RemoveViseeAt(index);
                 site->UpdateAllViews(nullptr, kHintRemoved, removed.get());
