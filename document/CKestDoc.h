@@ -503,6 +503,14 @@ public:
     // False when there is nothing to work on, or the number is cancelled or
     // empty.
     bool ExtractSommets(XEntity* entity, const std::string* firstNumber = nullptr);
+    // An observation at each node of the selected alignments (first node of
+    // the symbols) that has left its own observation and has none within
+    // 0.0001, named "<point>-1" made free; the count made.
+    int ExtractCodeNodes();
+    // The code texts of the observations at those field-book rows rebuilt
+    // from the coded objects tied to them; rows outside the field book are
+    // passed over. The count rebuilt.
+    int ExtractLinkedCodes(const std::vector<std::int32_t>& rows);
     // "GPS<n>", "REF<n>" and "ST<n>" with one more than the highest number
     // read after the prefix: GNSS bases count the stations only; references
     // count the field book's points, the extra observations and the
@@ -851,6 +859,16 @@ public:
     int GenerateDessinFromCodes(XPointList& list, bool& assisted, const std::string* listText);
     // Dialog 432 on the list text and the assisted flag; false on Cancel.
     std::function<bool(std::string& listText, bool& assisted)> m_genererDessinDialog;
+    // Every observation's codes interpreted as GenerateDessinFromCodes does
+    // once its list is known; a non-zero flag runs the stations' pass too.
+    int InterpretGeocodification(int flag);
+    // The texts left to afterwards (altitudes with 0x400, numbers with
+    // 0x1000, comments) made for the pending observations in up to three
+    // passes, each with its own option bits; the word then carries the
+    // caller's four flags, a stopped run included. False when stopped.
+    using PassProgress = std::function<void(int percent, const std::string& text)>;
+    bool InterpretPendingVisees(const std::vector<CVisee*>& list, bool pass1, bool pass2, bool keepBit2,
+                                bool pass3, const PassProgress& progress = {});
     // The objects of the stations' own codes made again; 0 when a station
     // code failed. Without force only while "Générer les stations" is on.
     int InterpretStationCodes(bool force);

@@ -20,8 +20,13 @@ using kst::document::TellUser;
 constexpr unsigned kInformation = 64;
 constexpr unsigned kQuestionYesNo = 32 | 4;
 constexpr int kYes = 6;
+constexpr unsigned kQuestionOkCancel = 32 | 1;
+constexpr int kOk = 1;
 constexpr std::int32_t kIgnoreCodes = 0x2;
 constexpr std::int32_t kGenerateStations = 0x20;
+// The texts of the codes, made with each observation or afterwards in passes.
+constexpr std::int32_t kAltitudes = 0x8, kNumbers = 0x10, kComments = 0x2000, kPointEntities = 0x800;
+constexpr std::int32_t kAltitudesAfter = 0x400, kNumbersAfter = 0x1000;
 
 // The progress of the run, taken down however the run ends.
 class Progress {
@@ -41,6 +46,67 @@ public:
 private:
     XAppServices* m_app;
 };
+
+// One walk of a list of observations applying their codes, as the
+// interpretation and each of the pending passes make it.
+struct CodePass {
+    bool skipAngleOnly = false; // sightings of angles alone draw nothing
+    bool escape = true;         // Escape, confirmed, stops the walk
+    // The question after a failed code, the answer that goes on, and
+    // whether stopping then closes the open codes.
+    unsigned ask = kQuestionYesNo;
+    int goOn = kYes;
+    bool closeOnStop = false;
+    std::function<void(int percent, const std::string& text)> step;
+};
+
+// False when the walk was stopped.
+bool ApplyCodesOfList(CKestDoc& doc, const std::vector<CVisee*>& list, const CodePass& pass) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 1; i <= n; ++i) {
+        CVisee* v = list[i - 1];
+        // A station's point is counted in the progress, never interpreted.
+        if (!v || doc.FindStationByName(v->m_strPoint)) continue;
+        const bool angleOnly = v->m_dDsp == 0 && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 &&
+                               (v->m_dAz != 0 || v->m_dDz != 0);
+        if (pass.skipAngleOnly && angleOnly) continue;
+        if (pass.step) pass.step(static_cast<int>(100 * i / n), FillText(GetString(52133), {v->m_strPoint}));
+        if (pass.escape && CheckUserAbort()) {
+            doc.CloseAllOpenCodes();
+            return false;
+        }
+        if (!doc.ApplyObservationCodes(v, nullptr, false) &&
+            TellUser(GetString(53347), pass.ask) != pass.goOn) {
+            if (pass.closeOnStop) doc.CloseAllOpenCodes();
+            return false;
+        }
+    }
+    return true;
+}
+
+// The interpretation of the list once it is known, then the stations' codes.
+int GenerateFromList(CKestDoc& doc, const std::vector<CVisee*>& points, bool withStations) {
+    // A measured sighting without coordinates: nothing is drawn.
+    for (const CVisee* v : points)
+        if (v && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 && v->m_dDsp != 0) {
+            TellUser(FillText(GetString(53348), {v->m_strStation, v->m_strPoint}), kInformation);
+            return 0;
+        }
+
+    Progress progress;
+    int numbers = 0, altitudes = 0, ignore = 0, comments = 0;
+    doc.GetGenererDessinFlags(numbers, altitudes, ignore, comments);
+    XCode::SetClippingSwitch(false);
+    CodePass pass;
+    pass.skipAngleOnly = true;
+    pass.step = [&progress](int percent, const std::string& text) { progress.Step(percent, text); };
+    const bool toTheEnd = ApplyCodesOfList(doc, points, pass);
+    if (toTheEnd && withStations) doc.InterpretStationCodes(false);
+    // Kept: "Ignorer la codification" lasts one run.
+    doc.m_nGenererFlags &= ~kIgnoreCodes;
+    doc.ClipCodedObjects();
+    return 1;
+}
 
 } // namespace
 
@@ -67,42 +133,49 @@ int CKestDoc::GenerateDessinFromCodes(XPointList& list, bool& assisted, const st
     }
     if (!ParsePointFormula(text, list)) return 0;
     if (assisted) return 1;
-    // A measured sighting without coordinates: nothing is drawn.
-    for (const CVisee* v : list.points)
-        if (v && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 && v->m_dDsp != 0) {
-            TellUser(FillText(GetString(53348), {v->m_strStation, v->m_strPoint}), kInformation);
-            return 0;
-        }
+    return GenerateFromList(*this, list.points, true);
+}
 
-    Progress progress;
-    int numbers = 0, altitudes = 0, ignore = 0, comments = 0;
-    GetGenererDessinFlags(numbers, altitudes, ignore, comments);
-    XCode::SetClippingSwitch(false);
-    const std::size_t n = list.points.size();
-    bool toTheEnd = true;
-    for (std::size_t i = 1; i <= n; ++i) {
-        CVisee* v = list.points[i - 1];
-        if (!v || FindStationByName(v->m_strPoint)) continue;
-        const bool angleOnly = v->m_dDsp == 0 && v->m_dXpt == 0 && v->m_dYpt == 0 && v->m_dZpt == 0 &&
-                               (v->m_dAz != 0 || v->m_dDz != 0);
-        if (angleOnly) continue;
-        progress.Step(static_cast<int>(100 * i / n), FillText(GetString(52133), {v->m_strPoint}));
-        if (CheckUserAbort()) {
-            CloseAllOpenCodes();
-            toTheEnd = false;
-            break;
-        }
-        if (!ApplyObservationCodes(v, nullptr, false) &&
-            TellUser(GetString(53347), kQuestionYesNo) != kYes) {
-            toTheEnd = false;
-            break;
-        }
-    }
-    if (toTheEnd) InterpretStationCodes(false);
-    // Kept: "Ignorer la codification" lasts one run.
-    m_nGenererFlags &= ~kIgnoreCodes;
-    ClipCodedObjects();
-    return 1;
+int CKestDoc::InterpretGeocodification(int flag) {
+    if (m_nCodificationState == 0 && m_arrCodes.IsEmpty() && !LoadCodification(nullptr)) return 0;
+    CloseAllOpenCodes();
+    return GenerateFromList(*this, m_arrVisees.Items(), flag != 0);
+}
+
+bool CKestDoc::InterpretPendingVisees(const std::vector<CVisee*>& list, bool pass1, bool pass2, bool keepBit2,
+                                      bool pass3, const PassProgress& progress) {
+    const bool pointEntities = (m_nGenererFlags & kPointEntities) != 0;
+    if (!((m_nGenererFlags & kAltitudesAfter) && pass1) && !((m_nGenererFlags & kNumbersAfter) && pass2))
+        return true;
+    bool stopped = false;
+    // Each pass makes only its own texts: no coded object, no point entity.
+    auto run = [&](std::int32_t clear, std::int32_t set, bool escape) {
+        m_nGenererFlags = (m_nGenererFlags & ~clear) | set;
+        CodePass pass;
+        pass.escape = escape;
+        pass.ask = kQuestionOkCancel;
+        pass.goOn = kOk;
+        pass.closeOnStop = true;
+        pass.step = progress;
+        stopped = !ApplyCodesOfList(*this, list, pass);
+        if (!stopped) CloseAllOpenCodes();
+    };
+    if (pass1) run(kPointEntities | kComments | kNumbers, kAltitudes | kIgnoreCodes, true);
+    if (pass2 && !stopped) run(kPointEntities | kComments | kAltitudes, kNumbers | kIgnoreCodes, false);
+    if (pass3 && !stopped) run(kPointEntities | kNumbers | kAltitudes, kComments | kIgnoreCodes, false);
+    // The word the caller had, whichever pass stopped.
+    auto put = [this](std::int32_t bit, bool on) {
+        if (on)
+            m_nGenererFlags |= bit;
+        else
+            m_nGenererFlags &= ~bit;
+    };
+    put(kPointEntities, pointEntities);
+    put(kNumbers, pass2);
+    put(kIgnoreCodes, keepBit2);
+    put(kAltitudes, pass1);
+    put(kComments, pass3);
+    return !stopped;
 }
 
 namespace {

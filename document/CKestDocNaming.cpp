@@ -1,6 +1,7 @@
 // Names the site gives to new points, stations and references, the small
 // look-ups other parts ask of it, and the sessions of its measured planes.
 #include "document/CKestDoc.h"
+#include "document/FreePointNames.h"
 
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
@@ -64,7 +65,12 @@ bool CandidateNumber(std::string_view name, std::string_view prefix, long long& 
 
 void CKestDoc::GetNextFreePointName(std::string& name, bool next,
                                     const std::vector<std::string>* exclusions) const {
-    const auto& visees = m_arrVisees.Vector();
+    name = NextFreePointNames(*this, name, next, 1, exclusions).front();
+}
+
+std::vector<std::string> NextFreePointNames(const CKestDoc& doc, std::string name, bool next,
+                                            std::size_t count, const std::vector<std::string>* exclusions) {
+    const auto& visees = doc.m_arrVisees.Vector();
     if (name.empty()) {
         for (auto it = visees.rbegin(); it != visees.rend(); ++it) {
             const std::string& p = (*it)->m_strPoint;
@@ -96,15 +102,20 @@ void CKestDoc::GetNextFreePointName(std::string& name, bool next,
     };
     for (const auto& v : visees)
         take(v->m_strPoint);
-    for (const auto& s : m_arrStations.Vector())
+    for (const auto& s : doc.m_arrStations.Vector())
         take(s->m_strNumSt);
     if (exclusions)
         for (const std::string& e : *exclusions)
             take(e);
-    do
-        ++n;
-    while (taken.count(n));
-    name = prefix + std::to_string(n);
+    std::vector<std::string> names;
+    names.reserve(count);
+    while (names.size() < std::max<std::size_t>(count, 1)) {
+        do
+            ++n;
+        while (taken.count(n));
+        names.push_back(prefix + std::to_string(n));
+    }
+    return names;
 }
 
 void CKestDoc::GetNextGpsStationName(std::string& text) const {

@@ -250,6 +250,8 @@ public:
     // Rewrites CODE from the nodes, naming each object by its entry in the
     // run's open-code list.
     void ExtractCodes(XOpenCodeList& open);
+    // The same, under the name the drawing's code extraction knows it by.
+    void RebuildCodeFromObjects(XOpenCodeList& open);
     // The n-th (1-based) attribute of that field among the linked shape
     // records of that table, ordered by the sort field when one is given (a
     // trailing " DESC" on it orders downwards, as ascending false does).

@@ -319,6 +319,10 @@ XViseeCodedObject* OwnerOf(const XViseeCodeNode* node) {
 
 } // namespace
 
+void CVisee::RebuildCodeFromObjects(XOpenCodeList& open) {
+    ExtractCodes(open);
+}
+
 void CVisee::UpdateCodes() {
     if (platform::IsOffUiThread()) {
         if (m_pDocument) m_pDocument->PostUpdateCodes(XEntity::GetIdentity());
