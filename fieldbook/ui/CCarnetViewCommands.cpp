@@ -84,6 +84,7 @@ enum : std::uint32_t {
     kListImport = 34061,
     kStationZ = 6438,
     kUnlinked = 34869,
+    kExtractLinked = 6932,
 };
 
 // The texts of the commands, beside the ribbon's.
@@ -138,7 +139,8 @@ const XCommandTable kCarnetCommands(CCarnetView::kCarnetScope, XCommandTable::kV
                                      kListChooser,   kListNew,
                                      kListRename,    kListDelete,
                                      kListAdd,       kListRemove,
-                                     kListFilter,    kListImport});
+                                     kListFilter,    kListImport,
+                                     kUnlinked,      kExtractLinked});
 
 std::function<std::string(std::uint32_t)>& RibbonReader() {
     static std::function<std::string(std::uint32_t)> reader;
@@ -406,6 +408,18 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         doc.ReinterpretUncodedVisees();
         RedrawAll();
         return;
+    case kExtractLinked: {
+        if (!Ask(54271)) return;
+        // The document takes rows of its own array: the selection is read
+        // through the shown rows, which a filter may have cut.
+        const std::vector<CVisee*> chosen = GetSelectedVisees();
+        const std::unordered_set<const CVisee*> wanted(chosen.begin(), chosen.end());
+        std::vector<std::int32_t> rows;
+        for (std::ptrdiff_t i = 0; i < doc.m_arrVisees.GetCount(); ++i)
+            if (wanted.count(doc.m_arrVisees[i])) rows.push_back(static_cast<std::int32_t>(i));
+        if (doc.ExtractLinkedCodes(rows) > 0) RedrawAll();
+        return;
+    }
     case kImportGroup:
     case kExportGroup:
         return;

@@ -500,3 +500,25 @@ TEST_F(CarnetCommandsViewTest, TheRowMenuIsFrench) {
 }
 
 } // namespace
+
+TEST_F(CarnetCommandsViewTest, ExtractingLinkedCodesAsksAndRewritesOnlyTheSelectedRows) {
+    Add("1", "MUR");
+    Add("2", "HAIE");
+    Add("3", "MUR");
+    CCarnetView& v = Open();
+    v.SetSelectedRecords({1});
+
+    answer = platform::kIdNo;
+    messages.clear();
+    v.RunCommand(6932);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Voulez vous extraire les codes des objets liés aux visées sélectionnées");
+    EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_strCode, "HAIE");
+
+    // No object stands on the row: its code is what the objects give, nothing.
+    answer = platform::kIdYes;
+    v.RunCommand(6932);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strCode, "MUR");
+    EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_strCode, "");
+    EXPECT_EQ(doc.m_arrVisees.GetAt(2)->m_strCode, "MUR");
+}
