@@ -74,12 +74,16 @@ CDgnViewer::CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings)
     : CCadView(doc), m_settings(std::move(settings)) {
     m_bRedrawing = false;
     m_editor.SetSnapManager(&m_snapManager);
+    // The editor's unselect empties the view's own list too.
+    m_editor.m_onUnselect = [this] { Deselect(nullptr, true); };
     m_snapManager.m_invalidate = [this](int, int, int, int) {
         if (m_postRedraw) m_postRedraw();
     };
 }
 
 CDgnViewer::~CDgnViewer() {
+    // A request waiting on the view ends as cancelled.
+    *m_alive = false;
     if (m_pDocument && m_pDocument->m_pDgnViewer == this) {
         m_pDocument->m_pDgnViewer = nullptr;
         WithdrawMirrorLabels();
@@ -138,6 +142,7 @@ bool CDgnViewer::OnInitialUpdate() {
     CreateDevice();
     if (!m_pDevice) return giveUp();
     m_editor.Initialize(m_pDevice.get(), &db);
+    m_editor.SetModel(m_idModel);
     m_snapManager.SetModel(&db, m_idModel);
     m_snapManager.SetMarkerSize(m_settings.snapMarker);
     m_pDocument->m_pDgnViewer = this;

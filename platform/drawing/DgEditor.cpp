@@ -1,6 +1,11 @@
 #include "platform/drawing/DgEditor.h"
 
+#include "platform/drawing/DgDraw.h"
+#include "platform/drawing/DgElement.h"
+#include "platform/drawing/DgElements.h"
+#include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsDevice.h"
+#include "platform/drawing/HostServices.h"
 #include "platform/drawing/SnapManager.h"
 
 #include <algorithm>
@@ -56,12 +61,81 @@ void DgEditor::Select(DgElementId element) {
     if (m_pDevice) m_pDevice->HighlightItem(element.GetNumber(), true);
 }
 
-void DgEditor::Unselect() {
+void DgEditor::SetSelection(const std::vector<DgElementId>& elements) {
+    if (m_pDevice)
+        for (const DgElementId& e : m_selection)
+            m_pDevice->HighlightItem(e.GetNumber(), false);
+    m_selection.clear();
+    for (const DgElementId& e : elements)
+        Select(e);
+}
+
+bool DgEditor::IsSelected(DgElementId element) const {
+    return std::find(m_selection.begin(), m_selection.end(), element) != m_selection.end();
+}
+
+bool DgEditor::Unselect() {
+    const bool any = !m_selection.empty();
     if (m_pDevice)
         for (const DgElementId& e : m_selection)
             m_pDevice->HighlightItem(e.GetNumber(), false);
     m_selection.clear();
     if (m_onUnselect) m_onUnselect();
+    return any;
+}
+
+std::vector<DgElementId> DgEditor::SelectElements(const std::vector<Point3d>& points, SelectionMode mode,
+                                                  double pickBox) const {
+    std::vector<DgElementId> taken;
+    const GsView* view = ActiveView();
+    if (!view || !m_pDb) return taken;
+    const SelectionShape shape(*view, points, mode, pickBox);
+    if (!shape.IsValid()) return taken;
+    for (const DgElementId& id : m_pDb->ModelElements(m_idModel)) {
+        const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(id.GetNumber()));
+        if (!g || g->IsErased()) continue;
+        if (const auto* level = dynamic_cast<const DgLevelTableRecord*>(m_pDb->Lookup(g->LevelId().GetNumber())))
+            if (level->m_hidden || level->m_frozen) continue;
+        // Elements far from the shape are passed over before they are drawn.
+        Extents3d range;
+        if (g->GetRange(range) && range.IsValid() && !shape.MayMeet(range.MinPoint(), range.MaxPoint()))
+            continue;
+        if (shape.Takes([g](Drawer& drawer) { DrawDgElement(*g, drawer, true); })) taken.push_back(id);
+    }
+    return taken;
+}
+
+std::vector<DgElementId> DgEditor::ElementsAt(int x, int y) const {
+    return SelectElements({DeviceToWorld(x, y)}, SelectionMode::kPoint, HostServices::PickBox());
+}
+
+bool DgEditor::OnLeftClick(unsigned flags, int x, int y,
+                           const std::function<bool(Point3d& corner)>& windowCorner) {
+    if (!ActiveView() || !m_pDb) return false;
+    const bool shift = (flags & kShift) != 0;
+    if (!shift) Unselect();
+    const Point3d at = DeviceToWorld(x, y);
+    const std::vector<DgElementId> hits = ElementsAt(x, y);
+    if (!hits.empty()) {
+        const DgElementId first = hits.front();
+        if (shift && IsSelected(first)) {
+            std::vector<DgElementId> rest;
+            for (const DgElementId& e : m_selection)
+                if (e != first) rest.push_back(e);
+            SetSelection(rest);
+        } else {
+            Select(first);
+        }
+        UpdateGrips();
+        return true;
+    }
+    Point3d corner;
+    if (windowCorner && windowCorner(corner)) {
+        for (const DgElementId& e : SelectElements({at, corner}, SelectionMode::kBox, 0))
+            Select(e);
+        UpdateGrips();
+    }
+    return true;
 }
 
 } // namespace platform::drawing

@@ -289,19 +289,16 @@ Point2d ToDevice(const GsView& view, const Point3d& p) {
     return {d.x(), d.y()};
 }
 
-} // namespace
-
-SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::vector<Point3d>& points,
-                                  SelectionMode mode, double pickBox, ObjectId space) {
-    SelectionSet set;
-    Test test;
+// The test of a mode over its points; false when they are too few.
+bool BuildTest(const GsView& view, const std::vector<Point3d>& points, SelectionMode mode, double pickBox,
+               Test& test) {
     test.mode = mode;
     std::vector<Point2d> device;
     for (const Point3d& p : points)
         device.push_back(ToDevice(view, p));
     switch (mode) {
     case SelectionMode::kPoint: {
-        if (device.empty()) return set;
+        if (device.empty()) return false;
         const Point2d c = device.front();
         test.polygon = {c + Point2d(-pickBox, -pickBox), c + Point2d(pickBox, -pickBox),
                         c + Point2d(pickBox, pickBox), c + Point2d(-pickBox, pickBox)};
@@ -310,7 +307,7 @@ SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::v
     case SelectionMode::kBox:
     case SelectionMode::kWindow:
     case SelectionMode::kCrossing: {
-        if (device.size() < 2) return set;
+        if (device.size() < 2) return false;
         const Point2d a = device[0], b = device[1];
         if (mode == SelectionMode::kBox)
             test.mode = a.x() <= b.x() ? SelectionMode::kWindow : SelectionMode::kCrossing;
@@ -319,12 +316,12 @@ SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::v
         break;
     }
     case SelectionMode::kFence:
-        if (device.size() < 2) return set;
+        if (device.size() < 2) return false;
         test.fence = device;
         break;
     case SelectionMode::kWindowPolygon:
     case SelectionMode::kCrossingPolygon:
-        if (device.size() < 3) return set;
+        if (device.size() < 3) return false;
         test.polygon = device;
         break;
     }
@@ -332,6 +329,55 @@ SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::v
         test.box.extend(p);
     for (const Point2d& p : test.fence)
         test.box.extend(p);
+    return true;
+}
+
+} // namespace
+
+struct SelectionShape::Impl {
+    Test test;
+    GsView::Matrix4d toDevice;
+    bool valid = false;
+};
+
+SelectionShape::SelectionShape(const GsView& view, const std::vector<Point3d>& points, SelectionMode mode,
+                               double pickBox)
+    : m(std::make_unique<Impl>()) {
+    m->toDevice = view.WorldToDeviceMatrix();
+    m->valid = BuildTest(view, points, mode, pickBox, m->test);
+}
+
+SelectionShape::~SelectionShape() = default;
+SelectionShape::SelectionShape(SelectionShape&&) noexcept = default;
+
+bool SelectionShape::IsValid() const {
+    return m->valid;
+}
+
+bool SelectionShape::MayMeet(const Point3d& low, const Point3d& high) const {
+    if (!m->valid) return false;
+    Eigen::AlignedBox2d box;
+    for (int i = 0; i < 8; ++i) {
+        const Point3d c((i & 1) ? high.x() : low.x(), (i & 2) ? high.y() : low.y(), (i & 4) ? high.z() : low.z());
+        const Point3d d = GsView::Transform(m->toDevice, c);
+        box.extend(Point2d(d.x(), d.y()));
+    }
+    return box.intersects(m->test.box);
+}
+
+bool SelectionShape::Takes(const std::function<void(Drawer&)>& draw) const {
+    if (!m->valid) return false;
+    Shape shape;
+    ShapeDrawer drawer(shape, m->toDevice);
+    draw(drawer);
+    return m->test.Takes(shape);
+}
+
+SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::vector<Point3d>& points,
+                                  SelectionMode mode, double pickBox, ObjectId space) {
+    SelectionSet set;
+    Test test;
+    if (!BuildTest(view, points, mode, pickBox, test)) return set;
 
     if (space.IsNull()) space = db.CurrentSpaceId();
     Selector selector(db, view, test);
