@@ -89,7 +89,8 @@ bool CDgnViewer::IsSnapInForce() const {
     if (!m_pDocument) return false;
     const std::uint16_t once = m_pDocument->m_nSnapOnce, running = m_pDocument->m_nSnapMode;
     if (once != 0) return (once & CKestDoc::kSnapNone) == 0;
-    return m_pDocument->m_bSnapRequired && !(running & CKestDoc::kSnapNone) && !(running & CKestDoc::kSnapOff);
+    return m_pDocument->m_bSnapRequired && !(running & CKestDoc::kSnapNone) &&
+           !(running & CKestDoc::kSnapOff);
 }
 
 // Buttons and moves.
@@ -155,7 +156,11 @@ void CDgnViewer::PromptClick(XDevicePoint p) {
         const bool flash = !options || options->m_bZoomFlash != 0;
         bool snapped = false;
         try {
-            snapped = m_editor.Snap(point, m_bHasBasePoint ? &m_basePoint : nullptr, flash);
+            // The editor answers whether to redraw; the manager's kind tells
+            // whether a target was found.
+            m_editor.Snap(point, m_bHasBasePoint ? &m_basePoint : nullptr, flash);
+            const int kind = m_snapManager.SnapKind();
+            snapped = m_editor.IsSnapOn() && kind >= 1 && kind <= 99;
         } catch (const std::exception& e) {
             Report("Accrochage", e);
         }
@@ -184,13 +189,19 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
     double* last = CDrawTool::State().last;
     last[0] = w[0], last[1] = w[1], last[2] = w[2];
     const double tolerance = m_transform.GetPickTolerance();
-    // A click on the one selected object is the selection tool's (a move).
+    // A click on the one selected object is the selection tool's (a move),
+    // unless other objects lie there too: then the click goes on to the next
+    // of them, or repeated clicks could never walk them.
     if (doc.GetSelection().GetCount() == 1) {
         double hit[3];
         if (doc.GetSelection().GetAt(0)->HitTest(w, hit, tolerance, 0, &m_transform) != 0) {
-            if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))
-                selection->OnLButtonDown(this, flags, p);
-            return;
+            std::vector<XEntity*> under;
+            doc.FindEntitiesAt(w, hit, tolerance, &under, &m_transform, false);
+            if (under.size() <= 1) {
+                if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))
+                    selection->OnLButtonDown(this, flags, p);
+                return;
+            }
         }
     }
     try {
@@ -198,8 +209,8 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
         // Nothing at the point: a window from there only with Shift down now
         // or in the window-selection mode.
         auto corner = [&](Point3d& c) {
-            const bool shift = m_shiftDown ? m_shiftDown()
-                                           : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
+            const bool shift =
+                m_shiftDown ? m_shiftDown() : (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
             if (!shift && !OdExClickSelection::s_bWindowSelectionMode) return false;
             c = GetPoint("Spécifiez le coin opposé:", 0x08, nullptr);
             OdExClickSelection::s_bWindowSelectionMode = false;
@@ -223,7 +234,8 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
                 if (!e) continue;
                 double at[3] = {w[0], w[1], w[2]};
                 double hit[3];
-                if (e->HitTest(w, hit, tolerance, 0, &m_transform) != 0) at[0] = hit[0], at[1] = hit[1], at[2] = hit[2];
+                if (e->HitTest(w, hit, tolerance, 0, &m_transform) != 0)
+                    at[0] = hit[0], at[1] = hit[1], at[2] = hit[2];
                 SelectEntity(e, true, at, 0, child);
             }
             if (picked == 1) {
@@ -504,7 +516,8 @@ XRibbonContextDesc CDgnViewer::PointEntryRibbon() {
     XRibbonContextDesc tab;
     tab.contextNameId = 33198;
     tab.categoryId = 33071;
-    tab.panels = {{33199, "ed", {32912}}, {33551, "ac", {6266, 11206}}, {6057, "", {34161, 34162, 6097, 6050}}};
+    tab.panels = {
+        {33199, "ed", {32912}}, {33551, "ac", {6266, 11206}}, {6057, "", {34161, 34162, 6097, 6050}}};
     return tab;
 }
 
@@ -612,7 +625,8 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
     m_editor.SetSnapModes(false, mask);
     const bool fence = mode == 4;
     const std::string first = fence ? "Specify first fence point:" : "Premier point:";
-    const std::string next = fence ? "Specify next fence point:" : "Point suivant (esc outter pour terminer):";
+    const std::string next =
+        fence ? "Specify next fence point:" : "Point suivant (esc outter pour terminer):";
     std::vector<Point3d> points;
     platform::drawing::PolylineSelectionTracker path(points);
     platform::drawing::PolygonSelectionTracker polygon(points);
@@ -626,7 +640,8 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
                 }
                 const Point3d p = platform::drawing::RequestPoint(
                     *io, next, 3 | platform::drawing::kInputReturnEmpty, "Undo", tracker);
-                if (!fence && platform::drawing::PolygonSelectionTracker::WouldSelfIntersect(points, p, GetGsView())) {
+                if (!fence &&
+                    platform::drawing::PolygonSelectionTracker::WouldSelfIntersect(points, p, GetGsView())) {
                     io->PutString("Point invalide: les segments ne doivent pas se couper.");
                     continue;
                 }
@@ -644,8 +659,9 @@ void CDgnViewer::SelectByPoints(int mode, platform::drawing::UserIO* io) {
     const size_t minimum = fence ? 2 : 3;
     if (points.size() >= minimum) {
         try {
-            const auto elements = m_editor.SelectElements(points, static_cast<platform::drawing::SelectionMode>(mode),
-                                                          platform::drawing::HostServices::PickBox());
+            const auto elements =
+                m_editor.SelectElements(points, static_cast<platform::drawing::SelectionMode>(mode),
+                                        platform::drawing::HostServices::PickBox());
             m_editor.SetSelection(elements);
             m_editor.UpdateGrips();
             const double at[3] = {points[0].x(), points[0].y(), points[0].z()};

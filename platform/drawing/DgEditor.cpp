@@ -94,7 +94,8 @@ std::vector<DgElementId> DgEditor::SelectElements(const std::vector<Point3d>& po
     for (const DgElementId& id : m_pDb->ModelElements(m_idModel)) {
         const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(id.GetNumber()));
         if (!g || g->IsErased()) continue;
-        if (const auto* level = dynamic_cast<const DgLevelTableRecord*>(m_pDb->Lookup(g->LevelId().GetNumber())))
+        if (const auto* level =
+                dynamic_cast<const DgLevelTableRecord*>(m_pDb->Lookup(g->LevelId().GetNumber())))
             if (level->m_hidden || level->m_frozen) continue;
         // Elements far from the shape are passed over before they are drawn.
         Extents3d range;

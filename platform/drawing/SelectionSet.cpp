@@ -358,7 +358,8 @@ bool SelectionShape::MayMeet(const Point3d& low, const Point3d& high) const {
     if (!m->valid) return false;
     Eigen::AlignedBox2d box;
     for (int i = 0; i < 8; ++i) {
-        const Point3d c((i & 1) ? high.x() : low.x(), (i & 2) ? high.y() : low.y(), (i & 4) ? high.z() : low.z());
+        const Point3d c((i & 1) ? high.x() : low.x(), (i & 2) ? high.y() : low.y(),
+                        (i & 4) ? high.z() : low.z());
         const Point3d d = GsView::Transform(m->toDevice, c);
         box.extend(Point2d(d.x(), d.y()));
     }
