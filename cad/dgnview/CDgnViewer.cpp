@@ -284,7 +284,8 @@ namespace {
 // The view's own commands (34189, 34191 and 34193 do nothing, on no button).
 const XCommandTable kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
                                  {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRegenerate,
-                                  kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853});
+                                  kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853, 35238, 35239, 35240,
+                                  32912});
 // Those the checker gives, as it gives them.
 const XCommandTable
     kCheckerCommands(CDgnViewer::kClassName, XCommandTable::kView, {}, {{1, 0xFFFF}}, [](std::uint32_t id) {
@@ -345,6 +346,19 @@ bool CDgnViewer::OnCommand(int command) {
         return true;
     case 32853:
         if (m_layerDialog.toggle) m_layerDialog.toggle();
+        return true;
+    case 35238:
+        SelectByPoints(5);
+        return true;
+    case 35239:
+        SelectByPoints(6);
+        return true;
+    case 35240:
+        SelectByPoints(4);
+        return true;
+    case 32912:
+        // "&Quitter..." ends the prompt under way as Escape does.
+        OnChar(27, 1, 0);
         return true;
     default:
         break;
