@@ -91,12 +91,20 @@ std::vector<DgElementId> DgEditor::SelectElements(const std::vector<Point3d>& po
     if (!view || !m_pDb) return taken;
     const SelectionShape shape(*view, points, mode, pickBox);
     if (!shape.IsValid()) return taken;
+    // Most elements share a few levels: the last one's answer is kept.
+    std::uint64_t lastLevel = 0;
+    bool lastShown = true, known = false;
     for (const DgElementId& id : m_pDb->ModelElements(m_idModel)) {
         const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(id.GetNumber()));
         if (!g || g->IsErased()) continue;
-        if (const auto* level =
-                dynamic_cast<const DgLevelTableRecord*>(m_pDb->Lookup(g->LevelId().GetNumber())))
-            if (level->m_hidden || level->m_frozen) continue;
+        const std::uint64_t levelNumber = g->LevelId().GetNumber();
+        if (!known || levelNumber != lastLevel) {
+            const auto* level = dynamic_cast<const DgLevelTableRecord*>(m_pDb->Lookup(levelNumber));
+            lastShown = !level || (!level->m_hidden && !level->m_frozen);
+            lastLevel = levelNumber;
+            known = true;
+        }
+        if (!lastShown) continue;
         // Elements far from the shape are passed over before they are drawn.
         Extents3d range;
         if (g->GetRange(range) && range.IsValid() && !shape.MayMeet(range.MinPoint(), range.MaxPoint()))

@@ -338,6 +338,10 @@ struct SelectionShape::Impl {
     Test test;
     GsView::Matrix4d toDevice;
     bool valid = false;
+    // A view looking straight down maps plan points alone: the world box
+    // of the test's box then answers MayMeet with four comparisons.
+    bool plan = false;
+    Eigen::AlignedBox2d world;
 };
 
 SelectionShape::SelectionShape(const GsView& view, const std::vector<Point3d>& points, SelectionMode mode,
@@ -345,6 +349,23 @@ SelectionShape::SelectionShape(const GsView& view, const std::vector<Point3d>& p
     : m(std::make_unique<Impl>()) {
     m->toDevice = view.WorldToDeviceMatrix();
     m->valid = BuildTest(view, points, mode, pickBox, m->test);
+    const GsView::Matrix4d& t = m->toDevice;
+    m->plan = m->valid && !m->test.box.isEmpty() && t(0, 2) == 0 && t(1, 2) == 0 && t(3, 0) == 0 &&
+              t(3, 1) == 0 && t(3, 2) == 0 && t(3, 3) != 0;
+    if (m->plan) {
+        Eigen::Matrix2d a;
+        a << t(0, 0), t(0, 1), t(1, 0), t(1, 1);
+        const Eigen::Vector2d b(t(0, 3), t(1, 3));
+        if (std::abs(a.determinant()) < 1e-300) {
+            m->plan = false;
+        } else {
+            const Eigen::Matrix2d back = a.inverse();
+            const Eigen::AlignedBox2d& box = m->test.box;
+            for (const auto corner : {Eigen::AlignedBox2d::BottomLeft, Eigen::AlignedBox2d::BottomRight,
+                                      Eigen::AlignedBox2d::TopLeft, Eigen::AlignedBox2d::TopRight})
+                m->world.extend(back * (box.corner(corner) * t(3, 3) - b));
+        }
+    }
 }
 
 SelectionShape::~SelectionShape() = default;
@@ -356,6 +377,12 @@ bool SelectionShape::IsValid() const {
 
 bool SelectionShape::MayMeet(const Point3d& low, const Point3d& high) const {
     if (!m->valid) return false;
+    if (m->plan) {
+        // Widened by a hair for the rounding of the inverse.
+        const double e = 1e-9 * (1 + m->world.sizes().maxCoeff());
+        return !(high.x() < m->world.min().x() - e || low.x() > m->world.max().x() + e ||
+                 high.y() < m->world.min().y() - e || low.y() > m->world.max().y() + e);
+    }
     Eigen::AlignedBox2d box;
     for (int i = 0; i < 8; ++i) {
         const Point3d c((i & 1) ? high.x() : low.x(), (i & 2) ? high.y() : low.y(),
