@@ -1,7 +1,8 @@
 // The DGN view's picking and selection: a click picking the elements within
 // the pick box, and a crossing polygon over a quarter of the drawing, on
 // 10,000 and 100,000 short lines and line strings spread over a square.
-// A click is comfortable only under a frame time (16 ms) at 100,000.
+// A click is comfortable only under a frame time (16 ms) at 100,000; the
+// first one after an update of the drawing indexes the elements again.
 #include "platform/drawing/DgDraw.h"
 #include "platform/drawing/DgEditor.h"
 #include "platform/drawing/DgnDatabase.h"
@@ -72,6 +73,18 @@ void BM_ClickPick(benchmark::State& state) {
     state.counters["elements"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_ClickPick)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// The first click after an update of the drawing indexes the elements anew.
+void BM_ClickPickAfterUpdate(benchmark::State& state) {
+    auto d = Build(static_cast<int>(state.range(0)));
+    std::size_t found = 0;
+    for (auto _ : state) {
+        d->editor.InvalidateIndex();
+        found += d->editor.ElementsAt(500, 400).size();
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_ClickPickAfterUpdate)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 void BM_CrossingPolygon(benchmark::State& state) {
     auto d = Build(static_cast<int>(state.range(0)));

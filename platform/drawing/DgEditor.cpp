@@ -84,6 +84,23 @@ bool DgEditor::Unselect() {
     return any;
 }
 
+void DgEditor::BuildIndex() const {
+    std::vector<SpatialIndex::Item> items;
+    m_nIndexedCount = m_pDb ? m_pDb->ElementCount() : 0;
+    m_indexedModel = m_idModel;
+    if (m_pDb)
+        for (const DgElementId& id : m_pDb->ModelElements(m_idModel)) {
+            const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(id.GetNumber()));
+            Extents3d box;
+            // An element without a box draws nothing a shape could take.
+            if (!g || !g->GetRange(box) || !box.IsValid()) continue;
+            items.push_back(
+                {id.GetNumber(),
+                 {box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(), box.MaxPoint().y()}});
+        }
+    m_index.Build(std::move(items));
+}
+
 std::vector<DgElementId> DgEditor::SelectElements(const std::vector<Point3d>& points, SelectionMode mode,
                                                   double pickBox) const {
     std::vector<DgElementId> taken;
@@ -94,9 +111,9 @@ std::vector<DgElementId> DgEditor::SelectElements(const std::vector<Point3d>& po
     // Most elements share a few levels: the last one's answer is kept.
     std::uint64_t lastLevel = 0;
     bool lastShown = true, known = false;
-    for (const DgElementId& id : m_pDb->ModelElements(m_idModel)) {
-        const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(id.GetNumber()));
-        if (!g || g->IsErased()) continue;
+    auto test = [&](std::uint64_t number) {
+        const auto* g = dynamic_cast<const DgGraphicsElement*>(m_pDb->Lookup(number));
+        if (!g || g->IsErased()) return;
         const std::uint64_t levelNumber = g->LevelId().GetNumber();
         if (!known || levelNumber != lastLevel) {
             const auto* level = dynamic_cast<const DgLevelTableRecord*>(m_pDb->Lookup(levelNumber));
@@ -104,13 +121,24 @@ std::vector<DgElementId> DgEditor::SelectElements(const std::vector<Point3d>& po
             lastLevel = levelNumber;
             known = true;
         }
-        if (!lastShown) continue;
+        if (!lastShown) return;
         // Elements far from the shape are passed over before they are drawn.
         Extents3d range;
         if (g->GetRange(range) && range.IsValid() && !shape.MayMeet(range.MinPoint(), range.MaxPoint()))
-            continue;
-        if (shape.Takes([g](Drawer& drawer) { DrawDgElement(*g, drawer, true); })) taken.push_back(id);
+            return;
+        if (shape.Takes([g](Drawer& drawer) { DrawDgElement(*g, drawer, true); }))
+            taken.push_back(g->ElementId());
+    };
+    double box[4];
+    if (shape.PlanBox(box)) {
+        if (!m_index.IsBuilt() || m_nIndexedCount != m_pDb->ElementCount() || m_indexedModel != m_idModel)
+            BuildIndex();
+        // The index gives the keys in the model's order: drawing order holds.
+        m_index.Query(box[0], box[1], box[2], box[3], test);
+        return taken;
     }
+    for (const DgElementId& id : m_pDb->ModelElements(m_idModel))
+        test(id.GetNumber());
     return taken;
 }
 

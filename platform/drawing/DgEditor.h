@@ -6,6 +6,7 @@
 #include "platform/drawing/DgElementId.h"
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/SelectionSet.h"
+#include "platform/drawing/SpatialIndex.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,10 @@ public:
     // pickBox the half size in pixels of a picked point's square).
     std::vector<DgElementId> SelectElements(const std::vector<Point3d>& points, SelectionMode mode,
                                             double pickBox) const;
+    // The boxes of the model's elements are indexed at the first selection
+    // that needs them and again once the element count changes; the view
+    // drops the index whenever its drawing may have changed.
+    void InvalidateIndex() { m_index.Clear(); }
     // The elements within the pick box about a device point.
     std::vector<DgElementId> ElementsAt(int x, int y) const;
     // The click of an idle view: without Shift the set is emptied first,
@@ -85,6 +90,10 @@ private:
     std::vector<DgElementId> m_selection;
     DgElementId m_idModel;
     int m_nGripUpdates = 0;
+    void BuildIndex() const;
+    mutable SpatialIndex m_index;
+    mutable std::size_t m_nIndexedCount = 0;
+    mutable DgElementId m_indexedModel;
 };
 
 } // namespace platform::drawing

@@ -393,6 +393,14 @@ bool SelectionShape::MayMeet(const Point3d& low, const Point3d& high) const {
     return box.intersects(m->test.box);
 }
 
+bool SelectionShape::PlanBox(double box[4]) const {
+    if (!m->plan) return false;
+    const double e = 1e-9 * (1 + m->world.sizes().maxCoeff());
+    box[0] = m->world.min().x() - e, box[1] = m->world.min().y() - e;
+    box[2] = m->world.max().x() + e, box[3] = m->world.max().y() + e;
+    return true;
+}
+
 bool SelectionShape::Takes(const std::function<void(Drawer&)>& draw) const {
     if (!m->valid) return false;
     Shape shape;

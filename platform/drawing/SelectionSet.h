@@ -84,6 +84,9 @@ public:
     // False when a world box cannot meet the shape (a quick pass before
     // the object is drawn).
     bool MayMeet(const Point3d& low, const Point3d& high) const;
+    // The plan box (xmin, ymin, xmax, ymax) that holds whatever the shape
+    // can take, when the view looks straight down; false otherwise.
+    bool PlanBox(double box[4]) const;
     bool Takes(const std::function<void(Drawer&)>& draw) const;
 
 private:

@@ -416,3 +416,23 @@ TEST_F(Fence, SnapIsOnAfterwardsWithItsKinds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DgnInput, AnElementMovedIsPickedAtItsNewPlaceAfterAnUpdate) {
+    Open();
+    XLine* line = Line(100, 100, 300, 100);
+    DgEditor& editor = viewer->editorObject();
+    const XDevicePoint before = At(200, 100), after = At(200, 250);
+    ASSERT_EQ(editor.ElementsAt(before.x, before.y).size(), 1u);
+    {
+        auto element = doc.m_pDgnDatabase->Open<DgLine2d>(line->m_idDgn, DgOpenMode::ForWrite);
+        element->SetStartPoint({100, 250, 0});
+        element->SetEndPoint({300, 250, 0});
+    }
+    doc.UpdateAllViews(nullptr, 0);
+    EXPECT_TRUE(editor.ElementsAt(before.x, before.y).empty());
+    EXPECT_EQ(editor.ElementsAt(after.x, after.y), std::vector<DgElementId>{line->m_idDgn});
+}
+
+} // namespace
