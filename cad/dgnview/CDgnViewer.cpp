@@ -228,7 +228,6 @@ void CDgnViewer::ApplyColours() {
 
 void CDgnViewer::Regenerate() {
     ++m_nRegenerations;
-    m_editor.InvalidateIndex();
     if (m_pDevice) m_pDevice->Regenerate();
     m_snapManager.Invalidate();
     if (m_postRedraw) m_postRedraw();
@@ -275,8 +274,9 @@ void CDgnViewer::OnSize(int width, int height) {
 }
 
 void CDgnViewer::OnViewerHint(int hint, const void*) {
-    // Any update may have moved elements: the editor indexes them anew.
-    m_editor.InvalidateIndex();
+    // Any update but those of the snap words and the selections may have
+    // moved elements: the editor indexes them anew.
+    if (hint != 39 && hint != 40 && hint != 44) m_editor.InvalidateIndex();
     if (hint == 39 && m_pDocument) ApplySnapModesDgn(*m_pDocument, m_editor);
     if (hint == 40) m_editor.Unselect();
     if (hint == 47 && m_layerDialog.fill) m_layerDialog.fill();
