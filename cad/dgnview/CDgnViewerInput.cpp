@@ -221,7 +221,9 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
         try {
             clicked = m_editor.OnLeftClick(flags, p.x, p.y, corner);
         } catch (const InputCancel&) {
-            if (!*alive) throw;
+            // The view went away during the window's corner: nothing of it
+            // may be touched any more.
+            if (!*alive) return;
             clicked = true;
         }
         if (clicked) {
@@ -275,8 +277,6 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
                 if (m_layerDialog.selectionChanged) m_layerDialog.selectionChanged();
             }
         }
-    } catch (const InputCancel&) {
-        throw;
     } catch (const std::exception& e) {
         Report("Sélection", e);
     }
@@ -340,9 +340,8 @@ void CDgnViewer::OnMouseMove(unsigned flags, XDevicePoint p) {
         UpdateLinkStatus();
         if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))
             selection->OnMouseMove(this, flags, p);
-    } catch (const InputCancel&) {
-        throw;
     } catch (const std::exception& e) {
+        // Nothing leaves a mouse message: a failure is told and logged.
         Report("Déplacement", e);
     }
 }

@@ -436,3 +436,30 @@ TEST_F(DgnInput, AnElementMovedIsPickedAtItsNewPlaceAfterAnUpdate) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DgnInput, ANothingClickOpensAWindowOnlyWithShiftDownOrTheWindowMode) {
+    Open();
+    XLine* inside = Line(150, 150, 180, 160);
+    Line(10, 10, 390, 290); // crosses the window: a window takes it not
+    bool shift = false;
+    viewer->m_shiftDown = [&] { return shift; };
+    for (int way = 0; way < 3; ++way) {
+        shift = way == 1;
+        OdExClickSelection::s_bWindowSelectionMode = way == 2;
+        Click(At(380, 20));
+        ASSERT_TRUE(Selection().empty()) << way;
+        if (way == 0) {
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), "Spécifiez le coin opposé:"), lines.end());
+            continue;
+        }
+        ClickLater(200, 200);
+        Click(At(100, 120));
+        EXPECT_EQ(Selection(), std::vector<XEntity*>{inside}) << way;
+        EXPECT_FALSE(OdExClickSelection::s_bWindowSelectionMode) << way;
+        Click(At(380, 20));
+    }
+}
+
+} // namespace
