@@ -60,20 +60,6 @@ void Report(const char* what, const std::exception& e) {
     if (XAppServices* app = GetAppServices()) app->SetStatusText(text);
 }
 
-// The character as UTF-8.
-void AppendUtf8(std::string& out, unsigned ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
-
 } // namespace
 
 std::int64_t CDgnViewer::Now() const {
@@ -457,7 +443,7 @@ void CDgnViewer::OnChar(unsigned ch, unsigned repeat, unsigned) {
                 if (!m_bInQuotes) m_nDepth += ch == '(' ? 1 : -1;
                 m_strTyped += static_cast<char>(ch);
             } else if (ch >= 32) {
-                AppendUtf8(m_strTyped, ch);
+                platform::text::AppendUtf8(m_strTyped, static_cast<char32_t>(ch));
             }
             if (m_nResponse == kResponseString) break;
             try {
