@@ -74,12 +74,16 @@ CDgnViewer::CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings)
     : CCadView(doc), m_settings(std::move(settings)) {
     m_bRedrawing = false;
     m_editor.SetSnapManager(&m_snapManager);
+    // The editor's unselect empties the view's own list too.
+    m_editor.m_onUnselect = [this] { Deselect(nullptr, true); };
     m_snapManager.m_invalidate = [this](int, int, int, int) {
         if (m_postRedraw) m_postRedraw();
     };
 }
 
 CDgnViewer::~CDgnViewer() {
+    // A request waiting on the view ends as cancelled.
+    *m_alive = false;
     if (m_pDocument && m_pDocument->m_pDgnViewer == this) {
         m_pDocument->m_pDgnViewer = nullptr;
         WithdrawMirrorLabels();
@@ -138,6 +142,7 @@ bool CDgnViewer::OnInitialUpdate() {
     CreateDevice();
     if (!m_pDevice) return giveUp();
     m_editor.Initialize(m_pDevice.get(), &db);
+    m_editor.SetModel(m_idModel);
     m_snapManager.SetModel(&db, m_idModel);
     m_snapManager.SetMarkerSize(m_settings.snapMarker);
     m_pDocument->m_pDgnViewer = this;
@@ -269,6 +274,9 @@ void CDgnViewer::OnSize(int width, int height) {
 }
 
 void CDgnViewer::OnViewerHint(int hint, const void*) {
+    // Any update but those of the snap words and the selections may have
+    // moved elements: the editor indexes them anew.
+    if (hint != 39 && hint != 40 && hint != 44) m_editor.InvalidateIndex();
     if (hint == 39 && m_pDocument) ApplySnapModesDgn(*m_pDocument, m_editor);
     if (hint == 40) m_editor.Unselect();
     if (hint == 47 && m_layerDialog.fill) m_layerDialog.fill();
@@ -279,7 +287,8 @@ namespace {
 // The view's own commands (34189, 34191 and 34193 do nothing, on no button).
 const XCommandTable kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
                                  {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRegenerate,
-                                  kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853});
+                                  kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853, 35238, 35239, 35240,
+                                  32912});
 // Those the checker gives, as it gives them.
 const XCommandTable
     kCheckerCommands(CDgnViewer::kClassName, XCommandTable::kView, {}, {{1, 0xFFFF}}, [](std::uint32_t id) {
@@ -340,6 +349,19 @@ bool CDgnViewer::OnCommand(int command) {
         return true;
     case 32853:
         if (m_layerDialog.toggle) m_layerDialog.toggle();
+        return true;
+    case 35238:
+        SelectByPoints(5);
+        return true;
+    case 35239:
+        SelectByPoints(6);
+        return true;
+    case 35240:
+        SelectByPoints(4);
+        return true;
+    case 32912:
+        // "&Quitter..." ends the prompt under way as Escape does.
+        OnChar(27, 1, 0);
         return true;
     default:
         break;

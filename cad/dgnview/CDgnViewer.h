@@ -6,15 +6,24 @@
 //
 // Its editor snaps the picked points (DgOSnapManager); its checker
 // commands go to the checker's entry points by id.
+//
+// A click goes, in this order, to a symbol's grip drag, the current tool's
+// release, the active borders, the instrument overlay, the current tool,
+// then the editor's pick and the document's selection (cycling through the
+// objects under the pointer). The view is also the console of the commands
+// on the DGN drawing: a point or text request waits in a local event loop
+// until a click, a typed text or a cancel answers it.
 #pragma once
 
 #include "cad/DgOSnapManager.h"
 #include "cad/XLayerDialogHooks.h"
+#include "cad/dwgview/CDwgViewer.h"
 #include "view/CCadView.h"
 
 #include "platform/drawing/DgEditor.h"
 #include "platform/drawing/DgElementId.h"
 #include "platform/drawing/GsDevice.h"
+#include "platform/drawing/UserInput.h"
 
 #include <array>
 #include <cstdint>
@@ -24,6 +33,7 @@
 #include <string>
 
 class QPainter;
+class XEntity;
 
 // The application's settings the window reads (set by the application).
 struct XDgnDisplaySettings {
@@ -40,7 +50,7 @@ struct XDgnDisplaySettings {
     std::string gsModule = "WinGDI.txv";
 };
 
-class CDgnViewer : public CCadView {
+class CDgnViewer : public CCadView, public platform::drawing::UserIO {
 public:
     static constexpr const char* kClassName = "CDgnViewer";
     // Zoom steps: 1.11 to the power of the step is the factor.
@@ -112,8 +122,119 @@ public:
     int m_nRegenerations = 0;
     int m_nPaintsSkipped = 0;
 
+    // --- clicks, selection and drags (CDgnViewerInput.cpp) -----------------
+    enum { kModeIdle = 0, kModePoint = 1, kModeString = 2, kModeDrag = 3 };
+    enum { kResponseNone = 0, kResponsePoint = 1, kResponseString = 2, kResponseCancel = 3 };
+    static constexpr unsigned kLButton = 0x1, kShift = 0x4, kControl = 0x8, kAlt = 0x20;
+    static constexpr std::int64_t kLongPressMs = 1500;
+    // The cursors besides the border ones: the view's own, the frame's two
+    // special ones (Ctrl+Shift, Ctrl+Alt) and the cross of a point request.
+    static constexpr int kCursorView = 0, kCursorSpecial1 = 1, kCursorSpecial2 = 2, kCursorCross = 3;
+
+    // The time of a press or release in milliseconds (a clock of the view
+    // when negative).
+    void OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t timeMs = -1);
+    void OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs = -1);
+    void SendLButtonUp(unsigned flags, XDevicePoint p) override { OnLButtonUp(flags, p, -1); }
+    void OnMouseMove(unsigned flags, XDevicePoint p);
+    void OnMButtonDown(unsigned flags, XDevicePoint p) { ZoomAtDevicePoint(p, 1.0); }
+    bool IsAwaitingPoint() const override { return m_nInputMode == kModePoint; }
+    // The cursor shown: a border cursor resource, or one of kCursor*.
+    int GetCursorResource() const { return m_nCursor; }
+    // The view's cursor (the cross during a point request).
+    int GetViewCursor() const { return m_nViewCursor; }
+    // Adds to (or, without add, replaces) the document's selection; the
+    // picked object's element joins the editor's set. No entity and no add
+    // clear both.
+    void SelectEntity(XEntity* entity, bool add, const double pick[3], int flag, XEntity* picked);
+    // The object an element mirrors, or its parent in its place (a
+    // cadastral modification document's members stand for themselves);
+    // child receives the object replaced.
+    XEntity* EntityOf(platform::drawing::DgElementId id, XEntity** child = nullptr) const;
+    // Which of the objects under the pointer the last click took (1-based,
+    // one for the program).
+    static std::uint16_t s_nCycleIndex;
+    // The main frame's right-click switch: the next left press is a right one.
+    bool m_bRightClickMode = false;
+    // The code tool's hold of the clicks (one for the program).
+    static bool s_bToolHold;
+    // Whether a data line came from an instrument since the tool was made
+    // current (the document's flag; false without the hook).
+    std::function<bool()> m_instrumentData;
+    // Whether Shift is down at this moment (the keyboard's state, not the
+    // click's).
+    std::function<bool()> m_shiftDown;
+    std::function<std::int64_t()> m_clock;
+    // The instrument overlay takes a click on one of its active parts.
+    std::function<bool(XDevicePoint p)> m_overlayClick;
+    int m_nSelectionListShows = 0;
+
+    // --- prompted input ----------------------------------------------------
+    platform::drawing::Point3d GetPoint(const std::string& prompt, std::uint32_t options,
+                                        platform::drawing::PointTracker* tracker) override;
+    std::string GetString(const std::string& prompt, std::uint32_t options,
+                          platform::drawing::StringTracker* tracker) override;
+    void PutString(const std::string& text) override;
+    // "Désigner un point à l'écran": false when the prompt ended otherwise.
+    bool PickScreenPoint(double out[3]);
+    static XRibbonContextDesc PointEntryRibbon();
+    void ShowPointEntryCategory(const std::string& prompt);
+    // The main frame shows and hides the tab (no ribbon: nothing).
+    std::function<void(const XRibbonContextDesc&, const std::string& prompt)> m_showRibbon;
+    std::function<void()> m_hideRibbon;
+    // The point-entry switch (one for the program, on at start).
+    static bool s_bPointEntryRibbon;
+    // The application's idle work between the messages of a request: true
+    // while it has more (count 0, 1, 2...).
+    static std::function<bool(int count)> s_idle;
+    void OnChar(unsigned ch, unsigned repeat, unsigned flags);
+    void SetTracker(platform::drawing::PointTracker* tracker);
+    int GetInputMode() const { return m_nInputMode; }
+    int GetResponse() const { return m_nResponse; }
+    const std::string& GetTyped() const { return m_strTyped; }
+    const std::string& GetPrompt() const { return m_strPrompt; }
+    // The answer the typed input gives: "^C" raises the cancel, "^J" and
+    // "^M" are empty, anything else is the input.
+    std::string TypedAnswer() const;
+
+    // --- fence and polygon selection ----------------------------------------
+    // Mode 4 fence, 5 window polygon, 6 crossing polygon, asked through io
+    // (the view itself when null).
+    void SelectByPoints(int mode, platform::drawing::UserIO* io = nullptr);
+
 private:
     platform::drawing::DgnDatabase* Database() const;
+    std::int64_t Now() const;
+    int ShowMessage(const std::string& text, unsigned type) const;
+    bool IsSnapInForce() const;
+    void IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs);
+    void PromptClick(XDevicePoint p);
+    void EndTyped(bool answer);
+    void EchoTyped();
+    template <class Answer>
+    Answer Request(int mode, const std::string& prompt, std::uint32_t options,
+                   platform::drawing::PointTracker* tracker, platform::drawing::StringTracker* stringTracker,
+                   const std::function<Answer()>& take);
+
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    std::string m_strPrompt;
+    std::string m_strTyped;
+    int m_nDepth = 0;
+    bool m_bInQuotes = false;
+    int m_nInputMode = kModeIdle;
+    int m_nResponse = kResponseNone;
+    platform::drawing::Point3d m_responsePoint{0, 0, 0};
+    std::string m_strResponse;
+    std::uint32_t m_nInputOptions = 0;
+    platform::drawing::PointTracker* m_pTracker = nullptr;
+    platform::drawing::StringTracker* m_pStringTracker = nullptr;
+    bool m_bTrackerDrawables = false;
+    bool m_bHasBasePoint = false;
+    platform::drawing::Point3d m_basePoint{0, 0, 0};
+    bool m_bCaptured = false;
+    std::int64_t m_nPressMs = 0;
+    int m_nCursor = kCursorView;
+    int m_nViewCursor = kCursorView;
 
     XDgnDisplaySettings m_settings;
     platform::drawing::DgEditor m_editor;

@@ -1,10 +1,25 @@
 #include "cad/ui/XDgnViewWidget.h"
 
 #include "cad/dgnview/CDgnViewer.h"
+#include "platform/gui/FrameView.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
+
+namespace {
+XDevicePoint At(const QPointF& p) {
+    return {static_cast<int>(p.x()), static_cast<int>(p.y())};
+}
+unsigned Flags(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
+    unsigned f = 0;
+    if (b & Qt::LeftButton) f |= CDgnViewer::kLButton;
+    if (m & Qt::ShiftModifier) f |= CDgnViewer::kShift;
+    if (m & Qt::ControlModifier) f |= CDgnViewer::kControl;
+    if (m & Qt::AltModifier) f |= CDgnViewer::kAlt;
+    return f;
+}
+} // namespace
 
 XDgnViewWidget::XDgnViewWidget(std::unique_ptr<CDgnViewer> view, QWidget* parent)
     : XCadViewWidget(std::move(view), parent) {
@@ -15,11 +30,24 @@ CDgnViewer* XDgnViewWidget::Viewer() const {
     return static_cast<CDgnViewer*>(View());
 }
 
+void XDgnViewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Viewer()->m_bRightClickMode = platform::TakeRightClick();
+        Viewer()->OnLButtonDown(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+    } else if (event->button() == Qt::MiddleButton) {
+        Viewer()->OnMButtonDown(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+    } else {
+        XCadViewWidget::mousePressEvent(event);
+    }
+}
+
+void XDgnViewWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        Viewer()->OnLButtonUp(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+}
+
 void XDgnViewWidget::mouseMoveEvent(QMouseEvent* event) {
-    platform::drawing::Point3d world;
-    const XDevicePoint p{static_cast<int>(event->localPos().x()), static_cast<int>(event->localPos().y())};
-    if (Viewer()->SnapMouse(p, world, false)) update();
-    XCadViewWidget::mouseMoveEvent(event);
+    Viewer()->OnMouseMove(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
 }
 
 void XDgnViewWidget::wheelEvent(QWheelEvent* event) {
@@ -31,9 +59,17 @@ void XDgnViewWidget::wheelEvent(QWheelEvent* event) {
 
 void XDgnViewWidget::keyPressEvent(QKeyEvent* event) {
     const unsigned key = VirtualKeyOf(event->key());
-    if (key == 0x74 || key == 0x78) {
-        Viewer()->OnKeyDown(key, static_cast<unsigned>(event->count()), 0);
-        return;
-    }
-    XCadViewWidget::keyPressEvent(event);
+    if (key) Viewer()->OnKeyDown(key, static_cast<unsigned>(event->count()), 0);
+    unsigned ch = 0;
+    if (event->key() == Qt::Key_Escape)
+        ch = 27;
+    else if (event->key() == Qt::Key_Backspace)
+        ch = 8;
+    else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        ch = 13;
+    else if (event->key() == Qt::Key_Tab)
+        ch = '\t';
+    else if (!event->text().isEmpty() && event->text()[0].unicode() >= 32)
+        ch = event->text()[0].unicode();
+    if (ch && key != 46) Viewer()->OnChar(ch, static_cast<unsigned>(event->count()), 0);
 }

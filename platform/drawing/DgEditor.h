@@ -5,6 +5,8 @@
 
 #include "platform/drawing/DgElementId.h"
 #include "platform/drawing/Geometry.h"
+#include "platform/drawing/SelectionSet.h"
+#include "platform/drawing/SpatialIndex.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,10 +46,40 @@ public:
 
     const std::vector<DgElementId>& Selection() const { return m_selection; }
     void Select(DgElementId element);
+    // The set replaced, highlighted as it is now.
+    void SetSelection(const std::vector<DgElementId>& elements);
+    bool IsSelected(DgElementId element) const;
     // Un-highlights every selected element and empties the selection; then
-    // tells the window, which empties its own list.
-    void Unselect();
+    // tells the window, which empties its own list. True when any element
+    // was highlighted.
+    bool Unselect();
     std::function<void()> m_onUnselect;
+    // The grips of the working set are rebuilt after each change.
+    void UpdateGrips() { ++m_nGripUpdates; }
+    int GripUpdates() const { return m_nGripUpdates; }
+
+    // The model whose elements are picked and selected.
+    void SetModel(DgElementId model) { m_idModel = model; }
+    DgElementId Model() const { return m_idModel; }
+    // The graphic elements of the model on levels shown that the shape
+    // takes, in drawing order (the modes and rules of SelectionSet::Select;
+    // pickBox the half size in pixels of a picked point's square).
+    std::vector<DgElementId> SelectElements(const std::vector<Point3d>& points, SelectionMode mode,
+                                            double pickBox) const;
+    // The boxes of the model's elements are indexed at the first selection
+    // that needs them and again once the element count changes; the view
+    // drops the index whenever its drawing may have changed.
+    void InvalidateIndex() { m_index.Clear(); }
+    // The elements within the pick box about a device point.
+    std::vector<DgElementId> ElementsAt(int x, int y) const;
+    // The click of an idle view: without Shift the set is emptied first,
+    // then the first element within the pick box joins it (with Shift a
+    // selected one leaves it). When nothing lies there and windowCorner
+    // gives a corner, the elements of the window (left to right) or
+    // crossing (right to left) from the point join the set. False without
+    // a view or a database.
+    bool OnLeftClick(unsigned flags, int x, int y, const std::function<bool(Point3d& corner)>& windowCorner);
+    static constexpr unsigned kShift = 0x4;
 
 private:
     GsDevice* m_pDevice = nullptr;
@@ -56,6 +88,12 @@ private:
     bool m_bSnapOn = true;
     std::uint32_t m_nSnapMask = 0xFFFFFFFFu;
     std::vector<DgElementId> m_selection;
+    DgElementId m_idModel;
+    int m_nGripUpdates = 0;
+    void BuildIndex() const;
+    mutable SpatialIndex m_index;
+    mutable std::size_t m_nIndexedCount = 0;
+    mutable DgElementId m_indexedModel;
 };
 
 } // namespace platform::drawing

@@ -289,19 +289,16 @@ Point2d ToDevice(const GsView& view, const Point3d& p) {
     return {d.x(), d.y()};
 }
 
-} // namespace
-
-SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::vector<Point3d>& points,
-                                  SelectionMode mode, double pickBox, ObjectId space) {
-    SelectionSet set;
-    Test test;
+// The test of a mode over its points; false when they are too few.
+bool BuildTest(const GsView& view, const std::vector<Point3d>& points, SelectionMode mode, double pickBox,
+               Test& test) {
     test.mode = mode;
     std::vector<Point2d> device;
     for (const Point3d& p : points)
         device.push_back(ToDevice(view, p));
     switch (mode) {
     case SelectionMode::kPoint: {
-        if (device.empty()) return set;
+        if (device.empty()) return false;
         const Point2d c = device.front();
         test.polygon = {c + Point2d(-pickBox, -pickBox), c + Point2d(pickBox, -pickBox),
                         c + Point2d(pickBox, pickBox), c + Point2d(-pickBox, pickBox)};
@@ -310,7 +307,7 @@ SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::v
     case SelectionMode::kBox:
     case SelectionMode::kWindow:
     case SelectionMode::kCrossing: {
-        if (device.size() < 2) return set;
+        if (device.size() < 2) return false;
         const Point2d a = device[0], b = device[1];
         if (mode == SelectionMode::kBox)
             test.mode = a.x() <= b.x() ? SelectionMode::kWindow : SelectionMode::kCrossing;
@@ -319,12 +316,12 @@ SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::v
         break;
     }
     case SelectionMode::kFence:
-        if (device.size() < 2) return set;
+        if (device.size() < 2) return false;
         test.fence = device;
         break;
     case SelectionMode::kWindowPolygon:
     case SelectionMode::kCrossingPolygon:
-        if (device.size() < 3) return set;
+        if (device.size() < 3) return false;
         test.polygon = device;
         break;
     }
@@ -332,6 +329,91 @@ SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::v
         test.box.extend(p);
     for (const Point2d& p : test.fence)
         test.box.extend(p);
+    return true;
+}
+
+} // namespace
+
+struct SelectionShape::Impl {
+    Test test;
+    GsView::Matrix4d toDevice;
+    bool valid = false;
+    // A view looking straight down maps plan points alone: the world box
+    // of the test's box then answers MayMeet with four comparisons.
+    bool plan = false;
+    Eigen::AlignedBox2d world;
+};
+
+SelectionShape::SelectionShape(const GsView& view, const std::vector<Point3d>& points, SelectionMode mode,
+                               double pickBox)
+    : m(std::make_unique<Impl>()) {
+    m->toDevice = view.WorldToDeviceMatrix();
+    m->valid = BuildTest(view, points, mode, pickBox, m->test);
+    const GsView::Matrix4d& t = m->toDevice;
+    m->plan = m->valid && !m->test.box.isEmpty() && t(0, 2) == 0 && t(1, 2) == 0 && t(3, 0) == 0 &&
+              t(3, 1) == 0 && t(3, 2) == 0 && t(3, 3) != 0;
+    if (m->plan) {
+        Eigen::Matrix2d a;
+        a << t(0, 0), t(0, 1), t(1, 0), t(1, 1);
+        const Eigen::Vector2d b(t(0, 3), t(1, 3));
+        if (std::abs(a.determinant()) < 1e-300) {
+            m->plan = false;
+        } else {
+            const Eigen::Matrix2d back = a.inverse();
+            const Eigen::AlignedBox2d& box = m->test.box;
+            for (const auto corner : {Eigen::AlignedBox2d::BottomLeft, Eigen::AlignedBox2d::BottomRight,
+                                      Eigen::AlignedBox2d::TopLeft, Eigen::AlignedBox2d::TopRight})
+                m->world.extend(back * (box.corner(corner) * t(3, 3) - b));
+        }
+    }
+}
+
+SelectionShape::~SelectionShape() = default;
+SelectionShape::SelectionShape(SelectionShape&&) noexcept = default;
+
+bool SelectionShape::IsValid() const {
+    return m->valid;
+}
+
+bool SelectionShape::MayMeet(const Point3d& low, const Point3d& high) const {
+    if (!m->valid) return false;
+    if (m->plan) {
+        // Widened by a hair for the rounding of the inverse.
+        const double e = 1e-9 * (1 + m->world.sizes().maxCoeff());
+        return !(high.x() < m->world.min().x() - e || low.x() > m->world.max().x() + e ||
+                 high.y() < m->world.min().y() - e || low.y() > m->world.max().y() + e);
+    }
+    Eigen::AlignedBox2d box;
+    for (int i = 0; i < 8; ++i) {
+        const Point3d c((i & 1) ? high.x() : low.x(), (i & 2) ? high.y() : low.y(),
+                        (i & 4) ? high.z() : low.z());
+        const Point3d d = GsView::Transform(m->toDevice, c);
+        box.extend(Point2d(d.x(), d.y()));
+    }
+    return box.intersects(m->test.box);
+}
+
+bool SelectionShape::PlanBox(double box[4]) const {
+    if (!m->plan) return false;
+    const double e = 1e-9 * (1 + m->world.sizes().maxCoeff());
+    box[0] = m->world.min().x() - e, box[1] = m->world.min().y() - e;
+    box[2] = m->world.max().x() + e, box[3] = m->world.max().y() + e;
+    return true;
+}
+
+bool SelectionShape::Takes(const std::function<void(Drawer&)>& draw) const {
+    if (!m->valid) return false;
+    Shape shape;
+    ShapeDrawer drawer(shape, m->toDevice);
+    draw(drawer);
+    return m->test.Takes(shape);
+}
+
+SelectionSet SelectionSet::Select(Database& db, const GsView& view, const std::vector<Point3d>& points,
+                                  SelectionMode mode, double pickBox, ObjectId space) {
+    SelectionSet set;
+    Test test;
+    if (!BuildTest(view, points, mode, pickBox, test)) return set;
 
     if (space.IsNull()) space = db.CurrentSpaceId();
     Selector selector(db, view, test);

@@ -12,6 +12,8 @@
 #include "platform/drawing/Geometry.h"
 #include "platform/drawing/ObjectId.h"
 
+#include <functional>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -19,6 +21,7 @@ namespace platform::drawing {
 
 class Database;
 class DbEntity;
+class Drawer;
 class GsView;
 
 enum class SelectionMode {
@@ -66,6 +69,29 @@ private:
     std::vector<SelectedObject> m_objects;
     // The ids of m_objects: a selection of the whole drawing stays linear.
     std::unordered_set<ObjectId> m_index;
+};
+
+// One selection shape of a view, for objects of any kind: what an object
+// draws is tested by the rules of SelectionSet::Select.
+class SelectionShape {
+public:
+    SelectionShape(const GsView& view, const std::vector<Point3d>& points, SelectionMode mode,
+                   double pickBox = 3);
+    ~SelectionShape();
+    SelectionShape(SelectionShape&&) noexcept;
+    // False when the points are too few for the mode: nothing is taken.
+    bool IsValid() const;
+    // False when a world box cannot meet the shape (a quick pass before
+    // the object is drawn).
+    bool MayMeet(const Point3d& low, const Point3d& high) const;
+    // The plan box (xmin, ymin, xmax, ymax) that holds whatever the shape
+    // can take, when the view looks straight down; false otherwise.
+    bool PlanBox(double box[4]) const;
+    bool Takes(const std::function<void(Drawer&)>& draw) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
 };
 
 // Plane geometry of the selection (device pixels).
