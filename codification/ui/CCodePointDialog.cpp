@@ -4,17 +4,21 @@
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/CDeport.h"
 #include "codification/CodeNames.h"
+#include "codification/SvgDC.h"
 #include "codification/ui/CCodeShapeFileDialog.h"
 #include "codification/ui/CColorLookup.h"
 #include "codification/ui/CEntityColorDialog.h"
 #include "document/CKestDoc.h"
 #include "document/CodeIconFolder.h"
+#include "document/DocumentMessages.h"
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
+#include "settings/AssociatedPrograms.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
 #include "ui/XMessageBox.h"
 #include "ui/controls/BitmapRegistry.h"
 
@@ -22,6 +26,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -409,6 +414,49 @@ void CCodePointDialog::OnChooseIcon() {
     ShowIcon();
 }
 
+void CCodePointDialog::OnEditIcon() {
+    if (!m_pCode) return;
+    GetFirstInvalidField();
+    std::string svg, bmp;
+    if (!IconPaths(svg, bmp, false)) return;
+    for (const auto& [path, extension] : {std::pair{svg, ".svg"}, std::pair{bmp, ".bmp"}}) {
+        if (!Exists(path)) continue;
+        char program[1024] = {};
+        std::uint32_t length = sizeof(program);
+        if (FindAssociatedExecutable(extension, program, &length))
+            OpenWithAssociatedProgram(path.c_str(), extension, kSwShow);
+        else
+            XMessageBox(64,
+                        "Vous devez créer une association dans l'explorateur de fichier pour l'extension %s",
+                        extension);
+        return;
+    }
+}
+
+void CCodePointDialog::OnCreateIcon() {
+    if (!m_pCode) return;
+    GetFirstInvalidField();
+    CKestDoc* doc = Document();
+    std::string svg, bmp;
+    if (!doc || !IconPaths(svg, bmp, true)) return;
+    const std::string bare = svg.substr(0, svg.size() - 4);
+    if (Exists(bare)) {
+        XMessageBox(64, "icone existante %s", bare.c_str());
+        return;
+    }
+    // The alignment's sample icon comes with the alignment code dialog.
+    if (m_pCode->m_nType != CCode::kSymbol) return;
+    const CDeport* main = m_pCode->GetDeport(0);
+    XBlock* block = main ? doc->FindBlock(main->m_strBlock) : nullptr;
+    if (!block) return;
+    const int side = std::clamp<int>(kst::document::DocumentOptions().m_wPaletteTailleIcone, 16, 96);
+    if (Exists(svg) && XMessageBox(36, "Le fichier %s existe déjà, voulez vous le remplacer?", svg.c_str()) !=
+                           platform::kIdYes)
+        return;
+    WriteSymbolIconSvg(*m_pCode, *block, side, side, m_pCode->m_strCode, svg);
+    ShowIcon();
+}
+
 bool CCodePointDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const auto id = static_cast<int>(platform::CommandId(wParam));
     const std::uint32_t code = platform::CommandCode(wParam);
@@ -440,6 +488,12 @@ bool CCodePointDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             return true;
         case kChooseIcon:
             OnChooseIcon();
+            return true;
+        case kCreateIcon:
+            OnCreateIcon();
+            return true;
+        case kEditIcon:
+            OnEditIcon();
             return true;
         default:
             break;

@@ -121,6 +121,8 @@ public:
     void OnComment();
     void ShowIcon();
     void OnChooseIcon();
+    void OnCreateIcon();
+    void OnEditIcon();
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     CCode* GetCode() const { return m_pCode; }

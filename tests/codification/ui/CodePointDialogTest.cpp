@@ -14,6 +14,8 @@
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
 #include "document/XStyle.h"
+#include "entities/XBlock.h"
+#include "entities/XLine.h"
 #include "platform/gui/Controls.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -277,6 +279,37 @@ TEST_F(CodePointDialogTest, IconFilesChosenForTheCode) {
     EXPECT_EQ(d.ShownIcon(), "");
     Press(d, CCodePointDialog::kChooseIcon);
     EXPECT_FALSE(fs::exists(dir / "lib" / "MUR.bmp"));
+}
+
+TEST_F(CodePointDialogTest, ASymbolIconIsGeneratedFromItsBlock) {
+    auto block = std::make_unique<XBlock>();
+    block->m_name = "ARBRE";
+    block->AddEntity(new XLine(XEntityExtents{0, 0, 2, 1, 0, 0}, 0), doc.FindLayer("0"));
+    doc.AddBlock(std::move(block));
+    CCode& code = Add("ARBRE", CCode::kSymbol);
+    code.GetDeport(0)->m_strBlock = "ARBRE";
+    CCodePointDialog d(&code, nullptr, 1);
+    ASSERT_TRUE(d.Create());
+    code.m_nType = CCode::kSymbol; // as the symbol dialog sets it
+    Press(d, CCodePointDialog::kCreateIcon);
+    const fs::path svg = IconFolder() / "ARBRE.svg";
+    ASSERT_TRUE(fs::exists(svg));
+    EXPECT_NE(ReadFile(svg).find("<title>ARBRE</title>"), std::string::npos);
+    EXPECT_EQ(d.ShownIcon(), svg.string());
+    // Again: asked first; No keeps the file.
+    WriteFile(svg, "kept");
+    answer = 7;
+    Press(d, CCodePointDialog::kCreateIcon);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(ReadFile(svg), "kept");
+    // A file named as the code without extension stops it.
+    WriteFile(IconFolder() / "ARBRE", "");
+    answer = platform::kIdYes;
+    Press(d, CCodePointDialog::kCreateIcon);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].rfind("icone existante", 0), 0u);
+    EXPECT_EQ(ReadFile(svg), "kept");
+    Press(d, platform::kIdCancel);
 }
 
 TEST_F(CodePointDialogTest, CreationOffersTheKindsAndGreysThoseNotReady) {
