@@ -10,6 +10,7 @@
 #include "codification/ui/CCodeParametreDialog.h"
 #include "codification/ui/CCodeShapeFileDialog.h"
 #include "codification/ui/CColorLookup.h"
+#include "codification/ui/CDialogCodeSaisieParametresIcone.h"
 #include "codification/ui/CInsererCodeDialog.h"
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
@@ -310,6 +311,31 @@ TEST_F(CodePointDialogTest, ASymbolIconIsGeneratedFromItsBlock) {
     EXPECT_EQ(messages[1].rfind("icone existante", 0), 0u);
     EXPECT_EQ(ReadFile(svg), "kept");
     Press(d, platform::kIdCancel);
+}
+
+TEST_F(CodePointDialogTest, IconSampleParametersAndItsCodeText) {
+    CCode code("MUR", CCode::kAlignment, &doc);
+    code.m_strNomParam[0] = "Hauteur";
+    double length = 1.0;
+    std::string title;
+    CDialogCodeSaisieParametresIcone d(&code, &length, &title);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.windowTitle(), "Paramètres génération icone");
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(3502)), "Hauteur");
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(3206)), "Paramètre 2 ($2)");
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDialogCodeSaisieParametresIcone::kLength)).trimmed(),
+              "1.00");
+    platform::SetControlText(d.GetDlgItem(2221), "5");
+    platform::SetControlText(d.GetDlgItem(2223), "7");
+    platform::SetControlText(d.GetDlgItem(CDialogCodeSaisieParametresIcone::kLength), "0.1");
+    EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+    EXPECT_EQ(code.m_nParamCount, 3);
+    EXPECT_EQ(code.m_nParam[1], 0);
+    EXPECT_LT(length, CDialogCodeSaisieParametresIcone::kMinimumLength);
+    EXPECT_EQ(IconSampleCodeText(code), "MUR.1");
+    code.m_nNbParam = 2;
+    code.m_nParam = {5, 7, 0, 0, 0, 0};
+    EXPECT_EQ(IconSampleCodeText(code), "MUR.1.5.7");
 }
 
 TEST_F(CodePointDialogTest, CreationOffersTheKindsAndGreysThoseNotReady) {
