@@ -214,3 +214,51 @@ TEST_F(SettingDialogsTest, NamesOfCodesToGenerate) {
 }
 
 } // namespace
+
+#include "codification/ui/CSelectThemesDialog.h"
+
+#include <QListWidget>
+
+namespace {
+
+TEST_F(SettingDialogsTest, ThemesChosenOneAtATimeOrSeveral) {
+    const std::vector<std::string> themes{"VOIRIE", "RESEAU", "RESEAUX", "Tous"};
+    // Two whole items selected: the switch turns on and OK joins them.
+    std::string theme = "VOIRIE|RESEAU";
+    bool multi = false;
+    {
+        CSelectThemesDialog d(theme, themes, QRect(), multi);
+        ASSERT_TRUE(d.Create());
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CSelectThemesDialog::kThemes));
+        ASSERT_EQ(list->count(), 4);
+        EXPECT_TRUE(list->item(1)->isSelected());
+        EXPECT_FALSE(list->item(2)->isSelected()) << "RESEAUX is no item of VOIRIE|RESEAU";
+        EXPECT_TRUE(multi);
+        list->item(2)->setSelected(true);
+        EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+        EXPECT_EQ(theme, "VOIRIE|RESEAU|RESEAUX");
+        // Unticking Multi empties the theme.
+        qobject_cast<QAbstractButton*>(d.GetDlgItem(CSelectThemesDialog::kMulti))->setChecked(false);
+        Press(d, CSelectThemesDialog::kMulti);
+        EXPECT_EQ(theme, "");
+        EXPECT_FALSE(multi);
+    }
+    // Switch off: a click on another theme takes it and closes.
+    theme = "VOIRIE";
+    {
+        CSelectThemesDialog d(theme, themes, QRect(), multi);
+        ASSERT_TRUE(d.Create());
+        d.setResult(-1);
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CSelectThemesDialog::kThemes));
+        list->setCurrentRow(1);
+        EXPECT_EQ(d.result(), platform::kIdOk);
+        EXPECT_EQ(theme, "RESEAU");
+    }
+    CSelectThemesDialog d(theme, themes, QRect(), multi);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(Press(d, CSelectThemesDialog::kAll), platform::kIdOk);
+    EXPECT_EQ(theme, "Tous");
+    EXPECT_TRUE(multi);
+}
+
+} // namespace
