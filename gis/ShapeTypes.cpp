@@ -25,26 +25,3 @@ std::int32_t GetShapeTypeCode(std::string_view name) {
         if (name == t.name) return t.code;
     return 0;
 }
-
-std::int32_t ShapeTypeToGeometry(int shapeType) {
-    switch (shapeType) {
-    case 1:
-        return 1;
-    case 3:
-        return 2;
-    case 5:
-        return 3;
-    case 8:
-        return 4;
-    case 11:
-        return 3001;
-    case 13:
-        return 3002;
-    case 15:
-        return 3003;
-    case 18:
-        return 3004;
-    default:
-        return 0;
-    }
-}

@@ -4,6 +4,7 @@
 #include "codification/CDeport.h"
 #include "codification/ui/CCodePointDialog.h"
 #include "document/CKestDoc.h"
+#include "entities/XShape.h"
 #include "gis/ShapeTypes.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -49,7 +50,7 @@ bool CCodeShapeFileDialog::OnInitDialog() {
         QStringList names{QString::fromStdString(GetShapeTypeName(0))};
         QStringList offered;
         for (int type : OfferedShapeTypes(m_pCode->m_nType))
-            offered << QString::fromStdString(GetShapeTypeName(ShapeTypeToGeometry(type)));
+            offered << QString::fromStdString(GetShapeTypeName(ShpTypeToWkbType(type)));
         offered.sort(); // a sorted list
         names << offered;
         m_pType->addItems(names);

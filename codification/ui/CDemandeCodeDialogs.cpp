@@ -17,6 +17,21 @@ const CCode* FindExact(const CKestDoc* doc, const std::string& name) {
     return nullptr;
 }
 
+// The name typed for a code of that kind: false after the message when it
+// is empty or names a code of another kind.
+bool CheckNameToGenerate(CKestDoc* doc, const std::string& name, std::int16_t kind, unsigned wrongKind) {
+    if (name.empty()) {
+        XMessageBox(64, "%s", GetString(25215).c_str());
+        if (doc) doc->UpdateThemeList();
+        return false;
+    }
+    if (const CCode* code = FindExact(doc, name); code && code->m_nType != kind) {
+        XMessageBox(64, GetString(wrongKind).c_str(), code->m_strCode.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CDemandeCodeAlignementDialog::CDemandeCodeAlignementDialog(CKestDoc* doc, std::string* name, QWidget* parent)
@@ -47,15 +62,7 @@ bool CDemandeCodeAlignementDialog::OnCommand(std::uint32_t wParam, QWidget* send
 void CDemandeCodeAlignementDialog::OnOK() {
     if (!m_pName) return GDialog::OnOK();
     GetFirstInvalidField();
-    if (m_pName->empty()) {
-        XMessageBox(64, "%s", GetString(25215).c_str());
-        if (m_pDoc) m_pDoc->UpdateThemeList();
-        return;
-    }
-    if (const CCode* code = FindExact(m_pDoc, *m_pName); code && code->m_nType != CCode::kAlignment) {
-        XMessageBox(64, GetString(25214).c_str(), code->m_strCode.c_str());
-        return;
-    }
+    if (!CheckNameToGenerate(m_pDoc, *m_pName, CCode::kAlignment, 25214)) return;
     GDialog::OnOK();
     if (m_pDoc) m_pDoc->UpdateThemeList();
 }
@@ -99,15 +106,7 @@ bool CDemandeCodeSymboleDialog::OnCommand(std::uint32_t wParam, QWidget* sender)
 void CDemandeCodeSymboleDialog::OnOK() {
     if (!m_pName) return GDialog::OnOK();
     GetFirstInvalidField();
-    if (m_pName->empty()) {
-        XMessageBox(64, "%s", GetString(25215).c_str());
-        if (m_pDoc) m_pDoc->UpdateThemeList();
-        return;
-    }
-    if (const CCode* code = FindExact(m_pDoc, *m_pName); code && code->m_nType != CCode::kSymbol) {
-        XMessageBox(64, GetString(25213).c_str(), code->m_strCode.c_str());
-        return;
-    }
+    if (!CheckNameToGenerate(m_pDoc, *m_pName, CCode::kSymbol, 25213)) return;
     if (m_pOrientation) *m_pOrientation = (m_nPonctuel & 1) ? 0 : 1;
     GDialog::OnOK();
 }
