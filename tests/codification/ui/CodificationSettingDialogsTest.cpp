@@ -262,3 +262,37 @@ TEST_F(SettingDialogsTest, ThemesChosenOneAtATimeOrSeveral) {
 }
 
 } // namespace
+
+#include "codification/ui/CDXFPlanDialog.h"
+
+namespace {
+
+TEST_F(SettingDialogsTest, DrawingLayersEditedAndDeleted) {
+    for (const char* name : {"A", "B", "C"})
+        doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, name))->m_nColor = 1;
+    CDXFPlanDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CDXFPlanDialog::kList));
+    ASSERT_EQ(list->count(), 3);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDXFPlanDialog::kName)), "A");
+    // Deleting the first layer selects the new first entry.
+    Press(d, CDXFPlanDialog::kDelete);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Voulez vous supprimer le plan A?");
+    EXPECT_EQ(doc.FindLayer("A"), nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDXFPlanDialog::kName)), "B");
+    // The work copy goes into the selected layer on OK; a name another layer
+    // has is not taken.
+    list->setCurrentRow(1);
+    d.OnSelectLayer();
+    platform::SetControlText(d.GetDlgItem(CDXFPlanDialog::kColor), "4");
+    platform::SetControlText(d.GetDlgItem(CDXFPlanDialog::kName), "B");
+    EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+    ASSERT_NE(doc.FindLayer("C"), nullptr);
+    EXPECT_EQ(doc.FindLayer("C")->m_nColor, 4);
+    EXPECT_EQ(doc.FindLayer("B")->m_nColor, 1);
+}
+
+} // namespace
