@@ -102,6 +102,14 @@ void CColorEdit::focusOutEvent(QFocusEvent* event) {
     Apply(false);
 }
 
+void ShowKeypadFocus(QWidget* edit, bool focused) {
+    if (!edit) return;
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, ToQColor(focused ? 0x00FFFF : 0xFFFFFF));
+    p.setColor(QPalette::Text, ToQColor(0));
+    edit->setPalette(p);
+}
+
 void CColorEdit::Apply(bool focused) {
     QPalette p = palette();
     p.setColor(QPalette::Base, ToQColor(focused ? m_focusBackground : m_background));

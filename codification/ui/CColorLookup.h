@@ -43,6 +43,10 @@ private:
 // click as the kit's buttons do.
 void RegisterColorLookupControl();
 
+// The colours of a keypad field: black text, on yellow while it has the
+// focus (the field that takes the keys), on white otherwise.
+void ShowKeypadFocus(QWidget* edit, bool focused);
+
 // Black text on white, on yellow while it has the focus, so that the field
 // that takes the keypad's keys stands out.
 class CColorEdit : public QLineEdit {
