@@ -2,6 +2,8 @@
 
 #include "codification/CCode.h"
 #include "codification/CodeNames.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "entities/XBlock.h"
 #include "entities/XEntity.h"
 #include "platform/system/FileReplace.h"
@@ -236,6 +238,68 @@ bool WriteSymbolIconSvg(const CCode& code, XBlock& block, int width, int height,
         }
         if (points >= 2) mark(p2, Qt::blue);
         if (points >= 3) mark(p3, Qt::blue);
+        painter.end();
+    }
+    return platform::WriteFileReplacing(path, buffer.data().toStdString());
+}
+
+QRectF ObjectIconViewBox(double minX, double minY, double maxX, double maxY, bool caption, double& T) {
+    const double w = maxX - minX, h = maxY - minY;
+    T = caption ? 0.35 * std::max(w, h) : 0.0;
+    const double m = T > 0 ? 0.05 * h : 0.0;
+    const double W = 1.1 * w, H = 1.1 * h + T + m;
+    const bool sideW = W > H;
+    const double side = sideW ? W : H;
+    const double x = sideW ? minX - 0.05 * w : (minX + maxX) / 2 - w / 2;
+    double y;
+    if (T > 0)
+        y = minY - (0.95 * side - T - h) / 2;
+    else if (sideW)
+        y = (minY + maxY) / 2 - W / 2 + 0.05 * W;
+    else
+        y = minY - 0.05 * h;
+    return {x, y, side, side};
+}
+
+bool WriteObjectIconSvg(XCode& object, const std::string& caption, const std::string& title,
+                        const std::string& path, int markSize) {
+    if (!IsPlainFileName(std::filesystem::path(path).filename().string())) return false;
+    constexpr int kSide = 56;
+    const XEntityExtents& e = object.GetExtents();
+    double T = 0;
+    QRectF box = ObjectIconViewBox(e.xmin, e.ymin, e.xmax, e.ymax, !caption.empty(), T);
+    if (box.width() <= 0) box = QRectF(e.xmin - 0.5, e.ymin - 0.5, 1, 1);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(QSize(kSide, kSide));
+        generator.setViewBox(box);
+        generator.setTitle(QString::fromStdString(title));
+        generator.setDescription("SVG exported from Kestrane");
+        QPainter painter(&generator);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        SvgDC dc(painter, box, kSide, kSide);
+        object.DrawVector(dc, true);
+        const double side = std::clamp(markSize, 2, 20) * dc.UnitsPerPixel();
+        for (int i = 0; i < object.GetNodeCount(); ++i)
+            if (const CCodeVertex* node = object.GetVertexAt(i)) {
+                const QPointF c = dc.Map(node->m_dX, node->m_dY);
+                painter.fillRect(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), Qt::red);
+            }
+        if (T > 0) {
+            const QFont font = painter.font();
+            const QPen pen = painter.pen();
+            QFont arial("arial", -1, 50);
+            arial.setPointSizeF(T);
+            painter.setFont(arial);
+            painter.setPen(QPen(Qt::black));
+            painter.drawText(QPointF(box.x() + 0.05 * box.width(), box.y() + 0.05 * box.width() + T),
+                             QString::fromStdString(caption));
+            painter.setFont(font);
+            painter.setPen(pen);
+        }
         painter.end();
     }
     return platform::WriteFileReplacing(path, buffer.data().toStdString());

@@ -14,6 +14,7 @@
 class CCode;
 class QPainter;
 class XBlock;
+class XCode;
 
 class SvgDC : public XVectorDevice {
 public:
@@ -56,4 +57,15 @@ QRectF IconViewBox(double minX, double minY, double maxX, double maxY, int width
 // through a temporary beside it; false when it could not be (a name that
 // cannot name a file included).
 bool WriteSymbolIconSvg(const CCode& code, XBlock& block, int width, int height, const std::string& title,
+                        const std::string& path, int markSize = 6);
+
+// The square view box of an object's icon: the extents with a 5 % margin,
+// and above them a caption band of 0.35 of the larger side when there is a
+// caption (its height in T, 0 without).
+QRectF ObjectIconViewBox(double minX, double minY, double maxX, double maxY, bool caption, double& T);
+
+// The icon of a coded object, 56 x 56 pixels: the object drawn, a red mark
+// on each node and the caption near the top left. Written as the symbol
+// icons are; false when it could not be.
+bool WriteObjectIconSvg(XCode& object, const std::string& caption, const std::string& title,
                         const std::string& path, int markSize = 6);

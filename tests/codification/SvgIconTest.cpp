@@ -5,6 +5,7 @@
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
+#include "codification/objects/XCode.h"
 #include "entities/XLine.h"
 #include "tests/common/TempDir.h"
 #include "tests/entities/BlockFixture.h"
@@ -101,6 +102,33 @@ TEST_F(SvgIconTest, AWideBlockIsCentredVertically) {
     EXPECT_NE(text.find("SVG exported from Kestrane"), std::string::npos);
     // A name that is no plain file name writes nothing.
     EXPECT_FALSE(WriteSymbolIconSvg(code, *block, 48, 48, "x", (dir / "..").string()));
+}
+
+TEST(ObjectIcon, SquareViewBoxWithOrWithoutCaption) {
+    double T = -1;
+    // Vertical, no caption: the square starts at the object's left edge.
+    QRectF box = ObjectIconViewBox(10, 0, 12, 10, false, T);
+    EXPECT_EQ(T, 0.0);
+    EXPECT_DOUBLE_EQ(box.width(), 11.0);
+    EXPECT_DOUBLE_EQ(box.height(), 11.0);
+    EXPECT_DOUBLE_EQ(box.x(), 10.0);
+    EXPECT_DOUBLE_EQ(box.y(), -0.5);
+    // Wide, with a caption: a band of 0.35 of the width over it.
+    box = ObjectIconViewBox(0, 0, 10, 2, true, T);
+    EXPECT_DOUBLE_EQ(T, 3.5);
+    EXPECT_DOUBLE_EQ(box.width(), 11.0);
+    EXPECT_DOUBLE_EQ(box.x(), -0.5);
+    EXPECT_DOUBLE_EQ(box.y(), -(0.95 * 11.0 - 3.5 - 2) / 2);
+}
+
+TEST(ObjectIcon, AnObjectWithoutNodesStillGivesAWellFormedPicture) {
+    if (!Tool("/usr/bin/xmllint")) GTEST_SKIP() << "xmllint (libxml2-utils) missing";
+    kst::test::TempDir dir;
+    XCode object("MUR");
+    const fs::path svg = dir / "MUR.svg";
+    ASSERT_TRUE(WriteObjectIconSvg(object, "Mur", "MUR", svg.string()));
+    const std::string lint = "/usr/bin/xmllint --noout '" + svg.string() + "'";
+    EXPECT_EQ(std::system(lint.c_str()), 0);
 }
 
 } // namespace
