@@ -7,6 +7,7 @@
 #include "codification/SvgDC.h"
 #include "codification/ui/CCodeShapeFileDialog.h"
 #include "codification/ui/CColorLookup.h"
+#include "codification/ui/CDialogCodeSaisieParametresIcone.h"
 #include "codification/ui/CEntityColorDialog.h"
 #include "document/CKestDoc.h"
 #include "document/CodeIconFolder.h"
@@ -77,7 +78,67 @@ bool SamePathNoCase(const std::string& a, const std::string& b) {
     return platform::text::EqualsNoCase(a, b);
 }
 
+// The document as the sample of an icon leaves it, whatever happens: its
+// generation and drawing-database flags back, the sample observations out
+// of its field book.
+class IconSampleScope {
+public:
+    explicit IconSampleScope(CKestDoc& doc)
+        : m_doc(doc), m_nFlags(doc.m_nGenererFlags), m_bMirror(doc.m_bMirrorToDatabase) {
+        constexpr std::int32_t cleared =
+            (1 << 0) | (1 << 1) | (1 << 3) | (1 << 4) | (1 << 11) | (1 << 13) | (1 << 16) | (1 << 19);
+        doc.m_nGenererFlags = (doc.m_nGenererFlags & ~cleared) | (1 << 18);
+        doc.m_bMirrorToDatabase = false;
+    }
+    ~IconSampleScope() {
+        for (const CVisee* visee : m_added) {
+            const std::ptrdiff_t at = m_doc.GetViseeIndex(visee);
+            if (at >= 0) m_doc.RemoveViseeAt(at);
+        }
+        m_doc.m_nGenererFlags = m_nFlags;
+        m_doc.m_bMirrorToDatabase = m_bMirror;
+    }
+    // Files the observation; the document's own one, or null.
+    CVisee* Add(std::unique_ptr<CVisee> visee) {
+        CVisee* raw = visee.get();
+        if (m_doc.AddVisee(visee, -1, 0) != 1) return nullptr;
+        m_added.push_back(raw);
+        return raw;
+    }
+
+private:
+    CKestDoc& m_doc;
+    std::int32_t m_nFlags;
+    bool m_bMirror;
+    std::vector<const CVisee*> m_added;
+};
+
+std::unique_ptr<CVisee> SampleVisee(const char* name, double x, const std::string& codeText) {
+    auto visee = std::make_unique<CVisee>();
+    visee->m_strPoint = name;
+    visee->m_dXpt = x;
+    visee->m_dYpt = 5000.0;
+    visee->m_dZpt = 100.0;
+    visee->m_strCode = codeText;
+    return visee;
+}
+
 } // namespace
+
+void GenerateAlignmentIcon(CKestDoc& doc, CCode& code, double length, const std::string& title,
+                           const std::string& path) {
+    IconSampleScope scope(doc);
+    CVisee* first = scope.Add(SampleVisee("wxz1", 1000.0, IconSampleCodeText(code)));
+    CVisee* second = scope.Add(SampleVisee("wxz2", 1000.0 + length, ".0"));
+    if (!first || !second) return;
+    doc.ApplyObservationCodes(first, nullptr, false);
+    doc.ApplyObservationCodes(second, nullptr, false);
+    auto* node = dynamic_cast<CCodeVertex*>(first->GetFirstCodeVertex());
+    if (!node || !node->m_pObject) return;
+    XCode* object = node->m_pObject;
+    WriteObjectIconSvg(*object, title, code.m_strCode, path);
+    object->DeleteAllVertices();
+}
 
 std::string& CurrentCodeTable() {
     static std::string table;
@@ -444,7 +505,20 @@ void CCodePointDialog::OnCreateIcon() {
         XMessageBox(64, "icone existante %s", bare.c_str());
         return;
     }
-    // The alignment's sample icon comes with the alignment code dialog.
+    if (m_pCode->m_nType == CCode::kAlignment) {
+        if (Exists(svg) && XMessageBox(36, "Le fichier %s existe déjà, voulez vous le remplacer?",
+                                       svg.c_str()) != platform::kIdYes)
+            return;
+        double length = 1.0;
+        std::string title;
+        CDialogCodeSaisieParametresIcone parameters(m_pCode, &length, &title, this);
+        if (parameters.DoModal() != platform::kIdOk ||
+            length < CDialogCodeSaisieParametresIcone::kMinimumLength)
+            return;
+        GenerateAlignmentIcon(*doc, *m_pCode, length, title, svg);
+        ShowIcon();
+        return;
+    }
     if (m_pCode->m_nType != CCode::kSymbol) return;
     const CDeport* main = m_pCode->GetDeport(0);
     XBlock* block = main ? doc->FindBlock(main->m_strBlock) : nullptr;

@@ -44,6 +44,14 @@ struct XCodeDialogHooks {
 };
 XCodeDialogHooks& CodeDialogHooks();
 
+// The icon of an alignment code from a sample: two observations "wxz1" and
+// "wxz2" length apart carrying the code, built into a coded object with the
+// generation options of a bare drawing, drawn into the SVG file, then
+// taken away; the document's flags and field book are as before whatever
+// happens.
+void GenerateAlignmentIcon(CKestDoc& doc, CCode& code, double length, const std::string& title,
+                           const std::string& path);
+
 // The GIS table of the code being edited while a code dialog is open, for
 // the formula editor's sources; empty otherwise.
 std::string& CurrentCodeTable();

@@ -338,6 +338,40 @@ TEST_F(CodePointDialogTest, IconSampleParametersAndItsCodeText) {
     EXPECT_EQ(IconSampleCodeText(code), "MUR.1.5.7");
 }
 
+TEST_F(CodePointDialogTest, AnAlignmentIconSampleLeavesTheDocumentAsItWas) {
+    CCode& code = Add("MUR", CCode::kAlignment);
+    code.GetDeport(0)->m_strPlan = "BATI";
+    doc.m_nGenererFlags = -1;
+    doc.m_bMirrorToDatabase = true;
+    const std::size_t before = doc.GetViseeCount();
+    fs::create_directories(IconFolder());
+    const fs::path svg = IconFolder() / "MUR.svg";
+    GenerateAlignmentIcon(doc, code, 2.0, "Mur", svg.string());
+    EXPECT_EQ(doc.m_nGenererFlags, -1);
+    EXPECT_TRUE(doc.m_bMirrorToDatabase);
+    EXPECT_EQ(doc.GetViseeCount(), before);
+    for (std::size_t i = 0; i < doc.GetViseeCount(); ++i)
+        EXPECT_NE(doc.GetViseeAt(i)->m_strPoint.rfind("wxz", 0), 0u);
+    ASSERT_TRUE(fs::exists(svg)) << "the sample built no object";
+    EXPECT_NE(ReadFile(svg).find("<title>MUR</title>"), std::string::npos);
+    // A length below 0.2 m makes nothing.
+    fs::remove(svg);
+    CCodePointDialog d(&code, nullptr, 1);
+    ASSERT_TRUE(d.Create());
+    code.m_nType = CCode::kAlignment;
+    QTimer::singleShot(0, [&] {
+        auto* p = dynamic_cast<CDialogCodeSaisieParametresIcone*>(QApplication::activeModalWidget());
+        ASSERT_NE(p, nullptr);
+        platform::SetControlText(p->GetDlgItem(CDialogCodeSaisieParametresIcone::kLength), "0.1");
+        Press(*p, platform::kIdOk);
+    });
+    Press(d, CCodePointDialog::kCreateIcon);
+    EXPECT_FALSE(fs::exists(svg));
+    EXPECT_EQ(doc.GetViseeCount(), before);
+    EXPECT_TRUE(messages.empty());
+    Press(d, platform::kIdCancel);
+}
+
 TEST_F(CodePointDialogTest, CreationOffersTheKindsAndGreysThoseNotReady) {
     CCode code(&doc);
     CInsererCodeDialog d(&doc, &code, nullptr);
