@@ -10,6 +10,7 @@
 #include "cad/ui/XDwgViewWidget.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogCodeSaisieParametres.h"
+#include "codification/ui/CInsererCodeDialog.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
 #include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/ui/CCalculPointsAssistant.h"
@@ -330,6 +331,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallKnownPointDialog(parent);
     InstallRasterDialogs(parent);
     InstallCodeParameterDialog(parent);
+    InstallCodeEditDialogs(parent);
     InstallCodeEntryDialogs(parent);
     InstallCalculPointsAssistant(parent);
     return doc;

@@ -422,69 +422,82 @@ void CCode::ReadRecord(platform::Archive& ar) {
 
 std::unique_ptr<CCode> CCode::Clone() const {
     auto c = std::make_unique<CCode>(m_pDoc);
-    c->m_nType = m_nType;
-    c->m_strCode = m_strCode;
-    c->m_strClasse = m_strClasse;
-    c->m_strTheme = m_strTheme;
-    c->m_strDescription = m_strDescription;
-    c->m_strCodeAssocie = m_strCodeAssocie;
-    for (const auto& a : m_arrCodesAssocies)
+    c->CopyDefinition(*this);
+    c->ClearWorkingState(false);
+    return c;
+}
+
+void CCode::CopyDefinition(const CCode& from) {
+    if (&from == this) return;
+    CCode* const c = this;
+    const CCode& src = from;
+    c->m_nType = src.m_nType;
+    c->m_strCode = src.m_strCode;
+    c->m_strClasse = src.m_strClasse;
+    c->m_strTheme = src.m_strTheme;
+    c->m_strDescription = src.m_strDescription;
+    c->m_strCodeAssocie = src.m_strCodeAssocie;
+    c->m_arrCodesAssocies.clear();
+    for (const auto& a : src.m_arrCodesAssocies)
         c->m_arrCodesAssocies.push_back(a->Clone());
-    c->m_strSymbAttribut = m_strSymbAttribut;
-    c->m_strReserve = m_strReserve;
-    c->m_strStyleNumero = m_strStyleNumero;
-    c->m_strStyleAlti = m_strStyleAlti;
-    c->m_strStyleCommentaire = m_strStyleCommentaire;
-    c->m_dTailleNumero = m_dTailleNumero;
-    c->m_dTailleAlti = m_dTailleAlti;
-    c->m_dTailleCommentaire = m_dTailleCommentaire;
-    c->m_strPlanPoint = m_strPlanPoint;
-    c->m_strPlanNumero = m_strPlanNumero;
-    c->m_strPlanAlti = m_strPlanAlti;
-    c->m_strPlanCommentaire = m_strPlanCommentaire;
-    c->m_strPlanAttribut = m_strPlanAttribut;
-    c->m_nNbParam = m_nNbParam;
-    c->m_strNomParam = m_strNomParam;
-    c->m_nCouleurPoint = m_nCouleurPoint;
-    c->m_nCouleurNumero = m_nCouleurNumero;
-    c->m_nCouleurAlti = m_nCouleurAlti;
-    c->m_nCouleurCommentaire = m_nCouleurCommentaire;
-    c->m_nOptions = m_nOptions;
-    c->m_dEchelleX = m_dEchelleX;
-    c->m_dEchelleY = m_dEchelleY;
-    c->m_dRotation = m_dRotation;
-    c->m_nSens = m_nSens;
-    c->m_strDeportCommentaireX = m_strDeportCommentaireX;
-    c->m_strDeportCommentaireY = m_strDeportCommentaireY;
-    c->m_strLiaison = m_strLiaison;
-    c->m_strStyleRepere = m_strStyleRepere;
-    c->m_nTypeRepere = m_nTypeRepere;
-    c->m_nTypeAssociation = m_nTypeAssociation;
-    c->m_nAssociation = m_nAssociation;
-    c->m_strTypeLigneRepere = m_strTypeLigneRepere;
-    c->m_strPlanRepere = m_strPlanRepere;
-    c->m_nCouleurRepere = m_nCouleurRepere;
-    c->m_dEchelleTypeLigneRepere = m_dEchelleTypeLigneRepere;
-    c->m_dTailleFleche = m_dTailleFleche;
-    c->m_dLongueurGuidage = m_dLongueurGuidage;
-    c->m_dDecalageOrigine = m_dDecalageOrigine;
-    c->m_nMacroType = m_nMacroType;
-    c->m_nLiaisonsMacro = m_nLiaisonsMacro;
-    c->m_nCopied = m_nCopied;
-    c->m_nCopied3 = m_nCopied3;
-    if (const CDeport* main = GetDeport(0)) c->m_lstDeports[0]->CopyFrom(*main);
-    for (const auto& a : m_arrAttributDefaults) {
+    c->m_strSymbAttribut = src.m_strSymbAttribut;
+    c->m_strReserve = src.m_strReserve;
+    c->m_strStyleNumero = src.m_strStyleNumero;
+    c->m_strStyleAlti = src.m_strStyleAlti;
+    c->m_strStyleCommentaire = src.m_strStyleCommentaire;
+    c->m_dTailleNumero = src.m_dTailleNumero;
+    c->m_dTailleAlti = src.m_dTailleAlti;
+    c->m_dTailleCommentaire = src.m_dTailleCommentaire;
+    c->m_strPlanPoint = src.m_strPlanPoint;
+    c->m_strPlanNumero = src.m_strPlanNumero;
+    c->m_strPlanAlti = src.m_strPlanAlti;
+    c->m_strPlanCommentaire = src.m_strPlanCommentaire;
+    c->m_strPlanAttribut = src.m_strPlanAttribut;
+    c->m_nNbParam = src.m_nNbParam;
+    c->m_strNomParam = src.m_strNomParam;
+    c->m_nCouleurPoint = src.m_nCouleurPoint;
+    c->m_nCouleurNumero = src.m_nCouleurNumero;
+    c->m_nCouleurAlti = src.m_nCouleurAlti;
+    c->m_nCouleurCommentaire = src.m_nCouleurCommentaire;
+    c->m_nOptions = src.m_nOptions;
+    c->m_dEchelleX = src.m_dEchelleX;
+    c->m_dEchelleY = src.m_dEchelleY;
+    c->m_dRotation = src.m_dRotation;
+    c->m_nSens = src.m_nSens;
+    c->m_strDeportCommentaireX = src.m_strDeportCommentaireX;
+    c->m_strDeportCommentaireY = src.m_strDeportCommentaireY;
+    c->m_strLiaison = src.m_strLiaison;
+    c->m_strStyleRepere = src.m_strStyleRepere;
+    c->m_nTypeRepere = src.m_nTypeRepere;
+    c->m_nTypeAssociation = src.m_nTypeAssociation;
+    c->m_nAssociation = src.m_nAssociation;
+    c->m_strTypeLigneRepere = src.m_strTypeLigneRepere;
+    c->m_strPlanRepere = src.m_strPlanRepere;
+    c->m_nCouleurRepere = src.m_nCouleurRepere;
+    c->m_dEchelleTypeLigneRepere = src.m_dEchelleTypeLigneRepere;
+    c->m_dTailleFleche = src.m_dTailleFleche;
+    c->m_dLongueurGuidage = src.m_dLongueurGuidage;
+    c->m_dDecalageOrigine = src.m_dDecalageOrigine;
+    c->m_nMacroType = src.m_nMacroType;
+    c->m_nLiaisonsMacro = src.m_nLiaisonsMacro;
+    c->m_nCopied = src.m_nCopied;
+    c->m_nCopied3 = src.m_nCopied3;
+    if (const CDeport* main = src.GetDeport(0)) {
+        if (c->m_lstDeports.empty()) c->m_lstDeports.push_back(std::make_unique<CDeport>());
+        c->m_lstDeports[0]->CopyFrom(*main);
+    }
+    c->m_lstDeports.resize(std::min<std::size_t>(c->m_lstDeports.size(), 1));
+    c->m_arrAttributDefaults.clear();
+    for (const auto& a : src.m_arrAttributDefaults) {
         auto copy = std::make_unique<CAttributDefaultValue>();
         copy->CopyFrom(*a);
         c->m_arrAttributDefaults.push_back(std::move(copy));
     }
-    for (std::size_t i = 1; i < m_lstDeports.size(); ++i) {
+    for (std::size_t i = 1; i < src.m_lstDeports.size(); ++i) {
         auto d = std::make_unique<CDeport>();
-        d->CopyFrom(*m_lstDeports[i]);
+        d->CopyFrom(*src.m_lstDeports[i]);
         c->m_lstDeports.push_back(std::move(d));
     }
-    c->ClearWorkingState(false);
-    return c;
 }
 
 bool CCode::IsInTheme(std::string_view theme) const {

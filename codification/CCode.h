@@ -85,6 +85,10 @@ public:
     // A new code of the same document; the caller owns it. GIS settings are
     // not copied, the working state is cleared.
     std::unique_ptr<CCode> Clone() const;
+    // The definition of another code over this one's, as Clone copies it:
+    // fields, offsets, associated codes and attribute defaults; the GIS
+    // settings and the working state stay.
+    void CopyDefinition(const CCode& from);
 
     bool TestOption(int bit) const { return (m_nOptions >> (bit & 31)) & 1u; }
     void SetOption(int bit, bool on);

@@ -1064,6 +1064,8 @@ public:
     bool LoadCodificationAtOpening();
     // Every code's themes, each once, in order of first use.
     std::vector<std::string> GetThemeList() const;
+    // The application's theme list rebuilt from the codes.
+    void UpdateThemeList() const;
     // Each code's attribute defaults follow the definitions of its blocks.
     void SynchroniseAttributeDefaults();
     // The offsets' hatching, through the pattern table and the hatching of

@@ -75,6 +75,10 @@ std::vector<std::string> CKestDoc::GetThemeList() const {
     return themes;
 }
 
+void CKestDoc::UpdateThemeList() const {
+    if (XAppServices* app = GetAppServices()) app->SetThemeList(GetThemeList());
+}
+
 void CKestDoc::SynchroniseAttributeDefaults() {
     for (CCode* code : m_arrCodes.Items())
         if (code) code->PruneAttributeDefaults();

@@ -4,6 +4,8 @@
 #include "document/XAppServices.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsDevice.h"
+#include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 
 #include <QPainter>
 
@@ -30,6 +32,27 @@ bool DrawingPaletteColor(int index, std::uint32_t& color) {
 }
 
 CColorLookup::CColorLookup(QWidget* parent) : QPushButton(parent) {}
+
+void CColorLookup::SetColor(std::uint32_t color) {
+    m_color = color;
+    update();
+}
+
+void RegisterColorLookupControl() {
+    static const bool once =
+        platform::RegisterControlClass("CColorLookup", [](const platform::ControlTemplate&, QWidget* parent) {
+            auto* button = new CColorLookup(parent);
+            QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+                platform::SendCommand(
+                    button->parentWidget(),
+                    platform::MakeCommand(static_cast<std::uint32_t>(platform::ControlId(button)),
+                                          platform::kNotifyClicked),
+                    button);
+            });
+            return static_cast<QWidget*>(button);
+        });
+    (void)once;
+}
 
 void CColorLookup::SetColorIndex(int index) {
     if (!DrawingPaletteColor(index, m_color)) return;
@@ -64,6 +87,11 @@ void CColorEdit::SetColors(std::uint32_t background, std::uint32_t focused, std:
     Apply(hasFocus());
 }
 
+void CColorEdit::SetFocusBackground(std::uint32_t color) {
+    m_focusBackground = color;
+    Apply(hasFocus());
+}
+
 void CColorEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     Apply(true);
@@ -74,9 +102,17 @@ void CColorEdit::focusOutEvent(QFocusEvent* event) {
     Apply(false);
 }
 
+void ShowKeypadFocus(QWidget* edit, bool focused) {
+    if (!edit) return;
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, ToQColor(focused ? 0x00FFFF : 0xFFFFFF));
+    p.setColor(QPalette::Text, ToQColor(0));
+    edit->setPalette(p);
+}
+
 void CColorEdit::Apply(bool focused) {
     QPalette p = palette();
-    p.setColor(QPalette::Base, ToQColor(m_background));
+    p.setColor(QPalette::Base, ToQColor(focused ? m_focusBackground : m_background));
     p.setColor(QPalette::Text, ToQColor(focused ? m_focused : m_unfocused));
     setPalette(p);
 }

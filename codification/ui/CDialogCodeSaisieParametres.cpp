@@ -2,6 +2,7 @@
 
 #include "codification/CCode.h"
 #include "codification/PenKeys.h"
+#include "codification/ui/CColorLookup.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -74,9 +75,13 @@ bool CDialogCodeSaisieParametres::OnInitDialog() {
 }
 
 bool CDialogCodeSaisieParametres::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn)
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         for (int i = 0; i < 6; ++i)
-            if (watched == Field(i)) m_nCurrent = i;
+            if (watched == Field(i)) {
+                const bool in = event->type() == QEvent::FocusIn;
+                if (in) m_nCurrent = i;
+                ShowKeypadFocus(Field(i), in);
+            }
     return GDialog::eventFilter(watched, event);
 }
 

@@ -2,6 +2,7 @@
 
 #include "codification/CCode.h"
 #include "codification/CCodeOrder.h"
+#include "codification/ui/CSelectThemesDialog.h"
 #include "codification/ui/XSymbolButton.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
@@ -136,6 +137,23 @@ bool CDialogSelectCode::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     }
     switch (id) {
+    case kTheme:
+        if (QWidget* button = GetDlgItem(kTheme)) {
+            bool multi = kst::document::DocumentOptions().m_bThemesMultiples != 0;
+            std::string theme = m_pPicker->m_strTheme;
+            const QRect place(button->mapToGlobal(QPoint(0, 0)), QSize(std::max(button->width(), 160), 240));
+            CSelectThemesDialog chooser(theme, m_doc.GetThemeList(), place, multi, this);
+            const bool chosen = chooser.DoModal() == platform::kIdOk;
+            kst::document::DocumentOptions().m_bThemesMultiples = multi ? 1 : 0;
+            if (chosen) {
+                m_pPicker->m_strTheme = theme;
+                platform::SetControlText(button, QString::fromStdString(theme));
+                FillCategories();
+                m_pPicker->Refill();
+                ShowButtons();
+            }
+        }
+        return true;
     case 31:
         if (m_pPicker->Next()) ShowButtons();
         return true;

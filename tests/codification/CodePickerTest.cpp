@@ -127,4 +127,35 @@ TEST(CodeNames, OnlyPlainLettersDigitsAndUnderscore) {
         EXPECT_EQ(IsValidCodeName(name), valid) << name;
 }
 
+// The dialogs' check: the code text's separators first, then what cannot
+// name the icon file; trailing blanks are dropped before either.
+TEST(CodeNames, DialogNameRefusesSeparatorsThenWhatCannotNameAFile) {
+    struct Case {
+        const char* typed;
+        unsigned refusal;
+        const char* stored;
+    };
+    for (const Case& c : {Case{"MUR  ", 0, "MUR"},
+                          {"Aw", 0, "Aw"},
+                          {"MUR-2.a", 0, "MUR-2.a"},
+                          {"MUR 2", 53256, "MUR 2"},
+                          {"A=B", 53256, "A=B"},
+                          {"A/B", 53256, "A/B"},
+                          {"A&B", 53256, "A&B"},
+                          {"AW", 53256, "AW"},
+                          {"A\"B", 53256, "A\"B"},
+                          {"..", 53368, ".."},
+                          {".", 53368, "."},
+                          {"a:b", 53368, "a:b"},
+                          {"a\\b", 53368, "a\\b"},
+                          {"a\tb", 53368, "a\tb"},
+                          {"   ", 53368, ""}}) {
+        std::string name = c.typed;
+        EXPECT_EQ(CheckCodeDialogName(name), c.refusal) << c.typed;
+        EXPECT_EQ(name, c.stored) << c.typed;
+    }
+    EXPECT_TRUE(IsPlainFileName("..a"));
+    EXPECT_FALSE(IsPlainFileName(std::string_view("a\0b", 3)));
+}
+
 } // namespace

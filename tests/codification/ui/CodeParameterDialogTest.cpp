@@ -88,3 +88,22 @@ TEST(CodeParameterDialog, CodesAskTheirParametersThroughIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CodeParameterDialog, TheYellowBackgroundFollowsTheFocus) {
+    CCode code("MUR", CCode::kAlignment);
+    CDialogCodeSaisieParametres d(code, false);
+    ASSERT_TRUE(d.Create());
+    kst::test::ShowActive(d);
+    const QColor yellow(255, 255, 0), white(255, 255, 255);
+    d.Field(0)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(d.Field(0)->palette().color(QPalette::Base), yellow);
+    d.Field(2)->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(d.Field(0)->palette().color(QPalette::Base), white);
+    EXPECT_EQ(d.Field(2)->palette().color(QPalette::Base), yellow);
+}
+
+} // namespace

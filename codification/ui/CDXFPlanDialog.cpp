@@ -1,0 +1,98 @@
+#include "codification/ui/CDXFPlanDialog.h"
+
+#include "document/CKestDoc.h"
+#include "document/XLayer.h"
+#include "document/ui/XDialogNameList.h"
+#include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "ui/XMessageBox.h"
+
+#include <QListWidget>
+
+#include <algorithm>
+
+CDXFPlanDialog::CDXFPlanDialog(CKestDoc* doc, QWidget* parent) : GDialog(kTemplateId, parent), m_pDoc(doc) {}
+
+bool CDXFPlanDialog::OnInitDialog() {
+    m_strName.clear(), m_strLineType.clear(), m_nColor = 0, m_nActive = 0;
+    AddField(kName, m_strName, 0);
+    AddField(kLineType, m_strLineType, 0)->UseControlList();
+    AddField(kColor, &m_nColor);
+    AddField(kActive, &m_nActive, 0, 0);
+    const bool result = GDialog::OnInitDialog();
+    if (m_pDoc) {
+        XDialogNameList lineTypes(this, kLineType);
+        m_pDoc->FillLineTypeList(lineTypes);
+    }
+    FillList(0);
+    return result;
+}
+
+void CDXFPlanDialog::FillList(int select) {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList));
+    if (!list || !m_pDoc) return;
+    list->clear();
+    for (const XLayer* layer : m_pDoc->m_arrLayers.Items())
+        if (layer) list->addItem(QString::fromStdString(layer->m_strName));
+    if (list->count() > 0) list->setCurrentRow(std::clamp(select, 0, list->count() - 1));
+    OnSelectLayer();
+}
+
+void CDXFPlanDialog::OnSelectLayer() {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList));
+    const XLayer* layer = m_pDoc && list && list->currentItem()
+                              ? m_pDoc->FindLayer(list->currentItem()->text().toStdString())
+                              : nullptr;
+    m_strName = layer ? layer->m_strName : std::string();
+    m_strLineType = layer ? layer->m_strLineType : std::string();
+    m_nColor = layer ? static_cast<std::int16_t>(layer->m_nColor) : 0;
+    m_nActive = layer ? static_cast<std::int16_t>(layer->m_bOn) : 0;
+    DisplayFields(true);
+}
+
+void CDXFPlanDialog::OnDelete() {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList));
+    if (!m_pDoc || !list || !list->currentItem()) return;
+    const int row = list->currentRow();
+    XLayer* layer = m_pDoc->FindLayer(list->currentItem()->text().toStdString());
+    if (!layer) return;
+    if (XMessageBox(kMbOkCancel | 0x20, GetString(54273).c_str(), layer->m_strName.c_str()) !=
+        platform::kIdOk)
+        return;
+    m_pDoc->m_arrLayers.Remove(layer);
+    m_pDoc->SetModifiedFlag(true);
+    FillList(row - 1);
+}
+
+bool CDXFPlanDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    const auto id = static_cast<int>(platform::CommandId(wParam));
+    const std::uint32_t code = platform::CommandCode(wParam);
+    if (id == kList && code == platform::kNotifySelChange) {
+        OnSelectLayer();
+        return true;
+    }
+    if (code == platform::kNotifyClicked && id == kDelete) {
+        OnDelete();
+        return true;
+    }
+    return GDialog::OnCommand(wParam, sender);
+}
+
+void CDXFPlanDialog::OnOK() {
+    GetFirstInvalidField();
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList));
+    XLayer* layer = m_pDoc && list && list->currentItem()
+                        ? m_pDoc->FindLayer(list->currentItem()->text().toStdString())
+                        : nullptr;
+    if (layer) {
+        const std::string name(platform::text::Trim(m_strName));
+        // A name taken by another layer would make two layers of one name.
+        if (!name.empty() && (name == layer->m_strName || !m_pDoc->FindLayer(name))) layer->m_strName = name;
+        layer->m_strLineType = m_strLineType;
+        layer->m_nColor = static_cast<std::uint16_t>(m_nColor);
+        layer->m_bOn = m_nActive & 1;
+        m_pDoc->SetModifiedFlag(true);
+    }
+    GDialog::OnOK();
+}

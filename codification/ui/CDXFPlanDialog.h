@@ -1,0 +1,42 @@
+// The layers of the library drawing: the list of the document's layers and
+// a work copy of the selected one (name, line type, colour, active), which
+// OK writes back; a layer may be deleted from the table.
+#pragma once
+
+#include "ui/GDialog.h"
+
+#include <cstdint>
+#include <string>
+
+class CKestDoc;
+
+class CDXFPlanDialog : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 556;
+    enum Control : int {
+        kList = 1143,
+        kName = 1393,
+        kLineType = 1390,
+        kColor = 1392,
+        kActive = 1144,
+        kDelete = 23
+    };
+
+    CDXFPlanDialog(CKestDoc* doc, QWidget* parent = nullptr);
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    // The selected layer into the work copy (a name not found clears it).
+    void OnSelectLayer();
+    void OnDelete();
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    void FillList(int select);
+
+    CKestDoc* m_pDoc;
+    std::string m_strName, m_strLineType;
+    std::int16_t m_nColor = 0;
+    std::int16_t m_nActive = 1;
+};
