@@ -2,6 +2,7 @@
 // a stop leaves, and the word the caller's four flags give back.
 #include "FakeAppServices.h"
 #include "document/CKestDoc.h"
+#include "settings/UserAbort.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 
@@ -90,6 +91,10 @@ TEST_F(InterpretPendingTest, EscapeInTheFirstPassStopsAndTheWordFollowsTheInputs
     char* argv[] = {name, nullptr};
     std::unique_ptr<QCoreApplication> qt;
     if (!QCoreApplication::instance()) qt = std::make_unique<QCoreApplication>(argc, argv);
+    // The Escape watch starts with the process's first check: when this test
+    // runs alone, that check must come before the key, as it does in a
+    // program that has run any long operation.
+    EXPECT_FALSE(CheckUserAbort());
     QObject window;
     onStep = [&] {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
