@@ -4,8 +4,11 @@
 #include "codification/CodeNames.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
+#include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntity.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XInsert.h"
 #include "platform/system/FileReplace.h"
 
 #include <QBuffer>
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -224,8 +228,35 @@ bool WriteSymbolIconSvg(const CCode& code, XBlock& block, int width, int height,
         QPainter painter(&generator);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         SvgDC dc(painter, box, width, height);
-        for (XEntity* e : block.GetEntities())
-            if (e) e->DrawVector(dc, true);
+        // The block drawn as a reference at the origin, its definitions
+        // turned into the reference's attributes, as a drawing shows them;
+        // a block its document does not hold by name draws its members.
+        XInsert reference;
+        reference.m_pDoc = block.m_document;
+        reference.m_blockName = block.m_name;
+        XInsertPlacement placement = reference.GetPlacement();
+        for (XEntity* e : block.GetEntities()) {
+            const auto* definition = dynamic_cast<const XAttDef*>(e);
+            if (!definition || dynamic_cast<const XAttrib*>(e)) continue;
+            auto attribute = std::make_unique<XAttrib>(definition->GetExtents());
+            definition->CopyAttDefFieldsTo(*attribute);
+            attribute->m_pDoc = definition->m_pDoc;
+            attribute->m_pLayer = definition->m_pLayer;
+            attribute->m_bOwnColor = definition->m_bOwnColor;
+            attribute->m_nColor = definition->m_nColor;
+            attribute->m_height = definition->m_height * reference.m_scaleX;
+            attribute->m_dgnWidth = definition->m_dgnWidth * reference.m_scaleY;
+            attribute->TransformByInsert(placement);
+            attribute->ComputeExtents();
+            reference.AddAttribute(std::move(attribute));
+        }
+        if (block.m_document && block.m_document->FindBlock(block.m_name) == &block) {
+            reference.DrawVector(dc, true);
+        } else {
+            for (XEntity* e : block.GetEntities())
+                if (e) e->DrawVector(dc, true);
+        }
+        reference.DeleteAttributes();
         const double side = std::clamp(markSize, 2, 20) * dc.UnitsPerPixel();
         auto mark = [&](const std::array<double, 3>& p, Qt::GlobalColor color) {
             const QPointF c = dc.Map(p[0], p[1]);
