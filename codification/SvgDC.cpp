@@ -234,22 +234,10 @@ bool WriteSymbolIconSvg(const CCode& code, XBlock& block, int width, int height,
         XInsert reference;
         reference.m_pDoc = block.m_document;
         reference.m_blockName = block.m_name;
-        XInsertPlacement placement = reference.GetPlacement();
-        for (XEntity* e : block.GetEntities()) {
-            const auto* definition = dynamic_cast<const XAttDef*>(e);
-            if (!definition || dynamic_cast<const XAttrib*>(e)) continue;
-            auto attribute = std::make_unique<XAttrib>(definition->GetExtents());
-            definition->CopyAttDefFieldsTo(*attribute);
-            attribute->m_pDoc = definition->m_pDoc;
-            attribute->m_pLayer = definition->m_pLayer;
-            attribute->m_bOwnColor = definition->m_bOwnColor;
-            attribute->m_nColor = definition->m_nColor;
-            attribute->m_height = definition->m_height * reference.m_scaleX;
-            attribute->m_dgnWidth = definition->m_dgnWidth * reference.m_scaleY;
-            attribute->TransformByInsert(placement);
-            attribute->ComputeExtents();
-            reference.AddAttribute(std::move(attribute));
-        }
+        for (XEntity* e : block.GetEntities())
+            if (const auto* definition = dynamic_cast<const XAttDef*>(e);
+                definition && !dynamic_cast<const XAttrib*>(e))
+                reference.AddAttribute(reference.MakeAttributeOf(*definition));
         if (block.m_document && block.m_document->FindBlock(block.m_name) == &block) {
             reference.DrawVector(dc, true);
         } else {

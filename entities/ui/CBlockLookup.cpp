@@ -41,16 +41,8 @@ bool Exists(const std::string& file) {
 }
 
 // The attribute a definition shows in the preview: its tag, at its place.
-std::unique_ptr<XAttrib> TagOf(const XAttDef& definition, XInsert& reference) {
-    auto tag = std::make_unique<XAttrib>(definition.GetExtents());
-    definition.CopyAttDefFieldsTo(*tag);
-    tag->m_pDoc = definition.m_pDoc;
-    tag->m_pLayer = definition.m_pLayer;
-    tag->m_bOwnColor = definition.m_bOwnColor;
-    tag->m_nColor = definition.m_nColor;
-    tag->m_height = definition.m_height * reference.m_scaleX;
-    XInsertPlacement placement = reference.GetPlacement();
-    tag->TransformByInsert(placement);
+std::unique_ptr<XAttrib> TagOf(const XAttDef& definition, const XInsert& reference) {
+    auto tag = reference.MakeAttributeOf(definition);
     tag->SetTextAndHeight(tag->m_height, definition.m_tag);
     tag->ComputeExtents();
     return tag;
