@@ -50,6 +50,32 @@ bool CodeThemeMatches(const std::string& filter, const std::string& codeThemes) 
     return false;
 }
 
+bool XCodePicker::SymbolAdmitted(const CCode& code, int row, bool forCategories) {
+    const bool admitsInvisible = row == kPonctuelInv || row == kOrienteInv || row == kTousInv;
+    if (code.TestOption(16) && !admitsInvisible) return false;
+    const bool oriented = code.TestOption(CCode::kOriente), point = code.TestOption(CCode::kPonctuel);
+    if (forCategories) {
+        // The category list leaves out less than the buttons do.
+        if ((row == kPonctuel && oriented) || (row == kOriente && point)) return false;
+    } else {
+        if ((row == kPonctuel || row == kPonctuelInv) && oriented) return false;
+        if ((row == kOriente || row == kOrienteInv) && point) return false;
+    }
+    return true;
+}
+
+std::vector<CCode*> SymbolCodesStartingWith(const XCodeDocument& document, std::string_view start, int row) {
+    std::vector<CCode*> found;
+    if (start.empty()) return found;
+    for (std::size_t i = 0; i < document.GetCodeCount(); ++i) {
+        CCode* code = document.GetCodeAt(i);
+        if (code && code->m_nType == CCode::kSymbol && code->m_strCode.starts_with(start) &&
+            XCodePicker::SymbolAdmitted(*code, row, false))
+            found.push_back(code);
+    }
+    return found;
+}
+
 XCodePicker::XCodePicker(const XCodeDocument& document, int kind, bool symbols)
     : m_strTheme(GetString(33395)), m_doc(document), m_nKind(kind < 0 ? -kind : kind),
       m_nButtons(symbols ? 54 : 28), m_nRow(symbols ? 9 : 4) {}
@@ -58,17 +84,7 @@ bool XCodePicker::Passes(const CCode& code, bool forCategories) const {
     if (code.m_nType != m_nKind) return false;
     if (!CodeThemeMatches(m_strTheme, code.m_strTheme)) return false;
     if (m_nKind == CCode::kSymbol) {
-        const int row = m_nSymbolFilter;
-        const bool admitsInvisible = row == kPonctuelInv || row == kOrienteInv || row == kTousInv;
-        if (code.TestOption(16) && !admitsInvisible) return false;
-        const bool oriented = code.TestOption(CCode::kOriente), point = code.TestOption(CCode::kPonctuel);
-        if (forCategories) {
-            // The category list leaves out less than the buttons do.
-            if ((row == kPonctuel && oriented) || (row == kOriente && point)) return false;
-        } else {
-            if ((row == kPonctuel || row == kPonctuelInv) && oriented) return false;
-            if ((row == kOriente || row == kOrienteInv) && point) return false;
-        }
+        if (!SymbolAdmitted(code, m_nSymbolFilter, forCategories)) return false;
     } else if (code.TestOption(16) && !m_bInvisibles) {
         return false;
     }

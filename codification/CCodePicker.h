@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CCode;
@@ -54,6 +55,9 @@ public:
     // The name of button n (1-based), ".<" added for a code surveyed on its
     // left; empty for an empty button.
     std::string Choose(int button) const;
+    // A symbol code shown under that filter row: on a button, or only in
+    // the category list, which leaves out less.
+    static bool SymbolAdmitted(const CCode& code, int row, bool forCategories);
 
     // Filters.
     std::string m_strCategory; // empty for "Tous"
@@ -81,3 +85,8 @@ private:
     std::size_t m_nLastStep = 0;
     bool m_bFull = false;
 };
+
+// The search by name: the symbol codes whose name starts with the text (case
+// counts), in the codification's order, without those the symbol picker's
+// buttons leave out under that filter row; none for an empty text.
+std::vector<CCode*> SymbolCodesStartingWith(const XCodeDocument& document, std::string_view start, int row);

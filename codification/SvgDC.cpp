@@ -4,8 +4,11 @@
 #include "codification/CodeNames.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
+#include "entities/XAttDef.h"
 #include "entities/XBlock.h"
 #include "entities/XEntity.h"
+#include "entities/XEntityDocument.h"
+#include "entities/XInsert.h"
 #include "platform/system/FileReplace.h"
 
 #include <QBuffer>
@@ -16,6 +19,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -224,8 +228,23 @@ bool WriteSymbolIconSvg(const CCode& code, XBlock& block, int width, int height,
         QPainter painter(&generator);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         SvgDC dc(painter, box, width, height);
+        // The block drawn as a reference at the origin, its definitions
+        // turned into the reference's attributes, as a drawing shows them;
+        // a block its document does not hold by name draws its members.
+        XInsert reference;
+        reference.m_pDoc = block.m_document;
+        reference.m_blockName = block.m_name;
         for (XEntity* e : block.GetEntities())
-            if (e) e->DrawVector(dc, true);
+            if (const auto* definition = dynamic_cast<const XAttDef*>(e);
+                definition && !dynamic_cast<const XAttrib*>(e))
+                reference.AddAttribute(reference.MakeAttributeOf(*definition));
+        if (block.m_document && block.m_document->FindBlock(block.m_name) == &block) {
+            reference.DrawVector(dc, true);
+        } else {
+            for (XEntity* e : block.GetEntities())
+                if (e) e->DrawVector(dc, true);
+        }
+        reference.DeleteAttributes();
         const double side = std::clamp(markSize, 2, 20) * dc.UnitsPerPixel();
         auto mark = [&](const std::array<double, 3>& p, Qt::GlobalColor color) {
             const QPointF c = dc.Map(p[0], p[1]);

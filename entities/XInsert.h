@@ -19,6 +19,7 @@
 #include <vector>
 
 class XAttributeDefaults;
+class XAttDef;
 class XAttrib;
 class XEntityLayer;
 
@@ -174,6 +175,11 @@ public:
     const std::vector<std::unique_ptr<XEntity>>& GetAttributes() const { return m_attributes; }
     // The reference takes the attribute over.
     void AddAttribute(std::unique_ptr<XEntity> attribute);
+    // The attribute this reference shows for a definition of its block, as
+    // a picture of the block draws it: the definition's fields, its height
+    // scaled by the X scale and its width factor by the Y scale, placed by
+    // the reference. Not added.
+    std::unique_ptr<XAttrib> MakeAttributeOf(const XAttDef& definition) const;
 
     std::uint16_t m_insertWord = 0;
     std::string m_blockName;

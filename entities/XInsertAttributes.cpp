@@ -51,6 +51,21 @@ bool IsAsked(const std::string& text) {
 
 } // namespace
 
+std::unique_ptr<XAttrib> XInsert::MakeAttributeOf(const XAttDef& definition) const {
+    auto attribute = std::make_unique<XAttrib>(definition.GetExtents());
+    definition.CopyAttDefFieldsTo(*attribute);
+    attribute->m_pDoc = definition.m_pDoc;
+    attribute->m_pLayer = definition.m_pLayer;
+    attribute->m_bOwnColor = definition.m_bOwnColor;
+    attribute->m_nColor = definition.m_nColor;
+    attribute->m_height = definition.m_height * m_scaleX;
+    attribute->m_dgnWidth = definition.m_dgnWidth * m_scaleY;
+    XInsertPlacement placement = GetPlacement();
+    attribute->TransformByInsert(placement);
+    attribute->ComputeExtents();
+    return attribute;
+}
+
 bool XInsert::SetBlock(const XAttributeDefaults* code, const XAttributeDefaults* associated,
                        const std::string& name, int, std::vector<std::string>* positional,
                        std::vector<std::string>* tagged, const CAttributDesc* description, bool scaleTexts,

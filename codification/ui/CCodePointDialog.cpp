@@ -136,7 +136,8 @@ void GenerateAlignmentIcon(CKestDoc& doc, CCode& code, double length, const std:
     auto* node = dynamic_cast<CCodeVertex*>(first->GetFirstCodeVertex());
     if (!node || !node->m_pObject) return;
     XCode* object = node->m_pObject;
-    WriteObjectIconSvg(*object, title, code.m_strCode, path);
+    WriteObjectIconSvg(*object, title, code.m_strCode, path,
+                       kst::document::DocumentOptions().m_wTailleAccrochage);
     object->DeleteAllVertices();
 }
 
@@ -527,7 +528,8 @@ void CCodePointDialog::OnCreateIcon() {
     if (Exists(svg) && XMessageBox(36, "Le fichier %s existe déjà, voulez vous le remplacer?", svg.c_str()) !=
                            platform::kIdYes)
         return;
-    WriteSymbolIconSvg(*m_pCode, *block, side, side, m_pCode->m_strCode, svg);
+    WriteSymbolIconSvg(*m_pCode, *block, side, side, m_pCode->m_strCode, svg,
+                       kst::document::DocumentOptions().m_wTailleAccrochage);
     ShowIcon();
 }
 

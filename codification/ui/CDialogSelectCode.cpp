@@ -2,6 +2,7 @@
 
 #include "codification/CCode.h"
 #include "codification/CCodeOrder.h"
+#include "codification/ui/CLookupCodeDialog.h"
 #include "codification/ui/CSelectThemesDialog.h"
 #include "codification/ui/XSymbolButton.h"
 #include "document/CKestDoc.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QListWidget>
 
 namespace {
@@ -262,6 +264,19 @@ bool CDialogSelectCodeBloc::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     }
     return CDialogSelectCode::OnCommand(wParam, sender);
+}
+
+void CDialogSelectCodeBloc::keyPressEvent(QKeyEvent* event) {
+    const QString typed = event->text();
+    const int row = m_pPicker->m_nSymbolFilter;
+    if (typed.size() != 1 || !typed[0].isPrint() || typed[0].isSpace() ||
+        (row != XCodePicker::kPonctuel && row != XCodePicker::kPonctuelInv))
+        return CDialogSelectCode::keyPressEvent(event);
+    std::string name = typed.toStdString();
+    CLookupCodeDialog search(m_doc, name, row, this);
+    if (search.DoModal() != platform::kIdOk) return;
+    m_strName = name;
+    OnOK();
 }
 
 bool RunCodePicker(CKestDoc& document, int kind, std::string& name, QWidget* parent) {

@@ -57,6 +57,8 @@ public:
 protected:
     bool OnInitDialog() override;
     void ShowButtons() override;
+    // A character typed under a punctual row opens the search by name on it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     int m_nKindAsked;

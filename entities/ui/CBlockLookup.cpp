@@ -41,16 +41,8 @@ bool Exists(const std::string& file) {
 }
 
 // The attribute a definition shows in the preview: its tag, at its place.
-std::unique_ptr<XAttrib> TagOf(const XAttDef& definition, XInsert& reference) {
-    auto tag = std::make_unique<XAttrib>(definition.GetExtents());
-    definition.CopyAttDefFieldsTo(*tag);
-    tag->m_pDoc = definition.m_pDoc;
-    tag->m_pLayer = definition.m_pLayer;
-    tag->m_bOwnColor = definition.m_bOwnColor;
-    tag->m_nColor = definition.m_nColor;
-    tag->m_height = definition.m_height * reference.m_scaleX;
-    XInsertPlacement placement = reference.GetPlacement();
-    tag->TransformByInsert(placement);
+std::unique_ptr<XAttrib> TagOf(const XAttDef& definition, const XInsert& reference) {
+    auto tag = reference.MakeAttributeOf(definition);
     tag->SetTextAndHeight(tag->m_height, definition.m_tag);
     tag->ComputeExtents();
     return tag;
@@ -79,6 +71,7 @@ CBlockLookup::CBlockLookup(QWidget* parent) : QPushButton(parent) {}
 void CBlockLookup::SetBlock(XBlock* block, bool turnHalf) {
     m_turnHalf = turnHalf;
     m_block = block;
+    m_picture = QImage();
     if (m_block && !m_layer) {
         m_layer = m_block->m_document ? m_block->m_document->FindLayerByName("0") : nullptr;
         if (!m_layer) m_block = nullptr;
@@ -122,7 +115,14 @@ void CBlockLookup::DrawPreview(QPainter& painter, const QRect& rect) {
         return;
     }
     if (!m_block) return;
-    painter.fillRect(rect, FromColorRef(XDisplaySettings::Current().backgroundColour));
+    const XDisplaySettings& settings = XDisplaySettings::Current();
+    if (!m_picture.isNull() && m_picture.size() == rect.size() &&
+        m_pictureBackground == settings.backgroundColour && m_pictureMarkerSize == settings.markerSize) {
+        painter.drawImage(rect.topLeft(), m_picture);
+        return;
+    }
+    m_picture = QImage();
+    painter.fillRect(rect, FromColorRef(settings.backgroundColour));
     m_drawn = false;
 
     XEntityExtents box;
@@ -181,7 +181,10 @@ void CBlockLookup::DrawPreview(QPainter& painter, const QRect& rect) {
                                                        [](double v) { return std::fabs(v) < 0.00001; });
         if (!onOrigin) mark({0, 0, 0}, QColor(0, 255, 0));
     }
-    painter.drawImage(rect.topLeft(), m_turnHalf ? image.mirrored(true, true) : image);
+    m_picture = m_turnHalf ? image.mirrored(true, true) : std::move(image);
+    m_pictureBackground = settings.backgroundColour;
+    m_pictureMarkerSize = settings.markerSize;
+    painter.drawImage(rect.topLeft(), m_picture);
     reference.DeleteAttributes();
     m_drawn = true;
 }

@@ -37,18 +37,30 @@ public:
 
     // The block shown (null for none), turned by half a turn or not. A block
     // whose document has no layer "0" is dropped; without block the icon
-    // goes and the code stays only when it is a label symbol.
+    // goes and the code stays only when it is a label symbol. Every call
+    // drops the picture drawn last, so a caller who changed the block or
+    // its code calls it again to have them drawn anew.
     void SetBlock(XBlock* block, bool turnHalf) override;
     // 1 when the icon of that name (or the label picture of the code) is
     // loaded at the button's size, else 0.
     int LoadIcon(const std::string& name) override;
-    void SetCode(const CCode* code) override { m_code = code; }
-    void SetColorIndex(int index) { m_colorIndex = index; }
+    void SetCode(const CCode* code) override {
+        m_code = code;
+        m_picture = QImage();
+    }
+    void SetColorIndex(int index) {
+        m_colorIndex = index;
+        m_picture = QImage();
+    }
     // The layer given to the preview reference; null takes the block's
     // layer "0" at the next SetBlock.
-    void SetLayer(XEntityLayer* layer) override { m_layer = layer; }
+    void SetLayer(XEntityLayer* layer) override {
+        m_layer = layer;
+        m_picture = QImage();
+    }
 
-    // The preview drawn into the rectangle.
+    // The preview drawn into the rectangle: the picture drawn last while
+    // it exists at that size and on those display settings.
     void DrawPreview(QPainter& painter, const QRect& rect);
 
     XBlock* GetBlock() const { return m_block; }
@@ -56,6 +68,8 @@ public:
     bool IsTurnedHalf() const { return m_turnHalf; }
     const CCode* GetCode() const { return m_code; }
     bool HasIcon() const { return !m_icon.isNull(); }
+    bool HasPicture() const { return !m_picture.isNull(); }
+    int GetColorIndex() const { return m_colorIndex; }
     // The block's box as the last preview enlarged it.
     const XEntityExtents& GetPreviewExtents() const { return m_previewExtents; }
 
@@ -73,6 +87,11 @@ private:
     bool m_drawn = true;
     XEntityExtents m_previewExtents;
     QImage m_icon;
+    // The block drawn last, and the background and mark size it was drawn
+    // with (the settings may change while the button is shown).
+    QImage m_picture;
+    std::uint32_t m_pictureBackground = 0;
+    int m_pictureMarkerSize = 0;
     bool m_turnHalf = false;
     const CCode* m_code = nullptr;
 };

@@ -117,6 +117,34 @@ TEST(CodePicker, TheLeftSideMarksAlignmentsAndOrientedSymbols) {
     EXPECT_EQ(blocks.Choose(2), "POT.<");
 }
 
+TEST(CodePicker, SearchByNameListsSymbolsStartingWithTheTextUnderTheRow) {
+    TestCodeDocument doc;
+    doc.AddCode("ARBRE", CCode::kSymbol).SetOption(CCode::kPonctuel, true);
+    doc.AddCode("ARB", CCode::kAlignment);
+    doc.AddCode("ARCADE", CCode::kSymbol).SetOption(CCode::kOriente, true);
+    doc.AddCode("ARMOIRE", CCode::kSymbol).SetOption(16, true);
+    doc.AddCode("arbuste", CCode::kSymbol);
+    doc.AddCode("AR2", CCode::kSymbol);
+    struct Case {
+        const char* start;
+        int row;
+        const char* found;
+    };
+    for (Case c : {Case{"AR", XCodePicker::kPonctuel, "ARBRE AR2"},
+                   {"AR", XCodePicker::kPonctuelInv, "ARBRE ARMOIRE AR2"},
+                   {"AR", XCodePicker::kOriente, "ARCADE AR2"},
+                   {"AR", XCodePicker::kTous, "ARBRE ARCADE AR2"},
+                   {"ARB", XCodePicker::kTous, "ARBRE"},
+                   {"arb", XCodePicker::kTous, "arbuste"},
+                   {"ARBRES", XCodePicker::kTous, ""},
+                   {"", XCodePicker::kTousInv, ""}}) {
+        std::string names;
+        for (const CCode* code : SymbolCodesStartingWith(doc, c.start, c.row))
+            names += (names.empty() ? "" : " ") + code->m_strCode;
+        EXPECT_EQ(names, c.found) << c.start << " / " << c.row;
+    }
+}
+
 TEST(CodeNames, OnlyPlainLettersDigitsAndUnderscore) {
     for (auto [name, valid] : {std::pair{"", false},
                                {"MUR_2", true},

@@ -6,6 +6,7 @@
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/objects/XCode.h"
+#include "entities/XAttDef.h"
 #include "entities/XLine.h"
 #include "tests/common/TempDir.h"
 #include "tests/entities/BlockFixture.h"
@@ -102,6 +103,29 @@ TEST_F(SvgIconTest, AWideBlockIsCentredVertically) {
     EXPECT_NE(text.find("SVG exported from Kestrane"), std::string::npos);
     // A name that is no plain file name writes nothing.
     EXPECT_FALSE(WriteSymbolIconSvg(code, *block, 48, 48, "x", (dir / "..").string()));
+}
+
+TEST_F(SvgIconTest, TheBlocksDefinitionsAreDrawnAsTheReferencesAttributes) {
+    auto* definition = new XAttDef;
+    definition->m_pDoc = &doc;
+    definition->m_tag = "HAUTEUR";
+    definition->m_text = "12";
+    definition->m_height = 0.3;
+    definition->m_position[0] = 0.5;
+    definition->m_position[1] = 0.5;
+    definition->ComputeExtents();
+    block->AddEntity(definition);
+    block->UpdateExtents();
+    const fs::path svg = dir / "texts.svg";
+    ASSERT_TRUE(WriteSymbolIconSvg(code, *block, 48, 48, "ARBRE", svg.string()));
+    std::ifstream in(svg);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The reference leaves its block's definitions out: only the attribute
+    // made from it shows the text, once.
+    const std::size_t at = text.find(">12<");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(text.find(">12<", at + 1), std::string::npos);
+    EXPECT_EQ(block->GetEntities().size(), 2u) << "the block itself is left as it was";
 }
 
 TEST(ObjectIcon, SquareViewBoxWithOrWithoutCaption) {

@@ -206,6 +206,36 @@ TEST_F(BlockLookupTest, ABlockWithoutLayerZeroIsDroppedAndTheBoxIsEnlargedForThe
     EXPECT_TRUE(green(image, QRect(100, 0, 20, 20)));
 }
 
+TEST_F(BlockLookupTest, ThePictureDrawnLastIsReusedUntilTheBlockOrTheSettingsChange) {
+    CBlockLookup preview;
+    EXPECT_EQ(preview.GetBlock(), nullptr);
+    EXPECT_EQ(preview.GetLayer(), nullptr);
+    EXPECT_EQ(preview.GetColorIndex(), -1);
+    EXPECT_FALSE(preview.IsTurnedHalf());
+    EXPECT_FALSE(preview.HasPicture());
+    QImage image(120, 60, QImage::Format_RGB32);
+    auto draw = [&] {
+        image.fill(QColor(1, 2, 3));
+        QPainter painter(&image);
+        preview.DrawPreview(painter, image.rect());
+    };
+    draw();
+    EXPECT_EQ(Inked(image, image.rect()), image.width() * image.height()) << "no block draws nothing";
+    preview.SetBlock(doc.FindBlock("BORNE"), false);
+    draw();
+    ASSERT_TRUE(preview.HasPicture());
+    EXPECT_EQ(image.pixelColor(60, 5), QColor(255, 255, 255));
+    // A new background is drawn anew, not taken from the old picture.
+    XDisplaySettings::Current().backgroundColour = 0x000000;
+    draw();
+    EXPECT_EQ(image.pixelColor(60, 5), QColor(0, 0, 0));
+    // No block: no picture, nothing drawn.
+    preview.SetBlock(nullptr, false);
+    EXPECT_FALSE(preview.HasPicture());
+    draw();
+    EXPECT_EQ(image.pixelColor(60, 5), QColor(1, 2, 3));
+}
+
 TEST_F(BlockLookupTest, ASymbolCodesPointsAreMarkedRedThenBlueAndTheOriginGreenUnlessTheFirstStandsOnIt) {
     // Three points (empty links); a point symbol on its insertion point; no code.
     CCode oriented("ORIENTE", CCode::kSymbol, &doc);

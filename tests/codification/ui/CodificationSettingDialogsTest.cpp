@@ -296,3 +296,64 @@ TEST_F(SettingDialogsTest, DrawingLayersEditedAndDeleted) {
 }
 
 } // namespace
+
+#include "codification/ui/CLookupCodeDialog.h"
+#include "platform/gui/Beep.h"
+
+#include <QTest>
+
+namespace {
+
+TEST_F(SettingDialogsTest, SearchOfASymbolByTheStartOfItsName) {
+    for (const char* name : {"ARBRE", "ARCADE", "BORNE"}) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kSymbol, &doc));
+        doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1)->SetOption(CCode::kPonctuel, true);
+    }
+    doc.m_arrCodes.GetAt(1)->SetOption(CCode::kPonctuel, false);
+    doc.m_arrCodes.GetAt(1)->SetOption(CCode::kOriente, true);
+    std::string name = "A";
+    CLookupCodeDialog d(doc, name, XCodePicker::kPonctuel);
+    ASSERT_TRUE(d.Create());
+    auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CLookupCodeDialog::kList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1) << "the oriented ARCADE is left out of a punctual search";
+    EXPECT_EQ(list->item(0)->text(), "ARBRE");
+    // Each change of the text lists again; a row merely current is no choice.
+    Edit(d, CLookupCodeDialog::kName)->setText("B");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "BORNE");
+    list->setCurrentRow(0, QItemSelectionModel::Current);
+    const int beeps = platform::BeepCount();
+    EXPECT_EQ(Press(d, platform::kIdOk), -1);
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(name, "A");
+    Edit(d, CLookupCodeDialog::kName)->setText("");
+    EXPECT_EQ(list->count(), 0);
+    Edit(d, CLookupCodeDialog::kName)->setText("BO");
+    list->setCurrentRow(0);
+    EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+    EXPECT_EQ(name, "BORNE");
+}
+
+TEST_F(SettingDialogsTest, TypingInThePunctualSymbolPickerSearchesByName) {
+    doc.m_arrCodes.Add(std::make_unique<CCode>("ARBRE", CCode::kSymbol, &doc));
+    doc.m_arrCodes.GetAt(0)->SetOption(CCode::kPonctuel, true);
+    std::string chosen;
+    CDialogSelectCodeBloc picker(doc, -1, chosen);
+    ASSERT_TRUE(picker.Create());
+    std::string started;
+    QTimer::singleShot(0, [&started] {
+        auto* search = dynamic_cast<CLookupCodeDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(search, nullptr);
+        started = platform::ControlText(search->GetDlgItem(CLookupCodeDialog::kName)).toStdString();
+        qobject_cast<QListWidget*>(search->GetDlgItem(CLookupCodeDialog::kList))->setCurrentRow(0);
+        if (kst::test::PressButton(*search, platform::kIdOk) != platform::kIdOk)
+            kst::test::PressButton(*search, platform::kIdCancel);
+    });
+    QTest::keyClick(&picker, 'A');
+    EXPECT_EQ(started, "A");
+    EXPECT_EQ(chosen, "ARBRE");
+    EXPECT_EQ(picker.result(), platform::kIdOk);
+}
+
+} // namespace
