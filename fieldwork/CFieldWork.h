@@ -96,6 +96,9 @@ public:
     // gives the rod a position, and after each measurement or position the
     // link reports.
     std::function<void()> onPositionChanged;
+    // The view's caret, placed once the main link connected and gone once
+    // it disconnected.
+    std::function<void()> onCaret;
 
     // The main link's data-received message: the received text decoded
     // into a station, filed, or a measurement, processed.

@@ -77,6 +77,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
         m_doc.DisconnectInstrument(quiet);
         ReleaseSiteSystem(m_doc);
         OnLinkState(3, 0);
+        if (onCaret) onCaret();
         return;
     }
     m_bDomainCheck = true;
@@ -103,6 +104,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
     if (link.FormatFichier == links::kFamilyGeotronics && (init.empty() || init == "INIT")) link.LOCKFlag = 1;
     OnLinkState(1, 0);
     link.ContinuActive = continuous;
+    if (onCaret) onCaret();
 }
 
 void CFieldWork::OnLocalisationGps() {

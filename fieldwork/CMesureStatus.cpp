@@ -7,6 +7,16 @@
 #include "instruments/StatusMessages.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
+#include <cmath>
+
+std::uint32_t mesurepane::PictureOverlay(int level, double fraction) {
+    if (level <= 0) return 0;
+    // Kept within its 16 bits; a fraction that is no number counts as none.
+    const double rounded = std::round(fraction * 100.0);
+    const std::uint32_t hundredths = rounded > 0 ? static_cast<std::uint32_t>(std::min(rounded, 65535.0)) : 0;
+    return (static_cast<std::uint32_t>(level) & 0xFFFF) | hundredths << 16;
+}
 
 int mesurepane::StatePicture(int state, int phase) {
     // States 4 and 5 share a pair, as do 7 and 8.

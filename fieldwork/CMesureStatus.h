@@ -41,13 +41,19 @@ inline constexpr int kPictureTools = 9275;
 
 // The picture of the main button for a state (0 to 8) and a blink phase.
 int StatePicture(int state, int phase);
+// The second word of a button's picture: a level above 0 in the low 16
+// bits and its fraction in hundredths, rounded, in the high 16 bits; 0
+// without a level.
+std::uint32_t PictureOverlay(int level, double fraction);
 } // namespace mesurepane
 
 class XMesurePane {
 public:
     virtual ~XMesurePane() = default;
-    // The control's picture, with its text and tooltip (empty: none).
-    virtual void SetButton(int control, int picture, const std::string& text, const std::string& tooltip) = 0;
+    // The control's picture, with its text and tooltip (empty: none), and a
+    // level drawn over it at a fraction of its size (level 0: none).
+    virtual void SetButton(int control, int picture, const std::string& text, const std::string& tooltip,
+                           int level = 0, double fraction = 0.0) = 0;
     // A busy sensor instrument disables the buttons.
     virtual void EnableButtons(bool enabled) {}
 };

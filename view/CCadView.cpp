@@ -364,18 +364,28 @@ void CCadView::TurnToCompass() {
     ZoomAtDevicePoint({(c.right - c.left) / 2, (c.bottom - c.top) / 2}, 1.0);
 }
 
-void CCadView::UpdateCaret(double x, double y) {
-    if (!m_pDocument || !m_pDocument->m_linkInstrument.m_bRunning.load()) return;
-    const double world[3] = {x, y, 0};
+bool CCadView::PlaceCaret() {
+    // The pick shows its caret on the candidate under the mouse.
+    if (m_pSnapMarkers) return false;
+    if (!IsMainLinkOpen()) return std::exchange(m_bCaretShown, false);
+    double xy[2] = {0, 0};
+    if (!m_currentPositionOfParts || !m_currentPositionOfParts(xy)) return false;
+    const double world[3] = {xy[0], xy[1], 0};
     XDevicePoint p{0, 0};
     m_transform.WorldToScreen(world, p);
     p.x -= 1;
     p.y -= 33;
     const XDeviceRect c = ClientRect();
     const bool inside = p.x >= 0 && p.y >= 0 && p.x <= c.right - c.left && p.y <= c.bottom - c.top;
-    m_ptCaret = inside ? p : XDevicePoint{0, 0};
+    const XDevicePoint at = inside ? p : XDevicePoint{0, 0};
+    const bool changed = !m_bCaretShown || !(at == m_ptCaret);
+    m_ptCaret = at;
     m_bCaretShown = true;
-    if (m_pWindow) m_pWindow->PostPaint();
+    return changed;
+}
+
+void CCadView::UpdateCaret() {
+    if (PlaceCaret() && m_pWindow) m_pWindow->PostPaint();
 }
 
 void CCadView::DeleteSelection(unsigned, unsigned, unsigned) {

@@ -125,10 +125,13 @@ public:
     // Hint 46: a plan view outside stake-out, with the main link open,
     // turns to the compass heading.
     void TurnToCompass();
-    // While the main link is open, the caret just above the position (X, Y
-    // with Z 0): 1 pixel left and 33 up, or at (0, 0) when that falls off
-    // the view; shown.
-    void UpdateCaret(double x, double y);
+    // While the main link is open, the caret just above the current
+    // position (X, Y with Z 0): 1 pixel left and 33 up, or at (0, 0) when
+    // that falls off the view; shown. Once the link is closed it is gone.
+    void UpdateCaret();
+    // The current position, the last measured one, is the field work's:
+    // false while it has none to give.
+    std::function<bool(double xy[2])> m_currentPositionOfParts;
     // The main frame's last compass heading, radians.
     static double s_dCompassHeading;
     // The main instrument link of the view's document is running.
@@ -284,6 +287,9 @@ public:
     const XSnapPointList* m_pSnapMarkers = nullptr;
     XDevicePoint m_ptCaret{0, 0};
     bool m_bCaretShown = false;
+    // UpdateCaret without the repaint, for the drawing itself: true when
+    // the caret moved, showed or went.
+    bool PlaceCaret();
     // --- points and observations made from the drawing ---------------------
     // The seed m_strNumpt, counted up past every name a station or an
     // observation of the document bears; the seed keeps the answer.

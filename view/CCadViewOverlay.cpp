@@ -296,6 +296,8 @@ void CCadView::DrawOverlay(QPainter& painter) {
             if (m_bNumptStation) DrawStations(painter);
         }
     }
+    // The caret follows the view's own zoom and pan without a measurement.
+    PlaceCaret();
     DrawSnapMarkers(painter);
     // The window or rubber line of the tools, over the picture.
     CDrawTool* current = CDrawTool::Current();

@@ -66,9 +66,17 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onPositionChanged = [this] {
         m_implantation.m_nLastPositionTicks = m_work.m_nLastMesureTicks;
         m_implantation.UpdatePositionDisplay(true);
-        if (m_pView) m_pView->UpdateCaret(m_work.m_lastMesure.m_dXpt, m_work.m_lastMesure.m_dYpt);
+        if (m_pView) m_pView->UpdateCaret();
+    };
+    m_work.onCaret = [this] {
+        if (m_pView) m_pView->UpdateCaret();
     };
     m_pView = &view;
+    view.m_currentPositionOfParts = [this](double xy[2]) {
+        xy[0] = m_work.m_lastMesure.m_dXpt;
+        xy[1] = m_work.m_lastMesure.m_dYpt;
+        return true;
+    };
     view.m_overlayInputsOfParts = [this](XOverlayInputs& in) { FillOverlayInputs(in); };
     m_streamWatch = std::make_unique<QTimer>();
     m_streamWatch->setInterval(1000);
@@ -100,7 +108,10 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
 }
 
 CFieldWorkPart::~CFieldWorkPart() {
-    if (m_pView) m_pView->m_overlayInputsOfParts = {};
+    if (m_pView) {
+        m_pView->m_overlayInputsOfParts = {};
+        m_pView->m_currentPositionOfParts = {};
+    }
     // The window is the view's: posts still on their way are dropped with it.
     if (m_doc.m_hLinkNotifyWnd == m_hWnd) m_doc.m_hLinkNotifyWnd = 0;
     if (m_doc.m_pLinkView == &m_work) m_doc.m_pLinkView = nullptr;

@@ -112,11 +112,15 @@ QRect CMesureDialog::AdjustClientRect(QRect client, int displayMode, int working
     return client;
 }
 
-void SetPaneButtonImage(QWidget* control, int picture, const std::string& text, const std::string& tooltip) {
+void SetPaneButtonImage(QWidget* control, int picture, const std::string& text, const std::string& tooltip,
+                        int level, double fraction) {
     auto* button = dynamic_cast<VexaButton*>(control);
     if (!button) return;
-    if (picture > 0 && static_cast<unsigned>(picture) != button->BaseId())
-        button->SetPicture(static_cast<unsigned>(picture));
+    const std::uint32_t overlay = mesurepane::PictureOverlay(level, fraction);
+    // The button keeps no fraction to compare: a level is always set again.
+    if (picture > 0 &&
+        (static_cast<unsigned>(picture) != button->BaseId() || overlay != 0 || button->OverlayId() != 0))
+        button->SetPicture(static_cast<unsigned>(picture), overlay);
     if (!text.empty()) button->SetText(QString::fromStdString(text));
     if (!tooltip.empty()) button->setToolTip(QString::fromStdString(tooltip));
     button->repaint();
@@ -125,8 +129,8 @@ void SetPaneButtonImage(QWidget* control, int picture, const std::string& text, 
 CFramePaneButtons::CFramePaneButtons(XPaneDialog* pane) : m_pPane(pane) {}
 
 void CFramePaneButtons::SetButton(int control, int picture, const std::string& text,
-                                  const std::string& tooltip) {
-    if (m_pPane) SetPaneButtonImage(m_pPane->GetDlgItem(control), picture, text, tooltip);
+                                  const std::string& tooltip, int level, double fraction) {
+    if (m_pPane) SetPaneButtonImage(m_pPane->GetDlgItem(control), picture, text, tooltip, level, fraction);
 }
 
 void CFramePaneButtons::EnableButtons(bool enabled) {
@@ -135,8 +139,9 @@ void CFramePaneButtons::EnableButtons(bool enabled) {
         if (QWidget* button = m_pPane->GetDlgItem(id)) button->setEnabled(enabled);
 }
 
-void CMesureDialog::SetButton(int control, int picture, const std::string& text, const std::string& tooltip) {
-    SetPaneButtonImage(GetDlgItem(control), picture, text, tooltip);
+void CMesureDialog::SetButton(int control, int picture, const std::string& text, const std::string& tooltip,
+                              int level, double fraction) {
+    SetPaneButtonImage(GetDlgItem(control), picture, text, tooltip, level, fraction);
 }
 
 void CMesureDialog::EnableButtons(bool enabled) {

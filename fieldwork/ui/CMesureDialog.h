@@ -15,15 +15,18 @@
 
 class XPaneDialog;
 
-// A picture button's picture, text and tooltip (empty ones unchanged),
-// repainted at once; nothing for a control that is no picture button.
-void SetPaneButtonImage(QWidget* control, int picture, const std::string& text, const std::string& tooltip);
+// A picture button's picture with its level over it (mesurepane::
+// PictureOverlay), text and tooltip (empty ones unchanged), repainted at
+// once; nothing for a control that is no picture button.
+void SetPaneButtonImage(QWidget* control, int picture, const std::string& text, const std::string& tooltip,
+                        int level = 0, double fraction = 0.0);
 
 // The main frame's docked measure pane as the field work's pane (pane mode).
 class CFramePaneButtons : public XMesurePane {
 public:
     explicit CFramePaneButtons(XPaneDialog* pane);
-    void SetButton(int control, int picture, const std::string& text, const std::string& tooltip) override;
+    void SetButton(int control, int picture, const std::string& text, const std::string& tooltip,
+                   int level = 0, double fraction = 0.0) override;
     void EnableButtons(bool enabled) override;
 
 private:
@@ -67,7 +70,8 @@ public:
     QRect AdjustClientRect(QRect client, int displayMode = 0, int workingMode = 0) const;
 
     // XMesurePane
-    void SetButton(int control, int picture, const std::string& text, const std::string& tooltip) override;
+    void SetButton(int control, int picture, const std::string& text, const std::string& tooltip,
+                   int level = 0, double fraction = 0.0) override;
     void EnableButtons(bool enabled) override;
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;

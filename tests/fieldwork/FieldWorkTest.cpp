@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -408,8 +409,12 @@ TEST(FieldWorkLinkTest, TheQuietConnectionTakesTheSavedSettingsAndTheToggleDisco
     ASSERT_TRUE(instrument.IsOpen());
     int dialogs = 0;
     work.connectionDialog = [&](CRecepThreadInfo&, const std::string&) { return ++dialogs > 0; };
+    // The caret is placed with the link running, and taken away once stopped.
+    std::vector<bool> caretWithLink;
+    work.onCaret = [&] { caretWithLink.push_back(doc.m_linkInstrument.m_bRunning.load()); };
 
     work.ConnecterAppareil(true);
+    EXPECT_EQ(caretWithLink, std::vector<bool>{true});
     EXPECT_EQ(dialogs, 0);
     ASSERT_TRUE(doc.m_pThreadInstrument);
     CRecepThreadInfo& link = doc.m_linkInstrument;
@@ -421,6 +426,7 @@ TEST(FieldWorkLinkTest, TheQuietConnectionTakesTheSavedSettingsAndTheToggleDisco
     EXPECT_EQ(host.Statuses().back(), "popup: Station connectée");
     work.ConnecterAppareil(false);
     EXPECT_FALSE(doc.m_pThreadInstrument);
+    EXPECT_EQ(caretWithLink, (std::vector<bool>{true, false}));
     EXPECT_FALSE(link.Port.IsOpen());
     EXPECT_EQ(dialogs, 0);
     doc.StopAllLinks();

@@ -31,6 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <thread>
 
 namespace {
@@ -156,6 +158,40 @@ TEST_F(MesurePaneTest, InPaneModeTheFramesPaneTakesThePicturesAndTheBarIsUntouch
     EXPECT_EQ(height->BaseId(), unsigned(mesurepane::kPicturePrism));
     EXPECT_NE(Picture(bar, mesurepane::kButtonHauteur), unsigned(mesurepane::kPicturePrism));
     doc.m_linkInstrument.m_bRunning = false;
+}
+
+TEST(MesurePaneOverlayTest, TheLevelAndItsFractionTakeTheTwoHalvesOfThePictureWord) {
+    const struct {
+        int level;
+        double fraction;
+        std::uint32_t word;
+    } cases[] = {{0, 0.5, 0},
+                 {-3, 0.5, 0},
+                 {3, 0.5, 3u | 50u << 16},
+                 {3, 0.125, 3u | 13u << 16},
+                 {3, 0.0, 3u},
+                 {3, -1.0, 3u},
+                 {3, std::nan(""), 3u},
+                 {3, 1e9, 3u | 65535u << 16}};
+    for (const auto& c : cases)
+        EXPECT_EQ(mesurepane::PictureOverlay(c.level, c.fraction), c.word) << c.level << " " << c.fraction;
+}
+
+TEST_F(MesurePaneTest, ALevelIsDrawnOverTheButtonAndGoesWithTheNextPlainPicture) {
+    CMesureDialog bar(&window);
+    ASSERT_TRUE(bar.Create(CMesureDialog::Options{}));
+    XMesurePane& pane = bar;
+    auto* entry = dynamic_cast<VexaButton*>(bar.GetDlgItem(mesurepane::kButtonSaisie));
+    ASSERT_TRUE(entry);
+    pane.SetButton(mesurepane::kButtonSaisie, mesurepane::kPictureEntryOn, {}, {});
+    EXPECT_EQ(entry->OverlayId(), 0u);
+    // The same picture with a level: the button is drawn again with it.
+    pane.SetButton(mesurepane::kButtonSaisie, mesurepane::kPictureEntryOn, {}, {}, mesurepane::kPictureTools,
+                   0.5);
+    EXPECT_EQ(entry->BaseId(), unsigned(mesurepane::kPictureEntryOn));
+    EXPECT_EQ(entry->OverlayId(), unsigned(mesurepane::kPictureTools));
+    pane.SetButton(mesurepane::kButtonSaisie, mesurepane::kPictureEntryOn, {}, {});
+    EXPECT_EQ(entry->OverlayId(), 0u);
 }
 
 TEST_F(MesurePaneTest, ThePicturesFollowTheInstrumentAndTheButtonsGoToTheView) {

@@ -51,8 +51,9 @@ struct Window : XViewWindow {
     XDeviceRect ClientRect() const override { return {0, 0, 400, 300}; }
     void InvalidateRect(const XDeviceRect*, bool) override {}
     void UpdateWindow() override {}
-    void PostPaint() override {}
+    void PostPaint() override { ++paints; }
     bool AskYesNo(const std::string&) override { return true; }
+    int paints = 0;
     void SetPaneText(std::uint32_t pane, const std::string& text) override {
         panes[pane] = text;
         ++paneWrites;
@@ -721,21 +722,56 @@ TEST_F(Console, APressTheLoneSelectionsToolTakesForADragKeepsTheViewerOutUntilTh
 } // namespace
 
 TEST_F(Console, TheCaretStandsAboveThePositionWhileTheMainLinkRuns) {
-    viewer->m_bCaretShown = false;
-    viewer->UpdateCaret(100, 100);
+    double position[2] = {100, 100};
+    bool known = true;
+    viewer->m_currentPositionOfParts = [&](double xy[2]) {
+        xy[0] = position[0], xy[1] = position[1];
+        return known;
+    };
+    viewer->UpdateCaret();
     EXPECT_FALSE(viewer->m_bCaretShown) << "no link";
     doc.m_linkInstrument.m_bRunning = true;
+    known = false;
+    viewer->UpdateCaret();
+    EXPECT_FALSE(viewer->m_bCaretShown) << "no position yet";
+    known = true;
     // Device (x, 300 - y), then 1 pixel left and 33 up; off the view: (0, 0).
     const struct {
         double x, y;
         int cx, cy;
     } cases[] = {{100, 100, 99, 167}, {100, 10, 99, 257}, {500, 100, 0, 0}, {100, 290, 0, 0}};
     for (const auto& c : cases) {
-        viewer->UpdateCaret(c.x, c.y);
+        position[0] = c.x, position[1] = c.y;
+        viewer->UpdateCaret();
         EXPECT_TRUE(viewer->m_bCaretShown);
         EXPECT_NEAR(viewer->m_ptCaret.x, c.cx, 0.5) << c.x << " " << c.y;
         EXPECT_NEAR(viewer->m_ptCaret.y, c.cy, 0.5) << c.x << " " << c.y;
     }
+    // A position that leaves the caret where it stands asks no repaint.
+    window.paints = 0;
+    viewer->UpdateCaret();
+    EXPECT_EQ(window.paints, 0);
+
+    // Drawn after a pan, the caret follows the position without a
+    // measurement, and the drawing asks no further repaint.
+    position[0] = 100, position[1] = 100;
+    viewer->UpdateCaret();
+    viewer->GetGsView()->SetView({250, 150, 100}, {250, 150, 0}, {0, 1, 0}, 400, 300);
+    viewer->StoreExtents();
+    window.paints = 0;
+    QImage page(400, 300, QImage::Format_RGB32);
+    {
+        QPainter painter(&page);
+        viewer->OnRedraw(painter);
+    }
+    EXPECT_NEAR(viewer->m_ptCaret.x, 49, 0.5);
+    EXPECT_NEAR(viewer->m_ptCaret.y, 167, 0.5);
+    EXPECT_EQ(window.paints, 0);
+
+    // Once disconnected the caret is gone.
     doc.m_linkInstrument.m_bRunning = false;
-    viewer->m_bCaretShown = false;
+    viewer->UpdateCaret();
+    EXPECT_FALSE(viewer->m_bCaretShown);
+    EXPECT_EQ(window.paints, 1);
+    viewer->m_currentPositionOfParts = {};
 }
