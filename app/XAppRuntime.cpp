@@ -38,6 +38,7 @@
 #include "settings/SettingsStore.h"
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
+#include "surfaces/ui/CNumeroSommetDialog.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CSelectTool.h"
@@ -329,6 +330,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallGenererDessinDialog(*doc, parent);
     InstallGlobalVariableDialogs(*doc, parent);
     InstallKnownPointDialog(parent);
+    InstallNumeroSommetDialog(parent);
     InstallRasterDialogs(parent);
     InstallCodeParameterDialog(parent);
     InstallCodeEditDialogs(parent);

@@ -10,6 +10,7 @@
 #include "surfaces/terrain/PlanGrid.h"
 
 #include "document/FreePointNames.h"
+#include "document/VertexNumberDialog.h"
 #include "document/XAppServices.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
@@ -23,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,7 +77,16 @@ private:
     PlanGrid m_grid;
 };
 
+VertexNumberDialog& FirstNumberDialog() {
+    static VertexNumberDialog dialog;
+    return dialog;
+}
+
 } // namespace
+
+void SetVertexNumberDialog(VertexNumberDialog dialog) {
+    FirstNumberDialog() = std::move(dialog);
+}
 
 bool CKestDoc::ExtractSommets(XEntity* entity, const std::string* firstNumber) {
     std::vector<XEntity*> list;
@@ -86,8 +97,12 @@ bool CKestDoc::ExtractSommets(XEntity* entity, const std::string* firstNumber) {
     if (list.empty()) return false;
     std::string number = firstNumber ? *firstNumber : std::string();
     GetNextFreePointName(number, false);
-    XAppServices* app = GetAppServices();
-    if (!app || !app->AskText(number, ::GetString(kPromptFirstNumber))) return false;
+    if (const VertexNumberDialog& dialog = FirstNumberDialog()) {
+        if (!dialog(number)) return false;
+    } else {
+        XAppServices* app = GetAppServices();
+        if (!app || !app->AskText(number, ::GetString(kPromptFirstNumber))) return false;
+    }
     number = std::string(platform::text::Trim(number));
     if (number.empty()) {
         ShowMessage(::GetString(kEmptyNumber), kMbIconInformation);

@@ -191,9 +191,10 @@ void CBlockLookup::DrawPreview(QPainter& painter, const QRect& rect) {
 
 void CBlockLookup::RegisterControlClass() {
     static const bool once = [] {
-        platform::RegisterControlClass("CBlockLookup", [](const platform::ControlTemplate&, QWidget* parent) {
-            return new CBlockLookup(parent);
-        });
+        // Over the placeholder of the dialogs that cannot link this folder.
+        platform::ReplaceControlClass(
+            kBlockPreviewClass,
+            [](const platform::ControlTemplate&, QWidget* parent) { return new CBlockLookup(parent); });
         // The pickers' buttons tell their dialog of a click as the kit's do.
         platform::ReplaceControlClass(kSymbolButtonClass, [](const platform::ControlTemplate& item,
                                                              QWidget* parent) {

@@ -8,6 +8,7 @@
 #include "codification/ui/XSymbolButton.h"
 #include "entities/XEntityExtents.h"
 #include "ui/GModalDialog.h"
+#include "ui/XBlockPreview.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -31,7 +32,7 @@ bool IsPlainBlockName(std::string_view name);
 // for a name that is not plain.
 std::vector<std::string> BlockIconFiles(const CKestDoc* document, std::string_view name);
 
-class CBlockLookup : public QPushButton, public XSymbolButton {
+class CBlockLookup : public QPushButton, public XSymbolButton, public XBlockPreview {
 public:
     explicit CBlockLookup(QWidget* parent = nullptr);
 

@@ -12,6 +12,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/ui/SurfaceDialogFields.h"
+#include "ui/XBlockPreview.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -74,7 +75,9 @@ std::string LayerNameOf(const CObjectByLayer& g) {
 CDessinExtractionPointDialog::CDessinExtractionPointDialog(CKestDoc& doc, XPointExtraction& parameters,
                                                            const XExtractionGroups& groups, QWidget* parent)
     : GAssistant(GetString(kTitle), kFirstPage, 4, kTemplateId, parent), m_doc(doc), m_params(parameters),
-      m_groups(groups) {}
+      m_groups(groups) {
+    RegisterBlockPreviewPlaceholder();
+}
 
 bool CDessinExtractionPointDialog::OnInitDialog() {
     GAssistant::OnInitDialog();
@@ -112,7 +115,18 @@ bool CDessinExtractionPointDialog::OnInitDialog() {
         list->setSelectionMode(QAbstractItemView::MultiSelection);
     TurnOn(*this, kZOfEntity);
     TurnOn(*this, kByCounter);
+    ShowBlockPreview(kAttributedList, kAttributedPreview);
+    ShowBlockPreview(kSymbolList, kSymbolPreview);
     return false;
+}
+
+void CDessinExtractionPointDialog::ShowBlockPreview(int listId, int previewId) {
+    QWidget* control = GetDlgItem(previewId);
+    auto* preview = dynamic_cast<XBlockPreview*>(control);
+    if (!preview) return;
+    const std::string entry = ComboText(*this, listId);
+    preview->SetBlock(entry.empty() ? nullptr : m_doc.FindBlock(BlockOfEntry(entry)), false);
+    control->update();
 }
 
 bool CDessinExtractionPointDialog::ShowPage(int page) {
@@ -159,6 +173,13 @@ bool CDessinExtractionPointDialog::OnCommand(std::uint32_t wParam, QWidget* send
             return true;
         default:
             break;
+        }
+    }
+    if (IsCreated() && platform::CommandCode(wParam) == platform::kNotifySelChange) {
+        const auto id = static_cast<int>(platform::CommandId(wParam));
+        if (id == kAttributedList || id == kSymbolList) {
+            ShowBlockPreview(id, id == kAttributedList ? kAttributedPreview : kSymbolPreview);
+            return true;
         }
     }
     return GAssistant::OnCommand(wParam, sender);
@@ -226,8 +247,7 @@ void CDessinExtractionPointDialog::OnOK() {
     else if (m_params.mode == XPointExtraction::kSymbol)
         m_params.blockName = BlockOfEntry(ComboText(*this, kSymbolList));
     m_params.numberTag = IsOn(*this, kByAttribute) ? ComboText(*this, kNumberTag) : std::string();
-    m_params.altitudeTag =
-        IsOn(*this, kZByAttribute) ? ComboText(*this, kAltitudeTag) : std::string();
+    m_params.altitudeTag = IsOn(*this, kZByAttribute) ? ComboText(*this, kAltitudeTag) : std::string();
     if (IsOn(*this, kByCounter) && m_params.firstNumber.empty()) {
         XShowMessage(kMbIconInformation, GetString(kNoFirstNumber));
         return;

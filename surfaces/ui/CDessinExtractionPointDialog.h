@@ -19,6 +19,7 @@ public:
     static constexpr int kNumberLayer = 1422, kNumberTag = 3514;
     static constexpr int kZOfEntity = 11223, kZByText = 3280, kZByAttribute = 3378;
     static constexpr int kAltitudeLayer = 3281, kAltitudeTag = 3653;
+    static constexpr int kAttributedPreview = 3073, kSymbolPreview = 3074;
 
     CDessinExtractionPointDialog(CKestDoc& doc, XPointExtraction& parameters, const XExtractionGroups& groups,
                                  QWidget* parent = nullptr);
@@ -35,6 +36,8 @@ private:
     // Modes 2 and 3: the layers of the chosen block's references, and for
     // mode 2 the tags of its attribute definitions.
     void ChooseBlock(std::int16_t mode, int listId);
+    // The block of the list's entry in its preview, when the preview is there.
+    void ShowBlockPreview(int listId, int previewId);
 
     CKestDoc& m_doc;
     XPointExtraction& m_params;

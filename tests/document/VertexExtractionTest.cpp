@@ -2,6 +2,7 @@
 // millimetre, numbered from a free first number the surveyor confirms.
 #include "FakeAppServices.h"
 #include "document/CKestDoc.h"
+#include "document/XDocumentView.h"
 #include "document/XLayer.h"
 #include "entities/XText.h"
 #include "surfaces/entities/XPolyline.h"
@@ -102,11 +103,27 @@ TEST_F(VertexExtractionTest, ATakenFirstNumberMovesOnAndAnEmptyOneIsRefused) {
     EXPECT_EQ(doc.GetViseeCount(), 3u);
 }
 
-TEST_F(VertexExtractionTest, TextsAloneMakeNothingButTheCommandSucceeds) {
+struct HintRecorder : XDocumentView {
+    void OnUpdate(const void*, int hint, const void*) override { hints.push_back(hint); }
+    std::vector<int> hints;
+};
+
+TEST_F(VertexExtractionTest, TextsAloneMakeNothingButTheCommandSucceedsAndRefreshesTheViews) {
+    HintRecorder views;
+    doc.AddView(&views);
     auto* text = new XText();
     doc.m_pCurLayer->AddEntity(text, false, true);
+    views.hints.clear();
     EXPECT_TRUE(doc.ExtractSommets(text));
     EXPECT_EQ(doc.GetViseeCount(), 0u);
+    EXPECT_EQ(views.hints, (std::vector<int>{13}));
+
+    XPolyline* line = Line({{0, 0}});
+    views.hints.clear();
+    app.answer.reset();
+    EXPECT_FALSE(doc.ExtractSommets(line));
+    EXPECT_TRUE(views.hints.empty()) << "a cancelled extraction refreshes nothing";
+    doc.RemoveView(&views);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The point extraction wizard: nothing to extract, the way past page 0, the
-// refused page 2, the preselected block, the tag lists, and OK's checks.
+// refused page 2, the preselected block, the tag lists, the block previews,
+// and OK's checks.
 #include "surfaces/ui/CDessinExtractionPointDialog.h"
 
 #include "document/CKestDoc.h"
@@ -16,6 +17,7 @@
 #include "tests/document/FakeAppServices.h"
 #include "tests/surfaces/DialogTestSupport.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/XBlockPreview.h"
 
 #include <QComboBox>
 #include <QListWidget>
@@ -165,6 +167,51 @@ TEST_F(DessinExtractionPointDialogTest, TcpointIsPreselectedAndItsTagsFillBothLi
     // Back on page 0 the mode is reset.
     wizard.ShowPage(0);
     EXPECT_EQ(p.mode, XPointExtraction::kNone);
+}
+
+// Stands for the drawing entities' block preview, which this program does not link.
+class FakePreview : public QWidget, public XBlockPreview {
+public:
+    using QWidget::QWidget;
+    void SetBlock(XBlock* block, bool turnHalf) override {
+        shown = block;
+        halfTurn = turnHalf;
+        ++calls;
+    }
+    XBlock* shown = nullptr;
+    bool halfTurn = true;
+    int calls = 0;
+};
+
+TEST_F(DessinExtractionPointDialogTest, ThePreviewsFollowTheSelectedBlocks) {
+    platform::ReplaceControlClass(kBlockPreviewClass, [](const platform::ControlTemplate&, QWidget* parent) {
+        return new FakePreview(parent);
+    });
+    Block("ARBRE", {"ESSENCE"}, "S");
+    Block("TCPOINT", {"MAT"}, "T");
+    XPointExtraction p;
+    const XExtractionGroups groups = BuildExtractionGroups(doc);
+    D wizard(doc, p, groups);
+    ASSERT_TRUE(wizard.Create());
+    auto* attributed = dynamic_cast<FakePreview*>(wizard.GetDlgItem(D::kAttributedPreview));
+    auto* symbol = dynamic_cast<FakePreview*>(wizard.GetDlgItem(D::kSymbolPreview));
+    ASSERT_TRUE(attributed && symbol);
+    EXPECT_EQ(attributed->shown, doc.FindBlock("TCPOINT")) << "the preselected block at opening";
+    EXPECT_EQ(symbol->shown, doc.FindBlock("TCPOINT"));
+    EXPECT_FALSE(attributed->halfTurn);
+
+    Combo(wizard, D::kAttributedList)->setCurrentText("ARBRE:1");
+    platform::SendCommand(&wizard, platform::MakeCommand(D::kAttributedList, platform::kNotifySelChange),
+                          Combo(wizard, D::kAttributedList));
+    EXPECT_EQ(attributed->shown, doc.FindBlock("ARBRE"));
+    EXPECT_EQ(symbol->shown, doc.FindBlock("TCPOINT")) << "each list its own preview";
+    const int before = symbol->calls;
+    Combo(wizard, D::kSymbolList)->setCurrentText("ARBRE:1");
+    platform::SendCommand(&wizard, platform::MakeCommand(D::kSymbolList, platform::kNotifySelChange),
+                          Combo(wizard, D::kSymbolList));
+    EXPECT_EQ(symbol->calls, before + 1);
+    EXPECT_EQ(symbol->shown, doc.FindBlock("ARBRE"));
+    EXPECT_EQ(wizard.GetCurrentPage(), 0) << "a selection alone does not leave page 0";
 }
 
 TEST_F(DessinExtractionPointDialogTest, TheCommandCountsAltitudeTextsWithoutANumber) {
