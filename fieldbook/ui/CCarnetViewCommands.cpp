@@ -14,6 +14,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
@@ -246,7 +247,14 @@ void CCarnetView::SetSelectedRecords(std::vector<std::uint32_t> records) {
 }
 
 bool CCarnetView::OnCommand(std::uint32_t wParam, QWidget* sender) {
-    switch (kCarnetCommands.Take(platform::CommandId(wParam))) {
+    const std::uint32_t id = platform::CommandId(wParam);
+    // A command the view greys is not taken: a click that reaches it anyway
+    // (a shortcut, a stale button) only beeps.
+    if (kCarnetCommands.Holds(id) && !IsCommandEnabled(id)) {
+        if (!XCommandRegistry::IsProbing()) platform::Beep();
+        return true;
+    }
+    switch (kCarnetCommands.Take(id)) {
     case XCommandTake::kPass:
         return KestArrayView::OnCommand(wParam, sender);
     case XCommandTake::kProbe:
@@ -254,11 +262,7 @@ bool CCarnetView::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case XCommandTake::kRun:
         break;
     }
-    if (!IsCommandEnabled(platform::CommandId(wParam))) {
-        platform::Beep();
-        return true;
-    }
-    RunCommand(platform::CommandId(wParam));
+    RunCommand(id);
     return true;
 }
 
