@@ -208,6 +208,9 @@ private:
     int ShowMessage(const std::string& text, unsigned type) const;
     bool IsSnapInForce() const;
     void IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs, std::int64_t releaseMs);
+    // The point lies on the one selected object and on no other: a press
+    // there is the selection tool's (a drag moves or pans).
+    bool IsOnLoneSelection(XDevicePoint p) const;
     void PromptClick(XDevicePoint p);
     void EndTyped(bool answer);
     void EchoTyped();
@@ -233,6 +236,7 @@ private:
     platform::drawing::Point3d m_basePoint{0, 0, 0};
     bool m_bCaptured = false;
     std::int64_t m_nPressMs = 0;
+    bool m_bSelectionPress = false; // the press went to the selection tool
     int m_nCursor = kCursorView;
     int m_nViewCursor = kCursorView;
 

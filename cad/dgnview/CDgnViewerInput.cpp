@@ -91,6 +91,25 @@ void CDgnViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
     }
     m_nPressMs = timeMs >= 0 ? timeMs : Now();
     m_nPressTime = m_nPressMs;
+    m_bSelectionPress = false;
+    if (m_nInputMode == kModeIdle && CDrawTool::GetCurrentId() == CDrawTool::kSelection && IsInsideMargin(p) &&
+        IsOnLoneSelection(p))
+        if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection)) {
+            selection->OnLButtonDown(this, flags, p);
+            m_bSelectionPress = true;
+        }
+}
+
+bool CDgnViewer::IsOnLoneSelection(XDevicePoint p) const {
+    if (!m_pDocument || m_pDocument->GetSelection().GetCount() != 1) return false;
+    double w[3] = {0, 0, 0};
+    m_transform.ScreenToWorld(w, p);
+    const double tolerance = m_transform.GetPickTolerance();
+    double hit[3];
+    if (m_pDocument->GetSelection().GetAt(0)->HitTest(w, hit, tolerance, 0, &m_transform) == 0) return false;
+    std::vector<XEntity*> under;
+    m_pDocument->FindEntitiesAt(w, hit, tolerance, &under, &m_transform, false);
+    return under.size() <= 1;
 }
 
 void CDgnViewer::OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs) {
@@ -106,6 +125,11 @@ void CDgnViewer::OnLButtonUp(unsigned flags, XDevicePoint p, std::int64_t timeMs
         CCadView::OnLButtonUp(flags, p);
     } catch (const std::exception& e) {
         Report("Clic", e);
+    }
+    // A press the selection tool took ends with its release.
+    if (m_bSelectionPress) {
+        m_bSelectionPress = false;
+        return;
     }
     // 3. The active borders re-centre the view.
     if (!IsInsideMargin(p)) {
@@ -178,17 +202,9 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
     // A click on the one selected object is the selection tool's (a move),
     // unless other objects lie there too: then the click goes on to the next
     // of them, or repeated clicks could never walk them.
-    if (doc.GetSelection().GetCount() == 1) {
-        double hit[3];
-        if (doc.GetSelection().GetAt(0)->HitTest(w, hit, tolerance, 0, &m_transform) != 0) {
-            std::vector<XEntity*> under;
-            doc.FindEntitiesAt(w, hit, tolerance, &under, &m_transform, false);
-            if (under.size() <= 1) {
-                if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))
-                    selection->OnLButtonDown(this, flags, p);
-                return;
-            }
-        }
+    if (IsOnLoneSelection(p)) {
+        if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection)) selection->OnLButtonDown(this, flags, p);
+        return;
     }
     try {
         const std::shared_ptr<bool> alive = m_alive;

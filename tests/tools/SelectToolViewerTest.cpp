@@ -5,6 +5,7 @@
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "document/CKestDoc.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
 #include "platform/drawing/Database.h"
@@ -45,6 +46,11 @@ struct HoldingWindow : XViewWindow {
 struct DgnSelection : ::testing::Test {
     DgnSelection() {
         EnsureGuiApplication();
+        // A site in DGN mode: the objects it adds get their elements, among
+        // which a click picks.
+        saved = XDisplaySettings::Current();
+        XDisplaySettings::Current().dwgBackEnd = false;
+        app.dwgMode = false;
         app.options.m_bAccrochageActif = 1;
         doc.OnNewDocument();
         doc.m_pDgnDatabase = std::make_shared<platform::drawing::DgnDatabase>();
@@ -60,6 +66,7 @@ struct DgnSelection : ::testing::Test {
             viewer->StoreExtents();
         }
         viewer->Transform().m_dPickTolerance = 3;
+        viewer->m_bActive = true; // the window the user works in
         CDrawTool::ClearRegistry();
         CSelectTool::RegisterInstance();
         CLineTool::RegisterInstance();
@@ -71,6 +78,7 @@ struct DgnSelection : ::testing::Test {
         CDrawTool::SetCurrentView(nullptr);
         viewer.reset();
         XEntityDocument::SetCurrent(nullptr);
+        XDisplaySettings::Current() = saved;
     }
     XLine* Line(double x1, double y1, double x2, double y2) {
         auto l = std::make_unique<XLine>(XEntityExtents{x1, y1, x2, y2, 0, 0}, 1);
@@ -78,6 +86,7 @@ struct DgnSelection : ::testing::Test {
         l->UpdateExtents();
         XLine* kept = l.get();
         doc.AddEntity(std::move(l));
+        if (kept->m_idDgn.IsNull()) kept->AddToDatabase(nullptr, doc.m_pDgnDatabase.get());
         return kept;
     }
     XDevicePoint Device(double x, double y) {
@@ -93,6 +102,7 @@ struct DgnSelection : ::testing::Test {
     std::vector<XEntity*> Selection() const { return doc.GetSelection().Items(); }
 
     kst::test::IsolatedUserFolders folders;
+    XDisplaySettings saved;
     FakeAppServices app;
     CKestDoc doc;
     HoldingWindow window;
