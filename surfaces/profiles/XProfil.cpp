@@ -586,13 +586,14 @@ void XProfil::Relink() {
         row->m_pGeneratrice = found != byToken.end() ? found->second : nullptr;
         const XPolyline* polyline = row->GetPolyline();
         if (!polyline) continue;
-        auto [it, made] = vertices.try_emplace(polyline);
-        if (made)
+        const auto emplaced = vertices.try_emplace(polyline);
+        auto& ofPolyline = emplaced.first->second;
+        if (emplaced.second)
             for (const auto& v : polyline->GetVertexList())
-                it->second.emplace(v->m_nSavedIdentity, v.get());
-        const auto find = [&](std::uint64_t token) -> XVertex* {
-            const auto at = it->second.find(token);
-            return token != 0 && at != it->second.end() ? at->second : nullptr;
+                ofPolyline.emplace(v->m_nSavedIdentity, v.get());
+        const auto find = [&ofPolyline](std::uint64_t token) -> XVertex* {
+            const auto at = ofPolyline.find(token);
+            return token != 0 && at != ofPolyline.end() ? at->second : nullptr;
         };
         for (auto& cell : row->m_cells) {
             cell->m_pPremier = find(cell->m_nTokens[0]);
