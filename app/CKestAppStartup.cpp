@@ -388,6 +388,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     CCarnetView::SetStakeOutListsChanged([this] {
         if (CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr) frame->FillStationCombo();
     });
+    // The field book's import entries run the program's import commands.
+    CCarnetView::SetImportRunner([this](std::uint32_t id) {
+        return RunFieldBookCommand(id, CurrentDocument(), m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+    });
     // The active view answers its own commands first; then the
     // application's, which open the site's views.
     rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {

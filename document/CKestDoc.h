@@ -1346,6 +1346,8 @@ public:
     std::int16_t m_nCodificationState = 0;
     std::uint16_t m_nCodificationVersion = 0;
     std::uint16_t m_nEchelleReference = 200;
+    // Set while a field-book import started from the field book itself runs.
+    bool m_bImportFromCarnet = false;
     // Label offsets of coded points (paper millimetres) and text decimals.
     std::array<double, 6> m_labelOffsets{1.5, 1.5, 0, 1.5, 0, 0};
     std::int32_t m_nLabelPrecision = 2;

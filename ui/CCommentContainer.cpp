@@ -32,6 +32,14 @@ void CCommentContainer::AddComment(std::string_view text) {
     if (m_comments.size() > kMaxComments) m_comments.resize(kMaxComments);
 }
 
+std::vector<std::string> CCommentContainer::FilterChoices() const {
+    std::vector<std::string> choices;
+    for (const Comment& c : m_comments)
+        if (!c.qualifier1.empty() && std::find(choices.begin(), choices.end(), c.qualifier1) == choices.end())
+            choices.push_back(c.qualifier1);
+    return choices;
+}
+
 std::string CCommentContainer::FileOf(const std::string& codificationPath) {
     const std::size_t dot = codificationPath.find_last_of('.');
     if (dot == std::string::npos || dot == 0) return {};

@@ -43,6 +43,12 @@ public:
 
     // Comments whose first qualifier equals the filter; empty for all.
     std::string m_strFilter;
+    bool Passes(const Comment& comment) const {
+        return m_strFilter.empty() || comment.qualifier1 == m_strFilter;
+    }
+    // What the filter can be set to: the distinct non-empty first
+    // qualifiers, in order of first appearance.
+    std::vector<std::string> FilterChoices() const;
 
 private:
     std::vector<Comment> m_comments;

@@ -111,6 +111,12 @@ public:
     // window installs both.
     static void SetRibbonReader(std::function<std::string(std::uint32_t id)> reader);
     static void SetStakeOutListsChanged(std::function<void()> handler);
+    // Runs the program's import command of a format (its command id); the
+    // field book marks the document as importing from it around the call.
+    static void SetImportRunner(std::function<bool(std::uint32_t command)> runner);
+    // The program's import command behind one of the field book's import
+    // entries; 0 for an id that is none.
+    static std::uint32_t ImportCommandOf(std::uint32_t id);
 
     // The selected observations in selection order, rows outside the
     // displayed array passed over.
@@ -146,6 +152,9 @@ public:
     void ShowRowMenu(const QPoint& global);
     void OnRowDoubleClick();
     void RunCommand(std::uint32_t id);
+    // The program's import command, the document marked as importing from
+    // the field book while it runs.
+    void RunImport(std::uint32_t command);
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

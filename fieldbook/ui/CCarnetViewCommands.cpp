@@ -88,6 +88,32 @@ enum : std::uint32_t {
     kExtractLinked = 6932,
 };
 
+// The field book's import entries and the program's import command of each
+// format: the "Carnet" ones run the command under their own id, those of the
+// stake-out lists' "Importer carnet" group the command of the "Carnet" entry
+// of the same format. A format without a reader has no command answering it,
+// and its entry stays greyed.
+constexpr std::pair<std::uint32_t, std::uint32_t> kImportEntries[] = {
+    {6034, 6034},  // LEICA
+    {6035, 6035},  // Trimble
+    {7262, 7262},  // NMEA
+    {6869, 6869},  // "*.jsr"
+    {34063, 6151}, // SOKKIA
+    {34068, 6155}, // TOPCON
+    {34069, 6861}, // TOPCON FS2
+    {34070, 6188}, // ZEISS
+    {34071, 6196}, // NIKON
+    {34073, 6429}, // NIKON DR2
+    {34075, 6157}, // VALMIRO
+    {34077, 6141}, // text
+    {34079, 6960}, // Fennock
+};
+
+// The entries of the stake-out lists' group, which needs a current list.
+constexpr bool IsStakeOutImport(std::uint32_t id) {
+    return id >= 34063 && id <= 34079;
+}
+
 // The texts of the commands, beside the ribbon's.
 constexpr unsigned kRenumberPrompt = 61020;
 constexpr unsigned kRenumberQuestion = 61021;
@@ -141,11 +167,23 @@ const XCommandTable kCarnetCommands(CCarnetView::kCarnetScope, XCommandTable::kV
                                      kListRename,    kListDelete,
                                      kListAdd,       kListRemove,
                                      kListFilter,    kListImport,
-                                     kUnlinked,      kExtractLinked});
+                                     kUnlinked,      kExtractLinked,
+                                     6034,           6035,
+                                     7262,           6869,
+                                     34063,          34068,
+                                     34069,          34070,
+                                     34071,          34073,
+                                     34075,          34077,
+                                     34079});
 
 std::function<std::string(std::uint32_t)>& RibbonReader() {
     static std::function<std::string(std::uint32_t)> reader;
     return reader;
+}
+
+std::function<bool(std::uint32_t)>& ImportRunner() {
+    static std::function<bool(std::uint32_t)> runner;
+    return runner;
 }
 
 std::function<void()>& StakeOutListsHandler() {
@@ -206,6 +244,16 @@ void CCarnetView::SetStakeOutListsChanged(std::function<void()> handler) {
     StakeOutListsHandler() = std::move(handler);
 }
 
+void CCarnetView::SetImportRunner(std::function<bool(std::uint32_t)> runner) {
+    ImportRunner() = std::move(runner);
+}
+
+std::uint32_t CCarnetView::ImportCommandOf(std::uint32_t id) {
+    for (const auto& [entry, command] : kImportEntries)
+        if (entry == id) return command;
+    return 0;
+}
+
 std::vector<std::string> CCarnetView::CommandScopes() const {
     return {kCarnetScope, KestArrayView::kCommandScope};
 }
@@ -222,8 +270,13 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
     case kUnlinked:
         return m_pKestDoc->m_nCodificationState != 0;
     default:
-        return true;
+        break;
     }
+    if (const std::uint32_t command = ImportCommandOf(id)) {
+        if (IsStakeOutImport(id) && !m_pKestDoc->GetCurrentStakeOutList()) return false;
+        return ImportRunner() && XCommandRegistry::IsAnswered(command, nullptr);
+    }
+    return true;
 }
 
 std::vector<CVisee*> CCarnetView::GetSelectedVisees() const {
@@ -449,8 +502,22 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         ToggleListFilter(ChosenStakeOutList());
         return;
     default:
+        if (const std::uint32_t command = ImportCommandOf(id)) RunImport(command);
         return;
     }
+}
+
+void CCarnetView::RunImport(std::uint32_t command) {
+    if (!m_pKestDoc || !ImportRunner()) return;
+    // The flag goes down however the import ends, an exception included.
+    struct Importing {
+        bool& flag;
+        explicit Importing(bool& f) : flag(f) { flag = true; }
+        ~Importing() { flag = false; }
+        Importing(const Importing&) = delete;
+        Importing& operator=(const Importing&) = delete;
+    } importing(m_pKestDoc->m_bImportFromCarnet);
+    ImportRunner()(command);
 }
 
 // --- Selections ---

@@ -1,4 +1,5 @@
 #include "ui/CDialogClavier.h"
+#include "tests/common/TempDir.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/CCommentContainer.h"
 #include "ui/CCommentDialog.h"
@@ -15,8 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The templates are resources of the static ui library: make sure they are in.
 static void LoadUiResources() {
@@ -257,6 +260,79 @@ TEST(CommentDialogTest, ChoosingAListedCommentFillsTheText) {
     });
     EXPECT_FALSE(ShowCommentDialog(comments, text, QRect(), nullptr));
     EXPECT_EQ(text, "MUR");
+}
+
+} // namespace
+
+namespace {
+
+// The filter dialog offers "Aucun" and each group once, in order of first
+// appearance; the group chosen filters the chooser's list and its caption,
+// "Aucun" lifts the filter.
+TEST(CommentDialogTest, TheFilterChoosesAGroupOrNone) {
+    kst::test::EnsureApplication();
+    kst::test::TempDir dir;
+    std::ofstream(dir / "lib.cmt", std::ios::binary)
+        << "2;\r\n1;Clou[Limite|a]\r\n1;Mur\r\n1;Haie[Cl\xf4ture|b]\r\n1;Borne[Limite|c]\r\n";
+    CCommentContainer comments;
+    comments.Load((dir / "lib.cod").string());
+    ASSERT_EQ(comments.Comments().size(), 4u);
+    EXPECT_EQ(comments.FilterChoices(), (std::vector<std::string>{"Limite", "Clôture"}));
+
+    const auto listed = [](GDialog& d, int id) {
+        std::vector<std::string> texts;
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(id));
+        for (int i = 0; list && i < list->count(); ++i)
+            texts.push_back(list->item(i)->text().toStdString());
+        return texts;
+    };
+    // Chooses row in the filter dialog the filter button opens.
+    const auto chooseFilter = [&listed](int row, std::vector<std::string>* offered) {
+        QTimer::singleShot(0, [&listed, row, offered] {
+            auto* filter = dynamic_cast<CCommentFiltreDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(filter, nullptr);
+            EXPECT_EQ(filter->windowTitle(), "Filtre des commentaires");
+            *offered = listed(*filter, CCommentFiltreDialog::kList);
+            auto* list = qobject_cast<QListWidget*>(filter->GetDlgItem(CCommentFiltreDialog::kList));
+            // Making a row current chooses nothing; a click does.
+            list->setCurrentRow(list->count() - 1);
+            ASSERT_EQ(QApplication::activeModalWidget(), filter);
+            emit list->itemClicked(list->item(row));
+        });
+    };
+    std::string text;
+    CCommentDialog chooser(comments, text);
+    ASSERT_TRUE(chooser.Create());
+    const auto caption = [&chooser] {
+        return platform::ControlText(chooser.GetDlgItem(CCommentDialog::kFilter)).toStdString();
+    };
+    const auto press = [&chooser] {
+        chooser.OnCommand(platform::MakeCommand(CCommentDialog::kFilter, platform::kNotifyClicked), nullptr);
+    };
+    EXPECT_EQ(caption(), "Filtre: Aucun");
+    EXPECT_EQ(listed(chooser, CCommentDialog::kList).size(), 4u);
+
+    std::vector<std::string> offered;
+    chooseFilter(1, &offered);
+    press();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Aucun", "Limite", "Clôture"}));
+    EXPECT_EQ(comments.m_strFilter, "Limite");
+    EXPECT_EQ(caption(), "Filtre: Limite");
+    EXPECT_EQ(listed(chooser, CCommentDialog::kList), (std::vector<std::string>{"Clou", "Borne"}));
+
+    // Cancel keeps the filter; "Aucun" clears it.
+    QTimer::singleShot(0, [] {
+        auto* filter = dynamic_cast<CCommentFiltreDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(filter, nullptr);
+        filter->OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
+    });
+    press();
+    EXPECT_EQ(comments.m_strFilter, "Limite");
+    chooseFilter(0, &offered);
+    press();
+    EXPECT_EQ(comments.m_strFilter, "");
+    EXPECT_EQ(caption(), "Filtre: Aucun");
+    EXPECT_EQ(listed(chooser, CCommentDialog::kList).size(), 4u);
 }
 
 } // namespace

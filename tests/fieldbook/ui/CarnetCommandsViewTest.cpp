@@ -20,6 +20,7 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/Texts.h"
+#include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
@@ -35,7 +36,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -156,6 +159,7 @@ protected:
     ~CarnetCommandsViewTest() override {
         CCarnetView::SetRibbonReader(nullptr);
         CCarnetView::SetStakeOutListsChanged(nullptr);
+        CCarnetView::SetImportRunner(nullptr);
         SetXMessageBoxResponder(nullptr);
         view.reset();
         CViseeDocument::SetCurrent(nullptr);
@@ -521,4 +525,41 @@ TEST_F(CarnetCommandsViewTest, ExtractingLinkedCodesAsksAndRewritesOnlyTheSelect
     EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strCode, "MUR");
     EXPECT_EQ(doc.m_arrVisees.GetAt(1)->m_strCode, "");
     EXPECT_EQ(doc.m_arrVisees.GetAt(2)->m_strCode, "MUR");
+}
+
+// The import entries hand over to the program's import command of their
+// format, the document marked as importing from the field book meanwhile; an
+// entry whose format no command reads, or one of the stake-out lists' group
+// without a current list, runs nothing.
+TEST_F(CarnetCommandsViewTest, ImportEntriesMarkTheDocumentAroundTheProgramsCommand) {
+    const XCommandTable readers("CarnetImportReaders", XCommandTable::kProgram, {6034, 6151});
+    std::vector<std::pair<std::uint32_t, bool>> runs;
+    CCarnetView::SetImportRunner([this, &runs](std::uint32_t id) {
+        runs.emplace_back(id, doc.m_bImportFromCarnet);
+        if (id == 6151) throw std::runtime_error("lecture");
+        return true;
+    });
+    CCarnetView& v = Open();
+    const auto send = [&v](std::uint32_t id) {
+        return v.OnCommand(platform::MakeCommand(id, platform::kNotifyClicked), nullptr);
+    };
+    EXPECT_TRUE(send(6034));
+    EXPECT_EQ(runs, (std::vector<std::pair<std::uint32_t, bool>>{{6034, true}}));
+    EXPECT_FALSE(doc.m_bImportFromCarnet);
+
+    // No reader for NMEA; the SOKKIA entry of the stake-out lists needs one.
+    runs.clear();
+    EXPECT_FALSE(v.IsCommandEnabled(7262));
+    EXPECT_FALSE(v.IsCommandEnabled(34063));
+    EXPECT_TRUE(send(7262));
+    EXPECT_TRUE(send(34063));
+    EXPECT_TRUE(runs.empty());
+
+    doc.SetCurListeImplantation(
+        doc.AddListeImplantation(std::make_unique<CListeImplantation>("Lot A"), false));
+    EXPECT_TRUE(v.IsCommandEnabled(34063));
+    // An import that fails by an exception still takes the mark down.
+    EXPECT_THROW(send(34063), std::runtime_error);
+    EXPECT_EQ(runs, (std::vector<std::pair<std::uint32_t, bool>>{{6151, true}}));
+    EXPECT_FALSE(doc.m_bImportFromCarnet);
 }
