@@ -3,6 +3,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -17,6 +18,13 @@ class EscapeWatch : public QObject {
 public:
     bool down = false;
     bool pressed = false;
+
+    // Once the program waits for the user again, the loop that watched is
+    // over: the Escape that then closes a dialog must not stop the next one.
+    void Forget() {
+        down = false;
+        pressed = false;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -40,6 +48,9 @@ EscapeWatch* Watch() {
         watch = new EscapeWatch;
         watch->setParent(app); // goes with the application object
         app->installEventFilter(watch);
+        if (auto* dispatcher = QAbstractEventDispatcher::instance(app->thread()))
+            QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, watch,
+                             [w = watch.data()] { w->Forget(); });
     }
     return watch;
 }

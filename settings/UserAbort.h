@@ -3,7 +3,8 @@
 //
 // Escape is seen through the program's own event loop, so a key pressed in
 // another program never interrupts a batch; a press between two calls counts
-// as held, so a quick tap is not lost while the loop is busy.
+// as held, so a quick tap is not lost while the loop is busy, but a press the
+// program answered while it waited for the user (closing a dialog) does not.
 #pragma once
 
 #include <functional>

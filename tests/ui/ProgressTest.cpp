@@ -8,8 +8,10 @@
 #include "tests/ui/UiTestApp.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +104,15 @@ TEST_F(ProgressTest, UserAbortAsksOnlyWhenEscapeWasPressed) {
     answer = kIdYes;
     QTest::keyClick(&mainWindow, Qt::Key_Escape); // a tap between two calls
     EXPECT_TRUE(CheckUserAbort());
+    EXPECT_EQ(asked, 2);
+
+    // The Escape that closes a dialog while the program waits for the user
+    // belongs to that dialog, not to the next long operation.
+    QTest::keyClick(&mainWindow, Qt::Key_Escape);
+    QEventLoop idle;
+    QTimer::singleShot(0, &idle, &QEventLoop::quit);
+    idle.exec(); // waits for the timer: the program is idle once
+    EXPECT_FALSE(CheckUserAbort());
     EXPECT_EQ(asked, 2);
     SetXMessageHandler(previous);
 }
