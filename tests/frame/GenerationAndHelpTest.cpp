@@ -15,8 +15,11 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QTimer>
+#include <QWhatsThis>
 
 #include <gtest/gtest.h>
 
@@ -265,4 +268,19 @@ TEST_F(FrameCommandsTest, RibbonElementsGiveTheirCommandsOrTheirCategorysHelp) {
     QHelpEvent click(QEvent::WhatsThis, button->rect().center(), centre);
     QApplication::sendEvent(button, &click);
     EXPECT_EQ(opened, std::vector<std::string>{"1.html"});
+}
+
+TEST_F(FrameCommandsTest, F1OpensTheHelpOfTheWindowAndShiftF1ThePointer) {
+    frame.show();
+    QCursor::setPos(5000, 5000);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(frame.MdiArea(), &f1);
+    // The frame's own window has no topic of its own: the contents.
+    EXPECT_EQ(opened, std::vector<std::string>{"index.html"});
+
+    QKeyEvent pointer(QEvent::KeyPress, Qt::Key_F1, Qt::ShiftModifier);
+    QApplication::sendEvent(frame.MdiArea(), &pointer);
+    EXPECT_TRUE(QWhatsThis::inWhatsThisMode());
+    QWhatsThis::leaveWhatsThisMode();
+    EXPECT_EQ(opened.size(), 1u);
 }
