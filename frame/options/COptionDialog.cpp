@@ -73,7 +73,7 @@ bool COptionDialog::OnInitDialog() {
     LoadOptionValues(m_values, app ? app->GetOptions() : none, app);
     m_before = m_values.options;
     if (!GDialog::OnInitDialog()) return false;
-    // The profiles' buttons name their commands through the open site.
+    // The ribbon profiles are edited with a site open only.
     if (QWidget* profiles = GetDlgItem(kProfiles)) profiles->setEnabled(app && app->GetCurrentDocument());
     m_pTree = dynamic_cast<XTreeCtrl*>(GetDlgItem(kTree));
     if (!m_pTree) return false;

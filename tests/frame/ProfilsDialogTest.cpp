@@ -312,15 +312,25 @@ TEST_F(ProfilsDialogTest, TheChoicesMadeComeBackFromTheProfileFile) {
 }
 
 TEST_F(ProfilsDialogTest, PictureWithAProfileOpen) {
+    // "&Nouveau" draws icon 15173 into its image 0; "&Ouvrir..." has none here.
+    BitmapRegistry::RegisterSvgResource(
+        15173, QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 32 32'>"
+                          "<circle cx='16' cy='16' r='14' fill='#c03020'/></svg>"));
     AddProfile("Terrain");
     MakeCurrent(0);
     auto d = Open();
     Choose(*d, CProfilsDialog::kCategories, CategoryLine(*d, ribbon::kCatFichier));
-    EXPECT_FALSE(d->TreeImages().isNull());
-    ASSERT_GT(Tree(*d)->topLevelItemCount(), 0);
-    EXPECT_FALSE(Tree(*d)->topLevelItem(0)->icon(0).isNull());
+    const QImage& strip = d->TreeImages();
+    ASSERT_EQ(strip.height(), CProfilsDialog::kImageSide);
+    EXPECT_EQ(strip.width(), 2 * CProfilsDialog::kImageSide);
+    EXPECT_EQ(qRed(strip.pixel(16, 16)), 0xc0);
+    EXPECT_EQ(qAlpha(strip.pixel(1, 1)), 0) << "the corners stay transparent";
+    QTreeWidgetItem* nouveau = ItemOf(*d, 57600);
+    ASSERT_NE(nouveau, nullptr);
+    EXPECT_FALSE(nouveau->icon(0).isNull());
     d->show();
     EXPECT_TRUE(d->grab().save(KST_TEST_OUTPUT "/profiles-8622.png"));
+    BitmapRegistry::RegisterSvgResource(15173, QByteArray());
 }
 
 // "&Profils" of the options: there with a site open; it accepts the options,
