@@ -129,6 +129,7 @@ bool CMainFrame::LoadFrame() {
     layout->setContentsMargins(0, 0, 0, m_pStatusBar->BarHeight());
     if (!CreatePanes()) return false;
     LockPanes(Options().m_bVerouiller != 0);
+    InstallHelpKeys();
     UpdateFrameTitle({});
     resize(1024, 720);
     platform::SetPaneTextHandler(
@@ -373,6 +374,7 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
     const auto toggle = [](QWidget* pane) {
         if (pane) pane->setVisible(!pane->isVisible());
     };
+    if (const std::optional<bool> taken = OnHelpOrGenerationCommand(id)) return *taken;
     switch (kFrameCommands.Take(id)) {
     case XCommandTake::kPass:
         return m_routeCommand && m_routeCommand(id);

@@ -22,6 +22,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -168,6 +169,25 @@ public:
     int LastPermanentCategory() const { return m_nLastPermanentCategory; }
     // The look of the program (32817 to 32827).
     void OnApplicationLook(int look);
+
+    // Context help (CMainFrameHelp.cpp). Opens the page of a help context
+    // (F1, the help commands 57666 to 57671, the help pointer): its topic's
+    // page of the help folder, else the table of contents; a missing help
+    // folder is named to the user. False when nothing was opened.
+    bool HtmlHelp(std::uint32_t context, std::uint32_t command);
+    // The help context of the ribbon element at a point of the screen: the
+    // active category's for none, the command's for an element of its own,
+    // the shared element's in the active category, 0 for nothing.
+    std::uint32_t OnHelpHitTest(const QPoint& globalPoint) const;
+    // The help context of a widget under the pointer or holding the focus.
+    std::uint32_t HelpContextOf(QWidget* widget, const QPoint& globalPoint) const;
+    // Opens a help page (the browser by default; tests record it).
+    static void SetHelpOpener(std::function<bool(const std::string&)> opener);
+    // The generation commands and the help commands; none when not theirs.
+    std::optional<bool> OnHelpOrGenerationCommand(std::uint32_t id);
+    // F1 and Shift+F1 in every window of the program, and the answer to the
+    // help pointer's click.
+    void InstallHelpKeys();
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     // Whether a handler answers the command now: the active view's or the

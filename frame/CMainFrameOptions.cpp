@@ -41,6 +41,7 @@ public:
             pile->LoadPaletteIni();
     }
     void ApplyMDITabs() override { m_frame.ApplyMDITabs(); }
+    void RebuildRibbon() override { m_frame.RebuildRibbon(); }
     void SetCompass(bool on) override {
         if (on)
             m_frame.StartSensors();

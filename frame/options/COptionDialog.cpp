@@ -1,6 +1,7 @@
 #include "frame/options/COptionDialog.h"
 
 #include "document/CKestDoc.h"
+#include "frame/options/CProfilsDialog.h"
 #include "frame/options/OptionSubDialogs.h"
 #include "instruments/LinkTrace.h"
 #include "platform/gui/Controls.h"
@@ -72,8 +73,8 @@ bool COptionDialog::OnInitDialog() {
     LoadOptionValues(m_values, app ? app->GetOptions() : none, app);
     m_before = m_values.options;
     if (!GDialog::OnInitDialog()) return false;
-    // The ribbon profiles have no dialog yet.
-    if (QWidget* profiles = GetDlgItem(kProfiles)) profiles->setEnabled(false);
+    // The ribbon profiles are edited with a site open only.
+    if (QWidget* profiles = GetDlgItem(kProfiles)) profiles->setEnabled(app && app->GetCurrentDocument());
     m_pTree = dynamic_cast<XTreeCtrl*>(GetDlgItem(kTree));
     if (!m_pTree) return false;
     BuildTree();
@@ -229,6 +230,16 @@ bool COptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case kImport:
         ImportRegFile(std::string(), true);
         return true;
+    case kProfiles: {
+        // The options are accepted first (a refused OK keeps this dialog
+        // open behind); the profiles dialog opens either way.
+        OnOK();
+        XOptionFrame* frame = m_pFrame;
+        RunProfilsDialog([frame] {
+            if (frame) frame->RebuildRibbon();
+        });
+        return true;
+    }
     case 3897:
     case 3898:
     case 4381:

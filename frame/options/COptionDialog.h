@@ -27,6 +27,8 @@ public:
     virtual void ApplyMDITabs() {}
     // The tablet's compass option turned on (looked for) or off (released).
     virtual void SetCompass(bool on) {}
+    // The ribbon built again from the current profile (profiles dialog's OK).
+    virtual void RebuildRibbon() {}
 };
 
 class COptionDialog : public GDialog {
