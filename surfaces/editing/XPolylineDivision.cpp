@@ -179,12 +179,13 @@ namespace {
 
 // Searches the parameter between lo and hi, where the area of the trial's
 // first piece grows from about 0 at lo to about the whole at hi, until it
-// is the target within the tolerance; null when it never is. The bracket
+// is the target within the tolerance; null, after message 54332 (missed
+// set), when it never is. The bracket
 // only shrinks: false position (halving the weight of an end kept twice)
 // for speed, a bisection whenever a guess would leave the bracket.
 template <class Trial>
 std::unique_ptr<XPolyline> BisectArea(double lo, double hi, double target, double whole, Trial&& trial,
-                                      std::unique_ptr<XPolyline>& remainder) {
+                                      std::unique_ptr<XPolyline>& remainder, bool* missed) {
     double glo = -target, ghi = whole - target;
     int kept = 0; // +1: lo kept last time, -1: hi
     for (int k = 0; k < kMaxTrials; ++k) {
@@ -213,7 +214,15 @@ std::unique_ptr<XPolyline> BisectArea(double lo, double hi, double target, doubl
         // A bracket down to rounding cannot get nearer.
         if (std::fabs(hi - lo) <= 1e-13 * (1 + std::fabs(lo) + std::fabs(hi))) break;
     }
+    XShowMessage(kMbIconInformation, GetString(54332));
+    if (missed) *missed = true;
     return nullptr;
+}
+
+// A vertex of the outline and an area below the whole.
+bool CanDivide(const XPolyline& outline, const XVertex* vertex, double area, double whole) {
+    return vertex && outline.FindVertexPosition(vertex) != 0 && outline.GetVertexList().size() >= 3 &&
+           area > 0 && area < whole;
 }
 
 } // namespace
@@ -223,9 +232,8 @@ std::unique_ptr<XPolyline> XPolyline::DivideByParallelLine(const XVertex* vertex
                                                            bool* missed) const {
     remainder.reset();
     if (missed) *missed = false;
-    if (!vertex || FindVertexPosition(vertex) == 0 || m_vertices.size() < 3) return nullptr;
     const double whole = ComputeSurface();
-    if (!(area > 0) || area >= whole) return nullptr;
+    if (!CanDivide(*this, vertex, area, whole)) return nullptr;
     // Offsets along the line's left normal.
     const double nx = -std::sin(bearing), ny = std::cos(bearing);
     auto offset = [&](double x, double y) { return x * nx + y * ny; };
@@ -250,12 +258,7 @@ std::unique_ptr<XPolyline> XPolyline::DivideByParallelLine(const XVertex* vertex
         const double point[2] = {vertex->m_x + (t - tv) * nx, vertex->m_y + (t - tv) * ny};
         return SplitByLine(vertex, point, bearing, true, second);
     };
-    auto parcel = BisectArea(tv, up ? highest : lowest, area, whole, trial, remainder);
-    if (!parcel) {
-        XShowMessage(kMbIconInformation, GetString(54332));
-        if (missed) *missed = true;
-    }
-    return parcel;
+    return BisectArea(tv, up ? highest : lowest, area, whole, trial, remainder, missed);
 }
 
 std::unique_ptr<XPolyline> XPolyline::DivideByPivotLine(const XVertex* vertex, const XVertex* otherEnd,
@@ -263,9 +266,8 @@ std::unique_ptr<XPolyline> XPolyline::DivideByPivotLine(const XVertex* vertex, c
                                                         bool* missed) const {
     remainder.reset();
     if (missed) *missed = false;
-    if (!vertex || FindVertexPosition(vertex) == 0 || m_vertices.size() < 3) return nullptr;
     const double whole = ComputeSurface();
-    if (!(area > 0) || area >= whole) return nullptr;
+    if (!CanDivide(*this, vertex, area, whole)) return nullptr;
     const XVertex* previous = GetPreviousVertex(vertex);
     const XVertex* following = GetFollowingVertex(vertex, true);
     if (!previous || !following) return nullptr;
@@ -289,11 +291,6 @@ std::unique_ptr<XPolyline> XPolyline::DivideByPivotLine(const XVertex* vertex, c
         const double point[2] = {vertex->m_x, vertex->m_y};
         return SplitByLine(vertex, point, angle, startInFirst, second);
     };
-    auto parcel = sideAtLo ? BisectArea(lo, hi, area, whole, trial, remainder)
-                           : BisectArea(hi, lo, area, whole, trial, remainder);
-    if (!parcel) {
-        XShowMessage(kMbIconInformation, GetString(54332));
-        if (missed) *missed = true;
-    }
-    return parcel;
+    return sideAtLo ? BisectArea(lo, hi, area, whole, trial, remainder, missed)
+                    : BisectArea(hi, lo, area, whole, trial, remainder, missed);
 }
