@@ -114,6 +114,27 @@ TEST(SurfaceCut, ALineFromBorderToBorderGivesTwoSurfacesSharingTheCut) {
             << "the first face's side went";
 }
 
+TEST(SurfaceCut, LinesAcrossTheFacesPartTheSurfaceToo) {
+    // Off the grid lines: the breakline's own vertices and crossings carry the cut.
+    for (const auto& [from, to] :
+         {std::pair{std::array<double, 2>{5.5, -1}, std::array<double, 2>{5.5, 11}},
+          std::pair{std::array<double, 2>{0.3, -1}, std::array<double, 2>{9.6, 11.2}}}) {
+        auto grid = MakeGrid(10);
+        auto line = kst::test::MakePolyline({{from[0], from[1]}, {to[0], to[1]}});
+        std::vector<std::unique_ptr<XPolyline>> pieces;
+        ASSERT_TRUE(grid->CutMeshAlong(*line, pieces));
+        ASSERT_EQ(pieces.size(), 1u) << from[0];
+        double area = 0;
+        for (const XPolyline* s : {grid.get(), pieces[0].get()})
+            for (const auto& f : s->GetFaceList()) {
+                double centroid[3], a = 0;
+                f->GetCentroidAndArea(centroid, a);
+                area += a;
+            }
+        EXPECT_NEAR(area, 100, 1e-6) << from[0];
+    }
+}
+
 TEST(SurfaceCut, ALineStoppingInsideDoublesButLeavesOnePiece) {
     auto grid = MakeGrid(10);
     const std::size_t before = grid->GetVertexList().size();
