@@ -324,6 +324,44 @@ public:
     // point; the other is emptied (the caller removes it from the document).
     bool MergeMesh(XPolyline& other);
 
+    // Area division (surfaces/editing, library kst_surfaces).
+    //
+    // The two closed pieces of this closed polyline on either side of the
+    // line through the plan point at the bearing, the walk starting at start
+    // in the first piece (startInFirst) or the second; a piece crossed by
+    // nothing stays empty. Null, after message 57462, when start is not one
+    // of the vertices. The pieces are on no layer.
+    std::unique_ptr<XPolyline> SplitByLine(const XVertex* start, const double linePoint[2], double bearing,
+                                           bool startInFirst, std::unique_ptr<XPolyline>& second) const;
+    // The parcel of the area holding the vertex, cut off by a line of the
+    // bearing, within 0.0005; the rest in remainder. Null when the area is
+    // not below the polyline's or, after message 54332 (missed set), when
+    // no line on the vertex's side meets it.
+    std::unique_ptr<XPolyline> DivideByParallelLine(const XVertex* vertex, double area, double bearing,
+                                                    std::unique_ptr<XPolyline>& remainder,
+                                                    bool* missed = nullptr) const;
+    // The same with a line through the vertex, the parcel holding the side
+    // from the vertex to otherEnd (one of its neighbours).
+    std::unique_ptr<XPolyline> DivideByPivotLine(const XVertex* vertex, const XVertex* otherEnd, double area,
+                                                 std::unique_ptr<XPolyline>& remainder,
+                                                 bool* missed = nullptr) const;
+
+    // Cuts of surfaces (surfaces/terrain, library kst_surfaces).
+    //
+    // Moves every connected piece of the faces (faces touching at one
+    // corner hang together) but the last into new surfaces appended to
+    // pieces, on no layer; whether one was made.
+    bool SplitMeshComponents(std::vector<std::unique_ptr<XPolyline>>& pieces);
+    // Forces the line in as a breakline and doubles the surface vertices
+    // along it so that the faces on either side part; the pieces that fall
+    // off go to pieces, on no layer. False without faces or when the line
+    // does not lie on the surface.
+    bool CutMeshAlong(const XPolyline& line, std::vector<std::unique_ptr<XPolyline>>& pieces);
+    // The lines along which the faces of the two surfaces cross, chained
+    // into polylines appended to lines; the size of lines (0 at once when
+    // either has no face).
+    int IntersectMeshes(const XPolyline& other, std::vector<std::unique_ptr<XPolyline>>& lines) const;
+
     // --- archive, dictionary -------------------------------------------------
     void Serialize(platform::Archive& ar) override;
     void BindRecord(XDico& dico);
