@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -40,6 +41,23 @@ bool GoesOn(const XVertex& anchor, const XVertex& cur, const XVertex& next) {
            std::fabs(anchor.m_radius - cur.m_radius) <= kTolerance;
 }
 
+// A row's cells deleted and its generatrix walked once, for cells added by
+// vertex position; none without a generatrix of two vertices.
+struct Partition {
+    CLigneProfil& row;
+    CProfilChainages table;
+    void Add(std::size_t a, std::size_t b) const {
+        row.AddCell(const_cast<XVertex*>(table.order[a]), const_cast<XVertex*>(table.order[b]));
+    }
+};
+
+std::optional<Partition> StartPartition(CLigneProfil& row) {
+    row.DeleteCells();
+    const XPolyline* polyline = row.GetPolyline();
+    if (!polyline || polyline->GetVertexList().size() < 2) return std::nullopt;
+    return Partition{row, CProfilChainages(*polyline)};
+}
+
 } // namespace
 
 // ---- Row -------------------------------------------------------------------
@@ -56,16 +74,12 @@ int CLigneProfil::IndexOfCell(const CCellProfil* cell) const {
 }
 
 void CLigneProfil::RebuildCells(double tolerance, const XVertex* startVertex) {
-    DeleteCells();
-    const XPolyline* polyline = GetPolyline();
-    if (!polyline) return;
-    const CProfilChainages table(*polyline);
+    const auto walk = StartPartition(*this);
+    if (!walk) return;
+    const CProfilChainages& table = walk->table;
     const std::vector<const XVertex*>& v = table.order;
     const std::size_t n = v.size();
-    if (n < 2) return;
-    auto add = [this, &v](std::size_t a, std::size_t b) {
-        AddCell(const_cast<XVertex*>(v[a]), const_cast<XVertex*>(v[b]));
-    };
+    const auto add = [&walk](std::size_t a, std::size_t b) { walk->Add(a, b); };
 
     bool smoothing = tolerance > 0 && !startVertex;
     bool ended = false;
@@ -99,20 +113,16 @@ void CLigneProfil::RebuildCells(double tolerance, const XVertex* startVertex) {
         }
     }
     if (smoothing && !ended) add(anchor, n - 1);
-    if (polyline->IsClosed()) add(n - 1, 0);
+    if (table.closed) add(n - 1, 0);
 }
 
 void CLigneProfil::PartitionCells(bool withSlopeBreaks) {
-    DeleteCells();
-    const XPolyline* polyline = GetPolyline();
-    if (!polyline) return;
-    const CProfilChainages table(*polyline);
+    const auto walk = StartPartition(*this);
+    if (!walk) return;
+    const CProfilChainages& table = walk->table;
     const std::vector<const XVertex*>& v = table.order;
     const std::size_t n = v.size();
-    if (n < 2) return;
-    auto add = [this, &v](std::size_t a, std::size_t b) {
-        AddCell(const_cast<XVertex*>(v[a]), const_cast<XVertex*>(v[b]));
-    };
+    const auto add = [&walk](std::size_t a, std::size_t b) { walk->Add(a, b); };
     const std::vector<double>& d = table.lengths;
 
     std::size_t anchor = 0;
