@@ -465,10 +465,7 @@ bool CreateGeneratrice(XProfil& profile, const std::string& name, const std::str
         profile.m_generatrices.empty() ? nullptr : profile.m_generatrices.front()->GetPolyline();
     std::unique_ptr<XEntity> copy(first && !name.empty() ? first->Clone() : nullptr);
     auto* polyline = dynamic_cast<XPolyline*>(copy.get());
-    if (!polyline) {
-        if (doc) doc->WarningBeep();
-        return false;
-    }
+    if (!polyline) return false;
     copy.release();
     std::unique_ptr<XPolyline> source(polyline);
     source->m_pDoc = doc;

@@ -48,7 +48,7 @@ bool ApplyLigneValues(CLigneProfil& row, const CLigneValues& values, bool isNew)
 bool CheckGeneratricePair(const XProfil& profile, int first, int second);
 
 // The generatrix list (dialog 725). A new one is a copy of the first's
-// source; false (a beep) when the profile has none or the name is empty.
+// source; false when the profile has none or the name is empty.
 bool CreateGeneratrice(XProfil& profile, const std::string& name, const std::string& lineType, int color);
 // Asks first; refuses the last one (53509); its rows go with it.
 bool DeleteGeneratrice(XProfil& profile, int index);

@@ -143,4 +143,27 @@ TEST_F(ProfilDialogsTest, RowListMovesAndDeletesTheSelectedRow) {
     EXPECT_EQ(profile.m_lignes[1]->m_strTitre, "haut");
 }
 
+TEST_F(ProfilDialogsTest, RowDialogOffersTheEightKindsAndRefusesMissingStyles) {
+    std::vector<std::string> kinds;
+    bool enabled = false, stayed = false;
+    kst::test::OnNextModal([&](platform::Dialog& d) {
+        auto* vertical = qobject_cast<QComboBox*>(d.GetDlgItem(CLigneProfilEditDialog::kTypes[0]));
+        for (int i = 0; i < vertical->count(); ++i)
+            kinds.push_back(vertical->itemText(i).toStdString());
+        enabled = d.GetDlgItem(CLigneProfilEditDialog::kGeneratrice)->isEnabled();
+        vertical->setCurrentIndex(1);
+        Set(d, CLigneProfilEditDialog::kTitre, "Altitudes");
+        Click(d, platform::kIdOk);
+        stayed = d.isVisible();
+        Click(d, platform::kIdCancel);
+    });
+    EXPECT_FALSE(CreateLigne(profile));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"aucune", "altitude", "distance", "distance cumulée",
+                                               "pente métrique", "pente %", "libre", "alignement"}));
+    EXPECT_TRUE(enabled);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(messages, (std::vector<std::string>{"Vous devez renseigner les style de textes"}));
+    EXPECT_TRUE(profile.m_lignes.empty());
+}
+
 } // namespace
