@@ -248,7 +248,7 @@ bool XProfil::CreateLigneCoteAtPK() {
     if (m_pDoc && !m_pDoc->SaisieGenerique(GetString(33317), chainage)) return false;
     if (m_generatrices.empty()) return false;
     const XPolyline* axis = m_generatrices.front()->GetPolyline();
-    const double total = axis ? axis->GetCumulativeLengths(false).back() : 0;
+    const double total = axis ? CProfilChainages(*axis).Total() : 0;
     if (chainage <= 0 || chainage > total) {
         XShowMessage(kMbOk | kMbIconInformation, GetString(53516));
         return false;
