@@ -24,6 +24,7 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
+#include "surfaces/profiles/XProfil.h"
 
 #include <cstddef>
 
@@ -449,6 +450,8 @@ void BuildDataDictionary() {
     BuildMaille(dico, &maille);
     XSatelliteRecord satellite;
     BuildSatellite(dico, &satellite);
+    CGeneratriceProfil generatrix;
+    CGeneratriceProfil::RegisterRecord(dico, &generatrix);
     CGPSParam gps;
     BuildGpsParam(dico, &gps);
     CCodeVertex vertex;
@@ -456,9 +459,10 @@ void BuildDataDictionary() {
     XEntityMesures measures;
     BindCritere(dico, &measures);
     for (const char* name :
-         {"DOSSIER", "VISEE",  "STATION",  "CALCUL", "CODE",      "DEPORT",   "CALQUE",   "STYLE",
-          "TYPELGN", "ENTITE", "LINE",     "POINT",  "SYMBOLE",   "TEXTE",    "ATTRIBUT", "ARC",
-          "CERCLE",  "SOLIDE", "RESULTAT", "MAILLE", "SATELLITE", "GPSPARAM", "CVERTEX",  "CRITERE"})
+         {"DOSSIER",  "VISEE",   "STATION", "CALCUL",     "CODE",     "DEPORT",  "CALQUE",
+          "STYLE",    "TYPELGN", "ENTITE",  "LINE",       "POINT",    "SYMBOLE", "TEXTE",
+          "ATTRIBUT", "ARC",     "CERCLE",  "SOLIDE",     "RESULTAT", "MAILLE",  "SATELLITE",
+          "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

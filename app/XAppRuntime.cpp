@@ -39,6 +39,7 @@
 #include "surfaces/ui/CGenererDessinDialog.h"
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "surfaces/ui/CNumeroSommetDialog.h"
+#include "surfaces/ui/ProfilDialogs.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CSelectTool.h"
@@ -331,6 +332,7 @@ std::unique_ptr<CKestDoc> XAppRuntime::NewDocument() {
     InstallGlobalVariableDialogs(*doc, parent);
     InstallKnownPointDialog(parent);
     InstallNumeroSommetDialog(parent);
+    InstallProfilDialogs(parent);
     InstallRasterDialogs(parent);
     InstallCodeParameterDialog(parent);
     InstallCodeEditDialogs(parent);

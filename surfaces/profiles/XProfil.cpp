@@ -519,18 +519,6 @@ double XProfil::PaperSize(double millimetres, const XEntityStyle* style) const {
     return m_nEchelleX * millimetres / 1000.0;
 }
 
-bool XProfil::EditSettings() {
-    return false;
-}
-
-bool XProfil::EditLignes() {
-    return false;
-}
-
-bool XProfil::EditGeneratrices() {
-    return false;
-}
-
 // ---- Archive ---------------------------------------------------------------
 
 void XProfil::Serialize(Archive& ar) {

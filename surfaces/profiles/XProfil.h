@@ -28,7 +28,10 @@
 #include <unordered_map>
 #include <vector>
 
+class CGeneratriceProfil;
 class CLigneProfil;
+class XDico;
+class XEntityDocument;
 class XEntityStyle;
 class XPolyline;
 class XProfil;
@@ -66,6 +69,28 @@ public:
     // Chainages from the table when given, else walked for the call.
     std::string GetInfoText(std::uint32_t type, int place, const CProfilChainages* table = nullptr) const;
 
+    // Cell edits; none regenerates the profile. MergeBySmoothing asks the
+    // tolerance and rebuilds the row from this cell's start, which deletes
+    // this cell: the caller must not touch it after a true answer.
+    bool MergeBySmoothing();
+    // Takes in the next cell of the row (its texts are lost); false for the last.
+    bool MergeWithNext();
+    // One cell per segment again over this cell's stretch, the first being
+    // this one with its texts and types; false (nothing changed) when the
+    // cell is not in its row or its stretch cannot be walked back.
+    bool RemoveMerge();
+
+    // Dimension blocks in plan, exploded into the document: a linear one
+    // along the cell (none when its ends share one plan position), a node
+    // one at its start (the drop block at a drop when one is named) and,
+    // for the last cell, at its end. A block or layer not in the document
+    // shows its message: false, nothing drawn.
+    bool DrawLinearDimension(XEntityDocument& doc, const std::string& layerName,
+                             const std::string& blockName) const;
+    bool DrawNodeDimension(XEntityDocument& doc, const std::string& layerName, const std::string& nodeBlock,
+                           const std::string& dropBlock, const CGeneratriceProfil* reference,
+                           bool isLast) const;
+
     XVertex* m_pPremier = nullptr;
     XVertex* m_pFin = nullptr;
     double m_dReserved[4] = {0, 0, 0, 0};
@@ -96,6 +121,14 @@ public:
     virtual void DrawVector(XVectorDevice& device, bool withProperties);
 
     XPolyline* GetPolyline() const { return m_pPolyline.get(); }
+
+    // Fills the "GENERATRICE" record for a cell of a row on this generatrix:
+    // its slope, lengths and texts, the altitude at the start (with the drop
+    // there) or at the end, and the reference generatrix's altitude at that
+    // plan position (0 without one or off it).
+    void FillDimensionRecord(const CCellProfil& cell, const CGeneratriceProfil* reference, bool atStart);
+    // The record's fields as the dictionary's category "GENERATRICE".
+    static void RegisterRecord(XDico& dico, CGeneratriceProfil* prototype);
 
     // The "GENERATRICE" record of the dimensioning; not archived.
     double m_dPente = 0, m_dPentePourcentage = 0, m_dDistance = 0, m_dDistanceSp = 0, m_dDeltaH = 0,
@@ -129,6 +162,27 @@ public:
     // The cells the row offers: none without a generatrix, else the linked ones.
     std::vector<CCellProfil*> GetLinkedCells() const;
     void GenerateDessin(XProfil& profile);
+
+    // Cell partitions of the generatrix; each deletes the cells first and
+    // gives the new ones the row's types and no texts.
+    void DeleteCells();
+    // One cell per segment with tolerance 0 (the closing one of a closed
+    // generatrix included); a tolerance merges segments whose vertices keep
+    // within it of the chord, from the start or from the start vertex given.
+    void RebuildCells(double tolerance, const XVertex* startVertex);
+    // Cells along alignments and curves, and at slope breaks when asked.
+    void PartitionCells(bool withSlopeBreaks);
+    // Splits the cell strictly across the chainage at the vertex nearest to
+    // it; true when a cell now ends there.
+    bool SplitCellAt(double chainage);
+    int IndexOfCell(const CCellProfil* cell) const;
+
+    // The last values used for a row, kept as settings: styles found by
+    // name, heights with their defaults.
+    void ReadSettings();
+    void WriteSettings() const;
+    // Dialog 726 (a new row reads the settings first); true on OK.
+    bool Edit(bool isNew);
 
     std::string m_strTitre;
     std::uint32_t m_nColor = 7;
@@ -178,11 +232,38 @@ public:
         return GetLineOrigin(row, point);
     }
 
-    // The profile's dialogs (settings 719, rows 727, generatrices 725); the
-    // forms that show them override these.
+    // The profile's dialogs (settings 719, rows 727, generatrices 725), shown
+    // through the installed dialogs (XProfilDialogs); false without them.
     virtual bool EditSettings();
     virtual bool EditLignes();
     virtual bool EditGeneratrices();
+    // Dialog 721, then the altitude copy; dialog 723, then the cut and fill.
+    // Nothing with fewer than two generatrices.
+    bool AdjustGeneratrix();
+    bool EditCubature();
+
+    // The last values of the profile dialog, kept as settings.
+    void ReadSettings();
+    void WriteSettings() const;
+
+    // Gives the vertices of target the altitudes of the reference's
+    // vertices at the same chainage, plus the offset.
+    static void AdjustAltitudes(CGeneratriceProfil& target, const CGeneratriceProfil& reference,
+                                double offset);
+    struct Cubature {
+        double cut = 0, fill = 0;
+    };
+    // Cut (from above to) and fill between two generatrices as drawn, as
+    // areas, or as volumes for a width above 0; shown in a message.
+    Cubature ComputeCubature(const CGeneratriceProfil& to, const CGeneratriceProfil& from, double width);
+
+    // Asks a chainage and puts a cell boundary there in every row (a vertex
+    // on every generatrix that reaches it); false when nothing was done.
+    bool CreateLigneCoteAtPK();
+    // Reverses every generatrix, one cell per segment in every row (texts
+    // lost), then regenerates.
+    void Reverse();
+    int IndexOfGeneratrice(const CGeneratriceProfil* generatrix) const;
     // Draws the whole profile again from its records.
     virtual void GenerateDessin();
     void AddComponent(XEntity* entity);
@@ -247,6 +328,21 @@ private:
     bool m_bGenerating = false;
     bool m_bMarked = false;
 };
+
+// The windows of the profile as the logic reaches them: the profile's
+// windows install them at start-up, the tests answer them. Each returns true
+// on OK, having applied what it edits.
+struct XProfilDialogs {
+    std::function<bool(XProfil&)> editSettings;
+    std::function<bool(XProfil&)> editLignes;
+    std::function<bool(XProfil&)> editGeneratrices;
+    std::function<bool(CLigneProfil&, bool isNew)> editLigne;
+    // Two generatrices (0-based positions) and a value: an altitude offset
+    // (dialog 721) or, for the cut and fill, a width (723).
+    std::function<bool(XProfil&, bool cubature, int& first, int& second, double& value)> chooseGeneratrices;
+};
+// Returns the dialogs installed before.
+XProfilDialogs SetProfilDialogs(XProfilDialogs dialogs);
 
 // The vertex after this one on its polyline (the first after the last when
 // the polyline is closed); null when none.

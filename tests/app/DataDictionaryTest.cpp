@@ -235,3 +235,38 @@ TEST(DataDictionaryTest, NodeAndMeasuresRecords) {
 }
 
 } // namespace
+
+#include "surfaces/profiles/XProfil.h"
+
+#include <tuple>
+
+namespace {
+
+// What a long profile's dimension blocks read of a cell.
+TEST(DataDictionaryTest, GeneratrixRecord) {
+    BuildDataDictionary();
+    const XDicoCategory* category = XDico::FindCategory("GENERATRICE");
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->m_fields.size(), 12u);
+    CGeneratriceProfil generatrix;
+    generatrix.m_dPentePourcentage = 5;
+    generatrix.m_dZChute = 10;
+    generatrix.m_strInfoHB = "regard";
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("GENERATRICE", &generatrix), 1);
+    XDicoVariable record;
+    for (const auto& [name, number, text] :
+         {std::tuple<const char*, double, const char*>{"GENERATRICE.PENTEPOURCENTAGE", 5, nullptr},
+          {"GENERATRICE.ZCHUTE", 10, nullptr},
+          {"GENERATRICE.INFOHB", 0, "regard"}}) {
+        ASSERT_NE(dico.GetVariable(name, record), nullptr) << name;
+        XDicoValue value;
+        record.GetValue(value);
+        if (text)
+            EXPECT_EQ(value.m_strText, text) << name;
+        else
+            EXPECT_DOUBLE_EQ(value.m_dDouble, number) << name;
+    }
+}
+
+} // namespace
