@@ -295,10 +295,20 @@ TEST_F(SettingDialogsTest, DrawingLayersEditedAndDeleted) {
     EXPECT_EQ(doc.FindLayer("B")->m_nColor, 1);
 }
 
+TEST_F(SettingDialogsTest, PolylineWidthOnTheBorrowedDialog) {
+    CEpaisseurPolyligne d;
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.windowTitle(), "Epaisseur des polylignes");
+    ASSERT_NE(d.GetDlgItem(CEpaisseurPolyligne::kCaption), nullptr);
+    EXPECT_TRUE(d.GetDlgItem(CEpaisseurPolyligne::kCaption)->isHidden());
+    platform::SetControlText(d.GetDlgItem(CEpaisseurPolyligne::kWidth), "0.35");
+    EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+    EXPECT_DOUBLE_EQ(d.m_dEpaisseur, 0.35);
+}
+
 } // namespace
 
 #include "codification/ui/CLookupCodeDialog.h"
-#include "platform/gui/Beep.h"
 
 #include <QTest>
 
