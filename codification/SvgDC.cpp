@@ -73,47 +73,70 @@ int QtWeightOf(int weight) {
 
 SvgDC::SvgDC(QPainter& painter, const QRectF& viewBox, int width, int height)
     : m_painter(painter), m_dUnitsPerPixel(width > 0 ? viewBox.width() / width : 1.0),
-      m_dFlip(viewBox.height() + 2 * viewBox.y()) {
+      m_dFlip(viewBox.height() + 2 * viewBox.y()), m_pPen(std::make_shared<SvgPen>(painter.pen())),
+      m_pFont(std::make_shared<SvgFont>(painter.font())) {
     (void)height;
 }
 
-std::shared_ptr<XVectorPen> SvgDC::SelectPen(std::shared_ptr<XVectorPen> pen) {
-    std::shared_ptr<XVectorPen> previous = std::move(m_pPen);
+std::shared_ptr<AdaptedPen> SvgDC::SelectPen(std::shared_ptr<AdaptedPen> pen) {
+    std::shared_ptr<AdaptedPen> previous = std::move(m_pPen);
     m_pPen = std::move(pen);
-    QPen q;
-    if (m_pPen) {
-        if (!m_pPen->dashes.empty()) {
-            QVector<qreal> pattern;
-            for (double d : m_pPen->dashes)
-                pattern << d;
-            q.setDashPattern(pattern);
-        } else {
-            q.setStyle(PenStyleOf(m_pPen->style));
-        }
-        q.setWidthF(m_pPen->width);
-        q.setColor(ToQColor(m_pPen->color));
-    }
-    m_painter.setPen(q);
+    const auto* svg = dynamic_cast<const SvgPen*>(m_pPen.get());
+    m_painter.setPen(svg ? svg->m_pen : QPen());
     return previous;
 }
 
-void SvgDC::DrawSegment(const double a[3], const double b[3]) {
+std::shared_ptr<AdaptedPen> SvgDC::CreatePen(int style, float width, std::uint32_t color) {
+    QPen pen(PenStyleOf(style));
+    pen.setWidthF(width);
+    pen.setColor(ToQColor(color));
+    return std::make_shared<SvgPen>(pen);
+}
+
+std::shared_ptr<AdaptedPen> SvgDC::CreateDashedPen(const std::vector<double>& pattern, float width,
+                                                   std::uint32_t color) {
+    QPen pen;
+    QVector<qreal> dashes;
+    for (double d : pattern)
+        dashes << d;
+    pen.setDashPattern(dashes);
+    pen.setWidthF(width);
+    pen.setColor(ToQColor(color));
+    return std::make_shared<SvgPen>(pen);
+}
+
+std::shared_ptr<AdaptedFont> SvgDC::SelectFont(std::shared_ptr<AdaptedFont> font) {
+    std::shared_ptr<AdaptedFont> previous = std::move(m_pFont);
+    m_pFont = std::move(font);
+    const auto* svg = dynamic_cast<const SvgFont*>(m_pFont.get());
+    m_painter.setFont(svg ? svg->m_font : QFont());
+    return previous;
+}
+
+std::shared_ptr<AdaptedFont> SvgDC::CreateTextFont(const std::string& face, float height, int weight,
+                                                   bool italic, bool underline, bool strikeOut) {
+    QFont font(QString::fromLocal8Bit(face.c_str()), -1, QtWeightOf(weight), italic);
+    // The height is a world length, and the painter's units are world units.
+    const int dpi = m_painter.device() ? m_painter.device()->logicalDpiY() : 72;
+    const double points = dpi * static_cast<double>(height) / 72;
+    if (points > 0) font.setPointSizeF(points);
+    font.setUnderline(underline);
+    font.setStrikeOut(strikeOut);
+    return std::make_shared<SvgFont>(font);
+}
+
+int SvgDC::SetBackgroundMode(int mode) {
+    const int was = m_painter.backgroundMode() == Qt::OpaqueMode ? 1 : 0;
+    m_painter.setBackgroundMode(mode == 1 ? Qt::OpaqueMode : Qt::TransparentMode);
+    return was;
+}
+
+void SvgDC::DrawLine(const double a[3], const double b[3]) {
     m_painter.drawLine(QLineF(Map(a[0], a[1]), Map(b[0], b[1])));
 }
 
-void SvgDC::DrawPolyline(const std::vector<std::array<double, 3>>& points) {
-    QPolygonF poly;
-    for (const auto& p : points)
-        poly << Map(p[0], p[1]);
-    m_painter.drawPolyline(poly);
-}
-
-void SvgDC::FillRect(const double rect[4], std::uint32_t color) {
-    m_painter.fillRect(QRectF(Map(rect[0], rect[3]), Map(rect[2], rect[1])), ToQColor(color));
-}
-
-void SvgDC::OutlineRect(const double rect[4]) {
-    m_painter.drawRect(QRectF(Map(rect[0], rect[3]), Map(rect[2], rect[1])));
+void SvgDC::DrawPoint(const double p[3]) {
+    m_painter.drawPoint(Map(p[0], p[1]));
 }
 
 void SvgDC::FillPolygon(const std::vector<std::array<double, 3>>& points, std::uint32_t color) {
@@ -126,36 +149,33 @@ void SvgDC::FillPolygon(const std::vector<std::array<double, 3>>& points, std::u
     m_painter.fillPath(path, QBrush(ToQColor(color)));
 }
 
-std::shared_ptr<XVectorFont> SvgDC::SelectFont(std::shared_ptr<XVectorFont> font) {
-    std::shared_ptr<XVectorFont> previous = std::move(m_pFont);
-    m_pFont = std::move(font);
-    QFont q;
-    if (m_pFont) {
-        q = QFont(QString::fromLocal8Bit(m_pFont->face.c_str()), -1, QtWeightOf(m_pFont->weight),
-                  m_pFont->italic);
-        // The height is a world length: as many points as world units.
-        if (m_pFont->height > 0) q.setPointSizeF(m_pFont->height);
-        q.setUnderline(m_pFont->underline);
-        q.setStrikeOut(m_pFont->strikeOut);
-    }
-    m_painter.setFont(q);
-    return previous;
+void SvgDC::DrawPolyline(const std::vector<std::array<double, 3>>& points) {
+    QPolygonF poly;
+    for (const auto& p : points)
+        poly << Map(p[0], p[1]);
+    m_painter.drawPolyline(poly);
 }
 
-bool SvgDC::SetBackgroundOpaque(bool opaque) {
-    const bool was = m_painter.backgroundMode() == Qt::OpaqueMode;
-    m_painter.setBackgroundMode(opaque ? Qt::OpaqueMode : Qt::TransparentMode);
-    return was;
+void SvgDC::FillRect(const double rect[4], std::uint32_t color) {
+    m_painter.fillRect(QRectF(Map(rect[0], rect[1]), QSizeF(rect[2], rect[3])), ToQColor(color));
 }
 
-void SvgDC::MeasureText(const std::string& text, double& width, double& height) {
+void SvgDC::DrawRect(const double rect[4]) {
+    m_painter.drawRect(QRectF(Map(rect[0], rect[1]), QSizeF(rect[2], rect[3])));
+}
+
+void SvgDC::DrawEllipse(const double centre[3], double rx, double ry) {
+    m_painter.drawEllipse(QRectF(centre[0] - rx, m_dFlip - centre[1] - ry, 2 * rx, 2 * ry));
+}
+
+void SvgDC::GetTextExtent(const std::string& text, double& width, double& height) {
     const QFontMetricsF metrics(m_painter.font());
     const QSizeF size = metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, QString::fromStdString(text));
     width = size.width() * m_dUnitsPerPixel;
     height = size.height() * m_dUnitsPerPixel;
 }
 
-void SvgDC::DrawText(const double at[3], const std::string& text, float angle) {
+void SvgDC::DrawTextAt(const double at[3], const std::string& text, float angle) {
     const QFont font = m_painter.font();
     const QFontMetricsF metrics(font);
     const double lineHeight = metrics.height() > 0 ? metrics.height() : 1.0;
@@ -165,18 +185,14 @@ void SvgDC::DrawText(const double at[3], const std::string& text, float angle) {
         m_painter.drawText(QPointF(p.x(), p.y() + down), QString::fromStdString(text));
         return;
     }
+    // Turned about its own corner, and the other way round on the painter,
+    // whose y grows downwards: turned about the painter's origin, a text
+    // would leave its place.
     m_painter.save();
-    m_painter.rotate(angle * 180.0 / M_PI);
-    m_painter.drawText(QPointF(p.x(), p.y() + down), QString::fromStdString(text));
+    m_painter.translate(p);
+    m_painter.rotate(-angle * 180.0 / M_PI);
+    m_painter.drawText(QPointF(0, down), QString::fromStdString(text));
     m_painter.restore();
-}
-
-void SvgDC::DrawPoint(const double p[3]) {
-    m_painter.drawPoint(Map(p[0], p[1]));
-}
-
-void SvgDC::DrawEllipse(const double centre[3], double rx, double ry) {
-    m_painter.drawEllipse(QRectF(centre[0] - rx, m_dFlip - centre[1] - ry, 2 * rx, 2 * ry));
 }
 
 QRectF IconViewBox(double minX, double minY, double maxX, double maxY, int width, int height) {
@@ -245,7 +261,7 @@ bool WriteSymbolIconSvg(const CCode& code, XBlock& block, int width, int height,
                 if (e) e->DrawVector(dc, true);
         }
         reference.DeleteAttributes();
-        const double side = std::clamp(markSize, 2, 20) * dc.UnitsPerPixel();
+        const double side = std::clamp(markSize, 2, 20) * dc.GetUnitsPerPixel();
         auto mark = [&](const std::array<double, 3>& p, Qt::GlobalColor color) {
             const QPointF c = dc.Map(p[0], p[1]);
             painter.fillRect(QRectF(c.x() - side / 2, c.y() - side / 2, side, side), color);
@@ -301,7 +317,7 @@ bool WriteObjectIconSvg(XCode& object, const std::string& caption, const std::st
         painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
         SvgDC dc(painter, box, kSide, kSide);
         object.DrawVector(dc, true);
-        const double side = std::clamp(markSize, 2, 20) * dc.UnitsPerPixel();
+        const double side = std::clamp(markSize, 2, 20) * dc.GetUnitsPerPixel();
         for (int i = 0; i < object.GetNodeCount(); ++i)
             if (const CCodeVertex* node = object.GetVertexAt(i)) {
                 const QPointF c = dc.Map(node->m_dX, node->m_dY);

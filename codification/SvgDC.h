@@ -4,8 +4,9 @@
 // of a symbol code from its block.
 #pragma once
 
-#include "entities/XVectorDevice.h"
+#include "entities/AdaptedDC.h"
 
+#include <QFont>
 #include <QPen>
 #include <QRectF>
 
@@ -16,35 +17,54 @@ class QPainter;
 class XBlock;
 class XCode;
 
-class SvgDC : public XVectorDevice {
+class SvgPen : public AdaptedPen {
 public:
-    // The view box in world units, the output size in pixels.
+    explicit SvgPen(const QPen& pen) : m_pen(pen) {}
+    QPen m_pen;
+};
+
+class SvgFont : public AdaptedFont {
+public:
+    explicit SvgFont(const QFont& font) : m_font(font) {}
+    QFont m_font;
+};
+
+class SvgDC : public AdaptedDC {
+public:
+    // The view box in world units, the output size in pixels; the pen and
+    // the font start as the painter's.
     SvgDC(QPainter& painter, const QRectF& viewBox, int width, int height);
 
-    float GetPixelSize() const override { return static_cast<float>(m_dUnitsPerPixel); }
-    std::shared_ptr<XVectorPen> SelectPen(std::shared_ptr<XVectorPen> pen) override;
-    void DrawSegment(const double a[3], const double b[3]) override;
+    float GetUnitsPerPixel() const override { return static_cast<float>(m_dUnitsPerPixel); }
+    std::shared_ptr<AdaptedPen> GetPen() const override { return m_pPen; }
+    std::shared_ptr<AdaptedPen> SelectPen(std::shared_ptr<AdaptedPen> pen) override;
+    std::shared_ptr<AdaptedPen> CreatePen(int style, float width, std::uint32_t color) override;
+    std::shared_ptr<AdaptedPen> CreateDashedPen(const std::vector<double>& pattern, float width,
+                                                std::uint32_t color) override;
+    std::shared_ptr<AdaptedFont> GetFont() const override { return m_pFont; }
+    std::shared_ptr<AdaptedFont> SelectFont(std::shared_ptr<AdaptedFont> font) override;
+    std::shared_ptr<AdaptedFont> CreateTextFont(const std::string& face, float height, int weight,
+                                                bool italic, bool underline, bool strikeOut) override;
+    int SetBackgroundMode(int mode) override;
+    void DrawLine(const double a[3], const double b[3]) override;
+    void DrawPoint(const double p[3]) override;
+    void FillPolygon(const std::vector<std::array<double, 3>>& points, std::uint32_t color) override;
     void DrawPolyline(const std::vector<std::array<double, 3>>& points) override;
     void FillRect(const double rect[4], std::uint32_t color) override;
-    void OutlineRect(const double rect[4]) override;
-    void FillPolygon(const std::vector<std::array<double, 3>>& points, std::uint32_t color) override;
-    std::shared_ptr<XVectorFont> SelectFont(std::shared_ptr<XVectorFont> font) override;
-    bool SetBackgroundOpaque(bool opaque) override;
-    void MeasureText(const std::string& text, double& width, double& height) override;
-    void DrawText(const double at[3], const std::string& text, float angle) override;
-    void DrawPoint(const double p[3]);
-    void DrawEllipse(const double centre[3], double rx, double ry);
+    void DrawRect(const double rect[4]) override;
+    void DrawEllipse(const double centre[3], double rx, double ry) override;
+    void GetTextExtent(const std::string& text, double& width, double& height) override;
+    void DrawTextAt(const double at[3], const std::string& text, float angle) override;
 
     // A world point where the painter draws it.
     QPointF Map(double x, double y) const { return {x, m_dFlip - y}; }
-    double UnitsPerPixel() const { return m_dUnitsPerPixel; }
 
 private:
     QPainter& m_painter;
     double m_dUnitsPerPixel;
     double m_dFlip;
-    std::shared_ptr<XVectorPen> m_pPen;
-    std::shared_ptr<XVectorFont> m_pFont;
+    std::shared_ptr<AdaptedPen> m_pPen;
+    std::shared_ptr<AdaptedFont> m_pFont;
 };
 
 // The view box of a picture of width x height pixels over the extents: a 5 %

@@ -324,7 +324,7 @@ void CStationVavo::DrawSymbol(XDeviceContext& dc, const XEntityView& view) {
     DrawPlainCross(dc, view, p, true);
 }
 
-void CStationVavo::DrawVector(XVectorDevice& device, bool withProperties) {
+void CStationVavo::DrawVector(AdaptedDC& device, bool withProperties) {
     const double p[3] = {m_dXst, m_dYst, m_dZst};
     DrawPlainCrossVector(device, p, withProperties);
 }

@@ -148,7 +148,7 @@ public:
     // The plain cross at the station, with the entity's pen on a device
     // context, and on a vector device.
     void DrawSymbol(XDeviceContext& dc, const XEntityView& view);
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     // Geometry of the record.
     int GetVertexCount() const override { return 1; }
     std::array<double, 3> GetVertex(int) const override { return {m_dXst, m_dYst, 0.0}; }

@@ -23,7 +23,7 @@ public:
     // The common record only.
     void Serialize(platform::Archive& ar) override;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override {}
+    void DrawVector(AdaptedDC& device, bool withProperties) override {}
     // Embedded objects are not copied.
     XEntity* Clone() const override { return nullptr; }
 

@@ -232,7 +232,7 @@ void XArc::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     if (withPen) RestorePen(dc);
 }
 
-void XArc::DrawVector(XVectorDevice& device, bool withProperties) {
+void XArc::DrawVector(AdaptedDC& device, bool withProperties) {
     double c[3], r, s, e;
     GetPlaced(c, r, s, e);
     if (withProperties) BeginVector(device);

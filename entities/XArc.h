@@ -53,7 +53,7 @@ public:
     void Scale(const double centre[3], double factor) override;
     void SplitAt(double[2]) override {}
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     bool IntersectsRect(const double rect[4]) const override;
     XEntity* Clone() const override;
     void TransformByInsert(XInsertPlacement& reference) override;

@@ -147,7 +147,7 @@ void XAttDef::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     XText::Draw(dc, view, true);
 }
 
-void XAttDef::DrawVector(XVectorDevice& device, bool withPen) {
+void XAttDef::DrawVector(AdaptedDC& device, bool withPen) {
     if (IsInvisible()) return;
     XText::DrawVector(device, withPen);
 }

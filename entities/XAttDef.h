@@ -32,7 +32,7 @@ public:
     // Nothing when invisible; the text with its pen otherwise.
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
     // An invisible value stays out of the vector outputs too.
-    void DrawVector(XVectorDevice& device, bool withPen) override;
+    void DrawVector(AdaptedDC& device, bool withPen) override;
     XEntity* Clone() const override;
     std::string GetKindText() const override { return "ATTDEF"; }
     void ComputeExtents() override;

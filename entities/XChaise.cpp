@@ -1,5 +1,6 @@
 #include "entities/XChaise.h"
 
+#include "entities/AdaptedDC.h"
 #include "entities/BoxInView.h"
 #include "entities/InsertTransform.h"
 #include "entities/XCurveGeometry.h"
@@ -10,7 +11,6 @@
 #include "entities/XInsertPlacement.h"
 #include "entities/XLine.h"
 #include "entities/XPolylineMaker.h"
-#include "entities/XVectorDevice.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
@@ -278,30 +278,30 @@ void XChaise::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     dc.SelectPen(previous);
 }
 
-void XChaise::DrawVector(XVectorDevice& device, bool) {
+void XChaise::DrawVector(AdaptedDC& device, bool) {
     if (m_extents.xmax <= m_extents.xmin && m_extents.ymax <= m_extents.ymin) return;
     double a[3], b[3];
     GetDrawnEnds(a, b);
-    const double width = std::max<int>(XDisplaySettings::Current().penWidth, 1) * device.GetPixelSize();
-    const auto previous = device.SelectPen(device.MakePlainPen(0, width, kRed));
+    const double width = std::max<int>(XDisplaySettings::Current().penWidth, 1) * device.GetUnitsPerPixel();
+    const auto previous = device.SelectPen(device.CreatePen(0, width, kRed));
     if (m_directionMode) {
         double behind[3];
         Along(a, m_bearing, -kDirectionLength, 0, behind);
-        device.DrawSegment(behind, b);
+        device.DrawLine(behind, b);
     } else {
-        device.DrawSegment(a, b);
+        device.DrawLine(a, b);
     }
     if (m_perpendicularMode) {
-        device.SelectPen(device.MakePlainPen(0, width, kMagenta));
+        device.SelectPen(device.CreatePen(0, width, kMagenta));
         double m[3], n[3];
         GetOffsetPoints(a, m, n);
-        device.DrawSegment(a, m);
-        device.DrawSegment(m, n);
+        device.DrawLine(a, m);
+        device.DrawLine(m, n);
     } else {
         double base[3], q[3];
         if (GetProlongation(a, b, base, q)) {
-            device.SelectPen(device.MakePlainPen(0, width, kMagenta));
-            device.DrawSegment(base, q);
+            device.SelectPen(device.CreatePen(0, width, kMagenta));
+            device.DrawLine(base, q);
         }
     }
     device.SelectPen(previous);

@@ -47,7 +47,7 @@ public:
                          int mode) const override;
     void SplitAt(double point[2]) override;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     bool IntersectsRect(const double rect[4]) const override;
     XEntity* Clone() const override;
     void TransformByInsert(XInsertPlacement& reference) override;

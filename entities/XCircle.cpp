@@ -1,5 +1,6 @@
 #include "entities/XCircle.h"
 
+#include "entities/AdaptedDC.h"
 #include "entities/InsertTransform.h"
 #include "entities/XCurveGeometry.h"
 #include "entities/XDisplaySettings.h"
@@ -166,11 +167,11 @@ void XCircle::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     RestorePen(dc);
 }
 
-void XCircle::DrawVector(XVectorDevice& device, bool withProperties) {
+void XCircle::DrawVector(AdaptedDC& device, bool withProperties) {
     double c[3], r;
     GetPlaced(c, r);
     if (withProperties) BeginVector(device);
-    DrawArcVector(device, c, 0, 0, r, c[2], c[2]);
+    device.DrawEllipse(c, r, r);
     if (withProperties) EndVector(device);
 }
 

@@ -41,7 +41,7 @@ public:
     bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
                          int mode) const override;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     bool IntersectsRect(const double rect[4]) const override;
     XEntity* Clone() const override;
     void TransformByInsert(XInsertPlacement& reference) override;

@@ -40,8 +40,8 @@ class XEntityLayer;
 class XEntityLineType;
 class XEntityMesures;
 class XEntityView;
-class XVectorDevice;
-struct XVectorPen;
+class AdaptedDC;
+class AdaptedPen;
 struct XInsertPlacement;
 class CAssociationEllipseProjection;
 
@@ -219,19 +219,19 @@ public:
     virtual void DrawText(XDeviceContext& dc, XDevicePoint a, XDevicePoint b, const std::string& text);
     virtual void DrawHandles(XDeviceContext& dc, const XEntityView& view, int mode, int current);
     // Vector output: the pen of the entity is chosen between BeginVector and EndVector.
-    virtual void DrawArcVector(XVectorDevice& device, const double centre[3], double start, double end,
+    virtual void DrawArcVector(AdaptedDC& device, const double centre[3], double start, double end,
                                double radius, double z1, double z2);
-    virtual void DrawHandlesVector(XVectorDevice& device, int mode, int current);
-    virtual void DrawVector(XVectorDevice& device, bool withProperties) {}
-    virtual void BeginVector(XVectorDevice& device);
-    virtual void EndVector(XVectorDevice& device);
+    virtual void DrawHandlesVector(AdaptedDC& device, int mode, int current);
+    virtual void DrawVector(AdaptedDC& device, bool withProperties) {}
+    virtual void BeginVector(AdaptedDC& device);
+    virtual void EndVector(AdaptedDC& device);
     // The plain cross of points, observations and stations about a world
     // point: on a device context 3 pixels each side of the centre (each
     // stroke drawn as a line to its end, that end left out), with the
     // entity's pen when withPen; on a vector device two segments of 3 of its
     // pixels each side, between BeginVector and EndVector when withProperties.
     void DrawPlainCross(XDeviceContext& dc, const XEntityView& view, const double p[3], bool withPen);
-    void DrawPlainCrossVector(XVectorDevice& device, const double p[3], bool withProperties);
+    void DrawPlainCrossVector(AdaptedDC& device, const double p[3], bool withProperties);
     virtual bool IntersectsRect(const double rect[4]) const;
 
     virtual XEntity* Clone() const;
@@ -464,8 +464,8 @@ private:
     struct PenState {
         std::optional<XPen> pen;
         std::optional<XPen> previousPen;
-        std::shared_ptr<XVectorPen> previousVectorPen;
-        std::shared_ptr<XVectorPen> vectorPen;
+        std::shared_ptr<AdaptedPen> previousVectorPen;
+        std::shared_ptr<AdaptedPen> vectorPen;
     };
     PenState& HeldPens();
     // Lets the pens go once neither a draw nor a vector output holds them.

@@ -1,12 +1,12 @@
 // Vector output of the entity base: the pen of an entity on the vector
 // device, arcs as chords within a device pixel, and grips.
+#include "entities/AdaptedDC.h"
 #include "entities/InsertTransform.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntity.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityLineType.h"
-#include "entities/XVectorDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,19 +45,18 @@ std::uint32_t XEntity::GetVectorColor() const {
     return rgb;
 }
 
-void XEntity::BeginVector(XVectorDevice& device) {
+void XEntity::BeginVector(AdaptedDC& device) {
     const XDisplaySettings& s = XDisplaySettings::Current();
-    const double pixel = device.GetPixelSize();
+    const double pixel = device.GetUnitsPerPixel();
     const int penWidth = std::max<int>(s.penWidth, 1);
-    const double width = penWidth * pixel;
-    std::shared_ptr<XVectorPen> pen;
+    const float width = static_cast<float>(penWidth * pixel);
+    std::shared_ptr<AdaptedPen> pen;
     if (s.singleColour) {
-        pen = m_bHighlighted ? device.MakePlainPen(1, width, kYellow)
-                             : device.MakePlainPen(0, width, VectorInk());
+        pen = m_bHighlighted ? device.CreatePen(1, width, kYellow) : device.CreatePen(0, width, VectorInk());
     } else if (m_bHighlighted) {
-        pen = device.MakePlainPen(1, width, kYellow);
+        pen = device.CreatePen(1, width, kYellow);
     } else if (!m_pLayer) {
-        pen = device.MakePlainPen(1, 4 * pixel, kRed);
+        pen = device.CreatePen(1, static_cast<float>(4 * pixel), kRed);
     } else {
         const double refDenominator = m_pDoc ? m_pDoc->GetReferenceScaleDenominator() : 1.0;
         std::vector<double> dashes;
@@ -77,15 +76,15 @@ void XEntity::BeginVector(XVectorDevice& device) {
             }
             if (dashes.size() % 2) dashes.push_back(1.0);
         }
-        pen = dashes.empty() ? device.MakePlainPen(m_pLayer->GetLayerPenStyle(), width, GetVectorColor())
-                             : device.MakeDashedPen(width, GetVectorColor(), dashes);
+        pen = dashes.empty() ? device.CreatePen(m_pLayer->GetLayerPenStyle(), width, GetVectorColor())
+                             : device.CreateDashedPen(dashes, static_cast<float>(width), GetVectorColor());
     }
     PenState& pens = HeldPens();
     pens.previousVectorPen = device.SelectPen(pen);
     pens.vectorPen = pen;
 }
 
-void XEntity::EndVector(XVectorDevice& device) {
+void XEntity::EndVector(AdaptedDC& device) {
     device.SelectPen(m_pens ? m_pens->previousVectorPen : nullptr);
     if (!m_pens) return;
     m_pens->previousVectorPen.reset();
@@ -93,11 +92,11 @@ void XEntity::EndVector(XVectorDevice& device) {
     ReleasePensIfDone();
 }
 
-void XEntity::DrawArcVector(XVectorDevice& device, const double centre[3], double start, double end,
+void XEntity::DrawArcVector(AdaptedDC& device, const double centre[3], double start, double end,
                             double radius, double z1, double z2) {
-    const double p = device.GetPixelSize();
+    const double p = device.GetUnitsPerPixel();
     if (radius < 2 * p) {
-        device.DrawSegment(centre, centre);
+        device.DrawLine(centre, centre);
         return;
     }
     while (end <= start)
@@ -117,26 +116,26 @@ void XEntity::DrawArcVector(XVectorDevice& device, const double centre[3], doubl
     device.DrawPolyline(points);
 }
 
-void XEntity::DrawHandlesVector(XVectorDevice& device, int mode, int current) {
+void XEntity::DrawHandlesVector(AdaptedDC& device, int mode, int current) {
     if (mode != 1 && mode != 2) return;
-    const double pixel = device.GetPixelSize();
-    const auto previous = device.SelectPen(device.MakePlainPen(0, pixel, kBlue));
+    const double pixel = device.GetUnitsPerPixel();
+    const auto previous = device.SelectPen(device.CreatePen(0, static_cast<float>(pixel), kBlue));
     const double half = XDisplaySettings::Current().gripSize * pixel / 2;
     for (int i = 1; i <= GetVertexCount(); ++i) {
         const auto v = GetVertex(i);
-        const double r[4] = {v[0] - half, v[1] - half, v[0] + half, v[1] + half};
+        const double r[4] = {v[0] - half, v[1] + half, 2 * half, 2 * half};
         device.FillRect(r, i == current ? kRed : kBlue);
-        device.OutlineRect(r);
+        device.DrawRect(r);
     }
     device.SelectPen(previous);
 }
 
-void XEntity::DrawPlainCrossVector(XVectorDevice& device, const double p[3], bool withProperties) {
+void XEntity::DrawPlainCrossVector(AdaptedDC& device, const double p[3], bool withProperties) {
     if (withProperties) BeginVector(device);
-    const double s = 3 * device.GetPixelSize();
+    const double s = 3 * device.GetUnitsPerPixel();
     const double a[3] = {p[0] - s, p[1], p[2]}, b[3] = {p[0] + s, p[1], p[2]};
     const double c[3] = {p[0], p[1] - s, p[2]}, d[3] = {p[0], p[1] + s, p[2]};
-    device.DrawSegment(a, b);
-    device.DrawSegment(c, d);
+    device.DrawLine(a, b);
+    device.DrawLine(c, d);
     if (withProperties) EndVector(device);
 }

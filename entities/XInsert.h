@@ -106,7 +106,7 @@ public:
     // Members of the block drawn, tested and measured through the insert
     // transform, which the reference composes and restores around them.
     void Draw(XDeviceContext& dc, const XEntityView& view, bool inBlock) override;
-    void DrawVector(XVectorDevice& device, bool inBlock) override;
+    void DrawVector(AdaptedDC& device, bool inBlock) override;
     // Only a group block's members show their measure.
     void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
     // -2 with the member hit nearest in plan, else 0.

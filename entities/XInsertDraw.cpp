@@ -77,7 +77,7 @@ void XInsert::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
         if (!attribute->m_pLayer || attribute->m_pLayer->IsLayerOn()) attribute->Draw(dc, view, true);
 }
 
-void XInsert::DrawVector(XVectorDevice& device, bool) {
+void XInsert::DrawVector(AdaptedDC& device, bool) {
     XBlock* block = m_pDoc ? m_pDoc->FindBlock(m_blockName) : nullptr;
     if (!block) return;
     {

@@ -1,5 +1,6 @@
 #include "entities/XLine.h"
 
+#include "entities/AdaptedDC.h"
 #include "entities/InsertTransform.h"
 #include "entities/XClipWindow.h"
 #include "entities/XEntityDocument.h"
@@ -8,7 +9,6 @@
 #include "entities/XEntityView.h"
 #include "entities/XInsertPlacement.h"
 #include "entities/XPolylineMaker.h"
-#include "entities/XVectorDevice.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
@@ -374,11 +374,11 @@ void XLine::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     if (withPen) RestorePen(dc);
 }
 
-void XLine::DrawVector(XVectorDevice& device, bool withProperties) {
+void XLine::DrawVector(AdaptedDC& device, bool withProperties) {
     double a[3], b[3];
     GetPlacedEnds(a, b);
     if (withProperties) BeginVector(device);
-    device.DrawSegment(a, b);
+    device.DrawLine(a, b);
     if (withProperties) EndVector(device);
 }
 

@@ -80,7 +80,7 @@ public:
     }
     void Draw(XDeviceContext&, const XEntityView&, bool) override {}
     void DrawHoverMeasure(XDeviceContext&, const XEntityView&, const double[3]) override {}
-    void DrawVector(XVectorDevice&, bool) override {}
+    void DrawVector(AdaptedDC&, bool) override {}
     bool IntersectsRect(const double rect[4]) const override;
     void UpdateExtents() override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,

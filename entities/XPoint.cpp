@@ -1,12 +1,12 @@
 #include "entities/XPoint.h"
 
+#include "entities/AdaptedDC.h"
 #include "entities/InsertTransform.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityLayer.h"
 #include "entities/XEntityView.h"
 #include "entities/XHitList.h"
 #include "entities/XInsertPlacement.h"
-#include "entities/XVectorDevice.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
@@ -158,7 +158,7 @@ void XPoint::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     m_bDrawn = true;
 }
 
-void XPoint::DrawVector(XVectorDevice& device, bool withProperties) {
+void XPoint::DrawVector(AdaptedDC& device, bool withProperties) {
     const auto p = GetPlacedPosition();
     DrawPlainCrossVector(device, p.data(), withProperties);
 }

@@ -44,7 +44,7 @@ public:
     void Rotate2(const double centre[2], double angle) override;
     void AddZ(double dz) override { m_z += dz; }
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     bool IntersectsRect(const double rect[4]) const override;
     XEntity* Clone() const override;
     void TransformByInsert(XInsertPlacement& reference) override;

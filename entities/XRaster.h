@@ -99,7 +99,7 @@ public:
     }
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
     void DrawHoverMeasure(XDeviceContext& dc, const XEntityView& view, const double point[3]) override;
-    void DrawVector(XVectorDevice&, bool) override {}
+    void DrawVector(AdaptedDC&, bool) override {}
     bool IntersectsRect(const double rect[4]) const override;
     XEntity* Clone() const override;
     void UpdateExtents() override;

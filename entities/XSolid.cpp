@@ -1,10 +1,10 @@
 #include "entities/XSolid.h"
 
+#include "entities/AdaptedDC.h"
 #include "entities/InsertTransform.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityView.h"
 #include "entities/XInsertPlacement.h"
-#include "entities/XVectorDevice.h"
 #include "geodesy/XCoord.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
@@ -229,11 +229,11 @@ void XSolid::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     if (withPen) RestorePen(dc);
 }
 
-void XSolid::DrawVector(XVectorDevice& device, bool withProperties) {
+void XSolid::DrawVector(AdaptedDC& device, bool withProperties) {
     if (withProperties) BeginVector(device);
     const auto corners = OutlineCorners(false);
     for (int i = 0; i < 4; ++i)
-        device.DrawSegment(corners[i].data(), corners[(i + 1) % 4].data());
+        device.DrawLine(corners[i].data(), corners[(i + 1) % 4].data());
     if (withProperties) EndVector(device);
 }
 

@@ -40,7 +40,7 @@ public:
     void AddZ(double dz) override;
     void Scale(const double centre[3], double factor) override;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     XEntity* Clone() const override;
     void TransformByInsert(XInsertPlacement& reference) override;
     void UpdateExtents() override;

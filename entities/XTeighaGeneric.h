@@ -30,6 +30,6 @@ public:
     std::array<double, 3> GetVertex(int number) const override;
     void AddZ(double dz) override {}
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override {}
-    void DrawVector(XVectorDevice& device, bool withProperties) override {}
+    void DrawVector(AdaptedDC& device, bool withProperties) override {}
     void Flatten() override {}
 };

@@ -52,7 +52,7 @@ public:
     void AddZ(double dz) override;
     void Scale(const double centre[3], double factor) override;
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withPen) override;
+    void DrawVector(AdaptedDC& device, bool withPen) override;
     XEntity* Clone() const override;
     void TransformByInsert(XInsertPlacement& reference) override;
     void UpdateExtents() override;

@@ -1,10 +1,10 @@
 // The text on the screen and on the vector device: one line of a font whose
 // height follows the view, placed from its top-left corner.
+#include "entities/AdaptedDC.h"
 #include "entities/InsertTransform.h"
 #include "entities/XEntityStyle.h"
 #include "entities/XEntityView.h"
 #include "entities/XText.h"
-#include "entities/XVectorDevice.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -56,14 +56,14 @@ void XText::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     if (withPen) RestorePen(dc);
 }
 
-void XText::DrawVector(XVectorDevice& device, bool withPen) {
+void XText::DrawVector(AdaptedDC& device, bool withPen) {
     if (withPen) BeginVector(device);
     const XFontRecord style = m_style ? m_style->GetFontRecord() : XFontRecord{};
-    auto font =
-        device.MakeFont("Arial", static_cast<float>(m_height), m_style ? style.weight : 400,
-                        m_style && style.italic, m_style && style.underline, m_style && style.strikeOut);
+    auto font = device.CreateTextFont("Arial", static_cast<float>(m_height), m_style ? style.weight : 400,
+                                      m_style && style.italic, m_style && style.underline,
+                                      m_style && style.strikeOut);
     auto previous = device.SelectFont(font);
-    const bool opaque = device.SetBackgroundOpaque(m_bTransparent == 0);
+    const int mode = device.SetBackgroundMode(m_bTransparent == 0 ? 1 : 0);
     const bool inBlock = m_pOwnerBlock != nullptr;
     const double a = m_rotation + (inBlock ? InsertTransform::Current().rotation : 0.0);
     double anchor[3] = {m_position[0], m_position[1] + m_height, m_position[2]};
@@ -72,7 +72,7 @@ void XText::DrawVector(XVectorDevice& device, bool withPen) {
         anchor[1] = m_position[1] + m_height * std::sin(a + M_PI / 2);
     }
     double w = 0, t = 0;
-    device.MeasureText(m_text, w, t);
+    device.GetTextExtent(m_text, w, t);
     const double r = m_rotation;
     const double d[2] = {std::cos(r), std::sin(r)}, u[2] = {std::cos(r + M_PI / 2), std::sin(r + M_PI / 2)};
     if (m_horizontalMode == 1 || (m_horizontalMode == 4 && m_alignmentPoint[0] != 0)) {
@@ -84,8 +84,8 @@ void XText::DrawVector(XVectorDevice& device, bool withPen) {
         anchor[1] = m_alignmentPoint[1] - w * d[1] + t * u[1];
     }
     if (inBlock) ApplyInsertTransform(anchor);
-    if (!m_text.empty()) device.DrawText(anchor, m_text, static_cast<float>(a));
+    if (!m_text.empty()) device.DrawTextAt(anchor, m_text, static_cast<float>(a));
     device.SelectFont(previous);
-    device.SetBackgroundOpaque(opaque);
+    device.SetBackgroundMode(mode);
     if (withPen) EndVector(device);
 }

@@ -236,7 +236,7 @@ public:
     // The plain cross at (XPT, YPT, 0) with the entity's pen, and at
     // (XPT, YPT, ZPT) on a vector device.
     void DrawCross(XDeviceContext& dc, const XEntityView& view);
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
 
     // Links that the observation does not own.
     void AddCodeVertex(XViseeCodeNode* vertex);

@@ -108,7 +108,7 @@ void CVisee::DrawCross(XDeviceContext& dc, const XEntityView& view) {
     DrawPlainCross(dc, view, p, true);
 }
 
-void CVisee::DrawVector(XVectorDevice& device, bool withProperties) {
+void CVisee::DrawVector(AdaptedDC& device, bool withProperties) {
     const double p[3] = {m_dXpt, m_dYpt, m_dZpt};
     DrawPlainCrossVector(device, p, withProperties);
 }

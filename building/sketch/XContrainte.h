@@ -82,7 +82,7 @@ public:
     std::array<double, 3> GetVertex(int number) const override;
     // The drawing view: the kind's shape with its labels.
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice&, bool) override {}
+    void DrawVector(AdaptedDC&, bool) override {}
     // A pen of the kind's colour, dashed but for links and arcs, wider when
     // selected; the texts take its colour.
     void SelectPen(XDeviceContext& dc, const XEntityView& view) override;

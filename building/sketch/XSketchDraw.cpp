@@ -5,9 +5,9 @@
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "building/sketch/XSymboleAssocie.h"
+#include "entities/AdaptedDC.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityView.h"
-#include "entities/XVectorDevice.h"
 #include "platform/text/Text.h"
 
 #include <cmath>
@@ -282,10 +282,10 @@ void XSommetReseau::Draw(XDeviceContext& dc, const XEntityView& view, bool) {
     RestorePen(dc);
 }
 
-void XSommetReseau::DrawVector(XVectorDevice& device, bool withProperties) {
+void XSommetReseau::DrawVector(AdaptedDC& device, bool withProperties) {
     if (!m_bFixed && !m_bIntermediate) return;
     if (withProperties) BeginVector(device);
-    const double radius = (m_bIntermediate ? 2 : 4) * device.GetPixelSize();
+    const double radius = (m_bIntermediate ? 2 : 4) * device.GetUnitsPerPixel();
     std::vector<std::array<double, 3>> points;
     for (int i = 0; i <= 16; ++i)
         points.push_back({m_x + radius * std::cos(i * kPi / 8), m_y + radius * std::sin(i * kPi / 8), 0});

@@ -40,7 +40,7 @@ public:
                 const XEntityView* view) override;
     // A held vertex shows a circle, an intermediate one a smaller one.
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     // Solid, green; yellow for an intermediate vertex.
     void SelectPen(XDeviceContext& dc, const XEntityView& view) override;
     void RestorePen(XDeviceContext& dc) override;

@@ -352,7 +352,7 @@ void XCode::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
     }
 }
 
-void XCode::DrawVector(XVectorDevice& device, bool withProperties) {
+void XCode::DrawVector(AdaptedDC& device, bool withProperties) {
     for (XEntity* g : m_graphics)
         if ((!g->m_pLayer || g->m_pLayer->IsLayerOn()) && g->IsDrawn()) g->DrawVector(device, withProperties);
 }

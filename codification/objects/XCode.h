@@ -212,7 +212,7 @@ public:
     // The graphics whose layer is shown; vector output also skips those not
     // displayed.
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     bool IsCodeObject() const override { return true; }
     bool IsCodeLineOrSymbol() const override { return false; }
     std::vector<XEntity*>* GetChildList() override { return &m_graphics; }

@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
 #include "document/ui/XDialogNameList.h"
+#include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -65,6 +66,24 @@ void CDXFPlanDialog::OnDelete() {
     FillList(row - 1);
 }
 
+void CDXFPlanDialog::OnCreate() {
+    // Without the creation dialog a layer would be added unseen, unnamed.
+    if (!m_pDoc || !m_pDoc->m_layerDialog) return platform::Beep();
+    GetFirstInvalidField();
+    std::string name(platform::text::Trim(m_strName));
+    if (m_pDoc->FindLayer(name)) name.clear();
+    const std::ptrdiff_t before = m_pDoc->m_arrLayers.GetCount();
+    const XLayer* layer = m_pDoc->AddLayer(name, -1, true);
+    if (!layer) return;
+    if (m_pDoc->m_arrLayers.GetCount() != before) m_pDoc->SetModifiedFlag(true);
+    int row = 0;
+    for (const XLayer* l : m_pDoc->m_arrLayers.Items()) {
+        if (l == layer) break;
+        if (l) ++row;
+    }
+    FillList(row);
+}
+
 bool CDXFPlanDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const auto id = static_cast<int>(platform::CommandId(wParam));
     const std::uint32_t code = platform::CommandCode(wParam);
@@ -74,6 +93,10 @@ bool CDXFPlanDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     }
     if (code == platform::kNotifyClicked && id == kDelete) {
         OnDelete();
+        return true;
+    }
+    if (code == platform::kNotifyClicked && id == kCreate) {
+        OnCreate();
         return true;
     }
     return GDialog::OnCommand(wParam, sender);

@@ -1,6 +1,6 @@
 // The layers of the library drawing: the list of the document's layers and
 // a work copy of the selected one (name, line type, colour, active), which
-// OK writes back; a layer may be deleted from the table.
+// OK writes back; a layer may be created or deleted.
 #pragma once
 
 #include "ui/GDialog.h"
@@ -19,7 +19,8 @@ public:
         kLineType = 1390,
         kColor = 1392,
         kActive = 1144,
-        kDelete = 23
+        kDelete = 23,
+        kCreate = 22
     };
 
     CDXFPlanDialog(CKestDoc* doc, QWidget* parent = nullptr);
@@ -27,6 +28,9 @@ public:
     // The selected layer into the work copy (a name not found clears it).
     void OnSelectLayer();
     void OnDelete();
+    // A new layer through the document's own layer creation, its name the
+    // one typed when no layer has it; the new layer is then selected.
+    void OnCreate();
 
 protected:
     bool OnInitDialog() override;

@@ -179,3 +179,14 @@ bool CDialogCodificationScale::OnInitDialog() {
     AddField(kScale, &m_nScale);
     return GDialog::OnInitDialog();
 }
+
+CEpaisseurPolyligne::CEpaisseurPolyligne(double width, QWidget* parent)
+    : GDialog(kTemplateId, parent), m_dEpaisseur(width) {}
+
+bool CEpaisseurPolyligne::OnInitDialog() {
+    AddField(kWidth, &m_dEpaisseur);
+    const bool result = GDialog::OnInitDialog();
+    setWindowTitle(QString::fromStdString(GetString(58740)));
+    if (QWidget* caption = GetDlgItem(kCaption)) caption->hide();
+    return result;
+}

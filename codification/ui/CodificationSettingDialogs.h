@@ -1,6 +1,6 @@
 // The small dialogs of the code table that collect one setting for the
 // selected codes or the codification: a layer and its colour, a text style
-// and its size, layer renamings, the reference scale.
+// and its size, layer renamings, the reference scale, a polyline width.
 #pragma once
 
 #include "ui/GDialog.h"
@@ -78,6 +78,20 @@ public:
     static constexpr int kScale = 1075;
     CDialogCodificationScale(std::int32_t scale, QWidget* parent = nullptr);
     std::int32_t m_nScale;
+
+protected:
+    bool OnInitDialog() override;
+};
+
+// The width given to the polylines of the selected codes. It borrows the
+// field book's one-field dialog under a title of its own; the field book's
+// caption above the field is hidden.
+class CEpaisseurPolyligne : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 332;
+    enum Control : int { kCaption = 1431, kWidth = 1432 };
+    explicit CEpaisseurPolyligne(double width = 0.0, QWidget* parent = nullptr);
+    double m_dEpaisseur;
 
 protected:
     bool OnInitDialog() override;

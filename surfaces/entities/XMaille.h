@@ -55,7 +55,7 @@ public:
     // of the first three corners once any edge was sent; corners through the
     // insert transform when the owner lies in a block. With bracket, between
     // the face's own BeginVector and EndVector.
-    void DrawFaceVector(XVectorDevice& device, const XPolyline& owner, bool bracket);
+    void DrawFaceVector(AdaptedDC& device, const XPolyline& owner, bool bracket);
     // The stretch along which this face crosses the other: appended to the
     // segments, and drawn as a plan line on this face's layer. 0 for
     // degenerate input (no plane, an edge below 1e-5, a crossing reduced to a

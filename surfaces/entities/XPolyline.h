@@ -381,7 +381,7 @@ public:
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
     // The faces through XMaille::DrawFaceVector, else each segment with the
     // pen of the vertex it starts at.
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
                 const XEntityView* view) override;
     int GetSnapPoints(std::vector<std::array<double, 3>>& points) const override;

@@ -245,7 +245,7 @@ void CGeneratriceProfil::Draw(XDeviceContext& dc, const XEntityView& view, bool 
     if (m_pDessin) m_pDessin->Draw(dc, view, withPen);
 }
 
-void CGeneratriceProfil::DrawVector(XVectorDevice& device, bool withProperties) {
+void CGeneratriceProfil::DrawVector(AdaptedDC& device, bool withProperties) {
     if (m_pPolyline) m_pPolyline->DrawVector(device, withProperties);
     if (m_pDessin) m_pDessin->DrawVector(device, withProperties);
 }
@@ -859,7 +859,7 @@ void XProfil::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
         g->Draw(dc, view, withPen);
 }
 
-void XProfil::DrawVector(XVectorDevice& device, bool withProperties) {
+void XProfil::DrawVector(AdaptedDC& device, bool withProperties) {
     for (XEntity* c : m_components)
         c->DrawVector(device, withProperties);
     for (auto& g : m_generatrices)

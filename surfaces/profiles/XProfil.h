@@ -118,7 +118,7 @@ public:
     void Serialize(platform::Archive& ar) override;
     // The source polyline, then the drawn one, each when present.
     virtual void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen);
-    virtual void DrawVector(XVectorDevice& device, bool withProperties);
+    virtual void DrawVector(AdaptedDC& device, bool withProperties);
 
     XPolyline* GetPolyline() const { return m_pPolyline.get(); }
 
@@ -282,7 +282,7 @@ public:
     int FindNearestVertex(const double point[3]) const override;
     std::vector<XEntity*>* GetChildList() override { return &m_components; }
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
-    void DrawVector(XVectorDevice& device, bool withProperties) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
     bool IntersectsRect(const double rect[4]) const override;
     void UpdateExtents() override;
     int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,

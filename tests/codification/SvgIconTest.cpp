@@ -12,6 +12,7 @@
 #include "tests/entities/BlockFixture.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,86 @@ TEST(ObjectIcon, AnObjectWithoutNodesStillGivesAWellFormedPicture) {
     ASSERT_TRUE(WriteObjectIconSvg(object, "Mur", "MUR", svg.string()));
     const std::string lint = "/usr/bin/xmllint --noout '" + svg.string() + "'";
     EXPECT_EQ(std::system(lint.c_str()), 0);
+}
+
+// The device on an image of 100 x 100 pixels of one world unit each, at 72
+// dots an inch so that a font's height in world units is its pixel height.
+struct SvgDCOnImage : ::testing::Test {
+    SvgDCOnImage() : image(100, 100, QImage::Format_ARGB32) {
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(2835);
+        image.setDotsPerMeterY(2835);
+    }
+    QImage image;
+};
+
+TEST_F(SvgDCOnImage, PensAndFontsReachThePainterAndComeBack) {
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::green));
+    SvgDC dc(painter, QRectF(0, 0, 100, 100), 100, 100);
+    auto* first = dynamic_cast<SvgPen*>(dc.GetPen().get());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_pen.color(), QColor(Qt::green));
+    struct Case {
+        int style;
+        Qt::PenStyle qt;
+    };
+    for (const Case& c : {Case{0, Qt::SolidLine},
+                          {1, Qt::DashLine},
+                          {2, Qt::DotLine},
+                          {3, Qt::DashDotLine},
+                          {4, Qt::DashDotDotLine},
+                          {5, Qt::NoPen},
+                          {-1, Qt::NoPen}}) {
+        const auto pen = dc.CreatePen(c.style, 1.5f, 0x0000FF);
+        const auto previous = dc.SelectPen(pen);
+        EXPECT_EQ(painter.pen().style(), c.qt) << c.style;
+        EXPECT_EQ(painter.pen().color(), QColor(255, 0, 0)) << "red is the low byte";
+        EXPECT_DOUBLE_EQ(painter.pen().widthF(), 1.5);
+        EXPECT_EQ(dc.SelectPen(previous), pen);
+    }
+    EXPECT_EQ(painter.pen().color(), QColor(Qt::green));
+    dc.SelectPen(dc.CreateDashedPen({2, 1}, 1, 0xFF0000));
+    EXPECT_EQ(painter.pen().dashPattern(), (QVector<qreal>{2, 1}));
+    EXPECT_EQ(painter.pen().color(), QColor(0, 0, 255));
+
+    const auto font = dc.CreateTextFont("Arial", 10, 700, true, true, false);
+    const auto before = dc.SelectFont(font);
+    EXPECT_NE(before, nullptr) << "the painter's own font";
+    EXPECT_DOUBLE_EQ(painter.font().pointSizeF(), 10.0);
+    EXPECT_EQ(painter.font().weight(), QFont::Bold);
+    EXPECT_TRUE(painter.font().italic());
+    EXPECT_TRUE(painter.font().underline());
+    EXPECT_FALSE(painter.font().strikeOut());
+    EXPECT_EQ(dc.SelectFont(before), font);
+    EXPECT_EQ(dc.SetBackgroundMode(1), 0);
+    EXPECT_EQ(painter.backgroundMode(), Qt::OpaqueMode);
+    EXPECT_EQ(dc.SetBackgroundMode(0), 1);
+}
+
+TEST_F(SvgDCOnImage, ATurnedTextStaysAtItsCorner) {
+    int inside = 0, outside = 0;
+    {
+        QPainter painter(&image);
+        SvgDC dc(painter, QRectF(0, 0, 100, 100), 100, 100);
+        dc.SelectPen(dc.CreatePen(0, 1, 0));
+        dc.SelectFont(dc.CreateTextFont("Arial", 10, 400, false, false, false));
+        const double flat[3] = {200, 200, 0}; // off the picture
+        dc.DrawTextAt(flat, "M", 0);
+        EXPECT_TRUE(painter.transform().isIdentity());
+        // A quarter turn counter-clockwise from (50, 20): the text reads
+        // upwards from there, its letters to the right of the corner.
+        const double at[3] = {50, 20, 0};
+        dc.DrawTextAt(at, "MMMM", static_cast<float>(M_PI / 2));
+        EXPECT_TRUE(painter.transform().isIdentity());
+    }
+    // (50, 20) is pixel (50, 80).
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++(x >= 48 && x <= 64 && y >= 20 && y <= 82 ? inside : outside);
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(outside, 0);
 }
 
 } // namespace

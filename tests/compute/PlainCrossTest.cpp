@@ -2,8 +2,8 @@
 // devices: a window context through a view, and a vector device.
 #include "compute/CStationVavo.h"
 #include "entities/XPlanView.h"
-#include "entities/XVectorDevice.h"
 #include "fieldbook/CVisee.h"
+#include "tests/entities/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +36,18 @@ public:
     std::vector<std::pair<XDevicePoint, XDevicePoint>> lines;
 };
 
-class SegmentRecorder : public XVectorDevice {
+class SegmentRecorder : public kst::test::RecordingDevice {
 public:
-    float GetPixelSize() const override { return 0.25f; }
-    std::shared_ptr<XVectorPen> SelectPen(std::shared_ptr<XVectorPen> p) override {
+    SegmentRecorder() : RecordingDevice(0.25f) {}
+    std::shared_ptr<AdaptedPen> SelectPen(std::shared_ptr<AdaptedPen> p) override {
         ++selections;
-        return std::exchange(pen, std::move(p));
+        return RecordingDevice::SelectPen(std::move(p));
     }
-    void DrawSegment(const double a[3], const double b[3]) override {
+    void DrawLine(const double a[3], const double b[3]) override {
         segments.push_back(
             {std::array<double, 3>{a[0], a[1], a[2]}, std::array<double, 3>{b[0], b[1], b[2]}});
     }
-    void DrawPolyline(const std::vector<std::array<double, 3>>&) override {}
-    void FillRect(const double[4], std::uint32_t) override {}
-    void OutlineRect(const double[4]) override {}
 
-    std::shared_ptr<XVectorPen> pen = std::make_shared<XVectorPen>();
     int selections = 0;
     std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> segments;
 };
@@ -59,7 +55,7 @@ public:
 struct Case {
     const char* what;
     std::function<void(XDeviceContext&, const XEntityView&)> draw;
-    std::function<void(XVectorDevice&)> vector;
+    std::function<void(AdaptedDC&)> vector;
     std::array<double, 3> at; // where the vector cross is centred
 };
 
@@ -71,11 +67,11 @@ TEST(PlainCrossTest, StationsAndObservationsDrawACrossOfThreePixels) {
     const Case cases[] = {
         {"station",
          [&](XDeviceContext& dc, const XEntityView& v) { station.DrawSymbol(dc, v); },
-         [&](XVectorDevice& d) { station.DrawVector(d, true); },
+         [&](AdaptedDC& d) { station.DrawVector(d, true); },
          {10, 20, 5}},
         {"observation",
          [&](XDeviceContext& dc, const XEntityView& v) { visee.DrawCross(dc, v); },
-         [&](XVectorDevice& d) { visee.DrawVector(d, true); },
+         [&](AdaptedDC& d) { visee.DrawVector(d, true); },
          {10, 20, 7}},
     };
     // 0.5 m a pixel from (0, 0), 100 pixels high: (10, 20) is pixel (20, 60).

@@ -6,9 +6,9 @@
 #include "entities/XLine.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
-#include "entities/XVectorDevice.h"
 #include "geodesy/XCoord.h"
 #include "platform/archive/Archive.h"
+#include "tests/entities/RecordingDevice.h"
 
 #include <QImage>
 #include <QPainter>
@@ -53,25 +53,19 @@ public:
 };
 
 // Records the segments and pens of a vector output, and any text.
-class SegmentsDevice : public XVectorDevice {
+class SegmentsDevice : public kst::test::RecordingDevice {
 public:
-    float GetPixelSize() const override { return 0.5f; }
-    std::shared_ptr<XVectorPen> SelectPen(std::shared_ptr<XVectorPen> p) override {
-        return std::exchange(pen, std::move(p));
+    SegmentsDevice() { pen.reset(); }
+    void DrawLine(const double a[3], const double b[3]) override {
+        segments.push_back(
+            {{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, pen ? kst::test::Recorded(pen).color : 1u});
     }
-    void DrawSegment(const double a[3], const double b[3]) override {
-        segments.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, pen ? pen->color : 1u});
-    }
-    void DrawPolyline(const std::vector<std::array<double, 3>>&) override {}
-    void FillRect(const double[4], std::uint32_t) override {}
-    void OutlineRect(const double[4]) override {}
-    void DrawText(const double[3], const std::string&, float) override { ++texts; }
+    void DrawTextAt(const double[3], const std::string&, float) override { ++texts; }
 
     struct Segment {
         std::array<double, 3> a, b;
         std::uint32_t color;
     };
-    std::shared_ptr<XVectorPen> pen;
     std::vector<Segment> segments;
     int texts = 0;
 };

@@ -1,11 +1,12 @@
 #include "EntityFixture.h"
 #include "entities/InsertTransform.h"
+#include "entities/XCircle.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XLine.h"
 #include "entities/XPainterDevice.h"
 #include "entities/XPlanView.h"
 #include "entities/XPoint.h"
-#include "entities/XVectorDevice.h"
+#include "tests/entities/RecordingDevice.h"
 
 #include <QImage>
 #include <QPainter>
@@ -16,6 +17,7 @@
 #include <filesystem>
 
 using kst::test::FakeDocument;
+using kst::test::Recorded;
 
 namespace {
 
@@ -411,23 +413,24 @@ TEST(PainterDevice, TextsUnderTwoPixelsAreLeftOutOfTheScreen) {
 
 namespace {
 
-class RecordingVector : public XVectorDevice {
+class RecordingVector : public kst::test::RecordingDevice {
 public:
-    float GetPixelSize() const override { return 0.5f; }
-    std::shared_ptr<XVectorPen> SelectPen(std::shared_ptr<XVectorPen> p) override {
-        auto previous = pen;
-        pen = std::move(p);
-        return previous;
-    }
-    void DrawSegment(const double a[3], const double b[3]) override {
+    void DrawLine(const double a[3], const double b[3]) override {
         segments.push_back(
             {std::array<double, 3>{a[0], a[1], a[2]}, std::array<double, 3>{b[0], b[1], b[2]}});
     }
     void DrawPolyline(const std::vector<std::array<double, 3>>& p) override { polylines.push_back(p); }
-    void FillRect(const double r[4], std::uint32_t c) override { fills.push_back(c); }
-    void OutlineRect(const double[4]) override { ++outlines; }
+    void FillRect(const double r[4], std::uint32_t c) override {
+        fills.push_back(c);
+        rects.push_back({r[0], r[1], r[2], r[3]});
+    }
+    void DrawRect(const double[4]) override { ++outlines; }
+    void DrawEllipse(const double c[3], double rx, double ry) override {
+        ellipses.push_back({c[0], c[1], c[2], rx, ry});
+    }
 
-    std::shared_ptr<XVectorPen> pen = std::make_shared<XVectorPen>();
+    std::vector<std::array<double, 4>> rects;
+    std::vector<std::array<double, 5>> ellipses;
     std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> segments;
     std::vector<std::vector<std::array<double, 3>>> polylines;
     std::vector<std::uint32_t> fills;
@@ -448,15 +451,15 @@ TEST_F(Drawing, VectorOutputOfLinesAndPoints) {
     line->SetColorIndex(-2);
     line->BeginVector(device);
     ASSERT_NE(device.pen, original);
-    EXPECT_EQ(device.pen->width, 1.0);       // 2 pixels of 0.5
-    EXPECT_EQ(device.pen->color, 0x000000u); // by block outside a reference: colour 7, the ink
-    EXPECT_EQ(device.pen->dashes, (std::vector<double>{1, 0.5})); // in pen widths
+    EXPECT_EQ(Recorded(device.pen).width, 1.0f);      // 2 pixels of 0.5
+    EXPECT_EQ(Recorded(device.pen).color, 0x000000u); // by block outside a reference: colour 7, the ink
+    EXPECT_EQ(Recorded(device.pen).dashes, (std::vector<double>{1, 0.5})); // in pen widths
     line->EndVector(device);
     EXPECT_EQ(device.pen, original);
 
     doc.lineTypes[1]->dashes = {1.0, -0.5, 0.5};
     line->BeginVector(device);
-    EXPECT_EQ(device.pen->dashes, (std::vector<double>{1, 0.5, 0.5, 1.0})); // an odd count gets a 1
+    EXPECT_EQ(Recorded(device.pen).dashes, (std::vector<double>{1, 0.5, 0.5, 1.0})); // an odd count gets a 1
     line->EndVector(device);
 
     line->DrawVector(device, false);
@@ -480,6 +483,19 @@ TEST_F(Drawing, VectorOutputOfLinesAndPoints) {
     Settings().gripSize = 4;
     line->DrawHandlesVector(device, 2, 1);
     EXPECT_EQ(device.fills, (std::vector<std::uint32_t>{0x0000FF, 0xFF0000}));
+    // Squares of 4 pixels of 0.5 centred on the ends: a top-left corner
+    // a half side above.
+    ASSERT_EQ(device.rects.size(), 2u);
+    EXPECT_EQ(device.rects[0], (std::array<double, 4>{-1, 1, 2, 2}));
+    EXPECT_EQ(device.rects[1], (std::array<double, 4>{9, 1, 2, 2}));
     EXPECT_EQ(device.outlines, 2);
     EXPECT_EQ(device.pen, original);
+
+    // A circle is one ellipse of equal radii, not chords.
+    XCircle circle(XEntityExtents{1, 2, 5, 6, 3, 3});
+    const std::size_t polylines = device.polylines.size();
+    circle.DrawVector(device, false);
+    ASSERT_EQ(device.ellipses.size(), 1u);
+    EXPECT_EQ(device.ellipses[0], (std::array<double, 5>{3, 4, 3, 2, 2}));
+    EXPECT_EQ(device.polylines.size(), polylines);
 }

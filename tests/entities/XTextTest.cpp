@@ -6,11 +6,11 @@
 #include "entities/XEntityView.h"
 #include "entities/XInsertPlacement.h"
 #include "entities/XPlanView.h"
-#include "entities/XVectorDevice.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/drawing/DbText.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "tests/entities/RecordingDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -351,27 +351,22 @@ TEST(XTextMirror, DgnTextElementWrittenAndReadBack) {
 namespace {
 
 // Records the fonts and texts drawn on the vector device.
-class TextVector : public XVectorDevice {
+class TextVector : public kst::test::RecordingDevice {
 public:
-    float GetPixelSize() const override { return 0.01f; }
-    std::shared_ptr<XVectorPen> SelectPen(std::shared_ptr<XVectorPen> pen) override { return pen; }
-    void DrawSegment(const double[3], const double[3]) override {}
-    void DrawPolyline(const std::vector<std::array<double, 3>>&) override {}
-    void FillRect(const double[4], std::uint32_t) override {}
-    void OutlineRect(const double[4]) override {}
-    std::shared_ptr<XVectorFont> SelectFont(std::shared_ptr<XVectorFont> font) override {
-        if (font) fonts.push_back(*font);
-        return std::exchange(current, font);
+    TextVector() : RecordingDevice(0.01f) {}
+    std::shared_ptr<AdaptedFont> SelectFont(std::shared_ptr<AdaptedFont> f) override {
+        if (const auto* made = dynamic_cast<const kst::test::RecordedFont*>(f.get())) fonts.push_back(*made);
+        return RecordingDevice::SelectFont(std::move(f));
     }
-    void MeasureText(const std::string& text, double& w, double& h) override {
+    void GetTextExtent(const std::string& text, double& w, double& h) override {
+        const auto* made = dynamic_cast<const kst::test::RecordedFont*>(font.get());
         w = static_cast<double>(text.size());
-        h = current ? current->height : 0;
+        h = made ? made->height : 0;
     }
-    void DrawText(const double at[3], const std::string& text, float angle) override {
+    void DrawTextAt(const double at[3], const std::string& text, float angle) override {
         drawn.push_back({at[0], at[1], angle});
     }
-    std::shared_ptr<XVectorFont> current;
-    std::vector<XVectorFont> fonts;
+    std::vector<kst::test::RecordedFont> fonts;
     std::vector<std::array<double, 3>> drawn;
 };
 

@@ -1,10 +1,10 @@
 // Vertex editing and the point list of polylines, fans of faces and the
 // crossing of two faces.
 #include "entities/XLine.h"
-#include "entities/XVectorDevice.h"
 #include "surfaces/entities/CSegment.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tests/entities/EntityFixture.h"
+#include "tests/entities/RecordingDevice.h"
 #include "tests/surfaces/PolylineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -210,25 +210,21 @@ TEST(SurfaceFaces, TwoCrossingFacesGiveTheirCommonStretch) {
 
 namespace {
 
-class RecordingVector : public XVectorDevice {
+class RecordingVector : public kst::test::RecordingDevice {
 public:
-    float GetPixelSize() const override { return 0.5f; }
-    std::shared_ptr<XVectorPen> SelectPen(std::shared_ptr<XVectorPen> p) override {
+    std::shared_ptr<AdaptedPen> SelectPen(std::shared_ptr<AdaptedPen> p) override {
         ++pens;
-        return std::exchange(pen, std::move(p));
+        return RecordingDevice::SelectPen(std::move(p));
     }
-    void DrawSegment(const double a[3], const double b[3]) override {
+    void DrawLine(const double a[3], const double b[3]) override {
         segments.push_back(
             {std::array<double, 3>{a[0], a[1], a[2]}, std::array<double, 3>{b[0], b[1], b[2]}});
     }
     void DrawPolyline(const std::vector<std::array<double, 3>>& p) override { polylines.push_back(p); }
-    void FillRect(const double[4], std::uint32_t) override {}
-    void OutlineRect(const double[4]) override {}
     void FillPolygon(const std::vector<std::array<double, 3>>& p, std::uint32_t color) override {
         fills.emplace_back(p, color);
     }
 
-    std::shared_ptr<XVectorPen> pen = std::make_shared<XVectorPen>();
     int pens = 0;
     std::vector<std::pair<std::array<double, 3>, std::array<double, 3>>> segments;
     std::vector<std::vector<std::array<double, 3>>> polylines;

@@ -3,10 +3,10 @@
 // offered to snapping.
 #include "surfaces/entities/XPolyline.h"
 
+#include "entities/AdaptedDC.h"
 #include "entities/InsertTransform.h"
 #include "entities/XDeviceContext.h"
 #include "entities/XEntityView.h"
-#include "entities/XVectorDevice.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
 
@@ -111,7 +111,7 @@ void XPolyline::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) 
     if (withPen) RestorePen(dc);
 }
 
-void XPolyline::DrawVector(XVectorDevice& device, bool withProperties) {
+void XPolyline::DrawVector(AdaptedDC& device, bool withProperties) {
     if (!m_faces.empty()) {
         for (const auto& f : m_faces)
             f->DrawFaceVector(device, *this, withProperties);
@@ -123,13 +123,13 @@ void XPolyline::DrawVector(XVectorDevice& device, bool withProperties) {
         if (e.radius > 0)
             vertex.DrawArcVector(device, e.centre, e.start, e.end, e.radius, e.a[2], e.b[2]);
         else
-            device.DrawSegment(e.a, e.b);
+            device.DrawLine(e.a, e.b);
         if (withProperties) vertex.EndVector(device);
         return true;
     });
 }
 
-void XMaille::DrawFaceVector(XVectorDevice& device, const XPolyline& owner, bool bracket) {
+void XMaille::DrawFaceVector(AdaptedDC& device, const XPolyline& owner, bool bracket) {
     if (!HasCorners()) return;
     if (bracket) BeginVector(device);
     const int n = CornerCount();
@@ -139,7 +139,7 @@ void XMaille::DrawFaceVector(XVectorDevice& device, const XPolyline& owner, bool
     bool sent = false;
     for (int k = 0; k < n; ++k)
         if ((m_edgeFlags >> k) & 1) {
-            device.DrawSegment(p[k], p[(k + 1) % n]);
+            device.DrawLine(p[k], p[(k + 1) % n]);
             sent = true;
         }
     const int grey = owner.m_bShaded && sent ? SlopeShade() : -1;

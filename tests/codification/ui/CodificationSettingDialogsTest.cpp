@@ -10,7 +10,9 @@
 #include "codification/ui/CEntityColorDialog.h"
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
+#include "document/XLineType.h"
 #include "document/XStyle.h"
+#include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -295,10 +297,60 @@ TEST_F(SettingDialogsTest, DrawingLayersEditedAndDeleted) {
     EXPECT_EQ(doc.FindLayer("B")->m_nColor, 1);
 }
 
+TEST_F(SettingDialogsTest, DrawingLayerCreatedThroughTheLayerCreation) {
+    doc.m_arrLineTypes.Add(std::make_unique<XLineType>("CONTINU"));
+    for (const char* name : {"A", "B"})
+        doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, name));
+    CDXFPlanDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CDXFPlanDialog::kList));
+    const int beeps = platform::BeepCount();
+    Press(d, CDXFPlanDialog::kCreate); // no creation dialog: no unnamed layer made unseen
+    EXPECT_EQ(platform::BeepCount(), beeps + 1);
+    EXPECT_EQ(doc.m_arrLayers.GetCount(), 2);
+
+    std::vector<std::string> offered;
+    bool accept = true;
+    doc.m_layerDialog = [&](XLayer& layer, XCadDoc&) {
+        offered.push_back(layer.m_strName);
+        if (layer.m_strName.empty()) layer.m_strName = "D";
+        layer.m_nColor = 3;
+        return accept;
+    };
+    // A typed name no layer has is offered; a taken one is not.
+    platform::SetControlText(d.GetDlgItem(CDXFPlanDialog::kName), " C ");
+    Press(d, CDXFPlanDialog::kCreate);
+    platform::SetControlText(d.GetDlgItem(CDXFPlanDialog::kName), "A");
+    Press(d, CDXFPlanDialog::kCreate);
+    EXPECT_EQ(offered, (std::vector<std::string>{"C", ""}));
+    ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(list->currentItem()->text(), "D");
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDXFPlanDialog::kColor)), "3");
+    ASSERT_NE(doc.FindLayer("C"), nullptr);
+    EXPECT_EQ(doc.FindLayer("C")->m_strLineType, "CONTINU");
+    // Cancelled, nothing is added and the work copy stays as typed.
+    accept = false;
+    platform::SetControlText(d.GetDlgItem(CDXFPlanDialog::kName), "E");
+    Press(d, CDXFPlanDialog::kCreate);
+    EXPECT_EQ(list->count(), 4);
+    EXPECT_EQ(doc.FindLayer("E"), nullptr);
+    EXPECT_EQ(platform::ControlText(d.GetDlgItem(CDXFPlanDialog::kName)), "E");
+}
+
+TEST_F(SettingDialogsTest, PolylineWidthOnTheBorrowedDialog) {
+    CEpaisseurPolyligne d;
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.windowTitle(), "Epaisseur des polylignes");
+    ASSERT_NE(d.GetDlgItem(CEpaisseurPolyligne::kCaption), nullptr);
+    EXPECT_TRUE(d.GetDlgItem(CEpaisseurPolyligne::kCaption)->isHidden());
+    platform::SetControlText(d.GetDlgItem(CEpaisseurPolyligne::kWidth), "0.35");
+    EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+    EXPECT_DOUBLE_EQ(d.m_dEpaisseur, 0.35);
+}
+
 } // namespace
 
 #include "codification/ui/CLookupCodeDialog.h"
-#include "platform/gui/Beep.h"
 
 #include <QTest>
 
