@@ -4,6 +4,7 @@
 #include "app/CFichierModifierDialog.h"
 #include "app/XAppCompanions.h"
 #include "app/XAppRuntime.h"
+#include "app/XDgnCommandContext.h"
 #include "app/XViewConsole.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
@@ -131,7 +132,12 @@ bool CKestApp::ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo)
     run.stack = &cad->Commands();
     run.recent = [this](const std::string& input) { SetRecentCommand(input); };
     run.output = [this](const std::string& line) { PutMessage(line); };
+    if (!IsDwgMode()) return RunDgnCommandText(doc, text, echo, run);
     return RunDwgCommandText(doc, text, echo, run);
+}
+
+std::shared_ptr<XCommandContext> CKestApp::NewDgnCommandContext(CKestDoc& doc) {
+    return ::NewDgnCommandContext(doc, [this](const std::string& line) { PutMessage(line); });
 }
 
 void CKestApp::PutMessage(const std::string& text) {

@@ -60,6 +60,9 @@ public:
     // On the drawing back-end's stack, with the document's DWG view as the
     // console; false before the back-end started.
     bool ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) override;
+    // In DGN mode the commands run in the document's DGN command context,
+    // whose requests the document's DGN view answers.
+    std::shared_ptr<XCommandContext> NewDgnCommandContext(CKestDoc& doc) override;
     bool ReadResourceEntry(const std::string& name, int type, std::string& bytes) override;
     bool WriteResourceEntry(const std::string& name, int type, const std::string& description,
                             const std::string& bytes) override;

@@ -70,6 +70,7 @@
 
 class CDwgViewer;
 class CDgnViewer;
+struct XCommandContext;
 class CReceptionCarnetDialog;
 class CTableParametresProjection;
 class XCode;
@@ -1131,6 +1132,11 @@ public:
     // Before the frame closes: a pending input request of a view ends.
     void CanCloseFrame();
     CDgnViewer* GetDgnViewer() const { return m_pDgnViewer; }
+    // The command context of the commands on the DGN drawing, made by the
+    // application at the first call and kept: its input asks the points of
+    // the document's DGN view. Null without an application that makes one.
+    std::shared_ptr<XCommandContext> GetDgnCommandContext();
+    std::shared_ptr<XCommandContext> m_pSdk4;
 
     // The duplicate-code dialog; without one the answer is No (7).
     std::function<int(CCode&, CKestDoc&)> m_duplicateCodeDialog;

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CKestDoc;
+struct XCommandContext;
 struct XGeneralOptions;
 
 // The program's folders, as the application's getters give them.
@@ -71,6 +73,9 @@ public:
     // there is no stack to run it on (an unknown name is answered on the
     // command line and still counts as run). The default has no stack.
     virtual bool ExecuteCommand(CKestDoc& doc, const std::string& text, bool echo) { return false; }
+    // A new command context of the document's DGN drawing (the document
+    // keeps it). The default makes none.
+    virtual std::shared_ptr<XCommandContext> NewDgnCommandContext(CKestDoc& doc) { return nullptr; }
     // The application's recent command text.
     virtual const std::string& GetRecentCommand() const {
         static const std::string none;

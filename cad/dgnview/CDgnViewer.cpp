@@ -1,5 +1,6 @@
 #include "cad/dgnview/CDgnViewer.h"
 
+#include "document/CFondDePlan.h"
 #include "document/CKestDoc.h"
 #include "instruments/LinkTrace.h"
 #include "platform/drawing/DgDraw.h"
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kCmdAimAtExtents = 34812;
 constexpr int kCmdRegenerate = 32851;
+constexpr int kCmdReloadMaps = 35170;
 constexpr int kStringZoomExtents = 25206;
 constexpr int kStringZoomBlock = 25207;
 constexpr unsigned kKeyF5 = 0x74, kKeyF9 = 0x78;
@@ -76,6 +78,12 @@ CDgnViewer::CDgnViewer(CKestDoc* doc, XDgnDisplaySettings settings)
     m_editor.SetSnapManager(&m_snapManager);
     // The editor's unselect empties the view's own list too.
     m_editor.m_onUnselect = [this] { Deselect(nullptr, true); };
+    m_grips.Initialize(&m_editor);
+    m_grips.m_pIO = this;
+    m_editor.m_onGripUpdate = [this] {
+        m_grips.SelectionSetChanged();
+        if (m_postRedraw) m_postRedraw();
+    };
     m_snapManager.m_invalidate = [this](int, int, int, int) {
         if (m_postRedraw) m_postRedraw();
     };
@@ -184,6 +192,7 @@ void CDgnViewer::CreateDevice() {
         const std::string stem = module.size() > 4 ? module.substr(0, module.size() - 4) : module;
         device->SetRoundCapsAndJoins(stem.find("WinGDI") != std::string::npos);
         device->AddOverlay(&m_overlay);
+        device->AddOverlay(&m_grips);
         m_pDevice = std::move(device);
         ApplyColours();
         const XDeviceRect c = ClientRect();
@@ -288,7 +297,7 @@ namespace {
 const XCommandTable kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
                                  {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRegenerate,
                                   kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853, 35238, 35239, 35240,
-                                  32912});
+                                  32912, kCmdReloadMaps});
 // Those the checker gives, as it gives them.
 const XCommandTable
     kCheckerCommands(CDgnViewer::kClassName, XCommandTable::kView, {}, {{1, 0xFFFF}}, [](std::uint32_t id) {
@@ -363,12 +372,43 @@ bool CDgnViewer::OnCommand(int command) {
         // "&Quitter..." ends the prompt under way as Escape does.
         OnChar(27, 1, 0);
         return true;
+    case kCmdReloadMaps:
+        OnReloadBackgroundMaps();
+        return true;
     default:
         break;
     }
     auto& checker = CheckerCommands();
     if (auto it = checker.find(command); it != checker.end() && it->second) it->second(*this, command);
     return true;
+}
+
+void CDgnViewer::OnReloadBackgroundMaps() {
+    if (!m_pDocument) return;
+    CFondDePlanDictionary& maps = m_pDocument->m_fondsDePlan;
+    if (!m_pDocument->GetPathName().empty()) {
+        const CFondDePlan* own = maps.Find(0);
+        maps.SetDrawingPath(m_pDocument->GetPathName(), m_pDocument->IsDwgMode(),
+                            own && (own->m_nState & CFondDePlan::kLoadAtOpening), false);
+    }
+    // Clearing the loaded bit of a map whose objects are still in the
+    // document and reading its file again would hold them twice: each map
+    // is taken out first. The site's own drawing (map 0) is its objects and
+    // is never read again here.
+    std::vector<std::uint16_t> numbers;
+    for (const CFondDePlan* map : maps.m_arrFonds.Items())
+        if (map && map->m_nNumber != 0 && (map->m_nState & CFondDePlan::kLoadAtOpening))
+            numbers.push_back(map->m_nNumber);
+    for (std::uint16_t number : numbers) {
+        maps.Unload(number, false);
+        // A cancel at the save question leaves the map loaded as it was.
+        const CFondDePlan* map = maps.Find(number);
+        if (map && !(map->m_nState & CFondDePlan::kLoaded)) maps.Load(number);
+    }
+    if (m_postCommand)
+        m_postCommand(kCmdRegenerate);
+    else
+        Regenerate();
 }
 
 void CDgnViewer::OnKeyDown(unsigned key, unsigned repeat, unsigned flags) {
@@ -445,7 +485,15 @@ void CDgnViewer::ZoomExtents() {
         }
     }
 
-    // Fit the eight corners seen along the view.
+    FitBox(box, false);
+    UpdateLinkStatus();
+}
+
+bool CDgnViewer::FitBox(const double box[6], bool keepProjection) {
+    GsView* view = GetGsView();
+    if (!view) return false;
+    // The eight corners seen along the view.
+    const Vector3d up = view->UpVector();
     const Point3d target = view->Target();
     const Vector3d direction = (view->Position() - view->Target()).normalized();
     const Vector3d r = up.cross(direction).normalized();
@@ -459,16 +507,40 @@ void CDgnViewer::ZoomExtents() {
         umin = std::min(umin, pu);
         umax = std::max(umax, pu);
     }
-    if (rmax > rmin || umax > umin) {
-        const Vector3d shift = r * ((rmin + rmax) / 2) + u * ((umin + umax) / 2);
-        // A drawing of one line has a field of no height: the other size serves.
-        double w = (rmax - rmin) * 1.1, h = (umax - umin) * 1.1;
-        if (w <= 0) w = h;
-        if (h <= 0) h = w;
+    if (!(rmax > rmin || umax > umin)) return false;
+    const Vector3d shift = r * ((rmin + rmax) / 2) + u * ((umin + umax) / 2);
+    // A drawing of one line has a field of no height: the other size serves.
+    double w = (rmax - rmin) * 1.1, h = (umax - umin) * 1.1;
+    if (w <= 0) w = h;
+    if (h <= 0) h = w;
+    if (keepProjection && view->IsPerspective()) {
+        view->SetView(view->Position() + shift, target + shift, up, w, h, GsView::Projection::kPerspective);
+        StoreExtents();
+    } else {
         SetCamera(view->Position() + shift, target + shift, up, w, h);
-        if (m_postRedraw) m_postRedraw();
     }
-    UpdateLinkStatus();
+    if (m_postRedraw) m_postRedraw();
+    return true;
+}
+
+void CDgnViewer::ZoomByFactor(double factor) {
+    GsView* view = GetGsView();
+    if (!view || !(factor > 0)) return;
+    view->Zoom(factor);
+    StoreExtents();
+    if (m_postRedraw) m_postRedraw();
+}
+
+void CDgnViewer::ZoomModelExtents() {
+    DgnDatabase* db = Database();
+    if (!db || !GetGsView()) return;
+    const Extents3d model =
+        platform::drawing::ModelExtents(*db, db->ActiveModelId(), m_pDocument->m_idDgnView);
+    if (!model.IsValid()) return;
+    const double box[6] = {model.MinPoint().x(), model.MinPoint().y(), model.MinPoint().z(),
+                           model.MaxPoint().x(), model.MaxPoint().y(), model.MaxPoint().z()};
+    if (box[3] < box[0] || box[4] < box[1] || box[5] < box[2]) return;
+    FitBox(box, true);
 }
 
 void CDgnViewer::KeepPointUnder(XDevicePoint p) {

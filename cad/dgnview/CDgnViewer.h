@@ -17,6 +17,7 @@
 
 #include "cad/DgOSnapManager.h"
 #include "cad/XLayerDialogHooks.h"
+#include "cad/dgnview/OdDgExGripManager.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "view/CCadView.h"
 
@@ -77,6 +78,7 @@ public:
     platform::drawing::GsDevice* GetDevice() const { return m_pDevice.get(); }
     platform::drawing::DgEditor& editorObject() { return m_editor; }
     DgOSnapManager& SnapManager() { return m_snapManager; }
+    OdDgExGripManager& GripManager() { return m_grips; }
     platform::drawing::DgElementId ModelId() const { return m_idModel; }
     const XDgnDisplaySettings& Settings() const { return m_settings; }
     XDgnDisplaySettings& Settings() { return m_settings; }
@@ -87,10 +89,19 @@ public:
     void OnViewerHint(int hint, const void* object) override;
     bool OnCommand(int command) override;
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags);
+    // Command 35170: the background maps marked to load at opening are read
+    // again from their files, each taken out first (a modified one asks to
+    // be saved) so that nothing is there twice; the site's own drawing and
+    // the other maps stay as they are.
+    void OnReloadBackgroundMaps();
 
     // Navigation.
     void ZoomByStep(double step);
     void ZoomExtents();
+    // The commands' zoom: by a factor, and to the extents of the active
+    // model (nothing when it is empty), keeping the projection.
+    void ZoomByFactor(double factor);
+    void ZoomModelExtents();
     bool OnMouseWheel(unsigned flags, int delta, XDevicePoint p);
     bool OnGestureZoom(XDevicePoint p, int change);
     void SetViewRotation(double angle);
@@ -204,6 +215,9 @@ public:
 
 private:
     platform::drawing::DgnDatabase* Database() const;
+    // Centres the view on the box (x, y, z minimum then maximum) seen along
+    // it, with a tenth of room; false when it has no size across the view.
+    bool FitBox(const double box[6], bool keepProjection);
     std::int64_t Now() const;
     int ShowMessage(const std::string& text, unsigned type) const;
     bool IsSnapInForce() const;
@@ -243,6 +257,7 @@ private:
     XDgnDisplaySettings m_settings;
     platform::drawing::DgEditor m_editor;
     DgOSnapManager m_snapManager;
+    OdDgExGripManager m_grips;
     std::unique_ptr<platform::drawing::GsDevice> m_pDevice;
     platform::drawing::DgElementId m_idModel;
     XDevicePoint m_lastMouse{0, 0};

@@ -92,8 +92,8 @@ void CDgnViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
     m_nPressMs = timeMs >= 0 ? timeMs : Now();
     m_nPressTime = m_nPressMs;
     m_bSelectionPress = false;
-    if (m_nInputMode == kModeIdle && CDrawTool::GetCurrentId() == CDrawTool::kSelection && IsInsideMargin(p) &&
-        IsOnLoneSelection(p))
+    if (m_nInputMode == kModeIdle && CDrawTool::GetCurrentId() == CDrawTool::kSelection &&
+        IsInsideMargin(p) && !m_grips.IsOnGrip(p.x, p.y) && IsOnLoneSelection(p))
         if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection)) {
             selection->OnLButtonDown(this, flags, p);
             m_bSelectionPress = true;
@@ -199,6 +199,28 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
     double* last = CDrawTool::State().last;
     last[0] = w[0], last[1] = w[1], last[2] = w[2];
     const double tolerance = m_transform.GetPickTolerance();
+    // A grip of the working set is dragged, even on the one selected object
+    // (whose click would otherwise go to the selection tool).
+    if (m_grips.IsOnGrip(p.x, p.y)) {
+        const std::shared_ptr<bool> alive = m_alive;
+        try {
+            m_grips.OnMouseDown(p.x, p.y);
+            // The drag ends with its point: no capture is left to a later
+            // prompt.
+            m_bCaptured = false;
+        } catch (const InputCancel&) {
+            // Escape leaves the element where it was; a view gone is not
+            // touched again.
+            if (!*alive) return;
+        } catch (const std::exception& e) {
+            Report("Poignée", e);
+        }
+        if (m_postCommand)
+            m_postCommand(kCmdRegenerate);
+        else
+            Regenerate();
+        return;
+    }
     // A click on the one selected object is the selection tool's (a move),
     // unless other objects lie there too: then the click goes on to the next
     // of them, or repeated clicks could never walk them.

@@ -29,14 +29,16 @@ void OdExGripManager::SelectionSetChanged() {
                 continue;
             }
             // No grip in the middle of a line: a click there picks again.
+            // Only the entity's own grips can repeat one of its points.
+            const std::size_t first = m_grips.size();
             for (OsnapKind kind :
                  {OsnapKind::kEnd, OsnapKind::kCenter, OsnapKind::kNode, OsnapKind::kInsertion}) {
                 points.clear();
                 GetOsnapPoints(*e, kind, Point3d(0, 0, 0), nullptr, points);
                 for (const Point3d& p : points) {
-                    const bool known = std::any_of(m_grips.begin(), m_grips.end(), [&](const Grip& g) {
-                        return g.entity == o.id && (g.point - p).norm() < 1e-9;
-                    });
+                    const bool known =
+                        std::any_of(m_grips.begin() + static_cast<std::ptrdiff_t>(first), m_grips.end(),
+                                    [&](const Grip& g) { return (g.point - p).norm() < 1e-9; });
                     if (!known) m_grips.push_back({o.id, p, static_cast<int>(kind), false, {}});
                 }
             }
@@ -47,20 +49,31 @@ void OdExGripManager::SelectionSetChanged() {
 
 bool OdExGripManager::OnMouseDown(int x, int y, bool) {
     if (!m_pEditor || m_grips.empty()) return false;
-    for (const Grip& g : m_grips) {
-        int gx = 0, gy = 0;
-        if (!m_pEditor->WorldToDevice(g.point, gx, gy)) continue;
-        if (std::abs(gx - x) > m_nGripSize || std::abs(gy - y) > m_nGripSize) continue;
-        if (m_pIO) {
-            const Grip taken = g;
-            const Point3d to = RequestPoint(*m_pIO, "Spécifiez le point d'étirement:", kInputBeginDrag, "");
-            Move(taken, to);
-            ++m_nDrags;
-            SelectionSetChanged();
-        }
-        return true;
+    std::vector<Point3d> points;
+    for (const Grip& g : m_grips)
+        points.push_back(g.point);
+    const int at = IndexAt(points, x, y, m_nGripSize, [this](const Point3d& p, int& gx, int& gy) {
+        return m_pEditor->WorldToDevice(p, gx, gy);
+    });
+    if (at < 0) return false;
+    if (m_pIO) {
+        const Grip taken = m_grips[static_cast<std::size_t>(at)];
+        const Point3d to = RequestPoint(*m_pIO, "Spécifiez le point d'étirement:", kInputBeginDrag, "");
+        Move(taken, to);
+        ++m_nDrags;
+        SelectionSetChanged();
     }
-    return false;
+    return true;
+}
+
+int OdExGripManager::IndexAt(const std::vector<Point3d>& points, int x, int y, int size,
+                             const std::function<bool(const Point3d&, int&, int&)>& toDevice) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        int gx = 0, gy = 0;
+        if (!toDevice(points[i], gx, gy)) continue;
+        if (std::abs(gx - x) <= size && std::abs(gy - y) <= size) return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void OdExGripManager::Move(const Grip& grip, const Point3d& to) {
@@ -86,13 +99,20 @@ void OdExGripManager::Move(const Grip& grip, const Point3d& to) {
 }
 
 void OdExGripManager::Draw(ViewportDrawer& drawer) const {
-    if (m_grips.empty()) return;
-    double px = 1, py = 1;
-    drawer.PixelDensity(m_grips.front().point, px, py);
-    const double s = m_nGripSize / (px > 0 ? px : 1);
-    drawer.SetTrueColor(0xFF0000); // blue (0x00BBGGRR)
+    std::vector<Point3d> points;
     for (const Grip& g : m_grips)
-        drawer.Polyline({drawer.EyeToWorld(g.point, -s, -s), drawer.EyeToWorld(g.point, s, -s),
-                         drawer.EyeToWorld(g.point, s, s), drawer.EyeToWorld(g.point, -s, s)},
+        points.push_back(g.point);
+    DrawSquares(drawer, points, m_nGripSize);
+}
+
+void OdExGripManager::DrawSquares(ViewportDrawer& drawer, const std::vector<Point3d>& points, int size) {
+    if (points.empty()) return;
+    double px = 1, py = 1;
+    drawer.PixelDensity(points.front(), px, py);
+    const double s = size / (px > 0 ? px : 1);
+    drawer.SetTrueColor(0xFF0000); // blue (0x00BBGGRR)
+    for (const Point3d& p : points)
+        drawer.Polyline({drawer.EyeToWorld(p, -s, -s), drawer.EyeToWorld(p, s, -s),
+                         drawer.EyeToWorld(p, s, s), drawer.EyeToWorld(p, -s, s)},
                         true);
 }

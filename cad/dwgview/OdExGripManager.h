@@ -43,6 +43,14 @@ public:
 
     void Draw(platform::drawing::ViewportDrawer& drawer) const override;
 
+    // What the grips of both drawing views share: the squares, size pixels
+    // half wide, about the points, and the first point a device position
+    // falls on (-1 for none; toDevice false for a point off the view).
+    static void DrawSquares(platform::drawing::ViewportDrawer& drawer,
+                            const std::vector<platform::drawing::Point3d>& points, int size);
+    static int IndexAt(const std::vector<platform::drawing::Point3d>& points, int x, int y, int size,
+                       const std::function<bool(const platform::drawing::Point3d&, int&, int&)>& toDevice);
+
 private:
     void Move(const Grip& grip, const platform::drawing::Point3d& to);
 

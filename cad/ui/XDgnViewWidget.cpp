@@ -2,10 +2,16 @@
 
 #include "cad/dgnview/CDgnViewer.h"
 #include "platform/gui/FrameView.h"
+#include "ui/controls/BitmapRegistry.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QSvgRenderer>
 #include <QWheelEvent>
+
+#include <map>
 
 namespace {
 XDevicePoint At(const QPointF& p) {
@@ -30,6 +36,35 @@ CDgnViewer* XDgnViewWidget::Viewer() const {
     return static_cast<CDgnViewer*>(View());
 }
 
+QCursor XDgnViewWidget::ResourceCursor(int id) {
+    static std::map<int, QCursor> cursors;
+    if (auto it = cursors.find(id); it != cursors.end()) return it->second;
+    BitmapRegistry::InitResources();
+    QSvgRenderer svg(QString(":/icons/%1.svg").arg(id));
+    QCursor cursor(Qt::ArrowCursor);
+    if (svg.isValid()) {
+        QPixmap picture(32, 32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        svg.render(&painter);
+        painter.end();
+        cursor = QCursor(picture, 16, 16);
+    }
+    return cursors.emplace(id, cursor).first->second;
+}
+
+void XDgnViewWidget::ShowViewCursor() {
+    const int id = Viewer()->GetCursorResource();
+    if (id == m_nShownCursor) return;
+    m_nShownCursor = id;
+    if (id == CDgnViewer::kCursorCross)
+        setCursor(Qt::CrossCursor);
+    else if (id > CDgnViewer::kCursorCross)
+        setCursor(ResourceCursor(id));
+    else
+        setCursor(Qt::ArrowCursor);
+}
+
 void XDgnViewWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         Viewer()->m_bRightClickMode = platform::TakeRightClick();
@@ -44,10 +79,12 @@ void XDgnViewWidget::mousePressEvent(QMouseEvent* event) {
 void XDgnViewWidget::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         Viewer()->OnLButtonUp(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+    ShowViewCursor();
 }
 
 void XDgnViewWidget::mouseMoveEvent(QMouseEvent* event) {
     Viewer()->OnMouseMove(Flags(event->modifiers(), event->buttons()), At(event->localPos()));
+    ShowViewCursor();
 }
 
 void XDgnViewWidget::wheelEvent(QWheelEvent* event) {

@@ -5,6 +5,8 @@
 
 #include "view/ui/XCadViewWidget.h"
 
+#include <QCursor>
+
 #include <memory>
 
 class CDgnViewer;
@@ -13,6 +15,13 @@ class XDgnViewWidget : public XCadViewWidget {
 public:
     explicit XDgnViewWidget(std::unique_ptr<CDgnViewer> view, QWidget* parent = nullptr);
     CDgnViewer* Viewer() const;
+    // The view's cursor on the window: a border's direction (the program's
+    // picture of that resource id), the cross of a point request, else the
+    // arrow (the main frame sets its special cursors over it).
+    void ShowViewCursor();
+    // The cursor of a picture resource, its hot spot in the middle; the
+    // arrow when the program has no such picture.
+    static QCursor ResourceCursor(int id);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -20,4 +29,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_nShownCursor = -1;
 };

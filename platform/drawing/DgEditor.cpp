@@ -81,6 +81,7 @@ bool DgEditor::Unselect() {
             m_pDevice->HighlightItem(e.GetNumber(), false);
     m_selection.clear();
     if (m_onUnselect) m_onUnselect();
+    UpdateGrips();
     return any;
 }
 

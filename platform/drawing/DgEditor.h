@@ -30,6 +30,7 @@ public:
     bool IsInitialized() const { return m_pDevice && m_pDb; }
     GsView* ActiveView() const;
     GsDevice* Device() const { return m_pDevice; }
+    DgnDatabase* GetDatabase() const { return m_pDb; }
 
     // The manager is not owned; it draws as an overlay of the device.
     void SetSnapManager(SnapManager* manager);
@@ -50,12 +51,17 @@ public:
     void SetSelection(const std::vector<DgElementId>& elements);
     bool IsSelected(DgElementId element) const;
     // Un-highlights every selected element and empties the selection; then
-    // tells the window, which empties its own list. True when any element
-    // was highlighted.
+    // tells the window, which empties its own list, and the grips follow.
+    // True when any element was highlighted.
     bool Unselect();
     std::function<void()> m_onUnselect;
-    // The grips of the working set are rebuilt after each change.
-    void UpdateGrips() { ++m_nGripUpdates; }
+    // The grips of the working set are rebuilt after each change (by the
+    // view's grip manager, through the hook).
+    void UpdateGrips() {
+        ++m_nGripUpdates;
+        if (m_onGripUpdate) m_onGripUpdate();
+    }
+    std::function<void()> m_onGripUpdate;
     int GripUpdates() const { return m_nGripUpdates; }
 
     // The model whose elements are picked and selected.

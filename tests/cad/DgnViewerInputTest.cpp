@@ -5,14 +5,18 @@
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/OdExClickSelection.h"
 #include "cad/ui/XDgnViewWidget.h"
+#include "document/CFondDePlan.h"
 #include "document/CKestDoc.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XLine.h"
+#include "platform/drawing/DgDraw.h"
+#include "platform/drawing/DgElement.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/HostServices.h"
 #include "settings/Texts.h"
+#include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "view/CDrawTool.h"
 
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <filesystem>
 
 using namespace platform::drawing;
 
@@ -135,6 +140,77 @@ TEST_F(DgnInput, BordersShowTheirCursorAndRecentreOnlyWhenWide) {
     }
 }
 
+TEST_F(DgnInput, TheWindowShowsItsCursorsAsPictures) {
+    const int borders[] = {34030, 34132, 34134, 34136, 34138, 34140, 34142, 34144};
+    std::vector<QImage> pictures;
+    for (int id : borders) {
+        const QCursor c = XDgnViewWidget::ResourceCursor(id);
+        ASSERT_EQ(c.shape(), Qt::BitmapCursor) << id;
+        EXPECT_EQ(c.pixmap().size(), QSize(32, 32)) << id;
+        EXPECT_EQ(c.hotSpot(), QPoint(16, 16)) << id;
+        pictures.push_back(c.pixmap().toImage());
+    }
+    // Each direction has a picture of its own.
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (std::size_t j = i + 1; j < pictures.size(); ++j)
+            EXPECT_NE(pictures[i], pictures[j]) << borders[i] << " " << borders[j];
+    EXPECT_EQ(XDgnViewWidget::ResourceCursor(99999).shape(), Qt::ArrowCursor);
+
+    Open();
+    app.options.m_wBordsActifs = 12;
+    viewer->OnMouseMove(0, {5, 5});
+    widget->ShowViewCursor();
+    EXPECT_EQ(widget->cursor().shape(), Qt::BitmapCursor);
+    viewer->OnMouseMove(0, {200, 150});
+    widget->ShowViewCursor();
+    EXPECT_EQ(widget->cursor().shape(), Qt::ArrowCursor);
+    // A point request shows the cross.
+    Later([this] {
+        viewer->OnMouseMove(0, {210, 150});
+        widget->ShowViewCursor();
+        EXPECT_EQ(widget->cursor().shape(), Qt::CrossCursor);
+    });
+    Type("\x1b");
+    EXPECT_THROW(viewer->GetPoint("Point:", 0, nullptr), InputCancel);
+}
+
+TEST_F(DgnInput, ReloadingTheMapsReadsEachOnceAndLeavesTheOthers) {
+    kst::test::TempDir dir;
+    const std::filesystem::path plan = dir / "plan.dgn";
+    {
+        // Another site's drawing as the map: one line.
+        CKestDoc other;
+        XEntityDocument::SetCurrent(&other);
+        other.OnNewDocument();
+        other.LoadDrawingAtOpening();
+        other.AddEntityToLayer(other.GetCurrentLayer()->m_strName,
+                               std::make_unique<XLine>(XEntityExtents{0, 0, 5, 5, 0, 0}, 0));
+        ASSERT_TRUE(other.OnSaveDocument((dir / "plan-source.kst").string()));
+        std::filesystem::rename(dir / "plan-source-fdp.dgn", plan);
+    }
+    XEntityDocument::SetCurrent(&doc);
+    Open();
+    CFondDePlanDictionary& maps = doc.m_fondsDePlan;
+    const std::uint16_t linked = maps.GetId(plan.string(), true);
+    ASSERT_TRUE(maps.Load(linked));
+    auto count = [this](std::uint16_t number) {
+        int n = 0;
+        for (XEntity* e : doc.m_lstEntities.Items())
+            if (e && e->m_nBackgroundMap == static_cast<std::int16_t>(number)) ++n;
+        return n;
+    };
+    const auto once = count(linked);
+    ASSERT_GT(once, 0);
+    // A map not marked to load at opening stays loaded as it is.
+    const std::uint16_t plain = maps.GetId((dir / "autre.dgn").string(), false);
+    maps.Find(plain)->m_nState = CFondDePlan::kLoaded;
+
+    EXPECT_TRUE(viewer->OnCommand(35170));
+    EXPECT_EQ(count(linked), once);
+    EXPECT_TRUE(maps.Find(linked)->m_nState & CFondDePlan::kLoaded);
+    EXPECT_EQ(maps.Find(plain)->m_nState, CFondDePlan::kLoaded);
+}
+
 TEST_F(DgnInput, ClicksCycleThroughTheObjectsUnderThePointer) {
     Open();
     Line(100, 100, 300, 200);
@@ -159,6 +235,48 @@ TEST_F(DgnInput, ClicksCycleThroughTheObjectsUnderThePointer) {
     Click(At(380, 280));
     EXPECT_TRUE(Selection().empty());
     EXPECT_TRUE(viewer->editorObject().Selection().empty());
+}
+
+TEST_F(DgnInput, TheGripsOfTheSelectionAreShownAndDragged) {
+    Open();
+    XLine* line = Line(100, 100, 300, 100);
+    Click(At(200, 100));
+    ASSERT_EQ(Selection(), std::vector<XEntity*>{line});
+    ASSERT_EQ(viewer->GripManager().Grips().size(), 2u);
+
+    // A click on the end at (100, 100) drags it where the next click says,
+    // though the line is the one selected object.
+    ClickLater(120, 150);
+    Click(At(100, 100));
+    EXPECT_EQ(viewer->GripManager().m_nDrags, 1);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Spécifiez le point d'étirement:"), lines.end());
+    std::vector<Point3d> ends;
+    GetDgOsnapPoints(*doc.m_pDgnDatabase->Open<DgElement>(line->m_idDgn), OsnapKind::kEnd, Point3d(0, 0, 0),
+                     nullptr, ends);
+    ASSERT_EQ(ends.size(), 2u);
+    auto near = [&](double x, double y) {
+        return std::any_of(ends.begin(), ends.end(),
+                           [&](const Point3d& p) { return std::hypot(p.x() - x, p.y() - y) < 0.5; });
+    };
+    EXPECT_TRUE(near(120, 150));
+    EXPECT_TRUE(near(300, 100));
+    // The grips follow the moved end.
+    const auto& grips = viewer->GripManager().Grips();
+    EXPECT_TRUE(std::any_of(grips.begin(), grips.end(), [](const OdDgExGripManager::Grip& g) {
+        return std::hypot(g.point.x() - 120, g.point.y() - 150) < 0.5;
+    }));
+
+    // Escape during a drag leaves the element alone; Escape while idle
+    // empties the selection and its grips.
+    Type("\x1b");
+    Click(At(300, 100));
+    EXPECT_EQ(viewer->GripManager().m_nDrags, 1);
+    ends.clear();
+    GetDgOsnapPoints(*doc.m_pDgnDatabase->Open<DgElement>(line->m_idDgn), OsnapKind::kEnd, Point3d(0, 0, 0),
+                     nullptr, ends);
+    EXPECT_TRUE(near(300, 100));
+    viewer->OnChar(27, 1, 0);
+    EXPECT_TRUE(viewer->GripManager().Grips().empty());
 }
 
 TEST_F(DgnInput, TheSelectionManagerOpensAfterALongPressOrAtOnce) {

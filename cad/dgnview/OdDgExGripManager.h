@@ -1,0 +1,47 @@
+// The grips of the DGN view's working selection: a small square at each
+// characteristic point of the selected elements (ends and vertices,
+// centres, origins of texts and cells). A click on one starts a drag
+// through the console: the point of a line or line string moves, any other
+// grip carries its whole element.
+#pragma once
+
+#include "platform/drawing/DgElementId.h"
+#include "platform/drawing/GsDevice.h"
+#include "platform/drawing/UserInput.h"
+
+#include <vector>
+
+namespace platform::drawing {
+class DgEditor;
+}
+
+class OdDgExGripManager : public platform::drawing::GsDrawable {
+public:
+    struct Grip {
+        platform::drawing::DgElementId element;
+        platform::drawing::Point3d point{0, 0, 0};
+        int kind = 0; // the snap kind it comes from
+    };
+
+    void Initialize(platform::drawing::DgEditor* editor) { m_pEditor = editor; }
+    // The working set changed: the grips are those of its elements.
+    void SelectionSetChanged();
+    const std::vector<Grip>& Grips() const { return m_grips; }
+    // Whether a device position falls on a grip.
+    bool IsOnGrip(int x, int y) const { return GripAt(x, y) >= 0; }
+    // A click at a device position: true when it was on a grip, which the
+    // console then moves (none given: the grip is only taken).
+    bool OnMouseDown(int x, int y);
+    platform::drawing::UserIO* m_pIO = nullptr;
+    int m_nGripSize = 4;
+    int m_nDrags = 0;
+
+    void Draw(platform::drawing::ViewportDrawer& drawer) const override;
+
+private:
+    int GripAt(int x, int y) const;
+    void Move(const Grip& grip, const platform::drawing::Point3d& to);
+
+    platform::drawing::DgEditor* m_pEditor = nullptr;
+    std::vector<Grip> m_grips;
+};
