@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -696,6 +697,78 @@ TEST_F(SymbolCodeDialogsTest, TheKindDialogsOpenFromEdit) {
     label.Edit();
     EXPECT_EQ(seen, 3);
     CCode::SetDialogs({});
+}
+
+TEST_F(SymbolCodeDialogsTest, CodesEditedInTheDialogsKeepTheirFieldsThroughTheFile) {
+    AddBlock("PIQUET", {0, 0, 1, 1, 0, 0});
+    CCode& code = Add("MUR", CCode::kAlignment);
+    code.GetDeport(0)->m_strPlan = "BATI";
+    code.GetDeport(0)->m_strTypeDeLigne = "CONTINU";
+    {
+        CCodeAlignementDialog d(&code, nullptr, 1);
+        ASSERT_TRUE(d.Create());
+        Type(d, CCodeAlignementDialog::kEpaisseur, "0.35*ECHELLE/500");
+        Combo(d, CCodeAlignementDialog::kSensPolyligne)->setCurrentIndex(2);
+        OnNextModal<CCodeDeportDialog>([](CCodeDeportDialog& o) {
+            Type(o, CCodeDeportDialog::kNom, "Bordure");
+            Choose(o, CCodeDeportDialog::kPlan, "HAIE");
+            Choose(o, CCodeDeportDialog::kTypeLigne, "TIRETS");
+            Type(o, CCodeDeportDialog::kDeport, "2");
+            Type(o, CCodeDeportDialog::kAngle, "0.5");
+            EXPECT_EQ(Press(o, platform::kIdOk), platform::kIdOk);
+        });
+        Press(d, CCodeAlignementDialog::kAdd);
+        EXPECT_EQ(List(d, CCodeAlignementDialog::kDeports)->item(0)->text(), "Bordure");
+        ASSERT_EQ(Press(d, platform::kIdOk), platform::kIdOk) << Last();
+    }
+    const std::string path = (dir / "roundtrip.cod").string();
+    ASSERT_TRUE(doc.WriteCodificationFile(path));
+    CKestDoc other;
+    ASSERT_TRUE(other.ReadCodificationFile(path));
+    const CCode* read = other.FindCode("MUR");
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->m_lstDeports.size(), 2u);
+    EXPECT_EQ(read->GetDeport(0)->m_strEpaisseur, "0.35*ECHELLE/500");
+    EXPECT_TRUE(read->GetDeport(0)->TestOption(18));
+    const CDeport& offset = *read->GetDeport(1);
+    EXPECT_EQ(offset.m_strNom, "Bordure");
+    EXPECT_EQ(offset.m_strPlan, "HAIE");
+    EXPECT_EQ(offset.m_strTypeDeLigne, "TIRETS");
+    EXPECT_EQ(offset.m_strDeport, "2");
+    EXPECT_DOUBLE_EQ(offset.m_dAngle, 0.5);
+}
+
+TEST_F(SymbolCodeDialogsTest, TheCodeDialogsArePictured) {
+    const std::filesystem::path shots =
+        std::filesystem::path(KST_TEST_OUTPUT).parent_path().parent_path() / "screenshots";
+    std::filesystem::create_directories(shots);
+    auto picture = [&](QWidget& d, const char* name) {
+        d.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(d.grab().save(QString::fromStdString((shots / name).string())));
+        // The move buttons' template captions say nothing: they show arrows.
+        for (int id : {58812, 58813})
+            if (auto* move = qobject_cast<QAbstractButton*>(platform::FindControl(&d, id))) {
+                EXPECT_TRUE(move->text().isEmpty()) << name;
+                EXPECT_FALSE(move->icon().isNull()) << name;
+            }
+    };
+    CCode& symbol = Add("ARB", CCode::kSymbol);
+    CCodeBlockDialog b(&symbol, nullptr, 1);
+    ASSERT_TRUE(b.Create());
+    CCode& alignment = Add("MUR", CCode::kAlignment);
+    CCodeAlignementDialog a(&alignment, nullptr, 1);
+    ASSERT_TRUE(a.Create());
+    CCode& label = Add("ETQ", CCode::kSymbol);
+    CCodeLabelDialog l(&label, nullptr, 1);
+    ASSERT_TRUE(l.Create());
+    CDeport deport;
+    CCodeDeportDialog o(&alignment, &deport, &doc, nullptr);
+    ASSERT_TRUE(o.Create());
+    picture(b, "symbol-code-9289.png");
+    picture(a, "alignment-code-9291.png");
+    picture(l, "label-code-9263.png");
+    picture(o, "offset-9246.png");
 }
 
 } // namespace
