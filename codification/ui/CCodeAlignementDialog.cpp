@@ -118,19 +118,7 @@ void CCodeAlignementDialog::FillDeportList() {
 }
 
 void CCodeAlignementDialog::UpdateColorButton() {
-    auto* button = dynamic_cast<CColorLookup*>(GetDlgItem(kColorButton));
-    if (!button) return;
-    int index = static_cast<int>(
-        platform::text::ToLong(platform::ControlText(GetDlgItem(kCouleur)).trimmed().toStdString()));
-    if (index == -1)
-        if (CKestDoc* doc = Document()) {
-            const std::string layerName = platform::ControlText(GetDlgItem(kPlan)).toStdString();
-            if (const XLayer* layer = layerName.empty() ? nullptr : doc->FindLayer(layerName))
-                index = layer->m_nColor;
-        }
-    if (index < 1 || index > 255) button->SetColor(0);
-    button->SetColorIndex(index);
-    button->SetColorText(button->Caption(), index);
+    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeAlignementDialog::OnParameters() {
@@ -140,10 +128,7 @@ void CCodeAlignementDialog::OnParameters() {
 }
 
 void CCodeAlignementDialog::OnChooseColor() {
-    QWidget* edit = GetDlgItem(kCouleur);
-    int index = static_cast<int>(platform::text::ToLong(platform::ControlText(edit).trimmed().toStdString()));
-    if (!ChooseEntityColor(index, this)) return;
-    platform::SetControlText(edit, QString::number(index));
+    ChooseCodeColor(this, kCouleur);
     UpdateColorButton();
 }
 

@@ -30,16 +30,6 @@ namespace {
 
 using platform::text::Format;
 
-double RadianToUserAngle(double radian) {
-    const XAppServices* app = GetAppServices();
-    return app ? app->RadianToAngle(radian) : radian;
-}
-
-double UserAngleToRadian(double angle) {
-    const XAppServices* app = GetAppServices();
-    return app ? app->AngleToRadian(angle) : angle;
-}
-
 double UsableScale(double scale) {
     return std::fabs(scale) < 0.00001 ? 1.0 : scale;
 }
@@ -162,26 +152,11 @@ bool CCodeBlockDialog::OnInitDialog() {
 }
 
 void CCodeBlockDialog::UpdateColorButton() {
-    auto* button = dynamic_cast<CColorLookup*>(GetDlgItem(kColorButton));
-    if (!button) return;
-    int index = static_cast<int>(
-        platform::text::ToLong(platform::ControlText(GetDlgItem(kCouleur)).trimmed().toStdString()));
-    if (index == -1)
-        if (CKestDoc* doc = Document()) {
-            const std::string layerName = platform::ControlText(GetDlgItem(kPlan)).toStdString();
-            if (const XLayer* layer = layerName.empty() ? nullptr : doc->FindLayer(layerName))
-                index = layer->m_nColor;
-        }
-    if (index < 1 || index > 255) button->SetColor(0);
-    button->SetColorIndex(index);
-    button->SetColorText(button->Caption(), index);
+    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeBlockDialog::OnChooseColor() {
-    QWidget* edit = GetDlgItem(kCouleur);
-    int index = static_cast<int>(platform::text::ToLong(platform::ControlText(edit).trimmed().toStdString()));
-    if (!ChooseEntityColor(index, this)) return;
-    platform::SetControlText(edit, QString::number(index));
+    ChooseCodeColor(this, kCouleur);
     UpdateColorButton();
 }
 

@@ -52,22 +52,6 @@ bool HasSelection(const QWidget* dialog, int id) {
     return combo && combo->count() > 0 && combo->currentIndex() >= 0;
 }
 
-double RadianToUserAngle(double radian) {
-    const XAppServices* app = GetAppServices();
-    return app ? app->RadianToAngle(radian) : radian;
-}
-
-double UserAngleToRadian(double angle) {
-    const XAppServices* app = GetAppServices();
-    return app ? app->AngleToRadian(angle) : angle;
-}
-
-void MarkCodificationModified(CKestDoc* doc) {
-    if (!doc) return;
-    doc->SetModifiedFlag(true);
-    doc->m_bCodificationModified = true;
-}
-
 // The records the formula editor of the offset fields lists and tries; they
 // point into the dialog, so the scope gives the dictionary back on its end.
 void BindSampleRecords(std::optional<XDicoBindingScope>& scope, CKestDoc* doc, CCode* code, CDeport* deport,
@@ -83,33 +67,6 @@ void BindSampleRecords(std::optional<XDicoBindingScope>& scope, CKestDoc* doc, C
     if (deport) dico->SetCategory("DEPORT", deport);
     dico->SetCategory("DOSSIER", &doc->m_header);
     dico->SetCategory("OBJET", &objet);
-}
-
-// The colour of an offset's colour button: its index, or with -1 the colour
-// of the layer chosen beside it; black when there is none to show.
-void ShowColorIndex(QWidget* dialog, CKestDoc* doc, int editId, int buttonId, int layerId) {
-    auto* button = dynamic_cast<CColorLookup*>(platform::FindControl(dialog, buttonId));
-    if (!button) return;
-    int index = static_cast<int>(platform::text::ToLong(
-        platform::ControlText(platform::FindControl(dialog, editId)).trimmed().toStdString()));
-    if (index == -1 && doc && dialog->isVisible()) {
-        const std::string layerName =
-            platform::ControlText(platform::FindControl(dialog, layerId)).toStdString();
-        if (const XLayer* layer = layerName.empty() ? nullptr : doc->FindLayer(layerName))
-            index = layer->m_nColor;
-    }
-    if (index < 1 || index > 255) button->SetColor(0);
-    button->SetColorIndex(index);
-    button->SetColorText(button->Caption(), index);
-}
-
-void ChooseColorInto(QWidget* dialog, int editId, int buttonId) {
-    QWidget* edit = platform::FindControl(dialog, editId);
-    int index = static_cast<int>(platform::text::ToLong(platform::ControlText(edit).trimmed().toStdString()));
-    if (!ChooseEntityColor(index, dialog)) return;
-    if (auto* button = dynamic_cast<CColorLookup*>(platform::FindControl(dialog, buttonId)))
-        button->SetColorIndex(index);
-    platform::SetControlText(edit, QString::number(index));
 }
 
 QColor ToQColor(std::uint32_t bgr) {
@@ -131,6 +88,44 @@ void RegisterGradientColorButton() {
 }
 
 } // namespace
+
+double RadianToUserAngle(double radian) {
+    const XAppServices* app = GetAppServices();
+    return app ? app->RadianToAngle(radian) : radian;
+}
+
+double UserAngleToRadian(double angle) {
+    const XAppServices* app = GetAppServices();
+    return app ? app->AngleToRadian(angle) : angle;
+}
+
+void MarkCodificationModified(CKestDoc* doc) {
+    if (!doc) return;
+    doc->SetModifiedFlag(true);
+    doc->m_bCodificationModified = true;
+}
+
+void ShowCodeColorIndex(QWidget* dialog, const CKestDoc* doc, int editId, int buttonId, int layerId) {
+    auto* button = dynamic_cast<CColorLookup*>(platform::FindControl(dialog, buttonId));
+    if (!button) return;
+    int index = static_cast<int>(platform::text::ToLong(
+        platform::ControlText(platform::FindControl(dialog, editId)).trimmed().toStdString()));
+    if (index == -1 && doc) {
+        const std::string layerName =
+            platform::ControlText(platform::FindControl(dialog, layerId)).toStdString();
+        if (const XLayer* layer = layerName.empty() ? nullptr : doc->FindLayer(layerName))
+            index = layer->m_nColor;
+    }
+    if (index < 1 || index > 255) button->SetColor(0);
+    button->SetColorIndex(index);
+    button->SetColorText(button->Caption(), index);
+}
+
+void ChooseCodeColor(QWidget* dialog, int editId) {
+    QWidget* edit = platform::FindControl(dialog, editId);
+    int index = static_cast<int>(platform::text::ToLong(platform::ControlText(edit).trimmed().toStdString()));
+    if (ChooseEntityColor(index, dialog)) platform::SetControlText(edit, QString::number(index));
+}
 
 std::function<bool(CKestDoc&, std::string&, QWidget*)>& CodeBlockLookup() {
     static std::function<bool(CKestDoc&, std::string&, QWidget*)> lookup;
@@ -314,11 +309,11 @@ void CCodeDeportDialog::OnTypeChanged() {
 }
 
 void CCodeDeportDialog::UpdateColorButton() {
-    ShowColorIndex(this, m_pDoc, kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, m_pDoc, kCouleur, kColorButton, kPlan);
 }
 
 void CCodeDeportDialog::OnChooseColor() {
-    ChooseColorInto(this, kCouleur, kColorButton);
+    ChooseCodeColor(this, kCouleur);
     UpdateColorButton();
 }
 

@@ -43,6 +43,17 @@ void SendFormulaDoubleClick(QWidget* edit);
 // the name then picked); installed by the window that has the picker.
 std::function<bool(CKestDoc& doc, std::string& name, QWidget* parent)>& CodeBlockLookup();
 
+// The colour button of a code dialog shows the index typed in its edit, or
+// with -1 the colour of the layer chosen beside it; black when there is
+// none to show. The chooser writes the chosen index into the edit.
+void ShowCodeColorIndex(QWidget* dialog, const CKestDoc* doc, int editId, int buttonId, int layerId);
+void ChooseCodeColor(QWidget* dialog, int editId);
+// Angles in the user's unit and back, with the application's origin.
+double RadianToUserAngle(double radian);
+double UserAngleToRadian(double angle);
+// A confirmed change of the codification.
+void MarkCodificationModified(CKestDoc* doc);
+
 // Which controls of the offset dialog an option word shows.
 bool IsDeportControlShown(int controlId, std::uint32_t type);
 

@@ -24,12 +24,6 @@
 
 namespace {
 
-void MarkCodificationModified(CKestDoc* doc) {
-    if (!doc) return;
-    doc->SetModifiedFlag(true);
-    doc->m_bCodificationModified = true;
-}
-
 std::unique_ptr<CAttributDefaultValue> CopyOf(const CAttributDefaultValue& line) {
     auto copy = std::make_unique<CAttributDefaultValue>();
     copy->CopyFrom(line);
@@ -223,10 +217,7 @@ bool CCodeLabelDialog::OnInitDialog() {
     AddField(kLargeur, &d.m_ptRef[2][0])->SetDigits(17, 3);
     AddField(kHauteur, &d.m_ptRef[2][1])->SetDigits(17, 3);
     AddField(kEspacement, d.m_strEchelleSousBloc[0], 0);
-    m_dOrientation = [&] {
-        const XAppServices* app = GetAppServices();
-        return app ? app->RadianToAngle(code->m_dRotation) : code->m_dRotation;
-    }();
+    m_dOrientation = RadianToUserAngle(code->m_dRotation);
     AddField(kOrientation, &m_dOrientation);
     auto* type = reinterpret_cast<std::int32_t*>(&d.m_nType);
     AddField(kMasque, type, 24, 0);
@@ -261,26 +252,11 @@ bool CCodeLabelDialog::OnInitDialog() {
 }
 
 void CCodeLabelDialog::UpdateColorButton() {
-    auto* button = dynamic_cast<CColorLookup*>(GetDlgItem(kColorButton));
-    if (!button) return;
-    int index = static_cast<int>(
-        platform::text::ToLong(platform::ControlText(GetDlgItem(kCouleur)).trimmed().toStdString()));
-    if (index == -1)
-        if (CKestDoc* doc = Document()) {
-            const std::string layerName = platform::ControlText(GetDlgItem(kPlan)).toStdString();
-            if (const XLayer* layer = layerName.empty() ? nullptr : doc->FindLayer(layerName))
-                index = layer->m_nColor;
-        }
-    if (index < 1 || index > 255) button->SetColor(0);
-    button->SetColorIndex(index);
-    button->SetColorText(button->Caption(), index);
+    ShowCodeColorIndex(this, Document(), kCouleur, kColorButton, kPlan);
 }
 
 void CCodeLabelDialog::OnChooseColor() {
-    QWidget* edit = GetDlgItem(kCouleur);
-    int index = static_cast<int>(platform::text::ToLong(platform::ControlText(edit).trimmed().toStdString()));
-    if (!ChooseEntityColor(index, this)) return;
-    platform::SetControlText(edit, QString::number(index));
+    ChooseCodeColor(this, kCouleur);
     UpdateColorButton();
 }
 
@@ -347,10 +323,8 @@ void CCodeLabelDialog::OnOK() {
     if (!hasSelection(kPlan)) return Refuse(53259);
     if (!hasSelection(kStyle)) return Refuse(54109);
     GetFirstInvalidField();
-    if (platform::ControlText(GetDlgItem(kOrientation)).toStdString() != m_strOrientationShown) {
-        const XAppServices* app = GetAppServices();
-        code->m_dRotation = app ? app->AngleToRadian(m_dOrientation) : m_dOrientation;
-    }
+    if (platform::ControlText(GetDlgItem(kOrientation)).toStdString() != m_strOrientationShown)
+        code->m_dRotation = UserAngleToRadian(m_dOrientation);
     CCodePointDialog::OnOK();
     if (m_pMain->m_strStyleAttribut == GetString(33270)) m_pMain->m_strStyleAttribut.clear();
     if (result() == platform::kIdOk) StoreLabelLines(m_lines.Lines(), code->m_arrAttributDefaults);

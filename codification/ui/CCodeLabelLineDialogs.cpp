@@ -21,12 +21,6 @@
 
 namespace {
 
-void MarkCodificationModified(CKestDoc* doc) {
-    if (!doc) return;
-    doc->SetModifiedFlag(true);
-    doc->m_bCodificationModified = true;
-}
-
 // "Aucun", then the document's attribute style names in its order; the
 // item equal to the name is selected, else "Aucun".
 void FillAttributeStyles(QComboBox* list, const CKestDoc* doc, const std::string& select) {
@@ -40,28 +34,6 @@ void FillAttributeStyles(QComboBox* list, const CKestDoc* doc, const std::string
                                      : list->findText(QString::fromStdString(select),
                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
     list->setCurrentIndex(found >= 0 ? found : 0);
-}
-
-void ShowColorIndex(QWidget* dialog, const CKestDoc* doc, int editId, int buttonId, int layerId) {
-    auto* button = dynamic_cast<CColorLookup*>(platform::FindControl(dialog, buttonId));
-    if (!button) return;
-    int index = static_cast<int>(platform::text::ToLong(
-        platform::ControlText(platform::FindControl(dialog, editId)).trimmed().toStdString()));
-    if (index == -1 && doc) {
-        const std::string layerName =
-            platform::ControlText(platform::FindControl(dialog, layerId)).toStdString();
-        if (const XLayer* layer = layerName.empty() ? nullptr : doc->FindLayer(layerName))
-            index = layer->m_nColor;
-    }
-    if (index < 1 || index > 255) button->SetColor(0);
-    button->SetColorIndex(index);
-    button->SetColorText(button->Caption(), index);
-}
-
-void ChooseColorInto(QWidget* dialog, int editId) {
-    QWidget* edit = platform::FindControl(dialog, editId);
-    int index = static_cast<int>(platform::text::ToLong(platform::ControlText(edit).trimmed().toStdString()));
-    if (ChooseEntityColor(index, dialog)) platform::SetControlText(edit, QString::number(index));
 }
 
 } // namespace
@@ -342,11 +314,11 @@ void CStyleAttributBlockDialog::OnDeleteStyle() {
 }
 
 void CStyleAttributBlockDialog::UpdateColorButton() {
-    ShowColorIndex(this, m_pDoc, kCouleur, kColorButton, kCalque);
+    ShowCodeColorIndex(this, m_pDoc, kCouleur, kColorButton, kCalque);
 }
 
 void CStyleAttributBlockDialog::OnChooseColor() {
-    ChooseColorInto(this, kCouleur);
+    ChooseCodeColor(this, kCouleur);
     UpdateColorButton();
 }
 
@@ -444,11 +416,11 @@ bool CCodeMLeaderDialog::OnInitDialog() {
 }
 
 void CCodeMLeaderDialog::UpdateColorButton() {
-    ShowColorIndex(this, m_pDoc, kCouleur, kColorButton, kPlan);
+    ShowCodeColorIndex(this, m_pDoc, kCouleur, kColorButton, kPlan);
 }
 
 void CCodeMLeaderDialog::OnChooseColor() {
-    ChooseColorInto(this, kCouleur);
+    ChooseCodeColor(this, kCouleur);
     UpdateColorButton();
 }
 
