@@ -484,6 +484,8 @@ void CCode::CopyDefinition(const CCode& from) {
     c->m_nCopied3 = src.m_nCopied3;
     if (const CDeport* main = src.GetDeport(0)) {
         if (c->m_lstDeports.empty()) c->m_lstDeports.push_back(std::make_unique<CDeport>());
+        // CopyFrom appends the sub-offsets: the old ones go first.
+        c->m_lstDeports[0]->m_lstSousDeports.clear();
         c->m_lstDeports[0]->CopyFrom(*main);
     }
     c->m_lstDeports.resize(std::min<std::size_t>(c->m_lstDeports.size(), 1));

@@ -925,6 +925,11 @@ public:
     // after the message when the document has none and "QUORVANE" is set.
     bool FillLayerList(XNameList& list) const;
     bool FillStyleList(XNameList& list) const;
+    // The drawing's hatch pattern names in its order, then one empty entry
+    // (no pattern).
+    bool FillHatchPatternList(XNameList& list) const;
+    // The document takes the attribute style, after those it has.
+    bool AddAttributeStyle(std::unique_ptr<CStyleAttribut> style);
     // The symbol codes that are oriented, or punctual, as asked, in
     // codification order; FALSE after the message when the drawing has no
     // block and "QUORVANE" is set.

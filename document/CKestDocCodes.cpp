@@ -6,6 +6,7 @@
 #include "codification/CCodeGenerationState.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XHatchPattern.h"
 #include "document/XLayer.h"
 #include "entities/XAttDef.h"
 #include "entities/XBlock.h"
@@ -440,6 +441,19 @@ bool CKestDoc::FillStyleList(XNameList& list) const {
     for (const XStyle* style : m_arrStyles.Items())
         if (style) names.push_back(style->m_strName);
     return FillNameList(list, names, 53267);
+}
+
+bool CKestDoc::FillHatchPatternList(XNameList& list) const {
+    for (const CMotifHachure* pattern : m_arrHatchPatterns.Items())
+        if (pattern) list.AddName(pattern->m_strName);
+    list.AddName(std::string());
+    return true;
+}
+
+bool CKestDoc::AddAttributeStyle(std::unique_ptr<CStyleAttribut> style) {
+    if (!style) return false;
+    m_arrStylesAttribut.Add(std::move(style));
+    return true;
 }
 
 void CKestDoc::MergeGlobalVariables(std::vector<std::unique_ptr<CVariableGlobale>>& incoming, bool replace,

@@ -9,6 +9,7 @@
 
 class CCodeAssocieDesc;
 class CCodeVertex;
+class XAttrib;
 class XInsert;
 class XMLeader;
 
@@ -88,8 +89,15 @@ public:
     // The open code whose placed symbols hold this one; none.
     CCode* m_pPlacingOpenCode = nullptr;
     std::uint16_t m_nGeneration1 = 0, m_nGeneration2 = 0;
-    // Attribute values of the block, each "TAG:value".
+    // Attribute values of the block, each "TAG:value[placement]".
     std::vector<std::string> m_arrAttributes;
+    // The value the symbol holds for the attribute's tag goes into the
+    // attribute: 1, or 0 when it holds none (a text without its bracketed
+    // placement holds none).
+    int ApplyAttributeValue(XAttrib& attribute) const;
+    // The attribute's current value replaces the text of its tag, which
+    // moves to the end of the list and keeps its placement.
+    void StoreAttributeValue(const XAttrib& attribute);
     double m_dScale[3] = {1, 1, 1};
     // The associated code that made the symbol at another object's node.
     const CCodeAssocieDesc* m_pCreatingAssociated = nullptr;

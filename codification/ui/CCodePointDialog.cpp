@@ -163,8 +163,10 @@ CCodePointDialog::CCodePointDialog(CCode* code, QWidget* parent, std::uint32_t e
     : GDialog(templateId, parent), m_pCode(code), m_nExisting(existing) {
     RegisterColorLookupControl();
     if (!m_pCode) return;
-    m_pCode->m_nType = CCode::kPoint;
+    // The copy keeps the kind the code had: the dialogs built on this one
+    // set their own kind after it.
     m_pSaved = m_pCode->Clone();
+    m_pCode->m_nType = CCode::kPoint;
     m_strSavedTable = m_pCode->m_strTable;
     m_nSavedGeometrie = m_pCode->m_nGeometrie;
     m_arrSavedChamps = m_pCode->m_arrChamps;

@@ -3,6 +3,7 @@
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/ui/CCodePointDialog.h"
+#include "codification/ui/CodeKindDialogs.h"
 #include "document/CKestDoc.h"
 #include "platform/gui/Commands.h"
 #include "settings/Texts.h"
@@ -94,6 +95,7 @@ bool CInsererCodeDialog::EditExisting(CCode& code, QWidget* parent) {
 }
 
 void InstallCodeEditDialogs(QWidget* parent) {
+    InstallCodeKindDialogs();
     CCode::Dialogs dialogs = CCode::SetDialogs({});
     dialogs.edit = [parent](CCode& code) { return CInsererCodeDialog::EditExisting(code, parent); };
     dialogs.editNew = [parent](CCode& code) {
