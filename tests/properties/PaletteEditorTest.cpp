@@ -1,0 +1,126 @@
+// The object palette's editor: pages and predefined icons, moving and
+// deleting items, and the palette file written on OK only.
+#include "codification/CCode.h"
+#include "document/CKestDoc.h"
+#include "properties/ui/CCommandBar.h"
+#include "properties/ui/CEditerIniDialog.h"
+#include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
+#include "tests/ui/UiTestApp.h"
+#include "ui/XMessageBox.h"
+
+#include <QAbstractButton>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+class PaletteEditor : public ::testing::Test {
+protected:
+    PaletteEditor() {
+        kst::test::EnsureApplication();
+        app.currentDoc = &doc;
+        doc.m_strCodificationPath = (dir / "Standard.cod").string();
+        doc.m_nCodificationState = 1;
+        doc.m_arrCodes.Add(std::make_unique<CCode>("MUR", CCode::kAlignment, &doc));
+        SetXMessageBoxResponder([this](XMessageBoxDialog& box) {
+            messages.push_back(box.Text());
+            return answer;
+        });
+    }
+    ~PaletteEditor() override { SetXMessageBoxResponder(nullptr); }
+    void Write(const std::string& bytes) { std::ofstream(dir / "Standard.ini", std::ios::binary) << bytes; }
+    std::string File() const {
+        std::ifstream in(dir / "Standard.ini", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::string Names(CEditerIniDialog& d) {
+        std::string s;
+        for (const auto& item : d.List()->Model().GetCurrentItems())
+            s += (s.empty() ? "" : " ") + item->m_strName;
+        return s;
+    }
+    static void Select(CEditerIniDialog& d, int row) {
+        d.List()->clearSelection();
+        d.List()->item(row)->setSelected(true);
+    }
+    static void Toggle(CEditerIniDialog& d, int id) {
+        auto* check = qobject_cast<QAbstractButton*>(d.GetDlgItem(id));
+        ASSERT_NE(check, nullptr);
+        check->click();
+    }
+
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    CKestDoc doc;
+    std::vector<std::string> messages;
+    int answer = platform::kIdYes;
+};
+
+TEST_F(PaletteEditor, PredefinedIconsAreAddedOnceAndFollowThePage) {
+    Write("[]\r\nMUR\r\n[Eaux]\r\nPoint\r\n");
+    CEditerIniDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    auto* point = qobject_cast<QAbstractButton*>(d.GetDlgItem(CEditerIniDialog::kPoint));
+    EXPECT_FALSE(point->isChecked());
+    Toggle(d, CEditerIniDialog::kPoint);
+    d.SetPredefined(CEditerIniDialog::kPoint, true);
+    EXPECT_EQ(Names(d), "MUR Point");
+    Toggle(d, CEditerIniDialog::kPoint);
+    EXPECT_EQ(Names(d), "MUR");
+    d.SelectPage(1);
+    EXPECT_TRUE(point->isChecked());
+    EXPECT_EQ(Names(d), "Point");
+}
+
+TEST_F(PaletteEditor, MovingStopsAtTheEndsAndDeletingAsksFirst) {
+    Write("[]\r\nA\r\nB\r\nC\r\n");
+    CEditerIniDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    EXPECT_FALSE(d.MoveSelected(true));
+    EXPECT_EQ(messages.back(), "Vous devez sélectionner un icone dans la liste");
+    Select(d, 0);
+    EXPECT_FALSE(d.MoveSelected(true));
+    EXPECT_EQ(Names(d), "A B C");
+    EXPECT_TRUE(d.MoveSelected(false));
+    EXPECT_EQ(Names(d), "B A C");
+    EXPECT_TRUE(d.List()->item(1)->isSelected());
+    Select(d, 2);
+    EXPECT_FALSE(d.MoveSelected(false));
+    d.List()->item(0)->setSelected(true);
+    answer = platform::kIdNo;
+    EXPECT_FALSE(d.DeleteSelected());
+    EXPECT_EQ(messages.back(), "Voulez vous supprimer l'(es) 2 icone(s) sélectionné(s)?");
+    answer = platform::kIdYes;
+    EXPECT_TRUE(d.DeleteSelected());
+    EXPECT_EQ(Names(d), "A");
+}
+
+TEST_F(PaletteEditor, TheLastPageStaysAndOnlyOkWritesTheFile) {
+    const std::string original = "[]\r\nA\r\n[Eaux]\r\nB\r\n";
+    Write(original);
+    {
+        CEditerIniDialog d(&doc);
+        ASSERT_TRUE(d.Create());
+        EXPECT_TRUE(d.DeletePage());
+        EXPECT_EQ(d.List()->Model().m_arrPages.size(), 1u);
+        EXPECT_EQ(Names(d), "B");
+        EXPECT_FALSE(d.DeletePage());
+        EXPECT_EQ(d.List()->Model().m_arrPages.size(), 1u);
+        d.OnCommand(platform::MakeCommand(platform::kIdCancel, 0), nullptr);
+    }
+    EXPECT_EQ(File(), original);
+    CEditerIniDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    d.SelectPage(1);
+    d.RenamePage("Réseaux");
+    d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
+    EXPECT_EQ(d.result(), platform::kIdOk);
+    EXPECT_NE(File().find("[R\xE9seaux]"), std::string::npos);
+}
+
+} // namespace
