@@ -10,6 +10,7 @@
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,16 @@ TEST_F(PaletteEditor, TheLastPageStaysAndOnlyOkWritesTheFile) {
     d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
     EXPECT_EQ(d.result(), platform::kIdOk);
     EXPECT_NE(File().find("[R\xE9seaux]"), std::string::npos);
+}
+
+TEST_F(PaletteEditor, PictureOfTheEditor) {
+    Write("[]\r\nMUR\r\nPoint\r\n[Eaux]\r\nMUR\r\n");
+    CEditerIniDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    d.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(d.grab().save(
+        QString::fromStdString((std::filesystem::path(KST_TEST_OUTPUT) / "palette-editor.png").string())));
 }
 
 } // namespace

@@ -27,6 +27,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QMenu>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -628,6 +631,35 @@ TEST_F(CodeViewCommandsTest, TheLegendPlacesOneLinePerCodeWithAPicture) {
     EXPECT_EQ(files, (std::vector<std::string>{"A.bmp", "C.bmp"}));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_DOUBLE_EQ(texts[0], 5000.0 + 1.2 * 4 + 2);
+}
+
+TEST_F(CodeViewCommandsTest, PictureOfTheTableWithItsRowMenu) {
+    for (auto [name, kind] :
+         {std::pair{"0", CCode::kPoint}, {"ARB", CCode::kSymbol}, {"BOR", CCode::kAlignment}}) {
+        CCode& c = Add(name, kind);
+        c.m_strDescription = std::string("Code ") + name;
+        c.m_strTheme = "VOIRIE";
+    }
+    CCodeView& v = Open();
+    v.resize(900, 580);
+    QImage picture(v.size(), QImage::Format_RGB32);
+    v.render(&picture);
+    // The row menu as the user sees it, drawn over the table.
+    QMenu menu;
+    const XPopupMenu rows = v.BuildRowMenu();
+    for (const XPopupMenu::Item& item : rows.Items()) {
+        if (item.command)
+            menu.addAction(QString::fromStdString(item.text));
+        else
+            menu.addSeparator();
+    }
+    menu.ensurePolished();
+    menu.adjustSize();
+    QPainter painter(&picture);
+    menu.render(&painter, QPoint(160, 20));
+    painter.end();
+    EXPECT_TRUE(picture.save(
+        QString::fromStdString((std::filesystem::path(KST_TEST_OUTPUT) / "code-table-menu.png").string())));
 }
 
 // --- The verification ---
