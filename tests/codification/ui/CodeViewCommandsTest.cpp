@@ -654,7 +654,7 @@ TEST_F(CodeViewCommandsTest, PictureOfTheTableWithItsRowMenu) {
             menu.addSeparator();
     }
     menu.ensurePolished();
-    menu.adjustSize();
+    menu.resize(menu.sizeHint());
     QPainter painter(&picture);
     menu.render(&painter, QPoint(160, 20));
     painter.end();
