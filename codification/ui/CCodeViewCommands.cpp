@@ -11,6 +11,7 @@
 #include "codification/SvgDC.h"
 #include "codification/ui/CCodeShapeFileDialog.h"
 #include "codification/ui/CDXFPlanDialog.h"
+#include "codification/ui/CListeShapeImportationRulesDialog.h"
 #include "codification/ui/CodeTableDialogs.h"
 #include "codification/ui/CodificationSettingDialogs.h"
 #include "codification/ui/CodificationVerification.h"
@@ -98,7 +99,7 @@ const XCommandTable
                    kStyles,         kStyleNumber,  kStyleAlti,      kStyleComment,    kAssociated,
                    kAttributeBlock, kTheme,        kClass,          kAttributeStyles, kGlobals,
                    kShapeTables,    kTable,        kPalette,        kTextExport,      kWidth,
-                   kBlockIcons});
+                   kBlockIcons,     kImportRules});
 
 constexpr unsigned kQuestion = kMbYesNo | kMbIconQuestion;
 
@@ -346,6 +347,11 @@ void CCodeView::RunCommand(std::uint32_t id) {
             LOG(WARNING) << "code table: no editor of the GIS tables is installed";
         }
         return;
+    case kImportRules: {
+        CListeShapeImportationRulesDialog dialog(doc, this);
+        RunDialog(dialog);
+        return;
+    }
     case kAttributeStyles:
         if (!hooks.editAttributeStyles) {
             LOG(WARNING) << "code table: no editor of the attribute styles is installed";

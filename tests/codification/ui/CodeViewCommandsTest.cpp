@@ -7,6 +7,8 @@
 #include "app/CDataDictionary.h"
 #include "codification/CCode.h"
 #include "codification/CCodeAssocieDesc.h"
+#include "codification/CShapeToObjectRule.h"
+#include "codification/ui/CListeShapeImportationRulesDialog.h"
 #include "codification/ui/CodeTableDialogs.h"
 #include "codification/ui/CodificationSettingDialogs.h"
 #include "codification/ui/CodificationVerification.h"
@@ -15,6 +17,7 @@
 #include "entities/XBlock.h"
 #include "entities/XRaster.h"
 #include "entities/XText.h"
+#include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "settings/CShapeRecordDesc.h"
 #include "settings/Texts.h"
@@ -28,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 
@@ -660,6 +664,59 @@ TEST_F(CodeViewCommandsTest, PictureOfTheTableWithItsRowMenu) {
     painter.end();
     EXPECT_TRUE(picture.save(
         QString::fromStdString((std::filesystem::path(KST_TEST_OUTPUT) / "code-table-menu.png").string())));
+}
+
+TEST_F(CodeViewCommandsTest, ImportRulesAreAddedAfterTheSelectedOneAndMovedWithinTheList) {
+    for (const char* table : {"T1", "T2"}) {
+        auto rule = std::make_unique<CShapeToObjectRule>();
+        rule->m_strLayer = table;
+        rule->m_strCode = "C";
+        doc.m_arrShapeRules.Add(std::move(rule));
+    }
+    const auto tables = [this] {
+        std::string s;
+        for (const CShapeToObjectRule* r : doc.m_arrShapeRules.Items())
+            s += (s.empty() ? "" : " ") + r->m_strLayer;
+        return s;
+    };
+    int edits = 0;
+    const auto old = CListeShapeImportationRulesDialog::SetRuleEditor([&](CShapeToObjectRule& r, QWidget*) {
+        r.m_strLayer = "NEW" + std::to_string(++edits);
+        return edits != 3; // the third edit is cancelled
+    });
+    Open();
+    answerDialog = [&](platform::Dialog& d) {
+        auto& rules = static_cast<CListeShapeImportationRulesDialog&>(d);
+        auto* list = static_cast<QListWidget*>(d.GetDlgItem(CListeShapeImportationRulesDialog::kList));
+        EXPECT_EQ(list->item(0)->text(), "T1\tC\t");
+        rules.Select(1);
+        Press(d, CListeShapeImportationRulesDialog::kAdd);
+        EXPECT_EQ(tables(), "T1 T2 NEW1");
+        EXPECT_EQ(rules.Selected(), 2);
+        rules.Select(0);
+        const int beeps = platform::BeepCount();
+        Press(d, CListeShapeImportationRulesDialog::kUp);
+        EXPECT_EQ(platform::BeepCount(), beeps + 1);
+        Press(d, CListeShapeImportationRulesDialog::kDown);
+        EXPECT_EQ(tables(), "T2 T1 NEW1");
+        EXPECT_EQ(rules.Selected(), 1);
+        Press(d, CListeShapeImportationRulesDialog::kModify);
+        EXPECT_EQ(tables(), "T2 NEW2 NEW1");
+        Press(d, CListeShapeImportationRulesDialog::kAdd);
+        EXPECT_EQ(tables(), "T2 NEW2 NEW1");
+        answers = {platform::kIdNo, platform::kIdYes};
+        Press(d, CListeShapeImportationRulesDialog::kDelete);
+        EXPECT_EQ(tables(), "T2 NEW2 NEW1");
+        Press(d, CListeShapeImportationRulesDialog::kDelete);
+        EXPECT_EQ(tables(), "T2 NEW1");
+        return Press(d, platform::kIdOk);
+    };
+    Run(34832);
+    EXPECT_EQ(dialogs, 1);
+    ASSERT_GE(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Voulez vous supprimer la règle\nNEW2 C ?");
+    EXPECT_TRUE(doc.m_bCodificationModified);
+    CListeShapeImportationRulesDialog::SetRuleEditor(old);
 }
 
 // --- The verification ---
