@@ -8,6 +8,7 @@
 #include "codification/CCode.h"
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/CShapeToObjectRule.h"
+#include "codification/ui/CEditerFiltreDialog.h"
 #include "codification/ui/CListeShapeImportationRulesDialog.h"
 #include "codification/ui/CodeTableDialogs.h"
 #include "codification/ui/CodificationSettingDialogs.h"
@@ -39,6 +40,7 @@
 
 #include <deque>
 #include <fstream>
+#include <tuple>
 
 namespace {
 
@@ -717,6 +719,53 @@ TEST_F(CodeViewCommandsTest, ImportRulesAreAddedAfterTheSelectedOneAndMovedWithi
     EXPECT_EQ(messages[0], "Voulez vous supprimer la règle\nNEW2 C ?");
     EXPECT_TRUE(doc.m_bCodificationModified);
     CListeShapeImportationRulesDialog::SetRuleEditor(old);
+}
+
+TEST_F(CodeViewCommandsTest, TheIconFilterReadsAndWritesItsText) {
+    for (auto [name, theme, klass] : {std::tuple{"L1", "VOIRIE", "Bordures"},
+                                      {"L2", "RESEAU|EAU", "Conduites"},
+                                      {"L3", "RESEAUX", "Autres"}}) {
+        CCode& c = Add(name, CCode::kAlignment);
+        c.m_strTheme = theme;
+        c.m_strClasse = klass;
+    }
+    const auto selectedThemes = [](CEditerFiltreDialog& d) {
+        std::string s;
+        auto* list = static_cast<QListWidget*>(d.GetDlgItem(CEditerFiltreDialog::kThemes));
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->isSelected())
+                s += (s.empty() ? "" : " ") + list->item(i)->text().toStdString();
+        return s;
+    };
+    const auto classes = [](CEditerFiltreDialog& d) {
+        std::string s;
+        auto* list = static_cast<QListWidget*>(d.GetDlgItem(CEditerFiltreDialog::kClass));
+        for (int i = 0; i < list->count(); ++i)
+            s += (s.empty() ? "" : " ") + list->item(i)->text().toStdString();
+        return s;
+    };
+    std::string filter = "TYPE=Ligne THEME=VOIRIE|RESEAU CLASSE=";
+    {
+        CEditerFiltreDialog d(doc, filter);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(d.Type(), CEditerFiltreDialog::kLines);
+        EXPECT_EQ(selectedThemes(d), "VOIRIE RESEAU");
+        EXPECT_EQ(classes(d), "Bordures Conduites");
+        EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+        EXPECT_EQ(filter, "TYPE=Ligne THEME=VOIRIE|RESEAU CLASSE=Bordures");
+    }
+    filter = "TYPE=Ligne THEME=VOIRIE";
+    CEditerFiltreDialog d(doc, filter);
+    ASSERT_TRUE(d.Create());
+    EXPECT_EQ(d.Type(), CEditerFiltreDialog::kLines);
+    auto* lines = qobject_cast<QAbstractButton*>(d.GetDlgItem(CEditerFiltreDialog::kLines));
+    EXPECT_TRUE(lines->isChecked());
+    EXPECT_EQ(selectedThemes(d), "");
+    EXPECT_EQ(classes(d), "");
+    Click(d, CEditerFiltreDialog::kPoints);
+    EXPECT_FALSE(lines->isChecked());
+    EXPECT_EQ(Press(d, platform::kIdOk), platform::kIdOk);
+    EXPECT_EQ(filter, "TYPE=Point THEME= CLASSE=");
 }
 
 // --- The verification ---
