@@ -6,6 +6,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
 #include "properties/ui/CCommandBar.h"
+#include "properties/ui/PaletteItemDialogs.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
@@ -223,7 +224,11 @@ bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             ApplyFont();
             return true;
         case kAdd:
+            AddItem();
+            return true;
         case kModify:
+            ModifyItem();
+            return true;
         case kAddList:
         case kAddPage:
         case kBackground:
@@ -244,6 +249,35 @@ bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     }
     return GDialog::OnCommand(wParam, sender);
+}
+
+void CEditerIniDialog::AddItem() {
+    auto item = std::make_unique<CMacroItem>("", std::string(), m_pDoc);
+    CEditerIconeDialog dialog(*item, m_pList->Model().m_arrPages, m_pDoc, this);
+    if (RunItemDialog(dialog) != platform::kIdOk) return;
+    m_pList->Model().GetCurrentItems().push_back(std::move(item));
+    m_pList->Refill();
+}
+
+void CEditerIniDialog::ModifyItem() {
+    const int row = SelectedItem();
+    auto& items = m_pList->Model().GetCurrentItems();
+    if (row < 0 || row >= static_cast<int>(items.size())) {
+        XMessageBox(kMbIconInformation, "%s", kSelectOne);
+        return;
+    }
+    CEditerIconeDialog dialog(*items[static_cast<std::size_t>(row)], m_pList->Model().m_arrPages, m_pDoc,
+                              this);
+    if (RunItemDialog(dialog) == platform::kIdOk) m_pList->Refill();
+}
+
+std::function<int(platform::Dialog&)>& CEditerIniDialog::ItemDialogRunner() {
+    static std::function<int(platform::Dialog&)> runner;
+    return runner;
+}
+
+int CEditerIniDialog::RunItemDialog(platform::Dialog& dialog) {
+    return ItemDialogRunner() ? ItemDialogRunner()(dialog) : dialog.DoModal();
 }
 
 void CEditerIniDialog::OnOK() {

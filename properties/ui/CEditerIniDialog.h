@@ -6,6 +6,7 @@
 
 #include "ui/GDialog.h"
 
+#include <functional>
 #include <string>
 
 class CCmdListBox;
@@ -55,6 +56,12 @@ public:
     // keeps it (beep).
     bool DeletePage();
     void RenamePage(const std::string& name);
+    // A new item edited and appended to the current page; the selected
+    // item edited.
+    void AddItem();
+    void ModifyItem();
+    // How the item editor is run (tests answer it); DoModal when empty.
+    static std::function<int(platform::Dialog&)>& ItemDialogRunner();
 
 protected:
     bool OnInitDialog() override;
@@ -65,6 +72,7 @@ private:
     void UpdatePredefinedChecks();
     void ApplyFont();
     int SelectedItem() const;
+    int RunItemDialog(platform::Dialog& dialog);
 
     CKestDoc* m_pDoc;
     CCmdListBox* m_pList = nullptr;

@@ -2,8 +2,10 @@
 // deleting items, and the palette file written on OK only.
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
+#include "platform/gui/Controls.h"
 #include "properties/ui/CCommandBar.h"
 #include "properties/ui/CEditerIniDialog.h"
+#include "properties/ui/PaletteItemDialogs.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
@@ -122,6 +124,62 @@ TEST_F(PaletteEditor, TheLastPageStaysAndOnlyOkWritesTheFile) {
     d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
     EXPECT_EQ(d.result(), platform::kIdOk);
     EXPECT_NE(File().find("[R\xE9seaux]"), std::string::npos);
+}
+
+TEST_F(PaletteEditor, AnItemNeedsANameAndACodeOrAMacro) {
+    Write("[]\r\nMUR\r\n[Eaux]\r\n");
+    CEditerIniDialog editor(&doc);
+    ASSERT_TRUE(editor.Create());
+    const PalettePages& pages = editor.List()->Model().m_arrPages;
+    {
+        std::string macro = "TYPE=Ligne PALETTE=Eaux";
+        CSelectionPaletteDialog d(pages, macro);
+        ASSERT_TRUE(d.Create());
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(CSelectionPaletteDialog::kPage)), "Eaux");
+        d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
+        EXPECT_EQ(macro, "PALETTE=Eaux");
+    }
+    const auto press = [](platform::Dialog& d, int id) {
+        d.setResult(-1);
+        d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), 0), nullptr);
+        return d.result();
+    };
+    const auto set = [](platform::Dialog& d, int id, const char* text) {
+        platform::SetControlText(d.GetDlgItem(id), QString::fromUtf8(text));
+    };
+    CEditerIniDialog::ItemDialogRunner() = [&](platform::Dialog& d) {
+        if (!d.Create()) return -1;
+        EXPECT_EQ(press(d, platform::kIdOk), -1);
+        set(d, CEditerIconeDialog::kName, "ZZ");
+        EXPECT_EQ(press(d, platform::kIdOk), -1);
+        set(d, CEditerIconeDialog::kName, "mur");
+        set(d, CEditerIconeDialog::kIcon, "mur.svg");
+        return press(d, platform::kIdOk);
+    };
+    editor.AddItem();
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{
+                  "Le nom de l'icone ne peut pas être vide",
+                  "Le nom de l'icone doit correspondre à un code si le champ macro n'est pas renseigné"}));
+    EXPECT_EQ(Names(editor), "MUR mur");
+    CEditerIniDialog::ItemDialogRunner() = [&](platform::Dialog& d) {
+        if (!d.Create()) return -1;
+        set(d, CEditerIconeDialog::kName, "Autre");
+        return press(d, platform::kIdCancel);
+    };
+    editor.AddItem();
+    EXPECT_EQ(Names(editor), "MUR mur");
+    // A macro stands for the code.
+    Select(editor, 1);
+    CEditerIniDialog::ItemDialogRunner() = [&](platform::Dialog& d) {
+        if (!d.Create()) return -1;
+        set(d, CEditerIconeDialog::kName, "Vers eaux");
+        set(d, CEditerIconeDialog::kMacro, "PALETTE=Eaux");
+        return press(d, platform::kIdOk);
+    };
+    editor.ModifyItem();
+    EXPECT_EQ(Names(editor), "MUR Vers eaux");
+    CEditerIniDialog::ItemDialogRunner() = nullptr;
 }
 
 TEST_F(PaletteEditor, PictureOfTheEditor) {
