@@ -229,8 +229,15 @@ bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         case kModify:
             ModifyItem();
             return true;
+        case kAddPage: {
+            CDialogAjouterPalette dialog(m_pList->Model().m_arrPages, m_pDoc, this);
+            if (RunItemDialog(dialog) == platform::kIdOk) {
+                FillPages(0);
+                SelectPage(0);
+            }
+            return true;
+        }
         case kAddList:
-        case kAddPage:
         case kBackground:
             // Their dialogs are not part of this editor yet.
             platform::Beep();

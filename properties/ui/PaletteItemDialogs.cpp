@@ -1,14 +1,20 @@
 #include "properties/ui/PaletteItemDialogs.h"
 
+#include "codification/CCode.h"
 #include "codification/ui/CEditerFiltreDialog.h"
 #include "document/CKestDoc.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +56,80 @@ void CSelectionPaletteDialog::OnOK() {
     const auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kPage));
     if (!combo || combo->currentIndex() < 0) return platform::Beep();
     m_macro = std::string(kPaletteMacro) + combo->currentText().toStdString();
+    EndDialog(platform::kIdOk);
+}
+
+// --- A new page ---
+
+namespace {
+
+bool Ticked(const platform::Dialog& dialog, int id) {
+    const auto* button = qobject_cast<const QAbstractButton*>(dialog.GetDlgItem(id));
+    return button && button->isChecked();
+}
+
+} // namespace
+
+CDialogAjouterPalette::CDialogAjouterPalette(PalettePages& pages, const CKestDoc* doc, QWidget* parent)
+    : GDialog(kTemplateId, parent), m_pages(pages), m_pDoc(doc) {}
+
+bool CDialogAjouterPalette::OnInitDialog() {
+    const bool result = GDialog::OnInitDialog();
+    if (auto* themes = qobject_cast<QComboBox*>(GetDlgItem(kTheme))) {
+        themes->addItem(QString::fromStdString(GetString(33395)));
+        if (m_pDoc)
+            for (const std::string& theme : m_pDoc->GetThemeList())
+                themes->addItem(QString::fromStdString(theme));
+        themes->setCurrentIndex(0);
+    }
+    if (auto* direction = qobject_cast<QComboBox*>(GetDlgItem(kDirection))) {
+        direction->addItems({QString::fromStdString(GetString(33395)), "Droite", "Gauche"});
+        direction->setCurrentIndex(0);
+    }
+    return result;
+}
+
+void CDialogAjouterPalette::OnOK() {
+    const std::string name(platform::text::Trim(Text(*this, kName)));
+    if (name.empty()) {
+        XMessageBox(kMbIconInformation, "%s", GetString(57799).c_str());
+        return;
+    }
+    auto page = std::make_unique<CMacroList>(name);
+    if (Ticked(*this, kFill) && m_pDoc) {
+        const auto* themes = qobject_cast<QComboBox*>(GetDlgItem(kTheme));
+        const auto* direction = qobject_cast<QComboBox*>(GetDlgItem(kDirection));
+        const std::string theme =
+            themes && themes->currentIndex() > 0 ? themes->currentText().toStdString() : "";
+        const int sens = direction ? std::max(direction->currentIndex(), 0) : 0;
+        for (const CCode* code : m_pDoc->m_arrCodes.Items()) {
+            if (!theme.empty() && !code->IsInTheme(theme)) continue;
+            if (sens != 0 && code->m_nSens != sens) continue;
+            bool taken = true;
+            switch (code->m_nType) {
+            case CCode::kPoint:
+                taken = Ticked(*this, kPoint);
+                break;
+            case CCode::kSymbol:
+                // A block code with neither orientation bit is always taken.
+                if (code->TestOption(CCode::kPonctuel)) taken = Ticked(*this, kPunctual);
+                if (code->TestOption(CCode::kOriente)) taken = taken && Ticked(*this, kOriented);
+                break;
+            case CCode::kAlignment:
+                taken = Ticked(*this, kLine);
+                break;
+            case CCode::kMacro:
+                taken = Ticked(*this, kMacro);
+                break;
+            default:
+                break;
+            }
+            if (taken)
+                page->m_arrItems.push_back(
+                    std::make_unique<CMacroItem>(code->m_strCode, std::string(), m_pDoc));
+        }
+    }
+    m_pages.push_back(std::move(page));
     EndDialog(platform::kIdOk);
 }
 

@@ -26,6 +26,33 @@ private:
     std::string& m_macro;
 };
 
+// A new page appended to the palette, with, on demand, an item for each code
+// of the kinds, theme and direction chosen.
+class CDialogAjouterPalette : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 8512;
+    enum Control : int {
+        kName = 1167,
+        kFill = 4477,
+        kPoint = 1142,
+        kPunctual = 4458,
+        kOriented = 4459,
+        kLine = 3289,
+        kMacro = 4465,
+        kTheme = 4226,
+        kDirection = 4228,
+    };
+    CDialogAjouterPalette(PalettePages& pages, const CKestDoc* doc, QWidget* parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    PalettePages& m_pages;
+    const CKestDoc* m_pDoc;
+};
+
 // An item is valid with a name and, without a macro, the name of a code.
 class CEditerIconeDialog : public GDialog {
 public:

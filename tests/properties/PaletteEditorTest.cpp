@@ -19,6 +19,7 @@
 #include <deque>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace {
 
@@ -180,6 +181,40 @@ TEST_F(PaletteEditor, AnItemNeedsANameAndACodeOrAMacro) {
     editor.ModifyItem();
     EXPECT_EQ(Names(editor), "MUR Vers eaux");
     CEditerIniDialog::ItemDialogRunner() = nullptr;
+}
+
+TEST_F(PaletteEditor, ANewPageTakesTheCodesOfTheTickedKinds) {
+    for (auto [name, kind, bits] : {std::tuple{"P", CCode::kPoint, 0},
+                                    {"S0", CCode::kSymbol, 0},
+                                    {"SP", CCode::kSymbol, 1},
+                                    {"SO", CCode::kSymbol, 2},
+                                    {"SB", CCode::kSymbol, 3}}) {
+        auto code = std::make_unique<CCode>(name, kind, &doc);
+        code->SetOption(CCode::kPonctuel, bits & 1);
+        code->SetOption(CCode::kOriente, bits & 2);
+        doc.m_arrCodes.Add(std::move(code));
+    }
+    Write("[]\r\nMUR\r\n");
+    CEditerIniDialog editor(&doc);
+    ASSERT_TRUE(editor.Create());
+    CEditerIniDialog::ItemDialogRunner() = [&](platform::Dialog& d) {
+        if (!d.Create()) return -1;
+        d.setResult(-1);
+        d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
+        EXPECT_EQ(d.result(), -1); // no name yet
+        platform::SetControlText(d.GetDlgItem(CDialogAjouterPalette::kName), " Orientés ");
+        for (int id : {CDialogAjouterPalette::kFill, CDialogAjouterPalette::kOriented})
+            qobject_cast<QAbstractButton*>(d.GetDlgItem(id))->setChecked(true);
+        d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
+        return d.result();
+    };
+    editor.OnCommand(platform::MakeCommand(CEditerIniDialog::kAddPage, 0), nullptr);
+    CEditerIniDialog::ItemDialogRunner() = nullptr;
+    EXPECT_EQ(messages, (std::vector<std::string>{"Vous devez saisir un nom pour la nouvelle palette"}));
+    ASSERT_EQ(editor.List()->Model().m_arrPages.size(), 2u);
+    editor.SelectPage(1);
+    EXPECT_EQ(editor.List()->Model().CurrentPage().m_strName, "Orientés");
+    EXPECT_EQ(Names(editor), "S0 SO");
 }
 
 TEST_F(PaletteEditor, PictureOfTheEditor) {
