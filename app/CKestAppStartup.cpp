@@ -9,6 +9,7 @@
 #include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
+#include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
 #include "codification/ui/CShapeDataDialog.h"
 #include "compute/ui/CalculatorCommands.h"
@@ -31,6 +32,7 @@
 #include "instruments/XLinkHost.h"
 #include "instruments/ui/LinkDialogs.h"
 #include "platform/gui/Commands.h"
+#include "properties/ui/CEditerIniDialog.h"
 #include "properties/palette/PaletteFile.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Waits.h"
@@ -392,6 +394,19 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     CCarnetView::SetImportRunner([this](std::uint32_t id) {
         return RunFieldBookCommand(id, CurrentDocument(), m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
     });
+    // The code table reads the ribbon's "Code" search box.
+    {
+        CCodeViewHooks hooks = CCodeView::Hooks();
+        hooks.ribbonText = [this](std::uint32_t id) {
+            CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+            return frame ? frame->RibbonControlText(id) : std::string();
+        };
+        hooks.editPalette = [](CKestDoc& doc, QWidget* parent) {
+            CEditerIniDialog dialog(&doc, parent);
+            dialog.DoModal();
+        };
+        CCodeView::SetHooks(std::move(hooks));
+    }
     // The active view answers its own commands first; then the
     // application's, which open the site's views.
     rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {

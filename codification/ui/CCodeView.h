@@ -8,6 +8,7 @@
 // The view lives as long as its window; the document outlives it.
 #pragma once
 
+#include "codification/ui/CCodeViewHooks.h"
 #include "document/XDocumentView.h"
 #include "grids/XRowArray.h"
 #include "grids/ui/KestArrayView.h"
@@ -20,6 +21,8 @@
 class CCode;
 class CDeport;
 class CKestDoc;
+class CCreationIconeDialog;
+class XPopupMenu;
 
 class CCodeView : public KestArrayView, public XDocumentView {
 public:
@@ -64,12 +67,54 @@ public:
     // The light grey of the codes hidden from the selection boxes.
     static constexpr unsigned kHiddenRowColour = 0xDCDCDC;
 
+    // --- The table's commands, its row menu and the codification's
+    // verification (CCodeViewCommands.cpp) ---
+    static constexpr const char* kCodeScope = "CCodeView";
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    std::vector<std::string> CommandScopes() const override;
+    bool IsCommandEnabled(std::uint32_t id) const override;
+    void RunCommand(std::uint32_t id);
+    // The row menu, in its order; the commands of its own items are
+    // kMenuSelectable, kMenuHidden, kMenuLabels and kMenuLegend.
+    XPopupMenu BuildRowMenu() const;
+    void ShowRowMenu(const QPoint& global);
+    void OnGridRightClick(Qt::KeyboardModifiers modifiers, QPoint point) override;
+    static constexpr int kMenuSelectable = -16;
+    static constexpr int kMenuHidden = -17;
+    static constexpr int kMenuLabels = -18;
+    static constexpr int kMenuLegend = -19;
+    // Makes the first code whose name starts with the text current; the
+    // text seen last is kept, and the same text again does nothing.
+    bool FindCode(const std::string& text);
+    // The icons of the block codes drawn as the dialog chose; how many
+    // files were written.
+    int CreateBlockIcons(const CCreationIconeDialog& choice);
+    // The legend of the selected codes in the drawing, a picture and a
+    // line of text per code with an icon; how many codes were placed.
+    int GenerateCodeList();
+    // The seams to the windows and operations of the folders above.
+    static CCodeViewHooks SetHooks(CCodeViewHooks hooks);
+    static const CCodeViewHooks& Hooks();
+
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     class Rows;
     void RedrawAll();
+    void OnFindSymbol();
+    void OnRenameCode();
+    void OnLayers(std::uint32_t id);
+    void OnRenameLayers();
+    void OnStyles(std::uint32_t id);
+    void OnAssociatedCode();
+    void OnAttributeBlock();
+    void OnThemeOrClass(bool theme);
+    void OnComment();
+    void OnPolylineWidth();
+    void OnTable();
+    void OnVerify();
+    void OnBlockIcons();
 
     CKestDoc* m_pKestDoc;
     XDico m_dico;
