@@ -9,6 +9,8 @@
 #include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
+#include "codification/ui/CCodeDeportDialog.h"
+#include "codification/ui/CCodeLabelLineDialogs.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
 #include "codification/ui/CShapeDataDialog.h"
@@ -22,6 +24,7 @@
 #include "fieldbook/ui/CCarnetView.h"
 #include "fielddata/ReceivedLines.h"
 #include "fielddata/ui/FieldBookCommands.h"
+#include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
@@ -405,8 +408,24 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
             CEditerIniDialog dialog(&doc, parent);
             dialog.DoModal();
         };
+        hooks.chooseThemes = [](CKestDoc& doc, std::vector<std::string>& themes, QWidget* parent) {
+            return ChooseGenerationThemes(doc, themes, parent);
+        };
+        hooks.editAttributeStyles = [](CKestDoc& doc, QWidget* parent) {
+            CStyleAttributBlockDialog dialog(&doc, parent);
+            return dialog.DoModal() == platform::kIdOk;
+        };
+        hooks.editComment = [](CCode& code, QWidget* parent) {
+            CCodeCommentaireDeportDialog dialog(&code, parent);
+            return dialog.DoModal() == platform::kIdOk;
+        };
         CCodeView::SetHooks(std::move(hooks));
     }
+    // The code dialogs' ">>" buttons choose among the drawing's blocks.
+    CodeBlockLookup() = [](CKestDoc& doc, std::string& name, QWidget* parent) {
+        CLookupBlockDialog dialog(doc, name, parent);
+        return dialog.DoModal() == platform::kIdOk;
+    };
     // The active view answers its own commands first; then the
     // application's, which open the site's views.
     rt.m_pMainFrame->m_routeCommand = [this](std::uint32_t id) {

@@ -546,11 +546,11 @@ void CCodeView::OnComment() {
 }
 
 void CCodeView::OnPolylineWidth() {
-    double width = 0.0;
-    if (!m_pKestDoc->SaisieGenerique(GetString(kWidth), width)) return;
+    CEpaisseurPolyligne dialog(0.0, this);
+    if (RunDialog(dialog) != platform::kIdOk) return;
     for (CCode* code : GetSelectedCodes()) {
         for (const auto& offset : code->m_lstDeports)
-            offset->m_dEpaisseur = width;
+            offset->m_dEpaisseur = dialog.m_dEpaisseur;
         SetDocumentModified(true);
     }
     RedrawAll();

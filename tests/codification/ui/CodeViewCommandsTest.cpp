@@ -304,6 +304,31 @@ TEST_F(CodeViewCommandsTest, LayerCommandsWriteTheirFieldsOnly) {
     EXPECT_EQ(p.m_nCouleurNumero, -1);
 }
 
+TEST_F(CodeViewCommandsTest, PolylineWidthGoesToEveryOffsetOfTheSelectedCodesOnOkOnly) {
+    CCode& a = Add("A", CCode::kAlignment);
+    a.GetDeport(0)->m_dEpaisseur = 0.1;
+    Open();
+    SelectAll();
+    double offered = -1.0;
+    answerDialog = [&](platform::Dialog& d) {
+        auto& dialog = dynamic_cast<CEpaisseurPolyligne&>(d);
+        offered = dialog.m_dEpaisseur;
+        dialog.m_dEpaisseur = 0.35;
+        return static_cast<int>(platform::kIdCancel);
+    };
+    Run(6143);
+    EXPECT_EQ(offered, 0.0);
+    EXPECT_EQ(a.GetDeport(0)->m_dEpaisseur, 0.1) << "Annuler changes nothing";
+    EXPECT_FALSE(doc.m_bCodificationModified);
+    answerDialog = [](platform::Dialog& d) {
+        dynamic_cast<CEpaisseurPolyligne&>(d).m_dEpaisseur = 0.35;
+        return static_cast<int>(platform::kIdOk);
+    };
+    Run(6143);
+    EXPECT_EQ(a.GetDeport(0)->m_dEpaisseur, 0.35);
+    EXPECT_TRUE(doc.m_bCodificationModified);
+}
+
 TEST_F(CodeViewCommandsTest, SymbolLayerOfPointCodesChangesNothing) {
     CCode& p = Add("P");
     Open();
