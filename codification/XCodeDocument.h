@@ -24,10 +24,12 @@ class CCode;
 class CShapeRecordDesc;
 class CStyleAttribut;
 class CVariableGlobale;
+class CVisee;
 class XCode;
 class XEntity;
 class XEntityExtents;
 class XInsert;
+class XPolyline;
 
 namespace platform {
 class Archive;
@@ -144,6 +146,24 @@ public:
     virtual void ShowStatusMessage(const std::string& text) {}
     // A message box (16 error, 64 information, 36 question); the answer.
     virtual int ShowMessage(const std::string& text, unsigned int type);
+
+    // --- the field book and drawing, for the edits of coded objects -------
+    // The first observation, in field-book order, within 0.0001 of the
+    // point in X, Y and Z; none.
+    virtual CVisee* FindViseeXYZ(double x, double y, double z) const { return nullptr; }
+    // Files the observation at the end of the field book (visee is emptied
+    // then); the one filed, none when the field book refused it.
+    virtual CVisee* FileViseeCopy(std::unique_ptr<CVisee>& visee) { return nullptr; }
+    // A run of many position look-ups over a field book that only grows (a
+    // copy, a conversion): FindViseeXYZ then answers from an index kept up
+    // to date with the observations filed meanwhile. Runs nest.
+    virtual void BeginPositionLookups() {}
+    virtual void EndPositionLookups() {}
+    // The polyline becomes a coded object of the code (empty: the user
+    // chooses one), code then naming the object. True when converted: the
+    // polyline is then out of the drawing, and deleted when the entity list
+    // held it (otherwise its owner deletes it).
+    virtual bool ConvertToCodedObject(XPolyline* polyline, std::string& code) { return false; }
 
     // The version word that gates the code records read through the archive:
     // that of its document, or the current one without a document.

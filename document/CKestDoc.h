@@ -77,6 +77,7 @@ class XCode;
 class XCodeEntryView;
 class XInsert;
 class XPointNameIndex;
+class XViseePositionIndex;
 namespace platform::drawing {
 class Editor;
 class LinetypeTableRecord;
@@ -391,7 +392,8 @@ public:
     std::ptrdiff_t FindViseeIndex(std::string_view point) const;
     // FindVisees is the station document's.
     using CStationDocument::FindVisees;
-    CVisee* FindViseeXYZ(double x, double y, double z) const;
+    // From the position index during a run of position look-ups, else by a walk.
+    CVisee* FindViseeXYZ(double x, double y, double z) const override;
     CVisee* FindViseeXY(double x, double y, bool knownOnly, double tolerance) const;
     bool FindKnownPointName(double x, double y, double tolerance, std::string& name) const override;
     // The long profiles' look-ups: any observation, and the next free name.
@@ -813,6 +815,16 @@ public:
     // its last letter or digit.
     CCode* FindCodeOrBase(std::string_view name) const;
     std::ptrdiff_t FindCodeIndex(std::string_view name) const;
+    // --- edits of coded objects (CKestDocCodedEdits.cpp) -------------------
+    CVisee* FileViseeCopy(std::unique_ptr<CVisee>& visee) override;
+    void BeginPositionLookups() override;
+    void EndPositionLookups() override;
+    // One observation per vertex (and per arc that needs a third point),
+    // coded as surveyed, interpreted by the library; the polyline goes once
+    // every vertex was interpreted.
+    bool ConvertToCodedObject(XPolyline* polyline, std::string& code) override;
+    // Every entity of the list, last first, flattened to two dimensions.
+    void FlattenEntities();
     // Appends the open code and makes it current; returns it.
     CCode* AddOpenCode(std::unique_ptr<CCode> code) override;
     // Applying codes to observations (CKestDocApplyCodes.cpp). The code text
@@ -1522,6 +1534,12 @@ private:
     std::unique_ptr<XPointNameIndex> m_pViseesByPoint;
     std::uint64_t m_viseeIndexRevision = ~std::uint64_t{0};
     int m_nImportDepth = 0;
+    // The observations by position, kept during a run of position look-ups
+    // (m_nPositionLookupDepth > 0) and valid while its revision is the
+    // observation array's.
+    mutable std::unique_ptr<XViseePositionIndex> m_pViseesByPosition;
+    mutable std::uint64_t m_positionIndexRevision = ~std::uint64_t{0};
+    int m_nPositionLookupDepth = 0;
     const std::vector<CVisee*>* ViseesOfPoint(std::string_view point);
     void NoteViseeAppended(CVisee* visee, std::uint64_t revisionBefore);
     void NoteStationAppended(CStationVavo* station, std::uint64_t revisionBefore);

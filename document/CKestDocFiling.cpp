@@ -9,6 +9,7 @@
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "document/XPointNameIndex.h"
+#include "document/XViseePositionIndex.h"
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
 
@@ -83,6 +84,10 @@ const std::vector<CVisee*>* CKestDoc::ViseesOfPoint(std::string_view point) {
 }
 
 void CKestDoc::NoteViseeAppended(CVisee* visee, std::uint64_t revisionBefore) {
+    if (m_nPositionLookupDepth > 0 && m_pViseesByPosition && m_positionIndexRevision == revisionBefore) {
+        m_pViseesByPosition->Add(visee);
+        m_positionIndexRevision = m_arrVisees.Revision();
+    }
     if (m_nImportDepth == 0 || !m_pViseesByPoint || m_viseeIndexRevision != revisionBefore) return;
     m_pViseesByPoint->Add(visee->m_strPoint, visee);
     m_viseeIndexRevision = m_arrVisees.Revision();

@@ -6,6 +6,7 @@
 #include "compute/CStationVavo.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
+#include "document/XViseePositionIndex.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/XMath.h"
 #include "platform/text/Text.h"
@@ -29,6 +30,17 @@ std::ptrdiff_t CKestDoc::FindViseeIndex(std::string_view point) const {
 }
 
 CVisee* CKestDoc::FindViseeXYZ(double x, double y, double z) const {
+    if (m_nPositionLookupDepth > 0) {
+        if (!m_pViseesByPosition) m_pViseesByPosition = std::make_unique<XViseePositionIndex>();
+        if (m_positionIndexRevision != m_arrVisees.Revision()) {
+            m_pViseesByPosition->Clear();
+            m_pViseesByPosition->Reserve(static_cast<std::size_t>(m_arrVisees.GetCount()));
+            for (CVisee* v : m_arrVisees.Items())
+                m_pViseesByPosition->Add(v);
+            m_positionIndexRevision = m_arrVisees.Revision();
+        }
+        return m_pViseesByPosition->Find(x, y, z, 0.0001);
+    }
     for (CVisee* v : m_arrVisees.Items())
         if (std::fabs(x - v->m_dXpt) < 0.0001 && std::fabs(y - v->m_dYpt) < 0.0001 &&
             std::fabs(z - v->m_dZpt) < 0.0001)

@@ -212,6 +212,9 @@ private:
 struct XCodeEntryDialogs {
     std::function<bool(CKestDoc&, CVisee&, XCodeEntryView*, int, bool, bool)> assistant;
     std::function<bool(CKestDoc&, CVisee&, CVisee*, CStationVavo*)> shortCode;
+    // The code chooser of a kind (2: line codes), the name chosen written
+    // into name; false, name untouched, when it was left without a code.
+    std::function<bool(CKestDoc&, int kind, std::string& name)> chooseCode;
 };
 // Installs them; the ones they replace come back.
 XCodeEntryDialogs SetCodeEntryDialogs(XCodeEntryDialogs dialogs);

@@ -20,6 +20,7 @@ class CCode;
 class CCodeVertex;
 class CKestDoc;
 class CVisee;
+class XAlignement;
 class XCode;
 class XSymbole;
 class XOperatorKeypad;
@@ -142,6 +143,13 @@ private:
     void StandardEnding(XCode* object);
     bool OrientationKind(int command, int kind);
     bool EditOperatorValue(int command);
+    // Cuts the alignment at the node under the pick point (asked first), or
+    // lets the user place a node on the segment there.
+    void DivideAlignment(XAlignement& alignment);
+    // Joins the edited alignment with the one of the same code that goes on
+    // from the observation of its first or last node; without one the user
+    // picks it with the command tool. False without an alignment or node.
+    bool JoinAtConcernedNode();
     // The steps of a coding click; false when the click ended early (the
     // selection tool took over).
     void CodePoint(CKestDoc& doc, double p[3], XDevicePoint q);

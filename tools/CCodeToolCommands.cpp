@@ -11,6 +11,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "tools/XOperatorKeypad.h"
 #include "tools/XToolMenus.h"
@@ -254,11 +255,81 @@ bool CCodeTool::EditOperatorValue(int command) {
 }
 
 bool CCodeTool::AnswersIndex(int index) const {
-    static constexpr std::pair<int, int> kAnswered[] = {{1, 12},    {100, 121}, {124, 133}, {138, 140},
-                                                        {142, 150}, {152, 152}, {159, 159}, {177, 183}};
+    static constexpr std::pair<int, int> kAnswered[] = {{1, 12},    {100, 121}, {124, 154}, {159, 159},
+                                                        {171, 171}, {177, 185}, {190, 190}};
     for (const auto& [first, last] : kAnswered)
         if (index >= first && index <= last) return true;
     return false;
+}
+
+void CCodeTool::DivideAlignment(XAlignement& alignment) {
+    CKestDoc* doc = GetCurrentDocument();
+    XCadView* view = GetCurrentView();
+    const double* p = State().tracking;
+    const int at = alignment.FindVertexAt(p, kSamePlace);
+    if (CCodeVertex* node = at > 0 ? alignment.GetVertexAt(at) : nullptr) {
+        if (!node->GetVisee() || !node->m_pObject) return;
+        const std::string question = platform::text::Format(
+            "Voulez vous diviser l'alignement %s sur le point %s?", node->m_pObject->m_strCodeName.c_str(),
+            node->GetVisee()->m_strPoint.c_str());
+        if (!Ask(doc, question)) return;
+        alignment.SplitAtVertex(at, true);
+        if (view) {
+            view->Invalidate(false);
+            view->UpdateWindow();
+        }
+        return;
+    }
+    double distance = 0;
+    const int index = NearestSegment(alignment, p, distance);
+    if (index < 1) return;
+    SelectTool(kCode, 23, false, true);
+    m_pEntity = &alignment;
+    m_nVertex = index;
+}
+
+bool CCodeTool::JoinAtConcernedNode() {
+    auto* alignment = dynamic_cast<XAlignement*>(m_pEntity);
+    CCodeVertex* node = ConcernedNode();
+    if (!alignment || !node) return false;
+    XCadView* view = GetCurrentView();
+    const bool first = alignment->GetVertexAt(1) == node;
+    const bool last = LastNode(alignment) == node;
+    XAlignement* other = nullptr;
+    if ((first || last) && node->GetVisee()) {
+        const CCode* code = alignment->GetCCode();
+        for (XViseeCodeNode* tied : node->GetVisee()->GetCodeVertices()) {
+            auto* candidate = dynamic_cast<CCodeVertex*>(tied);
+            auto* owner = candidate ? dynamic_cast<XAlignement*>(candidate->m_pObject) : nullptr;
+            if (!owner || owner == alignment || owner->GetCCode() != code) continue;
+            if (first ? LastNode(owner) == candidate : owner->GetVertexAt(1) == candidate) {
+                other = owner;
+                break;
+            }
+        }
+    }
+    if (!other) {
+        // The user picks the object to join.
+        if (view) view->Select(alignment, false, nullptr, true);
+        SelectTool(kCommand, 8);
+        return true;
+    }
+    // The object that ends at the junction drops its last node, the other's
+    // first one standing for it, and takes over the other's nodes.
+    XAlignement* ending = last ? alignment : other;
+    XAlignement* starting = last ? other : alignment;
+    if (ending->GetNodeCount() < 2) return false;
+    if (view) view->Invalidate(false);
+    m_pEntity = nullptr;
+    if (m_pCodeObject == starting) m_pCodeObject = nullptr;
+    ending->DeleteVertex(LastNode(ending), false, false);
+    ending->Join(starting);
+    if (view) {
+        view->Invalidate(false);
+        view->UpdateWindow();
+    }
+    SelectTool(kSelection);
+    return true;
 }
 
 void CCodeTool::OnCommand(int id, int extra) {
@@ -470,22 +541,96 @@ void CCodeTool::OnCommand(int id, int extra) {
             Beep();
         }
         break;
-    // Copying, cutting, dividing, joining, reversing, dissociating and the
-    // command tool's edits are not available yet: they answer as for a
-    // missing object.
     case 134:
+        if (XCode* o = object(); o && Ask(doc, ::GetString(54080))) {
+            if (view) view->Invalidate(false);
+            // The object goes: nothing of the tool may keep it.
+            m_pEntity = nullptr;
+            if (m_pCodeObject == o) m_pCodeObject = nullptr;
+            o->ReleaseDependents();
+            if (view) view->UpdateWindow();
+        }
+        break;
     case 135:
+        if (auto* alignment = dynamic_cast<XAlignement*>(m_pEntity)) {
+            double point[2] = {State().tracking[0], State().tracking[1]};
+            alignment->SplitAt(point);
+            if (view) {
+                view->Invalidate(false);
+                view->UpdateWindow();
+            }
+        }
+        break;
     case 136:
-    case 137:
-    case 141:
     case 151:
-    case 153:
-    case 154:
-    case 171:
-    case 184:
-    case 185:
     case 190:
-        Beep();
+        // The command tool edits the object: adjusting, offsetting, copying
+        // its shape values.
+        if (XCode* o = object()) {
+            if (view) view->Select(o, false, nullptr, true);
+            SelectTool(kCommand, id == 136 ? 5 : id == 151 ? 7 : 14);
+        } else {
+            Beep();
+        }
+        break;
+    case 137:
+        if (auto* alignment = dynamic_cast<XAlignement*>(m_pEntity)) DivideAlignment(*alignment);
+        break;
+    case 141:
+        if (XCode* o = object()) {
+            const int index = o->FindNearestVertex(State().tracking);
+            if (index >= 1) {
+                SelectTool(kCode, 27, false, true);
+                m_pEntity = o;
+                m_nVertex = index;
+            }
+        }
+        break;
+    case 153:
+        if (!JoinAtConcernedNode()) Beep();
+        break;
+    case 154:
+        if (XCode* o = object()) {
+            if (Ask(doc, ::GetString(25322)) && o->Invert(true)) {
+                o->Regenerate(1);
+                if (view) {
+                    view->Invalidate(false);
+                    view->UpdateWindow();
+                }
+            }
+            m_pEntity = nullptr;
+            SelectTool(kSelection);
+        } else {
+            Beep();
+        }
+        break;
+    case 171:
+        if (auto* alignment = dynamic_cast<XAlignement*>(m_pEntity);
+            alignment && Ask(doc, ::GetString(52052))) {
+            alignment->ClearAssociatedOffsets();
+            StandardEnding(alignment);
+        }
+        break;
+    case 184:
+        if (auto* symbol = dynamic_cast<XSymbole*>(m_pEntity)) {
+            if (Ask(doc, "Voulez vous annuler le déplacement de l'objet sélectionné?")) {
+                symbol->SetSymbolDisplacement(0, 0);
+                symbol->SetSymbolDisplacementZ(0);
+                StandardEnding(symbol);
+                m_pEntity = nullptr;
+                SelectTool(kSelection);
+            }
+        } else {
+            Beep();
+        }
+        break;
+    case 185:
+        if (CCodeVertex* node = ConcernedNode(); node && node->m_pObject) {
+            XCode* owner = node->m_pObject;
+            if (owner->DissociateVertex(node, true)) StandardEnding(owner);
+        } else {
+            Beep();
+        }
         break;
     default:
         break;
@@ -601,8 +746,15 @@ void CCodeTool::TurnOrMoveSymbol(const double p[3]) {
         }
         StandardEnding(symbol);
     } else if (first) {
-        // Moving a coded object's drawing is not available yet.
-        Beep();
+        // The drawing goes to the click: from where it is drawn now (the
+        // node moved by its displacement), in plan.
+        double dx = 0, dy = 0;
+        first->GetDisplacementXY(dx, dy);
+        const auto v = symbol->GetVertex(1);
+        const double from[3] = {v[0] + dx, v[1] + dy, 0};
+        const double to[3] = {p[0], p[1], 0};
+        symbol->Move(from, to);
+        StandardEnding(symbol);
     }
     m_nStep = 0;
     m_pEntity = nullptr;

@@ -468,7 +468,12 @@ const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kVi
                                      {CCadView::kCmdConnexionCaster, CDrawTool::kCmdRefreshButtons, 824, 912,
                                       CCadView::kCmdGlobalVariables, CCadView::kCmdDelete,
                                       CCadView::kCmdDeleteSelection, CCadView::kCmdLayerOff,
-                                      CCadView::kCmdCopy, CCadView::kCmdPaste});
+                                      CCadView::kCmdCopy, CCadView::kCmdPaste, CCadView::kCmdMove,
+                                      CCadView::kCmdRotate, CCadView::kCmdCopySelection, CCadView::kCmdOffset,
+                                      CCadView::kCmdAdjust, CCadView::kCmdCut, CCadView::kCmdMirror,
+                                      CCadView::kCmdScale, CCadView::kCmdExtractVertices, CCadView::kCmdFlatten,
+                                      CCadView::kCmdPolylinesToObjects, CCadView::kCmdCloseAlignments,
+                                      CCadView::kCmdEscape});
 // The tool a button of the tools' ribbon categories reaches: the current
 // one; while the selection tool is current, the tool of the one selected
 // entity's kind, or of the first of two when that is a polyline with
@@ -561,7 +566,7 @@ bool CCadView::OnCommand(int command) {
         if (m_pDocument) m_pDocument->EnterGlobalVariables();
         return true;
     default:
-        return false;
+        return OnEditCommand(command);
     }
 }
 

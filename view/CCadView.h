@@ -201,6 +201,22 @@ public:
     // false for other ids.
     bool OnCommand(int command) override;
     static constexpr int kCmdConnexionCaster = 6952, kCmdGlobalVariables = 35219;
+
+    // --- edit commands (CCadViewEdits.cpp) ---------------------------------
+    // The command tool's commands, each with its selection check, the vertex
+    // extraction, the flattening, the polylines turned into coded objects,
+    // the closing of the open alignments and Escape; false for other ids.
+    bool OnEditCommand(int command);
+    static constexpr int kCmdMove = 6790, kCmdRotate = 6791, kCmdCopySelection = 6792, kCmdOffset = 6793;
+    static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
+    static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;
+    static constexpr int kCmdCloseAlignments = 34810, kCmdEscape = 1344;
+    // Every selected polyline, in selection order, with one code text.
+    void ConvertSelectedPolylines();
+    // Asks first; then the alignments of two nodes or more whose last link
+    // leaves them open end there, and every such alignment regenerates,
+    // those with linked objects first.
+    void CloseOpenAlignments();
     // The scopes of the command tables the view answers: its own, its
     // base's and its parts'.
     virtual std::vector<std::string> CommandScopes() const;

@@ -130,6 +130,13 @@ public:
     // Replaces P, X and S by the station operators D/G and A giving the
     // same position; nothing without observation, station or geometry.
     void ConvertToStationOperators();
+    // A new node moved by to - from, with this one's link, comment,
+    // parameters and operators, its station operators turned so that the
+    // offset keeps its direction in the drawing, on the observation of the
+    // document at the moved observation's place or on a copy of its own
+    // observation moved there and filed; none without observation (nor
+    // document to file a copy in). The node belongs to no object yet.
+    std::unique_ptr<CCodeVertex> CopyDisplaced(const double from[3], const double to[3]) const;
     // Rebuilds, each once, the other objects hung on this node: through its
     // dependants, then through its sub-nodes.
     void RegenerateDependentObjects(int mode) const;

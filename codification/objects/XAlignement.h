@@ -63,6 +63,33 @@ public:
     // Each node's length from the start, slope and tangent along the axis.
     void UpdateNodeMeasures();
 
+    // --- edits from the drawing (XCodeEdits.cpp) ---------------------------
+    // A new alignment (not in the drawing) through copies of the nodes moved
+    // by to - from, regenerated; none without a node to copy.
+    XEntity* Copy(const double from[3], const double to[3]) override;
+    // The axis offset, filed in the drawing by the axis: returned as a plain
+    // polyline, or, when the user makes it a coded object, gone (none).
+    XEntity* Offset(const double point[2], double distance, bool ask = false) override;
+    // The axis's end nearest the pick brought onto a boundary: the end
+    // node's prolongation (or its perpendicular, away from 0) grows by what
+    // the axis grew; the alignment regenerates.
+    bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
+                        int extra) override;
+    // The node of the axis segment under the point (within 0.01); -2 when
+    // none. usedPrevious tells whether it came from the vertex before.
+    int FindVertexAtPoint(const double point[3], bool* usedPrevious = nullptr) const;
+    // Cut at the node under the point, without duplication.
+    void SplitAt(double point[2]) override;
+    // Cut after node n (1-based): the first n nodes go to a new alignment
+    // in the same layer; with duplicate the cut node also starts this one.
+    // At the last node of a closed alignment, without duplicate: reopened.
+    // Returns the new alignment (owned by the drawing when this one is in
+    // it), none when nothing was cut.
+    XAlignement* SplitAtVertex(int n, bool duplicate);
+    // The other alignment's nodes and links are appended to this one, the
+    // other goes; every entry that named it names this one.
+    bool Join(XAlignement* other);
+
     // False, nothing changed, when the object is linked already.
     bool AddLinkedObject(XCode* object);
     // False when it was not linked.

@@ -240,6 +240,29 @@ public:
     // The box of the graphics.
     void UpdateExtents() override;
 
+    // --- edits from the drawing (XCodeEdits.cpp) ---------------------------
+    // Moves what the object is generated from (an alignment or a code
+    // point: its nodes' X and P along and across its last tangent); the
+    // graphics follow at the next regeneration.
+    void Move(const double from[3], const double to[3]) override;
+    // The node under the point within the tolerance (-2, the hit point at
+    // the node in plan, Z 0), else the first graphic's answer; 0 none.
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+    // The number (1-based) of the node nearest to the point; -2 for none.
+    int FindNearestVertex(const double point[3]) const override;
+    // The shape values of another object of the same table, field by field.
+    void CopyShapeValues(const XCode& source);
+    // Reverses the order of the nodes, their links following; 1 done, 0
+    // refused (its message shown when interactive), nothing changed then.
+    // The caller regenerates.
+    int Invert(bool interactive);
+    // Frees a node from its pivot: its position then comes from its own
+    // station operators. True when dissociated; the caller regenerates.
+    bool DissociateVertex(CCodeVertex* node, bool ask);
+    // The point of the last hit test.
+    double m_dLastHit[3] = {0, 0, 0};
+
     // --- XViseeCodedObject -------------------------------------------------
     Kind GetCodedKind() const override { return Kind::Other; }
     std::string GetCodedName() const override { return m_strCodeName; }

@@ -48,6 +48,21 @@ public:
     bool GetLabelDisplacement(double& dx, double& dy) const override;
     void SetLabelDisplacement(double dx, double dy) override;
 
+    // --- edits from the drawing (XCodeEdits.cpp) ---------------------------
+    // The first node's symbol displacement moved by to - from (an open
+    // symbol is not moved: message); the graphics follow at regeneration.
+    void Move(const double from[3], const double to[3]) override;
+    // A new symbol (not in the drawing) on copies of the nodes moved by
+    // to - from, hung where the source nodes hang; none without node.
+    XEntity* Copy(const double from[3], const double to[3]) override;
+    // The first node's displacement in the drawing; (0, 0) without node.
+    int GetSymbolDisplacement(double& dx, double& dy) const override;
+    using XEntity::SetSymbolDisplacement;
+    void SetSymbolDisplacement(double dx, double dy);
+    void SetSymbolDisplacementZ(double dz) override;
+    // Every node's displacement rotation.
+    void SetSymbolRotation(double rotation) override;
+
     // --- placement (XSymbolePlacement.cpp) -------------------------------
     // A vector of the block (block units) in the drawing: scaled by the
     // first node's scales and turned by its tangent; unchanged without nodes.

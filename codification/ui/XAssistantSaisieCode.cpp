@@ -429,5 +429,12 @@ void InstallCodeEntryDialogs(QWidget* parent) {
         CDialogSaisieCodeLT dialog(&visee, previous, &doc, station, parent);
         return dialog.DoModal() == platform::kIdOk;
     };
+    dialogs.chooseCode = [parent](CKestDoc& doc, int kind, std::string& name) {
+        std::string chosen;
+        CDialogSelectCode chooser(doc, kind, chosen, parent);
+        if (chooser.DoModal() != platform::kIdOk || chosen.empty()) return false;
+        name = chosen;
+        return true;
+    };
     SetCodeEntryDialogs(std::move(dialogs));
 }

@@ -531,3 +531,38 @@ TEST_F(Commands, ASymbolsDrawingTurnsToTheClick) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Commands, ObjectEditsAskFirstAndWorkOnTheNodes) {
+    XCode* object = Alignment({{0, 0}, {10, 0}, {20, 0}});
+    ASSERT_NE(object, nullptr);
+    CCodeVertex* first = object->GetVertexAt(1);
+    // "&Inverser...": No changes nothing, Yes reverses the nodes.
+    Edit(object, 1);
+    app.answer = kNo;
+    tool->OnCommand(154, 0);
+    EXPECT_EQ(object->GetVertexAt(1), first);
+    Edit(object, 1);
+    app.answer = kYes;
+    tool->OnCommand(154, 0);
+    EXPECT_EQ(object->GetVertexAt(3), first);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+
+    // "Couper...": cut at the node of the segment under the pick point.
+    const std::size_t entities = static_cast<std::size_t>(doc.GetEntityList().GetCount());
+    Edit(object, 1);
+    CDrawTool::State().tracking[0] = 5, CDrawTool::State().tracking[1] = 0, CDrawTool::State().tracking[2] = 0;
+    tool->OnCommand(135, 0);
+    EXPECT_EQ(static_cast<std::size_t>(doc.GetEntityList().GetCount()), entities + 1);
+
+    // Without an object, the dissociation and the hand-overs beep.
+    CDrawTool::SelectTool(CDrawTool::kCode);
+    tool->m_pEntity = nullptr;
+    const int beeps = app.beeps;
+    for (int command : {185, 136, 151, 190})
+        tool->OnCommand(command, 0);
+    EXPECT_EQ(app.beeps, beeps + 4);
+}
+
+} // namespace

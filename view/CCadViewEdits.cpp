@@ -1,0 +1,136 @@
+// The drawing view's edit commands: most check the selection and hand the
+// work to the command tool; the others act at once on the selection or on
+// the whole drawing through the document.
+#include "view/CCadView.h"
+
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "settings/Texts.h"
+#include "surfaces/entities/XPolyline.h"
+#include "view/CDrawTool.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+constexpr unsigned kInformation = 64, kQuestion = 36;
+constexpr int kYes = 6;
+
+int Message(CKestDoc* doc, const std::string& text, unsigned type) {
+    if (doc) return doc->ShowMessage(text, type);
+    XAppServices* app = GetAppServices();
+    return app ? app->ShowMessage(text, type) : 0;
+}
+
+// The command tool's option for each of the view's tool commands.
+int CommandToolOption(int command) {
+    switch (command) {
+    case CCadView::kCmdMove:
+        return 2;
+    case CCadView::kCmdCopySelection:
+        return 1;
+    case CCadView::kCmdRotate:
+        return 3;
+    case CCadView::kCmdScale:
+        return 4;
+    case CCadView::kCmdAdjust:
+        return 5;
+    case CCadView::kCmdCut:
+        return 6;
+    case CCadView::kCmdOffset:
+        return 7;
+    case CCadView::kCmdMirror:
+        return 9;
+    default:
+        return -1;
+    }
+}
+
+bool IsClosedOrEnded(std::int32_t kind) {
+    return kind == 0 || kind == 3 || kind == 4 || kind == 8 || kind == 9;
+}
+
+} // namespace
+
+bool CCadView::OnEditCommand(int command) {
+    CKestDoc* doc = m_pDocument;
+    if (const int option = CommandToolOption(command); option >= 0) {
+        if (command != kCmdCut && (!doc || doc->GetSelection().GetCount() == 0)) {
+            Message(doc, ::GetString(command == kCmdAdjust ? 58704 : 58703), kInformation);
+            return true;
+        }
+        CDrawTool::SelectTool(CDrawTool::kCommand, option);
+        return true;
+    }
+    switch (command) {
+    case kCmdExtractVertices:
+        if (!doc || doc->GetSelection().GetCount() == 0)
+            Message(doc, ::GetString(58703), kInformation);
+        else
+            doc->ExtractSommets(nullptr);
+        return true;
+    case kCmdFlatten:
+        CDrawTool::SelectTool(CDrawTool::kSelection, 0);
+        if (doc) doc->FlattenEntities();
+        return true;
+    case kCmdPolylinesToObjects:
+        ConvertSelectedPolylines();
+        return true;
+    case kCmdCloseAlignments:
+        CloseOpenAlignments();
+        return true;
+    case kCmdEscape:
+        if (CDrawTool* tool = CDrawTool::Current()) tool->OnCancel();
+        CDrawTool::SelectTool(CDrawTool::kZoom, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CCadView::ConvertSelectedPolylines() {
+    CKestDoc* doc = m_pDocument;
+    if (!doc || doc->GetSelection().GetCount() == 0) return;
+    // A conversion takes its polyline out of the drawing and the selection:
+    // the polylines are gathered first.
+    std::vector<XPolyline*> polylines;
+    for (std::ptrdiff_t i = 0; i < doc->GetSelection().GetCount(); ++i)
+        if (XEntity* e = doc->GetSelection().GetAt(i); e && e->m_nKind == XPolyline::kKind)
+            if (auto* polyline = dynamic_cast<XPolyline*>(e)) polylines.push_back(polyline);
+    // One code text for the whole command: the first conversion asks for
+    // the code, the following ones take the name it gave.
+    std::string code;
+    for (XPolyline* polyline : polylines)
+        if (doc->IsInEntityList(polyline)) doc->ConvertToCodedObject(polyline, code);
+    Invalidate(false);
+    UpdateWindow();
+}
+
+void CCadView::CloseOpenAlignments() {
+    CKestDoc* doc = m_pDocument;
+    if (!doc || Message(doc, ::GetString(25353), kQuestion) != kYes) return;
+    // Alignments others hang on go first, so that what hangs on them is
+    // rebuilt after them.
+    std::deque<XAlignement*> work;
+    for (XEntity* e : doc->GetEntityList().Items())
+        if (auto* alignment = dynamic_cast<XAlignement*>(e); alignment && alignment->GetNodeCount() >= 2) {
+            if (!alignment->GetLinkedObjects().empty())
+                work.push_front(alignment);
+            else
+                work.push_back(alignment);
+        }
+    for (XAlignement* alignment : work) {
+        CCodeVertex* last = alignment->GetVertexAt(alignment->GetNodeCount());
+        if (last && !IsClosedOrEnded(last->m_nLiaison)) last->SetLiaison(0);
+    }
+    for (XAlignement* alignment : work) {
+        InvalidateEntity(alignment);
+        alignment->Regenerate(1);
+        InvalidateEntity(alignment);
+    }
+    Invalidate(false);
+    UpdateWindow();
+}
