@@ -182,17 +182,6 @@ void CCodeView::BeginDrawRow(QPainter& dc, int pane, int row) {
 
 void CCodeView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
     const XWorkSheetColumn* c = GetColumn(column);
-    // TYPE is a character buffer of the code, which the grid's text format
-    // would read as a string object: the kind text is drawn here.
-    if (c && row >= 0 && platform::text::EqualsNoCase(c->variable, "TYPE")) {
-        if (const CCode* code = GetRowCode(m_rows.GetFirstRecord(BandOf(pane)) + row)) {
-            dc.fillRect(rect, dc.background());
-            const std::size_t length = strnlen(code->m_szType, sizeof code->m_szType);
-            dc.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                        QString::fromUtf8(code->m_szType, static_cast<int>(length)));
-            return;
-        }
-    }
     if (c && row >= 0 && platform::text::EqualsNoCase(c->variable, "SYMBATTRIBUT")) {
         const CCode* code = GetRowCode(m_rows.GetFirstRecord(BandOf(pane)) + row);
         if (code && !code->TestOption(CCode::kAttribut)) {

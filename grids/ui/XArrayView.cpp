@@ -12,6 +12,7 @@
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XFormat.h"
+#include "settings/XValueType.h"
 #include "ui/XMessageBox.h"
 #include "ui/fields/GEntryField.h"
 
@@ -29,6 +30,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 constexpr unsigned kMbQuestion = 0x20;
@@ -159,8 +161,16 @@ void XArrayView::DrawCell(QPainter& dc, int pane, int column, int row, const QRe
     XDicoVariable record;
     if (m_pDico->GetVariable(c->variable, record) && record.m_pAddress) {
         dc.setPen(Qt::black);
-        if (XFormat::DrawValue(dc, record.m_nType, record.m_pAddress, format, rect.adjusted(2, 0, -2, 0)))
-            return;
+        // The text format draws a text object: a character buffer is drawn
+        // from a copy, cut at its width.
+        const void* value = record.m_pAddress;
+        std::string buffer;
+        if (record.m_nType == kVtString && record.m_nDecimals != -1) {
+            const char* chars = static_cast<const char*>(record.m_pAddress);
+            buffer.assign(chars, strnlen(chars, static_cast<std::size_t>(std::max(record.m_nWidth, 0)) + 1));
+            value = &buffer;
+        }
+        if (XFormat::DrawValue(dc, record.m_nType, value, format, rect.adjusted(2, 0, -2, 0))) return;
     }
     if (!DrawCustomCell(c->variable, dc, pane, row, format, rect)) {
         dc.fillRect(rect, dc.background());
