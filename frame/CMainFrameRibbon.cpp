@@ -1174,12 +1174,20 @@ void CMainFrame::UpdateCommandStates() {
     const std::function<bool(std::uint32_t)> answered = [this](std::uint32_t id) {
         return IsCommandAnswered(id);
     };
+    const auto* view = dynamic_cast<const XCommandScopes*>(ActiveView());
     for (int i = 0; i < m_pRibbon->CategoryCount(); ++i)
         for (platform::RibbonPanel* panel : m_pRibbon->Category(i)->Panels()) {
             for (platform::RibbonButton* b : panel->Buttons())
                 GreyUnanswered(b, answered);
-            for (QCheckBox* box : panel->findChildren<QCheckBox*>())
-                box->setEnabled(answered(box->objectName().toUInt()));
+            for (QCheckBox* box : panel->findChildren<QCheckBox*>()) {
+                const std::uint32_t id = box->objectName().toUInt();
+                box->setEnabled(answered(id));
+                // The tick follows the view: a click must not toggle it twice.
+                if (const int check = view ? view->CommandCheck(id) : -1; check >= 0) {
+                    const QSignalBlocker quiet(box);
+                    box->setChecked(check == 1);
+                }
+            }
             for (QComboBox* combo : panel->findChildren<QComboBox*>())
                 combo->setEnabled(answered(combo->objectName().toUInt()));
         }

@@ -74,6 +74,9 @@ public:
     virtual std::vector<std::string> CommandScopes() const = 0;
     // The window's own rule for a command one of its tables holds.
     virtual bool IsCommandEnabled(std::uint32_t) const { return true; }
+    // The tick the window's state gives a check command: 1 ticked, 0 not,
+    // -1 when the window has none (the box keeps the tick it has).
+    virtual int CommandCheck(std::uint32_t) const { return -1; }
 };
 
 class XCommandRegistry {

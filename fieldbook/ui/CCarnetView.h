@@ -105,6 +105,7 @@ public:
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     std::vector<std::string> CommandScopes() const override;
     bool IsCommandEnabled(std::uint32_t id) const override;
+    int CommandCheck(std::uint32_t id) const override;
     // The text of a ribbon control the commands read (the chosen stake-out
     // list of 4195, the search mode of 34051, the search field 32937), and
     // who refills the list chooser 4195 after a list changed; the main

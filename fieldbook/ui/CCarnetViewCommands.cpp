@@ -258,6 +258,20 @@ std::vector<std::string> CCarnetView::CommandScopes() const {
     return {kCarnetScope, KestArrayView::kCommandScope};
 }
 
+// The three filter boxes are ticked while their rows are shown.
+int CCarnetView::CommandCheck(std::uint32_t id) const {
+    switch (id) {
+    case kHideVisee:
+        return m_hide.sights ? 0 : 1;
+    case kHideStation:
+        return m_hide.stations ? 0 : 1;
+    case kHideKnown:
+        return m_hide.known ? 0 : 1;
+    default:
+        return -1;
+    }
+}
+
 bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
     if (!m_pKestDoc) return false;
     switch (id) {

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,6 +54,11 @@ public:
         XAppServices* app = GetAppServices();
         return {"TestFieldWork", app && !app->IsDwgMode() ? "TestDgnView" : "TestDwgView"};
     }
+    int CommandCheck(std::uint32_t id) const override {
+        const auto it = checks.find(id);
+        return it == checks.end() ? -1 : it->second;
+    }
+    std::map<std::uint32_t, int> checks;
 };
 
 class FieldWorkRibbonTest : public ::testing::Test {
@@ -65,7 +71,8 @@ protected:
             return true;
         };
         EXPECT_TRUE(frame.LoadFrame());
-        auto* child = frame.MdiArea()->addSubWindow(new DrawingView);
+        view = new DrawingView;
+        auto* child = frame.MdiArea()->addSubWindow(view);
         child->show();
         frame.MdiArea()->setActiveSubWindow(child);
     }
@@ -119,6 +126,7 @@ protected:
     FakeAppServices app;
     CKestDoc doc;
     CMainFrame frame;
+    DrawingView* view = nullptr;
     std::vector<std::uint32_t> routed;
 };
 
@@ -359,4 +367,25 @@ TEST(RibbonPanelLayouts, NetworkConnectionNeedsTheNetworkMethodAndRtkOutsideTheS
         ASSERT_FALSE(panels[0].elements.empty());
         EXPECT_EQ(panels[0].elements[0].text, c.first) << c.family << " " << c.mode;
     }
+}
+
+TEST_F(FieldWorkRibbonTest, ACheckBoxTakesTheTickTheActiveViewGivesIt) {
+    auto* box = frame.Ribbon()->findChild<QCheckBox*>(QStringLiteral("32934"));
+    ASSERT_NE(box, nullptr);
+    int sent = 0;
+    QObject::connect(box, &QCheckBox::toggled, [&sent] { ++sent; });
+    box->setChecked(true);
+    sent = 0;
+    view->checks[32934] = 0;
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(box->isChecked());
+    view->checks[32934] = 1;
+    frame.UpdateCommandStates();
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(sent, 0) << "following the view sends no command";
+    // A view with no opinion leaves the tick the user gave.
+    view->checks.clear();
+    box->setChecked(false);
+    frame.UpdateCommandStates();
+    EXPECT_FALSE(box->isChecked());
 }

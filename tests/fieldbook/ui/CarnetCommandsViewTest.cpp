@@ -563,3 +563,22 @@ TEST_F(CarnetCommandsViewTest, ImportEntriesMarkTheDocumentAroundTheProgramsComm
     EXPECT_EQ(runs, (std::vector<std::pair<std::uint32_t, bool>>{{6151, true}}));
     EXPECT_FALSE(doc.m_bImportFromCarnet);
 }
+
+// The ribbon's three filter boxes are ticked while their rows are shown, and
+// a stake-out list shown in the view shows every row again.
+TEST_F(CarnetCommandsViewTest, TheFilterBoxesAreTickedWhileTheirRowsAreShown) {
+    for (const char* p : {"a", "b"})
+        Add(p);
+    CCarnetView& v = Open();
+    const auto ticks = [&v] {
+        return std::vector<int>{v.CommandCheck(32934), v.CommandCheck(32935), v.CommandCheck(32936)};
+    };
+    EXPECT_EQ(ticks(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(v.CommandCheck(6024), -1) << "no tick for a plain command";
+    v.OnCommand(platform::MakeCommand(32935, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(ticks(), (std::vector<int>{1, 0, 1}));
+    std::vector<CVisee*> list{doc.m_arrVisees.GetAt(0)};
+    v.ShowViseeList(&list);
+    EXPECT_EQ(ticks(), (std::vector<int>{1, 1, 1}));
+    v.ShowViseeList(nullptr);
+}
