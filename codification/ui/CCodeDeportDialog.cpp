@@ -79,6 +79,8 @@ std::uint32_t FromQColor(const QColor& c) {
            (static_cast<std::uint32_t>(c.blue()) << 16);
 }
 
+} // namespace
+
 void RegisterGradientColorButton() {
     if (platform::IsControlClassRegistered("CMFCColorButton")) return;
     platform::RegisterControlClass("CMFCColorButton", [](const platform::ControlTemplate&, QWidget* parent) {
@@ -86,8 +88,6 @@ void RegisterGradientColorButton() {
         return static_cast<QWidget*>(button);
     });
 }
-
-} // namespace
 
 double RadianToUserAngle(double radian) {
     const XAppServices* app = GetAppServices();

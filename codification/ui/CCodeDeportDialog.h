@@ -162,6 +162,10 @@ private:
     std::uint32_t m_color = 0;
 };
 
+// Template controls of the class "CMFCColorButton" are made as these
+// buttons from then on.
+void RegisterGradientColorButton();
+
 class CCodeDeportContourHachureDialog : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 8636;

@@ -30,6 +30,9 @@ std::optional<std::string> AskOpenFile(QWidget* parent, OpenFileRequest& request
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilters(NameFilters(request.filter));
+    if (!request.folder.empty()) dialog.setDirectory(QString::fromStdString(request.folder));
+    if (!request.defaultSuffix.empty())
+        dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
     QCheckBox* box = nullptr;
     if (!request.checkBox.empty()) {
         box = new QCheckBox(QString::fromStdString(request.checkBox), &dialog);

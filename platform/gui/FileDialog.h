@@ -24,6 +24,10 @@ struct OpenFileRequest {
     // A check box under the file list, with its starting state; none when empty.
     std::string checkBox;
     bool checked = true;
+    // The folder it opens in (the last one used when empty), and the
+    // extension added to a name typed without one.
+    std::string folder;
+    std::string defaultSuffix;
 };
 
 // An open dialog for an existing file; the chosen path, or nothing on Cancel.

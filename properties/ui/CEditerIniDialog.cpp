@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -65,6 +66,12 @@ bool CEditerIniDialog::OnInitDialog() {
     }
     platform::SetControlText(GetDlgItem(kSize), QString::number(model.m_nFontHeight));
     if (QAbstractButton* bold = Button(*this, kBold)) bold->setChecked(model.m_bFontBold != 0);
+    if (auto* pages = qobject_cast<QComboBox*>(GetDlgItem(kPages)); pages && pages->lineEdit()) {
+        // The typed text is the page's name, never an entry of its own.
+        pages->setInsertPolicy(QComboBox::NoInsert);
+        connect(pages->lineEdit(), &QLineEdit::textEdited, this,
+                [this](const QString& text) { RenamePage(text.toStdString()); });
+    }
     FillPages(0);
     SelectPage(0);
     return result;
@@ -176,9 +183,15 @@ bool CEditerIniDialog::DeletePage() {
 
 void CEditerIniDialog::RenamePage(const std::string& name) {
     CPaletteModel& model = m_pList->Model();
-    const int current = model.m_nCurrentPage;
     model.CurrentPage().m_strName = name;
+    const int current = model.m_nCurrentPage;
+    // Relisting puts the name back in the edit: the caret stays where the
+    // user is typing.
+    auto* pages = qobject_cast<QComboBox*>(GetDlgItem(kPages));
+    QLineEdit* edit = pages ? pages->lineEdit() : nullptr;
+    const int caret = edit ? edit->cursorPosition() : 0;
     FillPages(current);
+    if (edit) edit->setCursorPosition(caret);
 }
 
 void CEditerIniDialog::ApplyFont() {
@@ -237,9 +250,11 @@ bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             }
             return true;
         }
-        case kAddList:
         case kBackground:
-            // Their dialogs are not part of this editor yet.
+            SetSelectedBackground();
+            return true;
+        case kAddList:
+            // Its dialog is not part of this editor yet.
             platform::Beep();
             return true;
         default:
@@ -276,6 +291,35 @@ void CEditerIniDialog::ModifyItem() {
     CEditerIconeDialog dialog(*items[static_cast<std::size_t>(row)], m_pList->Model().m_arrPages, m_pDoc,
                               this);
     if (RunItemDialog(dialog) == platform::kIdOk) m_pList->Refill();
+}
+
+bool CEditerIniDialog::SetSelectedBackground() {
+    std::vector<CMacroItem*> chosen;
+    std::vector<int> rows;
+    auto& items = m_pList->Model().GetCurrentItems();
+    for (QListWidgetItem* item : m_pList->selectedItems())
+        if (const int row = m_pList->row(item); row >= 0 && row < static_cast<int>(items.size())) {
+            chosen.push_back(items[static_cast<std::size_t>(row)].get());
+            rows.push_back(row);
+        }
+    if (chosen.empty()) {
+        XMessageBox(kMbIconInformation, "%s", GetString(26111).c_str());
+        return false;
+    }
+    std::uint32_t colour = chosen.front()->m_nColour;
+    CDialogCouleurDeFond dialog(colour, this);
+    if (RunItemDialog(dialog) != platform::kIdOk) colour = kNoPaletteColour;
+    std::string question = GetString(26112);
+    if (const std::size_t at = question.find("%d"); at != std::string::npos)
+        question.replace(at, 2, std::to_string(chosen.size()));
+    if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", question.c_str()) != platform::kIdYes) return false;
+    for (CMacroItem* item : chosen)
+        item->m_nColour = colour;
+    // The new pictures are drawn; the items stay selected.
+    m_pList->Refill();
+    for (int row : rows)
+        if (QListWidgetItem* item = m_pList->item(row)) item->setSelected(true);
+    return true;
 }
 
 std::function<int(platform::Dialog&)>& CEditerIniDialog::ItemDialogRunner() {

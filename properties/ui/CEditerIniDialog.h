@@ -60,7 +60,11 @@ public:
     // item edited.
     void AddItem();
     void ModifyItem();
-    // How the item editor is run (tests answer it); DoModal when empty.
+    // The background colour chosen, then given to the selected items after
+    // the question; none when the choice was "Aucune couleur de fond".
+    bool SetSelectedBackground();
+    // How the item editor and the dialogs of the editor are run (tests
+    // answer them); DoModal when empty.
     static std::function<int(platform::Dialog&)>& ItemDialogRunner();
 
 protected:

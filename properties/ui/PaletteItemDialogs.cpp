@@ -1,11 +1,15 @@
 #include "properties/ui/PaletteItemDialogs.h"
 
 #include "codification/CCode.h"
+#include "codification/ui/CCodeDeportDialog.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "codification/ui/CEditerFiltreDialog.h"
 #include "document/CKestDoc.h"
+#include "document/CodeIconFolder.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -172,6 +176,25 @@ bool CEditerIconeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             if (dialog.DoModal() == platform::kIdOk) Show();
             return true;
         }
+        switch (id) {
+        case kPoint:
+            ChooseCode(false, CCode::kPoint);
+            return true;
+        case kPunctual:
+            ChooseCode(true, -1);
+            return true;
+        case kOriented:
+            ChooseCode(true, 1);
+            return true;
+        case kLine:
+            ChooseCode(false, CCode::kAlignment);
+            return true;
+        case kBrowse:
+            BrowseIcon();
+            return true;
+        default:
+            break;
+        }
         if (id == kFilter && m_pDoc) {
             Read();
             CEditerFiltreDialog dialog(*m_pDoc, m_work.m_strMacro, this);
@@ -180,6 +203,34 @@ bool CEditerIconeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         }
     }
     return GDialog::OnCommand(wParam, sender);
+}
+
+void CEditerIconeDialog::ChooseCode(bool symbols, int kind) {
+    if (!m_pDoc) return platform::Beep();
+    Read();
+    std::string name;
+    const bool chosen =
+        symbols ? RunSymbolPicker(*m_pDoc, kind, name, this) : RunCodePicker(*m_pDoc, kind, name, this);
+    if (!chosen || name.empty()) return;
+    m_work.m_strName = name;
+    m_work.m_strIcon = name + ".svg";
+    Show();
+}
+
+void CEditerIconeDialog::BrowseIcon() {
+    Read();
+    platform::OpenFileRequest request;
+    request.filter = "Image SVG (*.svg)|*.svg|Image Bitmap (*.bmp)|*.bmp||";
+    request.defaultSuffix = "svg";
+    if (m_pDoc) GetCodeIconFolder(*m_pDoc, request.folder, false, false);
+    const std::optional<std::string> path = platform::AskOpenFile(this, request);
+    if (!path) return;
+    // The palette keeps the file's name only: its folder is found again
+    // among the icon folders.
+    const std::size_t slash = path->find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return;
+    m_work.m_strIcon = path->substr(slash + 1);
+    Show();
 }
 
 void CEditerIconeDialog::OnOK() {
@@ -194,5 +245,25 @@ void CEditerIconeDialog::OnOK() {
         return;
     }
     m_item = m_work;
+    EndDialog(platform::kIdOk);
+}
+
+// --- The background colour ---
+
+CDialogCouleurDeFond::CDialogCouleurDeFond(std::uint32_t& colour, QWidget* parent)
+    : GDialog(kTemplateId, parent), m_colour(colour) {
+    RegisterGradientColorButton();
+}
+
+bool CDialogCouleurDeFond::OnInitDialog() {
+    const bool result = GDialog::OnInitDialog();
+    if (auto* button = dynamic_cast<XGradientColorButton*>(GetDlgItem(kColour)))
+        button->SetColor(m_colour == kNoPaletteColour ? kDefaultColour : m_colour);
+    return result;
+}
+
+void CDialogCouleurDeFond::OnOK() {
+    if (const auto* button = dynamic_cast<const XGradientColorButton*>(GetDlgItem(kColour)))
+        m_colour = button->Color();
     EndDialog(platform::kIdOk);
 }

@@ -1,5 +1,6 @@
 // The dialogs of one palette item: its editor (name, picture, macro, link
-// codes) and the choice of the palette page the item opens.
+// codes), the choice of the palette page the item opens and the background
+// colour behind its icon.
 #pragma once
 
 #include "properties/palette/CMacroItem.h"
@@ -66,6 +67,11 @@ public:
         kLink3 = 4468,
         kFilter = 4631,
         kPalette = 11262,
+        kPoint = 1142,
+        kPunctual = 4458,
+        kOriented = 4459,
+        kLine = 3802,
+        kBrowse = 4471,
     };
     CEditerIconeDialog(CMacroItem& item, const PalettePages& pages, CKestDoc* doc, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
@@ -77,9 +83,31 @@ protected:
 private:
     void Show();
     void Read();
+    // The item becomes the code chosen, with its picture.
+    void ChooseCode(bool symbols, int kind);
+    void BrowseIcon();
 
     CMacroItem& m_item;
     const PalettePages& m_pages;
     CKestDoc* m_pDoc;
     CMacroItem m_work;
+};
+
+// The background colour of palette items; OK gives the colour chosen,
+// "Aucune couleur de fond" closes as Cancel does.
+class CDialogCouleurDeFond : public GDialog {
+public:
+    static constexpr unsigned kTemplateId = 11345;
+    static constexpr int kColour = 34896;
+    // Where a caller without a colour starts.
+    static constexpr std::uint32_t kDefaultColour = 0xB4E7FC;
+    // colour: the caller's (kNoPaletteColour for none), the chosen one after OK.
+    explicit CDialogCouleurDeFond(std::uint32_t& colour, QWidget* parent = nullptr);
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::uint32_t& m_colour;
 };

@@ -1,6 +1,9 @@
 // The object palette's editor: pages and predefined icons, moving and
-// deleting items, and the palette file written on OK only.
+// deleting items, background colours, the item editor's choosers, and the
+// palette file written on OK only.
 #include "codification/CCode.h"
+#include "codification/ui/CCodeDeportDialog.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "document/CKestDoc.h"
 #include "platform/gui/Controls.h"
 #include "properties/ui/CCommandBar.h"
@@ -13,7 +16,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -215,6 +223,154 @@ TEST_F(PaletteEditor, ANewPageTakesTheCodesOfTheTickedKinds) {
     editor.SelectPage(1);
     EXPECT_EQ(editor.List()->Model().CurrentPage().m_strName, "Orientés");
     EXPECT_EQ(Names(editor), "S0 SO");
+}
+
+TEST_F(PaletteEditor, TypingInThePageBoxRenamesTheCurrentPage) {
+    Write("[]\r\nA\r\n[Eaux]\r\nB\r\n");
+    CEditerIniDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    auto* pages = qobject_cast<QComboBox*>(d.GetDlgItem(CEditerIniDialog::kPages));
+    ASSERT_TRUE(pages && pages->lineEdit());
+    pages->setCurrentIndex(1);
+    d.OnCommand(platform::MakeCommand(CEditerIniDialog::kPages, platform::kNotifySelChange), nullptr);
+    QLineEdit* edit = pages->lineEdit();
+    edit->setCursorPosition(4);
+    QTest::keyClicks(edit, "X");
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "Z");
+    EXPECT_EQ(edit->cursorPosition(), 1) << "the caret stays where the user types";
+    EXPECT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_EQ(pages->itemText(1), "ZEauxX");
+    EXPECT_EQ(d.List()->Model().m_arrPages[0]->m_strName, "");
+    EXPECT_EQ(Names(d), "B");
+    d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
+    EXPECT_NE(File().find("[ZEauxX]\r\nB"), std::string::npos);
+}
+
+TEST_F(PaletteEditor, TheBackgroundColourGoesToTheSelectedItems) {
+    Write("[]\r\nA\r\nB\r\nC\r\n");
+    CEditerIniDialog d(&doc);
+    ASSERT_TRUE(d.Create());
+    EXPECT_FALSE(d.SetSelectedBackground());
+    EXPECT_EQ(messages.back(), "Vous devez sélectionner au moins un icone dans la liste");
+    std::uint32_t shown = 0;
+    // The colour dialog shows its starting colour, then closes with the
+    // button given after picking the colour given.
+    const auto runWith = [&](int button, std::uint32_t pick) {
+        CEditerIniDialog::ItemDialogRunner() = [&shown, button, pick](platform::Dialog& dialog) {
+            if (!dynamic_cast<CDialogCouleurDeFond*>(&dialog) || !dialog.Create()) return -1;
+            auto* colour =
+                dynamic_cast<XGradientColorButton*>(dialog.GetDlgItem(CDialogCouleurDeFond::kColour));
+            if (!colour) return -1;
+            shown = colour->Color();
+            colour->SetColor(pick);
+            dialog.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(button), 0), nullptr);
+            return dialog.result();
+        };
+    };
+    const auto colours = [&] {
+        std::vector<std::uint32_t> c;
+        for (const auto& item : d.List()->Model().GetCurrentItems())
+            c.push_back(item->m_nColour);
+        return c;
+    };
+    const std::uint32_t none = kNoPaletteColour;
+    Select(d, 0);
+    d.List()->item(2)->setSelected(true);
+    runWith(platform::kIdOk, CDialogCouleurDeFond::kDefaultColour);
+    EXPECT_TRUE(d.SetSelectedBackground());
+    EXPECT_EQ(shown, 0xB4E7FCu) << "an item without colour starts on the light yellow";
+    EXPECT_EQ(messages.back(), "Voulez vous appliquer la couleur de fond au(x) 2 icone(s) sélectionné(s)?");
+    EXPECT_EQ(colours(), (std::vector<std::uint32_t>{0xB4E7FC, none, 0xB4E7FC}));
+    answer = platform::kIdNo;
+    runWith(platform::kIdOk, 0x0000FF);
+    EXPECT_FALSE(d.SetSelectedBackground());
+    EXPECT_EQ(colours(), (std::vector<std::uint32_t>{0xB4E7FC, none, 0xB4E7FC}));
+    // "Aucune couleur de fond" takes the colour away.
+    answer = platform::kIdYes;
+    Select(d, 2);
+    runWith(platform::kIdCancel, 0x0000FF);
+    EXPECT_TRUE(d.SetSelectedBackground());
+    EXPECT_EQ(colours(), (std::vector<std::uint32_t>{0xB4E7FC, none, none}));
+    Select(d, 0);
+    runWith(platform::kIdOk, 0x0000FF);
+    EXPECT_TRUE(d.SetSelectedBackground());
+    answer = platform::kIdNo;
+    runWith(platform::kIdOk, 0);
+    d.SetSelectedBackground();
+    EXPECT_EQ(shown, 0x0000FFu) << "the dialog starts on the item's own colour";
+    CEditerIniDialog::ItemDialogRunner() = nullptr;
+    d.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
+    const std::string file = File();
+    EXPECT_NE(file.find("[255,0,0]"), std::string::npos) << file;
+    EXPECT_EQ(file.find("[252,231,180]"), std::string::npos) << file;
+}
+
+TEST_F(PaletteEditor, TheItemEditorTakesACodeOrAPictureFile) {
+    for (auto [name, kind, bits] :
+         {std::tuple{"P", CCode::kPoint, 0}, {"SP", CCode::kSymbol, 1}, {"SO", CCode::kSymbol, 2}}) {
+        auto code = std::make_unique<CCode>(name, kind, &doc);
+        code->SetOption(CCode::kPonctuel, bits & 1);
+        code->SetOption(CCode::kOriente, bits & 2);
+        doc.m_arrCodes.Add(std::move(code));
+    }
+    CMacroItem item("", std::string(), &doc);
+    PalettePages pages;
+    CEditerIconeDialog d(item, pages, &doc);
+    ASSERT_TRUE(d.Create());
+    const auto field = [&](int id) { return platform::ControlText(d.GetDlgItem(id)).toStdString(); };
+    const auto press = [&](int id) {
+        d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
+    };
+    // Each button opens its chooser, whose only code is taken.
+    struct Case {
+        int button;
+        bool symbols;
+        const char* code;
+    } cases[] = {{CEditerIconeDialog::kPoint, false, "P"},
+                 {CEditerIconeDialog::kPunctual, true, "SP"},
+                 {CEditerIconeDialog::kOriented, true, "SO"},
+                 {CEditerIconeDialog::kLine, false, "MUR"}};
+    for (const Case& c : cases) {
+        std::string opened = "none";
+        QTimer::singleShot(0, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* picker = dynamic_cast<CDialogSelectCode*>(modal);
+            if (!picker) return;
+            opened = dynamic_cast<CDialogSelectCodeBloc*>(modal) ? "symbols" : "codes";
+            picker->ClickButton(1, false);
+            if (picker->isVisible()) picker->EndDialog(platform::kIdCancel);
+        });
+        press(c.button);
+        EXPECT_EQ(opened, c.symbols ? "symbols" : "codes") << c.code;
+        EXPECT_EQ(field(CEditerIconeDialog::kName), c.code);
+        EXPECT_EQ(field(CEditerIconeDialog::kIcon), std::string(c.code) + ".svg");
+    }
+    // The file dialog opens in the codification's icon folder; the item
+    // keeps the file's name only, and Cancel keeps the field.
+    const std::filesystem::path folder = dir / "Standard" / "icon48";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Borne.bmp") << "BM";
+    platform::SetControlText(d.GetDlgItem(CEditerIconeDialog::kMacro), "PALETTE=Eaux");
+    const auto browse = [&](bool accept) {
+        std::string where;
+        QTimer::singleShot(0, [&, accept] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files) return;
+            where = files->directory().absolutePath().toStdString();
+            files->selectFile(QString::fromStdString((folder / "Borne.bmp").string()));
+            static_cast<QDialog*>(files)->done(accept ? QDialog::Accepted : QDialog::Rejected);
+        });
+        press(CEditerIconeDialog::kBrowse);
+        return where;
+    };
+    EXPECT_EQ(browse(false), folder.string());
+    EXPECT_EQ(field(CEditerIconeDialog::kIcon), "MUR.svg");
+    EXPECT_EQ(browse(true), folder.string());
+    EXPECT_EQ(field(CEditerIconeDialog::kIcon), "Borne.bmp");
+    EXPECT_EQ(field(CEditerIconeDialog::kName), "MUR");
+    EXPECT_EQ(field(CEditerIconeDialog::kMacro), "PALETTE=Eaux") << "what was typed stays";
 }
 
 TEST_F(PaletteEditor, PictureOfTheEditor) {
