@@ -242,8 +242,11 @@ bool CCodeLabelDialog::OnInitDialog() {
     for (int id : {kEchelleXFormula, kDeplacementXFormula, kDeplacementYFormula})
         SetFormulaButtonPicture(GetDlgItem(id));
     m_lines.CopyLines(code->m_arrAttributDefaults);
-    if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(XLabelLineEditor::kLines)))
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(XLabelLineEditor::kLines))) {
         connect(list, &QListWidget::itemDoubleClicked, this, [this] { m_lines.OnEditLine(); });
+        // The formula column starts a quarter of the way across.
+        platform::SetListTabStops(list, {list->contentsRect().width() / 4});
+    }
     m_lines.FillLineList();
     DisplayFields(true);
     m_strOrientationShown = platform::ControlText(GetDlgItem(kOrientation)).toStdString();

@@ -4,13 +4,16 @@
 #include "platform/gui/EditControl.h"
 #include "platform/gui/MultiLineEdit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVariant>
 
 #include <map>
@@ -95,6 +98,55 @@ QWidget* MakeCombo(const ControlTemplate& t, QWidget* parent) {
     return combo;
 }
 
+// Draws an entry's tab-separated columns from their stops, each cut short
+// with an ellipsis before the next one.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(std::vector<int> stops, QObject* parent)
+        : QStyledItemDelegate(parent), m_stops(std::move(stops)) {}
+    const std::vector<int>& Stops() const { return m_stops; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (!opt.text.contains(QLatin1Char('\t'))) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStringList columns = opt.text.split(QLatin1Char('\t'));
+        while (columns.size() > static_cast<int>(m_stops.size()) + 1)
+            columns[columns.size() - 2] += QLatin1Char(' ') + columns.takeLast();
+        const QWidget* widget = opt.widget;
+        const QStyle* style = widget ? widget->style() : QApplication::style();
+        opt.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
+        painter->save();
+        painter->setFont(opt.font);
+        painter->setPen(opt.palette.color(
+            group, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+        const int left = area.left() + margin;
+        for (int i = 0; i < columns.size(); ++i) {
+            const int from = left + (i == 0 ? 0 : m_stops[static_cast<std::size_t>(i - 1)]);
+            const int to = i + 1 < columns.size() ? left + m_stops[static_cast<std::size_t>(i)] - margin
+                                                  : area.right() - margin;
+            if (to <= from) continue;
+            const QString shown = opt.fontMetrics.elidedText(columns[i], Qt::ElideRight, to - from);
+            painter->drawText(QRect(from, area.top(), to - from, area.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter, shown);
+        }
+        painter->restore();
+    }
+
+private:
+    std::vector<int> m_stops;
+};
+
 std::map<std::string, Entry>& Classes() {
     static std::map<std::string, Entry> classes = [] {
         std::map<std::string, Entry> m;
@@ -130,6 +182,24 @@ void SetControlIdentity(QWidget* w, int id, const QString& className, std::uint3
     w->setProperty(kIdProperty, id);
     w->setProperty(kClassProperty, className);
     w->setProperty(kStyleProperty, style);
+}
+
+void SetListTabStops(QListWidget* list, std::vector<int> pixels) {
+    if (!list) return;
+    QAbstractItemDelegate* old = list->itemDelegate();
+    if (pixels.empty()) {
+        if (!dynamic_cast<TabStopDelegate*>(old)) return;
+        list->setItemDelegate(new QStyledItemDelegate(list));
+    } else {
+        list->setItemDelegate(new TabStopDelegate(std::move(pixels), list));
+    }
+    if (old && old->parent() == list) old->deleteLater();
+    list->viewport()->update();
+}
+
+std::vector<int> ListTabStops(const QListWidget* list) {
+    auto* delegate = list ? dynamic_cast<const TabStopDelegate*>(list->itemDelegate()) : nullptr;
+    return delegate ? delegate->Stops() : std::vector<int>();
 }
 
 QWidget* FindControl(const QWidget* parent, int id) {

@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+class QListWidget;
 
 namespace platform {
 
@@ -59,5 +62,11 @@ bool IsControlClassRegistered(const std::string& className);
 // class, caption and style; geometry is left to the caller. Null for a class
 // that nobody registered.
 QWidget* CreateControl(const ControlTemplate& item, QWidget* parent);
+
+// Tab stops of a list box: the tab-separated columns of each entry start at
+// these positions, in pixels from the start of the entry's text; columns past
+// the last stop share the last column. An empty list restores plain entries.
+void SetListTabStops(QListWidget* list, std::vector<int> pixels);
+std::vector<int> ListTabStops(const QListWidget* list);
 
 } // namespace platform

@@ -254,6 +254,13 @@ bool CGeneratriceProfilListDialog::OnButton(int id) {
     return false;
 }
 
+bool CLigneProfilListDialog::OnInitDialog() {
+    // The row's title lines up 70 units in, after its generatrix's name.
+    platform::SetListTabStops(qobject_cast<QListWidget*>(GetDlgItem(kList)),
+                              {MapDialogRect(QRect(0, 0, 70, 0)).width()});
+    return CProfilListDialog::OnInitDialog();
+}
+
 void CLigneProfilListDialog::Fill() {
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(kList));
     if (!list) return;

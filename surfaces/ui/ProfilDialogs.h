@@ -106,6 +106,7 @@ public:
         : CProfilListDialog(kTemplateId, profile, parent) {}
 
 protected:
+    bool OnInitDialog() override;
     void Fill() override;
     bool OnButton(int id) override;
     // Dialog 722 for the selected row, then its blocks.

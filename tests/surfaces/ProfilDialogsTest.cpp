@@ -127,10 +127,13 @@ TEST_F(ProfilDialogsTest, RowListMovesAndDeletesTheSelectedRow) {
     for (const char* title : {"haut", "bas"})
         profile.AddLigne(profile.m_generatrices[0].get()).m_strTitre = title;
     std::vector<std::string> shown;
+    std::vector<int> stops, seventyUnits;
     kst::test::OnNextModal([&](platform::Dialog& d) {
         auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CProfilListDialog::kList));
         for (int i = 0; i < list->count(); ++i)
             shown.push_back(list->item(i)->text().toStdString());
+        stops = platform::ListTabStops(list);
+        seventyUnits = {d.MapDialogRect(QRect(0, 0, 70, 0)).width()};
         list->setCurrentRow(0);
         Click(d, CLigneProfilListDialog::kUp);
         Click(d, CLigneProfilListDialog::kDown);
@@ -138,6 +141,9 @@ TEST_F(ProfilDialogsTest, RowListMovesAndDeletesTheSelectedRow) {
     });
     profile.EditLignes();
     EXPECT_EQ(shown, (std::vector<std::string>{"TN\thaut", "TN\tbas"}));
+    // The titles line up 70 dialog units in.
+    EXPECT_EQ(stops, seventyUnits);
+    EXPECT_GT(seventyUnits[0], 70);
     ASSERT_EQ(profile.m_lignes.size(), 2u);
     EXPECT_EQ(profile.m_lignes[0]->m_strTitre, "bas");
     EXPECT_EQ(profile.m_lignes[1]->m_strTitre, "haut");

@@ -518,6 +518,9 @@ TEST_F(LabelCodeTest, CancelLeavesTheLinesAndOkStoresTheWorkingOrder) {
         QListWidget* list = List(d, XLabelLineEditor::kLines);
         ASSERT_EQ(list->count(), 5);
         EXPECT_EQ(list->item(0)->text().toStdString(), "\tL1");
+        // The formula column starts a quarter of the way across.
+        EXPECT_EQ(platform::ListTabStops(list), std::vector<int>{list->contentsRect().width() / 4});
+        EXPECT_GT(list->contentsRect().width() / 4, 20);
         list->setCurrentRow(0);
         Press(d, XLabelLineEditor::kDelete);
         list->setCurrentRow(0);
@@ -769,6 +772,82 @@ TEST_F(SymbolCodeDialogsTest, TheCodeDialogsArePictured) {
     picture(a, "alignment-code-9291.png");
     picture(l, "label-code-9263.png");
     picture(o, "offset-9246.png");
+}
+
+} // namespace
+
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
+#include "platform/drawing/DxfWriter.h"
+#include "tests/platform/DrawingTestSupport.h"
+
+#include <sstream>
+
+namespace {
+
+TEST_F(SymbolCodeDialogsTest, ALineOffsetTypedInItsDialogLiesAtThatDistanceInTheDxf) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    doc.OnNewDocument();
+    if (!doc.FindStyle("STANDARD")) doc.AddStyle("STANDARD");
+    doc.m_nGenererFlags = XCode::kOptionGraphicsToDatabase;
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    XEntityDocument::SetCurrent(&doc);
+    doc.AddLayer("TROTTOIR");
+    CCode& code = Add("ROUTE", CCode::kAlignment);
+    code.GetDeport(0)->m_strPlan = "0";
+    code.m_lstDeports.push_back(std::make_unique<CDeport>());
+    CDeport& offset = *code.m_lstDeports.back();
+    offset.m_nType = 1u << CDeport::kLigne;
+    {
+        CCodeDeportDialog d(&code, &offset, &doc, nullptr);
+        ASSERT_TRUE(d.Create());
+        Choose(d, CCodeDeportDialog::kPlan, "TROTTOIR");
+        QComboBox* lineTypes = Combo(d, CCodeDeportDialog::kTypeLigne);
+        ASSERT_TRUE(lineTypes && lineTypes->count() > 0);
+        lineTypes->setCurrentIndex(0);
+        Type(d, CCodeDeportDialog::kDeport, "2");
+        ASSERT_EQ(Press(d, platform::kIdOk), platform::kIdOk) << Last();
+    }
+    ASSERT_EQ(offset.m_strDeport, "2");
+
+    // A road that turns at a right angle, then at an obtuse one: the
+    // parallel must keep its distance along the legs and at the mitres.
+    std::vector<std::unique_ptr<CVisee>> visees;
+    const double points[4][2] = {{0, 0}, {20, 0}, {20, 15}, {35, 30}};
+    for (int i = 0; i < 4; ++i) {
+        auto visee = std::make_unique<CVisee>();
+        visee->m_strStation = "S1";
+        visee->m_strPoint = std::to_string(100 + i);
+        visee->m_strCode = i == 3 ? "ROUTE.0" : "ROUTE.1";
+        visee->m_dXpt = points[i][0], visee->m_dYpt = points[i][1], visee->m_dZpt = 10;
+        visees.push_back(std::move(visee));
+        doc.ApplyObservationCodes(visees.back().get(), nullptr, false);
+    }
+    EXPECT_TRUE(app.messages.empty()) << app.messages.front();
+    EXPECT_TRUE(messages.empty()) << Last();
+
+    const auto file = dir / "offset.dxf";
+    platform::drawing::DxfWriter::Write(*doc.GetDwgDatabase(), file);
+    // Both ends of each leg of the parallel, their signed distance to the
+    // line of the road's leg they follow (left positive).
+    const std::string script = R"(import ezdxf, sys, math
+doc = ezdxf.readfile(sys.argv[1])
+msp = doc.modelspace()
+def vertices(p):
+    return list(p.vertices()) if p.dxftype() == 'LWPOLYLINE' else [v.dxf.location for v in p.vertices]
+def pts(layer):
+    lines = [vertices(p) for p in msp.query('LWPOLYLINE POLYLINE') if p.dxf.layer == layer]
+    return [(v[0], v[1]) for v in max(lines, key=len)]
+def signed(p, a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    return (dx * (p[1] - a[1]) - dy * (p[0] - a[0])) / math.hypot(dx, dy)
+axis, side = pts('0'), pts('TROTTOIR')
+d = [signed(p, axis[i], axis[i + 1]) for i in range(len(axis) - 1) for p in side[i:i + 2]] if len(axis) == len(side) else [0]
+print('%d %d %.4f %.4f' % (len(axis), len(side), min(d), max(d)))
+)";
+    const auto result = kst::test::RunPython(dir.Path(), script, "'" + file.string() + "'");
+    EXPECT_EQ(result.output, "4 4 2.0000 2.0000\n") << result.output;
+    XEntityDocument::SetCurrent(nullptr);
 }
 
 } // namespace
