@@ -88,6 +88,11 @@ void CKestDoc::NoteViseeAppended(CVisee* visee, std::uint64_t revisionBefore) {
         m_pViseesByPosition->Add(visee);
         m_positionIndexRevision = m_arrVisees.Revision();
     }
+    if (m_nPositionLookupDepth > 0 && m_pViseesByPosition &&
+        m_pViseesByPosition->freeNumbers.viseeRevision == revisionBefore) {
+        m_pViseesByPosition->freeNumbers.Take(visee->m_strPoint);
+        m_pViseesByPosition->freeNumbers.viseeRevision = m_arrVisees.Revision();
+    }
     if (m_nImportDepth == 0 || !m_pViseesByPoint || m_viseeIndexRevision != revisionBefore) return;
     m_pViseesByPoint->Add(visee->m_strPoint, visee);
     m_viseeIndexRevision = m_arrVisees.Revision();

@@ -2,6 +2,7 @@
 // look-ups other parts ask of it, and the sessions of its measured planes.
 #include "document/CKestDoc.h"
 #include "document/FreePointNames.h"
+#include "document/XViseePositionIndex.h"
 
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
@@ -44,32 +45,14 @@ private:
     long long m_highest = 0;
 };
 
-// Candidates are the prefix followed by a number written without leading
-// zeros: only such names can hold one. A name of more digits than the count
-// can reach holds none.
-constexpr std::size_t kMaxCandidateDigits = 18;
-bool CandidateNumber(std::string_view name, std::string_view prefix, long long& number) {
-    if (!StartsWith(name, prefix)) return false;
-    const std::string_view digits = name.substr(prefix.size());
-    if (digits.empty() || digits.size() > kMaxCandidateDigits || digits[0] == '0') return false;
-    long long n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return false;
-        n = n * 10 + (c - '0');
-    }
-    number = n;
-    return true;
-}
+// Where a search for a free name starts: the prefix, and the number after
+// which the first free one is sought.
+struct FreeNameStart {
+    std::string prefix;
+    long long after = 0;
+};
 
-} // namespace
-
-void CKestDoc::GetNextFreePointName(std::string& name, bool next,
-                                    const std::vector<std::string>* exclusions) const {
-    name = NextFreePointNames(*this, name, next, 1, exclusions).front();
-}
-
-std::vector<std::string> NextFreePointNames(const CKestDoc& doc, std::string name, bool next,
-                                            std::size_t count, const std::vector<std::string>* exclusions) {
+FreeNameStart StartOfFreeName(const CKestDoc& doc, std::string name, bool next) {
     const auto& visees = doc.m_arrVisees.Vector();
     if (name.empty()) {
         for (auto it = visees.rbegin(); it != visees.rend(); ++it) {
@@ -85,22 +68,63 @@ std::vector<std::string> NextFreePointNames(const CKestDoc& doc, std::string nam
     std::size_t digits = name.size();
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
         --digits;
-    const std::string prefix = name.substr(0, digits);
+    FreeNameStart start;
+    start.prefix = name.substr(0, digits);
     // Long runs of digits cannot overflow the count: the number saturates.
     long long n = 0;
     for (std::size_t i = digits; i < name.size(); ++i)
         n = n > 100000000000000000LL ? n : n * 10 + (name[i] - '0');
     if (!next) --n;
-    n = std::max(n, 0LL);
+    start.after = std::max(n, 0LL);
+    return start;
+}
+
+} // namespace
+
+void CKestDoc::GetNextFreePointName(std::string& name, bool next,
+                                    const std::vector<std::string>* exclusions) const {
+    if (m_nPositionLookupDepth == 0 || exclusions) {
+        name = NextFreePointNames(*this, name, next, 1, exclusions).front();
+        return;
+    }
+    // A run names one new observation after another: the numbers taken are
+    // read once for the run and kept up as its observations are filed.
+    if (!m_pViseesByPosition) m_pViseesByPosition = std::make_unique<XViseePositionIndex>();
+    XFreePointNumbersByPrefix& run = m_pViseesByPosition->freeNumbers;
+    if (run.viseeRevision != m_arrVisees.Revision() || run.stationRevision != m_arrStations.Revision()) {
+        run.numbers.clear();
+        run.viseeRevision = m_arrVisees.Revision();
+        run.stationRevision = m_arrStations.Revision();
+    }
+    const FreeNameStart start = StartOfFreeName(*this, name, next);
+    auto [it, made] = run.numbers.try_emplace(start.prefix);
+    if (made) {
+        auto take = [&](std::string_view used) {
+            long long number = 0;
+            if (XFreePointNumbers::NumberOf(used, start.prefix, number)) it->second.Take(number);
+        };
+        for (const auto& v : m_arrVisees.Vector())
+            take(v->m_strPoint);
+        for (const auto& s : m_arrStations.Vector())
+            take(s->m_strNumSt);
+    }
+    name = start.prefix + std::to_string(it->second.FirstFreeAfter(start.after));
+}
+
+std::vector<std::string> NextFreePointNames(const CKestDoc& doc, std::string name, bool next,
+                                            std::size_t count, const std::vector<std::string>* exclusions) {
+    const FreeNameStart start = StartOfFreeName(doc, std::move(name), next);
+    const std::string& prefix = start.prefix;
+    long long n = start.after;
 
     // The taken numbers are gathered in one pass, so that a long run of taken
     // names costs one walk of the field book, not one per candidate.
     std::unordered_set<long long> taken;
     auto take = [&](std::string_view used) {
         long long number = 0;
-        if (CandidateNumber(used, prefix, number) && number > n) taken.insert(number);
+        if (XFreePointNumbers::NumberOf(used, prefix, number) && number > n) taken.insert(number);
     };
-    for (const auto& v : visees)
+    for (const auto& v : doc.m_arrVisees.Vector())
         take(v->m_strPoint);
     for (const auto& s : doc.m_arrStations.Vector())
         take(s->m_strNumSt);

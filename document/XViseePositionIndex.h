@@ -11,6 +11,8 @@
 // none.
 #pragma once
 
+#include "document/XFreePointNumbers.h"
+
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +29,11 @@ public:
     // tolerance of the point; none.
     CVisee* Find(double x, double y, double z, double tolerance) const;
     std::size_t GetCount() const { return m_count; }
+
+    // The point numbers taken, for the free-name searches of the same run
+    // (the new observations it files are named one after another); kept
+    // apart from the positions, with revisions of their own.
+    XFreePointNumbersByPrefix freeNumbers;
 
 private:
     struct Entry {

@@ -334,6 +334,54 @@ TEST_F(CKestDocTest, NextFreePointName) {
     }
 }
 
+// During a run of position look-ups the free names come from numbers kept for
+// the run: each step must name what a fresh walk of the field book names, as
+// names are filed into taken runs, stations appear and observations go.
+TEST_F(CKestDocTest, FreeNamesDuringARunMatchTheWalk) {
+    CKestDoc walked, run;
+    for (CKestDoc* doc : {&walked, &run})
+        for (const char* point : {"1", "2", "3", "5", "012", "P1", "P2", "ST7", "20"})
+            File(*doc, "S1", point);
+    run.BeginPositionLookups();
+    struct Step {
+        std::string from;
+        bool next;
+        bool file; // the name found is filed before the next step
+    };
+    const Step steps[] = {
+        {"1", true, true},   // 4
+        {"1", true, true},   // 6: the run 1 to 5 crossed
+        {"2", false, true},  // 7
+        {"0", true, false},  // 8, "012" holds no number
+        {"P", true, true},   // P3
+        {"P1", false, true}, // P4
+        {"19", true, true},  // 21
+        {"", true, false},   // from the last point filed
+        {"ST6", true, false},
+    };
+    for (const Step& step : steps) {
+        std::string a = step.from, b = step.from;
+        walked.GetNextFreePointName(a, step.next);
+        run.GetNextFreePointName(b, step.next);
+        EXPECT_EQ(b, a) << step.from;
+        if (step.file)
+            for (CKestDoc* doc : {&walked, &run})
+                File(*doc, "S1", a);
+    }
+    // A new station's name and an observation removed are seen at once.
+    for (CKestDoc* doc : {&walked, &run}) {
+        File(*doc, "8", "9");
+        doc->RemoveViseeAt(2); // "3"
+    }
+    for (const char* from : {"1", "7", "2"}) {
+        std::string a = from, b = from;
+        walked.GetNextFreePointName(a, true);
+        run.GetNextFreePointName(b, true);
+        EXPECT_EQ(b, a) << from;
+    }
+    run.EndPositionLookups();
+}
+
 } // namespace
 
 namespace {
