@@ -97,18 +97,19 @@ void CKestDoc::GetNextFreePointName(std::string& name, bool next,
         run.stationRevision = m_arrStations.Revision();
     }
     const FreeNameStart start = StartOfFreeName(*this, name, next);
-    auto [it, made] = run.numbers.try_emplace(start.prefix);
+    const auto [it, made] = run.numbers.try_emplace(start.prefix);
+    XFreePointNumbers& numbers = it->second;
     if (made) {
         auto take = [&](std::string_view used) {
             long long number = 0;
-            if (XFreePointNumbers::NumberOf(used, start.prefix, number)) it->second.Take(number);
+            if (XFreePointNumbers::NumberOf(used, start.prefix, number)) numbers.Take(number);
         };
         for (const auto& v : m_arrVisees.Vector())
             take(v->m_strPoint);
         for (const auto& s : m_arrStations.Vector())
             take(s->m_strNumSt);
     }
-    name = start.prefix + std::to_string(it->second.FirstFreeAfter(start.after));
+    name = start.prefix + std::to_string(numbers.FirstFreeAfter(start.after));
 }
 
 std::vector<std::string> NextFreePointNames(const CKestDoc& doc, std::string name, bool next,
