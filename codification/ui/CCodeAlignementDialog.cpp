@@ -245,12 +245,8 @@ bool CCodeAlignementDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CCodeAlignementDialog::OnOK() {
     CCode* code = GetCode();
     if (!code || !m_pMain) return CCodePointDialog::OnOK();
-    auto hasSelection = [this](int id) {
-        auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id));
-        return combo && combo->count() > 0 && combo->currentIndex() >= 0;
-    };
-    if (!hasSelection(kPlan)) return Refuse(53260);
-    if (!hasSelection(kTypeLigne)) return Refuse(53261);
+    if (!HasComboSelection(kPlan)) return Refuse(53260);
+    if (!HasComboSelection(kTypeLigne)) return Refuse(53261);
     const auto* sens = qobject_cast<QComboBox*>(GetDlgItem(kSensPolyligne));
     const int direction = sens ? sens->currentIndex() : 0;
     m_pMain->SetOption(17, direction == 1);

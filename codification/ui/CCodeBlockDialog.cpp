@@ -312,12 +312,8 @@ bool CCodeBlockDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CCodeBlockDialog::OnOK() {
     CCode* code = GetCode();
     if (!code || !m_pMain) return CCodePointDialog::OnOK();
-    auto hasSelection = [this](int id) {
-        auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id));
-        return combo && combo->count() > 0 && combo->currentIndex() >= 0;
-    };
-    if (!hasSelection(kPlan)) return Refuse(53259);
-    if (!hasSelection(kBlock)) return Refuse(53257);
+    if (!HasComboSelection(kPlan)) return Refuse(53259);
+    if (!HasComboSelection(kBlock)) return Refuse(53257);
     GetFirstInvalidField();
     // An orientation left as shown keeps its exact value.
     if (platform::ControlText(GetDlgItem(kOrientation)).toStdString() != m_strOrientationShown)

@@ -319,12 +319,8 @@ bool CCodeLabelDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CCodeLabelDialog::OnOK() {
     CCode* code = GetCode();
     if (!code || !m_pMain) return CCodePointDialog::OnOK();
-    auto hasSelection = [this](int id) {
-        auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id));
-        return combo && combo->count() > 0 && combo->currentIndex() >= 0;
-    };
-    if (!hasSelection(kPlan)) return Refuse(53259);
-    if (!hasSelection(kStyle)) return Refuse(54109);
+    if (!HasComboSelection(kPlan)) return Refuse(53259);
+    if (!HasComboSelection(kStyle)) return Refuse(54109);
     GetFirstInvalidField();
     if (platform::ControlText(GetDlgItem(kOrientation)).toStdString() != m_strOrientationShown)
         code->m_dRotation = UserAngleToRadian(m_dOrientation);

@@ -630,3 +630,8 @@ void CCodePointDialog::OnCancel() {
     m_bConfirmed = true; // restored once
     GDialog::OnCancel();
 }
+
+bool CCodePointDialog::HasComboSelection(int id) const {
+    auto* combo = qobject_cast<QComboBox*>(GetDlgItem(id));
+    return combo && combo->count() > 0 && combo->currentIndex() >= 0;
+}

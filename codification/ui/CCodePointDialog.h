@@ -138,6 +138,8 @@ public:
     const std::string& ShownIcon() const { return m_strShownIcon; }
 
 protected:
+    // Whether the combo box id shows a chosen entry (the OK checks of the kinds' dialogs).
+    bool HasComboSelection(int id) const;
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
