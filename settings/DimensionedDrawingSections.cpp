@@ -81,7 +81,8 @@ void ReadKeyProfilLong(std::int32_t& scaleX, std::int32_t& scaleZ, double& lineH
     scaleX = static_cast<std::int32_t>(ReadSectionAtLeastOne(kProfilLong + "EchelleX", 50));
     scaleZ = static_cast<std::int32_t>(ReadSectionAtLeastOne(kProfilLong + "EchelleZ", 50));
     lineHeight = real("Hauteur", 1.2);
-    width = real("Largeur", 5.0);
+    // Paper millimetres, as the long-profile entity reads the same value.
+    width = real("Largeur", 50.0);
     heightCartouche = real("HauteurCartouche", 6.0);
     heightDistance = real("HauteurDistance", 4.0);
     heightAltitude = real("HauteurAltitude", 1.2);

@@ -20,7 +20,8 @@ void WriteKeyPolyCote(const std::string& style, const std::string& polylineLayer
 
 // The heights and styles of the title block, distances, altitudes, numbers
 // and slopes. Scales below 1 and lengths of 0 or less read as their
-// defaults. The long-profile entity writes some of the same values.
+// defaults. The long-profile entity writes some of the same values, so the
+// title column's width is in paper millimetres for both (50 when missing).
 void ReadKeyProfilLong(std::int32_t& scaleX, std::int32_t& scaleZ, double& lineHeight, double& width,
                        double& heightCartouche, double& heightDistance, double& heightAltitude,
                        double& heightNumero, double& heightPente, std::string& styleCartouche,

@@ -46,7 +46,7 @@ TEST_F(SectionDimensionedDrawingTest, EmptyTreeDefaults) {
     EXPECT_EQ(l.scaleX, 50);
     EXPECT_EQ(l.scaleZ, 50);
     EXPECT_EQ(l.lineHeight, 1.2);
-    EXPECT_EQ(l.width, 5.0);
+    EXPECT_EQ(l.width, 50.0);
     EXPECT_EQ(l.cartouche, 6.0);
     EXPECT_EQ(l.distance, 4.0);
     EXPECT_EQ(l.altitude, 1.2);
