@@ -113,7 +113,7 @@ TEST_F(ProfilDrawingCommandsTest, TheLongProfileDialogChecksItsFieldsInOrderAndK
             EXPECT_TRUE(Checked(d, id)) << id;
         EXPECT_TRUE(d.GetDlgItem(L::kPoints)->isVisibleTo(&d));
         EXPECT_EQ(Text(d, L::kInsertion).toStdString(), doc.FormatPositionBesideDrawing());
-        Set(d, L::kPoints, "1,9");
+        Set(d, L::kPoints, "1 9");
         Click(d, 1); // the parser's own message
         Set(d, L::kPoints, "1-2");
         Set(d, 1166, "INCONNU");
@@ -135,9 +135,12 @@ TEST_F(ProfilDrawingCommandsTest, TheLongProfileDialogChecksItsFieldsInOrderAndK
     });
     EXPECT_EQ(GenerateProfilEnLong(doc, nullptr), 1);
     EXPECT_TRUE(stillOpen);
-    // The parser's own message first, then one of each check.
-    ASSERT_GE(shown.size(), 5u);
-    shown.erase(shown.begin(), shown.end() - 5);
+    // The parser's own message (through the application), then one of each
+    // check; the malformed insertion's syntax is also told by its reader.
+    ASSERT_EQ(services.messages.size(), 2u);
+    EXPECT_EQ(services.messages[0], "Aucune visée trouvée sur 9");
+    shown.insert(shown.begin(), {0, services.messages[0]});
+    ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[1], std::make_pair(kMbIconError, std::string("Le plan INCONNU n'existe pas")));
     EXPECT_EQ(shown[2], std::make_pair(kMbIconInformation, std::string("Point d'insertion invalide")));
     EXPECT_EQ(shown[3], std::make_pair(kMbIconInformation,
@@ -179,6 +182,8 @@ TEST_F(ProfilDrawingCommandsTest, AnAxisProfileIsOneUndoAndTheCompanionDrawingHo
     doc.m_nCodificationState = 1;
     for (const char* name : {"0", "PROFILS"})
         if (!doc.FindLayer(name)) doc.m_arrLayers.Add(std::make_unique<XLayer>(&doc, name));
+    for (const char* name : {"0", "PROFILS"})
+        ASSERT_TRUE(doc.FindLayer(name)->WriteToDwg());
     for (const char* name : {"CART", "DIST", "ALTI", "NUM", "PENTE"})
         if (!doc.FindStyle(name)) doc.m_arrStyles.Add(std::make_unique<XStyle>(name))->m_dHauteur = 2.0;
     XPolyline* axis = nullptr;
@@ -211,10 +216,10 @@ TEST_F(ProfilDrawingCommandsTest, AnAxisProfileIsOneUndoAndTheCompanionDrawingHo
     expected.precision(17);
     for (XEntity* e : drawn) {
         if (auto* l = dynamic_cast<XLine*>(e)) {
-            const auto a = l->GetVertex(0), b = l->GetVertex(1);
-            expected << "L " << a[0] << " " << a[1] << " " << b[0] << " " << b[1] << "\n";
+            const auto a = l->GetVertex(1), b = l->GetVertex(2);
+            expected << "L\t" << a[0] << "\t" << a[1] << "\t" << b[0] << "\t" << b[1] << "\n";
         } else if (auto* t = dynamic_cast<XText*>(e)) {
-            expected << "T " << t->m_text << " " << t->m_position[0] << " " << t->m_position[1] << "\n";
+            expected << "T\t" << t->m_text << "\t" << t->m_position[0] << "\t" << t->m_position[1] << "\n";
         }
     }
     const std::filesystem::path site = std::filesystem::path(KST_TEST_OUTPUT) / "long-profile-drawing.kst";
@@ -230,7 +235,7 @@ lines = [(e.dxf.start.x, e.dxf.start.y, e.dxf.end.x, e.dxf.end.y) for e in msp.q
 texts = [(e.dxf.text, e.dxf.insert.x, e.dxf.insert.y) for e in msp.query('TEXT[layer=="PROFILS"]')]
 want_l, want_t = [], []
 for w in open(sys.argv[2]):
-    f = w.split()
+    f = w.rstrip('\n').split('\t')
     if f[0] == 'L': want_l.append(tuple(map(float, f[1:])))
     else: want_t.append((f[1], float(f[2]), float(f[3])))
 def near(a, b): return all(abs(x - y) < 1e-9 for x, y in zip(a, b))
@@ -309,7 +314,7 @@ TEST_F(ProfilDrawingCommandsTest, TheCrossProfileProjectsItsPointsOntoThePlaneOf
     std::vector<std::string> distances;
     for (XEntity* e : OnLayer("PROFILS")) {
         if (auto* l = dynamic_cast<XLine*>(e)) {
-            const auto a = l->GetVertex(0), b = l->GetVertex(1);
+            const auto a = l->GetVertex(1), b = l->GetVertex(2);
             lines.push_back({a[0], a[1], b[0], b[1]});
         } else if (auto* t = dynamic_cast<XText*>(e); t && t->m_style == doc.FindStyle("DIST")) {
             distances.push_back(t->m_text);

@@ -21,15 +21,17 @@ namespace {
 using Segment = std::array<double, 4>;
 
 struct Drawn {
+    XProfilDrawing drawing; // owns what the two lists show
     std::vector<Segment> lines;
     std::vector<const XText*> texts;
 };
 
-Drawn Split(const XProfilDrawing& drawing) {
+Drawn Split(XProfilDrawing drawing) {
     Drawn d;
-    for (const auto& e : drawing.entities) {
+    d.drawing = std::move(drawing);
+    for (const auto& e : d.drawing.entities) {
         if (auto* line = dynamic_cast<const XLine*>(e.get())) {
-            const auto a = line->GetVertex(0), b = line->GetVertex(1);
+            const auto a = line->GetVertex(1), b = line->GetVertex(2);
             d.lines.push_back({a[0], a[1], b[0], b[1]});
         } else if (auto* text = dynamic_cast<const XText*>(e.get())) {
             d.texts.push_back(text);
@@ -92,9 +94,9 @@ TEST_F(ProfilDrawingTest, TheTiltedPlaneProfileLiesWhereTheScalesPutIt) {
     const auto axis = Axis({{0, 0, 100}, {20, 0, 101}, {40, 0, 102}, {60, 0, 101.5}});
     params.echelleX = 500;
     params.echelleZ = 50;
-    const XProfilDrawing drawing = DrawProfilEnLong(ProfilPointsFromAxis(*axis), params);
+    XProfilDrawing drawing = DrawProfilEnLong(ProfilPointsFromAxis(*axis), params);
     EXPECT_EQ(drawing.planComp, 97);
-    const Drawn d = Split(drawing);
+    const Drawn d = Split(std::move(drawing));
     EXPECT_TRUE(HasLine(d, {0, 30, 20, 40}));
     EXPECT_TRUE(HasLine(d, {20, 40, 40, 50}));
     EXPECT_TRUE(HasLine(d, {40, 50, 60, 45}));
@@ -191,7 +193,7 @@ TEST_F(ProfilDrawingTest, CrossProfilesRunAlongThePlaneFromTheTablesLeftEnd) {
     params.heights[kProfilAltitude] = 2.3;
     XProfilDrawing drawing = DrawProfilEnTravers(points, params);
     EXPECT_EQ(drawing.planComp, 10);
-    Drawn d = Split(drawing);
+    Drawn d = Split(std::move(drawing));
     const double xs[5] = {0, 5, 12, 25, 30}, ys[5] = {0, 3, 3, 3, 0};
     for (int k = 1; k < 5; ++k)
         EXPECT_TRUE(HasLine(d, {xs[k - 1], ys[k - 1], xs[k], ys[k]})) << k;
@@ -214,7 +216,7 @@ TEST_F(ProfilDrawingTest, CrossProfilesRunAlongThePlaneFromTheTablesLeftEnd) {
     points = {{"1", 4, 98.7, 98.7}};
     drawing = DrawProfilEnTravers(points, params);
     EXPECT_EQ(drawing.planComp, 98);
-    d = Split(drawing);
+    d = Split(std::move(drawing));
     const double h = 1.2 / 100 * 50, W = 5.0 / 100 * 50;
     EXPECT_TRUE(HasLine(d, {0, 0.7, 0, -2 * h}));
     EXPECT_TRUE(HasLine(d, {-W, 0, 0, 0}));
