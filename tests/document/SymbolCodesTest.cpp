@@ -747,7 +747,7 @@ std::vector<NodeMeasures> MeasuresOf(const XAlignement& road) {
     return out;
 }
 
-TEST_F(OffsetCodesTest, AGrowingLineIsMeasuredAfterEveryNodeAsAWholePassWould) {
+TEST_F(OffsetCodesTest, AGrowingLineIsMeasuredAndBoxedAfterEveryNodeAsAWholePassWould) {
     // Straight runs, arcs (2), an arc after a kink (6), a line without
     // tangent (5), heights that rise and fall.
     const std::vector<std::pair<const char*, std::array<double, 3>>> shots = {
@@ -757,16 +757,29 @@ TEST_F(OffsetCodesTest, AGrowingLineIsMeasuredAfterEveryNodeAsAWholePassWould) {
         {"ROUTE.1", {60, 20, 3}}, {"ROUTE.2", {70, 22, 2}}, {"ROUTE.1", {75, 30, 2}},
         {"ROUTE.1", {80, 31, 5}}, {"ROUTE.1", {90, 31, 5}}};
     XAlignement* road = nullptr;
-    for (const auto& [code, p] : shots) {
-        CVisee& v = Shoot(code, p[0], p[1], p[2]);
-        if (!road)
-            road = dynamic_cast<XAlignement*>(dynamic_cast<CCodeVertex*>(v.GetCodeVertices()[0])->m_pObject);
-        ASSERT_TRUE(road);
-        const std::vector<NodeMeasures> kept = MeasuresOf(*road);
-        road->UpdateNodeMeasures();
-        EXPECT_EQ(kept, MeasuresOf(*road)) << "after " << road->GetNodeCount() << " nodes";
-    }
-    EXPECT_EQ(road->GetNodeCount(), static_cast<int>(shots.size()));
+    // Three rounds, so that the line outgrows what is made again after a node.
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [code, p] : shots) {
+            CVisee& v = Shoot(code, p[0] + 100 * round, p[1], p[2]);
+            if (!road)
+                road = dynamic_cast<XAlignement*>(dynamic_cast<CCodeVertex*>(v.GetCodeVertices()[0])->m_pObject);
+            ASSERT_TRUE(road);
+            const std::vector<NodeMeasures> kept = MeasuresOf(*road);
+            road->UpdateNodeMeasures();
+            EXPECT_EQ(kept, MeasuresOf(*road)) << "after " << road->GetNodeCount() << " nodes";
+            auto* axis = dynamic_cast<XPolyline*>(road->GetGraphics().front());
+            ASSERT_TRUE(axis);
+            // Boxed whole on a copy, so that the line itself is left as built.
+            const XEntityExtents box = axis->GetExtents();
+            std::unique_ptr<XPolyline> copy(dynamic_cast<XPolyline*>(axis->Clone()));
+            if (!copy) continue; // a single vertex is no line yet
+            copy->UpdateExtents();
+            const XEntityExtents& whole = copy->GetExtents();
+            EXPECT_TRUE(box.xmin == whole.xmin && box.ymin == whole.ymin && box.xmax == whole.xmax &&
+                        box.ymax == whole.ymax && box.zmin == whole.zmin && box.zmax == whole.zmax)
+                << "the axis's box after " << road->GetNodeCount() << " nodes";
+        }
+    EXPECT_EQ(road->GetNodeCount(), static_cast<int>(3 * shots.size()));
 }
 
 TEST_F(OffsetCodesTest, ARunBuildsTheOffsetsOnceAsNodeByNodeFilingWould) {
