@@ -88,7 +88,8 @@ void BM_ConvertPolyline(benchmark::State& state) {
         state.PauseTiming();
         auto doc = Site();
         auto polyline = std::make_unique<XPolyline>();
-        for (int i = 0; i < kVertices; ++i)
+        const int vertices = static_cast<int>(state.range(0));
+        for (int i = 0; i < vertices; ++i)
             polyline->AddVertex(std::make_unique<XVertex>(i * 1.5, (i % 2) * 0.75, 50.0));
         XPolyline* raw = polyline.get();
         doc->AddEntity(std::move(polyline));
@@ -99,9 +100,16 @@ void BM_ConvertPolyline(benchmark::State& state) {
         doc.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kVertices);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_ConvertPolyline)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Smaller polylines beside the 10,000 vertices: a linear conversion takes
+// the same time per vertex whatever the length.
+BENCHMARK(BM_ConvertPolyline)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Arg(2500)
+    ->Arg(5000)
+    ->Arg(kVertices);
 
 // The peer: the copy's 1,000 look-ups, each walking the field book.
 void BM_WalkedLookups(benchmark::State& state) {

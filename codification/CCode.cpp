@@ -1,5 +1,7 @@
 #include "codification/CCode.h"
 
+#include "codification/CGenerationRun.h"
+
 #include "codification/CCodeGenerationState.h"
 #include "codification/ShapeFieldEntry.h"
 
@@ -78,6 +80,7 @@ CCode::CCode(std::string name, std::int16_t kind, XCodeDocument* document) : CCo
 }
 
 CCode::~CCode() {
+    CGenerationRun::Forget(this);
     // Offsets from the last to the first, then the associations, then the defaults.
     while (!m_lstDeports.empty())
         m_lstDeports.pop_back();

@@ -5,6 +5,7 @@
 #include "codification/CCodeAssocieDesc.h"
 
 #include "codification/CCodeGenerationState.h"
+#include "codification/CGenerationRun.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/AltitudePlacement.h"
 #include "codification/objects/CCodeVertex.h"
@@ -313,7 +314,8 @@ void CCodeVertex::PlaceSegmentLabels() {
     if (!owner) return;
     CCodeVertex* before = nullptr;
     CCodeVertex* after = nullptr;
-    for (int n = 1; n <= owner->GetNodeCount(); ++n)
+    // From the end: the node placed is mostly the last one.
+    for (int n = owner->GetNodeCount(); n >= 1; --n)
         if (owner->GetVertexAt(n) == this) {
             before = n > 1 ? owner->GetVertexAt(n - 1) : nullptr;
             after = n < owner->GetNodeCount() ? owner->GetVertexAt(n + 1) : nullptr;
@@ -448,7 +450,7 @@ CCodeVertex* CCode::ProcessVertex(CCodeVertex* node, int generate, std::vector<s
             close = true;
         } else if (!(flags & kGenIgnore) && !settings.brouillon && m_pCode &&
                    (!m_pCode->m_bRegenerating || m_pCode->GetVertexAt(m_pCode->GetNodeCount()) == node)) {
-            BuildDeports(false);
+            if (!CGenerationRun::Defer(this, CGenerationRun::kOffsets)) BuildDeports(false);
         }
         break;
     }

@@ -4,6 +4,7 @@
 #include "codification/CCode.h"
 
 #include "codification/CCodeGenerationState.h"
+#include "codification/CGenerationRun.h"
 #include "codification/CSurveyedLine.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
@@ -400,23 +401,31 @@ void WaitOnVertex(const XVertex* vertex, std::uint64_t symbolFirstNode) {
     if (vertex && symbolFirstNode) WaitingSymbols().emplace_back(vertex, symbolFirstNode);
 }
 
-void XAlignement::UpdateNodeMeasures() {
-    XPolyline* axis = GetGraphics().empty() ? nullptr : dynamic_cast<XPolyline*>(GetGraphics()[0]);
-    if (!axis) return;
-    std::vector<const XVertex*> list;
-    for (const auto& x : axis->GetVertexList())
-        list.push_back(x.get());
-    const bool closed = axis->IsClosed();
+namespace {
+
+// The measures of the nodes on the axis's last `tail` vertices (every
+// vertex of a closed axis): a node's come from its vertex and the next one,
+// an end node's from the segment before, so the nodes before the tail keep
+// theirs.
+void MeasureNodes(const XPolyline& axis, std::size_t tail) {
+    const auto& list = axis.GetVertexList();
+    const bool closed = axis.IsClosed();
+    if (closed || tail > list.size()) tail = list.size();
+    const auto start = std::prev(list.end(), static_cast<std::ptrdiff_t>(tail));
+    // The node an end node takes its slope from may lie before the tail.
     CCodeVertex* before = nullptr;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        const XVertex& v = *list[i];
+    for (auto it = start; it != list.begin() && !before;)
+        before = NodeOf((--it)->get());
+    for (auto it = start; it != list.end(); ++it) {
+        const XVertex& v = **it;
         CCodeVertex* node = NodeOf(&v);
-        const XVertex* next = i + 1 < list.size() ? list[i + 1] : (closed ? list[0] : nullptr);
+        const auto after = std::next(it);
+        const XVertex* next = after != list.end() ? after->get() : (closed ? list.front().get() : nullptr);
         if (!node) continue;
         if (!next || next == &v) {
             // The end of an open line: the measures of the segment before.
             node->m_dLongueur = node->m_dLongueurSP = 0;
-            const XVertex* previous = i > 0 ? list[i - 1] : nullptr;
+            const XVertex* previous = it != list.begin() ? std::prev(it)->get() : nullptr;
             if (before) node->m_dPente = before->m_dPente;
             if (previous && previous->IsArc()) {
                 const double a =
@@ -445,6 +454,91 @@ void XAlignement::UpdateNodeMeasures() {
         node->m_dPente = length > kTolerance ? dz / length : 0.0;
         before = node;
     }
+}
+
+// How many vertices, counted from the end, a node's construction may move:
+// those of the register and the vertex before the oldest of them, whose
+// segment ends on it. The whole line when one of them is not found.
+std::size_t ConstructionReach(const XPolyline& polyline, const CCodeGenerationState& g) {
+    std::vector<const XVertex*> wanted;
+    for (const XVertex* x : g.vertices)
+        if (x && std::find(wanted.begin(), wanted.end(), x) == wanted.end()) wanted.push_back(x);
+    if (g.extra && std::find(wanted.begin(), wanted.end(), g.extra) == wanted.end())
+        wanted.push_back(g.extra);
+    const auto& list = polyline.GetVertexList();
+    std::size_t count = 0;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        ++count;
+        if (wanted.empty()) return count;
+        std::erase(wanted, it->get());
+    }
+    return list.size();
+}
+
+// Lags the segments left alone by a node, so that a register reaching a
+// little further back later still finds its segments outside the box.
+constexpr std::size_t kSettledLag = 16;
+
+void Merge(double box[6], bool& any, const XEntityExtents& e) {
+    if (!any) {
+        box[0] = e.xmin, box[1] = e.ymin, box[2] = e.xmax, box[3] = e.ymax, box[4] = e.zmin, box[5] = e.zmax;
+        any = true;
+        return;
+    }
+    box[0] = std::min(box[0], e.xmin), box[2] = std::max(box[2], e.xmax);
+    box[1] = std::min(box[1], e.ymin), box[3] = std::max(box[3], e.ymax);
+    box[4] = std::min(box[4], e.zmin), box[5] = std::max(box[5], e.zmax);
+}
+
+// The open axis's box as XPolyline::UpdateExtents makes it, without the
+// database rewrite, from the box of its settled first segments and the
+// segments made again after them. False, nothing done, when that box
+// cannot serve (the caller updates the whole axis).
+bool UpdateGrowingAxisExtents(XPolyline& axis, CCodeGenerationState& g, std::size_t settled) {
+    const auto& list = axis.GetVertexList();
+    const std::size_t size = list.size();
+    const std::size_t target = settled > kSettledLag ? settled - kSettledLag : 0;
+    if (axis.IsClosed() || axis.HasFaces() || size < 2 || settled > size || g.settledAxis != &axis ||
+        target < g.settledCount)
+        return false;
+    list.back()->m_bulge = 0;
+    auto it = std::prev(list.end(), static_cast<std::ptrdiff_t>(size - target));
+    // The segments settled since the last node join the box.
+    bool any = g.settledCount > 0;
+    double box[6];
+    std::copy(std::begin(g.settledBox), std::end(g.settledBox), box);
+    for (auto back = it; g.settledCount < target;) {
+        --back;
+        Merge(box, any, (*back)->GetExtents());
+        ++g.settledCount;
+    }
+    std::copy(std::begin(box), std::end(box), g.settledBox);
+    for (; it != list.end(); ++it) {
+        const auto next = std::next(it);
+        if (next == list.end()) break;
+        (*it)->UpdateSegmentExtents(next->get());
+        Merge(box, any, (*it)->GetExtents());
+    }
+    XEntityExtents& e = axis.m_extents;
+    e.xmin = box[0], e.ymin = box[1], e.xmax = box[2], e.ymax = box[3], e.zmin = box[4], e.zmax = box[5];
+    if (e.xmin == e.xmax && e.ymin != e.ymax) e.xmax += 0.01;
+    if (e.xmin != e.xmax && e.ymin == e.ymax) e.ymax += 0.01;
+    if (e.zmin == e.zmax) e.zmax += 0.01;
+    return true;
+}
+
+// The whole axis's box; the settled box starts again from nothing.
+void UpdateWholeAxisExtents(XPolyline& axis, CCodeGenerationState& g) {
+    axis.UpdateExtents();
+    g.settledAxis = &axis;
+    g.settledCount = 0;
+}
+
+} // namespace
+
+void XAlignement::UpdateNodeMeasures() {
+    XPolyline* axis = GetGraphics().empty() ? nullptr : dynamic_cast<XPolyline*>(GetGraphics()[0]);
+    if (axis) MeasureNodes(*axis, axis->GetVertexList().size());
 }
 
 int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
@@ -533,6 +627,8 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     vertex->m_paramCount = m_nParamCount;
     XVertex* v = vertex.get();
     XPolyline& polyline = *g.polyline;
+    // The vertices at the front that this node leaves where they are.
+    const std::size_t settled = polyline.GetVertexList().size() - ConstructionReach(polyline, g);
     polyline.AddVertex(std::move(vertex));
     g.SetOffset(v, node->m_distances.excLigne);
     g.SetSurveyed(v, v->m_x, v->m_y);
@@ -707,6 +803,7 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
         std::erase_if(m_pCode->m_vertices, [node](const auto& n) { return n.get() == node; });
         --m_nNodeCount;
         polyline.UpdateExtents();
+        g.settledAxis = nullptr;
         if (auto* alignment = dynamic_cast<XAlignement*>(m_pCode)) alignment->UpdateNodeMeasures();
         m_pCode->UpdateExtents();
         *nodeSlot = before;
@@ -903,14 +1000,27 @@ int CCode::BuildAlignement(CCodeVertex** nodeSlot, bool reverse, int) {
     }
 
     auto finish = [&] {
-        polyline.UpdateExtents();
+        // While the line grows, the box of its first segments is kept and
+        // only its last segments are boxed again.
+        const std::size_t size = polyline.GetVertexList().size();
+        const bool whole = m_bFinished || m_nNodeCount <= 3 || settled == 0 || size <= settled;
+        if (whole || !UpdateGrowingAxisExtents(polyline, g, settled)) UpdateWholeAxisExtents(polyline, g);
         // The polyline was given to the object before it could be drawn.
-        if (!polyline.m_idDwg.IsNull())
-            polyline.UpdateDwgEntity();
-        else if (polyline.GetVertexList().size() >= 2 && !regenerating &&
-                 (drawing->GetDrawingFlags() & XCode::kOptionGraphicsToDatabase))
+        if (!polyline.m_idDwg.IsNull()) {
+            if (m_bFinished || !CGenerationRun::Defer(this, CGenerationRun::kDatabase))
+                polyline.UpdateDwgEntity();
+        } else if (polyline.GetVertexList().size() >= 2 && !regenerating &&
+                   (drawing->GetDrawingFlags() & XCode::kOptionGraphicsToDatabase))
             polyline.AddToDatabase();
-        if (auto* alignment = dynamic_cast<XAlignement*>(m_pCode)) alignment->UpdateNodeMeasures();
+        if (auto* alignment = dynamic_cast<XAlignement*>(m_pCode)) {
+            // Only the nodes whose segments this node may have moved are
+            // measured again while the line grows, so that a line of n
+            // nodes is measured in a time linear in n.
+            if (whole || alignment->GetGraphics().empty() || alignment->GetGraphics().front() != &polyline)
+                alignment->UpdateNodeMeasures();
+            else
+                MeasureNodes(polyline, size - settled);
+        }
         m_pCode->UpdateExtents();
         *nodeSlot = node;
     };

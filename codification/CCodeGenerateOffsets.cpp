@@ -4,6 +4,8 @@
 // and the cut of lines by the trend of their heights.
 #include "codification/CCode.h"
 
+#include "codification/CGenerationRun.h"
+
 #include "codification/CCodeGenerationState.h"
 #include "codification/XCodeDocument.h"
 #include "codification/objects/CCodeVertex.h"
@@ -101,6 +103,8 @@ bool& CDeport::GenerateSwitch() {
 }
 
 int CCode::BuildDeports(bool finalize) {
+    // Built now: a run no longer needs to build them for this code.
+    CGenerationRun::Forget(this);
     XEntityDocument* drawing = DrawingOf(*this);
     CDeport* main = GetDeport(0);
     auto* alignment = dynamic_cast<XAlignement*>(m_pCode);

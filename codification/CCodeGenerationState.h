@@ -3,7 +3,9 @@
 // their offsets and tangents, and the link kinds of their nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class XPolyline;
@@ -20,6 +22,12 @@ struct CCodeGenerationState {
     double bearing = -1.0;
     // The vertex a perpendicular construction made before the current one.
     XVertex* extra = nullptr;
+    // The box of the axis's first segments, which no later node moves, and
+    // how many vertices it holds: the axis's box is made again from the
+    // last segments only.
+    const XPolyline* settledAxis = nullptr;
+    std::size_t settledCount = 0;
+    double settledBox[6] = {0, 0, 0, 0, 0, 0}; // x min, y min, x max, y max, z min, z max
     // The first node's L or R set the perpendicular traverse.
     bool perpendicularTraverse = false;
     // By vertex: the offset across the line still to be applied, and the
@@ -30,34 +38,36 @@ struct CCodeGenerationState {
         double value;
         double x, y;
     };
-    std::vector<Offset> offsets;
+    // By vertex, one entry each: a line of n vertices looks them up in time
+    // linear in n.
+    std::unordered_map<const XVertex*, Offset> offsets;
     const Offset* Find(const XVertex* v) const {
-        for (const Offset& o : offsets)
-            if (o.vertex == v) return &o;
-        return nullptr;
+        const auto found = offsets.find(v);
+        return found == offsets.end() ? nullptr : &found->second;
+    }
+    Offset* Find(const XVertex* v) {
+        const auto found = offsets.find(v);
+        return found == offsets.end() ? nullptr : &found->second;
     }
     double OffsetOf(const XVertex* v) const {
         const Offset* o = Find(v);
         return o ? o->value : 0.0;
     }
     void SetOffset(XVertex* v, double value) {
-        for (Offset& o : offsets)
-            if (o.vertex == v) {
-                o.value = value;
-                return;
-            }
-        offsets.push_back({v, value, 0.0, 0.0});
+        if (Offset* o = Find(v))
+            o->value = value;
+        else
+            offsets.emplace(v, Offset{v, value, 0.0, 0.0});
     }
     void SetSurveyed(XVertex* v, double x, double y) {
-        SetOffset(v, OffsetOf(v));
-        for (Offset& o : offsets)
-            if (o.vertex == v) o.x = x, o.y = y;
+        Offset& o = offsets.try_emplace(v, Offset{v, 0.0, 0.0, 0.0}).first->second;
+        o.x = x, o.y = y;
     }
     void Forget(const XVertex* v) {
         for (auto& slot : vertices)
             if (slot == v) slot = nullptr;
         if (extra == v) extra = nullptr;
-        std::erase_if(offsets, [v](const Offset& o) { return o.vertex == v; });
+        offsets.erase(v);
     }
 };
 

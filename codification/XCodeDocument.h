@@ -111,6 +111,8 @@ public:
         // The drawing's scale over its reference scale: attribute blocks
         // spread their texts by it.
         double scaleFactor = 1.0;
+        // The arrow of an alignment being built names its open code.
+        bool showOpenCode = true;
     };
     virtual GenerationSettings GetGenerationSettings() const { return {}; }
     // A global variable of the codification by exact name; null when none.

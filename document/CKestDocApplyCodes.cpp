@@ -6,6 +6,7 @@
 #include "document/CKestDoc.h"
 #include "document/MacroExpansion.h"
 
+#include "codification/CGenerationRun.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "document/DocumentMessages.h"
@@ -127,6 +128,7 @@ XCodeDocument::GenerationSettings CKestDoc::GetGenerationSettings() const {
     const XGeneralOptions& options = kst::document::DocumentOptions();
     s.brouillon = options.m_bBrouillon != 0;
     s.invalideHP0 = options.m_bInvalideHP0 != 0;
+    s.showOpenCode = options.m_bAfficherCodeOuvert != 0;
     s.scaleFactor = GetScaleFactor();
     return s;
 }
@@ -148,12 +150,26 @@ namespace {
 // is not rebuilt: after every code that would make a long line quadratic.
 // Nodes placed from another object's line or node, and the objects hung on
 // the nodes, may move when the line goes on.
+// In a run of nodes filed at once (every one of them the run's own), the
+// nodes found standing alone stay so: only those filed since are looked at.
 bool NeedsRebuild(const XCode& object) {
+    static const XCode* checked = nullptr;
+    static unsigned run = 0;
+    static std::size_t alone = 0;
     if (!dynamic_cast<const XAlignement*>(&object)) return true;
-    return std::any_of(object.m_vertices.begin(), object.m_vertices.end(), [](const auto& node) {
-        return node->GetPivot() || node->GetReference() || !node->GetDependants().empty() ||
-               !node->GetSubVertices().empty();
-    });
+    std::size_t from = 0;
+    const unsigned current = CGenerationRun::Current();
+    if (current && current == run && checked == &object && alone <= object.m_vertices.size()) from = alone;
+    const bool hung = std::any_of(object.m_vertices.begin() + static_cast<std::ptrdiff_t>(from),
+                                  object.m_vertices.end(), [](const auto& node) {
+                                      return node->GetPivot() || node->GetReference() ||
+                                             !node->GetDependants().empty() ||
+                                             !node->GetSubVertices().empty();
+                                  });
+    checked = hung ? nullptr : &object;
+    run = current;
+    alone = hung ? 0 : object.m_vertices.size();
+    return hung;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 
 #include "codification/CCode.h"
+#include "codification/CGenerationRun.h"
 #include "compute/CStationVavo.h"
 #include "document/XSaisieCode.h"
 #include "document/XViseePositionIndex.h"
@@ -87,6 +88,9 @@ bool CKestDoc::ConvertToCodedObject(XPolyline* polyline, std::string& code) {
         parameters += "." + platform::text::FromInt(clone->m_nParam[static_cast<std::size_t>(i)]);
 
     PositionLookups lookups(*this);
+    // The vertices are filed at once: the line's offsets are built when it
+    // ends, not after each of them.
+    CGenerationRun run;
     std::string name;
     // The observation at the point, or a new one under the running name,
     // which is made free first (kept when still free, so that a vertex

@@ -211,6 +211,20 @@ public:
     static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
     static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;
     static constexpr int kCmdCloseAlignments = 34810, kCmdEscape = 1344;
+    static constexpr int kCmdOffsetZ = 6980, kCmdSelectAll = 57642, kCmdExplodeBlocks = 6115;
+    static constexpr int kCmdExplodePolylines = 6127, kCmdExplodePolylinesArcs = 6346,
+                         kCmdLayerCurrent = 34459;
+    // The selection raised by a height asked for (nothing without one).
+    void OffsetSelectionZ();
+    // The selection tool, then every entity of the drawing selected.
+    void SelectAll();
+    // Asks first; then every block reference of the drawing is exploded.
+    void ExplodeAllBlocks();
+    // Asks first, then whether the coded objects go too; every polyline is
+    // exploded into lines and arcs (mode 0) or polylines and arcs (1).
+    void ExplodeAllPolylines(int mode);
+    // The single selected entity's layer made current (hint 8).
+    void MakeSelectedLayerCurrent();
     // Every selected polyline, in selection order, with one code text.
     void ConvertSelectedPolylines();
     // Asks first; then the alignments of two nodes or more whose last link

@@ -7,12 +7,15 @@
 #include "codification/objects/XAlignement.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XLayer.h"
+#include "entities/XInsert.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
 #include "view/CDrawTool.h"
 
 #include <algorithm>
 #include <deque>
+#include <typeinfo>
 
 namespace {
 
@@ -47,6 +50,18 @@ int CommandToolOption(int command) {
     default:
         return -1;
     }
+}
+
+constexpr int kHintDisplay = 8;
+constexpr int kKeepColours = -5;
+
+// The free entities of the drawing, as they stand before a command changes
+// the list.
+std::vector<XEntity*> FreeEntities(CKestDoc& doc) {
+    std::vector<XEntity*> entities;
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (e && !e->m_pParent) entities.push_back(e);
+    return entities;
 }
 
 bool IsClosedOrEnded(std::int32_t kind) {
@@ -85,6 +100,24 @@ bool CCadView::OnEditCommand(int command) {
     case kCmdEscape:
         if (CDrawTool* tool = CDrawTool::Current()) tool->OnCancel();
         CDrawTool::SelectTool(CDrawTool::kZoom, 0);
+        return true;
+    case kCmdOffsetZ:
+        OffsetSelectionZ();
+        return true;
+    case kCmdSelectAll:
+        SelectAll();
+        return true;
+    case kCmdExplodeBlocks:
+        ExplodeAllBlocks();
+        return true;
+    case kCmdExplodePolylines:
+        ExplodeAllPolylines(0);
+        return true;
+    case kCmdExplodePolylinesArcs:
+        ExplodeAllPolylines(1);
+        return true;
+    case kCmdLayerCurrent:
+        MakeSelectedLayerCurrent();
         return true;
     default:
         return false;
@@ -133,4 +166,69 @@ void CCadView::CloseOpenAlignments() {
     }
     Invalidate(false);
     UpdateWindow();
+}
+
+void CCadView::OffsetSelectionZ() {
+    CKestDoc* doc = m_pDocument;
+    if (!doc || doc->GetSelection().GetCount() == 0) return;
+    XAppServices* app = GetAppServices();
+    double dz = 0.0;
+    if (!app || !app->AskNumber(::GetString(52130), dz)) return;
+    for (std::ptrdiff_t i = 0; i < doc->GetSelection().GetCount(); ++i)
+        if (XEntity* e = doc->GetSelection().GetAt(i)) e->AddZ(dz);
+}
+
+void CCadView::SelectAll() {
+    CDrawTool::SelectTool(CDrawTool::kSelection, 0);
+    CKestDoc* doc = m_pDocument;
+    if (!doc) return;
+    for (XEntity* e : std::vector<XEntity*>(doc->GetEntityList().Items()))
+        if (e) Select(e, true, nullptr, true);
+    if (CDrawTool* tool = CDrawTool::Current()) tool->ShowRibbonContext();
+}
+
+void CCadView::ExplodeAllBlocks() {
+    CKestDoc* doc = m_pDocument;
+    if (!doc || Message(doc, ::GetString(54222), kQuestion) != kYes) return;
+    for (XEntity* e : FreeEntities(*doc))
+        if (auto* insert = dynamic_cast<XInsert*>(e)) {
+            insert->Explode(nullptr, false, nullptr, kKeepColours, 1, 1, 1, false);
+            doc->RemoveEntity(insert);
+        }
+    doc->MarkDataModified();
+    doc->UpdateAllViews(nullptr, kHintDisplay);
+}
+
+void CCadView::ExplodeAllPolylines(int mode) {
+    CKestDoc* doc = m_pDocument;
+    if (!doc || Message(doc, ::GetString(mode == 0 ? 54212 : 54214), kQuestion) != kYes) return;
+    const bool codedToo = Message(doc, ::GetString(54213), kQuestion) == kYes;
+    // Coded objects first: their lines become free polylines, exploded
+    // with the others.
+    if (codedToo)
+        for (XEntity* e : FreeEntities(*doc))
+            if (auto* object = dynamic_cast<XCode*>(e)) object->ReleaseDependents();
+    for (XEntity* e : FreeEntities(*doc)) {
+        auto* polyline = dynamic_cast<XPolyline*>(e);
+        // Meshes and terrain lines are not drawn lines: they stay.
+        if (!polyline || e->m_nKind != XPolyline::kKind || polyline->HasFaces() ||
+            typeid(*polyline) != typeid(XPolyline) || polyline->GetVertexList().size() < 2)
+            continue;
+        if (mode == 0)
+            polyline->ReleaseDependents();
+        else
+            polyline->ExplodeArcs();
+        doc->RemoveEntity(polyline);
+    }
+    doc->MarkDataModified();
+    doc->UpdateAllViews(nullptr, kHintDisplay);
+}
+
+void CCadView::MakeSelectedLayerCurrent() {
+    CKestDoc* doc = m_pDocument;
+    if (!doc || doc->GetSelection().GetCount() != 1) return;
+    auto* layer = dynamic_cast<XLayer*>(doc->GetSelection().GetAt(0)->m_pLayer);
+    if (!layer) return;
+    doc->SetCurrentLayer(layer);
+    doc->UpdateAllViews(nullptr, kHintDisplay);
 }

@@ -75,6 +75,17 @@ public:
     // the axis grew; the alignment regenerates.
     bool ExtendToEntity(const double pick[2], double out[3], const std::vector<XEntity*>& boundaries,
                         int extra) override;
+    // The nearest answer, in plan from (px, py), of the polylines and the
+    // end lines among the graphics.
+    bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
+                         int mode) const override;
+    // The line between the two ends, farthest apart, of the open polylines
+    // at the start (or end), on the main offset's layer; nothing when the
+    // object has that line already or the code is not a line code (a beep).
+    void CloseEnds(bool atStart);
+    // The direction arrow, labelled with the name of the open code building
+    // the alignment when the options show it; false when none is drawn.
+    bool DrawArrowWithCode(XDeviceContext& dc, const XEntityView& view);
     // The node of the axis segment under the point (within 0.01); -2 when
     // none. usedPrevious tells whether it came from the vertex before.
     int FindVertexAtPoint(const double point[3], bool* usedPrevious = nullptr) const;

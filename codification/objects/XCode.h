@@ -35,6 +35,7 @@ class CCode;
 class CCodeVertex;
 class XAlignement;
 class XCodeDocument;
+class XPolyline;
 class XShape;
 
 class XCode : public XEntity, public XViseeCodedObject, public XLabelOwner {
@@ -251,6 +252,23 @@ public:
                 const XEntityView* view) override;
     // The number (1-based) of the node nearest to the point; -2 for none.
     int FindNearestVertex(const double point[3]) const override;
+    // Each graphic in turn, true when one stops the search; a symbol's are
+    // asked in a view raised by its first node's height. When the graphics
+    // listed entries, the object is listed after them.
+    bool GatherRelated(const double pick[3], double point[3], double tolerance, const XEntityView* view,
+                       std::vector<XEntity*>* list) override;
+
+    // --- outlines (XCodeOutline.cpp) ---------------------------------------
+    // A polyline (the caller's, not in the drawing) round the vertices of
+    // the graphics other than the nodes' own; none with fewer than four
+    // distinct points or when they lie on one line.
+    std::unique_ptr<XPolyline> BuildOutline() const;
+    // The outline as a closed polyline of plain vertices, colour 10. With
+    // add it is one of the object's outlines and graphics (the object's),
+    // otherwise the caller's. None without an outline.
+    XPolyline* BuildClosedPolyline(bool add);
+    // Inside (or on) the outline; false without one.
+    bool ContainsPoint(const double point[3]) const;
     // The shape values of another object of the same table, field by field.
     void CopyShapeValues(const XCode& source);
     // Reverses the order of the nodes, their links following; 1 done, 0

@@ -55,6 +55,11 @@ public:
     // A new symbol (not in the drawing) on copies of the nodes moved by
     // to - from, hung where the source nodes hang; none without node.
     XEntity* Copy(const double from[3], const double to[3]) override;
+    // The nearest answer of the graphics asked in mode 0, in plan from (px,
+    // py); when none answers, asked again in the caller's mode when it is
+    // not 0.
+    bool GetNearestPoint(double px, double py, double bearing, double* outX, double* outY, double* outBearing,
+                         int mode) const override;
     // The first node's displacement in the drawing; (0, 0) without node.
     int GetSymbolDisplacement(double& dx, double& dy) const override;
     using XEntity::SetSymbolDisplacement;

@@ -114,14 +114,18 @@ XPolyline::VertexList::iterator XPolyline::InsertVertexBefore(VertexList::iterat
     return m_vertices.insert(at, std::move(vertex));
 }
 
+// A vertex is in the list once. Those asked about are mostly the last ones
+// (a line being drawn), so the search runs from the end.
 XPolyline::VertexList::iterator XPolyline::Find(const XVertex* vertex) {
-    return std::find_if(m_vertices.begin(), m_vertices.end(),
-                        [&](const auto& v) { return v.get() == vertex; });
+    const auto found = std::find_if(m_vertices.rbegin(), m_vertices.rend(),
+                                    [&](const auto& v) { return v.get() == vertex; });
+    return found == m_vertices.rend() ? m_vertices.end() : std::prev(found.base());
 }
 
 XPolyline::VertexList::const_iterator XPolyline::Find(const XVertex* vertex) const {
-    return std::find_if(m_vertices.begin(), m_vertices.end(),
-                        [&](const auto& v) { return v.get() == vertex; });
+    const auto found = std::find_if(m_vertices.rbegin(), m_vertices.rend(),
+                                    [&](const auto& v) { return v.get() == vertex; });
+    return found == m_vertices.rend() ? m_vertices.end() : std::prev(found.base());
 }
 
 XPolyline::VertexList::iterator XPolyline::InsertVertexAfter(std::unique_ptr<XVertex> vertex,

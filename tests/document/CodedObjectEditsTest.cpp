@@ -12,7 +12,9 @@
 #include "document/CKestDoc.h"
 #include "document/XSaisieCode.h"
 #include "entities/XLine.h"
+#include "entities/XPlanView.h"
 #include "fieldbook/CVisee.h"
+#include "geodesy/XCoord.h"
 #include "settings/Texts.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
@@ -614,6 +616,175 @@ TEST_F(CodedObjectEditsTest, JoinTakesTheNodesAndEveryEntryNamingTheAbsorbedAlig
     for (XAlignement* gone : {carrier, a, hungOnB})
         gone->DeleteObject();
     EXPECT_TRUE(Alignments().empty());
+}
+
+// --- outlines, gathering and nearest points -----------------------------------
+
+// A graphic that answers as told and notes the height the view raises it by.
+class ProbeGraphic : public XEntity {
+public:
+    explicit ProbeGraphic(bool stop) : m_stop(stop) {}
+    bool GatherRelated(const double*, double*, double, const XEntityView* view,
+                       std::vector<XEntity*>* list) override {
+        ++asked;
+        if (view) {
+            const double world[3] = {0, 0, 0};
+            double eye[3] = {};
+            view->WorldToEye(world, eye);
+            seenZ = eye[2];
+        }
+        if (list && !m_stop) list->push_back(this);
+        return m_stop;
+    }
+    bool GetNearestPoint(double px, double py, double, double* x, double* y, double* b,
+                         int mode) const override {
+        if (mode < m_mode) return false;
+        *x = px + m_distance, *y = py, *b = m_distance;
+        return true;
+    }
+    int asked = 0;
+    double seenZ = -1;
+    double m_distance = 0;
+    int m_mode = 0;
+
+private:
+    bool m_stop;
+};
+
+TEST_F(CodedObjectEditsTest, OutlineOfTheGraphicsAndThePointsItHolds) {
+    XAlignement* square = Alignment({{{0, 0}}, {{10, 0}}, {{10, 10}}, {{0, 10}}, {{5, 5}}}, {1, 1, 1, 1, 0});
+    square->Regenerate(1);
+    std::unique_ptr<XPolyline> outline = square->BuildOutline();
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(outline->GetVertexList().size(), 4u) << "the inner vertex is not on the hull";
+    EXPECT_TRUE(outline->IsClosed());
+    const double inside[3] = {5, 2, 0}, outside[3] = {15, 5, 0};
+    EXPECT_TRUE(square->ContainsPoint(inside));
+    EXPECT_FALSE(square->ContainsPoint(outside));
+
+    const std::size_t graphics = square->GetGraphics().size();
+    XPolyline* kept = square->BuildClosedPolyline(true);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(square->GetGraphics().size(), graphics + 1);
+    ASSERT_EQ(square->GetOutlines().size(), 1u);
+    EXPECT_EQ(square->GetOutlines()[0], kept);
+    EXPECT_TRUE(kept->IsClosed());
+    EXPECT_EQ(kept->m_nColor, 10);
+    for (const auto& v : kept->GetVertexList())
+        EXPECT_EQ(v->m_z, 0.0);
+    std::unique_ptr<XPolyline> loose(square->BuildClosedPolyline(false));
+    EXPECT_TRUE(loose);
+    EXPECT_EQ(square->GetOutlines().size(), 1u) << "without add the polyline is the caller's";
+
+    // Three points, or four on one line, have no outline.
+    XAlignement* three = Alignment({{{0, 20}}, {{10, 20}}, {{10, 30}}}, {1, 1, 0});
+    three->Regenerate(1);
+    EXPECT_FALSE(three->BuildOutline());
+    EXPECT_FALSE(three->ContainsPoint(inside));
+    XAlignement* straight = Alignment({{{0, 40}}, {{10, 40}}, {{20, 40}}, {{30, 40}}}, {1, 1, 1, 0});
+    straight->Regenerate(1);
+    EXPECT_FALSE(straight->BuildOutline());
+    EXPECT_EQ(straight->BuildClosedPolyline(true), nullptr);
+}
+
+TEST_F(CodedObjectEditsTest, GatheringAsksEachGraphicAndListsTheObjectAfterThem) {
+    Add("ARB", CCode::kSymbol).GetDeport(0)->m_strPlan = "0";
+    XSymbole symbol;
+    symbol.m_strCodeName = "ARB";
+    symbol.m_pDoc = &doc;
+    auto node = std::make_unique<CCodeVertex>();
+    node->m_dZ = 7;
+    symbol.AddVertex(node, 1);
+    auto* listing = new ProbeGraphic(false);
+    auto* stopping = new ProbeGraphic(true);
+    *symbol.GetChildList() = {listing, stopping};
+    const double pick[3] = {0, 0, 0};
+    double point[3] = {};
+    XPlanView view(0, 0, 1, 100, 100);
+    std::vector<XEntity*> list;
+    EXPECT_TRUE(symbol.GatherRelated(pick, point, 0.001, &view, &list))
+        << "the second graphic stops the search";
+    EXPECT_EQ(list, std::vector<XEntity*>{listing}) << "a stopped search does not list the object";
+    EXPECT_EQ(listing->seenZ, stopping->seenZ);
+    double plain[3] = {}, raisedEye[3] = {};
+    const double origin[3] = {0, 0, 0}, high[3] = {0, 0, 7};
+    view.WorldToEye(origin, plain);
+    view.WorldToEye(high, raisedEye);
+    EXPECT_EQ(listing->seenZ, raisedEye[2]) << "a symbol's graphics are asked raised by its node's height";
+
+    *symbol.GetChildList() = {listing};
+    list.clear();
+    EXPECT_FALSE(symbol.GatherRelated(pick, point, 0.001, &view, &list));
+    EXPECT_EQ(list, (std::vector<XEntity*>{listing, &symbol}));
+    // A code whose symbols keep their own heights: the view as it is.
+    doc.FindCode("ARB")->SetOption(3, true);
+    symbol.GatherRelated(pick, point, 0.001, &view, nullptr);
+    EXPECT_EQ(listing->seenZ, plain[2]);
+    symbol.GetChildList()->clear();
+    delete listing;
+    delete stopping;
+}
+
+TEST_F(CodedObjectEditsTest, NearestPointKeepsTheFirstOfTheClosestAnswers) {
+    XSymbole symbol;
+    auto* far = new ProbeGraphic(false);
+    auto* near = new ProbeGraphic(false);
+    auto* tie = new ProbeGraphic(false);
+    far->m_distance = 5, near->m_distance = 2, tie->m_distance = 2;
+    *symbol.GetChildList() = {far, near, tie};
+    double x = 0, y = 0, b = 0;
+    ASSERT_TRUE(symbol.GetNearestPoint(1, 1, 0, &x, &y, &b, 1));
+    EXPECT_EQ(x, 3);
+    EXPECT_EQ(b, 2) << "an answer as close as the one kept does not replace it";
+    // A symbol asks in mode 0 first, then in the caller's mode.
+    for (auto* g : {far, near, tie})
+        g->m_mode = 1;
+    EXPECT_FALSE(symbol.GetNearestPoint(1, 1, 0, &x, &y, &b, 0));
+    EXPECT_TRUE(symbol.GetNearestPoint(1, 1, 0, &x, &y, &b, 1));
+    symbol.GetChildList()->clear();
+    delete far;
+    delete near;
+    delete tie;
+
+    XAlignement* object = Alignment({{{0, 0}}, {{10, 0}}}, {1, 0});
+    object->Regenerate(1);
+    // A ray from below the axis, northwards.
+    ASSERT_TRUE(object->GetNearestPoint(4, -5, kPi / 2, &x, &y, &b, 0));
+    EXPECT_NEAR(x, 4, 1e-9);
+    EXPECT_NEAR(y, 0, 1e-9);
+}
+
+TEST_F(CodedObjectEditsTest, ClosingTheEndsJoinsTheFarthestOpenEnds) {
+    XAlignement* object = Alignment({{{0, 0}}, {{10, 0}}}, {1, 0});
+    object->Regenerate(1);
+    auto line = [&](double y, double z) {
+        auto* p = new XPolyline();
+        p->AddVertex(std::make_unique<XVertex>(0, y, z));
+        p->AddVertex(std::make_unique<XVertex>(10, y, z));
+        p->UpdateExtents();
+        object->AddGraphic(p);
+    };
+    line(3, 1);
+    line(-4, 2);
+    object->m_pStartGraphic = nullptr;
+    object->CloseEnds(true);
+    auto* closing = dynamic_cast<XLine*>(object->m_pStartGraphic);
+    ASSERT_TRUE(closing);
+    std::vector<XCoord> ends;
+    closing->GetVertices(ends);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends[0].y, 3);
+    EXPECT_EQ(ends[0].z, 1);
+    EXPECT_EQ(ends[1].y, -4);
+    EXPECT_EQ(ends[1].z, 2);
+    // Once set, the start keeps its line.
+    object->CloseEnds(true);
+    EXPECT_EQ(object->m_pStartGraphic, closing);
+
+    // A symbol code's object, or one whose code is gone, only beeps.
+    XAlignement* lost = Alignment({{{0, 50}}, {{10, 50}}}, {1, 0}, "LOST");
+    lost->CloseEnds(false);
+    EXPECT_EQ(lost->m_pEndGraphic, nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // turned, fitted, made parallel to or projected onto the last surveyed line
 // by the later nodes' links; label codes becoming leaders.
 #include "FakeAppServices.h"
+#include "codification/CGenerationRun.h"
 #include "codification/CSurveyedLine.h"
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
@@ -730,6 +731,115 @@ print('LAYERS ' + ' '.join('%s=%d' % (k, c[k]) for k in sorted(c)))
     // The road's layer holds what the program drew there.
     EXPECT_EQ(rest[6].substr(rest[6].find("ROUTE=")), "ROUTE=" + std::to_string(counts["ROUTE"])) << result.output;
     XEntityDocument::SetCurrent(nullptr);
+}
+
+// --- lines filed node by node and in runs ------------------------------------
+
+struct NodeMeasures {
+    double length, slopeLength, slope, angle;
+    bool operator==(const NodeMeasures&) const = default;
+};
+
+std::vector<NodeMeasures> MeasuresOf(const XAlignement& road) {
+    std::vector<NodeMeasures> out;
+    for (const auto& n : road.m_vertices)
+        out.push_back({n->m_dLongueur, n->m_dLongueurSP, n->m_dPente, n->m_dAngleXY});
+    return out;
+}
+
+TEST_F(OffsetCodesTest, AGrowingLineIsMeasuredAndBoxedAfterEveryNodeAsAWholePassWould) {
+    // Straight runs, arcs (2), an arc after a kink (6), a line without
+    // tangent (5), heights that rise and fall.
+    const std::vector<std::pair<const char*, std::array<double, 3>>> shots = {
+        {"ROUTE.1", {0, 0, 0}},   {"ROUTE.1", {10, 0, 1}},  {"ROUTE.2", {20, 2, 3}},
+        {"ROUTE.1", {25, 8, 2}},  {"ROUTE.1", {30, 15, 2}}, {"ROUTE.6", {35, 15, 4}},
+        {"ROUTE.1", {40, 18, 0}}, {"ROUTE.1", {44, 25, 1}}, {"ROUTE.5", {50, 25, 1}},
+        {"ROUTE.1", {60, 20, 3}}, {"ROUTE.2", {70, 22, 2}}, {"ROUTE.1", {75, 30, 2}},
+        {"ROUTE.1", {80, 31, 5}}, {"ROUTE.1", {90, 31, 5}}};
+    XAlignement* road = nullptr;
+    // Three rounds, so that the line outgrows what is made again after a node.
+    for (int round = 0; round < 3; ++round)
+        for (const auto& [code, p] : shots) {
+            CVisee& v = Shoot(code, p[0] + 100 * round, p[1], p[2]);
+            if (!road)
+                road = dynamic_cast<XAlignement*>(dynamic_cast<CCodeVertex*>(v.GetCodeVertices()[0])->m_pObject);
+            ASSERT_TRUE(road);
+            const std::vector<NodeMeasures> kept = MeasuresOf(*road);
+            road->UpdateNodeMeasures();
+            EXPECT_EQ(kept, MeasuresOf(*road)) << "after " << road->GetNodeCount() << " nodes";
+            auto* axis = dynamic_cast<XPolyline*>(road->GetGraphics().front());
+            ASSERT_TRUE(axis);
+            // Boxed whole on a copy, so that the line itself is left as built.
+            const XEntityExtents box = axis->GetExtents();
+            std::unique_ptr<XPolyline> copy(dynamic_cast<XPolyline*>(axis->Clone()));
+            if (!copy) continue; // a single vertex is no line yet
+            copy->UpdateExtents();
+            const XEntityExtents& whole = copy->GetExtents();
+            EXPECT_TRUE(box.xmin == whole.xmin && box.ymin == whole.ymin && box.xmax == whole.xmax &&
+                        box.ymax == whole.ymax && box.zmin == whole.zmin && box.zmax == whole.zmax)
+                << "the axis's box after " << road->GetNodeCount() << " nodes";
+        }
+    EXPECT_EQ(road->GetNodeCount(), static_cast<int>(3 * shots.size()));
+}
+
+TEST_F(OffsetCodesTest, ARunBuildsTheOffsetsOnceAsNodeByNodeFilingWould) {
+    Offset("2", CDeport::kLigne);
+    const std::vector<std::array<double, 2>> points = {{0, 0}, {10, 0}, {20, 5}, {30, 5}, {40, 0}};
+    // Each line under a code of its own, the same offsets, so that an open
+    // line is not continued by the next.
+    for (const char* name : {"ROUTEB", "ROUTEC"}) {
+        std::unique_ptr<CCode> copy = doc.FindCode("ROUTE")->Clone();
+        copy->m_strCode = name;
+        doc.m_arrCodes.Add(std::move(copy));
+    }
+    auto survey = [&](const std::string& code, double dy, bool end) {
+        XAlignement* road = nullptr;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const bool last = end && i + 1 == points.size();
+            CVisee& v = Shoot(code + (last ? ".0" : ".1"), points[i][0], points[i][1] + dy, 0);
+            if (!road)
+                road =
+                    dynamic_cast<XAlignement*>(dynamic_cast<CCodeVertex*>(v.GetCodeVertices()[0])->m_pObject);
+        }
+        return road;
+    };
+    auto offsetLine = [](const XAlignement& road, double dy) {
+        std::vector<std::array<double, 2>> out;
+        const auto lines = Lines(road, 1);
+        if (lines.size() == 1)
+            for (const auto& v : lines[0]->GetVertexList())
+                out.push_back({v->m_x, v->m_y - dy});
+        return out;
+    };
+    auto same = [](const std::vector<std::array<double, 2>>& got,
+                   const std::vector<std::array<double, 2>>& want) {
+        if (got.size() != want.size()) return false;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            if (std::fabs(got[i][0] - want[i][0]) > 1e-9 || std::fabs(got[i][1] - want[i][1]) > 1e-9)
+                return false;
+        return true;
+    };
+    // An open line: node by node, then the same line in a run.
+    XAlignement* alone = survey("ROUTE", 0, false);
+    ASSERT_TRUE(alone);
+    const auto expected = offsetLine(*alone, 0);
+    ASSERT_EQ(expected.size(), points.size());
+    XAlignement* inRun = nullptr;
+    {
+        CGenerationRun run;
+        inRun = survey("ROUTEB", 100, false);
+        ASSERT_TRUE(inRun);
+        EXPECT_TRUE(Lines(*inRun, 1).empty()) << "the offsets wait while the run lasts";
+    }
+    EXPECT_TRUE(same(offsetLine(*inRun, 100), expected));
+    // A line that ends within the run has its offsets at its end.
+    {
+        CGenerationRun run;
+        XAlignement* ended = survey("ROUTEC", 200, true);
+        ASSERT_TRUE(ended);
+        EXPECT_TRUE(same(offsetLine(*ended, 200), expected));
+        EXPECT_TRUE(ended->m_pStartGraphic && ended->m_pEndGraphic);
+    }
 }
 
 } // namespace

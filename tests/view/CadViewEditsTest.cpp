@@ -7,6 +7,7 @@
 #include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XAlignement.h"
 #include "document/CKestDoc.h"
+#include "document/XLayer.h"
 #include "document/XSaisieCode.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
@@ -175,6 +176,103 @@ TEST_F(ViewEdits, EscapeCancelsTheToolAndEndsOnTheZoomTool) {
     ASSERT_EQ(CDrawTool::Current(), nullptr);
     EXPECT_TRUE(view.OnCommand(1344));
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kZoom);
+}
+
+// The numeric entry answers with a height, or is cancelled.
+struct NumberApp : FakeAppServices {
+    bool AskNumber(const std::string& prompt, double& value) override {
+        prompts.push_back(prompt);
+        prompts.back() += "=" + std::to_string(value);
+        value = given;
+        return accept;
+    }
+    std::vector<std::string> prompts;
+    double given = 0;
+    bool accept = true;
+};
+
+TEST_F(ViewEdits, ZOffsetRaisesOnlyTheSelectionByTheHeightGiven) {
+    XPolyline* selected = Polyline(0, 1);
+    XPolyline* other = Polyline(5, 1);
+    NumberApp numbers;
+    EXPECT_TRUE(view.OnCommand(6980));
+    EXPECT_TRUE(numbers.prompts.empty()) << "nothing is asked without a selection";
+    doc.Select(selected);
+    numbers.given = 2.5;
+    numbers.accept = false;
+    EXPECT_TRUE(view.OnCommand(6980));
+    EXPECT_EQ(selected->FirstVertex()->m_z, 1.0) << "a cancelled entry changes nothing";
+    numbers.accept = true;
+    EXPECT_TRUE(view.OnCommand(6980));
+    ASSERT_EQ(numbers.prompts.size(), 2u);
+    EXPECT_EQ(numbers.prompts[1], GetString(52130) + "=" + std::to_string(0.0));
+    for (const auto& v : selected->GetVertexList())
+        EXPECT_EQ(v->m_z, 3.5);
+    EXPECT_EQ(other->FirstVertex()->m_z, 1.0);
+}
+
+TEST_F(ViewEdits, SelectAllTakesEveryEntityInListOrder) {
+    XPolyline* a = Polyline(0, 0);
+    XLine* b = Line();
+    XPolyline* c = Polyline(5, 0);
+    CDrawTool::SelectTool(CDrawTool::kCommand, 0, false, false);
+    EXPECT_TRUE(view.OnCommand(57642));
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    ASSERT_EQ(doc.GetSelection().GetCount(), 3);
+    EXPECT_EQ(doc.GetSelection().GetAt(0), a);
+    EXPECT_EQ(doc.GetSelection().GetAt(1), b);
+    EXPECT_EQ(doc.GetSelection().GetAt(2), c);
+}
+
+TEST_F(ViewEdits, PolylinesAreExplodedAfterTwoQuestions) {
+    XPolyline* square = Polyline(0, 4);
+    square->AddVertex(std::make_unique<XVertex>(10, 10, 4));
+    XLine* line = Line();
+    XAlignement* object = Alignment(3, 0);
+    object->Regenerate(1);
+    const std::ptrdiff_t before = doc.GetEntityList().GetCount();
+    app.answer = 7;
+    EXPECT_TRUE(view.OnCommand(6127));
+    EXPECT_EQ(app.messages.back(), GetString(54212));
+    EXPECT_TRUE(doc.IsInEntityList(square)) << "No to the first question ends the command";
+    EXPECT_EQ(doc.GetEntityList().GetCount(), before);
+
+    // Yes, then No for the coded objects: the plain polyline goes into its
+    // two segments, the coded object stays.
+    struct Answers : FakeAppServices {
+        int ShowMessage(const std::string& text, unsigned int) override {
+            messages.push_back(text);
+            return messages.size() == 1 ? 6 : 7;
+        }
+    } answers;
+    EXPECT_TRUE(view.OnCommand(6127));
+    ASSERT_EQ(answers.messages.size(), 2u);
+    EXPECT_EQ(answers.messages[1], GetString(54213));
+    EXPECT_FALSE(doc.IsInEntityList(square));
+    EXPECT_TRUE(doc.IsInEntityList(line));
+    EXPECT_TRUE(doc.IsInEntityList(object));
+    int lines = 0;
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (auto* l = dynamic_cast<XLine*>(e); l && l != line) ++lines;
+    EXPECT_EQ(lines, 2);
+}
+
+TEST_F(ViewEdits, TheSelectedEntitysLayerBecomesCurrent) {
+    XLayer* other = doc.AddLayer("MURS");
+    ASSERT_TRUE(other);
+    XPolyline* line = Polyline(0, 0);
+    line->m_pLayer = other;
+    doc.m_pCurLayer = doc.FindLayer("0");
+    EXPECT_TRUE(view.OnCommand(34459));
+    EXPECT_EQ(doc.GetCurrentLayer(), doc.FindLayer("0")) << "nothing selected";
+    doc.Select(line);
+    doc.Select(Polyline(5, 0));
+    EXPECT_TRUE(view.OnCommand(34459));
+    EXPECT_EQ(doc.GetCurrentLayer(), doc.FindLayer("0")) << "two selected";
+    doc.ClearSelection();
+    doc.Select(line);
+    EXPECT_TRUE(view.OnCommand(34459));
+    EXPECT_EQ(doc.GetCurrentLayer(), other);
 }
 
 } // namespace
