@@ -1,6 +1,7 @@
 #include "compute/ui/CGeodesieDialog.h"
 
 #include "compute/ui/CCalculLatLonChoixProjectionDialog.h"
+#include "compute/ui/CDialogCalculProjectionGeodesique.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "geodesy/GridFolder.h"
 #include "settings/Texts.h"
@@ -74,6 +75,10 @@ void InstallFieldBookGeodesyDialogs() {
             choice.grid = dialog.m_strGrille;
             return true;
         });
+    CCarnetView::SetGeodesicProjectionDialog([](CKestDoc& doc, CCalculVavo& record) {
+        CDialogCalculProjectionGeodesique dialog(doc, record, QApplication::activeWindow());
+        return dialog.Run() == platform::kIdOk;
+    });
     CCarnetView::SetLatLonSystemDialog([](std::string& system, std::string& grid, std::string& geoid) {
         CCalculLatLonChoixProjectionDialog dialog(&system, &grid, &geoid, QApplication::activeWindow());
         return dialog.Run() == platform::kIdOk;

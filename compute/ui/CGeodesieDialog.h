@@ -37,5 +37,6 @@ protected:
 };
 
 // The field book's change of system and its geographic positions ask their
-// choices through this dialog and dialog 328; the start-up installs them.
+// choices through this dialog and dialog 328, its geodetic projection
+// through dialog 324; the start-up installs them.
 void InstallFieldBookGeodesyDialogs();

@@ -25,6 +25,7 @@
 
 class CKestDoc;
 class CListeImplantation;
+class CCalculVavo;
 class CTableParametresProjection;
 class CVisee;
 class QMimeData;
@@ -176,6 +177,13 @@ public:
         std::function<bool(std::string& system, std::string& grid, std::string& geoid)>;
     static void SetSystemChangeDialog(SystemChangeDialog dialog);
     static void SetLatLonSystemDialog(LatLonSystemDialog dialog);
+    // Dialog 324 filling a geodetic projection record (false on Cancel).
+    using GeodesicProjectionDialog = std::function<bool(CKestDoc& doc, CCalculVavo& record)>;
+    static void SetGeodesicProjectionDialog(GeodesicProjectionDialog dialog);
+    // A computation of the whole field book outside the sheet (13, the mean
+    // of repeated points, or 14, the geodetic projection after its dialog):
+    // true when it ran to its end, said by 54566.
+    bool RunFieldBookComputation(int type);
     // True when the id is one of these commands (then run).
     bool RunGeometryCommand(std::uint32_t id);
     // The commands past their dialogs; each redraws what it changed.

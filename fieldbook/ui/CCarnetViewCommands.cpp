@@ -184,7 +184,8 @@ const XCommandTable kCarnetCommands(CCarnetView::kCarnetScope, XCommandTable::kV
                                      6428,           kAttachPlane,
                                      kFoldPlanes,    6106,
                                      6352,           6351,
-                                     2158,           34840});
+                                     2158,           34840,
+                                     34841,          11416});
 
 std::function<std::string(std::uint32_t)>& RibbonReader() {
     static std::function<std::string(std::uint32_t)> reader;

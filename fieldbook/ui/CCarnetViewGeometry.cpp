@@ -5,6 +5,8 @@
 // instrument.
 #include "fieldbook/ui/CCarnetView.h"
 
+#include "compute/CCalculFormule.h"
+#include "compute/CCalculVavo.h"
 #include "document/CKestDoc.h"
 #include "document/ExternalPointTable.h"
 #include "document/XAppServices.h"
@@ -43,6 +45,8 @@ enum : std::uint32_t {
     kImportExternal = 6351,
     kSendToInstrument = 2158,
     kRecompute = 34840,
+    kGeodesicProjection = 34841,
+    kDoublePoints = 11416,
 };
 
 constexpr unsigned kLatLonQuestion = 58736;
@@ -53,11 +57,21 @@ constexpr unsigned kExportQuestion = 54269;
 constexpr unsigned kImportQuestion = 54267;
 constexpr unsigned kCannotOpenSource = 54268;
 constexpr unsigned kRecomputeQuestion = 25449;
+constexpr unsigned kProjectionQuestion = 25450;
+constexpr unsigned kDoublePointsQuestion = 26176;
+constexpr unsigned kSucceeded = 54566;
+constexpr int kDone = 1;
+constexpr int kTypeDoublePoints = 13, kTypeGeodesicProjection = 14;
 // The area dialog's point list: at most this many characters, its end included.
 constexpr int kSurfaceListSize = 2048;
 
 CCarnetView::SystemChangeDialog& SystemDialog() {
     static CCarnetView::SystemChangeDialog dialog;
+    return dialog;
+}
+
+CCarnetView::GeodesicProjectionDialog& ProjectionDialog() {
+    static CCarnetView::GeodesicProjectionDialog dialog;
     return dialog;
 }
 
@@ -104,6 +118,30 @@ void CCarnetView::SetSystemChangeDialog(SystemChangeDialog dialog) {
 
 void CCarnetView::SetLatLonSystemDialog(LatLonSystemDialog dialog) {
     LatLonDialog() = std::move(dialog);
+}
+
+void CCarnetView::SetGeodesicProjectionDialog(GeodesicProjectionDialog dialog) {
+    ProjectionDialog() = std::move(dialog);
+}
+
+bool CCarnetView::RunFieldBookComputation(int type) {
+    CKestDoc& doc = *m_pKestDoc;
+    // A record of its own, never filed in the sheet; it goes when the run ends.
+    std::unique_ptr<CCalculVavo> record = MakeNewCalcul(&doc, type);
+    if (!record) return false;
+    record->m_wFlags |= CCalculVavo::kAltimetrie;
+    if (type == kTypeGeodesicProjection && (!ProjectionDialog() || !ProjectionDialog()(doc, *record)))
+        return false;
+    int result = 0;
+    {
+        WaitCursor wait;
+        result = record->Execute();
+    }
+    RedrawAll();
+    if (result != kDone) return false;
+    XMessageBox(kMbIconInformation, "%s", GetString(kSucceeded).c_str());
+    if (doc.GetViseeOptions().m_bCalculDoRegen) doc.RebuildCodedObjects();
+    return true;
 }
 
 bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
@@ -204,6 +242,14 @@ bool CCarnetView::RunGeometryCommand(std::uint32_t id) {
         }
         RedrawAll();
         return true;
+    case kGeodesicProjection:
+    case kDoublePoints: {
+        const unsigned question = id == kDoublePoints ? kDoublePointsQuestion : kProjectionQuestion;
+        if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", GetString(question).c_str()) == platform::kIdNo)
+            return true;
+        RunFieldBookComputation(id == kDoublePoints ? kTypeDoublePoints : kTypeGeodesicProjection);
+        return true;
+    }
     case kSendToInstrument:
         if (const CVisee* visee = GetRowVisee(GetCurrentRecord())) doc.SendViseeToInstrument(visee);
         return true;

@@ -335,3 +335,31 @@ TEST_F(CarnetGeometryCommandsTest, TheCurrentRowGoesToTheInstrumentOnlyOverTheMa
     EXPECT_EQ(instrument.Received(), expected);
     doc.StopAllLinks();
 }
+
+TEST_F(CarnetGeometryCommandsTest, TheMeanOfRepeatedPointsRunsOutsideTheSheetAfterItsQuestion) {
+    CVisee& a1 = Add("A", 10.000, 20.000, 5.0, "");
+    CVisee& a2 = Add("A", 10.010, 20.000, 5.2, "");
+    a1.m_nFlags = a2.m_nFlags = 0;
+    CCarnetView& v = Open();
+    boxAnswer = platform::kIdNo;
+    v.RunCommand(11416);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].rfind("Le calcul de points doubles va moyenner", 0), 0u) << boxes[0];
+    EXPECT_EQ(a1.m_dXpt, 10.000);
+
+    boxAnswer = platform::kIdYes;
+    boxes.clear();
+    v.RunCommand(11416);
+    EXPECT_NEAR(a1.m_dXpt, 10.005, 1e-9);
+    EXPECT_NEAR(a2.m_dXpt, 10.005, 1e-9);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "Opération réussie avec succés");
+    EXPECT_EQ(doc.m_arrCalculs.GetCount(), 0) << "never filed in the sheet";
+
+    // The geodetic projection stops at its dialog's Cancel.
+    CCarnetView::SetGeodesicProjectionDialog([](CKestDoc&, CCalculVavo&) { return false; });
+    boxes.clear();
+    EXPECT_FALSE(v.RunFieldBookComputation(14));
+    EXPECT_TRUE(boxes.empty());
+    CCarnetView::SetGeodesicProjectionDialog(nullptr);
+}
