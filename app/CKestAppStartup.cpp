@@ -14,6 +14,7 @@
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
 #include "codification/ui/CShapeDataDialog.h"
+#include "compute/ui/CGeodesieDialog.h"
 #include "compute/ui/CalculatorCommands.h"
 #include "document/CKestDoc.h"
 #include "document/CKestDocDataSource.h"
@@ -250,6 +251,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallXMessageBox();
     InstallDataSourceDialog();
     InstallGeodesyHooks();
+    InstallFieldBookGeodesyDialogs();
     fielddata::InstallReceivedLineDecoders();
     CDrawTool::ReceiveDistoKeys();
     g_linkHost = std::make_unique<AppLinkHost>(rt);

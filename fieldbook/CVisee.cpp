@@ -1,6 +1,7 @@
 #include "fieldbook/CVisee.h"
 
 #include "fieldbook/CViseeDocument.h"
+#include "fieldbook/CViseeNiveau.h"
 #include "fieldbook/ScanLine.h"
 #include "fieldbook/XViseeCodeNode.h"
 #include "fieldbook/XViseeHolders.h"
@@ -16,6 +17,10 @@
 #include <utility>
 
 KST_IMPLEMENT_SERIAL(CVisee, "CVisee", 1)
+
+// Nothing calls the levelling sight's code, yet an archive must find its
+// class by name: wherever observations are linked, so is it.
+[[maybe_unused]] const platform::ClassInfo& kViseeNiveauClass = CViseeNiveau::classInfo;
 
 using platform::Archive;
 using platform::text::Format;

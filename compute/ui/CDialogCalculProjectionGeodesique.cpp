@@ -4,6 +4,7 @@
 #include "document/CKestDoc.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
+#include "geodesy/GridFolder.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -26,19 +27,6 @@ CTableParametresProjection LoadTable() {
     CTableParametresProjection table;
     table.Load(GetGpsConfigFile(), CTableParametresProjection::kModeLoad);
     return table;
-}
-
-// The file names of the geodesy data folder with one of the extensions, sorted.
-std::vector<std::string> GridFiles(std::initializer_list<const char*> extensions) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(GetEtcPath(), ec)) {
-        const std::string ext = entry.path().extension().string();
-        for (const char* e : extensions)
-            if (platform::text::EqualsNoCase(ext, e)) names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void SelectComboText(QComboBox* combo, const std::string& text) {
@@ -65,16 +53,17 @@ void CDialogCalculProjectionGeodesique::FillCombos(const XProjectionField& field
     projection->setCurrentIndex(
         projection->findText(QString::fromStdString(field.projection), Qt::MatchExactly));
     const QString none = QString::fromStdString(GetString(53237));
-    for (auto [id, text, extensions] :
-         {std::tuple{kGrid, field.grid, std::initializer_list<const char*>{".mnt"}},
-          std::tuple{kGeoid, field.geoid, std::initializer_list<const char*>{".geo", ".byn"}}}) {
-        QComboBox* combo = Combo(id);
+    // One list at a time: the extension lists must outlive the listing.
+    const auto fill = [&none](QComboBox* combo, std::initializer_list<std::string_view> extensions,
+                              const std::string& text) {
         combo->clear();
         combo->addItem(none);
-        for (const std::string& name : GridFiles(extensions))
+        for (const std::string& name : ListGridFiles(extensions))
             combo->addItem(QString::fromStdString(name));
         SelectComboText(combo, text);
-    }
+    };
+    fill(Combo(kGrid), {".mnt"}, field.grid);
+    fill(Combo(kGeoid), {".geo", ".byn"}, field.geoid);
 }
 
 bool CDialogCalculProjectionGeodesique::SelectDefaultGrids(bool report) {

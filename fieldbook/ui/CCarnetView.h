@@ -25,6 +25,8 @@
 
 class CKestDoc;
 class CListeImplantation;
+class CCalculVavo;
+class CTableParametresProjection;
 class CVisee;
 class QMimeData;
 class XPopupMenu;
@@ -156,6 +158,40 @@ public:
     // The program's import command, the document marked as importing from
     // the field book while it runs.
     void RunImport(std::uint32_t command);
+
+    // --- The geometric and computation commands (CCarnetViewGeometry.cpp) ---
+    // The choices of the change of coordinate system: two systems of the
+    // table (indexes), the altitudes kept or not, a datum-shift grid file.
+    struct XSystemChoice {
+        int depart = -1, arrivee = -1;
+        bool altitude = true;
+        std::string grid;
+    };
+    // The dialogs of these commands that live with the computations; the
+    // program installs them (none: the command does nothing). The first
+    // chooses a change of system in the table, the second the system and
+    // grids of the geographic positions.
+    using SystemChangeDialog =
+        std::function<bool(const CTableParametresProjection& table, XSystemChoice& choice)>;
+    using LatLonSystemDialog =
+        std::function<bool(std::string& system, std::string& grid, std::string& geoid)>;
+    static void SetSystemChangeDialog(SystemChangeDialog dialog);
+    static void SetLatLonSystemDialog(LatLonSystemDialog dialog);
+    // Dialog 324 filling a geodetic projection record (false on Cancel).
+    using GeodesicProjectionDialog = std::function<bool(CKestDoc& doc, CCalculVavo& record)>;
+    static void SetGeodesicProjectionDialog(GeodesicProjectionDialog dialog);
+    // A computation of the whole field book outside the sheet (13, the mean
+    // of repeated points, or 14, the geodetic projection after its dialog):
+    // true when it ran to its end, said by 54566.
+    bool RunFieldBookComputation(int type);
+    // True when the id is one of these commands (then run).
+    bool RunGeometryCommand(std::uint32_t id);
+    // The commands past their dialogs; each redraws what it changed.
+    bool RotateSelection(const std::string& centre, double angle);
+    bool ScaleSelection(const std::string& centre, double ratio, bool withZ);
+    bool ChangeSystemOfSelection(const CTableParametresProjection& table, const XSystemChoice& choice);
+    bool ExportToExternalTable();
+    bool UpdateFromExternalTable();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

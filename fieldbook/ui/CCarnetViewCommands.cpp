@@ -84,6 +84,9 @@ enum : std::uint32_t {
     kListFilter = 4201,
     kListImport = 34061,
     kStationZ = 6438,
+    // The plane projections wait for the plane chooser of the drawing view.
+    kAttachPlane = 35218,
+    kFoldPlanes = 35216,
     kUnlinked = 34869,
     kExtractLinked = 6932,
 };
@@ -174,7 +177,15 @@ const XCommandTable kCarnetCommands(CCarnetView::kCarnetScope, XCommandTable::kV
                                      34069,          34070,
                                      34071,          34073,
                                      34075,          34077,
-                                     34079});
+                                     34079,          6189,
+                                     6190,           6191,
+                                     59402,          6945,
+                                     6846,           kStationZ,
+                                     6428,           kAttachPlane,
+                                     kFoldPlanes,    6106,
+                                     6352,           6351,
+                                     2158,           34840,
+                                     34841,          11416});
 
 std::function<std::string(std::uint32_t)>& RibbonReader() {
     static std::function<std::string(std::uint32_t)> reader;
@@ -283,6 +294,9 @@ bool CCarnetView::IsCommandEnabled(std::uint32_t id) const {
         return m_pKestDoc->GetCurrentStakeOutList() != nullptr;
     case kUnlinked:
         return m_pKestDoc->m_nCodificationState != 0;
+    case kAttachPlane:
+    case kFoldPlanes:
+        return false;
     default:
         break;
     }
@@ -516,6 +530,7 @@ void CCarnetView::RunCommand(std::uint32_t id) {
         ToggleListFilter(ChosenStakeOutList());
         return;
     default:
+        if (RunGeometryCommand(id)) return;
         if (const std::uint32_t command = ImportCommandOf(id)) RunImport(command);
         return;
     }
@@ -939,8 +954,7 @@ XPopupMenu CCarnetView::BuildRowMenu() const {
     menu.AppendItem(kMenuRfu, label(kMenuRfuText));
     menu.AppendSeparator();
     menu.AppendItem(kCreateStations, label(kMenuStations));
-    // The station's Z comes with the field book's computations.
-    menu.AppendItem(kStationZ, label(kMenuStationZ), false);
+    menu.AppendItem(kStationZ, label(kMenuStationZ));
     return menu;
 }
 

@@ -114,6 +114,20 @@ void Sites(const kst::test::TempDir& tmp) {
     doc.Serialize(ar);
     Put("site", "stations-and-sightings.kst", ar.Bytes());
     {
+        // The first observation's class tag names the levelling sight: the
+        // reader makes one and reads the observation's bytes as its record.
+        std::string bytes = ar.Bytes();
+        const std::string tag("\x06\x00"
+                              "CVisee",
+                              8);
+        if (const std::size_t at = bytes.find(tag); at != std::string::npos)
+            bytes.replace(at, tag.size(),
+                          std::string("\x0c\x00"
+                                      "CViseeNiveau",
+                                      14));
+        Put("site", "levelling-sight.kst", bytes);
+    }
+    {
         // The site's GIS tables, kept from version 42.
         CKestDoc gis;
         FillSite(gis);

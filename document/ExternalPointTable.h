@@ -1,0 +1,25 @@
+// The exchange of point coordinates with an outside table of points through
+// its data set: the field book's selected observations written into it, and
+// the observations and stations updated from it. A point name always goes to
+// the database as a bound value, never as part of the query text.
+#pragma once
+
+#include <vector>
+
+class CDataSet;
+class CKestDoc;
+class CVisee;
+
+// Each observation in order: a point the table lacks is added with its X, Y
+// and Z; one it holds is overwritten only after Yes to 54270. The data set
+// must be open on its table (DetectPointColumns). The number of records
+// written.
+int ExportViseesToExternalTable(const std::vector<CVisee*>& visees, CDataSet& set);
+
+// The observations given (those whose point is no station's) and then every
+// station take what the table's record of their name holds: X, Y when
+// planimetry is asked, Z when altimetry is and the table has a Z column (Z
+// known only when it is not 0). The number of observations and stations
+// changed.
+int UpdateFromExternalTable(CKestDoc& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,
+                            bool altimetry);
