@@ -8,6 +8,7 @@
 #include "entities/XEntityLineType.h"
 #include "entities/XEntityMesures.h"
 #include "entities/XEntityView.h"
+#include "entities/XText.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/XCoord.h"
 #include "platform/archive/Archive.h"
@@ -396,6 +397,12 @@ bool XEntity::ClipToWindow(const XClipWindow& window, bool remove) {
                 (*it)->ClipToWindow(window, true);
         }
         return true;
+    }
+    // A text whose box only reaches under the window stays: its insertion
+    // point decides.
+    if (dynamic_cast<const XText*>(this)) {
+        const auto at = GetVertex(1);
+        if (window.IsPointInside(at[0], at[1]) == 0) return true;
     }
     RemoveFromDatabase();
     delete this;

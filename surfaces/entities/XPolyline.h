@@ -239,6 +239,17 @@ public:
     // first, the last vertex), running on through the closing edge of a
     // closed polyline; null when either point is off the chain.
     std::unique_ptr<XPolyline> ExtractSection(const XCoord* from, const XCoord* to);
+    // Cuts the polyline along the mask's outline and keeps what lies outside
+    // it as new polylines with the same attachment (a closed polyline with
+    // bit 7 as closed areas, the rest as open pieces); one inside the mask
+    // goes. True when the polyline was replaced or deleted: it no longer
+    // exists. False when it is left as it was (drawn above the mask, apart
+    // from it, or an area difference that cannot be traced, with a beep).
+    static constexpr std::uint16_t kAreaFlag = 0x80;
+    bool EraseUnderMask(const XPolyline& mask);
+    // The coded objects' masks come as windows: the mask polyline is rebuilt
+    // from the window's outline.
+    bool ClipToWindow(const XClipWindow& window, bool remove) override;
     // Every segment in plan, arcs as chords; the number appended.
     int GetSegments(std::vector<XSegment>& list) const;
     // Every vertex and the midpoint of every straight edge hit the other entity.
@@ -461,6 +472,20 @@ private:
     // document); then the boxes and arc centres are recomputed without
     // writing back the object just read.
     void FinishReadBack(const std::vector<std::array<double, 3>>& before, bool plane);
+    // The area difference of this closed area polyline minus the closed
+    // mask at the cut points; worked on copies, so false leaves it whole.
+    bool EraseAreaUnderMask(const XPolyline& mask, const std::vector<XCoord>& cuts);
+    // Puts a piece cut from this polyline where this one is attached.
+    void PlaceMaskPiece(XPolyline* piece);
+    // A cut on the walked chain: the segment carrying it and its place along it.
+    struct MaskCut {
+        std::size_t segment;
+        double t;
+        double x, y;
+    };
+    // The stretch of the chain between two cuts, as a new open polyline.
+    std::unique_ptr<XPolyline> MakeMaskPiece(const std::vector<const XVertex*>& chain, const MaskCut& from,
+                                             const MaskCut& to) const;
 
     VertexList m_vertices;
     FaceList m_faces;

@@ -523,6 +523,44 @@ TEST(XCode, ClippingSkipsAxesOutlinesAndObjectsStillOpen) {
     doc.open.clear();
 }
 
+TEST(XCode, AnOutlineCutsThePolylinesOfTheOtherObjects) {
+    ObjectsDoc doc;
+    auto* cutter = doc.AddObject(new XSymbole);
+    cutter->m_nDrawOrder = 10;
+    auto* outline = new XPolyline;
+    for (const auto& p : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
+        outline->AddVertex(std::make_unique<XVertex>(p.first, p.second, 0.0));
+    outline->SetClosed(true);
+    outline->UpdateExtents();
+    cutter->AddGraphic(outline);
+    cutter->AddOutline(outline);
+    auto* line = doc.AddObject(new XAlignement);
+    auto polyline = [&](double y) {
+        auto* p = new XPolyline;
+        p->AddVertex(std::make_unique<XVertex>(-5, y, 0.0));
+        p->AddVertex(std::make_unique<XVertex>(15, y, 0.0));
+        p->UpdateExtents();
+        p->m_pDoc = static_cast<XEntityDocument*>(&doc);
+        line->AddGraphic(p);
+        return p;
+    };
+    XPolyline* axis = polyline(5);
+    polyline(5);
+    const bool before = XCode::SetClippingSwitch(true);
+    cutter->ClipOtherObjects();
+    XCode::SetClippingSwitch(before);
+    ASSERT_EQ(line->GetGraphics().size(), 3u) << "the axis stays, the other polyline is cut in two";
+    EXPECT_EQ(line->GetGraphics()[0], axis);
+    for (std::size_t i = 1; i < 3; ++i) {
+        auto* piece = dynamic_cast<XPolyline*>(line->GetGraphics()[i]);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->m_pParent, line);
+        EXPECT_EQ(piece->GetVertexList().size(), 2u);
+        const double x = piece->FirstVertex()->m_x, to = piece->LastVertex()->m_x;
+        EXPECT_TRUE((x == -5 && to == 0) || (x == 10 && to == 15)) << x << " " << to;
+    }
+}
+
 TEST(XCode, UndoTakesBackTheLastNodesEntered) {
     ObjectsDoc doc;
     auto* line = doc.AddObject(new XAlignement);

@@ -4,6 +4,7 @@
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "entities/XText.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "platform/archive/Archive.h"
 #include "settings/XDico.h"
@@ -143,6 +144,18 @@ TEST(XEntity, ClipToWindowNeedsALowerDrawOrderAndAnOverlap) {
     EXPECT_FALSE(e.ClipToWindow(BoxWindow(11, 11, 20, 20, 10), false));
     e.m_bActive = 0;
     EXPECT_FALSE(e.ClipToWindow(BoxWindow(5, 5, 20, 20, 10), false));
+}
+
+TEST(XEntity, ClipToWindowTakesATextByItsInsertionPoint) {
+    FakeDocument doc;
+    // The box reaches under the window either way; only the insertion point counts.
+    auto* outside = doc.Add(new XText(XEntityExtents{-2, 5, 8, 6, 0, 0}));
+    auto* inside = doc.Add(new XText(XEntityExtents{5, 5, 15, 6, 0, 0}));
+    ASSERT_EQ(outside->m_position[0], -2);
+    EXPECT_TRUE(outside->ClipToWindow(BoxWindow(0, 0, 10, 10), true));
+    EXPECT_TRUE(doc.IsInEntityList(outside));
+    EXPECT_TRUE(inside->ClipToWindow(BoxWindow(0, 0, 10, 10), true));
+    EXPECT_FALSE(doc.IsInEntityList(inside));
 }
 
 // ---- Archive record ----
