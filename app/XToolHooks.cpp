@@ -15,7 +15,11 @@
 #include "settings/Texts.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
+#include "tools/CPointTool.h"
+#include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
+#include "tools/CStationTool.h"
+#include "tools/CViseeTool.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -159,6 +163,24 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         CMainFrame* f = frame ? frame() : nullptr;
         const int index = f ? f->CategoryIndex(ribbon::kCatImplantationDessin) : -1;
         if (index >= 0) f->ShowCategory(index, true);
+    };
+    const auto showContext = [frame](const XRibbonContext& context) {
+        if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
+    };
+    const auto showStakeOut = [frame] {
+        CMainFrame* f = frame ? frame() : nullptr;
+        const int index = f ? f->CategoryIndex(ribbon::kCatImplantationDessin) : -1;
+        if (index >= 0) f->ShowCategory(index, true);
+    };
+    CViseeTool::s_showRibbonContext = showContext;
+    CViseeTool::s_showStakeOutCategory = showStakeOut;
+    CStationTool::s_showRibbonContext = showContext;
+    CPointTool::s_showRibbonContext = showContext;
+    CPointTool::s_showStakeOutCategory = showStakeOut;
+    CRefTool::s_showRibbonContext = showContext;
+    // The main frame's 32851 regenerates the drawing views.
+    CRefTool::s_regenerateViews = [frame] {
+        if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);
     };
     CSelectTool::s_showCommandsContext = [frame](std::uint32_t contextId) {
         CMainFrame* f = frame ? frame() : nullptr;
