@@ -63,7 +63,7 @@ struct ViseeTool : ToolFixture {
 
 TEST_F(ViseeTool, MilieuKeepsTheMeasuredCopyAndRenamesThePick) {
     for (bool taken : {false, true}) {
-        doc.m_arrVisees.RemoveAll();
+        doc.m_arrVisees.DeleteAll();
         if (taken) Obs("P-1", 100, 100);
         CVisee* p = Obs("P", 10, 10);
         CVisee* q = Obs("Q", 20, 30);
