@@ -4,6 +4,7 @@
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
 #include "document/CKestDoc.h"
+#include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
@@ -171,6 +172,15 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         CMainFrame* f = frame ? frame() : nullptr;
         const int index = f ? f->CategoryIndex(ribbon::kCatImplantationDessin) : -1;
         if (index >= 0) f->ShowCategory(index, true);
+    };
+    // "Visée": a point chosen in the stake-out list of the current drawing view.
+    CViseeTool::s_choosePoint = [](CKestDoc&, double point[3]) {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        XCoord chosen;
+        if (!part || !part->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
+        point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
+        return true;
     };
     CViseeTool::s_showRibbonContext = showContext;
     CViseeTool::s_showStakeOutCategory = showStakeOut;

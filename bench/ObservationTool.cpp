@@ -82,9 +82,10 @@ struct Site {
     double next = 0;
 };
 
+// Left to the end of the process: the tools' registry and hooks outlive it.
 Site& TheSite() {
-    static Site site;
-    return site;
+    static Site* site = new Site;
+    return *site;
 }
 
 void BM_Milieu(benchmark::State& state) {
