@@ -48,7 +48,8 @@ struct Site {
         auto station = std::make_unique<CStationVavo>(&doc);
         station->m_strNumSt = "s";
         doc.AddStation(station, -1, false);
-        for (int i = 0; i < 100000; ++i) Add(std::to_string(i + 1), (i % 1000) * 3.0, (i / 1000) * 3.0);
+        for (int i = 0; i < 100000; ++i)
+            Add(std::to_string(i + 1), (i % 1000) * 3.0, (i / 1000) * 3.0);
         CDrawTool::ClearRegistry();
         CDrawTool::Register(std::make_unique<Selection>());
         CViseeTool::RegisterInstance();

@@ -12,7 +12,8 @@
 namespace {
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
         s.remove_suffix(1);
     return s;
@@ -44,8 +45,11 @@ XConstructionRecord XConstructionRecord::Parse(std::string_view text) {
     const std::vector<std::string> items = Split(text, '!', true);
     if (items.size() < 2) return record;
     const std::string& head = items[0];
-    record.kind = head == "I" ? kIntersection : head == "B" ? kBulle : head == "M" ? kMilieu : head == "C" ? kCentre
-                                                                                                           : kNone;
+    record.kind = head == "I"   ? kIntersection
+                  : head == "B" ? kBulle
+                  : head == "M" ? kMilieu
+                  : head == "C" ? kCentre
+                                : kNone;
     if (record.kind == kNone) return record;
     for (std::size_t i = 1; i < items.size(); ++i) {
         const std::vector<std::string> fields = Split(items[i], ':', false);
@@ -75,8 +79,8 @@ std::string XConstructionRecord::Write() const {
     std::string out = heads[kind];
     for (const XConstructionItem& item : items) {
         if (kind == kIntersection)
-            out += platform::text::Format("%s:%s:%.6lf:%.6lf:%.6lf!", item.station.c_str(), item.point.c_str(),
-                                          item.distance, item.deltaZ, item.distoHeight);
+            out += platform::text::Format("%s:%s:%.6lf:%.6lf:%.6lf!", item.station.c_str(),
+                                          item.point.c_str(), item.distance, item.deltaZ, item.distoHeight);
         else if (kind == kBulle)
             out += platform::text::Format("%s:%s:%ld!", item.station.c_str(), item.point.c_str(),
                                           static_cast<long>(std::llround(item.distance * 10000.0)));
@@ -95,7 +99,6 @@ bool XConstructionRecord::IsWritable() const {
         if (!IsWritableName(item.station) || !IsWritableName(item.point)) return false;
     return true;
 }
-
 
 namespace {
 constexpr int kAttribH = 7;

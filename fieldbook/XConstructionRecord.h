@@ -11,9 +11,9 @@
 
 struct XConstructionItem {
     std::string station, point;
-    double distance = 0;     // radius of the circle about the reference
-    double deltaZ = 0;       // height difference measured with it; 0: none
-    double distoHeight = 0;  // height of the distance meter
+    double distance = 0;    // radius of the circle about the reference
+    double deltaZ = 0;      // height difference measured with it; 0: none
+    double distoHeight = 0; // height of the distance meter
 };
 
 struct XConstructionRecord {

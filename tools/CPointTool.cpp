@@ -64,11 +64,9 @@ void CPointTool::StakeOutAt(const double p[3]) {
         if (cad->GetMode() != kModeStakeOut) cad->SetMode(kModeStakeOut);
         cad->FindPointAt(p);
     }
-    if (view) {
-        XDevicePoint d{0, 0};
-        view->Transform().WorldToScreen(p, d);
-        view->ZoomAtDevicePoint(d, 1.0);
-    }
+    // Centred on the world point itself: a round trip through the screen
+    // would lose it when it lies far outside the view.
+    if (view) view->ZoomAtWorldPoint(p, 1.0);
     if (s_showStakeOutCategory) s_showStakeOutCategory();
 }
 

@@ -112,7 +112,8 @@ void CRefTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
             s.option = 2;
             std::copy(p, p + 3, s_planPoint);
             CDrawTool::OnPoint(p, q, fromClick);
-            if (CompanionConnected(doc)) doc->m_linkInstrument.SendJsonSync(CRecepThreadInfo::kJsonMesure, nullptr);
+            if (CompanionConnected(doc))
+                doc->m_linkInstrument.SendJsonSync(CRecepThreadInfo::kJsonMesure, nullptr);
             return;
         }
         CDrawTool::OnPoint(p, q, fromClick);

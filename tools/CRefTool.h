@@ -21,8 +21,12 @@ class CRefTool : public CDrawTool {
 public:
     static constexpr int kShape = 28;
     enum Command {
-        kCmdQuitter = 100, kCmdHomologue = 101, kCmdGeoreferencement = 102, kCmdDesactiver = 103,
-        kCmdAnnuler = 104, kCmdPendrake = 105
+        kCmdQuitter = 100,
+        kCmdHomologue = 101,
+        kCmdGeoreferencement = 102,
+        kCmdDesactiver = 103,
+        kCmdAnnuler = 104,
+        kCmdPendrake = 105
     };
     // The device family of the companion map program's link.
     static constexpr int kCompanionFamily = 18;

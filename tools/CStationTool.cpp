@@ -95,11 +95,13 @@ void CStationTool::OnCommand(int index, int) {
         working.m_strNumSt = station->m_strNumSt;
         working.m_nFlags = station->m_nFlags;
         working.m_dXst = station->m_dXst, working.m_dYst = station->m_dYst, working.m_dZst = station->m_dZst;
-        working.m_dX0st = station->m_dX0st, working.m_dY0st = station->m_dY0st, working.m_dZ0st = station->m_dZ0st;
+        working.m_dX0st = station->m_dX0st, working.m_dY0st = station->m_dY0st,
+        working.m_dZ0st = station->m_dZ0st;
         working.m_dV0 = station->m_dV0;
         if (!s_editKnowledge(*doc, working, *station)) return;
         station->m_nFlags = working.m_nFlags;
-        station->m_dX0st = working.m_dX0st, station->m_dY0st = working.m_dY0st, station->m_dZ0st = working.m_dZ0st;
+        station->m_dX0st = working.m_dX0st, station->m_dY0st = working.m_dY0st,
+        station->m_dZ0st = working.m_dZ0st;
         if (station->m_nFlags & 0x1) station->m_dXst = station->m_dX0st, station->m_dYst = station->m_dY0st;
         if (station->m_nFlags & 0x2) station->m_dZst = station->m_dZ0st;
         doc->SetModifiedFlag(true);
@@ -110,9 +112,9 @@ void CStationTool::OnCommand(int index, int) {
         for (std::size_t i = 0, n = doc->GetViseeCount(); i < n; ++i)
             if (const CVisee* v = doc->GetViseeAt(i); v && v->m_strStation == station->m_strNumSt) ++count;
         if (count > 0) {
-            doc->ShowMessage(platform::text::Format(::GetString(kReferenced).c_str(), station->m_strNumSt.c_str(),
-                                                    count),
-                             kStyleInformation);
+            doc->ShowMessage(
+                platform::text::Format(::GetString(kReferenced).c_str(), station->m_strNumSt.c_str(), count),
+                kStyleInformation);
             return;
         }
         if (!station->CanDelete()) return;

@@ -18,7 +18,11 @@ class CStationTool : public CDrawTool {
 public:
     static constexpr int kShape = 14;
     enum Command {
-        kCmdImplanter = 100, kCmdHauteur = 101, kCmdConnaissances = 102, kCmdSupprimer = 103, kCmdSortir = 104,
+        kCmdImplanter = 100,
+        kCmdHauteur = 101,
+        kCmdConnaissances = 102,
+        kCmdSupprimer = 103,
+        kCmdSortir = 104,
         kCmdCode = 105
     };
 

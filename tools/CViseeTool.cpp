@@ -155,8 +155,8 @@ void CViseeTool::MakeUniquePointName(std::string& name, int start) const {
 }
 
 bool CViseeTool::IsTiltCandidate(const CVisee& v) {
-    return v.m_dLatitude != 0 && v.m_dLongitude != 0 && !(v.m_nFlags & CVisee::kLocalisee) && v.m_dTangage != 0 &&
-           v.m_dGisCanne == 0;
+    return v.m_dLatitude != 0 && v.m_dLongitude != 0 && !(v.m_nFlags & CVisee::kLocalisee) &&
+           v.m_dTangage != 0 && v.m_dGisCanne == 0;
 }
 
 void CViseeTool::OnTypedInput(const std::string& text, XCadView* view) {
@@ -283,7 +283,7 @@ void CViseeTool::OnMilieu(CVisee* reference) {
         return;
     }
     Place(*edited, (copy->m_dXpt + reference->m_dXpt) / 2, (copy->m_dYpt + reference->m_dYpt) / 2,
-                     edited->m_dZpt);
+          edited->m_dZpt);
     RenameReferences(0, m_arrReferences.size());
     WriteRecord(XConstructionRecord::kMilieu);
     if (CKestDoc* doc = GetCurrentDocument()) UpdateFromConstruction(*edited, *doc);
@@ -305,8 +305,8 @@ void CViseeTool::OnCentre(CVisee* reference) {
     }
     double cx = 0, cy = 0;
     const CVisee *a = m_arrReferences[0], *b = m_arrReferences[1];
-    if (!CircleCentreFrom3Points(edited->m_dXpt, edited->m_dYpt, a->m_dXpt, a->m_dYpt, b->m_dXpt, b->m_dYpt, cx,
-                                 cy)) {
+    if (!CircleCentreFrom3Points(edited->m_dXpt, edited->m_dYpt, a->m_dXpt, a->m_dYpt, b->m_dXpt, b->m_dYpt,
+                                 cx, cy)) {
         // No circle passes through three aligned points: nothing is filed.
         m_arrReferences.clear();
         Message(kCollinear, kStyleInformation);
@@ -440,7 +440,8 @@ int CViseeTool::LoadConstructionRecord() {
     if (!edited || !doc) return 0;
     m_arrReferences.clear();
     m_arrDistances.clear();
-    const XConstructionRecord record = XConstructionRecord::Parse(std::as_const(edited->m_strAttrib)[kAttribH]);
+    const XConstructionRecord record =
+        XConstructionRecord::Parse(std::as_const(edited->m_strAttrib)[kAttribH]);
     if (record.kind != XConstructionRecord::kIntersection && record.kind != XConstructionRecord::kBulle)
         return record.kind;
     for (const XConstructionItem& item : record.items) {
@@ -463,7 +464,8 @@ void CViseeTool::Inverser() {
     if (n == 2) {
         const CVisee *a = m_arrReferences[0], *b = m_arrReferences[1];
         if (!IntersectCircles(a->m_dXpt, a->m_dYpt, m_arrDistances[0]->m_dDistance, b->m_dXpt, b->m_dYpt,
-                              m_arrDistances[1]->m_dDistance, m_first[0], m_first[1], m_second[0], m_second[1]))
+                              m_arrDistances[1]->m_dDistance, m_first[0], m_first[1], m_second[0],
+                              m_second[1]))
             return;
         const double d1 = std::hypot(m_first[0] - x, m_first[1] - y);
         const double d2 = std::hypot(m_second[0] - x, m_second[1] - y);
@@ -541,8 +543,8 @@ void CViseeTool::Supprimer() {
     CVisee* edited = Edited();
     if (!doc || !edited) return;
     if (XCadView* view = GetCurrentView()) view->InvalidateEntity(edited);
-    const std::string question = platform::text::Format(::GetString(kAskDelete).c_str(),
-                                                        edited->m_strStation.c_str(), edited->m_strPoint.c_str());
+    const std::string question = platform::text::Format(
+        ::GetString(kAskDelete).c_str(), edited->m_strStation.c_str(), edited->m_strPoint.c_str());
     if (doc->ShowMessage(question, kMbYesNo | kMbIconQuestion) != kIdYes || !edited->ConfirmDelete()) return;
     doc->RemoveViseeFromListes(edited);
     m_pEntity = nullptr;
@@ -610,7 +612,8 @@ void CViseeTool::OnCommand(int index, int) {
         return;
     }
     case kCmdConnaissances:
-        if (edited && doc && s_editKnowledge && s_editKnowledge(*doc, *edited)) AfterKnowledgeDialog(*doc, *edited);
+        if (edited && doc && s_editKnowledge && s_editKnowledge(*doc, *edited))
+            AfterKnowledgeDialog(*doc, *edited);
         return;
     case kCmdSupprimer:
         Supprimer();
@@ -624,7 +627,7 @@ void CViseeTool::OnCommand(int index, int) {
         CStationVavo* station = doc->FindStation(edited->m_strStation);
         const std::ptrdiff_t at = doc->GetViseeIndex(edited);
         const std::size_t count = doc->GetViseeCount();
-        CVisee* previous = at > 0                ? doc->GetViseeAt(static_cast<std::size_t>(at - 1))
+        CVisee* previous = at > 0      ? doc->GetViseeAt(static_cast<std::size_t>(at - 1))
                            : count > 1 ? doc->GetViseeAt(count - 1)
                                        : nullptr;
         if (s_enterCode(*doc, *edited, station, previous)) AfterKnowledgeDialog(*doc, *edited);

@@ -32,10 +32,22 @@ public:
     static constexpr int kShape = 13;
     enum Mode { kNone = 0, kMilieu = 1, kCentre = 2, kIntersection = 3, kBulle = 4 };
     enum Command {
-        kCmdImplanter = 100, kCmdDetection = 101, kCmdRemplacer = 102, kCmdHauteurPrisme = 103,
-        kCmdConnaissances = 104, kCmdSupprimer = 105, kCmdSortir = 106, kCmdCode = 107, kCmdVisee = 108,
-        kCmdMilieu = 109, kCmdCentre = 110, kCmdIntersection = 111, kCmdNouveau = 112, kCmdEditer = 113,
-        kCmdInverser = 114, kCmdBulle = 115
+        kCmdImplanter = 100,
+        kCmdDetection = 101,
+        kCmdRemplacer = 102,
+        kCmdHauteurPrisme = 103,
+        kCmdConnaissances = 104,
+        kCmdSupprimer = 105,
+        kCmdSortir = 106,
+        kCmdCode = 107,
+        kCmdVisee = 108,
+        kCmdMilieu = 109,
+        kCmdCentre = 110,
+        kCmdIntersection = 111,
+        kCmdNouveau = 112,
+        kCmdEditer = 113,
+        kCmdInverser = 114,
+        kCmdBulle = 115
     };
 
     CViseeTool();
@@ -75,7 +87,7 @@ public:
     // residuals.
     std::vector<CPointIntersection> ListRows() const;
 
-    std::vector<CVisee*> m_arrReferences;                          // not owned
+    std::vector<CVisee*> m_arrReferences;                            // not owned
     std::vector<std::unique_ptr<CPointIntersection>> m_arrDistances; // index-aligned with the references
     double m_first[2] = {0, 0}, m_second[2] = {0, 0};
 
@@ -89,7 +101,8 @@ public:
     // What is known of the observation (764): true on OK.
     static std::function<bool(CKestDoc& doc, CVisee& visee)> s_editKnowledge;
     // The short code entry (11324).
-    static std::function<bool(CKestDoc& doc, CVisee& visee, CStationVavo* station, CVisee* previous)> s_enterCode;
+    static std::function<bool(CKestDoc& doc, CVisee& visee, CStationVavo* station, CVisee* previous)>
+        s_enterCode;
     // The point stake-out list (11316): the chosen point.
     static std::function<bool(CKestDoc& doc, double point[3])> s_choosePoint;
     // The next measurement replaces the observation.

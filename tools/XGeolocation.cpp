@@ -29,10 +29,12 @@ void XGeolocation::Fill() {
 
 XGeolocation::Result XGeolocation::Calculer() {
     int count = 0;
-    for (bool s : m_selected) count += s ? 1 : 0;
+    for (bool s : m_selected)
+        count += s ? 1 : 0;
     if (count < 2) return kTooFewRows;
     auto& pairs = m_reference.m_homologousPoints;
-    for (std::size_t i = 0; i < pairs.size(); ++i) pairs[i]->m_excluded = !(i < m_selected.size() && m_selected[i]);
+    for (std::size_t i = 0; i < pairs.size(); ++i)
+        pairs[i]->m_excluded = !(i < m_selected.size() && m_selected[i]);
     m_reference.ComputeHelmert();
     const CHelmert& fit = m_reference.m_helmert;
     if (fit.GetCount() > 0)

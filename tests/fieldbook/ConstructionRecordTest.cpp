@@ -23,7 +23,8 @@ TEST(ConstructionRecord, ReadsEachKindAndSkipsWhatItCannotRead) {
         // Three fields: the radius in ten-thousandths; five: heights too.
         {"!B!s:A:25000!s:B:12345!", XConstructionRecord::kBulle, {{"s", "A", 2.5}, {"s", "B", 1.2345}}},
         // Exactly three fields are ten-thousandths whatever the kind.
-        {"!I!s:A:5.250000:0.300000:1.100000!s:B!t:C:75000!u:D:2.5:0!", XConstructionRecord::kIntersection,
+        {"!I!s:A:5.250000:0.300000:1.100000!s:B!t:C:75000!u:D:2.5:0!",
+         XConstructionRecord::kIntersection,
          {{"s", "A", 5.25, 0.3, 1.1}, {"t", "C", 7.5}, {"u", "D", 2.5}}},
         {"!I!", XConstructionRecord::kNone, {}},
         {"", XConstructionRecord::kNone, {}},

@@ -7,6 +7,7 @@
 #include "entities/XPoint.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
+#include "platform/gui/Beep.h"
 #include "settings/Texts.h"
 #include "tests/ui/UiTestApp.h"
 #include "tools/CPointIntersection.h"
@@ -16,7 +17,6 @@
 #include "tools/CViseeTool.h"
 #include "tools/XGeolocation.h"
 #include "tools/ui/CViseeToolDialogs.h"
-#include "platform/gui/Beep.h"
 #include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 
@@ -124,9 +124,21 @@ TEST_F(Tools, MenusWithoutALink) {
     EXPECT_EQ(doc.GetEntityList().GetCount(), before);
 }
 
+// A drawing view shown like the fixture's: one unit a pixel.
+struct PlanView : CCadView {
+    explicit PlanView(CKestDoc* doc) : CCadView(doc) {
+        gs.SetViewport(0, 0, 200, 100);
+        gs.SetView({50, 50, 100}, {50, 50, 0}, {0, 1, 0}, 100, 100);
+        m_transform.SetGsView(&gs);
+        m_transform.m_dScaleX = m_transform.m_dScaleY = 1;
+        SetWindow(&window);
+    }
+    platform::drawing::GsView gs;
+    kst::test::ToolWindow window;
+};
+
 TEST_F(Tools, StakeOutOfAStationGoesToStakeOutModeOnIt) {
-    CCadView cad(&doc);
-    cad.Transform().m_extents = {0, 0, 20, 10, 0, 0};
+    PlanView cad(&doc);
     CDrawTool::SetCurrentView(&cad);
     StationTool(station).OnCommand(CStationTool::kCmdImplanter, 0);
     EXPECT_EQ(cad.GetMode(), 5);
@@ -241,23 +253,24 @@ TEST_F(Tools, TheRefitMatchesNumpysLeastSquares) {
     {
         std::ofstream f(in);
         f.precision(17);
-        for (const auto& p : pairs) f << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << p[3] << '\n';
+        for (const auto& p : pairs)
+            f << p[0] << ' ' << p[1] << ' ' << p[2] << ' ' << p[3] << '\n';
     }
-    const std::string script =
-        "import numpy as n,sys\n"
-        "d=n.loadtxt(sys.argv[1])\n"
-        "A=n.zeros((2*len(d),4));t=n.zeros(2*len(d))\n"
-        "A[0::2]=n.c_[d[:,0],-d[:,1],n.ones(len(d)),n.zeros(len(d))]\n"
-        "A[1::2]=n.c_[d[:,1],d[:,0],n.zeros(len(d)),n.ones(len(d))]\n"
-        "t[0::2]=d[:,2];t[1::2]=d[:,3]\n"
-        "p=n.linalg.lstsq(A,t,rcond=None)[0]\n"
-        "r=(A@p-t).reshape(-1,2)\n"
-        "f=open(sys.argv[2],'w')\n"
-        "f.write(' '.join('%.17g'%v for v in p)+'\\n')\n"
-        "f.write(' '.join('%.17g'%v for v in n.hypot(r[:,0],r[:,1]))+'\\n')\n";
+    const std::string script = "import numpy as n,sys\n"
+                               "d=n.loadtxt(sys.argv[1])\n"
+                               "A=n.zeros((2*len(d),4));t=n.zeros(2*len(d))\n"
+                               "A[0::2]=n.c_[d[:,0],-d[:,1],n.ones(len(d)),n.zeros(len(d))]\n"
+                               "A[1::2]=n.c_[d[:,1],d[:,0],n.zeros(len(d)),n.ones(len(d))]\n"
+                               "t[0::2]=d[:,2];t[1::2]=d[:,3]\n"
+                               "p=n.linalg.lstsq(A,t,rcond=None)[0]\n"
+                               "r=(A@p-t).reshape(-1,2)\n"
+                               "f=open(sys.argv[2],'w')\n"
+                               "f.write(' '.join('%.17g'%v for v in p)+'\\n')\n"
+                               "f.write(' '.join('%.17g'%v for v in n.hypot(r[:,0],r[:,1]))+'\\n')\n";
     const std::filesystem::path py = dir.Path() / "fit.py";
     std::ofstream(py) << script;
-    const std::string command = std::string(python) + " " + py.string() + " " + in.string() + " " + out.string();
+    const std::string command =
+        std::string(python) + " " + py.string() + " " + in.string() + " " + out.string();
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream f(out);
     double pa, pb, tx, ty;

@@ -15,8 +15,8 @@
 #include "platform/gui/EditControl.h"
 #include "platform/text/Text.h"
 #include "settings/MeasuringAidSections.h"
-#include "settings/XMessageHook.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 #include "tools/CPointIntersection.h"
 #include "tools/CRefTool.h"
 #include "tools/CStationTool.h"
@@ -86,7 +86,8 @@ void CDialogCreerViseeIntersection::Stop() {
 
 platform::EditControl* CDialogCreerViseeIntersection::Field(int index) const {
     if (index < 0 || index > 2) return nullptr;
-    return dynamic_cast<platform::EditControl*>(GetDlgItem(static_cast<int>(kFields[static_cast<std::size_t>(index)])));
+    return dynamic_cast<platform::EditControl*>(
+        GetDlgItem(static_cast<int>(kFields[static_cast<std::size_t>(index)])));
 }
 
 bool CDialogCreerViseeIntersection::OnInitDialog() {
@@ -107,14 +108,17 @@ bool CDialogCreerViseeIntersection::OnInitDialog() {
             if (m_bParsing || !m_pDoc || m_nFocus != f) return;
             std::string text = typed.toStdString();
             if (CDistoNotify::ParseDistoReading(m_pDoc->m_distoReading, text, true))
-                QMetaObject::invokeMethod(this, [this] { OnCommand(kCmdTakeReading, nullptr); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this] { OnCommand(kCmdTakeReading, nullptr); }, Qt::QueuedConnection);
         });
     }
     if (m_pDoc) {
-        m_hWindow = platform::RegisterWindow([this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-            QMetaObject::invokeMethod(
-                this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); }, Qt::QueuedConnection);
-        });
+        m_hWindow = platform::RegisterWindow(
+            [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+                QMetaObject::invokeMethod(
+                    this, [this, message, wParam, lParam] { OnPosted(message, wParam, lParam); },
+                    Qt::QueuedConnection);
+            });
         m_pDisto = std::make_unique<CDistoNotify>(m_pDoc->m_linkDisto, m_pDoc->m_pDistoLibrary.get());
         m_pDisto->Redirect(m_hWindow);
     }
@@ -168,9 +172,11 @@ void CDialogCreerViseeIntersection::TakeReading(const XDistoReading& reading) {
     m_bParsing = false;
 }
 
-void CDialogCreerViseeIntersection::OnPosted(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+void CDialogCreerViseeIntersection::OnPosted(std::uint32_t message, std::uintptr_t wParam,
+                                             std::intptr_t lParam) {
     if (message != kDistoReadingMessage || !m_pDisto || !m_pDoc) return;
-    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam)) TakeReading(m_pDoc->m_distoReading);
+    if (m_pDisto->ReadDistoMeasure(m_pDoc->m_distoReading, wParam, lParam))
+        TakeReading(m_pDoc->m_distoReading);
 }
 
 bool CDialogCreerViseeIntersection::OnCommand(std::uint32_t wParam, QWidget* sender) {
@@ -222,13 +228,16 @@ CCogoIntersectionDialog::CCogoIntersectionDialog(CViseeTool& tool, QWidget* pare
 bool CCogoIntersectionDialog::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
     m_pList = TableOver(*this, kList, {"Point", "Distance", "Ecart", "DeltaZ", "EcartZ"});
-    for (int c = 0; c < 5; ++c) m_pList->setColumnWidth(c, 150);
+    for (int c = 0; c < 5; ++c)
+        m_pList->setColumnWidth(c, 150);
     m_pList->setSelectionMode(QAbstractItemView::SingleSelection);
-    QObject::connect(m_pList, &QTableWidget::cellDoubleClicked, this, [this](int, int) { CorrectDistance(); });
+    QObject::connect(m_pList, &QTableWidget::cellDoubleClicked, this,
+                     [this](int, int) { CorrectDistance(); });
     if (m_tool.m_arrReferences.size() != m_tool.m_arrDistances.size()) {
         platform::Beep();
         m_bClosed = true;
-        QMetaObject::invokeMethod(this, [this] { EndDialog(kIdCancel); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { EndDialog(kIdCancel); }, Qt::QueuedConnection);
         return result;
     }
     Fill();

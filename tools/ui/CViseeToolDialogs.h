@@ -33,7 +33,8 @@ public:
     static constexpr std::uint32_t kCmdTakeReading = 1631;
 
     // document: whose distance meter the dialog listens to (the current one when null).
-    CDialogCreerViseeIntersection(CPointIntersection* entry, QWidget* parent = nullptr, CKestDoc* document = nullptr);
+    CDialogCreerViseeIntersection(CPointIntersection* entry, QWidget* parent = nullptr,
+                                  CKestDoc* document = nullptr);
     ~CDialogCreerViseeIntersection() override;
 
     void TypeKey(char key);
@@ -109,7 +110,8 @@ private:
 class CChangementSCUDialog : public GDialog {
 public:
     static constexpr unsigned kTemplateId = 866, kList = 3406, kCalculer = 1011, kSupprimer = 3538;
-    static constexpr unsigned kScale = 3772, kAlteration = 1438, kEcartMax = 2660, kEcartMoyen = 4254, kEmq = 4256;
+    static constexpr unsigned kScale = 3772, kAlteration = 1438, kEcartMax = 2660, kEcartMoyen = 4254,
+                              kEmq = 4256;
 
     CChangementSCUDialog(XRef& reference, CKestDoc* document, QWidget* parent = nullptr);
 
