@@ -42,8 +42,13 @@
 #include "surfaces/ui/ProfilDialogs.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
+#include "tools/CPointTool.h"
+#include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
+#include "tools/CStationTool.h"
+#include "tools/CViseeTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
+#include "tools/ui/CViseeToolDialogs.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
@@ -250,6 +255,11 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCodeTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
+    CViseeTool::RegisterInstance();
+    CStationTool::RegisterInstance();
+    CPointTool::RegisterInstance();
+    CRefTool::RegisterInstance();
+    InstallToolDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;

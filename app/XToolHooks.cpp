@@ -4,6 +4,7 @@
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
 #include "document/CKestDoc.h"
+#include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
@@ -15,7 +16,11 @@
 #include "settings/Texts.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
+#include "tools/CPointTool.h"
+#include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
+#include "tools/CStationTool.h"
+#include "tools/CViseeTool.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -159,6 +164,33 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         CMainFrame* f = frame ? frame() : nullptr;
         const int index = f ? f->CategoryIndex(ribbon::kCatImplantationDessin) : -1;
         if (index >= 0) f->ShowCategory(index, true);
+    };
+    const auto showContext = [frame](const XRibbonContext& context) {
+        if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
+    };
+    const auto showStakeOut = [frame] {
+        CMainFrame* f = frame ? frame() : nullptr;
+        const int index = f ? f->CategoryIndex(ribbon::kCatImplantationDessin) : -1;
+        if (index >= 0) f->ShowCategory(index, true);
+    };
+    // "Visée": a point chosen in the stake-out list of the current drawing view.
+    CViseeTool::s_choosePoint = [](CKestDoc&, double point[3]) {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        XCoord chosen;
+        if (!part || !part->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
+        point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
+        return true;
+    };
+    CViseeTool::s_showRibbonContext = showContext;
+    CViseeTool::s_showStakeOutCategory = showStakeOut;
+    CStationTool::s_showRibbonContext = showContext;
+    CPointTool::s_showRibbonContext = showContext;
+    CPointTool::s_showStakeOutCategory = showStakeOut;
+    CRefTool::s_showRibbonContext = showContext;
+    // The main frame's 32851 regenerates the drawing views.
+    CRefTool::s_regenerateViews = [frame] {
+        if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);
     };
     CSelectTool::s_showCommandsContext = [frame](std::uint32_t contextId) {
         CMainFrame* f = frame ? frame() : nullptr;

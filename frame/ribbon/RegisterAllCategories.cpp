@@ -83,6 +83,56 @@ void RegisterLineTool(CUserProfile& p) {
               {34730, 33677, 3, 34730}});
 }
 
+// The observation tool: its commands, the COGO constructions and the
+// intersection's re-opening.
+void RegisterViseeTool(CUserProfile& p) {
+    Register(p, 25141, 33114,
+             {{32963, 33342, 6, 15067},
+              {32965, 1193, 2, 15147},
+              {6266, 54835, 13, 6266},
+              {32957, 57440, 5, 15058},
+              {32960, 33687, 0, 6350},
+              {32961, 33339, 2, 15147},
+              {32964, 33514, 2, 15147},
+              {32962, 33540, 3, 15036},
+              {32966, 26153, 12, 15178},
+              {32967, 26154, 8, 15179},
+              {32968, 26155, 7, 15180},
+              {32972, 26189, 14, 15181},
+              {32969, 33388, 9, 6039},
+              {32970, 57789, 11, 11425},
+              {32971, 57842, 4, 15148},
+              {32959, 25137, 4, 15148},
+              {34663, 25137, 1, 34663}});
+}
+
+void RegisterStationTool(CUserProfile& p) {
+    Register(p, 25277, 33114,
+             {{32957, 57440, 0, 15058},
+              {32958, 33678, 1, 6350},
+              {32959, 33339, 2, 15147},
+              {32962, 33514, 2, 15147},
+              {32960, 33540, 3, 15036}});
+}
+
+void RegisterRefTool(CUserProfile& p) {
+    Register(p, 57709, 846,
+             {{6790, 54826, 1, 6790},
+              {6791, 54828, 2, 6791},
+              {6797, 54866, 3, 6797},
+              {32961, 26258, 4, 34159},
+              {32960, 25247, 5, 34446},
+              {32958, 57710, 6, 57634},
+              {32959, 25248, 7, 34836},
+              {32962, 24480, 8, 15151},
+              {6266, 54835, 9, 6266},
+              {32957, 57455, 10, 15067}});
+}
+
+void RegisterPointTool(CUserProfile& p) {
+    Register(p, 33351, 33114, {{32957, 57440, 0, 15058}, {32962, 33540, 1, 15036}});
+}
+
 } // namespace
 
 void RegisterAllCategories(CUserProfile& p) {
@@ -385,6 +435,14 @@ void RegisterAllCategories(CUserProfile& p) {
             RegisterCodeTool(p);
         else if (id == 57416)
             RegisterLineTool(p);
+        else if (id == 25141)
+            RegisterViseeTool(p);
+        else if (id == 25277)
+            RegisterStationTool(p);
+        else if (id == 57709)
+            RegisterRefTool(p);
+        else if (id == 33351)
+            RegisterPointTool(p);
         else
             Register(p, id, image);
     Register(p, kCatSaisiePoint, 34154,

@@ -1,0 +1,179 @@
+#include "tools/CStationTool.h"
+
+#include "compute/CStationVavo.h"
+#include "document/CKestDoc.h"
+#include "fieldbook/CVisee.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+#include "tools/CPointTool.h"
+#include "ui/XPopupMenu.h"
+#include "view/XCadView.h"
+
+std::function<bool(double&)> CStationTool::s_askInstrumentHeight;
+std::function<bool(CKestDoc&, CStationVavo&, CStationVavo&)> CStationTool::s_editKnowledge;
+std::function<bool(CKestDoc&, std::string&)> CStationTool::s_chooseCode;
+std::function<void(const XRibbonContext&)> CStationTool::s_showRibbonContext;
+
+namespace {
+constexpr int kCmdSnapSettings = 6266;
+constexpr std::uint32_t kReferenced = 25278, kAskDelete = 25279;
+constexpr unsigned kStyleInformation = 64;
+constexpr std::int32_t kCategory = 25277, kCaption = 33165;
+constexpr std::uint32_t kContext = 34755;
+} // namespace
+
+CStationTool::CStationTool() : CDrawTool(kShape) {
+    m_nTrackingShape = 1;
+}
+
+void CStationTool::RegisterInstance() {
+    if (!dynamic_cast<CStationTool*>(FindTool(kShape))) Register(std::make_unique<CStationTool>());
+}
+
+CStationVavo* CStationTool::Edited() const {
+    return dynamic_cast<CStationVavo*>(m_pEntity);
+}
+
+void CStationTool::OnActivate() {
+    CDrawTool::OnActivate();
+    if (XCadView* view = GetCurrentView())
+        view->CommandLine().SetPromptFormat("%s", ::GetString(57396).c_str());
+}
+
+void CStationTool::OnCancel() {
+    Suspend(false);
+    if (m_pEntity)
+        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
+    m_pEntity = nullptr;
+    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    CDrawTool::OnCancel();
+}
+
+void CStationTool::OnPoint(const double p[3], XDevicePoint q, bool) {
+    CDrawTool::OnPoint(p, q, true);
+}
+
+void CStationTool::OnTypedInput(const std::string& text, XCadView* view) {
+    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
+    if (!ParseTypedPoint(text, p)) return;
+    XDevicePoint q{0, 0};
+    if (view) view->Transform().WorldToScreen(p, q);
+    OnPoint(p, q, true);
+}
+
+void CStationTool::OnCommand(int index, int) {
+    CKestDoc* doc = GetCurrentDocument();
+    CStationVavo* station = Edited();
+    if (index == 13) {
+        if (XCadView* view = GetCurrentView()) view->OnCommand(kCmdSnapSettings);
+        return;
+    }
+    if (index == kCmdSortir) {
+        OnCancel();
+        return;
+    }
+    if (!station || !doc) return;
+    switch (index) {
+    case kCmdImplanter: {
+        const double p[3] = {station->m_dXst, station->m_dYst, station->m_dZst};
+        m_pEntity = nullptr;
+        CPointTool::StakeOutAt(p);
+        return;
+    }
+    case kCmdHauteur: {
+        double height = station->m_dHt;
+        if (!s_askInstrumentHeight || !s_askInstrumentHeight(height)) return;
+        station->SetHT(height);
+        station->UpdateFromVisees();
+        doc->SetModifiedFlag(true);
+        return;
+    }
+    case kCmdConnaissances: {
+        if (!s_editKnowledge) return;
+        CStationVavo working(doc);
+        working.m_strNumSt = station->m_strNumSt;
+        working.m_nFlags = station->m_nFlags;
+        working.m_dXst = station->m_dXst, working.m_dYst = station->m_dYst, working.m_dZst = station->m_dZst;
+        working.m_dX0st = station->m_dX0st, working.m_dY0st = station->m_dY0st,
+        working.m_dZ0st = station->m_dZ0st;
+        working.m_dV0 = station->m_dV0;
+        if (!s_editKnowledge(*doc, working, *station)) return;
+        station->m_nFlags = working.m_nFlags;
+        station->m_dX0st = working.m_dX0st, station->m_dY0st = working.m_dY0st,
+        station->m_dZ0st = working.m_dZ0st;
+        if (station->m_nFlags & 0x1) station->m_dXst = station->m_dX0st, station->m_dYst = station->m_dY0st;
+        if (station->m_nFlags & 0x2) station->m_dZst = station->m_dZ0st;
+        doc->SetModifiedFlag(true);
+        return;
+    }
+    case kCmdSupprimer: {
+        int count = 0;
+        for (std::size_t i = 0, n = doc->GetViseeCount(); i < n; ++i)
+            if (const CVisee* v = doc->GetViseeAt(i); v && v->m_strStation == station->m_strNumSt) ++count;
+        if (count > 0) {
+            doc->ShowMessage(
+                platform::text::Format(::GetString(kReferenced).c_str(), station->m_strNumSt.c_str(), count),
+                kStyleInformation);
+            return;
+        }
+        if (!station->CanDelete()) return;
+        const std::string question =
+            platform::text::Format(::GetString(kAskDelete).c_str(), station->m_strNumSt.c_str());
+        if (doc->ShowMessage(question, kMbYesNo | kMbIconQuestion) != kIdYes) return;
+        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(station);
+        m_pEntity = nullptr;
+        doc->ClearSelection();
+        doc->DeleteStation(station, true);
+        doc->SetModifiedFlag(true);
+        CDrawTool::InvalidateSnapIndex();
+        SelectTool(kSelection);
+        return;
+    }
+    case kCmdCode: {
+        std::string code = station->m_strCode;
+        if (!s_chooseCode || !s_chooseCode(*doc, code)) return;
+        station->m_strCode = code;
+        doc->InterpretGeocodification(true);
+        doc->SetModifiedFlag(true);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CStationTool::BuildContextMenu(XPopupMenu& menu) const {
+    const CKestDoc* doc = GetCurrentDocument();
+    if (doc && doc->m_linkInstrument.m_bRunning.load()) menu.AppendItem(kCmdImplanter, ::GetString(57440));
+    menu.AppendItem(kCmdHauteur, ::GetString(33678));
+    menu.AppendItem(kCmdConnaissances, ::GetString(33339));
+    menu.AppendItem(kCmdCode, ::GetString(33514));
+    menu.AppendItem(kCmdSupprimer, ::GetString(33540));
+}
+
+void CStationTool::OnRButtonDown(XCadView*, unsigned, XDevicePoint p) {
+    XPopupMenu menu;
+    BuildContextMenu(menu);
+    if (const int id = menu.TrackCommand(nullptr, QPoint(p.x, p.y), false)) OnCommand(id, 0);
+}
+
+bool CStationTool::BuildRibbonContext(XRibbonContext& out) const {
+    out = XRibbonContext();
+    const CKestDoc* doc = GetCurrentDocument();
+    if (!doc) return false;
+    out.profileId = kCategory, out.categoryId = kCategory, out.captionId = kCaption, out.contextId = kContext;
+    out.activate = true;
+    if (doc->m_linkInstrument.m_bRunning.load()) out.panels.push_back({33562, {{32957}}, {}});
+    out.panels.push_back({kCategory, {{32958}, {32959}, {32962}, {32960}}, {}});
+    return true;
+}
+
+void CStationTool::ShowRibbonContext() {
+    XRibbonContext context;
+    if (!s_showRibbonContext || !BuildRibbonContext(context)) {
+        CDrawTool::ShowRibbonContext();
+        return;
+    }
+    s_showRibbonContext(context);
+}
