@@ -537,18 +537,14 @@ TEST_F(CodeViewCommandsTest, TheRowMenuRunsItsItemsAndHidingCodesMarksTheCodific
     v.ShowRowMenu({0, 0});
     EXPECT_FALSE(a.TestOption(16));
 
-    std::vector<std::string> converted;
-    CCodeViewHooks hooks = CCodeView::SetHooks({});
-    CCodeViewHooks withLabels = hooks;
-    withLabels.convertToLabel = [&](CCode& c) {
-        converted.push_back(c.m_strCode);
-        return true;
-    };
-    CCodeView::SetHooks(withLabels);
+    // The punctual code with attributes becomes a label code, the codification
+    // modified; the point code is left.
+    doc.m_bCodificationModified = false;
     choice = CCodeView::kMenuLabels;
     v.ShowRowMenu({0, 0});
-    EXPECT_EQ(converted, (std::vector<std::string>{"L"}));
-    CCodeView::SetHooks(hooks);
+    EXPECT_TRUE(label.IsLabel());
+    EXPECT_FALSE(a.TestOption(CCode::kEtiquette));
+    EXPECT_TRUE(doc.m_bCodificationModified);
     XPopupMenu::SetResponder(nullptr);
 }
 
@@ -904,7 +900,14 @@ TEST_F(VerificationTest, LabelCodesLoseTheirBlockNameSilently) {
 
 TEST_F(CodeViewCommandsTest, TheVerifyCommandOffersTheReportAfterAFinding) {
     Add("0", CCode::kSymbol);
-    doc.m_appendToPad = [](const std::string&) { return true; };
+    // Every code is checked against the library by its own check.
+    Add("B").m_arrCodesAssocies.push_back(std::make_unique<CCodeAssocieDesc>());
+    doc.FindCode("B")->m_arrCodesAssocies.back()->m_strCode = "A";
+    std::string report;
+    doc.m_appendToPad = [&](const std::string& text) {
+        report += text;
+        return true;
+    };
     Open();
     answers = {platform::kIdNo};
     Run(6905);
@@ -915,6 +918,7 @@ TEST_F(CodeViewCommandsTest, TheVerifyCommandOffersTheReportAfterAFinding) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2], GetString(54281));
     EXPECT_EQ(app.frameCommands, (std::vector<int>{56426}));
+    EXPECT_NE(report.find("Code B: le code associé A n'existe pas"), std::string::npos);
 }
 
 } // namespace
