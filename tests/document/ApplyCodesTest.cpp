@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -926,6 +927,18 @@ TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
             EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée (macro BAD)");
         }
     }
+
+    // The codes before a failed macro are drawn; the failed token, as far
+    // as it was expanded, is not a code the application can read.
+    app.messages.clear();
+    CVisee& after = Shoot("PT BAD.1.3 A", 3, 3);
+    ASSERT_FALSE(after.GetCodeVertices().empty());
+    auto* before = dynamic_cast<CCodeVertex*>(after.GetCodeVertices()[0]);
+    ASSERT_TRUE(before && before->m_pObject);
+    EXPECT_EQ(before->m_pObject->m_strCodeName, "PT");
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée (macro BAD)");
+    doc.CloseAllOpenCodes();
 
     // The current open code and its parameters.
     Shoot("MUR.1.5.6", 0, 0);

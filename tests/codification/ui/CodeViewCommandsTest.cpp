@@ -18,6 +18,7 @@
 #include "entities/XBlock.h"
 #include "entities/XRaster.h"
 #include "entities/XText.h"
+#include "platform/drawing/DxfWriter.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "settings/CShapeRecordDesc.h"
@@ -25,6 +26,7 @@
 #include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/platform/DrawingTestSupport.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 
@@ -658,6 +660,44 @@ TEST_F(CodeViewCommandsTest, TheLegendPlacesOneLinePerCodeWithAPicture) {
     EXPECT_EQ(files, (std::vector<std::string>{"A.bmp", "C.bmp"}));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_DOUBLE_EQ(texts[0], 5000.0 + 1.2 * 4 + 2);
+}
+
+TEST_F(CodeViewCommandsTest, TheLegendsPicturesAreImagesThatEzdxfReads) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    XEntityDocument::SetCurrent(&doc);
+    if (!doc.FindLayer("LEGENDE")) ASSERT_NE(doc.AddLayer("LEGENDE"), nullptr);
+    for (const char* name : {"A", "B", "C"}) {
+        CCode& c = Add(name);
+        c.m_strDescription = std::string("desc ") + name;
+        c.m_strPlanCommentaire = "LEGENDE";
+    }
+    doc.m_strCodificationPath = (dir / "lib.cod").string();
+    doc.m_nCodificationState = 1;
+    const auto folder = dir / "lib" / "icon48";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"A.bmp", "C.bmp"})
+        std::ofstream(folder / name) << "BM";
+    Open();
+    SelectAll();
+    answers = {platform::kIdYes};
+    ASSERT_EQ(view->GenerateCodeList(), 2);
+    XEntityDocument::SetCurrent(nullptr);
+    platform::drawing::DxfWriter::Write(*doc.GetDwgDatabase(), dir / "legende.dxf");
+    const char* script = R"(
+import sys, ezdxf, os
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace().query("IMAGE"):
+    print("IMAGE", os.path.basename(e.image_def.dxf.filename), round(e.dxf.insert.y, 3))
+print("ERRORS", len(doc.audit().errors))
+)";
+    auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "legende.dxf").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("IMAGE A.bmp"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("IMAGE C.bmp"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("IMAGE B."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ERRORS 0"), std::string::npos) << r.output;
 }
 
 TEST_F(CodeViewCommandsTest, PictureOfTheTableWithItsRowMenu) {
