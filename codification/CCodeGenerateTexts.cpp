@@ -275,7 +275,8 @@ bool CCode::ExpandMacro(std::string& token, const MacroToken& m) const {
             }
         }
         if (close == std::string::npos) {
-            if (m_pDoc) m_pDoc->ShowMessage(GetString(58804), 64);
+            // Named, since the observation may carry several macros.
+            if (m_pDoc) m_pDoc->ShowMessage(GetString(58804) + " (macro " + m_strCode + ")", 64);
             token = text;
             return false;
         }

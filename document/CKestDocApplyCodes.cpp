@@ -103,7 +103,11 @@ bool ExpandMacroCodes(CKestDoc& doc, std::string& text) {
                 m.paramCount = out.nParamCount;
                 m.values = out.arrTexts;
                 if (!code->ExpandMacro(token, m)) {
+                    // The later tokens and the comment stay as typed, so the
+                    // observation's other codes are still drawn.
                     text = result + token;
+                    if (cut != std::string_view::npos) text += rest.substr(cut);
+                    text += comment;
                     return false;
                 }
             }

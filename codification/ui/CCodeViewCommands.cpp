@@ -7,6 +7,7 @@
 #include "codification/CCodeAssocieDesc.h"
 #include "codification/CDeport.h"
 #include "codification/CShapeDirectory.h"
+#include "codification/CodeMaintenance.h"
 #include "codification/CodeNames.h"
 #include "codification/SvgDC.h"
 #include "codification/ui/CCodeShapeFileDialog.h"
@@ -696,13 +697,7 @@ void CCodeView::OnVerify() {
     if (XMessageBox(kQuestion, "%s", question.c_str()) != platform::kIdYes) return;
     XAppServices* app = GetAppServices();
     const std::string station = app ? CutToChars(app->GetOptions().m_szCodeStation, 60) : std::string();
-    const CCodeViewHooks& hooks = InstalledHooks();
-    std::function<bool(CCode&)> check = hooks.checkDefinition;
-    if (!check) {
-        LOG(WARNING) << "code table: no library check of the codes is installed";
-        check = [](CCode&) { return true; };
-    }
-    if (VerifyCodification(*m_pKestDoc, station, check)) return;
+    if (VerifyCodification(*m_pKestDoc, station, [](CCode& code) { return CheckDefinition(code); })) return;
     if (Ask(54281) && app) app->SendFrameCommand(56426);
 }
 
@@ -759,16 +754,8 @@ void CCodeView::ShowRowMenu(const QPoint& global) {
         return;
     }
     case kMenuLabels: {
-        const CCodeViewHooks& hooks = InstalledHooks();
-        for (CCode* code : GetSelectedCodes()) {
-            if (!code->TestOption(CCode::kPonctuel) || code->IsLabel() || code->m_arrAttributDefaults.empty())
-                continue;
-            if (!hooks.convertToLabel) {
-                LOG(WARNING) << "code table: no conversion to label codes is installed";
-                break;
-            }
-            if (hooks.convertToLabel(*code)) SetDocumentModified(true);
-        }
+        for (CCode* code : GetSelectedCodes())
+            if (ConvertToLabel(*code)) SetDocumentModified(true);
         SlatevMsg("%s", GetString(26432).c_str());
         RedrawAll();
         return;

@@ -28,12 +28,6 @@ struct CCodeViewHooks {
     std::function<bool(CKestDoc& doc, QWidget* parent)> editAttributeStyles;
     // The object palette's editor, modal. Default: nothing (logged).
     std::function<void(CKestDoc& doc, QWidget* parent)> editPalette;
-    // The library check of one code, which writes its own report lines;
-    // false when it found something. Default: no check (true, logged once).
-    std::function<bool(CCode& code)> checkDefinition;
-    // A punctual symbol code with attribute defaults becomes a label code;
-    // true when converted. Default: none converted (logged).
-    std::function<bool(CCode& code)> convertToLabel;
     // The comment settings of dialog 5751 edited on a temporary code; true
     // on OK. Default: none (logged, nothing changes).
     std::function<bool(CCode& code, QWidget* parent)> editComment;

@@ -3,6 +3,7 @@
 #include "codification/CCode.h"
 #include "codification/PenKeys.h"
 #include "codification/ui/CColorLookup.h"
+#include "codification/ui/CDialogMacroSaisieParametres.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -119,4 +120,6 @@ void InstallCodeParameterDialog(QWidget* parent) {
         return dialog.DoModal() == platform::kIdOk;
     };
     CCode::SetDialogs(std::move(dialogs));
+    // The palette's macros type their parameters on the same keypad.
+    InstallMacroParameterDialog(parent);
 }

@@ -44,5 +44,6 @@ private:
     int m_nCurrent = 0;
 };
 
-// Makes dialog 365 (strict) the codes' parameter entry.
+// Makes dialog 365 (strict) the codes' parameter entry, and the keypad of
+// the palette macros' parameters.
 void InstallCodeParameterDialog(QWidget* parent);

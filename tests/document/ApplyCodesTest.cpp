@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -914,16 +915,30 @@ TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
                    {"SI.1.3", "BORD.1.8", true},
                    {"SI.1.1", "BORD.2.4", true},
                    {"M.1.2!a!b!", "BORD.1.2!a!b!", true},
-                   {"PT/BAD.1.3 M.1", "PT/BORD.SI(3>2;1", false}}) {
+                   // A failed macro keeps the later tokens and the comment.
+                   {"PT/BAD.1.3 M.1", "PT/BORD.SI(3>2;1 M.1", false},
+                   {"BAD.1.3/A\"note", "BORD.SI(3>2;1/A\"note", false}}) {
         app.messages.clear();
         std::string text = c.text;
         EXPECT_EQ(ExpandMacroCodes(doc, text), c.ok) << c.text;
         EXPECT_EQ(text, c.expanded) << c.text;
         if (!c.ok) {
             ASSERT_EQ(app.messages.size(), 1u);
-            EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée");
+            EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée (macro BAD)");
         }
     }
+
+    // The codes before a failed macro are drawn; the failed token, as far
+    // as it was expanded, is not a code the application can read.
+    app.messages.clear();
+    CVisee& after = Shoot("PT BAD.1.3 A", 3, 3);
+    ASSERT_FALSE(after.GetCodeVertices().empty());
+    auto* before = dynamic_cast<CCodeVertex*>(after.GetCodeVertices()[0]);
+    ASSERT_TRUE(before && before->m_pObject);
+    EXPECT_EQ(before->m_pObject->m_strCodeName, "PT");
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée (macro BAD)");
+    doc.CloseAllOpenCodes();
 
     // The current open code and its parameters.
     Shoot("MUR.1.5.6", 0, 0);

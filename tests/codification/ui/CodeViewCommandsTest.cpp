@@ -18,6 +18,7 @@
 #include "entities/XBlock.h"
 #include "entities/XRaster.h"
 #include "entities/XText.h"
+#include "platform/drawing/DxfWriter.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Controls.h"
 #include "settings/CShapeRecordDesc.h"
@@ -25,6 +26,7 @@
 #include "settings/XCommandRegistry.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/platform/DrawingTestSupport.h"
 #include "ui/XMessageBox.h"
 #include "ui/XPopupMenu.h"
 
@@ -537,18 +539,14 @@ TEST_F(CodeViewCommandsTest, TheRowMenuRunsItsItemsAndHidingCodesMarksTheCodific
     v.ShowRowMenu({0, 0});
     EXPECT_FALSE(a.TestOption(16));
 
-    std::vector<std::string> converted;
-    CCodeViewHooks hooks = CCodeView::SetHooks({});
-    CCodeViewHooks withLabels = hooks;
-    withLabels.convertToLabel = [&](CCode& c) {
-        converted.push_back(c.m_strCode);
-        return true;
-    };
-    CCodeView::SetHooks(withLabels);
+    // The punctual code with attributes becomes a label code, the codification
+    // modified; the point code is left.
+    doc.m_bCodificationModified = false;
     choice = CCodeView::kMenuLabels;
     v.ShowRowMenu({0, 0});
-    EXPECT_EQ(converted, (std::vector<std::string>{"L"}));
-    CCodeView::SetHooks(hooks);
+    EXPECT_TRUE(label.IsLabel());
+    EXPECT_FALSE(a.TestOption(CCode::kEtiquette));
+    EXPECT_TRUE(doc.m_bCodificationModified);
     XPopupMenu::SetResponder(nullptr);
 }
 
@@ -662,6 +660,44 @@ TEST_F(CodeViewCommandsTest, TheLegendPlacesOneLinePerCodeWithAPicture) {
     EXPECT_EQ(files, (std::vector<std::string>{"A.bmp", "C.bmp"}));
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_DOUBLE_EQ(texts[0], 5000.0 + 1.2 * 4 + 2);
+}
+
+TEST_F(CodeViewCommandsTest, TheLegendsPicturesAreImagesThatEzdxfReads) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    XEntityDocument::SetCurrent(&doc);
+    if (!doc.FindLayer("LEGENDE")) ASSERT_NE(doc.AddLayer("LEGENDE"), nullptr);
+    for (const char* name : {"A", "B", "C"}) {
+        CCode& c = Add(name);
+        c.m_strDescription = std::string("desc ") + name;
+        c.m_strPlanCommentaire = "LEGENDE";
+    }
+    doc.m_strCodificationPath = (dir / "lib.cod").string();
+    doc.m_nCodificationState = 1;
+    const auto folder = dir / "lib" / "icon48";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"A.bmp", "C.bmp"})
+        std::ofstream(folder / name) << "BM";
+    Open();
+    SelectAll();
+    answers = {platform::kIdYes};
+    ASSERT_EQ(view->GenerateCodeList(), 2);
+    XEntityDocument::SetCurrent(nullptr);
+    platform::drawing::DxfWriter::Write(*doc.GetDwgDatabase(), dir / "legende.dxf");
+    const char* script = R"(
+import sys, ezdxf, os
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace().query("IMAGE"):
+    print("IMAGE", os.path.basename(e.image_def.dxf.filename), round(e.dxf.insert.y, 3))
+print("ERRORS", len(doc.audit().errors))
+)";
+    auto r = kst::test::RunPython(dir.Path(), script, "'" + (dir / "legende.dxf").string() + "'");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("IMAGE A.bmp"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("IMAGE C.bmp"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("IMAGE B."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ERRORS 0"), std::string::npos) << r.output;
 }
 
 TEST_F(CodeViewCommandsTest, PictureOfTheTableWithItsRowMenu) {
@@ -904,7 +940,14 @@ TEST_F(VerificationTest, LabelCodesLoseTheirBlockNameSilently) {
 
 TEST_F(CodeViewCommandsTest, TheVerifyCommandOffersTheReportAfterAFinding) {
     Add("0", CCode::kSymbol);
-    doc.m_appendToPad = [](const std::string&) { return true; };
+    // Every code is checked against the library by its own check.
+    Add("B").m_arrCodesAssocies.push_back(std::make_unique<CCodeAssocieDesc>());
+    doc.FindCode("B")->m_arrCodesAssocies.back()->m_strCode = "A";
+    std::string report;
+    doc.m_appendToPad = [&](const std::string& text) {
+        report += text;
+        return true;
+    };
     Open();
     answers = {platform::kIdNo};
     Run(6905);
@@ -915,6 +958,7 @@ TEST_F(CodeViewCommandsTest, TheVerifyCommandOffersTheReportAfterAFinding) {
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[2], GetString(54281));
     EXPECT_EQ(app.frameCommands, (std::vector<int>{56426}));
+    EXPECT_NE(report.find("Code B: le code associé A n'existe pas"), std::string::npos);
 }
 
 } // namespace
