@@ -22,6 +22,7 @@
 #include "tests/surfaces/DialogTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 
+#include <QComboBox>
 #include <QListWidget>
 
 #include <gtest/gtest.h>
@@ -446,6 +447,47 @@ TEST_F(ConversionFormatTest, TheEditorRefusesANameOutOfTheFolderAndAByteTooWide)
     CDialogEditerFormat nowhere(format, Folder() + "absent/", false, false);
     EXPECT_EQ(nowhere.DoModal(), platform::kIdCancel);
     EXPECT_TRUE(stillOpen);
+}
+
+TEST_F(ConversionFormatTest, TheConversionDialogLoadsTheChosenFileAndConvertsEveryText) {
+    CConversionFormat format;
+    format.MakeNew();
+    format.table['a'] = 'b';
+    format.description = "a en b";
+    format.name = "ABC.cnv";
+    ASSERT_TRUE(SaveConversionFormat(format, Folder()));
+    XText* text = AddText("TEXTES", "banana");
+    bool okAtFirst = true, okOnceChosen = false;
+    QString description;
+    OnNextModal([&](platform::Dialog& d) {
+        auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(CDialogConvertirText::kFormatId));
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(combo->count(), 1);
+        okAtFirst = d.GetDlgItem(1)->isEnabled();
+        combo->setCurrentIndex(0);
+        emit combo->activated(0);
+        okOnceChosen = d.GetDlgItem(1)->isEnabled();
+        description = platform::ControlText(d.GetDlgItem(CDialogConvertirText::kDescriptionId));
+        Click(d, 1);
+    });
+    ConvertTexts(doc, nullptr, {}, Folder());
+    EXPECT_FALSE(okAtFirst);
+    EXPECT_TRUE(okOnceChosen);
+    EXPECT_EQ(description, QString("a en b"));
+    EXPECT_EQ(text->m_text, "bbnbnb");
+
+    // The editor of a new format cancelled cancels the conversion too.
+    OnNextModal([&](platform::Dialog& d) {
+        OnNextModal([&](platform::Dialog& editor) {
+            EXPECT_EQ(platform::ControlText(editor.GetDlgItem(CDialogEditerFormat::kNameId)),
+                      QString("Nouveau"));
+            Click(editor, 2);
+        });
+        Click(d, CDialogConvertirText::kCreateId);
+    });
+    ConvertTexts(doc, nullptr, {}, Folder());
+    EXPECT_EQ(text->m_text, "bbnbnb");
+    EXPECT_FALSE(fs::exists(dir.Path() / "Nouveau.cnv"));
 }
 
 // ---- Flatten and purge ----
