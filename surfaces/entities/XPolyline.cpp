@@ -1,6 +1,7 @@
 #include "surfaces/entities/XPolyline.h"
 
 #include "entities/InsertTransform.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XEntityView.h"
 #include "entities/XPolylineMaker.h"
@@ -581,20 +582,33 @@ void XPolyline::CopyProperties(XPolyline& target) const {
 }
 
 bool XPolyline::WriteJsonGeometry() {
+    if (!m_faces.empty() || m_vertices.size() < 2) return false;
     m_strJson.clear();
     const XEntityDocument* current = XEntityDocument::GetCurrent();
     if (!current || !current->IsJsonExchangeOn()) return false;
-    WriteJson(m_strJson);
-    m_strJson += "\"vertex\": [\n";
-    std::size_t i = 0;
-    for (const auto& v : m_vertices) {
-        double p[3] = {v->m_x, v->m_y, v->m_z};
+    // The device draws straight lines only: arcs go as their chords.
+    bool truncated = false;
+    const std::unique_ptr<XPolyline> chords =
+        CloneWithArcsAsSegments(XDisplaySettings::Current().chordDistance, &truncated);
+    if (!chords || truncated) return false;
+    auto format = [this](const XVertex& v) {
+        double p[3] = {v.m_x, v.m_y, v.m_z};
         if (m_pOwnerBlock) ApplyInsertTransform(p);
         if (m_pDoc) m_pDoc->WorldToPlane(p[0], p[1], p[2]);
-        m_strJson +=
-            platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}", p[0], p[1], p[2]);
-        m_strJson += ++i < m_vertices.size() ? ",\n" : "\n";
+        return platform::text::Format("{\n\"X\":%.6lf,\n\"Y\":%.6lf,\n\"Z\":%.6lf\n}", p[0], p[1], p[2]);
+    };
+    WriteJson(m_strJson);
+    m_strJson += "\"vertex\": [\n";
+    const auto& list = chords->m_vertices;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        m_strJson += format(**it);
+        if (std::next(it) != list.end())
+            m_strJson += ",\n";
+        else {
+            if (IsClosed()) m_strJson += ",\n" + format(*list.front());
+            m_strJson += "\n]\n";
+        }
     }
-    m_strJson += "]\n}\n";
+    m_strJson += "}\n";
     return true;
 }

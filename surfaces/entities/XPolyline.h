@@ -192,6 +192,11 @@ public:
     // Splits at the arcs: the straight stretches as open polylines, each arc
     // as an arc entity, on the layer and in the document.
     void ExplodeArcs();
+    // Puts on the polyline's layer pieces of at most n vertices that follow
+    // it, each from the last vertex of the one before (a closed one ends on
+    // its first vertex again, without arc); the caller removes the polyline.
+    // The number of pieces put on the layer.
+    int SplitByVertexCount(int n);
 
     // --- offsets ---------------------------------------------------------------
     // The polyline at a constant distance (positive to the left of travel);
@@ -379,6 +384,9 @@ public:
 
     // --- entity slots --------------------------------------------------------
     bool WriteJsonGeometry() override;
+    // A LineString, or for a closed polyline a Polygon whose ring closes;
+    // appended whole or not at all.
+    bool WriteGml(std::string& out, const std::string& id, int dimension, const XGmlTarget& target) override;
     bool WriteDwg(platform::drawing::ObjectId space) override;
     void UpdateDwgEntity() override;
     void ReadDwg(const platform::drawing::ObjectId& id) override;

@@ -1,0 +1,133 @@
+#include "surfaces/ui/DrawingCleanupCommands.h"
+
+#include "document/CKestDoc.h"
+#include "document/XLayer.h"
+#include "platform/gui/Dialog.h"
+#include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+#include "surfaces/editing/XConversionFormat.h"
+#include "surfaces/ui/CDrawingCleanupDialogs.h"
+
+#include <unordered_set>
+
+namespace {
+
+constexpr int kHintDrawing = 12;
+
+} // namespace
+
+XEntityDocument& CKestDocEntities::Document() {
+    return m_doc;
+}
+
+std::vector<XEntity*> CKestDocEntities::Entities() const {
+    return m_doc.GetEntityList().Items();
+}
+
+void CKestDocEntities::EraseEntities(const std::vector<XEntity*>& which) {
+    if (which.empty()) return;
+    const std::unordered_set<const XEntity*> set(which.begin(), which.end());
+    m_doc.RemoveEntities([&set](const XEntity& e) { return set.count(&e) > 0; });
+}
+
+int ModifyPolylines(CKestDoc& doc, const XModifyPolylinesOptions& options) {
+    // A tolerance of 0 would stop every arc's chords short.
+    if (options.arcsToChords && !(options.chordTolerance > 0)) {
+        XShowMessage(kMbIconInformation, GetString(53383));
+        return 1;
+    }
+    CKestDocEntities drawing(doc);
+    const int kept = ::ModifyPolylines(drawing, options);
+    doc.UpdateAllViews(nullptr, kHintDrawing);
+    if (kept > 0) XShowMessage(kMbIconInformation, platform::text::Format(GetString(54390).c_str(), kept));
+    return 1;
+}
+
+void ExplodeAllInserts(CKestDoc& doc) {
+    if (XShowMessage(kMbIconQuestion | kMbYesNo, GetString(54222)) != kIdYes) return;
+    CKestDocEntities drawing(doc);
+    ::ExplodeAllInserts(drawing);
+    doc.UpdateAllViews(nullptr, kHintDrawing);
+}
+
+void ModifyBlocks(CKestDoc& doc, QWidget* parent, const BlockDialogRunner& run) {
+    XBlockModification values;
+    const bool ok = run ? run(values) : [&] {
+        CModifierBlocDialog dialog(doc, values, parent);
+        return dialog.DoModal() == platform::kIdOk;
+    }();
+    if (!ok) return;
+    ::ModifyBlocks(values.blocks, values.changeColor, values.color, values.changeScale, values.factor);
+    doc.UpdateAllViews(nullptr, kHintDrawing);
+}
+
+void ApplyTextStyle(CKestDoc& doc, QWidget* parent, const StyleDialogRunner& run) {
+    if (doc.m_nCodificationState == 0 && !doc.LoadCodification(nullptr)) return;
+    XTextStyleChoice choice;
+    const bool ok = run ? run(choice) : [&] {
+        CAppliquerStyleDialog dialog(doc, choice, parent);
+        return dialog.DoModal() == platform::kIdOk;
+    }();
+    if (!ok) return;
+    XLayer* layer = doc.FindLayer(choice.layer);
+    XStyle* style = doc.FindStyle(choice.style);
+    if (layer && style) ::ApplyTextStyle(doc.GetEntityList().Items(), layer, style, choice.prefix);
+    doc.UpdateAllViews(nullptr, kHintDrawing);
+}
+
+void ConvertTexts(CKestDoc& doc, QWidget* parent, const ConversionDialogRunner& run,
+                  const std::string& folder) {
+    const std::string where = folder.empty() ? GetConfigFolder() : folder;
+    CConversionFormat format;
+    const bool ok = run ? run(format, where) : [&] {
+        CDialogConvertirText dialog(format, where, parent);
+        return dialog.DoModal() == platform::kIdOk;
+    }();
+    if (!ok) return;
+    if (!format.valid) {
+        doc.WarningBeep();
+        return;
+    }
+    ::ConvertTexts(doc.GetEntityList().Items(), format);
+    doc.UpdateAllViews(nullptr, kHintDrawing);
+}
+
+void PurgeDrawingTables(CKestDoc& doc) {
+    doc.PurgeBlocks();
+    const XUsedTables used = CollectUsedTables(doc.GetEntityList().Items(), doc.m_lstBlocks.Items());
+    // The current layer and line type stay: the document draws with them.
+    auto layerUsed = [&](const XLayer* layer) {
+        return used.layers.count(layer) > 0 || layer == doc.GetCurrentLayer();
+    };
+    for (std::ptrdiff_t i = doc.m_arrLayers.GetCount() - 1; i >= 0; --i) {
+        XLayer* layer = doc.m_arrLayers.GetAt(i);
+        if (!layer || layerUsed(layer)) continue;
+        layer->DeleteEntities(false);
+        doc.m_arrLayers.RemoveAt(i);
+    }
+    // A layer that stays names its line type.
+    std::unordered_set<const XEntityLineType*> lineTypes = used.lineTypes;
+    for (const XLayer* layer : doc.m_arrLayers.Items())
+        if (layer && !layer->m_strLineType.empty())
+            if (const XEntityLineType* t = doc.FindLineType(layer->m_strLineType)) lineTypes.insert(t);
+    if (doc.m_pCurLineType) lineTypes.insert(doc.m_pCurLineType);
+    for (std::ptrdiff_t i = doc.m_arrLineTypes.GetCount() - 1; i >= 0; --i) {
+        const XLineType* type = doc.m_arrLineTypes.GetAt(i);
+        if (type && lineTypes.count(type) == 0) doc.m_arrLineTypes.RemoveAt(i);
+    }
+    for (std::ptrdiff_t i = doc.m_arrStyles.GetCount() - 1; i >= 0; --i) {
+        const XStyle* style = doc.m_arrStyles.GetAt(i);
+        if (style && used.styles.count(style) == 0) doc.m_arrStyles.RemoveAt(i);
+    }
+    if (doc.m_nCodificationState != 0) {
+        // The library is read again; when that fails the loader has said
+        // why and the library loaded before stays.
+        const std::string name = doc.GetCodificationName();
+        const auto state = doc.m_nCodificationState;
+        doc.m_nCodificationState = 0;
+        if (!doc.LoadCodification(name.c_str())) doc.m_nCodificationState = state;
+    }
+    doc.UpdateAllViews(nullptr, kHintDrawing);
+}
