@@ -175,7 +175,7 @@ bool CFieldWork::AskAnglesOnly(CVisee& observation) {
     }
 }
 
-bool CFieldWork::CheckNewVisee(CVisee& o) {
+bool CFieldWork::CheckNewVisee(CVisee& o, bool newEntry) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     const XGeneralOptions& options = Options();
     const bool gnss = IsGnss();
@@ -255,5 +255,5 @@ bool CFieldWork::CheckNewVisee(CVisee& o) {
         const int taken = onToolHandOff(o);
         if (taken >= 0) return taken != 0;
     }
-    return onCodeStep ? onCodeStep(o) : true;
+    return onCodeStep ? onCodeStep(o, newEntry) : true;
 }
