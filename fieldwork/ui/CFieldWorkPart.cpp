@@ -2,13 +2,11 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
-#include "document/DocumentMessages.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/CibleImplantation.h"
 #include "fieldwork/CibleImplantationDraw.h"
-#include "fieldwork/CodeStep.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
@@ -16,7 +14,6 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
 #include "settings/XCommandRegistry.h"
-#include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
 #include "view/CDrawTool.h"
 #include "view/XFieldOverlay.h"
@@ -82,29 +79,6 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_setup->centreOn = [&view](const double p[3]) { view.ZoomAtWorldPoint(p, 1.0); };
     m_work.onStationSetup = [this] { m_setup->OnMiseEnStation(); };
     m_work.onResectionSight = [this](CVisee& sight) { m_setup->OnResectionSight(sight); };
-    m_work.onCodeStep = [this, &view](CVisee& visee, bool newEntry) {
-        const XGeneralOptions& options = kst::document::DocumentOptions();
-        XAutoCodes codes;
-        codes.point = options.m_strDetectionCodePoint;
-        codes.punctual = options.m_strDetectionCodeAssocie;
-        codes.alignment = options.m_strDetectionCodeAlignement;
-        XCodeStepHooks hooks;
-        hooks.enterCode = [this, &view](CVisee& v, int measurement) {
-            return m_doc.EnterViseeCode(&v, &view, 0, true, measurement != 0);
-        };
-        hooks.updateObservation = [&view](CVisee& v) { view.OnViseeCoded(v); };
-        hooks.centreOn = [this, &view](const double p[3]) {
-            view.ZoomAtWorldPoint(p, 1.0);
-            m_doc.UpdateAllViews(nullptr, 13);
-        };
-        hooks.currentTool = [] { return CDrawTool::GetCurrentId(); };
-        hooks.handPoint = [](int tool, const double p[3], int flag) {
-            if (CDrawTool* t = CDrawTool::FindTool(tool)) t->OnPoint(p, XDevicePoint{0, 0}, flag != 0);
-        };
-        CVisee* pointer = &visee;
-        EnterNewViseeCode(m_doc, pointer, 0, newEntry, codes, 0.0, hooks);
-        return pointer != nullptr;
-    };
     view.m_currentPositionOfParts = [this](double xy[2]) {
         xy[0] = m_work.m_lastMesure.m_dXpt;
         xy[1] = m_work.m_lastMesure.m_dYpt;

@@ -501,3 +501,42 @@ TEST_F(StationSetupTest, TheBackSightLookUpsResolveResumedNamesAndHeightsInEleva
 }
 
 } // namespace
+
+namespace {
+
+// The measurement road in the resection mode hands the new sight over and
+// touches it no more once the set-up took it out of the field book.
+TEST_F(StationSetupTest, AMeasuredSightInTheResectionModeGoesToTheList) {
+    work.ticks = [] { return std::uint64_t(1000); };
+    CStationVavo* station = AddStation("S", 1000, 5000, 100, CStationVavo::kKnownXY);
+    work.SetCurStation(station);
+    work.m_nMode = CFieldWork::kModeResection;
+    work.onResectionSight = [this](CVisee& sight) { setup.OnResectionSight(sight); };
+    int newObservations = 0;
+    work.onNewObservation = [&](CVisee&) { ++newObservations; };
+    setup.sightDialog = [](CVisee& sight, CStationVavo*) {
+        sight.m_nFlags |= CVisee::kKnownXY;
+        return kIdOk;
+    };
+    int computations = 0;
+    setup.computationDialog = [&](CStationComputation&) {
+        ++computations;
+        return int(CStationSetup::kNouvelleVisee);
+    };
+    // The point's own position is far from the measured one: kept on Yes.
+    host.answer = [](unsigned, const std::string&) { return kIdYes; };
+    ASSERT_TRUE(work.ProcessMesure(Sighting("K", 10, 100, 50)));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    ASSERT_EQ(setup.m_resection.size(), 1u);
+    EXPECT_EQ(setup.m_resection[0]->m_strStation, "S");
+    EXPECT_EQ(newObservations, 0);
+    EXPECT_EQ(computations, 1);
+
+    // A cancelled sight is destroyed, the list stays as it was.
+    setup.sightDialog = [](CVisee&, CStationVavo*) { return kIdCancel; };
+    ASSERT_TRUE(work.ProcessMesure(Sighting("L", 20, 100, 50)));
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+    EXPECT_EQ(setup.m_resection.size(), 1u);
+}
+
+} // namespace
