@@ -730,8 +730,10 @@ void CFieldWork::BorrowAntennaPosition(CVisee& o) {
 bool CFieldWork::AfterFiling(CVisee& observation, bool filed) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     if (m_nMode == kModeResection && filed) {
+        // The sight leaves the field book for the resection list (or is
+        // destroyed): nothing after this may touch it.
         if (onResectionSight) onResectionSight(observation);
-        return true;
+        return false;
     }
     if (!link.DistanceMode || link.FormatFichier == links::kFamilyPendrake || observation.m_dDsp != 0.0 ||
         observation.IsGeoreferenced()) {

@@ -130,7 +130,8 @@ public:
     // double point, known point, face index, angles only, then the drawing
     // tool and the code step. False when the sighting was removed (the
     // caller must not touch it then).
-    bool CheckNewVisee(CVisee& observation);
+    // newEntry: the document took the sighting as a new entry (AddVisee's 1).
+    bool CheckNewVisee(CVisee& observation, bool newEntry = true);
     // The earlier sighting of this sighting's station from the station it
     // names (distances within 0.07 m), or of a point at the same place.
     CVisee* FindForwardSight(const CVisee& observation) const;
@@ -181,8 +182,9 @@ public:
     // The drawing tool in progress takes the point: -1 when no tool took
     // it, 0 when the point was removed, 1 when it stays.
     std::function<int(CVisee&)> onToolHandOff;
-    // The code step after a new sighting; false when it was removed.
-    std::function<bool(CVisee&)> onCodeStep;
+    // The code step after a new sighting, told whether the document took it
+    // as a new entry; false when it was removed.
+    std::function<bool(CVisee&, bool newEntry)> onCodeStep;
     // The stake-out steps after a staked point: the next point, the choice
     // dialog, the end; the pivot set from the staked point.
     std::function<void()> onStakeOutChoice;

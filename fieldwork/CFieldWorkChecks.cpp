@@ -71,9 +71,9 @@ CVisee* CFieldWork::FindForwardSight(const CVisee& observation) const {
     const std::string station = ReducedName(observation.m_strStation);
     for (std::ptrdiff_t i = 0; i + 1 < count; ++i) {
         CVisee* v = m_doc.m_arrVisees.GetAt(i);
-        if (v == &observation) continue;
-        if (ReducedName(v->m_strPoint) != station) continue;
-        if (std::fabs(v->m_dDh - observation.m_dDh) < kBackSightTolerance) return v;
+        // The distance first: resolving a name costs a station look-up.
+        if (v == &observation || std::fabs(v->m_dDh - observation.m_dDh) >= kBackSightTolerance) continue;
+        if (ReducedName(v->m_strPoint) == station) return v;
     }
     return nullptr;
 }
@@ -175,7 +175,7 @@ bool CFieldWork::AskAnglesOnly(CVisee& observation) {
     }
 }
 
-bool CFieldWork::CheckNewVisee(CVisee& o) {
+bool CFieldWork::CheckNewVisee(CVisee& o, bool newEntry) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     const XGeneralOptions& options = Options();
     const bool gnss = IsGnss();
@@ -255,5 +255,5 @@ bool CFieldWork::CheckNewVisee(CVisee& o) {
         const int taken = onToolHandOff(o);
         if (taken >= 0) return taken != 0;
     }
-    return onCodeStep ? onCodeStep(o) : true;
+    return onCodeStep ? onCodeStep(o, newEntry) : true;
 }

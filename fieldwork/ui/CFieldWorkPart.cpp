@@ -4,11 +4,13 @@
 #include "document/CKestDoc.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fielddata/ui/LinkSideDialogs.h"
+#include "fieldwork/CStationSetup.h"
 #include "fieldwork/CibleImplantation.h"
 #include "fieldwork/CibleImplantationDraw.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
 #include "settings/XCommandRegistry.h"
@@ -72,6 +74,11 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         if (m_pView) m_pView->UpdateCaret();
     };
     m_pView = &view;
+    m_setup = std::make_unique<CStationSetup>(doc, m_work);
+    m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
+    m_setup->centreOn = [&view](const double p[3]) { view.ZoomAtWorldPoint(p, 1.0); };
+    m_work.onStationSetup = [this] { m_setup->OnMiseEnStation(); };
+    m_work.onResectionSight = [this](CVisee& sight) { m_setup->OnResectionSight(sight); };
     view.m_currentPositionOfParts = [this](double xy[2]) {
         xy[0] = m_work.m_lastMesure.m_dXpt;
         xy[1] = m_work.m_lastMesure.m_dYpt;
@@ -93,6 +100,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_implantation.selectTool = [](int tool, int option) { CDrawTool::SelectTool(tool, option); };
     if (window) {
         InstallImplantationDialogs(m_implantation, doc, window);
+        InstallStationDialogs(*m_setup, m_work, doc, window);
         InstallChaiseDialogs(m_implantation, doc, window,
                              [&view](const double p[3]) { view.CreerPointConnu(p[0], p[1], p[2]); });
         m_bar = new CMesureDialog(window);
@@ -144,6 +152,10 @@ const XCommandTable kStakeOutHeightCommands(CFieldWorkPart::kCommandScope, XComm
 const XCommandTable kConnectionCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                         {CFieldWorkPart::kCmdConnexion, CFieldWorkPart::kCmdLocalisationGps});
 
+// The station set-up, and the GNSS pivot the stake-out choice asks for.
+const XCommandTable kStationCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                     {CStationSetup::kCmdMiseEnStation, CStationSetup::kCmdPivot});
+
 // The main instrument's prism search and radio modems.
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                         {CFieldWork::kCmdRecherchePrisme, CFieldWork::kCmdInitRadio});
@@ -161,6 +173,15 @@ bool CFieldWorkPart::OnViewCommand(int command) {
             m_work.ConnecterAppareil(false);
         else
             m_work.OnLocalisationGps();
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
+    switch (kStationCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        m_setup->OnMiseEnStation();
         return true;
     case XCommandTake::kPass:
         break;

@@ -14,6 +14,7 @@
 #include <memory>
 
 class CFramePaneButtons;
+class CStationSetup;
 class CMesureDialog;
 class XPaneDialog;
 class QTimer;
@@ -45,6 +46,7 @@ public:
     void SetPrismHeight(double height) override { m_work.m_dHauteurPrisme = height; }
     CFieldWork& Work() { return m_work; }
     CImplantation& Implantation() { return m_implantation; }
+    CStationSetup& Setup() { return *m_setup; }
     CMesureDialog* Bar() const;
     platform::WindowHandle Handle() const { return m_hWnd; }
     // In pane mode the main frame's docked pane shows the pictures (the
@@ -63,6 +65,8 @@ private:
     CFieldWork m_work;
     // The view's stake-out, beside the field work whose mode it shares.
     CImplantation m_implantation;
+    // The station set-up and the resection sights it collects.
+    std::unique_ptr<CStationSetup> m_setup;
     platform::WindowHandle m_hWnd = 0;
     QPointer<CMesureDialog> m_bar;
     std::unique_ptr<CFramePaneButtons> m_pFramePane;

@@ -1,0 +1,39 @@
+#include "fieldwork/ui/StationDialogs.h"
+
+#include "fieldwork/CFieldWork.h"
+#include "fieldwork/CStationSetup.h"
+#include "fieldwork/ui/CAnglesSeulsDialog.h"
+#include "fieldwork/ui/CDialogCalculStation.h"
+#include "fieldwork/ui/CDialogMiseEnStation.h"
+#include "fieldwork/ui/CDialogOrientationVisee.h"
+#include "fieldwork/ui/CDialogViseeArriere.h"
+
+#include <QPointer>
+#include <QWidget>
+
+void InstallStationDialogs(CStationSetup& setup, CFieldWork& work, CKestDoc& doc, QWidget* window) {
+    QPointer<QWidget> parent(window);
+    setup.setupDialog = [&doc, &work, parent](CStationVavo& station, const CVisee* found) {
+        CDialogMiseEnStation dialog(doc, station, found, work.m_pCurStation, parent.data());
+        return dialog.Run();
+    };
+    setup.sightDialog = [&doc, &setup, parent](CVisee& sight, CStationVavo* station) {
+        CDialogOrientationVisee dialog(doc, sight, station, false, setup.m_resection.size(), parent.data());
+        return dialog.Run();
+    };
+    setup.computationDialog = [parent](CStationComputation& computation) {
+        CDialogCalculStation dialog(computation, parent.data());
+        return dialog.Run();
+    };
+    // One routine answers the road's back sight and angles-only questions.
+    work.backSightDialog = [parent](CFieldWork::BackSight& sight) {
+        CDialogViseeArriere dialog(sight, parent.data());
+        return dialog.Run() == platform::kIdOk;
+    };
+    work.anglesOnlyDialog = [parent] {
+        int choice = 1;
+        CAnglesSeulsDialog dialog(choice, parent.data());
+        dialog.Run();
+        return choice;
+    };
+}
