@@ -79,6 +79,7 @@ bool ExpandMacroCodes(CKestDoc& doc, std::string& text) {
     const std::string body = text.substr(0, end);
     const std::string comment = text.substr(end);
     std::string result;
+    bool expanded = true;
     for (std::size_t start = 0;;) {
         const std::string_view rest = std::string_view(body).substr(start);
         const std::size_t cut = TokenEnd(rest);
@@ -103,12 +104,16 @@ bool ExpandMacroCodes(CKestDoc& doc, std::string& text) {
                 m.paramCount = out.nParamCount;
                 m.values = out.arrTexts;
                 if (!code->ExpandMacro(token, m)) {
-                    // The later tokens and the comment stay as typed, so the
-                    // observation's other codes are still drawn.
-                    text = result + token;
-                    if (cut != std::string_view::npos) text += rest.substr(cut);
-                    text += comment;
-                    return false;
+                    // The macro has named itself to the user. Half expanded it
+                    // would stop the application at its open bracket, so it
+                    // leaves this copy with the separator that joined it, and
+                    // the observation's other codes are still drawn.
+                    expanded = false;
+                    if (!result.empty()) result.pop_back();
+                    if (cut == std::string_view::npos) break;
+                    if (!result.empty()) result += rest[cut];
+                    start += cut + 1;
+                    continue;
                 }
             }
         }
@@ -118,7 +123,7 @@ bool ExpandMacroCodes(CKestDoc& doc, std::string& text) {
         start += cut + 1;
     }
     text = result + comment;
-    return true;
+    return expanded;
 }
 
 XCodeDocument::GenerationSettings CKestDoc::GetGenerationSettings() const {

@@ -7,7 +7,8 @@
 
 class CKestDoc;
 
-// True when every macro token was expanded; after a failure the text holds
-// the tokens before the failed one and that one as far as it was expanded.
+// True when every macro token was expanded; a macro that fails is left out
+// of the text, with the separator that joined it, and the other tokens and
+// the comment stay.
 // With code interpretation off the text is left as it is.
 bool ExpandMacroCodes(CKestDoc& doc, std::string& text);

@@ -915,9 +915,11 @@ TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
                    {"SI.1.3", "BORD.1.8", true},
                    {"SI.1.1", "BORD.2.4", true},
                    {"M.1.2!a!b!", "BORD.1.2!a!b!", true},
-                   // A failed macro keeps the later tokens and the comment.
-                   {"PT/BAD.1.3 M.1", "PT/BORD.SI(3>2;1 M.1", false},
-                   {"BAD.1.3/A\"note", "BORD.SI(3>2;1/A\"note", false}}) {
+                   // A failed macro leaves with its separator; the later
+                   // tokens are still written out and the comment stays.
+                   {"PT/BAD.1.3 M.1", "PT BORD.1.0", false},
+                   {"BAD.1.3/A\"note", "A\"note", false},
+                   {"PT BAD.1.3", "PT", false}}) {
         app.messages.clear();
         std::string text = c.text;
         EXPECT_EQ(ExpandMacroCodes(doc, text), c.ok) << c.text;
@@ -928,15 +930,17 @@ TEST_F(ApplyCodesTest, MacroCodesAreWrittenOutBeforeTheTextIsApplied) {
         }
     }
 
-    // The codes before a failed macro are drawn; the failed token, as far
-    // as it was expanded, is not a code the application can read.
+    // The codes on either side of a failed macro are drawn, and the
+    // observation keeps what was typed.
     app.messages.clear();
     CVisee& after = Shoot("PT BAD.1.3 A", 3, 3);
-    ASSERT_FALSE(after.GetCodeVertices().empty());
-    auto* before = dynamic_cast<CCodeVertex*>(after.GetCodeVertices()[0]);
-    ASSERT_TRUE(before && before->m_pObject);
-    EXPECT_EQ(before->m_pObject->m_strCodeName, "PT");
-    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(after.m_strCode, "PT BAD.1.3 A");
+    std::vector<std::string> drawn;
+    for (auto* vertex : after.GetCodeVertices())
+        if (auto* node = dynamic_cast<CCodeVertex*>(vertex); node && node->m_pObject)
+            drawn.push_back(node->m_pObject->m_strCodeName);
+    EXPECT_EQ(drawn, (std::vector<std::string>{"PT", "A"}));
+    ASSERT_EQ(app.messages.size(), 1u);
     EXPECT_EQ(app.messages[0], "La condition SI n'est pas fermée (macro BAD)");
     doc.CloseAllOpenCodes();
 
