@@ -129,11 +129,7 @@ void CRefTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
 }
 
 void CRefTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
-    OnPoint(p, q, true);
+    OnTypedPoint(text, view);
 }
 
 void CRefTool::OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) {

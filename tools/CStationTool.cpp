@@ -55,11 +55,7 @@ void CStationTool::OnPoint(const double p[3], XDevicePoint q, bool) {
 }
 
 void CStationTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
-    OnPoint(p, q, true);
+    OnTypedPoint(text, view);
 }
 
 void CStationTool::OnCommand(int index, int) {

@@ -160,11 +160,7 @@ bool CViseeTool::IsTiltCandidate(const CVisee& v) {
 }
 
 void CViseeTool::OnTypedInput(const std::string& text, XCadView* view) {
-    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
-    if (!ParseTypedPoint(text, p)) return;
-    XDevicePoint q{0, 0};
-    if (view) view->Transform().WorldToScreen(p, q);
-    OnPoint(p, q, true);
+    OnTypedPoint(text, view);
 }
 
 CVisee* CViseeTool::FindReference(const double p[3], bool fromClick, bool create) {

@@ -133,6 +133,9 @@ public:
     // "x,y", "@dx,dy" or "@r<a" (degrees). Writes x and y only (all three
     // for a zero-length direction); false for any other text.
     bool ParseTypedPoint(const std::string& text, double out[3]);
+    // A typed point handed to OnPoint as a click at its place on the screen;
+    // any other text is left on the command line.
+    void OnTypedPoint(const std::string& text, XCadView* view);
     // Files an observation at the point (known, or measured from the
     // nearest station) and returns it; none without a document.
     CVisee* MakeSightFromPoint(const double p[3]);

@@ -234,3 +234,11 @@ CVisee* CDrawTool::MakeSightFromPoint(const double p[3]) {
     doc->AddVisee(visee, -1, 0, &kept);
     return kept;
 }
+
+void CDrawTool::OnTypedPoint(const std::string& text, XCadView* view) {
+    double p[3] = {State().tracking[0], State().tracking[1], State().tracking[2]};
+    if (!ParseTypedPoint(text, p)) return;
+    XDevicePoint q{0, 0};
+    if (view) view->Transform().WorldToScreen(p, q);
+    OnPoint(p, q, true);
+}
