@@ -12,6 +12,8 @@
 #include "codification/ui/CCodeDeportDialog.h"
 #include "codification/ui/CCodeLabelLineDialogs.h"
 #include "codification/ui/CCodeView.h"
+#include "codification/ui/CDialogCodesAssocies.h"
+#include "codification/ui/CListeCodeDialog.h"
 #include "codification/ui/CDialogValiditeCodesAssocies.h"
 #include "codification/ui/CShapeDataDialog.h"
 #include "compute/ui/CGeodesieDialog.h"
@@ -423,6 +425,18 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         };
         CCodeView::SetHooks(std::move(hooks));
     }
+    // The associated-code dialog hands a description to the codes chosen in
+    // the codification's code list.
+    CDialogCodesAssocies::InstalledHooks().chooseCodes = [](CKestDoc& doc, std::vector<CCode*>& codes,
+                                                            QWidget* parent) {
+        std::vector<std::uint32_t> records;
+        CListeCodeDialog dialog(&doc, records, parent);
+        if (dialog.DoModal() != platform::kIdOk) return false;
+        for (std::uint32_t record : records)
+            if (record < static_cast<std::uint32_t>(doc.m_arrCodes.GetCount()))
+                codes.push_back(doc.m_arrCodes.GetAt(static_cast<std::ptrdiff_t>(record)));
+        return true;
+    };
     // The code dialogs' ">>" buttons choose among the drawing's blocks.
     CodeBlockLookup() = [](CKestDoc& doc, std::string& name, QWidget* parent) {
         CLookupBlockDialog dialog(doc, name, parent);

@@ -63,19 +63,12 @@ constexpr const char* kSortable[] = {"CODE",        "TYPE",         "CLASSE", "T
 
 // The codification's codes as rows: binding a row also binds its main
 // offset to "DEPORT" and rebuilds its kind text.
-class CCodeView::Rows : public XObjectRows<XObArray<CCode>, CCode> {
+class CCodeView::DocRows : public XObjectRows<XObArray<CCode>, CCode> {
 public:
-    Rows(XObArray<CCode>& codes, CCodeView& view) : XObjectRows(codes), m_codes(codes), m_view(view) {}
+    DocRows(XObArray<CCode>& codes, CCodeView& view) : XObjectRows(codes), m_codes(codes), m_view(view) {}
     bool SelectRowObject(XDico& dico, const std::string& category, std::size_t index) override {
         if (!XObjectRows::SelectRowObject(dico, category, index)) return false;
-        CCode* code = m_codes.GetAt(static_cast<std::ptrdiff_t>(index));
-        if (code->m_nType >= 4) {
-            platform::Beep();
-            return true;
-        }
-        m_view.m_pDeport = code->GetDeport(0);
-        dico.SetCategory("DEPORT", m_view.m_pDeport);
-        code->UpdateTypeText();
+        m_view.BindRow(dico, m_codes.GetAt(static_cast<std::ptrdiff_t>(index)));
         return true;
     }
 
@@ -84,6 +77,38 @@ private:
     CCodeView& m_view;
 };
 
+// A picker's own list of the codification's codes, bound as the table's rows.
+class CCodeView::ListRows : public XPointerRows<CCode> {
+public:
+    ListRows(std::vector<CCode*>& codes, CCodeView& view) : XPointerRows(codes), m_codes(codes), m_view(view) {}
+    bool SelectRowObject(XDico& dico, const std::string& category, std::size_t index) override {
+        if (!XPointerRows::SelectRowObject(dico, category, index)) return false;
+        m_view.BindRow(dico, m_codes[index]);
+        return true;
+    }
+
+private:
+    std::vector<CCode*>& m_codes;
+    CCodeView& m_view;
+};
+
+void CCodeView::BindRow(XDico& dico, CCode* code) {
+    if (code->m_nType >= 4) {
+        platform::Beep();
+        return;
+    }
+    m_pDeport = code->GetDeport(0);
+    dico.SetCategory("DEPORT", m_pDeport);
+    code->UpdateTypeText();
+}
+
+void CCodeView::ShowCodeList(std::vector<CCode*>* codes) {
+    m_pCodeList = codes;
+    m_pListRows = codes ? std::make_unique<ListRows>(*codes, *this) : nullptr;
+    m_rows.ClearMarkedRows();
+    SetArray(m_pListRows ? static_cast<XRowArray*>(m_pListRows.get()) : m_pDocRows.get());
+}
+
 CCodeView::CCodeView(CKestDoc* doc, QWidget* parent)
     : KestArrayView(kViewKind, "CODE", nullptr, parent), m_pKestDoc(doc) {
     SetDictionary(&m_dico);
@@ -91,7 +116,7 @@ CCodeView::CCodeView(CKestDoc* doc, QWidget* parent)
     SetViewClassName(kClassName);
     setObjectName(kClassName);
     SetDocument(doc);
-    if (doc) m_pDocRows = std::make_unique<Rows>(doc->m_arrCodes, *this);
+    if (doc) m_pDocRows = std::make_unique<DocRows>(doc->m_arrCodes, *this);
     SetArray(m_pDocRows.get());
     m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::Code);
     SetClipboardFormat(m_strClipboardFormat);
@@ -127,7 +152,7 @@ int CCodeView::DefineColumns() {
 }
 
 void CCodeView::OnInitialUpdate() {
-    SetArray(m_pDocRows.get());
+    SetArray(m_pListRows ? static_cast<XRowArray*>(m_pListRows.get()) : m_pDocRows.get());
     KestArrayView::OnInitialUpdate();
 }
 
@@ -150,6 +175,10 @@ void CCodeView::RedrawAll() {
 }
 
 CCode* CCodeView::GetRowCode(int record) const {
+    if (m_pCodeList)
+        return record >= 0 && record < static_cast<int>(m_pCodeList->size())
+                   ? (*m_pCodeList)[static_cast<std::size_t>(record)]
+                   : nullptr;
     if (!m_pKestDoc || !m_pRows || record < 0 || record >= m_pKestDoc->m_arrCodes.GetCount()) return nullptr;
     return m_pKestDoc->m_arrCodes.GetAt(record);
 }
@@ -165,13 +194,20 @@ CCode* CCodeView::GetCurrentCode() const {
 
 std::vector<CCode*> CCodeView::GetSelectedCodes() const {
     std::vector<CCode*> codes;
+    for (std::uint32_t record : SelectedRecords())
+        codes.push_back(GetRowCode(static_cast<int>(record)));
+    return codes;
+}
+
+std::vector<std::uint32_t> CCodeView::SelectedRecords() const {
+    std::vector<std::uint32_t> records;
     if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
         for (std::uint32_t m : m_rows.Marks())
-            if (CCode* c = GetRowCode(static_cast<int>(m))) codes.push_back(c);
-    } else if (CCode* c = GetCurrentCode()) {
-        codes.push_back(c);
+            if (GetRowCode(static_cast<int>(m))) records.push_back(m);
+    } else if (const int current = GetCurrentRecord(); GetRowCode(current)) {
+        records.push_back(static_cast<std::uint32_t>(current));
     }
-    return codes;
+    return records;
 }
 
 void CCodeView::BeginDrawRow(QPainter& dc, int pane, int row) {
@@ -222,7 +258,9 @@ void CCodeView::SetDocumentModified(bool modified) {
 }
 
 bool CCodeView::InsertRowAt(int index) {
-    if (!m_pRows || !m_pKestDoc) return false;
+    // A picker's list holds a share of the codification: its row numbers
+    // are no places in the codification.
+    if (!m_pRows || !m_pKestDoc || m_pCodeList) return false;
     auto code = std::make_unique<CCode>(static_cast<XCodeDocument*>(m_pKestDoc));
     if (!code->EditNew()) return false;
     const std::ptrdiff_t count = m_pKestDoc->m_arrCodes.GetCount();
@@ -262,7 +300,7 @@ void CCodeView::CopyToClipboard(bool cut) {
 bool CCodeView::PasteFromClipboard() {
     const QMimeData* mime = QApplication::clipboard()->mimeData();
     const QString format = QString::fromStdString(m_strClipboardFormat);
-    if (!m_pKestDoc || !mime || !mime->hasFormat(format)) return false;
+    if (!m_pKestDoc || m_pCodeList || !mime || !mime->hasFormat(format)) return false;
     WaitCursor wait;
     const QByteArray data = mime->data(format);
     std::vector<std::unique_ptr<CCode>> codes;

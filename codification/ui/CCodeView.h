@@ -56,10 +56,16 @@ public:
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     std::string GetDragBytes(int record) override;
 
+    // The rows become the codes of the list, which the caller keeps (a
+    // picker's share of the codification); none: the codification again.
+    // The selection is cleared.
+    void ShowCodeList(std::vector<CCode*>* codes);
     // The code of a record of the array, or none.
     CCode* GetRowCode(int record) const;
     // The selected codes in selection order (the current one without marks).
     std::vector<CCode*> GetSelectedCodes() const;
+    // The records of those codes, in the same order.
+    std::vector<std::uint32_t> SelectedRecords() const;
     CCode* GetCurrentCode() const;
     int GetCurrentRecord() const;
     // The offset bound to "DEPORT" by the last row binding.
@@ -100,7 +106,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    class Rows;
+    class DocRows;
+    class ListRows;
+    // A row's code bound: its main offset to "DEPORT", its kind text rebuilt.
+    void BindRow(XDico& dico, CCode* code);
     void RedrawAll();
     void OnFindSymbol();
     void OnRenameCode();
@@ -118,7 +127,9 @@ private:
 
     CKestDoc* m_pKestDoc;
     XDico m_dico;
-    std::unique_ptr<Rows> m_pDocRows;
+    std::unique_ptr<DocRows> m_pDocRows;
+    std::vector<CCode*>* m_pCodeList = nullptr;
+    std::unique_ptr<ListRows> m_pListRows;
     CDeport* m_pDeport = nullptr;
     std::string m_strClipboardFormat;
 };

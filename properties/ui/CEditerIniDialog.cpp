@@ -1,5 +1,7 @@
 #include "properties/ui/CEditerIniDialog.h"
 
+#include "codification/CCode.h"
+#include "codification/ui/CSelectionCodesDialog.h"
 #include "document/CKestDoc.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
@@ -9,6 +11,7 @@
 #include "properties/ui/PaletteItemDialogs.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
@@ -204,7 +207,8 @@ void CEditerIniDialog::ApplyFont() {
     model.m_strFontFace = fonts->currentText().toStdString();
     model.m_nFontHeight = size;
     model.m_bFontBold = bold && bold->isChecked() ? 1 : 0;
-    m_pList->SetItemFont(model.m_strFontFace, size, model.m_bFontBold != 0);
+    // The palette's rows take the typed size in the large-font layout only.
+    m_pList->SetItemFont(model.m_strFontFace, IsLargeFontLayout() ? size : 1, model.m_bFontBold != 0);
 }
 
 bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
@@ -254,8 +258,7 @@ bool CEditerIniDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
             SetSelectedBackground();
             return true;
         case kAddList:
-            // Its dialog is not part of this editor yet.
-            platform::Beep();
+            AddCodeList();
             return true;
         default:
             break;
@@ -279,6 +282,20 @@ void CEditerIniDialog::AddItem() {
     if (RunItemDialog(dialog) != platform::kIdOk) return;
     m_pList->Model().GetCurrentItems().push_back(std::move(item));
     m_pList->Refill();
+}
+
+int CEditerIniDialog::AddCodeList() {
+    std::vector<CCode*> chosen;
+    CSelectionCodesDialog dialog(m_pDoc, chosen, this);
+    if (RunItemDialog(dialog) != platform::kIdOk) return 0;
+    auto& items = m_pList->Model().GetCurrentItems();
+    for (const CCode* code : chosen) {
+        auto item = std::make_unique<CMacroItem>(code->m_strCode, std::string(), m_pDoc);
+        item->m_strIcon = code->m_strCode + ".svg";
+        items.push_back(std::move(item));
+    }
+    m_pList->Refill();
+    return static_cast<int>(chosen.size());
 }
 
 void CEditerIniDialog::ModifyItem() {

@@ -60,6 +60,9 @@ public:
     // item edited.
     void AddItem();
     void ModifyItem();
+    // One item per code chosen in the code list, named after the code with
+    // the code's icon; how many were appended.
+    int AddCodeList();
     // The background colour chosen, then given to the selected items after
     // the question; none when the choice was "Aucune couleur de fond".
     bool SetSelectedBackground();

@@ -2,6 +2,7 @@
 #include "app/CKestApp.h"
 #include "app/XAppRuntime.h"
 #include "app/XRecentFileList.h"
+#include "codification/ui/CDialogCodesAssocies.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -107,6 +108,14 @@ TEST_F(StartupTest, NineTemplatesInTheirOrderAndTheBackEndStarted) {
     app.ExitInstance();
     EXPECT_FALSE(XCadRuntime::IsDatabaseClassRegistered("OdDbDatabaseDoc"));
     EXPECT_EQ(cad->Commands().Count(), 0u);
+}
+
+TEST_F(StartupTest, TheAssociatedCodeDialogGetsItsCodeList) {
+    CDialogCodesAssocies::InstalledHooks().chooseCodes = nullptr;
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    EXPECT_TRUE(CDialogCodesAssocies::InstalledHooks().chooseCodes);
+    app.ExitInstance();
 }
 
 TEST_F(StartupTest, DgnModeRegistersNoDwgCommand) {

@@ -3,7 +3,9 @@
 // palette file written on OK only.
 #include "codification/CCode.h"
 #include "codification/ui/CCodeDeportDialog.h"
+#include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogSelectCode.h"
+#include "codification/ui/CSelectionCodesDialog.h"
 #include "document/CKestDoc.h"
 #include "platform/gui/Controls.h"
 #include "properties/ui/CCommandBar.h"
@@ -12,6 +14,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
@@ -371,6 +374,103 @@ TEST_F(PaletteEditor, TheItemEditorTakesACodeOrAPictureFile) {
     EXPECT_EQ(field(CEditerIconeDialog::kIcon), "Borne.bmp");
     EXPECT_EQ(field(CEditerIconeDialog::kName), "MUR");
     EXPECT_EQ(field(CEditerIconeDialog::kMacro), "PALETTE=Eaux") << "what was typed stays";
+}
+
+TEST_F(PaletteEditor, TheCodeListShowsTheCodesOfTheMarkedThemes) {
+    doc.m_arrCodes.GetAt(0)->m_strTheme = "VOIRIE";
+    for (auto [name, theme] : {std::pair{"REG", "RESEAU|VOIRIE"}, std::pair{"ARB", "VEGETAL"},
+                               std::pair{"EU", "RESEAU"}, std::pair{"X", ""}}) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kPoint, &doc));
+        doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1)->m_strTheme = theme;
+    }
+    const auto names = [](const std::vector<CCode*>& codes) {
+        std::string s;
+        for (const CCode* c : codes)
+            s += (s.empty() ? "" : " ") + c->m_strCode;
+        return s;
+    };
+    std::vector<CCode*> chosen;
+    CSelectionCodesDialog d(&doc, chosen);
+    ASSERT_TRUE(d.Create());
+    auto* themes = qobject_cast<QListWidget*>(d.GetDlgItem(CSelectionCodesDialog::kThemes));
+    ASSERT_NE(themes, nullptr);
+    ASSERT_EQ(themes->count(), 3);
+    EXPECT_EQ(themes->selectedItems().size(), 3) << "every theme starts marked";
+    EXPECT_EQ(names(d.Shown()), "MUR REG ARB EU") << "once each, in codification order";
+    EXPECT_EQ(d.Table()->GetRowCode(1), doc.m_arrCodes.GetAt(1));
+    // Unmarking a theme refills: REG stays through its other theme.
+    for (QListWidgetItem* item : themes->findItems("VOIRIE", Qt::MatchExactly))
+        item->setSelected(false);
+    EXPECT_EQ(names(d.Shown()), "REG ARB EU");
+    EXPECT_EQ(d.Table()->GetRowCode(0), doc.m_arrCodes.GetAt(1)) << "the rows are the list's";
+    d.OnCommand(platform::MakeCommand(CSelectionCodesDialog::kNone, platform::kNotifyClicked), nullptr);
+    EXPECT_TRUE(themes->selectedItems().isEmpty());
+    EXPECT_TRUE(d.Shown().empty());
+    d.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    EXPECT_TRUE(chosen.empty()) << "no code shown, none chosen";
+
+    // OK hands over the selected rows in the order they were selected.
+    std::vector<CCode*> second;
+    CSelectionCodesDialog again(&doc, second);
+    ASSERT_TRUE(again.Create());
+    again.OnCommand(platform::MakeCommand(CSelectionCodesDialog::kNone, platform::kNotifyClicked), nullptr);
+    again.OnCommand(platform::MakeCommand(CSelectionCodesDialog::kAll, platform::kNotifyClicked), nullptr);
+    ASSERT_EQ(names(again.Shown()), "MUR REG ARB EU");
+    ASSERT_TRUE(again.Table()->Rows().IsMultipleSelection());
+    again.Table()->Rows().SetMarks({3, 0});
+    again.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(names(second), "EU MUR");
+}
+
+TEST_F(PaletteEditor, AddingTheCodeListAppendsOneItemPerChosenCode) {
+    doc.m_arrCodes.GetAt(0)->m_strTheme = "VOIRIE";
+    doc.m_arrCodes.Add(std::make_unique<CCode>("EU", CCode::kPoint, &doc));
+    doc.m_arrCodes.GetAt(1)->m_strTheme = "RESEAU";
+    Write("[]\r\nPoint\r\n");
+    CEditerIniDialog editor(&doc);
+    ASSERT_TRUE(editor.Create());
+    int answerList = platform::kIdOk;
+    CEditerIniDialog::ItemDialogRunner() = [&](platform::Dialog& d) {
+        auto* list = dynamic_cast<CSelectionCodesDialog*>(&d);
+        if (!list || !d.Create()) return -1;
+        list->Table()->Rows().SetMarks({1, 0});
+        if (answerList != platform::kIdOk) return answerList;
+        d.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+        return d.result();
+    };
+    EXPECT_EQ(editor.AddCodeList(), 2);
+    EXPECT_EQ(Names(editor), "Point EU MUR");
+    const auto& items = editor.List()->Model().GetCurrentItems();
+    EXPECT_EQ(items[1]->m_strIcon, "EU.svg");
+    EXPECT_EQ(items[2]->m_strIcon, "MUR.svg");
+    answerList = platform::kIdCancel;
+    EXPECT_EQ(editor.AddCodeList(), 0);
+    EXPECT_EQ(Names(editor), "Point EU MUR");
+    CEditerIniDialog::ItemDialogRunner() = nullptr;
+}
+
+TEST_F(PaletteEditor, ThePaletteFontTakesTheTypedSizeInTheLargeFontLayoutOnly) {
+    Write("[]\r\nMUR\r\n");
+    const bool before = IsLargeFontLayout();
+    for (const bool large : {false, true}) {
+        SetLargeFontLayout(large);
+        CEditerIniDialog d(&doc);
+        ASSERT_TRUE(d.Create());
+        auto* fonts = qobject_cast<QComboBox*>(d.GetDlgItem(CEditerIniDialog::kFont));
+        ASSERT_NE(fonts, nullptr);
+        if (fonts->count() == 0) fonts->addItem("Sans");
+        fonts->setCurrentIndex(0);
+        platform::SetControlText(d.GetDlgItem(CEditerIniDialog::kSize), "14");
+        d.OnCommand(platform::MakeCommand(CEditerIniDialog::kBold, platform::kNotifyClicked), nullptr);
+        EXPECT_EQ(d.List()->font().pixelSize(), large ? 14 : 1) << large;
+        EXPECT_EQ(d.List()->Model().m_nFontHeight, 14) << "the file keeps the typed size";
+        // Below 1 nothing is applied.
+        const QFont applied = d.List()->font();
+        platform::SetControlText(d.GetDlgItem(CEditerIniDialog::kSize), "0");
+        d.OnCommand(platform::MakeCommand(CEditerIniDialog::kBold, platform::kNotifyClicked), nullptr);
+        EXPECT_EQ(d.List()->font(), applied);
+    }
+    SetLargeFontLayout(before);
 }
 
 TEST_F(PaletteEditor, PictureOfTheEditor) {

@@ -5,7 +5,10 @@
 
 #include "app/CDataDictionary.h"
 #include "codification/CCode.h"
+#include "codification/ui/CListeCodeDialog.h"
 #include "document/CKestDoc.h"
+#include "platform/gui/Beep.h"
+#include "platform/gui/Commands.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "ui/XMessageBox.h"
@@ -206,6 +209,32 @@ TEST_F(CodeViewTest, PastedCodesKeepTheClipboardOrder) {
     EXPECT_TRUE(v.PasteFromClipboard());
     EXPECT_EQ(duplicates, (std::vector<std::string>{"C7", "C8"}));
     EXPECT_EQ(Names(), "C0 C1 C2 C3 C7 C8 C4 C5 C6 A B C9 C72 C82");
+}
+
+TEST_F(CodeViewTest, TheCodeListHandsOverTheSelectedRowsAndNeedsOne) {
+    const auto ok = [](CListeCodeDialog& d) {
+        d.setResult(-1);
+        d.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+        return d.result();
+    };
+    std::vector<std::uint32_t> chosen;
+    {
+        CListeCodeDialog d(&doc, chosen);
+        ASSERT_TRUE(d.Create());
+        d.Table()->Rows().SetMarks({7, 2});
+        EXPECT_EQ(ok(d), platform::kIdOk);
+        EXPECT_EQ(chosen, (std::vector<std::uint32_t>{7, 2}));
+    }
+    CKestDoc empty;
+    app.currentDoc = &empty;
+    std::vector<std::uint32_t> none;
+    CListeCodeDialog d(&empty, none);
+    ASSERT_TRUE(d.Create());
+    const int beeps = platform::BeepCount();
+    EXPECT_EQ(ok(d), -1) << "it stays open";
+    EXPECT_GT(platform::BeepCount(), beeps);
+    EXPECT_TRUE(none.empty());
+    app.currentDoc = &doc;
 }
 
 } // namespace
