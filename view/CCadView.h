@@ -361,7 +361,12 @@ public:
     // An observation filed or completed while measuring: computed from its
     // station, then a traverse run or the station re-oriented, its codes
     // applied, the view turned and centred on it, the other views told.
-    void AfterNewObservation(CVisee* visee);
+    // coded: the field work's code step has coded it already; its codes
+    // are not applied a second time, only rebuilt when it moved.
+    void AfterNewObservation(CVisee* visee, bool coded = false);
+    // A new observation's codes made drawing, when the code text is
+    // interpreted, and the view repainted.
+    void ApplyNewObservationCodes(CVisee& visee);
     // The traverse computation record a new observation runs: every station
     // of the document, a least-squares batch with angular compensation.
     void BuildTraverseRecord(CCalculVavo& record) const;

@@ -114,13 +114,23 @@ void CCadView::BuildTraverseRecord(CCalculVavo& record) const {
     record.m_strFormule = std::move(formula);
 }
 
-void CCadView::AfterNewObservation(CVisee* visee) {
+void CCadView::ApplyNewObservationCodes(CVisee& visee) {
+    XAppServices* app = GetAppServices();
+    if (!m_pDocument || !app || !app->GetOptions().m_bInterpretGeocodif) return;
+    m_bCoding = true;
+    m_pDocument->ApplyObservationCodes(&visee, nullptr, false);
+    m_bCoding = false;
+    if (m_pWindow) m_pWindow->PostPaint();
+}
+
+void CCadView::AfterNewObservation(CVisee* visee, bool coded) {
     if (!visee || !m_pDocument) return;
     CKestDoc& doc = *m_pDocument;
     XAppServices* app = GetAppServices();
     const XGeneralOptions* options = app ? &app->GetOptions() : nullptr;
     const CRecepThreadInfo& link = doc.m_linkInstrument;
 
+    const double at[3] = {visee->m_dXpt, visee->m_dYpt, visee->m_dZpt};
     CStationVavo* station = doc.FindStation(visee->m_strStation);
     if (station && !visee->IsGPS()) visee->ComputeCoord(*station, doc, false);
 
@@ -156,12 +166,11 @@ void CCadView::AfterNewObservation(CVisee* visee) {
         }
     }
 
-    if (options && options->m_bInterpretGeocodif) {
-        m_bCoding = true;
-        doc.ApplyObservationCodes(visee, nullptr, false);
-        m_bCoding = false;
-        if (m_pWindow) m_pWindow->PostPaint();
-    }
+    if (!coded)
+        ApplyNewObservationCodes(*visee);
+    else if (visee->m_dXpt != at[0] || visee->m_dYpt != at[1] || visee->m_dZpt != at[2])
+        // Its objects were built where the code step found it.
+        visee->UpdateCodes();
 
     // Not in a facade view, whose axis lies flat.
     if (m_bAutoOrientation && station && !(options && options->m_bCompasTablette) &&

@@ -2,11 +2,13 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fielddata/ui/LinkSideDialogs.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/CibleImplantation.h"
 #include "fieldwork/CibleImplantationDraw.h"
+#include "fieldwork/CodeStep.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
@@ -14,12 +16,51 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
 #include "settings/XCommandRegistry.h"
+#include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
 #include "view/CDrawTool.h"
 #include "view/XFieldOverlay.h"
 
 #include <QTimer>
 #include <QWidget>
+
+namespace {
+
+// Every sighting the road files is coded here and nowhere else: the entry
+// (or the automatic code of a detection), its codes made drawing, then the
+// point handed to the tool that waits for it.
+void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
+    work.onCodeStep = [&doc, &view](CVisee& visee, bool newEntry) {
+        const XGeneralOptions& options = kst::document::DocumentOptions();
+        XAutoCodes codes;
+        codes.point = options.m_strDetectionCodePoint;
+        codes.punctual = options.m_strDetectionCodeAssocie;
+        codes.alignment = options.m_strDetectionCodeAlignement;
+        XCodeStepHooks hooks;
+        hooks.enterCode = [&doc, &view](CVisee& v, int measurement) {
+            return doc.EnterViseeCode(&v, &view, 0, true, measurement != 0);
+        };
+        hooks.updateObservation = [&view](CVisee& v) {
+            view.ApplyNewObservationCodes(v);
+            view.OnViseeCoded(v);
+        };
+        hooks.centreOn = [&doc, &view](const double p[3]) {
+            view.ZoomAtWorldPoint(p, 1.0);
+            doc.UpdateAllViews(nullptr, 13);
+        };
+        hooks.currentTool = [] { return CDrawTool::GetCurrentId(); };
+        hooks.handPoint = [](int tool, const double p[3], int flag) {
+            if (CDrawTool* t = CDrawTool::FindTool(tool)) t->OnPoint(p, XDevicePoint{0, 0}, flag != 0);
+        };
+        CVisee* pointer = &visee;
+        EnterNewViseeCode(doc, pointer, 0, newEntry, codes, 0.0, hooks);
+        return pointer != nullptr;
+    };
+    // What the view does after it is the rest: computing, turning, centring.
+    work.onNewObservation = [&view](CVisee& observation) { view.AfterNewObservation(&observation, true); };
+}
+
+} // namespace
 
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()) {
@@ -34,7 +75,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onCentreOn = [&view](const double world[3], double factor) {
         view.ZoomAtWorldPoint(world, factor);
     };
-    m_work.onNewObservation = [&view](CVisee& observation) { view.AfterNewObservation(&observation); };
+    InstallCodeStep(m_work, doc, view);
     m_work.onVisibleBox = [&view](double box[4]) {
         platform::drawing::GsView* g = view.GetGsView();
         if (!g) return false;

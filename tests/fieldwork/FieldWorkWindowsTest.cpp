@@ -7,8 +7,10 @@
 #include "fieldwork/ui/CMesureDialog.h"
 
 #include "cad/dwgview/CDwgViewer.h"
+#include "codification/CCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/XSaisieCode.h"
 #include "entities/XLine.h"
 #include "fielddata/ReceivedLines.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -291,8 +293,22 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     ASSERT_TRUE(doc.m_pThreadInstrument);
     instrument.Send("2=ST1 3=1.55\r\n");
     ASSERT_TRUE(PumpQt([&] { return doc.m_arrStations.GetCount() >= 1; }, 30s));
+    // The operator gives the sighting its code.
+    doc.m_arrCodes.Add(std::make_unique<CCode>("A", CCode::kPoint, &doc));
+    int asked = 0;
+    XCodeEntryDialogs dialogs;
+    dialogs.assistant = [&](CKestDoc&, CVisee& o, XCodeEntryView*, int, bool, bool) {
+        ++asked;
+        o.m_strCode = "A";
+        return true;
+    };
+    struct Restore {
+        XCodeEntryDialogs before;
+        ~Restore() { SetCodeEntryDialogs(before); }
+    } restore{SetCodeEntryDialogs(dialogs)};
     instrument.Send("5=1001 7=100.0000 8=100.0000 9=25.000\r\n");
     ASSERT_TRUE(PumpQt([&] { return doc.m_arrVisees.GetCount() >= 1; }, 30s));
+    EXPECT_EQ(asked, 1);
 
     const CStationVavo* st1 = doc.FindStationByName("ST1");
     ASSERT_TRUE(st1);
@@ -305,6 +321,7 @@ TEST(FieldWorkViewTest, AStationAndASightingFromTheSerialLineAreFiledAndDrawn) {
     EXPECT_EQ(v.m_strStation, "ST1");
     EXPECT_NEAR(v.m_dXpt, 1025.0, 1e-6);
     EXPECT_NEAR(v.m_dYpt, 5000.0, 1e-6);
+    EXPECT_EQ(v.m_strCode, "A");
 
     // The rod's position dates the guidance and shows in the readout.
     EXPECT_EQ(part->Implantation().m_nLastPositionTicks, part->Work().m_nLastMesureTicks);

@@ -1,8 +1,12 @@
 // A sighting the field work files reaches the drawing view that owns it:
 // the view orients the station from the point's earlier sightings and
-// computes the sighting again, whichever way it was filed.
+// computes the sighting again, whichever way it was filed; the operator
+// codes it once, and a cancelled entry takes back only the new sighting.
+#include "codification/CCode.h"
+#include "codification/objects/CCodeVertex.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/XSaisieCode.h"
 #include "fieldbook/CVisee.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "tests/common/TempDir.h"
@@ -98,6 +102,56 @@ TEST_F(NewObservationView, AFiledSightingOrientsItsStationThroughTheView) {
         }
         EXPECT_EQ(st0->m_dV0, 0) << c.name;
     }
+}
+
+TEST_F(NewObservationView, TheOperatorCodesASightingOnceAndACancelTakesBackOnlyTheNewOne) {
+    app.options.m_bInterpretGeocodif = 1;
+    doc.m_arrCodes.Add(std::make_unique<CCode>("A", CCode::kPoint, &doc));
+    int asked = 0;
+    bool answer = true;
+    XCodeEntryDialogs dialogs;
+    dialogs.assistant = [&](CKestDoc&, CVisee& v, XCodeEntryView*, int, bool, bool) {
+        ++asked;
+        if (answer) v.m_strCode = "A";
+        return answer;
+    };
+    struct Restore {
+        XCodeEntryDialogs before;
+        ~Restore() { SetCodeEntryDialogs(before); }
+    } restore{SetCodeEntryDialogs(dialogs)};
+    CCadView view{&doc};
+    view.AttachPart(std::make_unique<CFieldWorkPart>(doc, view, nullptr));
+    CFieldWork& work = CFieldWorkPart::Of(view)->Work();
+    work.SetCurStation(st1);
+
+    ASSERT_TRUE(work.ProcessMesure(kst::test::Sighting("P", 50, 100, 100)));
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    CVisee& coded = *doc.m_arrVisees.GetAt(1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(coded.m_strCode, "A");
+    ASSERT_EQ(coded.GetCodeVertices().size(), 1u) << "its codes applied once";
+    // Coded before the view oriented ST1 on P: the node followed it there.
+    auto* node = dynamic_cast<const CCodeVertex*>(coded.GetCodeVertices()[0]);
+    ASSERT_TRUE(node);
+    EXPECT_NEAR(st1->m_dV0, 350, 1e-9);
+    EXPECT_NEAR(node->m_dX, 100, 1e-6);
+    EXPECT_NEAR(node->m_dY, 100, 1e-6);
+
+    // Cancelled: the new sighting goes, the earlier ones stay as they were.
+    answer = false;
+    ASSERT_TRUE(work.ProcessMesure(kst::test::Sighting("Q", 150, 100, 20)));
+    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(doc.m_arrVisees.GetCount(), 2);
+    EXPECT_EQ(doc.m_arrVisees.GetAt(0)->m_strPoint, "P");
+    EXPECT_EQ(doc.m_arrVisees.GetAt(1), &coded);
+    EXPECT_EQ(coded.GetCodeVertices().size(), 1u);
+    // A sighting the document did not take as a new entry is not the
+    // step's to take back.
+    ASSERT_TRUE(work.onCodeStep);
+    EXPECT_TRUE(work.onCodeStep(coded, false));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 2);
+    EXPECT_EQ(coded.m_strCode, "A");
 }
 
 } // namespace
