@@ -470,6 +470,7 @@ const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kVi
                                       824,
                                       912,
                                       CCadView::kCmdGlobalVariables,
+                                      CCadView::kCmdCodeMeasure,
                                       CCadView::kCmdDelete,
                                       CCadView::kCmdDeleteSelection,
                                       CCadView::kCmdLayerOff,
@@ -584,6 +585,9 @@ bool CCadView::OnCommand(int command) {
         return true;
     case kCmdGlobalVariables:
         if (m_pDocument) m_pDocument->EnterGlobalVariables();
+        return true;
+    case kCmdCodeMeasure:
+        OnCodeMeasureButton();
         return true;
     default:
         return OnEditCommand(command);

@@ -390,6 +390,12 @@ public:
     // The code tool's entry of an observation's code (CCodeTool's hook): the
     // ordinary entry, with the view as its context when it is a drawing view.
     static bool EnterViseeCode(CKestDoc& doc, CVisee& visee, XCadView* view);
+    // The code-and-measure button (975): a code asked for a new observation;
+    // when one is given, the code tool goes on with it from the command line
+    // ("code*") and the field work records (2268, the link's recording flag
+    // set) or asks for a measure (6517).
+    void OnCodeMeasureButton();
+    static constexpr int kCmdCodeMeasure = 975, kCmdRecord = 2268, kCmdMeasure = 6517;
 
     // --- code choosers ---------------------------------------------------------
     // The code tool made current, then the picker of point codes, of point

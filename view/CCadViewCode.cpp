@@ -47,3 +47,12 @@ void CCadView::SetPrismHeight(double height) {
 bool CCadView::EnterViseeCode(CKestDoc& doc, CVisee& visee, XCadView* view) {
     return doc.EnterViseeCode(&visee, dynamic_cast<CCadView*>(view), XSaisieCode::kCode, false, false) != 0;
 }
+
+void CCadView::OnCodeMeasureButton() {
+    if (!m_pDocument) return;
+    CVisee visee;
+    if (!EnterViseeCode(*m_pDocument, visee, this) || visee.m_strCode.empty()) return;
+    CDrawTool::SelectTool(CDrawTool::kCode);
+    m_commandWnd.SetInput(visee.m_strCode + "*");
+    OnCommand(m_pDocument->m_linkInstrument.ContinuActive.load() != 0 ? kCmdRecord : kCmdMeasure);
+}

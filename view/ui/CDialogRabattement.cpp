@@ -16,7 +16,7 @@
 namespace {
 constexpr int kP[3][3] = {{1401, 1402, 1403}, {2293, 1471, 2796}, {4826, 4825, 4827}};
 constexpr int kPickers[3] = {1142, 1155, 4864};
-constexpr int kThird = 3993, kDx = 4385, kDy = 4386, kPoints = 1173;
+constexpr int kThird = 3993, kDx = 4385, kDy = 4386, kPoints = 1173, kName = 1167;
 
 double Distance(const double* a, const double* b) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
@@ -28,6 +28,9 @@ CDialogRabattement::CDialogRabattement(CKestDoc& doc, CCalculVavo& calcul, QWidg
     : GModalDialog(kTemplateCalcul, parent), m_doc(doc), m_pCalcul(&calcul) {
     ReadRabattementFormule(doc, calcul, m_plane, m_strPoints);
 }
+
+CDialogRabattement::CDialogRabattement(CKestDoc& doc, CProjectionPlane& plane, QWidget* parent)
+    : GModalDialog(kTemplatePlan, parent), m_doc(doc), m_pPlane(&plane), m_plane(plane) {}
 
 bool CDialogRabattement::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
@@ -59,7 +62,10 @@ void CDialogRabattement::ShowFields() {
         ->setText(QString::fromStdString(platform::text::Format("%.3lf", m_plane.m_dOffsetX)));
     qobject_cast<QLineEdit*>(GetDlgItem(kDy))
         ->setText(QString::fromStdString(platform::text::Format("%.3lf", m_plane.m_dOffsetY)));
-    qobject_cast<QLineEdit*>(GetDlgItem(kPoints))->setText(QString::fromStdString(m_strPoints));
+    if (auto* points = qobject_cast<QLineEdit*>(GetDlgItem(kPoints)))
+        points->setText(QString::fromStdString(m_strPoints));
+    if (auto* name = qobject_cast<QLineEdit*>(GetDlgItem(kName)))
+        name->setText(QString::fromStdString(m_plane.GetName()));
 }
 
 void CDialogRabattement::ReadFields() {
@@ -72,7 +78,9 @@ void CDialogRabattement::ReadFields() {
         platform::text::ToDouble(qobject_cast<QLineEdit*>(GetDlgItem(kDx))->text().toStdString());
     m_plane.m_dOffsetY =
         platform::text::ToDouble(qobject_cast<QLineEdit*>(GetDlgItem(kDy))->text().toStdString());
-    m_strPoints = qobject_cast<QLineEdit*>(GetDlgItem(kPoints))->text().toStdString();
+    if (auto* points = qobject_cast<QLineEdit*>(GetDlgItem(kPoints)))
+        m_strPoints = points->text().toStdString();
+    if (auto* name = qobject_cast<QLineEdit*>(GetDlgItem(kName))) m_plane.SetName(name->text().toStdString());
 }
 
 void CDialogRabattement::EnableThirdPoint() {
@@ -139,5 +147,7 @@ void CDialogRabattement::OnOK() {
         p3[2] = p1[2] + std::hypot(p2[0] - p1[0], p2[1] - p1[1]);
     }
     m_plane.SetPoints(p1, p2, p3);
-    m_pCalcul->m_strFormule = MakeRabattementFormule(m_pCalcul->GetSeparator(), m_plane, m_strPoints);
+    if (m_pCalcul)
+        m_pCalcul->m_strFormule = MakeRabattementFormule(m_pCalcul->GetSeparator(), m_plane, m_strPoints);
+    if (m_pPlane) *m_pPlane = m_plane;
 }

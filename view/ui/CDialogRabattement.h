@@ -1,7 +1,9 @@
 // The definition of one folding plane: two points (a vertical plane) or
 // three, the offsets of the folded drawing, and, for a folding computation,
 // the points to fold. Built on a computation it reads the plane back from
-// the formula and writes the formula again on OK.
+// the formula and writes the formula again on OK; built on one of the
+// document's planes it edits a copy of it, the plane itself taking the copy
+// back on OK only.
 #pragma once
 
 #include "geodesy/CProjectionPlane.h"
@@ -15,7 +17,9 @@ class CKestDoc;
 class CDialogRabattement : public GModalDialog {
 public:
     static constexpr unsigned kTemplateCalcul = 11335;
+    static constexpr unsigned kTemplatePlan = 11356;
     CDialogRabattement(CKestDoc& doc, CCalculVavo& calcul, QWidget* parent = nullptr);
+    CDialogRabattement(CKestDoc& doc, CProjectionPlane& plane, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     const CProjectionPlane& Plane() const { return m_plane; }
     const std::string& Points() const { return m_strPoints; }
@@ -31,7 +35,9 @@ private:
     void PickPoint(int picker);
 
     CKestDoc& m_doc;
-    CCalculVavo* m_pCalcul;
+    CCalculVavo* m_pCalcul = nullptr;
+    CProjectionPlane* m_pPlane = nullptr;
+    // The plane edited: a copy of the computation's or of the document's.
     CProjectionPlane m_plane;
     std::string m_strPoints;
 };

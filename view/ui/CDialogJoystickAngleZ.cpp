@@ -1,0 +1,73 @@
+#include "view/ui/CDialogJoystickAngleZ.h"
+
+#include "platform/gui/Controls.h"
+#include "view/CCadView.h"
+
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+constexpr double kTiny = 1e-5;
+
+double Turn(double angle) {
+    angle = std::fmod(angle, 2 * std::numbers::pi);
+    return angle < 0 ? angle + 2 * std::numbers::pi : angle;
+}
+} // namespace
+
+CDialogJoystickAngleZ::CDialogJoystickAngleZ(CCadView& view, QWidget* parent)
+    : GModalDialog(kTemplate, parent), m_view(view) {
+    platform::RegisterControlClass("msctls_trackbar32",
+                                   [](const platform::ControlTemplate&, QWidget* parent) {
+                                       return static_cast<QWidget*>(new QSlider(Qt::Horizontal, parent));
+                                   });
+    const XViewTransform& t = view.Transform();
+    m_origin = t.m_origin;
+    std::array<double, 3> d, u;
+    ViewAxes(t, d, u);
+    ViewAngles(d, u, m_dAzimuth, m_dElevation);
+    const std::array<double, 6>& e = t.m_extents; // x min, y min, x max, y max, z max, z min
+    const platform::drawing::GsView* g = t.m_bGsView ? t.GetGsView() : nullptr;
+    if (g) {
+        // The graphics view's window is centred on its target, while the
+        // extents it leaves in the transform keep the target's plan position
+        // as their centre rather than eye coordinates.
+        m_centre = {g->Target().x(), g->Target().y(), g->Target().z()};
+    } else {
+        const double eye[3] = {(e[0] + e[2]) / 2, (e[1] + e[3]) / 2, (e[4] + e[5]) / 2};
+        double world[3] = {eye[0], eye[1], eye[2]};
+        t.EyeToWorld(world, eye);
+        m_centre = {world[0], world[1], world[2]};
+    }
+    m_halfSize = {std::abs(e[2] - e[0]) / 2, std::abs(e[3] - e[1]) / 2, std::abs(e[4] - e[5]) / 2};
+}
+
+void CDialogJoystickAngleZ::ViewAxes(const XViewTransform& transform, std::array<double, 3>& d,
+                                     std::array<double, 3>& u) {
+    if (transform.m_bGsView) {
+        if (const platform::drawing::GsView* g = transform.GetGsView()) {
+            const platform::drawing::Vector3d z = (g->Position() - g->Target()).normalized();
+            const platform::drawing::Vector3d x = g->UpVector().cross(z).normalized();
+            d = {z.x(), z.y(), z.z()};
+            u = {x.x(), x.y(), x.z()};
+            return;
+        }
+    }
+    d = transform.m_zAxis;
+    u = transform.m_xAxis;
+}
+
+void CDialogJoystickAngleZ::ViewAngles(const std::array<double, 3>& d, const std::array<double, 3>& u,
+                                       double& azimuth, double& elevation) {
+    elevation = std::asin(std::clamp(d[2], -1.0, 1.0));
+    // The sliders look from (sin a cos e, -cos a cos e, sin e), whose X axis
+    // is (cos a, sin a, 0): a view seen from straight above is read by its X
+    // axis, any other by its direction, the same angle either way.
+    if (std::abs(d[0]) < kTiny && std::abs(d[1]) < kTiny)
+        azimuth = Turn(std::atan2(u[1], u[0]));
+    else
+        azimuth = Turn(std::atan2(d[0], -d[1]));
+}
