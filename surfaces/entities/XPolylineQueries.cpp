@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,53 @@ void ArcSpan(const XVertex& a, const XVertex& b, double& from, double& to) {
     const double sb = std::atan2(b.m_y - a.m_arcCentre[1], b.m_x - a.m_arcCentre[0]);
     from = a.m_bulge > 0 ? sa : sb;
     to = a.m_bulge > 0 ? sb : sa;
+}
+
+// The edge's arc as an angle span: start angle and signed sweep.
+void ArcAngles(const XVertex& a, double& start, double& sweep) {
+    start = std::atan2(a.m_y - a.m_arcCentre[1], a.m_x - a.m_arcCentre[0]);
+    sweep = 4 * std::atan(a.m_bulge);
+}
+
+// Where the edge crosses the horizontal ray from (x, y) towards +x, counted
+// half-open in y so that a vertex on the ray counts once. A point on the
+// outline is decided before; one on an open chain's closing segment is out. An arc is taken in
+// pieces that are monotone in y (split at its top and bottom), each of which
+// the ray meets at most once.
+int RayCrossings(const XVertex& a, const XVertex& b, double x, double y) {
+    auto straight = [&](double ax, double ay, double bx, double by) {
+        if ((ay > y) == (by > y)) return 0;
+        const double xi = ax + (y - ay) * (bx - ax) / (by - ay);
+        return xi >= x ? 1 : 0;
+    };
+    if (!a.IsArc()) return straight(a.m_x, a.m_y, b.m_x, b.m_y);
+    double start, sweep;
+    ArcAngles(a, start, sweep);
+    const double cx = a.m_arcCentre[0], cy = a.m_arcCentre[1], r = a.m_radius;
+    std::vector<double> angles{start};
+    const double half = std::numbers::pi / 2;
+    // The multiples of a half turn plus a quarter strictly inside the sweep.
+    const double lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
+    std::vector<double> splits;
+    for (double t = std::ceil((lo - half) / std::numbers::pi) * std::numbers::pi + half; t < hi;
+         t += std::numbers::pi)
+        if (t > lo) splits.push_back(t);
+    if (sweep < 0) std::reverse(splits.begin(), splits.end());
+    angles.insert(angles.end(), splits.begin(), splits.end());
+    angles.push_back(start + sweep);
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
+        const bool first = i == 0, last = i + 2 == angles.size();
+        const double py = first ? a.m_y : cy + r * std::sin(angles[i]);
+        const double qy = last ? b.m_y : cy + r * std::sin(angles[i + 1]);
+        if ((py > y) == (qy > y)) continue;
+        // The piece lies on one side of the vertical through the centre.
+        const double mid = (angles[i] + angles[i + 1]) / 2;
+        const double h = std::sqrt(std::max(0.0, r * r - (y - cy) * (y - cy)));
+        const double xi = std::cos(mid) >= 0 ? cx + h : cx - h;
+        if (xi >= x) ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -179,7 +228,8 @@ int XPolyline::GetNearestVertexIndex(const double point[3], int mode) const {
 }
 
 int XPolyline::IsPointInside(const double p[3]) const {
-    if (m_vertices.size() < 3) return 0;
+    // Two vertices make an outline only with an arc (a circle of two halves).
+    if (m_vertices.size() < 2) return 0;
     // On the outline (the chain's own segments) within 0.0001.
     bool onOutline = false;
     ForEachSegment(m_vertices, IsClosed(), [&](const XVertex& a, const XVertex& b) {
@@ -188,45 +238,28 @@ int XPolyline::IsPointInside(const double p[3]) const {
         return !onOutline;
     });
     if (onOutline) return 2;
-    int below = 0, above = 0;
-    const double x = p[0], y = p[1];
+    int crossings = 0;
     ForEachSegment(m_vertices, true, [&](const XVertex& a, const XVertex& b) {
-        if (a.m_bulge == 0 || std::isnan(a.m_bulge)) {
-            if (x < std::min(a.m_x, b.m_x) || x > std::max(a.m_x, b.m_x)) return true;
-            // A crossing exactly at the end vertex is the next segment's.
-            if (std::fabs(b.m_x - a.m_x) <= 0.0001 || std::fabs(b.m_x - x) <= 0.0001) return true;
-            const double ye = (a.m_y - b.m_y) * (x - b.m_x) / (a.m_x - b.m_x) + b.m_y;
-            ++(ye <= y ? below : above);
-            return true;
-        }
-        const double cx = a.m_arcCentre[0], cy = a.m_arcCentre[1], r = a.m_radius;
-        if (!(cx - r < x && x < cx + r)) return true;
-        const double h = std::sqrt(r * r - (x - cx) * (x - cx));
-        double from, to;
-        ArcSpan(a, b, from, to);
-        double ys[2];
-        int n = 0;
-        for (double yy : {cy + h, cy - h})
-            if (IsAngleInArc(std::atan2(yy - cy, x - cx), from, to)) ys[n++] = yy;
-        if (n == 2) {
-            if (y >= std::min(ys[0], ys[1]) && y <= std::max(ys[0], ys[1])) ++below, ++above;
-        } else if (n == 1) {
-            ++(ys[0] <= y ? below : above);
-        }
+        crossings += RayCrossings(a, b, p[0], p[1]);
         return true;
     });
-    return below > 0 && above > 0 && below % 2 == 1 ? 1 : 0;
+    return crossings % 2;
 }
 
 bool XPolyline::IsCounterClockwise() const {
     if (!IsClosed() || m_vertices.size() < 2) return false;
-    const XVertex& a = *m_vertices.front();
-    const XVertex& b = **std::next(m_vertices.begin());
-    const double L = std::hypot(b.m_x - a.m_x, b.m_y - a.m_y);
-    if (L == 0) return false;
-    const double ux = (b.m_x - a.m_x) / L, uy = (b.m_y - a.m_y) / L;
-    const double test[3] = {(a.m_x + b.m_x) / 2 - 0.001 * uy, (a.m_y + b.m_y) / 2 + 0.001 * ux, 0};
-    return IsPointInside(test) != 0;
+    // Twice the signed area, each arc adding or taking away its segment.
+    double sum = 0;
+    ForEachSegment(m_vertices, true, [&](const XVertex& a, const XVertex& b) {
+        sum += a.m_x * b.m_y - b.m_x * a.m_y;
+        if (a.IsArc()) {
+            const double theta = 4 * std::atan(std::fabs(a.m_bulge));
+            const double segment = a.m_radius * a.m_radius * (theta - std::sin(theta));
+            sum += a.m_bulge > 0 ? segment : -segment;
+        }
+        return true;
+    });
+    return sum > 0;
 }
 
 bool XPolyline::ContainsPolyline(const XPolyline& other) const {

@@ -153,6 +153,28 @@ TEST(PolylineQueries, InsideOutsideAndOnTheOutline) {
     const double inBulge[3] = {13, 5, 0}, beyond[3] = {16, 5, 0};
     EXPECT_EQ(round->IsPointInside(inBulge), 1);
     EXPECT_EQ(round->IsPointInside(beyond), 0);
+
+    // A circle of two half arcs, and a half disc, traced either way.
+    auto circle = Make({{-1, 0, 0, 1}, {1, 0, 0, 1}}, true);
+    const double centre[3] = {0, 0, 0}, nearTop[3] = {0, 0.99, 0}, outsideTop[3] = {0, 1.01, 0},
+                 left[3] = {-0.99, 0, 0}, farLeft[3] = {-1.01, 0, 0};
+    EXPECT_EQ(circle->IsPointInside(centre), 1);
+    EXPECT_EQ(circle->IsPointInside(nearTop), 1);
+    EXPECT_EQ(circle->IsPointInside(left), 1);
+    EXPECT_EQ(circle->IsPointInside(outsideTop), 0);
+    EXPECT_EQ(circle->IsPointInside(farLeft), 0);
+    EXPECT_TRUE(circle->IsCounterClockwise());
+    auto halfDisc = Make({{1, 0, 0, 1}, {-1, 0}}, true);
+    const double upper[3] = {0, 0.5, 0}, lower[3] = {0, -0.5, 0};
+    EXPECT_EQ(halfDisc->IsPointInside(upper), 1);
+    EXPECT_EQ(halfDisc->IsPointInside(lower), 0);
+    EXPECT_TRUE(halfDisc->IsCounterClockwise());
+    EXPECT_FALSE(Make({{-1, 0, 0, -1}, {1, 0}}, true)->IsCounterClockwise());
+    // A vertex at the far right of the outline, level with the point.
+    auto arrow = Make({{0, 0}, {10, 5}, {0, 10}}, true);
+    const double level[3] = {5, 5, 0}, beside[3] = {-1, 5, 0};
+    EXPECT_EQ(arrow->IsPointInside(level), 1);
+    EXPECT_EQ(arrow->IsPointInside(beside), 0);
 }
 
 TEST(PolylineQueries, NearestPointsAndGrips) {

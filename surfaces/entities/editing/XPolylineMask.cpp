@@ -71,94 +71,6 @@ double PlaceOnEdge(const XVertex& a, const XVertex& b, double x, double y) {
     return std::clamp(t, 0.0, 1.0);
 }
 
-// Where the edge crosses the horizontal ray from (x, y) towards +x, counted
-// half-open in y so that a vertex on the ray counts once. An arc is taken in
-// pieces that are monotone in y (split at its top and bottom), each of which
-// the ray meets at most once.
-int RayCrossings(const XVertex& a, const XVertex& b, double x, double y) {
-    auto straight = [&](double ax, double ay, double bx, double by) {
-        if ((ay > y) == (by > y)) return 0;
-        const double xi = ax + (y - ay) * (bx - ax) / (by - ay);
-        return xi > x ? 1 : 0;
-    };
-    if (!a.IsArc()) return straight(a.m_x, a.m_y, b.m_x, b.m_y);
-    double start, sweep;
-    ArcAngles(a, start, sweep);
-    const double cx = a.m_arcCentre[0], cy = a.m_arcCentre[1], r = a.m_radius;
-    std::vector<double> angles{start};
-    const double half = std::numbers::pi / 2;
-    // The multiples of a half turn plus a quarter strictly inside the sweep.
-    const double lo = std::min(start, start + sweep), hi = std::max(start, start + sweep);
-    std::vector<double> splits;
-    for (double t = std::ceil((lo - half) / std::numbers::pi) * std::numbers::pi + half; t < hi;
-         t += std::numbers::pi)
-        if (t > lo) splits.push_back(t);
-    if (sweep < 0) std::reverse(splits.begin(), splits.end());
-    angles.insert(angles.end(), splits.begin(), splits.end());
-    angles.push_back(start + sweep);
-    int count = 0;
-    for (std::size_t i = 0; i + 1 < angles.size(); ++i) {
-        const bool first = i == 0, last = i + 2 == angles.size();
-        const double py = first ? a.m_y : cy + r * std::sin(angles[i]);
-        const double qy = last ? b.m_y : cy + r * std::sin(angles[i + 1]);
-        if ((py > y) == (qy > y)) continue;
-        // The piece lies on one side of the vertical through the centre.
-        const double mid = (angles[i] + angles[i + 1]) / 2;
-        const double h = std::sqrt(std::max(0.0, r * r - (y - cy) * (y - cy)));
-        const double xi = std::cos(mid) >= 0 ? cx + h : cx - h;
-        if (xi > x) ++count;
-    }
-    return count;
-}
-
-// 2 on the outline (within 0.0001), 1 inside, 0 outside; exact for arcs.
-int InsideOutline(const XPolyline& outline, const double p[3]) {
-    bool on = false;
-    ForEachSegment(outline.GetVertexList(), true, [&](const XVertex& a, const XVertex& b) {
-        double foot[3];
-        on = outline.IsPointOnSegment(&a, &b, p, foot, 0.0001, 0, nullptr);
-        return !on;
-    });
-    if (on) return 2;
-    int crossings = 0;
-    ForEachSegment(outline.GetVertexList(), true, [&](const XVertex& a, const XVertex& b) {
-        crossings += RayCrossings(a, b, p[0], p[1]);
-        return true;
-    });
-    return crossings % 2;
-}
-
-// Every vertex of the piece inside or on the outline, and for a piece of
-// two vertices its middle too.
-bool OutlineContains(const XPolyline& outline, const XPolyline& piece) {
-    for (const auto& v : piece.GetVertexList()) {
-        const double p[3] = {v->m_x, v->m_y, v->m_z};
-        if (InsideOutline(outline, p) == 0) return false;
-    }
-    if (piece.GetVertexList().size() == 2) {
-        double mid[3];
-        if (!piece.FirstVertex()->GetMidPoint(piece.LastVertex(), mid)) return true;
-        return InsideOutline(outline, mid) != 0;
-    }
-    return true;
-}
-
-// Twice the signed area of a closed outline, each arc adding its segment:
-// positive counter-clockwise.
-double TwiceSignedArea(const XPolyline& p) {
-    double sum = 0;
-    ForEachSegment(p.GetVertexList(), true, [&](const XVertex& a, const XVertex& b) {
-        sum += a.m_x * b.m_y - b.m_x * a.m_y;
-        if (a.IsArc()) {
-            const double theta = 4 * std::atan(std::fabs(a.m_bulge));
-            const double segment = a.m_radius * a.m_radius * (theta - std::sin(theta));
-            sum += a.m_bulge > 0 ? segment : -segment;
-        }
-        return true;
-    });
-    return sum;
-}
-
 // The segment p-q against the counter-clockwise arc from s to e: the
 // crossings of its line with the arc, kept within the segment's length up to
 // the tolerance (a box test alone loses an axis-parallel segment to rounding).
@@ -294,7 +206,7 @@ bool XPolyline::EraseUnderMask(const XPolyline& mask) {
     }
 
     if (cuts.empty()) {
-        if (!OutlineContains(mask, *this)) return false;
+        if (!mask.ContainsPolyline(*this)) return false;
         RemoveFromDatabase();
         delete this;
         return true;
@@ -317,7 +229,7 @@ bool XPolyline::EraseUnderMask(const XPolyline& mask) {
 
     for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
         auto piece = MakeMaskPiece(chain, cuts[k], cuts[k + 1]);
-        if (!piece || OutlineContains(mask, *piece)) continue;
+        if (!piece || mask.ContainsPolyline(*piece)) continue;
         PlaceMaskPiece(piece.release());
     }
     RemoveFromDatabase();
@@ -386,8 +298,8 @@ bool XPolyline::EraseAreaUnderMask(const XPolyline& mask, const std::vector<XCoo
         hole->InsertVertexAt(p, kSame);
     }
     if (!area->IsClosed() || !hole->IsClosed()) return false;
-    if (TwiceSignedArea(*area) < 0) area->Reverse();
-    if (TwiceSignedArea(*hole) < 0) hole->Reverse();
+    if (!area->IsCounterClockwise()) area->Reverse();
+    if (!hole->IsCounterClockwise()) hole->Reverse();
 
     // The outline of the difference: the area's edges outside the mask and
     // the mask's edges inside the area, run backwards; an edge the two
@@ -405,7 +317,7 @@ bool XPolyline::EraseAreaUnderMask(const XPolyline& mask, const std::vector<XCoo
     ForEachSegment(area->GetVertexList(), true, [&](const XVertex& a, const XVertex& b) {
         double mid[3];
         midOf(a, b, mid);
-        int where = InsideOutline(*hole, mid);
+        int where = hole->IsPointInside(mid);
         if (where == 2) {
             // Probe a step to the left of travel, inside the area.
             double nx, ny;
@@ -418,7 +330,7 @@ bool XPolyline::EraseAreaUnderMask(const XPolyline& mask, const std::vector<XCoo
                 nx = -(b.m_y - a.m_y) / l, ny = (b.m_x - a.m_x) / l;
             }
             const double probe[3] = {mid[0] + 1e-3 * nx, mid[1] + 1e-3 * ny, 0};
-            where = InsideOutline(*hole, probe) == 0 ? 0 : 1;
+            where = hole->IsPointInside(probe) == 0 ? 0 : 1;
         }
         if (where == 0) edges.push_back({&a, b.m_x, b.m_y, a.IsArc() ? a.m_bulge : 0.0});
         return true;
@@ -426,7 +338,7 @@ bool XPolyline::EraseAreaUnderMask(const XPolyline& mask, const std::vector<XCoo
     ForEachSegment(hole->GetVertexList(), true, [&](const XVertex& a, const XVertex& b) {
         double mid[3];
         midOf(a, b, mid);
-        if (InsideOutline(*area, mid) == 1) edges.push_back({&b, a.m_x, a.m_y, a.IsArc() ? -a.m_bulge : 0.0});
+        if (area->IsPointInside(mid) == 1) edges.push_back({&b, a.m_x, a.m_y, a.IsArc() ? -a.m_bulge : 0.0});
         return true;
     });
 
