@@ -14,6 +14,7 @@
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/DialogFields.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "ui/XMessageBox.h"
@@ -30,34 +31,15 @@
 
 namespace {
 
+using platform::ItemText;
+using platform::SetItemText;
+using platform::IsItemChecked;
+using platform::SetItemChecked;
+using platform::EnableItem;
+using platform::ChosenItemText;
+
 constexpr unsigned kInformation = 64;
 constexpr unsigned kQuestionYesNo = 36;
-
-QString Text(const platform::Dialog& dialog, int id) {
-    return platform::ControlText(dialog.GetDlgItem(id));
-}
-
-void SetText(platform::Dialog& dialog, int id, const std::string& text) {
-    platform::SetControlText(dialog.GetDlgItem(id), QString::fromStdString(text));
-}
-
-bool Checked(const platform::Dialog& dialog, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
-    return button && button->isChecked();
-}
-
-void SetChecked(platform::Dialog& dialog, int id, bool on) {
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id))) button->setChecked(on);
-}
-
-void Enable(platform::Dialog& dialog, int id, bool on) {
-    if (QWidget* w = dialog.GetDlgItem(id)) w->setEnabled(on);
-}
-
-std::string ChosenText(const platform::Dialog& dialog, int id) {
-    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
-    return combo ? combo->currentText().trimmed().toStdString() : std::string();
-}
 
 void Choose(platform::Dialog& dialog, int id, const std::string& text) {
     auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
@@ -66,7 +48,7 @@ void Choose(platform::Dialog& dialog, int id, const std::string& text) {
 }
 
 std::int32_t Number(const platform::Dialog& dialog, int id) {
-    return static_cast<std::int32_t>(platform::text::ToLong(Text(dialog, id).trimmed().toStdString()));
+    return static_cast<std::int32_t>(platform::text::ToLong(ItemText(dialog, id).trimmed().toStdString()));
 }
 
 } // namespace
@@ -108,43 +90,43 @@ bool CDialogCodesAssocies::OnInitDialog() {
 }
 
 void CDialogCodesAssocies::Load(const CCodeAssocieDesc& desc) {
-    SetText(*this, kValidity, desc.m_strValidite);
-    SetText(*this, kDx, desc.m_strDeplacementX);
-    SetText(*this, kDy, desc.m_strDeplacementY);
-    SetText(*this, kDz, desc.m_strDeplacementZ);
+    SetItemText(*this, kValidity, desc.m_strValidite);
+    SetItemText(*this, kDx, desc.m_strDeplacementX);
+    SetItemText(*this, kDy, desc.m_strDeplacementY);
+    SetItemText(*this, kDz, desc.m_strDeplacementZ);
     for (int i = 0; i < 6; ++i)
-        SetText(*this, kParamIds[i], std::to_string(desc.m_nParamMap[static_cast<std::size_t>(i)]));
+        SetItemText(*this, kParamIds[i], std::to_string(desc.m_nParamMap[static_cast<std::size_t>(i)]));
     for (int bit = 0; bit < 9; ++bit)
-        SetChecked(*this, kFlagIds[bit], (desc.m_nFlags >> bit) & 1u);
+        SetItemChecked(*this, kFlagIds[bit], (desc.m_nFlags >> bit) & 1u);
     Choose(*this, kLayer, desc.m_strPlan);
-    SetText(*this, kColour, std::to_string(desc.m_nCouleur));
+    SetItemText(*this, kColour, std::to_string(desc.m_nCouleur));
 }
 
 void CDialogCodesAssocies::Store(CCodeAssocieDesc& desc) const {
-    desc.m_strValidite = Text(*this, kValidity).toStdString();
-    desc.m_strDeplacementX = Text(*this, kDx).toStdString();
-    desc.m_strDeplacementY = Text(*this, kDy).toStdString();
-    desc.m_strDeplacementZ = Text(*this, kDz).toStdString();
+    desc.m_strValidite = ItemText(*this, kValidity).toStdString();
+    desc.m_strDeplacementX = ItemText(*this, kDx).toStdString();
+    desc.m_strDeplacementY = ItemText(*this, kDy).toStdString();
+    desc.m_strDeplacementZ = ItemText(*this, kDz).toStdString();
     for (int i = 0; i < 6; ++i)
         desc.m_nParamMap[static_cast<std::size_t>(i)] = Number(*this, kParamIds[i]);
     std::uint32_t flags = desc.m_nFlags & ~0x1FFu;
     for (int bit = 0; bit < 9; ++bit)
-        if (Checked(*this, kFlagIds[bit])) flags |= 1u << bit;
+        if (IsItemChecked(*this, kFlagIds[bit])) flags |= 1u << bit;
     desc.m_nFlags = flags;
-    desc.m_strPlan = ChosenText(*this, kLayer);
+    desc.m_strPlan = ChosenItemText(*this, kLayer);
     desc.m_nCouleur = Number(*this, kColour);
 }
 
 void CDialogCodesAssocies::EnableRight(bool on) {
     for (int id : {int(kValidity), int(kDx), int(kDy), int(kDz), int(kSwatch), int(kAttributes), int(kLeader),
                    int(kLabel), int(kLayer), int(kColour)})
-        Enable(*this, id, on);
+        EnableItem(*this, id, on);
     for (int id : kFlagIds)
-        Enable(*this, id, on);
+        EnableItem(*this, id, on);
     for (int id : kParamIds)
-        Enable(*this, id, on);
+        EnableItem(*this, id, on);
     for (int id : kFormulaButtons)
-        Enable(*this, id, on);
+        EnableItem(*this, id, on);
 }
 
 void CDialogCodesAssocies::FillList() {
@@ -172,7 +154,7 @@ void CDialogCodesAssocies::OnSelectionChanged() {
     EnableRight(true);
     CKestDoc* doc = Document();
     const CCode* associated = doc ? doc->FindCode(m_pBound->m_strCode) : nullptr;
-    Enable(*this, kLabel, associated && associated->IsLabel());
+    EnableItem(*this, kLabel, associated && associated->IsLabel());
     CurrentCodeTable() = m_pCode->m_strTable;
     Load(*m_pBound);
     UpdateForcedControls();
@@ -180,9 +162,9 @@ void CDialogCodesAssocies::OnSelectionChanged() {
 
 void CDialogCodesAssocies::UpdateForcedControls() {
     const bool any = m_pBound != m_blank.get();
-    Enable(*this, kLayer, any && Checked(*this, 4685));
-    const bool colour = any && Checked(*this, 4675);
-    Enable(*this, kColour, colour);
+    EnableItem(*this, kLayer, any && IsItemChecked(*this, 4685));
+    const bool colour = any && IsItemChecked(*this, 4675);
+    EnableItem(*this, kColour, colour);
     UpdateSwatch();
 }
 
@@ -192,14 +174,14 @@ void CDialogCodesAssocies::UpdateSwatch() {
     if (!swatch) return;
     int index = Number(*this, kColour);
     if (index == -1 && doc)
-        if (const XLayer* layer = doc->FindLayer(ChosenText(*this, kLayer))) index = layer->m_nColor;
+        if (const XLayer* layer = doc->FindLayer(ChosenItemText(*this, kLayer))) index = layer->m_nColor;
     if (index < 1 || index > 255) swatch->SetColor(0x7B7B7B);
     swatch->SetColorIndex(index);
 }
 
 void CDialogCodesAssocies::OnChooseColor() {
     int index = Number(*this, kColour);
-    if (ChooseEntityColor(index, this)) SetText(*this, kColour, std::to_string(index));
+    if (ChooseEntityColor(index, this)) SetItemText(*this, kColour, std::to_string(index));
     UpdateSwatch();
 }
 

@@ -10,6 +10,7 @@
 #include "document/ui/XDialogNameList.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/DialogFields.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -22,33 +23,12 @@
 
 namespace {
 
-QString Text(const platform::Dialog& dialog, int id) {
-    return platform::ControlText(dialog.GetDlgItem(id));
-}
-
-void SetText(platform::Dialog& dialog, int id, const std::string& text) {
-    platform::SetControlText(dialog.GetDlgItem(id), QString::fromStdString(text));
-}
-
-bool Checked(const platform::Dialog& dialog, int id) {
-    auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
-    return button && button->isChecked();
-}
-
-void SetChecked(platform::Dialog& dialog, int id, bool on) {
-    if (auto* button = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id))) button->setChecked(on);
-}
-
-void Enable(platform::Dialog& dialog, int id, bool on) {
-    if (QWidget* w = dialog.GetDlgItem(id)) w->setEnabled(on);
-}
-
-// A combo's current text, its blanks trimmed; empty without a choice.
-std::string ChosenText(const platform::Dialog& dialog, int id) {
-    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
-    if (!combo) return {};
-    return combo->currentText().trimmed().toStdString();
-}
+using platform::ItemText;
+using platform::SetItemText;
+using platform::IsItemChecked;
+using platform::SetItemChecked;
+using platform::EnableItem;
+using platform::ChosenItemText;
 
 void Choose(platform::Dialog& dialog, int id, const std::string& text) {
     auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(id));
@@ -84,12 +64,12 @@ bool CCreationIconeDialog::OnInitDialog() {
         for (int id : {a, b})
             if (auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(id)))
                 button->setAutoExclusive(false);
-    SetChecked(*this, kLibraryFolder, m_nFolder & 1);
-    SetChecked(*this, kGeneralFolder, !(m_nFolder & 1));
-    SetChecked(*this, kPalette, m_nType & 2);
-    SetChecked(*this, kLarge, m_nType & 4);
-    SetChecked(*this, kSelected, m_nScope & 1);
-    SetChecked(*this, kAll, !(m_nScope & 1));
+    SetItemChecked(*this, kLibraryFolder, m_nFolder & 1);
+    SetItemChecked(*this, kGeneralFolder, !(m_nFolder & 1));
+    SetItemChecked(*this, kPalette, m_nType & 2);
+    SetItemChecked(*this, kLarge, m_nType & 4);
+    SetItemChecked(*this, kSelected, m_nScope & 1);
+    SetItemChecked(*this, kAll, !(m_nScope & 1));
     return result;
 }
 
@@ -98,18 +78,18 @@ bool CCreationIconeDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (platform::CommandCode(wParam) == platform::kNotifyClicked)
         for (const auto& [a, b] : kIconPairs)
             if (id == a || id == b) {
-                SetChecked(*this, id, true);
-                SetChecked(*this, id == a ? b : a, false);
+                SetItemChecked(*this, id, true);
+                SetItemChecked(*this, id == a ? b : a, false);
                 return true;
             }
     return GDialog::OnCommand(wParam, sender);
 }
 
 void CCreationIconeDialog::OnOK() {
-    m_nFolder = static_cast<std::int16_t>((m_nFolder & ~1) | (Checked(*this, kLibraryFolder) ? 1 : 0));
-    m_nType = static_cast<std::int16_t>((m_nType & ~6) | (Checked(*this, kPalette) ? 2 : 0) |
-                                        (Checked(*this, kLarge) ? 4 : 0));
-    m_nScope = static_cast<std::int16_t>((m_nScope & ~1) | (Checked(*this, kSelected) ? 1 : 0));
+    m_nFolder = static_cast<std::int16_t>((m_nFolder & ~1) | (IsItemChecked(*this, kLibraryFolder) ? 1 : 0));
+    m_nType = static_cast<std::int16_t>((m_nType & ~6) | (IsItemChecked(*this, kPalette) ? 2 : 0) |
+                                        (IsItemChecked(*this, kLarge) ? 4 : 0));
+    m_nScope = static_cast<std::int16_t>((m_nScope & ~1) | (IsItemChecked(*this, kSelected) ? 1 : 0));
     EndDialog(platform::kIdOk);
 }
 
@@ -120,13 +100,13 @@ CCodificationRenommeCode::CCodificationRenommeCode(CKestDoc& doc, std::string ol
 
 bool CCodificationRenommeCode::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
-    SetText(*this, kOldName, m_strOld);
-    SetText(*this, kNewName, m_strNew);
+    SetItemText(*this, kOldName, m_strOld);
+    SetItemText(*this, kNewName, m_strNew);
     return result;
 }
 
 void CCodificationRenommeCode::OnOK() {
-    const std::string name = Text(*this, kNewName).toStdString();
+    const std::string name = ItemText(*this, kNewName).toStdString();
     // The exact name: a code differing only by case is another name here.
     for (const CCode* code : m_doc.m_arrCodes.Items())
         if (code->m_strCode == name) {
@@ -164,34 +144,34 @@ bool CDialogSelectCodeAssocie::OnInitDialog() {
         m_doc.FillLayerList(list);
     }
     Choose(*this, kLayer, m_desc.m_strPlan);
-    SetText(*this, kValidity, m_desc.m_strValidite);
-    SetText(*this, kDx, m_desc.m_strDeplacementX);
-    SetText(*this, kDy, m_desc.m_strDeplacementY);
-    SetText(*this, kDz, m_desc.m_strDeplacementZ);
-    SetText(*this, kColour, std::to_string(m_desc.m_nCouleur));
+    SetItemText(*this, kValidity, m_desc.m_strValidite);
+    SetItemText(*this, kDx, m_desc.m_strDeplacementX);
+    SetItemText(*this, kDy, m_desc.m_strDeplacementY);
+    SetItemText(*this, kDz, m_desc.m_strDeplacementZ);
+    SetItemText(*this, kColour, std::to_string(m_desc.m_nCouleur));
     for (int i = 0; i < 6; ++i)
-        SetText(*this, kParamIds[i], std::to_string(m_desc.m_nParamMap[static_cast<std::size_t>(i)]));
+        SetItemText(*this, kParamIds[i], std::to_string(m_desc.m_nParamMap[static_cast<std::size_t>(i)]));
     for (int bit = 0; bit < 7; ++bit)
-        SetChecked(*this, kFlagIds[bit], (m_desc.m_nFlags >> bit) & 1u);
-    SetChecked(*this, 3521, (m_desc.m_nFlags & CCodeAssocieDesc::kGroupe) != 0);
+        SetItemChecked(*this, kFlagIds[bit], (m_desc.m_nFlags >> bit) & 1u);
+    SetItemChecked(*this, 3521, (m_desc.m_nFlags & CCodeAssocieDesc::kGroupe) != 0);
     UpdateForcedControls();
     return result;
 }
 
 void CDialogSelectCodeAssocie::UpdateForcedControls() {
-    Enable(*this, kLayer, Checked(*this, kForceLayer));
-    const bool colour = Checked(*this, kForceColour);
-    Enable(*this, kColour, colour);
-    Enable(*this, kSwatch, colour);
+    EnableItem(*this, kLayer, IsItemChecked(*this, kForceLayer));
+    const bool colour = IsItemChecked(*this, kForceColour);
+    EnableItem(*this, kColour, colour);
+    EnableItem(*this, kSwatch, colour);
     UpdateSwatch();
 }
 
 void CDialogSelectCodeAssocie::UpdateSwatch() {
     auto* swatch = dynamic_cast<CColorLookup*>(GetDlgItem(kSwatch));
     if (!swatch) return;
-    int index = static_cast<int>(platform::text::ToLong(Text(*this, kColour).trimmed().toStdString()));
+    int index = static_cast<int>(platform::text::ToLong(ItemText(*this, kColour).trimmed().toStdString()));
     if (index == -1)
-        if (const XLayer* layer = m_doc.FindLayer(ChosenText(*this, kLayer))) index = layer->m_nColor;
+        if (const XLayer* layer = m_doc.FindLayer(ChosenItemText(*this, kLayer))) index = layer->m_nColor;
     if (index < 1 || index > 255) swatch->SetColor(0);
     swatch->SetColorIndex(index);
 }
@@ -207,8 +187,8 @@ bool CDialogSelectCodeAssocie::OnCommand(std::uint32_t wParam, QWidget* sender) 
         }
         if (id == kSwatch) {
             int index =
-                static_cast<int>(platform::text::ToLong(Text(*this, kColour).trimmed().toStdString()));
-            if (ChooseEntityColor(index, this)) SetText(*this, kColour, std::to_string(index));
+                static_cast<int>(platform::text::ToLong(ItemText(*this, kColour).trimmed().toStdString()));
+            if (ChooseEntityColor(index, this)) SetItemText(*this, kColour, std::to_string(index));
             UpdateSwatch();
             return true;
         }
@@ -219,7 +199,7 @@ bool CDialogSelectCodeAssocie::OnCommand(std::uint32_t wParam, QWidget* sender) 
         if (id == kAttributes) {
             // The defaults follow the associated code's block; editing them
             // is the code editor's.
-            const CCode* target = m_doc.FindCode(ChosenText(*this, kCode));
+            const CCode* target = m_doc.FindCode(ChosenItemText(*this, kCode));
             const CDeport* offset = target ? target->GetDeport(0) : nullptr;
             if (!offset || offset->m_strBlock.empty())
                 XMessageBox(kMbIconInformation, "%s", GetString(26105).c_str());
@@ -234,28 +214,28 @@ bool CDialogSelectCodeAssocie::OnCommand(std::uint32_t wParam, QWidget* sender) 
 }
 
 bool CDialogSelectCodeAssocie::CheckName() {
-    const std::string name = ChosenText(*this, kCode);
+    const std::string name = ChosenItemText(*this, kCode);
     if (name.empty()) {
         XMessageBox(kMbIconInformation, "%s", "Vous devez sélectionner un code");
         return false;
     }
     m_desc.m_strCode = name;
-    m_desc.m_strValidite = Text(*this, kValidity).toStdString();
-    m_desc.m_strDeplacementX = Text(*this, kDx).toStdString();
-    m_desc.m_strDeplacementY = Text(*this, kDy).toStdString();
-    m_desc.m_strDeplacementZ = Text(*this, kDz).toStdString();
+    m_desc.m_strValidite = ItemText(*this, kValidity).toStdString();
+    m_desc.m_strDeplacementX = ItemText(*this, kDx).toStdString();
+    m_desc.m_strDeplacementY = ItemText(*this, kDy).toStdString();
+    m_desc.m_strDeplacementZ = ItemText(*this, kDz).toStdString();
     for (int i = 0; i < 6; ++i)
         m_desc.m_nParamMap[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(
-            platform::text::ToLong(Text(*this, kParamIds[i]).trimmed().toStdString()));
+            platform::text::ToLong(ItemText(*this, kParamIds[i]).trimmed().toStdString()));
     // Bits 7 and 8 belong to the code editor's dialog; "Groupé" is bit 7.
     std::uint32_t flags = m_desc.m_nFlags & ~0xFFu;
     for (int bit = 0; bit < 7; ++bit)
-        if (Checked(*this, kFlagIds[bit])) flags |= 1u << bit;
-    if (Checked(*this, 3521)) flags |= CCodeAssocieDesc::kGroupe;
+        if (IsItemChecked(*this, kFlagIds[bit])) flags |= 1u << bit;
+    if (IsItemChecked(*this, 3521)) flags |= CCodeAssocieDesc::kGroupe;
     m_desc.m_nFlags = flags;
-    m_desc.m_strPlan = ChosenText(*this, kLayer);
+    m_desc.m_strPlan = ChosenItemText(*this, kLayer);
     m_desc.m_nCouleur =
-        static_cast<std::int32_t>(platform::text::ToLong(Text(*this, kColour).trimmed().toStdString()));
+        static_cast<std::int32_t>(platform::text::ToLong(ItemText(*this, kColour).trimmed().toStdString()));
     return true;
 }
 
@@ -276,14 +256,14 @@ bool CAffecterBlockAttributDialog::OnInitDialog() {
     }
     if (auto* combo = qobject_cast<QComboBox*>(GetDlgItem(kBlock))) combo->setCurrentIndex(-1);
     if (!m_strBlock.empty()) Choose(*this, kBlock, m_strBlock);
-    SetChecked(*this, kVisee, m_nVisee != 0);
-    SetChecked(*this, kParallel, m_nParallel != 0);
+    SetItemChecked(*this, kVisee, m_nVisee != 0);
+    SetItemChecked(*this, kParallel, m_nParallel != 0);
     return result;
 }
 
 void CAffecterBlockAttributDialog::OnOK() {
-    m_strBlock = ChosenText(*this, kBlock);
-    m_nVisee = Checked(*this, kVisee) ? 1 : 0;
-    m_nParallel = Checked(*this, kParallel) ? 1 : 0;
+    m_strBlock = ChosenItemText(*this, kBlock);
+    m_nVisee = IsItemChecked(*this, kVisee) ? 1 : 0;
+    m_nParallel = IsItemChecked(*this, kParallel) ? 1 : 0;
     EndDialog(platform::kIdOk);
 }
