@@ -41,12 +41,42 @@ void CPenEdit::TypeKey(QLineEdit* edit, char key) {
     edit->setCursorPosition(t.caret);
 }
 
-CDialogCodeSaisieParametres::CDialogCodeSaisieParametres(CCode& code, bool strict, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_code(code), m_bStrict(strict) {}
-
-QLineEdit* CDialogCodeSaisieParametres::Field(int index) const {
+QLineEdit* CParameterKeypadDialog::Field(int index) const {
     return index >= 0 && index < 6 ? qobject_cast<QLineEdit*>(GetDlgItem(kFields[index])) : nullptr;
 }
+
+void CParameterKeypadDialog::InstallKeypad() {
+    m_nCurrent = 0;
+    for (int i = 0; i < 6; ++i)
+        if (QLineEdit* f = Field(i)) f->installEventFilter(this);
+    // The keys never take the focus, so the field keeps its caret and selection.
+    for (const Key& k : kKeys)
+        if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(k.id))) b->setFocusPolicy(Qt::NoFocus);
+}
+
+bool CParameterKeypadDialog::TypeKeypadKey(std::uint32_t wParam) {
+    if (platform::CommandCode(wParam) != platform::kNotifyClicked) return false;
+    for (const Key& k : kKeys)
+        if (static_cast<int>(platform::CommandId(wParam)) == k.id) {
+            CPenEdit::TypeKey(Field(m_nCurrent), k.key);
+            return true;
+        }
+    return false;
+}
+
+bool CParameterKeypadDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        for (int i = 0; i < 6; ++i)
+            if (watched == Field(i)) {
+                const bool in = event->type() == QEvent::FocusIn;
+                if (in) m_nCurrent = i;
+                ShowKeypadFocus(Field(i), in);
+            }
+    return GDialog::eventFilter(watched, event);
+}
+
+CDialogCodeSaisieParametres::CDialogCodeSaisieParametres(CCode& code, bool strict, QWidget* parent)
+    : CParameterKeypadDialog(parent), m_code(code), m_bStrict(strict) {}
 
 bool CDialogCodeSaisieParametres::OnInitDialog() {
     const bool result = GDialog::OnInitDialog();
@@ -62,12 +92,9 @@ bool CDialogCodeSaisieParametres::OnInitDialog() {
             f->setText(i < m_code.m_nParamCount
                            ? QString::number(m_code.m_nParam[static_cast<std::size_t>(i)])
                            : QString());
-            f->installEventFilter(this);
         }
     }
-    // The keys never take the focus, so the field keeps its caret and selection.
-    for (const Key& k : kKeys)
-        if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(k.id))) b->setFocusPolicy(Qt::NoFocus);
+    InstallKeypad();
     if (QLineEdit* f = Field(0)) {
         f->setFocus();
         f->selectAll();
@@ -75,25 +102,8 @@ bool CDialogCodeSaisieParametres::OnInitDialog() {
     return result;
 }
 
-bool CDialogCodeSaisieParametres::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        for (int i = 0; i < 6; ++i)
-            if (watched == Field(i)) {
-                const bool in = event->type() == QEvent::FocusIn;
-                if (in) m_nCurrent = i;
-                ShowKeypadFocus(Field(i), in);
-            }
-    return GDialog::eventFilter(watched, event);
-}
-
 bool CDialogCodeSaisieParametres::OnCommand(std::uint32_t wParam, QWidget* sender) {
-    if (platform::CommandCode(wParam) == platform::kNotifyClicked)
-        for (const Key& k : kKeys)
-            if (static_cast<int>(platform::CommandId(wParam)) == k.id) {
-                CPenEdit::TypeKey(Field(m_nCurrent), k.key);
-                return true;
-            }
-    return GDialog::OnCommand(wParam, sender);
+    return TypeKeypadKey(wParam) || GDialog::OnCommand(wParam, sender);
 }
 
 void CDialogCodeSaisieParametres::OnOK() {

@@ -9,42 +9,20 @@
 #include "platform/text/Text.h"
 #include "settings/XFormuleContext.h"
 
-#include <QAbstractButton>
-#include <QEvent>
 #include <QLineEdit>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
-namespace {
-
-struct Key {
-    int id;
-    char key;
-};
-constexpr Key kKeys[] = {{2109, '0'}, {2130, '1'}, {2101, '2'}, {2102, '3'}, {2103, '4'}, {2104, '5'},
-                         {2105, '6'}, {2106, '7'}, {2107, '8'}, {2108, '9'}, {2156, 8},   {2111, '-'}};
-
-} // namespace
-
 CDialogMacroSaisieParametres::CDialogMacroSaisieParametres(CKestDoc* doc, CMacro& macro, QWidget* parent)
-    : GDialog(kTemplateId, parent), m_pDoc(doc), m_macro(macro) {}
-
-QLineEdit* CDialogMacroSaisieParametres::Field(int index) const {
-    return index >= 0 && index < 6 ? qobject_cast<QLineEdit*>(GetDlgItem(kFields[index])) : nullptr;
-}
+    : CParameterKeypadDialog(parent), m_pDoc(doc), m_macro(macro) {}
 
 bool CDialogMacroSaisieParametres::OnInitDialog() {
-    m_nFocus = 0;
     for (int i = 0; i < 6; ++i)
         AddField(static_cast<unsigned>(kFields[i]), m_strValues[static_cast<std::size_t>(i)], 0);
     const bool result = GDialog::OnInitDialog();
-    for (int i = 0; i < 6; ++i)
-        if (QLineEdit* f = Field(i)) f->installEventFilter(this);
-    // The keys never take the focus, so the field keeps its caret.
-    for (const Key& k : kKeys)
-        if (auto* b = qobject_cast<QAbstractButton*>(GetDlgItem(k.id))) b->setFocusPolicy(Qt::NoFocus);
+    InstallKeypad();
     ShowParameters();
     UpdateDefaults();
     if (QLineEdit* f = Field(0)) f->setFocus();
@@ -113,26 +91,10 @@ void CDialogMacroSaisieParametres::UpdateDefaults(int n) {
     }
 }
 
-bool CDialogMacroSaisieParametres::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
-        for (int i = 0; i < 6; ++i)
-            if (watched == Field(i)) {
-                const bool in = event->type() == QEvent::FocusIn;
-                if (in) m_nFocus = i;
-                ShowKeypadFocus(Field(i), in);
-            }
-    return GDialog::eventFilter(watched, event);
-}
-
 bool CDialogMacroSaisieParametres::OnCommand(std::uint32_t wParam, QWidget* sender) {
-    if (platform::CommandCode(wParam) == platform::kNotifyClicked)
-        for (const Key& k : kKeys)
-            if (static_cast<int>(platform::CommandId(wParam)) == k.id) {
-                CPenEdit::TypeKey(Field(m_nFocus), k.key);
-                UpdateDefaults(m_nFirst + m_nFocus + 1);
-                return true;
-            }
-    return GDialog::OnCommand(wParam, sender);
+    if (!TypeKeypadKey(wParam)) return GDialog::OnCommand(wParam, sender);
+    UpdateDefaults(m_nFirst + m_nCurrent + 1);
+    return true;
 }
 
 void CDialogMacroSaisieParametres::OnOK() {
