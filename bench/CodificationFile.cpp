@@ -1,9 +1,9 @@
 // Writing and reading a codification file of 5,000 codes, beside copying its
 // bytes alone; and loading a codification whose 1,000 codes each have an
 // icon, beside the same load without icons.
+#include "bench/BenchAppServices.h"
 #include "codification/CCodificationFile.h"
 #include "document/CKestDoc.h"
-#include "document/XAppServices.h"
 #include "settings/XGeneralOptions.h"
 
 #include <benchmark/benchmark.h>
@@ -103,22 +103,8 @@ void BM_CopyCodificationBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyCodificationBytes)->Unit(benchmark::kMillisecond);
 
-struct BenchApp : XAppServices {
-    std::string folder;
-    double AngleToRadian(double a) const override { return a; }
-    double RadianToAngle(double r) const override { return r; }
-    double AngleUnitToRadian(double a) const override { return a; }
-    double RadianToAngleUnit(double r) const override { return r; }
-    bool IsDwgMode() const override { return true; }
-    std::string GetOperatorNames() const override { return {}; }
-    CKestDoc* GetCurrentDocument() const override { return nullptr; }
-    XGeneralOptions& GetOptions() override { return options; }
-    int ShowMessage(const std::string&, unsigned int) override { return 1; }
-    void SetStatusText(const std::string&) override {}
-    void SetDefaultLineWeight(int) override {}
-    bool GetDefaultPaperSize(int&, int&) const override { return false; }
-    std::string GetLibraryFolder() const override { return folder; }
-    XGeneralOptions options;
+struct BenchApp : BenchAppServices {
+    BenchApp() : BenchAppServices(true) {}
 };
 
 void LoadLibrary(benchmark::State& state, const char* name) {

@@ -1,9 +1,9 @@
 // The upkeep of a codification of 5,000 codes over a drawing of 2,000
 // blocks: cloning it whole, merging it into itself answered No, and its
 // four catalogues, beside writing its archive alone.
+#include "bench/BenchAppServices.h"
 #include "codification/CCodificationFile.h"
 #include "document/CKestDoc.h"
-#include "document/XAppServices.h"
 #include "entities/XBlock.h"
 #include "entities/XLine.h"
 #include "settings/XGeneralOptions.h"
@@ -24,23 +24,8 @@ constexpr int kBlocks = 2'000;
 constexpr int kLayers = 200;
 constexpr int kLineTypes = 50;
 
-struct BenchApp : XAppServices {
-    std::string folder;
-    int answer = 7;
-    double AngleToRadian(double a) const override { return a; }
-    double RadianToAngle(double r) const override { return r; }
-    double AngleUnitToRadian(double a) const override { return a; }
-    double RadianToAngleUnit(double r) const override { return r; }
-    bool IsDwgMode() const override { return false; }
-    std::string GetOperatorNames() const override { return {}; }
-    CKestDoc* GetCurrentDocument() const override { return nullptr; }
-    XGeneralOptions& GetOptions() override { return options; }
-    int ShowMessage(const std::string&, unsigned int) override { return answer; }
-    void SetStatusText(const std::string&) override {}
-    void SetDefaultLineWeight(int) override {}
-    bool GetDefaultPaperSize(int&, int&) const override { return false; }
-    std::string GetLibraryFolder() const override { return folder; }
-    XGeneralOptions options;
+struct BenchApp : BenchAppServices {
+    BenchApp() : BenchAppServices(false, 7) {}
 };
 
 struct Fixture {

@@ -1,10 +1,10 @@
 // The verification of a codification of 5,000 codes, each with its icon
 // file beside the codification (half SVG, half BMP) and a shared GIS table
 // every tenth code, the report going to a sink.
+#include "bench/BenchAppServices.h"
 #include "codification/ui/CodificationVerification.h"
 #include "codification/CCode.h"
 #include "document/CKestDoc.h"
-#include "document/XAppServices.h"
 #include "settings/XGeneralOptions.h"
 
 #include <benchmark/benchmark.h>
@@ -20,20 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr int kCodes = 5'000;
 
-struct BenchApp : XAppServices {
-    double AngleToRadian(double a) const override { return a; }
-    double RadianToAngle(double r) const override { return r; }
-    double AngleUnitToRadian(double a) const override { return a; }
-    double RadianToAngleUnit(double r) const override { return r; }
-    bool IsDwgMode() const override { return true; }
-    std::string GetOperatorNames() const override { return {}; }
-    CKestDoc* GetCurrentDocument() const override { return nullptr; }
-    XGeneralOptions& GetOptions() override { return options; }
-    int ShowMessage(const std::string&, unsigned int) override { return 7; }
-    void SetStatusText(const std::string&) override {}
-    void SetDefaultLineWeight(int) override {}
-    bool GetDefaultPaperSize(int&, int&) const override { return false; }
-    XGeneralOptions options;
+struct BenchApp : BenchAppServices {
+    BenchApp() : BenchAppServices(true, 7) {}
 };
 
 struct Fixture {

@@ -1,8 +1,8 @@
 // A drawing readied for other programs at survey sizes: 100,000 polylines
 // with arcs through the three clean-up passes, and 100,000 texts through a
 // conversion format.
+#include "bench/BenchAppServices.h"
 #include "document/CKestDoc.h"
-#include "document/XAppServices.h"
 #include "document/XLayer.h"
 #include "entities/XText.h"
 #include "settings/XGeneralOptions.h"
@@ -20,21 +20,8 @@ namespace {
 
 constexpr int kCount = 100000;
 
-struct BenchApp : XAppServices {
-    double AngleToRadian(double a) const override { return a; }
-    double RadianToAngle(double r) const override { return r; }
-    double AngleUnitToRadian(double a) const override { return a; }
-    double RadianToAngleUnit(double r) const override { return r; }
-    bool IsDwgMode() const override { return false; }
-    std::string GetOperatorNames() const override { return {}; }
-    CKestDoc* GetCurrentDocument() const override { return nullptr; }
-    XGeneralOptions& GetOptions() override { return options; }
-    int ShowMessage(const std::string&, unsigned int) override { return 1; }
-    void SetStatusText(const std::string&) override {}
-    void SetDefaultLineWeight(int) override {}
-    bool GetDefaultPaperSize(int&, int&) const override { return false; }
-    bool AskText(std::string&, const std::string&) override { return true; }
-    XGeneralOptions options;
+struct BenchApp : BenchAppServices {
+    BenchApp() { confirmTexts = true; }
 };
 
 // Polylines of 6 vertices, the second edge a quarter circle of 5 m.

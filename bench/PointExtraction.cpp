@@ -1,9 +1,9 @@
 // Observations from the drawing at survey sizes: 100,000 point entities
 // numbered and raised by their nearest texts among 100,000, and the
 // vertices of a 100,000-vertex polyline against 100,000 observations.
+#include "bench/BenchAppServices.h"
 #include "surfaces/ui/PointExtraction.h"
 #include "document/CKestDoc.h"
-#include "document/XAppServices.h"
 #include "document/XLayer.h"
 #include "entities/XPoint.h"
 #include "entities/XText.h"
@@ -20,22 +20,8 @@ namespace {
 
 constexpr int kCount = 100000;
 
-struct BenchApp : XAppServices {
-    double AngleToRadian(double a) const override { return a; }
-    double RadianToAngle(double r) const override { return r; }
-    double AngleUnitToRadian(double a) const override { return a; }
-    double RadianToAngleUnit(double r) const override { return r; }
-    bool IsDwgMode() const override { return false; }
-    std::string GetOperatorNames() const override { return {}; }
-    CKestDoc* GetCurrentDocument() const override { return nullptr; }
-    XGeneralOptions& GetOptions() override { return options; }
-    int ShowMessage(const std::string&, unsigned int) override { return 1; }
-    void SetStatusText(const std::string&) override {}
-    void SetDefaultLineWeight(int) override {}
-    bool GetDefaultPaperSize(int&, int&) const override { return false; }
-    // The first vertex number is confirmed as proposed.
-    bool AskText(std::string&, const std::string&) override { return true; }
-    XGeneralOptions options;
+struct BenchApp : BenchAppServices {
+    BenchApp() { confirmTexts = true; }
 };
 
 // A Lambert-93-sized scatter: x and y from two coprime strides.
