@@ -356,8 +356,11 @@ bool IsPointInSegmentBox(double ax, double ay, double bx, double by, double px, 
     if ((std::fabs(px - ax) < kEps && std::fabs(py - ay) < kEps) ||
         (std::fabs(px - bx) < kEps && std::fabs(py - by) < kEps))
         return true;
-    return px >= std::min(ax, bx) && px <= std::max(ax, bx) && py >= std::min(ay, by) &&
-           py <= std::max(ay, by);
+    // A point computed on an axis-parallel segment is off its line by
+    // rounding (6e-16 against a box of zero width): a nanometre of slack.
+    constexpr double kSlack = 1e-9;
+    return px >= std::min(ax, bx) - kSlack && px <= std::max(ax, bx) + kSlack &&
+           py >= std::min(ay, by) - kSlack && py <= std::max(ay, by) + kSlack;
 }
 
 bool CircleCentreFrom3Points(double x1, double y1, double x2, double y2, double x3, double y3, double& cx,

@@ -137,6 +137,10 @@ TEST(Geometry, LineAndSegmentIntersections) {
     EXPECT_TRUE(IsPointInSegmentBox(0, 0, 10, 0, 5, 0));
     EXPECT_TRUE(IsPointInSegmentBox(0, 0, 10, 0, 10.000001, 0.000001));
     EXPECT_FALSE(IsPointInSegmentBox(0, 0, 10, 0, 5, 0.1));
+    // Rounding off a vertical or horizontal segment keeps the point in.
+    EXPECT_TRUE(IsPointInSegmentBox(0, 0, 0, 10, 6e-16, 5));
+    EXPECT_TRUE(IsPointInSegmentBox(0, 3, 10, 3, 5, 3 - 4e-16));
+    EXPECT_FALSE(IsPointInSegmentBox(0, 0, 0, 10, 1e-6, 5));
 
     const double box[4] = {0, 0, 10, 10};
     double x1 = -5, y1 = 5, x2 = 15, y2 = 5;
@@ -189,6 +193,10 @@ TEST(Geometry, CirclesAndArcs) {
     EXPECT_EQ(std::tie(x1, y1), std::tie(x2, y2));
     EXPECT_EQ(IntersectSegmentArc(0, 0.5, 5, 0.5, 0, 0, 1, 0, -1, 0, x1, y1, x2, y2), 1);
     EXPECT_NEAR(x1, std::sqrt(0.75), 1e-12);
+    // A vertical segment through the top of the arc.
+    EXPECT_EQ(IntersectSegmentArc(0, -5, 0, 5, 0, 0, 1, 0, -1, 0, x1, y1, x2, y2), 1);
+    EXPECT_NEAR(y1, 1, 1e-12);
+    EXPECT_EQ(IntersectSegmentArc(0.3, -5, 0.3, 5, 0, 0, 1, 0, -1, 0, x1, y1, x2, y2), 1);
 
     double x, y, tangent;
     ASSERT_TRUE(IntersectRayArc(0, 0, kPi / 2, 0, 0, 1, 0, -1, 0, x, y, tangent));
