@@ -32,7 +32,7 @@ constexpr std::uint32_t kAskExtract = 33174;
 std::function<void(const XRibbonContext&)> CLineTool::s_showRibbonContext;
 std::function<void()> CLineTool::s_showStakeOutCategory;
 
-CLineTool::CLineTool() : CDrawTool(kShape) {
+CLineTool::CLineTool() : CContextTool(kShape) {
     m_nTrackingShape = 1;
 }
 
@@ -67,13 +67,6 @@ void CLineTool::BuildContextMenu(XPopupMenu& menu) const {
     if (CanClose()) menu.AppendItem(kMenuClose, ::GetString(kTextClose));
     menu.AppendSeparator();
     AppendSnapMenu(menu);
-}
-
-void CLineTool::OnRButtonDown(XCadView* view, unsigned, XDevicePoint p) {
-    XPopupMenu menu;
-    BuildContextMenu(menu);
-    (void)view;
-    OnMenuChoice(menu.TrackCommand(nullptr, QPoint(p.x, p.y), false));
 }
 
 void CLineTool::OnMenuChoice(int id) {
@@ -242,15 +235,6 @@ bool CLineTool::BuildRibbonContext(XRibbonContext& out) const {
     // A line selected with the selection tool: its editing commands beside.
     if (m_nStep == 0 && Current() != this) out.commandsCaptionId = kCommandsCaption;
     return true;
-}
-
-void CLineTool::ShowRibbonContext() {
-    XRibbonContext context;
-    if (!s_showRibbonContext || !BuildRibbonContext(context)) {
-        CDrawTool::ShowRibbonContext();
-        return;
-    }
-    s_showRibbonContext(context);
 }
 
 void CLineTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {

@@ -9,16 +9,14 @@
 // could not be filed would be lost at its end.
 #pragma once
 
-#include "tools/XRibbonContext.h"
-#include "view/CDrawTool.h"
+#include "tools/CContextTool.h"
 
 #include <functional>
 #include <string>
 
 class XLine;
-class XPopupMenu;
 
-class CLineTool : public CDrawTool {
+class CLineTool : public CContextTool {
 public:
     static constexpr int kShape = 0;
     // The context menu's ids: quit, close the chain; 1 to 14 are the snap
@@ -29,10 +27,9 @@ public:
     ~CLineTool() override;
     static void RegisterInstance();
 
-    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
-    void BuildContextMenu(XPopupMenu& menu) const;
+    void BuildContextMenu(XPopupMenu& menu) const override;
     // What a choice of the context menu does (0: the menu closed).
-    void OnMenuChoice(int id);
+    void OnMenuChoice(int id) override;
     void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) override;
     void OnTypedInput(const std::string& text, XCadView* view) override;
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
@@ -45,8 +42,7 @@ public:
     static constexpr int kCmdExtract = 101, kCmdStakeOut = 102;
     // The "Ligne" context of the line drawn or selected; false when there is
     // no document.
-    bool BuildRibbonContext(XRibbonContext& out) const;
-    void ShowRibbonContext() override;
+    bool BuildRibbonContext(XRibbonContext& out) const override;
     // Set by the program: the main window shows the context, or its
     // stake-out category once a stake-out started.
     static std::function<void(const XRibbonContext&)> s_showRibbonContext;
@@ -60,6 +56,9 @@ public:
     void Close();
     // A line of the chain was filed: the menu offers to close it.
     bool CanClose() const;
+
+protected:
+    const RibbonHook& Ribbon() const override { return s_showRibbonContext; }
 
 private:
     // The line in progress, ended at the point and filed on the current

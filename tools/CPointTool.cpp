@@ -17,7 +17,7 @@ constexpr std::int32_t kCategory = 33351, kCaption = 33165;
 constexpr std::uint32_t kContext = 34732;
 } // namespace
 
-CPointTool::CPointTool() : CDrawTool(kShape) {
+CPointTool::CPointTool() : CContextTool(kShape) {
     m_nTrackingShape = 1;
 }
 
@@ -26,22 +26,12 @@ void CPointTool::RegisterInstance() {
 }
 
 void CPointTool::OnActivate() {
-    CDrawTool::OnActivate();
-    if (XCadView* view = GetCurrentView())
-        view->CommandLine().SetPromptFormat("%s", ::GetString(57396).c_str());
+    ActivateWithPrompt(57396);
 }
 
 void CPointTool::OnCancel() {
-    Suspend(false);
-    if (m_nStep == 5) {
-        // A point of the tool's own never reached the drawing.
-        delete m_pEntity;
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
-    CDrawTool::OnCancel();
+    // A point of the tool's own never reached the drawing.
+    ReleaseHeldEntity(m_nStep == 5);
 }
 
 void CPointTool::OnPoint(const double p[3], XDevicePoint q, bool) {
@@ -98,12 +88,6 @@ void CPointTool::BuildContextMenu(XPopupMenu& menu) const {
     menu.AppendItem(kCmdSupprimer, ::GetString(33540));
 }
 
-void CPointTool::OnRButtonDown(XCadView*, unsigned, XDevicePoint p) {
-    XPopupMenu menu;
-    BuildContextMenu(menu);
-    if (const int id = menu.TrackCommand(nullptr, QPoint(p.x, p.y), false)) OnCommand(id, 0);
-}
-
 bool CPointTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
     const CKestDoc* doc = GetCurrentDocument();
@@ -113,13 +97,4 @@ bool CPointTool::BuildRibbonContext(XRibbonContext& out) const {
     if (doc->m_linkInstrument.m_bRunning.load()) out.panels.push_back({33562, {{32957}}, {}});
     out.panels.push_back({kCategory, {{32962}}, {}});
     return true;
-}
-
-void CPointTool::ShowRibbonContext() {
-    XRibbonContext context;
-    if (!s_showRibbonContext || !BuildRibbonContext(context)) {
-        CDrawTool::ShowRibbonContext();
-        return;
-    }
-    s_showRibbonContext(context);
 }

@@ -4,14 +4,11 @@
 // station tool too.
 #pragma once
 
-#include "tools/XRibbonContext.h"
-#include "view/CDrawTool.h"
+#include "tools/CContextTool.h"
 
 #include <functional>
 
-class XPopupMenu;
-
-class CPointTool : public CDrawTool {
+class CPointTool : public CContextTool {
 public:
     static constexpr int kShape = 3;
     static constexpr int kCmdImplanter = 100, kCmdSupprimer = 105, kCmdSortir = 106;
@@ -19,16 +16,14 @@ public:
     CPointTool();
     static void RegisterInstance();
 
-    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
-    void BuildContextMenu(XPopupMenu& menu) const;
+    void BuildContextMenu(XPopupMenu& menu) const override;
     void OnTypedInput(const std::string& text, XCadView* view) override;
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
     void OnCommand(int index, int extra) override;
     bool AnswersIndex(int index) const override {
         return index == 13 || index == kCmdImplanter || index == kCmdSupprimer || index == kCmdSortir;
     }
-    bool BuildRibbonContext(XRibbonContext& out) const;
-    void ShowRibbonContext() override;
+    bool BuildRibbonContext(XRibbonContext& out) const override;
     void OnActivate() override;
     void OnCancel() override;
     bool IsBusy() const override { return m_pEntity != nullptr; }
@@ -39,4 +34,7 @@ public:
 
     static std::function<void(const XRibbonContext&)> s_showRibbonContext;
     static std::function<void()> s_showStakeOutCategory;
+
+protected:
+    const RibbonHook& Ribbon() const override { return s_showRibbonContext; }
 };

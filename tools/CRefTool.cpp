@@ -27,7 +27,7 @@ void Regenerate() {
 }
 } // namespace
 
-CRefTool::CRefTool() : CDrawTool(kShape) {
+CRefTool::CRefTool() : CContextTool(kShape) {
     m_nTrackingShape = 10;
 }
 
@@ -52,21 +52,11 @@ void CRefTool::SendToCompanion(CKestDoc& doc, XEntity& entity) {
 }
 
 void CRefTool::OnActivate() {
-    CDrawTool::OnActivate();
-    if (XCadView* view = GetCurrentView())
-        view->CommandLine().SetPromptFormat("%s", ::GetString(57393).c_str());
+    ActivateWithPrompt(57393);
 }
 
 void CRefTool::OnCancel() {
-    Suspend(false);
-    if (m_nStep == 5) {
-        delete m_pEntity;
-    } else if (m_pEntity) {
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    }
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
-    CDrawTool::OnCancel();
+    ReleaseHeldEntity(m_nStep == 5);
 }
 
 void CRefTool::RawPoint(const XRef& reference, const double plan[3], double raw[3]) {
@@ -209,12 +199,6 @@ void CRefTool::OnMenuChoice(int id) {
     OnCommand(id, 0);
 }
 
-void CRefTool::OnRButtonDown(XCadView*, unsigned, XDevicePoint p) {
-    XPopupMenu menu;
-    BuildContextMenu(menu);
-    OnMenuChoice(menu.TrackCommand(nullptr, QPoint(p.x, p.y), false));
-}
-
 bool CRefTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
     const CKestDoc* doc = GetCurrentDocument();
@@ -237,13 +221,4 @@ bool CRefTool::BuildRibbonContext(XRibbonContext& out) const {
     const auto* reference = dynamic_cast<const XRef*>(doc->GetSelection().GetAt(0));
     out.panels.push_back({57834, {}, reference ? reference->m_fileName : std::string()});
     return true;
-}
-
-void CRefTool::ShowRibbonContext() {
-    XRibbonContext context;
-    if (!s_showRibbonContext || !BuildRibbonContext(context)) {
-        CDrawTool::ShowRibbonContext();
-        return;
-    }
-    s_showRibbonContext(context);
 }

@@ -7,17 +7,15 @@
 // map program; dragging moves the held reference.
 #pragma once
 
-#include "tools/XRibbonContext.h"
-#include "view/CDrawTool.h"
+#include "tools/CContextTool.h"
 
 #include <functional>
 
 class CKestDoc;
 class CVisee;
-class XPopupMenu;
 class XRef;
 
-class CRefTool : public CDrawTool {
+class CRefTool : public CContextTool {
 public:
     static constexpr int kShape = 28;
     enum Command {
@@ -34,16 +32,14 @@ public:
     CRefTool();
     static void RegisterInstance();
 
-    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
-    void BuildContextMenu(XPopupMenu& menu) const;
-    void OnMenuChoice(int id);
+    void BuildContextMenu(XPopupMenu& menu) const override;
+    void OnMenuChoice(int id) override;
     void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) override;
     void OnTypedInput(const std::string& text, XCadView* view) override;
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
     void OnCommand(int index, int extra) override;
     bool AnswersIndex(int index) const override { return index >= 100 && index <= 105; }
-    bool BuildRibbonContext(XRibbonContext& out) const;
-    void ShowRibbonContext() override;
+    bool BuildRibbonContext(XRibbonContext& out) const override;
     void OnActivate() override;
     void OnCancel() override;
     bool IsBusy() const override { return m_pEntity != nullptr; }
@@ -61,6 +57,9 @@ public:
     // The drawing views regenerate (the main frame's 32851).
     static std::function<void()> s_regenerateViews;
     static std::function<void(const XRibbonContext&)> s_showRibbonContext;
+
+protected:
+    const RibbonHook& Ribbon() const override { return s_showRibbonContext; }
 
 private:
     XRef* SelectedReference() const;

@@ -23,7 +23,7 @@ constexpr std::int32_t kCategory = 25277, kCaption = 33165;
 constexpr std::uint32_t kContext = 34755;
 } // namespace
 
-CStationTool::CStationTool() : CDrawTool(kShape) {
+CStationTool::CStationTool() : CContextTool(kShape) {
     m_nTrackingShape = 1;
 }
 
@@ -36,18 +36,11 @@ CStationVavo* CStationTool::Edited() const {
 }
 
 void CStationTool::OnActivate() {
-    CDrawTool::OnActivate();
-    if (XCadView* view = GetCurrentView())
-        view->CommandLine().SetPromptFormat("%s", ::GetString(57396).c_str());
+    ActivateWithPrompt(57396);
 }
 
 void CStationTool::OnCancel() {
-    Suspend(false);
-    if (m_pEntity)
-        if (XCadView* view = GetCurrentView()) view->InvalidateEntity(m_pEntity);
-    m_pEntity = nullptr;
-    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
-    CDrawTool::OnCancel();
+    ReleaseHeldEntity(false);
 }
 
 void CStationTool::OnPoint(const double p[3], XDevicePoint q, bool) {
@@ -148,12 +141,6 @@ void CStationTool::BuildContextMenu(XPopupMenu& menu) const {
     menu.AppendItem(kCmdSupprimer, ::GetString(33540));
 }
 
-void CStationTool::OnRButtonDown(XCadView*, unsigned, XDevicePoint p) {
-    XPopupMenu menu;
-    BuildContextMenu(menu);
-    if (const int id = menu.TrackCommand(nullptr, QPoint(p.x, p.y), false)) OnCommand(id, 0);
-}
-
 bool CStationTool::BuildRibbonContext(XRibbonContext& out) const {
     out = XRibbonContext();
     const CKestDoc* doc = GetCurrentDocument();
@@ -163,13 +150,4 @@ bool CStationTool::BuildRibbonContext(XRibbonContext& out) const {
     if (doc->m_linkInstrument.m_bRunning.load()) out.panels.push_back({33562, {{32957}}, {}});
     out.panels.push_back({kCategory, {{32958}, {32959}, {32962}, {32960}}, {}});
     return true;
-}
-
-void CStationTool::ShowRibbonContext() {
-    XRibbonContext context;
-    if (!s_showRibbonContext || !BuildRibbonContext(context)) {
-        CDrawTool::ShowRibbonContext();
-        return;
-    }
-    s_showRibbonContext(context);
 }

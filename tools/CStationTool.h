@@ -4,17 +4,15 @@
 // the base behaviour.
 #pragma once
 
-#include "tools/XRibbonContext.h"
-#include "view/CDrawTool.h"
+#include "tools/CContextTool.h"
 
 #include <functional>
 #include <string>
 
 class CKestDoc;
 class CStationVavo;
-class XPopupMenu;
 
-class CStationTool : public CDrawTool {
+class CStationTool : public CContextTool {
 public:
     static constexpr int kShape = 14;
     enum Command {
@@ -29,14 +27,12 @@ public:
     CStationTool();
     static void RegisterInstance();
 
-    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
-    void BuildContextMenu(XPopupMenu& menu) const;
+    void BuildContextMenu(XPopupMenu& menu) const override;
     void OnTypedInput(const std::string& text, XCadView* view) override;
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
     void OnCommand(int index, int extra) override;
     bool AnswersIndex(int index) const override { return index == 13 || (index >= 100 && index <= 105); }
-    bool BuildRibbonContext(XRibbonContext& out) const;
-    void ShowRibbonContext() override;
+    bool BuildRibbonContext(XRibbonContext& out) const override;
     void OnActivate() override;
     void OnCancel() override;
     bool IsBusy() const override { return m_pEntity != nullptr; }
@@ -49,4 +45,7 @@ public:
     static std::function<bool(CKestDoc& doc, CStationVavo& working, CStationVavo& station)> s_editKnowledge;
     static std::function<bool(CKestDoc& doc, std::string& code)> s_chooseCode; // 9235
     static std::function<void(const XRibbonContext&)> s_showRibbonContext;
+
+protected:
+    const RibbonHook& Ribbon() const override { return s_showRibbonContext; }
 };
