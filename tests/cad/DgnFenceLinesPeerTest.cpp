@@ -65,8 +65,7 @@ std::string Key(double xmin, double ymin, double xmax, double ymax) {
 
 TEST(DgnFencePeer, TheThreeModesSelectWhatShapelyFinds) {
     if (!std::filesystem::exists("/usr/bin/ogr2ogr")) GTEST_SKIP() << "ogr2ogr (gdal-bin) missing";
-    if (kst::test::RunCommand("/usr/bin/python3 -c 'import shapely'").status != 0)
-        GTEST_SKIP() << "python3-shapely missing";
+    if (!kst::test::HasShapely()) GTEST_SKIP() << "python3-shapely missing";
     kst::test::TempDir dir;
     const std::filesystem::path script = dir.Path() / "lines.py", csv = dir.Path() / "lines.csv",
                                 dgn = dir.Path() / "fence-lines.dgn";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace kst::test {
@@ -22,6 +23,12 @@ inline PeerResult RunCommand(const std::string& command) {
         r.output.append(buf, n);
     r.status = ::pclose(p);
     return r;
+}
+
+// python3 with shapely, the measure of the polygon tests.
+inline bool HasShapely() {
+    return std::filesystem::exists("/usr/bin/python3") &&
+           RunCommand("/usr/bin/python3 -c 'import shapely'").status == 0;
 }
 
 } // namespace kst::test

@@ -9,6 +9,7 @@
 #include "platform/drawing/SelectionSet.h"
 #include "platform/drawing/SelectionTrackers.h"
 #include "platform/drawing/UserInput.h"
+#include "tests/common/PeerCommand.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -52,11 +53,6 @@ std::set<std::uint64_t> Handles(const SelectionSet& set) {
     return out;
 }
 
-bool HasShapely() {
-    return std::filesystem::exists("/usr/bin/python3") &&
-           kst::test::RunCommand("/usr/bin/python3 -c 'import shapely'").status == 0;
-}
-
 std::string Wkt(const std::vector<Point2d>& points, bool ring) {
     std::ostringstream out;
     out.precision(17);
@@ -71,7 +67,7 @@ std::string Wkt(const std::vector<Point2d>& points, bool ring) {
 } // namespace
 
 TEST(DrawingSelection, RandomDrawingSelectsWhatShapelyFinds) {
-    if (!HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
+    if (!kst::test::HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
     Database db;
     std::mt19937 rng(27);
     std::uniform_real_distribution<double> at(0, 1000), step(-80, 80);

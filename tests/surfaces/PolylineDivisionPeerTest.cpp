@@ -6,6 +6,7 @@
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 #include "tests/surfaces/PolylineTestSupport.h"
+#include "tests/surfaces/ShapelyPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -20,19 +21,8 @@
 
 namespace {
 
-bool HasShapely() {
-    return std::filesystem::exists("/usr/bin/python3") &&
-           kst::test::RunCommand("/usr/bin/python3 -c 'import shapely'").status == 0;
-}
-
-void WriteRing(std::ostream& out, const XPolyline& p) {
-    out << p.GetVertexList().size();
-    for (const auto& v : p.GetVertexList())
-        out << " " << v->m_x << " " << v->m_y;
-}
-
 TEST(PolylineDivisionPeer, RandomParcelsHaveTheirAreaAndTileThePolygon) {
-    if (!HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
+    if (!kst::test::HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
     std::mt19937 random(110);
     std::uniform_real_distribution<double> unit(0, 1);
     kst::test::TempDir dir;
@@ -43,25 +33,8 @@ TEST(PolylineDivisionPeer, RandomParcelsHaveTheirAreaAndTileThePolygon) {
     for (int k = 0; k < 500; ++k) {
         // Star-shaped about the origin: convex with a constant radius.
         const bool convex = k % 2 == 0;
-        const int n = 3 + static_cast<int>(unit(random) * 12);
-        // Simple while no gap between successive angles reaches a half turn.
-        std::vector<double> angles;
-        for (double gap = 2 * M_PI; gap >= 0.9 * M_PI;) {
-            angles.clear();
-            for (int i = 0; i < n; ++i)
-                angles.push_back(unit(random) * 2 * M_PI);
-            std::sort(angles.begin(), angles.end());
-            gap = angles.front() + 2 * M_PI - angles.back();
-            for (int i = 1; i < n; ++i)
-                gap = std::max(gap, angles[i] - angles[i - 1]);
-        }
-        auto polygon = std::make_unique<XPolyline>();
-        for (double a : angles) {
-            const double r = convex ? 10 : 4 + unit(random) * 12;
-            polygon->AddVertex(std::make_unique<XVertex>(r * std::cos(a), r * std::sin(a), 0));
-        }
-        polygon->SetClosed(true);
-        polygon->UpdateExtents();
+        auto polygon = kst::test::RandomStarPolygon(random, 0, 0, convex, 12, 12);
+        const int n = static_cast<int>(polygon->GetVertexList().size());
         const double whole = polygon->ComputeSurface();
         if (whole < 1) continue;
         const XVertex& v = *polygon->FirstVertex();
@@ -72,7 +45,7 @@ TEST(PolylineDivisionPeer, RandomParcelsHaveTheirAreaAndTileThePolygon) {
         const double target = whole * (0.05 + 0.9 * unit(random));
         std::unique_ptr<XPolyline> rest;
         auto parcel = polygon->DivideByParallelLine(&v, target, bearing, rest);
-        WriteRing(out, *polygon);
+        kst::test::WriteRing(out, *polygon);
         out << " " << target << " " << v.m_x << " " << v.m_y << " " << bearing;
         // The side the line starts from, as the search moves it.
         double gx = 0, gy = 0;
@@ -82,10 +55,8 @@ TEST(PolylineDivisionPeer, RandomParcelsHaveTheirAreaAndTileThePolygon) {
         out << " " << ((gx - v.m_x) * nx + (gy - v.m_y) * ny >= 0 ? 1 : -1);
         if (parcel) {
             ++found;
-            out << " ";
-            WriteRing(out, *parcel);
-            out << " ";
-            WriteRing(out, *rest);
+            kst::test::WriteRing(out, *parcel);
+            kst::test::WriteRing(out, *rest);
         } else {
             out << " none";
         }

@@ -7,6 +7,7 @@
 #include "tests/entities/EntityFixture.h"
 #include "tests/platform/DrawingTestSupport.h"
 #include "tests/surfaces/PolylineTestSupport.h"
+#include "tests/surfaces/ShapelyPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -183,44 +184,15 @@ TEST(PolylineMask, ACodedObjectsWindowPassesThePiecesToTheOwner) {
     EXPECT_EQ(kst::test::RoundedPlan(dynamic_cast<XPolyline&>(*owner.members[1])), (Plan{{10, 5}, {15, 5}}));
 }
 
-bool HasShapely() {
-    return std::filesystem::exists("/usr/bin/python3") &&
-           kst::test::RunCommand("/usr/bin/python3 -c 'import shapely'").status == 0;
-}
-
-void WriteRing(std::ostream& out, const XPolyline& p) {
-    out << " " << p.GetVertexList().size();
-    for (const auto& v : p.GetVertexList())
-        out << " " << v->m_x << " " << v->m_y;
-}
-
-// Star-shaped about the centre, convex with a constant radius.
+// Star-shaped about the centre, drawn above the objects it masks.
 std::unique_ptr<XPolyline> RandomPolygon(std::mt19937& random, double cx, double cy, bool convex) {
-    std::uniform_real_distribution<double> unit(0, 1);
-    const int n = 3 + static_cast<int>(unit(random) * 10);
-    std::vector<double> angles;
-    for (double gap = 2 * M_PI; gap >= 0.9 * M_PI;) {
-        angles.clear();
-        for (int i = 0; i < n; ++i)
-            angles.push_back(unit(random) * 2 * M_PI);
-        std::sort(angles.begin(), angles.end());
-        gap = angles.front() + 2 * M_PI - angles.back();
-        for (int i = 1; i < n; ++i)
-            gap = std::max(gap, angles[i] - angles[i - 1]);
-    }
-    auto p = std::make_unique<XPolyline>();
-    for (double a : angles) {
-        const double r = convex ? 10 : 4 + unit(random) * 10;
-        p->AddVertex(std::make_unique<XVertex>(cx + r * std::cos(a), cy + r * std::sin(a), 0));
-    }
-    p->SetClosed(true);
+    auto p = kst::test::RandomStarPolygon(random, cx, cy, convex, 10, 10);
     p->m_nDrawOrder = 10;
-    p->UpdateExtents();
     return p;
 }
 
 TEST(PolylineMaskPeer, RandomCasesMatchShapelysDifference) {
-    if (!HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
+    if (!kst::test::HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
     std::mt19937 random(135);
     std::uniform_real_distribution<double> unit(0, 1);
     kst::test::TempDir dir;
@@ -247,15 +219,15 @@ TEST(PolylineMaskPeer, RandomCasesMatchShapelysDifference) {
             doc.Add(subject);
         }
         out << (area ? "area" : "line");
-        WriteRing(out, *mask);
-        WriteRing(out, *subject);
+        kst::test::WriteRing(out, *mask);
+        kst::test::WriteRing(out, *subject);
         const bool done = subject->EraseUnderMask(*mask);
         if (done) ++cut;
         out << " " << (done ? 1 : 0);
         const auto left = PolylinesOf(doc);
         out << " " << left.size();
         for (const XPolyline* p : left)
-            WriteRing(out, *p);
+            kst::test::WriteRing(out, *p);
         out << "\n";
     }
     out.close();

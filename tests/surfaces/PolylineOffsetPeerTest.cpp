@@ -1,6 +1,7 @@
 // Offsets and segment crossings of random polylines against shapely's.
 #include "geodesy/XCoord.h"
 #include "surfaces/entities/XPolyline.h"
+#include "tests/common/PeerCommand.h"
 #include "tests/common/TempDir.h"
 #include "tests/platform/DrawingTestSupport.h"
 
@@ -16,11 +17,6 @@
 #include <vector>
 
 namespace {
-
-bool HasShapely() {
-    return std::filesystem::exists("/usr/bin/python3") &&
-           kst::test::RunCommand("/usr/bin/python3 -c 'import shapely'").status == 0;
-}
 
 std::string Coordinates(const std::vector<std::array<double, 2>>& points) {
     std::ostringstream out;
@@ -69,7 +65,7 @@ bool SameChain(const XPolyline& p, const std::vector<std::array<double, 2>>& exp
 } // namespace
 
 TEST(PolylineOffsetPeer, RandomPolylinesOffsetAndCrossAsShapelyFinds) {
-    if (!HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
+    if (!kst::test::HasShapely()) GTEST_SKIP() << "python3-shapely is not installed (tools/install-deps installs it)";
     std::mt19937 rng(45);
     std::uniform_real_distribution<double> length(3, 10), turn(5, 60), at(-20, 20);
     std::uniform_int_distribution<int> edges(2, 8);
