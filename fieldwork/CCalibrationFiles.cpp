@@ -17,8 +17,8 @@ bool IsCalibrationObservation(const CVisee& v) {
     return local && v.m_dLatitude != 0.0 && v.m_dLongitude != 0.0;
 }
 
-bool CalibrationPlanePosition(const CVisee& visee, CAssociationEllipseProjection& system, double& x, double& y,
-                              double& z) {
+bool CalibrationPlanePosition(const CVisee& visee, CAssociationEllipseProjection& system, double& x,
+                              double& y, double& z) {
     if (!system.GeographiqueWGS84ToPlanaire(visee.m_dLongitude, visee.m_dLatitude, visee.m_dHauteur, x, y, z))
         return false;
     // The correction only reads the observation's tilt.

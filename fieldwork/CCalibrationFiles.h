@@ -26,8 +26,8 @@ bool IsCalibrationObservation(const CVisee& visee);
 
 // The observation's plane position from its GNSS position through the
 // system, the pole tilt applied; false when the system cannot take it.
-bool CalibrationPlanePosition(const CVisee& visee, CAssociationEllipseProjection& system, double& x, double& y,
-                              double& z);
+bool CalibrationPlanePosition(const CVisee& visee, CAssociationEllipseProjection& system, double& x,
+                              double& y, double& z);
 
 // After CCalibrationGNSS::Compute: each point's ECARTXY (plane distance from
 // its known X,Y to its transformed GNSS position) and ECARTZ (known Z less

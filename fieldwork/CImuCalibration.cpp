@@ -12,8 +12,8 @@ std::string GetImuStatusText(std::uint32_t status) {
     static const struct {
         std::uint32_t bit;
         const char* name;
-    } kBits[] = {{0x4, "Inaccurate "},    {0x8, "TiltReject "},  {0x10, "GnssReject "},
-                 {0x20, "GyrOverRange "}, {0x40, "NeedMoving "}, {0x80, "GnssLost "},
+    } kBits[] = {{0x4, "Inaccurate "},     {0x8, "TiltReject "},  {0x10, "GnssReject "},
+                 {0x20, "GyrOverRange "},  {0x40, "NeedMoving "}, {0x80, "GnssLost "},
                  {0x100, "AccOverRange "}, {0x200, "MemsOnly "},  {0x400, "MagEnvChange "}};
     for (const auto& b : kBits)
         if (status & b.bit) text += b.name;
@@ -41,10 +41,12 @@ void CImuCalibration::Enter(int step, std::uint64_t now) {
                  "Calibration magnétique mouvements circulaires de la canne");
         break;
     case 1:
-        instruct("Stabilisation de la canne\n\n  2. buller parfaitement la canne\n", "buller parfaitement la canne");
+        instruct("Stabilisation de la canne\n\n  2. buller parfaitement la canne\n",
+                 "buller parfaitement la canne");
         break;
     case 2:
-        instruct("Calibration\n\n 3.mouvements avant / arrière dynamiques", "mouvements avant arrière dynamiques");
+        instruct("Calibration\n\n 3.mouvements avant / arrière dynamiques",
+                 "mouvements avant arrière dynamiques");
         break;
     case 3:
         instruct("Stabiliser la canne\n\n  4.rotation de 90°", "tourner la canne de quatre vingt dix degrés");
@@ -74,12 +76,14 @@ CImuCalibration::TickResult CImuCalibration::OnTick(const XImuState& state, std:
         Enter(2, now);
         {
             std::string reply;
-            const bool answered = send && send("SET,SENSOR.CALIBRATE.POLE0xDH0xAH", "SET,SENSOR.CALIBRATE.POLE", reply);
+            const bool answered =
+                send && send("SET,SENSOR.CALIBRATE.POLE0xDH0xAH", "SET,SENSOR.CALIBRATE.POLE", reply);
             const std::size_t error = reply.find("ERROR");
             if (!answered || error != std::string::npos) {
                 result.outcome = Tick::kRefused;
-                result.message = "IMU non prête pour la calibration " +
-                                 (answered && error != std::string::npos ? reply.substr(error) : std::string());
+                result.message =
+                    "IMU non prête pour la calibration " +
+                    (answered && error != std::string::npos ? reply.substr(error) : std::string());
                 while (!result.message.empty() &&
                        (result.message.back() == '\r' || result.message.back() == '\n'))
                     result.message.pop_back();

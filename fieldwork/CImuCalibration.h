@@ -47,7 +47,7 @@ public:
     enum class Tick { kGoOn, kSucceeded, kRefused };
     struct TickResult {
         Tick outcome = Tick::kGoOn;
-        std::string values; // the tilt angles while the pole is not level
+        std::string values;  // the tilt angles while the pole is not level
         std::string message; // the text to show on success or refusal
     };
 

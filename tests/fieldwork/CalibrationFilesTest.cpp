@@ -43,12 +43,13 @@ protected:
     void FileFourPoints() {
         const double geo[4][3] = {
             {48.80, 2.30, 100.0}, {48.801, 2.30, 101.0}, {48.80, 2.302, 102.0}, {48.802, 2.303, 99.0}};
-        const double noise[4][3] = {{0.01, -0.02, 0.03}, {-0.015, 0.01, -0.01}, {0.02, 0.0, 0.02}, {0, 0.012, -0.04}};
+        const double noise[4][3] = {
+            {0.01, -0.02, 0.03}, {-0.015, 0.01, -0.01}, {0.02, 0.0, 0.02}, {0, 0.012, -0.04}};
         for (int i = 0; i < 4; ++i) {
             auto v = GnssPoint(("P" + std::to_string(i + 1)).c_str(), geo[i][0], geo[i][1], geo[i][2]);
             double x = 0, y = 0, z = 0;
             ASSERT_TRUE(doc.m_pCoordinateSystem->GeographiqueWGS84ToPlanaire(v->m_dLongitude, v->m_dLatitude,
-                                                                           v->m_dHauteur, x, y, z));
+                                                                             v->m_dHauteur, x, y, z));
             const double a = 0.01;
             v->m_dXpt = 1000 + std::cos(a) * (x - 650000) - std::sin(a) * (y - 6860000) + noise[i][0];
             v->m_dYpt = 2000 + std::sin(a) * (x - 650000) + std::cos(a) * (y - 6860000) + noise[i][1];
@@ -105,11 +106,12 @@ TEST_F(CalibrationFilesTest, DeviationsFollowTheFitAndTheHeightTerms) {
     for (CVisee* v : All()) {
         double x = 0, y = 0, z = 0;
         ASSERT_TRUE(doc.GetCoordinateSystem()->GeographiqueWGS84ToPlanaire(v->m_dLongitude, v->m_dLatitude,
-                                                                         v->m_dHauteur, x, y, z));
+                                                                           v->m_dHauteur, x, y, z));
         double tx = 0, ty = 0;
         calibration.m_pFit->Convert(x, y, &tx, &ty);
         EXPECT_NEAR(v->m_dEcartXY, std::hypot(v->m_dXpt - tx, v->m_dYpt - ty), 1e-6) << v->m_strPoint;
-        EXPECT_NEAR(v->m_dEcartZ, v->m_dZpt - (z - (0.1 + 2.0) + calibration.m_dShiftZ), 1e-6) << v->m_strPoint;
+        EXPECT_NEAR(v->m_dEcartZ, v->m_dZpt - (z - (0.1 + 2.0) + calibration.m_dShiftZ), 1e-6)
+            << v->m_strPoint;
         EXPECT_GT(v->m_dEcartXY, 0.0);
         EXPECT_LT(v->m_dEcartXY, 0.05);
     }
@@ -231,7 +233,8 @@ TEST_F(CalibrationFilesTest, MergingAsksForEachNameAndANoLoadsNothing) {
     EXPECT_NEAR(doc.FindVisees({}, "P12", false)->m_dLatitude, 48.0 * kDeg, 1e-12);
 
     std::vector<CVisee*> loaded;
-    EXPECT_TRUE(MergeCalibrationObservations(doc, read(), [](const std::string&) { return true; }, &loaded));
+    EXPECT_TRUE(MergeCalibrationObservations(
+        doc, read(), [](const std::string&) { return true; }, &loaded));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), before);
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[1], doc.FindVisees({}, "P12", false));

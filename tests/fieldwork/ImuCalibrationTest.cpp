@@ -38,7 +38,8 @@ TEST(ImuStatusTest, TheCalibrationStartsOnlyFixedAndPrecise) {
         {1, 5, 0.01f, 0.01f, ImuCalibrationStart::kNotFixed},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CheckImuCalibrationStart(c.status, c.mode, c.hpos, c.vpos), c.start) << c.hpos << " " << c.mode;
+        EXPECT_EQ(CheckImuCalibrationStart(c.status, c.mode, c.hpos, c.vpos), c.start)
+            << c.hpos << " " << c.mode;
 }
 
 class ImuStepsTest : public ::testing::Test {

@@ -1,7 +1,7 @@
 // A ".clb" calibration file: the observations it holds, or a clear refusal;
 // what was read is merged into a site and written again.
-#include "fieldwork/CCalibrationFiles.h"
 #include "fieldbook/CVisee.h"
+#include "fieldwork/CCalibrationFiles.h"
 #include "platform/archive/ArchiveError.h"
 #include "tests/fuzz/DocumentFuzz.h"
 
