@@ -14,6 +14,7 @@
 #include "fieldbook/ui/CCarnetView.h"
 #include "fieldwork/CCalibrationFiles.h"
 #include "fieldwork/ui/StationDialogFields.h"
+#include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CHelmert.h"
 #include "platform/gui/Commands.h"
 #include "settings/XGeneralOptions.h"
@@ -123,6 +124,41 @@ TEST_F(GnssDialogsTest, TheCalibrationListsItsPointsAndAsksBeforeItsChanges) {
     EXPECT_EQ(a->m_nFlags & CVisee::kCalibration, 0u);
     EXPECT_EQ(c->m_nFlags & CVisee::kCalibration, 0u);
     EXPECT_EQ(d.Result(), platform::kIdCancel);
+}
+
+TEST_F(GnssDialogsTest, CalculerFitsTheChosenPointsAndEnablesOk) {
+    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+    ASSERT_TRUE(doc.m_pCoordinateSystem->Load("RGF93 - Lambert 93"));
+    const double geo[4][2] = {{48.80, 2.30}, {48.801, 2.30}, {48.80, 2.302}, {48.802, 2.303}};
+    std::vector<CVisee*> points;
+    for (int i = 0; i < 4; ++i) {
+        CVisee* v =
+            File(("P" + std::to_string(i)).c_str(), CVisee::kKnownXY | CVisee::kKnownZ, geo[i][0], geo[i][1]);
+        v->m_dHauteur = 100;
+        double x = 0, y = 0, z = 0;
+        ASSERT_TRUE(doc.m_pCoordinateSystem->GeographiqueWGS84ToPlanaire(v->m_dLongitude, v->m_dLatitude, 100,
+                                                                         x, y, z));
+        v->m_dXpt = x - 640000 + 0.01 * i;
+        v->m_dYpt = y - 6850000 - 0.007 * i;
+        v->m_dZpt = z - 40 + 0.02 * (i % 2);
+        points.push_back(v);
+    }
+    CCalibrationGNSS working;
+    working.CopyForEditing(doc.m_calibrationGnss);
+    CCalibrationDialog d(working, doc);
+    ASSERT_TRUE(d.Create());
+    d.SelectVisees(points);
+    Click(d, CCalibrationDialog::kCalculer);
+    EXPECT_TRUE(d.GetDlgItem(platform::kIdOk)->isEnabled());
+    ASSERT_EQ(working.m_arrPoints.GetCount(), 4);
+    EXPECT_NEAR(working.m_dShiftZ, -39.99, 1e-6);
+    EXPECT_NEAR(points[1]->m_dEcartZ, 0.01, 1e-6);
+    EXPECT_NEAR(points[0]->m_dEcartZ, -0.01, 1e-6);
+    EXPECT_GT(points[3]->m_dEcartXY, 0.0);
+    EXPECT_EQ(DialogItemText(&d, CCalibrationDialog::kShiftZ), "-39.990");
+    Answer(kIdYes);
+    d.Press(platform::kIdOk);
+    EXPECT_EQ(d.Result(), platform::kIdOk);
 }
 
 TEST_F(GnssDialogsTest, LoadingAClbFileAsksForNamesAndRefusesAnotherVersion) {
