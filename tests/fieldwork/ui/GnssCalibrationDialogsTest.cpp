@@ -126,6 +126,33 @@ TEST_F(GnssDialogsTest, TheCalibrationListsItsPointsAndAsksBeforeItsChanges) {
     EXPECT_EQ(d.Result(), platform::kIdCancel);
 }
 
+TEST_F(GnssDialogsTest, DeletedPointsLeaveTheFieldBookAndBothCalibrations) {
+    CVisee* a = File("A", CVisee::kKnownXY, 48.80, 2.30);
+    CVisee* b = File("B", CVisee::kKnownXY, 48.81, 2.31);
+    doc.m_calibrationGnss.m_pFit = std::make_unique<CHelmert>();
+    doc.m_calibrationGnss.m_arrPoints.Add(a);
+    doc.m_calibrationGnss.m_arrPoints.Add(b);
+    CCalibrationGNSS working;
+    working.CopyForEditing(doc.m_calibrationGnss);
+    CCalibrationDialog d(working, doc);
+    ASSERT_TRUE(d.Create());
+    // The editing buttons show only while the main link is open.
+    EXPECT_TRUE(d.GetDlgItem(CCalibrationDialog::kSupprimer)->isHidden());
+    EXPECT_FALSE(d.GetDlgItem(CCalibrationDialog::kCalculer)->isHidden());
+    d.SelectVisees({a});
+    Answer(kIdCancel);
+    Click(d, CCalibrationDialog::kSupprimer);
+    EXPECT_EQ(asked.back(), "Voulez vous supprimer la sélection courante?");
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 2);
+    Answer(kIdOk);
+    Click(d, CCalibrationDialog::kSupprimer);
+    EXPECT_EQ(doc.m_arrVisees.GetCount(), 1);
+    EXPECT_EQ(doc.FindVisees({}, "A", false), nullptr);
+    EXPECT_EQ(working.m_arrPoints.GetCount(), 1);
+    EXPECT_EQ(doc.m_calibrationGnss.m_arrPoints.GetCount(), 1);
+    EXPECT_EQ(d.Candidates(), (std::vector<CVisee*>{b}));
+}
+
 TEST_F(GnssDialogsTest, CalculerFitsTheChosenPointsAndEnablesOk) {
     doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
     ASSERT_TRUE(doc.m_pCoordinateSystem->Load("RGF93 - Lambert 93"));
