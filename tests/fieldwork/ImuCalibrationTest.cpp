@@ -73,7 +73,7 @@ TEST_F(ImuStepsTest, TheLevellingStepPassesBelowFiveDegrees) {
         ASSERT_EQ(s.Step(), 1);
         const auto r = s.OnTick({0x1, {c.a, c.b}}, 1500);
         EXPECT_EQ(s.Step(), c.passes ? 2 : 1) << c.a << " " << c.b;
-        if (!c.passes) EXPECT_FALSE(r.values.empty());
+        EXPECT_EQ(r.values.empty(), c.passes);
     }
 }
 
