@@ -9,6 +9,7 @@
 #include "fieldbook/CVisee.h"
 #include "fielddata/ReceivedLines.h"
 #include "fieldwork/CInstrumentStatus.h"
+#include "fieldwork/CImuCalibration.h"
 #include "fieldwork/CMesureStatus.h"
 #include "instruments/XLinkView.h"
 #include "platform/system/WindowPost.h"
@@ -226,6 +227,8 @@ public:
 
     // The instrument's status line and the averaging of GNSS positions.
     CInstrumentStatus m_status;
+    // The pole IMU's status word and tilt, as the receiver last gave them.
+    XImuState m_imu;
     // The measure pane (the view's bar, or the frame's pane in pane mode)
     // and what its pictures follow; none until a window is given.
     XMesurePane* m_pMesurePane = nullptr;

@@ -9,6 +9,7 @@
 #include "fieldwork/CibleImplantation.h"
 #include "fieldwork/CibleImplantationDraw.h"
 #include "fieldwork/CodeStep.h"
+#include "fieldwork/ui/CCalibrationDialog.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
@@ -139,7 +140,9 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_implantation.repaint = [&view] { view.Invalidate(); };
     // The stake-out choices hand the click to the drawing view's tools.
     m_implantation.selectTool = [](int tool, int option) { CDrawTool::SelectTool(tool, option); };
+    m_pWindow = window;
     if (window) {
+        InstallCalibrationDialog(doc, window);
         InstallImplantationDialogs(m_implantation, doc, window);
         InstallStationDialogs(*m_setup, m_work, doc, window);
         InstallChaiseDialogs(m_implantation, doc, window,
@@ -164,6 +167,8 @@ CFieldWorkPart::~CFieldWorkPart() {
     // The window is the view's: posts still on their way are dropped with it.
     if (m_doc.m_hLinkNotifyWnd == m_hWnd) m_doc.m_hLinkNotifyWnd = 0;
     if (m_doc.m_pLinkView == &m_work) m_doc.m_pLinkView = nullptr;
+    // The calibration dialog opened over this view's window.
+    if (m_pWindow) m_doc.m_calibrationDialog = {};
     if (m_bar) {
         m_bar->onCommand = {};
         delete m_bar.data();
@@ -197,6 +202,11 @@ const XCommandTable kConnectionCommands(CFieldWorkPart::kCommandScope, XCommandT
 const XCommandTable kStationCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                      {CStationSetup::kCmdMiseEnStation, CStationSetup::kCmdPivot});
 
+// The GNSS calibration, the satellites and the IMU calibration.
+const XCommandTable kGnssCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                  {CFieldWorkPart::kCmdCalibration, CFieldWorkPart::kCmdSatellites,
+                                   CFieldWorkPart::kCmdCalibrationBulle});
+
 // The main instrument's prism search and radio modems.
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                         {CFieldWork::kCmdRecherchePrisme, CFieldWork::kCmdInitRadio});
@@ -223,6 +233,17 @@ bool CFieldWorkPart::OnViewCommand(int command) {
         return true;
     case XCommandTake::kRun:
         m_setup->OnMiseEnStation();
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
+    switch (kGnssCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        if (command == kCmdCalibration) OnCalibration();
+        else if (command == kCmdSatellites) OnSatellites();
+        else OnCalibrationBulle();
         return true;
     case XCommandTake::kPass:
         break;

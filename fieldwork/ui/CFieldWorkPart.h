@@ -36,6 +36,11 @@ public:
     static constexpr const char* kCommandScope = "CFieldWorkPart";
     // The connection commands of the main instrument and of the antenna.
     static constexpr int kCmdConnexion = 6183, kCmdLocalisationGps = 32943;
+    // "Calibration...", "Satellites..." and "Calibration Bulle".
+    static constexpr int kCmdCalibration = 6934, kCmdSatellites = 9405, kCmdCalibrationBulle = 9407;
+    void OnCalibration();
+    void OnCalibrationBulle();
+    void OnSatellites();
     bool StakeOutPoint(const double point[3]) override;
     bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) override;
     // The coding of a point: the field work's station, entry switch and the
@@ -48,6 +53,8 @@ public:
     CImplantation& Implantation() { return m_implantation; }
     CStationSetup& Setup() { return *m_setup; }
     CMesureDialog* Bar() const;
+    // The parent of the part's dialogs (the view's window).
+    QWidget* DialogParent() const { return m_pWindow; }
     platform::WindowHandle Handle() const { return m_hWnd; }
     // In pane mode the main frame's docked pane shows the pictures (the
     // pane outlives the view).
@@ -68,6 +75,7 @@ private:
     // The station set-up and the resection sights it collects.
     std::unique_ptr<CStationSetup> m_setup;
     platform::WindowHandle m_hWnd = 0;
+    QWidget* m_pWindow = nullptr;
     QPointer<CMesureDialog> m_bar;
     std::unique_ptr<CFramePaneButtons> m_pFramePane;
     // Watches the GNSS stream for a silence (a second apart).
