@@ -301,6 +301,39 @@ TEST_F(ProjectionEditorTest, AnEditableSystemIsUpdatedUnderItsOwnNameAndMeridian
     EXPECT_EQ(t.m_Transformations.back().GetTz(), -321.5);
 }
 
+TEST_F(ProjectionEditorTest, AnExistingEllipsoidWithANewZoneTakesItsOwnShift) {
+    CProjectionDialog d;
+    ASSERT_TRUE(d.Create());
+    const CTableParametresProjection before = d.Table();
+    Select(d, D::kSysteme, "Personnaliser");
+    Type(d, D::kNomSysteme, "UTM 20 Sud");
+    Select(d, D::kEllipse, "Hayford 1909 (ED50)");
+    EXPECT_FALSE(d.GetDlgItem(D::kDemiAxe)->isEnabled()) << "a built-in ellipsoid";
+    EXPECT_FALSE(d.GetDlgItem(D::kNomEllipse)->isVisibleTo(&d));
+    EXPECT_EQ(Edit(d, D::kTx)->text().trimmed(), "84.000");
+    Click(d, D::kCylindrique);
+    EXPECT_FALSE(d.GetDlgItem(D::kXs)->isVisibleTo(&d));
+    EXPECT_TRUE(d.GetDlgItem(D::kFuseau)->isVisibleTo(&d));
+    Type(d, D::kNomProjection, "Fuseau 20 Sud");
+    Type(d, D::kFuseau, "20");
+    Select(d, D::kHemisphere, "Sud");
+    d.Press(platform::kIdOk);
+    ASSERT_EQ(d.Result(), platform::kIdOk) << (boxes.empty() ? "" : boxes.back());
+    const CTableParametresProjection t = Reload(GpsCfg());
+    EXPECT_EQ(t.m_Ellipses.size(), before.m_Ellipses.size());
+    ASSERT_EQ(t.m_ProjectionsFuseau.size(), before.m_ProjectionsFuseau.size() + 1);
+    const CProjection& p = t.m_ProjectionsFuseau.back();
+    EXPECT_EQ(std::tuple(p.m_strNom, p.m_nType, p.m_nFuseau, p.m_bNord, p.m_bEditable),
+              std::tuple(std::string("Fuseau 20 Sud"), CProjection::kCylindrique, 20u, false, true));
+    const CAssociationEllipseProjection& s = t.m_Systemes.back();
+    EXPECT_EQ(s.m_Ellipse.m_strNom, "Hayford 1909 (ED50)");
+    EXPECT_EQ(s.m_Projection, p);
+    // The system converts with the ellipsoid's own shift.
+    CTransformationGeodesique shift;
+    ASSERT_TRUE(LoadTransformationSysteme(s, shift));
+    EXPECT_EQ(shift.GetTx(), 84.0);
+}
+
 TEST_F(ProjectionEditorTest, ABuiltInSystemIsShownWithEverythingDisabled) {
     CProjectionDialog d;
     ASSERT_TRUE(d.Create());
