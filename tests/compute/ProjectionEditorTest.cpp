@@ -163,8 +163,7 @@ TEST_F(ProjectionEditorTest, RefusedAddsSayWhyAndLeaveTheTableAndFileAlone) {
         {"Neuf", "", "P", "Vous n'avez pas spécifié de nom d'ellipse. Veuillez en spécifier un."},
         {"Neuf", "Clarke 1880 (NTF)", "P", "Le nom de l'ellipse existe déjà. Veuillez en choisir un autre."},
         {"Neuf", "E", "", "Vous n'avez pas spécifié de nom de projection. Veuillez en spécifier un."},
-        {"Neuf", "E", "UTM NORD 31",
-         "Le nom de la projection existe déjà. Veuillez en choisir un autre."},
+        {"Neuf", "E", "UTM NORD 31", "Le nom de la projection existe déjà. Veuillez en choisir un autre."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
