@@ -18,6 +18,7 @@
 #include <QRadioButton>
 
 #include <cpl_conv.h>
+#include <cpl_error.h>
 #include <ogr_spatialref.h>
 
 #include <initializer_list>
@@ -455,7 +456,12 @@ void CProjectionDialog::RefreshEpsg(bool showAllowed) {
         InitGeodesyGdal();
         OGRSpatialReference srs;
         char* wkt = nullptr;
-        if (srs.importFromEPSG(code) != OGRERR_NONE || srs.exportToPrettyWkt(&wkt) != OGRERR_NONE || !wkt) {
+        // The user is told of a refused code by the box below, not by GDAL's
+        // own line on the console (the handler stack is this thread's).
+        CPLPushErrorHandler(CPLQuietErrorHandler);
+        const bool imported = srs.importFromEPSG(code) == OGRERR_NONE;
+        CPLPopErrorHandler();
+        if (!imported || srs.exportToPrettyWkt(&wkt) != OGRERR_NONE || !wkt) {
             CPLFree(wkt);
             XMessageBox(kMbIconInformation, "%s", GetString(26146).c_str());
             m_strDefinitionEpsg.clear();
@@ -618,10 +624,14 @@ void CProjectionDialog::OnSupEllipse() {
         }
     if (!Ask("Etes-vous certain de vouloir supprimer cette ellipse ?")) return;
     const size_t at = size_t(row - 1);
+    CTableParametresProjection before = m_table;
     m_table.m_Ellipses.erase(m_table.m_Ellipses.begin() + static_cast<std::ptrdiff_t>(at));
     if (at < m_table.m_Transformations.size())
         m_table.m_Transformations.erase(m_table.m_Transformations.begin() + static_cast<std::ptrdiff_t>(at));
-    SaveTable();
+    if (!SaveTable()) {
+        m_table = std::move(before); // said by the table; nothing was deleted
+        return;
+    }
     m_bFilling = true;
     Combo(kEllipse)->removeItem(row);
     Combo(kEllipse)->setCurrentIndex(0);
@@ -641,9 +651,13 @@ void CProjectionDialog::OnSupProjection() {
             return;
         }
     if (!Ask("Etes-vous certain de vouloir supprimer cette projection ?")) return;
+    CTableParametresProjection before = m_table;
     auto& projections = conique ? m_table.m_ProjectionsConstante : m_table.m_ProjectionsFuseau;
     projections.erase(projections.begin() + (row - 1));
-    SaveTable();
+    if (!SaveTable()) {
+        m_table = std::move(before);
+        return;
+    }
     m_bFilling = true;
     Combo(kProjection)->removeItem(row);
     Combo(kProjection)->setCurrentIndex(0);
@@ -655,8 +669,12 @@ void CProjectionDialog::OnSupSysteme() {
     const int row = Combo(kSysteme)->currentIndex();
     if (row <= 0 || !m_table.m_Systemes[size_t(row - 1)].m_bEditable) return;
     if (!Ask("Etes-vous certain de vouloir supprimer cette transformation ?")) return;
+    CTableParametresProjection before = m_table;
     m_table.m_Systemes.erase(m_table.m_Systemes.begin() + (row - 1));
-    SaveTable();
+    if (!SaveTable()) {
+        m_table = std::move(before);
+        return;
+    }
     m_bFilling = true;
     Combo(kSysteme)->removeItem(row);
     Combo(kSysteme)->setCurrentIndex(row - 1);
