@@ -153,6 +153,10 @@ TEST_F(ProjectionEditorTest, RefusedAddsSayWhyAndLeaveTheTableAndFileAlone) {
     EXPECT_EQ(Combo(d, D::kSysteme)->itemText(0), "Personnaliser");
     EXPECT_FALSE(d.GetDlgItem(D::kSupSysteme)->isEnabled());
     EXPECT_FALSE(d.IsEpsgMode());
+    // A placeholder goes when its field is entered.
+    EXPECT_EQ(Edit(d, D::kNomEllipse)->text(), "<Nom de votre ellipse>");
+    d.OnCommand(platform::MakeCommand(D::kNomEllipse, platform::kNotifySetFocus), nullptr);
+    EXPECT_EQ(Edit(d, D::kNomEllipse)->text(), "");
     const CTableParametresProjection before = d.Table();
     struct Case {
         std::string system, ellipse, projection, message;
