@@ -12,7 +12,9 @@
 #include "surfaces/ui/GenericEntry.h"
 #include "ui/XMessageBox.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,7 +147,24 @@ bool CProjectionDialog::OnInitDialog() {
     GetDlgItem(kSupEllipse)->setEnabled(false);
     GetDlgItem(kSupProjection)->setEnabled(false);
     ShowEpsgArea(false);
+    for (int id : {kSysteme, kEllipse, kProjection}) {
+        QWidget* popup = Combo(id)->view()->window();
+        popup->setProperty("kstCombo", id);
+        popup->installEventFilter(this);
+    }
     return result;
+}
+
+bool CProjectionDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && !m_bFilling) {
+        const int id = watched->property("kstCombo").toInt();
+        if (QComboBox* combo = id ? Combo(id) : nullptr; combo && combo->currentIndex() != 0) {
+            combo->setCurrentIndex(0);
+            OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifySelChange),
+                      combo);
+        }
+    }
+    return GModalDialog::eventFilter(watched, event);
 }
 
 void CProjectionDialog::FillSystems() {

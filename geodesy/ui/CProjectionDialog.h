@@ -81,6 +81,9 @@ public:
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    // An opened list of systems, ellipsoids or projections starts again
+    // from "Personnaliser".
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QComboBox* Combo(int id) const;

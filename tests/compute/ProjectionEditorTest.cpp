@@ -350,8 +350,12 @@ TEST_F(ProjectionEditorTest, ABuiltInSystemIsShownWithEverythingDisabled) {
                    int(D::kLonMin), int(D::kEllipse), int(D::kDemiAxe), int(D::kTx), int(D::kConique),
                    int(D::kProjection), int(D::kXs), int(D::kMeridien), int(platform::kIdOk)})
         EXPECT_FALSE(d.GetDlgItem(id)->isEnabled()) << id;
-    // Back to a new system: everything can be typed again.
-    Select(d, D::kSysteme, "Personnaliser");
+    // Opening the list goes back to a new system: everything can be typed again.
+    d.show();
+    Combo(d, D::kSysteme)->showPopup();
+    Combo(d, D::kSysteme)->hidePopup();
+    d.hide();
+    EXPECT_EQ(Combo(d, D::kSysteme)->currentIndex(), 0);
     EXPECT_TRUE(d.GetDlgItem(platform::kIdOk)->isEnabled());
     EXPECT_TRUE(d.GetDlgItem(D::kDemiAxe)->isEnabled());
     EXPECT_FALSE(d.GetDlgItem(D::kSupSysteme)->isEnabled());
