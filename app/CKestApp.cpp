@@ -8,6 +8,7 @@
 #include "app/XViewConsole.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "codification/ui/CFileOpenCodifDialog.h"
+#include "compute/ui/CCalculModuleLineaire.h"
 #include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
@@ -429,6 +430,12 @@ const XCommandTable kDrawingClipboardCommands("CKestApp", XCommandTable::kProgra
                                                   return doc && doc->GetDwgDatabase();
                                               });
 
+// "Module linéaire" over the open site.
+const XCommandTable kLinearModuleCommand("CKestApp", XCommandTable::kProgram, {34818}, {}, [](std::uint32_t) {
+    CKestApp* app = GetKestApp();
+    return app && app->GetCurrentDocument();
+});
+
 bool RunCompanionCommand(std::uint32_t id, QWidget* parent) {
     switch (id) {
     case 4894:
@@ -457,6 +464,14 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
     if (const XCommandTake take = kDrawingClipboardCommands.Take(id); take != XCommandTake::kPass) {
         if (take == XCommandTake::kRun)
             id == 4239 ? GetCurrentDocument()->OnCopyDwg() : GetCurrentDocument()->OnPasteDwg();
+        return true;
+    }
+    if (const XCommandTake take = kLinearModuleCommand.Take(id); take != XCommandTake::kPass) {
+        if (take == XCommandTake::kRun) {
+            CCalculModuleLineaire dialog(*GetCurrentDocument(),
+                                         m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
+            if (dialog.Run() == platform::kIdOk) GetCurrentDocument()->MarkDataModified();
+        }
         return true;
     }
     if (const XCommandTake take = kCompanionCommands.Take(id); take != XCommandTake::kPass)

@@ -150,6 +150,26 @@ void ReportInaccessible(const std::filesystem::path& file, const ArchiveError& e
     std::fprintf(stderr, "geodesy: %s: %s\n", file.string().c_str(), error.what());
     ReportGeodesyMessage(54516, kGeoStyleStop, GetString(54516));
 }
+// The file has no room for the geoid flag, so a system read from it would
+// take its heights as WGS84 ones. A built-in system (the RGAF09 Antilles
+// ones, whose geoid grids are referred to RGAF09) keeps the built-in flag;
+// an editable system counts as the built-in one only while it keeps the
+// built-in ellipsoid and geoid grid.
+void TakeBuiltinGeoidFlags(CTableParametresProjection& read) {
+    static const CTableParametresProjection builtin = [] {
+        CTableParametresProjection t;
+        t.GenerateBuiltin(~0u);
+        return t;
+    }();
+    for (CAssociationEllipseProjection& s : read.m_Systemes) {
+        const int at = builtin.FindSysteme(s.m_strNom);
+        if (at < 0) continue;
+        const CAssociationEllipseProjection& b = builtin.m_Systemes[size_t(at)];
+        if (!s.m_bEditable ||
+            (s.m_Ellipse.m_strNom == b.m_Ellipse.m_strNom && s.m_strGrilleGeoide == b.m_strGrilleGeoide))
+            s.m_bGeoideWGS84 = b.m_bGeoideWGS84;
+    }
+}
 } // namespace
 
 CTableParametresProjection::CTableParametresProjection(const std::filesystem::path& file, int mode) {
@@ -185,6 +205,7 @@ bool CTableParametresProjection::Load(const std::filesystem::path& file, int mod
             ReportInaccessible(file, error);
             return false;
         }
+        TakeBuiltinGeoidFlags(read);
         *this = std::move(read);
         return true;
     }

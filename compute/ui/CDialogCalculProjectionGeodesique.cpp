@@ -5,7 +5,7 @@
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/GridFolder.h"
-#include "platform/gui/Beep.h"
+#include "geodesy/ui/CProjectionDialog.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
@@ -182,10 +182,15 @@ bool CDialogCalculCalibration::OnCommand(std::uint32_t wParam, QWidget* sender) 
         platform::CommandCode(wParam) == platform::kNotifySelChange) {
         QComboBox* projection = Combo(kProjection);
         if (projection->currentIndex() == projection->count() - 1) {
-            // The projection editor is not built yet: nothing new to choose.
-            platform::Beep();
-            projection->setCurrentIndex(0);
-            return true;
+            const int result = RunProjectionEditor(this);
+            // The editor may have saved even when cancelled: always read it again.
+            XProjectionField field;
+            field.grid = GridOf(Combo(kGrid));
+            field.geoid = GridOf(Combo(kGeoid));
+            FillCombos(field);
+            projection->addItem(QString::fromStdString(GetString(53388)));
+            projection->setCurrentIndex(result == platform::kIdOk ? std::max(0, projection->count() - 2) : 0);
+            if (projection->count() <= 1) return true;
         }
         const bool free = SelectDefaultGrids(false);
         Combo(kGrid)->setEnabled(free);

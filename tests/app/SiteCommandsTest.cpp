@@ -11,6 +11,7 @@
 #include "settings/XCommandRegistry.h"
 #include "tests/app/StartupFixture.h"
 #include "ui/DialogScaling.h"
+#include "ui/GModalDialog.h"
 #include "ui/services/CFileNewDialog.h"
 #include "ui/services/CFileOpenDialog.h"
 
@@ -230,7 +231,7 @@ TEST_F(SiteCommandsTest, SiteCommandsFollowTheSiteAndItsInstrumentLink) {
         m_script = {{kIdCancel, ""}}; // the start dialog closed: no site
         ASSERT_TRUE(Start(app, ""));
         ASSERT_EQ(app.GetCurrentDocument(), nullptr);
-        for (std::uint32_t id : {6081u, 32915u, 57603u})
+        for (std::uint32_t id : {6081u, 32915u, 57603u, 34818u})
             EXPECT_FALSE(Answered(app, id)) << id << " without a site";
         for (std::uint32_t id : {57600u, 57601u})
             EXPECT_TRUE(Answered(app, id)) << id << " without a site";
@@ -241,8 +242,19 @@ TEST_F(SiteCommandsTest, SiteCommandsFollowTheSiteAndItsInstrumentLink) {
     ASSERT_TRUE(Start(withSite, m_site));
     CKestDoc* doc = withSite.GetCurrentDocument();
     ASSERT_NE(doc, nullptr);
-    for (std::uint32_t id : {6081u, 32915u, 57603u, 57600u, 57601u})
+    for (std::uint32_t id : {6081u, 32915u, 57603u, 57600u, 57601u, 34818u})
         EXPECT_TRUE(Answered(withSite, id)) << id << " with a site";
+    // "Module linéaire" opens over the site; Cancel leaves its header alone.
+    std::vector<unsigned> opened;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        opened.push_back(d.TemplateId());
+        return int(platform::kIdCancel);
+    });
+    doc->m_header.m_dFacteurEchelle = 0.9999;
+    EXPECT_TRUE(Send(withSite, 34818));
+    GModalDialog::SetResponder({});
+    EXPECT_EQ(opened, std::vector<unsigned>{8613});
+    EXPECT_EQ(doc->m_header.m_dFacteurEchelle, 0.9999);
     // A link running on the site: no other site replaces it meanwhile.
     CRecepThreadInfo link;
     doc->m_pThreadInstrument = std::make_unique<CLinkThread>(link);

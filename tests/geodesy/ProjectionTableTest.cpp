@@ -113,13 +113,39 @@ TEST_F(TableFixture, WrittenAndReadBackKeepsEveryStoredField) {
                   std::tie(a.m_LatMin, a.m_LatMax, a.m_LonMin, a.m_LonMax));
         EXPECT_EQ(b.m_Ellipse, a.m_Ellipse);
         EXPECT_EQ(b.m_Projection, a.m_Projection);
-        EXPECT_TRUE(b.m_bGeoideWGS84); // not stored
+        // Not stored: the built-in system of the name gives it back.
+        EXPECT_EQ(b.m_bGeoideWGS84, a.m_bGeoideWGS84) << a.m_strNom;
     }
     // The table the conversions use is now the file.
     WriteKeyString(".\\GPS\\Regions", "1");
     CTableParametresProjection current;
     ASSERT_TRUE(LoadCurrentTable(current));
     EXPECT_EQ(current.m_Systemes.size(), 50u);
+}
+
+TEST_F(TableFixture, OnlySystemsStillBuiltInTakeBackTheirGeoidFlag) {
+    CTableParametresProjection t;
+    t.GenerateBuiltin(kRegionAntilles);
+    const auto at = [&t](const char* name) -> CAssociationEllipseProjection& {
+        return t.m_Systemes[size_t(t.FindSysteme(name))];
+    };
+    // Renamed copies and an editable one given another grid are the user's.
+    CAssociationEllipseProjection copy = at("RGAF09 - MARTINIQUE");
+    copy.m_strNom = "Ma Martinique";
+    copy.m_bEditable = true;
+    t.m_Systemes.push_back(copy);
+    at("RGAF09 - Marie-Galante").m_strGrilleGeoide = "autre.geo";
+    const auto file = etc.Path() / "Gps.cfg";
+    ASSERT_TRUE(t.Load(file, CTableParametresProjection::kModeStore));
+    CTableParametresProjection r(file, CTableParametresProjection::kModeLoad);
+    const auto flag = [&r](const char* name) {
+        return r.m_Systemes[size_t(r.FindSysteme(name))].m_bGeoideWGS84;
+    };
+    EXPECT_FALSE(flag("RGAF09 - MARTINIQUE"));
+    EXPECT_FALSE(flag("RGAF09 - Saint-Martin"));
+    EXPECT_TRUE(flag("Ma Martinique"));
+    EXPECT_TRUE(flag("RGAF09 - Marie-Galante"));
+    EXPECT_TRUE(flag("RRAF - Saint-Martin"));
 }
 
 TEST_F(TableFixture, OlderSystemSchemaLoadsWithDefaults) {

@@ -73,6 +73,24 @@ TEST_F(GenericEntryTest, IntegerEntryHasNoDecimalPoint) {
     EXPECT_EQ(count, 421);
 }
 
+TEST_F(GenericEntryTest, WholeNumberEntryAsksWithItsTitle) {
+    int code = 0;
+    OnNextModal([&](platform::Dialog& d) {
+        EXPECT_EQ(d.windowTitle(), QString("Valeur EPSG"));
+        for (int key : {2, 1, 5, 4})
+            Click(d, CDialogSaisie::kFirstDigitKey + key);
+        Click(d, 1);
+    });
+    EXPECT_TRUE(SaisieGeneriqueEntier("Valeur EPSG", code));
+    EXPECT_EQ(code, 2154);
+    OnNextModal([&](platform::Dialog& d) {
+        Click(d, CDialogSaisie::kFirstDigitKey + 9);
+        Click(d, 2);
+    });
+    EXPECT_FALSE(SaisieGeneriqueEntier("Valeur EPSG", code));
+    EXPECT_EQ(code, 2154);
+}
+
 TEST_F(GenericEntryTest, TextEntryStoresTheTextOnOk) {
     std::string name = "Points";
     OnNextModal([&](platform::Dialog& d) {
