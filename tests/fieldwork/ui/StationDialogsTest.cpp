@@ -9,15 +9,23 @@
 #include "fieldwork/ui/CDialogOrientationVisee.h"
 #include "fieldwork/ui/CDialogViseeArriere.h"
 
+#include "codification/CCode.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "document/ui/DialogItemText.h"
+#include "entities/XBlock.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
+#include "ui/CDialogClavier.h"
+#include "ui/XBlockPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +34,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +49,16 @@ protected:
         QCoreApplication::processEvents();
         const QString path = QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath(name);
         EXPECT_TRUE(dialog.grab().toImage().save(path)) << name;
+    }
+    // The keypad (or keyboard) that opens next answers OK with the text.
+    static void TypeOnKeypad(const std::string& text) {
+        QTimer::singleShot(0, [text] {
+            auto* keypad = dynamic_cast<CDialogClavier*>(QApplication::activeModalWidget());
+            ASSERT_NE(keypad, nullptr);
+            platform::SetControlText(keypad->GetDlgItem(CDialogClavier::kEditId),
+                                     QString::fromStdString(text));
+            keypad->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+        });
     }
     kst::test::IsolatedUserFolders folders;
     kst::test::RecordingLinkHost host;
@@ -68,11 +87,13 @@ TEST_F(StationDialogsTest, TheSetUpStaysOpenOnAnEmptyNameAZeroHeightAndAPivot) {
     EXPECT_EQ(d.Result(), -1);
     SetDialogItemText(&d, CDialogMiseEnStation::kNom, "ST1");
     SetDialogItemText(&d, CDialogMiseEnStation::kHt, "0");
+    // Yes to the question opens the height keypad; the dialog stays.
+    TypeOnKeypad("1.55");
     Click(d, CDialogMiseEnStation::kReleve);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "La hauteur tourillon est à Zéro, voulez vous la saisir?");
     EXPECT_EQ(d.Result(), -1);
-    SetDialogItemText(&d, CDialogMiseEnStation::kHt, "1.55");
+    EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kHt), "1.550");
     Click(d, CDialogMiseEnStation::kReleve);
     EXPECT_EQ(d.Result(), 3951);
     EXPECT_DOUBLE_EQ(station.m_dHt, 1.55);
@@ -92,6 +113,75 @@ TEST_F(StationDialogsTest, TheSetUpStaysOpenOnAnEmptyNameAZeroHeightAndAPivot) {
     EXPECT_EQ(messages[2],
               "La dernière station est un pivot GPS, vous devez obligatoirement créer une nouvelle station");
     EXPECT_EQ(again.Result(), -1);
+}
+
+// Stands for the drawing entities' block preview, which this program does not link.
+class FakePreview : public QWidget, public XBlockPreview {
+public:
+    using QWidget::QWidget;
+    void SetBlock(XBlock* block, bool) override { shown = block; }
+    XBlock* shown = nullptr;
+};
+
+TEST_F(StationDialogsTest, TheSetUpsKeypadsAndTheSymbolOfItsCode) {
+    platform::ReplaceControlClass(kBlockPreviewClass, [](const platform::ControlTemplate&, QWidget* parent) {
+        return new FakePreview(parent);
+    });
+    // The default station code, a symbol code with its block in the drawing.
+    kst::document::DocumentOptions().m_szCodeStation = "STA";
+    for (const char* name : {"STA", "BORNE"}) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kSymbol, &doc));
+        auto block = std::make_unique<XBlock>();
+        block->m_name = name;
+        doc.AddBlock(std::move(block));
+    }
+    // A station named ST4 with sights from it: ST4R2 typed on the keyboard
+    // stands, and names the set-up it resumes.
+    auto st4 = std::make_unique<CStationVavo>(&doc);
+    st4->m_strNumSt = "ST4";
+    doc.AddStation(st4, -1, false);
+    auto sight = std::make_unique<CVisee>();
+    sight->m_strStation = "ST4";
+    sight->m_strPoint = "P1";
+    doc.m_arrVisees.Add(std::move(sight));
+    CStationVavo station(&doc);
+    station.m_strNumSt = "ST1";
+    station.SetHT(1.5);
+    CDialogMiseEnStation d(doc, station, nullptr, nullptr);
+    ASSERT_TRUE(d.Create());
+    auto* preview = dynamic_cast<FakePreview*>(d.GetDlgItem(CDialogMiseEnStation::kCode));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->shown, doc.FindBlock("STA")) << "no code of its own: the default station code";
+
+    TypeOnKeypad("ST4R2");
+    Click(d, CDialogMiseEnStation::kClavierNom);
+    EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kNom), "ST4R2");
+    EXPECT_EQ(station.m_strNumSt, "ST4R2");
+    EXPECT_NE(DialogItemText(&d, CDialogMiseEnStation::kGuidage).find("Station reprise de la station ST4"),
+              std::string::npos);
+    TypeOnKeypad("1.8");
+    Click(d, CDialogMiseEnStation::kClavierHt);
+    EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kHt), "1.800");
+    EXPECT_DOUBLE_EQ(station.m_dHt, 1.8);
+
+    // "Représentation>>": the symbol chosen is the station's code.
+    QTimer::singleShot(0, [] {
+        auto* picker = dynamic_cast<CDialogSelectCodeBloc*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        for (int n = 1; n <= 2; ++n)
+            if (platform::ControlText(picker->GetDlgItem(CDialogSelectCode::kFirstButton + n - 1)) == "BORNE")
+                picker->ClickButton(n, false);
+    });
+    Click(d, CDialogMiseEnStation::kRepresentation);
+    EXPECT_EQ(station.m_strCode, "BORNE");
+    EXPECT_EQ(preview->shown, doc.FindBlock("BORNE"));
+    // A code that is no symbol has no picture.
+    station.m_strCode = "NONE";
+    CDialogMiseEnStation plain(doc, station, nullptr, nullptr);
+    ASSERT_TRUE(plain.Create());
+    auto* none = dynamic_cast<FakePreview*>(plain.GetDlgItem(CDialogMiseEnStation::kCode));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->shown, nullptr);
 }
 
 TEST_F(StationDialogsTest, AnglesOnlyClosedWithEscapeKeepsTheAngles) {
