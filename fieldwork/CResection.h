@@ -31,6 +31,13 @@ void ApplySightOffsets(CVisee& sight, int right, int left, int along);
 // in X and Y) gives its name and position, an empty place the next free name.
 void ApplyPickedSightPoint(CKestDoc& doc, CVisee& sight, const double point[3], const XResectionList& list);
 
+// "Affecter coordonnées localisation": the question on the localisation
+// antenna's fix (its plane and height precisions), and the sight taking
+// the fix's position, known in X, Y and Z, under the next reference name
+// that no sight of the list bears either.
+std::string LocalisationQuestion(const CVisee& fix);
+void TakeLocalisationFix(const CKestDoc& doc, CVisee& sight, const CVisee& fix, const XResectionList& list);
+
 // The guidance of the sight dialog: text and picture.
 struct XSightGuidance {
     std::string text;

@@ -160,6 +160,12 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
     m_setup->centreOn = [&view](const double p[3]) { view.ZoomAtWorldPoint(p, 1.0); };
     m_setup->pickPoint = [&view](double p[3]) { return PickInDrawing(view, p); };
+    // A new station stands where the localisation antenna is, when it is.
+    m_setup->antennaFix = [this] {
+        CVisee fix;
+        if (!m_work.RecentAntennaFix(fix)) return XAntennaFix{};
+        return XAntennaFix{true, fix.m_dXpt, fix.m_dYpt, fix.m_dZpt};
+    };
     m_work.onStationSetup = [this] { m_setup->OnMiseEnStation(); };
     m_work.onResectionSight = [this](CVisee& sight) { m_setup->OnResectionSight(sight); };
     view.m_currentPositionOfParts = [this](double xy[2]) {

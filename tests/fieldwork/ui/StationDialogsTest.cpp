@@ -266,4 +266,54 @@ TEST_F(StationDialogsTest, TheSightDialogAndTheComputationWithoutSelection) {
     EXPECT_EQ(calcul.Result(), 2251);
 }
 
+// "Affecter coordonnées localisation": greyed without a recent fix of the
+// antenna; with one, Yes gives the sight the fix's position under the next
+// reference name, past those of the resection list.
+TEST_F(StationDialogsTest, TheSightTakesTheLocalisationFixOnYes) {
+    auto known = std::make_unique<CVisee>();
+    known->m_strPoint = "REF1";
+    doc.m_arrVisees.Add(std::move(known));
+    XResectionList list;
+    list.push_back(std::make_unique<CVisee>());
+    list.back()->m_strPoint = "REF2";
+    CVisee fix;
+    fix.m_dXpt = 1234.5, fix.m_dYpt = 6789.25, fix.m_dZpt = 101.5;
+    fix.m_dLatitude = 0.8, fix.m_dLongitude = 0.03, fix.m_dHauteur = 150.0;
+    fix.m_dCsteAntenne = 0.09;
+    fix.m_dGpsHPos = 0.012, fix.m_dGpsVPos = 0.025;
+
+    CVisee sight;
+    sight.m_strPoint = "7";
+    CDialogOrientationVisee greyed(doc, sight, nullptr, false);
+    ASSERT_TRUE(greyed.Create());
+    EXPECT_FALSE(greyed.GetDlgItem(CDialogOrientationVisee::kLocalisation)->isEnabled());
+
+    CDialogOrientationVisee d(doc, sight, nullptr, false, list.size());
+    d.SetLocalisation(&fix, &list);
+    ASSERT_TRUE(d.Create());
+    ASSERT_TRUE(d.GetDlgItem(CDialogOrientationVisee::kLocalisation)->isEnabled());
+    std::vector<std::string> asked;
+    int answer = kIdNo;
+    host.answer = [&](unsigned, const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    };
+    Click(d, CDialogOrientationVisee::kLocalisation);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Voulez vous affecter les coordonnées de localisation obtenues avec une précision de "
+                        "0.012 en planimétrie et 0.03 en altimétrie?");
+    EXPECT_EQ(sight.m_strPoint, "7") << "No changes nothing";
+    answer = kIdYes;
+    Click(d, CDialogOrientationVisee::kLocalisation);
+    EXPECT_EQ(sight.m_strPoint, "REF3");
+    EXPECT_EQ(DialogItemText(&d, CDialogOrientationVisee::kPoint), "REF3");
+    EXPECT_EQ(sight.m_dXpt, 1234.5);
+    EXPECT_EQ(sight.m_dYpt, 6789.25);
+    EXPECT_EQ(sight.m_dZpt, 101.5);
+    EXPECT_EQ(sight.m_dCsteAntenne, 0.09);
+    EXPECT_EQ(sight.m_dLatitude, 0.8);
+    EXPECT_EQ(sight.m_nFlags & 3u, 3u);
+    EXPECT_EQ(d.Picture(), 908) << "a point known in coordinates";
+}
+
 } // namespace
