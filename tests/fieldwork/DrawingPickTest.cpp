@@ -12,6 +12,8 @@
 #include "fieldbook/CVisee.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
+#include "geodesy/CAssociationEllipseProjection.h"
+#include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -233,6 +236,35 @@ TEST_F(DrawingPickTest, ANewCodedPointSelectsTheObjectItExtends) {
     ASSERT_EQ(selected.size(), 1u);
     EXPECT_EQ(selected[0], node->m_pObject);
     EXPECT_EQ(tool->ribbons, 1);
+}
+
+// With a coordinate system and the localisation antenna's fix under 2 s
+// old, a new station stands at the fix; an older fix leaves it at the
+// centre of what the document holds.
+TEST_F(DrawingPickTest, ANewStationStandsAtTheLocalisationAntennasRecentFix) {
+    doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>();
+    AddPoint("", "P1", 10, 20, 0);
+    AddPoint("", "P2", 30, 40, 0);
+    CVisee fix;
+    fix.m_dXpt = 1500.25, fix.m_dYpt = 2500.5, fix.m_dZpt = 75.125;
+    doc.m_linkGpsAntenne.SetVisee(fix);
+    doc.m_linkGpsAntenne.m_bRunning = true;
+    CFieldWork& work = part->Work();
+    std::uint64_t now = 5000;
+    work.ticks = [&now] { return now; };
+    work.m_nAntennaTicks = 4000;
+    std::vector<std::array<double, 3>> at;
+    part->Setup().setupDialog = [&](CStationVavo& s, const CVisee*) {
+        at.push_back({s.m_dXst, s.m_dYst, s.m_dZst});
+        return int(CStationSetup::kAnnuler);
+    };
+    part->Setup().OnMiseEnStation();
+    now = 6500;
+    part->Setup().OnMiseEnStation();
+    doc.m_linkGpsAntenne.m_bRunning = false;
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[0], (std::array<double, 3>{1500.25, 2500.5, 75.125}));
+    EXPECT_EQ(at[1], (std::array<double, 3>{20, 30, 100}));
 }
 
 } // namespace
