@@ -5,6 +5,7 @@
 // sight. The dialogs that show them (8522 and 395) are the windows' own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ public:
     int m_nAltimetrie = 0;
     // The largest deviations over the selected sights, with their signs.
     double m_dMaxX = 0.0, m_dMaxY = 0.0, m_dMaxZ = 0.0, m_dMaxV0 = 0.0;
+    // The localisation antenna's recent fix, for a sight modified from the
+    // dialog; none set or false: no fix.
+    std::function<bool(CVisee& fix)> localisationFix;
 
     // "Calculer": false when no row is selected (message 53145, nothing
     // changed). A free station is computed by a least-squares batch over the

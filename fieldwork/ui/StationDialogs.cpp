@@ -2,6 +2,7 @@
 
 #include "fieldbook/CVisee.h"
 #include "fieldwork/CFieldWork.h"
+#include "fieldwork/CResection.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CAnglesSeulsDialog.h"
 #include "fieldwork/ui/CDialogCalculStation.h"
@@ -25,7 +26,8 @@ void InstallStationDialogs(CStationSetup& setup, CFieldWork& work, CKestDoc& doc
         dialog.SetLocalisation(recent ? &fix : nullptr, &setup.m_resection);
         return dialog.Run();
     };
-    setup.computationDialog = [parent](CStationComputation& computation) {
+    setup.computationDialog = [&work, parent](CStationComputation& computation) {
+        computation.localisationFix = [&work](CVisee& fix) { return work.RecentAntennaFix(fix); };
         CDialogCalculStation dialog(computation, parent.data());
         return dialog.Run();
     };

@@ -314,6 +314,28 @@ TEST_F(StationDialogsTest, TheSightTakesTheLocalisationFixOnYes) {
     EXPECT_EQ(sight.m_dLatitude, 0.8);
     EXPECT_EQ(sight.m_nFlags & 3u, 3u);
     EXPECT_EQ(d.Picture(), 908) << "a point known in coordinates";
+
+    // A sight modified from the station computation is offered the fix too.
+    auto station = std::make_unique<CStationVavo>(&doc);
+    station->m_strNumSt = "S";
+    doc.AddStation(station, -1, false);
+    CStationComputation c(doc, *doc.FindStationByName("S"), list);
+    c.m_selected = {0};
+    c.localisationFix = [&fix](CVisee& out) {
+        out.CopyMeasurement(fix);
+        return true;
+    };
+    bool offered = false;
+    QTimer::singleShot(0, [&offered] {
+        auto* edit = dynamic_cast<CDialogOrientationVisee*>(QApplication::activeModalWidget());
+        ASSERT_NE(edit, nullptr);
+        offered = edit->GetDlgItem(CDialogOrientationVisee::kLocalisation)->isEnabled();
+        edit->OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
+    });
+    CDialogCalculStation calcul(c);
+    ASSERT_TRUE(calcul.Create());
+    Click(calcul, CDialogCalculStation::kModifier);
+    EXPECT_TRUE(offered);
 }
 
 } // namespace
