@@ -704,6 +704,13 @@ bool CFieldWork::IsTracedPositionKept(const CVisee& o) const {
     return seconds >= 0 && seconds > options.m_nTracageEcartSecondes;
 }
 
+bool CFieldWork::RecentAntennaFix(CVisee& out) {
+    if (!m_doc.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0 || !ticks) return false;
+    const std::uint64_t now = ticks();
+    if (now < m_nAntennaTicks || now - m_nAntennaTicks >= kAntennaValidityMs) return false;
+    return m_doc.m_linkGpsAntenne.CopyVisee(out);
+}
+
 void CFieldWork::BorrowAntennaPosition(CVisee& o) {
     if (IsGnss() || !m_doc.m_linkGpsAntenne.m_bRunning || m_nAntennaTicks == 0) return;
     const XGeneralOptions& options = Options();

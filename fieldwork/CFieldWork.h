@@ -245,6 +245,9 @@ public:
     std::uint64_t m_nRecordedTicks = 0;
     // The tick of the localisation antenna's last position.
     std::uint64_t m_nAntennaTicks = 0;
+    // The localisation antenna's last position, in plane coordinates, while
+    // its link is open and the position is under 2 s old; false otherwise.
+    bool RecentAntennaFix(CVisee& out);
     // Set by a GNSS connection, consumed by its first position.
     bool m_bDomainCheck = false;
     // The auto-measure timer is armed.

@@ -356,3 +356,22 @@ void OnSightNameChanged(const CKestDoc& doc, CVisee& sight) {
         SetKnown(sight, true);
     }
 }
+
+std::string LocalisationQuestion(const CVisee& fix) {
+    return platform::text::Format("Voulez vous affecter les coordonnées de localisation obtenues avec une "
+                                  "précision de %.3lf en planimétrie et %.2lf en altimétrie?",
+                                  fix.m_dGpsHPos, fix.m_dGpsVPos);
+}
+
+void TakeLocalisationFix(const CKestDoc& doc, CVisee& sight, const CVisee& fix, const XResectionList& list) {
+    sight.m_dXpt = fix.m_dXpt;
+    sight.m_dYpt = fix.m_dYpt;
+    sight.m_dZpt = fix.m_dZpt;
+    sight.m_dCsteAntenne = fix.m_dCsteAntenne;
+    fix.CopyGnssPosition(sight);
+    sight.m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
+    std::vector<CVisee*> listed;
+    for (const auto& v : list)
+        listed.push_back(v.get());
+    doc.GetNextReferenceName(sight.m_strPoint, &listed);
+}

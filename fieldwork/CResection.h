@@ -5,6 +5,7 @@
 // sight. The dialogs that show them (8522 and 395) are the windows' own.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ void ApplySightOffsets(CVisee& sight, int right, int left, int along);
 // A point picked in the drawing for the sight: the point found there (0.03 m
 // in X and Y) gives its name and position, an empty place the next free name.
 void ApplyPickedSightPoint(CKestDoc& doc, CVisee& sight, const double point[3], const XResectionList& list);
+
+// "Affecter coordonnées localisation": the question on the localisation
+// antenna's fix (its plane and height precisions), and the sight taking
+// the fix's position, known in X, Y and Z, under the next reference name
+// that no sight of the list bears either.
+std::string LocalisationQuestion(const CVisee& fix);
+void TakeLocalisationFix(const CKestDoc& doc, CVisee& sight, const CVisee& fix, const XResectionList& list);
 
 // The guidance of the sight dialog: text and picture.
 struct XSightGuidance {
@@ -70,6 +78,9 @@ public:
     int m_nAltimetrie = 0;
     // The largest deviations over the selected sights, with their signs.
     double m_dMaxX = 0.0, m_dMaxY = 0.0, m_dMaxZ = 0.0, m_dMaxV0 = 0.0;
+    // The localisation antenna's recent fix, for a sight modified from the
+    // dialog; none set or false: no fix.
+    std::function<bool(CVisee& fix)> localisationFix;
 
     // "Calculer": false when no row is selected (message 53145, nothing
     // changed). A free station is computed by a least-squares batch over the

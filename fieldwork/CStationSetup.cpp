@@ -265,7 +265,20 @@ void Announce(const std::string& text) {
 
 CStationSetup::CStationSetup(CKestDoc& doc, CFieldWork& work) : m_doc(doc), m_work(work) {}
 
-CStationSetup::~CStationSetup() = default;
+CStationSetup::~CStationSetup() {
+    *m_alive = false;
+}
+
+bool CStationSetup::Pick(double point[3], bool& gone) {
+    gone = false;
+    if (!pickPoint) return false;
+    const std::shared_ptr<bool> alive = m_alive;
+    // The pick may outlive the set-up: its own copy of the seam runs.
+    const auto pick = pickPoint;
+    const bool picked = pick(point);
+    gone = !*alive;
+    return picked && !gone;
+}
 
 XAntennaFix CStationSetup::Antenna() const {
     return antennaFix ? antennaFix() : XAntennaFix{};
@@ -314,7 +327,10 @@ void CStationSetup::TotalStationSetup() {
         result = setupDialog ? setupDialog(*station, found) : kAnnuler;
         if (result != kPick) break;
         double p[3] = {0.0, 0.0, 0.0};
-        if (pickPoint && pickPoint(p)) {
+        bool gone = false;
+        const bool picked = Pick(p, gone);
+        if (gone) return;
+        if (picked) {
             const std::string status = ApplyPickedStationPoint(m_doc, *station, p);
             if (!status.empty()) SlatevMsg("%s", status.c_str());
         }
@@ -396,7 +412,11 @@ void CStationSetup::OnResectionSight(CVisee& sight) {
         result = sightDialog ? sightDialog(sight, station) : kIdCancel;
         if (result != kPick) break;
         double p[3] = {0.0, 0.0, 0.0};
-        if (pickPoint && pickPoint(p)) ApplyPickedSightPoint(m_doc, sight, p, m_resection);
+        bool gone = false;
+        const bool picked = Pick(p, gone);
+        // The sight stays the field book's last.
+        if (gone) return;
+        if (picked) ApplyPickedSightPoint(m_doc, sight, p, m_resection);
     }
     const std::ptrdiff_t index = m_doc.GetViseeIndex(&sight);
     std::unique_ptr<CVisee> owned = index >= 0 ? m_doc.RemoveViseeAt(index) : nullptr;

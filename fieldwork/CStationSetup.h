@@ -114,7 +114,9 @@ public:
     // Dialog 458 on the station, with the sight found at its position; its
     // end (Result). None installed: ANNULER.
     std::function<int(CStationVavo& station, const CVisee* found)> setupDialog;
-    // A point picked in the drawing; false when none was.
+    // A point picked in the drawing; false when none was. The pick runs
+    // the view's events: the view, and the set-up with it, may be gone
+    // when it returns, which the set-up checks before going on.
     std::function<bool(double point[3])> pickPoint;
     // Dialog 8589 on the pivot: the pole height (editable) and the fix's
     // text; false on Cancel. None installed: Cancel.
@@ -150,9 +152,14 @@ public:
 
 private:
     XAntennaFix Antenna() const;
+    // A pick in the drawing; false when none was picked, gone set when the
+    // set-up went away meanwhile (then nothing of it may be touched).
+    bool Pick(double point[3], bool& gone);
     void CancelResection();
     void TotalStationSetup();
 
     CKestDoc& m_doc;
     CFieldWork& m_work;
+    // False once the set-up is destroyed.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -2,6 +2,8 @@
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
@@ -11,6 +13,9 @@
 #include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
 
+#include "entities/XInsert.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -60,6 +65,27 @@ std::string BuildAutomaticCode(const CKestDoc& doc, const XAutoCodes& codes, boo
         }
     }
     return code;
+}
+
+XExtendedObject FindExtendedObject(const CVisee& visee) {
+    for (XViseeCodeNode* element : visee.GetCodeVertices()) {
+        auto* node = dynamic_cast<CCodeVertex*>(element);
+        if (!node) continue;
+        if (const auto* symbol = dynamic_cast<const XSymbole*>(node->m_pObject)) {
+            const auto& graphics = symbol->GetGraphics();
+            // A placed symbol is done with: the point starts nothing of it.
+            if (std::any_of(graphics.begin(), graphics.end(),
+                            [](const XEntity* g) { return dynamic_cast<const XInsert*>(g) != nullptr; }))
+                continue;
+        }
+        CCodeVertex* owner = node;
+        if (CCodeVertex* pivot = node->GetPivot()) {
+            const auto& subs = pivot->GetSubVertices();
+            if (std::find(subs.begin(), subs.end(), node) != subs.end()) owner = pivot;
+        }
+        return {node, owner->m_pObject};
+    }
+    return {};
 }
 
 void EnterNewViseeCode(CKestDoc& doc, CVisee*& visee, int measurementFlag, bool newEntry,

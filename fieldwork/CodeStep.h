@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 
+class CCodeVertex;
 class CKestDoc;
 class CVisee;
+class XCode;
 
 // The automatic codification of detections: its switches and its three codes.
 struct XAutoCodes {
@@ -38,6 +40,17 @@ struct XCodeStepHooks {
     // The coded object the point extends selected with its ribbon context.
     std::function<void(CVisee& visee)> selectCodedObject;
 };
+
+// What the selection tool takes after a coded point no tool waits for: the
+// first node of the point whose object is missing, is not a symbol, or is a
+// symbol without its inserted block (none when every node is a complete
+// symbol), and the coded object of its owner, the pivot when the node hangs
+// on it as a sub-node (none when the owner has no object).
+struct XExtendedObject {
+    CCodeVertex* node = nullptr;
+    XCode* object = nullptr;
+};
+XExtendedObject FindExtendedObject(const CVisee& visee);
 
 // CCadView::EnterNewViseeCode. The observation is the field book's; newEntry
 // tells that the document took it as a new entry (AddVisee's 1). A cancelled

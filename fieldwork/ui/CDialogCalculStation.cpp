@@ -91,6 +91,9 @@ bool CDialogCalculStation::OnCommand(std::uint32_t wParam, QWidget* sender) {
             if (row >= 0 && static_cast<std::size_t>(row) < m_calcul.List().size()) {
                 CDialogOrientationVisee edit(m_calcul.Document(), *m_calcul.List()[row], &m_calcul.Station(),
                                              true, m_calcul.List().size(), this);
+                CVisee fix;
+                const bool recent = m_calcul.localisationFix && m_calcul.localisationFix(fix);
+                edit.SetLocalisation(recent ? &fix : nullptr, &m_calcul.List());
                 edit.Run();
                 ShowList();
             }

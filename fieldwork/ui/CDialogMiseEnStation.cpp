@@ -1,29 +1,72 @@
 #include "fieldwork/ui/CDialogMiseEnStation.h"
 
+#include "codification/CCode.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CListeViseeDialog.h"
 #include "fieldwork/ui/StationDialogFields.h"
 #include "instruments/StatusMessages.h"
 #include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
+#include "settings/XValueType.h"
+#include "ui/CDialogClavier.h"
+#include "ui/XBlockPreview.h"
+#include "ui/fields/GEntryField.h"
+
+#include <QAbstractButton>
+#include <QString>
 
 using namespace stationfields;
 
 CDialogMiseEnStation::CDialogMiseEnStation(CKestDoc& doc, CStationVavo& station, const CVisee* found,
                                            const CStationVavo* current, QWidget* parent)
     : GModalDialog(kTemplateId, parent), m_doc(doc), m_station(station), m_pFound(found),
-      m_pCurrent(current) {}
+      m_pCurrent(current) {
+    RegisterBlockPreviewPlaceholder();
+}
 
 bool CDialogMiseEnStation::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
     ShowFields();
     Refresh();
-    SetDialogItemText(this, kCode, m_station.m_strCode);
+    // Both keypad buttons show one picture.
+    auto* name = qobject_cast<QAbstractButton*>(GetDlgItem(kClavierNom));
+    auto* height = qobject_cast<QAbstractButton*>(GetDlgItem(kClavierHt));
+    if (name && height) height->setIcon(name->icon());
+    ShowStationCode();
     return result;
+}
+
+std::string CDialogMiseEnStation::StationCode() const {
+    return m_station.m_strCode.empty() ? kst::document::DocumentOptions().m_szCodeStation
+                                       : m_station.m_strCode;
+}
+
+void CDialogMiseEnStation::ShowStationCode() {
+    QWidget* control = GetDlgItem(kCode);
+    auto* preview = dynamic_cast<XBlockPreview*>(control);
+    if (!preview) return;
+    // Only a symbol code of the codification with its block in the drawing
+    // has a picture.
+    const std::string code = StationCode();
+    const CCode* definition = m_doc.FindCode(code);
+    XBlock* block = definition && definition->m_nType == CCode::kSymbol ? m_doc.FindBlock(code) : nullptr;
+    preview->SetBlock(block, false);
+    control->update();
+}
+
+void CDialogMiseEnStation::ChooseStationCode() {
+    std::string code = StationCode();
+    if (!RunSymbolPicker(m_doc, 0, code, this)) return;
+    m_station.m_strCode = code;
+    ShowStationCode();
 }
 
 void CDialogMiseEnStation::ShowFields() {
@@ -121,6 +164,15 @@ bool CDialogMiseEnStation::OnCommand(std::uint32_t wParam, QWidget* sender) {
         ApplyStationGeoHeight();
         EndDialog(CStationSetup::kPick);
         return true;
+    case kClavierNom:
+        EnterName();
+        return true;
+    case kRepresentation:
+        ChooseStationCode();
+        return true;
+    case kClavierHt:
+        EnterHeight();
+        return true;
     case kConnuXY:
     case kConnuZ:
     case kConnuV0:
@@ -156,6 +208,26 @@ bool CDialogMiseEnStation::OnCommand(std::uint32_t wParam, QWidget* sender) {
     }
 }
 
+void CDialogMiseEnStation::EnterName() {
+    std::string text = DialogItemText(this, kNom).substr(0, kMaxName);
+    GEntryField field(kVtString, kNom, &text, kMaxName, -1);
+    CDialogClavier keypad(QString::fromStdString(GetString(52122)), field, true, this);
+    if (keypad.DoModal() != platform::kIdOk) return;
+    m_bFilling = true;
+    SetDialogItemText(this, kNom, text.substr(0, kMaxName));
+    m_bFilling = false;
+    OnNameEdited();
+}
+
+void CDialogMiseEnStation::EnterHeight() {
+    double height = Number(this, kHt, m_station.m_dHt);
+    GEntryField field(kVtDouble, kHt, &height, 15, 3);
+    CDialogClavier keypad(QString::fromStdString(GetString(33675)), field, true, this);
+    if (keypad.DoModal() != platform::kIdOk) return;
+    SetDialogItemText(this, kHt, platform::text::Format("%.3lf", height));
+    SaveFields();
+}
+
 void CDialogMiseEnStation::Close(int result) {
     ApplyStationGeoHeight();
     const int refusal = CheckStationBeforeClosing(m_station);
@@ -164,8 +236,7 @@ void CDialogMiseEnStation::Close(int result) {
         return;
     }
     if (refusal == 58786 && LinkMessage(kMbYesNo | kMbIconQuestion, GetString(58786)) == kIdYes) {
-        // No keypad here yet: the height field takes the entry.
-        SetFocusField(kHt, true);
+        EnterHeight();
         return;
     }
     EndDialog(result);

@@ -6,6 +6,8 @@
 #include "fieldwork/CStationSetup.h"
 #include "ui/GModalDialog.h"
 
+#include <string>
+
 class CKestDoc;
 class CStationVavo;
 class CVisee;
@@ -57,6 +59,16 @@ private:
     void EnableFields();
     void Refresh();
     void ApplyStationGeoHeight();
+    // The keyboard on the name ("&abc" 3939) and the keypad on the
+    // trunnion height (3940, and Yes to 58786).
+    void EnterName();
+    void EnterHeight();
+    static constexpr std::size_t kMaxName = 50;
+    // The station's code (the application's default station code when it
+    // has none), its symbol in 3073, and "Représentation>>" choosing it.
+    std::string StationCode() const;
+    void ShowStationCode();
+    void ChooseStationCode();
     // VALIDER and RELEVEMENT: the dialog ends with result unless refused.
     void Close(int result);
 

@@ -23,8 +23,7 @@ CDialogOrientationVisee::CDialogOrientationVisee(CKestDoc& doc, CVisee& sight, C
 
 bool CDialogOrientationVisee::OnInitDialog() {
     const bool result = GModalDialog::OnInitDialog();
-    // The localisation antenna's position is not offered here yet.
-    Enable(this, kLocalisation, false);
+    Enable(this, kLocalisation, m_pLocalisation != nullptr);
     ShowFields();
     for (int id : {kDroite, kGauche, kAvant})
         SetDialogItemText(this, id, "0");
@@ -40,6 +39,22 @@ bool CDialogOrientationVisee::OnInitDialog() {
     if (m_bHidePick)
         if (QWidget* pick = GetDlgItem(kSaisieDessin)) pick->hide();
     return result;
+}
+
+void CDialogOrientationVisee::SetLocalisation(const CVisee* fix,
+                                              const std::vector<std::unique_ptr<CVisee>>* list) {
+    m_pLocalisation = fix;
+    m_pList = list;
+}
+
+void CDialogOrientationVisee::OnLocalisation() {
+    if (!m_pLocalisation) return;
+    SaveFields();
+    if (LinkMessage(kMbYesNo | kMbIconQuestion, LocalisationQuestion(*m_pLocalisation)) != kIdYes) return;
+    static const std::vector<std::unique_ptr<CVisee>> none;
+    TakeLocalisationFix(m_doc, m_sight, *m_pLocalisation, m_pList ? *m_pList : none);
+    ShowFields();
+    RefreshGuidance();
 }
 
 void CDialogOrientationVisee::ShowFields() {
@@ -100,6 +115,9 @@ bool CDialogOrientationVisee::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case kSaisieDessin:
         SaveFields();
         EndDialog(4903);
+        return true;
+    case kLocalisation:
+        OnLocalisation();
         return true;
     case kDeStation: {
         int index = -1;

@@ -6,6 +6,8 @@
 #include "ui/GModalDialog.h"
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 class CKestDoc;
 class CStationVavo;
@@ -45,6 +47,10 @@ public:
                             std::size_t listSize = 0, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     int Picture() const { return m_nPicture; }
+    // The localisation antenna's recent fix (none: 4317 stays greyed) and
+    // the resection list whose names its reference name avoids; both
+    // outlive the dialog. Given before it opens.
+    void SetLocalisation(const CVisee* fix, const std::vector<std::unique_ptr<CVisee>>* list);
 
 protected:
     bool OnInitDialog() override;
@@ -54,12 +60,15 @@ private:
     void ShowFields();
     void SaveFields();
     void RefreshGuidance();
+    void OnLocalisation();
 
     CKestDoc& m_doc;
     CVisee& m_sight;
     CStationVavo* m_pStation;
     bool m_bHidePick;
     std::size_t m_nListSize;
+    const CVisee* m_pLocalisation = nullptr;
+    const std::vector<std::unique_ptr<CVisee>>* m_pList = nullptr;
     int m_nPicture = 907;
     bool m_bFilling = false;
 };

@@ -1,5 +1,6 @@
 #include "fieldwork/ui/CFieldWorkPart.h"
 
+#include "codification/objects/XCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
@@ -16,6 +17,7 @@
 #include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
+#include "platform/drawing/UserInput.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
@@ -25,7 +27,45 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
+
+// The selection tool takes the coded object the point extends, selected
+// alone at the point, with its ribbon context.
+void SelectExtendedObject(CCadView& view, CVisee& visee) {
+    const XExtendedObject found = FindExtendedObject(visee);
+    if (!found.node) return;
+    CDrawTool* tool = CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, false);
+    if (!found.object) return;
+    const double at[3] = {visee.m_dXpt, visee.m_dYpt, visee.m_dZpt};
+    view.Select(found.object, false, at, true);
+    if (tool) tool->ShowRibbonContext();
+}
+
+// The view's pick of a point: a viewer is the console of the drawing
+// commands, and the click it asks for answers, on the station, observation
+// or node the view's survey snap finds there (the set-up and the sights
+// look points up by their coordinates). Escape, a typed text or the view
+// going away pick nothing.
+bool PickInDrawing(CCadView& view, double out[3]) {
+    auto* console = dynamic_cast<platform::drawing::UserIO*>(&view);
+    if (!console) return false;
+    platform::drawing::Point3d p;
+    try {
+        p = console->GetPoint("Désigner un point à l'écran", 0, nullptr);
+    } catch (const platform::drawing::InputCancel&) {
+        return false;
+    } catch (const platform::drawing::InputOther&) {
+        return false;
+    }
+    out[0] = p.x(), out[1] = p.y(), out[2] = p.z();
+    double snapped[3] = {out[0], out[1], out[2]};
+    XDevicePoint at{0, 0};
+    view.Transform().WorldToScreen(snapped, at);
+    if (view.SnapToSurveyObjects(snapped, at, nullptr)) std::copy(snapped, snapped + 3, out);
+    return true;
+}
 
 // Every sighting the road files is coded here and nowhere else: the entry
 // (or the automatic code of a detection), its codes made drawing, then the
@@ -53,6 +93,7 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
         hooks.handPoint = [](int tool, const double p[3], int flag) {
             if (CDrawTool* t = CDrawTool::FindTool(tool)) t->OnPoint(p, XDevicePoint{0, 0}, flag != 0);
         };
+        hooks.selectCodedObject = [&view](CVisee& v) { SelectExtendedObject(view, v); };
         CVisee* pointer = &visee;
         EnterNewViseeCode(doc, pointer, 0, newEntry, codes, 0.0, hooks);
         return pointer != nullptr;
@@ -119,6 +160,13 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_setup = std::make_unique<CStationSetup>(doc, m_work);
     m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
     m_setup->centreOn = [&view](const double p[3]) { view.ZoomAtWorldPoint(p, 1.0); };
+    m_setup->pickPoint = [&view](double p[3]) { return PickInDrawing(view, p); };
+    // A new station stands where the localisation antenna is, when it is.
+    m_setup->antennaFix = [this] {
+        CVisee fix;
+        if (!m_work.RecentAntennaFix(fix)) return XAntennaFix{};
+        return XAntennaFix{true, fix.m_dXpt, fix.m_dYpt, fix.m_dZpt};
+    };
     m_work.onStationSetup = [this] { m_setup->OnMiseEnStation(); };
     m_work.onResectionSight = [this](CVisee& sight) { m_setup->OnResectionSight(sight); };
     view.m_currentPositionOfParts = [this](double xy[2]) {

@@ -1,6 +1,8 @@
 #include "fieldwork/ui/StationDialogs.h"
 
+#include "fieldbook/CVisee.h"
 #include "fieldwork/CFieldWork.h"
+#include "fieldwork/CResection.h"
 #include "fieldwork/CStationSetup.h"
 #include "fieldwork/ui/CAnglesSeulsDialog.h"
 #include "fieldwork/ui/CDialogCalculStation.h"
@@ -17,11 +19,15 @@ void InstallStationDialogs(CStationSetup& setup, CFieldWork& work, CKestDoc& doc
         CDialogMiseEnStation dialog(doc, station, found, work.m_pCurStation, parent.data());
         return dialog.Run();
     };
-    setup.sightDialog = [&doc, &setup, parent](CVisee& sight, CStationVavo* station) {
+    setup.sightDialog = [&doc, &setup, &work, parent](CVisee& sight, CStationVavo* station) {
         CDialogOrientationVisee dialog(doc, sight, station, false, setup.m_resection.size(), parent.data());
+        CVisee fix;
+        const bool recent = work.RecentAntennaFix(fix);
+        dialog.SetLocalisation(recent ? &fix : nullptr, &setup.m_resection);
         return dialog.Run();
     };
-    setup.computationDialog = [parent](CStationComputation& computation) {
+    setup.computationDialog = [&work, parent](CStationComputation& computation) {
+        computation.localisationFix = [&work](CVisee& fix) { return work.RecentAntennaFix(fix); };
         CDialogCalculStation dialog(computation, parent.data());
         return dialog.Run();
     };

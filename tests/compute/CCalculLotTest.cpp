@@ -811,3 +811,35 @@ TEST(CCalculLot, EscapeAmidALargeSparseSolveLeavesTheSiteAsBefore) {
         EXPECT_EQ((std::array<double, 3>{v.m_dXpt, v.m_dYpt, v.m_dZpt}), sightings[i]) << i;
     }
 }
+
+// 2,000 vertices (400 stations, 1,600 points) with heights: Escape in the
+// plane solve's second iteration, or in the height solve after the plane is
+// done, gives 2 and the site as before either way.
+TEST(CCalculLot, EscapeInEitherSolveOfTwoThousandVerticesLeavesTheSiteAsBefore) {
+    for (const char* phase : {"Calcul par lot: moindres carrés, itération 1", "Calcul par lot: altimétrie"}) {
+        Book book;
+        std::string formula;
+        const auto truth = BuildGridNetwork(book, 20, 150.0, 4, 0.002, 0.0005, 7u, &formula);
+        ASSERT_EQ(truth.size(), 2000u);
+        book.tolerances.coord = book.tolerances.height = 1.0;
+        const auto before = States(book);
+        std::vector<std::array<double, 3>> sightings;
+        for (const auto& v : book.visees)
+            sightings.push_back({v->m_dXpt, v->m_dYpt, v->m_dZpt});
+        bool stopped = false;
+        SetUserAbortProbe([&] {
+            if (!book.progress.empty() && book.progress.back().second.rfind(phase, 0) == 0) stopped = true;
+            return stopped;
+        });
+        const int result = book.Calcul(11, formula, CCalculVavo::kAltimetrie).Execute();
+        SetUserAbortProbe(nullptr);
+        EXPECT_TRUE(stopped) << phase;
+        EXPECT_EQ(result, 2) << phase;
+        EXPECT_TRUE(States(book) == before) << phase;
+        for (std::size_t i = 0; i < book.visees.size(); ++i) {
+            const CVisee& v = *book.visees[i];
+            ASSERT_EQ((std::array<double, 3>{v.m_dXpt, v.m_dYpt, v.m_dZpt}), sightings[i])
+                << phase << " " << i;
+        }
+    }
+}

@@ -5,8 +5,12 @@
 
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XSymbole.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "entities/XInsert.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
@@ -135,6 +139,52 @@ TEST_F(CodeStepTest, TheConstraintToolRunsTheStepWithoutInterpretation) {
     EnterNewViseeCode(doc, v, 0, true, {}, 0.0, hooks);
     EXPECT_EQ(handed, std::vector<int>{kConstraintTool});
     EXPECT_EQ(options.m_bInterpretGeocodif, 1);
+}
+
+// The walk of the point's nodes to the object the selection tool takes:
+// placed symbols are passed over, a sub-node stands for its pivot's object.
+TEST_F(CodeStepTest, TheSelectionTakesTheFirstObjectThePointDoesNotComplete) {
+    CVisee point, base;
+    XSymbole placed, waiting;
+    placed.AddGraphic(new XInsert(XEntityExtents{0, 0, 0, 0, 0, 0}));
+    XAlignement line, carrier;
+    auto node = [](CVisee& v, XCode* object) {
+        auto n = std::make_unique<CCodeVertex>();
+        n->SetVisee(&v);
+        n->m_pObject = object;
+        return n;
+    };
+    std::vector<std::unique_ptr<CCodeVertex>> nodes;
+    EXPECT_EQ(FindExtendedObject(point).node, nullptr) << "no node";
+
+    nodes.push_back(node(point, &placed));
+    EXPECT_EQ(FindExtendedObject(point).node, nullptr) << "every node a placed symbol";
+
+    nodes.push_back(node(point, &waiting));
+    nodes.push_back(node(point, &line));
+    XExtendedObject found = FindExtendedObject(point);
+    EXPECT_EQ(found.node, nodes[1].get()) << "a symbol without its block";
+    EXPECT_EQ(found.object, &waiting);
+
+    // The first node that is not a placed symbol: hung on a pivot as its
+    // sub-node, the pivot's object is taken; a mere dependant keeps its own.
+    nodes.erase(nodes.begin() + 1);
+    auto pivot = node(base, &carrier);
+    pivot->AddSubVertex(nodes[1].get());
+    found = FindExtendedObject(point);
+    EXPECT_EQ(found.node, nodes[1].get());
+    EXPECT_EQ(found.object, &carrier);
+    pivot->RemoveSubVertex(nodes[1].get());
+    nodes[1]->SetPivot(pivot.get());
+    EXPECT_EQ(FindExtendedObject(point).object, &line);
+
+    // A node without object is found, with nothing to select.
+    nodes[1]->SetPivot(nullptr);
+    nodes[1]->m_pObject = nullptr;
+    found = FindExtendedObject(point);
+    EXPECT_EQ(found.node, nodes[1].get());
+    EXPECT_EQ(found.object, nullptr);
+    nodes.clear();
 }
 
 } // namespace

@@ -540,3 +540,29 @@ TEST_F(StationSetupTest, AMeasuredSightInTheResectionModeGoesToTheList) {
 }
 
 } // namespace
+
+namespace {
+
+// The localisation antenna's fix the set-up and the sight dialog take: only
+// while its link is open and for 2 s after it came.
+TEST_F(StationSetupTest, TheLocalisationFixIsRecentForTwoSecondsWhileItsLinkIsOpen) {
+    CVisee fix;
+    fix.m_dXpt = 12.5;
+    doc.m_linkGpsAntenne.SetVisee(fix);
+    std::uint64_t now = 10000;
+    work.ticks = [&now] { return now; };
+    work.m_nAntennaTicks = 9000;
+    CVisee out;
+    EXPECT_FALSE(work.RecentAntennaFix(out)) << "link closed";
+    doc.m_linkGpsAntenne.m_bRunning = true;
+    EXPECT_TRUE(work.RecentAntennaFix(out));
+    EXPECT_EQ(out.m_dXpt, 12.5);
+    now = 11000;
+    EXPECT_FALSE(work.RecentAntennaFix(out)) << "2 s old";
+    work.m_nAntennaTicks = 0;
+    now = 100;
+    EXPECT_FALSE(work.RecentAntennaFix(out)) << "no fix yet";
+    doc.m_linkGpsAntenne.m_bRunning = false;
+}
+
+} // namespace

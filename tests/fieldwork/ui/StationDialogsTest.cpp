@@ -9,15 +9,23 @@
 #include "fieldwork/ui/CDialogOrientationVisee.h"
 #include "fieldwork/ui/CDialogViseeArriere.h"
 
+#include "codification/CCode.h"
+#include "codification/ui/CDialogSelectCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "document/ui/DialogItemText.h"
+#include "entities/XBlock.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/instruments/LinkTestSupport.h"
+#include "ui/CDialogClavier.h"
+#include "ui/XBlockPreview.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +34,7 @@
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -40,6 +49,16 @@ protected:
         QCoreApplication::processEvents();
         const QString path = QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath(name);
         EXPECT_TRUE(dialog.grab().toImage().save(path)) << name;
+    }
+    // The keypad (or keyboard) that opens next answers OK with the text.
+    static void TypeOnKeypad(const std::string& text) {
+        QTimer::singleShot(0, [text] {
+            auto* keypad = dynamic_cast<CDialogClavier*>(QApplication::activeModalWidget());
+            ASSERT_NE(keypad, nullptr);
+            platform::SetControlText(keypad->GetDlgItem(CDialogClavier::kEditId),
+                                     QString::fromStdString(text));
+            keypad->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+        });
     }
     kst::test::IsolatedUserFolders folders;
     kst::test::RecordingLinkHost host;
@@ -68,11 +87,13 @@ TEST_F(StationDialogsTest, TheSetUpStaysOpenOnAnEmptyNameAZeroHeightAndAPivot) {
     EXPECT_EQ(d.Result(), -1);
     SetDialogItemText(&d, CDialogMiseEnStation::kNom, "ST1");
     SetDialogItemText(&d, CDialogMiseEnStation::kHt, "0");
+    // Yes to the question opens the height keypad; the dialog stays.
+    TypeOnKeypad("1.55");
     Click(d, CDialogMiseEnStation::kReleve);
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "La hauteur tourillon est à Zéro, voulez vous la saisir?");
     EXPECT_EQ(d.Result(), -1);
-    SetDialogItemText(&d, CDialogMiseEnStation::kHt, "1.55");
+    EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kHt), "1.550");
     Click(d, CDialogMiseEnStation::kReleve);
     EXPECT_EQ(d.Result(), 3951);
     EXPECT_DOUBLE_EQ(station.m_dHt, 1.55);
@@ -92,6 +113,75 @@ TEST_F(StationDialogsTest, TheSetUpStaysOpenOnAnEmptyNameAZeroHeightAndAPivot) {
     EXPECT_EQ(messages[2],
               "La dernière station est un pivot GPS, vous devez obligatoirement créer une nouvelle station");
     EXPECT_EQ(again.Result(), -1);
+}
+
+// Stands for the drawing entities' block preview, which this program does not link.
+class FakePreview : public QWidget, public XBlockPreview {
+public:
+    using QWidget::QWidget;
+    void SetBlock(XBlock* block, bool) override { shown = block; }
+    XBlock* shown = nullptr;
+};
+
+TEST_F(StationDialogsTest, TheSetUpsKeypadsAndTheSymbolOfItsCode) {
+    platform::ReplaceControlClass(kBlockPreviewClass, [](const platform::ControlTemplate&, QWidget* parent) {
+        return new FakePreview(parent);
+    });
+    // The default station code, a symbol code with its block in the drawing.
+    kst::document::DocumentOptions().m_szCodeStation = "STA";
+    for (const char* name : {"STA", "BORNE"}) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, CCode::kSymbol, &doc));
+        auto block = std::make_unique<XBlock>();
+        block->m_name = name;
+        doc.AddBlock(std::move(block));
+    }
+    // A station named ST4 with sights from it: ST4R2 typed on the keyboard
+    // stands, and names the set-up it resumes.
+    auto st4 = std::make_unique<CStationVavo>(&doc);
+    st4->m_strNumSt = "ST4";
+    doc.AddStation(st4, -1, false);
+    auto sight = std::make_unique<CVisee>();
+    sight->m_strStation = "ST4";
+    sight->m_strPoint = "P1";
+    doc.m_arrVisees.Add(std::move(sight));
+    CStationVavo station(&doc);
+    station.m_strNumSt = "ST1";
+    station.SetHT(1.5);
+    CDialogMiseEnStation d(doc, station, nullptr, nullptr);
+    ASSERT_TRUE(d.Create());
+    auto* preview = dynamic_cast<FakePreview*>(d.GetDlgItem(CDialogMiseEnStation::kCode));
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->shown, doc.FindBlock("STA")) << "no code of its own: the default station code";
+
+    TypeOnKeypad("ST4R2");
+    Click(d, CDialogMiseEnStation::kClavierNom);
+    EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kNom), "ST4R2");
+    EXPECT_EQ(station.m_strNumSt, "ST4R2");
+    EXPECT_NE(DialogItemText(&d, CDialogMiseEnStation::kGuidage).find("Station reprise de la station ST4"),
+              std::string::npos);
+    TypeOnKeypad("1.8");
+    Click(d, CDialogMiseEnStation::kClavierHt);
+    EXPECT_EQ(DialogItemText(&d, CDialogMiseEnStation::kHt), "1.800");
+    EXPECT_DOUBLE_EQ(station.m_dHt, 1.8);
+
+    // "Représentation>>": the symbol chosen is the station's code.
+    QTimer::singleShot(0, [] {
+        auto* picker = dynamic_cast<CDialogSelectCodeBloc*>(QApplication::activeModalWidget());
+        ASSERT_NE(picker, nullptr);
+        for (int n = 1; n <= 2; ++n)
+            if (platform::ControlText(picker->GetDlgItem(CDialogSelectCode::kFirstButton + n - 1)) == "BORNE")
+                picker->ClickButton(n, false);
+    });
+    Click(d, CDialogMiseEnStation::kRepresentation);
+    EXPECT_EQ(station.m_strCode, "BORNE");
+    EXPECT_EQ(preview->shown, doc.FindBlock("BORNE"));
+    // A code that is no symbol has no picture.
+    station.m_strCode = "NONE";
+    CDialogMiseEnStation plain(doc, station, nullptr, nullptr);
+    ASSERT_TRUE(plain.Create());
+    auto* none = dynamic_cast<FakePreview*>(plain.GetDlgItem(CDialogMiseEnStation::kCode));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->shown, nullptr);
 }
 
 TEST_F(StationDialogsTest, AnglesOnlyClosedWithEscapeKeepsTheAngles) {
@@ -174,6 +264,78 @@ TEST_F(StationDialogsTest, TheSightDialogAndTheComputationWithoutSelection) {
     Save(calcul, "395-calcul-station.png");
     Click(calcul, CDialogCalculStation::kNouvelleVisee);
     EXPECT_EQ(calcul.Result(), 2251);
+}
+
+// "Affecter coordonnées localisation": greyed without a recent fix of the
+// antenna; with one, Yes gives the sight the fix's position under the next
+// reference name, past those of the resection list.
+TEST_F(StationDialogsTest, TheSightTakesTheLocalisationFixOnYes) {
+    auto known = std::make_unique<CVisee>();
+    known->m_strPoint = "REF1";
+    doc.m_arrVisees.Add(std::move(known));
+    XResectionList list;
+    list.push_back(std::make_unique<CVisee>());
+    list.back()->m_strPoint = "REF2";
+    CVisee fix;
+    fix.m_dXpt = 1234.5, fix.m_dYpt = 6789.25, fix.m_dZpt = 101.5;
+    fix.m_dLatitude = 0.8, fix.m_dLongitude = 0.03, fix.m_dHauteur = 150.0;
+    fix.m_dCsteAntenne = 0.09;
+    fix.m_dGpsHPos = 0.012, fix.m_dGpsVPos = 0.025;
+
+    CVisee sight;
+    sight.m_strPoint = "7";
+    CDialogOrientationVisee greyed(doc, sight, nullptr, false);
+    ASSERT_TRUE(greyed.Create());
+    EXPECT_FALSE(greyed.GetDlgItem(CDialogOrientationVisee::kLocalisation)->isEnabled());
+
+    CDialogOrientationVisee d(doc, sight, nullptr, false, list.size());
+    d.SetLocalisation(&fix, &list);
+    ASSERT_TRUE(d.Create());
+    ASSERT_TRUE(d.GetDlgItem(CDialogOrientationVisee::kLocalisation)->isEnabled());
+    std::vector<std::string> asked;
+    int answer = kIdNo;
+    host.answer = [&](unsigned, const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    };
+    Click(d, CDialogOrientationVisee::kLocalisation);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Voulez vous affecter les coordonnées de localisation obtenues avec une précision de "
+                        "0.012 en planimétrie et 0.03 en altimétrie?");
+    EXPECT_EQ(sight.m_strPoint, "7") << "No changes nothing";
+    answer = kIdYes;
+    Click(d, CDialogOrientationVisee::kLocalisation);
+    EXPECT_EQ(sight.m_strPoint, "REF3");
+    EXPECT_EQ(DialogItemText(&d, CDialogOrientationVisee::kPoint), "REF3");
+    EXPECT_EQ(sight.m_dXpt, 1234.5);
+    EXPECT_EQ(sight.m_dYpt, 6789.25);
+    EXPECT_EQ(sight.m_dZpt, 101.5);
+    EXPECT_EQ(sight.m_dCsteAntenne, 0.09);
+    EXPECT_EQ(sight.m_dLatitude, 0.8);
+    EXPECT_EQ(sight.m_nFlags & 3u, 3u);
+    EXPECT_EQ(d.Picture(), 908) << "a point known in coordinates";
+
+    // A sight modified from the station computation is offered the fix too.
+    auto station = std::make_unique<CStationVavo>(&doc);
+    station->m_strNumSt = "S";
+    doc.AddStation(station, -1, false);
+    CStationComputation c(doc, *doc.FindStationByName("S"), list);
+    c.m_selected = {0};
+    c.localisationFix = [&fix](CVisee& out) {
+        out.CopyMeasurement(fix);
+        return true;
+    };
+    bool offered = false;
+    QTimer::singleShot(0, [&offered] {
+        auto* edit = dynamic_cast<CDialogOrientationVisee*>(QApplication::activeModalWidget());
+        ASSERT_NE(edit, nullptr);
+        offered = edit->GetDlgItem(CDialogOrientationVisee::kLocalisation)->isEnabled();
+        edit->OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
+    });
+    CDialogCalculStation calcul(c);
+    ASSERT_TRUE(calcul.Create());
+    Click(calcul, CDialogCalculStation::kModifier);
+    EXPECT_TRUE(offered);
 }
 
 } // namespace
