@@ -119,8 +119,9 @@ bool CTrimbleSensor::StopRequested() {
 bool CTrimbleSensor::ConnectDriver() {
     CRecepThreadInfo& link = *m_pRecepInfo;
     if (link.CMDassembly.empty()) {
-        LinkMessage(kMbOk | kMbIconInformation, "Problème du fichier Driveur sta: Vous devez configurer un chemin "
-                                                "d'accès pour le driveur de l'appareil");
+        LinkMessage(kMbOk | kMbIconInformation,
+                    "Problème du fichier Driveur sta: Vous devez configurer un chemin "
+                    "d'accès pour le driveur de l'appareil");
         return false;
     }
     m_errorMsg.clear();
@@ -208,7 +209,7 @@ std::optional<ConnectionSettings> CTrimbleSensor::BuildConnectionSettings(CRecep
         break;
     case 5: {
         ConnectionParameter ip;
-    ip.kind = ParameterKind::Ip;
+        ip.kind = ParameterKind::Ip;
         ip.host = link.CMDCOOMAdresseIP;
         ip.ipPort = std::atoi(link.CMDCOOMSocketPort.c_str());
         settings.type = 13;
@@ -348,15 +349,16 @@ void CTrimbleSensor::Subscribe() {
         PostInformation(*link, static_cast<std::uint32_t>(LinkStateCode(state)), 0);
     });
     if (_target)
-        m_tokens.target = _target->TargetChanged.Subscribe([this](const Target& target) { UpdateTarget(target); });
+        m_tokens.target =
+            _target->TargetChanged.Subscribe([this](const Target& target) { UpdateTarget(target); });
     if (_tracking)
         m_tokens.tracking = _tracking->NewTrackingObservations.Subscribe(
             [this](const std::shared_ptr<const Observations>& observations) {
                 if (observations) UpdateViseeRecue(*observations, true);
             });
     if (_power)
-        m_tokens.power =
-            _power->CurrentPowerSourceChanged.Subscribe([this](const PowerSource& source) { OnPowerSource(source); });
+        m_tokens.power = _power->CurrentPowerSourceChanged.Subscribe(
+            [this](const PowerSource& source) { OnPowerSource(source); });
 }
 
 void CTrimbleSensor::UnsubscribeAll() {

@@ -140,7 +140,8 @@ public:
     static int LinkStateCode(platform::sensor::ConnectionState state);
     // The settings of the link's port and mode; empty, after "Port invalide
     // %s" where the Part asks it, when none.
-    static std::optional<platform::sensor::ConnectionSettings> BuildConnectionSettings(CRecepThreadInfo& link);
+    static std::optional<platform::sensor::ConnectionSettings>
+    BuildConnectionSettings(CRecepThreadInfo& link);
     // The fix code of a solution type.
     static int QualityCode(int solutionType);
 

@@ -32,8 +32,8 @@ std::uint32_t RecepThreadProcTrimbleSDK(CRecepThreadInfo& link, CKestDoc* doc) {
     try {
         sensor = std::make_unique<CTrimbleSensor>();
     } catch (const std::exception&) {
-        LinkMessage(kMbOk | kMbIconInformation,
-                    "Impossible d'initialiser l'interface Trimble, vérifier que le SDK Précision a bien été installé");
+        LinkMessage(kMbOk | kMbIconInformation, "Impossible d'initialiser l'interface Trimble, vérifier que "
+                                                "le SDK Précision a bien été installé");
         return 0;
     }
     sensor->SetRecepThreadInfo(&link, doc);
@@ -59,7 +59,8 @@ std::uint32_t RecepThreadProcTrimbleSDK(CRecepThreadInfo& link, CKestDoc* doc) {
             try {
                 sensor->RunOrder(*order);
             } catch (const std::exception& error) {
-                std::fprintf(stderr, "kestrane: order %d of the sensor link failed: %s\n", *order, error.what());
+                std::fprintf(stderr, "kestrane: order %d of the sensor link failed: %s\n", *order,
+                             error.what());
             }
             if (sensor->StopRequested()) break;
         }
@@ -74,5 +75,6 @@ std::uint32_t RecepThreadProcTrimbleSDK(CRecepThreadInfo& link, CKestDoc* doc) {
 }
 
 void InstallTrimbleLink() {
-    SetSensorLinkRunner([](CRecepThreadInfo& link) { return RecepThreadProcTrimbleSDK(link, DocumentOf(link)); });
+    SetSensorLinkRunner(
+        [](CRecepThreadInfo& link) { return RecepThreadProcTrimbleSDK(link, DocumentOf(link)); });
 }

@@ -114,8 +114,9 @@ void CTrimbleSensor::StartPositions() {
         });
         return;
     }
-    LinkMessage(kMbOk | 0x30, "Attention, la bulle électronique n'est pas supportée par le GPS. Bulle électronique "
-                              "désactivée.");
+    LinkMessage(kMbOk | 0x30,
+                "Attention, la bulle électronique n'est pas supportée par le GPS. Bulle électronique "
+                "désactivée.");
     param.UseEBubble = 0;
     WriteKeyGPS(param);
     StartPositioning(link);
@@ -233,7 +234,8 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
         double x = 0, y = 0, z = 0;
         const GeoCoordinate& g = *o.groundCoordinate;
         double longitude = 0, latitude = 0, height = 0;
-        if (!system || !system->GeographiqueWGS84ToPlanaire(g.longitude, g.latitude, g.height, x, y, z)) return false;
+        if (!system || !system->GeographiqueWGS84ToPlanaire(g.longitude, g.latitude, g.height, x, y, z))
+            return false;
         const double d = std::sin(tilt) * pole;
         x -= std::sin(azimuth) * d;
         y -= std::cos(azimuth) * d;
@@ -291,7 +293,9 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& o, CRecepThreadInfo& l
         link.LastReplyTicks = platform::TickCount();
         visee.m_strAttrib[0] = o.solutionName ? *o.solutionName : std::to_string(*o.solutionType);
         visee.m_strAttrib[1] = std::to_string(o.satellites ? *o.satellites : 0);
-        const double pdop = o.extendedDilution ? o.extendedDilution->pdop : o.dilution ? o.dilution->pdop : 0.0;
+        const double pdop = o.extendedDilution ? o.extendedDilution->pdop
+                            : o.dilution       ? o.dilution->pdop
+                                               : 0.0;
         visee.m_strAttrib[2] = platform::text::Format("%.1lf", pdop);
         if (system) visee.m_strAttrib[3] = system->m_strNom;
     }
@@ -354,17 +358,19 @@ void CTrimbleSensor::OnInitRTK_NTRIP() {
     if (param.Method == 0 && param.AccessPoint.empty()) need("Fournisseur");
     if (param.Method < 0 || param.Method > 2) need("Methode");
     if (!missing.empty()) {
-        LinkMessage(kMbOk | kMbIconError,
-                    platform::text::Format("Il manque des paramètres dans la boite de dialogue Options => GPS => "
-                                           "Paramètres GPS.\n Paramètres manquants:\n%s",
-                                           missing.c_str()));
+        LinkMessage(
+            kMbOk | kMbIconError,
+            platform::text::Format("Il manque des paramètres dans la boite de dialogue Options => GPS => "
+                                   "Paramètres GPS.\n Paramètres manquants:\n%s",
+                                   missing.c_str()));
         return;
     }
     SurveySettings settings;
     if (param.Method == 0) {
         if (!_rtk->SupportsLinkKind(0)) {
-            LinkMessage(kMbOk | kMbIconError, "La connexion avec modem interne au GPS n'est pas supportée\npasser "
-                                              "en mode tablette dans les options/GPS");
+            LinkMessage(kMbOk | kMbIconError,
+                        "La connexion avec modem interne au GPS n'est pas supportée\npasser "
+                        "en mode tablette dans les options/GPS");
             return;
         }
         settings.link.kind = 0;
@@ -388,7 +394,8 @@ void CTrimbleSensor::OnInitRTK_NTRIP() {
                     "Format des corrections non supporté par le mobile RTCMVRS positionné par défaut");
         source.dataFormat = -1;
     }
-    _rtk->BeginStartSurvey(settings, [this](const AsyncResult& result) { OnStartRtkSurveyCompleted(result); });
+    _rtk->BeginStartSurvey(settings,
+                           [this](const AsyncResult& result) { OnStartRtkSurveyCompleted(result); });
     TextToSpeech("Attente de l'initialisation de la liaison");
 }
 

@@ -128,9 +128,11 @@ void CTrimbleSensor::MesureAngleDistance() {
         }
         link.CurrentAction = 53;
         PostInformation(link, 11, 0);
-        _measurement->BeginMeasure(settings, [this](const AsyncResult& result) { OnMesureCompleted(result); });
+        _measurement->BeginMeasure(settings,
+                                   [this](const AsyncResult& result) { OnMesureCompleted(result); });
     } catch (const std::exception&) {
-        LinkMessage(kMbOk | kMbIconInformation, "Impossible de positionner le paramètre de précision de la mesure");
+        LinkMessage(kMbOk | kMbIconInformation,
+                    "Impossible de positionner le paramètre de précision de la mesure");
     }
 }
 
@@ -170,13 +172,15 @@ bool CTrimbleSensor::UpdateViseeRecue(const Observations& observations, bool tra
             visee.m_dDsp = 0;
         }
         if (observations.anglePrecision)
-            visee.m_strAttrib[2] = platform::text::Format("Précision en angle %.4lf", *observations.anglePrecision);
+            visee.m_strAttrib[2] =
+                platform::text::Format("Précision en angle %.4lf", *observations.anglePrecision);
         if (observations.distancePrecision)
             visee.m_strAttrib[5] =
                 platform::text::Format("Précision en distance %.4lf", *observations.distancePrecision);
         if (observations.tilt)
-            visee.m_strAttrib[4] = platform::text::Format("Tilt Trunnion %.4lf Sighting %.4lf",
-                                                          observations.tilt->trunnion, observations.tilt->sighting);
+            visee.m_strAttrib[4] =
+                platform::text::Format("Tilt Trunnion %.4lf Sighting %.4lf", observations.tilt->trunnion,
+                                       observations.tilt->sighting);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kestrane: a measurement of the sensor was dropped: %s\n", error.what());
         return false;
@@ -331,14 +335,17 @@ void CTrimbleSensor::OnSuiviExtrapolation() {
         const auto& ask = TrimbleDialogs().askNumber;
         for (;;) {
             bool ok = false;
-            if (ask) RunOnInterfaceThread([&] { ok = ask("Temps de suivi du prisme", value); }, m_pRecepInfo->hStopEvent);
+            if (ask)
+                RunOnInterfaceThread([&] { ok = ask("Temps de suivi du prisme", value); },
+                                     m_pRecepInfo->hStopEvent);
             if (!ok || StopRequested()) return;
             if (value >= time.minimum && value <= time.maximum) {
                 _targetAiming->SetLostTargetFollowTime(value);
                 return;
             }
-            LinkMessage(kMbOk, platform::text::Format("La valeur saisie doit être comprise entre %.3lf et %.3lf",
-                                                      time.minimum, time.maximum));
+            LinkMessage(kMbOk,
+                        platform::text::Format("La valeur saisie doit être comprise entre %.3lf et %.3lf",
+                                               time.minimum, time.maximum));
         }
     } catch (const std::exception&) {
         LinkMessage(kMbOk, "Impossible de fixer le temps de poursuite");
@@ -355,7 +362,8 @@ void CTrimbleSensor::OnSetAz() {
     try {
         const std::optional<Angles> angles = _idleAngles->GetIdleAngles();
         if (!angles) return;
-        const double unit = std::abs(m_pDoc->RadianToAngleUnit(std::numbers::pi) - 180.0) < 1e-9 ? 180.0 : 200.0;
+        const double unit =
+            std::abs(m_pDoc->RadianToAngleUnit(std::numbers::pi) - 180.0) < 1e-9 ? 180.0 : 200.0;
         m_pRecepInfo->CMDAzOffset = value * std::numbers::pi / unit - angles->horizontal;
         m_pRecepInfo->WritePilotFile();
     } catch (const std::exception&) {
@@ -424,5 +432,6 @@ void CTrimbleSensor::OnGetInformation() {
     link.InstrumentSerial = properties->serialNumber;
     link.InstrumentMaker = "Trimble";
     GenericSensorProperties* record = properties.release();
-    if (!link.Post(CRecepThreadInfo::kMsgInformation, 23, reinterpret_cast<std::intptr_t>(record))) delete record;
+    if (!link.Post(CRecepThreadInfo::kMsgInformation, 23, reinterpret_cast<std::intptr_t>(record)))
+        delete record;
 }

@@ -40,7 +40,8 @@ const char* TrimbleTargetName(int type) {
 }
 
 std::uint32_t TrimbleTargetBitmap(int type) {
-    return type >= 0 && type < NB_OF_TRIMBLE_TARGETS ? TRIMBLE_TARGET_BITMAP_IDS[type] : TRIMBLE_TARGET_BITMAP_IDS[3];
+    return type >= 0 && type < NB_OF_TRIMBLE_TARGETS ? TRIMBLE_TARGET_BITMAP_IDS[type]
+                                                     : TRIMBLE_TARGET_BITMAP_IDS[3];
 }
 
 bool IsReflectorlessTargetName(const std::string& name) {

@@ -66,7 +66,13 @@ private:
 };
 
 // SDK connection states, as the back-end numbers them.
-enum class ConnectionState { Connected = 0, Connecting = 1, Disconnected = 2, Disconnecting = 3, LinkDown = 4 };
+enum class ConnectionState {
+    Connected = 0,
+    Connecting = 1,
+    Disconnected = 2,
+    Disconnecting = 3,
+    LinkDown = 4
+};
 
 // --- Values ---
 
@@ -135,11 +141,11 @@ enum class ParameterKind { Radio = 4, Serial = 5, Ip = 6, BluetoothSocket = 8 };
 
 struct ConnectionParameter {
     ParameterKind kind = ParameterKind::Serial;
-    int port = 0;          // serial port number, Bluetooth setting
-    int channel = 0;       // radio
-    int networkId = 0;     // radio
-    std::string host;      // IP
-    int ipPort = 0;        // IP
+    int port = 0;      // serial port number, Bluetooth setting
+    int channel = 0;   // radio
+    int networkId = 0; // radio
+    std::string host;  // IP
+    int ipPort = 0;    // IP
 };
 
 struct ConnectionSettings {

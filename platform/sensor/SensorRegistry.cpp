@@ -37,8 +37,7 @@ bool IsBareDriverName(std::string_view name) {
 }
 
 std::unique_ptr<Driver> CreateDriver(const std::string& name) {
-    if (!IsBareDriverName(name))
-        throw SensorError(ErrorKind::Driver, "Nom de driver invalide: " + name);
+    if (!IsBareDriverName(name)) throw SensorError(ErrorKind::Driver, "Nom de driver invalide: " + name);
     DriverFactory factory;
     {
         std::lock_guard lock(g_mutex);

@@ -14,8 +14,7 @@ namespace platform::sensor {
 
 using Token = std::uint64_t;
 
-template <typename... Args>
-class Signal {
+template <typename... Args> class Signal {
 public:
     using Handler = std::function<void(const Args&...)>;
 
@@ -38,7 +37,8 @@ public:
             std::lock_guard lock(m_mutex);
             handlers = m_handlers;
         }
-        for (auto& entry : handlers) entry.second(args...);
+        for (auto& entry : handlers)
+            entry.second(args...);
     }
     std::size_t Count() const {
         std::lock_guard lock(m_mutex);

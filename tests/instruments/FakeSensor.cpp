@@ -343,20 +343,48 @@ void FakeSensor::Disconnect() {
     m_state = ConnectionState::Disconnected;
 }
 
-Targets* FakeSensor::GetTargets() { return script.targets ? &parts->targets : nullptr; }
-Measurement* FakeSensor::GetMeasurement() { return script.measurement ? &parts->measurement : nullptr; }
-IdleAngles* FakeSensor::GetIdleAngles() { return script.idleAngles ? &parts->idle : nullptr; }
-Tracking* FakeSensor::GetTracking() { return script.tracking ? &parts->tracking : nullptr; }
-Servo* FakeSensor::GetServo() { return script.servo ? &parts->servo : nullptr; }
-Face* FakeSensor::GetFace() { return script.face ? &parts->face : nullptr; }
-TrackLight* FakeSensor::GetTrackLight() { return script.trackLight ? &parts->light : nullptr; }
-Power* FakeSensor::GetPower() { return script.power ? &parts->power : nullptr; }
-TargetAiming* FakeSensor::GetTargetAiming() { return script.targetAiming ? &parts->aiming : nullptr; }
-Properties* FakeSensor::GetProperties() { return script.properties ? &parts->properties : nullptr; }
-Positioning* FakeSensor::GetPositioning() { return script.positioning ? &parts->positioning : nullptr; }
-Satellites* FakeSensor::GetSatellites() { return script.satellites ? &parts->satellites : nullptr; }
-ElectronicBubble* FakeSensor::GetElectronicBubble() { return script.bubble ? &parts->bubble : nullptr; }
-RtkSurvey* FakeSensor::GetRtkSurvey() { return script.rtk ? &parts->rtk : nullptr; }
+Targets* FakeSensor::GetTargets() {
+    return script.targets ? &parts->targets : nullptr;
+}
+Measurement* FakeSensor::GetMeasurement() {
+    return script.measurement ? &parts->measurement : nullptr;
+}
+IdleAngles* FakeSensor::GetIdleAngles() {
+    return script.idleAngles ? &parts->idle : nullptr;
+}
+Tracking* FakeSensor::GetTracking() {
+    return script.tracking ? &parts->tracking : nullptr;
+}
+Servo* FakeSensor::GetServo() {
+    return script.servo ? &parts->servo : nullptr;
+}
+Face* FakeSensor::GetFace() {
+    return script.face ? &parts->face : nullptr;
+}
+TrackLight* FakeSensor::GetTrackLight() {
+    return script.trackLight ? &parts->light : nullptr;
+}
+Power* FakeSensor::GetPower() {
+    return script.power ? &parts->power : nullptr;
+}
+TargetAiming* FakeSensor::GetTargetAiming() {
+    return script.targetAiming ? &parts->aiming : nullptr;
+}
+Properties* FakeSensor::GetProperties() {
+    return script.properties ? &parts->properties : nullptr;
+}
+Positioning* FakeSensor::GetPositioning() {
+    return script.positioning ? &parts->positioning : nullptr;
+}
+Satellites* FakeSensor::GetSatellites() {
+    return script.satellites ? &parts->satellites : nullptr;
+}
+ElectronicBubble* FakeSensor::GetElectronicBubble() {
+    return script.bubble ? &parts->bubble : nullptr;
+}
+RtkSurvey* FakeSensor::GetRtkSurvey() {
+    return script.rtk ? &parts->rtk : nullptr;
+}
 
 // --- The driver ---
 
@@ -384,7 +412,8 @@ private:
 
 } // namespace
 
-FakeSensorDriver::FakeSensorDriver(std::string name) : m_name(std::move(name)), m_shared(std::make_shared<Shared>()) {
+FakeSensorDriver::FakeSensorDriver(std::string name)
+    : m_name(std::move(name)), m_shared(std::make_shared<Shared>()) {
     class Driver : public platform::sensor::Driver {
     public:
         Driver(std::shared_ptr<Shared> shared, FakeSensor::Script script)

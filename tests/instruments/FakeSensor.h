@@ -20,8 +20,8 @@ class FakeSensor : public platform::sensor::Sensor {
 public:
     // What the instrument offers and answers; set before connecting.
     struct Script {
-        bool targets = true, measurement = true, idleAngles = true, tracking = true, servo = true, face = true,
-             trackLight = true, power = true, targetAiming = true, properties = true;
+        bool targets = true, measurement = true, idleAngles = true, tracking = true, servo = true,
+             face = true, trackLight = true, power = true, targetAiming = true, properties = true;
         bool positioning = false, satellites = false, bubble = false, rtk = false;
         // Connection: the error the completion reports; hold keeps the
         // completion until Release or CancelConnect.

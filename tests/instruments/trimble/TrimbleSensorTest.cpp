@@ -105,8 +105,9 @@ TEST(TrimbleLinkTest, WithoutTheSensorLayerTheLinkSaysSoAndItsThreadEnds) {
     EXPECT_EQ(RecepThreadProc(link), 0u);
     const auto messages = host.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0],
-              "Impossible d'initialiser l'interface Trimble, vérifier que le SDK Précision a bien été installé");
+    EXPECT_EQ(
+        messages[0],
+        "Impossible d'initialiser l'interface Trimble, vérifier que le SDK Précision a bien été installé");
 }
 
 TEST_F(TrimbleSensorTest, ADriverNameThatIsEmptyNotBareOrNotRegisteredLoadsNothing) {
@@ -175,7 +176,8 @@ TEST_F(TrimbleSensorTest, ConnectionSettingsFollowThePortAndTheMode) {
         ASSERT_TRUE(s) << c.mode;
         EXPECT_EQ(s->type, c.type) << c.mode;
         ASSERT_EQ(s->parameters.size(), c.kinds.size()) << c.mode;
-        for (std::size_t i = 0; i < c.kinds.size(); ++i) EXPECT_EQ(s->parameters[i].kind, c.kinds[i]) << c.mode;
+        for (std::size_t i = 0; i < c.kinds.size(); ++i)
+            EXPECT_EQ(s->parameters[i].kind, c.kinds[i]) << c.mode;
         if (c.mode == 5) {
             EXPECT_EQ(s->parameters[0].host, "127.0.0.1");
             EXPECT_EQ(s->parameters[0].ipPort, 5017);
@@ -211,7 +213,8 @@ TEST_F(TrimbleSensorTest, ConnectingReportsConnectedAndAConnectedSensorOpensNoSe
     EXPECT_EQ(doc.m_linkInstrument.InstrumentSerial, "SN123");
     // A station (no positions) asks for its set-up.
     bool setUp = false;
-    for (const auto& p : window.Posts()) setUp |= p.message == platform::kWmCommand && p.wParam == 6255;
+    for (const auto& p : window.Posts())
+        setUp |= p.message == platform::kWmCommand && p.wParam == 6255;
     EXPECT_TRUE(setUp);
 
     dialogShown = false;
@@ -304,7 +307,9 @@ TEST_F(TrimbleSensorTest, OrdersStoredBeforeTheThreadWakesAllRunInTurn) {
     FakeSensor* fake = driver.Last();
     ASSERT_TRUE(fake->WaitForCall("BeginChangeFace", 30s));
     const auto calls = fake->Calls();
-    const auto at = [&](const char* call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+    const auto at = [&](const char* call) {
+        return std::find(calls.begin(), calls.end(), call) - calls.begin();
+    };
     EXPECT_LT(at("BeginMeasure"), at("TrackLight:0"));
     EXPECT_LT(at("TrackLight:0"), at("BeginChangeFace"));
     link.hStopEvent->Set();
@@ -314,7 +319,8 @@ TEST_F(TrimbleSensorTest, OrdersStoredBeforeTheThreadWakesAllRunInTurn) {
 
 TEST_F(TrimbleSensorTest, AFullQueueBeepsAndKeepsTheOrderOut) {
     CRecepThreadInfo& link = doc.m_linkInstrument;
-    for (std::size_t i = 0; i < kMaxQueuedOrders; ++i) ASSERT_TRUE(StoreLinkOrder(link, 54));
+    for (std::size_t i = 0; i < kMaxQueuedOrders; ++i)
+        ASSERT_TRUE(StoreLinkOrder(link, 54));
     EXPECT_FALSE(StoreLinkOrder(link, 53));
     EXPECT_EQ(host.beeps, 1);
     int taken = 0;
@@ -465,7 +471,8 @@ TEST_F(TrimbleSensorTest, TrackingFacesAndPowerReportThroughTheirCodes) {
     sensor.RunOrder(58);
     fake.Drain();
     bool face = false;
-    for (const auto& p : window.Posts()) face |= p.message == kInformation && p.wParam == 6;
+    for (const auto& p : window.Posts())
+        face |= p.message == kInformation && p.wParam == 6;
     EXPECT_TRUE(face);
     EXPECT_EQ(doc.m_linkInstrument.CurrentAction, 0);
     EXPECT_EQ(doc.m_linkInstrument.InstrumentBattery, 80u);
@@ -545,7 +552,8 @@ TEST_F(TrimbleGnssTest, AReceiverStartsPositionsAndItsSatellitesReachTheDocument
     EXPECT_DOUBLE_EQ(v->m_dHPos, 0.02);
     EXPECT_DOUBLE_EQ(v->m_dGpsVPos, 0.03);
     // No station set-up for a receiver.
-    for (const auto& p : window.Posts()) EXPECT_FALSE(p.message == platform::kWmCommand && p.wParam == 6255);
+    for (const auto& p : window.Posts())
+        EXPECT_FALSE(p.message == platform::kWmCommand && p.wParam == 6255);
 }
 
 TEST_F(TrimbleGnssTest, QualityAgeAndPrecisionFollowTheReceiversParts) {
