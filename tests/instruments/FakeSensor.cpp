@@ -190,9 +190,17 @@ struct FakeSensor::Parts {
         void CancelStartSurvey() override { s.Record("CancelStartSurvey"); }
     } rtk;
 
+    struct FakeCalibration : Calibration {
+        FakeSensor& s;
+        explicit FakeCalibration(FakeSensor& sensor) : s(sensor) {}
+        void BeginRunCalibration(Completion) override { s.Record("BeginRunCalibration"); }
+        void EndRunCalibration(const AsyncResult& result) override { ThrowIfFailed(result); }
+        void ConfirmStep() override { s.Record("ConfirmStep"); }
+    } calibration;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -381,6 +389,9 @@ Satellites* FakeSensor::GetSatellites() {
 }
 ElectronicBubble* FakeSensor::GetElectronicBubble() {
     return script.bubble ? &parts->bubble : nullptr;
+}
+Calibration* FakeSensor::GetCalibration() {
+    return script.calibration ? &parts->calibration : nullptr;
 }
 RtkSurvey* FakeSensor::GetRtkSurvey() {
     return script.rtk ? &parts->rtk : nullptr;

@@ -23,6 +23,8 @@ public:
         bool targets = true, measurement = true, idleAngles = true, tracking = true, servo = true,
              face = true, trackLight = true, power = true, targetAiming = true, properties = true;
         bool positioning = false, satellites = false, bubble = false, rtk = false;
+        // A compensator calibration that never reports a step.
+        bool calibration = false;
         // Connection: the error the completion reports; hold keeps the
         // completion until Release or CancelConnect.
         std::exception_ptr connectError;
@@ -88,6 +90,7 @@ public:
     platform::sensor::Satellites* GetSatellites() override;
     platform::sensor::ElectronicBubble* GetElectronicBubble() override;
     platform::sensor::RtkSurvey* GetRtkSurvey() override;
+    platform::sensor::Calibration* GetCalibration() override;
 
     void Record(const std::string& call);
     // Runs work on the fake's thread.

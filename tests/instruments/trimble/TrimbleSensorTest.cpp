@@ -256,6 +256,26 @@ TEST_F(TrimbleSensorTest, CancelDuringTheAttemptCancelsItAndKeepsTheWindowUntilT
     EXPECT_EQ(doc.m_linkInstrument.CurrentAction, 0);
 }
 
+TEST_F(TrimbleSensorTest, TheCalibrationWaitAtConnectionEndsAtOnceOnTheStop) {
+    kst::test::FakeSensorDriver calibrating("Trimble.Ssi.Driver.5600.dll");
+    calibrating.script.calibration = true;
+    doc.m_linkInstrument.CMDassembly = "Trimble.Ssi.Driver.5600.dll";
+    sensor.SetRecepThreadInfo(&doc.m_linkInstrument, &doc);
+    ASSERT_TRUE(sensor.ConnectDriver());
+    std::thread stopper([&] {
+        if (calibrating.WaitForSensor(30s) && calibrating.Last()->WaitForCall("BeginRunCalibration", 30s))
+            doc.m_linkInstrument.hStopEvent->Set();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    sensor.OnConnect();
+    stopper.join();
+    // Far less than the 50 s the calibration would otherwise be waited for.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+    EXPECT_TRUE(sensor.StopRequested());
+    const auto calls = calibrating.Last()->Calls();
+    EXPECT_EQ(std::find(calls.begin(), calls.end(), "ConfirmStep"), calls.end());
+}
+
 TEST_F(TrimbleSensorTest, AFailedConnectionIsToldByItsKind) {
     driver.script.connectError = std::make_exception_ptr(SensorError(ErrorKind::TimeOut, "pas de réponse"));
     sensor.SetRecepThreadInfo(&doc.m_linkInstrument, &doc);
