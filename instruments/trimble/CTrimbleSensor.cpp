@@ -270,11 +270,13 @@ bool CTrimbleSensor::OnConnect() {
     if (!settings) return false;
     auto session = std::make_shared<CConnectSession>(*m_sensor);
     try {
-        // The session outlives a completion that comes after a stop.
-        m_sensor->BeginConnect(*settings, [this, session](const AsyncResult& result) {
+        // The completion needs only the sensor and the session: it may come
+        // after a stop ended the thread's wait.
+        Sensor* sdk = m_sensor.get();
+        m_sensor->BeginConnect(*settings, [sdk, session](const AsyncResult& result) {
             std::exception_ptr error;
             try {
-                m_sensor->EndConnect(result);
+                sdk->EndConnect(result);
             } catch (...) {
                 error = std::current_exception();
             }
