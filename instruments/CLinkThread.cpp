@@ -23,8 +23,9 @@ SensorLinkRunner& SensorRunner() {
 // without it the link says so and its thread ends.
 std::uint32_t RecepThreadProcTrimbleSDK(CRecepThreadInfo& link) {
     if (const SensorLinkRunner& runner = SensorRunner()) return runner(link);
-    LinkMessage(kMbOk | kMbIconInformation,
-                "Impossible d'initialiser l'interface Trimble, vérifier que le SDK Précision a bien été installé");
+    LinkMessage(
+        kMbOk | kMbIconInformation,
+        "Impossible d'initialiser l'interface Trimble, vérifier que le SDK Précision a bien été installé");
     return 0;
 }
 
