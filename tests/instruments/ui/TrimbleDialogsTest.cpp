@@ -190,11 +190,12 @@ TEST_F(TrimbleDialogsTest, ATargetsConfigurationShowsWhatItsTypeHas) {
     EXPECT_EQ(CConfigureTargetTrimble::TypeLabel(15), "TrimbleActiveTrack360");
 
     // Types 8 and 10 search actively or semi-actively; a reflector type shows no mode.
-    for (const auto& [type, count] : {std::pair{8, 2}, {10, 2}, {0, 0}}) {
+    for (const std::pair<int, int>& shown : {std::pair{8, 2}, {10, 2}, {0, 0}}) {
         CTarget other;
-        other.type = type;
+        other.type = shown.first;
+        const int count = shown.second;
         CConfigureTargetTrimble d2(other);
-        Run(d2, [&, count = count](GModalDialog& d) {
+        Run(d2, [&](GModalDialog& d) {
             EXPECT_EQ(qobject_cast<QComboBox*>(d.GetDlgItem(CConfigureTargetTrimble::kSearchModeId))->count(),
                       count);
             d.Press(platform::kIdCancel);
