@@ -36,6 +36,8 @@
 #include "grids/ui/GridControls.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkHost.h"
+#include "instruments/trimble/RecepThreadProcTrimbleSDK.h"
+#include "instruments/trimble/ui/TrimbleDialogs.h"
 #include "instruments/ui/LinkDialogs.h"
 #include "platform/gui/Commands.h"
 #include "properties/ui/CEditerIniDialog.h"
@@ -255,6 +257,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallGeodesyHooks();
     InstallFieldBookGeodesyDialogs();
     fielddata::InstallReceivedLineDecoders();
+    InstallTrimbleLink();
+    InstallTrimbleDialogs();
     CDrawTool::ReceiveDistoKeys();
     g_linkHost = std::make_unique<AppLinkHost>(rt);
     SetLinkHost(g_linkHost.get());

@@ -15,6 +15,7 @@
 #include "instruments/NtripClient.h"
 #include "instruments/NtripStream.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/trimble/SensorReports.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/SectionValues.h"
@@ -309,7 +310,9 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         break;
     }
     case 9: {
-        const auto* record = reinterpret_cast<const CTarget*>(value);
+        // The record is the post's own copy.
+        const std::unique_ptr<const CTarget> owned(reinterpret_cast<const CTarget*>(value));
+        const CTarget* record = owned.get();
         if (!record || antenna) break;
         auto& targets = link.Targets;
         bool found = false;
@@ -335,11 +338,17 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         m_dHauteurPrisme = platform::text::ToDouble(link.CMDLastHp);
         UpdateMesureStatus();
         break;
-    case 14:
+    case 14: {
+        // A sensor link's status record is the post's own copy.
+        const std::unique_ptr<const CSensorStatut> status(reinterpret_cast<const CSensorStatut*>(value));
         LinkBeep(kSoundWarning);
         if (m_nMesureMode != 0) TextToSpeech("Echec mesure");
-        SlatevMsg("%s", link.StatusText.c_str());
+        SlatevMsg("%s", status ? status->message.c_str() : link.StatusText.c_str());
         UpdateMesureStatus();
+        break;
+    }
+    case 23:
+        delete reinterpret_cast<const GenericSensorProperties*>(value);
         break;
     case 17:
     case 19:

@@ -9,6 +9,7 @@
 #include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
+#include "instruments/LinkOrders.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/NtripClient.h"
 #include "instruments/StatusMessages.h"
@@ -144,8 +145,7 @@ void CFieldWork::OnAutoMeasureTimer() {
     m_bAutoDetection = true;
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     if (link.FormatFichier == links::kFamilyTrimbleSdk && link.CurrentAction != 0) {
-        link.RequestedAction = kCmdClearStop;
-        if (link.hCommandEvent) link.hCommandEvent->Set();
+        StoreLinkOrder(link, kCmdClearStop);
         return;
     }
     if (onViewCommand) onViewCommand(link.ContinuActive ? kCmdEnregistrer : kCmdDemandeMesure);
@@ -164,9 +164,8 @@ void CFieldWork::OnDemandeMesure() {
     }
     if (link.FormatFichier == links::kFamilyTrimbleSdk) {
         link.DistanceMode = true;
-        link.RequestedAction = kCmdMesSD;
         if (link.hCommandEvent)
-            link.hCommandEvent->Set();
+            StoreLinkOrder(link, kCmdMesSD);
         else
             LinkMessage(kMbOk, std::to_string(link.Port.LastError));
         return;
@@ -229,8 +228,10 @@ void CFieldWork::OnCoordonneesBase() {
 
 void CFieldWork::OnVision() {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
-    link.RequestedAction = kCmdVisionNumber;
-    if (link.FormatFichier == links::kFamilyTrimbleSdk && link.hCommandEvent) link.hCommandEvent->Set();
+    if (link.FormatFichier == links::kFamilyTrimbleSdk && link.hCommandEvent)
+        StoreLinkOrder(link, kCmdVisionNumber);
+    else
+        link.RequestedAction = kCmdVisionNumber;
 }
 
 void CFieldWork::UpdateStationDrawing(CStationVavo& station) {

@@ -2,24 +2,42 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/CTsmLink.h"
+#include "instruments/LinkHooks.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/LinkStartNotices.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Waits.h"
+#include "settings/XMessageHook.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
-// The sensor library of that family does not exist on this platform: the
-// link says so once and waits for its stop like any other.
+SensorLinkRunner& SensorRunner() {
+    static SensorLinkRunner runner;
+    return runner;
+}
+
+// The sensor library of that family is driven by a layer above this one;
+// without it the link says so and its thread ends.
 std::uint32_t RecepThreadProcTrimbleSDK(CRecepThreadInfo& link) {
-    SlatevMsg("Cette liaison n'est pas disponible sur ce système");
-    if (link.hStopEvent) link.hStopEvent->Wait();
+    if (const SensorLinkRunner& runner = SensorRunner()) return runner(link);
+    LinkMessage(
+        kMbOk | kMbIconInformation,
+        "Impossible d'initialiser l'interface Trimble, vérifier que le SDK Précision a bien été installé");
     return 0;
 }
 
 } // namespace
+
+void SetSensorLinkRunner(SensorLinkRunner runner) {
+    SensorRunner() = std::move(runner);
+}
+
+const SensorLinkRunner& GetSensorLinkRunner() {
+    return SensorRunner();
+}
 
 std::uint32_t RecepThreadProc(CRecepThreadInfo& link) {
     link.NotifyByMessage = 1;

@@ -34,3 +34,10 @@ int RunDriverScript(CRecepThreadInfo& link, const std::string& templ, XDico* dic
 using InstrumentErrorDecoder = std::function<std::int32_t(const std::string& item, std::string* textOut)>;
 void SetInstrumentErrorDecoder(InstrumentErrorDecoder decoder);
 std::int32_t DecodeInstrumentError(const std::string& item, std::string* textOut);
+
+// The thread procedure of the sensor-library links (family TRIMBLESDK),
+// installed by the layer that drives that library; its result is the
+// thread's. Without one such a link says that it cannot run and ends.
+using SensorLinkRunner = std::function<std::uint32_t(CRecepThreadInfo& link)>;
+void SetSensorLinkRunner(SensorLinkRunner runner);
+const SensorLinkRunner& GetSensorLinkRunner();

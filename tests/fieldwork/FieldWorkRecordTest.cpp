@@ -519,7 +519,7 @@ TEST_F(FieldWorkRecordTest, ATargetUpdateIsKeptInTheLinksTableAndLocksThePrism) 
     update.id = 2;
     update.nom = "P2";
     update.laserOffset = 9;
-    work.OnLinkState(9, reinterpret_cast<std::intptr_t>(&update));
+    work.OnLinkState(9, reinterpret_cast<std::intptr_t>(new CTarget(update))); // the post owns its copy
     ASSERT_EQ(link.Targets.size(), 3u);
     EXPECT_EQ(link.Targets[1]->nom, "P2");
     EXPECT_EQ(link.Targets[1]->laserOffset, 1.0); // its first value stays
@@ -529,7 +529,7 @@ TEST_F(FieldWorkRecordTest, ATargetUpdateIsKeptInTheLinksTableAndLocksThePrism) 
     // An unknown one (the last record is not searched) is appended.
     update.id = 3;
     update.p360CheckIdMode = 1;
-    work.OnLinkState(9, reinterpret_cast<std::intptr_t>(&update));
+    work.OnLinkState(9, reinterpret_cast<std::intptr_t>(new CTarget(update))); // the post owns its copy
     ASSERT_EQ(link.Targets.size(), 4u);
     EXPECT_EQ(link.CurTargetIndex, 3);
     EXPECT_FALSE(link.LOCKFlag);

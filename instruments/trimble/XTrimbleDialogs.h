@@ -1,0 +1,31 @@
+// The windows the sensor link opens, installed by its window layer. Each
+// runs modally on the interface thread while the link thread waits; a
+// missing one behaves as its Cancel (the connection, without a window, only
+// waits for its completion).
+#pragma once
+
+#include <functional>
+#include <string>
+
+class CConnectSession;
+class CKestDoc;
+class CRecepThreadInfo;
+class CTrimbleSensor;
+
+struct XTrimbleDialogs {
+    // "Connexion": shown until the session closes; its Cancel calls
+    // session.Cancel().
+    std::function<void(CConnectSession& session)> connect;
+    // "correction sur la distance (ppm)": true on OK with the correction.
+    std::function<bool(double temperature, double pressure, double carrierWaveLength, double refractiveIndex,
+                       double& ppm)>
+        ppm;
+    // "Choix de la cible" (command 165) on the sensor's link.
+    std::function<void(CTrimbleSensor& sensor)> chooseTarget;
+    // "Angle horizontal Appareil": true on OK with the value.
+    std::function<bool(CKestDoc& doc, double& value)> setAz;
+    // The generic numeric entry: true on OK with the value.
+    std::function<bool(const std::string& prompt, double& value)> askNumber;
+};
+
+XTrimbleDialogs& TrimbleDialogs();

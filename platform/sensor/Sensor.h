@@ -1,0 +1,430 @@
+// The sensor library the surveying instruments of one maker are driven
+// through: a driver, chosen by name, makes a sensor; the sensor connects and
+// hands out one interface per capability of the instrument (null when the
+// instrument lacks it). Long operations begin with a completion, which runs
+// on a thread of the back-end and calls the matching End to learn the
+// outcome; events are Signals. Every failure is a SensorError whose kind is
+// what the program tells apart.
+//
+// No back-end exists on this platform: back-ends register themselves by
+// driver name (SensorRegistry.h), the tests register a fake one.
+#pragma once
+
+#include "platform/sensor/Signal.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace platform::sensor {
+
+enum class ErrorKind {
+    NullArgument,
+    Argument,
+    NotConnected,
+    Busy,
+    NotSupported,
+    TimeOut,
+    NoTargetConfigured,
+    NoTarget,
+    WrongTargetId,
+    InvalidMeasurement,
+    Cancelled,
+    Driver,
+    Sensor,
+    AlreadyConnected,
+    Authorization,
+    Connection,
+    // The caster of an RTK survey: address or port, account, mount point.
+    NtripSetup,
+    NtripAuthorization,
+    NtripMountPoint,
+    Other,
+};
+
+// Why a measurement was refused.
+struct InvalidReasons {
+    bool standardDeviation = false;
+    bool tilt = false;
+    bool distanceLimits = false;
+};
+
+class SensorError : public std::runtime_error {
+public:
+    SensorError(ErrorKind kind, const std::string& message, InvalidReasons reasons = {})
+        : std::runtime_error(message), m_kind(kind), m_reasons(reasons) {}
+    ErrorKind Kind() const { return m_kind; }
+    const InvalidReasons& Reasons() const { return m_reasons; }
+
+private:
+    ErrorKind m_kind;
+    InvalidReasons m_reasons;
+};
+
+// SDK connection states, as the back-end numbers them.
+enum class ConnectionState {
+    Connected = 0,
+    Connecting = 1,
+    Disconnected = 2,
+    Disconnecting = 3,
+    LinkDown = 4
+};
+
+// --- Values ---
+
+struct Angles {
+    double horizontal = 0, vertical = 0; // radians
+};
+struct Tilt {
+    double trunnion = 0, sighting = 0;
+};
+struct GeoCoordinate {
+    double latitude = 0, longitude = 0, height = 0; // radians, metres
+};
+struct Dilution {
+    double pdop = 0, hdop = 0, vdop = 0;
+};
+struct ExtendedDilution {
+    double pdop = 0, hdop = 0, vdop = 0, tdop = 0;
+};
+struct Precision {
+    double horizontal = 0, vertical = 0;
+};
+// Attitude of a GNSS pole, radians.
+struct Attitude {
+    double pitch = 0, roll = 0, yaw = 0;
+};
+
+// What one measurement or one position update holds; each part only when
+// the instrument gave it.
+struct Observations {
+    std::optional<Angles> angles;
+    std::optional<double> slopeDistance;
+    std::optional<double> anglePrecision; // horizontal
+    std::optional<double> distancePrecision;
+    std::optional<Tilt> tilt;
+
+    std::optional<GeoCoordinate> coordinate;
+    std::optional<GeoCoordinate> groundCoordinate;
+    std::optional<int> satellites;
+    std::optional<Dilution> dilution;
+    std::optional<ExtendedDilution> extendedDilution;
+    std::optional<int> solutionType;
+    std::optional<std::string> solutionName;
+    std::optional<double> correctionAge; // seconds
+    std::optional<Attitude> attitude;
+    std::optional<Precision> precision;
+    std::optional<Precision> groundPrecision;
+    std::optional<int> rtkErrorStatus;
+};
+
+// The outcome a completion hands to its End call.
+struct AsyncResult {
+    std::exception_ptr error;
+    std::shared_ptr<const Observations> observations;
+    int value = 0;
+};
+using Completion = std::function<void(const AsyncResult&)>;
+
+// Rethrows the outcome's error, if any.
+inline void ThrowIfFailed(const AsyncResult& result) {
+    if (result.error) std::rethrow_exception(result.error);
+}
+
+// --- Connection ---
+
+enum class ParameterKind { Radio = 4, Serial = 5, Ip = 6, BluetoothSocket = 8 };
+
+struct ConnectionParameter {
+    ParameterKind kind = ParameterKind::Serial;
+    int port = 0;      // serial port number, Bluetooth setting
+    int channel = 0;   // radio
+    int networkId = 0; // radio
+    std::string host;  // IP
+    int ipPort = 0;    // IP
+};
+
+struct ConnectionSettings {
+    // 0 USB; 2 Bluetooth socket; 3 serial or Bluetooth; 5 radio by serial
+    // port; 7 radio by Bluetooth; 13 IP network.
+    int type = 0;
+    std::vector<ConnectionParameter> parameters;
+};
+
+// --- Capabilities ---
+
+enum class TargetKind {
+    Reflectorless,         // laser pointer
+    ReflectorlessAdvanced, // laser pointer, weak signal, search range
+    Prism,                 // nothing to set
+    PrismWorkingMode,      // working mode
+    PrismWithId,           // working mode, target id
+    Prism360,              // working mode, 360 check-id mode, target id
+    MultiTrack360,         // working mode, multi-track check-id mode, target id
+};
+
+struct Target {
+    int type = 0;
+    TargetKind kind = TargetKind::Prism;
+    int laserPointer = 0;
+    int weakSignal = 0;
+    double searchRangeMin = 0, searchRangeMax = 0;
+    int workingMode = 0;
+    int checkIdMode360 = 0;
+    int multitrackCheckIdMode = 0;
+    int targetId = 0;
+    int state = 0;
+};
+
+class Targets {
+public:
+    virtual ~Targets() = default;
+    // A target of that type; its kind says which settings it has.
+    virtual Target CreateTarget(int type) = 0;
+    virtual void SetTarget(const Target& target) = 0;
+    Signal<Target> TargetChanged;
+};
+
+struct PrecisionLimits {
+    double minimum = 0, maximum = 0;
+};
+struct MeasurementSettings {
+    int mode = 1;
+    // The distance standard deviation (parameter kind 0), when set.
+    std::optional<double> standardDeviation;
+};
+
+class Measurement {
+public:
+    virtual ~Measurement() = default;
+    virtual PrecisionLimits DistancePrecisionLimits() = 0;
+    virtual void BeginMeasure(const MeasurementSettings& settings, Completion done) = 0;
+    virtual std::shared_ptr<const Observations> EndMeasure(const AsyncResult& result) = 0;
+    virtual void BeginCancelMeasure(Completion done) = 0;
+    virtual void EndCancelMeasure(const AsyncResult& result) = 0;
+};
+
+class IdleAngles {
+public:
+    virtual ~IdleAngles() = default;
+    virtual std::optional<Angles> GetIdleAngles() = 0;
+};
+
+class Tracking {
+public:
+    virtual ~Tracking() = default;
+    virtual void BeginStartTracking(Completion done) = 0;
+    virtual void EndStartTracking(const AsyncResult& result) = 0;
+    virtual void BeginStopTracking(Completion done) = 0;
+    virtual void EndStopTracking(const AsyncResult& result) = 0;
+    Signal<std::shared_ptr<const Observations>> NewTrackingObservations;
+};
+
+struct TurnParameter {
+    int kind = 0; // 0 both angles, 2 vertical angle only
+    double horizontal = 0, vertical = 0;
+};
+class Servo {
+public:
+    virtual ~Servo() = default;
+    virtual void TurnTo(const TurnParameter& parameter) = 0;
+};
+
+class Face {
+public:
+    virtual ~Face() = default;
+    virtual void BeginChangeFace(Completion done) = 0;
+    // The face now in use: 1 or 2.
+    virtual int EndChangeFace(const AsyncResult& result) = 0;
+};
+
+class TrackLight {
+public:
+    virtual ~TrackLight() = default;
+    virtual void SetTrackLightState(int state) = 0;
+};
+
+struct PowerSource {
+    enum Kind { Battery, External, RadioBattery } kind = Battery;
+    int level = 0;
+};
+class Power {
+public:
+    virtual ~Power() = default;
+    virtual PowerSource CurrentPowerSource() = 0;
+    Signal<PowerSource> CurrentPowerSourceChanged;
+};
+
+struct FollowTime {
+    double value = 0, minimum = 0, maximum = 0;
+};
+class TargetAiming {
+public:
+    virtual ~TargetAiming() = default;
+    virtual bool SupportsParameter(int kind) = 0;
+    virtual FollowTime GetLostTargetFollowTime() = 0;
+    virtual void SetLostTargetFollowTime(double value) = 0;
+};
+
+struct SensorProperties {
+    std::string firmware, model, name, serialNumber;
+};
+struct ServiceInfo {
+    std::string nextServiceDate, runTime, runTimeLeft;
+    bool serviceRequired = false;
+};
+class Properties {
+public:
+    virtual ~Properties() = default;
+    virtual SensorProperties Read() = 0;
+    // Empty when the instrument keeps no service record.
+    virtual std::optional<ServiceInfo> ReadServiceInfo() = 0;
+};
+
+class Pressure {
+public:
+    virtual ~Pressure() = default;
+    virtual double Read() = 0; // mbar
+};
+class Temperature {
+public:
+    virtual ~Temperature() = default;
+    virtual double Read() = 0; // °C
+};
+class PpmCorrectionParameter {
+public:
+    virtual ~PpmCorrectionParameter() = default;
+    virtual double CarrierWaveLength() = 0;
+    virtual double RefractiveIndex() = 0;
+};
+
+class Positioning {
+public:
+    virtual ~Positioning() = default;
+    virtual void BeginStartPositioning(Completion done) = 0;
+    virtual void EndStartPositioning(const AsyncResult& result) = 0;
+    // The height of an antenna of the receiver; empty without antennas.
+    virtual std::optional<double> AntennaHeight(int index) = 0;
+    Signal<std::shared_ptr<const Observations>> NewPositioningObservations;
+};
+
+struct SatelliteInfo {
+    int number = 0;
+    int type = 0; // 2 GLONASS
+    bool enabled = false;
+    double azimuth = 0, elevation = 0; // degrees
+    double snr1 = 0, snr2 = 0;
+    bool used = false;
+};
+class Satellites {
+public:
+    virtual ~Satellites() = default;
+    virtual void BeginStartSatelliteStreaming(Completion done) = 0;
+    virtual void EndStartSatelliteStreaming(const AsyncResult& result) = 0;
+    Signal<std::vector<SatelliteInfo>> SatellitesUpdate;
+};
+
+class ElectronicBubble {
+public:
+    virtual ~ElectronicBubble() = default;
+    virtual void BeginStartStreamingTiltValues(Completion done) = 0;
+    virtual void EndStartStreamingTiltValues(const AsyncResult& result) = 0;
+    // Tilt about X and Y, radians.
+    Signal<double, double> TiltValuesChanged;
+};
+
+class InertialNavigation {
+public:
+    virtual ~InertialNavigation() = default;
+    virtual void SetMode(int mode) = 0;
+    // 3 when the unit failed.
+    virtual int State() = 0;
+};
+
+// The link of an RTK survey to its corrections and where they come from.
+struct SurveyLink {
+    int kind = 0; // 0 the receiver's internet, 1 the controller's
+    std::string accessPoint, user, password, pin;
+};
+struct CorrectionSource {
+    int kind = 0; // 0 NTRIP
+    std::string address;
+    int port = 0;
+    std::string mountPoint, user, password;
+    int dataFormat = 0;
+};
+struct SurveySettings {
+    SurveyLink link;
+    CorrectionSource source;
+};
+class RtkSurvey {
+public:
+    virtual ~RtkSurvey() = default;
+    virtual bool SupportsLinkKind(int kind) = 0;
+    virtual bool SupportsDataFormat(int format) = 0;
+    virtual void BeginStartSurvey(const SurveySettings& settings, Completion done) = 0;
+    virtual void EndStartSurvey(const AsyncResult& result) = 0;
+    virtual void CancelStartSurvey() = 0;
+    Signal<int> SurveyStateChanged;
+    Signal<int> ReferenceStationUpdated;
+    Signal<int> XFillStateChanged;
+    Signal<int> DatumRTCMGridResidualsUpdate;
+    Signal<int> DatumRTCMParametersUpdate;
+};
+
+// The compensator calibration some stations run when they connect.
+class Calibration {
+public:
+    virtual ~Calibration() = default;
+    virtual void BeginRunCalibration(Completion done) = 0;
+    virtual void EndRunCalibration(const AsyncResult& result) = 0;
+    virtual void ConfirmStep() = 0;
+    Signal<int> StepChanged;
+};
+
+class Sensor {
+public:
+    virtual ~Sensor() = default;
+    virtual ConnectionState State() = 0;
+    virtual void BeginConnect(const ConnectionSettings& settings, Completion done) = 0;
+    virtual void EndConnect(const AsyncResult& result) = 0;
+    virtual void CancelConnect() = 0;
+    virtual void Disconnect() = 0;
+    Signal<ConnectionState> ConnectionStateChanged;
+
+    // The instrument's capabilities; null for those it lacks. Owned by the
+    // sensor, valid while it lives.
+    virtual Targets* GetTargets() { return nullptr; }
+    virtual Measurement* GetMeasurement() { return nullptr; }
+    virtual IdleAngles* GetIdleAngles() { return nullptr; }
+    virtual Tracking* GetTracking() { return nullptr; }
+    virtual Servo* GetServo() { return nullptr; }
+    virtual Face* GetFace() { return nullptr; }
+    virtual TrackLight* GetTrackLight() { return nullptr; }
+    virtual Power* GetPower() { return nullptr; }
+    virtual TargetAiming* GetTargetAiming() { return nullptr; }
+    virtual Properties* GetProperties() { return nullptr; }
+    virtual Pressure* GetPressure() { return nullptr; }
+    virtual Temperature* GetTemperature() { return nullptr; }
+    virtual PpmCorrectionParameter* GetPpmCorrectionParameter() { return nullptr; }
+    virtual Positioning* GetPositioning() { return nullptr; }
+    virtual Satellites* GetSatellites() { return nullptr; }
+    virtual ElectronicBubble* GetElectronicBubble() { return nullptr; }
+    virtual InertialNavigation* GetInertialNavigation() { return nullptr; }
+    virtual RtkSurvey* GetRtkSurvey() { return nullptr; }
+    virtual Calibration* GetCalibration() { return nullptr; }
+    // True when the instrument has a tilt compensator to level.
+    virtual bool HasTiltCompensator() { return false; }
+};
+
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual std::unique_ptr<Sensor> CreateSensor() = 0;
+};
+
+} // namespace platform::sensor
