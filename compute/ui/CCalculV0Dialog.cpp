@@ -45,6 +45,8 @@ bool CCalculV0Dialog::OnInitDialog() {
             if (m_doc.m_arrStations.GetAt(i) == m_pStation) combo->setCurrentIndex(static_cast<int>(i));
     }
     m_pGrid = new CCarnetView(&m_doc, this, "VISEEV0");
+    // The layout is the dialog's own; the rows are observations.
+    m_pGrid->SetCategory("VISEE");
     m_pGrid->AttachToControl(GetDlgItem(kGrid), &m_doc, nullptr);
     AddField(kCount, &m_nCount);
     for (auto [id, value] :
