@@ -318,8 +318,9 @@ void BuildSatellite(XDico& d, CSatellite* s) {
     d.AddCategory("SATELLITE", s);
     // The record's activity word is not bound.
     const std::pair<const char*, std::int32_t S::*> fields[] = {
-        {"PRN", &S::m_nPRN},   {"AZ", &S::m_nAzimut}, {"CA", &S::m_nSNR},         {"CAL1", &S::m_nSNR1},
-        {"CAL2", &S::m_nSNR2}, {"ELEV", &S::m_nElevation}, {"STATUS", &S::m_bUtilise}, {"TYPE", &S::m_nSysteme}};
+        {"PRN", &S::m_nPRN},        {"AZ", &S::m_nAzimut},   {"CA", &S::m_nSNR},
+        {"CAL1", &S::m_nSNR1},      {"CAL2", &S::m_nSNR2},   {"ELEV", &S::m_nElevation},
+        {"STATUS", &S::m_bUtilise}, {"TYPE", &S::m_nSysteme}};
     for (const auto& [name, member] : fields)
         d.AddLong(name, member);
 }

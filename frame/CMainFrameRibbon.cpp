@@ -27,10 +27,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <cctype>
@@ -468,8 +468,9 @@ int CMainFrame::BuildCarnetCategory() {
         for (std::uint32_t item : {59423u, 59424u, 59411u})
             combo->addItem(Text(item));
         combo->setCurrentIndex(1);
-        connect(combo, QOverload<int>::of(&QComboBox::activated), this,
-                [this](int) { OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr); });
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+            OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr);
+        });
     }
     AddSearchGroup(profile, panel, 0, 32937, 14);
     if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32937")))
@@ -603,7 +604,13 @@ int CMainFrame::BuildStationCategory() {
          {33513, 6, "st", "56431; 6695; 6703; 6944"},
          {33521, 5, "ou", "6062; 6702; 6979"}},
         [&](platform::RibbonPanel* panel, std::size_t i) {
-            if (i == 1) AddSearchGroup(profile, panel, 58799, 32939, 6);
+            if (i != 1) return;
+            AddSearchGroup(profile, panel, 58799, 32939, 6);
+            // The station list searches as the name is typed.
+            if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32939")))
+                connect(edit, &QLineEdit::textEdited, this, [this] {
+                    OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr);
+                });
         });
 }
 

@@ -63,7 +63,8 @@ bool Checked(GDialog& d, unsigned id) {
 
 // A click on a check box: its tick changes, then its command.
 void Click(GModalDialog& d, unsigned id) {
-    if (auto* b = qobject_cast<QAbstractButton*>(d.GetDlgItem(static_cast<int>(id)))) b->setChecked(!b->isChecked());
+    if (auto* b = qobject_cast<QAbstractButton*>(d.GetDlgItem(static_cast<int>(id))))
+        b->setChecked(!b->isChecked());
     d.Press(static_cast<int>(id));
 }
 
@@ -163,8 +164,11 @@ protected:
 
 TEST(StationListRules, SeriesNamesCountTheTrailingNumberUp) {
     const std::pair<const char*, const char*> cases[] = {
-        {"B007", "B8"}, {"A", "A1"}, {"41", "42"}, {"ST9", "ST10"}, {"99", "100"}, {"S0", "S1"},
-        {"P1A", "P1A1"}, {"X0999", "X1000"}, {"", "1"}, {"12345678901234567899", "12345678901234567900"}};
+        {"B007", "B8"},  {"A", "A1"},
+        {"41", "42"},    {"ST9", "ST10"},
+        {"99", "100"},   {"S0", "S1"},
+        {"P1A", "P1A1"}, {"X0999", "X1000"},
+        {"", "1"},       {"12345678901234567899", "12345678901234567900"}};
     for (const auto& [name, next] : cases)
         EXPECT_EQ(NextSeriesName(name), next) << name;
 }
@@ -177,8 +181,15 @@ TEST(StationListRules, RowColourAndMarkerFollowTheStation) {
         bool gnss;
         std::uint32_t colour;
     } cases[] = {
-        {0x03, false, 1}, {0x04, false, 1}, {0x01, false, 2}, {0x02, false, 3},   {0x07, false, 1},
-        {0x08, false, 4}, {0x00, true, 4},  {0x00, false, kStationRowWhite}, {0x10, false, kStationRowWhite},
+        {0x03, false, 1},
+        {0x04, false, 1},
+        {0x01, false, 2},
+        {0x02, false, 3},
+        {0x07, false, 1},
+        {0x08, false, 4},
+        {0x00, true, 4},
+        {0x00, false, kStationRowWhite},
+        {0x10, false, kStationRowWhite},
     };
     for (const auto& c : cases) {
         CStationVavo s(nullptr);
@@ -192,11 +203,20 @@ TEST(StationListRules, RowColourAndMarkerFollowTheStation) {
 
 TEST_F(StationListTest, ColumnsAreTheFourteenOfTheListOnce) {
     CStationView& v = Open();
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"Station", "NUMST"},      {"Reprise", "REPRISE"},    {"Code", "CODE"},     {"V0", "V0"},
-        {"X", "XST"},              {"Y", "YST"},              {"Z", "ZST"},         {"Lat", "LATITUDEST"},
-        {"Lon", "LONGITUDEST"},    {"Hauteur", "HAUTEURST"},  {"Ht", "HT"},         {"Appareil", "APPAREIL"},
-        {"No Série", "NOSERIE"},   {"Marque", "MARQUE"}};
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Station", "NUMST"},
+                                                                       {"Reprise", "REPRISE"},
+                                                                       {"Code", "CODE"},
+                                                                       {"V0", "V0"},
+                                                                       {"X", "XST"},
+                                                                       {"Y", "YST"},
+                                                                       {"Z", "ZST"},
+                                                                       {"Lat", "LATITUDEST"},
+                                                                       {"Lon", "LONGITUDEST"},
+                                                                       {"Hauteur", "HAUTEURST"},
+                                                                       {"Ht", "HT"},
+                                                                       {"Appareil", "APPAREIL"},
+                                                                       {"No Série", "NOSERIE"},
+                                                                       {"Marque", "MARQUE"}};
     ASSERT_EQ(v.ViewColumnCount(), static_cast<int>(expected.size()));
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const XWorkSheetColumn* c = v.GetColumn(static_cast<int>(i));
@@ -243,7 +263,8 @@ TEST_F(StationListTest, AddInsertsAfterTheCurrentRowAndDeletionAsks) {
     v.OnCommand(platform::MakeCommand(CStationView::kSupprimerStation, platform::kNotifyClicked), nullptr);
     EXPECT_EQ(Names(), (std::vector<std::string>{"S1", "", "S2"}));
     ASSERT_FALSE(app.messages.empty());
-    EXPECT_EQ(app.messages.back(), "La station S2 est utilisée dans 1 visée(s), voulez vous arrêter sa suppression");
+    EXPECT_EQ(app.messages.back(),
+              "La station S2 est utilisée dans 1 visée(s), voulez vous arrêter sa suppression");
     app.answer = platform::kIdNo;
     v.SetCurrentRecord(2);
     v.OnCommand(platform::MakeCommand(CStationView::kSupprimerStation, platform::kNotifyClicked), nullptr);
@@ -273,7 +294,7 @@ TEST_F(StationListTest, InPlaceRenameTellsTheViewsAndUpdatesRedrawAsHinted) {
         const void* sender;
         int hint;
         bool redraws;
-    } cases[] = {{&other, 548, true}, {&v, 548, false}, {nullptr, 8, true}, {nullptr, 13, true},
+    } cases[] = {{&other, 548, true}, {&v, 548, false},    {nullptr, 8, true},  {nullptr, 13, true},
                  {nullptr, 15, true}, {nullptr, 0, false}, {nullptr, 10, false}};
     for (const Case& c : cases) {
         const int before = v.RedrawCount();
@@ -367,8 +388,8 @@ TEST_F(StationListTest, CopyCutsTheTextButNotTheStationsAndPasteKeepsTwinsOut) {
     const QByteArray raw = mime->data(format);
     std::vector<std::unique_ptr<CStationVavo>> read;
     std::string error;
-    ASSERT_TRUE(CKestSrvrItem::ReadStations(std::string(raw.constData(), static_cast<std::size_t>(raw.size())),
-                                            &doc, read, error))
+    ASSERT_TRUE(CKestSrvrItem::ReadStations(
+        std::string(raw.constData(), static_cast<std::size_t>(raw.size())), &doc, read, error))
         << error;
     EXPECT_EQ(read.size(), 2000u);
 
@@ -450,8 +471,9 @@ TEST_F(StationListTest, KnownsFromAPreciseGnssObservationKeepTheKnownBits) {
     EXPECT_EQ(s.m_dZst, 70);
     EXPECT_EQ(s.m_nFlags & 0x03, 0);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().rfind("Station géoréférencée, il n'est pas utile de cocher X,Y connus et Z connu", 0),
-              0u);
+    EXPECT_EQ(
+        boxes.back().rfind("Station géoréférencée, il n'est pas utile de cocher X,Y connus et Z connu", 0),
+        0u);
     d.Press(platform::kIdCancel);
 
     // A station placed so shows its computed plan and height ticked, and locked.
@@ -558,7 +580,8 @@ TEST_F(StationListTest, OrientationCommandWithoutStationsBeeps) {
 }
 
 TEST_F(StationListTest, GeographicPositionsAgreeWithProj) {
-    if (!std::filesystem::exists(geotest::kCs2cs)) GTEST_SKIP() << "cs2cs (package proj-bin) is not installed";
+    if (!std::filesystem::exists(geotest::kCs2cs))
+        GTEST_SKIP() << "cs2cs (package proj-bin) is not installed";
     CStationVavo& s = Station("S1", 700000, 6600000, 50);
     s.m_dHt = 1.6;
     s.m_nLatitudeTag = s.m_nLongitudeTag = 3;
@@ -566,7 +589,8 @@ TEST_F(StationListTest, GeographicPositionsAgreeWithProj) {
     v.SetCurrentRecord(0);
     const auto choose = [](const char* system) {
         return [system](GModalDialog& d) {
-            auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(CCalculLatLonChoixProjectionDialog::kProjection));
+            auto* combo =
+                qobject_cast<QComboBox*>(d.GetDlgItem(CCalculLatLonChoixProjectionDialog::kProjection));
             combo->setCurrentIndex(combo->findText(system));
             d.Press(platform::kIdOk);
             return d.Result();
@@ -575,7 +599,8 @@ TEST_F(StationListTest, GeographicPositionsAgreeWithProj) {
     answers[CCalculLatLonChoixProjectionDialog::kTemplateId] = choose("RGF93 - Lambert 93");
     v.OnCommand(platform::MakeCommand(CStationView::kCalculLatLon, platform::kNotifyClicked), nullptr);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0], "Voulez vous calculer les latitudes, longitudes et hauteurs des stations sélectionnées?");
+    EXPECT_EQ(boxes[0],
+              "Voulez vous calculer les latitudes, longitudes et hauteurs des stations sélectionnées?");
     const auto out = geotest::RunWithInput(
         std::string(geotest::kCs2cs) +
             " -f %.12f +proj=lcc +lat_0=46.5 +lon_0=3 +lat_1=49 +lat_2=44 +x_0=700000 +y_0=6600000 "
@@ -623,8 +648,9 @@ TEST_F(StationListTest, ExportFillsUpdatesAndStoresHostileNamesAsNames) {
     v.Rows().MarkAll();
     v.OnCommand(platform::MakeCommand(CStationView::kExporterBase, platform::kNotifyClicked), nullptr);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes[0],
-              "Voulez vous exporter les coordonnées des stations sélectionnées dans une base de données externe?");
+    EXPECT_EQ(
+        boxes[0],
+        "Voulez vous exporter les coordonnées des stations sélectionnées dans une base de données externe?");
     EXPECT_EQ(Sqlite(db, "SELECT NUMERO, X, Y, Z FROM points ORDER BY rowid;"),
               "S1|1.0|2.0|3.0\nS2|4.0|5.0|6.0\nx'); DROP TABLE points;--|7.0|8.0|9.0\n");
 

@@ -442,7 +442,8 @@ void InstallToolDialogs() {
         if (dialog.Run() != kIdOk) return false;
         working.m_nFlags = station.m_nFlags;
         working.m_dXst = station.m_dXst, working.m_dYst = station.m_dYst, working.m_dZst = station.m_dZst;
-        working.m_dX0st = station.m_dX0st, working.m_dY0st = station.m_dY0st, working.m_dZ0st = station.m_dZ0st;
+        working.m_dX0st = station.m_dX0st, working.m_dY0st = station.m_dY0st,
+        working.m_dZ0st = station.m_dZ0st;
         working.m_dV0 = station.m_dV0;
         return true;
     };
