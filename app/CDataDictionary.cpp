@@ -1,13 +1,12 @@
 #include "app/CDataDictionary.h"
 
-#include "document/CSatellite.h"
-
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "document/CHeader.h"
+#include "document/CSatellite.h"
 #include "document/XLayer.h"
 #include "document/XLineType.h"
 #include "document/XStyle.h"

@@ -27,10 +27,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <cctype>
@@ -468,9 +468,8 @@ int CMainFrame::BuildCarnetCategory() {
         for (std::uint32_t item : {59423u, 59424u, 59411u})
             combo->addItem(Text(item));
         combo->setCurrentIndex(1);
-        connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
-            OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr);
-        });
+        connect(combo, QOverload<int>::of(&QComboBox::activated), this,
+                [this](int) { OnCommand(platform::MakeCommand(34051, platform::kNotifySelChange), nullptr); });
     }
     AddSearchGroup(profile, panel, 0, 32937, 14);
     if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32937")))
@@ -608,9 +607,8 @@ int CMainFrame::BuildStationCategory() {
             AddSearchGroup(profile, panel, 58799, 32939, 6);
             // The station list searches as the name is typed.
             if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32939")))
-                connect(edit, &QLineEdit::textEdited, this, [this] {
-                    OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr);
-                });
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this] { OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr); });
         });
 }
 
