@@ -94,7 +94,7 @@ BENCHMARK(BM_CopyEveryRow)->Unit(benchmark::kMillisecond);
 
 void BM_SeriesRenameOfAll(benchmark::State& state) {
     CKestDoc& doc = Site();
-    std::vector<CStationVavo*> stations(doc.m_arrStations.Items().begin(), doc.m_arrStations.Items().end());
+    const std::vector<CStationVavo*> stations = doc.m_arrStations.Items();
     int round = 0;
     for (auto _ : state) {
         // Each round renames into a series of its own, so no round finds its names taken.

@@ -1,5 +1,7 @@
 #include "compute/CStationList.h"
 
+#include "compute/CCalculFormule.h"
+#include "compute/CCalculVavo.h"
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "fieldbook/CVisee.h"
@@ -59,27 +61,61 @@ void XStationNameSet::Renamed(const std::string& from, const std::string& to) {
     if (m_points.erase(from)) m_points.insert(to);
 }
 
-XSeriesRenameResult RenameStationSeries(CStationDocument& document,
-                                        const std::vector<CStationVavo*>& stations, const std::string& first,
+void RenameStations(CStationDocument& document, const std::vector<std::pair<CStationVavo*, std::string>>& renames) {
+    if (renames.empty()) return;
+    document.FixStationReprises();
+    // Old name to new one, the first rename of a name winning: once renamed,
+    // nothing bears that name for a later station of the same name.
+    std::unordered_map<std::string, std::string> to;
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const auto& [station, name] : renames) {
+        if (!station) continue;
+        if (to.emplace(station->m_strNumSt, name).second) order.emplace_back(station->m_strNumSt, name);
+    }
+    const auto renamed = [&to](std::string& value) {
+        if (const auto it = to.find(value); it != to.end()) value = it->second;
+    };
+    for (std::size_t i = 0, n = document.GetViseeCount(); i < n; ++i)
+        if (CVisee* v = document.GetViseeAt(i)) {
+            renamed(v->m_strStation);
+            renamed(v->m_strPoint);
+        }
+    for (std::size_t i = 0, n = document.GetCalculCount(); i < n; ++i)
+        if (CCalculVavo* c = document.GetCalculAt(i))
+            for (const auto& [from, name] : order)
+                c->m_strFormule = RenameFormulaField(c->m_strFormule, c->GetSeparator(), from, name);
+    for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
+        if (CStationVavo* s = document.GetStationAt(i)) renamed(s->m_strReprise);
+    for (const auto& [station, name] : renames)
+        if (station) station->m_strNumSt = name;
+    document.MarkDataModified();
+}
+
+XSeriesRenameResult RenameStationSeries(CStationDocument& document, const std::vector<CStationVavo*>& stations,
+                                        const std::string& first,
                                         const std::function<void(std::size_t, std::size_t)>& progress) {
     if (stations.empty() || first.empty()) return XSeriesRenameResult::kNothing;
     for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
-        if (const CStationVavo* s = document.GetStationAt(i);
-            s && s != stations.front() && s->m_strNumSt == first)
+        if (const CStationVavo* s = document.GetStationAt(i); s && s != stations.front() && s->m_strNumSt == first)
             return XSeriesRenameResult::kFirstNameTaken;
+    // The names first, as one rename after the other would give them.
     XStationNameSet names(document);
+    std::vector<std::pair<CStationVavo*, std::string>> renames;
+    renames.reserve(stations.size());
     std::string current = first;
-    std::size_t done = 0;
     for (CStationVavo* station : stations) {
         if (!station) continue;
-        const std::string old = station->m_strNumSt;
-        station->Rename(current);
-        document.UpdateDrawing(*station);
-        names.Renamed(old, current);
+        names.Renamed(station->m_strNumSt, current);
+        renames.emplace_back(station, current);
         do
             current = NextSeriesName(current);
         while (names.IsTaken(current));
-        if (progress) progress(++done, stations.size());
+    }
+    RenameStations(document, renames);
+    std::size_t done = 0;
+    for (const auto& [station, name] : renames) {
+        document.UpdateDrawing(*station);
+        if (progress) progress(++done, renames.size());
     }
     return XSeriesRenameResult::kRenamed;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class CStationDocument;
@@ -47,6 +48,12 @@ private:
     std::unordered_map<std::string, int> m_stations; // name -> how many stations bear it
     std::unordered_set<std::string> m_points;
 };
+
+// What CStationVavo::Rename does for each pair in turn (observations,
+// formula fields and resumed set-ups follow), in one walk of the field book.
+// The new names are free of one another and of the old names still to come,
+// as a series gives them.
+void RenameStations(CStationDocument& document, const std::vector<std::pair<CStationVavo*, std::string>>& renames);
 
 enum class XSeriesRenameResult { kRenamed, kNothing, kFirstNameTaken };
 

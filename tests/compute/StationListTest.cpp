@@ -7,6 +7,7 @@
 #include "compute/ui/CStationView.h"
 
 #include "app/CDataDictionary.h"
+#include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "compute/ui/CCalculLatLonChoixProjectionDialog.h"
 #include "compute/ui/CCalculV0Dialog.h"
@@ -344,6 +345,40 @@ TEST_F(StationListTest, SeriesRenameSkipsNamesInUseAndRefusesATakenFirstName) {
     const std::string q = "Q1";
     v.OnRenommer(&q);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Q1", "Q3", "ST11", "ST9"}));
+}
+
+TEST_F(StationListTest, SeriesRenameCarriesTheNamesAsOneRenameAfterTheOtherWould) {
+    Station("A");
+    Station("AR1").m_strReprise = "A";
+    Station("B");
+    Visee("A", "B");
+    Visee("B", "A");
+    Visee("B", "P7");
+    auto calcul = std::make_unique<CCalculVavo>(&doc);
+    calcul->m_strFormule = "!A!B!";
+    doc.m_arrCalculs.Add(std::move(calcul));
+    const std::vector<CStationVavo*> both = {doc.m_arrStations.GetAt(0), doc.m_arrStations.GetAt(2)};
+    int steps = 0;
+    ASSERT_EQ(RenameStationSeries(doc, both, "N1", [&](std::size_t done, std::size_t total) {
+                  EXPECT_EQ(total, 2u);
+                  steps = static_cast<int>(done);
+              }),
+              XSeriesRenameResult::kRenamed);
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"N1", "AR1", "N2"}));
+    EXPECT_EQ(doc.m_arrStations.GetAt(1)->m_strReprise, "N1");
+    EXPECT_EQ(doc.m_arrVisees[0]->m_strStation, "N1");
+    EXPECT_EQ(doc.m_arrVisees[0]->m_strPoint, "N2");
+    EXPECT_EQ(doc.m_arrVisees[1]->m_strPoint, "N1");
+    EXPECT_EQ(doc.m_arrVisees[2]->m_strPoint, "P7");
+    EXPECT_EQ(doc.m_arrCalculs[0]->m_strFormule, "!N1!N2!");
+    // A name freed by an earlier rename of the series may be given again.
+    const std::vector<CStationVavo*> again = {doc.m_arrStations.GetAt(0), doc.m_arrStations.GetAt(2)};
+    ASSERT_EQ(RenameStationSeries(doc, again, "N0"), XSeriesRenameResult::kRenamed);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"N0", "AR1", "N1"}));
+    EXPECT_EQ(doc.m_arrVisees[0]->m_strStation, "N0");
+    EXPECT_EQ(doc.m_arrVisees[0]->m_strPoint, "N1");
+    EXPECT_EQ(doc.m_arrCalculs[0]->m_strFormule, "!N0!N1!");
 }
 
 TEST_F(StationListTest, SearchIsCaseSensitiveAndNextStartsAfterTheCurrentRow) {
