@@ -559,17 +559,12 @@ void CStationView::SetRibbonReader(std::function<std::string(std::uint32_t)> rea
 }
 
 bool CStationView::Search(std::size_t start) {
-    if (!m_pStations || SearchText().empty()) return false;
-    // The search text counts in characters, as typed: a name begins with it byte for byte.
-    for (std::size_t i = start, n = m_pStations->GetStationCount(); i < n; ++i) {
-        const CStationVavo* s = m_pStations->GetStationAt(i);
-        if (s && s->m_strNumSt.compare(0, SearchText().size(), SearchText()) == 0) {
-            SetCurrentRecord(static_cast<int>(i));
-            RedrawAll();
-            return true;
-        }
-    }
-    return false;
+    if (!m_pKestDoc || SearchText().empty()) return false;
+    std::ptrdiff_t index = static_cast<std::ptrdiff_t>(start);
+    if (!m_pKestDoc->FindStationByPrefix(SearchText(), index)) return false;
+    SetCurrentRecord(static_cast<int>(index));
+    RedrawAll();
+    return true;
 }
 
 void CStationView::OnRecherche(const std::string* given) {

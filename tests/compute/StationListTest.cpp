@@ -22,6 +22,7 @@
 #include "fieldbook/ui/CCarnetView.h"
 #include "grids/data/CDataSet.h"
 #include "grids/ui/XListeViewRsc.h"
+#include "reports/ui/CImpressionDonneesDialog.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -451,6 +452,30 @@ TEST_F(StationListTest, CopyCutsTheTextButNotTheStationsAndPasteKeepsTwinsOut) {
     std::ofstream(std::string(KST_TEST_OUTPUT) + "/station-two.bin", std::ios::binary) << seed;
     std::ofstream(std::string(KST_TEST_OUTPUT) + "/station-truncated.bin", std::ios::binary)
         << seed.substr(0, seed.size() - 7);
+}
+
+TEST_F(StationListTest, UndeclaredStationsAreFiledAndThePrintIsTheStationsData) {
+    Station("S1");
+    Visee("S1", "P1");
+    Visee("S5", "P2");
+    CStationView& v = Open();
+    doc.m_arrStations.RemoveAt(0);
+    v.UpdateRowCounts();
+    v.OnCommand(platform::MakeCommand(CStationView::kMiseAJourStations, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"S1", "S5"}));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "2 station(s) non déclarée(s) trouvée(s) dans le carnet");
+    v.OnMiseAJourStations();
+    EXPECT_EQ(boxes.back(), "Aucune station non déclarée trouvée dans le carnet");
+
+    int kind = -1;
+    XModalDialog::SetResponder([&](XModalDialog& d) {
+        if (auto* print = dynamic_cast<CImpressionDonneesDialog*>(&d)) kind = print->m_nKind;
+        return static_cast<int>(platform::kIdCancel);
+    });
+    v.OnCommand(platform::MakeCommand(CStationView::kImprimer, platform::kNotifyClicked), nullptr);
+    XModalDialog::SetResponder({});
+    EXPECT_EQ(kind, 2);
 }
 
 TEST_F(StationListTest, KnownsDialogCancelRestoresAndOkConfirms) {
