@@ -61,7 +61,8 @@ void XStationNameSet::Renamed(const std::string& from, const std::string& to) {
     if (m_points.erase(from)) m_points.insert(to);
 }
 
-void RenameStations(CStationDocument& document, const std::vector<std::pair<CStationVavo*, std::string>>& renames) {
+void RenameStations(CStationDocument& document,
+                    const std::vector<std::pair<CStationVavo*, std::string>>& renames) {
     if (renames.empty()) return;
     document.FixStationReprises();
     // Old name to new one, the first rename of a name winning: once renamed,
@@ -91,12 +92,13 @@ void RenameStations(CStationDocument& document, const std::vector<std::pair<CSta
     document.MarkDataModified();
 }
 
-XSeriesRenameResult RenameStationSeries(CStationDocument& document, const std::vector<CStationVavo*>& stations,
-                                        const std::string& first,
+XSeriesRenameResult RenameStationSeries(CStationDocument& document,
+                                        const std::vector<CStationVavo*>& stations, const std::string& first,
                                         const std::function<void(std::size_t, std::size_t)>& progress) {
     if (stations.empty() || first.empty()) return XSeriesRenameResult::kNothing;
     for (std::size_t i = 0, n = document.GetStationCount(); i < n; ++i)
-        if (const CStationVavo* s = document.GetStationAt(i); s && s != stations.front() && s->m_strNumSt == first)
+        if (const CStationVavo* s = document.GetStationAt(i);
+            s && s != stations.front() && s->m_strNumSt == first)
             return XSeriesRenameResult::kFirstNameTaken;
     // The names first, as one rename after the other would give them.
     XStationNameSet names(document);

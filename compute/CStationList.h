@@ -53,7 +53,8 @@ private:
 // formula fields and resumed set-ups follow), in one walk of the field book.
 // The new names are free of one another and of the old names still to come,
 // as a series gives them.
-void RenameStations(CStationDocument& document, const std::vector<std::pair<CStationVavo*, std::string>>& renames);
+void RenameStations(CStationDocument& document,
+                    const std::vector<std::pair<CStationVavo*, std::string>>& renames);
 
 enum class XSeriesRenameResult { kRenamed, kNothing, kFirstNameTaken };
 

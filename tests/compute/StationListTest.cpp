@@ -22,10 +22,10 @@
 #include "fieldbook/ui/CCarnetView.h"
 #include "grids/data/CDataSet.h"
 #include "grids/ui/XListeViewRsc.h"
-#include "reports/ui/CImpressionDonneesDialog.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "reports/ui/CImpressionDonneesDialog.h"
 #include "settings/XGeneralOptions.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -37,6 +37,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -360,10 +362,11 @@ TEST_F(StationListTest, SeriesRenameCarriesTheNamesAsOneRenameAfterTheOtherWould
     doc.m_arrCalculs.Add(std::move(calcul));
     const std::vector<CStationVavo*> both = {doc.m_arrStations.GetAt(0), doc.m_arrStations.GetAt(2)};
     int steps = 0;
-    ASSERT_EQ(RenameStationSeries(doc, both, "N1", [&](std::size_t done, std::size_t total) {
-                  EXPECT_EQ(total, 2u);
-                  steps = static_cast<int>(done);
-              }),
+    ASSERT_EQ(RenameStationSeries(doc, both, "N1",
+                                  [&](std::size_t done, std::size_t total) {
+                                      EXPECT_EQ(total, 2u);
+                                      steps = static_cast<int>(done);
+                                  }),
               XSeriesRenameResult::kRenamed);
     EXPECT_EQ(steps, 2);
     EXPECT_EQ(Names(), (std::vector<std::string>{"N1", "AR1", "N2"}));
@@ -476,6 +479,31 @@ TEST_F(StationListTest, UndeclaredStationsAreFiledAndThePrintIsTheStationsData) 
     v.OnCommand(platform::MakeCommand(CStationView::kImprimer, platform::kNotifyClicked), nullptr);
     XModalDialog::SetResponder({});
     EXPECT_EQ(kind, 2);
+}
+
+TEST_F(StationListTest, StationsDroppedFromAnotherWindowAreFiled) {
+    CKestDoc other;
+    auto dragged = std::make_unique<CStationVavo>(&other);
+    dragged->m_strNumSt = "D1";
+    dragged->m_dXst = 12.5;
+    other.AddStation(dragged, -1, false);
+    CStationView source(&other);
+    std::unique_ptr<QMimeData> mime(source.MakeMimeData({other.m_arrStations.GetAt(0)}));
+    CStationView& v = Open();
+    QDragEnterEvent enter(QPoint(10, 40), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&v, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 40), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&v, &drop);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"D1"}));
+    EXPECT_EQ(doc.m_arrStations.GetAt(0)->m_dXst, 12.5);
+    EXPECT_EQ(doc.m_arrStations.GetAt(0)->GetDocument(), &doc);
+    // Data in another format is refused.
+    QMimeData text;
+    text.setText("D2\t0\t0");
+    QDragEnterEvent refused(QPoint(10, 40), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&v, &refused);
+    EXPECT_FALSE(refused.isAccepted());
 }
 
 TEST_F(StationListTest, KnownsDialogCancelRestoresAndOkConfirms) {
