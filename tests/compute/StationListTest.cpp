@@ -723,6 +723,21 @@ TEST_F(StationListTest, GeographicPositionsAgreeWithProj) {
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1], "Impossible de charger la grille absente.geo");
     EXPECT_EQ(s.m_dLatitudeSt, before);
+
+    // A system the table does not hold is not replaced by another one: 53001, and nothing changes.
+    answers[CCalculLatLonChoixProjectionDialog::kTemplateId] = [](GModalDialog& d) {
+        auto* combo = qobject_cast<QComboBox*>(d.GetDlgItem(CCalculLatLonChoixProjectionDialog::kProjection));
+        combo->addItem("Système inconnu");
+        combo->setCurrentIndex(combo->count() - 1);
+        d.Press(platform::kIdOk);
+        return d.Result();
+    };
+    boxes.clear();
+    v.OnCalculLatLon();
+    ASSERT_GE(boxes.size(), 2u);
+    EXPECT_EQ(boxes.back().rfind("Mise en oeuvre de la transformation latitude longitude: ", 0), 0u)
+        << boxes.back();
+    EXPECT_EQ(s.m_dLatitudeSt, before);
 }
 
 TEST_F(StationListTest, ExportFillsUpdatesAndStoresHostileNamesAsNames) {
