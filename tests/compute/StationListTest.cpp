@@ -31,6 +31,7 @@
 #include "tests/document/FakeAppServices.h"
 #include "tests/geodesy/GeodesyTestSupport.h"
 #include "tests/grids_data/OdbcFixture.h"
+#include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
@@ -541,6 +542,21 @@ TEST_F(StationListTest, KnownsDialogCancelRestoresAndOkConfirms) {
     EXPECT_EQ(resumed.m_dXst, 100.25) << "the resumed set-up follows";
     EXPECT_EQ(resumed.m_dX0st, 100.25);
     EXPECT_TRUE(resumed.m_nFlags & CStationVavo::kKnownXY);
+}
+
+TEST_F(StationListTest, KnownsOfTheTouchLayoutAreReadAsPlainDecimals) {
+    CStationVavo& s = Station("S1", 1, 2, 3, CStationVavo::kKnownXY | CStationVavo::kKnownZ);
+    for (bool large : {false, true}) {
+        SetLargeFontLayout(large);
+        CStationConnaissances d(s, doc);
+        ASSERT_TRUE(d.Create());
+        SetText(d, CStationConnaissances::kX, "12.123456");
+        d.Press(platform::kIdOk);
+        SetLargeFontLayout(false);
+        EXPECT_EQ(d.Result(), platform::kIdOk);
+        EXPECT_NEAR(s.m_dXst, 12.123456, 1e-4) << large;
+        EXPECT_EQ(s.m_dX0st, s.m_dXst);
+    }
 }
 
 TEST_F(StationListTest, KnownsFromAPreciseGnssObservationKeepTheKnownBits) {
