@@ -6,6 +6,7 @@
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "document/CHeader.h"
+#include "document/CSatellite.h"
 #include "document/XLayer.h"
 #include "document/XLineType.h"
 #include "document/XStyle.h"
@@ -311,12 +312,14 @@ void BuildMaille(XDico& d, XMailleRecord* m) {
         d.AddDouble(name, member);
 }
 
-void BuildSatellite(XDico& d, XSatelliteRecord* s) {
-    using S = XSatelliteRecord;
+void BuildSatellite(XDico& d, CSatellite* s) {
+    using S = CSatellite;
     d.AddCategory("SATELLITE", s);
+    // The record's activity word is not bound.
     const std::pair<const char*, std::int32_t S::*> fields[] = {
-        {"PRN", &S::m_nPrn},   {"AZ", &S::m_nAz},     {"CA", &S::m_nCa},         {"CAL1", &S::m_nCal1},
-        {"CAL2", &S::m_nCal2}, {"ELEV", &S::m_nElev}, {"STATUS", &S::m_nStatus}, {"TYPE", &S::m_nType}};
+        {"PRN", &S::m_nPRN},        {"AZ", &S::m_nAzimut},   {"CA", &S::m_nSNR},
+        {"CAL1", &S::m_nSNR1},      {"CAL2", &S::m_nSNR2},   {"ELEV", &S::m_nElevation},
+        {"STATUS", &S::m_bUtilise}, {"TYPE", &S::m_nSysteme}};
     for (const auto& [name, member] : fields)
         d.AddLong(name, member);
 }
@@ -448,7 +451,7 @@ void BuildDataDictionary() {
     BuildResultat(dico, &result);
     XMailleRecord maille;
     BuildMaille(dico, &maille);
-    XSatelliteRecord satellite;
+    CSatellite satellite;
     BuildSatellite(dico, &satellite);
     CGeneratriceProfil generatrix;
     CGeneratriceProfil::RegisterRecord(dico, &generatrix);

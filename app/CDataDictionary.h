@@ -25,11 +25,6 @@ struct XResultRecord {
            m_dGisement = 0;
 };
 
-struct XSatelliteRecord {
-    std::int32_t m_nPrn = 0, m_nType = 0, m_nAz = 0, m_nElev = 0, m_nCa = 0, m_nCal1 = 0, m_nCal2 = 0,
-                 m_nStatus = 0;
-};
-
 // Registers every category whose kind exists in the program.
 void BuildDataDictionary();
 

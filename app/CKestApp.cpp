@@ -18,6 +18,7 @@
 #include "platform/gui/FileDialog.h"
 #include "platform/gui/FrameView.h"
 #include "platform/gui/Ribbon.h"
+#include "reports/ui/ReportCommands.h"
 #include "reports/ui/XPrintDialog.h"
 #include "settings/Profile.h"
 #include "settings/XCommandRegistry.h"
@@ -323,6 +324,9 @@ bool CKestApp::OpenCarnetView() {
 }
 bool CKestApp::OpenStationView() {
     return OpenViewOfClass("CStationView");
+}
+bool CKestApp::OnPrintStations() {
+    return RunReportCommand(6086, GetCurrentDocument(), m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
 }
 bool CKestApp::OpenCalculView() {
     return OpenViewOfClass("CCalculView");

@@ -72,6 +72,8 @@ public:
     bool OpenViewOfClass(const std::string& viewClass);
     bool OpenCarnetView();
     bool OpenStationView();
+    // The data print of the stations (print kind 2, "station.stn"), as its menu command runs it.
+    bool OnPrintStations();
     bool OpenCalculView();
     bool OpenCodeView();
     bool OpenDrawingView();

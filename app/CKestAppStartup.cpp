@@ -48,6 +48,7 @@
 #include "reports/engine/XReport.h"
 #include "reports/ui/CPadView.h"
 #include "reports/ui/ReportCommands.h"
+#include "compute/ui/CStationView.h"
 #include "settings/DisplaySections.h"
 #include "settings/DocumentTypeRegistration.h"
 #include "settings/ProgramFolders.h"
@@ -395,6 +396,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // The field book reads the ribbon's list chooser and search fields, and
     // has the chooser refilled after a stake-out list changed.
     CCarnetView::SetRibbonReader([this](std::uint32_t id) {
+        CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        return frame ? frame->RibbonControlText(id) : std::string();
+    });
+    CStationView::SetRibbonReader([this](std::uint32_t id) {
         CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
         return frame ? frame->RibbonControlText(id) : std::string();
     });

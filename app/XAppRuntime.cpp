@@ -15,6 +15,7 @@
 #include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "compute/ui/CCalculView.h"
+#include "compute/ui/CStationView.h"
 #include "document/CKestDoc.h"
 #include "document/XEntityClipboard.h"
 #include "document/ui/CCreationDialogs.h"
@@ -243,6 +244,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
 
 bool XAppRuntime::BuildsView(const std::string& viewClass) {
     return viewClass == "CPadView" || viewClass == CCarnetView::kClassName || viewClass == "CCalculView" ||
+           viewClass == CStationView::kClassName ||
            viewClass == CCodeView::kClassName || viewClass == CDwgViewer::kClassName ||
            viewClass == CDgnViewer::kClassName;
 }
@@ -292,6 +294,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == "CPadView") return new CPadView(doc);
                 if (view == CCarnetView::kClassName) return new CCarnetView(doc);
                 if (view == "CCalculView") return new CCalculView(doc);
+                if (view == CStationView::kClassName) return new CStationView(doc);
                 if (view == CCodeView::kClassName) return new CCodeView(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);

@@ -87,6 +87,11 @@ bool CKestSrvrItem::ReadCalculs(const std::string& bytes, CKestDoc* document,
     return ReadRecords(bytes, document, static_cast<CStationDocument*>(document), out, error);
 }
 
+bool CKestSrvrItem::ReadStations(const std::string& bytes, CKestDoc* document,
+                                 std::vector<std::unique_ptr<CStationVavo>>& out, std::string& error) {
+    return ReadRecords(bytes, document, static_cast<CStationDocument*>(document), out, error);
+}
+
 bool CKestSrvrItem::ReadCodes(const std::string& bytes, CKestDoc* document,
                               std::vector<std::unique_ptr<CCode>>& out, std::string& error) {
     // Codes are always written in the current form, whatever version the

@@ -17,6 +17,7 @@
 class CCalculVavo;
 class CCode;
 class CKestDoc;
+class CStationVavo;
 
 class CKestSrvrItem {
 public:
@@ -47,6 +48,10 @@ public:
     // left empty) when the bytes are not a whole list of computations.
     static bool ReadCalculs(const std::string& bytes, CKestDoc* document,
                             std::vector<std::unique_ptr<CCalculVavo>>& out, std::string& error);
+
+    // The same for stations, read under the document's version.
+    static bool ReadStations(const std::string& bytes, CKestDoc* document,
+                             std::vector<std::unique_ptr<CStationVavo>>& out, std::string& error);
 
     // The same for codes, read under the document's codification.
     static bool ReadCodes(const std::string& bytes, CKestDoc* document,

@@ -20,6 +20,7 @@ namespace {
 constexpr std::uint32_t kAlreadyThere = 54270;
 constexpr std::uint32_t kViseeProgress = 52133;
 constexpr std::uint32_t kStationProgress = 52121;
+constexpr std::uint32_t kNotANumber = 59480;
 constexpr int kYes = 6;
 
 constexpr std::uint32_t kNumberAsNumber = kPtNumberShort | kPtNumberLong;
@@ -42,19 +43,23 @@ bool FindRecord(CDataSet& set, const std::string& name) {
     return set.Open() && !set.IsEOF();
 }
 
-void Fill(CDataSet& set, const CVisee& visee) {
-    set.m_strNumero = visee.m_strPoint;
+void Fill(CDataSet& set, const std::string& name, double x, double y, double z) {
+    set.m_strNumero = name;
     std::int32_t number = 0;
-    AsNumber(visee.m_strPoint, number);
+    AsNumber(name, number);
     set.m_nNumero = set.m_lNumero = number;
     const auto put = [](double value, std::string& text, float& single, double& real) {
         text = platform::text::Format("%.3lf", value);
         single = static_cast<float>(value);
         real = value;
     };
-    put(visee.m_dXpt, set.m_strX, set.m_fX, set.m_dX);
-    put(visee.m_dYpt, set.m_strY, set.m_fY, set.m_dY);
-    put(visee.m_dZpt, set.m_strZ, set.m_fZ, set.m_dZ);
+    put(x, set.m_strX, set.m_fX, set.m_dX);
+    put(y, set.m_strY, set.m_fY, set.m_dY);
+    put(z, set.m_strZ, set.m_fZ, set.m_dZ);
+}
+
+void Fill(CDataSet& set, const CVisee& visee) {
+    Fill(set, visee.m_strPoint, visee.m_dXpt, visee.m_dYpt, visee.m_dZpt);
 }
 
 bool HasZ(const CDataSet& set) {
@@ -111,6 +116,42 @@ int ExportViseesToExternalTable(const std::vector<CVisee*>& visees, CDataSet& se
     }
     set.ClearFilter();
     return written;
+}
+
+bool ExportStationsToExternalTable(CKestDoc& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
+                                   int& written) {
+    written = 0;
+    Progress progress(stations.size());
+    bool whole = true;
+    for (const CStationVavo* station : stations) {
+        if (!station) continue;
+        const std::string& name = station->m_strNumSt;
+        progress.Step(kStationProgress, name);
+        std::int32_t number = 0;
+        if (!(set.m_nTypeFlags & kPtNumberText) && !AsNumber(name, number)) {
+            doc.PrintReportText(-1, FillText(GetString(kNotANumber), {name}) + "\n");
+            continue;
+        }
+        set.SetNumberFilter(name);
+        if (!set.Open()) {
+            whole = false;
+            break;
+        }
+        if (!set.IsEOF()) {
+            if (TellUser(FillText(GetString(kAlreadyThere), {name}), kIconQuestionYesNo) != kYes) continue;
+            set.Edit();
+        } else {
+            set.AddNew();
+        }
+        Fill(set, name, station->m_dXst, station->m_dYst, station->m_dZst);
+        if (!set.Update()) {
+            whole = false;
+            break;
+        }
+        ++written;
+    }
+    set.ClearFilter();
+    return whole;
 }
 
 int UpdateFromExternalTable(CKestDoc& doc, const std::vector<CVisee*>& visees, CDataSet& set, bool planimetry,

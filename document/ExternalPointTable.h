@@ -8,6 +8,7 @@
 
 class CDataSet;
 class CKestDoc;
+class CStationVavo;
 class CVisee;
 
 // Each observation in order: a point the table lacks is added with its X, Y
@@ -15,6 +16,14 @@ class CVisee;
 // must be open on its table (DetectPointColumns). The number of records
 // written.
 int ExportViseesToExternalTable(const std::vector<CVisee*>& visees, CDataSet& set);
+
+// The station list's export: each station in order, as above, the name as
+// the number. A name a numeric number column cannot hold is passed over
+// with a line in the document's report; the first failed query ends the
+// export (its cause shown). false when it ended so; written counts the
+// records written.
+bool ExportStationsToExternalTable(CKestDoc& doc, const std::vector<CStationVavo*>& stations, CDataSet& set,
+                                   int& written);
 
 // The observations given (those whose point is no station's) and then every
 // station take what the table's record of their name holds: X, Y when

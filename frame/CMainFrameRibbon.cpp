@@ -603,7 +603,12 @@ int CMainFrame::BuildStationCategory() {
          {33513, 6, "st", "56431; 6695; 6703; 6944"},
          {33521, 5, "ou", "6062; 6702; 6979"}},
         [&](platform::RibbonPanel* panel, std::size_t i) {
-            if (i == 1) AddSearchGroup(profile, panel, 58799, 32939, 6);
+            if (i != 1) return;
+            AddSearchGroup(profile, panel, 58799, 32939, 6);
+            // The station list searches as the name is typed.
+            if (auto* edit = panel->findChild<QLineEdit*>(QStringLiteral("32939")))
+                connect(edit, &QLineEdit::textEdited, this,
+                        [this] { OnCommand(platform::MakeCommand(32939, platform::kNotifyChange), nullptr); });
         });
 }
 

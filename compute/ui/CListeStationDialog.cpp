@@ -1,24 +1,34 @@
 #include "compute/ui/CListeStationDialog.h"
 
 #include "compute/CStationDocument.h"
-#include "compute/CStationVavo.h"
-#include "platform/text/Text.h"
+#include "compute/ui/CStationView.h"
+#include "document/CKestDoc.h"
+#include "platform/gui/Beep.h"
 
 CListeStationDialog::CListeStationDialog(int* index, QWidget* parent, const CStationDocument* document)
-    : XPickListDialog(kTemplateId, index, parent),
+    : GModalDialog(kTemplateId, parent), m_pIndex(index),
       m_pDocument(document ? document : dynamic_cast<const CStationDocument*>(CViseeDocument::GetCurrent())) {
 }
 
-std::string CListeStationDialog::Line(const CStationVavo& station) {
-    return platform::text::Format("%s (%.3lf, %.3lf)", station.m_strNumSt.c_str(), station.m_dXst,
-                                  station.m_dYst);
+CListeStationDialog::~CListeStationDialog() = default;
+
+bool CListeStationDialog::OnInitDialog() {
+    const bool result = GModalDialog::OnInitDialog();
+    // The survey document's own list, or a plain view of another station document's.
+    auto* survey = const_cast<CKestDoc*>(dynamic_cast<const CKestDoc*>(m_pDocument));
+    m_pView = new CStationView(survey, this);
+    m_pView->AttachToDocument(GetDlgItem(kList), m_pDocument);
+    if (m_pDocument && m_pDocument->GetStationCount() > 0) m_pView->SetCurrentRecord(0);
+    return result;
 }
 
-std::vector<std::string> CListeStationDialog::Lines() const {
-    std::vector<std::string> lines;
-    for (std::size_t i = 0, n = m_pDocument ? m_pDocument->GetStationCount() : 0; i < n; ++i) {
-        const CStationVavo* s = m_pDocument->GetStationAt(i);
-        lines.push_back(s ? Line(*s) : std::string());
+void CListeStationDialog::OnOK() {
+    const int row =
+        m_pView && m_pView->GetRowStation(m_pView->GetCurrentRecord()) ? m_pView->GetCurrentRecord() : -1;
+    if (m_pIndex) *m_pIndex = row;
+    if (row < 0) {
+        platform::Beep();
+        return;
     }
-    return lines;
+    GModalDialog::OnOK();
 }

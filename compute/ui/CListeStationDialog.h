@@ -1,25 +1,30 @@
-// The station picker (739): the document's stations in their order, so
-// that the row chosen is an index in the document's station array.
+// The station picker (739): the station list embedded in a dialog, so that
+// the row chosen is an index in the document's station array. OK needs a
+// current row (a beep otherwise, and the dialog stays).
 #pragma once
 
-#include "ui/XPickListDialog.h"
+#include "ui/GModalDialog.h"
 
 class CStationDocument;
-class CStationVavo;
+class CStationView;
 
-class CListeStationDialog : public XPickListDialog {
+class CListeStationDialog : public GModalDialog {
 public:
     static constexpr unsigned kTemplateId = 739;
+    static constexpr int kList = 1173;
 
     // Without a document the current one is listed.
     CListeStationDialog(int* index, QWidget* parent = nullptr, const CStationDocument* document = nullptr);
+    ~CListeStationDialog() override;
 
-    // The line of one station: its name and plane coordinates.
-    static std::string Line(const CStationVavo& station);
+    CStationView* List() const { return m_pView; }
 
 protected:
-    std::vector<std::string> Lines() const override;
+    bool OnInitDialog() override;
+    void OnOK() override;
 
 private:
+    int* m_pIndex;
     const CStationDocument* m_pDocument;
+    CStationView* m_pView = nullptr;
 };

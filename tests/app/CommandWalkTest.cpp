@@ -199,7 +199,7 @@ TEST_P(CommandWalkTest, EveryEnabledCommandReachesAHandlerAndNoGreyedOneDoes) {
             Walk(frame, menu, viewClass + ", application menu", first ? &counts[-1] : nullptr);
 
             // No button opens a title page: the placeholders' views stay shut.
-            for (std::uint32_t placeholder : {1349u, 6415u, 6452u, 6470u})
+            for (std::uint32_t placeholder : {6415u, 6452u, 6470u})
                 EXPECT_FALSE(frame.IsCommandAnswered(placeholder)) << placeholder;
         }
         // The categories no view showed wait for a link, a tool or no site:

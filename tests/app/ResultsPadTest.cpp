@@ -69,7 +69,7 @@ TEST_F(StartupTest, EachViewCommandOpensItsViewOnceAndBringsItBack) {
     // The views that are not there yet open no title page: the active view
     // stays.
     const std::pair<std::uint32_t, const char*> commands[] = {
-        {56428, "CDwgViewer"}, {1349, "CDwgViewer"}, {56427, "CCalculView"},
+        {56428, "CDwgViewer"}, {1349, "CStationView"}, {56427, "CCalculView"},
         {6065, "CCodeView"},   {6415, "CCodeView"},  {6452, "CCodeView"},
         {6470, "CCodeView"},   {56426, "CPadView"},  {1348, "CCarnetView"}};
     // The site opens on its field book; each command adds its own view once.

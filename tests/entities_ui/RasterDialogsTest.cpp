@@ -5,6 +5,7 @@
 #include "compute/CStationDocument.h"
 #include "compute/CStationVavo.h"
 #include "compute/ui/CListeStationDialog.h"
+#include "compute/ui/CStationView.h"
 #include "entities/XRaster.h"
 #include "entities/ui/CRasterCalibration.h"
 #include "entities/ui/CRasterSaisiePointHomologue.h"
@@ -107,7 +108,11 @@ protected:
     void Choose(int templateId, int k) {
         answers[templateId] = [k](GModalDialog& d) {
             if (k < 0) return platform::kIdCancel;
-            List(d, 1173)->setCurrentRow(k);
+            // The station picker is the station list; the others are lists.
+            if (auto* stations = dynamic_cast<CListeStationDialog*>(&d))
+                stations->List()->SetCurrentRecord(k);
+            else
+                List(d, 1173)->setCurrentRow(k);
             d.Press(platform::kIdOk);
             return d.Result();
         };
@@ -123,11 +128,10 @@ TEST_F(RasterDialogsTest, PickersListTheSiteAndGiveTheChosenRow) {
         CListeStationDialog d(&index, nullptr, &site);
         ASSERT_TRUE(d.Create());
         EXPECT_EQ(d.windowTitle(), "Stations");
-        QListWidget* list = List(d, XPickListDialog::kList);
-        ASSERT_EQ(list->count(), 2);
-        EXPECT_EQ(list->item(0)->text(), "S1 (1000.250, 2000.500)");
+        ASSERT_EQ(d.List()->GetArray()->GetCount(), 2u);
+        EXPECT_EQ(d.List()->GetRowStation(0)->m_strNumSt, "S1");
         Picture(d, "dialog-739.png");
-        list->setCurrentRow(1);
+        d.List()->SetCurrentRecord(1);
         d.Press(platform::kIdOk);
         EXPECT_EQ(d.Result(), platform::kIdOk);
         EXPECT_EQ(index, 1);

@@ -245,6 +245,10 @@ void Sites(const kst::test::TempDir& tmp) {
     batch.m_strFormule = "!S1!S2!";
     Put("calculclipboard", "traverse-and-batch.bin",
         CKestSrvrItem(&doc, CKestSrvrItem::Calcul, {&traverse, &batch}).GetClipboardData());
+    const std::string stations =
+        CKestSrvrItem(&doc, CKestSrvrItem::Station, {doc.m_arrStations[0], doc.m_arrStations[1]}).GetClipboardData();
+    Put("stationclipboard", "two-stations.bin", stations);
+    Put("stationclipboard", "truncated.bin", stations.substr(0, stations.size() - 7));
 }
 
 void Drawings() {

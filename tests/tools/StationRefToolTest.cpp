@@ -8,6 +8,8 @@
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Beep.h"
+#include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "settings/Texts.h"
 #include "tests/ui/UiTestApp.h"
 #include "tools/CPointIntersection.h"
@@ -17,6 +19,7 @@
 #include "tools/CViseeTool.h"
 #include "tools/XGeolocation.h"
 #include "tools/ui/CViseeToolDialogs.h"
+#include "ui/GModalDialog.h"
 #include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 
@@ -383,3 +386,30 @@ TEST_F(Dialogs, TheToolsDialogsAreDrawn) {
 }
 
 } // namespace
+
+TEST_F(Tools, KnownsHookRunsTheStationKnownsDialog) {
+    kst::test::EnsureApplication();
+    InstallToolDialogs();
+    CStationVavo* resumed = Station("sR1", 0, 0, 0);
+    resumed->m_strReprise = "s";
+    // The dialog ticks "Z Connu", types a Z and a V0 it makes known, then OK.
+    GModalDialog::SetResponder([](GModalDialog& d) {
+        if (d.TemplateId() != 737) return static_cast<int>(platform::kIdCancel);
+        for (int id : {1400, 1018})
+            if (auto* box = qobject_cast<QAbstractButton*>(d.GetDlgItem(id))) box->setChecked(true);
+        d.Press(1400);
+        d.Press(1018);
+        platform::SetControlText(d.GetDlgItem(1403), "12.5");
+        platform::SetControlText(d.GetDlgItem(1017), "123.4567");
+        d.Press(platform::kIdOk);
+        return d.Result();
+    });
+    StationTool(station).OnCommand(CStationTool::kCmdConnaissances, 0);
+    GModalDialog::SetResponder({});
+    EXPECT_EQ(station->m_nFlags & 0x06, 0x06);
+    EXPECT_DOUBLE_EQ(station->m_dZst, 12.5);
+    EXPECT_DOUBLE_EQ(station->m_dZ0st, 12.5);
+    EXPECT_DOUBLE_EQ(station->m_dV0, 123.4567);
+    EXPECT_DOUBLE_EQ(station->m_dXst, 100) << "X and Y stay as they were";
+    EXPECT_DOUBLE_EQ(resumed->m_dZst, 12.5) << "the resumed set-up follows";
+}

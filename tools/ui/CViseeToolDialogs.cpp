@@ -4,6 +4,7 @@
 #include "codification/ui/CDialogSaisieCodeLT.h"
 #include "codification/ui/CDialogSelectCode.h"
 #include "compute/CStationVavo.h"
+#include "compute/ui/CStationConnaissances.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XRef.h"
@@ -433,6 +434,19 @@ void InstallToolDialogs() {
         return dialog.DoModal() == kIdOk;
     };
     CStationTool::s_askInstrumentHeight = &CHtDialog::Run;
+    CStationTool::s_editKnowledge = [](CKestDoc& doc, CStationVavo& working, CStationVavo& station) {
+        // The dialog edits the station itself, as from the station list, so
+        // that its V0 and its resumed set-ups follow; the tool then takes the
+        // outcome from its working copy.
+        CStationConnaissances dialog(station, doc);
+        if (dialog.Run() != kIdOk) return false;
+        working.m_nFlags = station.m_nFlags;
+        working.m_dXst = station.m_dXst, working.m_dYst = station.m_dYst, working.m_dZst = station.m_dZst;
+        working.m_dX0st = station.m_dX0st, working.m_dY0st = station.m_dY0st,
+        working.m_dZ0st = station.m_dZ0st;
+        working.m_dV0 = station.m_dV0;
+        return true;
+    };
     CStationTool::s_chooseCode = [](CKestDoc& doc, std::string& code) {
         CDialogSelectCodeBloc dialog(doc, -1, code);
         return dialog.DoModal() == kIdOk;

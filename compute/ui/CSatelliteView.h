@@ -1,0 +1,38 @@
+// The satellites the connected GNSS receiver reports, one row per satellite,
+// coloured by its type; read only. The field workflow's satellite dialog
+// embeds it through AttachToControl; the GNSS links fill and empty the
+// document's array.
+#pragma once
+
+#include "grids/XRowArray.h"
+#include "grids/ui/KestArrayView.h"
+#include "settings/XDico.h"
+
+#include <cstdint>
+#include <memory>
+
+class CKestDoc;
+
+struct XSatelliteViewDico {
+    XDico m_dico;
+};
+
+class CSatelliteView : private XSatelliteViewDico, public KestArrayView {
+public:
+    static constexpr int kViewKind = 547;
+
+    explicit CSatelliteView(CKestDoc* doc, QWidget* parent = nullptr);
+    ~CSatelliteView() override;
+
+    int BuildColumns();
+    void OnInitialUpdate() override;
+    void BeginDrawRow(QPainter& dc, int pane, int row) override;
+    // Red for type 1, blue for 2, green for any other; white without a satellite.
+    std::uint32_t GetRowColor(int record) const;
+    bool InsertRowAt(int) override { return false; }
+    void SetDocumentModified(bool modified) override;
+
+private:
+    CKestDoc* m_pKestDoc;
+    std::unique_ptr<XRowArray> m_pSatelliteRows;
+};
