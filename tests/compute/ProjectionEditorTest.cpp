@@ -8,6 +8,7 @@
 #include "compute/ui/CCalculModuleLineaire.h"
 #include "compute/ui/CDialogCalculProjectionGeodesique.h"
 #include "compute/ui/CListeStationDialog.h"
+#include "compute/ui/CStationView.h"
 #include "document/CKestDoc.h"
 #include "entities/XLine.h"
 #include "fieldbook/CVisee.h"
@@ -651,13 +652,17 @@ TEST_F(ModuleLineaireTest, PersonnaliserOpensTheEditorAndThePickersCopyThePositi
     v->m_strPoint = "P1";
     v->m_dXpt = 10.25, v->m_dYpt = 20.5, v->m_dZpt = 30.75;
     doc.m_arrVisees.Add(std::move(v));
-    const auto pickFirst = [](GModalDialog& list) {
+    // The station picker is the station list; the sighting picker a list.
+    answers[CListeStationDialog::kTemplateId] = [](GModalDialog& picker) {
+        auto& stations = dynamic_cast<CListeStationDialog&>(picker);
+        stations.List()->SetCurrentRecord(0);
+        stations.Press(platform::kIdOk);
+    };
+    answers[CListeViseeDialog::kTemplateId] = [](GModalDialog& list) {
         list.GetDlgItem(1173)->setFocus();
         qobject_cast<QListWidget*>(list.GetDlgItem(1173))->setCurrentRow(0);
         list.Press(platform::kIdOk);
     };
-    answers[CListeStationDialog::kTemplateId] = pickFirst;
-    answers[CListeViseeDialog::kTemplateId] = pickFirst;
     d.Press(1101);
     EXPECT_EQ(std::tuple(d.X(), d.Y(), d.Z()), std::tuple(1.5, 2.5, 3.5));
     EXPECT_EQ(Edit(d, 1401)->text().trimmed(), "1.500");
