@@ -19,11 +19,29 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CAssociationEllipseProjection;
 class CKestDoc;
+class XDico;
 class CRecepThreadInfo;
 class CStationVavo;
+
+// The battery buttons of the instrument ribbon: the tablet's, the
+// instrument's (34299), and the known levels of the links (button id, text).
+struct XBatteryDisplay {
+    std::string tablet;
+    std::string instrument;
+    bool low = false;
+    struct Level {
+        int id;
+        std::string text;
+    };
+    std::vector<Level> levels;
+};
+// The tablet's battery percentage from the power supplies under root (the
+// first of type Battery); -1 when none shows one.
+int ReadTabletBattery(const std::string& root = "/sys/class/power_supply");
 
 class CFieldWork : public XLinkView, public XFieldDataView {
 public:
@@ -83,6 +101,8 @@ public:
     bool IsCasterStreamOpen() const override;
     void StopInstrumentNtripStream() override;
     CRecepThreadInfo* GetInstrumentLink() override;
+    // A GSI error reply's meaning, asked by the link's own reply filter.
+    void DecodeLeicaEvent(const std::string& line, std::string& errorText, std::uint32_t& errorCode) override;
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.
@@ -266,6 +286,43 @@ public:
     std::function<bool(CRecepThreadInfo& link, const std::string& settingsName)> connectionDialog;
     // The battery message of the decoders.
     std::function<void()> onBatteryChanged;
+
+    // The order dispatch of the instrument commands: the sensor SDK's link
+    // thread is given the order and woken (the view does not wait); any
+    // other family's driver runs its routine for it at once.
+    void DispatchOrder(std::uint16_t order);
+    // The continuous measuring switched on or off (6519).
+    void ToggleContinu();
+    // Turns a robotic instrument towards a point from the current station
+    // (the prism height counted on the point).
+    void TournerVers(double x, double y, double z);
+    // "&Rappeler l'appareil..." (6243), and the click of its drawing tool:
+    // the point clicked (at the station's height) or the sight under it.
+    void OnRappelerAppareil();
+    void RecallToPoint(double x, double y, const CVisee* underClick);
+    // The commands of the instrument ribbon, with their update rules:
+    // false from OnInstrumentCommand for a command that is not one.
+    bool OnInstrumentCommand(int command);
+    bool IsInstrumentCommandEnabled(int command) const;
+    bool IsInstrumentCommandMarked(int command) const;
+    // The battery buttons' texts (the tablet's percentage, -1 unknown).
+    XBatteryDisplay BatteryDisplay(int tabletPercent) const;
+    // What those commands open or select, set by the windows: the drawing
+    // tool and its mode, whether the recall tool waits for its click, the
+    // TSM parameters, the tool box, the recording and search-window
+    // dialogs, and the GNSS settings bound as the modem-stop's variables.
+    std::function<void(int tool, int mode)> selectTool;
+    std::function<bool()> isRecallArmed;
+    std::function<void()> onTsmParameters;
+    std::function<void()> onToolBox;
+    std::function<void()> onRecordingDialog;
+    std::function<void()> onSearchWindow;
+    std::function<XDico*()> gnssParameters;
+    // The rotation step of the remote control (0 to 3), and the pole bubble
+    // correction of this session.
+    int m_nRotationStep = 0;
+    bool m_bCorrectionBulle = true;
+    CKestDoc& Document() { return m_doc; }
 
     // The later steps of the road, run where they are set: the station
     // set-up command, the resection sight handler and the two-face

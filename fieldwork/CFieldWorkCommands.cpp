@@ -265,7 +265,7 @@ bool CFieldWork::IsCommandEnabled(int command) const {
     case kCmdValider:
         return OnUpdateEnregistrer();
     default:
-        return true;
+        return IsInstrumentCommandEnabled(command);
     }
 }
 
@@ -305,6 +305,6 @@ bool CFieldWork::OnCommand(int command) {
         UpdateMesureStatus();
         return true;
     default:
-        return false;
+        return OnInstrumentCommand(command);
     }
 }
