@@ -7,6 +7,7 @@
 #pragma once
 
 #include "fieldbook/CVisee.h"
+#include "fielddata/CompanionMessages.h"
 #include "fielddata/ReceivedLines.h"
 #include "fieldwork/CInstrumentStatus.h"
 #include "fieldwork/CMesureStatus.h"
@@ -43,7 +44,7 @@ struct XBatteryDisplay {
 // first of type Battery); -1 when none shows one.
 int ReadTabletBattery(const std::string& root = "/sys/class/power_supply");
 
-class CFieldWork : public XLinkView, public XFieldDataView {
+class CFieldWork : public XLinkView, public XFieldDataView, public XCompanionView {
 public:
     // The view modes the measurements look at.
     enum Mode { kModeResection = 4, kModeStakeOut = 5, kModeSurvey = 6 };
@@ -103,6 +104,15 @@ public:
     CRecepThreadInfo* GetInstrumentLink() override;
     // A GSI error reply's meaning, asked by the link's own reply filter.
     void DecodeLeicaEvent(const std::string& line, std::string& errorText, std::uint32_t& errorCode) override;
+    // XCompanionView: the drawing view's transform, its selection (posted
+    // to its window as WM_USER + 0x1A) and its rotation, when it allows it.
+    const XEntityView* CompanionEntityView() const override {
+        return companionEntityView ? companionEntityView() : nullptr;
+    }
+    void SelectCompanionEntity(XEntity* entity) override;
+    void RotateCompanionView(double angle) override;
+    std::function<const XEntityView*()> companionEntityView;
+    std::function<void(double angle)> onRotateView;
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.

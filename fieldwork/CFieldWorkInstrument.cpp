@@ -38,6 +38,7 @@ constexpr std::uint16_t kOrderArretModem = 306;
 constexpr int kToolRecall = 102;
 constexpr int kToolDefault = 100;
 constexpr unsigned int kSoundWarning = 0x30;
+constexpr std::uint32_t kWmCompanionDesignation = 0x400 + 0x1A;
 // The link keeps 0 until its instrument reports a level.
 constexpr unsigned int kLevelUnknown = 0;
 
@@ -356,4 +357,13 @@ XBatteryDisplay CFieldWork::BatteryDisplay(int tabletPercent) const {
         display.low = main.InstrumentBattery < 10;
     }
     return display;
+}
+
+void CFieldWork::SelectCompanionEntity(XEntity* entity) {
+    platform::PostToWindow(m_hViewWnd, kWmCompanionDesignation, 0, reinterpret_cast<std::intptr_t>(entity));
+}
+
+void CFieldWork::RotateCompanionView(double angle) {
+    if (settings::ReadSectionLong(".\\Initialisation\\Dessin\\AutoOrientation", 1) != 0 && onRotateView)
+        onRotateView(angle);
 }
