@@ -113,6 +113,7 @@ public:
     void RotateCompanionView(double angle) override;
     std::function<const XEntityView*()> companionEntityView;
     std::function<void(double angle)> onRotateView;
+    std::function<void(XEntity* entity)> onCompanionDesignation;
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.

@@ -130,6 +130,10 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
     case kWmUser + 0x19:
         if (onBatteryChanged) onBatteryChanged();
         return true;
+    case kWmUser + 0x1A:
+        // The entity the companion program selected; it may have gone since.
+        if (onCompanionDesignation) onCompanionDesignation(reinterpret_cast<XEntity*>(lParam));
+        return true;
     case kWmUser + 0x2C:
         UpdateMesureStatus();
         return true;

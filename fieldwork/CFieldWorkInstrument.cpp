@@ -364,6 +364,6 @@ void CFieldWork::SelectCompanionEntity(XEntity* entity) {
 }
 
 void CFieldWork::RotateCompanionView(double angle) {
-    if (settings::ReadSectionLong(".\\Initialisation\\Dessin\\AutoOrientation", 1) != 0 && onRotateView)
-        onRotateView(angle);
+    // The view turns only when its AutoOrientation option allows it.
+    if (onRotateView) onRotateView(angle);
 }

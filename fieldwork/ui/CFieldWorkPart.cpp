@@ -9,6 +9,7 @@
 #include "fieldwork/CibleImplantation.h"
 #include "fieldwork/CibleImplantationDraw.h"
 #include "fieldwork/CodeStep.h"
+#include "fieldwork/InstrumentCommands.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
@@ -114,6 +115,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onCaret = [this] {
         if (m_pView) m_pView->UpdateCaret();
     };
+    InstallInstrumentHooks(view);
     m_pView = &view;
     m_setup = std::make_unique<CStationSetup>(doc, m_work);
     m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
@@ -154,6 +156,25 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
             m_bar->UpdateLayout(true, doc.m_linkInstrument.m_bRunning);
         }
     }
+}
+
+void CFieldWorkPart::InstallInstrumentHooks(CCadView& view) {
+    m_work.selectTool = [](int tool, int mode) { CDrawTool::SelectTool(tool, mode); };
+    m_work.isRecallArmed = [] { return CDrawTool::GetCurrentId() == CDrawTool::kLocal; };
+    m_work.companionEntityView = [&view]() -> const XEntityView* { return &view.Transform(); };
+    m_work.onRotateView = [&view](double angle) {
+        if (!view.m_bAutoOrientation) return;
+        view.Transform().SetRotation(angle);
+        view.Transform().SetDeviceRect(view.ClientRect(), view.GetGsView());
+        view.Invalidate();
+    };
+    m_work.onCompanionDesignation = [this, &view](XEntity* entity) {
+        if (!entity) return;
+        bool known = m_doc.IsInEntityList(entity);
+        for (CVisee* observation : m_doc.m_arrVisees.Items())
+            known = known || static_cast<XEntity*>(observation) == entity;
+        if (known) view.Select(entity, false, nullptr, true);
+    };
 }
 
 CFieldWorkPart::~CFieldWorkPart() {
@@ -201,6 +222,16 @@ const XCommandTable kStationCommands(CFieldWorkPart::kCommandScope, XCommandTabl
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                         {CFieldWork::kCmdRecherchePrisme, CFieldWork::kCmdInitRadio});
 
+// The commands of the instrument ribbon, one table of their orders.
+std::vector<std::uint32_t> InstrumentRibbonIds() {
+    std::vector<std::uint32_t> ids;
+    for (const XInstrumentCommand* row = InstrumentCommandsBegin(); row != InstrumentCommandsEnd(); ++row)
+        if (row->id != CFieldWork::kCmdRecherchePrisme) ids.push_back(static_cast<std::uint32_t>(row->id));
+    return ids;
+}
+const XCommandTable kInstrumentRibbonCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                              InstrumentRibbonIds());
+
 } // namespace
 
 bool CFieldWorkPart::OnViewCommand(int command) {
@@ -229,6 +260,14 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     }
     if (kFieldWorkCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
     if (kInstrumentCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
+    switch (kInstrumentRibbonCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        return m_work.OnInstrumentCommand(command);
+    case XCommandTake::kPass:
+        break;
+    }
     if (kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command)) && !IsCommandEnabled(command))
         return false;
     if (kStakeOutHeightCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe)
@@ -237,11 +276,18 @@ bool CFieldWorkPart::OnViewCommand(int command) {
 }
 
 bool CFieldWorkPart::IsCommandEnabled(int command) const {
+    if (kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command)))
+        return m_work.IsInstrumentCommandEnabled(command);
     // Only the heights' rules grey their buttons here: the older stake-out
     // commands are enabled by their handlers' own tables.
     if (!kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command))) return true;
     CImplantation::CommandState state;
     return !m_implantation.OnUpdateCommand(command, state) || state.enabled;
+}
+
+int CFieldWorkPart::CommandCheck(int command) const {
+    if (!kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command))) return -1;
+    return m_work.IsInstrumentCommandMarked(command) ? 1 : 0;
 }
 
 CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {

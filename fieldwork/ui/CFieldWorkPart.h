@@ -33,6 +33,7 @@ public:
     std::string CommandScope() const override { return kCommandScope; }
     // The stake-out's update rules.
     bool IsCommandEnabled(int command) const override;
+    int CommandCheck(int command) const override;
     static constexpr const char* kCommandScope = "CFieldWorkPart";
     // The connection commands of the main instrument and of the antenna.
     static constexpr int kCmdConnexion = 6183, kCmdLocalisationGps = 32943;
@@ -56,6 +57,9 @@ public:
     static CFieldWorkPart* Of(const CCadView& view);
 
 private:
+    // The instrument commands' tools, the companion program's selection and
+    // the view's turn.
+    void InstallInstrumentHooks(CCadView& view);
     // What the view's overlay shows of the field work: the measure bar's
     // place, the station and the last measurement, the stake-out.
     void FillOverlayInputs(XOverlayInputs& in);
