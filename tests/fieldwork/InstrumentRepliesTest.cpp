@@ -7,9 +7,14 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "platform/system/Event.h"
+#include "settings/FieldTabletSections.h"
+#include "settings/ProgramFolders.h"
+#include "settings/SettingsStore.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -371,6 +376,52 @@ TEST_F(InstrumentRepliesTest, RecallTurnsToTheStakeOutPoint) {
     EXPECT_EQ(tools, (std::vector<int>{100, 102}));
     EXPECT_EQ(link.ErrorPending, 1u);
     link.m_bRunning = false;
+}
+
+// The connection toggle with the dialog confirmed: the instrument is set up
+// and its station asked for; with the power-off option the instrument is
+// switched off before the link goes.
+TEST(InstrumentConnectionTest, ConnectsSetsUpAndPowersOffOnTheWayOut) {
+    kst::test::IsolatedUserFolders folders;
+    kst::test::RecordingLinkHost host;
+    kst::test::RecordingWindow window;
+    PtyPair pty;
+    ASSERT_TRUE(pty.Ready()) << "socat could not make a pseudo-terminal pair";
+    FakeAppServices app;
+    CKestDoc doc;
+    CFieldWork work(doc);
+    app.currentDoc = &doc;
+    work.m_hViewWnd = window.Handle();
+    doc.m_pLinkView = &work;
+    std::filesystem::create_directories(GetPilotePath());
+    std::ofstream(std::filesystem::path(GetPilotePath()) / "Station.sta") << "0 0\r\n160 OFF0x4H\r\n";
+    WriteKeyString(".\\Initialisation\\Ports\\COM5", pty.Near());
+    InstrumentEmulator instrument(pty.Far());
+    ASSERT_TRUE(instrument.IsOpen());
+    const std::int16_t option = kst::document::DocumentOptions().m_bEteindreAppareil;
+    kst::document::DocumentOptions().m_bEteindreAppareil = 1;
+    host.answer = [](unsigned, const std::string&) { return kIdYes; };
+
+    // A cancelled dialog leaves the view as it was.
+    work.connectionDialog = [](CRecepThreadInfo&, const std::string&) { return false; };
+    work.ConnecterAppareil(false);
+    EXPECT_FALSE(doc.m_pThreadInstrument);
+    work.connectionDialog = [](CRecepThreadInfo& link, const std::string&) {
+        link.Port.PortName = "COM5";
+        link.PilotFileName = "Station.sta";
+        return true;
+    };
+    work.ConnecterAppareil(false);
+    ASSERT_TRUE(doc.m_pThreadInstrument);
+    const auto statuses = host.Statuses();
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "popup: Station connectée"), statuses.end());
+    EXPECT_TRUE(window.WaitFor(platform::kWmCommand, 30s, 6255));
+
+    work.ConnecterAppareil(false);
+    EXPECT_FALSE(doc.m_pThreadInstrument);
+    EXPECT_EQ(instrument.Received(), "OFF\x04");
+    kst::document::DocumentOptions().m_bEteindreAppareil = option;
+    doc.StopAllLinks();
 }
 
 } // namespace
