@@ -13,9 +13,14 @@
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/CPrismHeightDialogs.h"
 #include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
+#include "instruments/StatusMessages.h"
 #include "platform/drawing/GsView.h"
+#include "platform/system/Event.h"
+#include "platform/text/Text.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
@@ -64,7 +69,7 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
 } // namespace
 
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
-    : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()) {
+    : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()), m_pWindow(window) {
     m_work.m_pViewSender = &view;
     // Commands posted to the view reach this part through the view's own
     // command handling; the other messages come here.
@@ -229,6 +234,10 @@ std::vector<std::uint32_t> InstrumentRibbonIds() {
         if (row->id != CFieldWork::kCmdRecherchePrisme) ids.push_back(static_cast<std::uint32_t>(row->id));
     return ids;
 }
+// The prism height and the number of the next sight.
+constexpr int kCmdHauteurPrisme = 6350, kCmdNumeroPoint = 6361;
+const XCommandTable kPrismCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                   {kCmdHauteurPrisme, kCmdNumeroPoint});
 const XCommandTable kInstrumentRibbonCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                               InstrumentRibbonIds());
 
@@ -260,6 +269,18 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     }
     if (kFieldWorkCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
     if (kInstrumentCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
+    switch (kPrismCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        if (command == kCmdHauteurPrisme)
+            OnHauteurPrisme();
+        else
+            OnNumeroPoint();
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
     switch (kInstrumentRibbonCommands.Take(static_cast<std::uint32_t>(command))) {
     case XCommandTake::kProbe:
         return true;
@@ -283,6 +304,32 @@ bool CFieldWorkPart::IsCommandEnabled(int command) const {
     if (!kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command))) return true;
     CImplantation::CommandState state;
     return !m_implantation.OnUpdateCommand(command, state) || state.enabled;
+}
+
+void CFieldWorkPart::OnHauteurPrisme() {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.FormatFichier == links::kFamilyTrimbleSdk) {
+        // The sensor link shows the target choice itself.
+        link.RequestedAction = 165;
+        if (link.hCommandEvent) link.hCommandEvent->Set();
+        return;
+    }
+    CDialogHt dialog(link, m_work.m_dHauteurPrisme, m_pWindow);
+    dialog.postCommand = [this](int id) {
+        platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(id));
+    };
+    if (dialog.Run() != 1) return;
+    // The data collector's height window belongs to another program: the
+    // height it would be given is logged.
+    if (link.FormatFichier == links::kFamilyTsm)
+        LinkReport(platform::text::Format("Hauteur prisme: %.3lf\n", m_work.m_dHauteurPrisme));
+    m_work.UpdateMesureStatus();
+    if (m_pView) m_pView->Invalidate();
+}
+
+void CFieldWorkPart::OnNumeroPoint() {
+    CDialogNumPt dialog(m_work.m_strNextPoint, m_pWindow);
+    if (dialog.Run() == 1 && m_pView) m_pView->Invalidate();
 }
 
 int CFieldWorkPart::CommandCheck(int command) const {

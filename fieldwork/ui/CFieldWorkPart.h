@@ -60,6 +60,9 @@ private:
     // The instrument commands' tools, the companion program's selection and
     // the view's turn.
     void InstallInstrumentHooks(CCadView& view);
+    // "&Hauteur prisme..." (6350) and "&Numéro de point..." (6361).
+    void OnHauteurPrisme();
+    void OnNumeroPoint();
     // What the view's overlay shows of the field work: the measure bar's
     // place, the station and the last measurement, the stake-out.
     void FillOverlayInputs(XOverlayInputs& in);
@@ -72,6 +75,8 @@ private:
     // The station set-up and the resection sights it collects.
     std::unique_ptr<CStationSetup> m_setup;
     platform::WindowHandle m_hWnd = 0;
+    // The view's window, parent of the dialogs.
+    QWidget* m_pWindow = nullptr;
     QPointer<CMesureDialog> m_bar;
     std::unique_ptr<CFramePaneButtons> m_pFramePane;
     // Watches the GNSS stream for a silence (a second apart).
