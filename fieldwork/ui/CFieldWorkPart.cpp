@@ -314,6 +314,13 @@ void CFieldWorkPart::OnHauteurPrisme() {
         if (link.hCommandEvent) link.hCommandEvent->Set();
         return;
     }
+    if (!link.Targets.empty()) {
+        CChoixTargetDialog choice(link, m_work.m_dHauteurPrisme, m_pWindow);
+        if (choice.Run() != 1) return;
+        m_work.UpdateMesureStatus();
+        if (m_pView) m_pView->Invalidate();
+        return;
+    }
     CDialogHt dialog(link, m_work.m_dHauteurPrisme, m_pWindow);
     dialog.postCommand = [this](int id) {
         platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(id));

@@ -263,3 +263,136 @@ void CConfigureTargetDialog::OnOK() {
     }
     GModalDialog::OnOK();
 }
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The target icons the chooser knows (Trimble's target types).
+constexpr int kTargetIcons = 8;
+
+int SelectedRow(const GDialog& d, int id) {
+    const auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(id));
+    return list && list->currentItem() ? list->currentRow() : -1;
+}
+
+} // namespace
+
+CChoixTargetDialog::CChoixTargetDialog(CRecepThreadInfo& link, double& height, QWidget* parent)
+    : GModalDialog(kTemplateId, parent), m_link(link), m_dHeight(height) {}
+
+QLineEdit* CChoixTargetDialog::Field() const {
+    return qobject_cast<QLineEdit*>(GetDlgItem(kHeightId));
+}
+
+void CChoixTargetDialog::FillTargets() {
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(kTargets));
+    if (!list) return;
+    list->clear();
+    for (const auto& target : m_link.Targets)
+        list->addItem(Q(target ? target->nom : std::string()));
+    if (m_link.CurTargetIndex >= 0 && m_link.CurTargetIndex < list->count())
+        list->setCurrentRow(m_link.CurTargetIndex);
+}
+
+bool CChoixTargetDialog::OnInitDialog() {
+    if (!GModalDialog::OnInitDialog()) return false;
+    if (QLineEdit* field = Field()) {
+        field->setText(Q(platform::text::Format("%.3lf", m_dHeight)));
+        field->selectAll();
+        m_nCaret = static_cast<int>(field->text().size());
+        field->installEventFilter(new CaretKeeper(*field, m_nCaret));
+        field->setFocus();
+    }
+    KeypadKeepsFocus(*this);
+    FillUsualHeights(*this, kUsualId);
+    FillTargets();
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kTargets)))
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                         [this, list](QListWidgetItem* item) { OnDoubleClick(item ? list->row(item) : -1); });
+    return true;
+}
+
+bool CChoixTargetDialog::SelectTarget(int row) {
+    if (row < 0) return false;
+    m_link.SetCurTarget(row);
+    if (m_link.ReflectorlessMode &&
+        XMessageBox(kMbYesNo | kMbIconQuestion, "%s", GetString(52096).c_str()) == kIdYes && Field())
+        Field()->setText("0.0001");
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(kTargets));
+    if (list && m_link.CurTargetIndex != row && m_link.CurTargetIndex >= 0 &&
+        m_link.CurTargetIndex < list->count())
+        list->setCurrentRow(m_link.CurTargetIndex);
+    return true;
+}
+
+void CChoixTargetDialog::OnDoubleClick(int row) {
+    if (row < 0) {
+        XMessageBox(kMbIconInformation, "%s", GetString(33129).c_str());
+        return;
+    }
+    if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(kTargets))) list->setCurrentRow(row);
+    SelectTarget(row);
+    OnOK();
+}
+
+void CChoixTargetDialog::Configure() {
+    const int row = SelectedRow(*this, kTargets);
+    if (row < 0 || row >= static_cast<int>(m_link.Targets.size()) || !m_link.Targets[row]) {
+        XMessageBox(kMbIconInformation, "%s", GetString(33128).c_str());
+        return;
+    }
+    CConfigureTargetDialog dialog(*m_link.Targets[row], kTargetIcons, m_link.FormatFichier == 1, this);
+    if (dialog.Run() != 1) return;
+    m_link.WritePilotFile();
+    FillTargets();
+    if (row == m_link.CurTargetIndex) SelectTarget(row);
+}
+
+void CChoixTargetDialog::OnKeypadKey(char key) {
+    QLineEdit* field = Field();
+    if (!field) return;
+    if (key == '.' && field->text().contains('.')) {
+        if (beep)
+            beep();
+        else
+            XMessageBeep(kBeepWarning);
+        return;
+    }
+    KeypadKey(*field, m_nCaret, key, true);
+}
+
+bool CChoixTargetDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (IsCreated()) {
+        const int id = static_cast<int>(platform::CommandId(wParam));
+        char key = 0;
+        if (IsClick(wParam) && PrismKeypadKeyOf(id, key)) {
+            OnKeypadKey(key);
+            return true;
+        }
+        if (IsClick(wParam) && id == kSelect) {
+            if (!SelectTarget(SelectedRow(*this, kTargets)))
+                XMessageBox(kMbIconInformation, "%s", GetString(33128).c_str());
+            return true;
+        }
+        if (IsClick(wParam) && id == kConfigure) {
+            Configure();
+            return true;
+        }
+        if (id == kUsualId && platform::CommandCode(wParam) == platform::kNotifySelChange) {
+            auto* list = qobject_cast<QListWidget*>(GetDlgItem(kUsualId));
+            if (list && list->currentItem() && Field()) {
+                Field()->setText(list->currentItem()->text());
+                OnOK();
+            }
+            return true;
+        }
+    }
+    return GModalDialog::OnCommand(wParam, sender);
+}
+
+void CChoixTargetDialog::OnOK() {
+    if (const QLineEdit* field = Field()) m_dHeight = platform::text::ToDouble(field->text().toStdString());
+    m_link.Post(CRecepThreadInfo::kMsgInformation, 10, 0);
+    GModalDialog::OnOK();
+}

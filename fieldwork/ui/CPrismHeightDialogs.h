@@ -85,5 +85,35 @@ private:
     bool m_bSokkia;
 };
 
+// "Choix de la cible" (684): the target among the driver's, each selected
+// on the instrument at once, and the prism height. OK tells the link's
+// window (information code 10).
+class CChoixTargetDialog : public GModalDialog {
+public:
+    static constexpr unsigned kTemplateId = 684;
+    enum : int { kTargets = 4807, kHeightId = 2100, kUsualId = 4770, kSelect = 4858, kConfigure = 4859 };
+    // height: the prism height the measurements take (the view's).
+    CChoixTargetDialog(CRecepThreadInfo& link, double& height, QWidget* parent = nullptr);
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    void OnKeypadKey(char key);
+    // A double click on a row (-1: on no row).
+    void OnDoubleClick(int row);
+    std::function<void()> beep;
+
+protected:
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    QLineEdit* Field() const;
+    void FillTargets();
+    // The selected row made the link's current target; false without one.
+    bool SelectTarget(int row);
+    void Configure();
+    CRecepThreadInfo& m_link;
+    double& m_dHeight;
+    int m_nCaret = 0;
+};
+
 // A target's name as the driver file keeps it: trimmed, blanks made "_".
 std::string TargetFileName(const std::string& name);

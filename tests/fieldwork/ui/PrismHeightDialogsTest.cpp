@@ -131,4 +131,29 @@ TEST_F(PrismHeightDialogsTest, ATargetIsConfigured) {
     EXPECT_EQ(fixed.nom, "Fixe");
 }
 
+TEST_F(PrismHeightDialogsTest, TheTargetChooserTellsTheLinkAndTheHeightFollows) {
+    kst::test::RecordingWindow window;
+    link.hNotifyWnd = window.Handle();
+    link.MsgIds[CRecepThreadInfo::kMsgInformation] = 0x401;
+    for (const char* name : {"Prisme_rond", "Mini_prism"}) {
+        auto target = std::make_unique<CTarget>();
+        target->nom = name;
+        link.Targets.push_back(std::move(target));
+    }
+    link.CurTargetIndex = 1;
+    double height = 1.6;
+    CChoixTargetDialog d(link, height);
+    ASSERT_TRUE(d.Create());
+    auto* targets = qobject_cast<QListWidget*>(d.GetDlgItem(CChoixTargetDialog::kTargets));
+    ASSERT_EQ(targets->count(), 2);
+    EXPECT_EQ(targets->currentRow(), 1);
+    EXPECT_EQ(DialogItemText(&d, CChoixTargetDialog::kHeightId), "1.600");
+    for (int key : {2130, 1142, 2105, 2104})
+        d.Press(key);
+    EXPECT_TRUE(d.grab().save(QString(KST_TEST_OUTPUT) + "/684-choix-cible.png"));
+    d.Press(1);
+    EXPECT_DOUBLE_EQ(height, 1.65);
+    EXPECT_TRUE(window.WaitFor(0x401, std::chrono::seconds(30), 10));
+}
+
 } // namespace
