@@ -318,6 +318,9 @@ public:
     bool IsInstrumentCommandMarked(int command) const;
     // The battery buttons' texts (the tablet's percentage, -1 unknown).
     XBatteryDisplay BatteryDisplay(int tabletPercent) const;
+    // The battery message (WM_USER + 0x19): the texts on the ribbon's
+    // buttons, and "Batterie faible" below 10 %.
+    void ShowBatteries(int tabletPercent);
     // What those commands open or select, set by the windows: the drawing
     // tool and its mode, whether the recall tool waits for its click, the
     // TSM parameters, the tool box, the recording and search-window

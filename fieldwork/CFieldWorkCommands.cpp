@@ -128,7 +128,10 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         OnLinkState(static_cast<std::uint32_t>(wParam), lParam, true);
         return true;
     case kWmUser + 0x19:
-        if (onBatteryChanged) onBatteryChanged();
+        if (onBatteryChanged)
+            onBatteryChanged();
+        else
+            ShowBatteries(ReadTabletBattery());
         return true;
     case kWmUser + 0x1A:
         // The entity the companion program selected; it may have gone since.

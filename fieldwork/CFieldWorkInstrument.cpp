@@ -5,6 +5,7 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "fielddata/FieldBookReaders.h"
 #include "fieldwork/InstrumentCommands.h"
 #include "fieldwork/InstrumentReplyFilter.h"
@@ -366,4 +367,16 @@ void CFieldWork::SelectCompanionEntity(XEntity* entity) {
 void CFieldWork::RotateCompanionView(double angle) {
     // The view turns only when its AutoOrientation option allows it.
     if (onRotateView) onRotateView(angle);
+}
+
+void CFieldWork::ShowBatteries(int tabletPercent) {
+    const XBatteryDisplay display = BatteryDisplay(tabletPercent);
+    XAppServices* app = GetAppServices();
+    if (app) {
+        if (!display.tablet.empty()) app->SetRibbonButtonText(34298, display.tablet);
+        for (const XBatteryDisplay::Level& level : display.levels)
+            app->SetRibbonButtonText(static_cast<std::uint32_t>(level.id), level.text);
+        if (!display.instrument.empty()) app->SetRibbonButtonText(34299, display.instrument);
+    }
+    if (display.low) SlatevMsg("%s", GetString(25411).c_str());
 }

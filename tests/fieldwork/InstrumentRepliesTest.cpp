@@ -303,6 +303,11 @@ TEST_F(InstrumentRepliesTest, BatteriesOfBothLinks) {
     EXPECT_EQ(display.levels[0].text, "Batterie Appareil: 9%");
     EXPECT_EQ(display.levels[1].id, 59111);
     EXPECT_EQ(display.levels[1].text, "Batterie Appareil Localisation: 40%");
+    // The battery message puts them on the ribbon's buttons.
+    EXPECT_TRUE(work.OnLinkMessage(0x400 + 0x19, 0, 0));
+    EXPECT_EQ(app.buttonTexts[34299], "9%");
+    EXPECT_EQ(app.buttonTexts[59111], "Batterie Appareil Localisation: 40%");
+    EXPECT_TRUE(HasStatus("popup: Batterie faible"));
     doc.m_linkInstrument.InstrumentBattery = 0;
     EXPECT_TRUE(work.BatteryDisplay(-1).tablet.empty());
     EXPECT_FALSE(work.BatteryDisplay(-1).low);
