@@ -411,6 +411,16 @@ TEST(InstrumentConnectionTest, ConnectsSetsUpAndPowersOffOnTheWayOut) {
     work.connectionDialog = [](CRecepThreadInfo&, const std::string&) { return false; };
     work.ConnecterAppareil(false);
     EXPECT_FALSE(doc.m_pThreadInstrument);
+    // So does a driver that cannot be read.
+    work.connectionDialog = [](CRecepThreadInfo& link, const std::string&) {
+        link.Port.PortName = "COM5";
+        link.PilotFileName = "Absent.sta";
+        return true;
+    };
+    const int mode = work.m_nMode;
+    work.ConnecterAppareil(false);
+    EXPECT_FALSE(doc.m_pThreadInstrument);
+    EXPECT_EQ(work.m_nMode, mode);
     work.connectionDialog = [](CRecepThreadInfo& link, const std::string&) {
         link.Port.PortName = "COM5";
         link.PilotFileName = "Station.sta";
