@@ -1,8 +1,8 @@
 #include "frame/XMDIChildWnd.h"
 
+#include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
-#include "document/CKestDoc.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
