@@ -2,6 +2,7 @@
 // link's device family.
 #include "fielddata/ReceivedLines.h"
 
+#include "fielddata/CompanionMessages.h"
 #include "fielddata/GnssLineDecoder.h"
 #include "fielddata/ReceivedLinesSupport.h"
 
@@ -275,6 +276,11 @@ void InstallReceivedLineDecoders() {
     SetFamilyDecoder(kGps,
                      [](CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
                          return DecodeGPSLine(doc, text, &observation, &link);
+                     });
+    SetFamilyDecoder(kPendrake,
+                     [](CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
+                         auto* view = dynamic_cast<XCompanionView*>(link.pCadView.load());
+                         return DecodeCompanionMessage(doc, text, observation, link, view);
                      });
 }
 

@@ -5,6 +5,7 @@
 #include "document/RemoteValues.h"
 #include "document/ToleranceChecks.h"
 #include "document/XAppServices.h"
+#include "fieldwork/InstrumentReplyFilter.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CTableParametresProjection.h"
 #include "geodesy/GeodesyServices.h"
@@ -118,7 +119,15 @@ void CFieldWork::OnInstrumentData(std::uintptr_t code) {
         return;
     g_lastAcceptedLine = now;
 
-    if (!link.m_appareil.FilterReply(line)) return;
+    // The view reads the replies of the families it drives itself; the
+    // link's own filter keeps the others (and a SOKKIA's status lines).
+    const std::uint16_t family = link.FormatFichier;
+    const bool viewFilter = family == links::kFamilyGeotronics || family == links::kFamilyLeica ||
+                            family == links::kFamilyTsm || family == links::kFamilySokkia ||
+                            (family == links::kFamilyTopcon && link.FluxProtocol != links::kProtocolLn100 &&
+                             link.FluxProtocol != links::kProtocolSocket);
+    if ((!viewFilter || family == links::kFamilySokkia) && !link.m_appareil.FilterReply(line)) return;
+    if (viewFilter && !FilterInstrumentReply(*this, line)) return;
     line = std::string(platform::text::Trim(line));
     int result = fielddata::kNothing;
     auto station = std::make_unique<CStationVavo>();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "fieldbook/CVisee.h"
+#include "fielddata/CompanionMessages.h"
 #include "fielddata/ReceivedLines.h"
 #include "fieldwork/CInstrumentStatus.h"
 #include "fieldwork/CImuCalibration.h"
@@ -20,13 +21,31 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CAssociationEllipseProjection;
 class CKestDoc;
+class XDico;
 class CRecepThreadInfo;
 class CStationVavo;
 
-class CFieldWork : public XLinkView, public XFieldDataView {
+// The battery buttons of the instrument ribbon: the tablet's, the
+// instrument's (34299), and the known levels of the links (button id, text).
+struct XBatteryDisplay {
+    std::string tablet;
+    std::string instrument;
+    bool low = false;
+    struct Level {
+        int id;
+        std::string text;
+    };
+    std::vector<Level> levels;
+};
+// The tablet's battery percentage from the power supplies under root (the
+// first of type Battery); -1 when none shows one.
+int ReadTabletBattery(const std::string& root = "/sys/class/power_supply");
+
+class CFieldWork : public XLinkView, public XFieldDataView, public XCompanionView {
 public:
     // The view modes the measurements look at.
     enum Mode { kModeResection = 4, kModeStakeOut = 5, kModeSurvey = 6 };
@@ -84,6 +103,18 @@ public:
     bool IsCasterStreamOpen() const override;
     void StopInstrumentNtripStream() override;
     CRecepThreadInfo* GetInstrumentLink() override;
+    // A GSI error reply's meaning, asked by the link's own reply filter.
+    void DecodeLeicaEvent(const std::string& line, std::string& errorText, std::uint32_t& errorCode) override;
+    // XCompanionView: the drawing view's transform, its selection (posted
+    // to its window as WM_USER + 0x1A) and its rotation, when it allows it.
+    const XEntityView* CompanionEntityView() const override {
+        return companionEntityView ? companionEntityView() : nullptr;
+    }
+    void SelectCompanionEntity(XEntity* entity) override;
+    void RotateCompanionView(double angle) override;
+    std::function<const XEntityView*()> companionEntityView;
+    std::function<void(double angle)> onRotateView;
+    std::function<void(XEntity* entity)> onCompanionDesignation;
     // XFieldDataView
     void SetInstrumentBattery(double value) override { m_dBatterieAppareil = value; }
     // The measure pane shows the main link's state again.
@@ -272,6 +303,46 @@ public:
     std::function<bool(CRecepThreadInfo& link, const std::string& settingsName)> connectionDialog;
     // The battery message of the decoders.
     std::function<void()> onBatteryChanged;
+
+    // The order dispatch of the instrument commands: the sensor SDK's link
+    // thread is given the order and woken (the view does not wait); any
+    // other family's driver runs its routine for it at once.
+    void DispatchOrder(std::uint16_t order);
+    // The continuous measuring switched on or off (6519).
+    void ToggleContinu();
+    // Turns a robotic instrument towards a point from the current station
+    // (the prism height counted on the point).
+    void TournerVers(double x, double y, double z);
+    // "&Rappeler l'appareil..." (6243), and the click of its drawing tool:
+    // the point clicked (at the station's height) or the sight under it.
+    void OnRappelerAppareil();
+    void RecallToPoint(double x, double y, const CVisee* underClick);
+    // The commands of the instrument ribbon, with their update rules:
+    // false from OnInstrumentCommand for a command that is not one.
+    bool OnInstrumentCommand(int command);
+    bool IsInstrumentCommandEnabled(int command) const;
+    bool IsInstrumentCommandMarked(int command) const;
+    // The battery buttons' texts (the tablet's percentage, -1 unknown).
+    XBatteryDisplay BatteryDisplay(int tabletPercent) const;
+    // The battery message (WM_USER + 0x19): the texts on the ribbon's
+    // buttons, and "Batterie faible" below 10 %.
+    void ShowBatteries(int tabletPercent);
+    // What those commands open or select, set by the windows: the drawing
+    // tool and its mode, whether the recall tool waits for its click, the
+    // TSM parameters, the tool box, the recording and search-window
+    // dialogs, and the GNSS settings bound as the modem-stop's variables.
+    std::function<void(int tool, int mode)> selectTool;
+    std::function<bool()> isRecallArmed;
+    std::function<void()> onTsmParameters;
+    std::function<void()> onToolBox;
+    std::function<void()> onRecordingDialog;
+    std::function<void()> onSearchWindow;
+    std::function<XDico*()> gnssParameters;
+    // The rotation step of the remote control (0 to 3), and the pole bubble
+    // correction of this session.
+    int m_nRotationStep = 0;
+    bool m_bCorrectionBulle = true;
+    CKestDoc& Document() { return m_doc; }
 
     // The later steps of the road, run where they are set: the station
     // set-up command, the resection sight handler and the two-face

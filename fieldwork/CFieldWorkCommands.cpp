@@ -129,7 +129,14 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         OnLinkState(static_cast<std::uint32_t>(wParam), lParam, true);
         return true;
     case kWmUser + 0x19:
-        if (onBatteryChanged) onBatteryChanged();
+        if (onBatteryChanged)
+            onBatteryChanged();
+        else
+            ShowBatteries(ReadTabletBattery());
+        return true;
+    case kWmUser + 0x1A:
+        // The entity the companion program selected; it may have gone since.
+        if (onCompanionDesignation) onCompanionDesignation(reinterpret_cast<XEntity*>(lParam));
         return true;
     case kWmUser + 0x2C:
         UpdateMesureStatus();
@@ -266,7 +273,7 @@ bool CFieldWork::IsCommandEnabled(int command) const {
     case kCmdValider:
         return OnUpdateEnregistrer();
     default:
-        return true;
+        return IsInstrumentCommandEnabled(command);
     }
 }
 
@@ -306,6 +313,6 @@ bool CFieldWork::OnCommand(int command) {
         UpdateMesureStatus();
         return true;
     default:
-        return false;
+        return OnInstrumentCommand(command);
     }
 }

@@ -4,13 +4,16 @@
 #include "fieldwork/CFieldWork.h"
 
 #include "document/CKestDoc.h"
+#include "document/DocumentMessages.h"
 #include "document/LatLonTransformation.h"
+#include "instruments/CAppareil.h"
 #include "instruments/CLinkThread.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/InterfaceCall.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "settings/FieldTabletSections.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
 #include <QCursor>
@@ -22,6 +25,12 @@ namespace {
 // driver, and those of the localisation antenna.
 constexpr const char* kSettingsMainLink = "Slatev";
 constexpr const char* kSettingsAntenna = "GPS";
+// The orders of the connection and the station set-up that follows it.
+constexpr std::uint16_t kOrderClearStop = 52;
+constexpr std::uint16_t kOrderInitLiaison = 152;
+constexpr std::uint16_t kOrderPowerOff = 160;
+constexpr std::uint16_t kOrderKillContinu = 207;
+constexpr std::uintptr_t kCmdMiseEnStation = 6255;
 // The flow protocol of a sensor link that carries a GNSS receiver.
 constexpr std::uint16_t kProtocolGps = 12;
 
@@ -73,10 +82,29 @@ void ReleaseSiteSystem(CKestDoc& doc) {
 void CFieldWork::ConnecterAppareil(bool quiet) {
     CRecepThreadInfo& link = m_doc.m_linkInstrument;
     if (m_doc.m_pThreadInstrument) {
+        const bool powerOff = kst::document::DocumentOptions().m_bEteindreAppareil != 0;
+        CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
+        if (m_doc.m_pThreadGpsAntenne && powerOff && !antenna.Command("CMDEteindreAppareil").empty()) {
+            antenna.RequestedAction = kOrderPowerOff;
+            if (CAppareil* driver = antenna.pAppareil.load()) driver->RunAction(kOrderPowerOff);
+        }
+        if (link.FormatFichier == links::kFamilySokkia) {
+            DispatchOrder(kOrderKillContinu);
+            DispatchOrder(kOrderClearStop);
+        }
+        if (powerOff && !link.Command("CMDEteindreAppareil").empty()) DispatchOrder(kOrderPowerOff);
+        const bool sdk = link.FormatFichier == links::kFamilyTrimbleSdk;
         // The document's stop also ends the correction stream and the antenna.
         m_doc.DisconnectInstrument(quiet);
         ReleaseSiteSystem(m_doc);
-        OnLinkState(3, 0);
+        if (sdk) {
+            // The sensor SDK says its own farewell.
+            SlatevMsg("%s", "Disconnected");
+            if (onMesureBarLayout) onMesureBarLayout(false);
+            UpdateMesureStatus();
+        } else {
+            OnLinkState(3, 0);
+        }
         if (onCaret) onCaret();
         return;
     }
@@ -102,8 +130,32 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
     if (link.Command("CMDrecherchePrisme").empty()) link.ATRFlag = link.LOCKFlag = 1;
     const std::string& init = link.Command("CMDinterfaceRS232");
     if (link.FormatFichier == links::kFamilyGeotronics && (init.empty() || init == "INIT")) link.LOCKFlag = 1;
-    OnLinkState(1, 0);
+    if (link.FormatFichier == links::kFamilyTsm || init.find("AUTO") != std::string::npos) {
+        if (link.FormatFichier == links::kFamilyTsm) {
+            link.RequestedAction = kOrderInitLiaison;
+            if (link.hCommandEvent) link.hCommandEvent->Set();
+        } else {
+            DispatchOrder(kOrderInitLiaison);
+        }
+    } else if (!init.empty() &&
+               LinkMessage(kMbYesNo | kMbIconQuestion,
+                           "Voulez vous initialiser la liaison avec l'appareil?") == kIdYes) {
+        DispatchOrder(kOrderInitLiaison);
+    }
+    if (link.FormatFichier != links::kFamilyTrimbleSdk) {
+        OnLinkState(1, 0);
+    } else {
+        link.ContinuActive = 0;
+        m_nMesureMode = 1;
+        if (onMesureBarLayout) onMesureBarLayout(true);
+        UpdateMesureStatus();
+    }
     link.ContinuActive = continuous;
+    // A total station is set up at once: its target, then the station.
+    if (!gnss && link.FormatFichier != links::kFamilyTsm && link.FormatFichier != links::kFamilyTrimbleSdk) {
+        if (!link.Targets.empty()) link.SetCurTarget(link.CurTargetIndex);
+        platform::PostToWindow(m_hViewWnd, platform::kWmCommand, kCmdMiseEnStation);
+    }
     if (onCaret) onCaret();
 }
 

@@ -1,15 +1,33 @@
 #include "frame/XMDIChildWnd.h"
 
+#include "document/CKestDoc.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDocTemplate.h"
 #include "settings/XGeneralOptions.h"
+#include "settings/XMessageHook.h"
+#include "ui/XMessageBox.h"
+#include "view/CCadView.h"
+#include "view/ui/XCadViewWidget.h"
 
+#include <QCloseEvent>
 #include <QPointer>
 
 bool XMDIChildWnd::s_bActivationSuppressed = false;
 
 XMDIChildWnd::XMDIChildWnd(const XDocTemplate* docTemplate) : m_pTemplate(docTemplate) {
     setWindowTitle(QString::fromStdString(docTemplate->GetDocString(1)));
+}
+
+void XMDIChildWnd::closeEvent(QCloseEvent* event) {
+    if (const auto* drawing = dynamic_cast<const XCadViewWidget*>(widget()); drawing && drawing->View()) {
+        const CKestDoc* doc = drawing->View()->GetDocument();
+        if (doc && (doc->m_pThreadInstrument || doc->m_pThreadGpsAntenne)) {
+            XMessageBoxId(kMbIconInformation, 25124);
+            event->ignore();
+            return;
+        }
+    }
+    QMdiSubWindow::closeEvent(event);
 }
 
 void XMDIChildWnd::OnMDIActivate(CMainFrame& frame, QMdiSubWindow* activated, QMdiSubWindow* deactivated) {

@@ -24,6 +24,11 @@ public:
     // True while a deferred activation runs: activations do not nest.
     static bool s_bActivationSuppressed;
 
+protected:
+    // A drawing window stays open while its document measures through an
+    // instrument link: the links would go on filing into a closed view.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // The deferred step: layout, ribbon, then drawing on again.
     static void ActivateView(CMainFrame& frame, QWidget* view);

@@ -4,6 +4,7 @@
 #include "instruments/CAppareil.h"
 
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/GeotronicsReplies.h"
 #include "instruments/LinkHooks.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkView.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned int kSoundError = 0x10;   // MB_ICONHAND
-constexpr unsigned int kSoundWarning = 0x30; // MB_ICONEXCLAMATION
 
 const char* Text(std::uint32_t id) {
     return GetString(id).c_str();
@@ -102,91 +100,13 @@ void CAppareil::SendUnasked(const char* templ) {
 }
 
 void CAppareil::GeotronicsStatus(int code) {
-    CRecepThreadInfo& link = *m_pRecepInfo;
-    auto show = [](std::uint32_t id, unsigned int sound) {
-        SlatevMsg("%s", Text(id));
-        LinkBeep(sound);
-    };
-    switch (code) {
-    case 1:
-        SlatevMsgText("%s", Text(53098));
-        LinkBeep(kSoundError);
-        LinkMessage(kMbIconError, GetString(53098));
-        break;
-    case 2:
-        show(53099, kSoundError);
-        break;
-    case 3:
-        SlatevMsgText("%s", Text(53100));
-        LinkBeep(kSoundWarning);
-        break;
-    case 8:
-        show(53101, kSoundWarning);
-        break;
-    case 20:
-    case 30:
-    case 35:
-    case 242:
-        show(53102, kSoundError);
-        break;
-    case 21:
-        show(53018, kSoundError);
-        break;
-    case 23:
-        show(53103, kSoundError);
-        break;
-    case 158:
-    case 161:
-    case 300:
-        show(53104, kSoundError);
-        link.TargetLocked = 0;
-        break;
-    case 159:
-    case 301:
-        show(53105, kSoundError);
-        link.TargetLocked = 1;
-        if (link.ErrorPending) {
-            SendUnasked("PV,15=10x4H");
-            link.ErrorPending = 0;
-        }
-        if (link.ContinuOnLock) ToggleMesureContinue();
-        link.TargetLocked = 1;
-        break;
-    case 244:
-    case 247:
-        show(53106, kSoundError);
-        break;
-    case 245:
-        show(53107, kSoundError);
-        break;
-    default:
-        break;
-    }
+    ApplyGeotronicsCode(
+        *m_pRecepInfo, code, [this](const char* templ) { SendUnasked(templ); },
+        [this] { ToggleMesureContinue(); });
 }
 
 void CAppareil::GeotronicsRadio(const std::string& line) {
-    const std::string_view code(line.data(), std::min<std::size_t>(3, line.size()));
-    auto askRadio = [this](bool sound) {
-        if (LinkMessage(kMbYesNo | kMbIconInformation, GetString(53094)) == kIdYes) {
-            const std::string& reinit = m_pRecepInfo->Command(163);
-            if (!reinit.empty()) SendUnasked(reinit.c_str());
-        }
-        if (sound) LinkBeep(kSoundError);
-    };
-    if (code == "3.6") {
-        askRadio(true);
-    } else if (code == "4.6") {
-        SlatevMsg("%s", Text(53095));
-        LinkBeep(kSoundError);
-    } else if (code == "7.6") {
-        askRadio(false);
-    } else if (code == "10.") {
-        SlatevMsg("%s", Text(53096));
-        LinkBeep(kSoundError);
-    } else if (code == "14.") {
-        SlatevMsg("%s", Text(53097));
-        LinkBeep(kSoundError);
-    }
+    ApplyGeotronicsRadio(*m_pRecepInfo, line, [this](const char* templ) { SendUnasked(templ); });
 }
 
 bool CAppareil::ReadStatusLine(const std::string& line, std::uint32_t& codeOut) {
@@ -215,44 +135,15 @@ bool CAppareil::FilterReply(std::string& line) {
     CRecepThreadInfo& link = *m_pRecepInfo;
     switch (link.FormatFichier) {
     case 0: {
-        // 0x19 marks the instrument's own status lines: those are consumed
-        // once shown, unless they carry a register value.
-        const bool status = !line.empty() && line[0] == 0x19;
-        std::size_t lead = 0;
-        while (lead < line.size() && line[lead] == 0x19)
-            ++lead;
-        std::string text = line.substr(lead);
-        std::string last;
-        std::size_t pos = 0;
-        for (;;) {
-            const auto lf = text.find('\n', pos);
-            last = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-            if (last.find('=') != std::string::npos) {
-                if (last.find("13=") != std::string::npos) {
-                    const int level = std::atoi(last.c_str() + last.find('=') + 1);
-                    link.InstrumentBattery = static_cast<std::uint32_t>(level);
-                    SlatevMsg(Text(53093), level);
-                } else if (last.find("32=") != std::string::npos) {
-                    ReadRegister32(last);
-                } else {
-                    // A record of labels may come one label a line: the
-                    // walk ends here and the rest of the text goes with
-                    // this line, its line ends made blanks below.
-                    last = text.substr(pos);
-                }
-                break;
-            }
-            if (last.find('.') == std::string::npos)
-                GeotronicsStatus(std::atoi(last.c_str()));
-            else
-                GeotronicsRadio(last);
-            if (lf == std::string::npos) break;
-            pos = lf + 1;
-        }
-        for (char& c : last)
-            if (c == '\n' || c == '\t' || c == '\r' || c == '>' || c == 0x04) c = ' ';
-        line = last;
-        if (line.empty() || !status || line.find('=') != std::string::npos) return true;
+        XGeotronicsWalk walk;
+        walk.battery = [&link](int level) { ApplyGeotronicsBattery(link, level); };
+        walk.register32 = [this](const std::string& piece) { ReadRegister32(piece); };
+        walk.radio = [this](const std::string& piece) { GeotronicsRadio(piece); };
+        walk.status = [this](int code) {
+            GeotronicsStatus(code);
+            return false;
+        };
+        if (WalkGeotronicsReply(line, walk)) return true;
         link.ReplyErrorText.clear();
         link.ReplyErrorCode = 0;
         return false;

@@ -84,8 +84,9 @@ void CCadView::StoreViewWindow() {
     if (!g) return;
     const Extents3d box = g->VisibleWorldBox();
     if (!box.IsValid()) return;
-    m_pDocument->m_viewWindow = std::array<double, 6>{box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(),
-                                                      box.MaxPoint().y(), box.MaxPoint().z(), box.MinPoint().z()};
+    m_pDocument->m_viewWindow =
+        std::array<double, 6>{box.MinPoint().x(), box.MinPoint().y(), box.MaxPoint().x(),
+                              box.MaxPoint().y(), box.MaxPoint().z(), box.MinPoint().z()};
 }
 
 void CCadView::OnLinkWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
@@ -514,13 +515,13 @@ CDrawTool* RibbonCommandTool(const XCadDoc* doc) {
 }
 
 // The current tool's ribbon category, as the tool that gets it answers it.
-const XCommandTable kToolCommands(CCadView::kCommandScope, XCommandTable::kView, {},
-                                  {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
-                                  [](std::uint32_t id) {
-                                      const CDrawTool* tool = RibbonCommandTool(CDrawTool::GetCurrentDocument());
-                                      return tool && tool->AnswersIndex(static_cast<int>(id) -
-                                                                        CDrawTool::kRibbonCommandBase);
-                                  });
+const XCommandTable
+    kToolCommands(CCadView::kCommandScope, XCommandTable::kView, {},
+                  {{CDrawTool::kRibbonCommandBase + 1, CDrawTool::kRibbonCommandBase + 255}},
+                  [](std::uint32_t id) {
+                      const CDrawTool* tool = RibbonCommandTool(CDrawTool::GetCurrentDocument());
+                      return tool && tool->AnswersIndex(static_cast<int>(id) - CDrawTool::kRibbonCommandBase);
+                  });
 
 } // namespace
 
@@ -534,6 +535,12 @@ std::vector<std::string> CCadView::CommandScopes() const {
 bool CCadView::IsCommandEnabled(int command) const {
     return std::all_of(m_parts.begin(), m_parts.end(),
                        [command](const auto& part) { return part->IsCommandEnabled(command); });
+}
+
+int CCadView::CommandCheck(int command) const {
+    for (const auto& part : m_parts)
+        if (const int check = part->CommandCheck(command); check >= 0) return check;
+    return -1;
 }
 
 bool CCadView::OnCommand(int command) {

@@ -61,6 +61,8 @@ public:
     virtual std::string CommandScope() const { return {}; }
     // The part's own rule for a command its table holds (greyed when false).
     virtual bool IsCommandEnabled(int command) const { return true; }
+    // The tick of a check command its table holds: 1, 0, or -1 for none.
+    virtual int CommandCheck(int command) const { return -1; }
 };
 
 // The name after a taken one: its trailing number (0 when none) plus one,
@@ -236,6 +238,8 @@ public:
     virtual std::vector<std::string> CommandScopes() const;
     // False when one of its parts greys the command now.
     bool IsCommandEnabled(int command) const;
+    // The first part's tick of a check command; -1 when no part has one.
+    int CommandCheck(int command) const;
     static constexpr const char* kCommandScope = "CCadView";
     void OnConnexionCaster();
 

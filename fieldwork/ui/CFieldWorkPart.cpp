@@ -10,14 +10,20 @@
 #include "fieldwork/CibleImplantation.h"
 #include "fieldwork/CibleImplantationDraw.h"
 #include "fieldwork/CodeStep.h"
+#include "fieldwork/InstrumentCommands.h"
 #include "fieldwork/ui/CCalibrationDialog.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/CPrismHeightDialogs.h"
 #include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkKinds.h"
+#include "instruments/StatusMessages.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
+#include "platform/system/Event.h"
+#include "platform/text/Text.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
@@ -105,7 +111,7 @@ void InstallCodeStep(CFieldWork& work, CKestDoc& doc, CCadView& view) {
 } // namespace
 
 CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
-    : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()) {
+    : m_doc(doc), m_work(doc), m_implantation(doc, m_work), m_hWnd(view.GetLinkWindow()), m_pWindow(window) {
     m_work.m_pViewSender = &view;
     // Commands posted to the view reach this part through the view's own
     // command handling; the other messages come here.
@@ -156,6 +162,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onCaret = [this] {
         if (m_pView) m_pView->UpdateCaret();
     };
+    InstallInstrumentHooks(view);
     m_pView = &view;
     m_setup = std::make_unique<CStationSetup>(doc, m_work);
     m_setup->ticks = [this] { return m_work.ticks ? m_work.ticks() : 0; };
@@ -205,6 +212,25 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
             m_bar->UpdateLayout(true, doc.m_linkInstrument.m_bRunning);
         }
     }
+}
+
+void CFieldWorkPart::InstallInstrumentHooks(CCadView& view) {
+    m_work.selectTool = [](int tool, int mode) { CDrawTool::SelectTool(tool, mode); };
+    m_work.isRecallArmed = [] { return CDrawTool::GetCurrentId() == CDrawTool::kLocal; };
+    m_work.companionEntityView = [&view]() -> const XEntityView* { return &view.Transform(); };
+    m_work.onRotateView = [&view](double angle) {
+        if (!view.m_bAutoOrientation) return;
+        view.Transform().SetRotation(angle);
+        view.Transform().SetDeviceRect(view.ClientRect(), view.GetGsView());
+        view.Invalidate();
+    };
+    m_work.onCompanionDesignation = [this, &view](XEntity* entity) {
+        if (!entity) return;
+        bool known = m_doc.IsInEntityList(entity);
+        for (CVisee* observation : m_doc.m_arrVisees.Items())
+            known = known || static_cast<XEntity*>(observation) == entity;
+        if (known) view.Select(entity, false, nullptr, true);
+    };
 }
 
 CFieldWorkPart::~CFieldWorkPart() {
@@ -259,6 +285,20 @@ const XCommandTable kGnssCommands(CFieldWorkPart::kCommandScope, XCommandTable::
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                         {CFieldWork::kCmdRecherchePrisme, CFieldWork::kCmdInitRadio});
 
+// The commands of the instrument ribbon, one table of their orders.
+std::vector<std::uint32_t> InstrumentRibbonIds() {
+    std::vector<std::uint32_t> ids;
+    for (const XInstrumentCommand* row = InstrumentCommandsBegin(); row != InstrumentCommandsEnd(); ++row)
+        if (row->id != CFieldWork::kCmdRecherchePrisme) ids.push_back(static_cast<std::uint32_t>(row->id));
+    return ids;
+}
+// The prism height and the number of the next sight.
+constexpr int kCmdHauteurPrisme = 6350, kCmdNumeroPoint = 6361;
+const XCommandTable kPrismCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                   {kCmdHauteurPrisme, kCmdNumeroPoint});
+const XCommandTable kInstrumentRibbonCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                              InstrumentRibbonIds());
+
 } // namespace
 
 bool CFieldWorkPart::OnViewCommand(int command) {
@@ -298,6 +338,26 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     }
     if (kFieldWorkCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
     if (kInstrumentCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
+    switch (kPrismCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        if (command == kCmdHauteurPrisme)
+            OnHauteurPrisme();
+        else
+            OnNumeroPoint();
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
+    switch (kInstrumentRibbonCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        return m_work.OnInstrumentCommand(command);
+    case XCommandTake::kPass:
+        break;
+    }
     if (kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command)) && !IsCommandEnabled(command))
         return false;
     if (kStakeOutHeightCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe)
@@ -306,11 +366,51 @@ bool CFieldWorkPart::OnViewCommand(int command) {
 }
 
 bool CFieldWorkPart::IsCommandEnabled(int command) const {
+    if (kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command)))
+        return m_work.IsInstrumentCommandEnabled(command);
     // Only the heights' rules grey their buttons here: the older stake-out
     // commands are enabled by their handlers' own tables.
     if (!kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command))) return true;
     CImplantation::CommandState state;
     return !m_implantation.OnUpdateCommand(command, state) || state.enabled;
+}
+
+void CFieldWorkPart::OnHauteurPrisme() {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.FormatFichier == links::kFamilyTrimbleSdk) {
+        // The sensor link shows the target choice itself.
+        link.RequestedAction = 165;
+        if (link.hCommandEvent) link.hCommandEvent->Set();
+        return;
+    }
+    if (!link.Targets.empty()) {
+        CChoixTargetDialog choice(link, m_work.m_dHauteurPrisme, m_pWindow);
+        if (choice.Run() != 1) return;
+        m_work.UpdateMesureStatus();
+        if (m_pView) m_pView->Invalidate();
+        return;
+    }
+    CDialogHt dialog(link, m_work.m_dHauteurPrisme, m_pWindow);
+    dialog.postCommand = [this](int id) {
+        platform::PostToWindow(m_hWnd, platform::kWmCommand, static_cast<std::uintptr_t>(id));
+    };
+    if (dialog.Run() != 1) return;
+    // The data collector's height window belongs to another program: the
+    // height it would be given is logged.
+    if (link.FormatFichier == links::kFamilyTsm)
+        LinkReport(platform::text::Format("Hauteur prisme: %.3lf\n", m_work.m_dHauteurPrisme));
+    m_work.UpdateMesureStatus();
+    if (m_pView) m_pView->Invalidate();
+}
+
+void CFieldWorkPart::OnNumeroPoint() {
+    CDialogNumPt dialog(m_work.m_strNextPoint, m_pWindow);
+    if (dialog.Run() == 1 && m_pView) m_pView->Invalidate();
+}
+
+int CFieldWorkPart::CommandCheck(int command) const {
+    if (!kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command))) return -1;
+    return m_work.IsInstrumentCommandMarked(command) ? 1 : 0;
 }
 
 CFieldWorkPart* CFieldWorkPart::Of(const CCadView& view) {

@@ -33,6 +33,7 @@ public:
     std::string CommandScope() const override { return kCommandScope; }
     // The stake-out's update rules.
     bool IsCommandEnabled(int command) const override;
+    int CommandCheck(int command) const override;
     static constexpr const char* kCommandScope = "CFieldWorkPart";
     // The connection commands of the main instrument and of the antenna.
     static constexpr int kCmdConnexion = 6183, kCmdLocalisationGps = 32943;
@@ -63,6 +64,12 @@ public:
     static CFieldWorkPart* Of(const CCadView& view);
 
 private:
+    // The instrument commands' tools, the companion program's selection and
+    // the view's turn.
+    void InstallInstrumentHooks(CCadView& view);
+    // "&Hauteur prisme..." (6350) and "&Numéro de point..." (6361).
+    void OnHauteurPrisme();
+    void OnNumeroPoint();
     // What the view's overlay shows of the field work: the measure bar's
     // place, the station and the last measurement, the stake-out.
     void FillOverlayInputs(XOverlayInputs& in);
@@ -75,6 +82,7 @@ private:
     // The station set-up and the resection sights it collects.
     std::unique_ptr<CStationSetup> m_setup;
     platform::WindowHandle m_hWnd = 0;
+    // The view's window, parent of the dialogs.
     QWidget* m_pWindow = nullptr;
     QPointer<CMesureDialog> m_bar;
     std::unique_ptr<CFramePaneButtons> m_pFramePane;

@@ -6,6 +6,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 CDialogSaisie::CDialogSaisie(QWidget* parent, const std::string& prompt, double* value, int* integer)
     : GDialog(kTemplateId, parent), m_strPrompt(prompt), m_pValue(value), m_pInteger(integer) {}
 
@@ -21,13 +23,26 @@ bool CDialogSaisie::OnInitDialog() {
         text = platform::text::Format("%d", *m_pInteger);
     if (QWidget* edit = GetDlgItem(kEditId)) platform::SetControlText(edit, QString::fromStdString(text));
     if (QWidget* point = GetDlgItem(kPointKey)) point->setVisible(m_pValue != nullptr);
+    for (int id : kHeightControls)
+        if (QWidget* w = GetDlgItem(id)) w->setVisible(false);
     return result;
+}
+
+namespace {
+
+constexpr int kDigitKeys[10] = {2109, 2130, 2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108};
+
+} // namespace
+
+int CDialogSaisie::DigitKey(int digit) {
+    return kDigitKeys[digit % 10];
 }
 
 bool CDialogSaisie::OnCommand(std::uint32_t wParam, QWidget* sender) {
     const int id = static_cast<int>(platform::CommandId(wParam));
-    if (IsCreated() && platform::CommandCode(wParam) == platform::kNotifyClicked && id >= kFirstDigitKey &&
-        id <= kMinusKey) {
+    const bool digit = std::any_of(kDigitKeys, kDigitKeys + 10, [id](int key) { return key == id; });
+    if (IsCreated() && platform::CommandCode(wParam) == platform::kNotifyClicked &&
+        (digit || id == kDeleteKey || id == kBackspaceKey || id == kPointKey || id == kMinusKey)) {
         PressKey(id);
         return true;
     }
@@ -37,8 +52,8 @@ bool CDialogSaisie::OnCommand(std::uint32_t wParam, QWidget* sender) {
 void CDialogSaisie::PressKey(int keyId) {
     auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(kEditId));
     if (!edit) return;
-    if (keyId >= kFirstDigitKey && keyId < kFirstDigitKey + 10) {
-        edit->insert(QString(QChar('0' + (keyId - kFirstDigitKey))));
+    if (const int* key = std::find(kDigitKeys, kDigitKeys + 10, keyId); key != kDigitKeys + 10) {
+        edit->insert(QString(QChar('0' + static_cast<int>(key - kDigitKeys))));
     } else if (keyId == kPointKey) {
         if (!edit->text().contains('.')) edit->insert(".");
     } else if (keyId == kBackspaceKey) {

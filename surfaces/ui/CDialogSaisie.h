@@ -15,11 +15,14 @@ public:
     static constexpr unsigned kTemplateId = 435;
     static constexpr int kPromptId = 2507;
     static constexpr int kEditId = 2100;
-    static constexpr int kFirstDigitKey = 4350; // 4350 + digit
-    static constexpr int kDeleteKey = 4364;
-    static constexpr int kBackspaceKey = 4365;
-    static constexpr int kPointKey = 4366;
-    static constexpr int kMinusKey = 4367;
+    static constexpr int kDeleteKey = 1315;
+    static constexpr int kBackspaceKey = 2156;
+    static constexpr int kPointKey = 1142;
+    static constexpr int kMinusKey = 2111;
+    // The key of a digit (the keypad's ids are not in digit order).
+    static int DigitKey(int digit);
+    // The prism height's own controls of the template, hidden here.
+    static constexpr int kHeightControls[] = {4770, 6709, 6710, 7190, 7176};
 
     CDialogSaisie(QWidget* parent, const std::string& prompt, double* value, int* integer);
 

@@ -133,6 +133,11 @@ TEST_F(ConnectionCommandsTest, TheMenuConnectsAGnssRoverInTheSitesSystemAndDisco
     }
     EXPECT_EQ(Count(host.Statuses(), noSystem), 1);
     EXPECT_EQ(doc->m_arrVisees.GetCount(), 0);
+    // The drawing window stays open while the instrument is connected.
+    QMdiSubWindow* drawing = frame.MdiArea()->activeSubWindow();
+    ASSERT_NE(drawing, nullptr);
+    EXPECT_FALSE(drawing->close());
+    EXPECT_EQ(frame.MdiArea()->activeSubWindow(), drawing);
     // The same command disconnects.
     ASSERT_TRUE(Click(frame, 6183));
     EXPECT_FALSE(doc->m_pThreadInstrument);

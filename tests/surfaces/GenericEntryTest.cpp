@@ -36,10 +36,10 @@ TEST_F(GenericEntryTest, NumberTypedOnTheKeysIsWrittenBackOnOk) {
         EXPECT_EQ(d.windowTitle(), QString("Hauteur de voyant"));
         EXPECT_FALSE(d.GetDlgItem(CDialogSaisie::kPointKey)->isHidden());
         for (int key : {1, 2, 9})
-            Click(d, CDialogSaisie::kFirstDigitKey + key);
+            Click(d, CDialogSaisie::DigitKey(key));
         Click(d, CDialogSaisie::kBackspaceKey);
         Click(d, CDialogSaisie::kPointKey);
-        Click(d, CDialogSaisie::kFirstDigitKey + 5);
+        Click(d, CDialogSaisie::DigitKey(5));
         Click(d, CDialogSaisie::kMinusKey);
         Click(d, 1);
     });
@@ -54,7 +54,7 @@ TEST_F(GenericEntryTest, CancelLeavesTheValueUnchanged) {
     OnNextModal([&](platform::Dialog& d) {
         shown = platform::ControlText(d.GetDlgItem(CDialogSaisie::kEditId));
         Click(d, CDialogSaisie::kDeleteKey);
-        Click(d, CDialogSaisie::kFirstDigitKey + 7);
+        Click(d, CDialogSaisie::DigitKey(7));
         Click(d, 2);
     });
     EXPECT_FALSE(SaisieGenerique("Valeur", value));
@@ -68,7 +68,7 @@ TEST_F(GenericEntryTest, IntegerEntryHasNoDecimalPoint) {
     ASSERT_TRUE(dialog.Create());
     EXPECT_TRUE(dialog.GetDlgItem(CDialogSaisie::kPointKey)->isHidden());
     EXPECT_EQ(platform::ControlText(dialog.GetDlgItem(CDialogSaisie::kEditId)), QString("42"));
-    dialog.PressKey(CDialogSaisie::kFirstDigitKey + 1);
+    dialog.PressKey(CDialogSaisie::DigitKey(1));
     Click(dialog, 1);
     EXPECT_EQ(count, 421);
 }

@@ -200,6 +200,10 @@ std::vector<std::string> XCadViewWidget::CommandScopes() const {
     return m_pView->CommandScopes();
 }
 
+int XCadViewWidget::CommandCheck(std::uint32_t id) const {
+    return m_pView->CommandCheck(static_cast<int>(id));
+}
+
 bool XCadViewWidget::IsCommandEnabled(std::uint32_t id) const {
     return m_pView->IsCommandEnabled(static_cast<int>(id));
 }

@@ -46,6 +46,7 @@ public:
     // XCommandScopes: the view's.
     std::vector<std::string> CommandScopes() const override;
     bool IsCommandEnabled(std::uint32_t id) const override;
+    int CommandCheck(std::uint32_t id) const override;
     int ViewKind() const override { return 523; }
 
     // XViewWindow
