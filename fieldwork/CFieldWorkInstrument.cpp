@@ -12,6 +12,7 @@
 #include "geodesy/XMath.h"
 #include "instruments/CAppareil.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/LinkOrders.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
 #include "platform/system/Event.h"
@@ -51,9 +52,9 @@ bool IsSdk(const CRecepThreadInfo& link) {
     return link.FormatFichier == links::kFamilyTrimbleSdk;
 }
 
+// Queued, so that orders given faster than the sensor takes them all run.
 void SignalCommand(CRecepThreadInfo& link, std::uint16_t order) {
-    link.RequestedAction = static_cast<std::int16_t>(order);
-    if (link.hCommandEvent) link.hCommandEvent->Set();
+    StoreLinkOrder(link, static_cast<std::int16_t>(order));
 }
 
 // The driver routine of an order, on this thread; nothing without a driver.

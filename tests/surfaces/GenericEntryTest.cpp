@@ -78,13 +78,13 @@ TEST_F(GenericEntryTest, WholeNumberEntryAsksWithItsTitle) {
     OnNextModal([&](platform::Dialog& d) {
         EXPECT_EQ(d.windowTitle(), QString("Valeur EPSG"));
         for (int key : {2, 1, 5, 4})
-            Click(d, CDialogSaisie::kFirstDigitKey + key);
+            Click(d, CDialogSaisie::DigitKey(key));
         Click(d, 1);
     });
     EXPECT_TRUE(SaisieGeneriqueEntier("Valeur EPSG", code));
     EXPECT_EQ(code, 2154);
     OnNextModal([&](platform::Dialog& d) {
-        Click(d, CDialogSaisie::kFirstDigitKey + 9);
+        Click(d, CDialogSaisie::DigitKey(9));
         Click(d, 2);
     });
     EXPECT_FALSE(SaisieGeneriqueEntier("Valeur EPSG", code));
