@@ -631,8 +631,8 @@ bool XTextFormat::WriteRecord(XDico& dico, std::string* line) {
         const Column& column = m_columns[k];
         if (column.m_strName.empty() || !dico.GetVariable(column.m_strName, record)) continue;
         Made& m = made[k];
-        const std::string& definition =
-            column.m_strFormat.empty() ? std::string("Standard") : column.m_strFormat;
+        static const std::string standard = "Standard";
+        const std::string& definition = column.m_strFormat.empty() ? standard : column.m_strFormat;
         if (!m.format || m.type != record.m_nType || m.definition != definition) {
             m.format = std::make_unique<XFormat>();
             m.definition = definition;
