@@ -562,11 +562,11 @@ int XTextFormat::ParseFieldPlain(const XDicoVariable& v, std::string_view text) 
             return 1;
         }
         if (v.m_nWidth < 1) return 0;
-        // The buffer holds width bytes with its zero: cut without splitting a character.
+        // The buffer holds width bytes and its zero: cut without splitting a character.
         std::size_t pos = 0, fit = 0;
         while (pos < s.size()) {
             NextCodePoint(s, pos);
-            if (pos > static_cast<std::size_t>(v.m_nWidth - 1)) break;
+            if (pos > static_cast<std::size_t>(v.m_nWidth)) break;
             fit = pos;
         }
         char* buffer = static_cast<char*>(v.m_pAddress);
