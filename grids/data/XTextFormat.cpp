@@ -475,6 +475,14 @@ int XTextFormat::ColumnWidth(int k) const {
     return m_columns[k + 1].m_nPosition - m_columns[k].m_nPosition;
 }
 
+void XTextFormat::SetColumnWidth(int k, int width) {
+    if (k < 0 || k >= kColumnCount - 1) return;
+    const int shift = std::clamp(width, 1, kLastColumnWidth) - ColumnWidth(k);
+    for (int i = k + 1; i < kColumnCount; ++i)
+        m_columns[i].m_nPosition =
+            static_cast<std::int16_t>(std::clamp(m_columns[i].m_nPosition + shift, 0, 32767));
+}
+
 bool XTextFormat::NextField(std::string& field) {
     field.clear();
     if (++m_nCurrentColumn >= kColumnCount) {

@@ -107,6 +107,9 @@ public:
 
     // The width of column k in characters (128 for the last).
     int ColumnWidth(int k) const;
+    // Gives column k (0 to 73) a width of 1 to 128 characters: the columns
+    // after it move by the difference, those before it stay.
+    void SetColumnWidth(int k, int width);
     std::string Upper(std::string_view text) const;
 
     std::string m_strName;

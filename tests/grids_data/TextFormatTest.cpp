@@ -102,6 +102,23 @@ TEST(TextFormat, FixedFieldsAreCutAtTheColumnPositions) {
     EXPECT_EQ(Fields(f, std::string(370, 'a') + tail).back(), tail);
 }
 
+TEST(TextFormat, WideningAColumnMovesTheColumnsAfterIt) {
+    XTextFormat f("txt");
+    f.SetColumnWidth(3, 9);
+    for (int i = 0; i < XTextFormat::kColumnCount; ++i)
+        EXPECT_EQ(f.m_columns[i].m_nPosition, 5 * i + (i > 3 ? 4 : 0)) << i;
+    EXPECT_EQ(f.ColumnWidth(3), 9);
+    EXPECT_EQ(f.ColumnWidth(74), 128);
+    // Held within 1 to 128 characters; the last column has no width to give.
+    f.SetColumnWidth(0, 0);
+    EXPECT_EQ(f.ColumnWidth(0), 1);
+    f.SetColumnWidth(0, 500);
+    EXPECT_EQ(f.ColumnWidth(0), 128);
+    const std::int16_t last = f.m_columns[74].m_nPosition;
+    f.SetColumnWidth(74, 3);
+    EXPECT_EQ(f.m_columns[74].m_nPosition, last);
+}
+
 TEST(TextFormat, ReadingFillsTheNamedVariablesLineByLine) {
     kst::test::TempDir dir;
     const fs::path data = dir / "pts.txt";
