@@ -159,3 +159,35 @@ TEST(TextAssistant, AnExistingExportFileAsksAndOkSavesTheFormat) {
     EXPECT_TRUE(saved.Load("sortie"));
     EXPECT_EQ(t.format.m_strDataPath, t.data);
 }
+
+TEST(TextAssistant, SwitchingFormatsAsksToSaveOnceAndRefusesUnsafeNames) {
+    Fixture t;
+    t.format.m_nFirstLine = 1;
+    ASSERT_TRUE(t.format.Save("premier"));
+    ASSERT_TRUE(t.format.Save("second"));
+    t.format.m_strName = "premier";
+    XAssistantImport a(nullptr, t.format, t.choices, t.data);
+    ASSERT_TRUE(a.Create());
+    a.ShowPage(1);
+    Type(a, 1201, "2");
+    EXPECT_EQ(t.format.m_nFirstLine, 2);
+    t.answers.answer = 7;
+    a.OnFormatName("second");
+    ASSERT_EQ(t.answers.shown, (std::vector<std::string>{"Sauvegarde du format premier ?"}));
+    XTextFormat kept(".imp");
+    kept.m_strFolder = t.format.m_strFolder;
+    ASSERT_TRUE(kept.Load("premier"));
+    EXPECT_EQ(kept.m_nFirstLine, 1);
+    // A name that would leave the folder: its message, and the format stays.
+    a.OnFormatName("../x");
+    ASSERT_EQ(t.answers.shown.size(), 2u);
+    EXPECT_NE(t.answers.shown.back().find("../x"), std::string::npos);
+    EXPECT_EQ(a.m_strName, "second");
+    EXPECT_FALSE(fs::exists(t.dir / ".." / "x.imp"));
+    // The preview holds the title row and the file's lines, and draws them.
+    a.ShowPage(3);
+    a.ShowPage(4);
+    ASSERT_NE(a.m_pPreview, nullptr);
+    EXPECT_EQ(a.m_pPreview->count(), 3);
+    EXPECT_FALSE(a.grab().isNull());
+}
