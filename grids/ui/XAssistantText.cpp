@@ -4,6 +4,7 @@
 #include "platform/gui/Commands.h"
 #include "platform/gui/FileDialog.h"
 #include "platform/text/Text.h"
+#include "ui/CDialogClavier.h"
 #include "ui/XMessageBox.h"
 #include "ui/fields/GEntryField.h"
 
@@ -426,6 +427,18 @@ void XAssistantText::OnBrowse() {
     DisplayFields(true);
 }
 
+void XAssistantText::OnKeyboard() {
+    QComboBox* combo = NameCombo();
+    if (!combo) return;
+    std::string name = combo->currentText().toStdString();
+    GEntryField field(5, 1198, &name, -1, -1);
+    CDialogClavier keypad(QStringLiteral("Sélectionnez le fichiers que vous voulez ouvrir"), field, true,
+                          this);
+    if (keypad.DoModal() != platform::kIdOk) return;
+    combo->setCurrentText(QString::fromStdString(name));
+    OnFormatName(name);
+}
+
 void XAssistantText::SelectColumn(int column) {
     if (column < 0 || column >= XTextFormat::kColumnCount) return;
     if (m_pPreview) m_pPreview->m_nSelected = column;
@@ -475,6 +488,9 @@ bool XAssistantText::OnCommand(std::uint32_t wParam, QWidget* sender) {
             return true;
         case kBrowseButton:
             OnBrowse();
+            return true;
+        case kKeyboardButton:
+            if (!m_bExport) OnKeyboard();
             return true;
         default:
             break;

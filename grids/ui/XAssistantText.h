@@ -66,6 +66,8 @@ public:
     // The format combo box changed (its selected entry or its text).
     void OnFormatName(const std::string& name);
     void OnDelete();
+    // "&abc": the format name typed on the on-screen keyboard.
+    void OnKeyboard();
     void OnBrowse();
     // What "Parcourir..." asks, in place of the file dialogs (tests); none: the dialogs.
     using BrowseResponder = std::function<std::optional<std::string>(bool save)>;

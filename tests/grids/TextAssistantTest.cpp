@@ -7,11 +7,14 @@
 #include "platform/gui/Controls.h"
 #include "settings/XDico.h"
 #include "tests/common/TempDir.h"
+#include "ui/CDialogClavier.h"
 #include "ui/XMessageBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -190,4 +193,25 @@ TEST(TextAssistant, SwitchingFormatsAsksToSaveOnceAndRefusesUnsafeNames) {
     ASSERT_NE(a.m_pPreview, nullptr);
     EXPECT_EQ(a.m_pPreview->count(), 3);
     EXPECT_FALSE(a.grab().isNull());
+}
+
+TEST(TextAssistant, TheFormatNameTypedOnTheKeyboardStartsANewFormat) {
+    Fixture t;
+    ASSERT_TRUE(t.format.Save("ancien"));
+    t.format.m_strName = "ancien";
+    t.format.m_bFixed = 1;
+    ASSERT_TRUE(t.format.Save("ancien"));
+    XAssistantImport a(nullptr, t.format, t.choices, t.data);
+    ASSERT_TRUE(a.Create());
+    QTimer::singleShot(0, [] {
+        auto* keypad = dynamic_cast<GDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(keypad, nullptr);
+        platform::SetControlText(keypad->GetDlgItem(CDialogClavier::kEditId), "clavier");
+        keypad->OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    });
+    a.OnCommand(platform::MakeCommand(3939, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(a.m_strName, "clavier");
+    EXPECT_EQ(t.format.m_strName, "clavier");
+    EXPECT_EQ(t.format.m_bFixed, 0);
+    EXPECT_EQ(qobject_cast<QComboBox*>(a.GetDlgItem(1198))->currentText(), "clavier");
 }
