@@ -34,6 +34,7 @@
 #include "geodesy/GeodesyServices.h"
 #include "grids/ui/CDataSourceDialog.h"
 #include "grids/ui/GridControls.h"
+#include "grids/ui/XTextFormatControls.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkHost.h"
 #include "instruments/trimble/RecepThreadProcTrimbleSDK.h"
@@ -255,6 +256,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     };
     InstallXMessageBox();
     InstallDataSourceDialog();
+    InstallTextFormatFieldParser();
     InstallGeodesyHooks();
     InstallFieldBookGeodesyDialogs();
     fielddata::InstallReceivedLineDecoders();

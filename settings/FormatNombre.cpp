@@ -4,6 +4,7 @@
 #include "settings/XColourNames.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -88,8 +89,19 @@ unsigned FindComparisonOperator(std::string_view t, size_t& length) {
     return FormatNombre::kNone;
 }
 
+// printf's "%.*g" and "%.*f" under the C locale, which std::to_chars gives
+// exactly and many times faster (large exports write millions of numbers).
+static std::string PrintfForm(double value, std::chars_format form, int digits) {
+    char buffer[400];
+    const auto r = digits < 0 ? std::to_chars_result{buffer, std::errc::invalid_argument}
+                              : std::to_chars(buffer, buffer + sizeof buffer, value, form, digits);
+    if (r.ec != std::errc()) return form == std::chars_format::general ? text::Format("%.*g", digits, value)
+                                                                        : text::Format("%.*lf", digits, value);
+    return std::string(buffer, r.ptr);
+}
+
 std::string FormatSignificant(double value, int digits) {
-    std::string s = text::Format("%.*g", digits, value);
+    std::string s = PrintfForm(value, std::chars_format::general, digits);
     if (!s.empty() && s.back() == '.') s.pop_back();
     return s;
 }
@@ -357,7 +369,7 @@ void FormatNombre::FormatText(double v, std::string& out, unsigned& colour, bool
     if (sec->standard) {
         digits = FormatSignificant(v, 15);
     } else {
-        digits = text::Format("%.*lf", sec->decimals, v);
+        digits = PrintfForm(v, std::chars_format::fixed, sec->decimals);
         if (digits.compare(0, 2, "-0") == 0)
             digits.erase(1, 1);
         else if (digits.compare(0, 1, "0") == 0)
