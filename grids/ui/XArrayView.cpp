@@ -149,14 +149,14 @@ void XArrayView::SetRowHeight(int, int height) {
 void XArrayView::BeginDrawRow(QPainter& dc, int pane, int row) {
     dc.setBackground(Qt::white);
     const int index = m_rows.GetFirstRecord(BandOf(pane)) + row;
-    if (row < m_rows.GetRowCount(BandOf(pane))) SelectRowObject(index);
+    if (row < GetRowCount(BandOf(pane))) SelectRowObject(index);
 }
 
 void XArrayView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
     const XWorkSheetColumn* c = GetColumn(column);
     // The row's background, which BeginDrawRow chose.
     dc.fillRect(rect, dc.background());
-    if (!c || row >= m_rows.GetRowCount(BandOf(pane)) || !m_pDico) return;
+    if (!c || row >= GetRowCount(BandOf(pane)) || !m_pDico) return;
     const std::string format = c->format.empty() ? "Standard" : c->format;
     XDicoVariable record;
     if (m_pDico->GetVariable(c->variable, record) && record.m_pAddress) {
@@ -192,7 +192,7 @@ void XArrayView::DrawTitleCell(QPainter& dc, int pane, int column, int row, cons
     dc.setPen(palette().color(QPalette::ButtonText));
     if (m_pEditWidget && BandOf(pane) == BandOf(m_editPane) && row == m_editRow)
         dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u25B6"));
-    else if (m_rows.IsRowMarked(BandOf(pane), row))
+    else if (IsRowMarked(BandOf(pane), row))
         dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u2713"));
 }
 
@@ -235,7 +235,7 @@ void XArrayView::OnCornerCtrlClick() {
 
 void XArrayView::OnCellMouseDown(int pane, int row, int column) {
     if (m_rows.IsMultipleSelection() && Shift(m_clickModifiers) && !m_pEditWidget &&
-        row < m_rows.GetRowCount(BandOf(pane)) && !IsColumnEditable(column))
+        row < GetRowCount(BandOf(pane)) && !IsColumnEditable(column))
         m_rows.MarkBetweenCurrentAnd(BandOf(pane), row);
 }
 
@@ -247,7 +247,7 @@ void XArrayView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !m_clipboardFormat.empty()) {
         int pane = 0, column = 0, row = 0;
         const int hit = HitTest({event->pos().x(), event->pos().y()}, pane, column, row);
-        if (column == -1 && row >= 0 && !(hit & ~kHitRowTitle) && row < m_rows.GetRowCount(BandOf(pane))) {
+        if (column == -1 && row >= 0 && !(hit & ~kHitRowTitle) && row < GetRowCount(BandOf(pane))) {
             m_dragPressRecord = m_rows.GetFirstRecord(BandOf(pane)) + row;
             m_dragPress = event->pos();
         }
@@ -314,7 +314,7 @@ Qt::DropAction XArrayView::DropActionAt(const QMimeData* data, QPoint point,
         return Qt::IgnoreAction;
     int pane = 0, column = 0, row = 0;
     HitTest({point.x(), point.y()}, pane, column, row);
-    if (row < 0 || !PaneExists(pane) || row >= m_rows.GetRowCount(BandOf(pane))) return Qt::IgnoreAction;
+    if (row < 0 || !PaneExists(pane) || row >= GetRowCount(BandOf(pane))) return Qt::IgnoreAction;
     if (ours->Source() == this && m_bDragFromHere)
         return (modifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     return Qt::CopyAction;
@@ -329,7 +329,7 @@ bool XArrayView::Drop(const QMimeData* data, QPoint point, Qt::KeyboardModifiers
     int pane = 0, column = 0, row = 0;
     HitTest({point.x(), point.y()}, pane, column, row);
     m_dropRecord = -1;
-    if (row >= 0 && PaneExists(pane) && row < m_rows.GetRowCount(BandOf(pane))) {
+    if (row >= 0 && PaneExists(pane) && row < GetRowCount(BandOf(pane))) {
         SelectRow(pane, row);
         m_dropRecord = m_rows.GetFirstRecord(BandOf(pane)) + row;
     }
@@ -433,7 +433,7 @@ bool XArrayView::ClickCell(int pane, int column, int row, int hitCode, const QPo
         EndEdit(pane, column, row);
         return false;
     }
-    if (row >= m_rows.GetRowCount(BandOf(pane))) {
+    if (row >= GetRowCount(BandOf(pane))) {
         EndEdit(pane, column, row);
         platform::Beep();
         return false;
@@ -498,7 +498,7 @@ bool XArrayView::CreateEditor(int pane, int column, int row) {
     if (!c || !m_pDico) return false;
     XDicoVariable record;
     if (!m_pDico->GetVariable(c->variable, record) || !record.m_pAddress) return false;
-    auto field = std::make_unique<GEntryField>(static_cast<unsigned>(record.m_nType), kEditorId,
+    auto field = std::make_unique<GEntryField>(EditorValueType(column, static_cast<unsigned>(record.m_nType)), kEditorId,
                                                record.m_pAddress, record.m_nWidth, record.m_nDecimals);
     std::string text;
     if (!field->FormatValue(text)) return false;
@@ -654,7 +654,7 @@ bool XArrayView::ScrollRows(int band, int code, int amount) {
 void XArrayView::OnVScroll(int band, int code, int position) {
     setFocus();
     UpdateRowCounts();
-    const int rows = m_rows.GetRowCount(band);
+    const int rows = GetRowCount(band);
     const int page = m_rows.GetPageRows(band);
     EndEdit(-1, -1, -1);
     bool scrolled = false;

@@ -102,7 +102,8 @@ public:
     virtual void EndEdit(int pane, int column, int row);
     virtual void SelectRow(int band, int row);
     virtual bool ScrollRows(int band, int code, int amount);
-    int GetRowCount(int band) const { return m_rows.GetRowCount(band); }
+    virtual int GetRowCount(int band) { return m_rows.GetRowCount(band); }
+    virtual bool IsRowMarked(int band, int row) { return m_rows.IsRowMarked(band, row); }
     // 1: typed value with a ">" button, 2: a read-only value chosen through
     // the button, 0: no button.
     virtual int GetLookupKind(int column);
@@ -150,7 +151,7 @@ public:
     bool SelectRowObject(int index);
     void SetFirstRecord(int index);
     // Keeps the row counts of the bands in step with the array and the window.
-    void UpdateRowCounts();
+    virtual void UpdateRowCounts();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -167,11 +168,13 @@ protected:
     void SetEditorUnmodified();
     void SearchKey(QKeyEvent* key);
     // Moves the editor by Tab (backwards with Shift+Tab) or Up/Down.
-    void MoveEditor(bool backwards);
-    void MoveEditorVertically(bool up);
+    virtual void MoveEditor(bool backwards);
+    virtual void MoveEditorVertically(bool up);
     void StartEditing(int record, int column);
     void ScrollRecordIntoView(int record);
-    bool CreateEditor(int pane, int column, int row);
+    virtual bool CreateEditor(int pane, int column, int row);
+    // The entry field's value type for a column's variable.
+    virtual unsigned EditorValueType(int column, unsigned variableType) { return variableType; }
     void DestroyEditor();
     bool Shift(Qt::KeyboardModifiers m) const { return m_bStickyShift || (m & Qt::ShiftModifier); }
     bool Ctrl(Qt::KeyboardModifiers m) const { return m_bStickyCtrl || (m & Qt::ControlModifier); }
