@@ -70,8 +70,8 @@ bool KestAdoListeView::ReadDefault(bool sort, std::string& text) {
         if (!ok) {
             bool& refused = sort ? m_bSortRefused : m_bFilterRefused;
             if (!refused)
-                XShowMessage(kMbOk | kMbIconExclamation,
-                             FillMessage(GetString(sort ? 61185 : 61184), {layout, error}));
+                XMessageBox(kMbIconExclamation, "%s",
+                            FillMessage(GetString(sort ? 61185 : 61184), {layout, error}).c_str());
             refused = true;
             return false;
         }

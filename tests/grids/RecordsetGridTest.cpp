@@ -1,6 +1,10 @@
 #include "grids/XResourceFile.h"
 #include "grids/data/XAdoRecordset.h"
+#include "grids/ui/CAdoFiltrerDialog.h"
+#include "grids/ui/KestAdoListeView.h"
 #include "grids/ui/XAdoListeView.h"
+#include "settings/SettingsStore.h"
+#include "ui/XModalDialog.h"
 
 #include "platform/gui/Beep.h"
 #include "platform/gui/EditControl.h"
@@ -10,8 +14,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -43,7 +49,11 @@ protected:
         XListeViewRsc::SetContainerPath((m_dir / "kestrane.rsc").string());
         m_db = m_dir / "voies.sqlite";
     }
-    void TearDown() override { SetXMessageBoxResponder(nullptr); }
+    void TearDown() override {
+        SetXMessageBoxResponder(nullptr);
+        XModalDialog::SetResponder(nullptr);
+        CAdoFiltrerDialog::SetToday(std::nullopt);
+    }
     // n streets "Rue 1" ... "Rue n", codes 1 to n.
     void Make(int n) {
         std::string sql =
@@ -260,6 +270,174 @@ TEST_F(RecordsetGridTest, SearchFiltersWithABoundLikePattern) {
     EXPECT_TRUE(grid->SearchIncremental("VLibelle", ""));
     EXPECT_EQ(m_rs->m_strFilter, "VLibelle LIKE '%LIL%'");
     EXPECT_EQ(Codes(*grid, 0), (std::vector<int>{1, 3, 4}));
+}
+
+TEST_F(RecordsetGridTest, TheSearchFieldMatchingFromTheStartNotifiesTheParent) {
+    Make(0);
+    Sql("INSERT INTO Voies VALUES (1, 'Rue de Lille', 'C'); INSERT INTO Voies VALUES (2, 'LILAS', 'C');");
+    struct Parent : QWidget, platform::CommandTarget {
+        bool OnCommand(std::uint32_t wParam, QWidget*) override {
+            commands.push_back(wParam);
+            return true;
+        }
+        std::vector<std::uint32_t> commands;
+    } parent;
+    auto grid = Open();
+    grid->setParent(&parent);
+    grid->BeginEdit(0, 1, -1);
+    ASSERT_EQ(grid->GetEditMode(), 1);
+    QTest::keyClicks(grid->Editor(), "LIL");
+    EXPECT_EQ(m_rs->m_strFilter, "VLibelle LIKE 'LIL%'");
+    EXPECT_EQ(Codes(*grid, 0), std::vector<int>{2});
+    QApplication::processEvents();
+    ASSERT_FALSE(parent.commands.empty());
+    EXPECT_EQ(parent.commands.back() >> 16, 1u);
+    grid->setParent(nullptr);
+}
+
+class DatabaseGridTest : public RecordsetGridTest {
+protected:
+    std::unique_ptr<KestAdoListeView> OpenView() {
+        m_rs = std::make_unique<CVoies>();
+        EXPECT_TRUE(m_rs->Open(Connection::Open(ConnectionText(m_db))));
+        auto view = std::make_unique<KestAdoListeView>(500, "FANTOIRVOIE", m_rs.get());
+        m_rs->RegisterDicoVariables("VOIES");
+        view->Dictionary().SetCategory<XAdoRecordset>("VOIES", m_rs.get());
+        bool added = view->AddColumn("Code", "VCode", "", "", 60, kColShown | kColSortable | kColFilterable);
+        added |=
+            view->AddColumn("Libellé", "VLibelle", "", "", 120, kColShown | kColSortable | kColFilterable);
+        if (added) view->ApplyLayout();
+        view->resize(400, 300);
+        view->show();
+        QApplication::processEvents();
+        return view;
+    }
+    // Runs the filter dialog of the column with the operator and value given.
+    void Filter(KestAdoListeView& view, const std::string& variable, int op, const QString& value) {
+        XModalDialog::SetResponder([&](XModalDialog& d) {
+            qobject_cast<QComboBox*>(d.GetDlgItem(2878))->setCurrentIndex(op);
+            qobject_cast<QLineEdit*>(d.GetDlgItem(1106))->setText(value);
+            d.Press(1);
+            return d.Result();
+        });
+        view.OnColumnMenuCommand(2, variable);
+        XModalDialog::SetResponder(nullptr);
+    }
+};
+
+TEST_F(DatabaseGridTest, FilterDialogCriteriaSelectTheRecords) {
+    Make(0);
+    Sql("INSERT INTO Voies VALUES (1, 'Allée', 'C'); INSERT INTO Voies VALUES (2, 'l''Abbaye', 'C');"
+        "INSERT INTO Voies VALUES (3, 'Avenue', 'C'); INSERT INTO Voies VALUES (4, NULL, 'C');");
+    auto view = OpenView();
+    Filter(*view, "VLibelle", 0, "A*");
+    EXPECT_EQ(m_rs->m_strFilter, "VLibelle LIKE 'A%'");
+    EXPECT_EQ(Codes(*view, 0), (std::vector<int>{1, 3}));
+    Filter(*view, "VLibelle", 0, "l'Abbaye"); // "ET" preselected
+    EXPECT_EQ(Codes(*view, 0), std::vector<int>{});
+    view->OnColumnMenuCommand(4, "VLibelle");
+    EXPECT_EQ(m_rs->m_strFilter, "");
+    Filter(*view, "VLibelle", 0, "l'Abbaye");
+    EXPECT_EQ(Codes(*view, 0), std::vector<int>{2});
+    // "Nouveau filtre": an empty value with " <> ".
+    XModalDialog::SetResponder([&](XModalDialog& d) {
+        qobject_cast<QRadioButton*>(d.GetDlgItem(2879))->setChecked(true);
+        qobject_cast<QComboBox*>(d.GetDlgItem(2878))->setCurrentIndex(1);
+        d.Press(1);
+        return d.Result();
+    });
+    view->OnColumnMenuCommand(2, "VLibelle");
+    EXPECT_EQ(m_rs->m_strFilter, "VLibelle IS NOT NULL");
+    EXPECT_EQ(Codes(*view, 0), (std::vector<int>{1, 2, 3}));
+
+    // The record count, only while the recordset is open.
+    std::vector<std::string> shown;
+    SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
+        shown.push_back(box.Text());
+        return 1;
+    });
+    EXPECT_TRUE(view->OnCommand(6856, nullptr));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Nombre d'enregistrements 3");
+    m_rs->Close();
+    view->OnCommand(6856, nullptr);
+    EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(DatabaseGridTest, TheFilterDialogPreparesItsChoices) {
+    Make(1);
+    CAdoFiltrerDialog::SetToday(std::chrono::year{2024} / 11 / 5);
+    std::string empty;
+    int beeps = -1;
+    XModalDialog::SetResponder([&](XModalDialog& d) {
+        for (int id : {2879, 2876, 2877})
+            EXPECT_FALSE(d.GetDlgItem(id)->isEnabled()) << id;
+        auto* ops = qobject_cast<QComboBox*>(d.GetDlgItem(2878));
+        EXPECT_EQ(ops->count(), 5);
+        ops->setCurrentIndex(1); // "le trimestre"
+        auto* list = qobject_cast<QComboBox*>(d.GetDlgItem(4975));
+        EXPECT_FALSE(list->isHidden());
+        EXPECT_TRUE(d.GetDlgItem(1106)->isHidden());
+        EXPECT_EQ(list->currentText(), QString::fromUtf8("Quatrième"));
+        ops->setCurrentIndex(0);
+        EXPECT_EQ(list->currentText(), QString::fromUtf8("novembre"));
+        ops->setCurrentIndex(4);
+        EXPECT_FALSE(d.GetDlgItem(3498)->isHidden());
+        // No operator: a beep and the dialog stays open.
+        ops->setCurrentIndex(-1);
+        const int before = platform::BeepCount();
+        d.Press(1);
+        beeps = platform::BeepCount() - before;
+        EXPECT_EQ(d.Result(), -1);
+        return 2;
+    });
+    CAdoFiltrerDialog dialog(empty, "VDate", 9);
+    EXPECT_EQ(dialog.DoModal(), 2);
+    EXPECT_EQ(beeps, 1);
+    // An unknown type shows no OK.
+    XModalDialog::SetResponder([&](XModalDialog& d) {
+        EXPECT_TRUE(d.GetDlgItem(1)->isHidden());
+        return 2;
+    });
+    CAdoFiltrerDialog unknown(empty, "X", 0);
+    unknown.DoModal();
+}
+
+TEST_F(DatabaseGridTest, DefaultFiltersAreKeptPerLayoutAndRefusedWhenNotAFilter) {
+    Make(5);
+    {
+        auto view = OpenView();
+        Filter(*view, "VCode", 4, "4"); // " >= "
+        EXPECT_EQ(Codes(*view, 0), (std::vector<int>{4, 5}));
+        view->OnColumnMenuCommand(8, "VCode");
+    }
+    {
+        auto view = OpenView();
+        EXPECT_EQ(m_rs->m_strFilter, "VCode >= 4");
+        EXPECT_EQ(Codes(*view, 0), (std::vector<int>{4, 5}));
+    }
+    const std::string key = std::string(KestAdoListeView::kDefaultFilterKey) + "FANTOIRVOIE";
+    ASSERT_TRUE(WriteKeyString(key, "1=1; DROP TABLE Voies"));
+    std::vector<std::string> shown;
+    SetXMessageBoxResponder([&](XMessageBoxDialog& box) {
+        shown.push_back(box.Text());
+        return 1;
+    });
+    {
+        auto view = OpenView();
+        EXPECT_EQ(m_rs->m_strFilter, "");
+        EXPECT_EQ(Codes(*view, 0).size(), 5u);
+        view->OnColumnMenuCommand(6, "VCode"); // asked again: said once
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("FANTOIRVOIE"), std::string::npos) << shown[0];
+    std::string stored;
+    ReadKeyString(key, stored, 1024, "");
+    EXPECT_EQ(stored, "1=1; DROP TABLE Voies");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Voies;"), "5\n");
+    std::filesystem::create_directories(KST_GRIDS_OUTPUT);
+    std::filesystem::copy_file(m_db, std::filesystem::path(KST_GRIDS_OUTPUT) / "recordset-grid.sqlite",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 } // namespace
