@@ -4,6 +4,7 @@
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
+#include "settings/XDateTime.h"
 #include "settings/XDico.h"
 #include "settings/XMessageHook.h"
 #include "settings/XValueType.h"
@@ -16,6 +17,8 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 constexpr int kMaxNavigationScrolls = 50;
@@ -322,13 +325,85 @@ bool XAdoListeView::CreateEditor(int pane, int column, int row) {
     return XArrayView::CreateEditor(pane, column, row);
 }
 
-unsigned XAdoListeView::EditorValueType(int column, unsigned variableType) {
+void XAdoListeView::BindEditorField(int column, XDicoVariable& record) {
+    m_pTimeTarget = nullptr;
     const XWorkSheetColumn* c = GetColumn(column);
-    // A column shown as a time is edited as one; the entry field then holds
-    // the time in the variable's own storage, so only a time variable can
-    // take it (see the closing note).
-    if (c && c->format == "hh:mm" && variableType == kVtTime) return kVtTime;
-    return variableType;
+    if (!c || c->format != "hh:mm" || record.m_nType == kVtTime) return;
+    // The field edits a time of its own, never the variable's storage read
+    // as one: numbers hold seconds since midnight, a date its time of day,
+    // a text its "hh:mm".
+    std::uint32_t seconds = 0;
+    switch (record.m_nType) {
+    case kVtShort:
+        seconds =
+            static_cast<std::uint32_t>(std::max<int>(*static_cast<std::int16_t*>(record.m_pAddress), 0));
+        break;
+    case kVtLong:
+        seconds = static_cast<std::uint32_t>(
+            std::max<std::int32_t>(*static_cast<std::int32_t*>(record.m_pAddress), 0));
+        break;
+    case kVtFloat:
+        seconds = static_cast<std::uint32_t>(std::max(*static_cast<float*>(record.m_pAddress), 0.0f));
+        break;
+    case kVtDouble:
+        seconds = static_cast<std::uint32_t>(std::max(*static_cast<double*>(record.m_pAddress), 0.0));
+        break;
+    case kVtDateTime: {
+        const double dt = static_cast<XDateTime*>(record.m_pAddress)->m_dt;
+        seconds = static_cast<std::uint32_t>(std::lround((dt - std::floor(dt)) * 86400.0)) % 86400u;
+        break;
+    }
+    case kVtString:
+        if (record.m_nDecimals == -1) {
+            unsigned h = 0, m = 0;
+            if (std::sscanf(static_cast<std::string*>(record.m_pAddress)->c_str(), "%u:%u", &h, &m) == 2)
+                seconds = (h * 60u + m) * 60u;
+            break;
+        }
+        return;
+    default:
+        return;
+    }
+    m_editTime.SetSeconds(seconds % 86400u);
+    m_pTimeTarget = record.m_pAddress;
+    m_timeTargetType = record.m_nType;
+    record.m_nType = kVtTime;
+    record.m_pAddress = &m_editTime;
+    record.m_nWidth = 8;
+    record.m_nDecimals = 0;
+}
+
+void XAdoListeView::StoreEditedTime() {
+    if (!m_pTimeTarget) return;
+    const std::uint32_t s = m_editTime.GetSeconds();
+    switch (m_timeTargetType) {
+    case kVtShort:
+        *static_cast<std::int16_t*>(m_pTimeTarget) =
+            static_cast<std::int16_t>(std::min<std::uint32_t>(s, 32767));
+        break;
+    case kVtLong:
+        *static_cast<std::int32_t*>(m_pTimeTarget) = static_cast<std::int32_t>(s);
+        break;
+    case kVtFloat:
+        *static_cast<float*>(m_pTimeTarget) = static_cast<float>(s);
+        break;
+    case kVtDouble:
+        *static_cast<double*>(m_pTimeTarget) = static_cast<double>(s);
+        break;
+    case kVtDateTime: {
+        auto* dt = static_cast<XDateTime*>(m_pTimeTarget);
+        dt->m_dt = std::floor(dt->m_dt) + static_cast<double>(s) / 86400.0;
+        break;
+    }
+    case kVtString: {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02u:%02u", s / 3600u, s / 60u % 60u);
+        *static_cast<std::string*>(m_pTimeTarget) = text;
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 bool XAdoListeView::EndCellEdit() {
@@ -336,6 +411,7 @@ bool XAdoListeView::EndCellEdit() {
     MoveToRow(m_editPane, m_editRow);
     m_pRecordset->BeforeUpdate();
     if (!XArrayView::EndCellEdit()) return false;
+    StoreEditedTime();
     return m_pRecordset->Update();
 }
 

@@ -15,6 +15,7 @@
 
 #include "grids/data/CObVariant.h"
 #include "grids/ui/XArrayView.h"
+#include "settings/XTime.h"
 
 #include <memory>
 #include <string>
@@ -99,7 +100,7 @@ public:
 
 protected:
     bool CreateEditor(int pane, int column, int row) override;
-    unsigned EditorValueType(int column, unsigned variableType) override;
+    void BindEditorField(int column, XDicoVariable& record) override;
     void MoveEditor(bool backwards) override;
     void MoveEditorVertically(bool up) override;
     void closeEvent(QCloseEvent* event) override;
@@ -108,6 +109,7 @@ protected:
     std::vector<CObVariant>& BandRows(int band) { return band < 2 ? m_upperRows : m_lowerRows; }
     CObVariant& BandTop(int band) { return band < 2 ? m_upperTop : m_lowerTop; }
     bool OnRecord() const;
+    void StoreEditedTime();
     void MarkRow(int band, int row, bool keepOthers);
 
     XAdoRecordset* m_pRecordset;
@@ -122,4 +124,9 @@ protected:
     int m_dragEffect = 0;
     bool m_bMultiple = false;
     int m_navRow = -1; // the row NextEditableColumn stopped on
+    // A column shown as "hh:mm" whose variable is not a time is edited
+    // through this time, written back into the variable on the way out.
+    XTime m_editTime;
+    void* m_pTimeTarget = nullptr;
+    int m_timeTargetType = 0;
 };

@@ -498,7 +498,8 @@ bool XArrayView::CreateEditor(int pane, int column, int row) {
     if (!c || !m_pDico) return false;
     XDicoVariable record;
     if (!m_pDico->GetVariable(c->variable, record) || !record.m_pAddress) return false;
-    auto field = std::make_unique<GEntryField>(EditorValueType(column, static_cast<unsigned>(record.m_nType)), kEditorId,
+    BindEditorField(column, record);
+    auto field = std::make_unique<GEntryField>(static_cast<unsigned>(record.m_nType), kEditorId,
                                                record.m_pAddress, record.m_nWidth, record.m_nDecimals);
     std::string text;
     if (!field->FormatValue(text)) return false;

@@ -26,6 +26,7 @@ class QLineEdit;
 class QMimeData;
 class QPushButton;
 class XDico;
+struct XDicoVariable;
 class XRowArray;
 namespace platform {
 class Archive;
@@ -173,8 +174,9 @@ protected:
     void StartEditing(int record, int column);
     void ScrollRecordIntoView(int record);
     virtual bool CreateEditor(int pane, int column, int row);
-    // The entry field's value type for a column's variable.
-    virtual unsigned EditorValueType(int column, unsigned variableType) { return variableType; }
+    // What the cell editor's entry field is bound to: the column's variable
+    // as the dictionary gives it, unless a grid binds it elsewhere.
+    virtual void BindEditorField(int column, XDicoVariable& record) {}
     void DestroyEditor();
     bool Shift(Qt::KeyboardModifiers m) const { return m_bStickyShift || (m & Qt::ShiftModifier); }
     bool Ctrl(Qt::KeyboardModifiers m) const { return m_bStickyCtrl || (m & Qt::ControlModifier); }

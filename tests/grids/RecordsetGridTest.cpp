@@ -229,6 +229,22 @@ TEST_F(RecordsetGridTest, EditsAreWrittenBackAlsoWhenTheGridCloses) {
     EXPECT_EQ(Sql("SELECT VCommune FROM Voies WHERE VCode = 1;"), "Pornic\n");
 }
 
+TEST_F(RecordsetGridTest, AColumnShownAsATimeIsEditedAsOneWhateverItsVariable) {
+    Make(2);
+    auto grid = Open();
+    // The commune's text and the code's number, both shown as "hh:mm".
+    grid->Layout()->Column(static_cast<std::size_t>(grid->FindColumn("VCommune") + 1)).format = "hh:mm";
+    Sql("UPDATE Voies SET VCommune = '07:45' WHERE VCode = 1;");
+    m_rs->Requery();
+    grid->ResetRowWindows();
+    ASSERT_TRUE(grid->ClickCell(0, 2, 0, 0, nullptr));
+    EXPECT_EQ(grid->Editor()->text().toStdString(), "074500"); // the entry field's time form
+    grid->Editor()->setText("1805");
+    grid->Editor()->setModified(true);
+    grid->EndEdit(-1, -1, -1);
+    EXPECT_EQ(Sql("SELECT VCommune FROM Voies WHERE VCode = 1;"), "18:05\n");
+}
+
 TEST_F(RecordsetGridTest, TabWalksTheEditableCellsAndScrollsAFullBand) {
     Make(40);
     auto grid = Open(160);
