@@ -158,6 +158,24 @@ TEST_F(RecordsetGridTest, ThumbOnSevenRecordsAndTheBarsFollowTheirBands) {
     EXPECT_EQ(grid->ScrollBar(102)->maximum(), 100);
 }
 
+TEST_F(RecordsetGridTest, EachBandsBarShowsItsOwnPosition) {
+    Make(20);
+    auto grid = Open(320);
+    grid->Layout()->m_nRowSplit = 150;
+    grid->ApplyLayout();
+    grid->RedrawPane(-1, true, true);
+    ASSERT_TRUE(grid->PaneExists(2));
+    ASSERT_NE(grid->ScrollBar(103), nullptr);
+    EXPECT_GT(grid->GetRowCount(2), 0);
+    EXPECT_TRUE(grid->ScrollRows(2, kScrollThumbTrack, 50));
+    EXPECT_EQ(TopCode(*grid, 2), 10);
+    EXPECT_EQ(TopCode(*grid, 0), 1);
+    grid->SelectRow(0, 2);
+    grid->UpdateRowScrollPos(-1);
+    EXPECT_EQ(grid->ScrollBar(102)->value(), 10); // the current row, record 3 of 20
+    EXPECT_EQ(grid->ScrollBar(103)->value(), 45); // the lower top, record 10
+}
+
 TEST_F(RecordsetGridTest, DeletingTopRecordsMovesTheTop) {
     Make(3);
     auto grid = Open();
