@@ -163,6 +163,12 @@ bool XAdoListeView::SetRecordset(XAdoRecordset* recordset) {
     return true;
 }
 
+void XAdoListeView::OnUpdate(const void*, int hint, const void*) {
+    if (hint != 0) return;
+    RedrawPane(-1, true, true);
+    update();
+}
+
 void XAdoListeView::OnInitialUpdate() {
     if (OnRecord())
         m_upperTop = m_lowerTop = m_pRecordset->GetBookmark();

@@ -70,6 +70,9 @@ public:
     virtual void CopyToClipboard(bool cut);
     virtual void PasteFromClipboard() {}
 
+    // A document's update hint: only 0 (repaint) concerns a recordset grid.
+    virtual void OnUpdate(const void* sender, int hint, const void* object);
+
     // XArrayView and its bases
     void OnInitialUpdate() override;
     void RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) override;
