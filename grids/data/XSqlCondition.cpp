@@ -9,7 +9,7 @@
 
 namespace {
 
-enum class Tok { End, Name, Text, Number, Op, Comma, Open, Close };
+enum class Tok { End, Name, Text, Number, Date, Op, Comma, Open, Close };
 
 struct Token {
     Tok kind = Tok::End;
@@ -95,6 +95,19 @@ private:
             m_tok = {Tok::Text, std::move(value)};
             return true;
         }
+        if (c == '#') {
+            // A date: #yyyymmdd#, eight digits, bound as a date.
+            const auto close = m_text.find('#', m_at + 1);
+            if (close == std::string_view::npos) return Fail(61175);
+            const std::string_view digits = m_text.substr(m_at + 1, close - m_at - 1);
+            if (digits.size() != 8 || !std::all_of(digits.begin(), digits.end(), [](char d) {
+                    return std::isdigit(static_cast<unsigned char>(d));
+                }))
+                return Fail(61174, m_text.substr(m_at, close - m_at + 1));
+            m_tok = {Tok::Date, std::string(digits)};
+            m_at = close + 1;
+            return true;
+        }
         if (c == '[') {
             const auto close = m_text.find(']', m_at + 1);
             if (close == std::string_view::npos) return Fail(61175);
@@ -148,6 +161,14 @@ private:
     bool Literal() {
         if (m_tok.kind == Tok::Text) {
             m_out.m_params.emplace_back(m_tok.text);
+        } else if (m_tok.kind == Tok::Date) {
+            const std::string& d = m_tok.text;
+            platform::database::Timestamp t;
+            t.year = std::stoi(d.substr(0, 4));
+            t.month = std::stoi(d.substr(4, 2));
+            t.day = std::stoi(d.substr(6, 2));
+            if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return Fail(61174, "#" + d + "#");
+            m_out.m_params.emplace_back(t);
         } else if (m_tok.kind == Tok::Number) {
             const std::string& n = m_tok.text;
             const char* first = n.data() + (n[0] == '+' ? 1 : 0);

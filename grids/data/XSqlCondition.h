@@ -11,7 +11,8 @@
 // [NOT] LIKE a text, IS [NOT] NULL, joined by AND and OR, with parentheses.
 // Sort: columns, each optionally ASC or DESC, separated by commas. Columns
 // are written bare or between brackets; texts between single quotes with a
-// quote doubled inside; numbers in decimal with "." as separator.
+// quote doubled inside; numbers in decimal with "." as separator; dates as
+// #yyyymmdd#, bound as dates.
 #pragma once
 
 #include "platform/database/Database.h"

@@ -58,8 +58,7 @@ private:
 } // namespace
 
 XArrayView::XArrayView(const std::string& layoutName, XDico* dico, bool multiple, QWidget* parent)
-    : XListeViewRsc(layoutName, parent), m_pDico(dico), m_category(layoutName.substr(0, 19)),
-      m_rows(multiple) {
+    : XListeViewEdit(layoutName, dico, parent), m_category(layoutName.substr(0, 19)), m_rows(multiple) {
     // A single-selection grid copies and takes text; the others wait for
     // their table view to name its format.
     if (!multiple) SetClipboardFormat("text/plain");
@@ -69,29 +68,7 @@ XArrayView::XArrayView(const std::string& layoutName, XDico* dico, bool multiple
 
 XArrayView::~XArrayView() {
     // An edit the user made counts even when the window goes first.
-    if (EditorModified()) XArrayView::EndCellEdit();
-}
-
-QLineEdit* XArrayView::Editor() const {
-    return m_pEditor;
-}
-
-bool XArrayView::EditorModified() const {
-    if (!m_pEditWidget || m_editMode != 0) return false;
-    // A mask rewrites the text itself, which clears the edit's own flag.
-    const bool flagged = m_pMultiEditor ? m_pMultiEditor->IsModified() : m_pEditor->isModified();
-    return flagged || EditorText() != m_editorStart;
-}
-
-QString XArrayView::EditorText() const {
-    if (m_pMultiEditor) return m_pMultiEditor->Text();
-    return m_pEditor ? m_pEditor->text() : QString();
-}
-
-void XArrayView::SetEditorUnmodified() {
-    if (m_pMultiEditor) m_pMultiEditor->SetModified(false);
-    if (m_pEditor) m_pEditor->setModified(false);
-    m_editorStart = EditorText();
+    if (EditorModified()) XListeViewEdit::EndCellEdit();
 }
 
 void XArrayView::SetArray(XRowArray* rows) {
@@ -131,7 +108,7 @@ void XArrayView::UpdateRowCounts() {
 }
 
 void XArrayView::RecalcLayout() {
-    XListeViewRsc::RecalcLayout();
+    XListeViewEdit::RecalcLayout();
     UpdateRowCounts();
 }
 
@@ -149,14 +126,14 @@ void XArrayView::SetRowHeight(int, int height) {
 void XArrayView::BeginDrawRow(QPainter& dc, int pane, int row) {
     dc.setBackground(Qt::white);
     const int index = m_rows.GetFirstRecord(BandOf(pane)) + row;
-    if (row < m_rows.GetRowCount(BandOf(pane))) SelectRowObject(index);
+    if (row < GetRowCount(BandOf(pane))) SelectRowObject(index);
 }
 
 void XArrayView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
     const XWorkSheetColumn* c = GetColumn(column);
     // The row's background, which BeginDrawRow chose.
     dc.fillRect(rect, dc.background());
-    if (!c || row >= m_rows.GetRowCount(BandOf(pane)) || !m_pDico) return;
+    if (!c || row >= GetRowCount(BandOf(pane)) || !m_pDico) return;
     const std::string format = c->format.empty() ? "Standard" : c->format;
     XDicoVariable record;
     if (m_pDico->GetVariable(c->variable, record) && record.m_pAddress) {
@@ -192,29 +169,15 @@ void XArrayView::DrawTitleCell(QPainter& dc, int pane, int column, int row, cons
     dc.setPen(palette().color(QPalette::ButtonText));
     if (m_pEditWidget && BandOf(pane) == BandOf(m_editPane) && row == m_editRow)
         dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u25B6"));
-    else if (m_rows.IsRowMarked(BandOf(pane), row))
+    else if (IsRowMarked(BandOf(pane), row))
         dc.drawText(rect, Qt::AlignCenter, QStringLiteral("\u2713"));
 }
 
 void XArrayView::RedrawPane(int pane, bool withTitleRow, bool withTitleColumn) {
     UpdateRowCounts();
     if (m_rows.IsMultipleSelection()) RedrawRowTitles(-1);
-    XListeViewRsc::RedrawPane(pane, withTitleRow, withTitleColumn);
+    XListeViewEdit::RedrawPane(pane, withTitleRow, withTitleColumn);
     if (m_pEditWidget && (pane < 0 || pane == m_editPane)) PlaceEditor();
-}
-
-void XArrayView::PlaceEditor() {
-    if (!m_pEditWidget) return;
-    XGridRect r;
-    if (!GetCellRect(m_editPane, m_editColumn, m_editRow, &r, true)) return;
-    QRect place = ToQRect(r);
-    if (m_editorHeight > 0) place.setHeight(m_editorHeight);
-    if (m_pLookup) {
-        // The button takes the cell's last pixels.
-        place.setRight(place.right() - kLookupWidth);
-        m_pLookup->setGeometry(place.right() + 1, place.top(), kLookupWidth, place.height());
-    }
-    m_pEditWidget->setGeometry(place);
 }
 
 bool XArrayView::IsCellSelected(int pane, int, int row) {
@@ -235,7 +198,7 @@ void XArrayView::OnCornerCtrlClick() {
 
 void XArrayView::OnCellMouseDown(int pane, int row, int column) {
     if (m_rows.IsMultipleSelection() && Shift(m_clickModifiers) && !m_pEditWidget &&
-        row < m_rows.GetRowCount(BandOf(pane)) && !IsColumnEditable(column))
+        row < GetRowCount(BandOf(pane)) && !IsColumnEditable(column))
         m_rows.MarkBetweenCurrentAnd(BandOf(pane), row);
 }
 
@@ -247,12 +210,12 @@ void XArrayView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && !m_clipboardFormat.empty()) {
         int pane = 0, column = 0, row = 0;
         const int hit = HitTest({event->pos().x(), event->pos().y()}, pane, column, row);
-        if (column == -1 && row >= 0 && !(hit & ~kHitRowTitle) && row < m_rows.GetRowCount(BandOf(pane))) {
+        if (column == -1 && row >= 0 && !(hit & ~kHitRowTitle) && row < GetRowCount(BandOf(pane))) {
             m_dragPressRecord = m_rows.GetFirstRecord(BandOf(pane)) + row;
             m_dragPress = event->pos();
         }
     }
-    XListeViewRsc::mousePressEvent(event);
+    XListeViewEdit::mousePressEvent(event);
     m_clickModifiers = Qt::NoModifier;
 }
 
@@ -264,12 +227,12 @@ void XArrayView::mouseMoveEvent(QMouseEvent* event) {
         StartRowDrag(record);
         return;
     }
-    XListeViewRsc::mouseMoveEvent(event);
+    XListeViewEdit::mouseMoveEvent(event);
 }
 
 void XArrayView::mouseReleaseEvent(QMouseEvent* event) {
     m_dragPressRecord = -1;
-    XListeViewRsc::mouseReleaseEvent(event);
+    XListeViewEdit::mouseReleaseEvent(event);
 }
 
 void XArrayView::SetClipboardFormat(std::string mimeType) {
@@ -314,7 +277,7 @@ Qt::DropAction XArrayView::DropActionAt(const QMimeData* data, QPoint point,
         return Qt::IgnoreAction;
     int pane = 0, column = 0, row = 0;
     HitTest({point.x(), point.y()}, pane, column, row);
-    if (row < 0 || !PaneExists(pane) || row >= m_rows.GetRowCount(BandOf(pane))) return Qt::IgnoreAction;
+    if (row < 0 || !PaneExists(pane) || row >= GetRowCount(BandOf(pane))) return Qt::IgnoreAction;
     if (ours->Source() == this && m_bDragFromHere)
         return (modifiers & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction;
     return Qt::CopyAction;
@@ -329,7 +292,7 @@ bool XArrayView::Drop(const QMimeData* data, QPoint point, Qt::KeyboardModifiers
     int pane = 0, column = 0, row = 0;
     HitTest({point.x(), point.y()}, pane, column, row);
     m_dropRecord = -1;
-    if (row >= 0 && PaneExists(pane) && row < m_rows.GetRowCount(BandOf(pane))) {
+    if (row >= 0 && PaneExists(pane) && row < GetRowCount(BandOf(pane))) {
         SelectRow(pane, row);
         m_dropRecord = m_rows.GetFirstRecord(BandOf(pane)) + row;
     }
@@ -393,7 +356,7 @@ void XArrayView::dropEvent(QDropEvent* event) {
 }
 
 void XArrayView::UpdateScrollBar(int direction) {
-    if (direction == 0) return XListeViewRsc::UpdateScrollBar(0);
+    if (direction == 0) return XListeViewEdit::UpdateScrollBar(0);
     for (int id : {102, 103})
         if (QScrollBar* bar = ScrollBar(id)) {
             const QSignalBlocker block(bar);
@@ -416,24 +379,13 @@ void XArrayView::UpdateRowScrollPos(int pane) {
         }
 }
 
-bool XArrayView::IsColumnEditable(int column) {
-    return column >= 0 && column + 1 < m_nVisible &&
-           !(ColumnFlags(column) & (kColNotEditable | kColReadOnlyNow));
-}
-
-void XArrayView::SetColumnEditable(int column, bool editable) {
-    if (column < 0 || !m_pLayout || column + 1 >= static_cast<int>(m_pLayout->GetColumnCount())) return;
-    std::uint32_t& flags = m_pLayout->Column(static_cast<std::size_t>(column + 1)).flags;
-    flags = editable ? (flags & ~kColReadOnlyNow) : (flags | kColReadOnlyNow);
-}
-
 bool XArrayView::ClickCell(int pane, int column, int row, int hitCode, const QPoint* point) {
     if (pane < 0 || column < 0 || row < 0 || (hitCode & ~(kHitColumnBorder | kHitRowBorder)) ||
         !PaneExists(pane)) {
         EndEdit(pane, column, row);
         return false;
     }
-    if (row >= m_rows.GetRowCount(BandOf(pane))) {
+    if (row >= GetRowCount(BandOf(pane))) {
         EndEdit(pane, column, row);
         platform::Beep();
         return false;
@@ -484,141 +436,6 @@ bool XArrayView::ClickCell(int pane, int column, int row, int hitCode, const QPo
     return true;
 }
 
-int XArrayView::GetLookupKind(int column) {
-    if (IsLookupColumn(column)) return 1;
-    return IsLookupReadOnly(column) ? 2 : 0;
-}
-
-void XArrayView::OnLookupButton(const std::string&) {
-    if (m_pEditWidget) m_pEditWidget->setFocus();
-}
-
-bool XArrayView::CreateEditor(int pane, int column, int row) {
-    const XWorkSheetColumn* c = GetColumn(column);
-    if (!c || !m_pDico) return false;
-    XDicoVariable record;
-    if (!m_pDico->GetVariable(c->variable, record) || !record.m_pAddress) return false;
-    auto field = std::make_unique<GEntryField>(static_cast<unsigned>(record.m_nType), kEditorId,
-                                               record.m_pAddress, record.m_nWidth, record.m_nDecimals);
-    std::string text;
-    if (!field->FormatValue(text)) return false;
-    // The old row loses its mark of selection, the new one takes the editor.
-    const int oldRow = m_rows.GetCurrentRow();
-    m_rows.SelectRow(m_rows.GetCurrentBand(), -1);
-    m_editPane = pane;
-    m_editColumn = column;
-    m_editRow = row;
-    m_editMode = 0;
-    m_editVariable = c->variable;
-    if (oldRow >= 0) InvalidateCell(-1, -1, oldRow);
-    const int lookup = GetLookupKind(column);
-    // An input mask lays its literals out on one line, so a masked column
-    // keeps the single-line editor.
-    if (IsMultilineColumn(column) && c->picture.empty()) {
-        m_pMultiEditor = new platform::MultiLineEdit(this);
-        m_pMultiEditor->setFrameShape(QFrame::NoFrame);
-        m_pMultiEditor->setReadOnly(lookup == 2);
-        m_pEditWidget = m_pMultiEditor;
-        m_editorHeight = kMultiLineEditorHeight;
-    } else {
-        m_pEditor = new platform::EditControl(this);
-        m_pEditor->setFrame(false);
-        m_pEditor->setReadOnly(lookup == 2);
-        m_pEditWidget = m_pEditor;
-        m_editorHeight = 0;
-    }
-    platform::SetControlIdentity(m_pEditWidget, kEditorId, "EDIT");
-    m_pEditWidget->setFont(GridFont());
-    field->AttachControl(m_pEditWidget, false);
-    if (!c->picture.empty()) field->SetPicture(c->picture.c_str());
-    if (!field->UpdateControl(0)) platform::SetControlText(m_pEditWidget, QString::fromStdString(text));
-    SetEditorUnmodified();
-    m_pEditWidget->installEventFilter(this);
-    m_pField = std::move(field);
-    if (lookup == 1 || lookup == 2) {
-        m_pLookup = new QPushButton(QStringLiteral(">"), this);
-        platform::SetControlIdentity(m_pLookup, kLookupId, "BUTTON");
-        m_pLookup->setFocusPolicy(Qt::TabFocus);
-        connect(m_pLookup, &QPushButton::clicked, this, [this] {
-            if (m_pEditWidget && m_editMode == 0) OnLookupButton(m_editVariable);
-        });
-        m_pLookup->show();
-    }
-    PlaceEditor();
-    m_pEditWidget->show();
-    m_pEditWidget->raise();
-    RedrawRowTitles(-1);
-    return true;
-}
-
-void XArrayView::BeginEdit(int pane, int column, int row) {
-    if (row != -1 || !GetCellRect(pane, column, -1, nullptr, false)) {
-        ClickCell(-1, -1, -1, 0, nullptr);
-        return;
-    }
-    DestroyEditor();
-    const XWorkSheetColumn* c = GetColumn(column);
-    if (!c) return;
-    m_editMode = IsSearchInText(column) ? 2 : 1;
-    m_editPane = pane;
-    m_editColumn = column;
-    m_editRow = -1;
-    m_editVariable = c->variable;
-    m_pEditor = new platform::EditControl(this);
-    m_pEditWidget = m_pEditor;
-    m_editorHeight = 0;
-    platform::SetControlIdentity(m_pEditor, kEditorId, "EDIT");
-    m_pEditor->setFont(GridFont());
-    m_pEditor->setFrame(false);
-    m_editorStart.clear();
-    m_pEditor->installEventFilter(this);
-    connect(m_pEditor, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (m_pEditor && m_editMode != 0) SearchIncremental(m_editVariable, text.toStdString());
-    });
-    PlaceEditor();
-    m_pEditor->show();
-    m_pEditor->setFocus();
-}
-
-void XArrayView::DestroyEditor() {
-    if (!m_pEditWidget) return;
-    if (EditorModified()) EndCellEdit();
-    const bool search = m_editMode != 0;
-    QWidget* editor = m_pEditWidget;
-    m_pEditWidget = nullptr;
-    m_pEditor = nullptr;
-    m_pMultiEditor = nullptr;
-    editor->removeEventFilter(this);
-    editor->hide();
-    m_pField.reset();
-    editor->deleteLater();
-    if (m_pLookup) {
-        m_pLookup->hide();
-        m_pLookup->deleteLater();
-        m_pLookup = nullptr;
-    }
-    m_editMode = 0;
-    if (search) {
-        RedrawPane(m_editPane, true, false);
-        return;
-    }
-    InvalidateCell(-1, m_editColumn, m_editRow);
-    m_editorHeight = 0;
-    RedrawRowTitles(-1);
-}
-
-bool XArrayView::EndCellEdit() {
-    if (!m_pEditWidget || !m_pField || m_editMode != 0) return false;
-    SetEditorUnmodified();
-    if (!m_pField->ReadControl()) {
-        // The field keeps its old value; nothing of the document changed.
-        platform::Beep();
-        return false;
-    }
-    SetDocumentModified(true);
-    return true;
-}
-
 void XArrayView::EndEdit(int pane, int column, int row) {
     const bool editing = m_pEditWidget != nullptr && m_editMode == 0;
     const int editPane = m_editPane, editRow = m_editRow;
@@ -654,7 +471,7 @@ bool XArrayView::ScrollRows(int band, int code, int amount) {
 void XArrayView::OnVScroll(int band, int code, int position) {
     setFocus();
     UpdateRowCounts();
-    const int rows = m_rows.GetRowCount(band);
+    const int rows = GetRowCount(band);
     const int page = m_rows.GetPageRows(band);
     EndEdit(-1, -1, -1);
     bool scrolled = false;
@@ -709,20 +526,6 @@ void XArrayView::OnVScroll(int band, int code, int position) {
     UpdateRowScrollPos(band);
 }
 
-bool XArrayView::MoveColumn(int from, int to) {
-    const bool moved = XListeViewRsc::MoveColumn(from, to);
-    if (moved && m_pEditWidget) {
-        // The editor stays on its data column.
-        if (m_editColumn == from)
-            m_editColumn = to;
-        else if (from < m_editColumn && to >= m_editColumn)
-            --m_editColumn;
-        else if (from > m_editColumn && to <= m_editColumn)
-            ++m_editColumn;
-    }
-    return moved;
-}
-
 void XArrayView::OnInsertKey() {
     m_rows.ClearMarkedRows();
 }
@@ -733,6 +536,13 @@ void XArrayView::OnDeleteKey() {
 void XArrayView::OnInitialUpdate() {
     SetFirstRecord(0);
     UpdateRowCounts();
+}
+
+void XArrayView::OnEditorOpening() {
+    // The old row loses its mark of selection, the new one takes the editor.
+    const int oldRow = m_rows.GetCurrentRow();
+    m_rows.SelectRow(m_rows.GetCurrentBand(), -1);
+    if (oldRow >= 0) InvalidateCell(-1, -1, oldRow);
 }
 
 void XArrayView::SetDocumentModified(bool modified) {
@@ -839,83 +649,6 @@ void XArrayView::MoveEditorVertically(bool up) {
         return;
     }
     StartEditing(record, m_editColumn);
-}
-
-bool XArrayView::eventFilter(QObject* watched, QEvent* event) {
-    if (!m_pEditWidget || watched != m_pEditWidget) return XListeViewRsc::eventFilter(watched, event);
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool ctrl = key->modifiers() & Qt::ControlModifier;
-    if (m_editMode != 0) {
-        const bool search = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                            key->key() == Qt::Key_Escape || key->key() == Qt::Key_Up ||
-                            key->key() == Qt::Key_Down ||
-                            ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ctrl);
-        if (!search) return false;
-        event->accept();
-        if (event->type() == QEvent::KeyPress) SearchKey(key);
-        return true;
-    }
-    if (m_pMultiEditor) {
-        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && ctrl) {
-            // Ctrl+Enter breaks the line, which the edit would not do by itself.
-            event->accept();
-            if (event->type() == QEvent::KeyPress && !m_pMultiEditor->isReadOnly())
-                m_pMultiEditor->insertPlainText(QStringLiteral("\n"));
-            return true;
-        }
-        // Up and Down walk the editor's lines before they leave the cell.
-        if ((key->key() == Qt::Key_Up && !m_pMultiEditor->IsOnFirstLine()) ||
-            (key->key() == Qt::Key_Down && !m_pMultiEditor->IsOnLastLine()))
-            return false;
-    }
-    const bool handled = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab ||
-                         key->key() == Qt::Key_Escape || key->key() == Qt::Key_F2 ||
-                         key->key() == Qt::Key_Up || key->key() == Qt::Key_Down ||
-                         ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !ctrl);
-    if (!handled) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-        event->accept();
-        return true;
-    }
-    switch (key->key()) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        MoveEditor(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
-        break;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        MoveEditorVertically(key->key() == Qt::Key_Up);
-        break;
-    default: // Escape and F2 end the edit
-        ClickCell(-1, -1, -1, 0, nullptr);
-        setFocus();
-        break;
-    }
-    return true;
-}
-
-void XArrayView::SearchKey(QKeyEvent* key) {
-    const std::string text = m_pEditor->text().toStdString();
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
-    switch (key->key()) {
-    case Qt::Key_Escape:
-        ClickCell(-1, -1, -1, 0, nullptr);
-        setFocus();
-        return;
-    case Qt::Key_Up:
-        shift ? SearchNext(m_editVariable, text) : SearchPrevious(m_editVariable, text);
-        return;
-    case Qt::Key_Backtab:
-        SearchPrevious(m_editVariable, text);
-        return;
-    default: // Tab, Enter and Down
-        shift ? SearchPrevious(m_editVariable, text) : SearchNext(m_editVariable, text);
-        return;
-    }
 }
 
 void XArrayView::CloseFrame() {

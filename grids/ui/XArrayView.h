@@ -15,7 +15,7 @@
 #pragma once
 
 #include "grids/XArrayRows.h"
-#include "grids/ui/XListeViewRsc.h"
+#include "grids/ui/XListeViewEdit.h"
 
 #include <memory>
 #include <string>
@@ -26,6 +26,7 @@ class QLineEdit;
 class QMimeData;
 class QPushButton;
 class XDico;
+struct XDicoVariable;
 class XRowArray;
 namespace platform {
 class Archive;
@@ -33,7 +34,7 @@ class EditControl;
 class MultiLineEdit;
 } // namespace platform
 
-class XArrayView : public XListeViewRsc {
+class XArrayView : public XListeViewEdit {
 public:
     // Multiple selection when multiple is set; rows given later with SetArray.
     XArrayView(const std::string& layoutName, XDico* dico, bool multiple, QWidget* parent = nullptr);
@@ -49,17 +50,6 @@ public:
     void AttachToControl(QWidget* control, CKestDoc* doc, XRowArray* rows);
     const std::string& Category() const { return m_category; }
     XArrayRows& Rows() { return m_rows; }
-    // The cell editor: the single-line one (also the search field), or the
-    // multi-line one of a multi-line column; EditorWidget is either.
-    QLineEdit* Editor() const;
-    platform::MultiLineEdit* MultiLineEditor() const { return m_pMultiEditor; }
-    QWidget* EditorWidget() const { return m_pEditWidget; }
-    // The ">" button beside the editor of a look-up column (id 501), or null.
-    QPushButton* LookupButton() const { return m_pLookup; }
-    int EditColumn() const { return m_editColumn; }
-    // 0 editing a cell, 1 a search field matching from the start, 2 one
-    // matching inside the text.
-    int GetEditMode() const { return m_editMode; }
     int EditRecord() const;
     // Sticky modifiers of the touch layout.
     bool m_bStickyCtrl = false;
@@ -81,44 +71,27 @@ public:
     void UpdateScrollBar(int direction) override;
     void UpdateRowScrollPos(int pane) override;
     bool ClickCell(int pane, int column, int row, int hitCode, const QPoint* point) override;
-    bool MoveColumn(int from, int to) override;
     void OnInsertKey() override;
     void OnDeleteKey() override;
     void OnInitialUpdate() override;
     void OnVScroll(int band, int code, int position) override;
     bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void RecalcLayout() override;
-    // A search field on the title of a searchable column.
-    void BeginEdit(int pane, int column, int row) override;
 
-    // Editing.
-    virtual bool IsColumnEditable(int column);
-    virtual void SetColumnEditable(int column, bool editable);
     virtual bool DrawCustomCell(const std::string& variable, QPainter& dc, int pane, int row,
                                 const std::string& format, const QRect& rect);
-    // Writes the editor's text into the edited variable; false when the text
-    // was refused (nothing changes then).
-    virtual bool EndCellEdit();
     virtual void EndEdit(int pane, int column, int row);
     virtual void SelectRow(int band, int row);
     virtual bool ScrollRows(int band, int code, int amount);
-    int GetRowCount(int band) const { return m_rows.GetRowCount(band); }
-    // 1: typed value with a ">" button, 2: a read-only value chosen through
-    // the button, 0: no button.
-    virtual int GetLookupKind(int column);
-    virtual void OnLookupButton(const std::string& variable);
-    // What the search field of a column title finds; an object array has
-    // no search of its own.
-    virtual bool SearchIncremental(const std::string& variable, const std::string& text) { return false; }
-    virtual bool SearchNext(const std::string& variable, const std::string& text) { return false; }
-    virtual bool SearchPrevious(const std::string& variable, const std::string& text) { return false; }
+    virtual int GetRowCount(int band) { return m_rows.GetRowCount(band); }
+    virtual bool IsRowMarked(int band, int row) { return m_rows.IsRowMarked(band, row); }
 
     // Rows.
     virtual bool DeleteSelection(bool confirm);
     virtual bool InsertRowAfterCurrent();
     virtual bool InsertRowAt(int index) { return false; }
     virtual bool RemoveRow(int index);
-    virtual void SetDocumentModified(bool modified);
+    void SetDocumentModified(bool modified) override;
     virtual std::string GetSelectionText() { return {}; }
     virtual void CopyToClipboard();
     virtual void NotifyParent() {}
@@ -150,10 +123,9 @@ public:
     bool SelectRowObject(int index);
     void SetFirstRecord(int index);
     // Keeps the row counts of the bands in step with the array and the window.
-    void UpdateRowCounts();
+    virtual void UpdateRowCounts();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -161,37 +133,20 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void PlaceEditor();
-    bool EditorModified() const;
-    QString EditorText() const;
-    void SetEditorUnmodified();
-    void SearchKey(QKeyEvent* key);
     // Moves the editor by Tab (backwards with Shift+Tab) or Up/Down.
-    void MoveEditor(bool backwards);
-    void MoveEditorVertically(bool up);
+    void MoveEditor(bool backwards) override;
+    void MoveEditorVertically(bool up) override;
+    void OnEditorOpening() override;
     void StartEditing(int record, int column);
     void ScrollRecordIntoView(int record);
-    bool CreateEditor(int pane, int column, int row);
-    void DestroyEditor();
     bool Shift(Qt::KeyboardModifiers m) const { return m_bStickyShift || (m & Qt::ShiftModifier); }
     bool Ctrl(Qt::KeyboardModifiers m) const { return m_bStickyCtrl || (m & Qt::ControlModifier); }
     void CloseFrame();
 
-    XDico* m_pDico;
     XRowArray* m_pRows = nullptr;
     CKestDoc* m_pDoc = nullptr;
     std::string m_category;
     XArrayRows m_rows;
-    QWidget* m_pEditWidget = nullptr;                  // the editor open, of either kind
-    platform::EditControl* m_pEditor = nullptr;        // when it is single-line
-    platform::MultiLineEdit* m_pMultiEditor = nullptr; // when it is multi-line
-    int m_editorHeight = 0;                            // the editor's own height, 0 the cell's
-    QPushButton* m_pLookup = nullptr;
-    std::unique_ptr<GEntryField> m_pField;
-    std::string m_editVariable;
-    QString m_editorStart; // the editor's text when it opened
-    int m_editPane = -1, m_editColumn = -1, m_editRow = -1;
-    int m_editMode = 0;
     Qt::KeyboardModifiers m_clickModifiers;
     std::string m_clipboardFormat;
     bool m_bDragFromHere = false;
