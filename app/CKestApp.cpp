@@ -429,6 +429,15 @@ const XCommandTable kDrawingClipboardCommands("CKestApp", XCommandTable::kProgra
                                                   return doc && doc->GetDwgDatabase();
                                               });
 
+// "Calques..." (a drawing view answers it first) and "Couleur de fond..." of
+// the open site.
+const XCommandTable kDrawingFormatCommands("CKestApp", XCommandTable::kProgram, {32853, 32856}, {},
+                                           [](std::uint32_t id) {
+                                               CKestApp* app = GetKestApp();
+                                               CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+                                               return doc && (id == 32856 || doc->GetDwgDatabase());
+                                           });
+
 bool RunCompanionCommand(std::uint32_t id, QWidget* parent) {
     switch (id) {
     case 4894:
@@ -457,6 +466,11 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
     if (const XCommandTake take = kDrawingClipboardCommands.Take(id); take != XCommandTake::kPass) {
         if (take == XCommandTake::kRun)
             id == 4239 ? GetCurrentDocument()->OnCopyDwg() : GetCurrentDocument()->OnPasteDwg();
+        return true;
+    }
+    if (const XCommandTake take = kDrawingFormatCommands.Take(id); take != XCommandTake::kPass) {
+        if (take == XCommandTake::kRun)
+            id == 32853 ? GetCurrentDocument()->OnFormatLayers() : GetCurrentDocument()->OnBackgroundColour();
         return true;
     }
     if (const XCommandTake take = kCompanionCommands.Take(id); take != XCommandTake::kPass)
