@@ -439,6 +439,14 @@ const XCommandTable kLinearModuleCommand("CKestApp", XCommandTable::kProgram, {3
     CKestApp* app = GetKestApp();
     return app && app->GetCurrentDocument();
 });
+// "Calques..." (a drawing view answers it first) and "Couleur de fond..." of
+// the open site.
+const XCommandTable kDrawingFormatCommands("CKestApp", XCommandTable::kProgram, {32853, 32856}, {},
+                                           [](std::uint32_t id) {
+                                               CKestApp* app = GetKestApp();
+                                               CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+                                               return doc && (id == 32856 || doc->GetDwgDatabase());
+                                           });
 
 bool RunCompanionCommand(std::uint32_t id, QWidget* parent) {
     switch (id) {
@@ -476,6 +484,11 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
                                          m_pRuntime ? m_pRuntime->MainFrame() : nullptr);
             if (dialog.Run() == platform::kIdOk) GetCurrentDocument()->MarkDataModified();
         }
+        return true;
+    }
+    if (const XCommandTake take = kDrawingFormatCommands.Take(id); take != XCommandTake::kPass) {
+        if (take == XCommandTake::kRun)
+            id == 32853 ? GetCurrentDocument()->OnFormatLayers() : GetCurrentDocument()->OnBackgroundColour();
         return true;
     }
     if (const XCommandTake take = kCompanionCommands.Take(id); take != XCommandTake::kPass)

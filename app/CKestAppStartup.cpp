@@ -8,6 +8,7 @@
 #include "app/XScriptProgress.h"
 #include "app/XScrollBarStyle.h"
 #include "app/XStartupCommandLine.h"
+#include "cad/dwgview/CDwgViewer.h"
 #include "codification/objects/CodeVertexFormulaBinder.h"
 #include "codification/ui/CCodeDeportDialog.h"
 #include "codification/ui/CCodeLabelLineDialogs.h"
@@ -21,6 +22,7 @@
 #include "document/CKestDoc.h"
 #include "document/CKestDocDataSource.h"
 #include "document/XAppServices.h"
+#include "document/XDrawingFormatHooks.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/ui/CBlockLookup.h"
 #include "fieldbook/CVisee.h"
@@ -29,6 +31,7 @@
 #include "fielddata/ui/FieldBookCommands.h"
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
+#include "properties/ui/CLevelDialog.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
 #include "geodesy/GeodesyServices.h"
@@ -74,6 +77,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QThread>
@@ -452,6 +456,31 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     CodeBlockLookup() = [](CKestDoc& doc, std::string& name, QWidget* parent) {
         CLookupBlockDialog dialog(doc, name, parent);
         return dialog.DoModal() == platform::kIdOk;
+    };
+    // The document's drawing format commands: the layer dialog, and the
+    // background colour of the drawing views, which the DWG views take at
+    // once (hint 41 paints them again).
+    DrawingFormatHooks().layerDialog = [this](CKestDoc& doc) {
+        CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        return CLevelDialog::RunModal(doc, frame);
+    };
+    DrawingFormatHooks().chooseColour = [this](std::uint32_t& colour) {
+        CMainFrame* frame = m_pRuntime ? m_pRuntime->MainFrame() : nullptr;
+        const QColor initial(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        const QColor chosen = QColorDialog::getColor(initial, frame);
+        if (!chosen.isValid()) return false;
+        colour = std::uint32_t(chosen.red()) | std::uint32_t(chosen.green()) << 8 |
+                 std::uint32_t(chosen.blue()) << 16;
+        return true;
+    };
+    DrawingFormatHooks().backgroundColour = [this] {
+        return static_cast<std::uint32_t>(m_nBackgroundColour) & 0xFFFFFF;
+    };
+    DrawingFormatHooks().setBackgroundColour = [this](std::uint32_t colour) {
+        m_nBackgroundColour = static_cast<std::int32_t>(colour);
+        if (CKestDoc* doc = CurrentDocument())
+            for (XDocumentView* view : doc->GetViews())
+                if (auto* dwg = dynamic_cast<CDwgViewer*>(view)) dwg->Settings().background = colour;
     };
     // The active view answers its own commands first; then the
     // application's, which open the site's views.

@@ -1146,6 +1146,18 @@ public:
     void OnPasteDwg();
     // A drag of the working set carrying the same data.
     void StartDrawingDrag(const double pick[3]);
+    // "Calques..." with no drawing view to answer it: the layer dialog over
+    // the DWG database, modal, and every view updated after its OK. Nothing
+    // in DGN mode, where the DGN view answers it.
+    void OnFormatLayers();
+    // "Couleur de fond...": the colour chosen is stored in the profile; the
+    // views take black or white instead while the display asks for a black
+    // background or black and white, and get hint 41.
+    void OnBackgroundColour();
+    // The block that stands for a DGN model (a cell of the library): the one
+    // linked to it, else the first not linked yet of its name, which is
+    // linked to it from now on; none.
+    XBlock* FindBlockForDgnModel(const platform::drawing::DgElementId& model);
     // Before the frame closes: a pending input request of a view ends.
     void CanCloseFrame();
     CDgnViewer* GetDgnViewer() const { return m_pDgnViewer; }

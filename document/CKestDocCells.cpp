@@ -42,17 +42,9 @@ void CKestDoc::LoadBlocksFromCellLibrary() {
     for (std::size_t i = 1; i < models.size(); ++i) {
         const auto* model = dynamic_cast<const DgModel*>(library.Lookup(models[i].GetNumber()));
         if (!model || model->ModelType() != 0) continue;
-        bool known = false;
-        for (XBlock* block : m_lstBlocks.Items()) {
-            if (block->m_dgnCellId == models[i].GetNumber()) known = true;
-            // A block of the site of that name, not linked yet, is the
-            // cell's: its references copy the cell from now on.
-            if (!known && block->m_dgnCellId == 0 && block->m_name == model->Name()) {
-                block->m_dgnCellId = models[i].GetNumber();
-                known = true;
-            }
-        }
-        if (known) continue;
+        // A block of the site of that name, not linked yet, is the cell's:
+        // its references copy the cell from now on.
+        if (FindBlockForDgnModel(models[i])) continue;
         auto block = std::make_unique<XBlock>();
         block->m_document = this;
         block->ReadDgnModel(models[i]);

@@ -320,6 +320,9 @@ void CCadView::OnUpdate(const void* sender, int hint, const void* object) {
     case 3:
         DeselectLeaving(object);
         break;
+    case 5:
+        HideSelectionList();
+        break;
     case 37:
         AdaptTsmWindows();
         break;

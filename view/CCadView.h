@@ -176,9 +176,13 @@ public:
     void UpdateInPlaceItemRects() {}
     // The single selected entity's layer turned off (hint 8).
     void TurnSelectedLayerOff();
-    // The list shown in the selection manager (set by the window).
+    // The list shown in the selection manager, and the manager hidden (set
+    // by the window that owns it). Hint 5 hides it: the entities it lists
+    // may be gone.
     void ShowSelectionList(const std::vector<XEntity*>& list);
+    void HideSelectionList();
     std::function<void(const std::vector<XEntity*>& list)> m_showSelectionList;
+    std::function<void()> m_hideSelectionList;
     // The ribbon's network selector (34195) refilled with the names of the
     // document's sketch networks, the current one chosen (0 without one);
     // set by the main frame, which owns the combo box.

@@ -90,6 +90,10 @@ void CCadView::ShowSelectionList(const std::vector<XEntity*>& list) {
     if (m_showSelectionList) m_showSelectionList(list);
 }
 
+void CCadView::HideSelectionList() {
+    if (m_hideSelectionList) m_hideSelectionList();
+}
+
 void CCadView::FillNetworkCombo() {
     if (!m_pDocument || !s_fillNetworkCombo) return;
     std::vector<std::string> names;

@@ -287,7 +287,11 @@ void CDgnViewer::OnViewerHint(int hint, const void*) {
     // moved elements: the editor indexes them anew.
     if (hint != 39 && hint != 40 && hint != 44) m_editor.InvalidateIndex();
     if (hint == 39 && m_pDocument) ApplySnapModesDgn(*m_pDocument, m_editor);
-    if (hint == 40) m_editor.Unselect();
+    if (hint == 40) {
+        // An element left the model: the selection manager may list it.
+        HideSelectionList();
+        m_editor.Unselect();
+    }
     if (hint == 47 && m_layerDialog.fill) m_layerDialog.fill();
 }
 

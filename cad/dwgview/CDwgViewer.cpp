@@ -210,7 +210,7 @@ void CDwgViewer::OnViewerHint(int hint, const void* object) {
     if (hint == 40) {
         // An object left the database: the selection manager's list and
         // the editor's selection may name it.
-        if (m_hideSelectionList) m_hideSelectionList();
+        HideSelectionList();
         m_editor.Unselect();
         if (m_pDocument) m_pDocument->ClearSelection();
     }

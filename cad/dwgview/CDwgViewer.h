@@ -268,8 +268,6 @@ public:
     // What the view shows and asks outside itself; set by the window and
     // the application (the defaults go through the application services).
     std::function<void(int command)> m_postCommand;
-    std::function<void(const std::vector<XEntity*>& hits)> m_showSelectionList;
-    std::function<void()> m_hideSelectionList;
     // The layer dialog beside the view (command 32853 toggles it).
     using LayerDialogHooks = XLayerDialogHooks;
     LayerDialogHooks m_layerDialog;

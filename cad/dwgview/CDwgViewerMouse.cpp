@@ -214,7 +214,7 @@ void CDwgViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
                 if (!h->m_pParent) ++roots;
             if ((everyTime && roots >= 2) || (!everyTime && releaseMs - pressMs >= kLongPressMs)) {
                 ++m_nSelectionListShows;
-                if (m_showSelectionList) m_showSelectionList(hits);
+                ShowSelectionList(hits);
             }
         } else {
             XEntity* child = nullptr;

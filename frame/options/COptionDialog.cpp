@@ -222,6 +222,9 @@ bool COptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case 35280:
         ChooseDocumentFont(id == 2631);
         return true;
+    case 34315:
+        OnDimensionOptions();
+        return true;
     case 34750: {
         CAscenseurDialog scrollBars;
         scrollBars.DoModal();
@@ -261,6 +264,14 @@ bool COptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     default:
         return GDialog::OnCommand(wParam, sender);
     }
+}
+
+void COptionDialog::OnDimensionOptions() {
+    XAppServices* app = GetAppServices();
+    CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+    if (!doc) return;
+    CContrainteCotationOptionDialog dimensions(*doc, this);
+    if (dimensions.DoModal() == platform::kIdOk) doc->NotifyViews(0);
 }
 
 void COptionDialog::OnOK() {

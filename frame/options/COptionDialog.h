@@ -66,6 +66,8 @@ private:
     void ChooseResourceFile(int command);
     // The document's font of the observations, or of the tooltips.
     void ChooseDocumentFont(bool sights);
+    // The dimension display of the open site's constraint networks.
+    void OnDimensionOptions();
     void Refresh(int command);
     std::string ChooseFile(const std::string& title, const std::string& filter, const std::string& folder);
 

@@ -386,8 +386,8 @@ std::string OptionLabel(const XOptionItem& item) {
 
 bool IsOptionCommandAvailable(int command) {
     // The GNSS receiver, its projection, the measure display, its filters,
-    // the measurement box and the dimension options.
-    static const std::set<int> missing = {3726, 3861, 34461, 34863, 35214, 34315};
+    // and the measurement box.
+    static const std::set<int> missing = {3726, 3861, 34461, 34863, 35214};
     return !missing.count(command);
 }
 

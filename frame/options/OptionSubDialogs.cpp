@@ -8,9 +8,11 @@
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 
+#include <QColorDialog>
 #include <QFontDialog>
 #include <QListWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -23,6 +25,11 @@ void Inform(std::uint32_t id) {
 
 XFontChooser& FontChooser() {
     static XFontChooser chooser;
+    return chooser;
+}
+
+XColourChooser& ColourChooser() {
+    static XColourChooser chooser;
     return chooser;
 }
 
@@ -52,6 +59,31 @@ void TakeQtFont(const QFont& font, XLogicalFont& f) {
 
 void SetFontChooser(XFontChooser chooser) {
     FontChooser() = std::move(chooser);
+}
+
+void SetColourChooser(XColourChooser chooser) {
+    ColourChooser() = std::move(chooser);
+}
+
+bool ChooseFontAndColour(XLogicalFont& font, std::uint32_t& colour, QWidget* parent) {
+    XLogicalFont chosen = font;
+    if (!ChooseLogicalFont(chosen, parent)) return false;
+    // 6 to 64 points, in the stored pixels of a 96 dpi screen.
+    constexpr std::int32_t kSmallest = 8, kLargest = 85;
+    chosen.lfHeight = -std::clamp(std::abs(chosen.lfHeight), kSmallest, kLargest);
+    std::uint32_t rgb = colour;
+    if (ColourChooser()) {
+        if (!ColourChooser()(rgb, parent)) return false;
+    } else {
+        const QColor initial(int(colour & 0xFF), int((colour >> 8) & 0xFF), int((colour >> 16) & 0xFF));
+        const QColor picked = QColorDialog::getColor(initial, parent);
+        if (!picked.isValid()) return false;
+        rgb = std::uint32_t(picked.red()) | std::uint32_t(picked.green()) << 8 |
+              std::uint32_t(picked.blue()) << 16;
+    }
+    font = chosen;
+    colour = rgb;
+    return true;
 }
 
 bool ChooseLogicalFont(XLogicalFont& description, QWidget* parent) {
@@ -186,5 +218,53 @@ bool CConfigurationHpDialog::ValidateData() {
         m_strList += list->item(i)->text().toStdString();
     }
     WriteKeyHpFont(m_font, m_strList);
+    return true;
+}
+
+CContrainteCotationOptionDialog::CContrainteCotationOptionDialog(CKestDoc& doc, QWidget* parent)
+    : GDialog(kTemplate, parent), m_doc(doc), m_nFlag(doc.m_contrainte.nFlag),
+      m_dEcartDistance(doc.m_contrainte.dEcartDistance), m_dSeuilCalcul(doc.m_contrainte.dSeuilCalcul) {}
+
+bool CContrainteCotationOptionDialog::OnInitDialog() {
+    AddField(kValue, &m_nFlag, 0, 0);
+    AddField(kDeviation, &m_nFlag, 6, 0);
+    AddField(kOutOfTolerance, &m_nFlag, 7, 0);
+    AddField(kDistance, &m_dEcartDistance);
+    AddField(kThreshold, &m_dSeuilCalcul)->SetDigits(15, 4);
+    return GDialog::OnInitDialog();
+}
+
+bool CContrainteCotationOptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
+    if (platform::CommandCode(wParam) == platform::kNotifyClicked) {
+        switch (platform::CommandId(wParam)) {
+        case kValueFont:
+            OnStyle(kStyles[0]);
+            return true;
+        case kDeviationFont:
+            OnStyle(kStyles[1]);
+            return true;
+        case kOutOfToleranceFont:
+            OnStyle(kStyles[2]);
+            return true;
+        default:
+            break;
+        }
+    }
+    return GDialog::OnCommand(wParam, sender);
+}
+
+void CContrainteCotationOptionDialog::OnStyle(int style) {
+    const auto i = static_cast<std::size_t>(style);
+    if (!ChooseFontAndColour(m_doc.m_lfContrainte[i], m_doc.m_crContrainte[i], this)) return;
+    m_doc.m_bContrainteDirty = true;
+}
+
+bool CContrainteCotationOptionDialog::ValidateData() {
+    // The other bits are the other constraint kinds' and stay as they were.
+    constexpr std::int32_t kShown = 0x01 | 0x40 | 0x80;
+    m_doc.m_contrainte.nFlag = (m_doc.m_contrainte.nFlag & ~kShown) | (m_nFlag & kShown);
+    m_doc.m_contrainte.dEcartDistance = m_dEcartDistance;
+    m_doc.m_contrainte.dSeuilCalcul = m_dSeuilCalcul;
+    m_doc.m_bContrainteDirty = true;
     return true;
 }

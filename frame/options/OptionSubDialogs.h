@@ -8,9 +8,11 @@
 
 #include <functional>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+class CKestDoc;
 struct XGeneralOptions;
 
 // The font dialog on a stored font description: true and the description
@@ -20,6 +22,12 @@ bool ChooseLogicalFont(XLogicalFont& font, QWidget* parent);
 // The font dialog in tests: false for Cancel.
 using XFontChooser = std::function<bool(QFont& font, QWidget* parent)>;
 void SetFontChooser(XFontChooser chooser);
+// The colour dialog in tests: false for Cancel. Colours are 0x00BBGGRR.
+using XColourChooser = std::function<bool(std::uint32_t& colour, QWidget* parent)>;
+void SetColourChooser(XColourChooser chooser);
+// The font dialog, sizes kept within 6 to 64 points, then the colour
+// dialog: true and both changed, or false (either cancelled) and neither.
+bool ChooseFontAndColour(XLogicalFont& font, std::uint32_t& colour, QWidget* parent);
 
 // How the link buttons of coded objects are shown: the options dialog's
 // copy is edited, and stored by that dialog's OK.
@@ -85,4 +93,36 @@ private:
     XLogicalFont m_font;
     std::string m_strList;
     bool m_bFontChosen = false;
+};
+
+// What the dimension values of the site's constraint networks show: the
+// value, the deviation always or beyond its tolerance, the distance
+// tolerance and the stop threshold of the solution, written into the
+// document by OK. The three fonts and colours are the document's label
+// styles of the dimension values (0) and of the deviations within (6) and
+// beyond (7) their tolerance, the ones the sketch draws them in; a ">>"
+// changes its style at once, so Annuler keeps it.
+class CContrainteCotationOptionDialog : public GDialog {
+public:
+    static constexpr unsigned kTemplate = 11311;
+    static constexpr int kValue = 3805, kDeviation = 2821, kOutOfTolerance = 2362;
+    static constexpr int kDistance = 3531, kThreshold = 2643;
+    static constexpr int kValueFont = 2351, kDeviationFont = 2356, kOutOfToleranceFont = 2357;
+    // The document's label styles the three ">>" edit, in the order above.
+    static constexpr std::array<int, 3> kStyles = {0, 6, 7};
+
+    explicit CContrainteCotationOptionDialog(CKestDoc& doc, QWidget* parent = nullptr);
+
+    bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+
+protected:
+    bool OnInitDialog() override;
+    bool ValidateData() override;
+
+private:
+    void OnStyle(int style);
+
+    CKestDoc& m_doc;
+    std::int32_t m_nFlag;
+    double m_dEcartDistance, m_dSeuilCalcul;
 };

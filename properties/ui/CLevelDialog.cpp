@@ -263,6 +263,42 @@ int CLevelDialog::RunModal(CKestDoc& doc, QWidget* parent) {
     return result;
 }
 
+namespace {
+
+// The viewer's selection manager, hidden and modeless, shown by the view's
+// ambiguous picks and hidden by its hints 5 and 40; the view's hooks keep it
+// alive, so it goes with the view. Each viewer selects in its own way.
+template <class Viewer>
+void MakeSelectionManager(Viewer& view, CKestDoc* doc, std::function<void()> clearPicks) {
+    auto manager = std::make_shared<CSelectionListDialog>(doc);
+    if (!manager->Create()) return;
+    manager->SetModeless(true);
+    manager->hide();
+    Viewer* viewer = &view;
+    manager->m_activate = [viewer, clearPicks](XEntity& entity, bool centre) {
+        if (clearPicks) clearPicks();
+        viewer->SelectEntity(&entity, false, entity.m_hitPoint, 0, nullptr);
+        CDrawTool* tool = CDrawTool::FindTool(entity.m_nKind);
+        if (!tool) return;
+        tool->m_pEntity = &entity;
+        tool->ShowRibbonContext();
+        if (!centre) return;
+        const XEntityExtents& e = entity.GetExtents();
+        const double middle[3] = {(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2, 0};
+        XDevicePoint p{};
+        viewer->Transform().WorldToScreen(middle, p);
+        viewer->ZoomAtDevicePoint(p, 1.0);
+    };
+    manager->m_regenerate = [viewer] { viewer->OnCommand(32851); };
+    view.m_showSelectionList = [manager](const std::vector<XEntity*>& hits) {
+        manager->SetSelection(hits);
+        manager->show();
+    };
+    view.m_hideSelectionList = [manager] { manager->hide(); };
+}
+
+} // namespace
+
 void CLevelDialog::InstallViewerHooks() {
     CDwgViewer::s_makeLayerDialog = [](CDwgViewer& view) {
         CDwgViewer::LayerDialogHooks hooks;
@@ -276,33 +312,9 @@ void CLevelDialog::InstallViewerHooks() {
         hooks.toggle = [dialog] { dialog->setVisible(!dialog->isVisible()); };
         hooks.fill = [dialog] { dialog->FillList(); };
         hooks.selectionChanged = [dialog, doc] { dialog->SelectItemByData(doc->GetSelection().Items()); };
-
-        // The selection manager comes with it, and goes with the view too.
-        auto manager = std::make_shared<CSelectionListDialog>(doc);
-        if (manager->Create()) {
-            manager->SetModeless(true);
-            manager->hide();
-            CDwgViewer* viewer = &view;
-            manager->m_activate = [viewer](XEntity& entity, bool centre) {
-                viewer->SelectEntity(&entity, false, entity.m_hitPoint, 0, nullptr);
-                CDrawTool* tool = CDrawTool::FindTool(entity.m_nKind);
-                if (!tool) return;
-                tool->m_pEntity = &entity;
-                tool->ShowRibbonContext();
-                if (!centre) return;
-                const XEntityExtents& e = entity.GetExtents();
-                const double middle[3] = {(e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2, 0};
-                XDevicePoint p{};
-                viewer->Transform().WorldToScreen(middle, p);
-                viewer->ZoomAtDevicePoint(p, 1.0);
-            };
-            manager->m_regenerate = [viewer] { viewer->OnCommand(32851); };
-            view.m_showSelectionList = [manager](const std::vector<XEntity*>& hits) {
-                manager->SetSelection(hits);
-                manager->show();
-            };
-            view.m_hideSelectionList = [manager] { manager->hide(); };
-        }
+        // The pick set of the drawing goes before the entity is selected alone.
+        CDwgViewer* viewer = &view;
+        MakeSelectionManager(view, doc, [viewer] { viewer->editorObject().Unselect(); });
         return hooks;
     };
     CDgnViewer::s_makeLayerDialog = [](CDgnViewer& view) {
@@ -318,6 +330,7 @@ void CLevelDialog::InstallViewerHooks() {
         hooks.toggle = [dialog] { dialog->setVisible(!dialog->isVisible()); };
         hooks.fill = [dialog] { dialog->FillList(); };
         hooks.selectionChanged = [dialog, doc] { dialog->SelectItemByData(doc->GetSelection().Items()); };
+        MakeSelectionManager(view, doc, nullptr);
         return hooks;
     };
 }

@@ -1,14 +1,18 @@
 // The hooks the lower folders call, filled by the real application and its
 // site: the coded drawing after "Exécuter tout", the instrument's station,
-// a block's attribute defaults and the drawing view's ribbon.
+// a block's attribute defaults, the drawing view's ribbon and the drawing
+// format commands of the site.
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/objects/XAlignement.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
+#include "document/XDrawingFormatHooks.h"
 #include "frame/CMainFrame.h"
 #include "instruments/XLinkView.h"
 #include "platform/gui/Ribbon.h"
+#include "properties/ui/CLevelDialog.h"
+#include "settings/Profile.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/app/StartupFixture.h"
@@ -203,6 +207,38 @@ TEST_F(StartupTest, TheDrawingViewBringsBackTheRibbonOfItsContext) {
     EXPECT_NE(std::find(tabs.begin(), tabs.end(), "Dessin"), tabs.end());
     EXPECT_EQ(std::find(tabs.begin(), tabs.end(), "Carnet"), tabs.end());
     app.ExitInstance();
+}
+
+TEST_F(StartupTest, TheFormatCommandsReachTheSiteWhenNoDrawingViewAnswers) {
+    ResumeModalLoops();
+    CKestApp app;
+    ASSERT_TRUE(Start(app, m_site));
+    CMainFrame& frame = *app.m_pRuntime->MainFrame();
+    CKestDoc& doc = *app.GetCurrentDocument();
+    ASSERT_TRUE(app.OpenCarnetView());
+    // "Couleur de fond...": the application's dialog answered red.
+    ASSERT_TRUE(DrawingFormatHooks().chooseColour);
+    DrawingFormatHooks().chooseColour = [](std::uint32_t& colour) {
+        colour = 0x0000FF;
+        return true;
+    };
+    app.GetOptions().m_wFond = 0;
+    app.GetOptions().m_wAffichageCouleur = 0;
+    ASSERT_TRUE(frame.m_routeCommand(32856));
+    EXPECT_EQ(app.m_nBackgroundColour, 0x0000FF);
+    EXPECT_EQ(GetProfileInt("format", "Background colour", -1), 0x0000FF);
+    // "Calques...": the layer dialog of the DWG drawing, modal.
+    ASSERT_NE(doc.GetDwgDatabase(), nullptr);
+    bool seen = false;
+    AnswerModal<CLevelDialog>(
+        [](CLevelDialog& d) {
+            d.OnCommand(platform::MakeCommand(platform::kIdCancel, platform::kNotifyClicked), nullptr);
+        },
+        &seen);
+    EXPECT_TRUE(frame.m_routeCommand(32853));
+    EXPECT_TRUE(seen);
+    app.ExitInstance();
+    DrawingFormatHooks() = {};
 }
 
 } // namespace

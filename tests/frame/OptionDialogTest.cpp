@@ -362,6 +362,7 @@ TEST_F(OptionDialogTest, WithADocumentOkSendsItsHintsInOrder) {
         ASSERT_TRUE(d.Create());
         for (std::uint32_t shown : {57773u, 56976u, 24506u})
             EXPECT_NE(TextOf(d, shown), "<absent>") << shown;
+        EXPECT_FALSE(d.ItemOf(Row(57773))->isDisabled());
         d.Values().options.m_dDistanceCorde = 0.0005;
         d.Values().options.m_wFond = 1;
         EXPECT_FALSE(Press(d, platform::kIdOk));

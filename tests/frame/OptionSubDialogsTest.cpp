@@ -1,7 +1,10 @@
-// The small dialogs of the options tree: link display, scroll-bar size and
-// prism heights.
+// The small dialogs of the options tree: link display, scroll-bar size,
+// prism heights and the dimension options of the open site.
 #include "frame/options/OptionSubDialogs.h"
 
+#include "document/CKestDoc.h"
+#include "document/XDocumentView.h"
+#include "frame/options/COptionDialog.h"
 #include "platform/gui/Controls.h"
 #include "settings/DisplaySections.h"
 #include "settings/MeasuringAidSections.h"
@@ -10,7 +13,10 @@
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QListWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +36,10 @@ public:
 
 class OptionSubDialogsTest : public ::testing::Test {
 protected:
-    ~OptionSubDialogsTest() override { SetFontChooser({}); }
+    ~OptionSubDialogsTest() override {
+        SetFontChooser({});
+        SetColourChooser({});
+    }
     static bool Press(platform::Dialog& d, int button) {
         d.setResult(-1);
         d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(button), platform::kNotifyClicked),
@@ -168,6 +177,107 @@ TEST_F(OptionSubDialogsTest, ChoosingAFontStoresTheListAndAsksToReopen) {
     EXPECT_EQ(font.lfHeight, -24);
     EXPECT_EQ(font.lfWeight, 700);
     EXPECT_EQ(stored.substr(stored.size() - 4), "2.20");
+}
+
+// The hints the document's views get.
+struct HintView : XDocumentView {
+    void OnUpdate(const void*, int hint, const void*) override { hints.push_back(hint); }
+    std::vector<int> hints;
+};
+
+bool Checked(platform::Dialog& d, int id) {
+    auto* box = dynamic_cast<QAbstractButton*>(d.GetDlgItem(id));
+    return box && box->isChecked();
+}
+
+TEST_F(OptionSubDialogsTest, DimensionOptionsEditTheSitesValuesAndTheirThreeStyles) {
+    using D = CContrainteCotationOptionDialog;
+    CKestDoc doc;
+    doc.m_contrainte.nFlag = 0x3F; // every value shown, no deviation
+    doc.m_bContrainteDirty = false;
+    const XLogicalFont deviationFont = doc.m_lfContrainte[6];
+    const std::uint32_t deviationColour = doc.m_crContrainte[6];
+    {
+        D d(doc);
+        ASSERT_TRUE(d.Create());
+        EXPECT_TRUE(Checked(d, D::kValue));
+        EXPECT_FALSE(Checked(d, D::kDeviation));
+        EXPECT_FALSE(Checked(d, D::kOutOfTolerance));
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(D::kDistance)).toStdString(), "0.05");
+        EXPECT_EQ(platform::ControlText(d.GetDlgItem(D::kThreshold)).toStdString(), "0.0025");
+        // ">>" beside "Ecart hors tolérance": a font too large is kept at 64
+        // points, and the style changes at once.
+        SetFontChooser([](QFont& font, QWidget*) {
+            font = QFont("DejaVu Sans");
+            font.setPixelSize(200);
+            return true;
+        });
+        SetColourChooser([](std::uint32_t& colour, QWidget*) {
+            colour = 0x00336699;
+            return true;
+        });
+        Press(d, D::kOutOfToleranceFont);
+        EXPECT_EQ(doc.m_lfContrainte[7].lfFaceName, "DejaVu Sans");
+        EXPECT_EQ(doc.m_lfContrainte[7].lfHeight, -85);
+        EXPECT_EQ(doc.m_crContrainte[7], 0x00336699u);
+        EXPECT_TRUE(doc.m_bContrainteDirty);
+        // ">>" beside "Ecart" with the colour cancelled changes neither.
+        SetColourChooser([](std::uint32_t&, QWidget*) { return false; });
+        Press(d, D::kDeviationFont);
+        EXPECT_EQ(doc.m_lfContrainte[6].lfFaceName, deviationFont.lfFaceName);
+        EXPECT_EQ(doc.m_lfContrainte[6].lfHeight, deviationFont.lfHeight);
+        EXPECT_EQ(doc.m_crContrainte[6], deviationColour);
+        // Annuler keeps the style chosen, and nothing of the fields.
+        platform::SetControlText(d.GetDlgItem(D::kDistance), "0.20");
+        dynamic_cast<QAbstractButton*>(d.GetDlgItem(D::kDeviation))->setChecked(true);
+        EXPECT_TRUE(Press(d, platform::kIdCancel));
+        EXPECT_EQ(doc.m_contrainte.nFlag, 0x3F);
+        EXPECT_DOUBLE_EQ(doc.m_contrainte.dEcartDistance, 0.05);
+        EXPECT_EQ(doc.m_crContrainte[7], 0x00336699u);
+    }
+    // OK: the three bits, the others as they were, and the two values.
+    doc.m_bContrainteDirty = false;
+    D d(doc);
+    ASSERT_TRUE(d.Create());
+    dynamic_cast<QAbstractButton*>(d.GetDlgItem(D::kValue))->setChecked(false);
+    dynamic_cast<QAbstractButton*>(d.GetDlgItem(D::kOutOfTolerance))->setChecked(true);
+    platform::SetControlText(d.GetDlgItem(D::kDistance), "0.12");
+    platform::SetControlText(d.GetDlgItem(D::kThreshold), "0.0031");
+    EXPECT_TRUE(Press(d, platform::kIdOk));
+    EXPECT_EQ(doc.m_contrainte.nFlag, 0x3E | 0x80);
+    EXPECT_DOUBLE_EQ(doc.m_contrainte.dEcartDistance, 0.12);
+    EXPECT_DOUBLE_EQ(doc.m_contrainte.dSeuilCalcul, 0.0031);
+    EXPECT_DOUBLE_EQ(doc.m_contrainte.dEcartAngle, 0.1);
+    EXPECT_TRUE(doc.m_bContrainteDirty);
+    d.grab().save(KST_TEST_OUTPUT "/dimension-options-11311.png");
+}
+
+TEST_F(OptionSubDialogsTest, TheOptionsDimensionNodeSendsHintZeroAfterOkOnly) {
+    CKestDoc doc;
+    HintView view;
+    doc.AddView(&view);
+    app.currentDoc = &doc;
+    COptionDialog options;
+    ASSERT_TRUE(options.Create());
+    for (int button : {platform::kIdCancel, platform::kIdOk}) {
+        bool opened = false;
+        QTimer::singleShot(0, [&opened, button] {
+            auto* dimensions =
+                dynamic_cast<CContrainteCotationOptionDialog*>(QApplication::activeModalWidget());
+            opened = dimensions != nullptr;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                dynamic_cast<platform::Dialog*>(modal)->OnCommand(
+                    platform::MakeCommand(static_cast<std::uint32_t>(button), platform::kNotifyClicked),
+                    nullptr);
+        });
+        doc.m_bContrainteDirty = false;
+        options.OnCommand(platform::MakeCommand(34315, platform::kNotifyClicked), nullptr);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(doc.m_bContrainteDirty, button == platform::kIdOk);
+    }
+    EXPECT_EQ(view.hints, std::vector<int>{0});
+    doc.RemoveView(&view);
+    app.currentDoc = nullptr;
 }
 
 } // namespace
