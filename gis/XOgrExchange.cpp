@@ -552,3 +552,30 @@ bool IsDxfImportPath(const std::string& path) {
     if (at == std::string::npos) at = path.find(".DXF");
     return at != std::string::npos && path.size() >= 4 && at == path.size() - 4;
 }
+
+bool CreateJobDirFor(const std::string& documentPath, std::string& folder, XGisExchangeServices& services) {
+    const std::string path = Trim(documentPath);
+    if (path.empty()) return false;
+    folder = Trim(CutAtExtension(path));
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+        if (!fs::create_directory(folder, ec) || ec) {
+            services.ShowMessage(Format1("Impossible de créer le répertoire %s", folder),
+                                 XGisExchangeServices::Icon::Information);
+            return false;
+        }
+        return true;
+    }
+    if (fs::is_directory(folder, ec)) return true;
+    services.ShowMessage(Format1("Un fichier %s existe déjà, impossible de créer le répertoire", folder),
+                         XGisExchangeServices::Icon::Information);
+    return false;
+}
+
+std::vector<std::string> RuleNodeSuffixes(bool symbol, bool optionBit0, std::size_t nodes, bool polygon) {
+    if (symbol) return {optionBit0 ? ".0" : ".5"};
+    if (nodes < 2) return {};
+    std::vector<std::string> out(nodes, ".1");
+    out.back() = polygon ? ".3" : ".0";
+    return out;
+}

@@ -133,3 +133,14 @@ bool MatchRuleCondition(const std::string& condition,
 // Whether a path goes to the DXF import instead of GDAL: its first ".dxf"
 // (or, without one, ".DXF") ends it.
 bool IsDxfImportPath(const std::string& path);
+
+// The folder named after a survey file (its path without the file name's
+// extension), made when missing; false with a message when a file of that
+// name is in the way or the folder cannot be made, or for an empty path.
+bool CreateJobDirFor(const std::string& documentPath, std::string& folder, XGisExchangeServices& services);
+
+// The suffixes that an import rule gives the codes of the observations of
+// one object: "CODE.5" for a symbol's point (".0" with the code's option
+// bit 0); for a line, ".1" for each node and, for the last, ".3" when it
+// closes a polygon, ".0" otherwise. Empty for fewer than two line nodes.
+std::vector<std::string> RuleNodeSuffixes(bool symbol, bool optionBit0, std::size_t nodes, bool polygon);

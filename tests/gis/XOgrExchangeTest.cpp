@@ -410,3 +410,30 @@ TEST(OgrExchange, PathsAndVersion) {
     EXPECT_EQ(BuildShapeFormats(false).size(), 10u);
     EXPECT_EQ(BuildShapeFormats(true).back().m_driver, "DxfPCI");
 }
+
+TEST(OgrExchange, JobFolderNamedAfterTheSurveyFile) {
+    TempDir dir;
+    ScriptedServices services;
+    fs::create_directories(dir.path / "Lot2.old");
+    std::string folder;
+    ASSERT_TRUE(CreateJobDirFor((dir.path / "Lot2.old" / "rue.kst").string() + " ", folder, services));
+    EXPECT_EQ(folder, (dir.path / "Lot2.old" / "rue").string());
+    EXPECT_TRUE(fs::is_directory(folder));
+    ASSERT_TRUE(CreateJobDirFor((dir.path / "Lot2.old" / "rue.kst").string(), folder, services));
+    std::ofstream(dir.path / "plan") << "x";
+    EXPECT_FALSE(CreateJobDirFor((dir.path / "plan.kst").string(), folder, services));
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0], "Un fichier " + (dir.path / "plan").string() +
+                                        " existe déjà, impossible de créer le répertoire");
+    EXPECT_FALSE(CreateJobDirFor("  ", folder, services));
+    EXPECT_FALSE(CreateJobDirFor((dir.path / "absent" / "x" / "y.kst").string(), folder, services));
+    EXPECT_EQ(services.messages.back().rfind("Impossible de créer le répertoire", 0), 0u);
+}
+
+TEST(OgrExchange, RuleNodeSuffixes) {
+    EXPECT_EQ(RuleNodeSuffixes(true, false, 1, false), std::vector<std::string>{".5"});
+    EXPECT_EQ(RuleNodeSuffixes(true, true, 1, false), std::vector<std::string>{".0"});
+    EXPECT_EQ(RuleNodeSuffixes(false, false, 3, true), (std::vector<std::string>{".1", ".1", ".3"}));
+    EXPECT_EQ(RuleNodeSuffixes(false, false, 2, false), (std::vector<std::string>{".1", ".0"}));
+    EXPECT_TRUE(RuleNodeSuffixes(false, false, 1, false).empty());
+}
