@@ -291,7 +291,17 @@ SOgrExportResult ExportOgrTable(const CShapeFormat& format, const std::string& f
     // One transaction for the whole table: a GeoPackage otherwise commits
     // every feature on its own, twenty times slower.
     const bool transaction = ds->StartTransaction() == OGRERR_NONE;
+    int lastPercent = -1;
+    std::size_t done = 0;
     for (const SGisObject& object : table.m_objects) {
+        const int percent = static_cast<int>(100 * done++ / table.m_objects.size());
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            if (!services.Progress(percent)) {
+                result.m_cancelled = true;
+                break;
+            }
+        }
         OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
         if (feature == nullptr) {
             ++result.m_failed;
@@ -332,6 +342,10 @@ SOgrExportResult ExportOgrTable(const CShapeFormat& format, const std::string& f
         result.m_written = 0;
     }
     GDALClose(ds);
+    if (result.m_cancelled) {
+        cleanup();
+        return result;
+    }
 
     // The new files replace the old ones only once the data source is whole.
     const std::string stem = target.stem().string();

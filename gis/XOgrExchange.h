@@ -20,6 +20,11 @@ public:
     virtual bool AskYesNo(const std::string& text) = 0;
     // The status-bar line of the OGR errors.
     virtual void StatusText(const std::string& text) = 0;
+    // The progress of a long run, 0 to 100; false when the user cancelled.
+    virtual bool Progress(int percent) {
+        (void)percent;
+        return true;
+    }
 };
 
 // One output format offered by the export.
@@ -94,9 +99,10 @@ std::string OgrErrorText(int ogrError);
 std::string CutAtExtension(const std::string& path);
 
 struct SOgrExportResult {
-    bool m_ok = false; // data source, layer and every field made
-    int m_written = 0; // features the layer accepted
-    int m_failed = 0;  // objects not written
+    bool m_cancelled = false; // the old files were left as they were
+    bool m_ok = false;        // data source, layer and every field made
+    int m_written = 0;        // features the layer accepted
+    int m_failed = 0;         // objects not written
 };
 
 // Writes one table into folder/layerName+extension with the layer type of

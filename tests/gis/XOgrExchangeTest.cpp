@@ -27,6 +27,12 @@ struct ScriptedServices : XGisExchangeServices {
         return a;
     }
     void StatusText(const std::string& text) override { status.push_back(text); }
+    int cancelAt = 101;
+    std::vector<int> percents;
+    bool Progress(int percent) override {
+        percents.push_back(percent);
+        return percent < cancelAt;
+    }
 };
 
 std::string Shell(const std::string& command) {
@@ -436,4 +442,28 @@ TEST(OgrExchange, RuleNodeSuffixes) {
     EXPECT_EQ(RuleNodeSuffixes(false, false, 3, true), (std::vector<std::string>{".1", ".1", ".3"}));
     EXPECT_EQ(RuleNodeSuffixes(false, false, 2, false), (std::vector<std::string>{".1", ".0"}));
     EXPECT_TRUE(RuleNodeSuffixes(false, false, 1, false).empty());
+}
+
+TEST(OgrExchange, CancelledExportLeavesTheOldFiles) {
+    TempDir dir;
+    ScriptedServices services;
+    SGisTable t = SampleTable("T", 1);
+    ASSERT_TRUE(ExportOgrTable(Format("ESRI Shapefile"), dir.path.string(), "T", t, 0, services).m_ok);
+    EXPECT_EQ(services.percents, (std::vector<int>{0, 50}));
+    for (int i = 0; i < 8; ++i)
+        t.m_objects.push_back(t.m_objects[0]);
+    ScriptedServices cancelling;
+    cancelling.cancelAt = 50;
+    const auto r = ExportOgrTable(Format("ESRI Shapefile"), dir.path.string(), "T", t, 0, cancelling);
+    EXPECT_FALSE(r.m_ok);
+    EXPECT_TRUE(r.m_cancelled);
+    std::vector<SOgrLayerRead> layers;
+    ASSERT_TRUE(ReadOgrFile((dir.path / "T.shp").string(), layers, services));
+    EXPECT_EQ(layers.at(0).m_table.m_objects.size(), 2u);
+    std::size_t entries = 0;
+    for (const auto& e : fs::directory_iterator(dir.path)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4u); // .shp .shx .dbf .cpg
 }
