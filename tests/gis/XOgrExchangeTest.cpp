@@ -471,3 +471,23 @@ TEST(OgrExchange, CancelledExportLeavesTheOldFiles) {
     }
     EXPECT_EQ(entries, 4u); // .shp .shx .dbf .cpg
 }
+
+TEST(OgrExchange, FieldsNotExportedAreLeftOutAndTheOthersKeepTheirValues) {
+    TempDir dir;
+    ScriptedServices services;
+    SGisTable t;
+    t.m_fields = {{"A", 4, 10, 0}, {"SECRET", 4, 10, 0, true}, {"B", 0, 5, 0}};
+    SGisObject o;
+    o.m_values = {Text("un"), Text("caché"), Int(42)};
+    o.m_geometryType = 1;
+    o.m_points = {{1, 1, 0}};
+    t.m_objects = {o};
+    ASSERT_TRUE(ExportOgrTable(Format("GeoPackage"), dir.path.string(), "n", t, 0, services).m_ok);
+    std::vector<SOgrLayerRead> layers;
+    ASSERT_TRUE(ReadOgrFile((dir.path / "n.gpkg").string(), layers, services));
+    const auto& read = layers.at(0).m_table;
+    ASSERT_EQ(read.m_fields.size(), 2u);
+    EXPECT_EQ(read.m_fields[1].m_name, "B");
+    EXPECT_EQ(read.m_objects.at(0).m_values[0].m_text, "un");
+    EXPECT_EQ(read.m_objects.at(0).m_values[1].m_integer, 42);
+}
