@@ -1,0 +1,602 @@
+#include "gis/XOgrExchange.h"
+
+#include <cpl_conv.h>
+#include <cpl_error.h>
+#include <gdal.h>
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Format1(const char* pattern, const std::string& arg) {
+    std::string out;
+    const std::string p(pattern);
+    const auto at = p.find("%s");
+    if (at == std::string::npos) return p;
+    out = p.substr(0, at) + arg + p.substr(at + 2);
+    return out;
+}
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+bool HasZ(OGRwkbGeometryType type) {
+    return OGR_GT_HasZ(type) != 0;
+}
+
+OGRPoint MakePoint(const SGisVertex& v, bool z) {
+    return z ? OGRPoint(v.x, v.y, v.z) : OGRPoint(v.x, v.y);
+}
+
+void AddVertex(OGRSimpleCurve& curve, const SGisVertex& v, bool z) {
+    if (z)
+        curve.addPoint(v.x, v.y, v.z);
+    else
+        curve.addPoint(v.x, v.y);
+}
+
+// The geometry of one object by the family of its geometry type; null when
+// the object lacks the members its type needs.
+std::unique_ptr<OGRGeometry> BuildGeometry(const SGisObject& object, OGRwkbGeometryType layerType) {
+    const bool z = HasZ(layerType);
+    const auto flat = wkbFlatten(static_cast<OGRwkbGeometryType>(object.m_geometryType));
+    switch (flat) {
+    case wkbPoint:
+    case wkbMultiPoint: {
+        if (object.m_points.empty()) return nullptr;
+        if (object.m_points.size() == 1) return std::make_unique<OGRPoint>(MakePoint(object.m_points[0], z));
+        auto multi = std::make_unique<OGRMultiPoint>();
+        for (const auto& p : object.m_points) {
+            OGRPoint pt = MakePoint(p, z);
+            multi->addGeometry(&pt);
+        }
+        return multi;
+    }
+    case wkbLineString:
+    case wkbMultiLineString: {
+        if (object.m_polylines.empty()) return nullptr;
+        if (object.m_polylines.size() == 1) {
+            const auto& pl = object.m_polylines[0];
+            auto line = std::make_unique<OGRLineString>();
+            for (const auto& v : pl.m_vertices)
+                AddVertex(*line, v, z);
+            if (pl.m_closed && !pl.m_vertices.empty()) AddVertex(*line, pl.m_vertices.front(), z);
+            return line;
+        }
+        auto multi = std::make_unique<OGRMultiLineString>();
+        for (const auto& pl : object.m_polylines) {
+            OGRLineString line;
+            for (const auto& v : pl.m_vertices)
+                AddVertex(line, v, z);
+            multi->addGeometry(&line);
+        }
+        return multi;
+    }
+    case wkbPolygon:
+    case wkbMultiPolygon: {
+        if (object.m_polylines.empty()) return nullptr;
+        // Each polyline is a ring; a ring inside another is its hole, so a
+        // polygon layer gets polygons and no line strings it would refuse.
+        std::vector<OGRGeometry*> polygons;
+        for (const auto& pl : object.m_polylines) {
+            if (pl.m_vertices.empty()) continue;
+            auto* ring = new OGRLinearRing();
+            for (const auto& v : pl.m_vertices)
+                AddVertex(*ring, v, z);
+            AddVertex(*ring, pl.m_vertices.front(), z);
+            auto* poly = new OGRPolygon();
+            poly->addRingDirectly(ring);
+            polygons.push_back(poly);
+        }
+        if (polygons.empty()) return nullptr;
+        if (polygons.size() == 1) return std::unique_ptr<OGRGeometry>(polygons[0]);
+        int valid = 0;
+        OGRGeometry* organised = OGRGeometryFactory::organizePolygons(
+            polygons.data(), static_cast<int>(polygons.size()), &valid, nullptr);
+        return std::unique_ptr<OGRGeometry>(organised);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void SetValue(OGRFeature& feature, int index, const SGisField& field, const SGisValue& value) {
+    switch (field.m_type) {
+    case OFTInteger:
+        feature.SetField(index, static_cast<int>(value.m_integer));
+        break;
+    case OFTReal:
+        feature.SetField(index, value.m_real);
+        break;
+    case OFTString:
+        // Texts are UTF-8 inside the program, as GDAL wants them.
+        feature.SetField(index, value.m_text.c_str());
+        break;
+    case OFTDate:
+    case OFTTime:
+    case OFTDateTime:
+        if (value.m_date.m_valid)
+            feature.SetField(index, value.m_date.m_year, value.m_date.m_month, value.m_date.m_day,
+                             value.m_date.m_hour, value.m_date.m_minute,
+                             static_cast<float>(value.m_date.m_second), 0);
+        break;
+    case OFTInteger64:
+        feature.SetField(index, static_cast<GIntBig>(value.m_integer));
+        break;
+    default:
+        break;
+    }
+}
+
+// The files a data source of that driver leaves beside its main file, so
+// that a new export does not keep stale ones of the old (a .prj from an
+// export with a coordinate system, say).
+std::vector<std::string> SidecarExtensions(const std::string& driver) {
+    if (driver == "ESRI Shapefile") return {".shp", ".shx", ".dbf", ".prj", ".cpg", ".qix", ".sbn", ".sbx"};
+    if (driver == "Mapinfo File") return {".tab", ".dat", ".map", ".id", ".ind", ".mif", ".mid"};
+    return {};
+}
+
+bool MoveOver(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    if (fs::is_directory(to, ec)) {
+        fs::remove_all(to, ec);
+        if (ec) return false;
+    }
+    fs::rename(from, to, ec);
+    return !ec;
+}
+
+} // namespace
+
+std::vector<CShapeFormat> BuildShapeFormats(bool dwgMode) {
+    std::vector<CShapeFormat> rows = {
+        {"ESRI Shapefile", "ESRI Shapefile", ".shp", ""},
+        {"KML", "KML", ".kml", ""},
+        {"GML", "GML", ".gml", ""},
+        {"Mapinfo File", "Mapinfo File (tab)", ".tab", ""},
+        {"Mapinfo File", "Mapinfo File (MIF/MID)", ".mif", "FORMAT=MIF"},
+        {"CSV", "CSV", ".csv", ""},
+        {"XLSX", "Tableur MS Office Open XML (XLSX)", ".xlsx", ""},
+        {"ODS", "Tableur open document (ODS)", ".ods", ""},
+        {"OpenFileGDB", "FileGDB", ".gdb", ""},
+        {"GPKG", "GeoPackage", ".gpkg", ""},
+    };
+    if (dwgMode) rows.push_back({"DxfPCI", "DxfPCI", ".dxf", ""});
+    return rows;
+}
+
+bool IsGdalVersionSupported() {
+    const int num = std::atoi(GDALVersionInfo("VERSION_NUM"));
+    return num >= GDAL_COMPUTE_VERSION(2, 4, 0);
+}
+
+std::string OgrErrorText(int ogrError) {
+    static const char* const texts[] = {
+        "Pas assez de données",    "Pas assez de mémoire", "Géomètrie non supportée",
+        "Opération non supportée", "Données corrompues",   "Echec OGR",
+        "SRS non supporté",        "Handle invalide",      "Feature non existante"};
+    if (ogrError < 1 || ogrError > 9) return {};
+    return texts[ogrError - 1];
+}
+
+void ReportOgrError(int ogrError, XGisExchangeServices& services) {
+    const std::string text = OgrErrorText(ogrError);
+    if (!text.empty()) services.StatusText(text);
+}
+
+std::string CutAtExtension(const std::string& path) {
+    const auto slash = path.find_last_of("/\\");
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = path.find_last_of('.');
+    if (dot == std::string::npos || dot <= nameStart) return path;
+    return path.substr(0, dot);
+}
+
+SOgrExportResult ExportOgrTable(const CShapeFormat& format, const std::string& folder,
+                                const std::string& layerName, const SGisTable& table, int epsg,
+                                XGisExchangeServices& services) {
+    SOgrExportResult result;
+    if (table.m_objects.empty()) return result;
+    GDALAllRegister();
+    GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(format.m_driver.c_str());
+    if (driver == nullptr) {
+        services.ShowMessage(Format1("%s driveur non disponible.", format.m_driver),
+                             XGisExchangeServices::Icon::Error);
+        return result;
+    }
+    const bool shapefile = format.m_driver == "ESRI Shapefile";
+    const auto layerType = static_cast<OGRwkbGeometryType>(table.m_objects.front().m_geometryType);
+    const fs::path target = fs::path(folder) / (layerName + format.m_extension);
+
+    std::error_code ec;
+    std::random_device rd;
+    const fs::path work = fs::path(folder) / (".kst-export-" + std::to_string(rd()) + ".tmp");
+    fs::create_directory(work, ec);
+    const fs::path workTarget = work / target.filename();
+    auto cleanup = [&] {
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+    };
+
+    CPLStringList options;
+    if (!format.m_option.empty()) options.AddString(format.m_option.c_str());
+    GDALDataset* ds =
+        ec ? nullptr : driver->Create(workTarget.string().c_str(), 0, 0, 0, GDT_Unknown, options.List());
+    if (ds == nullptr) {
+        services.ShowMessage(Format1("Impossible de créer le fichier %s", target.string()),
+                             XGisExchangeServices::Icon::Information);
+        cleanup();
+        return result;
+    }
+    OGRSpatialReference srs;
+    OGRSpatialReference* srsUsed = nullptr;
+    if (epsg != 0 && srs.importFromEPSGA(epsg) == OGRERR_NONE) {
+        srs.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+        srsUsed = &srs;
+    }
+    // Texts are UTF-8 in the program; a shapefile says so in its .cpg rather
+    // than recoding to Latin-1, which has no "€", "œ" or "’".
+    CPLStringList layerOptions;
+    if (shapefile) layerOptions.AddString("ENCODING=UTF-8");
+    // A CSV file keeps its geometry as a WKT column, else it would be lost.
+    if (format.m_driver == "CSV") layerOptions.AddString("GEOMETRY=AS_WKT");
+    OGRLayer* layer = ds->CreateLayer(layerName.c_str(), srsUsed, layerType, layerOptions.List());
+    if (layer == nullptr) {
+        services.ShowMessage(Format1("Impossible de créer la table %s", layerName),
+                             XGisExchangeServices::Icon::Error);
+        GDALClose(ds);
+        cleanup();
+        return result;
+    }
+    // Each field's index is the one it got at its creation: names cut to ten
+    // characters for shapefiles may collide, and a look-up by the cut name
+    // would send both values to the first.
+    std::vector<int> indexes(table.m_fields.size(), -1);
+    for (std::size_t i = 0; i < table.m_fields.size(); ++i) {
+        const SGisField& field = table.m_fields[i];
+        if (field.m_notExported) continue;
+        OGRFieldDefn defn(field.m_name.c_str(), static_cast<OGRFieldType>(field.m_type));
+        defn.SetWidth(field.m_width < 0 ? 0 : field.m_width);
+        defn.SetPrecision(field.m_precision);
+        const int before = layer->GetLayerDefn()->GetFieldCount();
+        // Some drivers accept a second field of a name and fail only at the
+        // first feature; a table holding the same name twice is refused here.
+        if (layer->GetLayerDefn()->GetFieldIndex(field.m_name.c_str()) >= 0 ||
+            layer->CreateField(&defn, TRUE) != OGRERR_NONE ||
+            layer->GetLayerDefn()->GetFieldCount() != before + 1) {
+            services.ShowMessage(Format1("Impossible de créer le champ %s", field.m_name),
+                                 XGisExchangeServices::Icon::Error);
+            GDALClose(ds);
+            cleanup();
+            result.m_failed = static_cast<int>(table.m_objects.size());
+            return result;
+        }
+        indexes[i] = before;
+    }
+    // One transaction for the whole table: a GeoPackage otherwise commits
+    // every feature on its own, twenty times slower.
+    const bool transaction = ds->StartTransaction() == OGRERR_NONE;
+    int lastPercent = -1;
+    std::size_t done = 0;
+    for (const SGisObject& object : table.m_objects) {
+        const int percent = static_cast<int>(100 * done++ / table.m_objects.size());
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            if (!services.Progress(percent)) {
+                result.m_cancelled = true;
+                break;
+            }
+        }
+        OGRFeature* feature = OGRFeature::CreateFeature(layer->GetLayerDefn());
+        if (feature == nullptr) {
+            ++result.m_failed;
+            continue;
+        }
+        for (std::size_t i = 0; i < table.m_fields.size() && i < object.m_values.size(); ++i)
+            if (indexes[i] >= 0) SetValue(*feature, indexes[i], table.m_fields[i], object.m_values[i]);
+        bool ok = false;
+        const auto flat = wkbFlatten(static_cast<OGRwkbGeometryType>(object.m_geometryType));
+        const bool needsGeometry = flat == wkbPoint || flat == wkbMultiPoint || flat == wkbLineString ||
+                                   flat == wkbMultiLineString || flat == wkbPolygon ||
+                                   flat == wkbMultiPolygon;
+        std::unique_ptr<OGRGeometry> geometry = BuildGeometry(object, layerType);
+        if (geometry == nullptr && needsGeometry) {
+            OGRFeature::DestroyFeature(feature);
+            ++result.m_failed;
+            continue;
+        }
+        if (geometry != nullptr) {
+            if (srsUsed != nullptr) geometry->assignSpatialReference(srsUsed);
+            const OGRErr err = feature->SetGeometry(geometry.get());
+            if (err != OGRERR_NONE) ReportOgrError(err, services);
+        }
+        const OGRErr err = layer->CreateFeature(feature);
+        ok = err == OGRERR_NONE;
+        if (!ok) {
+            ReportOgrError(err, services);
+            services.ShowMessage("Impossible de créer les enregistrements",
+                                 XGisExchangeServices::Icon::Error);
+            ++result.m_failed;
+        } else {
+            ++result.m_written;
+        }
+        OGRFeature::DestroyFeature(feature);
+    }
+    if (transaction && ds->CommitTransaction() != OGRERR_NONE) {
+        result.m_failed = static_cast<int>(table.m_objects.size());
+        result.m_written = 0;
+    }
+    GDALClose(ds);
+    if (result.m_cancelled) {
+        cleanup();
+        return result;
+    }
+
+    // The new files replace the old ones only once the data source is whole.
+    const std::string stem = target.stem().string();
+    for (const auto& ext : SidecarExtensions(format.m_driver)) {
+        std::error_code ignored;
+        fs::remove(fs::path(folder) / (stem + ext), ignored);
+    }
+    bool moved = true;
+    for (const auto& entry : fs::directory_iterator(work, ec))
+        if (!MoveOver(entry.path(), fs::path(folder) / entry.path().filename())) moved = false;
+    cleanup();
+    if (!moved || ec) {
+        services.ShowMessage(Format1("Impossible de créer le fichier %s", target.string()),
+                             XGisExchangeServices::Icon::Information);
+        return result;
+    }
+    result.m_ok = true;
+    return result;
+}
+
+namespace {
+
+void ReadValue(OGRFeature& feature, int index, const SGisField& field, SGisValue& value) {
+    if (!feature.IsFieldSetAndNotNull(index)) return;
+    value.m_text = feature.GetFieldAsString(index);
+    switch (field.m_type) {
+    case OFTInteger:
+    case OFTInteger64:
+        value.m_integer = feature.GetFieldAsInteger64(index);
+        break;
+    case OFTReal:
+        value.m_real = feature.GetFieldAsDouble(index);
+        break;
+    case OFTDate:
+    case OFTTime:
+    case OFTDateTime: {
+        int tz = 0;
+        float second = 0;
+        SGisDate& d = value.m_date;
+        d.m_valid = feature.GetFieldAsDateTime(index, &d.m_year, &d.m_month, &d.m_day, &d.m_hour, &d.m_minute,
+                                               &second, &tz) != 0;
+        d.m_second = second;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+SGisVertex VertexOf(const OGRSimpleCurve& curve, int i) {
+    return {curve.getX(i), curve.getY(i), curve.getZ(i)};
+}
+
+// The members of one geometry; the object's geometry type follows it.
+void AddMembers(const OGRGeometry& geometry, SGisObject& object) {
+    const OGRwkbGeometryType type = geometry.getGeometryType();
+    object.m_geometryType = static_cast<std::int32_t>(type);
+    switch (type) {
+    case wkbPoint:
+    case wkbPoint25D:
+    case wkbPointZM: {
+        const auto& p = *geometry.toPoint();
+        object.m_points.push_back({p.getX(), p.getY(), p.getZ()});
+        break;
+    }
+    case wkbLineString:
+    case wkbLineString25D:
+    case wkbLineStringM:
+    case wkbLineStringZM: {
+        const auto& line = *geometry.toLineString();
+        if (line.getNumPoints() == 0) break;
+        SGisPolyline pl;
+        for (int i = 0; i < line.getNumPoints(); ++i)
+            pl.m_vertices.push_back(VertexOf(line, i));
+        object.m_polylines.push_back(std::move(pl));
+        break;
+    }
+    case wkbPolygon:
+    case wkbPolygon25D:
+    case wkbPolygonM:
+    case wkbPolygonZM: {
+        const OGRLinearRing* ring = geometry.toPolygon()->getExteriorRing();
+        if (ring == nullptr || ring->getNumPoints() == 0) break;
+        SGisPolyline pl;
+        pl.m_closed = true;
+        int n = ring->getNumPoints();
+        if (n > 1 && ring->getX(n - 1) == ring->getX(0) && ring->getY(n - 1) == ring->getY(0)) --n;
+        for (int i = 0; i < n; ++i)
+            pl.m_vertices.push_back(VertexOf(*ring, i));
+        object.m_polylines.push_back(std::move(pl));
+        break;
+    }
+    case wkbMultiLineString:
+    case wkbMultiLineString25D: {
+        const auto& multi = *geometry.toMultiLineString();
+        std::vector<SGisPolyline> made;
+        for (int g = 0; g < multi.getNumGeometries(); ++g) {
+            const OGRLineString& part = *multi.getGeometryRef(g);
+            if (part.getNumPoints() == 0) continue;
+            const SGisVertex first = VertexOf(part, 0);
+            const bool continues = !made.empty() && !made.back().m_vertices.empty() &&
+                                   std::fabs(made.back().m_vertices.back().x - first.x) <= 0.00001 &&
+                                   std::fabs(made.back().m_vertices.back().y - first.y) <= 0.00001;
+            if (!continues) made.emplace_back();
+            for (int i = 0; i < part.getNumPoints(); ++i)
+                made.back().m_vertices.push_back(VertexOf(part, i));
+        }
+        if (made.size() == 1)
+            object.m_geometryType = type == wkbMultiLineString ? wkbLineString : wkbLineString25D;
+        for (auto& pl : made)
+            object.m_polylines.push_back(std::move(pl));
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+bool ReadOgrFile(const std::string& path, std::vector<SOgrLayerRead>& layers,
+                 XGisExchangeServices& services) {
+    GDALAllRegister();
+    GDALDataset* ds =
+        static_cast<GDALDataset*>(GDALOpenEx(path.c_str(), GDAL_OF_VECTOR, nullptr, nullptr, nullptr));
+    if (ds == nullptr) {
+        services.ShowMessage(Format1("Impossible d'ouvrir le fichier %s", path),
+                             XGisExchangeServices::Icon::Error);
+        return false;
+    }
+    for (int l = 0; l < ds->GetLayerCount(); ++l) {
+        OGRLayer* layer = ds->GetLayer(l);
+        if (layer == nullptr) {
+            GDALClose(ds);
+            return false;
+        }
+        SOgrLayerRead read;
+        read.m_table.m_name = Trim(layer->GetName());
+        OGRFeatureDefn* defn = layer->GetLayerDefn();
+        for (int f = 0; f < defn->GetFieldCount(); ++f) {
+            const OGRFieldDefn* fd = defn->GetFieldDefn(f);
+            read.m_table.m_fields.push_back({fd->GetNameRef(), static_cast<std::int32_t>(fd->GetType()),
+                                             fd->GetWidth(), fd->GetPrecision(), false});
+        }
+        layer->ResetReading();
+        OGRFeature* feature = nullptr;
+        while ((feature = layer->GetNextFeature()) != nullptr) {
+            SGisObject object;
+            object.m_values.resize(read.m_table.m_fields.size());
+            for (std::size_t i = 0; i < read.m_table.m_fields.size(); ++i)
+                ReadValue(*feature, static_cast<int>(i), read.m_table.m_fields[i], object.m_values[i]);
+            for (int g = 0; g < feature->GetGeomFieldCount(); ++g)
+                if (const OGRGeometry* geometry = feature->GetGeomFieldRef(g)) AddMembers(*geometry, object);
+            read.m_table.m_objects.push_back(std::move(object));
+            OGRFeature::DestroyFeature(feature);
+        }
+        layers.push_back(std::move(read));
+    }
+    GDALClose(ds);
+    return true;
+}
+
+bool MergeOgrLayerFields(std::vector<SGisField>& tableFields, const std::string& tableName,
+                         const std::vector<SGisField>& layerFields, XGisExchangeServices& services,
+                         bool* changed) {
+    const std::string differs =
+        Format1("Le dessin de l'enregistrement %s est différent de celui déjà existant", tableName);
+    for (const SGisField& ogr : layerFields) {
+        SGisField* field = nullptr;
+        for (auto& f : tableFields)
+            if (f.m_name == ogr.m_name) field = &f;
+        if (field == nullptr) {
+            std::string ask = "Le champ " + ogr.m_name + " n'existe pas dans la table " + tableName +
+                              " de la bibliothèque, voulez vous l'ajouter?";
+            if (!services.AskYesNo(ask)) {
+                services.ShowMessage(differs, XGisExchangeServices::Icon::Information);
+                return false;
+            }
+            tableFields.push_back(ogr);
+            if (changed) *changed = true;
+            continue;
+        }
+        const bool conforms =
+            (field->m_width == ogr.m_width || field->m_type == OFTDate || ogr.m_width == 0) &&
+            field->m_precision == ogr.m_precision && (field->m_type == ogr.m_type || ogr.m_precision == 0);
+        if (conforms) continue;
+        const std::string ask =
+            Format1("La définition du champ %s n'est pas conforme à celle de la table de la "
+                    "bibliothèque, voulez vous mettre à jour la table de la bibliothèque?",
+                    ogr.m_name);
+        if (!services.AskYesNo(ask)) {
+            services.ShowMessage(differs, XGisExchangeServices::Icon::Information);
+            return false;
+        }
+        field->m_precision = ogr.m_precision;
+        field->m_name = ogr.m_name;
+        field->m_width = ogr.m_width;
+        field->m_type = ogr.m_type;
+        if (changed) *changed = true;
+    }
+    return true;
+}
+
+bool MatchRuleCondition(const std::string& condition,
+                        const std::function<bool(const std::string&, std::string&)>& valueOf) {
+    std::size_t start = 0;
+    while (start <= condition.size()) {
+        auto end = condition.find('&', start);
+        if (end == std::string::npos) end = condition.size();
+        const std::string term = Trim(condition.substr(start, end - start));
+        const auto eq = term.find('=');
+        if (eq != std::string::npos) {
+            const std::string name = Trim(term.substr(0, eq));
+            const std::string wanted = Trim(term.substr(eq + 1));
+            std::string value;
+            if (!valueOf(name, value) || value != wanted) return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+bool IsDxfImportPath(const std::string& path) {
+    auto at = path.find(".dxf");
+    if (at == std::string::npos) at = path.find(".DXF");
+    return at != std::string::npos && path.size() >= 4 && at == path.size() - 4;
+}
+
+bool CreateJobDirFor(const std::string& documentPath, std::string& folder, XGisExchangeServices& services) {
+    const std::string path = Trim(documentPath);
+    if (path.empty()) return false;
+    folder = Trim(CutAtExtension(path));
+    std::error_code ec;
+    if (!fs::exists(folder, ec)) {
+        if (!fs::create_directory(folder, ec) || ec) {
+            services.ShowMessage(Format1("Impossible de créer le répertoire %s", folder),
+                                 XGisExchangeServices::Icon::Information);
+            return false;
+        }
+        return true;
+    }
+    if (fs::is_directory(folder, ec)) return true;
+    services.ShowMessage(Format1("Un fichier %s existe déjà, impossible de créer le répertoire", folder),
+                         XGisExchangeServices::Icon::Information);
+    return false;
+}
+
+std::vector<std::string> RuleNodeSuffixes(bool symbol, bool optionBit0, std::size_t nodes, bool polygon) {
+    if (symbol) return {optionBit0 ? ".0" : ".5"};
+    if (nodes < 2) return {};
+    std::vector<std::string> out(nodes, ".1");
+    out.back() = polygon ? ".3" : ".0";
+    return out;
+}
