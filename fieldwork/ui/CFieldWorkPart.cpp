@@ -2,6 +2,7 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/CasterConnection.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fielddata/ui/LinkSideDialogs.h"
@@ -140,6 +141,12 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     // The stake-out choices hand the click to the drawing view's tools.
     m_implantation.selectTool = [](int tool, int option) { CDrawTool::SelectTool(tool, option); };
     if (window) {
+        // The caster command asks which port takes the corrections.
+        QPointer<QWidget> parent(window);
+        SetCasterPortQuestion([parent](CRecepThreadInfo& link) {
+            CReceptionCASTERDialog dialog(link, parent.data());
+            return dialog.Run() == platform::kIdOk;
+        });
         InstallImplantationDialogs(m_implantation, doc, window);
         InstallStationDialogs(*m_setup, m_work, doc, window);
         InstallChaiseDialogs(m_implantation, doc, window,
