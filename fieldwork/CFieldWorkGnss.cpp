@@ -97,6 +97,10 @@ void CFieldWork::OnInitialiserBase() {
         return;
     }
     SlatevMsg("%s", "Début initialisation d'une base");
+    if (link.FluxProtocol == links::kProtocolGpsChc) {
+        CAppareil* driver = link.pAppareil.load();
+        (driver ? *driver : link.m_appareil).ChcRequestNmeaOutput();
+    }
     CStationVavo base;
     double ht = 0.0;
     for (;;) {

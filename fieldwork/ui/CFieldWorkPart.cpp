@@ -13,6 +13,7 @@
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/GnssDialogs.h"
 #include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/drawing/GsView.h"
@@ -149,6 +150,7 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         });
         InstallImplantationDialogs(m_implantation, doc, window);
         InstallStationDialogs(*m_setup, m_work, doc, window);
+        InstallGnssDialogs(m_work, *m_setup, doc, window);
         InstallChaiseDialogs(m_implantation, doc, window,
                              [&view](const double p[3]) { view.CreerPointConnu(p[0], p[1], p[2]); });
         m_bar = new CMesureDialog(window);
@@ -208,6 +210,15 @@ const XCommandTable kStationCommands(CFieldWorkPart::kCommandScope, XCommandTabl
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                         {CFieldWork::kCmdRecherchePrisme, CFieldWork::kCmdInitRadio});
 
+// The GNSS commands and the ribbon's instrument entries beside them.
+const XCommandTable
+    kGnssCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                  {CFieldWork::kCmdInitialiserBase, CFieldWork::kCmdModeTrace, CFieldWork::kCmdMoyennage,
+                   CFieldWork::kCmdConnecterCasterRecepteur, CFieldWork::kCmdDeconnecterCasterRecepteur,
+                   CFieldWork::kCmdInitMobile, CFieldWork::kCmdInitRtk, CFieldWork::kCmdScanBluetooth,
+                   CFieldWork::kCmdFichiers, CFieldWork::kCmdMesureGps, CFieldWork::kCmdLockStatePoll,
+                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdStyleCotation});
+
 } // namespace
 
 bool CFieldWorkPart::OnViewCommand(int command) {
@@ -234,6 +245,15 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kPass:
         break;
     }
+    switch (kGnssCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        if (m_work.IsGnssCommandEnabled(command)) m_work.OnGnssCommand(command);
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
     if (kFieldWorkCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
     if (kInstrumentCommands.Take(static_cast<std::uint32_t>(command)) == XCommandTake::kProbe) return true;
     if (kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command)) && !IsCommandEnabled(command))
@@ -244,6 +264,7 @@ bool CFieldWorkPart::OnViewCommand(int command) {
 }
 
 bool CFieldWorkPart::IsCommandEnabled(int command) const {
+    if (kGnssCommands.Holds(static_cast<std::uint32_t>(command))) return m_work.IsGnssCommandEnabled(command);
     // Only the heights' rules grey their buttons here: the older stake-out
     // commands are enabled by their handlers' own tables.
     if (!kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command))) return true;
