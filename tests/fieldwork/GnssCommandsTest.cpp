@@ -10,6 +10,8 @@
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
+#include "platform/system/Event.h"
+#include "settings/ProgramFolders.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -21,6 +23,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <sstream>
 
@@ -227,6 +231,76 @@ TEST_F(GnssCommandsTest, TheBaseIsRefusedFarFromTheReceiverAndStoredAsProjSeesIt
     EXPECT_NEAR(record.m_dLatitudeSt / kDegree, latitude, 1e-9);
     EXPECT_NEAR(record.m_dLongitudeSt / kDegree, longitude, 1e-9);
     EXPECT_NEAR(record.m_dHauteurSt, height + 1.5, 0.001);
+}
+
+TEST_F(GnssCommandsTest, TheMeasureButtonKeepsAToolWaitingForItsPointAndStopsABusySensor) {
+    int cancelled = 0;
+    int tool = 15, step = 24;
+    work.currentTool = [&] { return tool; };
+    work.currentToolStep = [&] { return step; };
+    work.cancelTool = [&] { ++cancelled; };
+    EXPECT_TRUE(work.PrepareMeasureButton());
+    EXPECT_EQ(cancelled, 0);
+    step = 2;
+    EXPECT_TRUE(work.PrepareMeasureButton());
+    EXPECT_EQ(cancelled, 1);
+    tool = 100;
+    EXPECT_TRUE(work.PrepareMeasureButton());
+    EXPECT_EQ(cancelled, 1);
+    // A sensor-library instrument measuring is told to stop instead.
+    platform::Event command;
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.FormatFichier = 13;
+    link.hCommandEvent = &command;
+    link.m_nMeasureBusy = 1;
+    EXPECT_FALSE(work.PrepareMeasureButton());
+    EXPECT_EQ(link.RequestedAction, 52);
+    EXPECT_TRUE(command.IsSet());
+    link.hCommandEvent = nullptr;
+}
+
+TEST_F(GnssCommandsTest, ASensorLibraryBaseIsLeftToItsDriverAndTheCorrectionCounterRuns) {
+    platform::Event command;
+    CRecepThreadInfo& link = doc.m_linkInstrument;
+    link.FormatFichier = 13;
+    link.hCommandEvent = &command;
+    int dialogs = 0;
+    work.baseDialog = [&](CStationVavo&, double&) { return ++dialogs, kIdCancel; };
+    // Without its driver line nothing happens; with it, order 301 and the event.
+    work.OnGnssCommand(CFieldWork::kCmdInitialiserBase);
+    EXPECT_FALSE(command.IsSet());
+    ASSERT_TRUE(link.ReadPilotText("0 13\r\n2 12\r\n301 DEFAUT\r\n"));
+    ASSERT_EQ(link.Command("CMDinitBase"), "DEFAUT");
+    link.FormatFichier = 13;
+    work.OnGnssCommand(CFieldWork::kCmdInitialiserBase);
+    EXPECT_EQ(link.RequestedAction, 301);
+    EXPECT_TRUE(command.IsSet());
+    EXPECT_EQ(dialogs, 0);
+    link.hCommandEvent = nullptr;
+
+    // The correction stream's messages without an antenna link.
+    std::vector<std::string> pane;
+    work.onStatusPane = [&](const std::string& text) { pane.push_back(text); };
+    for (int i = 0; i < 11; ++i)
+        work.OnLinkMessage(0x414, 0, 0);
+    EXPECT_EQ(pane.front(), "|");
+    EXPECT_EQ(pane.back(), "-");
+    work.OnLinkMessage(0x415, 0, 0);
+    EXPECT_EQ(pane.back(), "1");
+    work.OnLinkMessage(0x416, 0, 0);
+    EXPECT_EQ(pane.back(), "NTRIP overflow");
+}
+
+TEST_F(GnssCommandsTest, TheLocalisationAntennaNeedsAGnssDriver) {
+    std::filesystem::create_directories(GetPilotePath());
+    std::ofstream(std::filesystem::path(GetPilotePath()) / "Station.sta") << "0 0\r\n";
+    work.connectionDialog = [](CRecepThreadInfo& antenna, const std::string&) {
+        antenna.PilotFileName = "Station.sta";
+        return true;
+    };
+    work.OnLocalisationGps();
+    EXPECT_EQ(LastMessage(), "Vous devez choisir un pilote de GPS pour le mode localisation");
+    EXPECT_FALSE(doc.m_pThreadGpsAntenne);
 }
 
 TEST(GnssRecordingPeerTest, TheReceiverReadsTheProgrammeInOrderWithoutTheSecondPeriod) {
