@@ -334,3 +334,73 @@ TEST(GnssRecordingPeerTest, TheReceiverReadsTheProgrammeInOrderWithoutTheSecondP
 }
 
 } // namespace
+
+namespace {
+
+// A link on a pseudo-terminal whose instrument answers as told.
+struct PeerLink {
+    explicit PeerLink(std::uint16_t family, std::uint16_t protocol,
+                      kst::test::InstrumentEmulator::Responder respond)
+        : instrument(pty.Far(), std::move(respond)) {
+        app.currentDoc = &doc;
+        CRecepThreadInfo& link = doc.m_linkInstrument;
+        link.Port.PortName = pty.Near();
+        link.FormatFichier = family;
+        link.FluxProtocol = protocol;
+        doc.ConnectInstrument();
+    }
+    ~PeerLink() { doc.StopAllLinks(); }
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    kst::test::RecordingLinkHost host;
+    kst::test::PtyPair pty;
+    CKestDoc doc;
+    kst::test::InstrumentEmulator instrument;
+};
+
+TEST(LockStatePeerTest, GeotronicsAndLeicaRepliesSetTheLockFlags) {
+    {
+        PeerLink peer(0, 3, [](const std::string& in) {
+            return in.find("RG,32") != std::string::npos ? std::string("32=5\r\n") : std::string();
+        });
+        ASSERT_TRUE(peer.doc.m_pThreadInstrument);
+        CFieldWork work(peer.doc);
+        EXPECT_TRUE(work.QueryLockState());
+        CRecepThreadInfo& link = peer.doc.m_linkInstrument;
+        EXPECT_EQ(link.ATRFlag, 1u);
+        EXPECT_EQ(link.LOCKFlag, 1u);
+        EXPECT_EQ(link.StatusText, "O*@");
+        EXPECT_NE(peer.instrument.Received().find("RG,32\x04"), std::string::npos);
+    }
+    {
+        PeerLink peer(2, 0, [](const std::string& in) {
+            return in.find("%R1Q,6021") != std::string::npos ? std::string("%R1P,0,0:0,2\r\n")
+                                                             : std::string();
+        });
+        ASSERT_TRUE(peer.doc.m_pThreadInstrument);
+        CFieldWork work(peer.doc);
+        CRecepThreadInfo& link = peer.doc.m_linkInstrument;
+        link.ATRFlag = 1;
+        link.LOCKFlag = 1;
+        EXPECT_TRUE(work.QueryLockState());
+        EXPECT_EQ(link.ATRFlag, 0u);
+        EXPECT_EQ(link.LOCKFlag, 0u);
+    }
+}
+
+TEST(CasterOrderPeerTest, TheReceiverIsAskedToJoinAndLeaveItsCaster) {
+    PeerLink peer(10, 0, {});
+    ASSERT_TRUE(peer.doc.m_pThreadInstrument);
+    CRecepThreadInfo& link = peer.doc.m_linkInstrument;
+    CFieldWork work(peer.doc);
+    // Without the driver's lines nothing goes out.
+    work.OnGnssCommand(CFieldWork::kCmdConnecterCasterRecepteur);
+    ASSERT_TRUE(link.ReadPilotText("0 10\r\n309 CASTER,ON0xDH0xAH\r\n310 CASTER,OFF0xDH0xAH\r\n"));
+    work.OnGnssCommand(CFieldWork::kCmdConnecterCasterRecepteur);
+    work.OnGnssCommand(CFieldWork::kCmdDeconnecterCasterRecepteur);
+    const std::string expected = "CASTER,ON\r\nCASTER,OFF\r\n";
+    EXPECT_TRUE(peer.instrument.WaitReceived(expected.size(), 30s));
+    EXPECT_EQ(peer.instrument.Received(), expected);
+}
+
+} // namespace
