@@ -342,6 +342,10 @@ public:
     // without touching any link; false when the reply holds no '='.
     static bool ReadLockState(std::string_view reply, std::string& text, bool& first, bool& second);
 
+    // The ribbon's list of open codes (32948) chose the entry at index: the
+    // view goes to the code's last observation and the code becomes the
+    // current one, last of the list. A negative index chooses nothing.
+    void OnOpenCodeSelected(int index);
     // The measure pane's button before its measure: false when it only
     // stopped a measurement under way.
     bool PrepareMeasureButton();

@@ -4,6 +4,7 @@
 // small ribbon entries of the same panels.
 #include "fieldwork/CFieldWork.h"
 
+#include "codification/CCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
@@ -489,6 +490,16 @@ bool CFieldWork::OnGnssCommand(int command) {
     default:
         return false;
     }
+}
+
+void CFieldWork::OnOpenCodeSelected(int index) {
+    if (index < 0) return;
+    CCode* code = m_doc.GetOpenCodeAt(static_cast<std::size_t>(index));
+    if (!code || !code->m_pLastVisee) return;
+    const double at[3] = {code->m_pLastVisee->m_dXpt, code->m_pLastVisee->m_dYpt, 0.0};
+    if (onCentreOn) onCentreOn(at, 1.0);
+    std::unique_ptr<CCode> taken = m_doc.RemoveOpenCode(code);
+    if (taken) m_doc.AddOpenCode(std::move(taken));
 }
 
 // The measure pane's button, before the measure itself: a drawing tool that

@@ -4,6 +4,7 @@
 // programme as a receiver on a pseudo-terminal reads it.
 #include "fieldwork/CFieldWork.h"
 
+#include "codification/CCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
 #include "fielddata/ReceivedLines.h"
@@ -21,6 +22,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -289,6 +291,26 @@ TEST_F(GnssCommandsTest, ASensorLibraryBaseIsLeftToItsDriverAndTheCorrectionCoun
     EXPECT_EQ(pane.back(), "1");
     work.OnLinkMessage(0x416, 0, 0);
     EXPECT_EQ(pane.back(), "NTRIP overflow");
+}
+
+TEST_F(GnssCommandsTest, AnOpenCodeChosenInTheRibbonBecomesCurrentAndLastAndIsShown) {
+    CVisee last;
+    last.m_dXpt = 10.0, last.m_dYpt = 20.0, last.m_dZpt = 5.0;
+    auto first = std::make_unique<CCode>();
+    first->m_pLastVisee = &last;
+    CCode* chosen = doc.AddOpenCode(std::move(first));
+    CCode* other = doc.AddOpenCode(std::make_unique<CCode>());
+    std::vector<std::array<double, 3>> centred;
+    work.onCentreOn = [&](const double p[3], double) { centred.push_back({p[0], p[1], p[2]}); };
+    work.OnOpenCodeSelected(-1);
+    work.OnOpenCodeSelected(1); // no observation yet: nothing
+    EXPECT_EQ(doc.GetCurrentOpenCode(), other);
+    work.OnOpenCodeSelected(0);
+    ASSERT_EQ(centred.size(), 1u);
+    EXPECT_EQ(centred[0], (std::array<double, 3>{10.0, 20.0, 0.0}));
+    EXPECT_EQ(doc.GetCurrentOpenCode(), chosen);
+    EXPECT_EQ(doc.GetOpenCodeAt(1), chosen);
+    doc.CloseAllOpenCodes();
 }
 
 TEST_F(GnssCommandsTest, TheLocalisationAntennaNeedsAGnssDriver) {
