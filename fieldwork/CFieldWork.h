@@ -366,8 +366,9 @@ public:
     std::function<void()> cancelTool;
     // The stake-out command that replaces the prism search.
     std::function<void()> onImplantation;
-    // Pane 0 of the status bar.
+    // Pane 0 of the status bar (none: the main window's status text).
     std::function<void(const std::string&)> onStatusPane;
+    void ShowStatusPane(const std::string& text);
     // The averaging in progress (cleared whenever it is switched).
     bool m_bMoyennageRunning = false;
     int m_nMoyennageCount = 0;

@@ -85,6 +85,13 @@ const char* GpsModeName(int mode) {
 
 } // namespace
 
+void CFieldWork::ShowStatusPane(const std::string& text) {
+    if (onStatusPane)
+        onStatusPane(text);
+    else
+        SlatevMsgText("%s", text.c_str());
+}
+
 // ---- base ----------------------------------------------------------------------
 
 void CFieldWork::OnInitialiserBase() {
@@ -281,14 +288,14 @@ void CFieldWork::OnDeconnecterCasterRecepteur() {
 void CFieldWork::OnAntennaSendDone() {
     if (m_doc.m_pThreadGpsAntenne) return;
     m_nNtripCounter = m_nNtripCounter >= kNtripCounterWrap ? 0 : m_nNtripCounter + 1;
-    if (onStatusPane) onStatusPane(m_nNtripCounter != 0 ? "|" : "-");
+    ShowStatusPane(m_nNtripCounter != 0 ? "|" : "-");
 }
 
 void CFieldWork::OnAntennaData(std::uintptr_t wParam) {
     CRecepThreadInfo& antenna = m_doc.m_linkGpsAntenne;
     if (!m_doc.m_pThreadGpsAntenne) {
         m_nNtripCounter = m_nNtripCounter >= kNtripCounterWrap ? 0 : m_nNtripCounter + 1;
-        if (onStatusPane) onStatusPane(std::to_string(m_nNtripCounter));
+        ShowStatusPane(std::to_string(m_nNtripCounter));
         return;
     }
     if (antenna.FormatFichier == links::kFamilyTrimbleSdk) {
@@ -316,7 +323,7 @@ void CFieldWork::OnAntennaData(std::uintptr_t wParam) {
 }
 
 void CFieldWork::OnAntennaOverflow() {
-    if (onStatusPane) onStatusPane(m_doc.m_pThreadGpsAntenne ? "Localisation overflow" : "NTRIP overflow");
+    ShowStatusPane(m_doc.m_pThreadGpsAntenne ? "Localisation overflow" : "NTRIP overflow");
 }
 
 void CFieldWork::OnAntennaError() {
