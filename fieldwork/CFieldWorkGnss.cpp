@@ -367,9 +367,10 @@ void CFieldWork::OnMesureGps() {
         o.m_strAttrib[2] = Format("HPOS %.3lf VPOS %.3lf", static_cast<double>(m_doc.m_fHPos),
                                   static_cast<double>(m_doc.m_fVPos));
     o.m_strAttrib[5] = Format("Nb Sat %d, HDOP %.3lf", m_nAntennaNbSat, m_dAntennaPdop);
-    CVisee* filed = observation.get();
-    m_doc.AddVisee(observation, -1);
-    if (onCodeStep && filed) onCodeStep(*filed, true);
+    // The code step runs on the sighting the field book keeps for it.
+    CVisee* filed = nullptr;
+    const bool newEntry = m_doc.AddVisee(observation, -1, 0, &filed) == 1;
+    if (onCodeStep && filed) onCodeStep(*filed, newEntry);
     m_doc.AutoSaveCheck(m_doc.GetPathName());
     m_doc.UpdateAllViews(nullptr, 13);
 }
