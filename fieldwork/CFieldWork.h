@@ -290,7 +290,11 @@ public:
         kCmdSortir = 34150,
         kCmdCalculer = 34151,
         kCmdStyleCotation = 34312,
+        kCmdLocalisation = 6969,
     };
+    // The recall of the instrument onto the GNSS antenna, which the
+    // localisation button runs while the antenna link is open.
+    std::function<void()> onRecallOnAntenna;
     // The GNSS commands and the ribbon's instrument entries; false for
     // other ids.
     bool OnGnssCommand(int command);

@@ -484,6 +484,12 @@ bool CFieldWork::OnGnssCommand(int command) {
     case kCmdMesureGps:
         OnMesureGps();
         return true;
+    case kCmdLocalisation:
+        if (!m_doc.m_pThreadGpsAntenne)
+            OnLocalisationGps();
+        else if (onRecallOnAntenna)
+            onRecallOnAntenna();
+        return true;
     case kCmdLockStatePoll:
         if (m_doc.m_pThreadInstrument && QueryLockState()) UpdateMesureStatus();
         return true;

@@ -29,6 +29,7 @@
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -320,7 +321,8 @@ TEST_F(GnssCommandsTest, TheLocalisationAntennaNeedsAGnssDriver) {
         antenna.PilotFileName = "Station.sta";
         return true;
     };
-    work.OnLocalisationGps();
+    // The localisation button connects the antenna while it is closed.
+    work.OnGnssCommand(CFieldWork::kCmdLocalisation);
     EXPECT_EQ(LastMessage(), "Vous devez choisir un pilote de GPS pour le mode localisation");
     EXPECT_FALSE(doc.m_pThreadGpsAntenne);
 }
@@ -362,13 +364,15 @@ namespace {
 // A link on a pseudo-terminal whose instrument answers as told.
 struct PeerLink {
     explicit PeerLink(std::uint16_t family, std::uint16_t protocol,
-                      kst::test::InstrumentEmulator::Responder respond)
+                      kst::test::InstrumentEmulator::Responder respond, const std::string& driver = {})
         : instrument(pty.Far(), std::move(respond)) {
         app.currentDoc = &doc;
         CRecepThreadInfo& link = doc.m_linkInstrument;
         link.Port.PortName = pty.Near();
         link.FormatFichier = family;
         link.FluxProtocol = protocol;
+        // The driver's lines are read before the link runs, as a connection does.
+        if (!driver.empty()) link.ReadPilotText(driver);
         doc.ConnectInstrument();
     }
     ~PeerLink() { doc.StopAllLinks(); }
@@ -411,13 +415,20 @@ TEST(LockStatePeerTest, GeotronicsAndLeicaRepliesSetTheLockFlags) {
 }
 
 TEST(CasterOrderPeerTest, TheReceiverIsAskedToJoinAndLeaveItsCaster) {
-    PeerLink peer(10, 0, {});
+    {
+        // Without the driver's lines nothing goes out.
+        PeerLink silent(10, 0, {});
+        ASSERT_TRUE(silent.doc.m_pThreadInstrument);
+        CFieldWork work(silent.doc);
+        work.OnGnssCommand(CFieldWork::kCmdConnecterCasterRecepteur);
+        work.OnGnssCommand(CFieldWork::kCmdDeconnecterCasterRecepteur);
+        std::this_thread::sleep_for(300ms);
+        EXPECT_EQ(silent.instrument.Received(), "");
+    }
+    PeerLink peer(10, 0, {}, "0 10\r\n309 CASTER,ON0xDH0xAH\r\n310 CASTER,OFF0xDH0xAH\r\n");
     ASSERT_TRUE(peer.doc.m_pThreadInstrument);
-    CRecepThreadInfo& link = peer.doc.m_linkInstrument;
+    ASSERT_EQ(peer.doc.m_linkInstrument.Command("CMDConnexionCaster"), "CASTER,ON0xDH0xAH");
     CFieldWork work(peer.doc);
-    // Without the driver's lines nothing goes out.
-    work.OnGnssCommand(CFieldWork::kCmdConnecterCasterRecepteur);
-    ASSERT_TRUE(link.ReadPilotText("0 10\r\n309 CASTER,ON0xDH0xAH\r\n310 CASTER,OFF0xDH0xAH\r\n"));
     work.OnGnssCommand(CFieldWork::kCmdConnecterCasterRecepteur);
     work.OnGnssCommand(CFieldWork::kCmdDeconnecterCasterRecepteur);
     const std::string expected = "CASTER,ON\r\nCASTER,OFF\r\n";
