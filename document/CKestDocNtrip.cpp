@@ -75,7 +75,7 @@ bool CKestDoc::ToggleCasterConnection() {
         StopNtripStream(m_pThreadGpsAntenne.get());
         return true;
     }
-    CRecepThreadInfo* link = m_pThreadInstrument && m_linkInstrument.IsGPS()     ? &m_linkInstrument
+    CRecepThreadInfo* link = m_pThreadInstrument && m_linkInstrument.IsGPS()   ? &m_linkInstrument
                              : m_pThreadGpsAntenne && m_linkGpsAntenne.IsGPS() ? &m_linkGpsAntenne
                                                                                : nullptr;
     if (!link) {
@@ -86,12 +86,13 @@ bool CKestDoc::ToggleCasterConnection() {
     ReadKeyGPS(gps);
     const bool caster = gps.Method != kMethodTcp;
     // Each missing field is told on its own, in the order of the form.
-    const char* missing = gps.ServerAddress.empty()                ? "Vous devez saisir l'URL ou l'adresse IP du CASTER"
-                          : caster && gps.CasterMountPoint.empty() ? "Vous devez saisir le point d'accès du CASTER"
-                          : gps.GprsSocketPort == 0                ? "Vous devez saisir le port socket du CASTER"
-                          : caster && gps.GprsLogin.empty() ? "Vous devez saisir votre nom d'utilisateur du CASTER"
-                          : caster && gps.GprsPassword.empty() ? "Vous devez saisir votre mot de passe du CASTER"
-                                                               : nullptr;
+    const char* missing =
+        gps.ServerAddress.empty()                ? "Vous devez saisir l'URL ou l'adresse IP du CASTER"
+        : caster && gps.CasterMountPoint.empty() ? "Vous devez saisir le point d'accès du CASTER"
+        : gps.GprsSocketPort == 0                ? "Vous devez saisir le port socket du CASTER"
+        : caster && gps.GprsLogin.empty()        ? "Vous devez saisir votre nom d'utilisateur du CASTER"
+        : caster && gps.GprsPassword.empty()     ? "Vous devez saisir votre mot de passe du CASTER"
+                                                 : nullptr;
     if (missing) {
         LinkMessage(kMbIconInformation, missing);
         return false;
@@ -118,8 +119,8 @@ bool CKestDoc::ToggleCasterConnection() {
             extra = link->NtripTexts[2];
         }
         link->m_nGGACount = 0;
-        SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(), static_cast<int>(gps.GprsSocketPort),
-                  gps.CasterMountPoint.c_str());
+        SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(),
+                  static_cast<int>(gps.GprsSocketPort), gps.CasterMountPoint.c_str());
         request = BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
     } else {
         SlatevMsg("%s", "Connexion IP...");
