@@ -45,3 +45,12 @@ void CBubble::Clear() {
     m_dTangage = m_dRoulis = m_dAvCanne = m_dGisCanne = 0.0;
     m_bCalibree = m_bCompensation = 0;
 }
+
+void CBubble::Reset() {
+    m_nTick = 0;
+    m_dTangage = m_dRoulis = 0.0;
+    m_dAvCanne = m_dGisCanne = 0.0;
+    m_bCalibree = m_bCompensation = 0;
+    if (!m_hWndBulle) return;
+    if (BubbleWindowUpdater updater = g_updater.load()) updater(m_hWndBulle, 0.0, 0.0, GetState());
+}

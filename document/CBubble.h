@@ -22,6 +22,12 @@ public:
     void Update();
     // Nothing usable: attitude and flags to 0, as a sensor that lost its fix.
     void Clear();
+    // The window that shows the bubble from now on (0: none).
+    void SetWindow(std::uintptr_t window) { m_hWndBulle = window; }
+    // The instrument link ended: the attitude, the pole values and the
+    // flags go back to nothing, and a shown bubble says so at once; the
+    // heading and the sensor's kind stay for the next connection.
+    void Reset();
 
     std::uint64_t m_nTick = 0;
     double m_dTangage = 0.0;  // degrees

@@ -260,6 +260,8 @@ void CKestDoc::DisconnectInstrument(bool noWait) {
     EndLinkThread(m_pThreadInstrument, !noWait);
     link.m_bNotifyDialog = false;
     CloseLinkSockets(link);
+    // The pole's bubble came from that instrument: it shows nothing now.
+    m_Bubble.Reset();
     DisconnectGpsAntenna();
     SetLinkButton(6183, 1668);
     UpdateAllViews(nullptr, kHintLinkStopped);

@@ -2,6 +2,8 @@
 // (the main link when it is a receiver, else the localisation antenna).
 #include "document/CKestDoc.h"
 
+#include "document/CasterConnection.h"
+
 #include "instruments/CGPSParam.h"
 #include "instruments/CLinkThread.h"
 #include "instruments/GPSSection.h"
@@ -15,6 +17,21 @@
 
 #include <cerrno>
 #include <cstring>
+
+namespace {
+
+constexpr std::int32_t kMethodTcp = 2;
+
+XCasterPortQuestion& ThePortQuestion() {
+    static XCasterPortQuestion question;
+    return question;
+}
+
+} // namespace
+
+void SetCasterPortQuestion(XCasterPortQuestion question) {
+    ThePortQuestion() = std::move(question);
+}
 
 bool CKestDoc::StartNtripStream(CRecepThreadInfo* link) {
     if (!link || m_pNtripThread) return false;
@@ -58,7 +75,7 @@ bool CKestDoc::ToggleCasterConnection() {
         StopNtripStream(m_pThreadGpsAntenne.get());
         return true;
     }
-    CRecepThreadInfo* link = m_pThreadInstrument && m_linkInstrument.IsGPS()     ? &m_linkInstrument
+    CRecepThreadInfo* link = m_pThreadInstrument && m_linkInstrument.IsGPS()   ? &m_linkInstrument
                              : m_pThreadGpsAntenne && m_linkGpsAntenne.IsGPS() ? &m_linkGpsAntenne
                                                                                : nullptr;
     if (!link) {
@@ -67,26 +84,47 @@ bool CKestDoc::ToggleCasterConnection() {
     }
     CGPSParam gps;
     ReadKeyGPS(gps);
-    std::string user = gps.GprsLogin, password = gps.GprsPassword;
-    if (CMDmodecaster != 0) {
-        // The maker's caster takes the day's codes in front of both.
-        std::string first, second;
-        MakeCasterDayCodes(first, second);
-        user.insert(0, first);
-        password.insert(0, second);
+    const bool caster = gps.Method != kMethodTcp;
+    // Each missing field is told on its own, in the order of the form.
+    const char* missing =
+        gps.ServerAddress.empty()                ? "Vous devez saisir l'URL ou l'adresse IP du CASTER"
+        : caster && gps.CasterMountPoint.empty() ? "Vous devez saisir le point d'accès du CASTER"
+        : gps.GprsSocketPort == 0                ? "Vous devez saisir le port socket du CASTER"
+        : caster && gps.GprsLogin.empty()        ? "Vous devez saisir votre nom d'utilisateur du CASTER"
+        : caster && gps.GprsPassword.empty()     ? "Vous devez saisir votre mot de passe du CASTER"
+                                                 : nullptr;
+    if (missing) {
+        LinkMessage(kMbIconInformation, missing);
+        return false;
     }
-    // The request ends with the receiver's last position, so that a VRS
-    // mount point can answer at once; the count of positions starts again.
-    std::string extra;
-    {
-        std::lock_guard lock(link->NtripLock);
-        link->NtripTexts[2] = link->m_strLastGGA;
-        extra = link->NtripTexts[2];
+    // The corrections go out on a port of their own unless the receiver
+    // takes them on its link: the user says which.
+    if (caster && !link->CMDNTRIPCOMShared && ThePortQuestion() && !ThePortQuestion()(*link)) return false;
+    std::string request;
+    if (caster) {
+        std::string user = gps.GprsLogin, password = gps.GprsPassword;
+        if (CMDmodecaster != 0) {
+            // The maker's caster takes the day's codes in front of both.
+            std::string first, second;
+            MakeCasterDayCodes(first, second);
+            user.insert(0, first);
+            password.insert(0, second);
+        }
+        // The request ends with the receiver's last position, so that a VRS
+        // mount point can answer at once; the count of positions starts again.
+        std::string extra;
+        {
+            std::lock_guard lock(link->NtripLock);
+            link->NtripTexts[2] = link->m_strLastGGA;
+            extra = link->NtripTexts[2];
+        }
+        link->m_nGGACount = 0;
+        SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(),
+                  static_cast<int>(gps.GprsSocketPort), gps.CasterMountPoint.c_str());
+        request = BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
+    } else {
+        SlatevMsg("%s", "Connexion IP...");
     }
-    link->m_nGGACount = 0;
-    SlatevMsg("Connexion caster: %s:%d->%s", gps.ServerAddress.c_str(), static_cast<int>(gps.GprsSocketPort),
-              gps.CasterMountPoint.c_str());
-    const std::string request = BuildMountPointRequest(gps.CasterMountPoint, user, password, extra);
     std::string error;
     if (!OpenCasterConnection(link->NtripSocket, gps.ServerAddress, static_cast<int>(gps.GprsSocketPort),
                               request, error)) {
@@ -97,6 +135,6 @@ bool CKestDoc::ToggleCasterConnection() {
         link->NtripSocket.Close();
         return false;
     }
-    SlatevMsg("%s", "Connexion Caster terminée");
+    SlatevMsg("%s", caster ? "Connexion Caster terminée" : "Connexion IP terminée");
     return true;
 }

@@ -273,6 +273,10 @@ void CFieldWork::OnLinkState(std::uint32_t code, std::intptr_t value, bool anten
         if (antenna) {
             if (code == 28) {
                 m_nAntennaTicks = ticks();
+                // The quality of that position, for the antenna's measure.
+                m_nAntennaNbSat = m_doc.m_nNbSat;
+                m_dAntennaPdop = m_doc.m_fPDOP;
+                m_nAntennaGpsMode = m_doc.m_nGpsMode;
                 UpdateMesureStatus(true);
             }
             break;

@@ -351,6 +351,118 @@ public:
     std::function<void(CVisee&)> onResectionSight;
     std::function<bool(CVisee&)> onTwoFace;
 
+    // --- the GNSS side of the view (CFieldWorkGnss.cpp) --------------------
+    enum GnssCommand {
+        kCmdInitialiserBase = 9404,
+        kCmdModeTrace = 7260,
+        kCmdMoyennage = 6970,
+        kCmdConnecterCasterRecepteur = 34442,
+        kCmdDeconnecterCasterRecepteur = 34443,
+        kCmdInitMobile = 25312,
+        kCmdInitRtk = 9406,
+        kCmdScanBluetooth = 34727,
+        kCmdFichiers = 34760,
+        kCmdMesureGps = 34206,
+        kCmdLockStatePoll = 35166,
+        kCmdSortir = 34150,
+        kCmdCalculer = 34151,
+        kCmdStyleCotation = 34312,
+        kCmdLocalisation = 6969,
+    };
+    // The recall of the instrument onto the GNSS antenna, which the
+    // localisation button runs while the antenna link is open.
+    std::function<void()> onRecallOnAntenna;
+    // The GNSS commands and the ribbon's instrument entries; false for
+    // other ids.
+    bool OnGnssCommand(int command);
+    // Whether a GNSS command can be given now (false greys its button).
+    bool IsGnssCommandEnabled(int command) const;
+    // "Initialiser base...": the base receiver's position asked for, then
+    // its base programme started.
+    void OnInitialiserBase();
+    // The base dialog's OK: the entered point (name, X, Y, Z) and the
+    // antenna height checked against the receiver and turned into the WGS84
+    // position the receiver needs, kept as the main link's base record with
+    // order 301. False, after the reason, when the dialog must stay.
+    bool ConfigureBase(const CStationVavo& base, double ht);
+    // "Moyennage..." and, for a receiver, the measure pane's averaging
+    // button: averaging switched on after its dialog, or off at once.
+    void OnMoyennage();
+    // The pane's averaging button: the averaging for a receiver, the prism
+    // search for a total station (the stake-out without one).
+    void OnMoyennageOuRecherche();
+    // "Mode trace": tracing switched on after its dialog, or off at once.
+    void OnModeTrace();
+    // The raw-data recording programme of an Ashtech-speaking receiver,
+    // after its dialog.
+    void EnregistrerPositionAshtech();
+    // What the recording dialog refuses of a site name and a period (the
+    // French text), none when both stand.
+    static const char* CheckRecording(const std::string& site, double period);
+    // The receiver asked to join or leave a caster by itself.
+    void OnConnecterCasterRecepteur();
+    void OnDeconnecterCasterRecepteur();
+    // The messages of the correction stream and of the localisation
+    // antenna's link (WM_USER + 0x14 ... 0x17); each answers 0.
+    void OnAntennaSendDone();
+    void OnAntennaData(std::uintptr_t wParam);
+    void OnAntennaOverflow();
+    void OnAntennaError();
+    // "Mesure GPS": the localisation antenna's last position filed.
+    void OnMesureGps();
+    // The instrument's lock state asked and read into the two lock flags;
+    // false when nothing was read.
+    bool QueryLockState();
+    // A register-32 reply ("32=n"): the lock flags and the three-letter
+    // state, into statusOut or, without it, the main window's text.
+    void DecodeLockState(const std::string& reply, std::string* statusOut = nullptr);
+    void DecodeRegister32(const std::string& text, std::string& statusOut) override {
+        DecodeLockState(text, &statusOut);
+    }
+    // The three-letter state of a register-32 value and its two flags,
+    // without touching any link; false when the reply holds no '='.
+    static bool ReadLockState(std::string_view reply, std::string& text, bool& first, bool& second);
+
+    // The ribbon's list of open codes (32948) chose the entry at index: the
+    // view goes to the code's last observation and the code becomes the
+    // current one, last of the list. A negative index chooses nothing.
+    void OnOpenCodeSelected(int index);
+    // The measure pane's button before its measure: false when it only
+    // stopped a measurement under way.
+    bool PrepareMeasureButton();
+
+    // The dialogs of the GNSS commands, answered by the windows that install
+    // them (none: cancelled).
+    // The base point: 1 OK (ConfigureBase passed), 2 cancelled, 3 a point
+    // to pick in the drawing.
+    static constexpr int kBasePick = 3;
+    std::function<int(CStationVavo& base, double& ht)> baseDialog;
+    std::function<bool(double picked[3])> pickPoint;
+    std::function<bool()> averagingDialog;
+    std::function<bool()> tracingDialog;
+    std::function<bool(std::string& site, double& period)> recordingDialog;
+    // The current drawing tool and its step, and the default tool taken.
+    std::function<int()> currentTool;
+    std::function<int()> currentToolStep;
+    std::function<void()> cancelTool;
+    // The stake-out command that replaces the prism search.
+    std::function<void()> onImplantation;
+    // Pane 0 of the status bar (none: the main window's status text).
+    std::function<void(const std::string&)> onStatusPane;
+    void ShowStatusPane(const std::string& text);
+    // The averaging in progress (cleared whenever it is switched).
+    bool m_bMoyennageRunning = false;
+    int m_nMoyennageCount = 0;
+    // The antenna's quality at its last position.
+    int m_nAntennaNbSat = 0;
+    double m_dAntennaPdop = 0.0;
+    int m_nAntennaGpsMode = 0;
+    // The correction stream's message counter (0 ... 10).
+    int m_nNtripCounter = 0;
+    // The site name and the period of the last recording programme.
+    std::string m_strSiteRecord = "SIT1";
+    double m_dPeriodeRecord = 1.0;
+
     CStationVavo* m_pCurStation = nullptr;
     CVisee m_lastMesure;
     std::string m_strNextPoint;

@@ -109,13 +109,28 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         SlatevMsg("%s", "Disto overflow");
         m_doc.m_linkDisto.ClearRecepText();
         return true;
+    case kWmUser + 0x14:
+        OnAntennaSendDone();
+        return true;
+    case kWmUser + 0x15:
+        OnAntennaData(wParam);
+        return true;
+    case kWmUser + 0x16:
+        OnAntennaOverflow();
+        return true;
     case kWmUser + 0x17: {
         // The correction stream's failure; the localisation antenna's port
         // errors share the number and are the antenna's own.
-        if (!m_doc.m_pNtripThread) return false;
+        if (!m_doc.m_pNtripThread) {
+            OnAntennaError();
+            return true;
+        }
         CRecepThreadInfo& gnss = m_doc.m_pNtripThread->Link();
         const std::string text = NtripFailureText(gnss);
-        if (text.empty()) return false;
+        if (text.empty()) {
+            OnAntennaError();
+            return true;
+        }
         SlatevMsg("%s", text.c_str());
         // A caster that is gone ends its stream: the caster command then
         // connects again.
@@ -285,6 +300,7 @@ bool CFieldWork::OnCommand(int command) {
     case kCmdPaneMesure:
         // The pane's button is always pressable; the measure runs only when
         // the view's own rule allows it. A continuous link records instead.
+        if (!PrepareMeasureButton()) return true;
         if (m_doc.m_linkInstrument.ContinuActive) {
             if (OnUpdateEnregistrer()) OnEnregistrer();
         } else if (IsCommandEnabled(command)) {
@@ -313,6 +329,6 @@ bool CFieldWork::OnCommand(int command) {
         UpdateMesureStatus();
         return true;
     default:
-        return OnInstrumentCommand(command);
+        return OnInstrumentCommand(command) || OnGnssCommand(command);
     }
 }

@@ -32,7 +32,12 @@ constexpr int kSilenceMs = 10000;
 constexpr int kCasterAnswerMs = 10000;
 constexpr char kAgent[] = "NTRIP NtripQuorvaneClient";
 constexpr char kAgentVersion[] = "$Revision: 1.14 $";
-constexpr char kCasterAccepts[] = "ICY 200 OK\r\n";
+constexpr char kCasterAccepts[] = "ICY 200 OK";
+constexpr std::size_t kShortestAnswer = 12;
+constexpr std::size_t kRefusalShown = 511;
+// Once the answer began, a caster that sends nothing more for this long has
+// said all it had to say.
+constexpr int kAnswerPauseMs = 1000;
 // The order that sets a receiver's serial interface: positions wait for it.
 constexpr std::uint16_t kCmdInterfaceRS232 = 152;
 constexpr std::int32_t kPositionsPerSend = 5;
@@ -278,28 +283,39 @@ bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& ho
         }
         return fail(CasterUnreachableText(reach, host, port, error));
     }
+    if (request.empty()) return true;
     if (!socket.Send(request.data(), request.size()))
         return fail("Envoi au caster impossible: " + CasterErrorText(socket.Error()));
     // Only the status line is read: the corrections that follow it belong
     // to the stream.
-    constexpr std::size_t kLongestAnswer = 256;
     std::string answer;
-    while (answer.size() < kLongestAnswer) {
+    while (answer.size() < kPiece) {
         pollfd p{socket.Descriptor(), POLLIN, 0};
-        if (::poll(&p, 1, kCasterAnswerMs) <= 0)
+        if (::poll(&p, 1, answer.empty() ? kCasterAnswerMs : kAnswerPauseMs) <= 0) {
+            if (!answer.empty()) break;
             return fail(CasterUnreachableText(CasterReach::kDown, host, port, ETIMEDOUT));
+        }
         char c = 0;
         const long n = socket.Receive(&c, 1);
         if (n < 0 && socket.Error() == EAGAIN) continue;
+        if (n < 0 && answer.empty())
+            return fail(CasterUnreachableText(CasterReach::kDown, host, port, socket.Error()));
         if (n <= 0) break;
         answer += c;
         if (c == '\n') break;
     }
-    if (answer != kCasterAccepts) {
-        while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-        return fail("Abonnement au caster impossible réponse\n" + answer.substr(0, 511));
-    }
+    if (!IsCasterAnswerAccepted(answer)) return fail(CasterRefusalText(answer));
     return true;
+}
+
+bool IsCasterAnswerAccepted(std::string_view answer) {
+    return answer.size() >= kShortestAnswer && answer.substr(0, sizeof kCasterAccepts - 1) == kCasterAccepts;
+}
+
+std::string CasterRefusalText(std::string_view answer) {
+    while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r'))
+        answer.remove_suffix(1);
+    return "Abonnement au caster impossible réponse\n" + std::string(answer.substr(0, kRefusalShown));
 }
 
 std::vector<std::string> SourceTableLines(const std::vector<std::string>& chunks) {

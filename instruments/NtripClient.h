@@ -79,9 +79,18 @@ std::string NtripFailureText(const CRecepThreadInfo& link);
 // to send it unless a base-start command holds the link. True when queued.
 bool QueuePositionForCaster(CRecepThreadInfo& link);
 
+// The caster's answer to a mount-point request takes the client when it
+// holds 12 bytes or more and begins "ICY 200 OK" (a bare "ICY 200 OK",
+// without its line end, is no answer at all).
+bool IsCasterAnswerAccepted(std::string_view answer);
+// What the user is told of any other answer: its text, without the line
+// end, cut at 511 characters.
+std::string CasterRefusalText(std::string_view answer);
+
 // Connects the link's caster socket to host:port, sends the request and
 // waits for the caster's "ICY 200 OK"; on any failure the socket is closed
-// and errorOut says why, in French.
+// and errorOut says why, in French. An empty request (a plain TCP source)
+// only connects: nothing is sent and no answer awaited.
 bool OpenCasterConnection(platform::io::TcpSocket& socket, const std::string& host, int port,
                           const std::string& request, std::string& errorOut);
 

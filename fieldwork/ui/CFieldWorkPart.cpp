@@ -3,6 +3,7 @@
 #include "codification/objects/XCode.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/CasterConnection.h"
 #include "document/DocumentMessages.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fielddata/ui/LinkSideDialogs.h"
@@ -16,6 +17,7 @@
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
 #include "fieldwork/ui/CPrismHeightDialogs.h"
+#include "fieldwork/ui/GnssDialogs.h"
 #include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
@@ -198,8 +200,15 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_pWindow = window;
     if (window) {
         InstallCalibrationDialog(doc, window);
+        // The caster command asks which port takes the corrections.
+        QPointer<QWidget> parent(window);
+        SetCasterPortQuestion([parent](CRecepThreadInfo& link) {
+            CReceptionCASTERDialog dialog(link, parent.data());
+            return dialog.Run() == platform::kIdOk;
+        });
         InstallImplantationDialogs(m_implantation, doc, window);
         InstallStationDialogs(*m_setup, m_work, doc, window);
+        InstallGnssDialogs(m_work, *m_setup, doc, window);
         InstallChaiseDialogs(m_implantation, doc, window,
                              [&view](const double p[3]) { view.CreerPointConnu(p[0], p[1], p[2]); });
         m_bar = new CMesureDialog(window);
@@ -277,9 +286,9 @@ const XCommandTable kStationCommands(CFieldWorkPart::kCommandScope, XCommandTabl
                                      {CStationSetup::kCmdMiseEnStation, CStationSetup::kCmdPivot});
 
 // The GNSS calibration, the satellites and the IMU calibration.
-const XCommandTable kGnssCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
-                                  {CFieldWorkPart::kCmdCalibration, CFieldWorkPart::kCmdSatellites,
-                                   CFieldWorkPart::kCmdCalibrationBulle});
+const XCommandTable kCalibrationCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                                         {CFieldWorkPart::kCmdCalibration, CFieldWorkPart::kCmdSatellites,
+                                          CFieldWorkPart::kCmdCalibrationBulle});
 
 // The main instrument's prism search and radio modems.
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
@@ -298,6 +307,15 @@ const XCommandTable kPrismCommands(CFieldWorkPart::kCommandScope, XCommandTable:
                                    {kCmdHauteurPrisme, kCmdNumeroPoint});
 const XCommandTable kInstrumentRibbonCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                               InstrumentRibbonIds());
+// The GNSS commands and the ribbon's instrument entries beside them.
+const XCommandTable
+    kGnssCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
+                  {CFieldWork::kCmdInitialiserBase, CFieldWork::kCmdModeTrace, CFieldWork::kCmdMoyennage,
+                   CFieldWork::kCmdConnecterCasterRecepteur, CFieldWork::kCmdDeconnecterCasterRecepteur,
+                   CFieldWork::kCmdInitMobile, CFieldWork::kCmdInitRtk, CFieldWork::kCmdScanBluetooth,
+                   CFieldWork::kCmdFichiers, CFieldWork::kCmdMesureGps, CFieldWork::kCmdLockStatePoll,
+                   CFieldWork::kCmdSortir, CFieldWork::kCmdCalculer, CFieldWork::kCmdStyleCotation,
+                   CFieldWork::kCmdLocalisation});
 
 } // namespace
 
@@ -325,13 +343,22 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kPass:
         break;
     }
-    switch (kGnssCommands.Take(static_cast<std::uint32_t>(command))) {
+    switch (kCalibrationCommands.Take(static_cast<std::uint32_t>(command))) {
     case XCommandTake::kProbe:
         return true;
     case XCommandTake::kRun:
         if (command == kCmdCalibration) OnCalibration();
         else if (command == kCmdSatellites) OnSatellites();
         else OnCalibrationBulle();
+        return true;
+    case XCommandTake::kPass:
+        break;
+    }
+    switch (kGnssCommands.Take(static_cast<std::uint32_t>(command))) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        if (m_work.IsGnssCommandEnabled(command)) m_work.OnGnssCommand(command);
         return true;
     case XCommandTake::kPass:
         break;
@@ -368,6 +395,7 @@ bool CFieldWorkPart::OnViewCommand(int command) {
 bool CFieldWorkPart::IsCommandEnabled(int command) const {
     if (kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command)))
         return m_work.IsInstrumentCommandEnabled(command);
+    if (kGnssCommands.Holds(static_cast<std::uint32_t>(command))) return m_work.IsGnssCommandEnabled(command);
     // Only the heights' rules grey their buttons here: the older stake-out
     // commands are enabled by their handlers' own tables.
     if (!kStakeOutHeightCommands.Holds(static_cast<std::uint32_t>(command))) return true;

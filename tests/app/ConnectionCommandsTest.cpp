@@ -19,6 +19,7 @@
 #include "settings/XCommandRegistry.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/instruments/LinkTestSupport.h"
+#include "ui/GModalDialog.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -64,7 +65,16 @@ int Count(const std::vector<std::string>& texts, const std::string& part) {
 
 class ConnectionCommandsTest : public StartupTest {
 protected:
-    void TearDown() override { SetLinkSettingsDialog({}); }
+    // A rover without pivot offers to create one from its position: these
+    // tests decline it.
+    void SetUp() override {
+        StartupTest::SetUp();
+        GModalDialog::SetResponder([](GModalDialog&) { return platform::kIdCancel; });
+    }
+    void TearDown() override {
+        GModalDialog::SetResponder({});
+        SetLinkSettingsDialog({});
+    }
 
     // The program on the site, its drawing view active; the site, null when
     // it did not start.
