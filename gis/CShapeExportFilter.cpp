@@ -2,6 +2,7 @@
 
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
+#include "settings/ProgramFolders.h"
 
 #include <algorithm>
 #include <system_error>
@@ -99,6 +100,10 @@ bool CShapeExportFilter::Save(const std::string& pathBase) const {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::string ShapeModelPathBase(const std::string& codificationPathBase) {
+    return codificationPathBase.empty() ? GetConfigFolder() : codificationPathBase;
 }
 
 std::vector<std::string> FillExportModelList(const std::string& pathBase) {

@@ -56,6 +56,10 @@ public:
     std::vector<std::string> m_arrCodes;
 };
 
+// Where the models of a codification live: its path base, or with no
+// codification loaded (an empty base) the configuration folder, never the
+// current folder of the moment.
+std::string ShapeModelPathBase(const std::string& codificationPathBase);
 // The names of the models found under the path base ("base*.exs"), sorted.
 std::vector<std::string> FillExportModelList(const std::string& pathBase);
 // The French message for a load that failed, with the file name.

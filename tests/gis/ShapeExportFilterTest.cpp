@@ -47,6 +47,10 @@ TEST(CShapeExportFilter, NamesAreFileNamesOnly) {
     }
     EXPECT_TRUE(CShapeExportFilter::IsValidName("Réseaux 2024"));
     EXPECT_EQ(CShapeExportFilter::FileName("/lib/Voirie-", "RESEAUX"), "/lib/Voirie-RESEAUX.exs");
+    EXPECT_EQ(ShapeModelPathBase("/lib/Voirie-"), "/lib/Voirie-");
+    const std::string config = ShapeModelPathBase("");
+    ASSERT_FALSE(config.empty());
+    EXPECT_EQ(config.back(), '/') << "without a codification the models sit in the configuration folder";
 }
 
 TEST(CShapeExportFilter, VersionsOneAndTwoAreReadAndOthersRefused) {
