@@ -128,6 +128,15 @@ std::vector<std::string> FillExportModelList(const std::string& pathBase) {
     return names;
 }
 
+std::vector<std::string> DeleteExportModels(const std::string& pathBase, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (!CShapeExportFilter::IsValidName(name)) continue;
+        std::error_code error;
+        std::filesystem::remove(CShapeExportFilter::FileName(pathBase, name), error);
+    }
+    return FillExportModelList(pathBase);
+}
+
 std::string ExportModelLoadMessage(CShapeExportFilter::LoadResult result, const std::string& fileName) {
     using R = CShapeExportFilter::LoadResult;
     switch (result) {

@@ -62,5 +62,8 @@ public:
 std::string ShapeModelPathBase(const std::string& codificationPathBase);
 // The names of the models found under the path base ("base*.exs"), sorted.
 std::vector<std::string> FillExportModelList(const std::string& pathBase);
+// Deletes the files of the named models (names that are no plain file name
+// are passed over) and gives the list as it now stands.
+std::vector<std::string> DeleteExportModels(const std::string& pathBase, const std::vector<std::string>& names);
 // The French message for a load that failed, with the file name.
 std::string ExportModelLoadMessage(CShapeExportFilter::LoadResult result, const std::string& fileName);

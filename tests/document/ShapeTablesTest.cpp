@@ -5,6 +5,7 @@
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "document/ShapeTableEdits.h"
 #include "entities/XLine.h"
 #include "entities/XShape.h"
 #include "platform/archive/Archive.h"
@@ -135,6 +136,22 @@ TEST(ShapeTables, StandaloneGisObjectsComeBackWithTheSite) {
     ReadInto(third, again);
     EXPECT_TRUE(Written(third) == again);
     CStatistiqueUser::SetClock(nullptr);
+}
+
+TEST(ShapeTables, GeneralisingOneFieldWritesOnlyItsDefault) {
+    CKestDoc doc;
+    doc.OnNewDocument();
+    CShapeRecordDesc& eau = AddTable(doc, "EAU");
+    CCode& regard = AddCode(doc, "REGARD", "EAU");
+    regard.m_arrChamps = {"DIAM:80", "MATIERE:pvc"};
+    CCode& other = AddCode(doc, "BORNE", "GAZ");
+    other.m_arrChamps = {"DIAM:1"};
+    GeneraliseShapeDefaults(doc, eau, 1);
+    EXPECT_EQ(regard.m_arrChamps, (std::vector<std::string>{"DIAM:80", "MATIERE:def_MATIERE"}));
+    EXPECT_TRUE(doc.m_bCodificationModified);
+    GeneraliseShapeDefaults(doc, eau, -1);
+    EXPECT_EQ(regard.m_arrChamps, (std::vector<std::string>{"DIAM:def_DIAM", "MATIERE:def_MATIERE"}));
+    EXPECT_EQ(other.m_arrChamps, std::vector<std::string>{"DIAM:1"});
 }
 
 TEST(ShapeTables, TablesAreCreatedOnceByExactNameAndRemoved) {

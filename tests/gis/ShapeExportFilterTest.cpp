@@ -98,6 +98,9 @@ TEST(CShapeExportFilter, TheModelsOfACodificationAreListedByName) {
     EXPECT_EQ(FillExportModelList((dir.Path() / "Voirie-").string()), (std::vector<std::string>{"A", "B"}));
     const auto all = FillExportModelList(dir.Path().string() + "/");
     EXPECT_EQ(all.size(), 4u);
+    EXPECT_EQ(DeleteExportModels((dir.Path() / "Voirie-").string(), {"A", "../Autre-C"}),
+              std::vector<std::string>{"B"});
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "Autre-C.exs"));
 }
 
 TEST(CShapeFormat, FormatsAreOfferedInOrderWithTheDxfOnlyInDwgMode) {
