@@ -18,6 +18,7 @@
 #include "building/sketch/CReseauDocument.h"
 #include "codification/CCode.h"
 #include "codification/CShapeDirectory.h"
+#include "settings/CShapeRecord.h"
 #include "codification/CShapeToObjectRule.h"
 #include "codification/CStyleAttribut.h"
 #include "codification/CSurveyedLine.h"
@@ -89,7 +90,8 @@ class CKestDoc : public XCadDoc,
                  public XCodeDocument,
                  public XReceptionTarget,
                  public CReseauDocument,
-                 public CMultimediaDocument {
+                 public CMultimediaDocument,
+                 public CShapeAttributeLists {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -202,7 +204,7 @@ public:
     // Collection operations. Each marks the document modified where it
     // changes data; an index outside a collection raises XInvalidArgument.
     void AddAttributDefault(const std::string& name, const std::vector<std::string>& values);
-    void AddGisAttributDefault(const std::string& name, const std::vector<std::string>& values);
+    void AddGisAttributDefault(const std::string& name, const std::vector<std::string>& values) override;
     // At the index when 0 <= index <= count - 1, else appended.
     int InsertCalcul(std::unique_ptr<CCalculVavo> calcul, std::ptrdiff_t index);
     // A code whose name exists already is inserted only when the duplicate
@@ -979,6 +981,19 @@ public:
     // The GIS tables read from a site file join the directory: a table of a
     // name it has already is deleted; the list is left empty.
     void MergeShapeTables(std::vector<std::unique_ptr<CShapeRecordDesc>>& tables);
+    // Brings the NAME:value list of every code of the table in line with
+    // its fields, in field order: an entry a field lacks is added with the
+    // field's default, entries of no field are dropped; a list that changed
+    // marks the document and the codification modified.
+    void SyncCodeFieldLists(const CShapeRecordDesc& table);
+    // Appends the coded objects whose GIS data holds a record of the table;
+    // how many were added.
+    int CollectCodeObjectsOfTable(std::vector<XEntity*>& list, const std::string& tableName) const;
+    // Inserts the field into the table (index brought into 0..count) and
+    // gives every record of the table, of GIS objects and of coded objects'
+    // GIS data alike, an empty value at the same index.
+    std::size_t InsertShapeField(CShapeRecordDesc& table, std::ptrdiff_t index,
+                                 std::unique_ptr<CShapeAttributeDesc> field);
     void SortCodesByOrder();
 
     // --- The codification's files (CKestDocCodificationFiles.cpp) ---

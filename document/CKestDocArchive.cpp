@@ -13,6 +13,7 @@
 #include "entities/XEntityArchiveIdentities.h"
 #include "entities/XRasterImage.h"
 #include "entities/XRef.h"
+#include "entities/XShape.h"
 #include "entities/XTeighaGeneric.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
@@ -56,7 +57,8 @@ void WriteEmpty(Archive& ar) {
     ar.WriteCount(0);
 }
 // The drawing objects that the site owns, the coded and the multimedia
-// objects, the batter boards (which have no mirror in the drawing) and the
+// objects, the batter boards (which have no mirror in the drawing), the GIS
+// objects that stand alone (not the GIS data of coded objects) and the
 // external references with their pairs; every other entity lives in the
 // drawing only.
 bool IsSiteDrawingObject(const XEntity& e) {
@@ -64,7 +66,8 @@ bool IsSiteDrawingObject(const XEntity& e) {
            (e.m_nKind == XMultimedia::kKind && dynamic_cast<const XMultimedia*>(&e)) ||
            (e.m_nKind == XChaise::kKind && dynamic_cast<const XChaise*>(&e)) ||
            (e.m_nKind == XRef::kKind && dynamic_cast<const XRef*>(&e)) ||
-           (e.m_nKind == XProfil::kKind && dynamic_cast<const XProfil*>(&e));
+           (e.m_nKind == XProfil::kKind && dynamic_cast<const XProfil*>(&e)) ||
+           (e.m_nKind == XShape::kKind && !e.m_pParent && dynamic_cast<const XShape*>(&e));
 }
 
 void ReadNotYetKept(Archive& ar, const char* what) {
@@ -315,7 +318,7 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
         }
         if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity) ||
                          dynamic_cast<XChaise*>(entity) || dynamic_cast<XRef*>(entity) ||
-                         dynamic_cast<XProfil*>(entity)))
+                         dynamic_cast<XProfil*>(entity) || dynamic_cast<XShape*>(entity)))
             throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
         item.release();
         entities.emplace_back(entity);
@@ -325,6 +328,11 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
     for (std::unique_ptr<XEntity>& entity : entities) {
         XEntityLayer* layer = std::exchange(entity->m_pLayer, nullptr);
         if (auto* object = dynamic_cast<XCode*>(entity.get())) objects.push_back(object);
+        // The tables came before the drawing objects: a GIS object takes its
+        // record now, and its values join the document's named lists.
+        if (auto* shape = dynamic_cast<XShape*>(entity.get()))
+            if (const CShapeRecordDesc* table = m_shapeDirectory.Find(shape->GetPendingTable()))
+                shape->CreateRecord(*table).PublishToDocument(*this);
         XEntityDocument::AddEntityToLayer(layer ? layer : GetCurrentEntityLayer(), entity.release(), false, true);
     }
     if (!objects.empty()) XCode::RelinkArchivedObjects(objects);

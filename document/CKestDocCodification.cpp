@@ -3,6 +3,8 @@
 // text export of its codes.
 #include "codification/CCodificationFile.h"
 #include "document/CKestDoc.h"
+#include "codification/objects/XCode.h"
+#include "entities/XShape.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "platform/system/FileReplace.h"
@@ -143,6 +145,74 @@ bool CKestDoc::ExportCodificationText(const std::string& path) {
 
 void CKestDoc::MergeShapeTables(std::vector<std::unique_ptr<CShapeRecordDesc>>& tables) {
     m_shapeDirectory.MergeTables(tables);
+}
+
+namespace {
+
+std::string_view ShapeEntryName(std::string_view entry) {
+    const std::size_t colon = entry.find(':');
+    return colon == std::string_view::npos || colon == 0 ? entry : entry.substr(0, colon);
+}
+
+// The record of a GIS object, or of a coded object's GIS data, when it
+// belongs to the table.
+CShapeRecord* RecordOfTable(XEntity* entity, const std::string& table) {
+    if (!entity) return nullptr;
+    XShape* shape = nullptr;
+    if (entity->m_nKind == XShape::kKind)
+        shape = static_cast<XShape*>(entity);
+    else if (entity->m_nKind == XCode::kKind)
+        shape = static_cast<XCode*>(entity)->GetShapeData();
+    CShapeRecord* record = shape ? shape->GetRecord() : nullptr;
+    return record && record->m_strTable == table ? record : nullptr;
+}
+
+} // namespace
+
+void CKestDoc::SyncCodeFieldLists(const CShapeRecordDesc& table) {
+    bool changed = false;
+    for (CCode* code : m_arrCodes.Items()) {
+        if (!code || code->m_strTable != table.m_strName) continue;
+        const std::vector<std::string> old = std::move(code->m_arrChamps);
+        code->m_arrChamps.clear();
+        changed = changed || old.size() != table.m_arrAttributes.size();
+        for (const auto& field : table.m_arrAttributes) {
+            if (!field) continue;
+            const auto found = std::find_if(old.begin(), old.end(), [&](const std::string& entry) {
+                return ShapeEntryName(entry) == field->m_strName;
+            });
+            if (found != old.end()) {
+                code->m_arrChamps.push_back(*found);
+            } else {
+                code->m_arrChamps.push_back(field->m_strName + ":" + field->m_strDefault);
+                changed = true;
+            }
+        }
+    }
+    if (changed) {
+        SetModifiedFlag(true);
+        m_bCodificationModified = true;
+    }
+}
+
+int CKestDoc::CollectCodeObjectsOfTable(std::vector<XEntity*>& list, const std::string& tableName) const {
+    int added = 0;
+    for (XEntity* entity : GetEntityList().Items())
+        if (entity && entity->m_nKind == XCode::kKind && RecordOfTable(entity, tableName)) {
+            list.push_back(entity);
+            ++added;
+        }
+    return added;
+}
+
+std::size_t CKestDoc::InsertShapeField(CShapeRecordDesc& table, std::ptrdiff_t index,
+                                       std::unique_ptr<CShapeAttributeDesc> field) {
+    const CShapeAttributeDesc* desc = field.get();
+    const std::size_t at = table.InsertField(index, std::move(field));
+    for (XEntity* entity : GetEntityList().Items())
+        if (CShapeRecord* record = RecordOfTable(entity, table.m_strName)) record->InsertValue(at, desc);
+    SetModifiedFlag(true);
+    return at;
 }
 
 void CKestDoc::RenumberCodes() {

@@ -5,6 +5,7 @@
 #include "document/XClipboardFormats.h"
 #include "platform/archive/Archive.h"
 #include "platform/archive/ArchiveError.h"
+#include "settings/CShapeAttributeDesc.h"
 
 std::string CKestSrvrItem::FormatName(int kind) {
     XClipboardFormats::Format format;
@@ -97,4 +98,23 @@ bool CKestSrvrItem::ReadCodes(const std::string& bytes, CKestDoc* document,
     // Codes are always written in the current form, whatever version the
     // document's codification was read from: read without the document.
     return ReadRecords(bytes, document, nullptr, out, error);
+}
+
+bool CKestSrvrItem::ReadShapeFields(const std::string& bytes, std::vector<std::unique_ptr<CShapeAttributeDesc>>& out,
+                                    std::string& error) {
+    out.clear();
+    try {
+        platform::Archive ar(bytes);
+        std::vector<std::unique_ptr<CShapeAttributeDesc>> read;
+        ar.ReadObjectArray(read);
+        if (ar.Remaining() != 0)
+            throw platform::ArchiveError(platform::ArchiveCause::Generic, "données en trop");
+        for (auto& field : read)
+            if (field) out.push_back(std::move(field));
+        return true;
+    } catch (const platform::ArchiveError& e) {
+        out.clear();
+        error = e.what();
+        return false;
+    }
 }

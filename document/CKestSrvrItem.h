@@ -19,6 +19,8 @@ class CCode;
 class CKestDoc;
 class CStationVavo;
 
+class CShapeAttributeDesc;
+
 class CKestSrvrItem {
 public:
     // Kinds and their formats; 4 and kinds above 9 have none.
@@ -56,6 +58,11 @@ public:
     // The same for codes, read under the document's codification.
     static bool ReadCodes(const std::string& bytes, CKestDoc* document,
                           std::vector<std::unique_ptr<CCode>>& out, std::string& error);
+
+    // The same for the field descriptions of a GIS table, pasted or
+    // dropped: only field descriptions, and all of them or none.
+    static bool ReadShapeFields(const std::string& bytes, std::vector<std::unique_ptr<CShapeAttributeDesc>>& out,
+                                std::string& error);
 
 private:
     CKestDoc* m_pDocument;

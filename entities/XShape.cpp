@@ -1,7 +1,10 @@
 #include "entities/XShape.h"
 
 #include "entities/XEntityDocument.h"
+#include "entities/XEntityLayer.h"
 #include "platform/archive/Archive.h"
+
+#include <algorithm>
 
 KST_IMPLEMENT_SERIAL(XShape, "XShape", 0)
 
@@ -62,7 +65,205 @@ XShape::XShape(const XEntityExtents& extents) : XEntity(extents) {
     m_nKind = kKind;
 }
 
-XShape::~XShape() = default;
+XShape::~XShape() {
+    EraseMemberMirrors();
+    // A member deleting itself would ask this object to let it go.
+    for (auto& member : m_arrMembers)
+        if (member) member->m_pParent = nullptr;
+}
+
+void XShape::EraseMemberMirrors() {
+    if (!m_pDoc || !m_pDoc->MirrorsDatabase()) return;
+    const bool dwg = m_pDoc->IsDwgMode();
+    for (const auto& member : m_arrMembers) {
+        if (!member) continue;
+        if (dwg)
+            member->EraseDwgObject();
+        else
+            member->EraseDgnElement();
+    }
+}
+
+void XShape::ClearMembers() {
+    EraseMemberMirrors();
+    std::vector<std::unique_ptr<XEntity>> members = std::move(m_arrMembers);
+    m_arrMembers.clear();
+    for (auto& member : members)
+        if (member) member->m_pParent = nullptr;
+}
+
+void XShape::AddMembersToDwg() {
+    for (const auto& member : m_arrMembers)
+        if (member) member->AddToDatabase();
+}
+
+void XShape::AddMembersToDgn() {
+    AddMembersToDwg();
+}
+
+bool XShape::AddMember(XEntity* member) {
+    if (!member) return false;
+    for (const auto& m : m_arrMembers)
+        if (m.get() == member) return false;
+    m_arrMembers.emplace_back(member);
+    member->m_pParent = this;
+    if (m_pDoc) {
+        if (!member->m_pDoc) member->m_pDoc = m_pDoc;
+        m_pDoc->MarkEntitiesModified();
+    }
+    if (member->GetDbObjectId().IsNull() && member->GetDgElementId().IsNull()) member->AddToDatabase();
+    return true;
+}
+
+bool XShape::RemoveMember(XEntity* member) {
+    for (auto it = m_arrMembers.begin(); it != m_arrMembers.end(); ++it)
+        if (it->get() == member) {
+            it->release();
+            m_arrMembers.erase(it);
+            member->m_pParent = nullptr;
+            return true;
+        }
+    return false;
+}
+
+bool XShape::WriteDwg(platform::drawing::ObjectId space) {
+    for (const auto& member : m_arrMembers)
+        if (member) member->WriteDwg(space);
+    return true;
+}
+
+bool XShape::WriteDgn(platform::drawing::DgElementId owner, int flag) {
+    for (const auto& member : m_arrMembers)
+        if (member) member->WriteDgn(owner, flag);
+    return true;
+}
+
+void XShape::EraseDwgObject() {
+    for (const auto& member : m_arrMembers)
+        if (member) member->EraseDwgObject();
+}
+
+void XShape::EraseDgnElement() {
+    for (const auto& member : m_arrMembers)
+        if (member) member->EraseDgnElement();
+}
+
+bool XShape::IsEntityOf(const platform::drawing::ObjectId& id) const {
+    return std::any_of(m_arrMembers.begin(), m_arrMembers.end(),
+                       [&](const auto& member) { return member && member->IsEntityOf(id); });
+}
+
+void XShape::ScaleAbout(double cx, double cy, double cz, double factor) {
+    for (const auto& member : m_arrMembers)
+        if (member) member->ScaleAbout(cx, cy, cz, factor);
+    UpdateExtents();
+}
+
+void XShape::ReleaseDependents() {
+    std::vector<std::unique_ptr<XEntity>> members = std::move(m_arrMembers);
+    m_arrMembers.clear();
+    for (auto& member : members) {
+        if (!member) continue;
+        member->m_pParent = nullptr;
+        XEntityLayer* layer = member->m_pLayer ? member->m_pLayer : m_pDoc ? m_pDoc->GetCurrentEntityLayer() : nullptr;
+        // Without a document to take it back the member goes with the object.
+        if (m_pDoc && layer) m_pDoc->AddEntityToLayer(layer, member.release(), false, true);
+    }
+    RemoveFromDatabase();
+    delete this;
+}
+
+void XShape::Move(const double from[3], const double to[3]) {
+    for (const auto& member : m_arrMembers)
+        if (member) member->Move(from, to);
+    UpdateExtents();
+}
+
+void XShape::Rotate(const double centre[2], double a, double b, double c, double d) {
+    for (const auto& member : m_arrMembers)
+        if (member) member->Rotate(centre, a, b, c, d);
+    UpdateExtents();
+}
+
+namespace {
+
+bool OnVisibleLayer(const XEntity& member) {
+    return member.m_pLayer && member.m_pLayer->IsLayerOn();
+}
+
+} // namespace
+
+void XShape::Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) {
+    for (const auto& member : m_arrMembers)
+        if (member && OnVisibleLayer(*member)) member->Draw(dc, view, withPen);
+}
+
+void XShape::DrawVector(AdaptedDC& device, bool withProperties) {
+    for (const auto& member : m_arrMembers)
+        if (member && OnVisibleLayer(*member)) member->DrawVector(device, withProperties);
+}
+
+bool XShape::IntersectsRect(const double rect[4]) const {
+    return std::any_of(m_arrMembers.begin(), m_arrMembers.end(),
+                       [&](const auto& member) { return member && member->IntersectsRect(rect); });
+}
+
+void XShape::UpdateExtents() {
+    XEntityExtents box;
+    for (const auto& member : m_arrMembers) {
+        if (!member) continue;
+        const XEntityExtents& e = member->GetExtents();
+        if (!(box.xmax > box.xmin) && !(box.ymax > box.ymin)) {
+            box = e;
+        } else {
+            box.xmin = std::min(box.xmin, e.xmin);
+            box.ymin = std::min(box.ymin, e.ymin);
+            box.zmin = std::min(box.zmin, e.zmin);
+            box.xmax = std::max(box.xmax, e.xmax);
+            box.ymax = std::max(box.ymax, e.ymax);
+            box.zmax = std::max(box.zmax, e.zmax);
+        }
+        NormalizeExtents(box);
+    }
+    if (box.ymax - box.ymin < 1e-5) {
+        box.xmax += 0.001;
+        box.ymax += 0.001;
+    }
+    m_extents = box;
+}
+
+void XShape::Flatten() {
+    for (const auto& member : m_arrMembers)
+        if (member) member->Flatten();
+}
+
+bool XShape::GatherRelated(const double pick[3], double point[3], double tolerance, const XEntityView* view,
+                           std::vector<XEntity*>* list) {
+    const std::size_t before = list ? list->size() : 0;
+    for (const auto& member : m_arrMembers)
+        if (member && member->GatherRelated(pick, point, tolerance, view, list)) return true;
+    if (list && list->size() > before) list->push_back(this);
+    return false;
+}
+
+int XShape::HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                    const XEntityView* view) {
+    for (const auto& member : m_arrMembers) {
+        if (!member) continue;
+        double hit[3] = {result[0], result[1], result[2]};
+        if (const int answer = member->HitTest(pick, hit, tolerance, vertexTest, view)) {
+            result[0] = hit[0], result[1] = hit[1], result[2] = hit[2];
+            std::copy(hit, hit + 3, m_hitPoint);
+            return answer;
+        }
+    }
+    return 0;
+}
+
+void XShape::AccumulateMeasures(XEntityMesures& measures) const {
+    for (const auto& member : m_arrMembers)
+        if (member) member->AccumulateMeasures(measures);
+}
 
 CShapeRecord& XShape::CreateRecord(const CShapeRecordDesc& table) {
     if (m_pRecord && m_pRecord->m_strTable == table.m_strName) {

@@ -51,11 +51,53 @@ public:
     void Serialize(platform::Archive& ar) override;
     std::vector<XEntity*>* GetChildList() override;
 
+    // The object is a group: it has no drawing object of its own, and what
+    // is asked of it is asked of its members.
+    bool WriteDwg(platform::drawing::ObjectId space) override;
+    bool WriteDgn(platform::drawing::DgElementId owner, int flag) override;
+    void EraseDwgObject() override;
+    void EraseDgnElement() override;
+    bool IsEntityOf(const platform::drawing::ObjectId& id) const override;
+    void ScaleAbout(double cx, double cy, double cz, double factor) override;
+    // Ungroups: the members go back to their own layers at the end of the
+    // document's list, and the object deletes itself.
+    void ReleaseDependents() override;
+    // Takes the entity in, the object its parent; an entity with no drawing
+    // object yet joins the drawing database.
+    bool AddMember(XEntity* member) override;
+    // Lets go of a member that leaves by itself, without deleting it.
+    bool RemoveMember(XEntity* member) override;
+    void Move(const double from[3], const double to[3]) override;
+    void Rotate(const double centre[2], double a, double b, double c, double d) override;
+    // Members on a switched-off or missing layer are not drawn.
+    void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
+    void DrawVector(AdaptedDC& device, bool withProperties) override;
+    bool IntersectsRect(const double rect[4]) const override;
+    // A GIS object is not copied.
+    XEntity* Clone() const override { return nullptr; }
+    // The union of the members' boxes; a flat box is raised to 0.001.
+    void UpdateExtents() override;
+    void Flatten() override;
+    bool GatherRelated(const double pick[3], double point[3], double tolerance, const XEntityView* view,
+                       std::vector<XEntity*>* list) override;
+    // The answer of the first member that is hit, in list order.
+    int HitTest(const double pick[3], double result[3], double tolerance, int vertexTest,
+                const XEntityView* view) override;
+    void AccumulateMeasures(XEntityMesures& measures) const override;
+
+    // Deletes every member (their drawing objects erased first); the record stays.
+    virtual void ClearMembers();
+    // The members join the drawing database (as the program's drawing kind wants).
+    virtual void AddMembersToDwg();
+    virtual void AddMembersToDgn();
+    const std::vector<std::unique_ptr<XEntity>>& Members() const { return m_arrMembers; }
+
     // WKB geometry type of the features (1 point, 2 line string, 3 polygon...).
     std::int32_t m_nGeometryType = 0;
 
 private:
     void ApplyPendingValues();
+    void EraseMemberMirrors();
 
     std::unique_ptr<CShapeRecord> m_pRecord;
     std::vector<std::string> m_arrPendingTexts;

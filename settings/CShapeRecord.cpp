@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTime>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 
@@ -200,4 +201,62 @@ CShapeField* CShapeRecord::Find(std::string_view name) {
 
 const CShapeField* CShapeRecord::Find(std::string_view name) const {
     return const_cast<CShapeRecord*>(this)->Find(name);
+}
+
+bool IsComputedShapeDefault(std::string_view text) {
+    if (text.empty()) return false;
+    if (text.front() == '=' || text.front() == '?') return true;
+    return text.front() == '[' && text.back() == '}';
+}
+
+void CShapeField::SetType(std::int32_t type) {
+    if (type == m_nType) return;
+    const std::string text = m_strText;
+    const CShapeAttributeDesc* desc = m_pDesc;
+    const std::string name = m_strName;
+    *this = CShapeField(desc);
+    m_strName = name;
+    m_nType = type;
+    CShapeRecord::SetValueFromText(*this, text);
+}
+
+void CShapeRecord::ApplyFieldValues(const std::vector<std::string>& list) {
+    for (const std::string& entry : list) {
+        const std::size_t colon = entry.find(':');
+        if (colon == std::string::npos) continue;
+        const std::string_view name(entry.data(), colon);
+        const std::string_view value = std::string_view(entry).substr(colon + 1);
+        for (CShapeField& field : m_arrFields) {
+            const CShapeAttributeDesc* desc = field.m_pDesc;
+            if (!desc || desc->m_strName != name || !(desc->m_nEditable & 1)) continue;
+            if (IsComputedShapeDefault(desc->m_strDefault)) continue;
+            SetValueFromText(field, value);
+        }
+    }
+}
+
+bool CShapeRecord::HasEnteredValues() const {
+    bool looked = false;
+    for (const CShapeField& field : m_arrFields) {
+        const std::string def = field.m_pDesc ? field.m_pDesc->m_strDefault : std::string();
+        if (!def.empty() && (def[0] == '=' || def[0] == '?' || def[0] == '#')) continue;
+        looked = true;
+        const bool choice = !def.empty() && def.front() == '[' && def.back() == '}';
+        if (!field.m_strText.empty() && !choice) return true;
+    }
+    return !looked;
+}
+
+void CShapeRecord::PublishToDocument(CShapeAttributeLists& lists) const {
+    if (m_arrFields.empty()) return;
+    std::vector<std::string> texts;
+    texts.reserve(m_arrFields.size());
+    for (const CShapeField& field : m_arrFields)
+        texts.push_back(field.m_strName + ":" + field.m_strText);
+    lists.AddGisAttributDefault(m_strTable, texts);
+}
+
+void CShapeRecord::InsertValue(std::size_t index, const CShapeAttributeDesc* desc) {
+    index = std::min(index, m_arrFields.size());
+    m_arrFields.insert(m_arrFields.begin() + static_cast<std::ptrdiff_t>(index), CShapeField(desc));
 }

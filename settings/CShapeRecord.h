@@ -47,10 +47,25 @@ public:
     // The text shown beside the field while it is entered.
     std::string GetLabel() const { return m_pDesc ? m_pDesc->m_strDescription : std::string(); }
 
+    // A new field type: the value is read again from its text by that type.
+    void SetType(std::int32_t type);
+
     std::string m_strText;
     // Of a date, time or date-time: 0 valid, 1 the text is not one.
     std::int32_t m_nDateStatus = 0;
 };
+
+// Where a record's values are published under their table's name (the
+// document's named attribute lists), replacing a list of that name.
+class CShapeAttributeLists {
+public:
+    virtual ~CShapeAttributeLists() = default;
+    virtual void AddGisAttributDefault(const std::string& name, const std::vector<std::string>& values) = 0;
+};
+
+// A default the code computes, that a NAME:value list never overwrites: a
+// formula ("=", "?") or a choice text "[...}".
+bool IsComputedShapeDefault(std::string_view text);
 
 class CShapeRecord {
 public:
@@ -71,6 +86,22 @@ public:
     // The record's texts read again into their typed values, so that what
     // the formulas read matches what was typed.
     void Commit();
+
+    // Each "NAME:value" entry (entries without ":" are skipped) sets the
+    // text of every editable field of that name whose default the code does
+    // not compute.
+    void ApplyFieldValues(const std::vector<std::string>& list);
+    // Whether the user entered anything: a value under a formula default
+    // ("=", "?", "#") is skipped; any other non-empty value answers yes,
+    // unless its default is a choice text "[...}". With nothing entered the
+    // answer is no when some value was looked at, yes otherwise.
+    bool HasEnteredValues() const;
+    // "NAME:text" of every value, handed to the lists under the table's
+    // name; nothing for a record without values.
+    void PublishToDocument(CShapeAttributeLists& lists) const;
+    // An empty value of the field at the index (count appends), as a table
+    // that gained a field needs.
+    void InsertValue(std::size_t index, const CShapeAttributeDesc* desc);
 
     CShapeField* Find(std::string_view name);
     const CShapeField* Find(std::string_view name) const;
