@@ -67,9 +67,9 @@ void Layout::DxfOutFields(DxfOut& out) const {
     out.Int(74, p.plotType);
     out.Str(7, p.styleSheet);
     out.Int(75, p.standardScale);
-    out.Int(76, 0);
-    out.Int(77, 2);
-    out.Int(78, 300);
+    out.Int(76, p.shadePlot);
+    out.Int(77, p.shadeResLevel);
+    out.Int(78, p.shadeDpi);
     out.Real(147, p.Scale());
     out.Real(148, p.paperImageOriginX);
     out.Real(149, p.paperImageOriginY);
@@ -188,6 +188,15 @@ void Layout::ReadPlotTag(const DxfTag& t) {
         break;
     case 75:
         choice(p.standardScale, 0, 34);
+        break;
+    case 76:
+        choice(p.shadePlot, 0, 3);
+        break;
+    case 77:
+        choice(p.shadeResLevel, 0, 5);
+        break;
+    case 78:
+        choice(p.shadeDpi, 100, 32767);
         break;
     case 148:
         real(p.paperImageOriginX, false);
