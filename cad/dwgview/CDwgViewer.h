@@ -145,6 +145,13 @@ public:
     bool IsMonochromePrinter() const { return m_bMonochromePrinter; }
     bool IsPrintingViaBitmap() const { return m_bPrintBitmap; }
     void EndPrinting();
+    // The folder of the ".ctb" and ".stb" tables: the configuration
+    // folder's "PlotStyles/".
+    static std::string PlotStyleFolder();
+    // Puts the layout's plot-style table into the print palette when the
+    // layout plots with styles; a table that cannot be read is named in a
+    // message and leaves the palette as it was (false).
+    bool LoadPlotStyles(const platform::drawing::PlotSettings& plot, platform::drawing::GsDevice::Palette& palette);
     std::function<void(bool preview)> m_print;
     platform::drawing::GsDevice* GetPrintDevice() const { return m_pPrintDevice.get(); }
 

@@ -9,7 +9,11 @@
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/SymbolTable.h"
+#include "platform/print/PlotSettingsValidator.h"
+#include "platform/print/PlotStyleTable.h"
 #include "platform/print/PrintDevice.h"
+#include "settings/ProgramFolders.h"
+#include "settings/Texts.h"
 
 #include <QColor>
 #include <QImage>
@@ -29,7 +33,29 @@ using platform::drawing::Vector3d;
 namespace {
 constexpr unsigned kIconError = 0x10; // MB_ICONHAND
 constexpr int kTileSize = 1000;
+constexpr std::uint32_t kIdsBadPlotStyleTable = 61301;
 } // namespace
+
+std::string CDwgViewer::PlotStyleFolder() {
+    return GetConfigFolder() + "PlotStyles/";
+}
+
+bool CDwgViewer::LoadPlotStyles(const PlotSettings& plot, GsDevice::Palette& palette) {
+    if (plot.styleSheet.empty() || !(plot.flags & PlotSettings::kPlotPlotStyles)) return true;
+    // Only a bare file name of the tables' folder is looked for.
+    const std::string& name = plot.styleSheet;
+    std::optional<platform::print::PlotStyleTable> table;
+    if (name.find('/') == std::string::npos && name != "." && name != "..")
+        table = platform::print::PlotStyleTable::Load(PlotStyleFolder() + name);
+    if (!table) {
+        char text[1024];
+        std::snprintf(text, sizeof text, ::GetString(kIdsBadPlotStyleTable).c_str(), name.c_str());
+        ShowMessage(text, kIconError);
+        return false;
+    }
+    table->ApplyTo(palette);
+    return true;
+}
 
 void CDwgViewer::Print(bool preview) {
     if (m_print) m_print(preview);
@@ -49,6 +75,18 @@ PlotSettings CDwgViewer::ActivePlotSettings() const {
 bool CDwgViewer::OnPreparePrinting(platform::print::PrinterChoice& choice) {
     if (!m_pDocument || !m_pDocument->m_pDwgDatabase) return false;
     const PlotSettings plot = ActivePlotSettings();
+    if (plot.configName == platform::print::kPdfDevice) {
+        // The PDF file printer: in colour, its landscape pages turned by 90.
+        m_bMonochromePrinter = false;
+        m_nLandscapeAngle = 90;
+        const XPlotPaperRequest paper = PlotPaperRequest(plot);
+        choice.printerName.clear();
+        choice.toFile = true;
+        choice.portrait = !paper.landscape;
+        choice.paperWidthMm = paper.width / 10.0;
+        choice.paperHeightMm = paper.length / 10.0;
+        return true;
+    }
     const auto printer = plot.HasPlotter() ? platform::print::FindPrinter(plot.configName) : std::nullopt;
     if (!printer) {
         // The texts are the drawing platform's own, as the page set-up names them.
@@ -149,6 +187,16 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     const bool paper = !db->TileMode();
     GsDevice& device = PreparePrintDevice(preview);
     GsView& view = device.View(0);
+    if (layoutRoute) {
+        GsDevice::Palette palette = device.LogicalPalette();
+        if (LoadPlotStyles(plot, palette)) device.SetLogicalPalette(palette);
+        // Weights in hundredths of a millimetre at the page's resolution.
+        device.SetLineWeightScale(plot.flags & PlotSettings::kPrintLineweights
+                                      ? std::min(page.dpiX, page.dpiY) / 2540.0
+                                      : 0.0);
+    } else {
+        device.SetLineWeightScale(0);
+    }
 
     // The plotted box, centred on a point, seen along the screen's direction.
     Point3d centre = screen->Target();
@@ -174,8 +222,15 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     };
     switch (layoutRoute ? plot.plotType : PlotSettings::kDisplay) {
     case PlotSettings::kExtents:
-    case PlotSettings::kLimits: // no limits are kept: the extents stand for them
         fromBox(paper ? device.CachedExtents() : ComputeExtents());
+        break;
+    case PlotSettings::kLimits:
+        // The limits are the model space's: a sheet plots its extents.
+        if (paper)
+            fromBox(device.CachedExtents());
+        else
+            fromBox(Extents3d(Point3d(db->LimMin().x(), db->LimMin().y(), 0),
+                              Point3d(db->LimMax().x(), db->LimMax().y(), 0)));
         break;
     case PlotSettings::kWindow:
         fromBox(Extents3d(Point3d(plot.windowMin[0], plot.windowMin[1], 0),
