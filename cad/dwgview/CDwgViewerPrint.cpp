@@ -3,6 +3,7 @@
 #include "cad/dwgview/CDwgViewer.h"
 
 #include "cad/dwgview/XPlotLayout.h"
+#include "cad/print/XPageSetup.h"
 #include "document/CKestDoc.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
@@ -14,6 +15,8 @@
 #include "platform/print/PrintDevice.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
+#include "document/XAppServices.h"
+#include "platform/drawing/NamedViews.h"
 
 #include <QColor>
 #include <QImage>
@@ -302,6 +305,73 @@ void CDwgViewer::PrintBitmapInTiles(QPainter& dest, const QRect& rect, GsDevice&
         const QPoint inPicture = t.placed.topLeft() - r.topLeft() - t.rendered.topLeft();
         dest.drawImage(t.placed.topLeft(), picture, QRect(inPicture, t.placed.size()));
     }
+}
+
+platform::drawing::Point2d CDwgViewer::ToEyePlane(const Point3d& point) const {
+    const GsView* view = const_cast<CDwgViewer*>(this)->GetGsView();
+    if (!view) return {point.x(), point.y()};
+    const Vector3d up = view->UpVector().normalized();
+    // The view direction points to the eye: a plan view's right is x.
+    const Vector3d direction = (view->Position() - view->Target()).normalized();
+    const Vector3d right = up.cross(direction).normalized();
+    return {point.dot(right), point.dot(up)};
+}
+
+bool CDwgViewer::SetUpPage(platform::drawing::UserIO& io) {
+    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    if (!db || !m_pageSetupDialog) return false;
+    platform::drawing::ObjectId layoutId;
+    bool model = true;
+    try {
+        auto block = db->Open<platform::drawing::BlockTableRecord>(db->CurrentSpaceId());
+        if (!block->IsLayout()) return false;
+        layoutId = block->LayoutId();
+        model = db->CurrentSpaceId() == db->ModelSpaceId();
+    } catch (const platform::drawing::DrawingError&) {
+        return false;
+    }
+    const PlotSettings before = db->Open<platform::drawing::Layout>(layoutId)->Plot();
+    PlotSettings work = before;
+    // The named views are model space's: a sheet has none of its own.
+    std::vector<std::string> views;
+    if (model)
+        for (const platform::drawing::NamedView& v : platform::drawing::NamedViews(*db))
+            views.push_back(v.name);
+    platform::print::PlotSettingsValidator validator;
+    validator.SetStyleSheetFolder(PlotStyleFolder());
+    XPageSetup setup(work, validator, model, views);
+    const std::shared_ptr<bool> alive = m_alive;
+    setup.SetWindowPicker([this, &io, model, alive](double corners[4]) {
+        try {
+            const Point3d a = io.GetPoint("Specify first corner:", 2, nullptr);
+            const Point3d b = io.GetPoint("Specify opposite corner:", 10, nullptr);
+            platform::drawing::Point2d p = {a.x(), a.y()}, q = {b.x(), b.y()};
+            if (*alive && model && m_pDocument && m_pDocument->m_pDwgDatabase && m_pDocument->m_pDwgDatabase->TileMode()) {
+                p = ToEyePlane(a);
+                q = ToEyePlane(b);
+            }
+            corners[0] = p.x();
+            corners[1] = p.y();
+            corners[2] = q.x();
+            corners[3] = q.y();
+            return true;
+        } catch (const platform::drawing::InputCancel&) {
+            return false;
+        }
+    });
+    setup.Init();
+    if (!setup.FallbackNote().empty())
+        if (XAppServices* app = GetAppServices()) app->SetStatusText(setup.FallbackNote());
+    const bool ok = m_pageSetupDialog(setup);
+    if (!*alive) return false;
+    try {
+        auto layout = db->Open<platform::drawing::Layout>(layoutId, platform::drawing::OpenMode::ForWrite);
+        layout->SetPlot(ok ? work : before);
+    } catch (const platform::drawing::DrawingError&) {
+        return false;
+    }
+    if (ok) m_pDocument->SetModifiedFlag(true);
+    return ok;
 }
 
 void CDwgViewer::EndPrinting() {
