@@ -216,17 +216,50 @@ TEST_F(PlotSettingsPrint, ALayoutSetToThePdfFilePrinterPrintsItsPaper) {
 
     const std::filesystem::path out = std::filesystem::path(KST_TEST_OUTPUT).parent_path() / "cad";
     std::filesystem::create_directories(out);
-    const auto pdf = out / "page-setup.pdf";
-    std::filesystem::remove(pdf);
-    choice = {};
-    choice.outputFile = pdf.string();
-    ASSERT_TRUE(viewer->PrintToDevice(choice));
-    EXPECT_EQ(app.messages.size(), 1u);
-    ASSERT_TRUE(std::filesystem::exists(pdf));
-    if (std::system("which pdfinfo > /dev/null 2>&1") != 0) GTEST_SKIP() << "poppler-utils is not installed";
-    const auto info = out / "page-setup.txt";
-    ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' > '" + info.string() + "'").c_str()), 0);
-    std::ifstream in(info);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("1191 x 842"), std::string::npos) << text; // A3 landscape in points
+    const bool peer = std::system("which pdfinfo pdftoppm > /dev/null 2>&1") == 0;
+    // The dark pixels' box of a page at 150 dpi, as the peer renders it.
+    auto darkBox = [&](const std::filesystem::path& pdf) {
+        const auto base = out / (pdf.stem().string() + "-150");
+        EXPECT_EQ(std::system(("pdftoppm -r 150 -gray -singlefile '" + pdf.string() + "' '" + base.string() + "'").c_str()), 0);
+        QImage image(QString::fromStdString(base.string() + ".pgm"));
+        EXPECT_FALSE(image.isNull());
+        QRect box;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) box |= QRect(x, y, 1, 1);
+        return std::make_pair(box, image.size());
+    };
+    QRect boxes[2];
+    for (bool bitmap : {false, true}) {
+        viewer->Settings().printViaBitmap = bitmap;
+        const auto pdf = out / (bitmap ? "page-setup-bitmap.pdf" : "page-setup.pdf");
+        std::filesystem::remove(pdf);
+        choice = {};
+        choice.outputFile = pdf.string();
+        ASSERT_TRUE(viewer->PrintToDevice(choice));
+        EXPECT_EQ(app.messages.size(), 1u);
+        ASSERT_TRUE(std::filesystem::exists(pdf));
+        if (!peer) continue;
+        const auto info = out / "page-setup.txt";
+        ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' > '" + info.string() + "'").c_str()), 0);
+        std::ifstream in(info);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("1191 x 842"), std::string::npos) << text; // A3 landscape in points
+        const auto [box, size] = darkBox(pdf);
+        boxes[bitmap] = box;
+        // The line, 80 mm long and turned with the plot, is inside the 10 mm
+        // margins (59 pixels).
+        ASSERT_FALSE(box.isEmpty());
+        EXPECT_NEAR(std::max(box.width(), box.height()), 80.5 * 150 / 25.4, 2); // with its round caps
+        EXPECT_GE(box.left(), 59);
+        EXPECT_GE(box.top(), 59);
+        EXPECT_LE(box.right(), size.width() - 59);
+        EXPECT_LE(box.bottom(), size.height() - 59);
+    }
+    if (!peer) GTEST_SKIP() << "poppler-utils is not installed";
+    // Both routes put it at the same place.
+    EXPECT_LE(std::abs(boxes[0].left() - boxes[1].left()), 2);
+    EXPECT_LE(std::abs(boxes[0].top() - boxes[1].top()), 2);
+    EXPECT_LE(std::abs(boxes[0].right() - boxes[1].right()), 2);
+    EXPECT_LE(std::abs(boxes[0].bottom() - boxes[1].bottom()), 2);
 }
