@@ -244,6 +244,9 @@ bool CPageSetupDlg::OnCommand(std::uint32_t wParam, QWidget* sender) {
         handled = false;
     }
     if (!handled) return GModalDialog::OnCommand(wParam, sender);
+    // A device the validator refused is told, not passed over.
+    if (!m_setup.FallbackNote().empty())
+        if (XAppServices* app = GetAppServices()) app->SetStatusText(m_setup.FallbackNote());
     Show();
     return true;
 }
