@@ -8,20 +8,8 @@
 
 namespace kst::view {
 
-namespace {
-
-std::string Trim(const std::string& text) {
-    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    std::size_t b = 0, e = text.size();
-    while (b < e && blank(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && blank(static_cast<unsigned char>(text[e - 1]))) --e;
-    return text.substr(b, e - b);
-}
-
-} // namespace
-
 bool AddReplacementPair(std::vector<std::string>& pairs, const std::string& oldCode, const std::string& newCode) {
-    const std::string from = Trim(oldCode), to = Trim(newCode);
+    const std::string from(platform::text::Trim(oldCode)), to(platform::text::Trim(newCode));
     if (from.empty() || to.empty()) return false;
     std::string pair = from + " > " + to;
     if (std::find(pairs.begin(), pairs.end(), pair) != pairs.end()) return false;
