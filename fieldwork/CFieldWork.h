@@ -73,6 +73,7 @@ public:
         kCmdSaisie = 956,
         kCmdRecherchePrisme = 6508,
         kCmdInitRadio = 34829,
+        kCmdRappelAntenne = 7197,
     };
     // The view's layout mode in which Enter measures.
     static constexpr int kLayoutMeasureOnEnter = 3;
@@ -317,6 +318,10 @@ public:
     // the point clicked (at the station's height) or the sight under it.
     void OnRappelerAppareil();
     void RecallToPoint(double x, double y, const CVisee* underClick);
+    // The recall onto the localisation antenna (7197): the antenna's current
+    // position carried into the station frame by a fit on the sightings
+    // measured with it, the instrument turned there and the prism searched.
+    void OnRappelAntenne();
     // The commands of the instrument ribbon, with their update rules:
     // false from OnInstrumentCommand for a command that is not one.
     bool OnInstrumentCommand(int command);

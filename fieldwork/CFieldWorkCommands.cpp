@@ -272,6 +272,8 @@ bool CFieldWork::IsCommandEnabled(int command) const {
     case kCmdEnregistrer:
     case kCmdValider:
         return OnUpdateEnregistrer();
+    case kCmdRappelAntenne:
+        return m_doc.m_linkInstrument.CurrentAction == 0;
     default:
         return IsInstrumentCommandEnabled(command);
     }
@@ -306,6 +308,9 @@ bool CFieldWork::OnCommand(int command) {
         return true;
     case kCmdRecherchePrisme:
         OnRecherchePrisme();
+        return true;
+    case kCmdRappelAntenne:
+        if (IsCommandEnabled(command)) OnRappelAntenne();
         return true;
     case kCmdSaisie:
     case kCmdPaneSaisie:
