@@ -342,6 +342,21 @@ public:
     std::function<void()> onToolBox;
     std::function<void()> onRecordingDialog;
     std::function<void()> onSearchWindow;
+    // "Paramètres recherche..." (6515) by the main link's family: the
+    // window read from the settings, shown in the family's dialog, then sent
+    // at once (TOPCON, SOKKIA) or only stored (LEICA, GEOTRONICS, which also
+    // arms the centring click).
+    struct SearchWindow {
+        std::uint16_t family = 0;
+        int horizontal = 0, vertical = 0;
+        int centre = 100; // GEOTRONICS: the vertical centre (grads)
+        // SOKKIA, LEICA: "DEFAUT", "POWERSEARCH" or "POWERSEARCH360".
+        std::string mode;
+    };
+    // The family's dialog on the window; false when cancelled (none
+    // installed: cancelled).
+    std::function<bool(SearchWindow&)> searchWindowDialog;
+    void OnPlageRecherche();
     std::function<XDico*()> gnssParameters;
     // The rotation step of the remote control (0 to 3), and the pole bubble
     // correction of this session.
