@@ -74,6 +74,12 @@ public:
         kCmdRecherchePrisme = 6508,
         kCmdInitRadio = 34829,
         kCmdRappelAntenne = 7197,
+        kCmdMiseEnStation = 6255,
+        kCmdPivot = 34861,
+        kCmdMoyennage = 6970,
+        kCmdConnexionReseau = 6952,
+        kCmdModeTrace = 7260,
+        kCmdCalculer = 34151,
     };
     // The view's layout mode in which Enter measures.
     static constexpr int kLayoutMeasureOnEnter = 3;
@@ -198,6 +204,11 @@ public:
     // pane's commands are checked against the view's own update rules.
     bool OnCommand(int command);
     bool IsCommandEnabled(int command) const;
+    // The tick of the field commands (the instrument ribbon's, the station
+    // set-up's, averaging, caster stream and tracing).
+    bool IsCommandMarked(int command) const;
+    // The measure pane's button as the ribbon shows it.
+    bool IsMeasureButtonEnabled() const;
 
     // The dialogs of the road, answered by the windows that install them
     // (without one: the back sight and the stake-out result count as
