@@ -365,7 +365,27 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     return m_work.OnCommand(command) || m_implantation.OnCommand(command);
 }
 
+namespace {
+// The field commands whose update rules the field work holds, their actions
+// being elsewhere (the station set-up, averaging, the caster, tracing).
+bool HasFieldRule(int command) {
+    switch (command) {
+    case CFieldWork::kCmdMiseEnStation:
+    case CFieldWork::kCmdPivot:
+    case CFieldWork::kCmdMoyennage:
+    case CFieldWork::kCmdConnexionReseau:
+    case CFieldWork::kCmdModeTrace:
+    case CFieldWork::kCmdCalculer:
+    case CFieldWork::kCmdRappelAntenne:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool CFieldWorkPart::IsCommandEnabled(int command) const {
+    if (HasFieldRule(command)) return m_work.IsCommandEnabled(command);
     if (kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command)))
         return m_work.IsInstrumentCommandEnabled(command);
     // Only the heights' rules grey their buttons here: the older stake-out
@@ -409,6 +429,8 @@ void CFieldWorkPart::OnNumeroPoint() {
 }
 
 int CFieldWorkPart::CommandCheck(int command) const {
+    if (HasFieldRule(command) && command != CFieldWork::kCmdCalculer && command != CFieldWork::kCmdRappelAntenne)
+        return m_work.IsCommandMarked(command) ? 1 : 0;
     if (!kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command))) return -1;
     return m_work.IsInstrumentCommandMarked(command) ? 1 : 0;
 }
