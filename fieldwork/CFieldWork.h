@@ -80,6 +80,7 @@ public:
         kCmdConnexionReseau = 6952,
         kCmdModeTrace = 7260,
         kCmdCalculer = 34151,
+        kCmdConfigGps = 34715,
     };
     // The view's layout mode in which Enter measures.
     static constexpr int kLayoutMeasureOnEnter = 3;
@@ -368,6 +369,10 @@ public:
     // installed: cancelled).
     std::function<bool(SearchWindow&)> searchWindowDialog;
     void OnPlageRecherche();
+    // "Config GPS" (34715): the configuration grid of the main link's driver
+    // variables, when it has any (none installed: nothing).
+    std::function<void(CRecepThreadInfo& link)> variablesDialog;
+    void OnConfigGps();
     std::function<XDico*()> gnssParameters;
     // The rotation step of the remote control (0 to 3), and the pole bubble
     // correction of this session.

@@ -305,6 +305,12 @@ bool CFieldWork::IsMeasureButtonEnabled() const {
     }
 }
 
+void CFieldWork::OnConfigGps() {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.LocalVariables.empty() || !variablesDialog) return;
+    variablesDialog(link);
+}
+
 bool CFieldWork::IsCommandMarked(int command) const {
     switch (command) {
     case kCmdMiseEnStation:
@@ -355,6 +361,9 @@ bool CFieldWork::OnCommand(int command) {
         return true;
     case kCmdRappelAntenne:
         if (IsCommandEnabled(command)) OnRappelAntenne();
+        return true;
+    case kCmdConfigGps:
+        OnConfigGps();
         return true;
     case kCmdSaisie:
     case kCmdPaneSaisie:

@@ -20,6 +20,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/ui/LinkSubDialogs.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
 #include "platform/system/Event.h"
@@ -120,6 +121,10 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     };
     m_work.m_hViewWnd = m_hWnd;
     m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
+    m_work.variablesDialog = [this](CRecepThreadInfo& link) {
+        CConfigurationVariablesDialog dialog(link, m_pWindow);
+        dialog.Run();
+    };
     m_work.onCentreOn = [&view](const double world[3], double factor) {
         view.ZoomAtWorldPoint(world, factor);
     };

@@ -78,3 +78,21 @@ TEST_F(FieldCommandRulesTest, TicksOfAveragingStreamAndTracingAndTheComputation)
 }
 
 } // namespace
+
+namespace {
+
+// "Config GPS" opens the grid only on a driver with variables.
+TEST_F(FieldCommandRulesTest, ConfigGpsNeedsDriverVariables) {
+    int opened = 0;
+    work.variablesDialog = [&](CRecepThreadInfo& link) {
+        EXPECT_EQ(&link, &doc.m_linkInstrument);
+        ++opened;
+    };
+    work.OnCommand(CFieldWork::kCmdConfigGps);
+    EXPECT_EQ(opened, 0);
+    doc.m_linkInstrument.LocalVariables.push_back(std::make_unique<CLocalVariables>());
+    work.OnCommand(CFieldWork::kCmdConfigGps);
+    EXPECT_EQ(opened, 1);
+}
+
+} // namespace
