@@ -79,6 +79,9 @@ TEST_F(SearchWindowTest, TopconSendsTheWindowWithItsBlockCheck) {
             return true;
         };
         work.OnInstrumentCommand(6515);
+        // The defaults first, then the stored window (the same here).
+        EXPECT_EQ(shown.horizontal, 10);
+        EXPECT_EQ(shown.vertical, 5);
         // The block check is the template language's for the family.
         const std::string expected = c.body + ComputeBCC(c.body, links::kFamilyTopcon) + "\x03\r\n";
         const std::string sent = Received(at + expected.size()).substr(at);
