@@ -96,6 +96,27 @@ RectangleFrame ScanRectangle(const Beam& first, const Beam& second) {
     return frame;
 }
 
+const ScanTypeSetup& SetupOf(ScanType type) {
+    static const ScanTypeSetup setups[] = {
+        {"Rectangle", 0, 2, "Veuillez cliquer sur les deux extrémités du rectangle angulaire à scanner"},
+        {"Rectangle complémentaire", 1, 2,
+         "Veuillez cliquer sur les deux extrémités du rectangle complémentaire angulaire à scanner"},
+        {"Complet", -1, 0, ""},
+        {"Dôme", 5, 1, "Veuillez cliquer sur un point de l'horizon du dôme à scanner"},
+        {"Couronne", 4, 2, "Veuillez cliquer sur deux points délimitant les horizons de la couronne à scanner"},
+        {"Polygone", 2, -1,
+         "Veuillez cliquer sur chaque sommet du polygone angulaire délimitant la zone à scanner, puis "
+         "valider"},
+    };
+    return setups[static_cast<int>(type)];
+}
+
+std::string NextPointText(int number) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Cliquer sur le %d ème point...", number);
+    return text;
+}
+
 std::string ScanProgressText(const ScanProgressInfo& progress) {
     // The scanner's fraction is a 32-bit real: 0.42 is stored a hair below,
     // and truncating it alone would show 41%.

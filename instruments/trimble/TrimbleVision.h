@@ -63,6 +63,20 @@ struct RectangleFrame {
 };
 RectangleFrame ScanRectangle(const Beam& first, const Beam& second);
 
+// The scan types in list order, and what choosing one sets up: the frame
+// kind (-1 for the complete scan, which has none), how many directions the
+// user picks (-1 until "Fin polygone") and the prompt shown meanwhile.
+enum class ScanType { Rectangle, ComplementaryRectangle, Complete, Dome, Crown, Polygon };
+struct ScanTypeSetup {
+    const char* name;
+    int frameKind;
+    int beamsToPick;
+    const char* prompt;
+};
+const ScanTypeSetup& SetupOf(ScanType type);
+// The hint while picking: the number of the next point.
+std::string NextPointText(int number);
+
 // Scan progress as the scanner reports it.
 struct ScanProgressInfo {
     float percentage = 0; // 0..1

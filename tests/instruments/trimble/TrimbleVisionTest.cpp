@@ -112,6 +112,17 @@ TEST(TrimbleVision, RectangleGoesTheShortWay) {
     EXPECT_FLOAT_EQ(h.to.horizontal, 0.2f);
 }
 
+TEST(TrimbleVision, ScanTypesSetUpTheirPicking) {
+    // "Complet" picks nothing and so starts at once.
+    EXPECT_EQ(SetupOf(ScanType::Complete).beamsToPick, 0);
+    EXPECT_EQ(SetupOf(ScanType::Complete).frameKind, -1);
+    EXPECT_EQ(SetupOf(ScanType::Polygon).beamsToPick, -1);
+    EXPECT_EQ(SetupOf(ScanType::Dome).frameKind, 5);
+    EXPECT_EQ(SetupOf(ScanType::Dome).beamsToPick, 1);
+    EXPECT_STREQ(SetupOf(ScanType::Crown).name, "Couronne");
+    EXPECT_EQ(NextPointText(2), "Cliquer sur le 2 ème point...");
+}
+
 TEST(TrimbleVision, ProgressText) {
     EXPECT_EQ(ScanProgressText({0.42f, 1000, 65}),
               "Progression: 42%\nNb points: 1000\nRemaining time: 00:01:05");
