@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <cstdio>
 #include <thread>
 #include <unistd.h>
 
@@ -205,6 +206,47 @@ TEST_F(PlyTest, ColouredPointsReadBack) {
         ASSERT_EQ(r[25], points[i].green);
         ASSERT_EQ(r[26], points[i].blue);
     }
+}
+
+// Read back by an independent reader, meshio, when the system has it.
+TEST_F(PlyTest, MeshioReadsTheColouredPoints) {
+    const char* python = "/usr/bin/python3";
+    if (std::system((std::string(python) + " -c 'import meshio' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "python3-meshio is not installed";
+    std::vector<ScanPoint> points;
+    for (int i = 0; i < 1000; ++i)
+        points.push_back({i * 0.25, -i * 0.5, 100.0 + i, static_cast<std::uint8_t>(i % 256),
+                          static_cast<std::uint8_t>(255 - i % 256), static_cast<std::uint8_t>(130 + i % 100)});
+    auto path = dir / "scan.ply";
+    ASSERT_EQ(WriteBinaryPlyPoints(path, points, true), PlyWrite::Ok);
+    // meshio holds the colours as signed bytes: compare them as bytes.
+    std::string command = std::string(python) +
+                          " -c \"import meshio,sys; m=meshio.read(sys.argv[1]);"
+                          "d=m.point_data; r,g,b=(d[k].astype('uint8') for k in ('red','green','blue'));"
+                          "[print(repr(float(p[0])),repr(float(p[1])),repr(float(p[2])),int(r[i]),int(g[i]),int(b[i]))"
+                          " for i,p in enumerate(m.points)]\" " +
+                          path.string();
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    ASSERT_EQ(::pclose(pipe), 0);
+    std::istringstream lines(out);
+    std::size_t count = 0;
+    double x, y, z;
+    int r, g, b;
+    while (lines >> x >> y >> z >> r >> g >> b) {
+        ASSERT_LT(count, points.size());
+        const ScanPoint& p = points[count++];
+        ASSERT_EQ(x, p.x);
+        ASSERT_EQ(y, p.y);
+        ASSERT_EQ(z, p.z);
+        ASSERT_EQ(r, p.red);
+        ASSERT_EQ(g, p.green);
+        ASSERT_EQ(b, p.blue);
+    }
+    EXPECT_EQ(count, points.size());
 }
 
 TEST_F(PlyTest, UnwritableFolderFailsAndLeavesNothing) {
