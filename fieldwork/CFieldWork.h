@@ -76,11 +76,10 @@ public:
         kCmdRappelAntenne = 7197,
         kCmdMiseEnStation = 6255,
         kCmdPivot = 34861,
-        kCmdMoyennage = 6970,
         kCmdConnexionReseau = 6952,
-        kCmdModeTrace = 7260,
-        kCmdCalculer = 34151,
         kCmdConfigGps = 34715,
+        // Averaging (6970), tracing (7260) and the computation (34151) are
+        // GNSS commands below.
     };
     // The view's layout mode in which Enter measures.
     static constexpr int kLayoutMeasureOnEnter = 3;

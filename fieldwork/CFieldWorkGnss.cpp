@@ -440,7 +440,10 @@ bool CFieldWork::QueryLockState() {
 bool CFieldWork::IsGnssCommandEnabled(int command) const {
     // The dimension styles belong to the constraint tool, which this
     // program does not have yet.
-    return command != kCmdStyleCotation;
+    if (command == kCmdStyleCotation) return false;
+    // The computation needs a resection and a selection.
+    if (command == kCmdCalculer) return IsCommandEnabled(command);
+    return true;
 }
 
 bool CFieldWork::OnGnssCommand(int command) {

@@ -61,7 +61,8 @@ TEST_F(FieldCommandRulesTest, TheMeasureButton) {
 }
 
 TEST_F(FieldCommandRulesTest, TicksOfAveragingStreamAndTracingAndTheComputation) {
-    for (int command : {CFieldWork::kCmdMoyennage, CFieldWork::kCmdConnexionReseau, CFieldWork::kCmdModeTrace}) {
+    const int commands[] = {CFieldWork::kCmdMoyennage, CFieldWork::kCmdConnexionReseau, CFieldWork::kCmdModeTrace};
+    for (int command : commands) {
         EXPECT_TRUE(work.IsCommandEnabled(command));
         EXPECT_FALSE(work.IsCommandMarked(command));
     }
