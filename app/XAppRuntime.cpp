@@ -87,6 +87,20 @@ void AttachPalettesOf(QWidget* widget, CCadView& view, CKestDoc* doc) {
     CKestApp* app = GetKestApp();
     if (CMainFrame* frame = app && app->m_pRuntime ? app->m_pRuntime->MainFrame() : nullptr)
         AttachPalettes(*frame, widget, view, doc);
+    // The frame is looked up at each switch: it may go before the view.
+    const auto mainFrame = [] {
+        CKestApp* app = GetKestApp();
+        return app && app->m_pRuntime ? app->m_pRuntime->MainFrame() : nullptr;
+    };
+    view.m_saveFrameLayout = [mainFrame, widget] {
+        if (CMainFrame* frame = mainFrame()) frame->SaveStateForView(widget);
+    };
+    view.m_recalcFrameLayout = [mainFrame] {
+        if (CMainFrame* frame = mainFrame()) {
+            frame->updateGeometry();
+            if (QWidget* menu = frame->menuWidget()) menu->update();
+        }
+    };
 }
 // The display settings both drawing windows take from the application.
 template <class Settings> void FillDisplaySettings(Settings& settings, CKestApp& app) {

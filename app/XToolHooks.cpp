@@ -154,6 +154,9 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
 }
 
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
+    CCadView::s_applyLiaisonCommand = [](int kind) {
+        if (CCodeTool* tool = CodeTool()) tool->ApplyLiaisonCommand(kind);
+    };
     CCodeTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
         if (CMainFrame* f = frame ? frame() : nullptr) ShowToolRibbonContext(*f, context);
     };

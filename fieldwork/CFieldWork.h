@@ -138,6 +138,9 @@ public:
     // The view's caret, placed once the main link connected and gone once
     // it disconnected.
     std::function<void()> onCaret;
+    // The view's drawing state: 3 once the main link connected, 0 once it
+    // disconnected.
+    std::function<void(int state)> onDrawingState;
 
     // The main link's data-received message: the received text decoded
     // into a station, filed, or a measurement, processed.
@@ -161,6 +164,10 @@ public:
     // One message a link posted to the drawing view (WM_USER + 0x01 ...
     // 0x2C); false for a message that is not the field work's.
     bool OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    // The sensor SDK driver's trace text (NUL-terminated UTF-16, the
+    // sender's, copied at once and never kept) goes to the report alone,
+    // while the links are traced.
+    void OnDriverTrace(const char16_t* text);
     // The one-shot auto-measure timer: the document's automatic detection
     // flag, then a record on a continuous link or a measure request.
     void OnAutoMeasureTimer();

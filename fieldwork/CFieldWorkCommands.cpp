@@ -18,6 +18,8 @@
 #include "platform/text/Text.h"
 #include "settings/XMessageHook.h"
 
+#include <QString>
+
 #include <system_error>
 
 namespace {
@@ -155,12 +157,22 @@ bool CFieldWork::OnLinkMessage(std::uint32_t message, std::uintptr_t wParam, std
         // The entity the companion program selected; it may have gone since.
         if (onCompanionDesignation) onCompanionDesignation(reinterpret_cast<XEntity*>(lParam));
         return true;
+    case kWmUser + 0x29:
+        OnDriverTrace(reinterpret_cast<const char16_t*>(lParam));
+        return true;
     case kWmUser + 0x2C:
         UpdateMesureStatus();
         return true;
     default:
         return false;
     }
+}
+
+void CFieldWork::OnDriverTrace(const char16_t* text) {
+    if (!text || !IsLinkTrace()) return;
+    std::string line = QString::fromUtf16(text).toStdString();
+    if (line.empty() || line.back() != '\n') line += '\n';
+    LinkReport(line);
 }
 
 void CFieldWork::OnAutoMeasureTimer() {

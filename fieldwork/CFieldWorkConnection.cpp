@@ -105,6 +105,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
         } else {
             OnLinkState(3, 0);
         }
+        if (!m_doc.m_pThreadInstrument && onDrawingState) onDrawingState(0);
         if (onCaret) onCaret();
         return;
     }
@@ -123,6 +124,7 @@ void CFieldWork::ConnecterAppareil(bool quiet) {
     m_doc.ConnectInstrument(m_hViewWnd);
     // The start said why it failed.
     if (!m_doc.m_pThreadInstrument) return;
+    if (onDrawingState) onDrawingState(3);
     std::string nextPoint;
     ReadKeySlatev(m_dHauteurPrisme, nextPoint);
     // An instrument that cannot search its prism is taken as locked on it;

@@ -468,3 +468,27 @@ void CCodeTool::EndCodingClick(const double p[3], XDevicePoint q) {
     m_bActive = true;
     CDrawTool::OnPoint(p, q, true);
 }
+
+bool CCodeTool::ApplyLiaisonCommand(int kind) {
+    CKestDoc* doc = GetCurrentDocument();
+    if (!doc) return false;
+    if (m_nStep == 5) {
+        CCode* code = FindOpenCode(*doc, m_strCode + m_strCodeSuffix);
+        XCode* object = code ? code->m_pCode : nullptr;
+        if (!object || object->GetNodeCount() == 0) return false;
+        m_pCodeObject = object;
+        return ApplyLiaison(object->GetNodeCount(), kind);
+    }
+    if (doc->GetSelection().GetCount() != 1) return false;
+    auto* object = dynamic_cast<XCode*>(doc->GetSelection().GetAt(0));
+    if (!object) return false;
+    m_pEntity = object;
+    XCadView* view = GetCurrentView();
+    const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
+    // Only a node names where the kind goes: a segment or nothing there
+    // changes nothing.
+    const int hit = object->FindVertexAt(State().last, tolerance);
+    if (hit <= 0) return false;
+    m_nVertex = hit;
+    return ApplyLiaison(hit, kind);
+}

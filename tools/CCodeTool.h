@@ -49,6 +49,10 @@ public:
     // The node's link kind under the rules of its object; false when
     // nothing changed.
     bool ApplyLiaison(int index, int kind);
+    // A link kind sent to the tool (the view's commands 34411 to 34419):
+    // drawing, the last node of the open object of the code text; else the
+    // node of the one selected object under the last clicked point.
+    bool ApplyLiaisonCommand(int kind);
     // False, with the exclamation beep (none for other objects), when the
     // node cannot take the kind.
     static bool CanSetLiaison(const XCode* object, const CCodeVertex* node, int kind);

@@ -4,6 +4,7 @@
 #include "document/XAppServices.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/GPSSection.h"
+#include "instruments/LinkKinds.h"
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
@@ -12,6 +13,7 @@
 #include "view/CodeVertexEdit.h"
 #include "view/XPropertiesPane.h"
 
+#include "platform/drawing/GsView.h"
 #include "platform/text/Text.h"
 
 #include <QClipboard>
@@ -31,6 +33,7 @@ using platform::drawing::Point3d;
 using platform::drawing::Vector3d;
 
 bool CCadView::s_bDetectionAlignment = false;
+std::function<void(int kind)> CCadView::s_applyLiaisonCommand;
 bool CCadView::s_bSelectionAddLatch = false;
 double CCadView::s_dCompassHeading = 0;
 
@@ -498,7 +501,8 @@ const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kVi
                                       CCadView::kCmdExplodeBlocks,
                                       CCadView::kCmdExplodePolylines,
                                       CCadView::kCmdExplodePolylinesArcs,
-                                      CCadView::kCmdLayerCurrent});
+                                      CCadView::kCmdLayerCurrent},
+                                     {{CCadView::kCmdLiaisonFirst, CCadView::kCmdLiaisonFirst + 8}});
 // The tool a button of the tools' ribbon categories reaches: the current
 // one; while the selection tool is current, the tool of the one selected
 // entity's kind, or of the first of two when that is a polyline with
@@ -567,6 +571,10 @@ bool CCadView::OnCommand(int command) {
     }
     if (command == kCmdConnexionCaster) {
         OnConnexionCaster();
+        return true;
+    }
+    if (command >= kCmdLiaisonFirst && command <= kCmdLiaisonFirst + 8) {
+        OnLiaisonCommand(command - kCmdLiaisonFirst);
         return true;
     }
     switch (command) {
@@ -649,6 +657,52 @@ void CCadView::OnLinkButton() {
     } else if (app) {
         auto& on = app->GetOptions().m_bAutoCentrage;
         on = on ? 0 : 1;
+    }
+    UpdateLinkStatus();
+}
+
+void CCadView::OnLiaisonCommand(int kind) {
+    if (!s_applyLiaisonCommand) return;
+    if (CDrawTool::GetCurrentId() == kCodeObjectKind) {
+        s_applyLiaisonCommand(kind);
+        return;
+    }
+    if (!m_pDocument || m_pDocument->GetSelection().GetCount() != 1) return;
+    const XEntity* entity = m_pDocument->GetSelection().GetAt(0);
+    if (entity && entity->m_nKind == kCodeObjectKind && CDrawTool::FindTool(kCodeObjectKind))
+        s_applyLiaisonCommand(kind);
+}
+
+void CCadView::SetDrawingState(int state) {
+    if (state == m_nDrawingState) return;
+    XAppServices* app = GetAppServices();
+    if (app && app->GetOptions().m_bAutoSaveBureau && m_saveFrameLayout) m_saveFrameLayout();
+    m_nDrawingState = state;
+    if (state == 0 || state == 3) {
+        m_nRibbonContext = state == 3 ? kRibbonDrawingConnected : kRibbonDrawing;
+        RefreshRibbonContext();
+        if (m_recalcFrameLayout) m_recalcFrameLayout();
+    }
+    CDrawTool::SelectTool(CDrawTool::kSelection);
+}
+
+void CCadView::CheckLinkStatus() {
+    if (!IsMainLinkOpen()) return;
+    XAppServices* app = GetAppServices();
+    std::int16_t* autoCentre = app ? &app->GetOptions().m_bAutoCentrage : nullptr;
+    const bool companion = m_pDocument->m_linkInstrument.FormatFichier == links::kFamilyPendrake;
+    if (autoCentre && !(companion && !*autoCentre)) {
+        double xy[2] = {0, 0};
+        platform::drawing::GsView* g = GetGsView();
+        // Without a position to follow the choice stands.
+        if (g && m_currentPositionOfParts && m_currentPositionOfParts(xy)) {
+            const auto shown = g->VisibleWorldBox();
+            const double x0 = shown.MinPoint().x(), y0 = shown.MinPoint().y();
+            const double x1 = shown.MaxPoint().x(), y1 = shown.MaxPoint().y();
+            const double w = (x1 - x0) / 6, h = (y1 - y0) / 6;
+            const bool central = xy[0] - x0 > w && x1 - xy[0] > w && xy[1] - y0 > h && y1 - xy[1] > h;
+            *autoCentre = central ? 1 : 0;
+        }
     }
     UpdateLinkStatus();
 }

@@ -404,6 +404,12 @@ public:
     // set) or asks for a measure (6517).
     void OnCodeMeasureButton();
     static constexpr int kCmdCodeMeasure = 975, kCmdRecord = 2268, kCmdMeasure = 6517;
+    // A link kind (0 to 8) from the field program for the code tool: the
+    // current one, else the one of the one selected coded object.
+    static constexpr int kCmdLiaisonFirst = 34411;
+    void OnLiaisonCommand(int kind);
+    // The code tool's handling of it (set with the tools).
+    static std::function<void(int kind)> s_applyLiaisonCommand;
 
     // --- code choosers ---------------------------------------------------------
     // The code tool made current, then the picker of point codes, of point
@@ -513,9 +519,22 @@ public:
     CCodeVertex* SelectedCodeVertex() const;
     // The field work adds what it owns (the measure dialog's place).
     std::function<void(XOverlayInputs& in)> m_overlayInputsOfParts;
-    // 3 while an instrument is connected to the view.
-    void SetDrawingState(int state) { m_nDrawingState = state; }
+    // 0 normal, 2 step-by-step generation, 3 an instrument connected to
+    // the view. The ribbon context follows 0 and 3; every switch ends the
+    // current tool for the selection tool.
+    void SetDrawingState(int state);
     int GetDrawingState() const { return m_nDrawingState; }
+    static constexpr int kRibbonDrawingConnected = 524;
+    // The main frame's part of a switch (set by the window): its layout
+    // saved for the view before, and laid out again after.
+    std::function<void()> m_saveFrameLayout;
+    std::function<void()> m_recalcFrameLayout;
+    // After the user moved the view: with the main link open, the view
+    // follows the instrument exactly while its position stays in the
+    // central zone (a sixth of the width and height from every edge); a
+    // companion program's link, not followed, is left so. The buttons are
+    // refreshed then.
+    void CheckLinkStatus();
 
     // The outline of a handle of the code vertex under edit: an arrow from
     // distance size (2 size when doubled) to 2 size (3 size) from the point,

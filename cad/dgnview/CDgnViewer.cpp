@@ -490,7 +490,7 @@ void CDgnViewer::ZoomExtents() {
     }
 
     FitBox(box, false);
-    UpdateLinkStatus();
+    CheckLinkStatus();
 }
 
 bool CDgnViewer::FitBox(const double box[6], bool keepProjection) {

@@ -361,7 +361,7 @@ void CDgnViewer::OnMouseMove(unsigned flags, XDevicePoint p) {
         if (m_pDocument && m_pDocument->GetSelection().GetCount() == 1 &&
             dynamic_cast<XSymbole*>(m_pDocument->GetSelection().GetAt(0)) && TakeGripPress(p))
             return;
-        UpdateLinkStatus();
+        CheckLinkStatus();
         if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))
             selection->OnMouseMove(this, flags, p);
     } catch (const std::exception& e) {

@@ -166,6 +166,9 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
         m_implantation.UpdatePositionDisplay(true);
         if (m_pView) m_pView->UpdateCaret();
     };
+    m_work.onDrawingState = [this](int state) {
+        if (m_pView) m_pView->SetDrawingState(state);
+    };
     m_work.onCaret = [this] {
         if (m_pView) m_pView->UpdateCaret();
     };

@@ -10,6 +10,7 @@
 #include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkHooks.h"
+#include "instruments/LinkTrace.h"
 #include "platform/text/Text.h"
 #include "settings/FieldTabletSections.h"
 #include "settings/ProgramFolders.h"
@@ -201,6 +202,24 @@ TEST_F(InstrumentDataTest, TheSensorDriversEventsAreSaidAndNothingIsDecoded) {
     work.OnInstrumentData(7);
     EXPECT_EQ(host.Messages(), (std::vector<std::string>{"Changement de face", "Appareil connecté"}));
     EXPECT_EQ(doc.m_arrVisees.GetCount(), 0);
+}
+
+TEST_F(FieldWorkTest, TheSensorDriversTraceGoesToTheReportOnlyWhileTracing) {
+    const std::u16string text = u"Trace é 2 \u20ac";
+    const auto post = [&](const char16_t* t) {
+        return work.OnLinkMessage(platform::kWmUser + 0x29, 0, reinterpret_cast<std::intptr_t>(t));
+    };
+    SetLinkTrace(false);
+    EXPECT_TRUE(post(text.c_str()));
+    EXPECT_TRUE(host.Reports().empty());
+    SetLinkTrace(true);
+    EXPECT_TRUE(post(text.c_str()));
+    EXPECT_TRUE(post(u"Fin\n"));
+    EXPECT_TRUE(post(nullptr));
+    SetLinkTrace(false);
+    EXPECT_EQ(host.Reports(), (std::vector<std::string>{"Trace é 2 €\n", "Fin\n"}));
+    EXPECT_TRUE(host.Messages().empty());
+    EXPECT_TRUE(host.Statuses().empty());
 }
 
 TEST_F(InstrumentDataTest, ThePipeProgramAsksTheCodeToolForANumber) {

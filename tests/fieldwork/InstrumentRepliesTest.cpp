@@ -407,6 +407,8 @@ TEST(InstrumentConnectionTest, ConnectsSetsUpAndPowersOffOnTheWayOut) {
     kst::document::DocumentOptions().m_bEteindreAppareil = 1;
     host.answer = [](unsigned, const std::string&) { return kIdYes; };
 
+    std::vector<int> drawingStates;
+    work.onDrawingState = [&](int state) { drawingStates.push_back(state); };
     // A cancelled dialog leaves the view as it was.
     work.connectionDialog = [](CRecepThreadInfo&, const std::string&) { return false; };
     work.ConnecterAppareil(false);
@@ -421,6 +423,7 @@ TEST(InstrumentConnectionTest, ConnectsSetsUpAndPowersOffOnTheWayOut) {
     work.ConnecterAppareil(false);
     EXPECT_FALSE(doc.m_pThreadInstrument);
     EXPECT_EQ(work.m_nMode, mode);
+    EXPECT_TRUE(drawingStates.empty());
     work.connectionDialog = [](CRecepThreadInfo& link, const std::string&) {
         link.Port.PortName = "COM5";
         link.PilotFileName = "Station.sta";
@@ -435,6 +438,7 @@ TEST(InstrumentConnectionTest, ConnectsSetsUpAndPowersOffOnTheWayOut) {
     work.ConnecterAppareil(false);
     EXPECT_FALSE(doc.m_pThreadInstrument);
     EXPECT_EQ(instrument.Received(), "OFF\x04");
+    EXPECT_EQ(drawingStates, (std::vector<int>{3, 0}));
     kst::document::DocumentOptions().m_bEteindreAppareil = option;
     doc.StopAllLinks();
 }

@@ -566,3 +566,47 @@ TEST_F(Commands, ObjectEditsAskFirstAndWorkOnTheNodes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Commands, TheFieldProgramsLinkKindGoesToTheNodeBeingDrawnOrUnderTheLastClick) {
+    // Drawing: the last node of the open object of the code text.
+    Draw("BORD");
+    Click(0, 0);
+    Click(10, 0);
+    Click(20, 0);
+    XCode* drawn = tool->m_pCodeObject;
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(tool->GetStep(), 5);
+    EXPECT_TRUE(tool->ApplyLiaisonCommand(2));
+    EXPECT_EQ(drawn->GetVertexAt(3)->m_nLiaison, 2);
+    EXPECT_EQ(drawn->GetVertexAt(2)->m_nLiaison, 1);
+    EXPECT_FALSE(tool->ApplyLiaisonCommand(2)) << "the same kind again changes nothing";
+
+    // Otherwise the one selected object's node under the last clicked point.
+    XCode* object = Alignment({{0, 50}, {10, 50}, {20, 50}});
+    ASSERT_NE(object, nullptr);
+    doc.ClearSelection();
+    doc.Select(object);
+    const struct {
+        double x, y;
+        bool applied;
+        int node;
+    } cases[] = {{10, 50, true, 2}, {15, 58, false, 0}, {60, 90, false, 0}, {0.5, 50.5, true, 1}, {16, 51, true, 3}};
+    for (const auto& c : cases) {
+        CDrawTool::State().last[0] = c.x, CDrawTool::State().last[1] = c.y;
+        for (int i = 1; i <= 3; ++i)
+            object->GetVertexAt(i)->m_nLiaison = 1;
+        EXPECT_EQ(tool->ApplyLiaisonCommand(5), c.applied) << c.x;
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(object->GetVertexAt(i)->m_nLiaison, i == c.node ? 5 : 1) << c.x << " node " << i;
+    }
+    EXPECT_EQ(tool->m_pEntity, object);
+    // Two objects selected: nothing.
+    doc.Select(drawn);
+    CDrawTool::State().last[0] = 10, CDrawTool::State().last[1] = 50;
+    EXPECT_FALSE(tool->ApplyLiaisonCommand(6));
+    EXPECT_EQ(object->GetVertexAt(2)->m_nLiaison, 1);
+}
+
+} // namespace
