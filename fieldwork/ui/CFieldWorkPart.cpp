@@ -328,6 +328,9 @@ const XCommandTable
 } // namespace
 
 bool CFieldWorkPart::OnViewCommand(int command) {
+    // A greyed station or GNSS command is nobody's: its table would take it.
+    const auto id = static_cast<std::uint32_t>(command);
+    if ((kStationCommands.Holds(id) || kGnssCommands.Holds(id)) && !IsCommandEnabled(command)) return false;
     // The links and the measure bar send their own commands too, which no
     // button sends: those the table does not hold still run.
     switch (kConnectionCommands.Take(static_cast<std::uint32_t>(command))) {
