@@ -317,6 +317,9 @@ public:
     // the point clicked (at the station's height) or the sight under it.
     void OnRappelerAppareil();
     void RecallToPoint(double x, double y, const CVisee* underClick);
+    // The designation of a point to turn to: with the main link open it
+    // becomes the link's target and the instrument searches around it.
+    void PointTo(double x, double y, double z);
     // The commands of the instrument ribbon, with their update rules:
     // false from OnInstrumentCommand for a command that is not one.
     bool OnInstrumentCommand(int command);
