@@ -199,6 +199,7 @@ void XCadRuntime::Start(CKestApp& app) {
     RegisterDatabaseClass(m_strDatabaseClass);
     if (m_bDwgMode) {
         m_commands.AddCommand(&m_cmdView);
+        m_commands.AddCommand(&m_cmdPageSetup);
         m_commands.AddCommand(&m_cmdSelect);
         m_commands.AddCommand(&m_cmdErase);
         m_commands.AddCommand(&m_cmdForceErase);
@@ -225,6 +226,7 @@ std::string XCadRuntime::Stop() {
         if (m_bCommandsAdded) {
             m_commands.RemoveCommand("SELECT");
             m_commands.RemoveCommand("VIEW");
+            m_commands.RemoveCommand("PageSetup");
             m_commands.RemoveCommand("ERASE");
             m_commands.RemoveCommand("FORCEERASE");
             m_bCommandsAdded = false;

@@ -101,6 +101,7 @@ private:
     Cmd_ERASE m_cmdErase{false};
     Cmd_ERASE m_cmdForceErase{true};
     Cmd_VIEW m_cmdView;
+    Cmd_PageSetup m_cmdPageSetup;
     XCadHostServices m_host;
     XProgressMeter m_progress;
 };

@@ -118,6 +118,10 @@ void Cmd_ERASE::Execute(XCommandContext& ctx) {
     if (erased) ctx.doc->SetModifiedFlag(true);
 }
 
+void Cmd_PageSetup::Execute(XCommandContext& ctx) {
+    if (!ctx.view || !ctx.view->SetUpPage()) throw XCommandCancel();
+}
+
 void Cmd_VIEW::Execute(XCommandContext& ctx) {
     if (!ctx.view || !ctx.view->ShowNamedViews()) throw XCommandCancel();
 }

@@ -18,6 +18,8 @@ public:
     virtual bool SelectObjects() { return false; }
     // The named-views dialog; true on OK.
     virtual bool ShowNamedViews() { return false; }
+    // "Page Setup" over the active layout; true on OK.
+    virtual bool SetUpPage() { return false; }
 };
 
 class Cmd_ZOOM : public XCommand {
@@ -64,5 +66,14 @@ class Cmd_VIEW : public XCommand {
 public:
     std::string GlobalName() const override { return "VIEW"; }
     std::string GroupName() const override { return "ODAMFCAPP"; }
+    void Execute(XCommandContext& ctx) override;
+};
+
+// PageSetup: the page set-up of the active layout; Cancel puts its plot
+// settings back as they were.
+class Cmd_PageSetup : public XCommand {
+public:
+    std::string GlobalName() const override { return "PageSetup"; }
+    std::string GroupName() const override { return "PageSetup"; }
     void Execute(XCommandContext& ctx) override;
 };

@@ -37,6 +37,7 @@ public:
     }
     bool SelectObjects() override { return m_viewer.SelectObjects(m_io); }
     bool ShowNamedViews() override { return m_viewer.ShowNamedViews(); }
+    bool SetUpPage() override { return m_viewer.SetUpPage(m_io); }
 
 private:
     CDwgViewer& m_viewer;

@@ -853,6 +853,23 @@ public:
     void ShowStatusMessage(const std::string& text) override;
     // Deletes every open code and forgets the last surveyed line.
     void CloseAllOpenCodes();
+
+    // --- Bulk edits of coded objects (CKestDocCodeBatch.cpp) ---
+    // Re-codes objects by rule lines "OLD > NEW": the first rule of an old
+    // code wins, a rule to an unknown code is dropped, and an object keeps its
+    // code when the new code is of another kind (a report line when report).
+    // The number of objects re-coded.
+    int TransformCodes(const std::vector<std::string>& rules, bool report);
+    // The altitude operator of every node of the selected alignments and
+    // symbols changes sign; each regenerates. The number of objects processed.
+    int InvertDeltaZ(const std::vector<XEntity*>& selection);
+    // Every node of the selected alignments and symbols takes the mark.
+    int SetNotLevelled(const std::vector<XEntity*>& selection, bool notLevelled);
+    // Whether an open code holds the object.
+    bool IsObjectOpen(const XCode* object) const;
+    // The open codes whose objects hang on an open alignment go to the head
+    // of the list, the last moved first; true when one moved.
+    bool ReorderOpenCodes();
     // Empties the codification, from the last code to the first.
     void DeleteCodes();
     // The simplified copies the regeneration falls back on: the first

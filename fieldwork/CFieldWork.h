@@ -73,6 +73,14 @@ public:
         kCmdSaisie = 956,
         kCmdRecherchePrisme = 6508,
         kCmdInitRadio = 34829,
+        kCmdRappelAntenne = 7197,
+        kCmdMiseEnStation = 6255,
+        kCmdPivot = 34861,
+        kCmdMoyennage = 6970,
+        kCmdConnexionReseau = 6952,
+        kCmdModeTrace = 7260,
+        kCmdCalculer = 34151,
+        kCmdConfigGps = 34715,
     };
     // The view's layout mode in which Enter measures.
     static constexpr int kLayoutMeasureOnEnter = 3;
@@ -197,6 +205,11 @@ public:
     // pane's commands are checked against the view's own update rules.
     bool OnCommand(int command);
     bool IsCommandEnabled(int command) const;
+    // The tick of the field commands (the instrument ribbon's, the station
+    // set-up's, averaging, caster stream and tracing).
+    bool IsCommandMarked(int command) const;
+    // The measure pane's button as the ribbon shows it.
+    bool IsMeasureButtonEnabled() const;
 
     // The dialogs of the road, answered by the windows that install them
     // (without one: the back sight and the stake-out result count as
@@ -320,6 +333,10 @@ public:
     // The designation of a point to turn to: with the main link open it
     // becomes the link's target and the instrument searches around it.
     void PointTo(double x, double y, double z);
+    // The recall onto the localisation antenna (7197): the antenna's current
+    // position carried into the station frame by a fit on the sightings
+    // measured with it, the instrument turned there and the prism searched.
+    void OnRappelAntenne();
     // The commands of the instrument ribbon, with their update rules:
     // false from OnInstrumentCommand for a command that is not one.
     bool OnInstrumentCommand(int command);
@@ -340,6 +357,25 @@ public:
     std::function<void()> onToolBox;
     std::function<void()> onRecordingDialog;
     std::function<void()> onSearchWindow;
+    // "Paramètres recherche..." (6515) by the main link's family: the
+    // window read from the settings, shown in the family's dialog, then sent
+    // at once (TOPCON, SOKKIA) or only stored (LEICA, GEOTRONICS, which also
+    // arms the centring click).
+    struct SearchWindow {
+        std::uint16_t family = 0;
+        int horizontal = 0, vertical = 0;
+        int centre = 100; // GEOTRONICS: the vertical centre (grads)
+        // SOKKIA, LEICA: "DEFAUT", "POWERSEARCH" or "POWERSEARCH360".
+        std::string mode;
+    };
+    // The family's dialog on the window; false when cancelled (none
+    // installed: cancelled).
+    std::function<bool(SearchWindow&)> searchWindowDialog;
+    void OnPlageRecherche();
+    // "Config GPS" (34715): the configuration grid of the main link's driver
+    // variables, when it has any (none installed: nothing).
+    std::function<void(CRecepThreadInfo& link)> variablesDialog;
+    void OnConfigGps();
     std::function<XDico*()> gnssParameters;
     // The rotation step of the remote control (0 to 3), and the pole bubble
     // correction of this session.
@@ -372,9 +408,6 @@ public:
         kCmdStyleCotation = 34312,
         kCmdLocalisation = 6969,
     };
-    // The recall of the instrument onto the GNSS antenna, which the
-    // localisation button runs while the antenna link is open.
-    std::function<void()> onRecallOnAntenna;
     // The GNSS commands and the ribbon's instrument entries; false for
     // other ids.
     bool OnGnssCommand(int command);

@@ -5,6 +5,8 @@
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "settings/XGeneralOptions.h"
 #include "instruments/CAppareil.h"
 #include "instruments/CDistoNotify.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -282,13 +284,63 @@ void CFieldWork::OnRecherchePrisme() {
 bool CFieldWork::IsCommandEnabled(int command) const {
     switch (command) {
     case kCmdDemandeMesure:
-    case kCmdPaneMesure:
         return (m_nMesureMode & 1) != 0 && OnUpdateDemandeMesure();
+    case kCmdPaneMesure:
+        return IsMeasureButtonEnabled();
+    case kCmdMiseEnStation:
+    case kCmdPivot:
+        return m_doc.m_pThreadInstrument != nullptr;
+    case kCmdCalculer:
+        return m_nMode == kModeResection && !m_doc.GetSelection().IsEmpty();
+    case kCmdMoyennage:
+    case kCmdConnexionReseau:
+    case kCmdModeTrace:
+        return true;
     case kCmdEnregistrer:
     case kCmdValider:
         return OnUpdateEnregistrer();
+    case kCmdRappelAntenne:
+        return m_doc.m_linkInstrument.CurrentAction == 0;
     default:
         return IsInstrumentCommandEnabled(command);
+    }
+}
+
+bool CFieldWork::IsMeasureButtonEnabled() const {
+    const CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (!link.ContinuActive) return link.CurrentAction != kCmdMesSD;
+    switch (m_nMode) {
+    case kModeStakeOut:
+        return !m_lastMesure.m_strStation.empty();
+    case kModeResection:
+    case kModeSurvey:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CFieldWork::OnConfigGps() {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (link.LocalVariables.empty() || !variablesDialog) return;
+    variablesDialog(link);
+}
+
+bool CFieldWork::IsCommandMarked(int command) const {
+    switch (command) {
+    case kCmdMiseEnStation:
+    case kCmdPivot:
+        return m_doc.m_pThreadInstrument != nullptr && m_nMode == kModeResection;
+    case kCmdMoyennage: {
+        XAppServices* app = GetAppServices();
+        return app && app->GetOptions().m_bMoyennage != 0;
+    }
+    case kCmdConnexionReseau:
+        return m_doc.m_pNtripThread != nullptr;
+    case kCmdModeTrace:
+        return m_bTracage;
+    default:
+        return IsInstrumentCommandMarked(command);
     }
 }
 
@@ -303,7 +355,7 @@ bool CFieldWork::OnCommand(int command) {
         if (!PrepareMeasureButton()) return true;
         if (m_doc.m_linkInstrument.ContinuActive) {
             if (OnUpdateEnregistrer()) OnEnregistrer();
-        } else if (IsCommandEnabled(command)) {
+        } else if (IsCommandEnabled(kCmdDemandeMesure)) {
             OnDemandeMesure();
         }
         return true;
@@ -322,6 +374,12 @@ bool CFieldWork::OnCommand(int command) {
         return true;
     case kCmdRecherchePrisme:
         OnRecherchePrisme();
+        return true;
+    case kCmdRappelAntenne:
+        if (IsCommandEnabled(command)) OnRappelAntenne();
+        return true;
+    case kCmdConfigGps:
+        OnConfigGps();
         return true;
     case kCmdSaisie:
     case kCmdPaneSaisie:

@@ -320,8 +320,8 @@ bool CFieldWork::OnInstrumentCommand(int command) {
     case 6515:
         if (IsSdk(link))
             SignalCommand(link, row->order);
-        else if (onSearchWindow)
-            onSearchWindow();
+        else
+            OnPlageRecherche();
         return true;
     case 34819:
     case 34820:

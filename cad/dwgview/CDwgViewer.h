@@ -56,6 +56,8 @@ struct XRibbonContextDesc {
 // What the named-views dialog works on: the drawing's named views, the one
 // to show when it closes (-1 none) and what the view shows now (a new view
 // takes it).
+class XPageSetup;
+
 struct XNamedViewsChoice {
     std::vector<platform::drawing::NamedView> views;
     int current = -1;
@@ -145,6 +147,13 @@ public:
     bool IsMonochromePrinter() const { return m_bMonochromePrinter; }
     bool IsPrintingViaBitmap() const { return m_bPrintBitmap; }
     void EndPrinting();
+    // The folder of the ".ctb" and ".stb" tables: the configuration
+    // folder's "PlotStyles/".
+    static std::string PlotStyleFolder();
+    // Puts the layout's plot-style table into the print palette when the
+    // layout plots with styles; a table that cannot be read is named in a
+    // message and leaves the palette as it was (false).
+    bool LoadPlotStyles(const platform::drawing::PlotSettings& plot, platform::drawing::GsDevice::Palette& palette);
     std::function<void(bool preview)> m_print;
     platform::drawing::GsDevice* GetPrintDevice() const { return m_pPrintDevice.get(); }
 
@@ -250,6 +259,16 @@ public:
     bool ShowNamedViews();
     // The dialog, set by the window: true on OK.
     std::function<bool(XNamedViewsChoice& choice)> m_namedViewsDialog;
+    // PageSetup: "Page Setup" over the active layout's plot settings; on OK
+    // they stay as the dialog left them, on any other answer the copy taken
+    // before comes back. A plot window is picked through io. False without
+    // a drawing, a layout or a dialog, and on Cancel.
+    bool SetUpPage(platform::drawing::UserIO& io);
+    // The page set-up dialog, set by the window: true on OK.
+    std::function<bool(XPageSetup& setup)> m_pageSetupDialog;
+    // A drawing point in the plane of the active view: x along the view's
+    // right, y along its up vector.
+    platform::drawing::Point2d ToEyePlane(const platform::drawing::Point3d& point) const;
 
     // Polygon and path selection (modes 5, 6 and 4).
     void SelectByPolygon(int mode);

@@ -3,13 +3,20 @@
 #include "cad/dwgview/CDwgViewer.h"
 
 #include "cad/dwgview/XPlotLayout.h"
+#include "cad/print/XPageSetup.h"
 #include "document/CKestDoc.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/SymbolTable.h"
+#include "platform/print/PlotSettingsValidator.h"
+#include "platform/print/PlotStyleTable.h"
 #include "platform/print/PrintDevice.h"
+#include "settings/ProgramFolders.h"
+#include "settings/Texts.h"
+#include "document/XAppServices.h"
+#include "platform/drawing/NamedViews.h"
 
 #include <QColor>
 #include <QImage>
@@ -29,7 +36,29 @@ using platform::drawing::Vector3d;
 namespace {
 constexpr unsigned kIconError = 0x10; // MB_ICONHAND
 constexpr int kTileSize = 1000;
+constexpr std::uint32_t kIdsBadPlotStyleTable = 61301;
 } // namespace
+
+std::string CDwgViewer::PlotStyleFolder() {
+    return GetConfigFolder() + "PlotStyles/";
+}
+
+bool CDwgViewer::LoadPlotStyles(const PlotSettings& plot, GsDevice::Palette& palette) {
+    if (plot.styleSheet.empty() || !(plot.flags & PlotSettings::kPlotPlotStyles)) return true;
+    // Only a bare file name of the tables' folder is looked for.
+    const std::string& name = plot.styleSheet;
+    std::optional<platform::print::PlotStyleTable> table;
+    if (name.find('/') == std::string::npos && name != "." && name != "..")
+        table = platform::print::PlotStyleTable::Load(PlotStyleFolder() + name);
+    if (!table) {
+        char text[1024];
+        std::snprintf(text, sizeof text, ::GetString(kIdsBadPlotStyleTable).c_str(), name.c_str());
+        ShowMessage(text, kIconError);
+        return false;
+    }
+    table->ApplyTo(palette);
+    return true;
+}
 
 void CDwgViewer::Print(bool preview) {
     if (m_print) m_print(preview);
@@ -49,6 +78,18 @@ PlotSettings CDwgViewer::ActivePlotSettings() const {
 bool CDwgViewer::OnPreparePrinting(platform::print::PrinterChoice& choice) {
     if (!m_pDocument || !m_pDocument->m_pDwgDatabase) return false;
     const PlotSettings plot = ActivePlotSettings();
+    if (plot.configName == platform::print::kPdfDevice) {
+        // The PDF file printer: in colour, its landscape pages turned by 90.
+        m_bMonochromePrinter = false;
+        m_nLandscapeAngle = 90;
+        const XPlotPaperRequest paper = PlotPaperRequest(plot);
+        choice.printerName.clear();
+        choice.toFile = true;
+        choice.portrait = !paper.landscape;
+        choice.paperWidthMm = paper.width / 10.0;
+        choice.paperHeightMm = paper.length / 10.0;
+        return true;
+    }
     const auto printer = plot.HasPlotter() ? platform::print::FindPrinter(plot.configName) : std::nullopt;
     if (!printer) {
         // The texts are the drawing platform's own, as the page set-up names them.
@@ -149,6 +190,16 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     const bool paper = !db->TileMode();
     GsDevice& device = PreparePrintDevice(preview);
     GsView& view = device.View(0);
+    if (layoutRoute) {
+        GsDevice::Palette palette = device.LogicalPalette();
+        if (LoadPlotStyles(plot, palette)) device.SetLogicalPalette(palette);
+        // Weights in hundredths of a millimetre at the page's resolution.
+        device.SetLineWeightScale(plot.flags & PlotSettings::kPrintLineweights
+                                      ? std::min(page.dpiX, page.dpiY) / 2540.0
+                                      : 0.0);
+    } else {
+        device.SetLineWeightScale(0);
+    }
 
     // The plotted box, centred on a point, seen along the screen's direction.
     Point3d centre = screen->Target();
@@ -174,8 +225,15 @@ bool CDwgViewer::PlotWith(QPainter& painter, const PlotSettings& plot,
     };
     switch (layoutRoute ? plot.plotType : PlotSettings::kDisplay) {
     case PlotSettings::kExtents:
-    case PlotSettings::kLimits: // no limits are kept: the extents stand for them
         fromBox(paper ? device.CachedExtents() : ComputeExtents());
+        break;
+    case PlotSettings::kLimits:
+        // The limits are the model space's: a sheet plots its extents.
+        if (paper)
+            fromBox(device.CachedExtents());
+        else
+            fromBox(Extents3d(Point3d(db->LimMin().x(), db->LimMin().y(), 0),
+                              Point3d(db->LimMax().x(), db->LimMax().y(), 0)));
         break;
     case PlotSettings::kWindow:
         fromBox(Extents3d(Point3d(plot.windowMin[0], plot.windowMin[1], 0),
@@ -247,6 +305,73 @@ void CDwgViewer::PrintBitmapInTiles(QPainter& dest, const QRect& rect, GsDevice&
         const QPoint inPicture = t.placed.topLeft() - r.topLeft() - t.rendered.topLeft();
         dest.drawImage(t.placed.topLeft(), picture, QRect(inPicture, t.placed.size()));
     }
+}
+
+platform::drawing::Point2d CDwgViewer::ToEyePlane(const Point3d& point) const {
+    const GsView* view = const_cast<CDwgViewer*>(this)->GetGsView();
+    if (!view) return {point.x(), point.y()};
+    const Vector3d up = view->UpVector().normalized();
+    // The view direction points to the eye: a plan view's right is x.
+    const Vector3d direction = (view->Position() - view->Target()).normalized();
+    const Vector3d right = up.cross(direction).normalized();
+    return {point.dot(right), point.dot(up)};
+}
+
+bool CDwgViewer::SetUpPage(platform::drawing::UserIO& io) {
+    platform::drawing::Database* db = m_pDocument ? m_pDocument->m_pDwgDatabase.get() : nullptr;
+    if (!db || !m_pageSetupDialog) return false;
+    platform::drawing::ObjectId layoutId;
+    bool model = true;
+    try {
+        auto block = db->Open<platform::drawing::BlockTableRecord>(db->CurrentSpaceId());
+        if (!block->IsLayout()) return false;
+        layoutId = block->LayoutId();
+        model = db->CurrentSpaceId() == db->ModelSpaceId();
+    } catch (const platform::drawing::DrawingError&) {
+        return false;
+    }
+    const PlotSettings before = db->Open<platform::drawing::Layout>(layoutId)->Plot();
+    PlotSettings work = before;
+    // The named views are model space's: a sheet has none of its own.
+    std::vector<std::string> views;
+    if (model)
+        for (const platform::drawing::NamedView& v : platform::drawing::NamedViews(*db))
+            views.push_back(v.name);
+    platform::print::PlotSettingsValidator validator;
+    validator.SetStyleSheetFolder(PlotStyleFolder());
+    XPageSetup setup(work, validator, model, views);
+    const std::shared_ptr<bool> alive = m_alive;
+    setup.SetWindowPicker([this, &io, model, alive](double corners[4]) {
+        try {
+            const Point3d a = io.GetPoint("Specify first corner:", 2, nullptr);
+            const Point3d b = io.GetPoint("Specify opposite corner:", 10, nullptr);
+            platform::drawing::Point2d p = {a.x(), a.y()}, q = {b.x(), b.y()};
+            if (*alive && model && m_pDocument && m_pDocument->m_pDwgDatabase && m_pDocument->m_pDwgDatabase->TileMode()) {
+                p = ToEyePlane(a);
+                q = ToEyePlane(b);
+            }
+            corners[0] = p.x();
+            corners[1] = p.y();
+            corners[2] = q.x();
+            corners[3] = q.y();
+            return true;
+        } catch (const platform::drawing::InputCancel&) {
+            return false;
+        }
+    });
+    setup.Init();
+    if (!setup.FallbackNote().empty())
+        if (XAppServices* app = GetAppServices()) app->SetStatusText(setup.FallbackNote());
+    const bool ok = m_pageSetupDialog(setup);
+    if (!*alive) return false;
+    try {
+        auto layout = db->Open<platform::drawing::Layout>(layoutId, platform::drawing::OpenMode::ForWrite);
+        layout->SetPlot(ok ? work : before);
+    } catch (const platform::drawing::DrawingError&) {
+        return false;
+    }
+    if (ok) m_pDocument->SetModifiedFlag(true);
+    return ok;
 }
 
 void CDwgViewer::EndPrinting() {

@@ -2,6 +2,7 @@
 
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/CNamedViewsDlg.h"
+#include "cad/ui/CPageSetupDlg.h"
 #include "platform/gui/FrameView.h"
 #include "platform/print/PrintDevice.h"
 
@@ -39,6 +40,10 @@ XDwgViewWidget::XDwgViewWidget(std::unique_ptr<CDwgViewer> view, QWidget* parent
     Viewer()->m_print = [this](bool preview) { PrintView(preview); };
     Viewer()->m_namedViewsDialog = [this](XNamedViewsChoice& choice) {
         CNamedViewsDlg dialog(choice, window());
+        return dialog.Run() == platform::kIdOk;
+    };
+    Viewer()->m_pageSetupDialog = [this](XPageSetup& setup) {
+        CPageSetupDlg dialog(setup, window());
         return dialog.Run() == platform::kIdOk;
     };
 }

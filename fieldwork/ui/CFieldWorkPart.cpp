@@ -22,6 +22,7 @@
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/ui/LinkSubDialogs.h"
 #include "platform/drawing/GsView.h"
 #include "platform/drawing/UserInput.h"
 #include "platform/system/Event.h"
@@ -122,6 +123,10 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     };
     m_work.m_hViewWnd = m_hWnd;
     m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
+    m_work.variablesDialog = [this](CRecepThreadInfo& link) {
+        CConfigurationVariablesDialog dialog(link, m_pWindow);
+        dialog.Run();
+    };
     m_work.onCentreOn = [&view](const double world[3], double factor) {
         view.ZoomAtWorldPoint(world, factor);
     };
@@ -392,7 +397,27 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     return m_work.OnCommand(command) || m_implantation.OnCommand(command);
 }
 
+namespace {
+// The field commands whose update rules the field work holds, their actions
+// being elsewhere (the station set-up, averaging, the caster, tracing).
+bool HasFieldRule(int command) {
+    switch (command) {
+    case CFieldWork::kCmdMiseEnStation:
+    case CFieldWork::kCmdPivot:
+    case CFieldWork::kCmdMoyennage:
+    case CFieldWork::kCmdConnexionReseau:
+    case CFieldWork::kCmdModeTrace:
+    case CFieldWork::kCmdCalculer:
+    case CFieldWork::kCmdRappelAntenne:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 bool CFieldWorkPart::IsCommandEnabled(int command) const {
+    if (HasFieldRule(command)) return m_work.IsCommandEnabled(command);
     if (kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command)))
         return m_work.IsInstrumentCommandEnabled(command);
     if (kGnssCommands.Holds(static_cast<std::uint32_t>(command))) return m_work.IsGnssCommandEnabled(command);
@@ -437,6 +462,8 @@ void CFieldWorkPart::OnNumeroPoint() {
 }
 
 int CFieldWorkPart::CommandCheck(int command) const {
+    if (HasFieldRule(command) && command != CFieldWork::kCmdCalculer && command != CFieldWork::kCmdRappelAntenne)
+        return m_work.IsCommandMarked(command) ? 1 : 0;
     if (!kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command))) return -1;
     return m_work.IsInstrumentCommandMarked(command) ? 1 : 0;
 }

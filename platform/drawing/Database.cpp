@@ -215,7 +215,7 @@ void Database::EnsureLayouts() {
             // Model space plots what the view shows, fitted and centred.
             PlotSettings plot;
             plot.plotType = PlotSettings::kDisplay;
-            plot.flags |= PlotSettings::kUseStandardScale | PlotSettings::kPlotCentered;
+            plot.flags |= PlotSettings::kUseStandardScale | PlotSettings::kPlotCentered | PlotSettings::kModelType;
             plot.standardScale = 0;
             l->SetPlot(plot);
         }

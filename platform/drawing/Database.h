@@ -105,6 +105,13 @@ public:
     void SetInsUnits(int units) { m_insUnits = units; }
     double Ltscale() const { return m_ltscale; }
     void SetLtscale(double scale) { m_ltscale = scale; }
+    // The model space's drawing limits ($LIMMIN, $LIMMAX).
+    const Point2d& LimMin() const { return m_limMin; }
+    const Point2d& LimMax() const { return m_limMax; }
+    void SetLimits(const Point2d& min, const Point2d& max) {
+        m_limMin = min;
+        m_limMax = max;
+    }
     // The axes of the current user coordinate system ($UCSXDIR, $UCSYDIR);
     // the world's when the drawing gives none.
     const Vector3d& UcsXDir() const { return m_ucsXDir; }
@@ -185,6 +192,7 @@ private:
     Point3d m_insBase{0, 0, 0};
     int m_insUnits = 6; // metres
     double m_ltscale = 1.0;
+    Point2d m_limMin{0, 0}, m_limMax{420, 297};
     Vector3d m_ucsXDir = Vector3d::UnitX(), m_ucsYDir = Vector3d::UnitY();
     Extents3d m_extents;
     bool m_tileMode = true;

@@ -60,6 +60,13 @@ void DbEntity::SetColorIndex(short color) {
     m_color = color;
 }
 
+void DbEntity::SetLineWeight(short weight) {
+    if (weight < kLineWeightDefault || weight > 211)
+        throw DrawingError(ErrorCode::InvalidInput, "épaisseur de ligne hors de -3..211");
+    AssertWriteEnabled();
+    m_lineWeight = weight;
+}
+
 void DbEntity::SetVisibility(bool visible) {
     AssertWriteEnabled();
     m_visible = visible;
@@ -108,6 +115,7 @@ void DbEntity::DxfOutFields(DxfOut& out) const {
         out.Str(6, out.NameOf(LinetypeId()));
     if (m_color != kByLayer) out.Int(62, m_color);
     if (m_ltscale != 1.0) out.Real(48, m_ltscale);
+    if (m_lineWeight != kLineWeightByLayer && !out.IsR12()) out.Int(370, m_lineWeight);
     if (!m_visible) out.Int(60, 1);
 }
 
@@ -128,6 +136,8 @@ void DbEntity::DxfInFields(DxfIn& in) {
     double scale = in.Real(48, 1.0);
     m_ltscale = scale > 0 ? scale : 1.0;
     m_visible = in.Int(60, 0) == 0;
+    const long weight = in.Int(370, kLineWeightByLayer);
+    m_lineWeight = short(weight >= kLineWeightDefault && weight <= 211 ? weight : kLineWeightByLayer);
 }
 
 } // namespace platform::drawing

@@ -31,6 +31,12 @@ public:
     short ColorIndex() const { return m_color; }
     // 0..256; InvalidInput otherwise.
     void SetColorIndex(short color);
+    // Line weight in hundredths of a millimetre, or kLineWeightByLayer,
+    // kLineWeightByBlock, kLineWeightDefault.
+    static constexpr short kLineWeightByLayer = -1, kLineWeightByBlock = -2, kLineWeightDefault = -3;
+    short LineWeight() const { return m_lineWeight; }
+    // -3..211; InvalidInput otherwise.
+    void SetLineWeight(short weight);
     bool IsVisible() const { return m_visible; }
     void SetVisibility(bool visible);
     // Layer current layer, line type by layer, colour by layer.
@@ -74,6 +80,7 @@ private:
     Handle m_linetype = 0;
     double m_ltscale = 1.0;
     short m_color = kByLayer;
+    short m_lineWeight = kLineWeightByLayer;
     bool m_visible = true;
 
     friend class DxfReader;

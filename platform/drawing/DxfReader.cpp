@@ -454,6 +454,15 @@ private:
                 m_extMin = Point3d(1, 1, 1);
                 m_extMax = Point3d(0, 0, 0);
             }
+        } else if (var == "$LIMMIN" || var == "$LIMMAX") {
+            try {
+                const Point3d p = in.Point(10);
+                if (!m_merge && p.allFinite())
+                    m_db->SetLimits(var == "$LIMMIN" ? Point2d(p.x(), p.y()) : m_db->LimMin(),
+                                    var == "$LIMMAX" ? Point2d(p.x(), p.y()) : m_db->LimMax());
+            } catch (const DxfError&) {
+                // Damaged limits keep the drawing's own.
+            }
         } else if (var == "$CLAYER") {
             m_clayer = in.Str(8);
         } else if (var == "$TEXTSTYLE") {

@@ -407,6 +407,10 @@ private:
         o.Point(10, ext.IsValid() ? ext.MinPoint() : Point3d(1e20, 1e20, 1e20));
         o.Raw(9, "$EXTMAX");
         o.Point(10, ext.IsValid() ? ext.MaxPoint() : Point3d(-1e20, -1e20, -1e20));
+        o.Raw(9, "$LIMMIN");
+        o.Point2(10, m_db.LimMin().x(), m_db.LimMin().y());
+        o.Raw(9, "$LIMMAX");
+        o.Point2(10, m_db.LimMax().x(), m_db.LimMax().y());
         o.Raw(9, "$LTSCALE");
         o.Real(40, m_db.Ltscale());
         o.Raw(9, "$CLAYER");

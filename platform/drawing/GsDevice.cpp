@@ -80,6 +80,7 @@ struct GsDevice::Cached {
     };
     Handle handle = 0;
     Handle layer = 0;
+    short lineWeight = DbEntity::kLineWeightByLayer;
     bool valid = false;
     bool viewDependent = false;
     double scale = 0;
@@ -123,6 +124,8 @@ struct GsDevice::Batches {
         std::uint32_t rgb;
     };
     std::unordered_map<std::uint32_t, std::vector<QLineF>> lines, highlightLines;
+    // Lines wider than a pixel by colour (low 32 bits) and width in pixels.
+    std::unordered_map<std::uint64_t, std::vector<QLineF>> wideLines;
     std::unordered_map<std::uint32_t, std::vector<QPointF>> points;
     std::vector<PendingText> texts;
 
@@ -131,6 +134,8 @@ struct GsDevice::Batches {
             for (auto& [rgb, batch] : *map)
                 batch.clear();
         for (auto& [rgb, batch] : points)
+            batch.clear();
+        for (auto& [key, batch] : wideLines)
             batch.clear();
         texts.clear();
     }
@@ -755,6 +760,7 @@ void GsDevice::Generate(Cached& c, double pixelsPerUnit, const GsView& view) {
     try {
         auto entity = m_db->Open<DbEntity>(ObjectId(m_db, c.handle));
         c.layer = entity->LayerId().GetHandle();
+        c.lineWeight = entity->LineWeight();
         if (!entity->IsVisible()) return;
         CacheDrawer drawer(c, view, m_background,
                            kIndexed | static_cast<std::uint32_t>(entity->ColorIndex()));
@@ -766,6 +772,27 @@ void GsDevice::Generate(Cached& c, double pixelsPerUnit, const GsView& view) {
     } catch (const DrawingError&) {
         c.Clear(); // erased or not an entity: nothing to show
     }
+}
+
+int GsDevice::PenPixels(short weight, Handle layer) const {
+    if (!(m_lineWeightScale > 0)) return 1;
+    if (weight == DbEntity::kLineWeightByLayer && layer && m_db) {
+        auto it = m_layerWeights.find(layer);
+        if (it != m_layerWeights.end()) {
+            weight = it->second;
+        } else {
+            short w = DbEntity::kLineWeightDefault;
+            try {
+                w = m_db->Open<LayerTableRecord>(ObjectId(m_db, layer))->Lineweight();
+            } catch (const DrawingError&) {
+            }
+            m_layerWeights[layer] = w;
+            weight = w;
+        }
+    }
+    // The default weight and those by block draw as the thinnest line.
+    if (weight <= 0) return 1;
+    return std::max(1, static_cast<int>(std::lround(weight * m_lineWeightScale)));
 }
 
 std::uint32_t GsDevice::Resolve(std::uint32_t color, Handle layer) const {
@@ -834,6 +861,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     // Visibility of the layers, read once per update.
     std::unordered_map<Handle, bool> layerShown;
     m_layerColors.clear();
+    m_layerWeights.clear();
     Handle lastLayer = 0;
     bool lastShown = true;
     auto shown = [&](Handle layer) {
@@ -884,6 +912,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             return;
         if (c.layer && !shown(c.layer)) return;
         const bool highlighted = !m_highlighted.empty() && m_highlighted.count(c.handle);
+        const int width = highlighted ? 1 : PenPixels(c.lineWeight, c.layer);
         for (const Cached::Run& run : c.runs) {
             const std::uint32_t rgb = Resolve(run.color, c.layer);
             const Point3d* pts = c.points.data() + run.first;
@@ -903,7 +932,12 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                 break;
             }
             default: {
-                if (rgb != lastLineRgb || highlighted != lastHighlighted) {
+                if (width > 1) {
+                    // Wide lines keep a batch of their own: the last one seen
+                    // is not the thin batch any more.
+                    lastLineRgb = 0xFFFFFFFFu;
+                    lastLines = &m_batches->wideLines[std::uint64_t{static_cast<std::uint32_t>(width)} << 32 | rgb];
+                } else if (rgb != lastLineRgb || highlighted != lastHighlighted) {
                     lastLines = highlighted ? &highlightLines[rgb] : &lines[rgb];
                     lastLineRgb = rgb;
                     lastHighlighted = highlighted;
@@ -955,6 +989,14 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
             continue;
         }
         QPen pen(ToQColor(rgb), 0);
+        pen.setCapStyle(m_roundCaps ? Qt::RoundCap : Qt::FlatCap);
+        pen.setJoinStyle(m_roundCaps ? Qt::RoundJoin : Qt::BevelJoin);
+        painter.setPen(pen);
+        painter.drawLines(batch.data(), static_cast<int>(batch.size()));
+    }
+    for (auto& [key, batch] : m_batches->wideLines) {
+        if (batch.empty()) continue;
+        QPen pen(ToQColor(static_cast<std::uint32_t>(key & 0xFFFFFFFFu)), static_cast<double>(key >> 32));
         pen.setCapStyle(m_roundCaps ? Qt::RoundCap : Qt::FlatCap);
         pen.setJoinStyle(m_roundCaps ? Qt::RoundJoin : Qt::BevelJoin);
         painter.setPen(pen);

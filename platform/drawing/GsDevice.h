@@ -130,6 +130,14 @@ public:
         m_pictureValid = false;
     }
     bool RoundCapsAndJoins() const { return m_roundCaps; }
+    // Pixels per hundredth of a millimetre at which the entities' line
+    // weights are drawn; 0 (the screen's default) draws every line one
+    // pixel wide.
+    void SetLineWeightScale(double pixelsPerHundredthMm) {
+        m_lineWeightScale = pixelsPerHundredthMm > 0 ? pixelsPerHundredthMm : 0;
+        m_pictureValid = false;
+    }
+    double LineWeightScale() const { return m_lineWeightScale; }
 
     void AddOverlay(const GsDrawable* drawable);
     void EraseOverlay(const GsDrawable* drawable);
@@ -212,6 +220,7 @@ private:
     Database* m_db;
     std::unique_ptr<GsSource> m_source;
     bool m_roundCaps = true;
+    double m_lineWeightScale = 0;
     std::vector<std::unique_ptr<ViewEntry>> m_views;
     int m_active = 0;
     bool m_paper = false;
@@ -228,6 +237,8 @@ private:
     std::vector<const GsDrawable*> m_overlays;
     std::set<Handle> m_highlighted;
     mutable std::unordered_map<Handle, short> m_layerColors; // for one update
+    mutable std::unordered_map<Handle, short> m_layerWeights; // for one update
+    int PenPixels(short weight, Handle layer) const;
     // The batches of one update by colour, kept between updates so that a
     // repaint reuses their memory.
     struct Batches;

@@ -32,11 +32,11 @@ double PlotSettings::Scale() const {
     }
     // The standard scales a file may name, paper over drawing; scaled to
     // fit has none (0).
-    static const double kRatio[] = {0,        1.0 / 128, 1.0 / 64, 1.0 / 32, 1.0 / 16, 3.0 / 32, 1.0 / 8,
-                                    3.0 / 16, 1.0 / 4,   3.0 / 8,  1.0 / 2,  3.0 / 4,  1.0,      3.0,
-                                    6.0,      12.0,      1.0,      1.0 / 2,  1.0 / 4,  1.0 / 5,  1.0 / 8,
-                                    1.0 / 10, 1.0 / 16,  1.0 / 20, 1.0 / 30, 1.0 / 40, 1.0 / 50, 1.0 / 100,
-                                    2.0,      4.0,       8.0,      10.0,     100.0,    1000.0,   1.0 / 1000};
+    static const double kRatio[] = {0,          1.0 / 1536, 1.0 / 768, 1.0 / 384, 1.0 / 192, 1.0 / 128, 1.0 / 96,
+                                    1.0 / 64,   1.0 / 48,   1.0 / 32,  1.0 / 24,  1.0 / 16,  1.0 / 12,  1.0 / 4,
+                                    1.0 / 2,    1.0,        1.0,       1.0 / 2,   1.0 / 4,   1.0 / 5,   1.0 / 8,
+                                    1.0 / 10,   1.0 / 16,   1.0 / 20,  1.0 / 30,  1.0 / 40,  1.0 / 50,  1.0 / 100,
+                                    2.0,        4.0,        8.0,       10.0,      100.0,     1000.0,    1.0 / 8};
     if (standardScale > 0 && standardScale < static_cast<int>(std::size(kRatio)))
         return kRatio[standardScale];
     return 1.0;
@@ -67,9 +67,9 @@ void Layout::DxfOutFields(DxfOut& out) const {
     out.Int(74, p.plotType);
     out.Str(7, p.styleSheet);
     out.Int(75, p.standardScale);
-    out.Int(76, 0);
-    out.Int(77, 2);
-    out.Int(78, 300);
+    out.Int(76, p.shadePlot);
+    out.Int(77, p.shadeResLevel);
+    out.Int(78, p.shadeDpi);
     out.Real(147, p.Scale());
     out.Real(148, p.paperImageOriginX);
     out.Real(149, p.paperImageOriginY);
@@ -188,6 +188,15 @@ void Layout::ReadPlotTag(const DxfTag& t) {
         break;
     case 75:
         choice(p.standardScale, 0, 34);
+        break;
+    case 76:
+        choice(p.shadePlot, 0, 3);
+        break;
+    case 77:
+        choice(p.shadeResLevel, 0, 5);
+        break;
+    case 78:
+        choice(p.shadeDpi, 100, 32767);
         break;
     case 148:
         real(p.paperImageOriginX, false);

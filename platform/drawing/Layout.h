@@ -16,8 +16,14 @@ struct PlotSettings {
     // Plot-type values.
     enum { kDisplay = 0, kExtents = 1, kLimits = 2, kView = 3, kWindow = 4, kLayout = 5 };
     // Flag bits.
-    static constexpr int kPlotCentered = 4, kUseStandardScale = 16, kPlotPlotStyles = 32,
-                         kPrintLineweights = 128;
+    static constexpr int kPlotViewportBorders = 1, kShowPlotStyles = 2, kPlotCentered = 4, kPlotHidden = 8,
+                         kUseStandardScale = 16, kPlotPlotStyles = 32, kScaleLineweights = 64,
+                         kPrintLineweights = 128, kDrawViewportsFirst = 512, kModelType = 1024,
+                         kPlotTransparency = 32768;
+    // Shaded plot: mode (as displayed, wireframe, hidden, rendered) and
+    // resolution level (draft to maximum, 5 custom at shadeDpi).
+    enum { kShadeAsDisplayed = 0, kShadeWireframe = 1, kShadeHidden = 2, kShadeRendered = 3 };
+    enum { kResDraft = 0, kResPreview = 1, kResNormal = 2, kResPresentation = 3, kResMaximum = 4, kResCustom = 5 };
     std::string pageSetupName;
     std::string configName = "none_device"; // the printer; "None" or "none_device" when none
     std::string mediaName = "ISO_A3_(420.00_x_297.00_MM)";
@@ -34,6 +40,9 @@ struct PlotSettings {
     int plotType = kLayout;
     int standardScale = 16; // 0 is scaled to fit
     double paperImageOriginX = 0, paperImageOriginY = 0;
+    int shadePlot = kShadeAsDisplayed;
+    int shadeResLevel = kResNormal;
+    int shadeDpi = 300;
 
     bool ScaleToFit() const { return (flags & kUseStandardScale) && standardScale == 0; }
     bool Centered() const { return (flags & kPlotCentered) != 0; }

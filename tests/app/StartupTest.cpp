@@ -104,6 +104,7 @@ TEST_F(StartupTest, NineTemplatesInTheirOrderAndTheBackEndStarted) {
     XCadRuntime* cad = app.m_pRuntime->Cad();
     EXPECT_NE(cad->Commands().Lookup("SELECT"), nullptr);
     EXPECT_NE(cad->Commands().Lookup("VIEW"), nullptr);
+    EXPECT_NE(cad->Commands().Lookup("PageSetup"), nullptr);
     EXPECT_TRUE(XCadRuntime::IsDatabaseClassRegistered("OdDbDatabaseDoc"));
     app.ExitInstance();
     EXPECT_FALSE(XCadRuntime::IsDatabaseClassRegistered("OdDbDatabaseDoc"));

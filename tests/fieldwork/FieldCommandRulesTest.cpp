@@ -41,7 +41,6 @@ TEST_F(FieldCommandRulesTest, TheMeasureButton) {
     link.CurrentAction = 54;
     EXPECT_TRUE(work.IsCommandEnabled(CFieldWork::kCmdPaneMesure));
     link.CurrentAction = 0;
-    // Continuous mode.
     link.ContinuActive = 1;
     struct Case {
         int mode;
@@ -71,9 +70,29 @@ TEST_F(FieldCommandRulesTest, TicksOfAveragingStreamAndTracingAndTheComputation)
     EXPECT_TRUE(work.IsCommandMarked(CFieldWork::kCmdMoyennage));
     EXPECT_TRUE(work.IsCommandMarked(CFieldWork::kCmdModeTrace));
     EXPECT_FALSE(work.IsCommandMarked(CFieldWork::kCmdConnexionReseau));
-
+    // The computation needs mode 4 and a selection.
     work.m_nMode = CFieldWork::kModeResection;
     EXPECT_FALSE(work.IsCommandEnabled(CFieldWork::kCmdCalculer));
+    work.m_nMode = CFieldWork::kModeSurvey;
+    EXPECT_FALSE(work.IsCommandEnabled(CFieldWork::kCmdCalculer));
+}
+
+} // namespace
+
+namespace {
+
+// "Config GPS" opens the grid only on a driver with variables.
+TEST_F(FieldCommandRulesTest, ConfigGpsNeedsDriverVariables) {
+    int opened = 0;
+    work.variablesDialog = [&](CRecepThreadInfo& link) {
+        EXPECT_EQ(&link, &doc.m_linkInstrument);
+        ++opened;
+    };
+    work.OnCommand(CFieldWork::kCmdConfigGps);
+    EXPECT_EQ(opened, 0);
+    doc.m_linkInstrument.LocalVariables.push_back(std::make_unique<CLocalVariables>());
+    work.OnCommand(CFieldWork::kCmdConfigGps);
+    EXPECT_EQ(opened, 1);
 }
 
 } // namespace

@@ -226,6 +226,26 @@ TEST_F(Controls, BubbleBallIsClampedInsideTheFace) {
     EXPECT_EQ(b->BallCentre().x(), 50);
 }
 
+TEST_F(Controls, BubbleRecordFindsItsControlAndMovesTheBall) {
+    auto* b = Make<BubbleCtrl>("BubbleCtrl", 4321, "", {0, 0, 100, 100});
+    ASSERT_TRUE(b);
+    XBubbleData data;
+    data.setWindowCtrl(&window, 4321);
+    EXPECT_EQ(data.window, b);
+    data.setRangeX(-0.005, 0.005);
+    data.setRangeY(-0.005, 0.005);
+    data.setX(0.001);
+    data.setY(-0.0005);
+    data.Paint();
+    EXPECT_EQ(b->BallCentre(), QPoint(60, 45));
+    data.setFixed(false, true);
+    EXPECT_EQ(b->BallCentre(), QPoint(60, 50));
+    XBubbleData none;
+    none.setWindowCtrl(&window, 9999);
+    EXPECT_EQ(none.window, nullptr);
+    none.Paint(); // nothing to repaint, no fault
+}
+
 TEST_F(Controls, PictureTakesItsNaturalSizeForANegativeIdAndCrossesWithout) {
     auto* natural = Make<VexaBitmap>("VexaBitmap", -512, "", {0, 0, 10, 10});
     ASSERT_TRUE(natural);

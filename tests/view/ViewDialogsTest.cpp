@@ -201,6 +201,61 @@ TEST_F(Joystick, KeepsTheCentreAndHalfSizesOfTheWindowShown) {
     t.m_bGsView = 1;
 }
 
+// An application counting in degrees or in grads.
+class AngleServices : public FakeAppServices {
+public:
+    explicit AngleServices(double halfTurn) : m_half(halfTurn) {}
+    double AngleToRadian(double a) const override { return a * kPi / m_half; }
+    double AngleUnitToRadian(double a) const override { return a * kPi / m_half; }
+
+private:
+    double m_half;
+};
+
+TEST_F(Joystick, TheSlidersTurnTheViewAboutTheCentreItShows) {
+    AngleServices degrees(180);
+    Look(0, 0.3, {10, 20, 5});
+    CDialogJoystickAngleZ dialog(view);
+    // Azimuth 90 in the user's unit: looking along (1, 0, 0) once the
+    // elevation is 0.
+    ASSERT_TRUE(dialog.OnHScroll(5, 0, 90));
+    ASSERT_TRUE(dialog.OnHScroll(5, 90, 360));
+    EXPECT_NEAR(dialog.Azimuth(), kPi / 2, 1e-12);
+    const auto& gs = view.gs;
+    const platform::drawing::Vector3d d = (gs.Position() - gs.Target()).normalized();
+    EXPECT_NEAR(d.x(), 1, 1e-9);
+    EXPECT_NEAR(d.y(), 0, 1e-9);
+    EXPECT_NEAR(d.z(), 0, 1e-9);
+    EXPECT_NEAR(gs.UpVector().dot(d), 0, 1e-9);
+    EXPECT_NEAR(gs.UpVector().z(), 1, 1e-9);
+    EXPECT_NEAR(gs.Target().x(), 10, 1e-9);
+    EXPECT_NEAR(gs.Target().y(), 20, 1e-9);
+    EXPECT_NEAR(gs.Target().z(), 5, 1e-9);
+    EXPECT_NEAR(gs.FieldWidth(), 2, 1e-9) << "the half sizes are kept";
+    EXPECT_NEAR(gs.FieldHeight(), 1, 1e-9);
+
+    // A code 0 after a code 1 only refreshes.
+    ASSERT_TRUE(dialog.OnHScroll(1, 10, 90));
+    const platform::drawing::Point3d eye = gs.Position();
+    EXPECT_FALSE(dialog.OnHScroll(0, 45, 90));
+    EXPECT_NEAR((gs.Position() - eye).norm(), 0, 1e-12);
+    EXPECT_NEAR(dialog.Elevation(), 10 * kPi / 180, 1e-12);
+    EXPECT_TRUE(dialog.OnHScroll(0, 45, 90)) << "a second code 0 turns again";
+    EXPECT_NEAR(dialog.Elevation(), kPi / 4, 1e-12);
+}
+
+TEST_F(Joystick, TheElevationIsInGradsWhenTheApplicationCountsInGrads) {
+    AngleServices grads(200);
+    Look(0, 0.3, {0, 0, 0});
+    CDialogJoystickAngleZ dialog(view);
+    ASSERT_TRUE(dialog.OnHScroll(5, 50, 100));
+    EXPECT_NEAR(dialog.Elevation(), kPi / 4, 1e-12);
+    std::array<double, 3> d, up;
+    CDialogJoystickAngleZ::LookDirection(kPi, kPi / 4, d, up);
+    EXPECT_NEAR(d[1], std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(d[0] * up[0] + d[1] * up[1] + d[2] * up[2], 0, 1e-12);
+}
+
 TEST(JoystickAngles, ReadTheTransformsOwnAxesWithoutAGraphicsView) {
     XViewTransform t;
     t.m_bGsView = 0;

@@ -12,6 +12,15 @@
 
 BubbleCtrl::BubbleCtrl(QWidget* parent) : TextWidget(parent) {}
 
+void XBubbleData::setWindowCtrl(const QWidget* dialog, int controlId) {
+    window = dialog ? platform::FindControl(dialog, controlId) : nullptr;
+    if (auto* bubble = dynamic_cast<BubbleCtrl*>(window)) bubble->SetData(this);
+}
+
+void XBubbleData::Paint() const {
+    if (auto* bubble = dynamic_cast<BubbleCtrl*>(window)) bubble->Refresh();
+}
+
 void BubbleCtrl::LoadImage(unsigned id) {
     m_id = id;
     QImage picture;

@@ -1,6 +1,7 @@
 #include "view/ui/CDialogJoystickAngleZ.h"
 
 #include "platform/gui/Controls.h"
+#include "document/XAppServices.h"
 #include "view/CCadView.h"
 
 #include <QSlider>
@@ -29,6 +30,11 @@ CDialogJoystickAngleZ::CDialogJoystickAngleZ(CCadView& view, QWidget* parent)
     std::array<double, 3> d, u;
     ViewAxes(t, d, u);
     ViewAngles(d, u, m_dAzimuth, m_dElevation);
+    ReadExtents();
+}
+
+void CDialogJoystickAngleZ::ReadExtents() {
+    const XViewTransform& t = m_view.Transform();
     const std::array<double, 6>& e = t.m_extents; // x min, y min, x max, y max, z max, z min
     const platform::drawing::GsView* g = t.m_bGsView ? t.GetGsView() : nullptr;
     if (g) {
@@ -43,6 +49,53 @@ CDialogJoystickAngleZ::CDialogJoystickAngleZ(CCadView& view, QWidget* parent)
         m_centre = {world[0], world[1], world[2]};
     }
     m_halfSize = {std::abs(e[2] - e[0]) / 2, std::abs(e[3] - e[1]) / 2, std::abs(e[4] - e[5]) / 2};
+}
+
+bool CDialogJoystickAngleZ::OnInitDialog() {
+    const bool result = GModalDialog::OnInitDialog();
+    for (int id : {kAzimuthSlider, kElevationSlider})
+        if (auto* slider = qobject_cast<QSlider*>(GetDlgItem(id)))
+            QObject::connect(slider, &QSlider::valueChanged, slider, [this, slider](int value) {
+                // A moved thumb is a thumb-track notification.
+                OnHScroll(5, value, slider->maximum());
+            });
+    return result;
+}
+
+void CDialogJoystickAngleZ::LookDirection(double azimuth, double elevation, std::array<double, 3>& direction,
+                                          std::array<double, 3>& up) {
+    direction = {std::sin(azimuth) * std::cos(elevation), -std::cos(azimuth) * std::cos(elevation),
+                 std::sin(elevation)};
+    const double n = std::hypot(direction[0], direction[1], direction[2]);
+    for (double& c : direction) c /= n;
+    // Square to the direction, in the plane the direction and Z span.
+    up = {-std::sin(azimuth) * std::sin(elevation), std::cos(azimuth) * std::sin(elevation), std::cos(elevation)};
+}
+
+bool CDialogJoystickAngleZ::OnHScroll(int code, int position, int rangeMax) {
+    const bool refreshOnly = code == 0 && m_nLastScrollCode == 1;
+    m_nLastScrollCode = code;
+    if (refreshOnly) return false;
+    const XAppServices* services = GetAppServices();
+    if (rangeMax >= 150) {
+        if (!services) return false;
+        m_dAzimuth = services->AngleToRadian(position);
+    } else {
+        const bool degrees = services && std::abs(services->AngleUnitToRadian(180) - std::numbers::pi) < 1e-9;
+        m_dElevation = position * std::numbers::pi / (degrees ? 180 : 200);
+    }
+    std::array<double, 3> d, up;
+    LookDirection(m_dAzimuth, m_dElevation, d, up);
+    ReadExtents();
+    const platform::drawing::Point3d target(m_centre[0], m_centre[1], m_centre[2]);
+    const platform::drawing::Vector3d dir(d[0], d[1], d[2]), upv(up[0], up[1], up[2]);
+    // The eye stands off by the depth shown, so the whole drawing stays in front.
+    const double distance = std::max({m_halfSize[0], m_halfSize[1], m_halfSize[2], 1.0}) * 10;
+    m_view.SetCamera(target + distance * dir, target, upv, std::max(2 * m_halfSize[0], 1e-9),
+                     std::max(2 * m_halfSize[1], 1e-9));
+    m_view.Invalidate(false);
+    m_view.UpdateWindow();
+    return true;
 }
 
 void CDialogJoystickAngleZ::ViewAxes(const XViewTransform& transform, std::array<double, 3>& d,

@@ -29,6 +29,18 @@ public:
     // The direction from target to eye and the X axis of the transform's
     // view: its graphics view's camera, else its own axes.
     static void ViewAxes(const XViewTransform& transform, std::array<double, 3>& d, std::array<double, 3>& u);
+    // The unit direction (target to eye) of azimuth a and elevation e, from
+    // (sin a cos e, -cos a cos e, sin e), and the up vector square to it in
+    // the vertical plane of the azimuth.
+    static void LookDirection(double azimuth, double elevation, std::array<double, 3>& direction,
+                              std::array<double, 3>& up);
+    // A scroll notification of a slider with its position and the top of
+    // its range (150 or more: the azimuth slider, in the user's angle unit;
+    // else the elevation, in degrees or grads as the application counts).
+    // The view then looks at the centre of what it shows from the new angles,
+    // its half sizes kept, and is repainted; true then. A code 0 right after
+    // a code 1 only refreshes (false).
+    bool OnHScroll(int code, int position, int rangeMax);
 
     CCadView& View() const { return m_view; }
     const std::array<double, 3>& Origin() const { return m_origin; }
@@ -37,8 +49,15 @@ public:
     const std::array<double, 3>& Centre() const { return m_centre; }
     const std::array<double, 3>& HalfSize() const { return m_halfSize; }
 
+protected:
+    bool OnInitDialog() override;
+
 private:
+    // The centre and half sizes of what the view shows now.
+    void ReadExtents();
+
     CCadView& m_view;
+    int m_nLastScrollCode = -1;
     std::array<double, 3> m_origin{0, 0, 0};
     double m_dAzimuth = 0;
     double m_dElevation = 0;
