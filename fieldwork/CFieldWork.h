@@ -391,10 +391,10 @@ public:
     std::function<bool(CVisee&)> onTwoFace;
 
     // --- the GNSS side of the view (CFieldWorkGnss.cpp) --------------------
+    // ("Mode trace", "Moyennage..." and "Calculer" are the view's commands
+    // above.)
     enum GnssCommand {
         kCmdInitialiserBase = 9404,
-        kCmdModeTrace = 7260,
-        kCmdMoyennage = 6970,
         kCmdConnecterCasterRecepteur = 34442,
         kCmdDeconnecterCasterRecepteur = 34443,
         kCmdInitMobile = 25312,
@@ -404,7 +404,6 @@ public:
         kCmdMesureGps = 34206,
         kCmdLockStatePoll = 35166,
         kCmdSortir = 34150,
-        kCmdCalculer = 34151,
         kCmdStyleCotation = 34312,
         kCmdLocalisation = 6969,
     };

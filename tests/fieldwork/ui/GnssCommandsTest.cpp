@@ -5,10 +5,12 @@
 #include "fieldwork/ui/CCalibrationBulleDialog.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "fieldwork/ui/CSatelliteDialog.h"
+#include "fieldwork/ui/StationDialogFields.h"
 
 #include "document/CKestDoc.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
+#include "settings/SectionValues.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -19,9 +21,9 @@
 
 namespace {
 
-class GnssCommandsTest : public ::testing::Test {
+class GnssViewCommandsTest : public ::testing::Test {
 protected:
-    GnssCommandsTest() {
+    GnssViewCommandsTest() {
         doc.OnNewDocument();
         view.AttachPart(std::make_unique<CFieldWorkPart>(doc, view, nullptr));
         part = CFieldWorkPart::Of(view);
@@ -34,7 +36,7 @@ protected:
             return 2;
         });
     }
-    ~GnssCommandsTest() override { GModalDialog::SetResponder({}); }
+    ~GnssViewCommandsTest() override { GModalDialog::SetResponder({}); }
     kst::test::IsolatedUserFolders folders;
     kst::test::RecordingLinkHost host;
     FakeAppServices app;
@@ -45,7 +47,7 @@ protected:
     std::vector<GModalDialog*> opened;
 };
 
-TEST_F(GnssCommandsTest, TheBubbleCalibrationChecksTheReceiverFirst) {
+TEST_F(GnssViewCommandsTest, TheBubbleCalibrationChecksTheReceiverFirst) {
     CRecepThreadInfo& link = doc.m_linkInstrument;
     link.FormatFichier = links::kFamilyGps;
     link.FluxProtocol = links::kProtocolStonex;
@@ -89,7 +91,7 @@ TEST_F(GnssCommandsTest, TheBubbleCalibrationChecksTheReceiverFirst) {
     EXPECT_EQ(link.RequestedAction.load(), 307);
 }
 
-TEST_F(GnssCommandsTest, CalibrationAndSatellitesOpenTheirDialogs) {
+TEST_F(GnssViewCommandsTest, CalibrationAndSatellitesOpenTheirDialogs) {
     int calibrations = 0;
     doc.m_calibrationDialog = [&calibrations](CCalibrationGNSS&, CKestDoc&) {
         ++calibrations;
@@ -105,6 +107,36 @@ TEST_F(GnssCommandsTest, CalibrationAndSatellitesOpenTheirDialogs) {
     });
     EXPECT_TRUE(part->OnViewCommand(CFieldWorkPart::kCmdSatellites));
     EXPECT_TRUE(satellites);
+}
+
+// "Paramétrer" opens the bubble options on the application's options and
+// keeps them for the next sessions on OK only.
+TEST_F(GnssViewCommandsTest, TheBubbleSettingsAreKeptOnOk) {
+    app.options.m_bCorrectionBulle = 0;
+    app.options.m_bValidationBulle = 1;
+    int answer = platform::kIdCancel;
+    int shown = 0;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        auto* bubble = dynamic_cast<CDialogParametrerBulle*>(&d);
+        if (!bubble) return 2;
+        ++shown;
+        stationfields::SetChecked(bubble, CDialogParametrerBulle::kCorrection, true);
+        stationfields::SetChecked(bubble, CDialogParametrerBulle::kValidation, false);
+        d.Press(answer);
+        return d.Result();
+    });
+    EXPECT_TRUE(part->OnViewCommand(CFieldWorkPart::kCmdParametrerBulle));
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(app.options.m_bCorrectionBulle, 0);
+    EXPECT_EQ(settings::ReadSectionLong(".\\Initialisation\\localisation\\correctionBulle", -1), -1);
+
+    answer = platform::kIdOk;
+    EXPECT_TRUE(part->OnViewCommand(CFieldWorkPart::kCmdParametrerBulle));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(app.options.m_bCorrectionBulle, 1);
+    EXPECT_EQ(app.options.m_bValidationBulle, 0);
+    EXPECT_EQ(settings::ReadSectionLong(".\\Initialisation\\localisation\\correctionBulle", -1), 1);
+    EXPECT_EQ(settings::ReadSectionLong(".\\Initialisation\\localisation\\validationBulle", -1), 0);
 }
 
 } // namespace
