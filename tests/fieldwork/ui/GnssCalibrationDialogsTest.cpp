@@ -38,7 +38,7 @@ namespace {
 
 constexpr double kDeg = std::numbers::pi / 180.0;
 
-class GnssDialogsTest : public ::testing::Test {
+class GnssCalibrationDialogsTest : public ::testing::Test {
 protected:
     void Click(GDialog& d, int id) {
         d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
@@ -76,7 +76,7 @@ protected:
     std::vector<std::string> asked;
 };
 
-TEST_F(GnssDialogsTest, TheCalibrationListsItsPointsAndAsksBeforeItsChanges) {
+TEST_F(GnssCalibrationDialogsTest, TheCalibrationListsItsPointsAndAsksBeforeItsChanges) {
     CVisee* a = File("A", CVisee::kKnownXY, 48.80, 2.30);
     File("NOGPS", CVisee::kKnownXY, 0, 0);
     CVisee* b = File("B", CVisee::kKnownZ, 48.81, 2.31);
@@ -126,7 +126,7 @@ TEST_F(GnssDialogsTest, TheCalibrationListsItsPointsAndAsksBeforeItsChanges) {
     EXPECT_EQ(d.Result(), platform::kIdCancel);
 }
 
-TEST_F(GnssDialogsTest, DeletedPointsLeaveTheFieldBookAndBothCalibrations) {
+TEST_F(GnssCalibrationDialogsTest, DeletedPointsLeaveTheFieldBookAndBothCalibrations) {
     CVisee* a = File("A", CVisee::kKnownXY, 48.80, 2.30);
     CVisee* b = File("B", CVisee::kKnownXY, 48.81, 2.31);
     doc.m_calibrationGnss.m_pFit = std::make_unique<CHelmert>();
@@ -153,7 +153,7 @@ TEST_F(GnssDialogsTest, DeletedPointsLeaveTheFieldBookAndBothCalibrations) {
     EXPECT_EQ(d.Candidates(), (std::vector<CVisee*>{b}));
 }
 
-TEST_F(GnssDialogsTest, CalculerFitsTheChosenPointsAndEnablesOk) {
+TEST_F(GnssCalibrationDialogsTest, CalculerFitsTheChosenPointsAndEnablesOk) {
     doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
     ASSERT_TRUE(doc.m_pCoordinateSystem->Load("RGF93 - Lambert 93"));
     const double geo[4][2] = {{48.80, 2.30}, {48.801, 2.30}, {48.80, 2.302}, {48.802, 2.303}};
@@ -188,7 +188,7 @@ TEST_F(GnssDialogsTest, CalculerFitsTheChosenPointsAndEnablesOk) {
     EXPECT_EQ(d.Result(), platform::kIdOk);
 }
 
-TEST_F(GnssDialogsTest, LoadingAClbFileAsksForNamesAndRefusesAnotherVersion) {
+TEST_F(GnssCalibrationDialogsTest, LoadingAClbFileAsksForNamesAndRefusesAnotherVersion) {
     CVisee* p12 = File("P12", CVisee::kKnownXY, 48.0, 2.0);
     CVisee other;
     other.m_strPoint = "P12";
@@ -237,7 +237,7 @@ TEST_F(GnssDialogsTest, LoadingAClbFileAsksForNamesAndRefusesAnotherVersion) {
     EXPECT_EQ(d.Grid()->GetSelectedVisees().size(), 2u);
 }
 
-TEST_F(GnssDialogsTest, TheSkyPlotPlacesEachSatelliteByTheFormula) {
+TEST_F(GnssCalibrationDialogsTest, TheSkyPlotPlacesEachSatelliteByTheFormula) {
     const int side = 300;
     auto draw = [&](const std::vector<std::unique_ptr<CSatellite>>& sats) {
         QImage image(side, side, QImage::Format_RGB32);
@@ -297,7 +297,7 @@ TEST_F(GnssDialogsTest, TheSkyPlotPlacesEachSatelliteByTheFormula) {
     EXPECT_FALSE(dialog.Timer()->isActive());
 }
 
-TEST_F(GnssDialogsTest, TheImuDialogSucceedsOrEndsOnARefusalAndAlwaysFinishes) {
+TEST_F(GnssCalibrationDialogsTest, TheImuDialogSucceedsOrEndsOnARefusalAndAlwaysFinishes) {
     struct Case {
         std::string poleReply, message;
     } cases[] = {{"SET,SENSOR.CALIBRATE.POLE,OK", "Calibration réussie"},
@@ -344,7 +344,7 @@ TEST_F(GnssDialogsTest, TheImuDialogSucceedsOrEndsOnARefusalAndAlwaysFinishes) {
     }
 }
 
-TEST_F(GnssDialogsTest, TheBubbleOptionsAreWrittenBackOnOkOnly) {
+TEST_F(GnssCalibrationDialogsTest, TheBubbleOptionsAreWrittenBackOnOkOnly) {
     XGeneralOptions options;
     options.m_bValidationBulle = 1;
     options.m_bCorrectionBulle = 0;
