@@ -24,6 +24,7 @@
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
+#include "view/CLocalTool.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
 
@@ -184,6 +185,18 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         if (!part || !part->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
         point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
         return true;
+    };
+    // The designation clicks aim the instrument of the current drawing view.
+    const auto workOfCurrentView = []() -> CFieldWork* {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        return part ? &part->Work() : nullptr;
+    };
+    CLocalTool::s_recallTo = [workOfCurrentView](const double world[3], CVisee* underClick) {
+        if (CFieldWork* work = workOfCurrentView()) work->RecallToPoint(world[0], world[1], underClick);
+    };
+    CLocalTool::s_pointTo = [workOfCurrentView](const double world[3]) {
+        if (CFieldWork* work = workOfCurrentView()) work->PointTo(world[0], world[1], world[2]);
     };
     CViseeTool::s_showRibbonContext = showContext;
     CViseeTool::s_showStakeOutCategory = showStakeOut;

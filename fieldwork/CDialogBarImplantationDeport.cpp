@@ -78,6 +78,14 @@ void CDialogBarImplantationDeport::BindFields() {
     UpdateControls();
 }
 
+void CDialogBarImplantationDeport::Refresh() {
+    if (!m_pRecord || m_bRefreshing) return;
+    m_bRefreshing = true;
+    m_dAltitude = m_pRecord->m_ptBase[2] + m_dDeltaZ;
+    DisplayQuiet({0});
+    m_bRefreshing = false;
+}
+
 void CDialogBarImplantationDeport::UpdateControls() {
     if (onControlsChanged) onControlsChanged();
     if (m_bPK) UpdateFloatingChainage();
@@ -201,7 +209,12 @@ void CDialogBarImplantationDeport::DisplayQuiet(std::initializer_list<int> ids) 
 void CDialogBarImplantationDeport::Recompute() {
     CibleImplantation& r = Target();
     UpdateCibleImplantation(r);
+    // The pane has shown what it changed: showing itself again from the
+    // target's refresh would rewrite the field being typed in.
+    const bool was = m_bRefreshing;
+    m_bRefreshing = true;
     if (m_pImplantation) m_pImplantation->SetCurrentPosition(r.m_ptCible);
+    m_bRefreshing = was;
 }
 
 void CDialogBarImplantationDeport::StoreAndRecompute() {

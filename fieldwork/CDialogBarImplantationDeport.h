@@ -86,6 +86,10 @@ public:
 
     // The window's set-up: the pane's values cleared, then the controls.
     void BindFields();
+    // The target moved: a bound pane shows the record as it now stands (the
+    // height where the base point now is). A refresh that this one sets off
+    // does nothing.
+    void Refresh();
     // Which controls show, which are enabled, the buttons' faces.
     void UpdateControls();
     void UpdateFloatingChainage();

@@ -336,6 +336,9 @@ public:
     // the point clicked (at the station's height) or the sight under it.
     void OnRappelerAppareil();
     void RecallToPoint(double x, double y, const CVisee* underClick);
+    // The designation of a point to turn to: with the main link open it
+    // becomes the link's target and the instrument searches around it.
+    void PointTo(double x, double y, double z);
     // The recall onto the localisation antenna (7197): the antenna's current
     // position carried into the station frame by a fit on the sightings
     // measured with it, the instrument turned there and the prism searched.
@@ -411,9 +414,6 @@ public:
         kCmdStyleCotation = 34312,
         kCmdLocalisation = 6969,
     };
-    // The recall of the instrument onto the GNSS antenna, which the
-    // localisation button runs while the antenna link is open.
-    std::function<void()> onRecallOnAntenna;
     // The GNSS commands and the ribbon's instrument entries; false for
     // other ids.
     bool OnGnssCommand(int command);

@@ -490,8 +490,8 @@ bool CFieldWork::OnGnssCommand(int command) {
     case kCmdLocalisation:
         if (!m_doc.m_pThreadGpsAntenne)
             OnLocalisationGps();
-        else if (onRecallOnAntenna)
-            onRecallOnAntenna();
+        else
+            OnRappelAntenne();
         return true;
     case kCmdLockStatePoll:
         if (m_doc.m_pThreadInstrument && QueryLockState()) UpdateMesureStatus();

@@ -32,6 +32,7 @@ constexpr std::uint16_t kOrderMesHV = 54;
 constexpr std::uint16_t kOrderLectureSD = 55;
 constexpr std::uint16_t kOrderStationGetCoord = 59;
 constexpr std::uint16_t kOrderPosiAbsolue = 125;
+constexpr std::uint16_t kOrderSearchWindow = 172;
 constexpr std::uint16_t kOrderParametres = 148;
 constexpr std::uint16_t kOrderTracking = 204;
 constexpr std::uint16_t kOrderKillContinu = 207;
@@ -184,6 +185,15 @@ void CFieldWork::RecallToPoint(double x, double y, const CVisee* underClick) {
         TournerVers(underClick->m_dXpt, underClick->m_dYpt, underClick->m_dZpt);
     else
         TournerVers(x, y, m_pCurStation->m_dZst);
+}
+
+void CFieldWork::PointTo(double x, double y, double z) {
+    CRecepThreadInfo& link = m_doc.m_linkInstrument;
+    if (!link.m_bRunning) return;
+    link.LastPosition[0] = x;
+    link.LastPosition[1] = y;
+    link.LastPosition[2] = z;
+    DispatchOrder(kOrderSearchWindow);
 }
 
 bool CFieldWork::IsInstrumentCommandEnabled(int command) const {

@@ -171,10 +171,13 @@ bool CImplantation::ImplanterPoint(const std::function<void(const double[3])>& t
 }
 
 void CImplantation::UpdateRibbonPosition() {
-    if (!setRibbonEdit) return;
-    setRibbonEdit(kEditX, platform::text::Format("%.3lf", m_cible[0]));
-    setRibbonEdit(kEditY, platform::text::Format("%.3lf", m_cible[1]));
-    setRibbonEdit(kEditZ, platform::text::Format("%.3lf", m_cible[2]));
+    if (setRibbonEdit) {
+        setRibbonEdit(kEditX, platform::text::Format("%.3lf", m_cible[0]));
+        setRibbonEdit(kEditY, platform::text::Format("%.3lf", m_cible[1]));
+        setRibbonEdit(kEditZ, platform::text::Format("%.3lf", m_cible[2]));
+    }
+    m_barDeport.Refresh();
+    m_barDeportPK.Refresh();
 }
 
 void CImplantation::SetTarget(const double p[3]) {

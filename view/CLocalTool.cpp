@@ -75,6 +75,8 @@ XEntity* StakeOutObject(const std::vector<XEntity*>& hits, bool surfaceModel) {
 } // namespace
 
 CLocalTool::MenuRunner CLocalTool::s_runMenu;
+std::function<void(const double world[3], CVisee* underClick)> CLocalTool::s_recallTo;
+std::function<void(const double world[3])> CLocalTool::s_pointTo;
 
 void CLocalTool::RegisterInstance() {
     if (!FindTool(kLocal)) Register(std::make_unique<CLocalTool>());
@@ -139,9 +141,18 @@ void CLocalTool::OnLButtonDown(XCadView* view, unsigned, XDevicePoint p) {
     case kOptObject:
         PickObject(*cad, p);
         return;
+    case kOptRecall:
+        // The tool stays: each click aims the instrument again.
+        if (!s_recallTo || !ClickedPoint(*cad, p, false, world)) return;
+        s_recallTo(world, cad->FindViseeAt(p, nullptr));
+        return;
+    case kOptSearchCentre:
+        if (!s_pointTo || !ClickedPoint(*cad, p, false, world)) return;
+        s_pointTo(world);
+        return;
     default:
-        // Recalling the instrument, the search range, the folder and the
-        // multimedia object have no view operation yet: the click waits.
+        // The folder and the multimedia object have no view operation yet:
+        // the click waits.
         return;
     }
 }

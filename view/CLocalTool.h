@@ -15,6 +15,7 @@
 
 class CCadView;
 class CKestDoc;
+class CVisee;
 
 class CLocalTool : public CDrawTool {
 public:
@@ -71,6 +72,11 @@ public:
     // by the drawing view's windows. Without it no menu shows.
     using MenuRunner = std::function<int(XCadView* view, const std::vector<MenuItem>& items, XDevicePoint p)>;
     static MenuRunner s_runMenu;
+    // What a click does to the instrument, set by the field windows: aim it
+    // at the clicked point (the sight under the click, if any, gives its
+    // height), or centre its search range there. Unset, the click waits.
+    static std::function<void(const double world[3], CVisee* underClick)> s_recallTo;
+    static std::function<void(const double world[3])> s_pointTo;
 
 private:
     // Back to the selection tool.

@@ -296,7 +296,7 @@ const XCommandTable kStationCommands(CFieldWorkPart::kCommandScope, XCommandTabl
 // The GNSS calibration, the satellites and the IMU calibration.
 const XCommandTable kCalibrationCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                          {CFieldWorkPart::kCmdCalibration, CFieldWorkPart::kCmdSatellites,
-                                          CFieldWorkPart::kCmdCalibrationBulle});
+                                          CFieldWorkPart::kCmdCalibrationBulle, CFieldWorkPart::kCmdParametrerBulle});
 
 // The main instrument's prism search and radio modems.
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
@@ -360,6 +360,7 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kRun:
         if (command == kCmdCalibration) OnCalibration();
         else if (command == kCmdSatellites) OnSatellites();
+        else if (command == kCmdParametrerBulle) OnParametrerBulle();
         else OnCalibrationBulle();
         return true;
     case XCommandTake::kPass:

@@ -39,7 +39,10 @@ public:
     static constexpr int kCmdConnexion = 6183, kCmdLocalisationGps = 32943;
     // "Calibration...", "Satellites..." and "Calibration Bulle".
     static constexpr int kCmdCalibration = 6934, kCmdSatellites = 9405, kCmdCalibrationBulle = 9407;
+    // "Paramétrer": how the pole's electronic bubble is taken into account.
+    static constexpr int kCmdParametrerBulle = 34659;
     void OnCalibration();
+    void OnParametrerBulle();
     void OnCalibrationBulle();
     void OnSatellites();
     bool StakeOutPoint(const double point[3]) override;

@@ -3,6 +3,7 @@
 #include "fieldwork/ui/CFieldWorkPart.h"
 
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "fieldwork/CImuCalibration.h"
 #include "fieldwork/ui/CCalibrationBulleDialog.h"
 #include "fieldwork/ui/CSatelliteDialog.h"
@@ -11,6 +12,7 @@
 #include "instruments/StatusMessages.h"
 #include "platform/system/Event.h"
 #include "platform/system/Waits.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 
 namespace {
@@ -27,6 +29,15 @@ void CFieldWorkPart::OnCalibration() {
 void CFieldWorkPart::OnSatellites() {
     CSatelliteDialog dialog(m_doc, &m_work, m_pWindow);
     dialog.Run();
+}
+
+void CFieldWorkPart::OnParametrerBulle() {
+    XAppServices* app = GetAppServices();
+    if (!app) return;
+    XGeneralOptions& options = app->GetOptions();
+    CDialogParametrerBulle dialog(options, m_pWindow);
+    // The choices hold for the next sessions too.
+    if (dialog.Run() == platform::kIdOk) WriteKeyOptions(options);
 }
 
 void CFieldWorkPart::OnCalibrationBulle() {

@@ -8,6 +8,7 @@
 #include "document/CKestDoc.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "instruments/CLinkThread.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/text/Text.h"
 #include "settings/XMessageHook.h"
@@ -233,3 +234,19 @@ TEST_F(AntennaRecallCommand, AnUncertainHeightMayBeIgnored) {
 }
 
 } // namespace
+
+// While the antenna link runs, the localisation button recalls the
+// instrument onto it instead of connecting it again.
+TEST_F(AntennaRecallCommand, TheLocalisationButtonRecallsWhileTheAntennaLinkIsOpen) {
+    app.options.m_dFiltreEcartTypeAngulaire = 10;
+    for (int i = 0; i < 6; ++i) AddSighting(10.0 * i, 20, 2);
+    AntennaAt(50, 0, 51);
+    CRecepThreadInfo idle;
+    doc.m_pThreadGpsAntenne = std::make_unique<CLinkThread>(idle);
+    work.OnGnssCommand(CFieldWork::kCmdLocalisation);
+    doc.m_pThreadGpsAntenne.reset();
+    EXPECT_NEAR(doc.m_linkInstrument.LastPosition[0], 50, 0.001);
+    EXPECT_NEAR(doc.m_linkInstrument.LastPosition[1], 0, 0.001);
+    EXPECT_EQ(posted, std::vector<int>{CFieldWork::kCmdRecherchePrisme});
+    EXPECT_TRUE(host.Messages().empty());
+}

@@ -357,6 +357,25 @@ TEST_F(InstrumentRepliesTest, TurnTowardsAPoint) {
     link.m_bRunning = false;
 }
 
+// The designated point becomes the link's target and the search window
+// order is given; a closed link is left alone.
+TEST_F(InstrumentRepliesTest, PointToSearchesAroundTheDesignatedPoint) {
+    AddStation();
+    link.FormatFichier = links::kFamilyGeotronics;
+    link.pAppareil = nullptr;
+    link.m_bRunning = false;
+    link.RequestedAction = 0;
+    work.PointTo(1100, 5000, 90);
+    EXPECT_EQ(link.RequestedAction, 0);
+    link.m_bRunning = true;
+    work.PointTo(1100, 5000, 90);
+    EXPECT_EQ(link.RequestedAction, 172);
+    EXPECT_DOUBLE_EQ(link.LastPosition[0], 1100);
+    EXPECT_DOUBLE_EQ(link.LastPosition[1], 5000);
+    EXPECT_DOUBLE_EQ(link.LastPosition[2], 90);
+    link.m_bRunning = false;
+}
+
 TEST_F(InstrumentRepliesTest, RecallTurnsToTheStakeOutPoint) {
     AddStation();
     link.m_bRunning = true;

@@ -175,6 +175,25 @@ TEST_F(StakeOutOffsetBarTest, BindingShowsTheSlopeEveryWayAndAPercentTypedRefres
     EXPECT_DOUBLE_EQ(r.m_ptCible[2], 100.5);
 }
 
+// The target moved from elsewhere: the bound pane shows the record again,
+// the height where the base now is; the unbound pane shows nothing, and the
+// pane's own edit leaves the text being typed as it is.
+TEST_F(StakeOutOffsetBarTest, TheTargetsRefreshShowsTheRecordAgainInTheBoundPane) {
+    CibleImplantation& r = Stake(2, 10, 0.05, impl.m_barDeport);
+    window.Type(Bar::kEditPente, "10");
+    EXPECT_EQ(window.texts[Bar::kEditPente], "10");
+    r.m_dDeport = 30;
+    r.m_ptBase[2] = 120;
+    window.reads = 0;
+    impl.UpdateRibbonPosition();
+    EXPECT_EQ(window.texts[Bar::kEditDeport], "30.000");
+    EXPECT_EQ(window.texts[Bar::kEditPente], "10.000");
+    EXPECT_EQ(window.texts[Bar::kEditAltitude], "121.000");
+    // Shown quietly: no handler ran.
+    EXPECT_EQ(window.reads, 0);
+    EXPECT_TRUE(windowPK.texts.empty());
+}
+
 TEST_F(StakeOutOffsetBarTest, HeightsGiveTheSlopeAndAZeroOffsetGivesZerosWithoutDividing) {
     const struct {
         int field;

@@ -88,6 +88,8 @@ struct LocalTool : ::testing::Test {
         SetXMessageHandler(previous);
         CDrawTool::s_frameText = {};
         CLocalTool::s_runMenu = {};
+        CLocalTool::s_recallTo = {};
+        CLocalTool::s_pointTo = {};
         CDrawTool::SetCurrentView(nullptr);
         CDrawTool::s_surveySnap = nullptr;
         CDrawTool::ClearRegistry();
@@ -364,3 +366,43 @@ TEST_F(LocalTool, TheMenuShowsOverTheViewsWindow) {
 }
 
 } // namespace
+
+// The instrument clicks: the recall aims at the clicked point with the sight
+// under it, the search range is centred on the clicked point; the tool
+// stays for another click either way, and without a field window the click
+// only waits.
+TEST_F(LocalTool, TheInstrumentClicksAimAndTheToolStays) {
+    CVisee* a = Visee("A", 0.5, 0.2, 7);
+    doc.m_nSnapMode = 0;
+    Start(CLocalTool::kOptRecall);
+    Click(0.5, 0.2);
+    EXPECT_TRUE(Waiting());
+
+    struct Aim {
+        double x, y;
+        CVisee* under;
+    };
+    std::vector<Aim> recalls;
+    std::vector<std::array<double, 3>> centres;
+    CLocalTool::s_recallTo = [&recalls](const double w[3], CVisee* under) { recalls.push_back({w[0], w[1], under}); };
+    CLocalTool::s_pointTo = [&centres](const double w[3]) { centres.push_back({w[0], w[1], w[2]}); };
+    Click(0.5, 0.2);
+    Click(-0.6, -0.3);
+    ASSERT_EQ(recalls.size(), 2u);
+    EXPECT_NEAR(recalls[0].x, 0.5, 1e-9);
+    EXPECT_EQ(recalls[0].under, a);
+    EXPECT_NEAR(recalls[1].x, -0.6, 1e-9);
+    EXPECT_NEAR(recalls[1].y, -0.3, 1e-9);
+    EXPECT_EQ(recalls[1].under, nullptr);
+    EXPECT_TRUE(Waiting());
+    EXPECT_TRUE(centres.empty());
+
+    Start(CLocalTool::kOptSearchCentre);
+    EXPECT_EQ(frame, "Cliquez sur le point sur lequel vous voulez centrer la plage de recherche");
+    Click(-0.6, -0.3);
+    ASSERT_EQ(centres.size(), 1u);
+    EXPECT_NEAR(centres[0][0], -0.6, 1e-9);
+    EXPECT_NEAR(centres[0][1], -0.3, 1e-9);
+    EXPECT_EQ(recalls.size(), 2u);
+    EXPECT_TRUE(Waiting());
+}
