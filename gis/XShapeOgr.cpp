@@ -1,12 +1,16 @@
 #include "gis/XShapeOgr.h"
 
 #include "codification/CShapeDirectory.h"
+#include "codification/objects/XCode.h"
+#include "codification/objects/XSymbole.h"
 #include "entities/XLine.h"
+#include "entities/XPoint.h"
 #include "entities/XShape.h"
 #include "settings/CShapeRecord.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -43,8 +47,8 @@ SGisPolyline PolylineOf(const XPolyline& polyline) {
 }
 
 void AddGeometry(const XEntity& member, SGisObject& object) {
-    if (member.m_nKind == XVertex::kKind) {
-        const auto& v = static_cast<const XVertex&>(member);
+    if (member.m_nKind == XPoint::kKind) {
+        const auto& v = static_cast<const XPoint&>(member);
         object.m_points.push_back({v.m_x, v.m_y, v.m_z});
     } else if (member.m_nKind == XPolyline::kKind) {
         object.m_polylines.push_back(PolylineOf(static_cast<const XPolyline&>(member)));
@@ -67,16 +71,43 @@ std::string DateText(const SGisDate& d, int type) {
     return std::string(date) + " " + time;
 }
 
+// A symbol placed by an associated code answers for the code at the top of
+// its pivot chain; the walk stops on a chain that loops.
+bool AdmittedCode(const XCode& code, const std::vector<std::string>& filter) {
+    const XCode* top = &code;
+    for (int guard = 0; guard < 1000; ++guard) {
+        const auto* symbol = dynamic_cast<const XSymbole*>(top);
+        const XCode* pivot = symbol ? symbol->GetPivotObject() : nullptr;
+        if (!pivot || pivot == top) break;
+        top = pivot;
+    }
+    return std::find(filter.begin(), filter.end(), top->m_strCodeName) != filter.end();
+}
+
 } // namespace
 
-std::vector<const XShape*> CollectTableObjects(const std::vector<XEntity*>& entities, const std::string& tableName) {
-    std::vector<const XShape*> out;
-    for (const XEntity* e : entities) {
-        if (!e || e->m_nKind != XShape::kKind) continue;
-        const auto* shape = static_cast<const XShape*>(e);
-        if (shape->HasRecord() && shape->GetRecord()->m_strTable == tableName) out.push_back(shape);
+int CollectTableObjects(std::vector<const XShape*>& list, const std::vector<XEntity*>& entities,
+                        const std::string& tableName, bool withCoded, const std::vector<std::string>* codeFilter) {
+    int added = 0;
+    const auto ofTable = [&tableName](const XShape* shape) {
+        return shape && shape->HasRecord() && shape->GetRecord()->m_strTable == tableName;
+    };
+    for (XEntity* e : entities) {
+        if (!e) continue;
+        const XShape* shape = nullptr;
+        if (e->m_nKind == XShape::kKind) {
+            shape = static_cast<const XShape*>(e);
+        } else if (withCoded && e->m_nKind == XCode::kKind) {
+            const auto* code = static_cast<const XCode*>(e);
+            if (codeFilter && !AdmittedCode(*code, *codeFilter)) continue;
+            shape = code->GetShapeData();
+        }
+        if (ofTable(shape)) {
+            list.push_back(shape);
+            ++added;
+        }
     }
-    return out;
+    return added;
 }
 
 SGisTable BuildGisTable(const CShapeRecordDesc& table, const std::vector<const XShape*>& objects) {
@@ -173,7 +204,14 @@ bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
             else if (field->m_nType == kShapeInteger64) field->m_lValue = v.m_integer;
             else if (field->m_nType == kShapeReal) field->m_dValue = v.m_real;
         }
-        for (const SGisVertex& p : object.m_points) shape->AddMember(new XVertex(p.x, p.y, p.z));
+        for (const SGisVertex& p : object.m_points) {
+            auto* point = new XPoint();
+            point->m_x = p.x;
+            point->m_y = p.y;
+            point->m_z = p.z;
+            point->UpdateExtents();
+            shape->AddMember(point);
+        }
         for (const SGisPolyline& line : object.m_polylines) {
             auto polyline = std::make_unique<XPolyline>();
             for (const SGisVertex& p : line.m_vertices) polyline->AddVertex(std::make_unique<XVertex>(p.x, p.y, p.z));

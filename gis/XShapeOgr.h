@@ -17,13 +17,18 @@ class XShape;
 // The chord tolerance, in metres, of polyline arcs written to GIS files.
 inline constexpr double kShapeArcSagitta = 0.01;
 
-// The objects among entities whose record belongs to the named table, in
-// their order; objects without a record are left out.
-std::vector<const XShape*> CollectTableObjects(const std::vector<XEntity*>& entities, const std::string& tableName);
+// Appends to list the GIS objects among entities whose record belongs to
+// the named table, in their order, and returns how many. With withCoded, the
+// GIS objects attached to coded objects too; with a code filter only those
+// whose code is in it (for a symbol placed on a pivot, the code at the top
+// of its pivot chain), an empty filter admitting none.
+int CollectTableObjects(std::vector<const XShape*>& list, const std::vector<XEntity*>& entities,
+                        const std::string& tableName, bool withCoded = false,
+                        const std::vector<std::string>* codeFilter = nullptr);
 
 // The plain table of a GIS table's objects: its fields, and per object its
-// values (read by each field's type) and geometry. Vertices come in as
-// points, lines and polylines (arcs cut into chords) as polylines.
+// values (read by each field's type) and geometry: point members as points,
+// polylines (arcs cut into chords) and lines as polylines.
 SGisTable BuildGisTable(const CShapeRecordDesc& table, const std::vector<const XShape*>& objects);
 
 // Writes the objects of one table as one GIS file; nothing is written, and

@@ -2,6 +2,7 @@
 // ogrinfo sees of a table's objects, and the objects an import makes.
 #include "codification/CShapeDirectory.h"
 #include "entities/XLine.h"
+#include "entities/XPoint.h"
 #include "entities/XShape.h"
 #include "gis/XShapeOgr.h"
 #include "settings/CShapeRecord.h"
@@ -109,7 +110,8 @@ TEST(ShapeOgr, ATablesPolygonObjectsReachTheFileWithTheirValuesAndHoles) {
     site.entities.push_back(new XShape());
     std::unique_ptr<XEntity> bare(site.entities.back());
 
-    const std::vector<const XShape*> objects = CollectTableObjects(site.entities, "BATI");
+    std::vector<const XShape*> objects;
+    EXPECT_EQ(CollectTableObjects(objects, site.entities, "BATI"), 2);
     ASSERT_EQ(objects.size(), 2u);
     TempDir dir;
     QuietServices services;
@@ -135,8 +137,10 @@ TEST(ShapeOgr, ATableWithoutObjectsWritesNoFile) {
     Site site;
     TempDir dir;
     QuietServices services;
-    const SOgrExportResult r = ExportShapeObjects(Format("ESRI Shapefile"), dir.path.string(), "BATI", *site.bati,
-                                                  CollectTableObjects(site.entities, "BATI"), 0, services);
+    std::vector<const XShape*> none;
+    EXPECT_EQ(CollectTableObjects(none, site.entities, "BATI", true), 0);
+    const SOgrExportResult r =
+        ExportShapeObjects(Format("ESRI Shapefile"), dir.path.string(), "BATI", *site.bati, none, 0, services);
     EXPECT_TRUE(r.m_ok);
     EXPECT_EQ(r.m_written, 0);
     EXPECT_TRUE(fs::is_empty(dir.path));
@@ -150,9 +154,10 @@ TEST(ShapeOgr, AnImportedLayerGivesGisObjectsOfItsTableWithValuesAndMembers) {
         .AddMember(Site::Square(20, 0, 5, true));
     TempDir dir;
     QuietServices services;
-    ASSERT_TRUE(ExportShapeObjects(Format("ESRI Shapefile"), dir.path.string(), "BATI", *site.bati,
-                                   CollectTableObjects(site.entities, "BATI"), 0, services)
-                    .m_ok);
+    std::vector<const XShape*> objects;
+    CollectTableObjects(objects, site.entities, "BATI");
+    ASSERT_TRUE(
+        ExportShapeObjects(Format("ESRI Shapefile"), dir.path.string(), "BATI", *site.bati, objects, 0, services).m_ok);
     std::vector<SOgrLayerRead> layers;
     ASSERT_TRUE(ReadOgrFile((dir.path / "BATI.shp").string(), layers, services));
     ASSERT_EQ(layers.size(), 1u);
@@ -210,4 +215,41 @@ TEST(ShapeOgr, ARefusedFieldUpdateMakesNoObject) {
     EXPECT_FALSE(services.questions.empty());
     EXPECT_TRUE(made.empty());
     EXPECT_EQ(site.bati->FindField("NOM")->m_nWidth, 40);
+}
+
+TEST(ShapeOgr, PointObjectsGoOutAsPointsAndComeBackAsPointMembers) {
+    Site site;
+    for (int i = 0; i < 2; ++i) {
+        auto* point = new XPoint();
+        point->m_x = 5 + i;
+        point->m_y = 6;
+        point->m_z = 7;
+        point->UpdateExtents();
+        site.Add(*site.bati, 1, {"NOM:borne " + std::to_string(i)}).AddMember(point);
+    }
+    site.Add(*site.bati, 1, {"NOM:sans point"}); // no member: not written
+    std::vector<const XShape*> objects;
+    CollectTableObjects(objects, site.entities, "BATI");
+    TempDir dir;
+    QuietServices services;
+    const SOgrExportResult r =
+        ExportShapeObjects(Format("GPKG"), dir.path.string(), "BORNES", *site.bati, objects, 0, services);
+    EXPECT_EQ(r.m_written, 2);
+    EXPECT_EQ(r.m_failed, 1);
+    if (fs::exists("/usr/bin/ogrinfo")) {
+        const std::string info = Shell("/usr/bin/ogrinfo -al " + (dir.path / "BORNES.gpkg").string());
+        EXPECT_NE(info.find("POINT (6 6)"), std::string::npos) << info;
+    }
+    std::vector<SOgrLayerRead> layers;
+    ASSERT_TRUE(ReadOgrFile((dir.path / "BORNES.gpkg").string(), layers, services));
+    ASSERT_EQ(layers.size(), 1u);
+    CShapeDirectory fresh;
+    std::vector<std::unique_ptr<XShape>> made;
+    ASSERT_TRUE(MakeShapesFromLayer(layers[0].m_table, fresh, made, services));
+    ASSERT_EQ(made.size(), 2u);
+    ASSERT_EQ(made[1]->Members().size(), 1u);
+    const auto* point = dynamic_cast<const XPoint*>(made[1]->Members()[0].get());
+    ASSERT_NE(point, nullptr);
+    EXPECT_DOUBLE_EQ(point->m_x, 6);
+    EXPECT_EQ(made[1]->GetRecord()->Find("NOM")->m_strValue, "borne 1");
 }
