@@ -1,0 +1,42 @@
+#include "document/GisFiles.h"
+
+#include "document/CKestDoc.h"
+#include "entities/XShape.h"
+#include "gis/XShapeOgr.h"
+
+bool ExportShapeTable(const CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
+                      const std::string& layerName, const std::string& tableName,
+                      const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
+                      int* failed) {
+    if (failed) *failed = 0;
+    if (objects.empty() || !objects.front() || !objects.front()->HasRecord()) return false;
+    const CShapeRecordDesc* table = doc.m_shapeDirectory.Find(tableName);
+    if (!table) return false;
+    const SOgrExportResult r = ExportShapeObjects(format, folder, layerName, *table, objects, epsg, services);
+    if (failed) *failed = r.m_failed;
+    return r.m_ok && !r.m_cancelled;
+}
+
+bool ImportShapeFiles(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services,
+                      int* dxfSkipped) {
+    if (dxfSkipped) *dxfSkipped = 0;
+    for (const std::string& path : paths) {
+        if (IsDxfImportPath(path)) {
+            if (dxfSkipped) ++*dxfSkipped;
+            continue;
+        }
+        std::vector<SOgrLayerRead> layers;
+        if (!ReadOgrFile(path, layers, services)) return false;
+        for (const SOgrLayerRead& layer : layers) {
+            std::vector<std::unique_ptr<XShape>> shapes;
+            // A layer the user would not merge into its table is skipped.
+            if (!MakeShapesFromLayer(layer.m_table, doc.m_shapeDirectory, shapes, services)) continue;
+            for (auto& shape : shapes) {
+                shape->GetRecord()->PublishToDocument(doc);
+                doc.AddEntity(std::move(shape));
+            }
+        }
+        doc.SetModifiedFlag(true);
+    }
+    return true;
+}

@@ -1,0 +1,27 @@
+// The document's GIS tables written to GIS files and GIS files read into the
+// document, over the GDAL exchange of gis/.
+#pragma once
+
+#include "gis/XOgrExchange.h"
+
+#include <string>
+#include <vector>
+
+class CKestDoc;
+class XShape;
+
+// Writes one table's objects as one data source named layerName in folder.
+// False when the list is empty, its first object has no record, the table
+// is not in the document's directory, or the file, the layer or a field
+// could not be made; failed, when given, counts the objects not written.
+bool ExportShapeTable(const CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
+                      const std::string& layerName, const std::string& tableName,
+                      const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
+                      int* failed = nullptr);
+
+// Reads the GIS files in order, each layer becoming GIS objects of the table
+// of its name in the document. A file that cannot be read stops the import
+// with false; the files read before it stay imported. Paths that go to the
+// DXF import are left out here and counted in dxfSkipped when given.
+bool ImportShapeFiles(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services,
+                      int* dxfSkipped = nullptr);

@@ -1,0 +1,156 @@
+// GIS files read into the document and its tables written out: what is
+// collected of a table, which lists are refused, and files read one after
+// the other up to the first that cannot be read.
+#include "FakeAppServices.h"
+#include "codification/objects/XCodePoint.h"
+#include "document/CKestDoc.h"
+#include "document/GisFiles.h"
+#include "entities/XShape.h"
+#include "gis/XShapeOgr.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Services : XGisExchangeServices {
+    std::vector<std::string> messages;
+    void ShowMessage(const std::string& text, Icon) override { messages.push_back(text); }
+    bool AskYesNo(const std::string&) override { return true; }
+    void StatusText(const std::string&) override {}
+};
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("kst-gisfiles-" + std::to_string(::getpid()));
+    TempDir() {
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+CShapeFormat Shapefile() {
+    for (const CShapeFormat& f : BuildShapeFormats(false))
+        if (f.m_driver == "ESRI Shapefile") return f;
+    return {};
+}
+
+struct Survey {
+    CKestDoc doc;
+    CShapeRecordDesc* eau = nullptr;
+    Survey() {
+        doc.OnNewDocument();
+        eau = doc.m_shapeDirectory.CreateTable("EAU");
+        eau->m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("MATIERE", kShapeString));
+        eau->m_arrAttributes.back()->m_nWidth = 20;
+        doc.m_arrCodes.Add(std::make_unique<CCode>("REGARD", CCode::kPoint, &doc));
+        CCode& code = *doc.m_arrCodes.GetAt(doc.m_arrCodes.GetCount() - 1);
+        code.m_strTable = "EAU";
+        code.m_nGeometrie = 1;
+    }
+    XShape* AddPipe(const std::string& matiere, double x) {
+        auto shape = std::make_unique<XShape>();
+        shape->m_nGeometryType = 2;
+        shape->CreateRecord(*eau).ApplyFieldValues({"MATIERE:" + matiere});
+        auto* line = new XPolyline();
+        line->AddVertex(std::make_unique<XVertex>(x, 0, 0));
+        line->AddVertex(std::make_unique<XVertex>(x + 5, 5, 0));
+        line->UpdateExtents();
+        shape->AddMember(line);
+        XShape* raw = shape.get();
+        doc.AddEntity(std::move(shape));
+        return raw;
+    }
+    XCodePoint* AddManhole() {
+        auto coded = std::make_unique<XCodePoint>("REGARD");
+        XCodePoint* raw = coded.get();
+        doc.AddEntity(std::move(coded));
+        return raw;
+    }
+    int Shapes(const std::string& table) const {
+        std::vector<const XShape*> list;
+        return CollectTableObjects(list, doc.GetEntityList().Items(), table);
+    }
+};
+
+} // namespace
+
+TEST(GisFiles, CodedObjectsJoinTheirTableWhenAskedAndAdmittedByTheCodeFilter) {
+    Survey s;
+    XShape* pipe = s.AddPipe("fonte", 0);
+    XCodePoint* manhole = s.AddManhole();
+    ASSERT_NE(manhole->CreateShapeData(), nullptr);
+    const std::vector<XEntity*> entities = s.doc.GetEntityList().Items();
+    const std::vector<std::string> regard{"REGARD"}, other{"VANNE"}, empty;
+    struct Case {
+        bool coded;
+        const std::vector<std::string>* filter;
+        std::vector<const XShape*> expected;
+    };
+    for (const Case& c : {Case{false, nullptr, {pipe}}, Case{true, nullptr, {pipe, manhole->GetShapeData()}},
+                          Case{true, &regard, {pipe, manhole->GetShapeData()}}, Case{true, &other, {pipe}},
+                          Case{true, &empty, {pipe}}}) {
+        std::vector<const XShape*> list;
+        EXPECT_EQ(CollectTableObjects(list, entities, "EAU", c.coded, c.filter), int(c.expected.size()));
+        EXPECT_EQ(list, c.expected);
+    }
+    std::vector<const XShape*> list;
+    EXPECT_EQ(CollectTableObjects(list, entities, "GAZ", true), 0);
+}
+
+TEST(GisFiles, ATableIsRefusedWithoutObjectsOrUnknownAndWrittenOtherwise) {
+    Survey s;
+    const XShape* pipe = s.AddPipe("fonte", 0);
+    TempDir dir;
+    Services services;
+    const std::string folder = dir.path.string();
+    EXPECT_FALSE(ExportShapeTable(s.doc, Shapefile(), folder, "EAU", "EAU", {}, 0, services));
+    EXPECT_FALSE(ExportShapeTable(s.doc, Shapefile(), folder, "GAZ", "GAZ", {pipe}, 0, services));
+    const XShape bare;
+    EXPECT_FALSE(ExportShapeTable(s.doc, Shapefile(), folder, "EAU", "EAU", {&bare}, 0, services));
+    EXPECT_TRUE(fs::is_empty(dir.path));
+    int failed = -1;
+    EXPECT_TRUE(ExportShapeTable(s.doc, Shapefile(), folder, "EAU", "EAU", {pipe}, 2154, services, &failed));
+    EXPECT_EQ(failed, 0);
+    EXPECT_TRUE(fs::exists(dir.path / "EAU.shp"));
+}
+
+TEST(GisFiles, FilesReadBeforeOneThatCannotBeOpenedStayImported) {
+    Survey source;
+    source.AddPipe("fonte", 0);
+    source.AddPipe("pvc", 10);
+    TempDir dir;
+    Services services;
+    std::vector<const XShape*> pipes;
+    CollectTableObjects(pipes, source.doc.GetEntityList().Items(), "EAU");
+    ASSERT_TRUE(ExportShapeTable(source.doc, Shapefile(), dir.path.string(), "RESEAU", "EAU", pipes, 0, services));
+    // A shapefile cut short: only part of its header is left.
+    const fs::path broken = dir.path / "broken.shp";
+    {
+        std::ifstream in(dir.path / "RESEAU.shp", std::ios::binary);
+        std::string bytes(40, '\0');
+        in.read(bytes.data(), 40);
+        std::ofstream(broken, std::ios::binary) << bytes;
+    }
+    Survey target;
+    int dxf = -1;
+    EXPECT_FALSE(ImportShapeFiles(target.doc,
+                                  {(dir.path / "RESEAU.shp").string(), (dir.path / "plan.dxf").string(),
+                                   broken.string(), (dir.path / "RESEAU.shp").string()},
+                                  services, &dxf));
+    EXPECT_EQ(dxf, 1);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].find("Impossible d'ouvrir le fichier"), std::string::npos);
+    EXPECT_NE(services.messages[0].find("broken.shp"), std::string::npos);
+    // The first file's two objects, on a table named after its layer.
+    EXPECT_EQ(target.Shapes("RESEAU"), 2);
+    ASSERT_NE(target.doc.m_shapeDirectory.Find("RESEAU"), nullptr);
+    EXPECT_TRUE(target.doc.IsModified());
+}
