@@ -1,10 +1,13 @@
 #include "document/GisFiles.h"
 
+#include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "entities/XShape.h"
 #include "gis/XShapeOgr.h"
 
-bool ExportShapeTable(const CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
+#include <algorithm>
+
+bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
                       const std::string& layerName, const std::string& tableName,
                       const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
                       int* failed) {
@@ -12,6 +15,15 @@ bool ExportShapeTable(const CKestDoc& doc, const CShapeFormat& format, const std
     if (objects.empty() || !objects.front() || !objects.front()->HasRecord()) return false;
     const CShapeRecordDesc* table = doc.m_shapeDirectory.Find(tableName);
     if (!table) return false;
+    // The GIS objects of coded objects take their geometry from the coded
+    // object at every export.
+    for (XEntity* e : doc.GetEntityList().Items()) {
+        if (!e || e->m_nKind != XCode::kKind) continue;
+        auto* code = static_cast<XCode*>(e);
+        XShape* shape = code->GetShapeData();
+        if (shape && std::find(objects.begin(), objects.end(), shape) != objects.end())
+            BuildMembersFromCodedObject(*shape, *code);
+    }
     const SOgrExportResult r = ExportShapeObjects(format, folder, layerName, *table, objects, epsg, services);
     if (failed) *failed = r.m_failed;
     return r.m_ok && !r.m_cancelled;

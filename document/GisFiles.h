@@ -10,11 +10,12 @@
 class CKestDoc;
 class XShape;
 
-// Writes one table's objects as one data source named layerName in folder.
+// Writes one table's objects as one data source named layerName in folder;
+// the members of coded objects' GIS objects are rebuilt first.
 // False when the list is empty, its first object has no record, the table
 // is not in the document's directory, or the file, the layer or a field
 // could not be made; failed, when given, counts the objects not written.
-bool ExportShapeTable(const CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
+bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
                       const std::string& layerName, const std::string& tableName,
                       const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
                       int* failed = nullptr);

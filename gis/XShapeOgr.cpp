@@ -1,11 +1,13 @@
 #include "gis/XShapeOgr.h"
 
 #include "codification/CShapeDirectory.h"
+#include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCode.h"
 #include "codification/objects/XSymbole.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
 #include "entities/XShape.h"
+#include "gis/ShapeTypes.h"
 #include "settings/CShapeRecord.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
@@ -223,4 +225,47 @@ bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
         shapes.push_back(std::move(shape));
     }
     return true;
+}
+
+void BuildMembersFromCodedObject(XShape& shape, XCode& code) {
+    if (code.GetShapeData() != &shape) return;
+    shape.ClearMembers();
+    const auto addPoint = [&shape](const CCodeVertex& node) {
+        auto* point = new XPoint();
+        point->m_x = node.m_dX;
+        point->m_y = node.m_dY;
+        point->m_z = node.m_dZ;
+        point->UpdateExtents();
+        shape.AddMember(point);
+    };
+    switch (WkbTypeToShpType(shape.m_nGeometryType)) {
+    case 1:
+    case 11:
+    case 21:
+        if (!code.m_vertices.empty() && code.m_vertices.front()) addPoint(*code.m_vertices.front());
+        break;
+    case 8:
+    case 18:
+    case 28:
+        for (const auto& node : code.m_vertices)
+            if (node) addPoint(*node);
+        break;
+    case 3:
+    case 5:
+    case 13:
+    case 15:
+    case 23:
+    case 25:
+    case 31:
+        if (dynamic_cast<XSymbole*>(&code) && !code.m_vertices.empty()) {
+            std::unique_ptr<XPolyline> outline(code.BuildClosedPolyline(false));
+            if (!outline) break;
+            for (const auto& vertex : outline->GetVertexList()) vertex->m_z = code.m_vertices.front()->m_dZ;
+            outline->UpdateExtents();
+            shape.AddMember(outline.release());
+        }
+        break;
+    default: break;
+    }
+    shape.UpdateExtents();
 }

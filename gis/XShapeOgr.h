@@ -10,6 +10,7 @@
 #include <vector>
 
 class CShapeDirectory;
+class XCode;
 class CShapeRecordDesc;
 class XEntity;
 class XShape;
@@ -42,3 +43,10 @@ SOgrExportResult ExportShapeObjects(const CShapeFormat& format, const std::strin
 // user) when present; false, and no object, when the user refused.
 bool MakeShapesFromLayer(const SGisTable& layer, CShapeDirectory& directory,
                          std::vector<std::unique_ptr<XShape>>& shapes, XGisExchangeServices& services);
+
+// Rebuilds the members of the GIS object attached to a coded object from
+// the object's nodes: a point type gets a point on the first node, a
+// multipoint type one point per node, a line or polygon type of a symbol
+// object its closed outline at the first node's height. Nothing for a GIS
+// object that is not the coded object's own.
+void BuildMembersFromCodedObject(XShape& shape, XCode& code);

@@ -2,9 +2,11 @@
 // collected of a table, which lists are refused, and files read one after
 // the other up to the first that cannot be read.
 #include "FakeAppServices.h"
+#include "codification/objects/CCodeVertex.h"
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
 #include "document/GisFiles.h"
+#include "entities/XPoint.h"
 #include "entities/XShape.h"
 #include "gis/XShapeOgr.h"
 #include "surfaces/entities/XPolyline.h"
@@ -153,4 +155,52 @@ TEST(GisFiles, FilesReadBeforeOneThatCannotBeOpenedStayImported) {
     EXPECT_EQ(target.Shapes("RESEAU"), 2);
     ASSERT_NE(target.doc.m_shapeDirectory.Find("RESEAU"), nullptr);
     EXPECT_TRUE(target.doc.IsModified());
+}
+
+TEST(GisFiles, ACodedObjectsGisObjectTakesItsPointsFromTheNodesAtExport) {
+    Survey s;
+    XCodePoint* manhole = s.AddManhole();
+    XShape* data = manhole->CreateShapeData();
+    ASSERT_NE(data, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        auto node = std::make_unique<CCodeVertex>();
+        node->m_dX = 100 + i;
+        node->m_dY = 200;
+        node->m_dZ = 3;
+        ASSERT_TRUE(manhole->AddVertex(node, 1));
+    }
+    ASSERT_EQ(manhole->GetNodeCount(), 2);
+    struct Case {
+        std::int32_t geometry;
+        std::size_t points;
+    };
+    for (const Case& c : {Case{1, 1}, Case{4, 2}, Case{0, 0}}) {
+        data->m_nGeometryType = c.geometry;
+        BuildMembersFromCodedObject(*data, *manhole);
+        ASSERT_EQ(data->Members().size(), c.points) << c.geometry;
+        for (std::size_t i = 0; i < c.points; ++i) {
+            const auto* p = dynamic_cast<const XPoint*>(data->Members()[i].get());
+            ASSERT_NE(p, nullptr);
+            EXPECT_DOUBLE_EQ(p->m_x, 100.0 + double(i));
+            EXPECT_DOUBLE_EQ(p->m_z, 3);
+        }
+    }
+    // A GIS object that is not the coded object's own is left alone.
+    XShape* pipe = s.AddPipe("fonte", 0);
+    BuildMembersFromCodedObject(*pipe, *manhole);
+    EXPECT_EQ(pipe->Members().size(), 1u);
+
+    // The export rebuilds the members before writing.
+    data->m_nGeometryType = 1;
+    data->ClearMembers();
+    TempDir dir;
+    Services services;
+    std::vector<const XShape*> list;
+    ASSERT_EQ(CollectTableObjects(list, s.doc.GetEntityList().Items(), "EAU", true), 2);
+    std::vector<const XShape*> manholes{data};
+    int failed = -1;
+    EXPECT_TRUE(ExportShapeTable(s.doc, Shapefile(), dir.path.string(), "REGARDS", "EAU", manholes, 0, services,
+                                 &failed));
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(data->Members().size(), 1u);
 }
