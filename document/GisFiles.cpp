@@ -52,3 +52,41 @@ bool ImportShapeFiles(CKestDoc& doc, const std::vector<std::string>& paths, XGis
     }
     return true;
 }
+
+bool AddShapeToObjectRule(CKestDoc& doc, const CShapeToObjectRule& rule) {
+    for (const CShapeToObjectRule* r : doc.m_arrShapeRules.Items())
+        if (r && r->m_strLayer == rule.m_strLayer && r->m_strCondition == rule.m_strCondition &&
+            r->m_strCode == rule.m_strCode)
+            return true;
+    auto copy = std::make_unique<CShapeToObjectRule>();
+    copy->m_strLayer = rule.m_strLayer;
+    copy->m_strCondition = rule.m_strCondition;
+    copy->m_strCode = rule.m_strCode;
+    doc.m_arrShapeRules.Add(std::move(copy));
+    return true;
+}
+
+void CollectRuleShapes(const CKestDoc& doc, std::vector<XShape*>& out, const CShapeToObjectRule& rule,
+                       const std::vector<XShape*>* candidates) {
+    out.clear();
+    std::vector<XShape*> all;
+    if (!candidates) {
+        for (XEntity* e : doc.GetEntityList().Items()) {
+            if (!e || e->m_nKind != XShape::kKind) continue;
+            auto* shape = static_cast<XShape*>(e);
+            if (shape->HasRecord() && shape->GetRecord()->m_strTable == rule.m_strLayer) all.push_back(shape);
+        }
+        candidates = &all;
+    }
+    for (XShape* shape : *candidates) {
+        const CShapeRecord* record = shape ? shape->GetRecord() : nullptr;
+        if (!record) continue;
+        const auto valueOf = [record](const std::string& name, std::string& value) {
+            const CShapeField* field = record->Find(name);
+            if (!field) return false;
+            value = field->m_strText;
+            return true;
+        };
+        if (MatchRuleCondition(rule.m_strCondition, valueOf)) out.push_back(shape);
+    }
+}

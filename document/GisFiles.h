@@ -8,6 +8,7 @@
 #include <vector>
 
 class CKestDoc;
+class CShapeToObjectRule;
 class XShape;
 
 // Writes one table's objects as one data source named layerName in folder;
@@ -26,3 +27,13 @@ bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::stri
 // DXF import are left out here and counted in dxfSkipped when given.
 bool ImportShapeFiles(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services,
                       int* dxfSkipped = nullptr);
+
+// Appends a copy of an import rule unless one with the same table, condition
+// and code is there already; true either way.
+bool AddShapeToObjectRule(CKestDoc& doc, const CShapeToObjectRule& rule);
+
+// The GIS objects a rule selects: among the candidates, or without them
+// every standalone GIS object of the rule's table, those whose record holds
+// every FIELD=VALUE term of its condition.
+void CollectRuleShapes(const CKestDoc& doc, std::vector<XShape*>& out, const CShapeToObjectRule& rule,
+                       const std::vector<XShape*>* candidates = nullptr);

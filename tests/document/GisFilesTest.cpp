@@ -204,3 +204,40 @@ TEST(GisFiles, ACodedObjectsGisObjectTakesItsPointsFromTheNodesAtExport) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(data->Members().size(), 1u);
 }
+
+TEST(GisFiles, RulesAreAddedOnceAndSelectTheObjectsHoldingEveryTerm) {
+    Survey s;
+    s.eau->m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("ETAT", kShapeString));
+    auto add = [&s](const std::string& matiere, const std::string& etat) {
+        XShape* shape = s.AddPipe(matiere, 0);
+        CShapeRecord::SetValueFromText(*shape->GetRecord()->Find("ETAT"), etat);
+        return shape;
+    };
+    XShape* both = add("BORNE", "NEUF");
+    add("BORNE", "ANCIEN");
+    add("REGARD", "NEUF");
+    CShapeToObjectRule rule;
+    rule.m_strLayer = "EAU";
+    rule.m_strCondition = "MATIERE=BORNE & ETAT=NEUF";
+    rule.m_strCode = "REGARD";
+    EXPECT_TRUE(AddShapeToObjectRule(s.doc, rule));
+    EXPECT_TRUE(AddShapeToObjectRule(s.doc, rule));
+    EXPECT_EQ(s.doc.m_arrShapeRules.GetCount(), 1);
+    rule.m_strCode = "VANNE";
+    AddShapeToObjectRule(s.doc, rule);
+    EXPECT_EQ(s.doc.m_arrShapeRules.GetCount(), 2);
+
+    std::vector<XShape*> out;
+    CollectRuleShapes(s.doc, out, rule);
+    EXPECT_EQ(out, std::vector<XShape*>{both});
+    rule.m_strCondition = "";
+    CollectRuleShapes(s.doc, out, rule);
+    EXPECT_EQ(out.size(), 3u);
+    const std::vector<XShape*> some{both};
+    rule.m_strCondition = "ETAT=NEUF";
+    CollectRuleShapes(s.doc, out, rule, &some);
+    EXPECT_EQ(out, some);
+    rule.m_strLayer = "GAZ";
+    CollectRuleShapes(s.doc, out, rule);
+    EXPECT_TRUE(out.empty());
+}
