@@ -4,8 +4,10 @@
 #include "document/CKestDoc.h"
 #include "entities/XShape.h"
 #include "gis/XShapeOgr.h"
+#include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
                       const std::string& layerName, const std::string& tableName,
@@ -89,4 +91,48 @@ void CollectRuleShapes(const CKestDoc& doc, std::vector<XShape*>& out, const CSh
         };
         if (MatchRuleCondition(rule.m_strCondition, valueOf)) out.push_back(shape);
     }
+}
+
+namespace {
+
+std::unique_ptr<CShapeAttributeDesc> TextField(const std::string& name) {
+    auto field = std::make_unique<CShapeAttributeDesc>(name, kShapeString);
+    field->m_nWidth = 255;
+    field->m_nEditable = 1;
+    return field;
+}
+
+} // namespace
+
+CShapeRecordDesc* AddTextTable(CKestDoc& doc, const std::string& name, std::vector<std::string>& names,
+                               std::vector<std::string>& values, XGisExchangeServices& services) {
+    const std::string tableName(platform::text::Trim(name));
+    if (tableName.empty()) return nullptr;
+    values.resize(names.size());
+    CShapeRecordDesc* table = doc.m_shapeDirectory.Find(tableName);
+    if (!table) {
+        table = doc.m_shapeDirectory.CreateTable(tableName);
+        if (!table) return nullptr;
+        for (const std::string& field : names) table->m_arrAttributes.push_back(TextField(field));
+        return table;
+    }
+    const bool noNames = names.empty();
+    for (const std::string& field : names)
+        if (!table->FindField(field)) doc.InsertShapeField(*table, std::ptrdiff_t(table->m_arrAttributes.size()), TextField(field));
+    for (const auto& field : table->m_arrAttributes) {
+        bool listed = false;
+        for (const std::string& n : names) listed = listed || table->FindField(n) == field.get();
+        if (!listed) {
+            names.push_back(field->m_strName);
+            values.emplace_back();
+        }
+    }
+    if (noNames && table->m_arrAttributes.empty()) {
+        char text[512];
+        std::snprintf(text, sizeof text, "Le dessin de l'enregistrement %s est différent de celui déjà existant",
+                      tableName.c_str());
+        services.ShowMessage(text, XGisExchangeServices::Icon::Warning);
+        return nullptr;
+    }
+    return table;
 }

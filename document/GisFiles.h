@@ -8,6 +8,7 @@
 #include <vector>
 
 class CKestDoc;
+class CShapeRecordDesc;
 class CShapeToObjectRule;
 class XShape;
 
@@ -37,3 +38,11 @@ bool AddShapeToObjectRule(CKestDoc& doc, const CShapeToObjectRule& rule);
 // every FIELD=VALUE term of its condition.
 void CollectRuleShapes(const CKestDoc& doc, std::vector<XShape*>& out, const CShapeToObjectRule& rule,
                        const std::vector<XShape*>* candidates = nullptr);
+
+// The table of a drawing layer's extended data, found or made with text
+// fields: names the table lacks become fields of it (every record of the
+// table gets a value), fields the names lack are appended to names with an
+// empty text in values. None for an empty name, or, with the message, when
+// no name meets a table without fields.
+CShapeRecordDesc* AddTextTable(CKestDoc& doc, const std::string& name, std::vector<std::string>& names,
+                               std::vector<std::string>& values, XGisExchangeServices& services);

@@ -241,3 +241,34 @@ TEST(GisFiles, RulesAreAddedOnceAndSelectTheObjectsHoldingEveryTerm) {
     CollectRuleShapes(s.doc, out, rule);
     EXPECT_TRUE(out.empty());
 }
+
+TEST(GisFiles, ALayersExtendedDataFindsOrMakesItsTextTable) {
+    Survey s;
+    XShape* pipe = s.AddPipe("fonte", 0);
+    Services services;
+    std::vector<std::string> names{"NATURE", "HAUTEUR"}, values{"Bâti", "12,5"};
+    // A new table: one text field per name.
+    CShapeRecordDesc* bati = AddTextTable(s.doc, "  BATI ", names, values, services);
+    ASSERT_NE(bati, nullptr);
+    EXPECT_EQ(bati->m_strName, "BATI");
+    ASSERT_EQ(bati->m_arrAttributes.size(), 2u);
+    EXPECT_EQ(bati->m_arrAttributes[1]->m_nFieldType, kShapeString);
+    EXPECT_EQ(bati->m_arrAttributes[1]->m_nWidth, 255);
+    // An existing table: it gains the new name, the lists gain its field.
+    names = {"DIAM"};
+    values = {"200"};
+    ASSERT_EQ(AddTextTable(s.doc, "EAU", names, values, services), s.eau);
+    EXPECT_NE(s.eau->FindField("DIAM"), nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"DIAM", "MATIERE"}));
+    EXPECT_EQ(values, (std::vector<std::string>{"200", ""}));
+    EXPECT_EQ(pipe->GetRecord()->m_arrFields.size(), 2u) << "the record got a value for the new field";
+    EXPECT_EQ(pipe->GetRecord()->Find("MATIERE")->m_strText, "fonte");
+
+    names.clear();
+    values.clear();
+    EXPECT_EQ(AddTextTable(s.doc, " ", names, values, services), nullptr);
+    s.doc.m_shapeDirectory.CreateTable("VIDE");
+    EXPECT_EQ(AddTextTable(s.doc, "VIDE", names, values, services), nullptr);
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_NE(services.messages[0].find("VIDE"), std::string::npos);
+}
