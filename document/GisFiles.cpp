@@ -7,6 +7,7 @@
 #include "platform/text/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
@@ -135,4 +136,27 @@ CShapeRecordDesc* AddTextTable(CKestDoc& doc, const std::string& name, std::vect
         return nullptr;
     }
     return table;
+}
+
+void FindOrCreateObservationAt(CKestDoc& doc, double point[3], std::vector<CVisee*>& list, bool heights,
+                               bool duplicate) {
+    CVisee* found = doc.FindViseeXY(point[0], point[1], false, 0.0001);
+    if (found && heights && std::fabs(found->m_dZpt - point[2]) > 0.0001) found = nullptr;
+    if (found) {
+        point[0] = found->m_dXpt, point[1] = found->m_dYpt, point[2] = found->m_dZpt;
+        if (duplicate) found = nullptr;
+    }
+    for (const CVisee* v : list)
+        if (v && std::fabs(v->m_dXpt - point[0]) <= 0.00001 && std::fabs(v->m_dYpt - point[1]) <= 0.00001) return;
+    if (found) {
+        list.push_back(found);
+        return;
+    }
+    auto made = std::make_unique<CVisee>();
+    doc.GetNextFreePointName(made->m_strPoint, true);
+    made->m_dXpt = point[0], made->m_dYpt = point[1], made->m_dZpt = point[2];
+    made->m_nFlags |= CVisee::kKnownXY | CVisee::kKnownZ;
+    CVisee* kept = nullptr;
+    doc.AddVisee(made, doc.m_arrVisees.GetCount(), 0, &kept);
+    if (kept) list.push_back(kept);
 }

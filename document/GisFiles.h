@@ -8,6 +8,7 @@
 #include <vector>
 
 class CKestDoc;
+class CVisee;
 class CShapeRecordDesc;
 class CShapeToObjectRule;
 class XShape;
@@ -46,3 +47,11 @@ void CollectRuleShapes(const CKestDoc& doc, std::vector<XShape*>& out, const CSh
 // no name meets a table without fields.
 CShapeRecordDesc* AddTextTable(CKestDoc& doc, const std::string& name, std::vector<std::string>& names,
                                std::vector<std::string>& values, XGisExchangeServices& services);
+
+// Appends to list the observation at point: an existing one within 0.0001 in
+// plan (and in height when heights must match), whose coordinates the point
+// takes, or, when none or when duplicate is set, a new known point of the
+// next free name. Nothing is appended when the list already holds one
+// within 0.00001 of the point in x and y.
+void FindOrCreateObservationAt(CKestDoc& doc, double point[3], std::vector<CVisee*>& list, bool heights,
+                               bool duplicate);

@@ -6,6 +6,7 @@
 #include "codification/objects/XCodePoint.h"
 #include "document/CKestDoc.h"
 #include "document/GisFiles.h"
+#include "fieldbook/CVisee.h"
 #include "entities/XPoint.h"
 #include "entities/XShape.h"
 #include "gis/XShapeOgr.h"
@@ -271,4 +272,39 @@ TEST(GisFiles, ALayersExtendedDataFindsOrMakesItsTextTable) {
     EXPECT_EQ(AddTextTable(s.doc, "VIDE", names, values, services), nullptr);
     ASSERT_EQ(services.messages.size(), 1u);
     EXPECT_NE(services.messages[0].find("VIDE"), std::string::npos);
+}
+
+TEST(GisFiles, AVertexUsesTheObservationThereOrANewKnownPoint) {
+    Survey s;
+    std::vector<CVisee*> list;
+    double a[3] = {10, 20, 5};
+    FindOrCreateObservationAt(s.doc, a, list, false, false);
+    ASSERT_EQ(list.size(), 1u);
+    CVisee* first = list[0];
+    EXPECT_TRUE(first->IsKnownXY());
+    EXPECT_DOUBLE_EQ(first->m_dXpt, 10);
+    EXPECT_EQ(s.doc.m_arrVisees.GetCount(), 1);
+    // The same place again: already in the list, nothing added.
+    double again[3] = {10.00005, 20, 7};
+    FindOrCreateObservationAt(s.doc, again, list, false, false);
+    EXPECT_EQ(list.size(), 1u);
+    EXPECT_DOUBLE_EQ(again[2], 5) << "the point takes the observation's coordinates";
+    // Into a new list: the existing observation is reused...
+    std::vector<CVisee*> other;
+    double b[3] = {10, 20, 5};
+    FindOrCreateObservationAt(s.doc, b, other, true, false);
+    EXPECT_EQ(other, std::vector<CVisee*>{first});
+    // ...unless heights must match and differ, or duplicates are asked for.
+    struct Case {
+        double z;
+        bool heights, duplicate;
+    };
+    for (const Case& c : {Case{9, true, false}, Case{5, false, true}}) {
+        std::vector<CVisee*> fresh;
+        double p[3] = {10, 20, c.z};
+        FindOrCreateObservationAt(s.doc, p, fresh, c.heights, c.duplicate);
+        ASSERT_EQ(fresh.size(), 1u);
+        EXPECT_NE(fresh[0], first);
+        EXPECT_NE(fresh[0]->m_strPoint, first->m_strPoint);
+    }
 }
