@@ -1,5 +1,8 @@
 #include "gis/XGisXData.h"
 
+#include "entities/XShape.h"
+#include "settings/CShapeRecord.h"
+
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbObject.h"
 #include "platform/drawing/DrawingError.h"
@@ -88,4 +91,13 @@ bool WriteDxfR12(pd::Database& db, const std::filesystem::path& path, XGisExchan
         return false;
     }
     return true;
+}
+
+bool WriteShapeXData(const XShape& shape, platform::drawing::Database& db, platform::drawing::ObjectId target,
+                     XGisExchangeServices& services) {
+    const CShapeRecord* record = shape.GetRecord();
+    if (!record) return true;
+    GisNamedValues values;
+    for (const CShapeField& field : record->m_arrFields) values.emplace_back(field.m_strName, field.m_strText);
+    return WriteGisXData(db, target, values, services);
 }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class XShape;
+
 namespace platform::drawing {
 class Database;
 class DbObject;
@@ -26,6 +28,12 @@ using GisNamedValues = std::vector<std::pair<std::string, std::string>>;
 // target writes nothing and succeeds.
 bool WriteGisXData(platform::drawing::Database& db, platform::drawing::ObjectId target,
                    const GisNamedValues& values, XGisExchangeServices& services);
+
+// The record of a GIS object as extended data on target: its fields in the
+// record's order, each with its text; false as above. An object without a
+// record writes nothing and succeeds.
+bool WriteShapeXData(const XShape& shape, platform::drawing::Database& db, platform::drawing::ObjectId target,
+                     XGisExchangeServices& services);
 
 // The values of an object whose extended data is made only of applications
 // holding one text each; false (and nothing) for any other data.

@@ -1,13 +1,17 @@
 // A shapefile read through GDAL into GIS objects. The input carries the
 // three files of a shapefile: the sizes of the .shp and .shx parts as two
 // little-endian 32-bit numbers, then the .shp, the .shx and the .dbf bytes.
+#include "codification/CShapeDirectory.h"
+#include "entities/XShape.h"
 #include "gis/XOgrExchange.h"
+#include "gis/XShapeOgr.h"
 
 #include <cpl_conv.h>
 #include <cpl_vsi.h>
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Put("/vsimem/kstfuzz/f.dbf", p + shp + shx, size - 8 - shp - shx);
     QuietServices services;
     std::vector<SOgrLayerRead> layers;
-    ReadOgrFile("/vsimem/kstfuzz/f.shp", layers, services);
+    if (ReadOgrFile("/vsimem/kstfuzz/f.shp", layers, services)) {
+        CShapeDirectory directory;
+        for (const SOgrLayerRead& layer : layers) {
+            std::vector<std::unique_ptr<XShape>> shapes;
+            MakeShapesFromLayer(layer.m_table, directory, shapes, services);
+        }
+    }
     VSIRmdirRecursive("/vsimem/kstfuzz");
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "gis/XGisXData.h"
 
+#include "entities/XShape.h"
+#include "settings/CShapeRecord.h"
+
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DbLine.h"
@@ -96,4 +99,26 @@ TEST(GisXData, EmptyFieldNameStopsTheWriting) {
     EXPECT_EQ(object->XData()[0].application, "A");
     EXPECT_EQ(DxfAttributesPath("  "), std::filesystem::path());
     EXPECT_EQ(DxfAttributesPath("/a/Lot2.old/rue"), std::filesystem::path("/a/Lot2.old/rue.dxf"));
+}
+
+TEST(GisXData, AGisObjectsRecordGoesOnTheEntityFieldByFieldAndComesBack) {
+    CShapeRecordDesc table("BATI");
+    for (const char* name : {"NATURE", "NIV"})
+        table.m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>(name, kShapeString));
+    XShape shape;
+    shape.CreateRecord(table).ApplyFieldValues({"NATURE:Bâti", "NIV:2"});
+    Database db;
+    ObjectId line;
+    {
+        auto space = db.Open<BlockTableRecord>(db.ModelSpaceId(), OpenMode::ForWrite);
+        line = space->AppendEntity(std::make_unique<DbLine>(Point3d(0, 0, 0), Point3d(1, 0, 0)));
+    }
+    Services services;
+    EXPECT_TRUE(WriteShapeXData(XShape(), db, line, services));
+    EXPECT_TRUE(db.Open<DbObject>(line)->XData().empty());
+    ASSERT_TRUE(WriteShapeXData(shape, db, line, services));
+    std::vector<std::string> names, texts;
+    ASSERT_TRUE(ReadGisXData(*db.Open<DbObject>(line), names, texts));
+    EXPECT_EQ(names, (std::vector<std::string>{"NATURE", "NIV"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Bâti", "2"}));
 }

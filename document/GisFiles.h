@@ -1,0 +1,57 @@
+// The document's GIS tables written to GIS files and GIS files read into the
+// document, over the GDAL exchange of gis/.
+#pragma once
+
+#include "gis/XOgrExchange.h"
+
+#include <string>
+#include <vector>
+
+class CKestDoc;
+class CVisee;
+class CShapeRecordDesc;
+class CShapeToObjectRule;
+class XShape;
+
+// Writes one table's objects as one data source named layerName in folder;
+// the members of coded objects' GIS objects are rebuilt first.
+// False when the list is empty, its first object has no record, the table
+// is not in the document's directory, or the file, the layer or a field
+// could not be made; failed, when given, counts the objects not written.
+bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
+                      const std::string& layerName, const std::string& tableName,
+                      const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
+                      int* failed = nullptr);
+
+// Reads the GIS files in order, each layer becoming GIS objects of the table
+// of its name in the document. A file that cannot be read stops the import
+// with false; the files read before it stay imported. Paths that go to the
+// DXF import are left out here and counted in dxfSkipped when given.
+bool ImportShapeFiles(CKestDoc& doc, const std::vector<std::string>& paths, XGisExchangeServices& services,
+                      int* dxfSkipped = nullptr);
+
+// Appends a copy of an import rule unless one with the same table, condition
+// and code is there already; true either way.
+bool AddShapeToObjectRule(CKestDoc& doc, const CShapeToObjectRule& rule);
+
+// The GIS objects a rule selects: among the candidates, or without them
+// every standalone GIS object of the rule's table, those whose record holds
+// every FIELD=VALUE term of its condition.
+void CollectRuleShapes(const CKestDoc& doc, std::vector<XShape*>& out, const CShapeToObjectRule& rule,
+                       const std::vector<XShape*>* candidates = nullptr);
+
+// The table of a drawing layer's extended data, found or made with text
+// fields: names the table lacks become fields of it (every record of the
+// table gets a value), fields the names lack are appended to names with an
+// empty text in values. None for an empty name, or, with the message, when
+// no name meets a table without fields.
+CShapeRecordDesc* AddTextTable(CKestDoc& doc, const std::string& name, std::vector<std::string>& names,
+                               std::vector<std::string>& values, XGisExchangeServices& services);
+
+// Appends to list the observation at point: an existing one within 0.0001 in
+// plan (and in height when heights must match), whose coordinates the point
+// takes, or, when none or when duplicate is set, a new known point of the
+// next free name. Nothing is appended when the list already holds one
+// within 0.00001 of the point in x and y.
+void FindOrCreateObservationAt(CKestDoc& doc, double point[3], std::vector<CVisee*>& list, bool heights,
+                               bool duplicate);
