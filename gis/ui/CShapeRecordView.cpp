@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/CKestSrvrItem.h"
+#include "gis/ui/CShapeAttributConnaissances.h"
 #include "grids/XWorkSheetRsc.h"
 #include "platform/gui/Beep.h"
 #include "platform/text/Text.h"
@@ -45,7 +46,7 @@ constexpr FieldColumn kColumns[] = {{"Nom", "SHP_NOM", 101},      {"Type", "SHP_
                                     {"Editable", "SHP_EDITABLE", 21}, {"Défaut", "SHP_DEFAUT", 251}};
 
 CShapeRecordView::FieldEditor& FieldEditorSlot() {
-    static CShapeRecordView::FieldEditor editor;
+    static CShapeRecordView::FieldEditor editor = EditShapeField;
     return editor;
 }
 

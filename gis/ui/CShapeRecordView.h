@@ -40,8 +40,8 @@ public:
     bool InsertRowAt(int index) override { return InsertField(index); }
     // The current row's field given to the field editor; a beep without one.
     void EditCurrentField();
-    // The field editor (the field dialog, installed by the windows that have
-    // it); true on OK. Without one no field is inserted or edited.
+    // The field editor (the field dialog unless replaced); true on OK.
+    // Without one no field is inserted or edited.
     using FieldEditor = std::function<bool(CShapeAttributeDesc& field, QWidget* parent)>;
     static FieldEditor SetFieldEditor(FieldEditor editor);
 
