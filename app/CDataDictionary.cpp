@@ -23,6 +23,7 @@
 #include "fieldbook/CVisee.h"
 #include "instruments/CGPSParam.h"
 #include "platform/text/Text.h"
+#include "settings/CShapeAttributeDesc.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "surfaces/profiles/XProfil.h"
@@ -389,6 +390,19 @@ void BindCritere(XDico& d, XEntityMesures* m) {
     Describe(d.AddDouble("ZMAX", &M::m_zMax), "Altimétrie maximale des points de l'alignement", 2);
 }
 
+// One field description of a GIS table, as the field grid shows it.
+void BuildShape(XDico& d, CShapeAttributeDesc* a) {
+    using A = CShapeAttributeDesc;
+    d.AddCategory("SHAPE", a);
+    d.AddString("SHP_NOM", &A::m_strName, 256);
+    d.AddLong("SHP_TYPE", &A::m_nFieldType);
+    d.AddString("SHP_DEFAUT", &A::m_strDefault, 256);
+    d.AddLong("SHP_TAILLE", &A::m_nWidth);
+    d.AddLong("SHP_DECIMAL", &A::m_nDecimals);
+    d.AddString("SHP_DESCRIPTION", &A::m_strDescription, 256);
+    d.AddLongBit("SHP_EDITABLE", &A::m_nEditable, 0);
+}
+
 } // namespace
 
 std::string AnsiUpper(std::string_view utf8) {
@@ -461,11 +475,13 @@ void BuildDataDictionary() {
     BindCodeVertexRecord(dico, &vertex);
     XEntityMesures measures;
     BindCritere(dico, &measures);
+    CShapeAttributeDesc shapeField;
+    BuildShape(dico, &shapeField);
     for (const char* name :
          {"DOSSIER",  "VISEE",   "STATION", "CALCUL",     "CODE",     "DEPORT",  "CALQUE",
           "STYLE",    "TYPELGN", "ENTITE",  "LINE",       "POINT",    "SYMBOLE", "TEXTE",
           "ATTRIBUT", "ARC",     "CERCLE",  "SOLIDE",     "RESULTAT", "MAILLE",  "SATELLITE",
-          "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE"})
+          "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE", "SHAPE"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

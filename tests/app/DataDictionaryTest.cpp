@@ -9,6 +9,7 @@
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
 #include "fieldbook/CVisee.h"
+#include "settings/CShapeAttributeDesc.h"
 #include "settings/XDico.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,51 @@ TEST(DataDictionaryTest, NodeAndMeasuresRecords) {
         else
             EXPECT_DOUBLE_EQ(value.m_nLong ? value.m_nLong : value.m_dDouble, c.number) << c.name;
     }
+}
+
+// The field grid of a GIS table reads its rows through these names; the
+// editable column is the first flag bit only, whatever the other flags hold.
+TEST(DataDictionaryTest, GisFieldRecord) {
+    BuildDataDictionary();
+    const XDicoCategory* shape = XDico::FindCategory("SHAPE");
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->m_fields.size(), 7u);
+    EXPECT_EQ(shape->m_pInstance, nullptr);
+
+    CShapeAttributeDesc field("HAUTEUR", kShapeReal);
+    field.m_strDefault = "=ZPT";
+    field.m_nWidth = 12;
+    field.m_nDecimals = 3;
+    field.m_strDescription = "hauteur du regard";
+    field.m_nEditable = 0x0E; // every flag but the first
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("SHAPE", &field), 1);
+    XDicoVariable record;
+    struct Case {
+        const char* name;
+        int number;
+        const char* text;
+    };
+    for (const Case& c : {Case{"SHAPE.SHP_NOM", 0, "HAUTEUR"},
+                          {"SHAPE.SHP_TYPE", kShapeReal, nullptr},
+                          {"SHAPE.SHP_DEFAUT", 0, "=ZPT"},
+                          {"SHAPE.SHP_TAILLE", 12, nullptr},
+                          {"SHAPE.SHP_DECIMAL", 3, nullptr},
+                          {"SHAPE.SHP_DESCRIPTION", 0, "hauteur du regard"},
+                          {"SHAPE.SHP_EDITABLE", 0, nullptr}}) {
+        ASSERT_NE(dico.GetVariable(c.name, record), nullptr) << c.name;
+        XDicoValue value;
+        record.GetValue(value);
+        if (c.text)
+            EXPECT_EQ(value.m_strText, c.text) << c.name;
+        else
+            EXPECT_EQ(value.m_nLong, c.number) << c.name;
+    }
+    field.m_nEditable = 1;
+    ASSERT_NE(dico.GetVariable("SHAPE.SHP_EDITABLE", record), nullptr);
+    XDicoValue value;
+    record.GetValue(value);
+    EXPECT_EQ(value.m_nLong, 1);
 }
 
 } // namespace

@@ -1,0 +1,313 @@
+#include "gis/ui/CShapeRecordView.h"
+
+#include "document/CKestDoc.h"
+#include "document/CKestSrvrItem.h"
+#include "gis/ui/CShapeAttributConnaissances.h"
+#include "grids/XWorkSheetRsc.h"
+#include "platform/gui/Beep.h"
+#include "platform/text/Text.h"
+#include "settings/CShapeAttributeDesc.h"
+#include "settings/CShapeRecordDesc.h"
+#include "ui/XMessageBox.h"
+
+#include <ogr_feature.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned kMbError = 0x10;
+constexpr std::size_t kMaxSelectionText = 32500;
+
+int BandOf(int pane) {
+    return pane >= 2 ? 2 : 0;
+}
+
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+struct FieldColumn {
+    const char* title;
+    const char* variable;
+    int width;
+};
+
+constexpr FieldColumn kColumns[] = {{"Nom", "SHP_NOM", 101},      {"Type", "SHP_TYPE", 71},
+                                    {"Taille", "SHP_TAILLE", 51}, {"Décimales", "SHP_DECIMAL", 51},
+                                    {"Editable", "SHP_EDITABLE", 21}, {"Défaut", "SHP_DEFAUT", 251}};
+
+CShapeRecordView::FieldEditor& FieldEditorSlot() {
+    static CShapeRecordView::FieldEditor editor = EditShapeField;
+    return editor;
+}
+
+} // namespace
+
+// The table's field array as rows; the view swaps it when the table changes.
+class CShapeRecordView::FieldRows : public XRowArray {
+public:
+    explicit FieldRows(CShapeRecordDesc* table) : m_pTable(table) {}
+    std::size_t GetCount() const override { return m_pTable ? m_pTable->m_arrAttributes.size() : 0; }
+    bool SelectRowObject(XDico& dico, const std::string& category, std::size_t index) override {
+        return index < GetCount() && m_pTable->m_arrAttributes[index] &&
+               dico.SetCategory(category.c_str(), m_pTable->m_arrAttributes[index].get()) != 0;
+    }
+    void Reorder(const std::vector<std::size_t>& order) override {
+        if (!m_pTable || order.size() != GetCount()) return;
+        auto& fields = m_pTable->m_arrAttributes;
+        std::vector<std::unique_ptr<CShapeAttributeDesc>> reordered;
+        for (std::size_t i : order)
+            if (i < fields.size() && fields[i]) reordered.push_back(std::move(fields[i]));
+        if (reordered.size() == order.size()) fields = std::move(reordered);
+    }
+    void RemoveRow(std::size_t index) override {
+        if (index < GetCount())
+            m_pTable->m_arrAttributes.erase(m_pTable->m_arrAttributes.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    void MoveRow(std::size_t from, std::size_t to) override {
+        if (from >= GetCount()) return;
+        auto& fields = m_pTable->m_arrAttributes;
+        auto field = std::move(fields[from]);
+        fields.erase(fields.begin() + static_cast<std::ptrdiff_t>(from));
+        fields.insert(fields.begin() + static_cast<std::ptrdiff_t>(std::min(to, fields.size())), std::move(field));
+    }
+
+private:
+    CShapeRecordDesc* m_pTable;
+};
+
+CShapeRecordView::CShapeRecordView(CKestDoc* doc, QWidget* parent)
+    : KestArrayView(kViewKind, "SHAPE", nullptr, parent), m_pKestDoc(doc) {
+    SetDictionary(&m_dico);
+    SetCategory("SHAPE");
+    SetViewClassName(kClassName);
+    setObjectName(kClassName);
+    SetDocument(doc);
+    m_pFieldRows = std::make_unique<FieldRows>(nullptr);
+    SetArray(m_pFieldRows.get());
+    m_strClipboardFormat = CKestSrvrItem::FormatName(CKestSrvrItem::ShapeData);
+    SetClipboardFormat(m_strClipboardFormat);
+    setAcceptDrops(true);
+    CreateDefaultColumns();
+}
+
+CShapeRecordView::~CShapeRecordView() = default;
+
+int CShapeRecordView::CreateDefaultColumns() {
+    int added = 0;
+    for (const FieldColumn& c : kColumns)
+        if (FindColumn(c.variable) < -1 && AddColumn(c.title, c.variable, "", "", c.width, kColShown | kColNotEditable))
+            ++added;
+    if (added > 0) ApplyLayout();
+    return added;
+}
+
+void CShapeRecordView::SetTable(CShapeRecordDesc* table) {
+    m_pTable = table;
+    auto rows = std::make_unique<FieldRows>(table);
+    m_rows.ClearMarkedRows();
+    SetArray(rows.get());
+    m_pFieldRows = std::move(rows);
+    // Every field changes through the field editor only.
+    if (XWorkSheetRsc* layout = Layout())
+        for (const FieldColumn& c : kColumns)
+            if (const int index = layout->FindColumn(c.variable); index >= 0)
+                layout->Column(static_cast<std::size_t>(index)).flags |= kColNotEditable;
+    RedrawAll();
+}
+
+CShapeRecordView::FieldEditor CShapeRecordView::SetFieldEditor(FieldEditor editor) {
+    std::swap(FieldEditorSlot(), editor);
+    return editor;
+}
+
+bool CShapeRecordView::InsertField(int index) {
+    if (!m_pTable) return false;
+    auto field = std::make_unique<CShapeAttributeDesc>("", kShapeString);
+    if (!FieldEditorSlot() || !FieldEditorSlot()(*field, this)) return false;
+    const std::ptrdiff_t at = std::max(index, 0);
+    if (m_pKestDoc)
+        m_pKestDoc->InsertShapeField(*m_pTable, at, std::move(field));
+    else
+        m_pTable->InsertField(at, std::move(field));
+    SetDocumentModified(true);
+    RedrawAll();
+    return true;
+}
+
+void CShapeRecordView::EditCurrentField() {
+    CShapeAttributeDesc* field = GetRowField(GetCurrentRecord());
+    if (!field) {
+        platform::Beep();
+        return;
+    }
+    if (FieldEditorSlot()) FieldEditorSlot()(*field, this);
+    RedrawAll();
+}
+
+void CShapeRecordView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (GetRowField(GetCurrentRecord())) {
+        EditCurrentField();
+        event->accept();
+        return;
+    }
+    KestArrayView::mouseDoubleClickEvent(event);
+}
+
+CShapeAttributeDesc* CShapeRecordView::GetRowField(int record) const {
+    if (!m_pTable || record < 0 || static_cast<std::size_t>(record) >= m_pTable->m_arrAttributes.size())
+        return nullptr;
+    return m_pTable->m_arrAttributes[static_cast<std::size_t>(record)].get();
+}
+
+int CShapeRecordView::GetCurrentRecord() const {
+    if (m_editRow >= 0) return EditRecord();
+    return m_rows.GetRecordIndex(-1, -1);
+}
+
+std::vector<int> CShapeRecordView::SelectedRecords() const {
+    std::vector<int> records;
+    if (m_rows.IsMultipleSelection() && !m_rows.Marks().empty()) {
+        for (std::uint32_t m : m_rows.Marks())
+            if (GetRowField(static_cast<int>(m))) records.push_back(static_cast<int>(m));
+    } else if (const int current = GetCurrentRecord(); GetRowField(current)) {
+        records.push_back(current);
+    }
+    return records;
+}
+
+std::string CShapeRecordView::TypeText(const CShapeAttributeDesc& field) {
+    if (field.m_nSubType != 0)
+        return OGRFieldDefn::GetFieldSubTypeName(static_cast<OGRFieldSubType>(field.m_nSubType));
+    return OGRFieldDefn::GetFieldTypeName(static_cast<OGRFieldType>(field.m_nFieldType));
+}
+
+void CShapeRecordView::AppendFieldText(const CShapeAttributeDesc& field, std::string& out) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "%d\t%d\t%d\t", field.m_nWidth, field.m_nDecimals,
+                  (field.m_nEditable & 1) ? 1 : 0);
+    out += field.m_strName;
+    out += '\t';
+    out += numbers;
+    out += field.m_strDefault;
+    out += '\t';
+}
+
+std::string CShapeRecordView::GetSelectionText() {
+    std::string text;
+    for (int record : SelectedRecords()) {
+        if (!text.empty()) text += '\n';
+        AppendFieldText(*GetRowField(record), text);
+        if (text.size() > kMaxSelectionText) break;
+    }
+    return text;
+}
+
+void CShapeRecordView::CopySelection(bool cut) {
+    std::vector<const platform::Serializable*> fields;
+    for (int record : SelectedRecords())
+        fields.push_back(GetRowField(record));
+    if (fields.empty()) return;
+    const std::string bytes = CKestSrvrItem(m_pKestDoc, CKestSrvrItem::ShapeData, fields).GetClipboardData();
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromStdString(m_strClipboardFormat),
+                  QByteArray(bytes.data(), static_cast<int>(bytes.size())));
+    mime->setText(QString::fromStdString(GetSelectionText()));
+    QApplication::clipboard()->setMimeData(mime);
+    if (cut) DeleteSelection(true);
+}
+
+bool CShapeRecordView::Paste() {
+    const QMimeData* mime = QApplication::clipboard()->mimeData();
+    const QString format = QString::fromStdString(m_strClipboardFormat);
+    if (!m_pTable || !mime || !mime->hasFormat(format)) return false;
+    WaitCursor wait;
+    const QByteArray data = mime->data(format);
+    std::vector<std::unique_ptr<CShapeAttributeDesc>> fields;
+    std::string error;
+    if (!CKestSrvrItem::ReadShapeFields(std::string(data.constData(), static_cast<std::size_t>(data.size())),
+                                        fields, error)) {
+        XMessageBox(kMbError, "%s", error.c_str());
+        return false;
+    }
+    // Each field goes after the one pasted before it, so the clipboard's
+    // order is kept; without a current row they are appended.
+    const int current = GetCurrentRecord();
+    std::ptrdiff_t at = current >= 0 ? current : static_cast<std::ptrdiff_t>(m_pTable->m_arrAttributes.size());
+    for (std::unique_ptr<CShapeAttributeDesc>& field : fields) {
+        // The document widens the records of its GIS and coded objects too.
+        const std::size_t placed = m_pKestDoc ? m_pKestDoc->InsertShapeField(*m_pTable, at, std::move(field))
+                                              : m_pTable->InsertField(at, std::move(field));
+        at = static_cast<std::ptrdiff_t>(placed) + 1;
+    }
+    SetDocumentModified(true);
+    RedrawAll();
+    return true;
+}
+
+bool CShapeRecordView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if (Ctrl(modifiers)) {
+        if (key == Qt::Key_C || key == Qt::Key_Insert) {
+            CopySelection(false);
+            return true;
+        }
+        if (key == Qt::Key_X) {
+            CopySelection(true);
+            return true;
+        }
+        if (key == Qt::Key_V) {
+            Paste();
+            return true;
+        }
+    }
+    return KestArrayView::OnKeyDown(key, modifiers);
+}
+
+void CShapeRecordView::DrawCell(QPainter& dc, int pane, int column, int row, const QRect& rect) {
+    const XWorkSheetColumn* c = GetColumn(column);
+    const bool type = c && platform::text::EqualsNoCase(c->variable, "SHP_TYPE");
+    const bool editable = c && platform::text::EqualsNoCase(c->variable, "SHP_EDITABLE");
+    if (row >= 0 && (type || editable)) {
+        const CShapeAttributeDesc* field = GetRowField(m_rows.GetFirstRecord(BandOf(pane)) + row);
+        if (field) {
+            dc.fillRect(rect, dc.background());
+            dc.setPen(Qt::black);
+            const std::string text = type ? TypeText(*field) : (field->m_nEditable & 1) ? "O" : "N";
+            dc.drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromStdString(text));
+            return;
+        }
+    }
+    KestArrayView::DrawCell(dc, pane, column, row, rect);
+}
+
+bool CShapeRecordView::EndCellEdit() {
+    if (!GetRowField(EditRecord())) platform::Beep();
+    return false;
+}
+
+void CShapeRecordView::SetDocumentModified(bool modified) {
+    if (!m_pKestDoc) return;
+    if (modified) m_pKestDoc->SetModifiedFlag(true);
+    m_pKestDoc->m_bDataModified = modified;
+}
+
+std::string CShapeRecordView::GetDragBytes(int) {
+    std::vector<const platform::Serializable*> fields;
+    for (int record : SelectedRecords())
+        fields.push_back(GetRowField(record));
+    return CKestSrvrItem(m_pKestDoc, CKestSrvrItem::ShapeData, fields).GetClipboardData();
+}
+
+void CShapeRecordView::RedrawAll() {
+    UpdateRowCounts();
+    update();
+}
