@@ -22,6 +22,8 @@ struct XTrimbleDialogs {
         ppm;
     // "Choix de la cible" (command 165) on the sensor's link.
     std::function<void(CTrimbleSensor& sensor)> chooseTarget;
+    // "Recherche" (command 104): a prism search on the sensor's link.
+    std::function<void(CTrimbleSensor& sensor)> search;
     // "Angle horizontal Appareil": true on OK with the value.
     std::function<bool(CKestDoc& doc, double& value)> setAz;
     // The generic numeric entry: true on OK with the value.

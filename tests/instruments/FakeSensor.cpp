@@ -198,9 +198,35 @@ struct FakeSensor::Parts {
         void ConfirmStep() override { s.Record("ConfirmStep"); }
     } calibration;
 
+    struct FakeSearch : Search {
+        FakeSensor& s;
+        explicit FakeSearch(FakeSensor& sensor) : s(sensor) {}
+        SearchLimits HorizontalLimits() override { return s.script.searchHorizontal; }
+        SearchLimits VerticalLimits() override { return s.script.searchVertical; }
+        void BeginSearch(const SearchWindow& window, Completion done) override {
+            s.Record("BeginSearch");
+            s.lastSearch = window;
+            if (s.script.holdSearch) {
+                std::lock_guard lock(mutex);
+                held = std::move(done);
+                return;
+            }
+            const std::exception_ptr error = s.script.searchError;
+            s.Later([done, error] {
+                AsyncResult r;
+                r.error = error;
+                done(r);
+            });
+        }
+        void EndSearch(const AsyncResult& result) override { ThrowIfFailed(result); }
+        void CancelSearch() override { s.Record("CancelSearch"); }
+        std::mutex mutex;
+        Completion held;
+    } search;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -392,6 +418,23 @@ ElectronicBubble* FakeSensor::GetElectronicBubble() {
 }
 Calibration* FakeSensor::GetCalibration() {
     return script.calibration ? &parts->calibration : nullptr;
+}
+Search* FakeSensor::GetSearch() {
+    return script.search ? &parts->search : nullptr;
+}
+void FakeSensor::FinishSearch(std::exception_ptr error) {
+    Completion done;
+    {
+        std::lock_guard lock(parts->search.mutex);
+        done = std::move(parts->search.held);
+        parts->search.held = nullptr;
+    }
+    if (!done) return;
+    Later([done, error] {
+        AsyncResult r;
+        r.error = error;
+        done(r);
+    });
 }
 RtkSurvey* FakeSensor::GetRtkSurvey() {
     return script.rtk ? &parts->rtk : nullptr;

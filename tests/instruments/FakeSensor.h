@@ -42,6 +42,11 @@ public:
         bool setTargetFails = false;
         std::optional<double> antennaHeight;
         bool rtkLinkKind0 = true;
+        // A prism search whose completion waits for FinishSearch (or runs at
+        // once, with searchError, unless holdSearch).
+        bool search = false, holdSearch = true;
+        platform::sensor::SearchLimits searchHorizontal{0, 2 * 3.141592653589793}, searchVertical{0, 0.5};
+        std::exception_ptr searchError;
     };
 
     FakeSensor();
@@ -56,6 +61,9 @@ public:
     platform::sensor::TurnParameter lastTurn;
     std::vector<platform::sensor::Target> targetsSet;
     platform::sensor::SurveySettings lastSurvey;
+    platform::sensor::SearchWindow lastSearch;
+    // Completes a held search on the fake's thread.
+    void FinishSearch(std::exception_ptr error = {});
     double followTimeSet = -1;
     // Releases a held connection.
     void Release();
@@ -91,6 +99,7 @@ public:
     platform::sensor::ElectronicBubble* GetElectronicBubble() override;
     platform::sensor::RtkSurvey* GetRtkSurvey() override;
     platform::sensor::Calibration* GetCalibration() override;
+    platform::sensor::Search* GetSearch() override;
 
     void Record(const std::string& call);
     // Runs work on the fake's thread.
