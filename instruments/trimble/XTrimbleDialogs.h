@@ -24,6 +24,8 @@ struct XTrimbleDialogs {
     std::function<void(CTrimbleSensor& sensor)> chooseTarget;
     // "Recherche" (command 104): a prism search on the sensor's link.
     std::function<void(CTrimbleSensor& sensor)> search;
+    // "Gestionnaire de fichiers" (command 312): the GNSS receiver's files.
+    std::function<void(CTrimbleSensor& sensor)> receiverFiles;
     // "Angle horizontal Appareil": true on OK with the value.
     std::function<bool(CKestDoc& doc, double& value)> setAz;
     // The generic numeric entry: true on OK with the value.

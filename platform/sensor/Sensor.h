@@ -12,6 +12,7 @@
 
 #include "platform/sensor/Signal.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -405,6 +406,25 @@ public:
     virtual void CancelSearch() = 0;
 };
 
+// The receiver's own file system.
+struct ReceiverFile {
+    std::string name;
+    int day = 0, month = 0, year = 0;
+    std::uint32_t size = 0;
+};
+struct ReceiverFileList {
+    std::int64_t availableMemory = 0;
+    std::vector<ReceiverFile> files;
+};
+class ReceiverFiles {
+public:
+    virtual ~ReceiverFiles() = default;
+    virtual ReceiverFileList ReadFileList() = 0;
+    // Copies the receiver's file into a folder of this computer.
+    virtual void ImportFile(const std::string& name, const std::string& folder) = 0;
+    virtual void DeleteFile(const std::string& name) = 0;
+};
+
 class Sensor {
 public:
     virtual ~Sensor() = default;
@@ -437,6 +457,7 @@ public:
     virtual RtkSurvey* GetRtkSurvey() { return nullptr; }
     virtual Calibration* GetCalibration() { return nullptr; }
     virtual Search* GetSearch() { return nullptr; }
+    virtual ReceiverFiles* GetReceiverFiles() { return nullptr; }
     // True when the instrument has a tilt compensator to level.
     virtual bool HasTiltCompensator() { return false; }
 };

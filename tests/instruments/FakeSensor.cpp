@@ -224,9 +224,31 @@ struct FakeSensor::Parts {
         Completion held;
     } search;
 
+    struct FakeReceiverFiles : ReceiverFiles {
+        FakeSensor& s;
+        explicit FakeReceiverFiles(FakeSensor& sensor) : s(sensor) {}
+        ReceiverFileList ReadFileList() override {
+            s.Record("ReadFileList");
+            if (s.script.fileError) std::rethrow_exception(s.script.fileError);
+            return s.script.files;
+        }
+        void ImportFile(const std::string& name, const std::string& folder) override {
+            s.Record("ImportFile:" + name + ">" + folder);
+            if (s.script.fileError) std::rethrow_exception(s.script.fileError);
+        }
+        void DeleteFile(const std::string& name) override {
+            s.Record("DeleteFile:" + name);
+            if (s.script.fileError) std::rethrow_exception(s.script.fileError);
+            auto& files = s.script.files.files;
+            files.erase(std::remove_if(files.begin(), files.end(),
+                                       [&](const ReceiverFile& f) { return f.name == name; }),
+                        files.end());
+        }
+    } receiverFiles;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -421,6 +443,9 @@ Calibration* FakeSensor::GetCalibration() {
 }
 Search* FakeSensor::GetSearch() {
     return script.search ? &parts->search : nullptr;
+}
+ReceiverFiles* FakeSensor::GetReceiverFiles() {
+    return script.receiverFiles ? &parts->receiverFiles : nullptr;
 }
 void FakeSensor::FinishSearch(std::exception_ptr error) {
     Completion done;

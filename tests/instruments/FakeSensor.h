@@ -47,6 +47,10 @@ public:
         bool search = false, holdSearch = true;
         platform::sensor::SearchLimits searchHorizontal{0, 2 * 3.141592653589793}, searchVertical{0, 0.5};
         std::exception_ptr searchError;
+        // The receiver's files; fileError is thrown by every file call.
+        bool receiverFiles = false;
+        platform::sensor::ReceiverFileList files;
+        std::exception_ptr fileError;
     };
 
     FakeSensor();
@@ -100,6 +104,7 @@ public:
     platform::sensor::RtkSurvey* GetRtkSurvey() override;
     platform::sensor::Calibration* GetCalibration() override;
     platform::sensor::Search* GetSearch() override;
+    platform::sensor::ReceiverFiles* GetReceiverFiles() override;
 
     void Record(const std::string& call);
     // Runs work on the fake's thread.

@@ -5,6 +5,7 @@
 #include "instruments/trimble/CTrimbleSensor.h"
 #include "instruments/trimble/TrimbleTargets.h"
 #include "instruments/trimble/XTrimbleDialogs.h"
+#include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
 #include "instruments/trimble/ui/CSearchTrimbleDialog.h"
 #include "instruments/ui/InstrumentFieldDialogs.h"
 #include "platform/gui/Commands.h"
@@ -449,6 +450,10 @@ void InstallTrimbleDialogs() {
     };
     dialogs.search = [](CTrimbleSensor& sensor) {
         CSearchTrimbleDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.receiverFiles = [](CTrimbleSensor& sensor) {
+        CGPSTrimbleFileSystemDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
         dialog.Run();
     };
     dialogs.setAz = [](CKestDoc&, double& value) {
