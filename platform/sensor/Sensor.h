@@ -348,11 +348,13 @@ public:
 
 // The link of an RTK survey to its corrections and where they come from.
 struct SurveyLink {
-    int kind = 0; // 0 the receiver's internet, 1 the controller's
+    int kind = 0; // 0 the receiver's internet, 1 the controller's, 5 its internal radio
     std::string accessPoint, user, password, pin;
+    int channel = 0; // of the internal radio
 };
 struct CorrectionSource {
-    int kind = 0; // 0 NTRIP
+    int kind = 0; // 0 NTRIP, 3 radio rover
+    int baseIndex = 0; // the base station a radio rover listens to
     std::string address;
     int port = 0;
     std::string mountPoint, user, password;
@@ -404,6 +406,18 @@ public:
     virtual void EndSearch(const AsyncResult& result) = 0;
     // Asks a running search to stop; its completion still comes.
     virtual void CancelSearch() = 0;
+};
+
+// The channels a receiver's internal radio hears.
+struct RadioChannel {
+    int id = 0;
+    double frequency = 0; // MHz
+    bool busy = false;
+};
+class RadioChannels {
+public:
+    virtual ~RadioChannels() = default;
+    virtual std::vector<RadioChannel> ScanForChannels() = 0;
 };
 
 // The receiver's own file system.
@@ -458,6 +472,7 @@ public:
     virtual Calibration* GetCalibration() { return nullptr; }
     virtual Search* GetSearch() { return nullptr; }
     virtual ReceiverFiles* GetReceiverFiles() { return nullptr; }
+    virtual RadioChannels* GetRadioChannels() { return nullptr; }
     // True when the instrument has a tilt compensator to level.
     virtual bool HasTiltCompensator() { return false; }
 };

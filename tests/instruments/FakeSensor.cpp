@@ -246,9 +246,18 @@ struct FakeSensor::Parts {
         }
     } receiverFiles;
 
+    struct FakeRadio : RadioChannels {
+        FakeSensor& s;
+        explicit FakeRadio(FakeSensor& sensor) : s(sensor) {}
+        std::vector<RadioChannel> ScanForChannels() override {
+            s.Record("ScanForChannels");
+            return s.script.channels;
+        }
+    } radio;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -443,6 +452,9 @@ Calibration* FakeSensor::GetCalibration() {
 }
 Search* FakeSensor::GetSearch() {
     return script.search ? &parts->search : nullptr;
+}
+RadioChannels* FakeSensor::GetRadioChannels() {
+    return script.radio ? &parts->radio : nullptr;
 }
 ReceiverFiles* FakeSensor::GetReceiverFiles() {
     return script.receiverFiles ? &parts->receiverFiles : nullptr;

@@ -51,6 +51,9 @@ public:
         bool receiverFiles = false;
         platform::sensor::ReceiverFileList files;
         std::exception_ptr fileError;
+        // The internal radio's channels.
+        bool radio = false;
+        std::vector<platform::sensor::RadioChannel> channels;
     };
 
     FakeSensor();
@@ -105,6 +108,7 @@ public:
     platform::sensor::Calibration* GetCalibration() override;
     platform::sensor::Search* GetSearch() override;
     platform::sensor::ReceiverFiles* GetReceiverFiles() override;
+    platform::sensor::RadioChannels* GetRadioChannels() override;
 
     void Record(const std::string& call);
     // Runs work on the fake's thread.

@@ -6,6 +6,7 @@
 #include "instruments/trimble/TrimbleTargets.h"
 #include "instruments/trimble/XTrimbleDialogs.h"
 #include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
+#include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
 #include "instruments/trimble/ui/CSearchTrimbleDialog.h"
 #include "instruments/ui/InstrumentFieldDialogs.h"
 #include "platform/gui/Commands.h"
@@ -450,6 +451,11 @@ void InstallTrimbleDialogs() {
     };
     dialogs.search = [](CTrimbleSensor& sensor) {
         CSearchTrimbleDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.radioRover = [](CTrimbleSensor& sensor) {
+        CGPSTrimbleRTKDialog dialog(sensor.getSensorInterface(), sensor.RtkSurveyCompletion(),
+                                    QApplication::activeWindow());
         dialog.Run();
     };
     dialogs.receiverFiles = [](CTrimbleSensor& sensor) {
