@@ -525,6 +525,10 @@ void CTrimbleSensor::RunOrder(int code) {
         if (const auto& dialog = TrimbleDialogs().search)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         break;
+    case 260:
+        if (const auto& dialog = TrimbleDialogs().level)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
     case 313:
         if (const auto& dialog = TrimbleDialogs().radioRover)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
@@ -553,10 +557,10 @@ void CTrimbleSensor::RunOrder(int code) {
         OnInitRTK();
         break;
     default:
-        // The orders of the search window, joystick, level, vision and GNSS
+        // The orders of the search window, joystick, vision and GNSS
         // set-up windows have no window here yet; others are not this
         // link's.
-        if (code == 105 || code == 124 || code == 126 || code == 260 || code == 301 ||
+        if (code == 105 || code == 124 || code == 126 || code == 301 ||
             code == 304)
             std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
         break;

@@ -24,6 +24,8 @@ struct XTrimbleDialogs {
     std::function<void(CTrimbleSensor& sensor)> chooseTarget;
     // "Recherche" (command 104): a prism search on the sensor's link.
     std::function<void(CTrimbleSensor& sensor)> search;
+    // "Nivelle" (command 260): the station's tilt and its compensator.
+    std::function<void(CTrimbleSensor& sensor)> level;
     // "Configuration Mobile" (command 313, and the RTK start of a link
     // with a base set-up): the GNSS receiver as a radio rover.
     std::function<void(CTrimbleSensor& sensor)> radioRover;

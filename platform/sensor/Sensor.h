@@ -408,6 +408,22 @@ public:
     virtual void CancelSearch() = 0;
 };
 
+// A total station's tilt compensator and the tilt it reads.
+struct TiltReading {
+    double trunnion = 0, sighting = 0; // radians
+    int state = 0;                     // 0 levelled
+};
+class TiltCompensator {
+public:
+    virtual ~TiltCompensator() = default;
+    virtual bool IsCompensatorEnabled() = 0;
+    virtual void SetCompensatorEnabled(bool enabled) = 0;
+    virtual TiltReading ReadTilt() = 0;
+    virtual void StartStreamingTiltValues() = 0;
+    virtual void StopStreamingTiltValues() = 0;
+    Signal<TiltReading> TiltChanged;
+};
+
 // The channels a receiver's internal radio hears.
 struct RadioChannel {
     int id = 0;
@@ -473,6 +489,7 @@ public:
     virtual Search* GetSearch() { return nullptr; }
     virtual ReceiverFiles* GetReceiverFiles() { return nullptr; }
     virtual RadioChannels* GetRadioChannels() { return nullptr; }
+    virtual TiltCompensator* GetTiltCompensator() { return nullptr; }
     // True when the instrument has a tilt compensator to level.
     virtual bool HasTiltCompensator() { return false; }
 };

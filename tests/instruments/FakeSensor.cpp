@@ -255,9 +255,26 @@ struct FakeSensor::Parts {
         }
     } radio;
 
+    struct FakeCompensator : TiltCompensator {
+        FakeSensor& s;
+        explicit FakeCompensator(FakeSensor& sensor) : s(sensor) {}
+        bool IsCompensatorEnabled() override { return s.script.compensatorEnabled; }
+        void SetCompensatorEnabled(bool enabled) override {
+            s.Record(enabled ? "SetCompensatorEnabled:1" : "SetCompensatorEnabled:0");
+            s.script.compensatorEnabled = enabled;
+        }
+        TiltReading ReadTilt() override {
+            s.Record("ReadTilt");
+            if (s.script.tiltError) std::rethrow_exception(s.script.tiltError);
+            return s.script.tilt;
+        }
+        void StartStreamingTiltValues() override { s.Record("StartStreamingTiltValues"); }
+        void StopStreamingTiltValues() override { s.Record("StopStreamingTiltValues"); }
+    } compensator;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s), compensator(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -452,6 +469,12 @@ Calibration* FakeSensor::GetCalibration() {
 }
 Search* FakeSensor::GetSearch() {
     return script.search ? &parts->search : nullptr;
+}
+TiltCompensator* FakeSensor::GetTiltCompensator() {
+    return script.compensator ? &parts->compensator : nullptr;
+}
+void FakeSensor::RaiseTilt(const TiltReading& tilt) {
+    Later([this, tilt] { parts->compensator.TiltChanged.Raise(tilt); });
 }
 RadioChannels* FakeSensor::GetRadioChannels() {
     return script.radio ? &parts->radio : nullptr;

@@ -54,6 +54,10 @@ public:
         // The internal radio's channels.
         bool radio = false;
         std::vector<platform::sensor::RadioChannel> channels;
+        // The tilt compensator; tiltError is thrown when it is first read.
+        bool compensator = false, compensatorEnabled = true;
+        platform::sensor::TiltReading tilt;
+        std::exception_ptr tiltError;
     };
 
     FakeSensor();
@@ -109,6 +113,9 @@ public:
     platform::sensor::Search* GetSearch() override;
     platform::sensor::ReceiverFiles* GetReceiverFiles() override;
     platform::sensor::RadioChannels* GetRadioChannels() override;
+    platform::sensor::TiltCompensator* GetTiltCompensator() override;
+    // Raises a tilt report on the fake's thread.
+    void RaiseTilt(const platform::sensor::TiltReading& tilt);
 
     void Record(const std::string& call);
     // Runs work on the fake's thread.

@@ -7,6 +7,7 @@
 #include "instruments/trimble/XTrimbleDialogs.h"
 #include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
+#include "instruments/trimble/ui/CNivelleTrimbleDialog.h"
 #include "instruments/trimble/ui/CSearchTrimbleDialog.h"
 #include "instruments/ui/InstrumentFieldDialogs.h"
 #include "platform/gui/Commands.h"
@@ -451,6 +452,10 @@ void InstallTrimbleDialogs() {
     };
     dialogs.search = [](CTrimbleSensor& sensor) {
         CSearchTrimbleDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.level = [](CTrimbleSensor& sensor) {
+        CNivelleTrimbleDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
         dialog.Run();
     };
     dialogs.radioRover = [](CTrimbleSensor& sensor) {
