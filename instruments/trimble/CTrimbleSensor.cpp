@@ -521,6 +521,22 @@ void CTrimbleSensor::RunOrder(int code) {
     case 152:
         OnConnect();
         break;
+    case 104:
+        if (const auto& dialog = TrimbleDialogs().search)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
+    case 260:
+        if (const auto& dialog = TrimbleDialogs().level)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
+    case 313:
+        if (const auto& dialog = TrimbleDialogs().radioRover)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
+    case 312:
+        if (const auto& dialog = TrimbleDialogs().receiverFiles)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
+        break;
     case 165:
         if (const auto& dialog = TrimbleDialogs().chooseTarget)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
@@ -541,11 +557,11 @@ void CTrimbleSensor::RunOrder(int code) {
         OnInitRTK();
         break;
     default:
-        // The orders of the search, joystick, level, vision and GNSS
+        // The orders of the search window, joystick, vision and GNSS
         // set-up windows have no window here yet; others are not this
         // link's.
-        if (code == 104 || code == 105 || code == 124 || code == 126 || code == 260 || code == 301 ||
-            code == 304 || code == 312 || code == 313)
+        if (code == 105 || code == 124 || code == 126 || code == 301 ||
+            code == 304)
             std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
         break;
     }

@@ -133,6 +133,11 @@ public:
     void OnNewSatelliteUpdates(const std::vector<platform::sensor::SatelliteInfo>& satellites);
     void OnInitRTK();
     void OnInitRTK_NTRIP();
+    // The completion of an RTK survey a window starts: it reports the
+    // outcome and follows the survey's state.
+    platform::sensor::Completion RtkSurveyCompletion() {
+        return [this](const platform::sensor::AsyncResult& result) { OnStartRtkSurveyCompleted(result); };
+    }
 
     // The status of a failed operation, by the kind of its error.
     static CSensorStatut StatusOf(const std::exception& error);

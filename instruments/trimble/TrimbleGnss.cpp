@@ -11,7 +11,9 @@
 #include "instruments/CGPSParam.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/GPSSection.h"
+#include "instruments/InterfaceCall.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/trimble/XTrimbleDialogs.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
 #include "settings/XMessageHook.h"
@@ -336,10 +338,10 @@ void CTrimbleSensor::OnNewSatelliteUpdates(const std::vector<SatelliteInfo>& sat
 }
 
 void CTrimbleSensor::OnInitRTK() {
-    // With a base set-up command the rover is set up in its window, which
-    // is not built here yet.
+    // With a base set-up command the rover is set up in its window.
     if (!m_pRecepInfo->Command("CMDinitBase").empty()) {
-        std::fprintf(stderr, "kestrane: the RTK rover window of the sensor link is not available\n");
+        if (const auto& dialog = TrimbleDialogs().radioRover)
+            RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         return;
     }
     OnInitRTK_NTRIP();

@@ -66,8 +66,11 @@ void CSearchSession::Finish(const platform::sensor::AsyncResult& result) {
         m_outcome = outcome;
         m_beep = beep;
     }
+    // Once finished is set the window may free this session: nothing of it
+    // is touched after that.
+    const std::function<void()> notify = onChange;
     m_finished.Set();
-    if (onChange) onChange();
+    if (notify) notify();
 }
 
 bool CSearchSession::WaitFinished(int timeoutMs) {

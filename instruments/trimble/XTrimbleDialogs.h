@@ -22,6 +22,15 @@ struct XTrimbleDialogs {
         ppm;
     // "Choix de la cible" (command 165) on the sensor's link.
     std::function<void(CTrimbleSensor& sensor)> chooseTarget;
+    // "Recherche" (command 104): a prism search on the sensor's link.
+    std::function<void(CTrimbleSensor& sensor)> search;
+    // "Nivelle" (command 260): the station's tilt and its compensator.
+    std::function<void(CTrimbleSensor& sensor)> level;
+    // "Configuration Mobile" (command 313, and the RTK start of a link
+    // with a base set-up): the GNSS receiver as a radio rover.
+    std::function<void(CTrimbleSensor& sensor)> radioRover;
+    // "Gestionnaire de fichiers" (command 312): the GNSS receiver's files.
+    std::function<void(CTrimbleSensor& sensor)> receiverFiles;
     // "Angle horizontal Appareil": true on OK with the value.
     std::function<bool(CKestDoc& doc, double& value)> setAz;
     // The generic numeric entry: true on OK with the value.

@@ -12,6 +12,7 @@
 
 #include "platform/sensor/Signal.h"
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -347,11 +348,13 @@ public:
 
 // The link of an RTK survey to its corrections and where they come from.
 struct SurveyLink {
-    int kind = 0; // 0 the receiver's internet, 1 the controller's
+    int kind = 0; // 0 the receiver's internet, 1 the controller's, 5 its internal radio
     std::string accessPoint, user, password, pin;
+    int channel = 0; // of the internal radio
 };
 struct CorrectionSource {
-    int kind = 0; // 0 NTRIP
+    int kind = 0; // 0 NTRIP, 3 radio rover
+    int baseIndex = 0; // the base station a radio rover listens to
     std::string address;
     int port = 0;
     std::string mountPoint, user, password;
@@ -405,6 +408,53 @@ public:
     virtual void CancelSearch() = 0;
 };
 
+// A total station's tilt compensator and the tilt it reads.
+struct TiltReading {
+    double trunnion = 0, sighting = 0; // radians
+    int state = 0;                     // 0 levelled
+};
+class TiltCompensator {
+public:
+    virtual ~TiltCompensator() = default;
+    virtual bool IsCompensatorEnabled() = 0;
+    virtual void SetCompensatorEnabled(bool enabled) = 0;
+    virtual TiltReading ReadTilt() = 0;
+    virtual void StartStreamingTiltValues() = 0;
+    virtual void StopStreamingTiltValues() = 0;
+    Signal<TiltReading> TiltChanged;
+};
+
+// The channels a receiver's internal radio hears.
+struct RadioChannel {
+    int id = 0;
+    double frequency = 0; // MHz
+    bool busy = false;
+};
+class RadioChannels {
+public:
+    virtual ~RadioChannels() = default;
+    virtual std::vector<RadioChannel> ScanForChannels() = 0;
+};
+
+// The receiver's own file system.
+struct ReceiverFile {
+    std::string name;
+    int day = 0, month = 0, year = 0;
+    std::uint32_t size = 0;
+};
+struct ReceiverFileList {
+    std::int64_t availableMemory = 0;
+    std::vector<ReceiverFile> files;
+};
+class ReceiverFiles {
+public:
+    virtual ~ReceiverFiles() = default;
+    virtual ReceiverFileList ReadFileList() = 0;
+    // Copies the receiver's file into a folder of this computer.
+    virtual void ImportFile(const std::string& name, const std::string& folder) = 0;
+    virtual void DeleteFile(const std::string& name) = 0;
+};
+
 class Sensor {
 public:
     virtual ~Sensor() = default;
@@ -437,6 +487,9 @@ public:
     virtual RtkSurvey* GetRtkSurvey() { return nullptr; }
     virtual Calibration* GetCalibration() { return nullptr; }
     virtual Search* GetSearch() { return nullptr; }
+    virtual ReceiverFiles* GetReceiverFiles() { return nullptr; }
+    virtual RadioChannels* GetRadioChannels() { return nullptr; }
+    virtual TiltCompensator* GetTiltCompensator() { return nullptr; }
     // True when the instrument has a tilt compensator to level.
     virtual bool HasTiltCompensator() { return false; }
 };

@@ -198,9 +198,83 @@ struct FakeSensor::Parts {
         void ConfirmStep() override { s.Record("ConfirmStep"); }
     } calibration;
 
+    struct FakeSearch : Search {
+        FakeSensor& s;
+        explicit FakeSearch(FakeSensor& sensor) : s(sensor) {}
+        SearchLimits HorizontalLimits() override { return s.script.searchHorizontal; }
+        SearchLimits VerticalLimits() override { return s.script.searchVertical; }
+        void BeginSearch(const SearchWindow& window, Completion done) override {
+            s.Record("BeginSearch");
+            s.lastSearch = window;
+            if (s.script.holdSearch) {
+                std::lock_guard lock(mutex);
+                held = std::move(done);
+                return;
+            }
+            const std::exception_ptr error = s.script.searchError;
+            s.Later([done, error] {
+                AsyncResult r;
+                r.error = error;
+                done(r);
+            });
+        }
+        void EndSearch(const AsyncResult& result) override { ThrowIfFailed(result); }
+        void CancelSearch() override { s.Record("CancelSearch"); }
+        std::mutex mutex;
+        Completion held;
+    } search;
+
+    struct FakeReceiverFiles : ReceiverFiles {
+        FakeSensor& s;
+        explicit FakeReceiverFiles(FakeSensor& sensor) : s(sensor) {}
+        ReceiverFileList ReadFileList() override {
+            s.Record("ReadFileList");
+            if (s.script.fileError) std::rethrow_exception(s.script.fileError);
+            return s.script.files;
+        }
+        void ImportFile(const std::string& name, const std::string& folder) override {
+            s.Record("ImportFile:" + name + ">" + folder);
+            if (s.script.fileError) std::rethrow_exception(s.script.fileError);
+        }
+        void DeleteFile(const std::string& name) override {
+            s.Record("DeleteFile:" + name);
+            if (s.script.fileError) std::rethrow_exception(s.script.fileError);
+            auto& files = s.script.files.files;
+            files.erase(std::remove_if(files.begin(), files.end(),
+                                       [&](const ReceiverFile& f) { return f.name == name; }),
+                        files.end());
+        }
+    } receiverFiles;
+
+    struct FakeRadio : RadioChannels {
+        FakeSensor& s;
+        explicit FakeRadio(FakeSensor& sensor) : s(sensor) {}
+        std::vector<RadioChannel> ScanForChannels() override {
+            s.Record("ScanForChannels");
+            return s.script.channels;
+        }
+    } radio;
+
+    struct FakeCompensator : TiltCompensator {
+        FakeSensor& s;
+        explicit FakeCompensator(FakeSensor& sensor) : s(sensor) {}
+        bool IsCompensatorEnabled() override { return s.script.compensatorEnabled; }
+        void SetCompensatorEnabled(bool enabled) override {
+            s.Record(enabled ? "SetCompensatorEnabled:1" : "SetCompensatorEnabled:0");
+            s.script.compensatorEnabled = enabled;
+        }
+        TiltReading ReadTilt() override {
+            s.Record("ReadTilt");
+            if (s.script.tiltError) std::rethrow_exception(s.script.tiltError);
+            return s.script.tilt;
+        }
+        void StartStreamingTiltValues() override { s.Record("StartStreamingTiltValues"); }
+        void StopStreamingTiltValues() override { s.Record("StopStreamingTiltValues"); }
+    } compensator;
+
     explicit Parts(FakeSensor& s)
         : targets(s), measurement(s), idle(s), tracking(s), servo(s), face(s), light(s), power(s), aiming(s),
-          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s) {}
+          properties(s), positioning(s), satellites(s), bubble(s), rtk(s), calibration(s), search(s), receiverFiles(s), radio(s), compensator(s) {}
 };
 
 FakeSensor::FakeSensor() : parts(std::make_unique<Parts>(*this)) {
@@ -392,6 +466,35 @@ ElectronicBubble* FakeSensor::GetElectronicBubble() {
 }
 Calibration* FakeSensor::GetCalibration() {
     return script.calibration ? &parts->calibration : nullptr;
+}
+Search* FakeSensor::GetSearch() {
+    return script.search ? &parts->search : nullptr;
+}
+TiltCompensator* FakeSensor::GetTiltCompensator() {
+    return script.compensator ? &parts->compensator : nullptr;
+}
+void FakeSensor::RaiseTilt(const TiltReading& tilt) {
+    Later([this, tilt] { parts->compensator.TiltChanged.Raise(tilt); });
+}
+RadioChannels* FakeSensor::GetRadioChannels() {
+    return script.radio ? &parts->radio : nullptr;
+}
+ReceiverFiles* FakeSensor::GetReceiverFiles() {
+    return script.receiverFiles ? &parts->receiverFiles : nullptr;
+}
+void FakeSensor::FinishSearch(std::exception_ptr error) {
+    Completion done;
+    {
+        std::lock_guard lock(parts->search.mutex);
+        done = std::move(parts->search.held);
+        parts->search.held = nullptr;
+    }
+    if (!done) return;
+    Later([done, error] {
+        AsyncResult r;
+        r.error = error;
+        done(r);
+    });
 }
 RtkSurvey* FakeSensor::GetRtkSurvey() {
     return script.rtk ? &parts->rtk : nullptr;

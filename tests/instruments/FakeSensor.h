@@ -42,6 +42,22 @@ public:
         bool setTargetFails = false;
         std::optional<double> antennaHeight;
         bool rtkLinkKind0 = true;
+        // A prism search whose completion waits for FinishSearch (or runs at
+        // once, with searchError, unless holdSearch).
+        bool search = false, holdSearch = true;
+        platform::sensor::SearchLimits searchHorizontal{0, 2 * 3.141592653589793}, searchVertical{0, 0.5};
+        std::exception_ptr searchError;
+        // The receiver's files; fileError is thrown by every file call.
+        bool receiverFiles = false;
+        platform::sensor::ReceiverFileList files;
+        std::exception_ptr fileError;
+        // The internal radio's channels.
+        bool radio = false;
+        std::vector<platform::sensor::RadioChannel> channels;
+        // The tilt compensator; tiltError is thrown when it is first read.
+        bool compensator = false, compensatorEnabled = true;
+        platform::sensor::TiltReading tilt;
+        std::exception_ptr tiltError;
     };
 
     FakeSensor();
@@ -56,6 +72,9 @@ public:
     platform::sensor::TurnParameter lastTurn;
     std::vector<platform::sensor::Target> targetsSet;
     platform::sensor::SurveySettings lastSurvey;
+    platform::sensor::SearchWindow lastSearch;
+    // Completes a held search on the fake's thread.
+    void FinishSearch(std::exception_ptr error = {});
     double followTimeSet = -1;
     // Releases a held connection.
     void Release();
@@ -91,6 +110,12 @@ public:
     platform::sensor::ElectronicBubble* GetElectronicBubble() override;
     platform::sensor::RtkSurvey* GetRtkSurvey() override;
     platform::sensor::Calibration* GetCalibration() override;
+    platform::sensor::Search* GetSearch() override;
+    platform::sensor::ReceiverFiles* GetReceiverFiles() override;
+    platform::sensor::RadioChannels* GetRadioChannels() override;
+    platform::sensor::TiltCompensator* GetTiltCompensator() override;
+    // Raises a tilt report on the fake's thread.
+    void RaiseTilt(const platform::sensor::TiltReading& tilt);
 
     void Record(const std::string& call);
     // Runs work on the fake's thread.

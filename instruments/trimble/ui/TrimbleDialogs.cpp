@@ -5,6 +5,10 @@
 #include "instruments/trimble/CTrimbleSensor.h"
 #include "instruments/trimble/TrimbleTargets.h"
 #include "instruments/trimble/XTrimbleDialogs.h"
+#include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
+#include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
+#include "instruments/trimble/ui/CNivelleTrimbleDialog.h"
+#include "instruments/trimble/ui/CSearchTrimbleDialog.h"
 #include "instruments/ui/InstrumentFieldDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -444,6 +448,23 @@ void InstallTrimbleDialogs() {
         CRecepThreadInfo* link = sensor.GetRecepInfo();
         if (!link) return;
         CChoixTargetTrimble dialog(&sensor, *link, QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.search = [](CTrimbleSensor& sensor) {
+        CSearchTrimbleDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.level = [](CTrimbleSensor& sensor) {
+        CNivelleTrimbleDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.radioRover = [](CTrimbleSensor& sensor) {
+        CGPSTrimbleRTKDialog dialog(sensor.getSensorInterface(), sensor.RtkSurveyCompletion(),
+                                    QApplication::activeWindow());
+        dialog.Run();
+    };
+    dialogs.receiverFiles = [](CTrimbleSensor& sensor) {
+        CGPSTrimbleFileSystemDialog dialog(sensor.getSensorInterface(), QApplication::activeWindow());
         dialog.Run();
     };
     dialogs.setAz = [](CKestDoc&, double& value) {
