@@ -76,10 +76,7 @@ public:
         kCmdRappelAntenne = 7197,
         kCmdMiseEnStation = 6255,
         kCmdPivot = 34861,
-        kCmdMoyennage = 6970,
         kCmdConnexionReseau = 6952,
-        kCmdModeTrace = 7260,
-        kCmdCalculer = 34151,
         kCmdConfigGps = 34715,
     };
     // The view's layout mode in which Enter measures.

@@ -16,8 +16,10 @@
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/CParametreTSMDialog.h"
 #include "fieldwork/ui/CPrismHeightDialogs.h"
 #include "fieldwork/ui/GnssDialogs.h"
+#include "fieldwork/ui/SearchWindowDialogs.h"
 #include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
@@ -125,6 +127,13 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
     m_work.variablesDialog = [this](CRecepThreadInfo& link) {
         CConfigurationVariablesDialog dialog(link, m_pWindow);
+        dialog.Run();
+    };
+    m_work.searchWindowDialog = [this](CFieldWork::SearchWindow& window) {
+        return RunSearchWindowDialog(window, m_pWindow);
+    };
+    m_work.onTsmParameters = [this] {
+        CParametreTSMDialog dialog(m_doc.m_linkInstrument, m_pWindow);
         dialog.Run();
     };
     m_work.onCentreOn = [&view](const double world[3], double factor) {

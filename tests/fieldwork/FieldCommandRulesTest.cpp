@@ -61,7 +61,8 @@ TEST_F(FieldCommandRulesTest, TheMeasureButton) {
 }
 
 TEST_F(FieldCommandRulesTest, TicksOfAveragingStreamAndTracingAndTheComputation) {
-    for (int command : {CFieldWork::kCmdMoyennage, CFieldWork::kCmdConnexionReseau, CFieldWork::kCmdModeTrace}) {
+    for (const int command : std::initializer_list<int>{CFieldWork::kCmdMoyennage, CFieldWork::kCmdConnexionReseau,
+                                                        CFieldWork::kCmdModeTrace}) {
         EXPECT_TRUE(work.IsCommandEnabled(command));
         EXPECT_FALSE(work.IsCommandMarked(command));
     }
