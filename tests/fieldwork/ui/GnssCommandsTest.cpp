@@ -19,9 +19,9 @@
 
 namespace {
 
-class GnssCommandsTest : public ::testing::Test {
+class GnssCommandDialogsTest : public ::testing::Test {
 protected:
-    GnssCommandsTest() {
+    GnssCommandDialogsTest() {
         doc.OnNewDocument();
         view.AttachPart(std::make_unique<CFieldWorkPart>(doc, view, nullptr));
         part = CFieldWorkPart::Of(view);
@@ -34,7 +34,7 @@ protected:
             return 2;
         });
     }
-    ~GnssCommandsTest() override { GModalDialog::SetResponder({}); }
+    ~GnssCommandDialogsTest() override { GModalDialog::SetResponder({}); }
     kst::test::IsolatedUserFolders folders;
     kst::test::RecordingLinkHost host;
     FakeAppServices app;
@@ -45,7 +45,7 @@ protected:
     std::vector<GModalDialog*> opened;
 };
 
-TEST_F(GnssCommandsTest, TheBubbleCalibrationChecksTheReceiverFirst) {
+TEST_F(GnssCommandDialogsTest, TheBubbleCalibrationChecksTheReceiverFirst) {
     CRecepThreadInfo& link = doc.m_linkInstrument;
     link.FormatFichier = links::kFamilyGps;
     link.FluxProtocol = links::kProtocolStonex;
@@ -89,7 +89,7 @@ TEST_F(GnssCommandsTest, TheBubbleCalibrationChecksTheReceiverFirst) {
     EXPECT_EQ(link.RequestedAction.load(), 307);
 }
 
-TEST_F(GnssCommandsTest, CalibrationAndSatellitesOpenTheirDialogs) {
+TEST_F(GnssCommandDialogsTest, CalibrationAndSatellitesOpenTheirDialogs) {
     int calibrations = 0;
     doc.m_calibrationDialog = [&calibrations](CCalibrationGNSS&, CKestDoc&) {
         ++calibrations;
