@@ -525,6 +525,10 @@ void CTrimbleSensor::RunOrder(int code) {
         if (const auto& dialog = TrimbleDialogs().chooseTarget)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         break;
+    case 105:
+        if (const auto& dialog = TrimbleDialogs().searchWindow)
+            RunOnInterfaceThread([&] { dialog(); }, m_pRecepInfo->hStopEvent);
+        break;
     case 204:
         OnBeginStartTracking();
         break;
@@ -544,7 +548,7 @@ void CTrimbleSensor::RunOrder(int code) {
         // The orders of the search, joystick, level, vision and GNSS
         // set-up windows have no window here yet; others are not this
         // link's.
-        if (code == 104 || code == 105 || code == 124 || code == 126 || code == 260 || code == 301 ||
+        if (code == 104 || code == 124 || code == 126 || code == 260 || code == 301 ||
             code == 304 || code == 312 || code == 313)
             std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
         break;

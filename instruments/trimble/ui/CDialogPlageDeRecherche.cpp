@@ -1,5 +1,6 @@
 #include "instruments/trimble/ui/CDialogPlageDeRecherche.h"
 
+#include "instruments/trimble/TrimbleManual.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/MeasuringAidSections.h"
@@ -78,7 +79,7 @@ bool EditSearchWindow(QWidget* parent) {
     ReadKeyPlageRechercheAppareil(h, v);
     int horizontal = h, vertical = v;
     CDialogPlageDeRecherche dialog(horizontal, vertical, parent);
-    if (dialog.Run() != platform::kIdOk || horizontal <= 0 || vertical <= 0) return false;
+    if (dialog.Run() != platform::kIdOk || !trimble::KeepSearchWindow(horizontal, vertical)) return false;
     WriteKeyPlageRechercheAppareil(horizontal, vertical);
     return true;
 }

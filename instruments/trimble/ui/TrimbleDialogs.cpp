@@ -5,6 +5,7 @@
 #include "instruments/trimble/CTrimbleSensor.h"
 #include "instruments/trimble/TrimbleTargets.h"
 #include "instruments/trimble/XTrimbleDialogs.h"
+#include "instruments/trimble/ui/CDialogPlageDeRecherche.h"
 #include "instruments/ui/InstrumentFieldDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/text/Text.h"
@@ -450,6 +451,7 @@ void InstallTrimbleDialogs() {
         CDialogSetAz dialog(nullptr, value, QApplication::activeWindow());
         return dialog.Run() == platform::kIdOk;
     };
+    dialogs.searchWindow = [] { EditSearchWindow(QApplication::activeWindow()); };
     dialogs.askNumber = [](const std::string& prompt, double& value) {
         return SaisieGenerique(prompt, value, QApplication::activeWindow());
     };
