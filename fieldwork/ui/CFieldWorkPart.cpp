@@ -16,8 +16,11 @@
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
 #include "fieldwork/ui/CMesureDialog.h"
+#include "fieldwork/ui/CParametreTSMDialog.h"
+#include "fieldwork/ui/CParametreToolBoxDialog.h"
 #include "fieldwork/ui/CPrismHeightDialogs.h"
 #include "fieldwork/ui/GnssDialogs.h"
+#include "fieldwork/ui/SearchWindowDialogs.h"
 #include "fieldwork/ui/StationDialogs.h"
 #include "instruments/CRecepThreadInfo.h"
 #include "instruments/LinkKinds.h"
@@ -27,6 +30,7 @@
 #include "platform/drawing/UserInput.h"
 #include "platform/system/Event.h"
 #include "platform/text/Text.h"
+#include "settings/SectionValues.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
@@ -125,6 +129,29 @@ CFieldWorkPart::CFieldWorkPart(CKestDoc& doc, CCadView& view, QWidget* window)
     m_work.onViewCommand = [this](int command) { OnViewCommand(command); };
     m_work.variablesDialog = [this](CRecepThreadInfo& link) {
         CConfigurationVariablesDialog dialog(link, m_pWindow);
+        dialog.Run();
+    };
+    m_work.searchWindowDialog = [this](CFieldWork::SearchWindow& window) {
+        return RunSearchWindowDialog(window, m_pWindow);
+    };
+    m_work.onTsmParameters = [this] {
+        CParametreTSMDialog dialog(m_doc.m_linkInstrument, m_pWindow);
+        dialog.Run();
+    };
+    m_work.onToolBox = [this] {
+        XToolboxContext context;
+        context.stakeOut = m_work.m_nMode == CFieldWork::kModeStakeOut;
+        context.localisationLink = m_doc.m_linkGpsAntenne.m_bRunning;
+        context.modemMethodZero = settings::ReadSectionLong(".\\Initialisation\\GPS\\METHODE", 0) == 0;
+        context.tiltWord = m_work.m_imu.m_nStatus != 0;
+        context.averaging = settings::ReadSectionLong(".\\Initialisation\\Visees\\Moyennage", 0) != 0;
+        const platform::WindowHandle view = m_hWnd;
+        CParametreToolBoxDialog dialog(
+            m_doc.m_linkInstrument, context,
+            [view](int command) {
+                platform::PostToWindow(view, platform::kWmCommand, static_cast<std::uintptr_t>(command));
+            },
+            m_pWindow);
         dialog.Run();
     };
     m_work.onCentreOn = [&view](const double world[3], double factor) {

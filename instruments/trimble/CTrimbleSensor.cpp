@@ -541,6 +541,10 @@ void CTrimbleSensor::RunOrder(int code) {
         if (const auto& dialog = TrimbleDialogs().chooseTarget)
             RunOnInterfaceThread([&] { dialog(*this); }, m_pRecepInfo->hStopEvent);
         break;
+    case 105:
+        if (const auto& dialog = TrimbleDialogs().searchWindow)
+            RunOnInterfaceThread([&] { dialog(); }, m_pRecepInfo->hStopEvent);
+        break;
     case 204:
         OnBeginStartTracking();
         break;
@@ -557,11 +561,9 @@ void CTrimbleSensor::RunOrder(int code) {
         OnInitRTK();
         break;
     default:
-        // The orders of the search window, joystick, vision and GNSS
-        // set-up windows have no window here yet; others are not this
-        // link's.
-        if (code == 105 || code == 124 || code == 126 || code == 301 ||
-            code == 304)
+        // The orders of the joystick, vision and GNSS base windows have no
+        // window here yet; others are not this link's.
+        if (code == 124 || code == 126 || code == 301 || code == 304)
             std::fprintf(stderr, "kestrane: order %d of the sensor link has no window here\n", code);
         break;
     }

@@ -33,6 +33,9 @@ struct XTrimbleDialogs {
     std::function<void(CTrimbleSensor& sensor)> receiverFiles;
     // "Angle horizontal Appareil": true on OK with the value.
     std::function<bool(CKestDoc& doc, double& value)> setAz;
+    // "Plage de recherche" (command 105): the stored search window, edited
+    // in place; nothing is sent to the instrument.
+    std::function<void()> searchWindow;
     // The generic numeric entry: true on OK with the value.
     std::function<bool(const std::string& prompt, double& value)> askNumber;
 };

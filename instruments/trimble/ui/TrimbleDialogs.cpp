@@ -5,6 +5,7 @@
 #include "instruments/trimble/CTrimbleSensor.h"
 #include "instruments/trimble/TrimbleTargets.h"
 #include "instruments/trimble/XTrimbleDialogs.h"
+#include "instruments/trimble/ui/CDialogPlageDeRecherche.h"
 #include "instruments/trimble/ui/CGPSTrimbleFileSystemDialog.h"
 #include "instruments/trimble/ui/CGPSTrimbleRTKDialog.h"
 #include "instruments/trimble/ui/CNivelleTrimbleDialog.h"
@@ -471,6 +472,7 @@ void InstallTrimbleDialogs() {
         CDialogSetAz dialog(nullptr, value, QApplication::activeWindow());
         return dialog.Run() == platform::kIdOk;
     };
+    dialogs.searchWindow = [] { EditSearchWindow(QApplication::activeWindow()); };
     dialogs.askNumber = [](const std::string& prompt, double& value) {
         return SaisieGenerique(prompt, value, QApplication::activeWindow());
     };

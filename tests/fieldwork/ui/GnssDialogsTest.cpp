@@ -28,7 +28,7 @@
 
 namespace {
 
-class GnssDialogsTest : public ::testing::Test {
+class GnssReceiverDialogsTest : public ::testing::Test {
 protected:
     void SetUp() override { app.currentDoc = &doc; }
     void Click(GDialog& d, int id) {
@@ -51,7 +51,7 @@ protected:
     CKestDoc doc;
 };
 
-TEST_F(GnssDialogsTest, TheBaseStaysOpenUntilItsPointConvertsAndTakesTheReceiversValues) {
+TEST_F(GnssReceiverDialogsTest, TheBaseStaysOpenUntilItsPointConvertsAndTakesTheReceiversValues) {
     CFieldWork work(doc);
     std::uint64_t clock = 50000;
     work.ticks = [&] { return clock; };
@@ -89,7 +89,7 @@ TEST_F(GnssDialogsTest, TheBaseStaysOpenUntilItsPointConvertsAndTakesTheReceiver
     EXPECT_EQ(pick.Result(), CGPSBaseDialog::kIdSaisieDessin);
 }
 
-TEST_F(GnssDialogsTest, TheRecordingStartsFromItsDefaultsAndRefusesWhatTheReceiverCannotTake) {
+TEST_F(GnssReceiverDialogsTest, TheRecordingStartsFromItsDefaultsAndRefusesWhatTheReceiverCannotTake) {
     std::string site = "X";
     double period = 5.0;
     CDialogEnregistrerPosition d(site, period);
@@ -112,7 +112,7 @@ TEST_F(GnssDialogsTest, TheRecordingStartsFromItsDefaultsAndRefusesWhatTheReceiv
     EXPECT_DOUBLE_EQ(period, 0.1);
 }
 
-TEST_F(GnssDialogsTest, AveragingTracingAndPivotShowAndKeepTheirValues) {
+TEST_F(GnssReceiverDialogsTest, AveragingTracingAndPivotShowAndKeepTheirValues) {
     XGeneralOptions options;
     options.m_wMoyennageNbPoints = 15;
     CDialogMoyennageGPS averaging(options);

@@ -473,6 +473,16 @@ TEST_F(TrimbleSensorTest, AFollowTimeOutsideItsLimitsIsAskedAgainAndCancelStops)
     EXPECT_EQ(fake.followTimeSet, -1);
 }
 
+TEST_F(TrimbleSensorTest, TheSearchWindowOrderOpensItsDialogAndSendsNothing) {
+    int shown = 0;
+    TrimbleDialogs().searchWindow = [&] { ++shown; };
+    FakeSensor& fake = Connect();
+    const auto before = fake.Calls();
+    sensor.RunOrder(105);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(fake.Calls(), before);
+}
+
 TEST_F(TrimbleSensorTest, TrackingFacesAndPowerReportThroughTheirCodes) {
     FakeSensor& fake = Connect();
     sensor.RunOrder(204);
