@@ -306,8 +306,9 @@ void CKestDoc::RollingBackup() {
 
 bool CKestDoc::AutoSaveCheck(const std::string& path) {
     // A site opened read-only is never saved over: no message for each
-    // measurement, the question comes at closing.
-    if (++m_nAutoSaveCount >= Options().m_wFrequenceEnregistrement && !IsReadOnlySite()) {
+    // measurement, the question comes at closing. A site never saved has
+    // no file to save into (an empty name would land in the current folder).
+    if (++m_nAutoSaveCount >= Options().m_wFrequenceEnregistrement && !IsReadOnlySite() && !path.empty()) {
         m_nAutoSaveCount = 0;
         if (IsModified()) return OnSaveDocument(path);
     }

@@ -371,7 +371,7 @@ void CFieldWork::OnMesureGps() {
     CVisee* filed = nullptr;
     const bool newEntry = m_doc.AddVisee(observation, -1, 0, &filed) == 1;
     if (onCodeStep && filed) onCodeStep(*filed, newEntry);
-    m_doc.AutoSaveCheck(m_doc.GetPathName());
+    m_doc.CountModification();
     m_doc.UpdateAllViews(nullptr, 13);
 }
 

@@ -221,6 +221,14 @@ TEST_F(FilingTest, AutoSaveEveryFewChanges) {
     EXPECT_TRUE(doc.AutoSaveCheck(path));
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(doc.m_bDataModified);
+    // A site never saved is only marked: nothing is written anywhere.
+    CKestDoc untitled;
+    untitled.SetModifiedFlag(true);
+    const auto before = std::distance(std::filesystem::directory_iterator("."), {});
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(untitled.AutoSaveCheck(""));
+    EXPECT_TRUE(untitled.IsModified());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), before);
 }
 
 } // namespace
