@@ -22,11 +22,17 @@ void FuzzFormatFile(const std::uint8_t* data, std::size_t size) {
     if (!f.Save("copie")) std::abort();
     XTextFormat g(".fmt");
     g.m_strFolder = f.m_strFolder;
-    if (!g.Load("copie") || g.m_nFirstLine != f.m_nFirstLine || g.m_nSeparators != f.m_nSeparators ||
-        g.m_strDescription != f.m_strDescription)
+    if (!g.Load("copie") || g.m_nFirstLine != f.m_nFirstLine || g.m_nSeparators != f.m_nSeparators)
         std::abort();
+    // Texts pass through Windows-1252 and fixed fields: bytes the first
+    // reading could not keep are gone, but what was written once reads and
+    // writes back the same.
+    if (!g.Save("copie2")) std::abort();
+    XTextFormat h(".fmt");
+    h.m_strFolder = f.m_strFolder;
+    if (!h.Load("copie2") || h.m_strDescription != g.m_strDescription) std::abort();
     for (int i = 0; i < XTextFormat::kColumnCount; ++i)
-        if (!(g.m_columns[i] == f.m_columns[i])) std::abort();
+        if (!(h.m_columns[i] == g.m_columns[i])) std::abort();
 }
 
 void FuzzDataLines(const std::uint8_t* data, std::size_t size) {
