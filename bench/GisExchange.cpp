@@ -49,7 +49,7 @@ const SGisTable& Table() {
     return table;
 }
 
-CShapeFormat FormatOf(const std::string& driver) {
+XOgrFormat FormatOf(const std::string& driver) {
     for (const auto& f : BuildShapeFormats(false))
         if (f.m_driver == driver) return f;
     return {};

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
-bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
+bool ExportShapeTable(CKestDoc& doc, const XOgrFormat& format, const std::string& folder,
                       const std::string& layerName, const std::string& tableName,
                       const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
                       int* failed) {

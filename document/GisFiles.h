@@ -18,7 +18,7 @@ class XShape;
 // False when the list is empty, its first object has no record, the table
 // is not in the document's directory, or the file, the layer or a field
 // could not be made; failed, when given, counts the objects not written.
-bool ExportShapeTable(CKestDoc& doc, const CShapeFormat& format, const std::string& folder,
+bool ExportShapeTable(CKestDoc& doc, const XOgrFormat& format, const std::string& folder,
                       const std::string& layerName, const std::string& tableName,
                       const std::vector<const XShape*>& objects, int epsg, XGisExchangeServices& services,
                       int* failed = nullptr);

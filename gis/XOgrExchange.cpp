@@ -163,8 +163,8 @@ bool MoveOver(const fs::path& from, const fs::path& to) {
 
 } // namespace
 
-std::vector<CShapeFormat> BuildShapeFormats(bool dwgMode) {
-    std::vector<CShapeFormat> rows = {
+std::vector<XOgrFormat> BuildShapeFormats(bool dwgMode) {
+    std::vector<XOgrFormat> rows = {
         {"ESRI Shapefile", "ESRI Shapefile", ".shp", ""},
         {"KML", "KML", ".kml", ""},
         {"GML", "GML", ".gml", ""},
@@ -207,7 +207,7 @@ std::string CutAtExtension(const std::string& path) {
     return path.substr(0, dot);
 }
 
-SOgrExportResult ExportOgrTable(const CShapeFormat& format, const std::string& folder,
+SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& folder,
                                 const std::string& layerName, const SGisTable& table, int epsg,
                                 XGisExchangeServices& services) {
     SOgrExportResult result;

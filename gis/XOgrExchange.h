@@ -27,8 +27,9 @@ public:
     }
 };
 
-// One output format offered by the export.
-struct CShapeFormat {
+// One output format offered by the export, as GDAL writes it (the export
+// dialog's list is CShapeFormat, whose "FileGDB" names the user's choice).
+struct XOgrFormat {
     std::string m_driver;
     std::string m_label;
     std::string m_extension;
@@ -37,7 +38,7 @@ struct CShapeFormat {
 
 // The rows in the order the export dialog lists them; "DxfPCI" only in DWG
 // mode. The "FileGDB" row names the driver Debian's GDAL writes ".gdb" with.
-std::vector<CShapeFormat> BuildShapeFormats(bool dwgMode);
+std::vector<XOgrFormat> BuildShapeFormats(bool dwgMode);
 
 // Field types are OGR's own codes: 0 integer, 2 real, 4 string, 9 date,
 // 10 time, 11 date and time, 12 64-bit integer.
@@ -109,7 +110,7 @@ struct SOgrExportResult {
 // its first object's geometry type and, when epsg is not 0, that coordinate
 // system. The data source is made in a temporary folder beside the target
 // and moved over the old files once closed.
-SOgrExportResult ExportOgrTable(const CShapeFormat& format, const std::string& folder,
+SOgrExportResult ExportOgrTable(const XOgrFormat& format, const std::string& folder,
                                 const std::string& layerName, const SGisTable& table, int epsg,
                                 XGisExchangeServices& services);
 

@@ -140,7 +140,7 @@ SGisTable BuildGisTable(const CShapeRecordDesc& table, const std::vector<const X
     return out;
 }
 
-SOgrExportResult ExportShapeObjects(const CShapeFormat& format, const std::string& folder, const std::string& layerName,
+SOgrExportResult ExportShapeObjects(const XOgrFormat& format, const std::string& folder, const std::string& layerName,
                                     const CShapeRecordDesc& table, const std::vector<const XShape*>& objects,
                                     int epsg, XGisExchangeServices& services) {
     if (objects.empty()) {

@@ -34,7 +34,7 @@ SGisTable BuildGisTable(const CShapeRecordDesc& table, const std::vector<const X
 
 // Writes the objects of one table as one GIS file; nothing is written, and
 // the result says so (m_ok true, m_written 0), when the table has no object.
-SOgrExportResult ExportShapeObjects(const CShapeFormat& format, const std::string& folder, const std::string& layerName,
+SOgrExportResult ExportShapeObjects(const XOgrFormat& format, const std::string& folder, const std::string& layerName,
                                     const CShapeRecordDesc& table, const std::vector<const XShape*>& objects,
                                     int epsg, XGisExchangeServices& services);
 

@@ -39,8 +39,8 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
 };
 
-CShapeFormat Shapefile() {
-    for (const CShapeFormat& f : BuildShapeFormats(false))
+XOgrFormat Shapefile() {
+    for (const XOgrFormat& f : BuildShapeFormats(false))
         if (f.m_driver == "ESRI Shapefile") return f;
     return {};
 }

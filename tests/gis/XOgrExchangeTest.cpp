@@ -105,7 +105,7 @@ SGisTable SampleTable(const std::string& name, int geometryType) {
     return t;
 }
 
-const CShapeFormat& Format(const std::string& label) {
+const XOgrFormat& Format(const std::string& label) {
     static const auto rows = BuildShapeFormats(false);
     for (const auto& r : rows)
         if (r.m_label == label) return r;
@@ -282,7 +282,7 @@ TEST(OgrExchange, FieldThatCannotBeMadeFailsTheTable) {
     EXPECT_EQ(services.messages.back(), "Impossible de créer le champ NUM");
 
     ScriptedServices s2;
-    CShapeFormat missing{"NoSuchDriver", "x", ".x", ""};
+    XOgrFormat missing{"NoSuchDriver", "x", ".x", ""};
     EXPECT_FALSE(ExportOgrTable(missing, dir.path.string(), "x", SampleTable("x", 1), 0, s2).m_ok);
     ASSERT_EQ(s2.messages.size(), 1u);
     EXPECT_EQ(s2.messages[0], "NoSuchDriver driveur non disponible.");

@@ -53,8 +53,8 @@ struct TempDir {
     static inline int counter = 0;
 };
 
-CShapeFormat Format(const char* driver) {
-    for (const CShapeFormat& f : BuildShapeFormats(false))
+XOgrFormat Format(const char* driver) {
+    for (const XOgrFormat& f : BuildShapeFormats(false))
         if (f.m_driver == driver) return f;
     ADD_FAILURE() << driver;
     return {};
