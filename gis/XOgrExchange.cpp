@@ -1,5 +1,7 @@
 #include "gis/XOgrExchange.h"
 
+#include "gis/CShapeExportFilter.h"
+
 #include <cpl_conv.h>
 #include <cpl_error.h>
 #include <gdal.h>
@@ -164,19 +166,13 @@ bool MoveOver(const fs::path& from, const fs::path& to) {
 } // namespace
 
 std::vector<XOgrFormat> BuildShapeFormats(bool dwgMode) {
-    std::vector<XOgrFormat> rows = {
-        {"ESRI Shapefile", "ESRI Shapefile", ".shp", ""},
-        {"KML", "KML", ".kml", ""},
-        {"GML", "GML", ".gml", ""},
-        {"Mapinfo File", "Mapinfo File (tab)", ".tab", ""},
-        {"Mapinfo File", "Mapinfo File (MIF/MID)", ".mif", "FORMAT=MIF"},
-        {"CSV", "CSV", ".csv", ""},
-        {"XLSX", "Tableur MS Office Open XML (XLSX)", ".xlsx", ""},
-        {"ODS", "Tableur open document (ODS)", ".ods", ""},
-        {"OpenFileGDB", "FileGDB", ".gdb", ""},
-        {"GPKG", "GeoPackage", ".gpkg", ""},
-    };
-    if (dwgMode) rows.push_back({"DxfPCI", "DxfPCI", ".dxf", ""});
+    std::vector<XOgrFormat> rows;
+    for (const CShapeFormat& offered : GetShapeFormats(dwgMode)) {
+        // The commercial FileGDB driver is not built into Debian's GDAL; its
+        // open one writes the same ".gdb" folders.
+        const std::string driver = offered.m_strDriver == "FileGDB" ? "OpenFileGDB" : offered.m_strDriver;
+        rows.push_back({driver, offered.m_strLabel, offered.m_strExtension, offered.m_strOptions});
+    }
     return rows;
 }
 

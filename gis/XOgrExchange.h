@@ -36,8 +36,8 @@ struct XOgrFormat {
     std::string m_option; // one creation option, empty for none
 };
 
-// The rows in the order the export dialog lists them; "DxfPCI" only in DWG
-// mode. The "FileGDB" row names the driver Debian's GDAL writes ".gdb" with.
+// The export dialog's rows (GetShapeFormats), in its order, each naming the
+// driver Debian's GDAL writes it with.
 std::vector<XOgrFormat> BuildShapeFormats(bool dwgMode);
 
 // Field types are OGR's own codes: 0 integer, 2 real, 4 string, 9 date,
