@@ -417,12 +417,14 @@ public:
     // The points a point formula names: names, ranges "A-B", coordinates
     // "(x, y[, z])" (temporary observations the list owns) and the point of
     // an arc token. 1 when the whole text was read, 0 after the message of
-    // its first error (what was read before stays in the list).
+    // its first error (what was read before stays in the list). With a
+    // polyline, each point added is also its vertex, the arc tokens shape
+    // the edges they start, and a polyline ending on its first vertex closes.
     struct XPointList {
         std::vector<CVisee*> points;
         std::vector<std::unique_ptr<CVisee>> temporaries;
     };
-    int ParsePointFormula(std::string_view text, XPointList& list) const;
+    int ParsePointFormula(std::string_view text, XPointList& list, XPolyline* polyline = nullptr) const;
     // The codes a text names ("a-b" ranges in codification order, names);
     // 0 after telling the user of a name it does not know.
     int ParseCodeRangeList(std::string_view text, std::vector<CCode*>& list) const;

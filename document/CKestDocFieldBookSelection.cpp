@@ -314,7 +314,8 @@ double CKestDoc::ReportSurface(const std::string& formula, const char* title, bo
         XPointList& list;
         ~Release() { DeleteUnattachedEntities(list); }
     } release{list};
-    if (!ParsePointFormula(formula, list)) return 0.0;
+    XPolyline polygon;
+    if (!ParsePointFormula(formula, list, &polygon)) return 0.0;
     const std::vector<CVisee*>& points = list.points;
     if (points.size() <= 3) {
         TellUser("Un calcul de surface nécessite au moins 3 points", kIconInformation);
@@ -324,9 +325,6 @@ double CKestDoc::ReportSurface(const std::string& formula, const char* title, bo
     // closes by itself.
     const bool closed = points.back() == points.front();
     const std::size_t count = closed ? points.size() - 1 : points.size();
-    XPolyline polygon;
-    for (std::size_t i = 0; i < count; ++i)
-        polygon.AddVertex(std::make_unique<XVertex>(points[i]->m_dXpt, points[i]->m_dYpt, points[i]->m_dZpt));
     const double area = polygon.ComputeSurface();
     if (!report) return area;
 
@@ -342,10 +340,17 @@ double CKestDoc::ReportSurface(const std::string& formula, const char* title, bo
         PrintReport(-1, "  | %8s |%10.2lf |%10.2lf +-------------+-----------|\n", p.m_strPoint.c_str(),
                     p.m_dXpt, p.m_dYpt);
     };
+    auto vertex = polygon.GetVertexList().begin();
     for (std::size_t i = 0; i < count; ++i) {
         const CVisee& p = *points[i];
         const CVisee& q = *points[(i + 1) % points.size()];
         pointRow(p);
+        if (vertex != polygon.GetVertexList().end()) {
+            const XVertex& v = **vertex++;
+            if (v.IsArc())
+                PrintReport(-1, "  | Centre   |%10.2lf |%10.2lf | Rayon       |%8.2lf m |\n", v.m_arcCentre[0],
+                            v.m_arcCentre[1], v.m_radius);
+        }
         PrintReport(-1, "  |----------+-----------+-----------|%8.2lf m   |%9.3lf  |\n",
                     std::hypot(q.m_dXpt - p.m_dXpt, q.m_dYpt - p.m_dYpt),
                     CalculGisement(p.m_dXpt, p.m_dYpt, q.m_dXpt, q.m_dYpt));

@@ -7,6 +7,11 @@
 #include "platform/text/Text.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+
+#include <cmath>
+#include <cstdlib>
 
 using platform::text::Format;
 
@@ -38,18 +43,107 @@ bool Tokenize(std::string_view text, std::vector<std::string>& tokens) {
 
 } // namespace
 
-int CKestDoc::ParsePointFormula(std::string_view text, XPointList& list) const {
+namespace {
+
+// The edge a formula's arc token asks of the point that follows it.
+struct PendingArc {
+    enum Kind { kNone, kTangent, kRadius, kCentre } kind = kNone;
+    double radius = 0;
+    double cx = 0, cy = 0;
+};
+
+// Builds the polyline of a formula as its points come, each edge shaped by
+// the arc token of its start point.
+class FormulaPolyline {
+public:
+    explicit FormulaPolyline(XPolyline* polyline) : m_polyline(polyline) {}
+
+    void Add(const CVisee& p, const PendingArc& arcOfP) {
+        if (!m_polyline) return;
+        if (XVertex* v = m_polyline->LastVertex()) {
+            if (m_pending.kind != PendingArc::kNone)
+                ShapeArc(*v, p);
+            else
+                m_direction = std::atan2(p.m_dYpt - v->m_y, p.m_dXpt - v->m_x);
+        }
+        auto vertex = std::make_unique<XVertex>(p.m_dXpt, p.m_dYpt, p.m_dZpt);
+        vertex->m_name = p.m_strPoint;
+        m_polyline->AddVertex(std::move(vertex));
+        m_pending = arcOfP;
+    }
+
+    // A polyline that ends where it began is closed on its first vertex.
+    void Finish() {
+        if (!m_polyline || m_polyline->GetVertexList().size() < 2) return;
+        const XVertex& a = *m_polyline->FirstVertex();
+        const XVertex& b = *m_polyline->LastVertex();
+        if (a.m_x != b.m_x || a.m_y != b.m_y || a.m_z != b.m_z) return;
+        m_polyline->RemoveVertex(&b);
+        m_polyline->SetClosed(true);
+    }
+
+private:
+    void ShapeArc(XVertex& v, const CVisee& p) {
+        const double start[3] = {v.m_x, v.m_y, v.m_z};
+        const double end[3] = {p.m_dXpt, p.m_dYpt, p.m_dZpt};
+        const double dx = end[0] - start[0], dy = end[1] - start[1];
+        switch (m_pending.kind) {
+        case PendingArc::kTangent: {
+            // The circle tangent to the arriving direction at V through P:
+            // its centre on V's normal, R signed to the left.
+            const double mx = -std::sin(m_direction), my = std::cos(m_direction);
+            const double den = 2 * (dx * mx + dy * my);
+            if (std::fabs(den) < 1e-12) {
+                m_direction = std::atan2(dy, dx);
+                return;
+            }
+            const double r = (dx * dx + dy * dy) / den;
+            XVertex::SetArcFromCentre(v, start[0] + r * mx, start[1] + r * my, r, start, end, r > 0 ? 1 : -1);
+            break;
+        }
+        case PendingArc::kRadius: {
+            const double r = m_pending.radius, c = std::hypot(dx, dy);
+            if (r == 0 || std::fabs(c / (2 * r)) > 1) {
+                kst::document::TellUser("Rayon impossible", kMbIconInformation);
+                m_direction = std::atan2(dy, dx);
+                return;
+            }
+            const double a = std::atan2(dy, dx) + std::acos(c / (2 * r));
+            XVertex::SetArcFromCentre(v, start[0] + r * std::cos(a), start[1] + r * std::sin(a), r, start, end, 0);
+            break;
+        }
+        case PendingArc::kCentre:
+            XVertex::SetArcFromCentre(v, m_pending.cx, m_pending.cy,
+                                      std::hypot(start[0] - m_pending.cx, start[1] - m_pending.cy), start, end, 0);
+            break;
+        case PendingArc::kNone:
+            return;
+        }
+        const double out = std::atan2(end[1] - v.m_arcCentre[1], end[0] - v.m_arcCentre[0]);
+        m_direction = out + (v.m_bulge > 0 ? M_PI / 2 : -M_PI / 2);
+    }
+
+    XPolyline* m_polyline;
+    PendingArc m_pending;
+    double m_direction = 0;
+};
+
+} // namespace
+
+int CKestDoc::ParsePointFormula(std::string_view text, XPointList& list, XPolyline* polyline) const {
     auto error = [](const std::string& message) {
         kst::document::TellUser(message, kMbIconError);
         return 0;
     };
     auto info = [](const std::string& message) { kst::document::TellUser(message, kMbIconInformation); };
-    auto add = [&](CVisee* v) {
+    FormulaPolyline shape(polyline);
+    auto add = [&](CVisee* v, const PendingArc& arc = {}) {
         if (!list.points.empty() && list.points.back() == v) {
             info(Format("Point %s doublé dans la formule", v->m_strPoint.c_str()));
             return;
         }
         list.points.push_back(v);
+        shape.Add(*v, arc);
     };
     auto first = [this](std::string_view name) -> CVisee* {
         const std::ptrdiff_t i = FindViseeIndex(name);
@@ -64,8 +158,8 @@ int CKestDoc::ParsePointFormula(std::string_view text, XPointList& list) const {
     for (const std::string& token : tokens) {
         const std::size_t open = token.find('(');
         if (open != std::string::npos && open > 0) {
-            // An arc token: its point enters the list; the arc itself only
-            // shapes a polyline, which this reader does not build.
+            // An arc token: its point enters the list, and the edge from it
+            // to the next point is an arc.
             const std::size_t comma = token.find(',', open);
             const std::size_t close = token.find(')', open);
             if (comma == std::string::npos && close == std::string::npos)
@@ -73,20 +167,29 @@ int CKestDoc::ParsePointFormula(std::string_view text, XPointList& list) const {
             if (comma != std::string::npos && close == std::string::npos)
                 return error(Format("Erreur de synthaxe ')' non trouvée: %s", token.c_str()));
             const char kind = token[open - 1];
-            if (comma != std::string::npos && comma < close && kind != 'R' && kind != 'r' && kind != 'C' &&
-                kind != 'c')
-                return error("Erreur de syntaxe");
-            const std::size_t end = comma != std::string::npos && comma < close ? comma : close;
+            const bool withComma = comma != std::string::npos && comma < close;
+            const bool radius = kind == 'R' || kind == 'r', centred = kind == 'C' || kind == 'c';
+            if (withComma && !radius && !centred) return error("Erreur de syntaxe");
+            const std::size_t end = withComma ? comma : close;
             std::string name = token.substr(open + 1, end - open - 1);
             name.erase(0, name.find_first_not_of(' '));
             CVisee* p = first(name);
             if (!p) return error(Format("Aucune visée trouvée sur %s", token.c_str()));
-            if ((kind == 'C' || kind == 'c') && comma != std::string::npos && comma < close) {
+            PendingArc arc;
+            arc.kind = PendingArc::kTangent;
+            if (withComma && radius) {
+                arc.kind = PendingArc::kRadius;
+                arc.radius = std::atof(token.substr(comma + 1, close - comma - 1).c_str());
+            } else if (withComma) {
                 std::string centre = token.substr(comma + 1, close - comma - 1);
                 centre.erase(0, centre.find_first_not_of(' '));
-                if (!first(centre)) return error(Format("Aucune visée trouvée sur %s", centre.c_str()));
+                const CVisee* q = first(centre);
+                if (!q) return error(Format("Aucune visée trouvée sur %s", centre.c_str()));
+                arc.kind = PendingArc::kCentre;
+                arc.cx = q->m_dXpt;
+                arc.cy = q->m_dYpt;
             }
-            add(p);
+            add(p, arc);
             continue;
         }
         if (const std::size_t dash = token.find('-'); dash != std::string::npos) {
@@ -112,12 +215,14 @@ int CKestDoc::ParsePointFormula(std::string_view text, XPointList& list) const {
             temporary->m_dYpt = y;
             temporary->m_dZpt = z;
             temporary->m_nFlags = 0xFFFFFFFFu;
-            list.points.push_back(temporary.get());
+            CVisee* made = temporary.get();
             list.temporaries.push_back(std::move(temporary));
+            add(made);
             continue;
         }
         return error(Format("Aucune visée trouvée sur %s", token.c_str()));
     }
+    shape.Finish();
     return 1;
 }
 

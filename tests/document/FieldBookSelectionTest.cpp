@@ -202,6 +202,53 @@ TEST_F(FieldBookSelectionTest, TheSurfaceReportOfAClosedTriangle) {
     EXPECT_EQ(doc.ReportSurface("A Z B C", nullptr, true), 0.0) << "a formula that does not read";
 }
 
+// A 10 m square whose north side is an arc, each arc token shaping it its own way.
+TEST_F(FieldBookSelectionTest, TheSurfaceCountsTheArcsOfItsFormula) {
+    Point("A", 0, 0);
+    Point("B", 10, 0);
+    Point("C", 10, 10);
+    Point("D", 0, 10);
+    Point("E", 5, 6);
+    const double pi = std::acos(-1.0);
+    // The minor arc of a circle of radius r over the 10 m chord.
+    const auto segment = [](double r) {
+        const double theta = 2 * std::asin(5 / r);
+        return r * r / 2 * (theta - std::sin(theta));
+    };
+    struct Case {
+        const char* formula;
+        double area;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"A B T(C) D A", 100 + pi * 25 / 2, nullptr}, // leaves C northwards: a half circle
+        {"A B R(C,6) D A", 100 + segment(6), nullptr},
+        {"A B R(C, 6) D A", 100 + segment(6), nullptr},
+        {"A B C(C,E) D A", 100 + segment(std::hypot(5, 4)), nullptr},
+        {"A B R(C,2) D A", 100, "Rayon impossible"}, // too short for the chord: straight
+        {"A B R(C,-6) D A", 100 - segment(6), nullptr}, // the centre beyond the chord: the arc bites in
+    };
+    for (const Case& c : cases) {
+        app.messages.clear();
+        EXPECT_NEAR(doc.ReportSurface(c.formula, nullptr, false), c.area, 1e-6) << c.formula;
+        if (c.message) {
+            ASSERT_FALSE(app.messages.empty()) << c.formula;
+            EXPECT_EQ(app.messages.front(), c.message);
+        } else {
+            EXPECT_TRUE(app.messages.empty()) << c.formula << ": " << app.messages.front();
+        }
+    }
+
+    report.clear();
+    EXPECT_NEAR(doc.ReportSurface("A B R(C,6) D A", nullptr, true), 100 + segment(6), 1e-6);
+    EXPECT_NE(report.find("  |        C |     10.00 |     10.00 +-------------+-----------|\r\n"
+                          "  | Centre   |      5.00 |      6.68 | Rayon       |    6.00 m |\r\n"
+                          "  |----------+-----------+-----------|   10.00 m   |  300.000  |\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(report.find("| Centre"), report.rfind("| Centre")) << "one arc, one centre row";
+}
+
 TEST_F(FieldBookSelectionTest, CodeShiftsNeedTwoObservationsAndDropTheCodeShiftedOut) {
     CVisee* a = Point("1");
     CVisee* b = Point("2");
