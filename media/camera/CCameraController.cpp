@@ -457,6 +457,7 @@ std::int32_t CCameraController::GetCurrentFrame(std::uint8_t* buffer, std::int64
     if (!buffer || !size) return Error("Frame buffer is null.", kCameraInvalidArgument);
     QImage frame;
     if (!m_graph->GetCurrentFrame(frame)) return Error("Can't get current buffer.", kCameraInternalError);
+    frame = frame.convertToFormat(QImage::Format_BGR888);
     const std::int64_t rowBytes = std::int64_t(frame.width()) * 3;
     if (*size != rowBytes * frame.height()) {
         *size = rowBytes * frame.height();

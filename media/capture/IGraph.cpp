@@ -22,16 +22,18 @@ QImage ImageOfSample(GstSample* sample) {
     GstCaps* caps = gst_sample_get_caps(sample);
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstVideoInfo info;
-    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps) ||
-        GST_VIDEO_INFO_FORMAT(&info) != GST_VIDEO_FORMAT_BGR)
-        return QImage();
+    if (!caps || !buffer || !gst_video_info_from_caps(&info, caps)) return QImage();
+    const GstVideoFormat pixel = GST_VIDEO_INFO_FORMAT(&info);
+    if (pixel != GST_VIDEO_FORMAT_BGRx && pixel != GST_VIDEO_FORMAT_BGR) return QImage();
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) return QImage();
     QImage image;
     const int w = GST_VIDEO_INFO_WIDTH(&info), h = GST_VIDEO_INFO_HEIGHT(&info);
     const int stride = GST_VIDEO_INFO_PLANE_STRIDE(&info, 0);
     if (map.size >= std::size_t(stride) * std::size_t(h))
-        image = QImage(map.data, w, h, stride, QImage::Format_BGR888).copy();
+        image = QImage(map.data, w, h, stride,
+                       pixel == GST_VIDEO_FORMAT_BGRx ? QImage::Format_RGB32 : QImage::Format_BGR888)
+                    .copy();
     gst_buffer_unmap(buffer, &map);
     return image;
 }
@@ -155,9 +157,10 @@ void IGraph::Build(double frameRate, std::int32_t width, std::int32_t height, co
         if (ok && chosen.rfind("image/jpeg", 0) == 0) ok = chain(Make("jpegdec", "decoder"));
     }
     if (ok) ok = chain(Make("videoconvert", "convert"));
-    GstElement* bgr = ok ? Make("capsfilter", "bgr") : nullptr;
+    GstElement* bgr = ok ? Make("capsfilter", "bgrx") : nullptr;
     if (bgr) {
-        GstCaps* caps = gst_caps_from_string("video/x-raw, format=(string)BGR");
+        // 32-bit pixels: the filters' drawing is twice as fast on them as on 24.
+        GstCaps* caps = gst_caps_from_string("video/x-raw, format=(string)BGRx");
         g_object_set(bgr, "caps", caps, nullptr);
         gst_caps_unref(caps);
     }

@@ -58,7 +58,7 @@ public:
     bool Pause();
     bool Stop();
 
-    // A copy of the last frame the grabber received (BGR, top-down), or false.
+    // A copy of the last frame the grabber received (32-bit, top-down), or false.
     bool GetCurrentFrame(QImage& frame);
     // Size and rate of the frames the filters receive; false before the
     // first frame's format is known.

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -69,35 +70,23 @@ void Redraw(QImage& target, const QImage& source, const QTransform& world) {
 }
 
 // GDI+ rotate-flip types 1 to 4 and 6 on a whole frame: quarter turns are
-// scaled by W'/H' and drawn at the left edge.
+// scaled by W'/H' and drawn at the left edge, the rest of the frame black.
 void RotateFlip(QImage& frame, int type) {
-    const QImage source = frame.copy();
-    QImage turned;
-    switch (type) {
-    case 1:
-        turned = source.transformed(QTransform().rotate(90));
-        break;
-    case 2:
-        turned = source.mirrored(true, true);
-        break;
-    case 3:
-        turned = source.transformed(QTransform().rotate(270));
-        break;
-    case 4:
-        turned = source.mirrored(true, false);
-        break;
-    case 6:
-        turned = source.mirrored(false, true);
-        break;
-    default:
+    const int w = frame.width(), h = frame.height();
+    if (type == 2 || type == 4 || type == 6) {
+        // Same size, drawn unscaled over the whole frame: a plain copy.
+        const QImage turned = frame.mirrored(type != 6, type != 4);
+        const int bytes = std::min<int>(turned.bytesPerLine(), frame.bytesPerLine());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(frame.scanLine(y), turned.constScanLine(y), std::size_t(bytes));
         return;
     }
-    QTransform world;
-    if (type == 1 || type == 3) {
-        const double s = double(turned.width()) / double(turned.height());
-        world.scale(float(s), float(s));
-    }
-    Redraw(frame, turned, world);
+    if (type != 1 && type != 3) return;
+    // The turn and the scale in one drawing: a quarter turn clockwise takes
+    // (x, y) to (h - y, x), the other one to (y, w - x).
+    const QTransform turn = type == 1 ? QTransform(0, 1, -1, 0, h, 0) : QTransform(0, -1, 1, 0, 0, w);
+    const double s = double(h) / double(w); // W' / H' of the turned picture
+    Redraw(frame, frame.copy(), turn * QTransform::fromScale(float(s), float(s)));
 }
 
 } // namespace

@@ -381,6 +381,15 @@ TEST_F(CameraControllerTest, TheCurrentFrameFitsOnlyABufferOfItsSize) {
     EXPECT_EQ(controller.GetCurrentFrame(buffer.data(), &size), kCameraBufferOverflow);
     EXPECT_EQ(size, 640 * 480 * 3);
     EXPECT_EQ(controller.GetCurrentFrame(buffer.data(), &size), kCameraOk);
+    if (!camera.IsLoopback()) { // the colour bars: yellow above, dark blue below, rows top-down
+        const std::uint8_t* yellow = &buffer[(100 * 640 + 100) * 3];
+        EXPECT_LT(yellow[0], 40);
+        EXPECT_GT(yellow[1], 200);
+        EXPECT_GT(yellow[2], 200);
+        const std::uint8_t* navy = &buffer[(400 * 640 + 50) * 3];
+        EXPECT_GT(navy[0], 100);
+        EXPECT_LT(navy[2], 40);
+    }
     EXPECT_EQ(controller.GetCurrentFrame(nullptr, &size), kCameraInvalidArgument);
     std::int32_t w = 0, h = 0;
     EXPECT_EQ(controller.GetVideoPosition(&w, &h), kCameraOk);
