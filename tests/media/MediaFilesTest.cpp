@@ -9,6 +9,7 @@
 #include "tests/common/DesktopTree.h"
 #include "tests/common/TempDir.h"
 #include "tests/entities/EntityFixture.h"
+#include "tests/settings/FormulaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -73,20 +74,14 @@ private:
     XMultimediaWindows* m_previous = nullptr;
 };
 
-class Messages {
-public:
-    Messages() {
-        m_previous = SetXMessageHandler([this](unsigned int, const std::string& t) {
-            texts.push_back(t);
-            return kIdOk;
-        });
-    }
-    ~Messages() { SetXMessageHandler(m_previous); }
-    std::vector<std::string> texts;
+using Messages = kst::test::MessageCapture;
 
-private:
-    XMessageHandler m_previous;
-};
+std::vector<std::string> Texts(const Messages& messages) {
+    std::vector<std::string> out;
+    for (const kst::test::ShownMessage& m : messages.shown)
+        out.push_back(m.text);
+    return out;
+}
 
 XDateTime FifthOfJanuary() {
     XDateTime t;
@@ -230,7 +225,7 @@ TEST_F(MediaFiles, WithoutASavedSiteNothingIsNamedOrStarted) {
     EXPECT_TRUE(windows.recordings.empty());
     Messages messages;
     ShowMultimediaExplorer(&doc, "info");
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Aucune donnée Multimédia"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Aucune donnée Multimédia"});
     EXPECT_TRUE(windows.explored.empty());
 }
 
@@ -252,7 +247,7 @@ TEST_F(MediaFiles, TheExplorerOpensOnlyOverAnExistingRoot) {
     fs::remove_all(dir / "chantier");
     ShowMultimediaExplorer(&doc, "info");
     EXPECT_EQ(windows.explored.size(), 1u);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Aucune donnée Multimédia"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Aucune donnée Multimédia"});
 }
 
 std::string Contents(const fs::path& file) {
@@ -286,7 +281,7 @@ TEST_F(MediaFiles, WithoutAProgramForRtfTheNoteSaysSo) {
     kst::test::DesktopTree desktop(false);
     Messages messages;
     EXPECT_FALSE(object->EditNote());
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Aucun programme n'est associé aux fichiers .rtf"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Aucun programme n'est associé aux fichiers .rtf"});
     EXPECT_TRUE(fs::exists(fs::path(Folder()) / "note.rtf"));
 }
 

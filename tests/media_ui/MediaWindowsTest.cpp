@@ -17,7 +17,9 @@
 #include "tests/common/TempDir.h"
 #include "tests/entities/EntityFixture.h"
 #include "tests/media_ui/FakeCamera.h"
+#include "tests/settings/FormulaTestSupport.h"
 #include "tests/ui/UiTestApp.h"
+#include "ui/CDialogClavier.h"
 #include "ui/controls/CustomControls.h"
 
 #include "platform/gui/Commands.h"
@@ -60,20 +62,14 @@ public:
     XGeneralOptions options;
 };
 
-class Messages {
-public:
-    Messages() {
-        m_previous = SetXMessageHandler([this](unsigned int, const std::string& t) {
-            texts.push_back(t);
-            return kIdOk;
-        });
-    }
-    ~Messages() { SetXMessageHandler(m_previous); }
-    std::vector<std::string> texts;
+using Messages = kst::test::MessageCapture;
 
-private:
-    XMessageHandler m_previous;
-};
+std::vector<std::string> Texts(const Messages& messages) {
+    std::vector<std::string> out;
+    for (const kst::test::ShownMessage& m : messages.shown)
+        out.push_back(m.text);
+    return out;
+}
 
 // The windows of the explorer's actions, noted.
 class NotedWindows : public XMultimediaWindows {
@@ -208,6 +204,42 @@ TEST_F(Explorer, ActionsWorkOnTheSelectedFolderThroughAnObjectAtTheOrigin) {
     EXPECT_EQ(windows.sounds, std::vector<fs::path>{dir / "chantier" / "info2" / "dictaphone.wav"});
 }
 
+// Answers the next keypad with a text (none: Cancel), from the event loop
+// its modal run turns.
+void AnswerKeypad(std::optional<QString> text) {
+    auto* poll = new QTimer;
+    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(poll, &QTimer::timeout, [poll, text, start] {
+        auto* keypad = dynamic_cast<CDialogClavier*>(QApplication::activeModalWidget());
+        if (!keypad && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) return;
+        poll->stop();
+        poll->deleteLater();
+        if (!keypad) return;
+        EXPECT_EQ(keypad->windowTitle(), "Nom du fichier");
+        if (text) platform::SetControlText(keypad->GetDlgItem(CDialogClavier::kEditId), *text);
+        keypad->OnCommand(platform::MakeCommand(text ? 1u : 2u, platform::kNotifyClicked), nullptr);
+    });
+    poll->start(10);
+}
+
+TEST(MediaFileKeypad, TheTypedNameReplacesTheProposal) {
+    RegisterCustomControls();
+    kst::test::TempDir dir;
+    SiteDocument doc;
+    doc.pathName = (dir / "chantier.kst").string();
+    doc.options.m_bMultimediaValidationNom = 1;
+    XMultimedia* object = doc.Add("info");
+    InstallMediaWindows(nullptr);
+    std::string path;
+    AnswerKeypad(QStringLiteral("facade"));
+    ASSERT_TRUE(object->MakeMediaFileName(path));
+    EXPECT_EQ(path, (dir / "chantier" / "info" / "facade").string());
+    AnswerKeypad(std::nullopt);
+    ASSERT_TRUE(object->MakeMediaFileName(path));
+    EXPECT_TRUE(path.ends_with(".jpg")) << path;
+    SetMultimediaWindows(nullptr);
+}
+
 // ---- The sound recorder ----
 
 TEST(Dictaphone, RecordsAWaveFileThatAPeerReads) {
@@ -257,8 +289,8 @@ TEST(Dictaphone, ASourceThatCannotStartIsReportedAndAnswersFalse) {
     EXPECT_FALSE(object->RecordSound());
     SetSoundNoteSource("autoaudiosrc");
     SetMultimediaWindows(nullptr);
-    ASSERT_EQ(messages.texts.size(), 1u);
-    EXPECT_EQ(messages.texts[0].rfind("Impossible d'enregistrer le son", 0), 0u) << messages.texts[0];
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(Texts(messages)[0].rfind("Impossible d'enregistrer le son", 0), 0u) << Texts(messages)[0];
     EXPECT_FALSE(fs::exists(dir / "chantier" / "info" / "dictaphone.wav"));
 }
 
@@ -323,7 +355,7 @@ TEST_F(CameraWindow, OpensWithoutTheLightAndBuildsTheFirstGraph) {
     EXPECT_EQ(log->format.frameRate, 30);
     EXPECT_EQ(log->title, "Chantier");
     EXPECT_EQ(qobject_cast<QSlider*>(d->GetDlgItem(CCameraDialog::kZoom))->value(), 10);
-    EXPECT_TRUE(messages.texts.empty());
+    EXPECT_TRUE(Texts(messages).empty());
     d->resize(d->size());
     ASSERT_TRUE(WaitFor([&] { return !d->VideoArea()->Frame().isNull(); }));
     SaveShot(*d, "camera-window.png");
@@ -333,13 +365,13 @@ TEST_F(CameraWindow, WithoutACameraItSaysSoAndCloses) {
     CCameraDialog dialog(std::make_unique<FakeCamera>(log, std::vector<XCameraDevice>{}), object);
     QTimer::singleShot(30000, &dialog, [&] { dialog.done(99); }); // never hangs the suite
     EXPECT_EQ(dialog.DoModal(), 2);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
     // Without the capture work installed, no camera is found either.
-    messages.texts.clear();
+    messages.shown.clear();
     CCameraDialog none(MakeCameraControl(), object);
     QTimer::singleShot(30000, &none, [&] { none.done(99); });
     EXPECT_EQ(none.DoModal(), 2);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
 }
 
 TEST_F(CameraWindow, TheZoomSliderSetsTheFactorInTenths) {
@@ -377,15 +409,15 @@ TEST_F(CameraWindow, PhotosAreNamedByTheObjectAndAnnounced) {
     const std::string photo = (dir / "chantier" / "info" / "2021-1-5-120000.jpg").string();
     EXPECT_EQ(log->photos, std::vector<std::string>{photo});
     EXPECT_TRUE(fs::exists(photo));
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Image " + photo + " enregistrée"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Image " + photo + " enregistrée"});
     EXPECT_TRUE(Shown(*d, CCameraDialog::kPause)); // shown, although the preview stays paused
     EXPECT_FALSE(Shown(*d, CCameraDialog::kStart));
     // A photo that cannot be saved says so.
-    messages.texts.clear();
+    messages.shown.clear();
     log->graph = false;
     Command(*d, CCameraDialog::kPhoto);
-    EXPECT_EQ(messages.texts, (std::vector<std::string>{"Toughbook API Error: Invalid State",
-                                                        "Image " + photo + " non enregistrée"}));
+    EXPECT_EQ(Texts(messages), (std::vector<std::string>{"Toughbook API Error: Invalid State",
+                                                         "Image " + photo + " non enregistrée"}));
 }
 
 TEST_F(CameraWindow, ThePhotoToRetouchOpensInItsProgramAndCloses) {
@@ -538,7 +570,7 @@ TEST_F(CameraWindow, ATitleSizeOfZeroIsReportedAtTheNextRefresh) {
     auto d = Open();
     WriteKeyCamera("Chantier", 4, 4, 0, 0xFFFFFF);
     Command(*d, CCameraDialog::kRecord);
-    EXPECT_EQ(messages.texts, std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
 }
 
 } // namespace
