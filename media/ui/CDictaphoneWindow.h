@@ -27,6 +27,7 @@ public:
     // complete was written (the older note then stays).
     bool Stop();
     bool IsRecording() const { return m_pipeline != nullptr; }
+    const std::filesystem::path& Wav() const { return m_wav; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -13,6 +13,8 @@
 
 #include "platform/gui/Beep.h"
 
+#include <QApplication>
+
 namespace {
 
 std::string g_soundSource = "autoaudiosrc";
@@ -36,6 +38,14 @@ public:
     }
     void RunCameraDialog(XMultimedia& object) override { ::RunCameraDialog(&object); }
     bool StartSoundRecorder(const std::filesystem::path& wav) override {
+        // One recording per note: a second request shows the one under way.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* running = dynamic_cast<CDictaphoneWindow*>(w))
+                if (running->IsRecording() && running->Wav() == wav) {
+                    running->raise();
+                    running->activateWindow();
+                    return true;
+                }
         auto* window = new CDictaphoneWindow(wav, g_soundSource);
         std::string error;
         if (!window->Start(error)) {

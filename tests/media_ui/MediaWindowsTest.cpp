@@ -278,6 +278,32 @@ TEST(Dictaphone, RecordsAWaveFileThatAPeerReads) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator{}), 1); // no part left
 }
 
+TEST(Dictaphone, TheNoteRecordsBesideTheProgramOncePerFolder) {
+    kst::test::TempDir dir;
+    SiteDocument doc;
+    doc.pathName = (dir / "chantier.kst").string();
+    XMultimedia* object = doc.Add("info");
+    InstallMediaWindows(nullptr);
+    SetSoundNoteSource("audiotestsrc");
+    auto recorders = [] {
+        std::vector<CDictaphoneWindow*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* r = dynamic_cast<CDictaphoneWindow*>(w); r && r->isVisible()) out.push_back(r);
+        return out;
+    };
+    ASSERT_TRUE(object->RecordSound());
+    ASSERT_TRUE(object->RecordSound()); // the same note: the same window
+    SetSoundNoteSource("autoaudiosrc");
+    SetMultimediaWindows(nullptr);
+    const auto open = recorders();
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(open[0]->Wav(), dir / "chantier" / "info" / "dictaphone.wav");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    open[0]->close(); // stops, puts the file in place and goes
+    EXPECT_TRUE(fs::exists(dir / "chantier" / "info" / "dictaphone.wav"));
+    ASSERT_TRUE(WaitFor([&] { return recorders().empty(); }));
+}
+
 TEST(Dictaphone, ASourceThatCannotStartIsReportedAndAnswersFalse) {
     kst::test::TempDir dir;
     SiteDocument doc;
