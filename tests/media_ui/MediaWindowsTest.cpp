@@ -144,6 +144,40 @@ TEST(MultimediaSelector, EachButtonIsTheAnswer) {
     }
 }
 
+// Presses a button of the next modal dialog of that kind, from the event
+// loop its modal run turns.
+template <class Dialog> void PressInNextModal(int id) {
+    auto* poll = new QTimer;
+    const auto start = std::chrono::steady_clock::now();
+    QObject::connect(poll, &QTimer::timeout, [poll, id, start] {
+        auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!dialog && std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) return;
+        poll->stop();
+        poll->deleteLater();
+        if (dialog)
+            dialog->OnCommand(platform::MakeCommand(std::uint32_t(id), platform::kNotifyClicked), nullptr);
+    });
+    poll->start(10);
+}
+
+TEST(MultimediaSelector, ThePhotoOpensTheCameraOfTheObject) {
+    RegisterCustomControls();
+    kst::test::TempDir dir;
+    SiteDocument doc;
+    doc.pathName = (dir / "chantier.kst").string();
+    XMultimedia* object = doc.Add("info");
+    ASSERT_TRUE(object->EnsureFolder());
+    InstallMediaWindows(nullptr);
+    Messages messages;
+    PressInNextModal<CMultimediaSelecteurDialog>(20);
+    EXPECT_FALSE(object->RunSelector());
+    // Without the capture work there is no camera: the camera window says so and closes.
+    PressInNextModal<CMultimediaSelecteurDialog>(kMultimediaPhoto);
+    EXPECT_TRUE(object->RunSelector());
+    SetMultimediaWindows(nullptr);
+    EXPECT_EQ(Texts(messages), std::vector<std::string>{"Toughbook API Error: Invalid Argument"});
+}
+
 class Explorer : public testing::Test {
 protected:
     void SetUp() override {
