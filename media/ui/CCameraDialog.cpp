@@ -3,8 +3,8 @@
 #include "media/multimedia/XMultimedia.h"
 #include "media/ui/CCameraSettingDialog.h"
 #include "media/ui/CCameraTitreDialog.h"
+#include "media/ui/MediaWindows.h"
 
-#include "settings/AssociatedPrograms.h"
 #include "settings/XMessageHook.h"
 #include "ui/DialogScaling.h"
 #include "ui/controls/CustomControls.h"
@@ -237,10 +237,7 @@ bool CCameraDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         // The photo opens in the program the desktop gives its type.
         std::string path;
         if (TakeSnapshot(path)) {
-            const std::string type = std::filesystem::path(path).extension().string();
-            if (!OpenWithAssociatedProgram(path.c_str(), type.empty() ? ".jpg" : type.c_str(), kSwShow))
-                XShowMessage(kMbOk | kMbIconInformation,
-                             FillMessage("Aucun programme n'est associé aux fichiers %s", {type}));
+            OpenMediaFile(path);
             EndDialog(platform::kIdOk);
         }
         return true;

@@ -1,5 +1,7 @@
 #include "media/ui/CDictaphoneWindow.h"
 
+#include "settings/XMessageHook.h"
+
 #include <gst/gst.h>
 
 #include <glog/logging.h>
@@ -7,6 +9,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <system_error>
@@ -103,6 +106,10 @@ bool CDictaphoneWindow::Start(std::string& error) {
         Discard();
         return false;
     }
+    // Errors and an end of the source while recording are seen here.
+    m_watch = new QTimer(this);
+    connect(m_watch, &QTimer::timeout, this, [this] { Poll(); });
+    m_watch->start(250);
     return true;
 }
 
@@ -115,6 +122,33 @@ bool CDictaphoneWindow::Stop() {
     const bool complete = m && GST_MESSAGE_TYPE(m) == GST_MESSAGE_EOS;
     if (m) gst_message_unref(m);
     gst_object_unref(bus);
+    return Finish(complete);
+}
+
+void CDictaphoneWindow::Poll() {
+    if (!m_pipeline) return;
+    GstBus* bus = gst_element_get_bus(m_pipeline);
+    GstMessage* m = gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    gst_object_unref(bus);
+    if (!m) return;
+    std::string error;
+    if (GST_MESSAGE_TYPE(m) == GST_MESSAGE_ERROR) {
+        GError* e = nullptr;
+        gst_message_parse_error(m, &e, nullptr);
+        error = e ? e->message : "erreur inconnue";
+        if (e) g_error_free(e);
+    }
+    gst_message_unref(m);
+    // A source that ends by itself has written a complete note.
+    const bool complete = Finish(error.empty());
+    if (!complete) {
+        m_state->setText(QStringLiteral("Enregistrement interrompu"));
+        XShowMessage(kMbOk | kMbIconError, "Enregistrement du son interrompu : " + error);
+    }
+}
+
+bool CDictaphoneWindow::Finish(bool complete) {
+    if (m_watch) m_watch->stop();
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
     gst_object_unref(m_pipeline);
     m_pipeline = nullptr;
@@ -131,6 +165,7 @@ bool CDictaphoneWindow::Stop() {
         fs::remove(m_part, ignored);
         return false;
     }
+    m_state->setText(QStringLiteral("Enregistré : %1").arg(QString::fromStdString(m_wav.string())));
     return true;
 }
 

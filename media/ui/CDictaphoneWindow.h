@@ -13,6 +13,7 @@
 
 typedef struct _GstElement GstElement;
 class QLabel;
+class QTimer;
 
 class CDictaphoneWindow : public QWidget {
 public:
@@ -34,10 +35,13 @@ protected:
 
 private:
     void Discard();
+    void Poll();
+    bool Finish(bool complete);
 
     std::filesystem::path m_wav;
     std::filesystem::path m_part;
     std::string m_source;
     GstElement* m_pipeline = nullptr;
     QLabel* m_state = nullptr;
+    QTimer* m_watch = nullptr;
 };

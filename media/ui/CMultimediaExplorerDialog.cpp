@@ -3,6 +3,8 @@
 #include "media/multimedia/XMultimedia.h"
 #include "media/multimedia/XMultimediaWindows.h"
 
+#include "media/ui/MediaWindows.h"
+
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 
@@ -27,6 +29,10 @@ void RegisterShellListControl() {
         auto* model = new QFileSystemModel(view);
         model->setFilter(QDir::Files | QDir::NoDotAndDotDot);
         view->setModel(model);
+        // As in the desktop's own file lists, a double click opens the file.
+        QObject::connect(view, &QListView::activated, view, [model](const QModelIndex& index) {
+            OpenMediaFile(model->filePath(index).toStdString());
+        });
         return static_cast<QWidget*>(view);
     });
 }

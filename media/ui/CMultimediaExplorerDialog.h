@@ -47,5 +47,6 @@ private:
     std::string m_strRoot;
 };
 
-// The control class of the shell list: icons of a folder's files.
+// The control class of the shell list: icons of a folder's files, each
+// opened by a double click.
 void RegisterShellListControl();

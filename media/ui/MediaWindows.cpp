@@ -7,6 +7,7 @@
 #include "media/ui/CMultimediaExplorerDialog.h"
 #include "media/ui/CMultimediaSelecteurDialog.h"
 
+#include "settings/AssociatedPrograms.h"
 #include "settings/XMessageHook.h"
 #include "ui/CDialogClavier.h"
 #include "ui/controls/CustomControls.h"
@@ -74,6 +75,14 @@ void InstallMediaWindows(std::function<QWidget*()> mainWindow) {
     delete windows;
     windows = new MediaWindows(std::move(mainWindow));
     SetMultimediaWindows(windows);
+}
+
+bool OpenMediaFile(const std::string& path) {
+    const std::string type = std::filesystem::path(path).extension().string();
+    if (!type.empty() && OpenWithAssociatedProgram(path.c_str(), type.c_str(), kSwShow)) return true;
+    XShowMessage(kMbOk | kMbIconInformation,
+                 FillMessage("Aucun programme n'est associé aux fichiers %s", {type}));
+    return false;
 }
 
 void SetSoundNoteSource(std::string element) {

@@ -11,3 +11,6 @@ class QWidget;
 void InstallMediaWindows(std::function<QWidget*()> mainWindow);
 // The GStreamer element the sound notes record from ("autoaudiosrc").
 void SetSoundNoteSource(std::string element);
+// Opens a photo, a video or a note in the program the desktop gives its
+// type, the path as one argument; says so and answers false without one.
+bool OpenMediaFile(const std::string& path);

@@ -222,6 +222,18 @@ TEST_F(Explorer, ShowsTheFilesOfTheChosenFolderOnly) {
     ASSERT_TRUE(WaitFor([&] { return model->rowCount(files->rootIndex()) == 2; }));
     EXPECT_EQ(dialog.windowTitle(), "Multimédia");
     SaveShot(dialog, "multimedia-explorer.png");
+    // A double click opens the file in the program of its type.
+    kst::test::DesktopTree desktop;
+    const fs::path viewer = desktop.Program("kst-viewer");
+    desktop.Write("config/mimeapps.list", "[Default Applications]\nimage/jpeg=kst-viewer.desktop;\n");
+    desktop.Write("data/applications/kst-viewer.desktop",
+                  "[Desktop Entry]\nType=Application\nName=Photos\nExec=" + viewer.string() + " %f\n");
+    const QModelIndex photo =
+        model->index(QString::fromStdString((dir / "chantier" / "Cour" / "a.jpg").string()));
+    ASSERT_TRUE(photo.isValid());
+    emit files->activated(photo);
+    EXPECT_EQ(kst::test::DesktopTree::ArgumentsOf(viewer),
+              "[" + (dir / "chantier" / "Cour" / "a.jpg").string() + "]\n");
     EXPECT_EQ(kst::test::PressButton(dialog, 20), 2);
 }
 
