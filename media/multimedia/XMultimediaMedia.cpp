@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Windows kept paths below 261 characters; the names made here keep to it.
+// The longest media path a site holds, so that its files stay readable
+// wherever the site is opened.
 constexpr std::size_t kMaxPathChars = 260;
 
 XDateTime (*g_clock)() = nullptr;
@@ -95,7 +96,7 @@ bool XMultimedia::MakeMediaFileName(std::string& path, const char* extension) {
     if (!folder) return false;
     m_date = g_clock ? g_clock() : XDateTime::Now();
     const std::string ext = extension ? extension : ".jpg";
-    const XGeneralOptions& options = OptionsOf(m_pDoc);
+    const XGeneralOptions& options = OptionsOf(m_pDoc ? m_pDoc : XEntityDocument::GetCurrent());
     const std::string base = folder->string();
     std::string file;
     if (!options.m_strMultimediaNomFichier.empty()) {

@@ -7,6 +7,7 @@
 #include <glog/logging.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -50,6 +51,10 @@ CDictaphoneWindow::CDictaphoneWindow(fs::path wav, std::string source)
     auto* stop = new QPushButton(QStringLiteral("&Arrêter"), this);
     layout->addWidget(stop);
     connect(stop, &QPushButton::clicked, this, [this] { close(); });
+    // Leaving the program ends the recording with its note in place.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_pipeline) Stop();
+    });
 }
 
 CDictaphoneWindow::~CDictaphoneWindow() {
