@@ -43,6 +43,7 @@
 #include "instruments/trimble/RecepThreadProcTrimbleSDK.h"
 #include "instruments/trimble/ui/TrimbleDialogs.h"
 #include "instruments/ui/LinkDialogs.h"
+#include "media/ui/MediaWindows.h"
 #include "platform/gui/Commands.h"
 #include "properties/ui/CEditerIniDialog.h"
 #include "properties/palette/PaletteFile.h"
@@ -541,6 +542,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallShapeDataDialog();
     InstallCodificationPaletteHooks();
     InstallAssociatedCodesDialog();
+    InstallMediaWindows([&rt]() -> QWidget* { return rt.MainFrame(); });
     ImportRegFile("", false);
     RegisterDocumentTypes(platform::folders::UserData(),
                           {"Kestrane", "kst", GetString(5017), platform::folders::Executable()});

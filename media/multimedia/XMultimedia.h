@@ -73,6 +73,22 @@ public:
     // The photos as raster images in a column above and right of the object.
     void InsertPhotos();
 
+    // The path of a new photo (extension ".jpg" when none is given) or
+    // video in the media folder, named by date and time or by the user's
+    // formula and, when the settings ask, confirmed on the keypad. The name
+    // stays one file of the folder; false, after a beep, for "." or "..", or
+    // for a path of more than 260 characters, and false without a folder.
+    bool MakeMediaFileName(std::string& path, const char* extension = nullptr);
+    // The selector: photo, text note or sound note for this object.
+    bool RunSelector();
+    // Starts the sound recorder on the folder's "dictaphone.wav".
+    bool RecordSound();
+    // Opens the folder's "note.rtf", made empty the first time, in the
+    // program the desktop gives text notes.
+    bool EditNote();
+    // Where the date names read the time; the clock of the machine when null.
+    static void SetClock(XDateTime (*clock)());
+
     CVisee* GetVisee() const { return m_pVisee; }
 
     double m_x = 0, m_y = 0, m_z = 0;
@@ -86,8 +102,14 @@ public:
 
 private:
     void Unlink();
+    bool NameByFormula(const std::string& formula, std::string& name);
     CVisee* m_pVisee = nullptr;
     // A copy keeps its original's sight and hears when it goes, but only the
     // original follows it.
     bool m_bFollows = true;
 };
+
+// The explorer of the document's media folders, the object of that name
+// (any case) selected; "Aucune donnée Multimédia" when the document has no
+// media root or the root does not exist.
+void ShowMultimediaExplorer(XEntityDocument* doc, const std::string& name);

@@ -9,6 +9,7 @@
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
 #include "fieldbook/CVisee.h"
+#include "media/multimedia/XMultimedia.h"
 #include "settings/CShapeAttributeDesc.h"
 #include "settings/XDico.h"
 
@@ -316,3 +317,23 @@ TEST(DataDictionaryTest, GeneratrixRecord) {
 }
 
 } // namespace
+
+TEST(DataDictionaryTest, MultimediaRecordReadsTheObject) {
+    BuildDataDictionary();
+    const XDicoCategory* category = XDico::FindCategory("MULTIMEDIA");
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->m_pInstance, nullptr); // no object stays bound after the build
+    XMultimedia object;
+    object.m_x = 12.5;
+    object.m_strFiles[1] = "/site/info/a.jpg";
+    XDico dico;
+    ASSERT_EQ(dico.SetCategory("MULTIMEDIA", &object), 1);
+    XDicoVariable record;
+    XDicoValue value;
+    ASSERT_NE(dico.GetVariable("MULTIMEDIA.OBJX", record), nullptr);
+    record.GetValue(value);
+    EXPECT_DOUBLE_EQ(value.m_dDouble, 12.5);
+    ASSERT_NE(dico.GetVariable("MULTIMEDIA.OBJFILE2", record), nullptr);
+    record.GetValue(value);
+    EXPECT_EQ(value.m_strText, "/site/info/a.jpg");
+}
