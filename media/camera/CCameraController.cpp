@@ -379,6 +379,12 @@ std::int32_t CCameraController::ClearTitleTexts() {
 }
 
 std::int32_t CCameraController::RefreshTitleOverlay() {
+    const std::int32_t code = UpdateTitleOverlay();
+    ReportCameraError(code);
+    return code;
+}
+
+std::int32_t CCameraController::UpdateTitleOverlay() {
     std::string title;
     std::int32_t x = 4, y = 4, size = 20;
     std::uint32_t colour = 0xFFFFFF;
@@ -398,10 +404,7 @@ std::int32_t CCameraController::RefreshTitleOverlay() {
     // The format the frames have now, for the box the text may fill.
     VideoFormatInfo format;
     if (m_graph && m_graph->ReadConnectedFormat(format)) m_format = format;
-    const std::int32_t code =
-        AddTitleText(&text, 1, VideoRect{x, y, m_format.m_nWidth, m_format.m_nHeight}, colour, float(size));
-    ReportCameraError(code);
-    return code;
+    return AddTitleText(&text, 1, VideoRect{x, y, m_format.m_nWidth, m_format.m_nHeight}, colour, float(size));
 }
 
 std::int32_t CCameraController::SaveSnapshot(const std::string& path) {

@@ -99,6 +99,8 @@ public:
     // The title of the camera settings, a formula read against the dialog's
     // multimedia object and its sight; reports its code.
     std::int32_t RefreshTitleOverlay();
+    // The same, leaving the report to the caller.
+    std::int32_t UpdateTitleOverlay();
     // The object and scale the title formulas read (none: nothing bound).
     void SetTitleContext(XMultimedia* object, double documentScale) {
         m_pMultimedia = object;

@@ -75,6 +75,7 @@ void InstallMediaWindows(std::function<QWidget*()> mainWindow) {
     delete windows;
     windows = new MediaWindows(std::move(mainWindow));
     SetMultimediaWindows(windows);
+    InstallControllerCamera();
 }
 
 bool OpenMediaFile(const std::string& path) {

@@ -1,11 +1,8 @@
 #include "media/ui/XCameraControl.h"
 
-#include "settings/XMessageHook.h"
+#include "media/camera/CCameraController.h"
 
 namespace {
-
-// The message box's exclamation icon.
-constexpr unsigned int kMbIconExclamation = 0x30;
 
 // The controller's own order of the properties, by position.
 constexpr int kReadOrder[kImagePropertyCount] = {0, 2, 1, 3, 4, 6, 5};
@@ -68,16 +65,5 @@ int ReadGraphSettings(XCameraControl& camera, XCameraState& state) {
 }
 
 bool ReportCameraError(int code) {
-    if (code == 0) return true;
-    static const char* const texts[] = {"",
-                                        "Invalid Argument",
-                                        "Invalid State",
-                                        "IO Error",
-                                        "Unsupported Function",
-                                        "Internal Error",
-                                        "Buffer Overflow"};
-    std::string text = "Toughbook API Error: ";
-    if (code > 0 && code < 7) text += texts[code];
-    XShowMessage(kMbOk | kMbIconExclamation, text);
-    return false;
+    return CCameraController::ReportCameraError(code);
 }
