@@ -9,6 +9,7 @@
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/XMath.h"
+#include "platform/system/HttpGet.h"
 #include "platform/system/Processes.h"
 #include "platform/text/Text.h"
 #include "settings/InstrumentSections.h"
@@ -77,7 +78,7 @@ void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
     double latitude = 0, longitude = 0, height = 0;
     if (!ToWgs84(doc, p, latitude, longitude, height)) return;
     const std::string url =
-        street::ServiceUrl(host, street::ReverseQuery(longitude * kDegrees, latitude * kDegrees));
+        platform::ServiceUrl(host, street::ReverseQuery(longitude * kDegrees, latitude * kDegrees));
     std::string error;
     const auto body = street::HttpGet(url, kRequestTimeoutMs, &error);
     if (!body) {
@@ -128,7 +129,7 @@ void CCodeTool::OpenStreetView(CKestDoc& doc, const double p[3]) {
     if (!ToWgs84(doc, p, latitude, longitude, height)) return;
     XCadView* view = GetCurrentView();
     const double heading = view ? XMath::CadrerRadian(-view->Transform().m_dTwist) * kDegrees : 0;
-    const std::string url = street::EncodedUrl(street::ServiceUrl(
+    const std::string url = street::EncodedUrl(platform::ServiceUrl(
         host, street::StreetViewQuery(latitude * kDegrees, longitude * kDegrees, heading)));
     if (s_openUrl && !s_openUrl(url))
         std::fprintf(stderr, "kestrane: the street view %s did not open\n", url.c_str());

@@ -6,6 +6,7 @@
 #include "settings/InstrumentSections.h"
 #include "settings/SettingsStore.h"
 #include "tests/ui/UiTestApp.h"
+#include "platform/system/HttpGet.h"
 #include "tools/XStreetLookup.h"
 
 #include <QTcpServer>
@@ -132,7 +133,7 @@ TEST_F(Street, TheStreetViewOfATurnedView) {
         std::regex(
             R"(https://vues\.example/maps\?q=&layer=c&cbll=48\.\d{10},2\.\d{10}&cbp=11,330\.0000000000,0,0,5)")))
         << opened;
-    EXPECT_EQ(street::ServiceUrl("adresses.example/", "/reverse/"), "https://adresses.example/reverse/");
+    EXPECT_EQ(platform::ServiceUrl("adresses.example/", "/reverse/"), "https://adresses.example/reverse/");
 }
 
 } // namespace
