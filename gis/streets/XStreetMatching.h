@@ -48,3 +48,21 @@ bool FindStreetByName(std::string_view label, std::string_view postalCode, std::
                       FoundStreet& out, CFantoirNatureHandler& types);
 
 } // namespace streets
+
+namespace streets {
+
+// The street name of a directory record: the type's full word (none when
+// the code is not a type), a blank and the label, upper-cased.
+std::string DirectoryStreetName(std::string_view typeCode, std::string_view label,
+                                CFantoirNatureHandler& types);
+
+// A street name written at (x, y) of the drawing, found in the directory:
+// the position converted to WGS84 by the latitude/longitude settings, its
+// address asked of the reverse-geocoding service, then the street of that
+// name among the communes of the address's postal code. False at once when
+// the directory may not be used (option off or failed in this run);
+// conversionFailed tells the caller to beep.
+bool FindVoieInDirectory(std::string_view name, double x, double y, int option, FoundStreet& out,
+                         CFantoirNatureHandler& types, bool* conversionFailed = nullptr);
+
+} // namespace streets
