@@ -4,6 +4,7 @@
 #include "gis/streets/XStreetDirectory.h"
 #include "gis/ui/CAdoListeFantoirCommuneDialog.h"
 #include "gis/ui/CFantoirVoieView.h"
+#include "grids/data/XSqlCondition.h"
 #include "platform/gui/Commands.h"
 
 #include <QLineEdit>
@@ -78,4 +79,20 @@ void CAdoListeFantoirVoieDialog::OnCommunes() {
 void CAdoListeFantoirVoieDialog::OnOK() {
     if (m_pView) m_pView->MoveToCurrentRow();
     GDialog::OnOK();
+}
+
+bool PickFantoirVoie(const std::string& communeCode, CPickedFantoirVoie& picked, QWidget* parent) {
+    const auto connection = streets::Connection();
+    if (!connection) return false;
+    CAdoFantoirVoieSet voies(connection);
+    if (!communeCode.empty()) voies.m_strFilter = "VCodeCommune=" + QuoteSqlText(communeCode);
+    if (!voies.Open(connection, streets::ConnectionText().c_str())) return false;
+    CAdoListeFantoirVoieDialog picker(&voies, parent, communeCode.empty() ? nullptr : communeCode.c_str());
+    if (picker.DoModal() != 1) return false;
+    CAdoFantoirCommuneSet communes(connection);
+    communes.m_strFilter = "CCodeCommune=" + QuoteSqlText(voies.m_VCodeCommune);
+    if (!communes.Open(connection, streets::ConnectionText().c_str()) || !communes.MoveFirst()) return false;
+    picked = {communes.m_CLibelle, voies.m_CodeNature, voies.m_VLibelle, voies.m_VCodeCommune,
+              voies.m_IdVoie};
+    return true;
 }

@@ -41,3 +41,14 @@ private:
     std::string m_strTitle;
     CFantoirVoieView* m_pView = nullptr;
 };
+
+// A street of the directory picked for a box's street list: its commune's
+// name, its type code, label, commune code and identifier.
+struct CPickedFantoirVoie {
+    std::string m_strCommune, m_strCodeNature, m_strLibelle, m_strCodeCommune, m_strIdVoie;
+};
+// The street picker over the streets of the commune code (all streets when
+// it is empty), then the picked street's commune looked up by its code;
+// false when the directory is not open, the picker is not confirmed or the
+// commune is not found.
+bool PickFantoirVoie(const std::string& communeCode, CPickedFantoirVoie& picked, QWidget* parent = nullptr);

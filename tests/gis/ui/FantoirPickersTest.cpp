@@ -149,4 +149,30 @@ TEST_F(FantoirPickersTest, TheGridsOwnRecordsetsAndTheirKeys) {
     EXPECT_EQ(Names(*d.Grid()).size(), 3u);
 }
 
+TEST_F(FantoirPickersTest, AStreetPickedForABoxComesWithItsCommune) {
+    bool seen = false;
+    const auto answer = [&seen](int row, int button) {
+        QTimer::singleShot(10, [&seen, row, button] {
+            auto* picker = dynamic_cast<CAdoListeFantoirVoieDialog*>(QApplication::activeModalWidget());
+            if (!picker) return;
+            seen = true;
+            picker->Grid()->SelectRow(0, row);
+            kst::test::PressButton(*picker, button);
+        });
+    };
+    CPickedFantoirVoie picked;
+    answer(2, 1);
+    ASSERT_TRUE(PickFantoirVoie("75056", picked));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(picked.m_strCommune, "PARIS");
+    EXPECT_EQ(picked.m_strCodeNature, "PL");
+    EXPECT_EQ(picked.m_strLibelle, "DU CHATELET");
+    EXPECT_EQ(picked.m_strCodeCommune, "056");
+    EXPECT_EQ(picked.m_strIdVoie, "1235");
+    seen = false;
+    answer(0, 2);
+    EXPECT_FALSE(PickFantoirVoie("", picked));
+    EXPECT_TRUE(seen);
+}
+
 } // namespace
