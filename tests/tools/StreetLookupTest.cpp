@@ -5,10 +5,10 @@
 #include "fieldbook/CVisee.h"
 #include "gis/streets/XStreetDirectory.h"
 #include "gis/ui/CAdoFantoirDialog.h"
+#include "platform/system/HttpGet.h"
 #include "settings/InstrumentSections.h"
 #include "settings/SettingsStore.h"
 #include "tests/ui/UiTestApp.h"
-#include "platform/system/HttpGet.h"
 #include "tools/XStreetLookup.h"
 
 #include <QTcpServer>
@@ -152,7 +152,8 @@ TEST_F(Street, TheDirectoryOptionConfirmsTheStreet) {
         return ok;
     };
     app.options.m_nFantoir = 1;
-    stub.body = R"({"street": "Rue de l'\u00e9glise", "citycode": "75056", "postcode": "75004", "city": "Paris"})";
+    stub.body =
+        R"({"street": "Rue de l'\u00e9glise", "citycode": "75056", "postcode": "75004", "city": "Paris"})";
     answer = "RUE DE L'EGLISE";
     Lookup();
     ASSERT_EQ(asked.size(), 1u);
