@@ -97,6 +97,17 @@ public:
     // What the exit writes back: detection, then the general options.
     void WriteSettings() const;
 
+    // The street directory: "Fantoir.dll" of the symbol folder through the
+    // ODBC driver of the setting ".\Initialisation\ODBC\FantoirPilote"
+    // (MDB Tools' by default), its password sealed in the setting
+    // ".\Initialisation\ODBC\FantoirMotDePasse". Opening reports its own
+    // failure and leaves the user's option as it is; true when open.
+    std::string GetFantoirConnectString() const;
+    bool OpenStreetDirectory();
+    // Seals and stores the directory's password (set when the file is
+    // installed); false when it cannot be sealed.
+    static bool SetFantoirPassword(const std::string& password);
+
     // True when the operator selector radius is at least 1.
     bool IsFeatureActive() const;
 

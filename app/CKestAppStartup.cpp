@@ -34,6 +34,7 @@
 #include "properties/ui/CLevelDialog.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "geodesy/EpsgConversion.h"
+#include "gis/streets/XStreetDirectory.h"
 #include "geodesy/GeodesyServices.h"
 #include "grids/ui/CDataSourceDialog.h"
 #include "grids/ui/GridControls.h"
@@ -522,12 +523,13 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
         return true;
     };
 
-    // 20. No street directory exists here: its option is cleared as after a
-    // failed start. The voice is espeak-ng's, when it is installed.
-    if (m_options.m_nFantoir != 0) {
-        m_options.m_nFantoir = 0;
-        std::fprintf(stderr, "kestrane: street directory not available\n");
-    }
+    // 20. The street directory, when the option asks for it; a failure is
+    // shown and makes it unavailable for this run, the option staying for
+    // the next start. An option switched on later opens it at first use.
+    // The voice is espeak-ng's, when it is installed.
+    streets::Reset();
+    streets::SetOpener([this] { return OpenStreetDirectory(); });
+    if (m_options.m_nFantoir != 0) OpenStreetDirectory();
     if (m_options.m_nActiverVoix != 0 && !IsSpeechVoiceAvailable()) {
         m_options.m_nActiverVoix = 0;
         std::fprintf(stderr, "kestrane: speech voice not available\n");
@@ -607,6 +609,8 @@ int CKestApp::ExitInstance() {
         if (!error.empty()) XMessageBox(kMbError, "%s", error.c_str());
     }
     m_statusSink = nullptr;
+    streets::SetOpener(nullptr);
+    streets::Reset();
     // Back to the hooks' defaults: no window shows them any more.
     SetGeodesyMessageHook({});
     SetGeodesyReportHook({});

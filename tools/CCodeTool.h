@@ -25,6 +25,7 @@ class XCode;
 class XSymbole;
 class XOperatorKeypad;
 class XPopupMenu;
+struct CFantoirAdresse;
 
 class CCodeTool : public CDrawTool, public XCodeToolText {
 public:
@@ -115,6 +116,9 @@ public:
     static std::function<std::string(CKestDoc& doc, const std::string& field)> s_chooseAlignementCode;
     // Opens an address with the system's handler (the street view).
     static std::function<bool(const std::string& url)> s_openUrl;
+    // The street of a looked-up address confirmed in the street directory's
+    // matching dialog: true with the chosen name for OK.
+    static std::function<bool(const CFantoirAdresse& address, std::string& street)> s_confirmStreet;
     // Runs the operator keypad's window over its values (loaded); true for
     // OK. Without it the keypad is not shown (as a cancel).
     static std::function<bool(XOperatorKeypad& keypad)> s_runOperatorKeypad;

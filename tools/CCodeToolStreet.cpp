@@ -9,6 +9,9 @@
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/XMath.h"
+#include "gis/streets/XStreetDirectory.h"
+#include "gis/ui/CAdoFantoirDialog.h"
+#include "platform/system/HttpGet.h"
 #include "platform/system/Processes.h"
 #include "platform/text/Text.h"
 #include "settings/InstrumentSections.h"
@@ -49,6 +52,16 @@ void Beep() {
 }
 } // namespace
 
+std::function<bool(const CFantoirAdresse&, std::string&)> CCodeTool::s_confirmStreet =
+    [](const CFantoirAdresse& address, std::string& street) {
+        // The opening shows its own failure, before any window.
+        if (!streets::EnsureOpen()) return false;
+        CAdoFantoirDialog dialog(address);
+        if (dialog.DoModal() != 1) return false;
+        street = dialog.m_strResult;
+        return true;
+    };
+
 std::function<bool(const std::string&)> CCodeTool::s_openUrl = [](const std::string& url) {
     return platform::OpenWithAssociatedProgram(url);
 };
@@ -77,7 +90,7 @@ void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
     double latitude = 0, longitude = 0, height = 0;
     if (!ToWgs84(doc, p, latitude, longitude, height)) return;
     const std::string url =
-        street::ServiceUrl(host, street::ReverseQuery(longitude * kDegrees, latitude * kDegrees));
+        platform::ServiceUrl(host, street::ReverseQuery(longitude * kDegrees, latitude * kDegrees));
     std::string error;
     const auto body = street::HttpGet(url, kRequestTimeoutMs, &error);
     if (!body) {
@@ -93,8 +106,18 @@ void CCodeTool::LookupStreet(CKestDoc& doc, const double p[3]) {
                             kMessageError);
         return;
     }
-    const std::string name = street::CodeText(*reply.street);
+    std::string confirmed = *reply.street;
     XAppServices* app = GetAppServices();
+    if (app && streets::IsUsable(app->GetOptions().m_nFantoir)) {
+        CFantoirAdresse address;
+        address.m_strRue = *reply.street;
+        address.m_strCodePostal = reply.postCode.value_or("");
+        address.m_strCommune = *reply.city;
+        address.m_bFound = 1;
+        std::string chosen;
+        confirmed = s_confirmStreet && s_confirmStreet(address, chosen) ? chosen : std::string();
+    }
+    const std::string name = street::CodeText(confirmed);
     const std::string code = app ? app->GetOptions().m_szCodeNomRue : std::string("99");
     if (!name.empty()) {
         if (doc.FindCode(code)) {
@@ -128,7 +151,7 @@ void CCodeTool::OpenStreetView(CKestDoc& doc, const double p[3]) {
     if (!ToWgs84(doc, p, latitude, longitude, height)) return;
     XCadView* view = GetCurrentView();
     const double heading = view ? XMath::CadrerRadian(-view->Transform().m_dTwist) * kDegrees : 0;
-    const std::string url = street::EncodedUrl(street::ServiceUrl(
+    const std::string url = street::EncodedUrl(platform::ServiceUrl(
         host, street::StreetViewQuery(latitude * kDegrees, longitude * kDegrees, heading)));
     if (s_openUrl && !s_openUrl(url))
         std::fprintf(stderr, "kestrane: the street view %s did not open\n", url.c_str());

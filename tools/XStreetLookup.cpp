@@ -1,18 +1,13 @@
 #include "tools/XStreetLookup.h"
 
+#include "platform/system/HttpGet.h"
 #include "platform/text/Text.h"
 #include "settings/SectionValues.h"
 
 #include <QCursor>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QTimer>
 #include <QUrl>
 
 namespace street {
@@ -25,14 +20,6 @@ std::string StreetViewHost() {
     return settings::ReadSectionText(".\\Initialisation\\StreetName\\ServeurVue").value_or("");
 }
 
-std::string ServiceUrl(const std::string& host, const std::string& pathAndQuery) {
-    std::string base = host;
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    if (base.find("://") == std::string::npos) base = "https://" + base;
-    return base + pathAndQuery;
-}
-
 std::string ReverseQuery(double longitude, double latitude) {
     return platform::text::Format("/reverse/?lon=%.7lf&lat=%.7lf", longitude, latitude);
 }
@@ -43,35 +30,11 @@ std::string StreetViewQuery(double latitude, double longitude, double heading) {
 }
 
 std::optional<std::string> HttpGet(const std::string& url, int timeoutMs, std::string* error) {
-    QNetworkAccessManager manager;
-    QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    // The system's certificate store decides; no peer goes unverified.
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(ssl);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     const bool cursor = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
     if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    QNetworkReply* reply = manager.get(request);
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(timeoutMs);
-    if (!reply->isFinished()) loop.exec();
+    auto body = platform::HttpGet(url, timeoutMs, error);
     if (cursor) QGuiApplication::restoreOverrideCursor();
-    std::optional<std::string> body;
-    if (reply->error() == QNetworkReply::NoError) {
-        body = reply->readAll().toStdString();
-    } else if (error) {
-        *error = timedOut ? "délai dépassé" : reply->errorString().toStdString();
-    }
-    return body; // the reply goes with its manager
+    return body;
 }
 
 std::string EncodedUrl(const std::string& url) {
@@ -93,6 +56,7 @@ Reply ParseReply(const std::string& json) {
     out.street = read("street");
     out.cityCode = read("citycode");
     out.city = read("city");
+    out.postCode = read("postcode");
     return out;
 }
 

@@ -13,25 +13,23 @@ namespace street {
 std::string AddressHost();
 std::string StreetViewHost();
 
-// The scheme and host, then the path and query.
-std::string ServiceUrl(const std::string& host, const std::string& pathAndQuery);
 // "/reverse/?lon=%.7lf&lat=%.7lf", degrees.
 std::string ReverseQuery(double longitude, double latitude);
 // "/maps?q=&layer=c&cbll=%.10lf,%.10lf&cbp=11,%.10lf,0,0,5", degrees.
 std::string StreetViewQuery(double latitude, double longitude, double heading);
 
-// A synchronous GET with a time-out, certificates verified, under a wait
-// cursor; the body of a successful reply, none otherwise (error says why).
+// platform::HttpGet under a wait cursor.
 std::optional<std::string> HttpGet(const std::string& url, int timeoutMs, std::string* error = nullptr);
 
 // The address as the browser gets it, percent-encoded.
 std::string EncodedUrl(const std::string& url);
 
 struct Reply {
-    std::optional<std::string> street, cityCode, city;
+    std::optional<std::string> street, cityCode, city, postCode;
     bool Complete() const { return street && cityCode && city; }
 };
-// The three values of a JSON reply (escapes decoded by the parser).
+// The values of a JSON reply (escapes decoded by the parser); the postal
+// code is not needed for a complete reply.
 Reply ParseReply(const std::string& json);
 
 // The street as the text of a code: the characters that would end the text

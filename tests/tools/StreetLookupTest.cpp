@@ -3,6 +3,9 @@
 #include "ToolFixture.h"
 
 #include "fieldbook/CVisee.h"
+#include "gis/streets/XStreetDirectory.h"
+#include "gis/ui/CAdoFantoirDialog.h"
+#include "platform/system/HttpGet.h"
 #include "settings/InstrumentSections.h"
 #include "settings/SettingsStore.h"
 #include "tests/ui/UiTestApp.h"
@@ -132,7 +135,49 @@ TEST_F(Street, TheStreetViewOfATurnedView) {
         std::regex(
             R"(https://vues\.example/maps\?q=&layer=c&cbll=48\.\d{10},2\.\d{10}&cbp=11,330\.0000000000,0,0,5)")))
         << opened;
-    EXPECT_EQ(street::ServiceUrl("adresses.example/", "/reverse/"), "https://adresses.example/reverse/");
+    EXPECT_EQ(platform::ServiceUrl("adresses.example/", "/reverse/"), "https://adresses.example/reverse/");
+}
+
+// With the street-directory option, the looked-up street is confirmed in
+// the matching dialog with the reply's postal code; only OK makes the
+// observation, with the name chosen there.
+TEST_F(Street, TheDirectoryOptionConfirmsTheStreet) {
+    std::vector<CFantoirAdresse> asked;
+    std::string answer;
+    bool ok = true;
+    auto previous = CCodeTool::s_confirmStreet;
+    CCodeTool::s_confirmStreet = [&](const CFantoirAdresse& address, std::string& street) {
+        asked.push_back(address);
+        street = answer;
+        return ok;
+    };
+    app.options.m_nFantoir = 1;
+    stub.body =
+        R"({"street": "Rue de l'\u00e9glise", "citycode": "75056", "postcode": "75004", "city": "Paris"})";
+    answer = "RUE DE L'EGLISE";
+    Lookup();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].m_strRue, "Rue de l'église");
+    EXPECT_EQ(asked[0].m_strCodePostal, "75004");
+    EXPECT_EQ(asked[0].m_strCommune, "Paris");
+    ASSERT_EQ(doc.GetViseeCount(), 1u);
+    EXPECT_EQ(doc.GetViseeAt(0)->m_strCode, "99.5!RUE DE L'EGLISE!");
+
+    ok = false;
+    Lookup();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(doc.GetViseeCount(), 1u) << "a cancelled confirmation makes no observation";
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+
+    // A directory that failed to open in this run is not offered again.
+    streets::Open("DRIVER={absent};", "/nonexistent/Fantoir.dll");
+    Lookup();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(doc.GetViseeCount(), 2u);
+    EXPECT_EQ(doc.GetViseeAt(1)->m_strCode, "99.5!Rue de l'église!");
+    streets::Reset();
+    app.options.m_nFantoir = 0;
+    CCodeTool::s_confirmStreet = previous;
 }
 
 } // namespace
