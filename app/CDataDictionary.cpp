@@ -22,6 +22,7 @@
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "instruments/CGPSParam.h"
+#include "media/multimedia/XMultimedia.h"
 #include "platform/text/Text.h"
 #include "settings/CShapeAttributeDesc.h"
 #include "settings/Texts.h"
@@ -477,11 +478,13 @@ void BuildDataDictionary() {
     BindCritere(dico, &measures);
     CShapeAttributeDesc shapeField;
     BuildShape(dico, &shapeField);
+    XMultimedia multimedia;
+    XMultimedia::BindMultimediaRecord(dico, &multimedia);
     for (const char* name :
          {"DOSSIER",  "VISEE",   "STATION", "CALCUL",     "CODE",     "DEPORT",  "CALQUE",
           "STYLE",    "TYPELGN", "ENTITE",  "LINE",       "POINT",    "SYMBOLE", "TEXTE",
           "ATTRIBUT", "ARC",     "CERCLE",  "SOLIDE",     "RESULTAT", "MAILLE",  "SATELLITE",
-          "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE", "SHAPE"})
+          "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE", "SHAPE", "MULTIMEDIA"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);
