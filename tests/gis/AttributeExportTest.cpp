@@ -125,6 +125,18 @@ TEST_F(AttributeDefinitionTest, TheUnicodeTextFormIsRead) {
     EXPECT_EQ(format.m_strDescription, "Ligne électrique");
 }
 
+TEST_F(AttributeDefinitionTest, AFileWrittenByteByByteOutsideTheProgramIsRead) {
+    std::filesystem::copy_file(std::filesystem::path(KST_TEST_DATA) / "fuzz" / "atb" / "two-lines.atb",
+                               dir / "seed.atb");
+    std::string error;
+    ASSERT_TRUE(format.Load("seed", &error)) << error;
+    EXPECT_EQ(format.m_strDescription, "Réseau");
+    EXPECT_EQ(format.m_strDelimiter, "\"");
+    ASSERT_EQ(format.m_arrLignes.size(), 2u);
+    EXPECT_EQ(format.m_arrLignes[0]->m_arrTexts, (std::vector<std::string>{"PT|FOND", "PT.ALT", "=VISEE.POINT"}));
+    EXPECT_EQ(format.m_arrLignes[1]->m_arrTexts, (std::vector<std::string>{"REG"}));
+}
+
 TEST_F(AttributeDefinitionTest, AnotherVersionOrAMissingFileChangesNothingAndSaysNothing) {
     format.m_strDescription = "avant";
     format.m_arrLignes.push_back(Line({"PT"}));
