@@ -11,6 +11,8 @@
 #include "ui/XMessageBox.h"
 #include "ui/services/XStatusBarProgress.h"
 
+#include <QApplication>
+
 #include <filesystem>
 
 namespace {
@@ -66,16 +68,20 @@ void CAttributExportPart::Run(bool multimedia) {
                   : std::nullopt;
     if (!file) return;
     const std::vector<XEntity*> entities = m_doc.GetEntityList().Items();
-    XStatusBarProgress progress;
-    progress.SetWaitCursor();
+    // The status bar and the wait cursor belong to a windowed application.
+    std::optional<XStatusBarProgress> progress;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        progress.emplace();
+        progress->SetWaitCursor();
+    }
     const XAttributExportProgress step = [&progress](std::size_t done, std::size_t total) {
-        progress.SetPercent(total ? static_cast<int>(done * 100 / total) : 100);
+        if (progress) progress->SetPercent(total ? static_cast<int>(done * 100 / total) : 100);
         return true;
     };
     std::string error;
     const bool written = multimedia
                              ? ExportMultimediaAttributes(format, entities, &m_doc, *file, &error, step)
                              : ExportBlockAttributes(format, entities, &m_doc, *file, &error, step);
-    progress.RestoreCursor();
+    if (progress) progress->RestoreCursor();
     if (!written && !error.empty() && m_showError) m_showError(error);
 }
