@@ -253,6 +253,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
             if (guard) dgn->OnCommand(command);
         });
     };
+    if (doc) dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
     return widget;
