@@ -6,6 +6,7 @@
 #include "gis/ui/CExportAttributsDialog.h"
 #include "platform/gui/FileDialog.h"
 #include "settings/ExportSections.h"
+#include "settings/UserAbort.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XMessageHook.h"
 #include "ui/XMessageBox.h"
@@ -75,8 +76,10 @@ void CAttributExportPart::Run(bool multimedia) {
         progress->SetWaitCursor();
     }
     const XAttributExportProgress step = [&progress](std::size_t done, std::size_t total) {
-        if (progress) progress->SetPercent(total ? static_cast<int>(done * 100 / total) : 100);
-        return true;
+        if (!progress) return true;
+        progress->SetPercent(total ? static_cast<int>(done * 100 / total) : 100);
+        // Escape, confirmed, stops the export before anything is written.
+        return !CheckUserAbort();
     };
     std::string error;
     const bool written = multimedia
