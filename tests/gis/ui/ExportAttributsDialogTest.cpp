@@ -175,6 +175,24 @@ TEST_F(ExportAttributsDialogTest, LinesAreAddedModifiedAndRemovedAndAChangedDefi
     EXPECT_EQ(format.m_strName, "A");
 }
 
+TEST_F(ExportAttributsDialogTest, ANamelessChangedDefinitionIsSavedUnderANameAskedFor) {
+    CExportAttributsDialog d(&doc, format);
+    d.m_editLine = [](CLigneDef& line) {
+        line.m_arrTexts = {"PT"};
+        return true;
+    };
+    std::string asked = "NOMME";
+    d.m_askName = [&asked] { return asked; };
+    ASSERT_TRUE(d.Create());
+    kst::test::PressButton(d, CExportAttributsDialog::kAdd);
+    ASSERT_TRUE(d.IsModified());
+    Type(d, "N");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir / "NOMME.atb"));
+    EXPECT_FALSE(std::filesystem::exists(dir / ".atb"));
+    EXPECT_EQ(d.NameCombo()->currentText(), "NOMME");
+}
+
 TEST_F(ExportAttributsDialogTest, ADamagedFileIsSaidAndResetsTheDefinition) {
     std::ofstream(dir / "casse.atb", std::ios::binary) << std::string("\x01\x00\x00\x00\x09", 5);
     format.m_strName = "casse";
