@@ -59,6 +59,7 @@
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
+#include "view/ui/CAttributExportPart.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -216,6 +217,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
                 frame->DeportBar(true)->Attach(part->Implantation().m_barDeportPK);
             }
         dwg->AttachPart(std::move(part));
+        dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
     }
     dwg->OnInitialUpdate();
     AttachPalettesOf(widget, *dwg, doc);
@@ -251,6 +253,7 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
             if (guard) dgn->OnCommand(command);
         });
     };
+    if (doc) dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
     return widget;
