@@ -3,7 +3,9 @@
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
+#include "app/XUndoController.h"
 #include "document/CKestDoc.h"
+#include "document/XUndoRecording.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
@@ -14,6 +16,7 @@
 #include "properties/ui/CCommandBar.h"
 #include "properties/ui/CLevelDialog.h"
 #include "settings/Texts.h"
+#include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CPointTool.h"
@@ -29,6 +32,7 @@
 #include "view/XPropertiesPane.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -154,7 +158,59 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
     frame.UpdateCommandStates();
 }
 
+namespace {
+
+// The undo records of the edits, one controller per document.
+class XDocumentUndoRecords : public XUndoRecording {
+public:
+    void StartUndoRecord(CKestDoc& doc) override {
+        std::unique_ptr<XUndoController>& undo = m_controllers[&doc];
+        if (!undo) undo = std::make_unique<XUndoController>();
+        undo->StartUndoRecord();
+    }
+
+private:
+    std::map<const CKestDoc*, std::unique_ptr<XUndoController>> m_controllers;
+};
+
+void InstallCommandToolHooks(const std::function<CMainFrame*()>& frame) {
+    static XDocumentUndoRecords undo;
+    SetUndoRecording(&undo);
+    CCmdTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        // Without its category in the user profile the ribbon stays as it is.
+        if (f && FindCategoryProfile(context.profileId)) ShowToolRibbonContext(*f, context);
+    };
+    CCmdTool::s_setRibbonEdit = [frame](std::uint32_t edit, const std::string& text) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* box = f ? f->findChild<QLineEdit*>(QString::number(edit)) : nullptr;
+        if (box) box->setText(QString::fromStdString(text));
+    };
+    // "Sélect": a known point chosen in the stake-out list of the current view.
+    CCmdTool::s_choosePoint = [](double point[3]) {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        XCoord chosen(point[0], point[1], point[2]);
+        if (!part || !part->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
+        point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
+        return true;
+    };
+    CCmdTool::s_implanterPoint = [] {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        if (!part) return;
+        part->Implantation().ImplanterPoint(
+            [](const double p[3]) {
+                if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::kCommand)) tool->OnPoint(p, {0, 0}, false);
+            },
+            nullptr);
+    };
+}
+
+} // namespace
+
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
+    InstallCommandToolHooks(frame);
     CCadView::s_applyLiaisonCommand = [](int kind) {
         if (CCodeTool* tool = CodeTool()) tool->ApplyLiaisonCommand(kind);
     };
