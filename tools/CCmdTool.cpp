@@ -15,9 +15,11 @@
 #include "settings/XMessageHook.h"
 #include "settings/XOptionSections.h"
 #include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "view/CCadView.h"
 #include "view/XCadView.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -90,11 +92,30 @@ bool IsNetworkMember(const XEntity* e) {
     return e->m_nKind == kKindConstraint || e->m_nKind == kKindNetworkVertex;
 }
 
-// The straight segment of an entity under a point (false for an arc or a
-// kind without segments).
-bool StraightSegmentAt(const XEntity& entity, const double point[3], double a[3], double b[3]) {
+// The segment of an entity under a point: its ends, and the radius of the
+// arc it is (0 for a straight one); false for kinds without segments.
+bool SegmentAt(XEntity& entity, const double point[3], double a[3], double b[3], double& radius) {
+    if (auto* polyline = dynamic_cast<XPolyline*>(&entity)) {
+        XVertex* from = nullptr;
+        XVertex* to = nullptr;
+        double foot[3] = {0, 0, 0};
+        const XCadView* view = CDrawTool::GetCurrentView();
+        const double tolerance = view ? const_cast<XCadView*>(view)->Transform().GetPickTolerance() : 0;
+        if (!polyline->FindSegmentAt(&from, &to, point, foot, std::max(tolerance, kTiny), nullptr) || !from ||
+            !to)
+            return false;
+        const std::array<double, 3> pa = from->GetVertex(0), pb = to->GetVertex(0);
+        for (int i = 0; i < 3; ++i)
+            a[i] = pa[static_cast<std::size_t>(i)], b[i] = pb[static_cast<std::size_t>(i)];
+        radius = from->IsArc() ? 1 : 0;
+        return true;
+    }
+    return XEntity::GetPickedSegment(entity, point, a, b, radius);
+}
+
+bool StraightSegmentAt(XEntity& entity, const double point[3], double a[3], double b[3]) {
     double radius = 0;
-    return XEntity::GetPickedSegment(entity, point, a, b, radius) && radius == 0;
+    return SegmentAt(entity, point, a, b, radius) && radius == 0;
 }
 
 XCoord Plan(const double p[3]) {
@@ -518,7 +539,7 @@ void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEnt
     double r1[3], r2[3], radius = 0;
     bool found = false;
     for (XEntity* e : hits)
-        if (e != polyline && XEntity::GetPickedSegment(*e, p, r1, r2, radius)) {
+        if (e != polyline && SegmentAt(*e, p, r1, r2, radius)) {
             found = true;
             break;
         }
