@@ -1,9 +1,9 @@
 #include "app/XToolHooks.h"
 
+#include "app/XUndoController.h"
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
-#include "app/XUndoController.h"
 #include "document/CKestDoc.h"
 #include "document/XUndoRecording.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
@@ -201,7 +201,8 @@ void InstallCommandToolHooks(const std::function<CMainFrame*()>& frame) {
         if (!part) return;
         part->Implantation().ImplanterPoint(
             [](const double p[3]) {
-                if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::kCommand)) tool->OnPoint(p, {0, 0}, false);
+                if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::kCommand))
+                    tool->OnPoint(p, {0, 0}, false);
             },
             nullptr);
     };
