@@ -4,6 +4,7 @@
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
+#include "compute/ui/CCalculPointsAssistant.h"
 #include "document/CKestDoc.h"
 #include "document/XUndoRecording.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
@@ -194,6 +195,26 @@ void InstallCommandToolHooks(const std::function<CMainFrame*()>& frame) {
         if (!part || !part->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
         point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
         return true;
+    };
+    CLocalTool::s_showRibbonContext = [frame](const CLocalTool::RibbonContext& local) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        if (!f || !FindCategoryProfile(local.profileId)) return;
+        XRibbonContext context;
+        context.profileId = local.profileId;
+        context.categoryId = local.categoryId;
+        context.captionId = local.captionId;
+        context.contextId = local.contextId;
+        context.activate = true;
+        for (const CLocalTool::RibbonPanel& panel : local.panels) {
+            XRibbonContext::Panel shown{panel.nameId, {}, {}};
+            for (std::uint32_t command : panel.buttons)
+                shown.buttons.push_back({command});
+            context.panels.push_back(shown);
+        }
+        ShowToolRibbonContext(*f, context);
+    };
+    CLocalTool::s_runCogo = [frame](CKestDoc& doc, const double point[3]) {
+        ShowCalculPointsAssistant(doc, point, frame ? frame() : nullptr);
     };
     CCmdTool::s_implanterPoint = [] {
         auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());

@@ -129,6 +129,11 @@ void RegisterRefTool(CUserProfile& p) {
               {32957, 57455, 10, 15067}});
 }
 
+// The one-click tool: leave, the point-calculation assistant, the snaps.
+void RegisterLocalTool(CUserProfile& p) {
+    Register(p, 59037, 4794, {{32957, 55003, 1, 32957}, {32958, 59038, 2, 32958}, {6266, 54835, 3, 6266}});
+}
+
 void RegisterPointTool(CUserProfile& p) {
     Register(p, 33351, 33114, {{32957, 57440, 0, 15058}, {32962, 33540, 1, 15036}});
 }
@@ -443,6 +448,8 @@ void RegisterAllCategories(CUserProfile& p) {
             RegisterRefTool(p);
         else if (id == 33351)
             RegisterPointTool(p);
+        else if (id == 59037)
+            RegisterLocalTool(p);
         else
             Register(p, id, image);
     Register(p, kCatSaisiePoint, 34154,
