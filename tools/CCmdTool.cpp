@@ -1,5 +1,6 @@
 #include "tools/CCmdTool.h"
 
+#include "building/CReseau.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
@@ -296,6 +297,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
     // copy adding to the document.
     std::function<void(XEntity&)> edit;
     bool endAfter = true;
+    double networkAngle = 0;
     switch (option) {
     case kOptCopy:
         edit = [&](XEntity& e) {
@@ -325,6 +327,7 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         }
         const double centre[2] = {base[0], base[1]};
         const double c = std::cos(angle), s = std::sin(angle);
+        networkAngle = angle;
         edit = [centre, c, s](XEntity& e) { e.Rotate(centre, c, -s, s, c); };
         break;
     }
@@ -388,7 +391,23 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
         edit(*e);
         if (view) view->InvalidateEntity(e);
     }
-    if (networks && view) view->Invalidate(false);
+    if (networks) {
+        // The networks move whole: their connected parts that hold a
+        // selected member, gathered in temporary objects that go after.
+        std::vector<std::unique_ptr<CReseau>> parts;
+        std::vector<CReseau*> gathered;
+        doc->CollectSelectedParts(parts, gathered);
+        const double from[2] = {base[0], base[1]}, to[2] = {p[0], p[1]};
+        for (CReseau* network : gathered) {
+            if (option == kOptCopy)
+                network->CopyTranslated(from, to);
+            else if (option == kOptMove)
+                network->Translate(from, to);
+            else if (option == kOptRotate)
+                network->Rotate(from, networkAngle);
+        }
+        if (view) view->Invalidate(false);
+    }
 
     if (option == kOptCopy) {
         if (XShowMessage(kMbIconQuestion | kMbYesNo, ::GetString(kAskNewCopy)) == kIdYes) {

@@ -3,6 +3,9 @@
 // the ribbon context it gives.
 #include "tests/tools/ToolFixture.h"
 
+#include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
+#include "building/sketch/XSommetReseau.h"
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
 #include "settings/Texts.h"
@@ -379,6 +382,30 @@ TEST_F(CmdToolSlideTest, NoToTheBigMoveAllowsANewPickAndAParallelPolylineMovesNo
     Point(50, 0);
     EXPECT_NEAR(parallel->FirstVertex()->GetVertex(0)[1], 5, 1e-9);
     EXPECT_TRUE(Ended());
+}
+
+TEST_F(CmdToolTest, ASelectedWallMovesItsWholeNetworkWithTheOtherEntities) {
+    CReseau& network = *doc.m_pCurReseau;
+    auto wall = [&](double x1, double y1, double x2, double y2) {
+        double a[2] = {x1, y1}, b[2] = {x2, y2};
+        std::vector<XSommetReseau*> ends{network.GetOrCreateSommet(a), network.GetOrCreateSommet(b)};
+        auto* c = new XContrainte(XContrainte::kDistance, &ends, &network);
+        network.AddContrainte(c);
+        return c;
+    };
+    XContrainte* ab = wall(0, 0, 4, 0);
+    wall(4, 0, 4, 3);
+    XLine* l = AddLine(0, 10, 5, 10);
+    Start(CCmdTool::kOptMove, {ab, l});
+    Point(0, 0);
+    Point(1, 2);
+    ExpectEnds(*l, 1, 12, 6, 12);
+    std::vector<std::array<double, 3>> corners;
+    for (const XSommetReseau* v : network.m_lstSommets)
+        corners.push_back(v->GetVertex(0));
+    std::sort(corners.begin(), corners.end());
+    EXPECT_EQ(corners, (std::vector<std::array<double, 3>>{{1, 2, 0}, {5, 2, 0}, {5, 5, 0}}));
+    EXPECT_EQ(recorder.records, 1);
 }
 
 TEST_F(CmdToolTest, TheRibbonOfTheSelection) {
