@@ -6,6 +6,7 @@
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
+#include "codification/objects/XAlignement.h"
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
 #include "settings/Texts.h"
@@ -478,6 +479,76 @@ TEST_F(CmdToolTest, CalibrationPointFillsTheEditsAndAsksBeforeMeasuring) {
     Point(1, 1);
     EXPECT_TRUE(Ended());
     CCmdTool::s_setRibbonEdit = nullptr;
+}
+
+} // namespace
+} // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+// The commands handed over by the code tool: merging two alignments and
+// copying an object's metadata.
+class CmdToolCodeTest : public ToolFixture {
+protected:
+    CmdToolCodeTest() {
+        Add("HAIE", CCode::kAlignment).GetDeport(0)->m_strPlan = "0";
+        CCmdTool::RegisterInstance();
+        previous = SetXMessageHandler([this](unsigned, const std::string& text) {
+            messages.push_back(text);
+            if (answers.empty()) return kIdNo;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        });
+    }
+    ~CmdToolCodeTest() override { SetXMessageHandler(previous); }
+    XCode* Alignment(std::initializer_list<std::pair<double, double>> points, const char* code) {
+        doc.CloseAllOpenCodes();
+        Draw(code);
+        for (const auto& point : points)
+            Click(point.first, point.second);
+        XCode* object = tool->m_pCodeObject;
+        CDrawTool::SelectTool(CDrawTool::kSelection);
+        return object;
+    }
+    void StartMerge(XCode* source) {
+        doc.ClearSelection();
+        doc.Select(source);
+        CDrawTool::SelectTool(CDrawTool::kCommand, CCmdTool::kOptMerge);
+    }
+
+    XMessageHandler previous;
+    std::deque<int> answers;
+    std::vector<std::string> messages;
+};
+
+TEST_F(CmdToolCodeTest, MergeTakesTheFirstNodeOfAnAlignmentOfTheSameCode) {
+    XCode* source = Alignment({{0, 0}, {10, 0}}, "BORD");
+    XCode* hedge = Alignment({{10, 20}, {20, 20}}, "HAIE");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(hedge, nullptr);
+    StartMerge(source);
+    answers = {kIdYes};
+    Click(10, 20);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(
+        messages[0],
+        "Vous devez sélection le premier vertex d'un objet BORD pour la fusion, Voulez vous continuer?");
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand);
+    EXPECT_EQ(doc.m_nSnapOnce, CKestDoc::kSnapNone);
+    Click(10, 20);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+
+    XCode* next = Alignment({{10, 40}, {20, 40}}, "BORD");
+    const auto nodes = dynamic_cast<XAlignement*>(source)->GetNodeCount();
+    StartMerge(source);
+    messages.clear();
+    Click(10, 40);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dynamic_cast<XAlignement*>(source)->GetNodeCount(), nodes + 2);
+    EXPECT_FALSE(doc.IsInEntityList(next));
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
 }
 
 } // namespace
