@@ -9,6 +9,7 @@
 #include "codification/objects/XAlignement.h"
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
+#include "entities/XRaster.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "settings/XOptionSections.h"
@@ -407,6 +408,35 @@ TEST_F(CmdToolTest, ASelectedWallMovesItsWholeNetworkWithTheOtherEntities) {
     std::sort(corners.begin(), corners.end());
     EXPECT_EQ(corners, (std::vector<std::array<double, 3>>{{1, 2, 0}, {5, 2, 0}, {5, 5, 0}}));
     EXPECT_EQ(recorder.records, 1);
+}
+
+TEST_F(CmdToolTest, TheHomologousPointNeedsASelectedImage) {
+    struct Dialogs : XRasterDialogs {
+        Dialogs() : previous(XRasterDialogs::Set(this)) {}
+        ~Dialogs() override { XRasterDialogs::Set(previous); }
+        std::string ChooseImageFile(void*) override { return {}; }
+        bool AskGroundPoint(XEntityDocument*, double[3]) override {
+            ++asked;
+            return false;
+        }
+        void EditCalibration(XRaster&) override {}
+        void ShowInformation(const std::string&) override {}
+        XRasterDialogs* previous;
+        int asked = 0;
+    } dialogs;
+    XLine* l = AddLine(0, 0, 10, 0);
+    Start(CCmdTool::kOptHomologous, {l});
+    EXPECT_EQ(Prompt(), GetString(52049));
+    Point(5, 0);
+    EXPECT_EQ(dialogs.asked, 0);
+    EXPECT_FALSE(Ended());
+
+    auto* raster = new XRaster();
+    layer->AddEntity(raster, false, true);
+    Start(CCmdTool::kOptHomologous, {raster});
+    Point(5, 0);
+    EXPECT_EQ(dialogs.asked, 1);
+    EXPECT_TRUE(Ended());
 }
 
 TEST_F(CmdToolTest, TheRibbonOfTheSelection) {
