@@ -693,9 +693,13 @@ void CCmdTool::Metadata(CKestDoc& doc, const std::vector<XEntity*>& hits) {
         return;
     }
     int copies = 0;
+    // An object under the point through several of its members is asked once.
+    std::vector<const XCode*> asked;
     for (XEntity* e : hits) {
         XEntity* candidate = e->m_pParent ? e->m_pParent : e;
         auto* target = dynamic_cast<XCode*>(candidate);
+        if (std::find(asked.begin(), asked.end(), target) != asked.end()) continue;
+        asked.push_back(target);
         std::string targetTable;
         if (!target || target == source || target->m_nKind != source->m_nKind ||
             !target->GetShapeRecord(targetTable, fields))
@@ -706,7 +710,6 @@ void CCmdTool::Metadata(CKestDoc& doc, const std::vector<XEntity*>& hits) {
         if (XShowMessage(kMbIconQuestion | kMbYesNo, question) != kIdYes) continue;
         target->CopyShapeValues(*source);
         ++copies;
-        // The picked object may appear through several of its members.
         break;
     }
     if (copies > 0) {
