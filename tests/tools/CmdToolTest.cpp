@@ -10,6 +10,9 @@
 #include "document/XLayer.h"
 #include "document/XUndoRecording.h"
 #include "entities/XRaster.h"
+#include "entities/XShape.h"
+#include "fieldbook/CVisee.h"
+#include "settings/CShapeRecord.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "settings/XOptionSections.h"
@@ -579,6 +582,52 @@ TEST_F(CmdToolCodeTest, MergeTakesTheFirstNodeOfAnAlignmentOfTheSameCode) {
     EXPECT_EQ(dynamic_cast<XAlignement*>(source)->GetNodeCount(), nodes + 2);
     EXPECT_FALSE(doc.IsInEntityList(next));
     EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+TEST_F(CmdToolCodeTest, MetadataIsCopiedOnceOntoThePickedObjectOfTheSameTable) {
+    CCode& reg = Add("REG", CCode::kPoint);
+    reg.m_strTable = "RESEAU";
+    reg.m_nGeometrie = 1;
+    reg.m_arrChamps = {"NOM:"};
+    std::vector<std::unique_ptr<CShapeRecordDesc>> tables;
+    tables.push_back(std::make_unique<CShapeRecordDesc>("RESEAU"));
+    tables.back()->m_arrAttributes.push_back(std::make_unique<CShapeAttributeDesc>("NOM", kShapeString));
+    doc.MergeShapeTables(tables);
+    doc.m_nGenererFlags |= XCode::kOptionShapeDataAtFirstNode;
+    XCode::SetShapeDataEditor([](XShape&, const std::vector<std::string>&) { return true; });
+    std::vector<XCode*> objects;
+    for (double x : {1.0, 30.0}) {
+        auto visee = std::make_unique<CVisee>();
+        visee->m_strStation = "S1";
+        visee->m_strPoint = std::to_string(static_cast<int>(x));
+        visee->m_strCode = "REG";
+        visee->m_dXpt = x, visee->m_dYpt = 2;
+        doc.AddVisee(visee, -1);
+        doc.ApplyObservationCodes(doc.m_arrVisees.GetLast(), nullptr, false);
+    }
+    for (XEntity* e : doc.GetEntityList().Items())
+        if (auto* o = dynamic_cast<XCode*>(e); o && o->GetShapeData()) objects.push_back(o);
+    ASSERT_EQ(objects.size(), 2u);
+    XCode* source = objects[0]->GetShapeData() && objects[0]->GetVertex(1)[0] < 10 ? objects[0] : objects[1];
+    XCode* target = source == objects[0] ? objects[1] : objects[0];
+    CShapeRecord::SetValueFromText(source->GetShapeData()->GetRecord()->m_arrFields[0], "T12");
+
+    doc.ClearSelection();
+    doc.Select(source);
+    CDrawTool::SelectTool(CDrawTool::kCommand, CCmdTool::kOptMetadata);
+    EXPECT_EQ(view.CommandLine().GetPrompt(), GetString(24471));
+    // Nothing with metadata under the point: Yes waits for another.
+    answers = {kIdYes, kIdYes};
+    Click(80, 80);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Aucun objet sélectionné avec des méta-données, voulez vous continuer?");
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand);
+    Click(30, 2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "Voulez vous copier les méta-données depuis l'objet RESEAU vers l'objet RESEAU?");
+    EXPECT_EQ(target->GetShapeData()->GetFieldTexts(), (std::vector<std::string>{"NOM:T12"}));
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    XCode::SetShapeDataEditor({});
 }
 
 } // namespace
