@@ -54,6 +54,10 @@ const CCategoryProfile* FindCategoryProfile(std::int32_t id) {
 
 void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::RibbonPanel* panel,
                const XRibbonContext::Button& b) {
+    if (b.edit) {
+        panel->AddEdit(b.command, QString::fromStdString(b.label), 90);
+        return;
+    }
     platform::RibbonButton* button = frame.AddRibbonButton(profile, panel, b.command);
     if (!button) return;
     if (!b.label.empty()) button->setText(QString::fromStdString(b.label));

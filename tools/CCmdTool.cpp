@@ -17,7 +17,6 @@
 #include "settings/XOptionSections.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
-#include "view/CCadView.h"
 #include "view/XCadView.h"
 
 #include <algorithm>
@@ -37,8 +36,6 @@ constexpr int kHintSnap = 39;
 constexpr std::int16_t kKindCode = 15, kKindConstraint = 11, kKindNetworkVertex = 12;
 constexpr unsigned kMbYesNoCancel = 0x03;
 constexpr double kTiny = 1e-5;
-// The view's drawing state while an instrument is connected.
-constexpr int kDrawingConnected = 3;
 
 std::uint32_t FirstPrompt(int option) {
     switch (option) {
@@ -787,8 +784,12 @@ bool CCmdTool::BuildRibbonContext(XRibbonContext& out) const {
         out.contextId = kContextCalibration;
         out.panels.push_back({33501, {{32960}}, {}});
         out.panels.push_back({33179, {{32961}}, {}});
-        out.panels.push_back(
-            {58788, {{kEditX, "X"}, {kEditY, "Y"}, {kEditZ, "Z"}, {32962}, {32963}, {32964}}, {}});
+        XRibbonContext::Panel coordinates{58788, {{kEditX, "X"}, {kEditY, "Y"}, {kEditZ, "Z"}}, {}};
+        for (XRibbonContext::Button& edit : coordinates.buttons)
+            edit.edit = true;
+        for (std::uint32_t button : {32962u, 32963u, 32964u})
+            coordinates.buttons.push_back({button});
+        out.panels.push_back(coordinates);
         out.panels.push_back({33154, {{6266}, {11206}}, {}});
         out.panels.push_back({33158, {}, "Sélectionner un point dans la fenêtre dessin"});
         return true;
@@ -797,8 +798,7 @@ bool CCmdTool::BuildRibbonContext(XRibbonContext& out) const {
     out.contextId = kContextSelection;
     const CKestDoc* doc = GetCurrentDocument();
     const std::vector<XEntity*> selection = doc ? Selected(*doc) : std::vector<XEntity*>();
-    const auto* cad = dynamic_cast<const CCadView*>(GetCurrentView());
-    const bool connected = cad && cad->GetDrawingState() == kDrawingConnected;
+    const bool connected = doc && doc->m_linkInstrument.m_bRunning.load();
     const std::size_t count = selection.size();
     if (connected && count == 1 &&
         (dynamic_cast<const XPoint*>(selection[0]) || dynamic_cast<const XInsert*>(selection[0])))

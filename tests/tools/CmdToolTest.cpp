@@ -472,6 +472,12 @@ TEST_F(CmdToolTest, TheRibbonOfTheSelection) {
     ASSERT_TRUE(tool->BuildRibbonContext(c));
     EXPECT_EQ(c.contextId, CCmdTool::kContextCalibration);
     EXPECT_EQ(c.categoryId, 25217);
+    const XRibbonContext::Panel* coordinates = c.FindPanel(58788);
+    ASSERT_NE(coordinates, nullptr);
+    ASSERT_EQ(coordinates->buttons.size(), 6u);
+    EXPECT_TRUE(coordinates->buttons[0].edit);
+    EXPECT_EQ(coordinates->buttons[2].command, CCmdTool::kEditZ);
+    EXPECT_FALSE(coordinates->buttons[3].edit);
     ASSERT_NE(c.FindPanel(33158), nullptr);
     EXPECT_EQ(c.FindPanel(33158)->text, "Sélectionner un point dans la fenêtre dessin");
 }
