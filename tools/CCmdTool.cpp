@@ -194,6 +194,14 @@ void CCmdTool::OnRButtonDown(XCadView* view, unsigned, XDevicePoint) {
     }
 }
 
+void CCmdTool::OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
+    constexpr unsigned kEscape = 27;
+    if (key == kEscape)
+        OnCommand(kIndexQuit, 0);
+    else
+        CDrawTool::OnKeyDown(view, key, repeat, flags);
+}
+
 void CCmdTool::OnTypedInput(const std::string& text, XCadView* view) {
     const int option = State().option;
     const bool noComma = text.find(',') == std::string::npos;

@@ -55,6 +55,9 @@ public:
     // tracking point is the tool's own reference, which a click leaves alone.
     void OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
     void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
+    // Escape ends the command from any state, as "Quitter" does; the other
+    // keys are the base's.
+    void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) override;
     void OnTypedInput(const std::string& text, XCadView* view) override;
     void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
     void OnCommand(int index, int extra) override;

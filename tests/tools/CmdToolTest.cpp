@@ -187,6 +187,14 @@ TEST_F(CmdToolTest, ScaleByAReferenceAndATargetPointOrByATypedFactor) {
     Type("4");
     ExpectEnds(*l, 0, 0, 20, 0);
 
+    // Escape ends the command half-way, nothing changed.
+    Start(CCmdTool::kOptScale, {l});
+    Point(0, 0);
+    tool->OnKeyDown(&view, 27, 1, 0);
+    EXPECT_TRUE(Ended());
+    EXPECT_FALSE(tool->IsBusy());
+    ExpectEnds(*l, 0, 0, 20, 0);
+
     // A reference on the base point changes nothing.
     Start(CCmdTool::kOptScale, {l});
     Point(3, 3);
