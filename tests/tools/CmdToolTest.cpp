@@ -644,5 +644,20 @@ TEST_F(CmdToolCodeTest, MetadataIsCopiedOnceOntoThePickedObjectOfTheSameTable) {
     XCode::SetShapeDataEditor({});
 }
 
+TEST_F(CmdToolCodeTest, ASelectedCodedObjectOffersOnlyEraseAndCopy) {
+    XCode* object = Alignment({{0, 0}, {10, 0}}, "BORD");
+    doc.ClearSelection();
+    doc.Select(object);
+    CDrawTool::State().option = 0;
+    XRibbonContext c;
+    ASSERT_TRUE(static_cast<CCmdTool*>(CDrawTool::FindTool(CDrawTool::kCommand))->BuildRibbonContext(c));
+    const XRibbonContext::Panel* commands = c.FindPanel(33155);
+    ASSERT_NE(commands, nullptr);
+    std::vector<std::uint32_t> ids;
+    for (const auto& button : commands->buttons)
+        ids.push_back(button.command);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{6265, 6792}));
+}
+
 } // namespace
 } // namespace kst::test
