@@ -41,6 +41,7 @@
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "surfaces/ui/CNumeroSommetDialog.h"
 #include "surfaces/ui/ProfilDialogs.h"
+#include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CPointTool.h"
@@ -278,6 +279,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CStationTool::RegisterInstance();
     CPointTool::RegisterInstance();
     CRefTool::RegisterInstance();
+    CCmdTool::RegisterInstance();
     InstallToolDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();

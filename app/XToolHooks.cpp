@@ -1,9 +1,12 @@
 #include "app/XToolHooks.h"
 
+#include "app/XUndoController.h"
 #include "codification/CCode.h"
 #include "codification/objects/XCode.h"
 #include "codification/ui/CDialogSelectAlignement.h"
+#include "compute/ui/CCalculPointsAssistant.h"
 #include "document/CKestDoc.h"
+#include "document/XUndoRecording.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CMainFrame.h"
 #include "frame/XDockablePane.h"
@@ -14,6 +17,7 @@
 #include "properties/ui/CCommandBar.h"
 #include "properties/ui/CLevelDialog.h"
 #include "settings/Texts.h"
+#include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CPointTool.h"
@@ -29,6 +33,7 @@
 #include "view/XPropertiesPane.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -49,6 +54,10 @@ const CCategoryProfile* FindCategoryProfile(std::int32_t id) {
 
 void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::RibbonPanel* panel,
                const XRibbonContext::Button& b) {
+    if (b.edit) {
+        panel->AddEdit(b.command, QString::fromStdString(b.label), 90);
+        return;
+    }
     platform::RibbonButton* button = frame.AddRibbonButton(profile, panel, b.command);
     if (!button) return;
     if (!b.label.empty()) button->setText(QString::fromStdString(b.label));
@@ -154,7 +163,80 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
     frame.UpdateCommandStates();
 }
 
+namespace {
+
+// The undo records of the edits, one controller per document.
+class XDocumentUndoRecords : public XUndoRecording {
+public:
+    void StartUndoRecord(CKestDoc& doc) override {
+        std::unique_ptr<XUndoController>& undo = m_controllers[&doc];
+        if (!undo) undo = std::make_unique<XUndoController>();
+        undo->StartUndoRecord();
+    }
+
+private:
+    std::map<const CKestDoc*, std::unique_ptr<XUndoController>> m_controllers;
+};
+
+void InstallCommandToolHooks(const std::function<CMainFrame*()>& frame) {
+    static XDocumentUndoRecords undo;
+    SetUndoRecording(&undo);
+    CCmdTool::s_showRibbonContext = [frame](const XRibbonContext& context) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        // Without its category in the user profile the ribbon stays as it is.
+        if (f && FindCategoryProfile(context.profileId)) ShowToolRibbonContext(*f, context);
+    };
+    CCmdTool::s_setRibbonEdit = [frame](std::uint32_t edit, const std::string& text) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        auto* box = f ? f->findChild<QLineEdit*>(QString::number(edit)) : nullptr;
+        if (box) box->setText(QString::fromStdString(text));
+    };
+    // "Sélect": a known point chosen in the stake-out list of the current view.
+    CCmdTool::s_choosePoint = [](double point[3]) {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        XCoord chosen(point[0], point[1], point[2]);
+        if (!part || !part->Implantation().ImplanterPoint(nullptr, &chosen)) return false;
+        point[0] = chosen.x, point[1] = chosen.y, point[2] = chosen.z;
+        return true;
+    };
+    CLocalTool::s_showRibbonContext = [frame](const CLocalTool::RibbonContext& local) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        if (!f || !FindCategoryProfile(local.profileId)) return;
+        XRibbonContext context;
+        context.profileId = local.profileId;
+        context.categoryId = local.categoryId;
+        context.captionId = local.captionId;
+        context.contextId = local.contextId;
+        context.activate = true;
+        for (const CLocalTool::RibbonPanel& panel : local.panels) {
+            XRibbonContext::Panel shown{panel.nameId, {}, {}};
+            for (std::uint32_t command : panel.buttons)
+                shown.buttons.push_back({command});
+            context.panels.push_back(shown);
+        }
+        ShowToolRibbonContext(*f, context);
+    };
+    CLocalTool::s_runCogo = [frame](CKestDoc& doc, const double point[3]) {
+        ShowCalculPointsAssistant(doc, point, frame ? frame() : nullptr);
+    };
+    CCmdTool::s_implanterPoint = [] {
+        auto* cad = dynamic_cast<CCadView*>(CDrawTool::GetCurrentView());
+        CFieldWorkPart* part = cad ? CFieldWorkPart::Of(*cad) : nullptr;
+        if (!part) return;
+        part->Implantation().ImplanterPoint(
+            [](const double p[3]) {
+                if (CDrawTool* tool = CDrawTool::FindTool(CDrawTool::kCommand))
+                    tool->OnPoint(p, {0, 0}, false);
+            },
+            nullptr);
+    };
+}
+
+} // namespace
+
 void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
+    InstallCommandToolHooks(frame);
     CCadView::s_applyLiaisonCommand = [](int kind) {
         if (CCodeTool* tool = CodeTool()) tool->ApplyLiaisonCommand(kind);
     };

@@ -15,6 +15,9 @@ struct XRibbonContext {
         std::uint32_t command = 0;
         std::string label; // empty: the profile's
         std::vector<Button> subItems;
+        // An edit box of that id with the label as its caption, in place of
+        // a button.
+        bool edit = false;
     };
     struct Panel {
         Panel(std::int32_t n = 0, std::vector<Button> b = {}, std::string t = {})

@@ -3,7 +3,9 @@
 #include "codification/objects/XAlignement.h"
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
+#include "document/XLayer.h"
 #include "entities/XLine.h"
+#include "media/multimedia/XMultimedia.h"
 #include "platform/system/WindowPost.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
@@ -75,6 +77,9 @@ XEntity* StakeOutObject(const std::vector<XEntity*>& hits, bool surfaceModel) {
 } // namespace
 
 CLocalTool::MenuRunner CLocalTool::s_runMenu;
+std::function<void(const CLocalTool::RibbonContext&)> CLocalTool::s_showRibbonContext;
+std::function<void(CKestDoc&, const double[3])> CLocalTool::s_runCogo;
+std::function<bool(XMultimedia&)> CLocalTool::s_runMultimediaSelector;
 std::function<void(const double world[3], CVisee* underClick)> CLocalTool::s_recallTo;
 std::function<void(const double world[3])> CLocalTool::s_pointTo;
 
@@ -105,7 +110,8 @@ void CLocalTool::SetOption(int option) {
 bool CLocalTool::ClickedPoint(CCadView& view, XDevicePoint p, bool requireSnap, double world[3]) {
     CKestDoc* doc = view.GetDocument();
     const std::uint16_t mode = doc ? doc->EffectiveSnapMode() : 0;
-    const bool active = (mode & ~CKestDoc::kSnapOff) != 0 && !(mode & (CKestDoc::kSnapOff | CKestDoc::kSnapNone));
+    const bool active =
+        (mode & ~CKestDoc::kSnapOff) != 0 && !(mode & (CKestDoc::kSnapOff | CKestDoc::kSnapNone));
     double raw[3] = {0, 0, 0};
     view.Transform().ScreenToWorld(raw, p);
     XDevicePoint at = p;
@@ -150,11 +156,74 @@ void CLocalTool::OnLButtonDown(XCadView* view, unsigned, XDevicePoint p) {
         if (!s_pointTo || !ClickedPoint(*cad, p, false, world)) return;
         s_pointTo(world);
         return;
+    case kOptMultimedia:
+        if (!ClickedPoint(*cad, p, false, world)) return;
+        CreateMultimedia(*cad, world);
+        return;
     default:
-        // The folder and the multimedia object have no view operation yet:
-        // the click waits.
+        // What the folder's click should do is not known: it waits.
         return;
     }
+}
+
+void CLocalTool::OnKeyDown(XCadView*, unsigned key, unsigned, unsigned) {
+    constexpr unsigned kEscape = 27;
+    if (key == kEscape) End();
+}
+
+void CLocalTool::CreateMultimedia(CCadView& view, const double world[3]) {
+    CKestDoc* doc = view.GetDocument();
+    XLayer* layer = doc && doc->GetLayerCount() > 0 ? dynamic_cast<XLayer*>(doc->GetLayerAt(0)) : nullptr;
+    if (!layer) return;
+    auto media = std::make_unique<XMultimedia>();
+    media->m_pDoc = doc;
+    media->m_x = world[0], media->m_y = world[1], media->m_z = world[2];
+    media->UpdateExtents();
+    media->LinkToVisee(nullptr);
+    media->MakeUniqueName();
+    if (media->EnsureFolder() && s_runMultimediaSelector && s_runMultimediaSelector(*media)) {
+        XMultimedia* kept = media.release();
+        layer->AddEntity(kept, false, true);
+        kept->AddToDatabase();
+        view.InvalidateEntity(kept);
+    }
+    End();
+}
+
+bool CLocalTool::BuildRibbonContext(RibbonContext& out) const {
+    out = RibbonContext();
+    out.profileId = kCategorySight;
+    out.contextId = kContext;
+    switch (m_nOption) {
+    case kOptCreateSight:
+    case kOptMultimedia:
+        out.categoryId = out.captionId = kCategorySight;
+        out.panels.push_back({33160, {static_cast<std::uint32_t>(kRibbonCommandBase + kIndexQuit)}});
+        if (m_nOption == kOptCreateSight)
+            out.panels.back().buttons.push_back(static_cast<std::uint32_t>(kRibbonCommandBase + kIndexCogo));
+        break;
+    case kOptObjectFirst:
+    case kOptObjectSecond:
+    case kOptNone:
+    case kOptAxis:
+    case kOptSurfaceModel:
+        out.categoryId = out.captionId = kCategoryObject;
+        out.panels.push_back({57753, {static_cast<std::uint32_t>(kRibbonCommandBase + kIndexQuit)}});
+        break;
+    default:
+        return false;
+    }
+    out.panels.push_back({33154, {static_cast<std::uint32_t>(kCmdSnapSettings), 11206}});
+    return true;
+}
+
+void CLocalTool::ShowRibbonContext() {
+    RibbonContext context;
+    if (!s_showRibbonContext || !BuildRibbonContext(context)) {
+        CDrawTool::ShowRibbonContext();
+        return;
+    }
+    s_showRibbonContext(context);
 }
 
 void CLocalTool::CreateSight(CCadView& view, const double world[3]) {
@@ -270,7 +339,10 @@ void CLocalTool::OnCommand(int index, int) {
             SetSnapOnce(*view->GetDocument(), static_cast<std::uint16_t>(1u << index));
         return;
     }
-    // The point-calculation assistant of "COGO" has no seam in the view yet:
-    // both buttons end the tool.
-    if (index == kIndexQuit || index == kIndexCogo) End();
+    if (index == kIndexQuit || index == kIndexCogo) {
+        CKestDoc* doc = GetCurrentDocument();
+        End();
+        const double origin[3] = {0, 0, 0};
+        if (index == kIndexCogo && doc && s_runCogo) s_runCogo(*doc, origin);
+    }
 }

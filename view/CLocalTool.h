@@ -16,6 +16,7 @@
 class CCadView;
 class CKestDoc;
 class CVisee;
+class XMultimedia;
 
 class CLocalTool : public CDrawTool {
 public:
@@ -47,15 +48,42 @@ public:
 
     void OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
     void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
-    // Keys, Escape included, and typed text mean nothing to one click.
-    void OnKeyDown(XCadView*, unsigned, unsigned, unsigned) override {}
+    // Escape ends the tool; other keys and typed text mean nothing to one
+    // click.
+    void OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) override;
     void OnTypedInput(const std::string&, XCadView*) override {}
     void OnCommand(int index, int extra) override;
     bool AnswersIndex(int index) const override {
         return (index >= 1 && index <= 12) || index == kIndexQuit || index == kIndexCogo;
     }
+    void ShowRibbonContext() override;
     void OnActivate() override;
     void SetOption(int option) override;
+
+    // The context category the option shows: its profile, category, caption
+    // and context ids, and its panels of buttons by command.
+    struct RibbonPanel {
+        std::int32_t nameId = 0;
+        std::vector<std::uint32_t> buttons;
+    };
+    struct RibbonContext {
+        std::int32_t profileId = 0, categoryId = 0, captionId = 0;
+        std::uint32_t contextId = 0;
+        std::vector<RibbonPanel> panels;
+    };
+    static constexpr std::int32_t kCategorySight = 59037, kCategoryObject = 57752;
+    static constexpr std::uint32_t kContext = 34252;
+    // False for the options without a context.
+    bool BuildRibbonContext(RibbonContext& out) const;
+    // Set by the main frame: shows the context (nothing when the user
+    // profile lacks its category).
+    static std::function<void(const RibbonContext&)> s_showRibbonContext;
+    // Set by the computation windows: the point-calculation assistant on a
+    // point of the document.
+    static std::function<void(CKestDoc& doc, const double point[3])> s_runCogo;
+    // Set by the media windows: the multimedia object's selector, true when
+    // it ran an action.
+    static std::function<bool(XMultimedia& media)> s_runMultimediaSelector;
     // The measuring workflow writes its own option (13) here directly.
     std::int32_t m_nOption = 0;
 
@@ -89,4 +117,5 @@ private:
     static void SetSnapOnce(CKestDoc& doc, std::uint16_t mode);
     void PickObject(CCadView& view, XDevicePoint p);
     void CreateSight(CCadView& view, const double world[3]);
+    void CreateMultimedia(CCadView& view, const double world[3]);
 };

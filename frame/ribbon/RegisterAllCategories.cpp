@@ -129,6 +129,23 @@ void RegisterRefTool(CUserProfile& p) {
               {32957, 57455, 10, 15067}});
 }
 
+// The GNSS calibration point of the command tool: the commands of its
+// panels, with the pictures of the shared editing commands.
+void RegisterCalibration(CUserProfile& p) {
+    Register(p, 25217, 33080,
+             {{32960, 57455, 2, 15067},
+              {32961, 57414, 14, 15120},
+              {32962, 24519, 19, 15081, -1},
+              {32963, 24519, 19, 15081, -1},
+              {32964, 24519, 19, 15081, -1},
+              {6266, 54835, 1, 6266}});
+}
+
+// The one-click tool: leave, the point-calculation assistant, the snaps.
+void RegisterLocalTool(CUserProfile& p) {
+    Register(p, 59037, 4794, {{32957, 55003, 1, 32957}, {32958, 59038, 2, 32958}, {6266, 54835, 3, 6266}});
+}
+
 void RegisterPointTool(CUserProfile& p) {
     Register(p, 33351, 33114, {{32957, 57440, 0, 15058}, {32962, 33540, 1, 15036}});
 }
@@ -428,6 +445,7 @@ void RegisterAllCategories(CUserProfile& p) {
                                                                        {33196, 33075},
                                                                        {25141, 33114},
                                                                        {59037, 4794},
+                                                                       {25217, 33080},
                                                                        {33198, 34154}})
         if (id == kCatCommandes)
             RegisterCommandes(p);
@@ -443,6 +461,10 @@ void RegisterAllCategories(CUserProfile& p) {
             RegisterRefTool(p);
         else if (id == 33351)
             RegisterPointTool(p);
+        else if (id == 59037)
+            RegisterLocalTool(p);
+        else if (id == 25217)
+            RegisterCalibration(p);
         else
             Register(p, id, image);
     Register(p, kCatSaisiePoint, 34154,

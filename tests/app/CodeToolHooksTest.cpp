@@ -14,11 +14,13 @@
 #include "settings/Texts.h"
 #include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
+#include "tools/CCmdTool.h"
 #include "tools/CLineTool.h"
 #include "ui/GModalDialog.h"
 #include "view/XPropertiesPane.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -291,6 +293,37 @@ TEST_F(CodeToolHooks, SelectedLineShowsItsContextBesideTheEditingCommands) {
     platform::RibbonCategory* commands = group.front() == shown ? group.back() : group.front();
     EXPECT_EQ(commands->ContextName().toStdString(), "Modification");
     EXPECT_NE(commands->FindByCommand(6790), nullptr) << "the editing commands";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CodeToolHooks, TheCalibrationPointShowsInTheEditsOfItsContext) {
+    CCmdTool::RegisterInstance();
+    CDrawTool::SelectTool(CDrawTool::kCommand, CCmdTool::kOptCalibration);
+    platform::RibbonCategory* shown = Context(CCmdTool::kContextCalibration);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Name().toStdString(), "Calibration");
+    auto* tool = static_cast<CCmdTool*>(CDrawTool::FindTool(CDrawTool::kCommand));
+    tool->m_ptPicked[0] = 651234.5678, tool->m_ptPicked[1] = 6862000, tool->m_ptPicked[2] = -1.25;
+    tool->UpdateCoordinateEdits();
+    std::vector<std::string> texts;
+    for (std::uint32_t id : {CCmdTool::kEditX, CCmdTool::kEditY, CCmdTool::kEditZ}) {
+        auto* edit = frame->findChild<QLineEdit*>(QString::number(id));
+        ASSERT_NE(edit, nullptr) << id;
+        texts.push_back(edit->text().toStdString());
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"651234.568", "6862000.000", "-1.250"}));
+    // A context whose category the user profile lacks changes nothing.
+    XRibbonContext missing;
+    missing.profileId = missing.categoryId = 99999;
+    missing.contextId = 35268;
+    CCmdTool::s_showRibbonContext(missing);
+    EXPECT_EQ(Context(CCmdTool::kContextCalibration), shown);
+    CDrawTool::SelectTool(CDrawTool::kSelection);
+    CCmdTool::s_showRibbonContext = nullptr;
+    CCmdTool::s_setRibbonEdit = nullptr;
 }
 
 } // namespace

@@ -208,7 +208,7 @@ TEST_F(UserProfilesTest, UpdateDropsWhatIsNoLongerRegisteredAndAddsWhatIsNew) {
     EXPECT_EQ(f->m_arButtons[1]->m_bVisible, 1);
     // The default profile holds every registration.
     EXPECT_NE(dict.m_defaultProfile.FindCategory(ribbon::kCatSaisiePoint), nullptr);
-    EXPECT_EQ(dict.m_defaultProfile.m_arCategories.size(), 39u);
+    EXPECT_EQ(dict.m_defaultProfile.m_arCategories.size(), 40u);
 }
 
 TEST_F(UserProfilesTest, OneCommandUnderTwoTextsGivesTwoButtonsAndFindButtonTakesTheFirst) {

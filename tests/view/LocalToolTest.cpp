@@ -195,9 +195,12 @@ TEST_F(LocalTool, AnObjectIsTakenAtTheClickWithItsStakeOutKind) {
         XEntity* entity;
         int kind;
     } cases[] = {
-        {CLocalTool::kOptObjectFirst, 0.0, 0.0, plain, 6},    {CLocalTool::kOptObjectSecond, 0.8, 0.1, line, 7},
-        {CLocalTool::kOptAxis, 0.2, 0.01, plain, 9},          {CLocalTool::kOptObject, 0.0, 0.0, plain, 0},
-        {CLocalTool::kOptObject, -0.8, -0.3, surface, 10},    {CLocalTool::kOptSurfaceModel, -0.8, -0.3, surface, 10},
+        {CLocalTool::kOptObjectFirst, 0.0, 0.0, plain, 6},
+        {CLocalTool::kOptObjectSecond, 0.8, 0.1, line, 7},
+        {CLocalTool::kOptAxis, 0.2, 0.01, plain, 9},
+        {CLocalTool::kOptObject, 0.0, 0.0, plain, 0},
+        {CLocalTool::kOptObject, -0.8, -0.3, surface, 10},
+        {CLocalTool::kOptSurfaceModel, -0.8, -0.3, surface, 10},
     };
     for (const Case& c : cases) {
         stakeOut->objects.clear();
@@ -254,17 +257,80 @@ TEST_F(LocalTool, ARefusedPickAsksAgainAndYesKeepsWaiting) {
     EXPECT_FALSE(Waiting());
 }
 
-TEST_F(LocalTool, EscapeAndTypedInputDoNothing) {
+TEST_F(LocalTool, TypedInputDoesNothingAndEscapeEndsTheTool) {
     Polyline({{{-0.5, 0}}, {{0.5, 0}}});
     CDrawTool& tool = Start(CLocalTool::kOptAxis);
-    view.OnKeyDown(27, 1, 0);
     tool.OnTypedInput("0.1,0.0", &view);
+    tool.OnKeyDown(&view, 'A', 1, 0);
     EXPECT_TRUE(Waiting());
     EXPECT_EQ(CDrawTool::State().option, CLocalTool::kOptAxis);
     EXPECT_TRUE(stakeOut->objects.empty());
     // The click still picks.
     Click(0.0, 0.0);
     EXPECT_EQ(stakeOut->objects.size(), 1u);
+
+    Start(CLocalTool::kOptSearchCentre).OnKeyDown(&view, 27, 1, 0);
+    EXPECT_FALSE(Waiting());
+}
+
+TEST_F(LocalTool, TheRibbonContextOfEachOption) {
+    std::vector<CLocalTool::RibbonContext> shown;
+    CLocalTool::s_showRibbonContext = [&](const CLocalTool::RibbonContext& c) { shown.push_back(c); };
+    struct Case {
+        int option;
+        std::int32_t category, panel;
+        std::vector<std::uint32_t> buttons;
+    };
+    for (const Case& c : {Case{CLocalTool::kOptCreateSight, 59037, 33160, {32957, 32958}},
+                          Case{CLocalTool::kOptMultimedia, 59037, 33160, {32957}},
+                          Case{CLocalTool::kOptSurfaceModel, 57752, 57753, {32957}},
+                          Case{CLocalTool::kOptRecall, 0, 0, {}}}) {
+        shown.clear();
+        Start(c.option);
+        if (!c.category) {
+            EXPECT_TRUE(shown.empty()) << c.option;
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u) << c.option;
+        const CLocalTool::RibbonContext& r = shown[0];
+        EXPECT_EQ(r.profileId, 59037);
+        EXPECT_EQ(r.categoryId, c.category);
+        EXPECT_EQ(r.contextId, 34252u);
+        ASSERT_EQ(r.panels.size(), 2u);
+        EXPECT_EQ(r.panels[0].nameId, c.panel);
+        EXPECT_EQ(r.panels[0].buttons, c.buttons);
+        EXPECT_EQ(r.panels[1].nameId, 33154);
+        EXPECT_EQ(r.panels[1].buttons, (std::vector<std::uint32_t>{6266, 11206}));
+    }
+    CLocalTool::s_showRibbonContext = nullptr;
+}
+
+TEST_F(LocalTool, CogoEndsThenOpensTheAssistantAtTheOrigin) {
+    std::vector<std::array<double, 3>> opened;
+    CLocalTool::s_runCogo = [&](CKestDoc&, const double p[3]) {
+        EXPECT_FALSE(Waiting());
+        opened.push_back({p[0], p[1], p[2]});
+    };
+    CDrawTool& tool = Start(CLocalTool::kOptCreateSight);
+    tool.OnCommand(CLocalTool::kIndexCogo, 0);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], (std::array<double, 3>{0, 0, 0}));
+    CLocalTool::s_runCogo = nullptr;
+}
+
+TEST_F(LocalTool, AMultimediaObjectNeedsALayerAndItsSelector) {
+    int selectors = 0;
+    CLocalTool::s_runMultimediaSelector = [&](XMultimedia&) {
+        ++selectors;
+        return false;
+    };
+    const auto count = doc.GetEntityList().GetCount();
+    // Refused by its selector: nothing is filed and the tool ends.
+    Start(CLocalTool::kOptMultimedia);
+    Click(0.1, 0.1);
+    EXPECT_EQ(doc.GetEntityList().GetCount(), count);
+    EXPECT_FALSE(Waiting());
+    CLocalTool::s_runMultimediaSelector = nullptr;
 }
 
 TEST_F(LocalTool, ASightFromTheCurrentStationOrAKnownPoint) {
@@ -314,7 +380,8 @@ TEST_F(LocalTool, TheMenuAndTheRibbonSetTheOneShotSnap) {
     };
     Start(CLocalTool::kOptObjectFirst);
     doc.m_nSnapMode = 0x10;
-    const std::pair<int, int> cases[] = {{100, 2}, {103, 16}, {113, 16384}, {109, 2048}, {110, 4096}, {111, 0}};
+    const std::pair<int, int> cases[] = {{100, 2},    {103, 16},   {113, 16384},
+                                         {109, 2048}, {110, 4096}, {111, 0}};
     for (const auto& [item, mode] : cases) {
         doc.m_nSnapOnce = 77;
         view.hints.clear();
@@ -323,7 +390,8 @@ TEST_F(LocalTool, TheMenuAndTheRibbonSetTheOneShotSnap) {
         EXPECT_EQ(doc.m_nSnapOnce, mode) << item;
         EXPECT_EQ(view.hints, std::vector<int>{39}) << item;
     }
-    EXPECT_EQ(ids, (std::vector<int>{100, 101, 102, 103, 113, 104, 105, 106, 107, 108, 109, 110, 111, 0, 112}));
+    EXPECT_EQ(ids,
+              (std::vector<int>{100, 101, 102, 103, 113, 104, 105, 106, 107, 108, 109, 110, 111, 0, 112}));
     EXPECT_EQ(CLocalTool::SnapMenu()[4].text, "&Noeud");
     // Closing the menu changes nothing.
     chosen = 0;
@@ -384,7 +452,9 @@ TEST_F(LocalTool, TheInstrumentClicksAimAndTheToolStays) {
     };
     std::vector<Aim> recalls;
     std::vector<std::array<double, 3>> centres;
-    CLocalTool::s_recallTo = [&recalls](const double w[3], CVisee* under) { recalls.push_back({w[0], w[1], under}); };
+    CLocalTool::s_recallTo = [&recalls](const double w[3], CVisee* under) {
+        recalls.push_back({w[0], w[1], under});
+    };
     CLocalTool::s_pointTo = [&centres](const double w[3]) { centres.push_back({w[0], w[1], w[2]}); };
     Click(0.5, 0.2);
     Click(-0.6, -0.3);

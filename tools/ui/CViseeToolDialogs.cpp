@@ -1,5 +1,8 @@
 #include "tools/ui/CViseeToolDialogs.h"
 
+#include "tools/CCmdTool.h"
+#include "tools/ui/CDialogSaisieDonnee.h"
+
 #include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogSaisieCodeLT.h"
 #include "codification/ui/CDialogSelectCode.h"
@@ -457,4 +460,12 @@ void InstallToolDialogs() {
         return dialog.DoModal() == kIdOk;
     };
     CRefTool::s_runGeolocation = &CChangementSCUDialog::Run;
+    // The calibration point's coordinate buttons.
+    CCmdTool::s_editValue = [](const std::string& title, double& value) {
+        double edited = value;
+        CDialogSaisieDonnee dialog(&edited, title, nullptr, false);
+        if (dialog.DoModal() != kIdOk) return false;
+        value = edited;
+        return true;
+    };
 }

@@ -1,0 +1,21 @@
+// Where an edit of the drawing opens its undo record. The undo records
+// belong to the application, above the document: it installs its recorder
+// here at start-up; until it does, an edit opens none.
+#pragma once
+
+class CKestDoc;
+
+class XUndoRecording {
+public:
+    virtual ~XUndoRecording() = default;
+    // Opens a record in the document's drawing database: the changes that
+    // follow undo together.
+    virtual void StartUndoRecord(CKestDoc& doc) = 0;
+};
+
+// Installs the recorder (null: none); returns the one installed before.
+XUndoRecording* SetUndoRecording(XUndoRecording* recorder);
+XUndoRecording* GetUndoRecording();
+
+// Opens a record of the document through the installed recorder.
+void StartUndoRecord(CKestDoc& doc);

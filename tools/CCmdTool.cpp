@@ -1,0 +1,845 @@
+#include "tools/CCmdTool.h"
+
+#include "building/CReseau.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCode.h"
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "document/XUndoRecording.h"
+#include "entities/XInsert.h"
+#include "entities/XPoint.h"
+#include "entities/XRaster.h"
+#include "geodesy/XCoord.h"
+#include "geodesy/XMath.h"
+#include "platform/text/Text.h"
+#include "settings/Texts.h"
+#include "settings/XMessageHook.h"
+#include "settings/XOptionSections.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+#include "view/XCadView.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr std::uint32_t kPromptBase = 54065, kPromptSecond = 54063, kPromptSecondAngle = 54075,
+                        kPromptSecondFactor = 54076, kPromptReference = 54073, kPromptScaleReference = 54074;
+constexpr std::uint32_t kAskNewCopy = 26056, kRefusal = 54071, kAskBigMove = 54072, kAskMerge = 57764;
+constexpr std::uint32_t kPromptDistance = 57391, kPromptSetback = 57392;
+constexpr std::uint32_t kNotANumber = 47004;
+constexpr int kHintSnap = 39;
+constexpr std::int16_t kKindCode = 15, kKindConstraint = 11, kKindNetworkVertex = 12;
+constexpr unsigned kMbYesNoCancel = 0x03;
+constexpr double kTiny = 1e-5;
+
+std::uint32_t FirstPrompt(int option) {
+    switch (option) {
+    case CCmdTool::kOptCopy:
+    case CCmdTool::kOptMove:
+    case CCmdTool::kOptRotate:
+    case CCmdTool::kOptScale:
+    case CCmdTool::kOptMirror:
+        return kPromptBase;
+    case CCmdTool::kOptTrim:
+        return 54067;
+    case CCmdTool::kOptCut:
+        return 54066;
+    case CCmdTool::kOptOffset:
+        return 54068;
+    case CCmdTool::kOptHomologous:
+        return 52049;
+    case CCmdTool::kOptParallel:
+        return 54069;
+    case CCmdTool::kOptSlide:
+        return 54070;
+    case CCmdTool::kOptMetadata:
+        return 24471;
+    default:
+        return 0;
+    }
+}
+
+// The whole text as a decimal number, "." as separator whatever the locale;
+// false for anything else (an empty text included).
+bool ReadDecimal(const std::string& text, double& value) {
+    std::string_view t = platform::text::Trim(text);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    if (t.empty()) return false;
+    const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
+    return error == std::errc() && end == t.data() + t.size() && std::isfinite(value);
+}
+
+void Beep() {
+    if (XAppServices* app = GetAppServices()) app->Beep();
+}
+
+std::vector<XEntity*> Selected(const CKestDoc& doc) {
+    return doc.GetSelection().Items();
+}
+
+XEntity* FirstSelected(const CKestDoc& doc) {
+    return doc.GetSelection().GetCount() > 0 ? doc.GetSelection().GetAt(0) : nullptr;
+}
+
+bool IsNetworkMember(const XEntity* e) {
+    return e->m_nKind == kKindConstraint || e->m_nKind == kKindNetworkVertex;
+}
+
+// The segment of an entity under a point: its ends, and the radius of the
+// arc it is (0 for a straight one); false for kinds without segments.
+bool SegmentAt(XEntity& entity, const double point[3], double a[3], double b[3], double& radius) {
+    if (auto* polyline = dynamic_cast<XPolyline*>(&entity)) {
+        XVertex* from = nullptr;
+        XVertex* to = nullptr;
+        double foot[3] = {0, 0, 0};
+        const XCadView* view = CDrawTool::GetCurrentView();
+        const double tolerance = view ? const_cast<XCadView*>(view)->Transform().GetPickTolerance() : 0;
+        if (!polyline->FindSegmentAt(&from, &to, point, foot, std::max(tolerance, kTiny), nullptr) || !from ||
+            !to)
+            return false;
+        const std::array<double, 3> pa = from->GetVertex(0), pb = to->GetVertex(0);
+        for (int i = 0; i < 3; ++i)
+            a[i] = pa[static_cast<std::size_t>(i)], b[i] = pb[static_cast<std::size_t>(i)];
+        radius = from->IsArc() ? 1 : 0;
+        return true;
+    }
+    return XEntity::GetPickedSegment(entity, point, a, b, radius);
+}
+
+bool StraightSegmentAt(XEntity& entity, const double point[3], double a[3], double b[3]) {
+    double radius = 0;
+    return SegmentAt(entity, point, a, b, radius) && radius == 0;
+}
+
+XCoord Plan(const double p[3]) {
+    return XCoord(p[0], p[1], 0);
+}
+
+} // namespace
+
+std::function<void(const XRibbonContext&)> CCmdTool::s_showRibbonContext;
+std::function<void(std::uint32_t, const std::string&)> CCmdTool::s_setRibbonEdit;
+std::function<bool(double point[3])> CCmdTool::s_choosePoint;
+std::function<bool(const std::string&, double&)> CCmdTool::s_editValue;
+std::function<void()> CCmdTool::s_implanterPoint;
+
+CCmdTool::CCmdTool() : CDrawTool(kCommand) {}
+
+void CCmdTool::RegisterInstance() {
+    if (!dynamic_cast<CCmdTool*>(FindTool(kCommand))) Register(std::make_unique<CCmdTool>());
+}
+
+void CCmdTool::OnActivate() {
+    SetOption(kOptCopy);
+    m_dTypedValue = 0;
+    m_nClicks = 0;
+    CDrawTool::OnActivate();
+}
+
+void CCmdTool::SetOption(int option) {
+    CDrawTool::SetOption(option);
+    XCadView* view = GetCurrentView();
+    if (view) view->CommandLine().Clear();
+    if (option == kOptParallel || option == kOptSlide) {
+        CKestDoc* doc = GetCurrentDocument();
+        XEntity* first = doc ? FirstSelected(*doc) : nullptr;
+        if (!first || first->m_nKind != XPolyline::kKind) {
+            SelectTool(kSelection, 0, false, true);
+            return;
+        }
+    }
+    const std::uint32_t prompt = FirstPrompt(option);
+    if (prompt && view) view->CommandLine().SetPromptFormat("%s", ::GetString(prompt).c_str());
+}
+
+void CCmdTool::EndCommand() {
+    Suspend(false);
+    SetBusy(false);
+    SelectTool(kSelection, 0, false, true);
+}
+
+void CCmdTool::OnCancel() {
+    Suspend(false);
+    SetBusy(false);
+    m_pEntity = nullptr;
+    if (XCadView* view = GetCurrentView()) view->CommandLine().Clear();
+    CDrawTool::OnCancel();
+}
+
+void CCmdTool::SetSnapOnce(CKestDoc& doc, std::uint16_t mode) {
+    doc.m_nSnapOnce = mode;
+    doc.UpdateAllViews(nullptr, kHintSnap);
+}
+
+void CCmdTool::OnLButtonDown(XCadView*, unsigned, XDevicePoint p) {
+    double point[3] = {0, 0, 0};
+    if (!GetClickedPoint(point, p, true, true)) return;
+    OnPoint(point, p, true);
+}
+
+void CCmdTool::OnRButtonDown(XCadView* view, unsigned, XDevicePoint) {
+    const int option = State().option;
+    if (option == kOptTrim) {
+        if (view)
+            view->PostCommand(kCmdQuit);
+        else
+            OnCommand(kIndexQuit, 0);
+    } else if (option == kOptCut) {
+        OnCancel();
+    }
+}
+
+void CCmdTool::OnKeyDown(XCadView* view, unsigned key, unsigned repeat, unsigned flags) {
+    constexpr unsigned kEscape = 27;
+    if (key == kEscape)
+        OnCommand(kIndexQuit, 0);
+    else
+        CDrawTool::OnKeyDown(view, key, repeat, flags);
+}
+
+void CCmdTool::OnTypedInput(const std::string& text, XCadView* view) {
+    const int option = State().option;
+    const bool noComma = text.find(',') == std::string::npos;
+    if (option == kOptOffset && noComma) {
+        double value = 0;
+        if (!ReadDecimal(text, value)) {
+            XShowMessage(kMbIconError, ::GetString(kNotANumber));
+            return;
+        }
+        if (view) view->CommandLine().Clear();
+        m_dTypedValue = value;
+        const double origin[3] = {0, 0, 0};
+        OnPoint(origin, XDevicePoint{0, 0}, false);
+        return;
+    }
+    // A bare number right after the base point is the angle or the factor,
+    // never a distance: it is read before anything changes.
+    const double* base = State().last;
+    const double* tracking = State().tracking;
+    const bool takesValue = (option == kOptRotate || option == kOptScale) && IsBusy() &&
+                            base[0] == tracking[0] && base[1] == tracking[1] && noComma &&
+                            text.find('@') == std::string::npos;
+    double value = 0;
+    if (takesValue && !ReadDecimal(text, value)) {
+        XShowMessage(kMbIconError, ::GetString(kNotANumber));
+        return;
+    }
+    double p[3] = {tracking[0], tracking[1], tracking[2]};
+    if (!ParseTypedPoint(text, p)) return;
+    if (view) view->CommandLine().Clear();
+    if (takesValue) m_dTypedValue = value;
+    XDevicePoint q{0, 0};
+    if (view) view->Transform().WorldToScreen(p, q);
+    OnPoint(p, q, false);
+}
+
+void CCmdTool::OnPoint(const double p[3], XDevicePoint q, bool fromClick) {
+    switch (State().option) {
+    case kOptCopy:
+    case kOptMove:
+    case kOptRotate:
+    case kOptScale:
+    case kOptOffset:
+    case kOptMirror:
+        if (!IsBusy())
+            OnBasePoint(p);
+        else
+            OnSecondPoint(p);
+        return;
+    case kOptCalibration:
+        Calibration(p, q, fromClick);
+        return;
+    default:
+        OnPickPoint(p);
+        return;
+    }
+}
+
+void CCmdTool::OnBasePoint(const double p[3]) {
+    const int option = State().option;
+    SetBusy(true);
+    m_bActive = true;
+    XCadView* view = GetCurrentView();
+    if (view) view->CommandLine().Clear();
+    const std::uint32_t prompt = option == kOptRotate  ? kPromptSecondAngle
+                                 : option == kOptScale ? kPromptSecondFactor
+                                                       : kPromptSecond;
+    if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(prompt).c_str());
+    if (option == kOptOffset) {
+        CKestDoc* doc = GetCurrentDocument();
+        if (doc && doc->GetSelection().GetCount() == 1) {
+            XEntity* entity = FirstSelected(*doc);
+            StartUndoRecord(*doc);
+            const double at[2] = {p[0], p[1]};
+            if (XEntity* made = entity->Offset(at, m_dTypedValue, true)) {
+                if (view) view->InvalidateEntity(made);
+            } else if (entity->m_nKind == kKindCode && view) {
+                view->Invalidate(false);
+            }
+        }
+        EndCommand();
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        State().last[i] = State().tracking[i] = p[i];
+}
+
+void CCmdTool::OnSecondPoint(const double p[3]) {
+    CKestDoc* doc = GetCurrentDocument();
+    XCadView* view = GetCurrentView();
+    const int option = State().option;
+    const double base[3] = {State().last[0], State().last[1], State().last[2]};
+    if (!doc) {
+        EndCommand();
+        return;
+    }
+    // What the edit does to each entity; the entities are gathered first, a
+    // copy adding to the document.
+    std::function<void(XEntity&)> edit;
+    bool endAfter = true;
+    double networkAngle = 0;
+    switch (option) {
+    case kOptCopy:
+        edit = [&](XEntity& e) {
+            if (XEntity* copy = e.Copy(base, p); copy && view) view->InvalidateEntity(copy);
+        };
+        break;
+    case kOptMove:
+        edit = [&](XEntity& e) { e.Move(base, p); };
+        break;
+    case kOptRotate: {
+        double angle = 0;
+        if (m_dTypedValue == 0) {
+            const double* t = State().tracking;
+            if (std::fabs(t[0] - base[0]) < kTiny && std::fabs(t[1] - base[1]) < kTiny &&
+                std::fabs(t[2] - base[2]) < kTiny) {
+                if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptReference).c_str());
+                for (int i = 0; i < 3; ++i)
+                    State().tracking[i] = p[i];
+                return;
+            }
+            angle = std::atan2(p[1] - base[1], p[0] - base[0]) - std::atan2(t[1] - base[1], t[0] - base[0]);
+        } else {
+            XAppServices* app = GetAppServices();
+            angle = app ? app->AngleUnitToRadian(m_dTypedValue) : m_dTypedValue;
+            const std::uint16_t flags = app ? app->GetOptions().m_wFlagsAngles : kDefaultAngleFlags;
+            if (flags & kAngleFlagReserved) angle = -angle;
+        }
+        const double centre[2] = {base[0], base[1]};
+        const double c = std::cos(angle), s = std::sin(angle);
+        networkAngle = angle;
+        edit = [centre, c, s](XEntity& e) { e.Rotate(centre, c, -s, s, c); };
+        break;
+    }
+    case kOptScale: {
+        ++m_nClicks;
+        double factor = 0;
+        if (m_nClicks == 1 && m_dTypedValue == 0) {
+            if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptScaleReference).c_str());
+            for (int i = 0; i < 3; ++i)
+                State().tracking[i] = p[i];
+            return;
+        }
+        if (m_nClicks == 1) {
+            factor = m_dTypedValue;
+        } else {
+            const double* r = State().tracking;
+            const double reference = std::hypot(r[0] - base[0], r[1] - base[1]);
+            const double target = std::hypot(p[0] - base[0], p[1] - base[1]);
+            if (reference <= kTiny || target <= 0) {
+                EndCommand();
+                return;
+            }
+            factor = target / reference;
+            m_dTypedValue = factor;
+        }
+        edit = [&base, factor, view](XEntity& e) {
+            e.Scale(base, factor);
+            if (view) view->UpdateWindow();
+        };
+        break;
+    }
+    case kOptMirror: {
+        // The reflection about the line through the base point and the
+        // point: [cos 2t, sin 2t; sin 2t, -cos 2t].
+        const double dx = p[0] - base[0], dy = p[1] - base[1];
+        if (std::hypot(dx, dy) <= kTiny) {
+            EndCommand();
+            return;
+        }
+        const double t = std::atan2(dy, dx);
+        const double c = std::cos(2 * t), s = std::sin(2 * t);
+        const double centre[2] = {base[0], base[1]};
+        edit = [centre, c, s](XEntity& e) { e.Rotate(centre, c, s, s, -c); };
+        break;
+    }
+    default:
+        EndCommand();
+        return;
+    }
+
+    const std::vector<XEntity*> selection = Selected(*doc);
+    if (!selection.empty()) StartUndoRecord(*doc);
+    bool networks = false;
+    for (XEntity* e : selection) {
+        if (!e) continue;
+        if (IsNetworkMember(e)) {
+            networks = true;
+            continue;
+        }
+        if (view) view->InvalidateEntity(e);
+        edit(*e);
+        if (view) view->InvalidateEntity(e);
+    }
+    if (networks) {
+        // The networks move whole: their connected parts that hold a
+        // selected member, gathered in temporary objects that go after.
+        std::vector<std::unique_ptr<CReseau>> parts;
+        std::vector<CReseau*> gathered;
+        doc->CollectSelectedParts(parts, gathered);
+        const double from[2] = {base[0], base[1]}, to[2] = {p[0], p[1]};
+        for (CReseau* network : gathered) {
+            if (option == kOptCopy)
+                network->CopyTranslated(from, to);
+            else if (option == kOptMove)
+                network->Translate(from, to);
+            else if (option == kOptRotate)
+                network->Rotate(from, networkAngle);
+        }
+        if (view) view->Invalidate(false);
+    }
+
+    if (option == kOptCopy) {
+        if (XShowMessage(kMbIconQuestion | kMbYesNo, ::GetString(kAskNewCopy)) == kIdYes) {
+            endAfter = false;
+            if (view) view->CommandLine().SetPromptFormat("%s", ::GetString(kPromptSecond).c_str());
+        }
+    }
+    if (endAfter) EndCommand();
+}
+
+void CCmdTool::OnPickPoint(const double p[3]) {
+    CKestDoc* doc = GetCurrentDocument();
+    XCadView* view = GetCurrentView();
+    if (!doc) return;
+    const int option = State().option;
+    if (option == kOptHomologous) {
+        Homologous(*doc, p);
+        return;
+    }
+    std::vector<XEntity*> hits;
+    double hit[3] = {0, 0, 0};
+    const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
+    doc->FindEntitiesAt(p, hit, tolerance, &hits, nullptr, false);
+    switch (option) {
+    case kOptTrim:
+        Trim(*doc, p, hits);
+        return;
+    case kOptCut:
+        Cut(*doc, p, hits);
+        return;
+    case kOptMerge:
+        Merge(*doc, p, hits);
+        return;
+    case kOptParallel:
+        Parallel(*doc, p, hits);
+        return;
+    case kOptSlide:
+        Slide(*doc, p, hits);
+        return;
+    case kOptMetadata:
+        Metadata(*doc, hits);
+        return;
+    default:
+        return;
+    }
+}
+
+void CCmdTool::Refuse(CKestDoc& doc, bool newPick) {
+    if (XShowMessage(kMbIconQuestion | kMbYesNo, ::GetString(kRefusal)) != kIdYes) {
+        OnCancel();
+        SelectTool(kSelection, 0, false, true);
+        return;
+    }
+    if (newPick) SetSnapOnce(doc, CKestDoc::kSnapNone);
+}
+
+void CCmdTool::Trim(CKestDoc& doc, const double p[3], const std::vector<XEntity*>& hits) {
+    if (hits.empty()) {
+        Refuse(doc, false);
+        return;
+    }
+    XEntity* entity = hits.front();
+    if (entity->m_pParent && entity->m_pParent->m_nKind == kKindCode) entity = entity->m_pParent;
+    XCadView* view = GetCurrentView();
+    double hit[3] = {0, 0, 0};
+    const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
+    // The clicked point stands when the hit test keeps none.
+    const double* at = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
+    StartUndoRecord(doc);
+    if (view) view->InvalidateEntity(entity);
+    const double pick[2] = {at[0], at[1]};
+    double out[3] = {0, 0, 0};
+    entity->ExtendToEntity(pick, out, Selected(doc), 0);
+    if (view) {
+        view->InvalidateEntity(entity);
+        view->UpdateWindow();
+    }
+}
+
+void CCmdTool::Cut(CKestDoc& doc, const double p[3], const std::vector<XEntity*>& hits) {
+    if (hits.empty()) {
+        Refuse(doc, false);
+        return;
+    }
+    XEntity* entity = hits.back();
+    for (XEntity* e : hits)
+        if (doc.IsSelected(e)) {
+            entity = e;
+            break;
+        }
+    XCadView* view = GetCurrentView();
+    if (view) view->InvalidateEntity(entity);
+    double hit[3] = {0, 0, 0};
+    const double tolerance = view ? view->Transform().GetPickTolerance() : 0;
+    const double* on = entity->HitTest(p, hit, tolerance, 0, nullptr) ? hit : p;
+    double at[2] = {on[0], on[1]};
+    StartUndoRecord(doc);
+    if (!entity->m_pParent)
+        entity->SplitAt(at);
+    else if (dynamic_cast<XAlignement*>(entity->m_pParent))
+        entity->m_pParent->SplitAt(at);
+    EndCommand();
+    if (view) view->UpdateWindow();
+}
+
+void CCmdTool::Merge(CKestDoc& doc, const double p[3], const std::vector<XEntity*>& hits) {
+    auto* source = dynamic_cast<XAlignement*>(FirstSelected(doc));
+    if (!source || source->m_nKind != kKindCode || !FindTool(kKindCode)) return;
+    const double at[2] = {p[0], p[1]};
+    for (XEntity* e : hits) {
+        XEntity* candidate = e->m_pParent ? e->m_pParent : e;
+        auto* other = dynamic_cast<XAlignement*>(candidate);
+        if (!other || other == source || other->GetCCode() != source->GetCCode()) continue;
+        if (other->FindVertexAt(at, kTiny) != 1) continue;
+        XCadView* view = GetCurrentView();
+        StartUndoRecord(doc);
+        if (view) view->InvalidateEntity(source);
+        source->Join(other);
+        if (view) view->InvalidateEntity(source);
+        SelectTool(kSelection, 0, false, true);
+        return;
+    }
+    const std::string question = FillMessage(::GetString(kAskMerge), {source->m_strCodeName});
+    if (XShowMessage(kMbIconQuestion | kMbYesNo, question) == kIdYes) {
+        SetSnapOnce(doc, CKestDoc::kSnapNone);
+        return;
+    }
+    OnCancel();
+    SelectTool(kSelection, 0, false, true);
+}
+
+void CCmdTool::Homologous(CKestDoc& doc, const double p[3]) {
+    auto* raster = dynamic_cast<XRaster*>(FirstSelected(doc));
+    if (!raster || raster->m_nKind != XRaster::kKind) return;
+    XCadView* view = GetCurrentView();
+    if (view) view->InvalidateEntity(raster);
+    raster->AddHomologousPoint(p);
+    if (view) {
+        view->InvalidateEntity(raster);
+        view->UpdateWindow();
+    }
+    SelectTool(kSelection, 0, false, true);
+}
+
+void CCmdTool::Parallel(CKestDoc& doc, const double p[3], const std::vector<XEntity*>& hits) {
+    auto* polyline = dynamic_cast<XPolyline*>(FirstSelected(doc));
+    if (!polyline || polyline->m_nKind != XPolyline::kKind || !FindTool(XPolyline::kKind)) return;
+    double r1[3], r2[3], radius = 0;
+    bool found = false;
+    for (XEntity* e : hits)
+        if (e != polyline && SegmentAt(*e, p, r1, r2, radius)) {
+            found = true;
+            break;
+        }
+    double a1[3], a2[3];
+    if (!found || radius != 0 || !StraightSegmentAt(*polyline, polyline->m_hitPoint, a1, a2)) {
+        Refuse(doc, true);
+        return;
+    }
+    // The polyline's own point on its segment.
+    double h[3] = {polyline->m_hitPoint[0], polyline->m_hitPoint[1], polyline->m_hitPoint[2]};
+    double r = std::atan2(r2[1] - r1[1], r2[0] - r1[0]) - std::atan2(a2[1] - a1[1], a2[0] - a1[0]);
+    if (r < 0) r += 2 * M_PI;
+    if (r > 2 * M_PI) r -= 2 * M_PI;
+    const double dot = (r2[0] - r1[0]) * (a2[0] - a1[0]) + (r2[1] - r1[1]) * (a2[1] - a1[1]);
+    if (dot < 0) r -= M_PI;
+
+    XCoord foot;
+    const double d = DistanceXCoordToLine(Plan(r1), Plan(r2), Plan(h), &foot);
+    XCadView* view = GetCurrentView();
+    StartUndoRecord(doc);
+    if (d >= 0) {
+        double v = d;
+        if (!doc.SaisieGenerique(::GetString(kPromptDistance), v)) {
+            OnCancel();
+            SelectTool(kSelection, 0, false, true);
+            return;
+        }
+        if (d > 0) {
+            const double moved[3] = {foot.x + (h[0] - foot.x) * v / d, foot.y + (h[1] - foot.y) * v / d,
+                                     h[2]};
+            if (view) view->InvalidateEntity(polyline);
+            polyline->Move(h, moved);
+            for (int i = 0; i < 3; ++i)
+                h[i] = moved[i];
+        }
+    }
+    if (view) view->InvalidateEntity(polyline);
+    const double centre[2] = {h[0], h[1]};
+    const double c = std::cos(r), s = std::sin(r);
+    polyline->Rotate(centre, c, -s, s, c);
+    if (view) view->InvalidateEntity(polyline);
+    SelectTool(kSelection, 0, false, true);
+}
+
+void CCmdTool::Slide(CKestDoc& doc, const double p[3], const std::vector<XEntity*>& hits) {
+    auto* polyline = dynamic_cast<XPolyline*>(FirstSelected(doc));
+    if (!polyline || polyline->m_nKind != XPolyline::kKind || !FindTool(XPolyline::kKind)) return;
+    double a1[3], a2[3], r1[3], r2[3];
+    bool found = false;
+    for (XEntity* e : hits)
+        if (e != polyline && StraightSegmentAt(*e, p, r1, r2)) {
+            found = true;
+            break;
+        }
+    if (!found || !StraightSegmentAt(*polyline, polyline->m_hitPoint, a1, a2)) {
+        Refuse(doc, true);
+        return;
+    }
+    const double theta1 = std::atan2(a2[1] - a1[1], a2[0] - a1[0]);
+    const double theta2 = std::atan2(r2[1] - r1[1], r2[0] - r1[0]);
+    double move[2] = {0, 0};
+    bool first = true;
+    for (const auto& vertex : polyline->GetVertexList()) {
+        const std::array<double, 3> v = vertex->GetVertex(0);
+        double x = 0, y = 0;
+        if (!IntersectLinesBearing(r1[0], r1[1], theta2, v[0], v[1], theta1, x, y)) continue;
+        const double dx = x - v[0], dy = y - v[1];
+        if (first || std::hypot(dx, dy) < std::hypot(move[0], move[1])) {
+            move[0] = dx, move[1] = dy;
+            first = false;
+        }
+    }
+    double setback = 0;
+    if (!doc.SaisieGenerique(::GetString(kPromptSetback), setback)) {
+        OnCancel();
+        SelectTool(kSelection, 0, false, true);
+        return;
+    }
+    const double ux = a2[0] - a1[0], uy = a2[1] - a1[1], wx = r2[0] - r1[0], wy = r2[1] - r1[1];
+    const double lengths = std::hypot(ux, uy) * std::hypot(wx, wy);
+    const double cosine = lengths > 0 ? std::min(1.0, std::fabs(ux * wx + uy * wy) / lengths) : 1.0;
+    const double s = std::sin(std::acos(cosine));
+    const double length = std::hypot(move[0], move[1]);
+    if (s > kTiny && length > kTiny) {
+        const double k = (length - setback / s) / length;
+        const double by[2] = {move[0] * k, move[1] * k};
+        // A move of more than 20 m either way is confirmed first.
+        if (std::fabs(by[0]) > 20.0 || std::fabs(by[1]) > 20.0) {
+            std::string question = ::GetString(kAskBigMove);
+            const std::size_t at = question.find("%.3lf");
+            if (at != std::string::npos)
+                question.replace(at, 5, platform::text::Format("%.3f", std::hypot(by[0], by[1])));
+            if (XShowMessage(kMbIconQuestion | kMbYesNo, question) != kIdYes) {
+                Refuse(doc, true);
+                return;
+            }
+        }
+        XCadView* view = GetCurrentView();
+        StartUndoRecord(doc);
+        if (view) view->InvalidateEntity(polyline);
+        const double from[3] = {0, 0, 0}, to[3] = {by[0], by[1], 0};
+        polyline->Move(from, to);
+        if (view) view->InvalidateEntity(polyline);
+    }
+    SelectTool(kSelection, 0, false, true);
+}
+
+void CCmdTool::Calibration(const double p[3], XDevicePoint q, bool fromClick) {
+    for (int i = 0; i < 3; ++i)
+        m_ptPicked[i] = p[i];
+    CDrawTool::OnPoint(p, q, fromClick);
+    UpdateCoordinateEdits();
+    const int answer =
+        XShowMessage(kMbIconInformation | kMbYesNoCancel,
+                     "Oui pour valider le point et prendre une mesure au GPS\nNon pour redésigner "
+                     "un point à l'écran\nAnnul pour annuler la commande");
+    if (answer == kIdCancel) {
+        SelectTool(kSelection, 0, false, true);
+        return;
+    }
+    if (answer != kIdYes) return;
+    CDrawTool::OnPoint(p, q, fromClick);
+    if (XCadView* view = GetCurrentView()) view->OnCommand(kCmdGnssMeasure);
+}
+
+void CCmdTool::Metadata(CKestDoc& doc, const std::vector<XEntity*>& hits) {
+    auto* source = dynamic_cast<XCode*>(FirstSelected(doc));
+    std::string sourceTable;
+    std::vector<const CShapeAttribute*> fields;
+    if (!source || source->m_nKind != kKindCode || !source->GetShapeRecord(sourceTable, fields)) {
+        SelectTool(kSelection, 0, false, true);
+        return;
+    }
+    int copies = 0;
+    // An object under the point through several of its members is asked once.
+    std::vector<const XCode*> asked;
+    for (XEntity* e : hits) {
+        XEntity* candidate = e->m_pParent ? e->m_pParent : e;
+        auto* target = dynamic_cast<XCode*>(candidate);
+        if (std::find(asked.begin(), asked.end(), target) != asked.end()) continue;
+        asked.push_back(target);
+        std::string targetTable;
+        if (!target || target == source || target->m_nKind != source->m_nKind ||
+            !target->GetShapeRecord(targetTable, fields))
+            continue;
+        const std::string question =
+            platform::text::Format("Voulez vous copier les méta-données depuis l'objet %s vers l'objet %s?",
+                                   sourceTable.c_str(), targetTable.c_str());
+        if (XShowMessage(kMbIconQuestion | kMbYesNo, question) != kIdYes) continue;
+        target->CopyShapeValues(*source);
+        ++copies;
+        break;
+    }
+    if (copies > 0) {
+        SelectTool(kSelection, 0, false, true);
+        return;
+    }
+    if (XShowMessage(kMbIconQuestion | kMbYesNo,
+                     "Aucun objet sélectionné avec des méta-données, voulez vous continuer?") != kIdYes)
+        SelectTool(kSelection, 0, false, true);
+}
+
+void CCmdTool::OnCommand(int index, int) {
+    switch (index) {
+    case kIndexQuit:
+        OnCancel();
+        m_pEntity = nullptr;
+        Suspend(false);
+        SetBusy(false);
+        SelectTool(kSelection, 0, false, true);
+        return;
+    case kIndexSelect:
+        if (State().option == kOptCalibration) {
+            double point[3] = {m_ptPicked[0], m_ptPicked[1], m_ptPicked[2]};
+            if (s_choosePoint && s_choosePoint(point)) {
+                for (int i = 0; i < 3; ++i)
+                    m_ptPicked[i] = point[i];
+                UpdateCoordinateEdits();
+            }
+        } else if (s_implanterPoint) {
+            s_implanterPoint();
+        } else {
+            Beep();
+        }
+        return;
+    case kIndexX:
+    case kIndexY:
+    case kIndexZ: {
+        const int axis = index - kIndexX;
+        static const char* const kTitles[] = {"Coordonnée X", "Coordonnée Y", "Coordonnée Z"};
+        double value = m_ptPicked[axis];
+        if (s_editValue && s_editValue(kTitles[axis], value)) {
+            m_ptPicked[axis] = value;
+            UpdateCoordinateEdits();
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void CCmdTool::UpdateCoordinateEdits() {
+    if (!s_setRibbonEdit) return;
+    const std::uint32_t edits[3] = {kEditX, kEditY, kEditZ};
+    for (int i = 0; i < 3; ++i)
+        s_setRibbonEdit(edits[i], platform::text::Format("%.3lf", m_ptPicked[i]));
+}
+
+bool CCmdTool::BuildRibbonContext(XRibbonContext& out) const {
+    out = XRibbonContext();
+    out.activate = true;
+    const int option = State().option;
+    if ((option >= kOptCopy && option <= kOptTrim) || option == kOptOffset) {
+        out.profileId = out.categoryId = out.captionId = 33155;
+        out.contextId = kContextEdit;
+        XRibbonContext::Panel edit{33163, {{32960}}, {}};
+        if (option != kOptTrim) edit.buttons.push_back({32956});
+        out.panels.push_back(edit);
+        out.panels.push_back({33154, {{6266}, {11206}}, {}});
+        return true;
+    }
+    if (option == kOptCalibration) {
+        out.profileId = out.categoryId = 25217;
+        out.captionId = 33153;
+        out.contextId = kContextCalibration;
+        out.panels.push_back({33501, {{32960}}, {}});
+        out.panels.push_back({33179, {{32961}}, {}});
+        XRibbonContext::Panel coordinates{58788, {{kEditX, "X"}, {kEditY, "Y"}, {kEditZ, "Z"}}, {}};
+        for (XRibbonContext::Button& edit : coordinates.buttons)
+            edit.edit = true;
+        for (std::uint32_t button : {32962u, 32963u, 32964u})
+            coordinates.buttons.push_back({button});
+        out.panels.push_back(coordinates);
+        out.panels.push_back({33154, {{6266}, {11206}}, {}});
+        out.panels.push_back({33158, {}, "Sélectionner un point dans la fenêtre dessin"});
+        return true;
+    }
+    out.profileId = out.categoryId = out.captionId = 33155;
+    out.contextId = kContextSelection;
+    const CKestDoc* doc = GetCurrentDocument();
+    const std::vector<XEntity*> selection = doc ? Selected(*doc) : std::vector<XEntity*>();
+    const bool connected = doc && doc->m_linkInstrument.m_bRunning.load();
+    const std::size_t count = selection.size();
+    if (connected && count == 1 &&
+        (dynamic_cast<const XPoint*>(selection[0]) || dynamic_cast<const XInsert*>(selection[0])))
+        out.panels.push_back({33178, {{34895}}, {}});
+    bool coded = false;
+    for (const XEntity* e : selection)
+        if (e && e->m_nKind == kKindCode) coded = true;
+    XRibbonContext::Panel commands{33155, {}, {}};
+    if (coded)
+        commands.buttons = {{6265}, {6792}};
+    else
+        commands.buttons = {{6265}, {6790}, {6792}, {6791}, {6980}, {6797}, {7075}};
+    if (count == 2) {
+        const auto* a = dynamic_cast<const XPolyline*>(selection[0]);
+        const auto* b = dynamic_cast<const XPolyline*>(selection[1]);
+        if (a && b && (a->HasFaces() != b->HasFaces())) {
+            commands.buttons.push_back({32957});
+            if ((a->m_flags & XPolyline::k3D) || (b->m_flags & XPolyline::k3D))
+                commands.buttons.push_back({32958});
+            commands.buttons.push_back({32959});
+        }
+    }
+    out.panels.push_back(commands);
+    if (count == 1) out.panels.push_back({57844, {{34458}, {34459}}, {}});
+    if (count == 1 && !connected) {
+        const auto* insert = dynamic_cast<const XInsert*>(selection[0]);
+        if (insert && insert->m_rotation == 0) out.panels.push_back({33544, {{34730}}, {}});
+    }
+    return true;
+}
+
+void CCmdTool::ShowRibbonContext() {
+    XRibbonContext context;
+    if (!s_showRibbonContext || !BuildRibbonContext(context)) return;
+    s_showRibbonContext(context);
+}
