@@ -2,6 +2,7 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "frame/options/CPreferencesGPSDialog.h"
 #include "fieldbook/CVisee.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
@@ -403,6 +404,11 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
     case 32828:
         OnOptions();
         return true;
+    case 34204: {
+        CPreferencesGPSDialog preferences(this, 0);
+        preferences.Run();
+        return true;
+    }
     case 7254: {
         XGeneralOptions& o = Options();
         o.m_bVerouiller = o.m_bVerouiller ? 0 : 1;
