@@ -7,12 +7,14 @@
 #include "instruments/trimble/ui/TrimbleGnssLists.h"
 #include "instruments/ui/CLookupStringArrayDialog.h"
 #include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "platform/text/Text.h"
 #include "settings/ProgramFolders.h"
 #include "settings/Texts.h"
 #include "settings/XGeneralOptions.h"
 #include "settings/XOptionSections.h"
 #include "ui/XMessageBox.h"
+#include "ui/fields/XPicture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -199,8 +201,9 @@ void CParametreGPSDialog::OnSaveProfile() {
             combo->setCurrentIndex(combo->findText(name, Qt::MatchExactly));
         }
     }
-    // The writer says why it failed; the profiles stay for another try.
-    SaveGpsProfiles(m_profiles);
+    // The profiles stay in the dialog for another try.
+    if (!SaveGpsProfiles(m_profiles))
+        Inform(platform::text::Format(GetString(61720).c_str(), GpsProfilesPath().c_str()));
 }
 
 void CParametreGPSDialog::OnDeleteProfile() {
@@ -219,7 +222,11 @@ void CParametreGPSDialog::OnDeleteProfile() {
 }
 
 void CParametreGPSDialog::SetEditText(int id, const std::string& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(id))) edit->setText(QString::fromStdString(text));
+    // A number's edit shows its mask's text: the text goes to the mask.
+    if (GEntryField* field = FindField(static_cast<unsigned>(id)); field && field->m_pPicture)
+        field->m_pPicture->SetRawText(text, 0);
+    else if (QWidget* edit = GetDlgItem(id))
+        platform::SetControlText(edit, QString::fromStdString(text));
 }
 
 void CParametreGPSDialog::OnProvider(bool caster) {
