@@ -141,6 +141,8 @@ void CConfigBoitMesureDialog::ApplyLive() {
     CFieldWorkPart* part = m_pView ? CFieldWorkPart::Of(*m_pView) : nullptr;
     CMesureDialog* bar = part ? part->Bar() : nullptr;
     if (!bar) return;
+    if (!m_bApplied) m_barOpening = bar->GetOptions();
+    m_bApplied = true;
     CMesureDialog::Options options = bar->GetOptions();
     const bool connected =
         m_pView->GetDocument() && m_pView->GetDocument()->m_linkInstrument.m_bRunning.load();
@@ -191,17 +193,19 @@ bool CConfigBoitMesureDialog::ValidateData() {
 }
 
 void CConfigBoitMesureDialog::OnCancel() {
-    // The choices shown live are taken back: Annuler leaves the box as found.
+    // The choices shown live are taken back: the options and the view's box
+    // are left as they were found.
     CopyValues(m_opening, m_options);
-    for (int i = 0; i < 4; ++i)
-        m_corners[i] =
-            i == (m_opening.m_wMesureCorner >= 0 && m_opening.m_wMesureCorner <= 3 ? m_opening.m_wMesureCorner
-                                                                                   : 0)
-                ? 1
-                : 0;
-    m_bInitialising = false;
-    DisplayFields(true);
-    ApplyLive();
-    CopyValues(m_opening, m_options);
+    if (m_bApplied && m_pView) {
+        CFieldWorkPart* part = CFieldWorkPart::Of(*m_pView);
+        if (CMesureDialog* bar = part ? part->Bar() : nullptr) {
+            const bool connected =
+                m_pView->GetDocument() && m_pView->GetDocument()->m_linkInstrument.m_bRunning.load();
+            if (m_pFrame) m_pFrame->ShowMeasurePane(m_barOpening.paneMode);
+            bar->SetOptions(m_barOpening);
+            bar->UpdateLayout(true, connected);
+            m_pView->InvalidateOverlay();
+        }
+    }
     GModalDialog::OnCancel();
 }

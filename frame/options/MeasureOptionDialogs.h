@@ -5,6 +5,7 @@
 // Annuler puts back what it found.
 #pragma once
 
+#include "fieldwork/ui/CMesureDialog.h"
 #include "settings/XGeneralOptions.h"
 #include "ui/GModalDialog.h"
 
@@ -81,6 +82,9 @@ private:
     CCadView* m_pView;
     XOptionFrame* m_pFrame;
     bool m_bInitialising = true;
+    // The view's box as it stood before the first live change.
+    CMesureDialog::Options m_barOpening;
+    bool m_bApplied = false;
     // The four corner buttons, read into the corner.
     std::int16_t m_corners[4] = {};
 };
