@@ -5,10 +5,14 @@
 #include "frame/options/CPreferencesGPSDialog.h"
 #include "frame/options/MeasureOptionDialogs.h"
 
+#include "fieldwork/GnssPreferencesDialog.h"
+#include "frame/options/GnssOptionDialogs.h"
 #include "geodesy/GeodesyServices.h"
 #include "geodesy/ui/CProjectionDialog.h"
 #include "instruments/GPSSection.h"
+#include "instruments/InstrumentDialogs.h"
 #include "instruments/ui/CLookupStringArrayDialog.h"
+#include "instruments/ui/LinkDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/InstrumentSections.h"
@@ -630,6 +634,33 @@ TEST_F(GnssParametersTest, ReceiverParametersPicture) {
     ASSERT_TRUE(d.Create());
     d.resize(d.sizeHint().expandedTo(d.size()));
     EXPECT_TRUE(d.grab().save(KST_TEST_OUTPUT "/gnss-parameters-704.png"));
+}
+
+} // namespace
+
+namespace {
+
+// The lower layers open the receiver parameters and the preferences through
+// the seams the frame fills.
+TEST_F(GnssParametersTest, LinksDriversAndFieldWorkOpenTheFramesDialogs) {
+    const XLinkSubDialogs links = LinkSubDialogs();
+    const XInstrumentDialogs instruments = InstrumentDialogs();
+    EXPECT_EQ(RunGnssPreferencesDialog(2), 2) << "none installed counts as Annuler";
+    InstallGnssOptionDialogs();
+    std::vector<int> opened;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        opened.push_back(d.TemplateId());
+        if (auto* p = dynamic_cast<CPreferencesGPSDialog*>(&d)) opened.push_back(p->Mode());
+        return 2;
+    });
+    ASSERT_TRUE(LinkSubDialogs().gnssParameters);
+    LinkSubDialogs().gnssParameters(nullptr);
+    ASSERT_TRUE(InstrumentDialogs().gnssSettings);
+    EXPECT_EQ(RunGnssPreferencesDialog(2), 2);
+    EXPECT_EQ(opened, (std::vector<int>{704, 9275, 2}));
+    SetLinkSubDialogs(links);
+    SetInstrumentDialogs(instruments);
+    SetGnssPreferencesDialog({});
 }
 
 } // namespace
