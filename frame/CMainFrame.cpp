@@ -2,7 +2,6 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
-#include "frame/options/CPreferencesGPSDialog.h"
 #include "fieldbook/CVisee.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CInfoDialog.h"
@@ -10,6 +9,7 @@
 #include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
+#include "frame/options/CPreferencesGPSDialog.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
