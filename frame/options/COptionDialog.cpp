@@ -235,7 +235,11 @@ bool COptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
         return true;
     case 3861: {
         CPreferencesGPSDialog preferences(this, 0);
-        preferences.Run();
+        if (preferences.Run() != platform::kIdOk) return true;
+        // The running receiver keeps the system it was connected with.
+        XAppServices* app = GetAppServices();
+        CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+        if (doc && doc->m_linkInstrument.m_bRunning.load()) Inform(59060);
         return true;
     }
     case 34461:

@@ -1,10 +1,12 @@
 // The GNSS receiver parameters with their profiles, provider lists and the
 // caster's source table; the GNSS projection preferences with their grids and
 // antenna constant; the measurement display, GNSS filter and measure box.
+#include "frame/options/COptionDialog.h"
 #include "frame/options/CParametreGPSDialog.h"
 #include "frame/options/CPreferencesGPSDialog.h"
 #include "frame/options/MeasureOptionDialogs.h"
 
+#include "document/CKestDoc.h"
 #include "fieldwork/GnssPreferencesDialog.h"
 #include "frame/options/GnssOptionDialogs.h"
 #include "geodesy/GeodesyServices.h"
@@ -661,6 +663,47 @@ TEST_F(GnssParametersTest, LinksDriversAndFieldWorkOpenTheFramesDialogs) {
     SetLinkSubDialogs(links);
     SetInstrumentDialogs(instruments);
     SetGnssPreferencesDialog({});
+}
+
+} // namespace
+
+namespace {
+
+// From the options tree: the receiver parameters give the open survey the
+// stored antenna constant whatever their result; a new projection asks for
+// a reconnection while the receiver runs.
+TEST_F(GnssPreferencesTest, OptionNodesOpenTheGnssDialogs) {
+    CKestDoc doc;
+    app.currentDoc = &doc;
+    WriteKeyString(".\\Initialisation\\GPS\\OFFSETMOBILE", "0.125");
+    COptionDialog options;
+    ASSERT_TRUE(options.Create());
+    std::vector<int> opened;
+    GModalDialog::SetResponder([&](GModalDialog& d) {
+        opened.push_back(d.TemplateId());
+        if (d.TemplateId() == static_cast<int>(P::kTemplateSystems)) {
+            d.Press(1);
+            return d.Result();
+        }
+        return 2;
+    });
+    auto press = [&](int id) {
+        options.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked),
+                          nullptr);
+    };
+    press(3726);
+    EXPECT_DOUBLE_EQ(doc.m_dCsteAntenne, 0.125);
+    press(3861);
+    EXPECT_TRUE(app.messages.empty()) << "no receiver runs";
+    doc.m_linkInstrument.m_bRunning = true;
+    press(3861);
+    doc.m_linkInstrument.m_bRunning = false;
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], GetString(59060));
+    press(34461);
+    press(34863);
+    EXPECT_EQ(opened, (std::vector<int>{704, 9276, 9276, 4896, 8629}));
+    app.currentDoc = nullptr;
 }
 
 } // namespace
