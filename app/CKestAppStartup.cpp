@@ -29,6 +29,7 @@
 #include "fieldbook/ui/CCarnetView.h"
 #include "fielddata/ReceivedLines.h"
 #include "fielddata/ui/FieldBookCommands.h"
+#include "frame/options/GnssOptionDialogs.h"
 #include "frame/CDialogFiltreGenererObjets.h"
 #include "frame/CMainFrame.h"
 #include "properties/ui/CLevelDialog.h"
@@ -272,6 +273,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     g_linkHost = std::make_unique<AppLinkHost>(rt);
     SetLinkHost(g_linkHost.get());
     InstallLinkDialogs();
+    InstallGnssOptionDialogs();
     // Waits of the interface thread on a link keep the windows alive.
     platform::SetMessagePump(std::this_thread::get_id(), [] { QCoreApplication::processEvents(); });
     // Cancel in a progress dialog signals the operations of the current site.

@@ -9,6 +9,7 @@
 #include "frame/XDockablePane.h"
 #include "frame/XMDIChildWnd.h"
 #include "frame/XPaneMesureDialog.h"
+#include "frame/options/CPreferencesGPSDialog.h"
 #include "frame/ribbon/RibbonCategoryRules.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/FrameView.h"
@@ -403,6 +404,11 @@ bool CMainFrame::OnCommand(std::uint32_t wParam, QWidget*) {
     case 32828:
         OnOptions();
         return true;
+    case 34204: {
+        CPreferencesGPSDialog preferences(this, 0);
+        preferences.Run();
+        return true;
+    }
     case 7254: {
         XGeneralOptions& o = Options();
         o.m_bVerouiller = o.m_bVerouiller ? 0 : 1;

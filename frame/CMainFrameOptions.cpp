@@ -1,15 +1,21 @@
 #include "frame/CMainFrame.h"
 
+#include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "frame/XDockablePane.h"
+#include "frame/XPaneMesureDialog.h"
 #include "frame/options/COptionDialog.h"
 #include "platform/drawing/HostServices.h"
 #include "properties/ui/CCommandBar.h"
 #include "settings/XGeneralOptions.h"
+#include "view/CCadView.h"
 #include "view/XCadView.h"
+#include "view/ui/XCadViewWidget.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
 
@@ -42,6 +48,22 @@ public:
     }
     void ApplyMDITabs() override { m_frame.ApplyMDITabs(); }
     void RebuildRibbon() override { m_frame.RebuildRibbon(); }
+    CCadView* MeasuringView() override {
+        XAppServices* app = GetAppServices();
+        CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+        if (!doc || !doc->m_linkInstrument.m_bRunning.load()) return nullptr;
+        QMdiSubWindow* child = m_frame.MdiArea() ? m_frame.MdiArea()->currentSubWindow() : nullptr;
+        auto* widget = child ? dynamic_cast<XCadViewWidget*>(child->widget()) : nullptr;
+        CCadView* view = widget ? widget->View() : nullptr;
+        return view && view->GetDocument() == doc ? view : nullptr;
+    }
+    void ShowMeasurePane(bool shown) override {
+        if (XPaneMesureDialog* pane = m_frame.MesurePane()) pane->setVisible(shown);
+    }
+    QWidget* MeasurePaneButton() override {
+        XPaneMesureDialog* pane = m_frame.MesurePane();
+        return pane ? pane->GetDlgItem(4054) : nullptr;
+    }
     void SetCompass(bool on) override {
         if (on)
             m_frame.StartSensors();

@@ -34,6 +34,7 @@
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
 #include "surfaces/entities/XPolyline.h"
+#include "ui/services/XPaneDialog.h"
 #include "view/CDrawTool.h"
 #include "view/XFieldOverlay.h"
 
@@ -323,7 +324,8 @@ const XCommandTable kStationCommands(CFieldWorkPart::kCommandScope, XCommandTabl
 // The GNSS calibration, the satellites and the IMU calibration.
 const XCommandTable kCalibrationCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                          {CFieldWorkPart::kCmdCalibration, CFieldWorkPart::kCmdSatellites,
-                                          CFieldWorkPart::kCmdCalibrationBulle, CFieldWorkPart::kCmdParametrerBulle});
+                                          CFieldWorkPart::kCmdCalibrationBulle,
+                                          CFieldWorkPart::kCmdParametrerBulle});
 
 // The main instrument's prism search and radio modems.
 const XCommandTable kInstrumentCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
@@ -385,10 +387,14 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     case XCommandTake::kProbe:
         return true;
     case XCommandTake::kRun:
-        if (command == kCmdCalibration) OnCalibration();
-        else if (command == kCmdSatellites) OnSatellites();
-        else if (command == kCmdParametrerBulle) OnParametrerBulle();
-        else OnCalibrationBulle();
+        if (command == kCmdCalibration)
+            OnCalibration();
+        else if (command == kCmdSatellites)
+            OnSatellites();
+        else if (command == kCmdParametrerBulle)
+            OnParametrerBulle();
+        else
+            OnCalibrationBulle();
         return true;
     case XCommandTake::kPass:
         break;
@@ -496,7 +502,8 @@ void CFieldWorkPart::OnNumeroPoint() {
 }
 
 int CFieldWorkPart::CommandCheck(int command) const {
-    if (HasFieldRule(command) && command != CFieldWork::kCmdCalculer && command != CFieldWork::kCmdRappelAntenne)
+    if (HasFieldRule(command) && command != CFieldWork::kCmdCalculer &&
+        command != CFieldWork::kCmdRappelAntenne)
         return m_work.IsCommandMarked(command) ? 1 : 0;
     if (!kInstrumentRibbonCommands.Holds(static_cast<std::uint32_t>(command))) return -1;
     return m_work.IsInstrumentCommandMarked(command) ? 1 : 0;
@@ -605,6 +612,22 @@ void CFieldWorkPart::FillOverlayInputs(XOverlayInputs& in) {
 
 CMesureDialog* CFieldWorkPart::Bar() const {
     return m_bar.data();
+}
+
+void CFieldWorkPart::SetMeasureButtonWindow(QWidget* button) {
+    if (!button) return;
+    if (m_bar && m_bar->isAncestorOf(button)) {
+        m_work.m_pMesurePane = m_bar.data();
+    } else {
+        XPaneDialog* pane = nullptr;
+        for (QWidget* up = button->parentWidget(); up && !pane; up = up->parentWidget())
+            pane = dynamic_cast<XPaneDialog*>(up);
+        if (!pane) return;
+        if (!m_pFramePane || m_pFramePane->Pane() != pane)
+            m_pFramePane = std::make_unique<CFramePaneButtons>(pane);
+        m_work.m_pMesurePane = m_pFramePane.get();
+    }
+    m_work.UpdateMesureStatus();
 }
 
 void CFieldWorkPart::UseFramePane(XPaneDialog* pane) {

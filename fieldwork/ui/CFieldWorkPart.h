@@ -63,6 +63,10 @@ public:
     // In pane mode the main frame's docked pane shows the pictures (the
     // pane outlives the view).
     void UseFramePane(XPaneDialog* pane);
+    // The measure button (4054) the measuring state shows its pictures on:
+    // the view's measure bar's, or the frame pane's when the bar is in pane
+    // mode. A button of neither changes nothing.
+    void SetMeasureButtonWindow(QWidget* button);
     // The field work of a view, none when it has no such part.
     static CFieldWorkPart* Of(const CCadView& view);
 

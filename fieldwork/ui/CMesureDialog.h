@@ -28,6 +28,7 @@ public:
     void SetButton(int control, int picture, const std::string& text, const std::string& tooltip,
                    int level = 0, double fraction = 0.0) override;
     void EnableButtons(bool enabled) override;
+    XPaneDialog* Pane() const { return m_pPane; }
 
 private:
     XPaneDialog* m_pPane;
@@ -78,6 +79,9 @@ public:
     // Where the buttons' commands go (the view's command handler).
     std::function<void(int command)> onCommand;
     const Options& GetOptions() const { return m_options; }
+    // New options, taken at the next layout (the measure box dialog's
+    // choices, applied as they are made).
+    void SetOptions(const Options& options) { m_options = options; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,7 +1,12 @@
 #include "frame/options/COptionDialog.h"
 
 #include "document/CKestDoc.h"
+#include "fieldwork/ui/CFieldWorkPart.h"
+#include "fieldwork/ui/CMesureDialog.h"
+#include "frame/options/CParametreGPSDialog.h"
+#include "frame/options/CPreferencesGPSDialog.h"
 #include "frame/options/CProfilsDialog.h"
+#include "frame/options/MeasureOptionDialogs.h"
 #include "frame/options/OptionSubDialogs.h"
 #include "instruments/LinkTrace.h"
 #include "platform/gui/Controls.h"
@@ -225,6 +230,27 @@ bool COptionDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     case 34315:
         OnDimensionOptions();
         return true;
+    case 3726:
+        RunParametreGPSDialog(this);
+        return true;
+    case 3861: {
+        CPreferencesGPSDialog preferences(this, 0);
+        if (preferences.Run() != platform::kIdOk) return true;
+        // The running receiver keeps the system it was connected with.
+        XAppServices* app = GetAppServices();
+        CKestDoc* doc = app ? app->GetCurrentDocument() : nullptr;
+        if (doc && doc->m_linkInstrument.m_bRunning.load()) Inform(59060);
+        return true;
+    }
+    case 34461:
+        RunMeasureDialog<CAfficheurDialog>();
+        return true;
+    case 34863:
+        RunMeasureDialog<CFiltreMesureGPSDialog>();
+        return true;
+    case 35214:
+        OnMeasureBox();
+        return true;
     case 34750: {
         CAscenseurDialog scrollBars;
         scrollBars.DoModal();
@@ -272,6 +298,50 @@ void COptionDialog::OnDimensionOptions() {
     if (!doc) return;
     CContrainteCotationOptionDialog dimensions(*doc, this);
     if (dimensions.DoModal() == platform::kIdOk) doc->NotifyViews(0);
+}
+
+template <class Dialog> void COptionDialog::RunMeasureDialog() {
+    XAppServices* app = GetAppServices();
+    if (!app) return;
+    Dialog dialog(app->GetOptions(), this);
+    if (dialog.Run() != platform::kIdOk) return;
+    // This dialog's OK puts its copy back into the application: the copy
+    // takes what was just stored.
+    Dialog::CopyValues(app->GetOptions(), m_values.options);
+    Dialog::CopyValues(app->GetOptions(), m_before);
+}
+
+void COptionDialog::OnMeasureBox() {
+    XAppServices* app = GetAppServices();
+    if (!app) return;
+    const bool scaling = DialogScalingEnabled;
+    CCadView* view = m_pFrame ? m_pFrame->MeasuringView() : nullptr;
+    bool closed = false;
+    if (view) {
+        DialogScalingEnabled = false;
+        setResult(-1);
+        OnOK();
+        // A refused OK keeps this dialog open: the box is then set up
+        // without a view.
+        closed = result() == platform::kIdOk;
+        if (!closed) view = nullptr;
+    }
+    CConfigBoitMesureDialog box(app->GetOptions(), view, m_pFrame, this);
+    const int answer = box.Run();
+    if (!closed && answer == platform::kIdOk) {
+        CConfigBoitMesureDialog::CopyValues(app->GetOptions(), m_values.options);
+        CConfigBoitMesureDialog::CopyValues(app->GetOptions(), m_before);
+    }
+    if (closed) {
+        QWidget* button = nullptr;
+        CFieldWorkPart* part = CFieldWorkPart::Of(*view);
+        if (app->GetOptions().m_wMesurePaneMode & 1)
+            button = m_pFrame->MeasurePaneButton();
+        else if (part && part->Bar())
+            button = part->Bar()->GetDlgItem(4054);
+        if (part) part->SetMeasureButtonWindow(button);
+    }
+    DialogScalingEnabled = scaling;
 }
 
 void COptionDialog::OnOK() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+class CCadView;
 class QTreeWidgetItem;
 class XTreeCtrl;
 
@@ -29,6 +30,14 @@ public:
     virtual void SetCompass(bool on) {}
     // The ribbon built again from the current profile (profiles dialog's OK).
     virtual void RebuildRibbon() {}
+    // The drawing view whose measure box the measure box dialog lays out:
+    // a site is open, its instrument link is connected and the active
+    // window is its drawing viewer. None otherwise.
+    virtual CCadView* MeasuringView() { return nullptr; }
+    // The frame's docked measure pane shown or hidden.
+    virtual void ShowMeasurePane(bool shown) {}
+    // The measure button (4054) of the frame's measure pane, if any.
+    virtual QWidget* MeasurePaneButton() { return nullptr; }
 };
 
 class COptionDialog : public GDialog {
@@ -68,6 +77,12 @@ private:
     void ChooseDocumentFont(bool sights);
     // The dimension display of the open site's constraint networks.
     void OnDimensionOptions();
+    // The measure box dialog, after this dialog's OK when a drawing view
+    // measures with a connected instrument.
+    void OnMeasureBox();
+    // Runs one of the measurement dialogs on the application's options and
+    // keeps what its OK stored in this dialog's copy too.
+    template <class Dialog> void RunMeasureDialog();
     void Refresh(int command);
     std::string ChooseFile(const std::string& title, const std::string& filter, const std::string& folder);
 

@@ -384,11 +384,8 @@ std::string OptionLabel(const XOptionItem& item) {
     return item.labelId ? GetString(item.labelId) : std::string(item.label ? item.label : "");
 }
 
-bool IsOptionCommandAvailable(int command) {
-    // The GNSS receiver, its projection, the measure display, its filters,
-    // and the measurement box.
-    static const std::set<int> missing = {3726, 3861, 34461, 34863, 35214};
-    return !missing.count(command);
+bool IsOptionCommandAvailable(int) {
+    return true;
 }
 
 void LoadOptionValues(XOptionValues& v, const XGeneralOptions& application, const XAppServices* services) {

@@ -29,7 +29,11 @@ bool CLookupStringArrayDialog::OnInitDialog() {
 bool CLookupStringArrayDialog::ValidateData() {
     const auto* list = qobject_cast<QListWidget*>(GetDlgItem(kListId));
     const int row = list ? list->currentRow() : -1;
-    if (row < 0 || static_cast<std::size_t>(row) >= m_lines.size()) return false;
+    if (row < 0 || static_cast<std::size_t>(row) >= m_lines.size()) {
+        // Nothing chosen: the caller gets Annuler rather than an empty line.
+        EndDialog(platform::kIdCancel);
+        return false;
+    }
     m_index = row;
     const std::string& line = m_lines[static_cast<std::size_t>(row)];
     m_result.clear();

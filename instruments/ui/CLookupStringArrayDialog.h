@@ -1,6 +1,7 @@
 // The choice of one line of a text list (a caster's source table): the
 // lines are shown as the list's elements cut them, and OK gives the chosen
 // line's index and its second ";"-separated field (a mount point's name).
+// OK with no line chosen counts as Annuler.
 #pragma once
 
 #include "ui/GModalDialog.h"

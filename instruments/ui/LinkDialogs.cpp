@@ -324,6 +324,10 @@ void SetLinkSubDialogs(XLinkSubDialogs dialogs) {
     SubDialogs() = std::move(dialogs);
 }
 
+const XLinkSubDialogs& LinkSubDialogs() {
+    return SubDialogs();
+}
+
 CReceptionContinuDialog::CReceptionContinuDialog(const std::string& settingsName, CRecepThreadInfo& link,
                                                  QWidget* parent, bool portSettingsAlt)
     : GModalDialog(kTemplateId, parent), m_settingsName(settingsName), m_link(link),

@@ -68,6 +68,7 @@ struct XLinkSubDialogs {
     std::function<void(QWidget*)> gnssParameters;
 };
 void SetLinkSubDialogs(XLinkSubDialogs dialogs);
+const XLinkSubDialogs& LinkSubDialogs();
 
 // "Connexion à un appareil de mesures": the driver and the port of one link,
 // worked on in place. portSettingsAlt picks which port-settings text of the

@@ -185,9 +185,9 @@ TEST_F(OptionDialogTest, ItemsFollowTheDocumentAndTheLargeFontState) {
         for (std::uint32_t absent : {57773u, 56976u, 24506u, 57847u, 57020u})
             EXPECT_EQ(TextOf(d, absent), "<absent>") << absent;
         EXPECT_EQ(d.ItemOf(Row(57019))->childCount(), 1);
-        // The dialogs of later work show greyed, never a click that does nothing.
-        EXPECT_TRUE(d.ItemOf(Row(56988))->isDisabled());
-        EXPECT_FALSE(d.ItemOf(Row(56975))->isDisabled());
+        // Every node that opens a dialog can be clicked, the GNSS ones too.
+        for (std::uint32_t node : {56988u, 56987u, 25003u, 26076u, 26260u, 56975u})
+            EXPECT_FALSE(d.ItemOf(Row(node))->isDisabled()) << node;
     }
     SetLargeFontLayout(true);
     COptionDialog large;
