@@ -185,6 +185,12 @@ void XShape::Rotate(const double centre[2], double a, double b, double c, double
     UpdateExtents();
 }
 
+void XShape::Rotate2(const double centre[2], double angle) {
+    for (const auto& member : m_arrMembers)
+        if (member) member->Rotate2(centre, angle);
+    UpdateExtents();
+}
+
 namespace {
 
 bool OnVisibleLayer(const XEntity& member) {

@@ -69,6 +69,7 @@ public:
     bool RemoveMember(XEntity* member) override;
     void Move(const double from[3], const double to[3]) override;
     void Rotate(const double centre[2], double a, double b, double c, double d) override;
+    void Rotate2(const double centre[2], double angle) override;
     // Members on a switched-off or missing layer are not drawn.
     void Draw(XDeviceContext& dc, const XEntityView& view, bool withPen) override;
     void DrawVector(AdaptedDC& device, bool withProperties) override;

@@ -331,9 +331,9 @@ void CCmdTool::OnSecondPoint(const double p[3]) {
             if (flags & kAngleFlagReserved) angle = -angle;
         }
         const double centre[2] = {base[0], base[1]};
-        const double c = std::cos(angle), s = std::sin(angle);
         networkAngle = angle;
-        edit = [centre, c, s](XEntity& e) { e.Rotate(centre, c, -s, s, c); };
+        // The turn by an angle: texts, symbols, arcs and circles turn with it.
+        edit = [centre, angle](XEntity& e) { e.Rotate2(centre, angle); };
         break;
     }
     case kOptScale: {

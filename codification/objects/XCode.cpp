@@ -489,6 +489,12 @@ void XCode::Rotate(const double centre[2], double a, double b, double c, double 
     UpdateExtents();
 }
 
+void XCode::Rotate2(const double centre[2], double angle) {
+    for (XEntity* g : m_graphics)
+        g->Rotate2(centre, angle);
+    UpdateExtents();
+}
+
 bool XCode::IntersectsRect(const double rect[4]) const {
     return std::any_of(m_graphics.begin(), m_graphics.end(),
                        [&](const XEntity* g) { return g->IntersectsRect(rect); });

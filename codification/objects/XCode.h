@@ -235,6 +235,7 @@ public:
     // the document keeps them), the others and the object are deleted.
     void ReleaseDependents() override;
     void Rotate(const double centre[2], double a, double b, double c, double d) override;
+    void Rotate2(const double centre[2], double angle) override;
     bool IntersectsRect(const double rect[4]) const override;
     XEntity* Clone() const override { return nullptr; }
     void Flatten() override;

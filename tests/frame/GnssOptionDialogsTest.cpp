@@ -336,6 +336,10 @@ TEST_F(GnssParametersTest, SourceTableOfStr2strInItsOwnNetworkNamespace) {
     if (!std::getenv("KST_IN_NETNS")) {
         if (!fs::exists("/usr/bin/unshare") || !fs::exists(kst::test::kCasterProgram))
             GTEST_SKIP() << "unshare or RTKLIB's str2str is missing";
+        // A container or an unprivileged user may not make namespaces, or
+        // lack the ip tool the namespaced run raises its loopback with.
+        if (std::system("/usr/bin/unshare --net sh -c 'command -v ip' >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "no network namespace can be made here, or iproute2 is missing";
         const std::string self = fs::read_symlink("/proc/self/exe").string();
         const std::string command =
             "KST_IN_NETNS=1 /usr/bin/unshare --net " + self +

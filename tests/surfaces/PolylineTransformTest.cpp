@@ -54,13 +54,18 @@ TEST(PolylineTransform, SurfaceMovesItsFacesButNotItsReference) {
     }
 }
 
-TEST(PolylineTransform, MirroringCoefficientsKeepEveryBulge) {
+TEST(PolylineTransform, MirroringCoefficientsMirrorEveryArc) {
     auto p = kst::test::MakePolyline({{0, 0, 0, 0.5}, {10, 0, 0, -0.25}, {20, 5}});
+    const double area = p->ComputeSurface();
     const double centre[2] = {0, 0};
     p->Rotate(centre, 1, 0, 0, -1);
     EXPECT_EQ(PlanOf(*p), (Plan{{0, 0}, {10, 0}, {20, -5}}));
-    EXPECT_EQ(p->VertexAt(0)->m_bulge, 0.5);
-    EXPECT_EQ(p->VertexAt(1)->m_bulge, -0.25);
+    EXPECT_EQ(p->VertexAt(0)->m_bulge, -0.5);
+    EXPECT_EQ(p->VertexAt(1)->m_bulge, 0.25);
+    EXPECT_NEAR(p->ComputeSurface(), area, 1e-9) << "a mirror keeps the area the arcs enclose";
+    // A turn by coefficients keeps the sense.
+    p->Rotate(centre, 0, -1, 1, 0);
+    EXPECT_EQ(p->VertexAt(0)->m_bulge, -0.5);
     // A quarter turn about (10,0) carries the arc centre with it.
     auto arc = kst::test::MakePolyline({{1, 0, 0, 1}, {-1, 0}});
     const double about[2] = {10, 0};

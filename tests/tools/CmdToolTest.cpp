@@ -17,6 +17,8 @@
 #include "settings/XMessageHook.h"
 #include "settings/XOptionSections.h"
 #include "surfaces/entities/XPolyline.h"
+#include "entities/XCircle.h"
+#include "entities/XText.h"
 #include "surfaces/entities/XVertex.h"
 #include "tools/CCmdTool.h"
 
@@ -139,6 +141,27 @@ TEST_F(CmdToolTest, RotationByReferenceAndTargetTurnsByTheAngleBetweenThem) {
     ExpectEnds(*l, 0, 10, 0, 20);
     EXPECT_TRUE(Ended());
     EXPECT_EQ(recorder.records, 1);
+}
+
+// Texts and circles turn with the lines: the turn is by an angle, which
+// every kind of entity answers.
+TEST_F(CmdToolTest, RotationTurnsTextsAndCirclesWithTheLines) {
+    auto* text = new XText();
+    text->m_position[0] = 10;
+    layer->AddEntity(text, false, true);
+    auto* circle = new XCircle();
+    circle->m_center[0] = 20;
+    circle->m_radius = 1;
+    layer->AddEntity(circle, false, true);
+    Start(CCmdTool::kOptRotate, {text, circle});
+    Point(0, 0);
+    Type("100");
+    EXPECT_NEAR(text->m_position[0], 0, 1e-9);
+    EXPECT_NEAR(text->m_position[1], 10, 1e-9);
+    EXPECT_NEAR(text->m_rotation, kPi / 2, 1e-9);
+    EXPECT_NEAR(circle->m_center[0], 0, 1e-9);
+    EXPECT_NEAR(circle->m_center[1], 20, 1e-9);
+    EXPECT_TRUE(Ended());
 }
 
 TEST_F(CmdToolTest, ATypedAngleRightAfterTheBasePointIsInTheUserUnitSignedByTheFlags) {

@@ -24,7 +24,10 @@ void XVertex::ScaleAbout(double cx, double cy, double cz, double factor) {
 
 void XVertex::Rotate(const double c[2], double a, double b, double cc, double d) {
     RotatePointCosSin(c[0], c[1], a, b, cc, d, m_x, m_y);
-    if (IsArc()) RotatePointCosSin(c[0], c[1], a, b, cc, d, m_arcCentre[0], m_arcCentre[1]);
+    if (!IsArc()) return;
+    RotatePointCosSin(c[0], c[1], a, b, cc, d, m_arcCentre[0], m_arcCentre[1]);
+    // A reflection turns the arc the other way about its moved centre.
+    if (a * d - b * cc < 0) m_bulge = -m_bulge;
 }
 
 void XPolyline::ScaleAbout(double cx, double cy, double cz, double factor) {
