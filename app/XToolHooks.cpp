@@ -18,6 +18,7 @@
 #include "tools/CLineTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRefTool.h"
+#include "gis/sheets/XCaseDocument.h"
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CViseeTool.h"
@@ -206,6 +207,9 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CRefTool::s_showRibbonContext = showContext;
     // The main frame's 32851 regenerates the drawing views.
     CRefTool::s_regenerateViews = [frame] {
+        if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);
+    };
+    XCaseDocument::s_regenerateDgnView = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);
     };
     CSelectTool::s_showCommandsContext = [frame](std::uint32_t contextId) {
