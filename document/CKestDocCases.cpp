@@ -112,7 +112,12 @@ void CKestDoc::RebuildCasesFromCells() {
     };
 
     for (XInsert* frame : lists[kFrame]) {
-        const double x = frame->m_extents.xmin, y = frame->m_extents.ymin;
+        // The drawing file keeps a cell's scale to a few millionths, which
+        // moves the frame's corner by tenths of a millimetre on a sheet of
+        // 100 m: the sheets lie on a grid of whole metres, so the corner is
+        // taken to the millimetre.
+        const double x = std::round(frame->m_extents.xmin * 1000) / 1000;
+        const double y = std::round(frame->m_extents.ymin * 1000) / 1000;
         // A box made or read back already: one read from the site has no
         // members yet and takes this frame's cells and records.
         XCase* existing = FindCase(x, y);

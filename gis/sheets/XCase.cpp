@@ -151,13 +151,21 @@ std::vector<XEntity*>* XCase::GetChildList() {
     return &m_memberView;
 }
 
+void XCase::TakeSiteMap() {
+    // The box has no element of its own, but its cells go with the site's
+    // drawing as any entity of the site's map.
+    if (m_nBackgroundMap <= 0) m_nBackgroundMap = m_nBackgroundMap == -2 ? -1 : 0;
+}
+
 bool XCase::WriteDgn(platform::drawing::DgElementId owner, int flag) {
+    TakeSiteMap();
     for (const auto& member : m_arrMembers)
         if (member && member->GetDgElementId().IsNull()) member->WriteDgn(owner, flag);
     return true;
 }
 
 bool XCase::WriteDwg(platform::drawing::ObjectId space) {
+    TakeSiteMap();
     for (const auto& member : m_arrMembers)
         if (member && member->GetDbObjectId().IsNull()) member->WriteDwg(space);
     return true;

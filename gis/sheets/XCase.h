@@ -225,6 +225,7 @@ public:
     std::int32_t m_nCodeFeuille = 999;
 
 private:
+    void TakeSiteMap();
     std::vector<std::unique_ptr<XEntity>> m_arrMembers;
     std::vector<XEntity*> m_memberView;
 };

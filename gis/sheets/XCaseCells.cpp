@@ -219,15 +219,21 @@ bool XCase::PlaceIdentificationCells() {
             const Side& at = sides[side];
             XInsert* mark = place("RACSEC", at.cellX, at.cellY, 1, at.cellRotation, level62, nullptr);
             const std::uint32_t group = cases ? cases->NextGraphicGroup() : 0;
-            auto setGroup = [group](const DgElementId& id) {
+            // The group is the drawing's, not an edit the entity must read back.
+            auto setGroup = [group](XEntity& entity) {
+                const DgElementId id = entity.GetDgElementId();
                 if (id.IsNull()) return;
                 try {
-                    id.Open<DgGraphicsElement>(DgOpenMode::ForWrite)->SetGraphicGroup(static_cast<std::uint16_t>(group));
+                    auto element = id.Open<DgGraphicsElement>(DgOpenMode::ForWrite);
+                    element->RemoveReactor(&entity.m_dgnReactor);
+                    element->SetGraphicGroup(static_cast<std::uint16_t>(group));
+                    element.Close();
+                    id.Open<DgElement>(DgOpenMode::ForRead)->AddReactor(&entity.m_dgnReactor);
                 } catch (const std::exception& error) {
                     std::fprintf(stderr, "kestrane: repère de raccord : %s\n", error.what());
                 }
             };
-            setGroup(mark->GetDgElementId());
+            setGroup(*mark);
 
             std::string number;
             FormatSheetNumber(*this, number, at.neighbourX, at.neighbourY, 0);
@@ -265,7 +271,7 @@ bool XCase::PlaceIdentificationCells() {
             m_pDoc->AddEntityToLayer(level62, text.get(), false, false);
             XText* placed = text.release();
             AddMember(placed, 0, nullptr);
-            setGroup(placed->GetDgElementId());
+            setGroup(*placed);
         }
     }
     UpdateExtents();
