@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -165,7 +166,10 @@ void BM_RebuildBoxesFromCells(benchmark::State& state) {
         state.ResumeTiming();
         site.doc->RebuildCasesFromCells();
         state.PauseTiming();
-        if (site.doc->m_arrCases.size() != 10000) std::abort();
+        if (site.doc->m_arrCases.size() != 10000) {
+            std::fprintf(stderr, "%zu boxes rebuilt\n", site.doc->m_arrCases.size());
+            std::abort();
+        }
         state.counters["boxes"] = double(site.doc->m_arrCases.size());
         while (!site.doc->m_arrCases.empty())
             delete site.doc->m_lstEntities.Remove(site.doc->m_arrCases.back()).release();

@@ -375,6 +375,29 @@ TEST_F(CaseSheets, ABoxComesBackFromItsCellsOnceAfterReopening) {
     EXPECT_EQ(read.Members().size(), members);
 }
 
+TEST_F(CaseSheets, CellsInPlaceInADrawingMakeABoxWithItsStreetsInEntityOrder) {
+    XCase* box = MakeBox(1400, 2000, 3);
+    ASSERT_NE(box, nullptr);
+    box->m_idLoc.m_strCentre = "Centre Sud";
+    box->UpdateIdentificationCells();
+    std::vector<XEntity*> cells;
+    for (const auto& member : box->Members())
+        if (member->m_nKind == XInsert::kKind) cells.push_back(member.get());
+    for (XEntity* cell : cells) {
+        doc->m_lstEntities.Add(box->TakeMember(cell));
+    }
+    delete doc->m_lstEntities.Remove(box).release();
+    doc->RebuildCasesFromCells();
+    ASSERT_EQ(doc->m_arrCases.size(), 1u);
+    const XCase& read = *doc->m_arrCases[0];
+    EXPECT_EQ(read.m_idLoc.m_strCentre, "Centre Sud");
+    ASSERT_EQ(read.m_arrVoies.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(read.m_arrVoies[i]->m_strVoie, "Rue " + std::to_string(i + 1));
+    // The file cell kept the library's third text: that is the sheet's name.
+    EXPECT_EQ(read.m_idFich[XCase::kFp2].m_strNom, "T3");
+}
+
 TEST_F(CaseSheets, CellsThatDoNotFitTogetherStayPlainReferences) {
     XCase* box = MakeBox(1400, 2000, 1);
     ASSERT_NE(box, nullptr);
@@ -385,8 +408,8 @@ TEST_F(CaseSheets, CellsThatDoNotFitTogetherStayPlainReferences) {
         cells.push_back(member.get());
     for (XEntity* cell : cells) {
         if (CaseCellName(*cell) == "IDLOC") {
-            auto* loc = static_cast<XInsert*>(cell);
-            loc->m_extents.xmin += 0.001;
+            const double from[3] = {0, 0, 0}, to[3] = {0.001, 0, 0};
+            cell->Move(from, to);
         }
         doc->m_lstEntities.Add(box->TakeMember(cell));
     }
