@@ -49,7 +49,7 @@ void WriteLibrary(const fs::path& path) {
         double width, height;
         int texts;
     } cells[] = {{"CADA1C", 70, -50, 0}, {"IDFICH", 6.1, 5, 10}, {"IDLOC", 9, 5, 13}, {"IDFDP", 20, 5, 13},
-                 {"IDELE", 20, 5, 15},   {"IDGAZ", 20, 5, 21},   {"IDAUT", 20, 5, 9},  {"IDVOIE", 10, 1.2, 25},
+                 {"IDELE", 20, 5, 15},   {"IDGAZ", 20, 5, 21},   {"IDAUT", 20, 5, 9}, {"IDVOIE", 10, 1.2, 25},
                  {"RACSEC", 1, 1, 0},    {"FNORD", 1, 2, 0}};
     DgnDatabase db;
     double at = 0;
@@ -59,8 +59,11 @@ void WriteLibrary(const fs::path& path) {
         cell->SetOrigin({at, 0, 0});
         const DgElementId header = db.AddElement(db.DefaultModelId(), Done(std::move(cell)));
         auto frame = Made<DgShape2d>();
-        frame->SetVertices({{at, 0, 0}, {at + spec.width, 0, 0}, {at + spec.width, spec.height, 0},
-                            {at, spec.height, 0}, {at, 0, 0}});
+        frame->SetVertices({{at, 0, 0},
+                            {at + spec.width, 0, 0},
+                            {at + spec.width, spec.height, 0},
+                            {at, spec.height, 0},
+                            {at, 0, 0}});
         db.AddComponent(header, Done(std::move(frame)));
         for (int i = 1; i <= spec.texts; ++i) {
             auto text = Made<DgText2d>();
@@ -144,7 +147,8 @@ void BM_CutNetworkToSheet(benchmark::State& state) {
     for (auto _ : state)
         box->ExportCaseFiles();
     state.counters["kept"] = 0;
-    if (const auto db = box->FindNetworkDatabase("fp2")) state.counters["elements"] = double(db->ElementCount());
+    if (const auto db = box->FindNetworkDatabase("fp2"))
+        state.counters["elements"] = double(db->ElementCount());
 }
 BENCHMARK(BM_CutNetworkToSheet)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -45,7 +45,7 @@ FoundCell Find(XInsert* cell) {
         platform::drawing::Extents3d range;
         if (cell->m_idDgn.Open<platform::drawing::DgGraphicsElement>()->GetRange(range) && range.IsValid())
             found.box = XEntityExtents{range.MinPoint().x(), range.MinPoint().y(), range.MaxPoint().x(),
-                                       range.MaxPoint().y(),  range.MaxPoint().z(), range.MinPoint().z()};
+                                       range.MaxPoint().y(), range.MaxPoint().z(), range.MinPoint().z()};
     } catch (const std::exception& error) {
         std::fprintf(stderr, "kestrane: cellule %s : %s\n", cell->m_blockName.c_str(), error.what());
     }
@@ -166,8 +166,9 @@ void CKestDoc::RebuildCasesFromCells() {
     std::vector<std::size_t> voieByY(lists[kVoie].size());
     for (std::size_t i = 0; i < voieByY.size(); ++i)
         voieByY[i] = i;
-    std::sort(voieByY.begin(), voieByY.end(),
-              [&](std::size_t a, std::size_t b) { return lists[kVoie][a].box.ymin < lists[kVoie][b].box.ymin; });
+    std::sort(voieByY.begin(), voieByY.end(), [&](std::size_t a, std::size_t b) {
+        return lists[kVoie][a].box.ymin < lists[kVoie][b].box.ymin;
+    });
 
     // A cell becomes a member of its box, its drawing element kept; it
     // leaves the entity list once every box is made. A cell another box
@@ -234,7 +235,8 @@ void CKestDoc::RebuildCasesFromCells() {
                 for (std::size_t p : fdpAt.Near(locCell->box.xmax, locCell->box.ymin)) {
                     const FoundCell& fdpCell = lists[kFdp][p];
                     XInsert* fdp = fdpCell.cell;
-                    if (!Fits(fdpCell.box.xmin, locCell->box.xmax) || !Fits(fdpCell.box.ymin, locCell->box.ymin))
+                    if (!Fits(fdpCell.box.xmin, locCell->box.xmax) ||
+                        !Fits(fdpCell.box.ymin, locCell->box.ymin))
                         continue;
                     take(*box, fdp);
                     box->ReadFdpCell(fdp->GetDgElementId());
@@ -244,7 +246,8 @@ void CKestDoc::RebuildCasesFromCells() {
                         voieByY.begin(), voieByY.end(), b.ymax - 5e-4,
                         [&](std::size_t v, double at) { return lists[kVoie][v].box.ymin < at; });
                     std::vector<std::size_t> band;
-                    for (auto it = first; it != voieByY.end() && lists[kVoie][*it].box.ymin < b.ymax + height; ++it)
+                    for (auto it = first; it != voieByY.end() && lists[kVoie][*it].box.ymin < b.ymax + height;
+                         ++it)
                         band.push_back(*it);
                     std::sort(band.begin(), band.end());
                     for (std::size_t v : band) {

@@ -83,7 +83,8 @@ XCase::XCase(double x, double y, XEntityDocument* document) {
     m_pDoc = document;
     m_origin[0] = x;
     m_origin[1] = y;
-    if (XCaseDocument* cases = CaseDocument()) m_nProjection = ProjectionCodeOf(cases->GetCaseCoordinateSystemName());
+    if (XCaseDocument* cases = CaseDocument())
+        m_nProjection = ProjectionCodeOf(cases->GetCaseCoordinateSystemName());
     UpdateExtents();
 }
 
@@ -255,7 +256,8 @@ const std::string& XCase::FormatSheetNumber(const XCase& box, std::string& out, 
     const double y1 = y - 5000.0 * bigY;
     const std::string field3 = Format("%05ld", bigX);
     // Only y is tested: a negative x keeps its minus sign.
-    const std::string field4 = y < 0 ? Format("M%04ld", std::labs(static_cast<long>(bigY))) : Format("%05ld", bigY);
+    const std::string field4 =
+        y < 0 ? Format("M%04ld", std::labs(static_cast<long>(bigY))) : Format("%05ld", bigY);
 
     std::int32_t c = Floor32(x1 / 1400), r = Floor32(y1 / 1000);
     const std::string field5 = Format("%02ld", static_cast<long>(c) - 5L * r + 21);
@@ -274,8 +276,8 @@ const std::string& XCase::FormatSheetNumber(const XCase& box, std::string& out, 
         r = Floor32(y3 / 100);
         field7 = Format("%02ld", static_cast<long>(c) - 5L * r + 21);
     }
-    out = Format("%03ld", box.m_nCodeFeuille) + "-" + Format("%02ld", box.m_nProjection) + "-" + field3 + "-" +
-          field4 + "-" + field5 + "-" + field6 + "-" + field7;
+    out = Format("%03ld", box.m_nCodeFeuille) + "-" + Format("%02ld", box.m_nProjection) + "-" + field3 +
+          "-" + field4 + "-" + field5 + "-" + field6 + "-" + field7;
     return out;
 }
 

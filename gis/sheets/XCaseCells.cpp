@@ -9,6 +9,7 @@
 #include "gis/sheets/XCase.h"
 #include "gis/sheets/XCaseDocument.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <cctype>
@@ -21,11 +22,12 @@ using namespace platform::drawing;
 
 namespace {
 
-constexpr const char* kRequiredCells[] = {"CADA1C", "IDFICH", "IDLOC", "IDFDP", "IDELE",
+constexpr const char* kRequiredCells[] = {"CADA1C", "IDFICH", "IDLOC",  "IDFDP",  "IDELE",
                                           "IDGAZ",  "IDAUT",  "IDVOIE", "RACSEC", "FNORD"};
 
 // The children of a cell whose class is exactly the 2D text, numbered from 1.
-void ForEachCellText(const DgElementId& cell, DgOpenMode mode, const std::function<void(int, DgText2d&)>& visit) {
+void ForEachCellText(const DgElementId& cell, DgOpenMode mode,
+                     const std::function<void(int, DgText2d&)>& visit) {
     if (cell.IsNull()) return;
     try {
         auto header = cell.Open<DgCellHeader2d>(DgOpenMode::ForRead);
@@ -42,8 +44,8 @@ void ForEachCellText(const DgElementId& cell, DgOpenMode mode, const std::functi
         }
     } catch (const std::exception& error) {
         // What was read or written so far stands; the rest of the cell keeps its texts.
-        std::fprintf(stderr, "kestrane: cellule %llu : %s\n", static_cast<unsigned long long>(cell.GetNumber()),
-                     error.what());
+        std::fprintf(stderr, "kestrane: cellule %llu : %s\n",
+                     static_cast<unsigned long long>(cell.GetNumber()), error.what());
     }
 }
 
@@ -114,7 +116,8 @@ std::string DatabaseFileName(const XCase& box, const DgnDatabase* db) {
     if (db == box.m_pDoc->GetDgnDatabase()) return cases ? cases->GetCaseDrawingFileName() : std::string();
     if (!cases) return {};
     for (XEntity* entity : cases->GetCaseEntities()) {
-        const auto* reference = entity && entity->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(entity) : nullptr;
+        const auto* reference =
+            entity && entity->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(entity) : nullptr;
         if (!reference || reference->m_attachmentId.IsNull()) continue;
         try {
             auto attachment = reference->m_attachmentId.Open<DgReferenceAttachmentHeader>();
@@ -138,7 +141,7 @@ bool XCase::PlaceIdentificationCells() {
     // lacking it places nothing rather than marks on no level.
     XEntityLayer* level62 = m_pDoc->FindLayerByName("62");
     if (!level62) {
-        Refuse("Votre fichier prototype doit contenir le niveau 62");
+        Refuse(GetString(60367));
         return false;
     }
     for (const char* name : kRequiredCells)
@@ -152,16 +155,16 @@ bool XCase::PlaceIdentificationCells() {
             if (member && CaseCellName(*member) == name) return true;
         return false;
     };
-    const bool hasFrame = has("CADA1C"), hasFich = has("IDFICH"), hasLoc = has("IDLOC"), hasFdp = has("IDFDP"),
-               hasEle = has("IDELE"), hasGaz = has("IDGAZ"), hasAut = has("IDAUT"), hasVoie = has("IDVOIE"),
-               hasJoin = has("RACSEC");
+    const bool hasFrame = has("CADA1C"), hasFich = has("IDFICH"), hasLoc = has("IDLOC"),
+               hasFdp = has("IDFDP"), hasEle = has("IDELE"), hasGaz = has("IDGAZ"), hasAut = has("IDAUT"),
+               hasVoie = has("IDVOIE"), hasJoin = has("RACSEC");
 
     const double s = m_idLoc.m_nEchelle == 2 ? 1.0 : 2.5;
     const double scale = m_idLoc.m_nEchelle == 2 ? 2 : 5;
     const XEntityExtents box = m_extents;
 
-    auto place = [&](const char* name, double x, double y, double cellScale, double rotation, XEntityLayer* layer,
-                     DgnDatabase* target) -> XInsert* {
+    auto place = [&](const char* name, double x, double y, double cellScale, double rotation,
+                     XEntityLayer* layer, DgnDatabase* target) -> XInsert* {
         auto cell = std::make_unique<XInsert>();
         cell->m_pDoc = m_pDoc;
         cell->m_blockName = name;
@@ -197,8 +200,8 @@ bool XCase::PlaceIdentificationCells() {
     }
     if (!hasVoie)
         for (std::size_t i = 0; i < m_arrVoies.size(); ++i)
-            place("IDVOIE", box.xmin + 71.4 * s, box.ymax + 2.4 * s * static_cast<double>(i), scale, 0, level63,
-                  nullptr);
+            place("IDVOIE", box.xmin + 71.4 * s, box.ymax + 2.4 * s * static_cast<double>(i), scale, 0,
+                  level63, nullptr);
 
     if (!hasJoin) {
         XEntityStyle* style = m_pDoc->FindStyle("INTL_ENGINEERING");
@@ -440,7 +443,8 @@ void XCase::ReadFdpCell(const DgElementId& cell) {
         while (start <= date.size()) {
             const std::size_t slash = date.find('/', start);
             const std::size_t end = slash == std::string::npos ? date.size() : slash;
-            if (std::string item = Trim(date.substr(start, end - start)); !item.empty()) items.push_back(item);
+            if (std::string item = Trim(date.substr(start, end - start)); !item.empty())
+                items.push_back(item);
             if (slash == std::string::npos) break;
             start = slash + 1;
         }

@@ -64,9 +64,9 @@ class CaseFrameWindow : public XClipWindow {
 public:
     explicit CaseFrameWindow(const XEntityExtents& box) {
         const double g = 10000;
-        const double xs[] = {box.xmin, box.xmax, box.xmax, box.xmin, box.xmin,
+        const double xs[] = {box.xmin,     box.xmax,     box.xmax,     box.xmin,     box.xmin,
                              box.xmin - g, box.xmax + g, box.xmax + g, box.xmin - g, box.xmin - g};
-        const double ys[] = {box.ymin, box.ymin, box.ymax, box.ymax, box.ymin,
+        const double ys[] = {box.ymin,     box.ymin,     box.ymax,     box.ymax,     box.ymin,
                              box.ymin - g, box.ymin - g, box.ymax + g, box.ymax + g, box.ymin - g};
         for (int i = 0; i < 10; ++i)
             m_vertices.push_back(XClipVertex{xs[i], ys[i], 0, 0, 0});
@@ -120,7 +120,8 @@ std::shared_ptr<DgnDatabase> XCase::FindNetworkDatabase(const std::string& exten
     for (char& c : wanted)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (XEntity* entity : cases->GetCaseEntities()) {
-        const auto* reference = entity && entity->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(entity) : nullptr;
+        const auto* reference =
+            entity && entity->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(entity) : nullptr;
         if (!reference || reference->m_attachmentId.IsNull()) continue;
         try {
             auto attachment = reference->m_attachmentId.Open<DgReferenceAttachmentHeader>();
@@ -181,7 +182,8 @@ bool XCase::MakeCaseFolder(std::string& folder) {
 
 void XCase::AskAndExportCaseFiles() {
     const std::string& name = m_idFich[kFp2].m_strNom;
-    if (XShowMessage(kMbYesNo | kMbIconQuestion, FillMessage("Voulez vous découper le casé %s?", {name})) != kIdYes)
+    if (XShowMessage(kMbYesNo | kMbIconQuestion, FillMessage("Voulez vous découper le casé %s?", {name})) !=
+        kIdYes)
         return;
     ExportCaseFiles();
 }
@@ -212,7 +214,8 @@ void XCase::ExportCaseFiles() {
         try {
             // The deliverable starts as a copy of the network as the site
             // holds it, read back through the file form.
-            std::unique_ptr<DgnDatabase> copy = DgnReader::ReadFromBytes(DgnWriter::WriteToString(*networks[i]));
+            std::unique_ptr<DgnDatabase> copy =
+                DgnReader::ReadFromBytes(DgnWriter::WriteToString(*networks[i]));
             DgElementId model = copy->ActiveModelId();
             if (model.IsNull()) model = copy->DefaultModelId();
             int counter = 0;

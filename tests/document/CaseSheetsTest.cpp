@@ -48,8 +48,8 @@ struct CellSpec {
 // The identification cells as wide as the strip along the sheet needs them
 // at scale 2 (file 12.2, localisation 18); the frame reaches down from its
 // origin over a 1/200 sheet.
-const CellSpec kCells[] = {{"CADA1C", 70, -50, 0}, {"IDFICH", 6.1, 5, 10}, {"IDLOC", 9, 5, 13},
-                           {"IDFDP", 20, 5, 13},   {"IDELE", 20, 5, 15},  {"IDGAZ", 20, 5, 21},
+const CellSpec kCells[] = {{"CADA1C", 70, -50, 0}, {"IDFICH", 6.1, 5, 10},  {"IDLOC", 9, 5, 13},
+                           {"IDFDP", 20, 5, 13},   {"IDELE", 20, 5, 15},    {"IDGAZ", 20, 5, 21},
                            {"IDAUT", 20, 5, 9},    {"IDVOIE", 10, 1.2, 25}, {"RACSEC", 1, 1, 0},
                            {"FNORD", 1, 2, 0}};
 
@@ -63,8 +63,11 @@ void WriteLibrary(const fs::path& path, const std::vector<CellSpec>& cells) {
         cell->SetOrigin({at, 0, 0});
         const DgElementId header = db.AddElement(db.DefaultModelId(), Closed(std::move(cell)));
         auto frame = Writable<DgShape2d>();
-        frame->SetVertices({{at, 0, 0}, {at + spec.width, 0, 0}, {at + spec.width, spec.height, 0},
-                            {at, spec.height, 0}, {at, 0, 0}});
+        frame->SetVertices({{at, 0, 0},
+                            {at + spec.width, 0, 0},
+                            {at + spec.width, spec.height, 0},
+                            {at, spec.height, 0},
+                            {at, 0, 0}});
         db.AddComponent(header, Closed(std::move(frame)));
         for (int i = 1; i <= spec.texts; ++i) {
             auto text = Writable<DgText2d>();
@@ -145,7 +148,8 @@ protected:
         auto header = cell.m_idDgn.Open<DgCellHeader2d>();
         int n = 0;
         for (const DgElementId& child : header->Components())
-            if (dynamic_cast<const DgText2d*>(child.GetDatabase()->Lookup(child.GetNumber())) && ++n == number)
+            if (dynamic_cast<const DgText2d*>(child.GetDatabase()->Lookup(child.GetNumber())) &&
+                ++n == number)
                 child.Open<DgText2d>(DgOpenMode::ForWrite)->SetText(value);
     }
 
@@ -195,8 +199,11 @@ TEST_F(CaseSheets, CellsStandAlongTheSheetAndCarryTheRecords) {
     const struct {
         const char* name;
         double x, y;
-    } places[] = {{"CADA1C", 1400, 2100}, {"IDFICH", 1400, 2100}, {"IDLOC", 1412.2, 2100},
-                  {"FNORD", 1429.4, 2100.8}, {"IDFDP", 1430.2, 2100}};
+    } places[] = {{"CADA1C", 1400, 2100},
+                  {"IDFICH", 1400, 2100},
+                  {"IDLOC", 1412.2, 2100},
+                  {"FNORD", 1429.4, 2100.8},
+                  {"IDFDP", 1430.2, 2100}};
     for (const auto& p : places) {
         const auto cells = Cells(box, p.name);
         ASSERT_EQ(cells.size(), 1u) << p.name;
@@ -291,8 +298,8 @@ TEST_F(CaseSheets, CellTextsReadBackIntoTheRecords) {
     const struct {
         const char* text;
         int year, month, day; // 0: the date before stays
-    } dates[] = {{"05/03/2021", 2021, 3, 5}, {"5/13/2021", 2021, 12, 5}, {"32/01/2021", 2021, 1, 1},
-                 {" 7 / 8 / 2020 ", 2020, 8, 7}, {"2021", 0, 0, 0}, {"1//2/2022", 2022, 2, 1}};
+    } dates[] = {{"05/03/2021", 2021, 3, 5},     {"5/13/2021", 2021, 12, 5}, {"32/01/2021", 2021, 1, 1},
+                 {" 7 / 8 / 2020 ", 2020, 8, 7}, {"2021", 0, 0, 0},          {"1//2/2022", 2022, 2, 1}};
     for (const auto& c : dates) {
         box->m_idFdp.m_dateMiseAJour.SetDate(1999, 9, 9);
         SetCellText(*fdp, 9, c.text);
@@ -491,8 +498,10 @@ TEST_F(CaseSheets, ANetworkFilePerSheetHoldsWhatMeetsTheSheet) {
     ASSERT_FALSE(messages.empty());
     EXPECT_NE(messages.back().find("F1.fp2, F1.gz2"), std::string::npos) << messages.back();
     if (kst::test::HasOgrinfo()) {
-        const auto listing = kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + (folder / "F1.fp2").string() + "'");
-        EXPECT_NE(listing.output.find("LINESTRING (1500 2050,1600 2050)"), std::string::npos) << listing.output;
+        const auto listing =
+            kst::test::RunCommand("/usr/bin/ogrinfo -ro -al '" + (folder / "F1.fp2").string() + "'");
+        EXPECT_NE(listing.output.find("LINESTRING (1500 2050,1600 2050)"), std::string::npos)
+            << listing.output;
         EXPECT_NE(listing.output.find("Feature Count: 3"), std::string::npos) << listing.output;
         EXPECT_EQ(listing.output.find("POINT"), std::string::npos) << listing.output;
         EXPECT_EQ(listing.output.find("2000 2000"), std::string::npos) << listing.output;
@@ -520,7 +529,8 @@ TEST_F(CaseSheets, ANetworkFilePerSheetHoldsWhatMeetsTheSheet) {
     messages.clear();
     box->ExportCaseFiles();
     ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Le nom de feuille \"../x\" n'est pas un nom de fichier : rien n'a été écrit.");
+    EXPECT_EQ(messages.back(),
+              "Le nom de feuille \"../x\" n'est pas un nom de fichier : rien n'a été écrit.");
     EXPECT_FALSE(fs::exists(dir / "x"));
 }
 

@@ -37,9 +37,14 @@ TEST(XCase, ProjectionCodeFollowsTheDocumentsCoordinateSystem) {
     const struct {
         const char* system;
         int code;
-    } cases[] = {{"NTF - Lambert I", 1},     {"NTF - Lambert II", 2}, {"NTF - Lambert III", 3},
-                 {"NTF - Lambert IV", 4},    {"RGF93 - Lambert 93", 93}, {"CC46", 3},
-                 {"", 3},                    {"ntf - lambert ii", 3}};
+    } cases[] = {{"NTF - Lambert I", 1},
+                 {"NTF - Lambert II", 2},
+                 {"NTF - Lambert III", 3},
+                 {"NTF - Lambert IV", 4},
+                 {"RGF93 - Lambert 93", 93},
+                 {"CC46", 3},
+                 {"", 3},
+                 {"ntf - lambert ii", 3}};
     for (const auto& c : cases) {
         CaseDoc doc;
         doc.system = c.system;
@@ -59,7 +64,8 @@ TEST(XCase, SheetGeometryFollowsTheScaleCode) {
     EXPECT_DOUBLE_EQ(box.m_extents.xmax, 1540);
     EXPECT_DOUBLE_EQ(box.m_extents.ymax, 2100);
     EXPECT_EQ(box.GetVertexCount(), 4);
-    const std::array<double, 3> corners[] = {{1400, 2000, 0}, {1540, 2000, 0}, {1540, 2100, 0}, {1400, 2100, 0}};
+    const std::array<double, 3> corners[] = {
+        {1400, 2000, 0}, {1540, 2000, 0}, {1540, 2100, 0}, {1400, 2100, 0}};
     for (int i = 1; i <= 4; ++i)
         EXPECT_EQ(box.GetVertex(i), corners[i - 1]) << i;
     EXPECT_EQ(box.GetVertex(0), corners[0]);
