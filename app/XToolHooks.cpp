@@ -12,6 +12,7 @@
 #include "frame/XDockablePane.h"
 #include "frame/ribbon/CUserProfileDictionary.h"
 #include "frame/ribbon/RibbonIds.h"
+#include "gis/sheets/XCaseDocument.h"
 #include "platform/gui/Ribbon.h"
 #include "properties/palette/CViewPaletteTarget.h"
 #include "properties/ui/CCommandBar.h"
@@ -288,6 +289,9 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CRefTool::s_showRibbonContext = showContext;
     // The main frame's 32851 regenerates the drawing views.
     CRefTool::s_regenerateViews = [frame] {
+        if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);
+    };
+    XCaseDocument::s_regenerateDgnView = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);
     };
     CSelectTool::s_showCommandsContext = [frame](std::uint32_t contextId) {

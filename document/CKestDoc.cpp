@@ -309,6 +309,8 @@ void CKestDoc::DeleteContents() {
     m_pCurReseau = nullptr;
 
     DeleteTables();
+    m_arrCases.clear();
+    m_nGraphicGroupCounter = 0;
 
     // The calibration, the lists and the legs refer to observations: they let go of them first.
     m_calibrationGnss.Reset();

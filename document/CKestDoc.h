@@ -43,6 +43,7 @@
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CProjectionPlane.h"
+#include "gis/sheets/XCaseDocument.h"
 #include "instruments/CDistoNotify.h"
 #include "instruments/CLinkThread.h"
 #include "instruments/CRecepThreadInfo.h"
@@ -91,7 +92,8 @@ class CKestDoc : public XCadDoc,
                  public XReceptionTarget,
                  public CReseauDocument,
                  public CMultimediaDocument,
-                 public CShapeAttributeLists {
+                 public CShapeAttributeLists,
+                 public XCaseDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
@@ -638,6 +640,29 @@ public:
     void LoadLayersFromDatabase();
     void LoadBlocksFromDatabase();
     void LoadEntitiesFromDatabase();
+    // Each frame cell of the drawing with its file, localisation and
+    // base-map cells in place becomes a box again, its records read back from
+    // the cells; a box already at its origin (one read from the site) takes
+    // the cells as its members.
+    void RebuildCasesFromCells();
+
+    // The map-sheet boxes, in the order they were added; the entity list owns them.
+    std::string GetCaseCoordinateSystemName() const override;
+    std::string GetCasePathName() const override { return GetPathName(); }
+    std::string GetCaseDrawingFileName() const override;
+    std::vector<XEntity*> GetCaseEntities() const override;
+    std::uint32_t NextGraphicGroup() override { return ++m_nGraphicGroupCounter; }
+    bool AddCase(XCase* box) override;
+    XCase* FindCase(double x, double y) const override;
+    std::vector<XCase*> GetCases() const override { return m_arrCases; }
+    void ForgetCase(const XCase* box) override;
+    void BeginCaseProgress(const std::string& caption) override;
+    void StepCaseProgress(int percent, const std::string& text) override;
+    bool IsCaseProgressCancelled() const override;
+    void EndCaseProgress() override;
+    std::vector<XCase*> m_arrCases;
+    // The graphic groups handed to elements that belong together.
+    std::uint32_t m_nGraphicGroupCounter = 0;
     // The 3D faces an import set aside become one surface polyline per
     // layer, in the order of each layer's first face, mirrored at once; the
     // collected faces are gone afterwards.

@@ -15,6 +15,7 @@
 #include "entities/XRef.h"
 #include "entities/XShape.h"
 #include "entities/XTeighaGeneric.h"
+#include "gis/sheets/XCase.h"
 #include "media/multimedia/XMultimedia.h"
 #include "platform/archive/Archive.h"
 #include "platform/system/FileReplace.h"
@@ -67,7 +68,8 @@ bool IsSiteDrawingObject(const XEntity& e) {
            (e.m_nKind == XChaise::kKind && dynamic_cast<const XChaise*>(&e)) ||
            (e.m_nKind == XRef::kKind && dynamic_cast<const XRef*>(&e)) ||
            (e.m_nKind == XProfil::kKind && dynamic_cast<const XProfil*>(&e)) ||
-           (e.m_nKind == XShape::kKind && !e.m_pParent && dynamic_cast<const XShape*>(&e));
+           (e.m_nKind == XShape::kKind && !e.m_pParent && dynamic_cast<const XShape*>(&e)) ||
+           (e.m_nKind == XCase::kKind && dynamic_cast<const XCase*>(&e));
 }
 
 void ReadNotYetKept(Archive& ar, const char* what) {
@@ -318,7 +320,8 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
         }
         if (!entity || !(dynamic_cast<XCode*>(entity) || dynamic_cast<XMultimedia*>(entity) ||
                          dynamic_cast<XChaise*>(entity) || dynamic_cast<XRef*>(entity) ||
-                         dynamic_cast<XProfil*>(entity) || dynamic_cast<XShape*>(entity)))
+                         dynamic_cast<XProfil*>(entity) || dynamic_cast<XShape*>(entity) ||
+                         dynamic_cast<XCase*>(entity)))
             throw ArchiveError(ArchiveCause::BadClass, "drawing objects cannot be kept by this version");
         item.release();
         entities.emplace_back(entity);
@@ -333,6 +336,8 @@ void CKestDoc::ReadDrawingObjects(Archive& ar) {
         if (auto* shape = dynamic_cast<XShape*>(entity.get()))
             if (const CShapeRecordDesc* table = m_shapeDirectory.Find(shape->GetPendingTable()))
                 shape->CreateRecord(*table).PublishToDocument(*this);
+        // A sheet box joins the box list; its cells come back with the drawing.
+        if (auto* box = dynamic_cast<XCase*>(entity.get())) m_arrCases.push_back(box);
         XEntityDocument::AddEntityToLayer(layer ? layer : GetCurrentEntityLayer(), entity.release(), false, true);
     }
     if (!objects.empty()) XCode::RelinkArchivedObjects(objects);

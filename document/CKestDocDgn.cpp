@@ -9,6 +9,7 @@
 #include "entities/XDisplaySettings.h"
 #include "entities/XEntityRows.h"
 #include "entities/XRef.h"
+#include "gis/sheets/XCase.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
@@ -214,6 +215,18 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
     for (std::ptrdiff_t i = 0; i < m_lstEntities.GetCount(); ++i) {
         const XEntity* e = m_lstEntities[i];
         if (!e || (!everyMap && e->m_nBackgroundMap != map.m_nNumber)) continue;
+        // A sheet box is its cells, which are no entities of the list.
+        if (e->m_nKind == XCase::kKind)
+            if (const auto* box = dynamic_cast<const XCase*>(e)) {
+                for (const auto& member : box->Members()) {
+                    const DgElementId cell = member ? member->m_idDgn : DgElementId();
+                    if (cell.IsNull() || cell.GetDatabase() != m_pDgnDatabase.get() || !cell.IsValid() ||
+                        cell.IsErased())
+                        continue;
+                    m_pDgnDatabase->CloneElement(cell, *target, target->DefaultModelId());
+                }
+                continue;
+            }
         const auto* reference = e->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(e) : nullptr;
         const DgElementId id = reference ? reference->m_attachmentId : e->m_idDgn;
         if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())

@@ -197,6 +197,8 @@ void CKestDoc::LoadBlocksFromDatabase() {
 
 void CKestDoc::LoadEntitiesFromDatabase() {
     DwgBackEnd() ? LoadEntitiesFromDwg() : LoadEntitiesFromDgn();
+    // The boxes' records live in their cells, read back with the entities.
+    RebuildCasesFromCells();
 }
 
 void CKestDoc::LoadStylesFromDwg() {

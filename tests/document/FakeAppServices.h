@@ -38,6 +38,7 @@ public:
         progress.push_back(std::to_string(percent) + " " + text);
         if (onProgress) onProgress();
     }
+    bool IsProgressCancelled() const override { return cancelled; }
     void Beep() override { ++beeps; }
     std::string PromptFileNameLinked(const std::string& filter, bool& linked) override {
         promptFilter = filter;
@@ -69,6 +70,7 @@ public:
     std::vector<std::string> status;
     std::vector<std::string> progress;
     std::function<void()> onProgress; // called after each step recorded
+    bool cancelled = false;           // the progress dialog's Cancel
     int lineWeight = 0;
     std::vector<int> ribbonRebuilds;
     std::map<std::uint32_t, std::string> buttonTexts;
