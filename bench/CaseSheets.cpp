@@ -53,19 +53,19 @@ void WriteLibrary(const fs::path& path) {
                  {"RACSEC", 1, 1, 0},    {"FNORD", 1, 2, 0}};
     DgnDatabase db;
     double at = 0;
-    for (const auto& spec : cells) {
+    for (const auto& layout : cells) {
         auto cell = Made<DgCellHeader2d>();
-        cell->SetName(spec.name);
+        cell->SetName(layout.name);
         cell->SetOrigin({at, 0, 0});
         const DgElementId header = db.AddElement(db.DefaultModelId(), Done(std::move(cell)));
         auto frame = Made<DgShape2d>();
         frame->SetVertices({{at, 0, 0},
-                            {at + spec.width, 0, 0},
-                            {at + spec.width, spec.height, 0},
-                            {at, spec.height, 0},
+                            {at + layout.width, 0, 0},
+                            {at + layout.width, layout.height, 0},
+                            {at, layout.height, 0},
                             {at, 0, 0}});
         db.AddComponent(header, Done(std::move(frame)));
-        for (int i = 1; i <= spec.texts; ++i) {
+        for (int i = 1; i <= layout.texts; ++i) {
             auto text = Made<DgText2d>();
             text->SetText("T" + std::to_string(i));
             DgTextProperties props;

@@ -40,7 +40,7 @@ template <class T> std::unique_ptr<T> Closed(std::unique_ptr<T> element) {
     return element;
 }
 
-struct CellSpec {
+struct CellLayout {
     const char* name;
     double width, height; // library units, from the cell's origin up and to the right
     int texts;
@@ -48,28 +48,28 @@ struct CellSpec {
 // The identification cells as wide as the strip along the sheet needs them
 // at scale 2 (file 12.2, localisation 18); the frame reaches down from its
 // origin over a 1/200 sheet.
-const CellSpec kCells[] = {{"CADA1C", 70, -50, 0}, {"IDFICH", 6.1, 5, 10},  {"IDLOC", 9, 5, 13},
+const CellLayout kCells[] = {{"CADA1C", 70, -50, 0}, {"IDFICH", 6.1, 5, 10},  {"IDLOC", 9, 5, 13},
                            {"IDFDP", 20, 5, 13},   {"IDELE", 20, 5, 15},    {"IDGAZ", 20, 5, 21},
                            {"IDAUT", 20, 5, 9},    {"IDVOIE", 10, 1.2, 25}, {"RACSEC", 1, 1, 0},
                            {"FNORD", 1, 2, 0}};
 
 // A V7 cell library holding the cells given, each placed away from the others.
-void WriteLibrary(const fs::path& path, const std::vector<CellSpec>& cells) {
+void WriteLibrary(const fs::path& path, const std::vector<CellLayout>& cells) {
     DgnDatabase db;
     double at = 0;
-    for (const CellSpec& spec : cells) {
+    for (const CellLayout& layout : cells) {
         auto cell = Writable<DgCellHeader2d>();
-        cell->SetName(spec.name);
+        cell->SetName(layout.name);
         cell->SetOrigin({at, 0, 0});
         const DgElementId header = db.AddElement(db.DefaultModelId(), Closed(std::move(cell)));
         auto frame = Writable<DgShape2d>();
         frame->SetVertices({{at, 0, 0},
-                            {at + spec.width, 0, 0},
-                            {at + spec.width, spec.height, 0},
-                            {at, spec.height, 0},
+                            {at + layout.width, 0, 0},
+                            {at + layout.width, layout.height, 0},
+                            {at, layout.height, 0},
                             {at, 0, 0}});
         db.AddComponent(header, Closed(std::move(frame)));
-        for (int i = 1; i <= spec.texts; ++i) {
+        for (int i = 1; i <= layout.texts; ++i) {
             auto text = Writable<DgText2d>();
             text->SetText("T" + std::to_string(i));
             DgTextProperties props;
@@ -93,7 +93,7 @@ protected:
             messages.push_back(text);
             return answer;
         });
-        NewSite(std::vector<CellSpec>(std::begin(kCells), std::end(kCells)));
+        NewSite(std::vector<CellLayout>(std::begin(kCells), std::end(kCells)));
     }
     void TearDown() override {
         doc.reset();
@@ -102,7 +102,7 @@ protected:
         XDisplaySettings::Current() = m_saved;
     }
 
-    void NewSite(const std::vector<CellSpec>& cells, bool joinLevel = true) {
+    void NewSite(const std::vector<CellLayout>& cells, bool joinLevel = true) {
         doc.reset();
         doc = std::make_unique<CKestDoc>();
         XEntityDocument::SetCurrent(doc.get());
@@ -263,9 +263,9 @@ TEST_F(CaseSheets, CellsStandAlongTheSheetAndCarryTheRecords) {
 }
 
 TEST_F(CaseSheets, AMissingCellOrLevelPlacesNothing) {
-    std::vector<CellSpec> lacking;
-    for (const CellSpec& spec : kCells)
-        if (std::string(spec.name) != "FNORD") lacking.push_back(spec);
+    std::vector<CellLayout> lacking;
+    for (const CellLayout& layout : kCells)
+        if (std::string(layout.name) != "FNORD") lacking.push_back(layout);
     NewSite(lacking);
     XCase box(1400, 2000, doc.get());
     EXPECT_FALSE(box.PlaceIdentificationCells());
@@ -273,7 +273,7 @@ TEST_F(CaseSheets, AMissingCellOrLevelPlacesNothing) {
     EXPECT_EQ(messages.back(), "Votre bibliothèque doit contenir la cellule FNORD");
     EXPECT_TRUE(box.Members().empty());
 
-    NewSite(std::vector<CellSpec>(std::begin(kCells), std::end(kCells)), false);
+    NewSite(std::vector<CellLayout>(std::begin(kCells), std::end(kCells)), false);
     XCase other(1400, 2000, doc.get());
     EXPECT_FALSE(other.PlaceIdentificationCells());
     EXPECT_EQ(messages.back(), "Votre fichier prototype doit contenir le niveau 62");
