@@ -19,6 +19,7 @@
 #include "cad/XLayerDialogHooks.h"
 #include "cad/dgnview/OdDgExGripManager.h"
 #include "cad/dwgview/CDwgViewer.h"
+#include "checker/lorvex/XFondDePlanHost.h"
 #include "view/CCadView.h"
 
 #include "platform/drawing/DgEditor.h"
@@ -35,6 +36,7 @@
 
 class QPainter;
 class XEntity;
+class CVerificateurFondDePlan;
 
 // The application's settings the window reads (set by the application).
 struct XDgnDisplaySettings {
@@ -51,7 +53,7 @@ struct XDgnDisplaySettings {
     std::string gsModule = "WinGDI.txv";
 };
 
-class CDgnViewer : public CCadView, public platform::drawing::UserIO {
+class CDgnViewer : public CCadView, public platform::drawing::UserIO, public XFondDePlanView {
 public:
     static constexpr const char* kClassName = "CDgnViewer";
     // Zoom steps: 1.11 to the power of the step is the factor.
@@ -129,6 +131,21 @@ public:
     std::function<void(std::uint32_t rgb)> m_applicationBackground;
     // The checker's entry points by command id (filled by the checker).
     static std::map<int, std::function<void(CDgnViewer&, int command)>>& CheckerCommands();
+
+    // --- base-map checks (CDgnViewerChecker.cpp) ----------------------------
+    // Commands 34197, 34198, 34213, 34214: one check object each, emptied after.
+    void OnVerifierV2Plus200();
+    void OnVerifierV2Plus500();
+    void OnVerifierV3200();
+    void OnVerifierV3500();
+    // The error list of a check that found faults, modal over the window
+    // (set by the application; without it the faults stay in the report).
+    static std::function<void(CVerificateurFondDePlan&, CDgnViewer&)> s_showBaseMapErrors;
+    // What the error list moves: the middle of the window to a world point
+    // (zoom kept), an element highlighted, a command of the window posted.
+    void CenterOnWorldPoint(const platform::drawing::Point3d& point) override;
+    void HighlightElement(platform::drawing::DgElementId element) override;
+    void PostViewCommand(int command) override;
 
     int m_nRegenerations = 0;
     int m_nPaintsSkipped = 0;

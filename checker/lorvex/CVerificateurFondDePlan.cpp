@@ -7,6 +7,7 @@
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cctype>
 #include <cmath>
@@ -34,6 +35,20 @@ double ScaleOf(lorvex::XEchelleCellule kind, double s) {
         break;
     }
     return 0.0;
+}
+
+// A graphic element the walk does not check: control elements (the
+// header's settings, application data) are no drawing and are not counted.
+bool IsUncheckedGraphic(const DgElement& element) {
+    if (dynamic_cast<const DgGraphicsElement*>(&element)) return true;
+    if (const auto* opaque = dynamic_cast<const DgOpaqueElement*>(&element)) {
+        // The V7 graphic kinds the database keeps as bytes: curves, conics,
+        // surfaces, solids, B-splines, point strings, cones.
+        static constexpr int kGraphic[] = {11, 13, 18, 19, 21, 22, 23, 24, 25, 27, 35, 36};
+        return std::find(std::begin(kGraphic), std::end(kGraphic), opaque->ElementType()) !=
+               std::end(kGraphic);
+    }
+    return false;
 }
 
 int CountBits(std::uint16_t bits) {
@@ -80,14 +95,17 @@ bool CVerificateurFondDePlan::Verifier(const Version& version, double scale) {
                 VerifierLigne(static_cast<const DgGraphicsElement&>(*element));
             } else if (t == typeid(DgText2d) || t == typeid(DgTextNode2d)) {
                 VerifierTexte(static_cast<const DgGraphicsElement&>(*element));
-            } else {
+            } else if (IsUncheckedGraphic(*element)) {
                 ++m_nNotExamined;
             }
         }
         // Only the first model is the base map; what the others hold is
         // counted, so that success never covers elements nobody looked at.
         for (std::size_t i = 1; i < models.size(); ++i)
-            m_nNotExamined += db->ModelElements(models[i]).size();
+            for (const DgElementId& other : db->ModelElements(models[i]))
+                if (const DgElement* element = db->Lookup(other.GetNumber());
+                    element && IsUncheckedGraphic(*element))
+                    ++m_nNotExamined;
         if (m_nNotExamined)
             Report(Format("%zu élément(s) non vérifié(s): autres modèles ou types d'éléments non contrôlés\n",
                           m_nNotExamined));

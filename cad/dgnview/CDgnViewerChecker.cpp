@@ -1,0 +1,90 @@
+// The base-map checks of the DGN window: each command runs one check of
+// the site's drawing, with the site's report, the program's message boxes
+// and the window itself as the view the error list moves.
+#include "cad/dgnview/CDgnViewer.h"
+
+#include "checker/lorvex/CVerificateurFondDePlan.h"
+#include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+
+using platform::drawing::DgElementId;
+using platform::drawing::Point3d;
+
+std::function<void(CVerificateurFondDePlan&, CDgnViewer&)> CDgnViewer::s_showBaseMapErrors;
+
+namespace {
+
+constexpr unsigned kMbYesNoQuestion = 0x24;
+constexpr unsigned kMbInformation = 0x40;
+constexpr int kIdYes = 6;
+
+class XDgnCheckHost : public XFondDePlanHost {
+public:
+    explicit XDgnCheckHost(CDgnViewer& view) : m_view(view) {}
+    platform::drawing::DgnDatabase* Database() override {
+        return m_view.GetDocument() ? m_view.GetDocument()->GetDgnDatabase() : nullptr;
+    }
+    void Report(const std::string& text) override {
+        if (m_view.GetDocument()) m_view.GetDocument()->PrintReportText(-1, text);
+    }
+    bool AskYesNo(const std::string& text) override {
+        XAppServices* app = GetAppServices();
+        return app && app->ShowMessage(text, kMbYesNoQuestion) == kIdYes;
+    }
+    void Inform(const std::string& text) override {
+        if (XAppServices* app = GetAppServices()) app->ShowMessage(text, kMbInformation);
+    }
+    void ShowErrors(CVerificateurFondDePlan& checker) override {
+        if (CDgnViewer::s_showBaseMapErrors) CDgnViewer::s_showBaseMapErrors(checker, m_view);
+    }
+
+private:
+    CDgnViewer& m_view;
+};
+
+void RunCheck(CDgnViewer& view, bool v3, double scale) {
+    XDgnCheckHost host(view);
+    CVerificateurFondDePlan checker(&host);
+    if (v3)
+        checker.VerifierV3(scale);
+    else
+        checker.VerifierV2Plus(scale);
+    checker.ViderErreurs();
+}
+
+} // namespace
+
+void CDgnViewer::OnVerifierV2Plus200() {
+    RunCheck(*this, false, 200);
+}
+
+void CDgnViewer::OnVerifierV2Plus500() {
+    RunCheck(*this, false, 500);
+}
+
+void CDgnViewer::OnVerifierV3200() {
+    RunCheck(*this, true, 200);
+}
+
+void CDgnViewer::OnVerifierV3500() {
+    RunCheck(*this, true, 500);
+}
+
+void CDgnViewer::CenterOnWorldPoint(const Point3d& point) {
+    const double world[3] = {point.x(), point.y(), point.z()};
+    XDevicePoint p{0, 0};
+    m_transform.WorldToScreen(world, p);
+    ZoomAtDevicePoint(p, 1.0);
+}
+
+void CDgnViewer::HighlightElement(DgElementId element) {
+    if (m_pDevice) m_pDevice->HighlightItem(element.GetNumber(), true);
+    if (m_postRedraw) m_postRedraw();
+}
+
+void CDgnViewer::PostViewCommand(int command) {
+    if (m_postCommand)
+        m_postCommand(command);
+    else
+        OnCommand(command);
+}

@@ -1,0 +1,154 @@
+// The base-map checks of the DGN window: the run over the site's drawing,
+// its report and messages, and the error list that brings each faulty
+// element to the middle of the window.
+#include "cad/dgnview/CDgnViewer.h"
+#include "cad/ui/XDgnViewWidget.h"
+#include "checker/lorvex/CVerificateurFondDePlan.h"
+#include "checker/ui/CCahierDesChargesErrorDialog.h"
+#include "document/CKestDoc.h"
+#include "entities/XEntityDocument.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DgnDatabase.h"
+#include "platform/gui/Commands.h"
+#include "tests/document/FakeAppServices.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+using namespace platform::drawing;
+
+namespace {
+
+struct DgnBaseMapCheck : ::testing::Test {
+    DgnBaseMapCheck() {
+        doc.OnNewDocument();
+        doc.m_pDgnDatabase = std::make_shared<DgnDatabase>();
+        doc.m_appendToPad = [this](const std::string& text) {
+            report += text;
+            return true;
+        };
+        XEntityDocument::SetCurrent(&doc);
+        DgnDatabase& db = *doc.m_pDgnDatabase;
+        const DgElementId level13 = db.AddLevel(13, "13");
+        // A faulty line away from the origin, a conforming one, then a
+        // faulty line string without points (no extents).
+        auto add = [&](std::unique_ptr<DgGraphicsElement> e, std::uint64_t level, std::uint32_t colour) {
+            e->SetHeaderRaw(level, colour, 0, 0, 0, 0);
+            return db.AddElement(db.DefaultModelId(), std::move(e));
+        };
+        faulty = add(std::make_unique<DgLine2d>(), level13.GetNumber(), 9);
+        {
+            auto l = db.Open<DgLine2d>(faulty, DgOpenMode::ForWrite);
+            l->SetStartPoint({100, 200, 0});
+            l->SetEndPoint({120, 240, 0});
+        }
+        const DgElementId level10 = db.AddLevel(10, "RéseauBT");
+        const DgElementId good = add(std::make_unique<DgLine2d>(), level10.GetNumber(), 7);
+        db.Open<DgLine2d>(good, DgOpenMode::ForWrite)->SetLineStyle(2);
+        empty = add(std::make_unique<DgLineString2d>(), level13.GetNumber(), 9);
+
+        auto v = std::make_unique<CDgnViewer>(&doc);
+        viewer = v.get();
+        widget = std::make_unique<XDgnViewWidget>(std::move(v));
+        widget->resize(400, 300);
+        viewer->m_postCommand = [this](int command) { posted.push_back(command); };
+        EXPECT_TRUE(viewer->OnInitialUpdate());
+        viewer->OnSize(400, 300);
+        const double box[4] = {-500, -500, 500, 500};
+        viewer->ZoomToWorldRect(box);
+        posted.clear();
+    }
+    ~DgnBaseMapCheck() override {
+        CDgnViewer::s_showBaseMapErrors = nullptr;
+        XEntityDocument::SetCurrent(nullptr);
+    }
+    bool Highlighted(DgElementId id) const {
+        return viewer->GetDevice()->IsHighlighted(ObjectId(const_cast<Database*>(&handles), id.GetNumber()));
+    }
+
+    FakeAppServices app;
+    CKestDoc doc;
+    Database handles;
+    CDgnViewer* viewer = nullptr;
+    std::unique_ptr<XDgnViewWidget> widget;
+    std::string report;
+    std::vector<int> posted;
+    DgElementId faulty, empty;
+};
+
+} // namespace
+
+TEST_F(DgnBaseMapCheck, TheErrorListCentresEachFaultAndZoomsThroughTheWindow) {
+    app.answer = 6;
+    int shown = 0;
+    CDgnViewer::s_showBaseMapErrors = [&](CVerificateurFondDePlan& checker, CDgnViewer& view) {
+        ++shown;
+        ASSERT_EQ(checker.Erreurs().size(), 2u);
+        const GsView& g = *view.GetGsView();
+        const double width = g.FieldWidth(), height = g.FieldHeight();
+        CCahierDesChargesErrorDialog d(checker, &view);
+        ASSERT_TRUE(d.Create());
+        auto* list = qobject_cast<QListWidget*>(d.GetDlgItem(CCahierDesChargesErrorDialog::kErreurs));
+        ASSERT_EQ(list->count(), 2);
+        EXPECT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(list->item(0)->text().toStdString(), "LIGNE: erreur niveau couleur");
+        EXPECT_EQ(d.Detail(), checker.Erreurs()[0]->m_strDetail);
+        EXPECT_EQ(
+            qobject_cast<QLabel*>(d.GetDlgItem(CCahierDesChargesErrorDialog::kDetail))->text().toStdString(),
+            d.Detail());
+        // The middle of the faulty line within a pixel, the zoom kept.
+        const double pixel = width / 400;
+        EXPECT_NEAR(g.Target().x(), 110, pixel);
+        EXPECT_NEAR(g.Target().y(), 220, pixel);
+        EXPECT_DOUBLE_EQ(g.FieldWidth(), width);
+        EXPECT_DOUBLE_EQ(g.FieldHeight(), height);
+        EXPECT_TRUE(Highlighted(faulty));
+        d.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/lorvex-error-list.png"));
+
+        // No extents: highlighted, the view stays.
+        const Point3d target = g.Target();
+        list->setCurrentRow(1);
+        EXPECT_EQ(d.Detail(), checker.Erreurs()[1]->m_strDetail);
+        EXPECT_TRUE(Highlighted(empty));
+        EXPECT_EQ(g.Target(), target);
+
+        d.OnCommand(platform::MakeCommand(CCahierDesChargesErrorDialog::kZoomPlus, platform::kNotifyClicked),
+                    nullptr);
+        d.OnCommand(platform::MakeCommand(CCahierDesChargesErrorDialog::kZoomMoins, platform::kNotifyClicked),
+                    nullptr);
+        EXPECT_EQ(posted, (std::vector<int>{34161, 34162}));
+    };
+    viewer->OnVerifierV2Plus200();
+    EXPECT_EQ(shown, 1);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.front(),
+              "Voulez vous vérifier le cahier des charge Lorvex200 V2+ sur l'ensemble du dessin?");
+    EXPECT_EQ(app.types.front(), 0x24u);
+    EXPECT_EQ(report.rfind("\r\nVERIFICATION V2 FOND DE PLAN ECHELLE 200\r\n", 0), 0u) << report;
+    EXPECT_NE(report.find("FATAL --> Nom du niveau 13 invalide: 13 au lieu de CotesRéseauBT\r\n"),
+              std::string::npos);
+}
+
+TEST_F(DgnBaseMapCheck, EachCommandChecksItsVersionAndScale) {
+    app.answer = 6;
+    CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan&, CDgnViewer&) {};
+    const std::pair<void (CDgnViewer::*)(), const char*> runs[] = {
+        {&CDgnViewer::OnVerifierV2Plus200, "V2 FOND DE PLAN ECHELLE 200"},
+        {&CDgnViewer::OnVerifierV2Plus500, "V2 FOND DE PLAN ECHELLE 500"},
+        {&CDgnViewer::OnVerifierV3200, "V3 FOND DE PLAN ECHELLE 200"},
+        {&CDgnViewer::OnVerifierV3500, "V3 FOND DE PLAN ECHELLE 500"},
+    };
+    for (const auto& run : runs) {
+        report.clear();
+        (viewer->*run.first)();
+        EXPECT_NE(report.find(run.second), std::string::npos) << run.second;
+    }
+    // No: nothing written, nothing shown after the question.
+    report.clear();
+    app.messages.clear();
+    app.answer = 7;
+    viewer->OnVerifierV3500();
+    EXPECT_TRUE(report.empty());
+    EXPECT_EQ(app.messages.size(), 1u);
+}
