@@ -1,0 +1,23 @@
+// The checker's commands reach the DGN window once the start-up installs them.
+#include "app/XCheckerHooks.h"
+#include "cad/dgnview/CDgnViewer.h"
+#include "settings/XCommandRegistry.h"
+
+#include <gtest/gtest.h>
+
+TEST(CheckerCommands, TheFourChecksAreAnsweredByTheDgnWindow) {
+    InstallCheckerCommands();
+    const auto tables = XCommandRegistry::TablesOf(CDgnViewer::kClassName);
+    const auto answered = [&](std::uint32_t id) {
+        for (const XCommandTable* t : tables)
+            if (t->Answers(id)) return true;
+        return false;
+    };
+    for (std::uint32_t id : {34197u, 34198u, 34213u, 34214u}) {
+        EXPECT_EQ(CDgnViewer::CheckerCommands().count(static_cast<int>(id)), 1u) << id;
+        EXPECT_TRUE(answered(id)) << id;
+    }
+    EXPECT_TRUE(CDgnViewer::s_showBaseMapErrors);
+    // The group button has no command of its own in the window.
+    EXPECT_FALSE(answered(34194));
+}
