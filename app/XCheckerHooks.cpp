@@ -4,6 +4,7 @@
 #include "checker/ui/CCahierDesChargesErrorDialog.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QWidget>
 
 void InstallCheckerCommands() {
@@ -12,8 +13,21 @@ void InstallCheckerCommands() {
     commands[34198] = [](CDgnViewer& view, int) { view.OnVerifierV2Plus500(); };
     commands[34213] = [](CDgnViewer& view, int) { view.OnVerifierV3200(); };
     commands[34214] = [](CDgnViewer& view, int) { view.OnVerifierV3500(); };
+    commands[34211] = [](CDgnViewer& view, int) { view.OnNommageNiveauxV2(); };
+    commands[34212] = [](CDgnViewer& view, int) { view.OnNommageNiveauxV3(); };
+    commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
     CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {
         CCahierDesChargesErrorDialog dialog(checker, &view, QApplication::activeWindow());
         dialog.DoModal();
+    };
+    CDgnViewer::s_chooseCellLibrary = [] {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter("Lorvex (*.cel) (*)");
+        dialog.setDefaultSuffix("cel");
+        dialog.selectFile("*.cel");
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+        return dialog.selectedFiles().front().toStdString();
     };
 }

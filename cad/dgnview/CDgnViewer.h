@@ -141,6 +141,15 @@ public:
     // The error list of a check that found faults, modal over the window
     // (set by the application; without it the faults stay in the report).
     static std::function<void(CVerificateurFondDePlan&, CDgnViewer&)> s_showBaseMapErrors;
+    // Commands 34211 and 34212: the drawing's levels named after V2+ or V3,
+    // once the user agrees.
+    void OnNommageNiveauxV2();
+    void OnNommageNiveauxV3();
+    // Command 34323: a cell library chosen by the user written again beside
+    // itself with V3 level names.
+    void OnNommageNiveauxBibliotheque();
+    // The cell library to rename (set by the application); empty: none chosen.
+    static std::function<std::string()> s_chooseCellLibrary;
     // What the error list moves: the middle of the window to a world point
     // (zoom kept), an element highlighted, a command of the window posted.
     void CenterOnWorldPoint(const platform::drawing::Point3d& point) override;

@@ -4,18 +4,22 @@
 #include "cad/dgnview/CDgnViewer.h"
 
 #include "checker/lorvex/CVerificateurFondDePlan.h"
+#include "checker/lorvex/NiveauxLorvex.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "platform/drawing/DrawingError.h"
 
 using platform::drawing::DgElementId;
 using platform::drawing::Point3d;
 
 std::function<void(CVerificateurFondDePlan&, CDgnViewer&)> CDgnViewer::s_showBaseMapErrors;
+std::function<std::string()> CDgnViewer::s_chooseCellLibrary;
 
 namespace {
 
 constexpr unsigned kMbYesNoQuestion = 0x24;
 constexpr unsigned kMbInformation = 0x40;
+constexpr unsigned kMbYesNoInformation = 0x44;
 constexpr int kIdYes = 6;
 
 class XDgnCheckHost : public XFondDePlanHost {
@@ -68,6 +72,47 @@ void CDgnViewer::OnVerifierV3200() {
 
 void CDgnViewer::OnVerifierV3500() {
     RunCheck(*this, true, 500);
+}
+
+namespace {
+
+void RenameLevels(CDgnViewer& view, bool v3) {
+    XAppServices* app = GetAppServices();
+    CKestDoc* doc = view.GetDocument();
+    platform::drawing::DgnDatabase* db = doc ? doc->GetDgnDatabase() : nullptr;
+    if (!app || !db) return;
+    const std::string question =
+        std::string("Voulez vous renommer l'ensemble des niveaux suivant la norme ") + (v3 ? "V3" : "V2+");
+    if (app->ShowMessage(question, kMbYesNoInformation) != kIdYes) return;
+    if (v3)
+        RenommerNiveauxDessinV3(*db);
+    else
+        CVerificateurFondDePlan().RenommerNiveauxV2Plus(*db);
+    // The level dialog beside the view shows the new names.
+    view.OnViewerHint(47, nullptr);
+}
+
+} // namespace
+
+void CDgnViewer::OnNommageNiveauxV2() {
+    RenameLevels(*this, false);
+}
+
+void CDgnViewer::OnNommageNiveauxV3() {
+    RenameLevels(*this, true);
+}
+
+void CDgnViewer::OnNommageNiveauxBibliotheque() {
+    const std::string chosen = s_chooseCellLibrary ? s_chooseCellLibrary() : std::string();
+    if (chosen.empty()) return;
+    XAppServices* app = GetAppServices();
+    try {
+        RenommerNiveauxBibliothequeV3(chosen);
+    } catch (const platform::drawing::DrawingError& e) {
+        if (app) app->ShowMessage(std::string("Erreur ") + e.what(), kMbInformation);
+    } catch (const std::exception&) {
+        if (app) app->ShowMessage("Impossible d'ouvrir le fichier " + chosen, kMbInformation);
+    }
 }
 
 void CDgnViewer::CenterOnWorldPoint(const Point3d& point) {

@@ -21,6 +21,7 @@ namespace platform::drawing {
 class DgElement;
 class DgGraphicsElement;
 class DgCellHeader;
+class DgnDatabase;
 } // namespace platform::drawing
 
 class CVerificateurFondDePlan {
@@ -42,6 +43,11 @@ public:
     bool VerifierCellule(const platform::drawing::DgCellHeader& cell);
     bool VerifierLigne(const platform::drawing::DgGraphicsElement& element);
     bool VerifierTexte(const platform::drawing::DgGraphicsElement& element);
+
+    // Names the database's levels after the version's table; levels the
+    // table does not name keep theirs.
+    void RenommerNiveauxV2Plus(platform::drawing::DgnDatabase& db);
+    void RenommerNiveauxV3(platform::drawing::DgnDatabase& db);
 
     bool ExisteNiveau(std::uint32_t kind, std::uint32_t level) const;
     bool ExisteCouleur(std::uint32_t kind, std::uint32_t colour) const;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(CheckerCommands, TheFourChecksAreAnsweredByTheDgnWindow) {
+TEST(CheckerCommands, TheChecksAndLevelNamingAreAnsweredByTheDgnWindow) {
     InstallCheckerCommands();
     const auto tables = XCommandRegistry::TablesOf(CDgnViewer::kClassName);
     const auto answered = [&](std::uint32_t id) {
@@ -13,11 +13,12 @@ TEST(CheckerCommands, TheFourChecksAreAnsweredByTheDgnWindow) {
             if (t->Answers(id)) return true;
         return false;
     };
-    for (std::uint32_t id : {34197u, 34198u, 34213u, 34214u}) {
+    for (std::uint32_t id : {34197u, 34198u, 34213u, 34214u, 34211u, 34212u, 34323u}) {
         EXPECT_EQ(CDgnViewer::CheckerCommands().count(static_cast<int>(id)), 1u) << id;
         EXPECT_TRUE(answered(id)) << id;
     }
     EXPECT_TRUE(CDgnViewer::s_showBaseMapErrors);
+    EXPECT_TRUE(CDgnViewer::s_chooseCellLibrary);
     // The group button has no command of its own in the window.
     EXPECT_FALSE(answered(34194));
 }

@@ -152,3 +152,33 @@ TEST_F(DgnBaseMapCheck, EachCommandChecksItsVersionAndScale) {
     EXPECT_TRUE(report.empty());
     EXPECT_EQ(app.messages.size(), 1u);
 }
+
+TEST_F(DgnBaseMapCheck, LevelNamingAsksFirstAndNamesOnYes) {
+    DgnDatabase& db = *doc.m_pDgnDatabase;
+    const auto name = [&](std::uint32_t n) {
+        return db.Open<DgLevelTableRecord>(db.LevelByNumber(n))->m_name;
+    };
+    app.answer = 7;
+    viewer->OnNommageNiveauxV2();
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Voulez vous renommer l'ensemble des niveaux suivant la norme V2+");
+    EXPECT_EQ(app.types[0], 0x44u);
+    EXPECT_EQ(name(13), "13");
+    app.answer = 6;
+    viewer->OnNommageNiveauxV2();
+    EXPECT_EQ(name(13), "CotesRéseauBT");
+    EXPECT_EQ(name(10), "RéseauBT");
+    viewer->OnNommageNiveauxV3();
+    EXPECT_EQ(app.messages.back(), "Voulez vous renommer l'ensemble des niveaux suivant la norme V3");
+    EXPECT_EQ(name(13), "AccAffleurElec");
+
+    // A library that cannot be read: the kit's error, nothing written.
+    CDgnViewer::s_chooseCellLibrary = [] { return std::string("/nonexistent/folder/lib.cel"); };
+    viewer->OnNommageNiveauxBibliotheque();
+    EXPECT_EQ(app.messages.back().rfind("Erreur ", 0), 0u) << app.messages.back();
+    CDgnViewer::s_chooseCellLibrary = [] { return std::string(); };
+    const std::size_t asked = app.messages.size();
+    viewer->OnNommageNiveauxBibliotheque();
+    EXPECT_EQ(app.messages.size(), asked);
+    CDgnViewer::s_chooseCellLibrary = nullptr;
+}
