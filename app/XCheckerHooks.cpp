@@ -2,6 +2,7 @@
 
 #include "cad/dgnview/CDgnViewer.h"
 #include "checker/ui/CCahierDesChargesErrorDialog.h"
+#include "checker/ui/CConvertionV3V2RulesDialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -15,10 +16,17 @@ void InstallCheckerCommands() {
     commands[34214] = [](CDgnViewer& view, int) { view.OnVerifierV3500(); };
     commands[34211] = [](CDgnViewer& view, int) { view.OnNommageNiveauxV2(); };
     commands[34212] = [](CDgnViewer& view, int) { view.OnNommageNiveauxV3(); };
+    commands[34183] = [](CDgnViewer& view, int) { view.OnTableConvertionFdp(); };
+    commands[34188] = [](CDgnViewer& view, int) { view.OnTableConvertionElec(); };
+    commands[34190] = [](CDgnViewer& view, int) { view.OnTableConvertionGaz(); };
+    commands[34192] = [](CDgnViewer& view, int) { view.OnTableConvertionAr(); };
     commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
     CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {
         CCahierDesChargesErrorDialog dialog(checker, &view, QApplication::activeWindow());
         dialog.DoModal();
+    };
+    CDgnViewer::s_editConversionTable = [](CConvertionV3V2Table& table) {
+        EditerTableConvertion(table, QApplication::activeWindow());
     };
     CDgnViewer::s_chooseCellLibrary = [] {
         QFileDialog dialog(QApplication::activeWindow());

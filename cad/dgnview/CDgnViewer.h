@@ -37,6 +37,7 @@
 class QPainter;
 class XEntity;
 class CVerificateurFondDePlan;
+class CConvertionV3V2Table;
 
 // The application's settings the window reads (set by the application).
 struct XDgnDisplaySettings {
@@ -150,6 +151,14 @@ public:
     void OnNommageNiveauxBibliotheque();
     // The cell library to rename (set by the application); empty: none chosen.
     static std::function<std::string()> s_chooseCellLibrary;
+    // Commands 34183, 34188, 34190, 34192: the rule dialog of the base-map,
+    // electricity, gas and other-networks conversion tables.
+    void OnTableConvertionFdp();
+    void OnTableConvertionElec();
+    void OnTableConvertionGaz();
+    void OnTableConvertionAr();
+    // The rule dialog on a loaded table (set by the application).
+    static std::function<void(CConvertionV3V2Table&)> s_editConversionTable;
     // What the error list moves: the middle of the window to a world point
     // (zoom kept), an element highlighted, a command of the window posted.
     void CenterOnWorldPoint(const platform::drawing::Point3d& point) override;

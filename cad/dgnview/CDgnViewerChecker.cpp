@@ -3,23 +3,30 @@
 // and the window itself as the view the error list moves.
 #include "cad/dgnview/CDgnViewer.h"
 
+#include "checker/lorvex/CConvertionV3V2Table.h"
 #include "checker/lorvex/CVerificateurFondDePlan.h"
 #include "checker/lorvex/NiveauxLorvex.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "platform/archive/ArchiveError.h"
 #include "platform/drawing/DrawingError.h"
+
+#include <filesystem>
+#include <memory>
 
 using platform::drawing::DgElementId;
 using platform::drawing::Point3d;
 
 std::function<void(CVerificateurFondDePlan&, CDgnViewer&)> CDgnViewer::s_showBaseMapErrors;
 std::function<std::string()> CDgnViewer::s_chooseCellLibrary;
+std::function<void(CConvertionV3V2Table&)> CDgnViewer::s_editConversionTable;
 
 namespace {
 
 constexpr unsigned kMbYesNoQuestion = 0x24;
 constexpr unsigned kMbInformation = 0x40;
 constexpr unsigned kMbYesNoInformation = 0x44;
+constexpr unsigned kMbExclamation = 0x30;
 constexpr int kIdYes = 6;
 
 class XDgnCheckHost : public XFondDePlanHost {
@@ -113,6 +120,44 @@ void CDgnViewer::OnNommageNiveauxBibliotheque() {
     } catch (const std::exception&) {
         if (app) app->ShowMessage("Impossible d'ouvrir le fichier " + chosen, kMbInformation);
     }
+}
+
+namespace {
+
+void EditTable(std::uint32_t kind) {
+    XAppServices* app = GetAppServices();
+    if (!app) return;
+    const std::string folder = app->GetProgramFolder(XProgramFolder::kConfig);
+    std::unique_ptr<CConvertionV3V2Table> table;
+    try {
+        table = std::make_unique<CConvertionV3V2Table>(kind, folder);
+    } catch (const platform::ArchiveError&) {
+        // A damaged table is said and left alone: nothing is opened on it.
+        app->ShowMessage("Le fichier " +
+                             (std::filesystem::path(folder) / CConvertionV3V2Table::FileName(kind)).string() +
+                             " n'est pas une table de conversion valide",
+                         kMbExclamation);
+        return;
+    }
+    if (CDgnViewer::s_editConversionTable) CDgnViewer::s_editConversionTable(*table);
+}
+
+} // namespace
+
+void CDgnViewer::OnTableConvertionFdp() {
+    EditTable(CConvertionV3V2Table::kFondDePlan);
+}
+
+void CDgnViewer::OnTableConvertionElec() {
+    EditTable(CConvertionV3V2Table::kElectricite);
+}
+
+void CDgnViewer::OnTableConvertionGaz() {
+    EditTable(CConvertionV3V2Table::kGaz);
+}
+
+void CDgnViewer::OnTableConvertionAr() {
+    EditTable(CConvertionV3V2Table::kAutresReseaux);
 }
 
 void CDgnViewer::CenterOnWorldPoint(const Point3d& point) {

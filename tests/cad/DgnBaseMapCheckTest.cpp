@@ -3,6 +3,7 @@
 // element to the middle of the window.
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
+#include "checker/lorvex/CConvertionV3V2Table.h"
 #include "checker/lorvex/CVerificateurFondDePlan.h"
 #include "checker/ui/CCahierDesChargesErrorDialog.h"
 #include "document/CKestDoc.h"
@@ -10,11 +11,14 @@
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/gui/Commands.h"
+#include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 using namespace platform::drawing;
 
@@ -181,4 +185,40 @@ TEST_F(DgnBaseMapCheck, LevelNamingAsksFirstAndNamesOnYes) {
     viewer->OnNommageNiveauxBibliotheque();
     EXPECT_EQ(app.messages.size(), asked);
     CDgnViewer::s_chooseCellLibrary = nullptr;
+}
+
+namespace {
+
+struct ConfigFolderServices : FakeAppServices {
+    std::string folder;
+    std::string GetProgramFolder(XProgramFolder which) const override {
+        return which == XProgramFolder::kConfig ? folder : std::string();
+    }
+};
+
+} // namespace
+
+TEST(DgnConversionTables, EachCommandOpensItsTableAndADamagedFileIsSaid) {
+    kst::test::TempDir dir;
+    ConfigFolderServices services;
+    services.folder = dir.Path().string() + "/";
+    CKestDoc site;
+    CDgnViewer view(&site);
+    std::vector<std::pair<std::uint32_t, std::size_t>> opened;
+    CDgnViewer::s_editConversionTable = [&](CConvertionV3V2Table& table) {
+        opened.push_back({table.m_nKind, table.m_arrRules.size()});
+    };
+    view.OnTableConvertionFdp();
+    view.OnTableConvertionElec();
+    view.OnTableConvertionGaz();
+    view.OnTableConvertionAr();
+    EXPECT_EQ(opened, (std::vector<std::pair<std::uint32_t, std::size_t>>{{0, 306}, {1, 0}, {2, 0}, {3, 0}}));
+    std::ofstream(dir / "convertV3V2_elec.tbl") << "pas une table";
+    opened.clear();
+    view.OnTableConvertionElec();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.messages[0], "Le fichier " + (dir / "convertV3V2_elec.tbl").string() +
+                                        " n'est pas une table de conversion valide");
+    CDgnViewer::s_editConversionTable = nullptr;
 }
