@@ -157,6 +157,9 @@ public:
     void OnTableConvertionElec();
     void OnTableConvertionGaz();
     void OnTableConvertionAr();
+    // Command 34180: the normalised frame "CASA12" inserted at the sheet of
+    // the view's centre, once the user agrees.
+    void OnInsererCase();
     // The rule dialog on a loaded table (set by the application).
     static std::function<void(CConvertionV3V2Table&)> s_editConversionTable;
     // What the error list moves: the middle of the window to a world point

@@ -5,9 +5,11 @@
 
 #include "checker/lorvex/CConvertionV3V2Table.h"
 #include "checker/lorvex/CVerificateurFondDePlan.h"
+#include "checker/lorvex/CadreCase.h"
 #include "checker/lorvex/NiveauxLorvex.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "entities/XInsert.h"
 #include "platform/archive/ArchiveError.h"
 #include "platform/drawing/DrawingError.h"
 
@@ -158,6 +160,37 @@ void CDgnViewer::OnTableConvertionGaz() {
 
 void CDgnViewer::OnTableConvertionAr() {
     EditTable(CConvertionV3V2Table::kAutresReseaux);
+}
+
+void CDgnViewer::OnInsererCase() {
+    XAppServices* app = GetAppServices();
+    CKestDoc* doc = GetDocument();
+    platform::drawing::GsView* view = GetGsView();
+    if (!app || !doc || !view) return;
+    if (app->ShowMessage(
+            "Voulez vous insérer le cadre casé normalisé correspondant à la visualisation courante",
+            kMbYesNoQuestion) != kIdYes)
+        return;
+    if (!doc->FindBlock("CASA12")) {
+        app->ShowMessage(
+            "Vous devez ajouter la cellule CASA12 à votre bibliothèque pour pouvoir utiliser cette "
+            "commande",
+            kMbInformation);
+        return;
+    }
+    const Point3d at = PointInsertionCase(view->Target());
+    auto insert = std::make_unique<XInsert>(XEntityExtents{at.x(), at.y(), at.x(), at.y(), 0, 0});
+    insert->m_pDoc = doc;
+    insert->SetInsertionX(at.x());
+    insert->SetInsertionY(at.y());
+    insert->SetScaleX(1.0);
+    insert->SetScaleY(1.0);
+    insert->SetScaleZ(1.0);
+    insert->SetRotation(0);
+    insert->SetBlock(nullptr, nullptr, "CASA12", 0, nullptr, nullptr, nullptr, false, 1.0, 1.0, true);
+    if (XLayer* layer = doc->FindLayer("0")) insert->SetLayer(layer);
+    if (!doc->AddEntityToLayer("0", std::move(insert))) return;
+    if (m_postRedraw) m_postRedraw();
 }
 
 void CDgnViewer::CenterOnWorldPoint(const Point3d& point) {

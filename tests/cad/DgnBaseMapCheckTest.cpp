@@ -7,7 +7,10 @@
 #include "checker/lorvex/CVerificateurFondDePlan.h"
 #include "checker/ui/CCahierDesChargesErrorDialog.h"
 #include "document/CKestDoc.h"
+#include "document/XLayer.h"
+#include "entities/XBlock.h"
 #include "entities/XEntityDocument.h"
+#include "entities/XInsert.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/gui/Commands.h"
@@ -221,4 +224,38 @@ TEST(DgnConversionTables, EachCommandOpensItsTableAndADamagedFileIsSaid) {
     EXPECT_EQ(services.messages[0], "Le fichier " + (dir / "convertV3V2_elec.tbl").string() +
                                         " n'est pas une table de conversion valide");
     CDgnViewer::s_editConversionTable = nullptr;
+}
+
+TEST_F(DgnBaseMapCheck, TheNormalisedFrameGoesToTheSheetOfTheViewCentre) {
+    const auto inserts = [&] {
+        std::vector<const XInsert*> found;
+        for (const XEntity* e : doc.GetEntityList().Items())
+            if (const auto* insert = dynamic_cast<const XInsert*>(e)) found.push_back(insert);
+        return found;
+    };
+    const double box[4] = {100, 0, 200, 100};
+    viewer->ZoomToWorldRect(box);
+    app.answer = 7;
+    viewer->OnInsererCase();
+    EXPECT_EQ(app.messages.back(),
+              "Voulez vous insérer le cadre casé normalisé correspondant à la visualisation courante");
+    app.answer = 6;
+    viewer->OnInsererCase();
+    EXPECT_EQ(
+        app.messages.back(),
+        "Vous devez ajouter la cellule CASA12 à votre bibliothèque pour pouvoir utiliser cette commande");
+    EXPECT_TRUE(inserts().empty());
+
+    auto block = std::make_unique<XBlock>();
+    block->m_document = &doc;
+    block->m_name = "CASA12";
+    doc.AddBlock(std::move(block));
+    viewer->OnInsererCase();
+    const auto found = inserts();
+    ASSERT_EQ(found.size(), 1u) << (app.messages.empty() ? "" : app.messages.back());
+    EXPECT_DOUBLE_EQ(found[0]->m_insertion[0], 140);
+    EXPECT_DOUBLE_EQ(found[0]->m_insertion[1], 100);
+    const auto* layer = dynamic_cast<const XLayer*>(found[0]->m_pLayer);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->m_strName, "0");
 }

@@ -120,3 +120,21 @@ TEST(LorvexLevelNaming, ACellLibraryIsWrittenBesideItselfWithV3Names) {
     EXPECT_THROW(RenommerNiveauxBibliothequeV3(dir / "absent.cel"), DrawingError);
     EXPECT_FALSE(std::filesystem::exists(dir / "absentnew.cel"));
 }
+
+#include "checker/lorvex/CadreCase.h"
+
+TEST(LorvexSheetFrame, TheFrameGoesToTheSheetOfTheViewCentre) {
+    struct Case {
+        double x, y, fx, fy;
+    };
+    const Case cases[] = {
+        {150, 50, 140, 100}, {139.9, 99.9, 0, 100}, {10, 250, 0, 300},
+        {-10, 50, 0, 100},   {10, -50, 0, 100},     {-150, -150, -140, 0},
+    };
+    for (const Case& c : cases) {
+        const Point3d p = PointInsertionCase({c.x, c.y, 7});
+        EXPECT_DOUBLE_EQ(p.x(), c.fx) << c.x << " " << c.y;
+        EXPECT_DOUBLE_EQ(p.y(), c.fy) << c.x << " " << c.y;
+        EXPECT_EQ(p.z(), 0);
+    }
+}
