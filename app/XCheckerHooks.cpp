@@ -20,6 +20,7 @@ void InstallCheckerCommands() {
     commands[34188] = [](CDgnViewer& view, int) { view.OnTableConvertionElec(); };
     commands[34190] = [](CDgnViewer& view, int) { view.OnTableConvertionGaz(); };
     commands[34192] = [](CDgnViewer& view, int) { view.OnTableConvertionAr(); };
+    commands[34181] = [](CDgnViewer& view, int) { view.OnTransformationV3V2(); };
     commands[34180] = [](CDgnViewer& view, int) { view.OnInsererCase(); };
     commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
     CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {

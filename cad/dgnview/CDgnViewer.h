@@ -157,6 +157,9 @@ public:
     void OnTableConvertionElec();
     void OnTableConvertionGaz();
     void OnTableConvertionAr();
+    // Command 34181: the drawing converted in place from V3 to V2+ by the
+    // base-map rules, then saved under a name the user gives.
+    void OnTransformationV3V2();
     // Command 34180: the normalised frame "CASA12" inserted at the sheet of
     // the view's centre, once the user agrees.
     void OnInsererCase();

@@ -6,6 +6,7 @@
 #include "checker/lorvex/CConvertionV3V2Table.h"
 #include "checker/lorvex/CVerificateurFondDePlan.h"
 #include "checker/lorvex/CadreCase.h"
+#include "checker/lorvex/ConvertionV3V2.h"
 #include "checker/lorvex/NiveauxLorvex.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
@@ -29,6 +30,7 @@ constexpr unsigned kMbYesNoQuestion = 0x24;
 constexpr unsigned kMbInformation = 0x40;
 constexpr unsigned kMbYesNoInformation = 0x44;
 constexpr unsigned kMbExclamation = 0x30;
+constexpr unsigned kMbDefaultSecond = 0x100;
 constexpr int kIdYes = 6;
 
 class XDgnCheckHost : public XFondDePlanHost {
@@ -160,6 +162,53 @@ void CDgnViewer::OnTableConvertionGaz() {
 
 void CDgnViewer::OnTableConvertionAr() {
     EditTable(CConvertionV3V2Table::kAutresReseaux);
+}
+
+namespace {
+
+class XDgnConvertionHost : public XConvertionHost {
+public:
+    XDgnConvertionHost(CKestDoc& doc, XAppServices& app) : m_doc(doc), m_app(app) {}
+    platform::drawing::DgnDatabase* Database() override { return m_doc.GetDgnDatabase(); }
+    XEntityDocument* Document() override { return &m_doc; }
+    void Report(const std::string& text) override { m_doc.PrintReportText(-1, text); }
+    bool AskYesNo(const std::string& text, bool defaultNo) override {
+        return m_app.ShowMessage(text, kMbYesNoQuestion | (defaultNo ? kMbDefaultSecond : 0u)) == kIdYes;
+    }
+    void Inform(const std::string& text) override { m_app.ShowMessage(text, kMbInformation); }
+    void SaveDrawing() override {
+        std::string path;
+        m_doc.SaveDrawingAs(path, true);
+    }
+    // The site's report, as the main window shows it.
+    void ShowReport() override { m_app.SendFrameCommand(56426); }
+
+private:
+    CKestDoc& m_doc;
+    XAppServices& m_app;
+};
+
+} // namespace
+
+void CDgnViewer::OnTransformationV3V2() {
+    XAppServices* app = GetAppServices();
+    CKestDoc* doc = GetDocument();
+    if (!app || !doc) return;
+    const std::string folder = app->GetProgramFolder(XProgramFolder::kConfig);
+    std::unique_ptr<CConvertionV3V2Table> table;
+    try {
+        table = std::make_unique<CConvertionV3V2Table>(CConvertionV3V2Table::kFondDePlan, folder);
+    } catch (const platform::ArchiveError&) {
+        app->ShowMessage("Le fichier " +
+                             (std::filesystem::path(folder) / CConvertionV3V2Table::FileName(0)).string() +
+                             " n'est pas une table de conversion valide",
+                         kMbExclamation);
+        return;
+    }
+    XDgnConvertionHost host(*doc, *app);
+    ConvertirDessinV3V2(host, *table);
+    OnViewerHint(5, nullptr);
+    if (m_postRedraw) m_postRedraw();
 }
 
 void CDgnViewer::OnInsererCase() {

@@ -9,11 +9,14 @@
 #include "document/CKestDoc.h"
 #include "document/XLayer.h"
 #include "entities/XBlock.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XEntityDocument.h"
 #include "entities/XInsert.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/gui/Commands.h"
+#include "tests/common/PeerCommand.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 
@@ -22,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 
 using namespace platform::drawing;
 
@@ -258,4 +264,47 @@ TEST_F(DgnBaseMapCheck, TheNormalisedFrameGoesToTheSheetOfTheViewCentre) {
     const auto* layer = dynamic_cast<const XLayer*>(found[0]->m_pLayer);
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->m_strName, "0");
+}
+
+TEST_F(DgnBaseMapCheck, AConvertedDrawingIsSavedAsV7WithItsLevelsShifted) {
+    if (!std::filesystem::exists("/usr/bin/ogrinfo")) GTEST_SKIP() << "ogrinfo (gdal-bin) missing";
+    kst::test::TempDir dir;
+    ConfigFolderServices services;
+    services.folder = dir.Path().string() + "/";
+    services.answer = 6;
+    XDisplaySettings& display = XDisplaySettings::Current();
+    const bool dwg = display.dwgBackEnd;
+    display.dwgBackEnd = false;
+    DgnDatabase& db = *doc.m_pDgnDatabase;
+    // A line string without points has no place in a file.
+    db.Open<DgElement>(empty, DgOpenMode::ForWrite)->Erase();
+    for (std::uint32_t n : {2u, 3u, 4u, 5u, 7u})
+        db.AddLevel(n, std::to_string(n));
+    for (std::uint32_t level : {1u, 1u, 3u, 7u}) {
+        auto line = std::make_unique<DgLine2d>();
+        line->SetHeaderRaw(db.LevelByNumber(level).GetNumber(), 0, 0, 0, 0, 0);
+        const DgElementId id = db.AddElement(db.DefaultModelId(), std::move(line));
+        db.Open<DgLine2d>(id, DgOpenMode::ForWrite)->SetEndPoint({5, 5, 0});
+    }
+    const std::filesystem::path saved = dir / "converti.dgn";
+    int asked = 0;
+    doc.m_promptDrawingFile = [&](const std::string&, int) {
+        ++asked;
+        return std::optional<std::pair<std::string, int>>();
+    };
+    viewer->OnTransformationV3V2();
+    display.dwgBackEnd = dwg;
+    EXPECT_EQ(asked, 1) << "the save-as is offered";
+    DgnWriter::Write(db, saved);
+    const auto info = kst::test::RunCommand("/usr/bin/ogrinfo -al -q '" + saved.string() + "'");
+    std::map<int, int> perLevel;
+    std::istringstream in(info.output);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find("Level (Integer) = ");
+        if (at != std::string::npos) ++perLevel[std::stoi(line.substr(at + 18))];
+    }
+    // The fixture's lines (13, 10), then 1, 1, 3, 7 shifted.
+    EXPECT_EQ(perLevel, (std::map<int, int>{{2, 2}, {4, 1}, {7, 1}, {10, 1}, {13, 1}})) << info.output;
+    EXPECT_NE(report.find("CONVERTION V3 V2"), std::string::npos);
+    EXPECT_EQ(services.messages.back().rfind("Convertion réussie", 0), 0u) << services.messages.back();
 }
