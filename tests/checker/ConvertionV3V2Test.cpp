@@ -138,3 +138,81 @@ TEST(ConvertionV3V2, NoChangesNothingAndACleanDrawingEndsWithTheSuccessMessage) 
     EXPECT_EQ(yes.informations[0].rfind("Convertion réussie", 0), 0u);
     EXPECT_EQ(yes.report, "\nCONVERTION V3 V2\n\nCONVERTION V3 V2\nFin CONVERTION V3 V2\n");
 }
+
+#include "checker/lorvex/DecomposerMatrice2d.h"
+#include "entities/XBlock.h"
+#include "entities/XEntityDocument.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// A site whose cell library holds POTLAM: one line from (0, 0) to (1, 0).
+struct LibrarySite : XEntityDocument {
+    explicit LibrarySite(DgnDatabase* drawing) : drawing(drawing) {
+        const DgElementId model = library.AddModel("POTLAM", false);
+        auto line = std::make_unique<DgLine2d>();
+        line->SetHeaderRaw(library.LevelByNumber(1).GetNumber(), 0, 0, 0, 0, 0);
+        const DgElementId id = library.AddElement(model, std::move(line));
+        library.Open<DgLine2d>(id, DgOpenMode::ForWrite)->SetEndPoint({1, 0, 0});
+        block.m_name = "POTLAM";
+        block.m_dgnCellId = model.GetNumber();
+    }
+    void AppendEntity(XEntity*, bool) override {}
+    DgnDatabase* GetDgnDatabase() const override { return drawing; }
+    DgnDatabase* GetCellLibrary() const override { return const_cast<DgnDatabase*>(&library); }
+    bool IsDwgMode() const override { return false; }
+    XBlock* FindBlock(std::string_view name) const override {
+        return name == block.m_name ? const_cast<XBlock*>(&block) : nullptr;
+    }
+    DgnDatabase* drawing;
+    DgnDatabase library;
+    XBlock block;
+};
+
+struct LibraryHost : ConvertionHost {
+    XEntityDocument* site = nullptr;
+    XEntityDocument* Document() override { return site; }
+};
+
+} // namespace
+
+TEST(ConvertionV3V2, AReplacedCellIsTheLibraryCellAtTheOldPlaceScaledTwo) {
+    Drawing d;
+    d.Level(6);
+    const double turn = std::numbers::pi / 6;
+    const std::array<double, 9> placed{
+        5 * std::cos(turn), -5 * std::sin(turn), 0, 5 * std::sin(turn), 5 * std::cos(turn), 0, 0, 0, 1};
+    const DgElementId old = d.Cell("FPOPTT", placed, {{6, 4}});
+    {
+        auto w = d.db->Open<DgCellHeader2d>(old, DgOpenMode::ForWrite);
+        w->SetOrigin({100, 200, 0});
+        w->SetLevelId(d.Level(6));
+        w->SetColor(4);
+        w->SetLineStyle(3);
+    }
+    LibrarySite site(d.db.get());
+    LibraryHost host;
+    host.db = d.db.get();
+    host.site = &site;
+    ASSERT_TRUE(RemplacerCelluleParBibliotheque(host, d.Model(), old, "POTLAM", 0)) << host.report;
+    EXPECT_TRUE(old.IsErased());
+    const auto elements = d.db->ModelElements(d.Model());
+    ASSERT_EQ(elements.size(), 1u);
+    auto cell = d.db->Open<DgCellHeader2d>(elements.front());
+    EXPECT_EQ(cell->Name(), "POTLAM");
+    EXPECT_NEAR(cell->Origin().x(), 100, 1e-9);
+    EXPECT_NEAR(cell->Origin().y(), 200, 1e-9);
+    const XEchellesRotation r = DecomposerMatrice2d(cell->Transformation());
+    EXPECT_NEAR(r.xScale, 2, 1e-9);
+    EXPECT_NEAR(r.yScale, 2, 1e-9);
+    EXPECT_NEAR(r.rotation, turn, 1e-9);
+    EXPECT_EQ(d.db->LevelNumber(cell->LevelId()), 6u);
+    EXPECT_EQ(cell->Color(), 4u);
+    EXPECT_EQ(cell->LineStyle(), 3);
+    // The library line, turned and scaled two, ends 2 units along the turn from the origin.
+    auto line = d.db->Open<DgLine2d>(cell->Components().front());
+    EXPECT_NEAR(line->EndPoint().x(), 100 + 2 * std::cos(turn), 1e-9);
+    EXPECT_NEAR(line->EndPoint().y(), 200 + 2 * std::sin(turn), 1e-9);
+}
