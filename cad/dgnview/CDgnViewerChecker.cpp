@@ -12,6 +12,7 @@
 #include "document/XAppServices.h"
 #include "entities/XInsert.h"
 #include "platform/archive/ArchiveError.h"
+#include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DrawingError.h"
 
 #include <filesystem>
@@ -176,9 +177,24 @@ public:
         return m_app.ShowMessage(text, kMbYesNoQuestion | (defaultNo ? kMbDefaultSecond : 0u)) == kIdYes;
     }
     void Inform(const std::string& text) override { m_app.ShowMessage(text, kMbInformation); }
+    // The whole converted database goes to the file: the site's own
+    // save-as writes the elements its objects mirror, and the cells the
+    // conversion made or exploded mirror none.
     void SaveDrawing() override {
-        std::string path;
-        m_doc.SaveDrawingAs(path, true);
+        platform::drawing::DgnDatabase* db = m_doc.GetDgnDatabase();
+        if (!db || !m_doc.m_promptDrawingFile) return;
+        std::string name = m_doc.GetPathName();
+        const std::size_t dot = name.rfind('.'), slash = name.find_last_of('/');
+        if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) name.resize(dot);
+        if (!name.empty()) name += ".dgn";
+        const auto chosen = m_doc.m_promptDrawingFile(name, 0);
+        if (!chosen) return;
+        try {
+            platform::drawing::DgnWriter::Write(*db, CKestDoc::CompleteDrawingName(chosen->first, false));
+        } catch (const std::exception& e) {
+            m_app.ShowMessage(std::string("Erreur d'enregistrement du dessin...\n") + e.what(),
+                              kMbExclamation);
+        }
     }
     // The site's report, as the main window shows it.
     void ShowReport() override { m_app.SendFrameCommand(56426); }

@@ -290,12 +290,13 @@ TEST_F(DgnBaseMapCheck, AConvertedDrawingIsSavedAsV7WithItsLevelsShifted) {
     int asked = 0;
     doc.m_promptDrawingFile = [&](const std::string&, int) {
         ++asked;
-        return std::optional<std::pair<std::string, int>>();
+        return std::optional<std::pair<std::string, int>>({(dir / "converti").string(), 0});
     };
     viewer->OnTransformationV3V2();
     display.dwgBackEnd = dwg;
-    EXPECT_EQ(asked, 1) << "the save-as is offered";
-    DgnWriter::Write(db, saved);
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(std::filesystem::exists(saved))
+        << (services.messages.empty() ? report : services.messages.back());
     const auto info = kst::test::RunCommand("/usr/bin/ogrinfo -al -q '" + saved.string() + "'");
     std::map<int, int> perLevel;
     std::istringstream in(info.output);
