@@ -198,6 +198,9 @@ public:
     }
     // The site's report, as the main window shows it.
     void ShowReport() override { m_app.SendFrameCommand(56426); }
+    void BeginProgress(const std::string& caption) override { m_app.BeginProgress(caption); }
+    void StepProgress(int percent) override { m_app.StepProgress(percent, "Transformation V3->V2"); }
+    void EndProgress() override { m_app.EndProgress(); }
 
 private:
     CKestDoc& m_doc;

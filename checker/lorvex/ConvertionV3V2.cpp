@@ -12,6 +12,7 @@
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -155,14 +156,28 @@ bool ConvertirDessinV3V2(XConvertionHost& host, const CConvertionV3V2Table& tabl
     const std::vector<DgElementId> models = db ? db->Models() : std::vector<DgElementId>{};
     if (!models.empty()) {
         const DgElementId model = models.front();
-        for (const DgElementId& id : db->ModelElements(model)) {
+        const std::vector<DgElementId> first = db->ModelElements(model);
+        host.BeginProgress("Transformation V3->V2");
+        // The two walks share the bar: the level shift its first half.
+        const std::size_t steps = std::max<std::size_t>(1, 2 * first.size());
+        std::size_t done = 0;
+        int shown = -1;
+        const auto step = [&] {
+            const int percent = static_cast<int>(100 * ++done / steps);
+            if (percent != shown) host.StepProgress(shown = percent);
+        };
+        for (const DgElementId& id : first) {
+            step();
             const auto* element = dynamic_cast<const DgGraphicsElement*>(db->Lookup(id.GetNumber()));
             if (!element || typeid(*element) == typeid(DgCellHeader2d)) continue;
             const std::uint32_t level = db->LevelNumber(element->LevelId());
             if (level >= 1 && level <= 4) ApplyDgnLevelToElement(*db, id, level + 1);
         }
         host.Report("\nCONVERTION V3 V2\n");
-        for (const DgElementId& id : db->ModelElements(model)) {
+        const std::vector<DgElementId> second = db->ModelElements(model);
+        done = steps - std::min(steps / 2, second.size());
+        for (const DgElementId& id : second) {
+            step();
             const DgElement* element = db->Lookup(id.GetNumber());
             if (!element || element->IsErased()) continue;
             const std::type_info& t = typeid(*element);
@@ -210,6 +225,7 @@ bool ConvertirDessinV3V2(XConvertionHost& host, const CConvertionV3V2Table& tabl
                 node->SetTextProperties(p);
             }
         }
+        host.EndProgress();
     }
     if (db) CVerificateurFondDePlan().RenommerNiveauxV2Plus(*db);
     host.SaveDrawing();

@@ -31,6 +31,10 @@ public:
     virtual void SaveDrawing() = 0;
     // Shows the site's report.
     virtual void ShowReport() = 0;
+    // The progress of the walks over the drawing, in percent.
+    virtual void BeginProgress(const std::string& caption) {}
+    virtual void StepProgress(int percent) {}
+    virtual void EndProgress() {}
 };
 
 // False when the user declines; true once run, errors or not.

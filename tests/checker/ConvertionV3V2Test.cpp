@@ -28,6 +28,10 @@ struct ConvertionHost : XConvertionHost {
     void Inform(const std::string& text) override { informations.push_back(text); }
     void SaveDrawing() override { ++saves; }
     void ShowReport() override { ++reportsShown; }
+    void BeginProgress(const std::string& caption) override { progress.push_back(-1); }
+    void StepProgress(int percent) override { progress.push_back(percent); }
+    void EndProgress() override { progress.push_back(-2); }
+    std::vector<int> progress;
 };
 
 std::uint32_t LevelOf(DgnDatabase& db, DgElementId id) {
@@ -137,6 +141,8 @@ TEST(ConvertionV3V2, NoChangesNothingAndACleanDrawingEndsWithTheSuccessMessage) 
     ASSERT_EQ(yes.informations.size(), 1u);
     EXPECT_EQ(yes.informations[0].rfind("Convertion réussie", 0), 0u);
     EXPECT_EQ(yes.report, "\nCONVERTION V3 V2\n\nCONVERTION V3 V2\nFin CONVERTION V3 V2\n");
+    // One line: half the bar per walk.
+    EXPECT_EQ(yes.progress, (std::vector<int>{-1, 50, 100, -2}));
 }
 
 #include "checker/lorvex/DecomposerMatrice2d.h"
