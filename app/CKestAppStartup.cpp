@@ -4,6 +4,7 @@
 #include "app/CUserLoginDialog.h"
 
 #include "app/XAppRuntime.h"
+#include "app/XCheckerHooks.h"
 #include "app/XGlobalTexts.h"
 #include "app/XScriptProgress.h"
 #include "app/XScrollBarStyle.h"
@@ -265,6 +266,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallDataSourceDialog();
     InstallTextFormatFieldParser();
     InstallGeodesyHooks();
+    InstallCheckerCommands();
     InstallFieldBookGeodesyDialogs();
     fielddata::InstallReceivedLineDecoders();
     InstallTrimbleLink();

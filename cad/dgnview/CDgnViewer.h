@@ -19,6 +19,7 @@
 #include "cad/XLayerDialogHooks.h"
 #include "cad/dgnview/OdDgExGripManager.h"
 #include "cad/dwgview/CDwgViewer.h"
+#include "checker/lorvex/XFondDePlanHost.h"
 #include "view/CCadView.h"
 
 #include "platform/drawing/DgEditor.h"
@@ -35,6 +36,8 @@
 
 class QPainter;
 class XEntity;
+class CVerificateurFondDePlan;
+class CConvertionV3V2Table;
 
 // The application's settings the window reads (set by the application).
 struct XDgnDisplaySettings {
@@ -51,7 +54,7 @@ struct XDgnDisplaySettings {
     std::string gsModule = "WinGDI.txv";
 };
 
-class CDgnViewer : public CCadView, public platform::drawing::UserIO {
+class CDgnViewer : public CCadView, public platform::drawing::UserIO, public XFondDePlanView {
 public:
     static constexpr const char* kClassName = "CDgnViewer";
     // Zoom steps: 1.11 to the power of the step is the factor.
@@ -129,6 +132,44 @@ public:
     std::function<void(std::uint32_t rgb)> m_applicationBackground;
     // The checker's entry points by command id (filled by the checker).
     static std::map<int, std::function<void(CDgnViewer&, int command)>>& CheckerCommands();
+
+    // --- base-map checks (CDgnViewerChecker.cpp) ----------------------------
+    // Commands 34197, 34198, 34213, 34214: one check object each, emptied after.
+    void OnVerifierV2Plus200();
+    void OnVerifierV2Plus500();
+    void OnVerifierV3200();
+    void OnVerifierV3500();
+    // The error list of a check that found faults, modal over the window
+    // (set by the application; without it the faults stay in the report).
+    static std::function<void(CVerificateurFondDePlan&, CDgnViewer&)> s_showBaseMapErrors;
+    // Commands 34211 and 34212: the drawing's levels named after V2+ or V3,
+    // once the user agrees.
+    void OnNommageNiveauxV2();
+    void OnNommageNiveauxV3();
+    // Command 34323: a cell library chosen by the user written again beside
+    // itself with V3 level names.
+    void OnNommageNiveauxBibliotheque();
+    // The cell library to rename (set by the application); empty: none chosen.
+    static std::function<std::string()> s_chooseCellLibrary;
+    // Commands 34183, 34188, 34190, 34192: the rule dialog of the base-map,
+    // electricity, gas and other-networks conversion tables.
+    void OnTableConvertionFdp();
+    void OnTableConvertionElec();
+    void OnTableConvertionGaz();
+    void OnTableConvertionAr();
+    // Command 34181: the drawing converted in place from V3 to V2+ by the
+    // base-map rules, then saved under a name the user gives.
+    void OnTransformationV3V2();
+    // Command 34180: the normalised frame "CASA12" inserted at the sheet of
+    // the view's centre, once the user agrees.
+    void OnInsererCase();
+    // The rule dialog on a loaded table (set by the application).
+    static std::function<void(CConvertionV3V2Table&)> s_editConversionTable;
+    // What the error list moves: the middle of the window to a world point
+    // (zoom kept), an element highlighted, a command of the window posted.
+    void CenterOnWorldPoint(const platform::drawing::Point3d& point) override;
+    void HighlightElement(platform::drawing::DgElementId element) override;
+    void PostViewCommand(int command) override;
 
     int m_nRegenerations = 0;
     int m_nPaintsSkipped = 0;

@@ -300,7 +300,7 @@ std::vector<XPanelLayout> Lorvex200Panels() {
     };
     return {Panel(33553, 18, "en", {LayoutOf("34181 large menu [34183, 34181, |, 34211, 34212]; 34187")}),
             fixed("Géoréférencement", "847; 34204; 34184"),
-            fixed("Vérificateur", "34194 large menu [34197, |, 34213, 34214]"),
+            fixed("Vérificateur", "34194 large menu [34197, 34198, |, 34213, 34214]"),
             fixed("CASE", "34199; 34201")};
 }
 

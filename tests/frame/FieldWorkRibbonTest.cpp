@@ -311,6 +311,9 @@ TEST_F(FieldWorkRibbonTest, DrawingToolCategoriesFollowTheBackEndAndTheNetworks)
     EXPECT_EQ(PanelNames(kCatLorvex),
               (std::vector<std::string>{"Habillage", "Géoréférencement", "Vérificateur", "CASE"}));
     EXPECT_TRUE(Category(kCatLorvex)->FindByCommand(34199)->isEnabled());
+    EXPECT_EQ(Entries(kCatLorvex, 34194),
+              (std::vector<std::string>{"34197", "34198", "|", "34213", "34214"}));
+    EXPECT_EQ(Entry(kCatLorvex, 34194, 1)->text().toStdString(), "Fond de plan V2+ - 500ème");
     EXPECT_FALSE(Category(kCatBrindel)->FindByCommand(6272)->isEnabled()) << "no link tool in a DGN view";
     networks = Category(kCatBrindel)->findChild<QComboBox*>("34195");
     ASSERT_EQ(networks->count(), 2);

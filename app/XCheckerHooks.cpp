@@ -1,0 +1,43 @@
+#include "app/XCheckerHooks.h"
+
+#include "cad/dgnview/CDgnViewer.h"
+#include "checker/ui/CCahierDesChargesErrorDialog.h"
+#include "checker/ui/CConvertionV3V2RulesDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QWidget>
+
+void InstallCheckerCommands() {
+    auto& commands = CDgnViewer::CheckerCommands();
+    commands[34197] = [](CDgnViewer& view, int) { view.OnVerifierV2Plus200(); };
+    commands[34198] = [](CDgnViewer& view, int) { view.OnVerifierV2Plus500(); };
+    commands[34213] = [](CDgnViewer& view, int) { view.OnVerifierV3200(); };
+    commands[34214] = [](CDgnViewer& view, int) { view.OnVerifierV3500(); };
+    commands[34211] = [](CDgnViewer& view, int) { view.OnNommageNiveauxV2(); };
+    commands[34212] = [](CDgnViewer& view, int) { view.OnNommageNiveauxV3(); };
+    commands[34183] = [](CDgnViewer& view, int) { view.OnTableConvertionFdp(); };
+    commands[34188] = [](CDgnViewer& view, int) { view.OnTableConvertionElec(); };
+    commands[34190] = [](CDgnViewer& view, int) { view.OnTableConvertionGaz(); };
+    commands[34192] = [](CDgnViewer& view, int) { view.OnTableConvertionAr(); };
+    commands[34181] = [](CDgnViewer& view, int) { view.OnTransformationV3V2(); };
+    commands[34180] = [](CDgnViewer& view, int) { view.OnInsererCase(); };
+    commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
+    CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {
+        CCahierDesChargesErrorDialog dialog(checker, &view, QApplication::activeWindow());
+        dialog.DoModal();
+    };
+    CDgnViewer::s_editConversionTable = [](CConvertionV3V2Table& table) {
+        EditerTableConvertion(table, QApplication::activeWindow());
+    };
+    CDgnViewer::s_chooseCellLibrary = [] {
+        QFileDialog dialog(QApplication::activeWindow());
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilter("Lorvex (*.cel) (*)");
+        dialog.setDefaultSuffix("cel");
+        dialog.selectFile("*.cel");
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::string();
+        return dialog.selectedFiles().front().toStdString();
+    };
+}
