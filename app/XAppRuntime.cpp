@@ -43,6 +43,7 @@
 #include "surfaces/ui/ProfilDialogs.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
+#include "tools/CPolyTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
@@ -271,6 +272,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCodeTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
+    CPolyTool::RegisterInstance();
     CViseeTool::RegisterInstance();
     CStationTool::RegisterInstance();
     CPointTool::RegisterInstance();

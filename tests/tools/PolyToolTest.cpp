@@ -1,0 +1,424 @@
+// The polyline tool drawing with straight edges, tangent and three-point
+// arcs, its commands while drawing, and the grip moves it is handed; the
+// geometry of those arcs and grips on the polyline alone; what dialog 747
+// proposes and reads.
+#include "document/XLayer.h"
+#include "settings/Texts.h"
+#include "settings/XOptionSections.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XPolylineDrawing.h"
+#include "tests/tools/ToolFixture.h"
+#include "tools/CPolyTool.h"
+#include "tools/XPolyValeur.h"
+#include "ui/XPopupMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using kst::test::ToolFixture;
+
+std::unique_ptr<XPolyline> MakePolyline(std::initializer_list<std::array<double, 2>> points,
+                                        bool closed = false) {
+    auto p = std::make_unique<XPolyline>();
+    for (const auto& q : points)
+        p->AddVertex(std::make_unique<XVertex>(q[0], q[1], 0));
+    p->SetClosed(closed);
+    return p;
+}
+
+// --- geometry of the polyline -----------------------------------------------
+
+TEST(PolylineDrawing, FirstTangentArcLeavesAlongTheXAxis) {
+    auto p = MakePolyline({{0, 0}});
+    const double to[3] = {10, 10, 0};
+    ASSERT_TRUE(SetTangentArc(*p, *p->FirstVertex(), to));
+    const XVertex& v = *p->FirstVertex();
+    // Tangent to x at the origin and through (10, 10): the quarter circle about (0, 10).
+    EXPECT_NEAR(v.m_arcCentre[0], 0, 1e-12);
+    EXPECT_NEAR(v.m_arcCentre[1], 10, 1e-12);
+    EXPECT_NEAR(v.m_radius, 10, 1e-12);
+    EXPECT_NEAR(v.m_bulge, std::tan(M_PI / 8), 1e-12);
+}
+
+TEST(PolylineDrawing, TangentArcFollowsTheEdgeBefore) {
+    struct Case {
+        double to[2];
+        double cx, cy, radius, sweep; // sweep signed, radians
+    };
+    // Arriving at (10, 0) heading along +x.
+    const Case cases[] = {
+        {{20, 10}, 10, 10, 10, M_PI / 2},    // turning left
+        {{20, -10}, 10, -10, 10, -M_PI / 2}, // turning right
+        {{10, 20}, 10, 10, 10, M_PI},        // a half turn
+    };
+    for (const Case& c : cases) {
+        auto p = MakePolyline({{0, 0}, {10, 0}});
+        const double to[3] = {c.to[0], c.to[1], 0};
+        ASSERT_TRUE(SetTangentArc(*p, *p->LastVertex(), to));
+        const XVertex& v = *p->LastVertex();
+        EXPECT_NEAR(v.m_arcCentre[0], c.cx, 1e-9);
+        EXPECT_NEAR(v.m_arcCentre[1], c.cy, 1e-9);
+        EXPECT_NEAR(v.m_radius, c.radius, 1e-9);
+        EXPECT_NEAR(4 * std::atan(v.m_bulge), c.sweep, 1e-9) << c.to[0] << "," << c.to[1];
+    }
+    // Straight ahead there is no circle: the edge stays straight.
+    auto p = MakePolyline({{0, 0}, {10, 0}});
+    const double ahead[3] = {30, 0, 0};
+    EXPECT_FALSE(SetTangentArc(*p, *p->LastVertex(), ahead));
+    EXPECT_FALSE(p->LastVertex()->IsArc());
+}
+
+TEST(PolylineDrawing, ThreePointArcTakesTheSweepThroughTheMiddle) {
+    struct Case {
+        double s[2], m[2], e[2];
+        double sweep;
+    };
+    const Case cases[] = {
+        {{10, 0}, {0, 10}, {-10, 0}, M_PI},         // anticlockwise half
+        {{10, 0}, {0, -10}, {-10, 0}, -M_PI},       // clockwise half
+        {{10, 0}, {0, 10}, {0, -10}, 3 * M_PI / 2}, // the long way round
+        {{10, 0}, {7.0710678118654755, 7.0710678118654755}, {0, 10}, M_PI / 2},
+    };
+    for (const Case& c : cases) {
+        XVertex v(c.s[0], c.s[1], 0);
+        ASSERT_TRUE(SetThreePointArc(v, c.m, c.e));
+        EXPECT_NEAR(v.m_arcCentre[0], 0, 1e-9);
+        EXPECT_NEAR(v.m_arcCentre[1], 0, 1e-9);
+        EXPECT_NEAR(v.m_radius, 10, 1e-9);
+        EXPECT_NEAR(4 * std::atan(v.m_bulge), c.sweep, 1e-9);
+        // The middle grip lies on the drawn arc, on the middle point's side.
+        const auto mid = v.GetVertex(2);
+        EXPECT_NEAR(std::hypot(mid[0], mid[1]), 10, 1e-9);
+    }
+    XVertex v(0, 0, 0);
+    const double m[2] = {5, 5}, e[2] = {10, 10};
+    EXPECT_FALSE(SetThreePointArc(v, m, e));
+    EXPECT_FALSE(v.IsArc());
+}
+
+TEST(PolylineDrawing, GripWalkFindsTheVertexAndItsNeighbours) {
+    // Vertex 2 (at (10, 0)) is an arc: it carries grips 2 and 3.
+    auto p = MakePolyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    const double mid[2] = {15, 5}, end[2] = {10, 10};
+    SetThreePointArc(*p->VertexAt(1), mid, end);
+    struct Case {
+        int grip;
+        bool closed;
+        int vertex, previous, next; // 0-based, -1 none
+        bool arcMiddle;
+    };
+    const Case cases[] = {
+        {1, false, 0, -1, 1, false}, {2, false, 1, 0, 2, false},  {3, false, 1, 0, 2, true},
+        {4, false, 2, 1, 3, false},  {5, false, 3, 2, -1, false}, {6, false, 3, 2, -1, true},
+        {1, true, 0, 3, 1, false},   {5, true, 3, 2, 0, false},
+    };
+    for (const Case& c : cases) {
+        p->SetClosed(c.closed);
+        const XGripWalk w = WalkToGrip(*p, c.grip);
+        auto at = [&](int i) { return i < 0 ? nullptr : p->VertexAt(i); };
+        EXPECT_EQ(w.vertex, at(c.vertex)) << c.grip;
+        EXPECT_EQ(w.previous, at(c.previous)) << c.grip;
+        EXPECT_EQ(w.next, at(c.next)) << c.grip;
+        EXPECT_EQ(w.arcMiddle, c.arcMiddle) << c.grip;
+    }
+    EXPECT_EQ(WalkToGrip(*p, 0).vertex, nullptr);
+    EXPECT_EQ(WalkToGrip(XPolyline(), 1).vertex, nullptr);
+}
+
+TEST(PolylineDrawing, MiddleGripOnTheChordMakesTheEdgeStraight) {
+    auto p = MakePolyline({{0, 0}, {10, 0}});
+    const double mid[2] = {5, 5}, end[2] = {10, 0};
+    SetThreePointArc(*p->FirstVertex(), mid, end);
+    ASSERT_TRUE(p->FirstVertex()->IsArc());
+    const double collinear[2] = {4, 0};
+    EXPECT_FALSE(ReshapeArc(*p->FirstVertex(), collinear, *p->LastVertex()));
+    EXPECT_FALSE(p->FirstVertex()->IsArc());
+    const double below[2] = {5, -5};
+    // From (0, 0) under the chord to (10, 0) is anticlockwise.
+    EXPECT_TRUE(ReshapeArc(*p->FirstVertex(), below, *p->LastVertex()));
+    EXPECT_NEAR(4 * std::atan(p->FirstVertex()->m_bulge), M_PI, 1e-9);
+    const double above[2] = {5, 5};
+    EXPECT_TRUE(ReshapeArc(*p->FirstVertex(), above, *p->LastVertex()));
+    EXPECT_NEAR(4 * std::atan(p->FirstVertex()->m_bulge), -M_PI, 1e-9);
+}
+
+TEST(PolylineDrawing, MovedVertexKeepsTheMiddlesOfItsArcs) {
+    // An arc ends at vertex 2 and another starts there.
+    auto p = MakePolyline({{0, 0}, {10, 0}, {20, 0}});
+    const double m1[2] = {5, 5}, e1[2] = {10, 0}, m2[2] = {15, -5}, e2[2] = {20, 0};
+    SetThreePointArc(*p->VertexAt(0), m1, e1);
+    SetThreePointArc(*p->VertexAt(1), m2, e2);
+    const XGripWalk w = WalkToGrip(*p, 3);
+    ASSERT_EQ(w.vertex, p->VertexAt(1));
+    ASSERT_FALSE(w.arcMiddle);
+    const double to[3] = {10, 2, 4};
+    MoveWalkedVertex(w, to);
+    EXPECT_EQ(p->VertexAt(1)->m_z, 4);
+    // Both arcs still pass through their old middle points.
+    for (int i : {0, 1}) {
+        const XVertex& v = *p->VertexAt(i);
+        ASSERT_TRUE(v.IsArc());
+        const double mx = i == 0 ? 5 : 15, my = i == 0 ? 5 : -5;
+        EXPECT_NEAR(std::hypot(mx - v.m_arcCentre[0], my - v.m_arcCentre[1]), v.m_radius, 1e-9);
+    }
+    // The arc now ends on the moved vertex.
+    const XVertex& a = *p->VertexAt(0);
+    EXPECT_NEAR(std::hypot(10 - a.m_arcCentre[0], 2 - a.m_arcCentre[1]), a.m_radius, 1e-9);
+}
+
+// --- dialog 747 ----------------------------------------------------------------
+
+TEST(PolyValeur, PresetsOfTheDeflection) {
+    const std::uint16_t degrees = kAngleDecimalDegrees | kAngleCounterClockwise;
+    const std::uint16_t grads = kAngleGradsFlag | kAngleCounterClockwise;
+    const double e = M_PI / 8;
+    struct Case {
+        double d;
+        double deg, gr;
+    };
+    const Case cases[] = {
+        {0, 0, 0},           {e, 0, 0},          {e + 1e-9, 45, 50}, {3 * e, 45, 50},
+        {4 * e, 90, 100},    {7 * e, 135, 150},  {8 * e, 180, 200},  {10 * e, -135, -150},
+        {12 * e, -90, -100}, {14 * e, -45, -50}, {15 * e, 0, 0},     {2 * M_PI, 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(poly_valeur::NearestAnglePreset(c.d, degrees), c.deg) << c.d / e;
+        EXPECT_EQ(poly_valeur::NearestAnglePreset(c.d, grads), c.gr) << c.d / e;
+    }
+    // Clockwise angles show the turn negated.
+    EXPECT_EQ(poly_valeur::NearestAnglePreset(4 * e, kAngleDecimalDegrees), -90);
+}
+
+TEST(PolyValeur, ProposedAngle) {
+    const std::uint16_t degrees = kAngleDecimalDegrees | kAngleCounterClockwise;
+    const double last[2] = {10, 0}, previous[2] = {0, 0};
+    const double left[2] = {10, 10}, onLast[2] = {10, 0}, ahead[2] = {20, 0.1};
+    EXPECT_EQ(poly_valeur::ProposedAngle(last, nullptr, left, degrees), "0");
+    EXPECT_EQ(poly_valeur::ProposedAngle(last, previous, onLast, degrees), "0");
+    EXPECT_EQ(poly_valeur::ProposedAngle(last, last, left, degrees), "0");
+    EXPECT_EQ(poly_valeur::ProposedAngle(last, previous, left, degrees), "90.000");
+    EXPECT_EQ(poly_valeur::ProposedAngle(last, previous, ahead, degrees), "0.000");
+}
+
+TEST(PolyValeur, TypedAngleKeepsItsFraction) {
+    const std::uint16_t ccwDegrees = kAngleDecimalDegrees | kAngleCounterClockwise;
+    EXPECT_NEAR(*poly_valeur::TypedAngleToRadians("90.7", ccwDegrees), 90.7 * M_PI / 180, 1e-15);
+    EXPECT_NEAR(*poly_valeur::TypedAngleToRadians("100", kAngleGradsFlag), -M_PI / 2, 1e-15);
+    EXPECT_FALSE(poly_valeur::TypedAngleToRadians("abc", ccwDegrees));
+}
+
+// --- the tool ----------------------------------------------------------------
+
+class PolyTool : public ToolFixture {
+protected:
+    PolyTool() {
+        CPolyTool::RegisterInstance();
+        poly = static_cast<CPolyTool*>(CDrawTool::FindTool(CPolyTool::kShape));
+        doc.m_pCurLayer = dynamic_cast<XLayer*>(doc.FindLayerByName("0"));
+        CDrawTool::SelectTool(CPolyTool::kShape);
+    }
+    ~PolyTool() override {
+        CPolyTool::s_askValue = nullptr;
+        CPolyTool::s_askKnownPoint = nullptr;
+    }
+    int Polylines() const {
+        int n = 0;
+        for (std::ptrdiff_t i = 0; i < doc.GetEntityList().GetCount(); ++i)
+            n += dynamic_cast<XPolyline*>(doc.GetEntityList().GetAt(i)) != nullptr;
+        return n;
+    }
+    // A click handed to the tool by the selection tool, which stays current.
+    void ClickTool(double x, double y) {
+        const double p[3] = {x, y, 0};
+        XDevicePoint q{0, 0};
+        view.Transform().WorldToScreen(p, q);
+        poly->OnPoint(p, q, true);
+    }
+    XPolyline* Drawn() const { return poly->Polyline(); }
+    CPolyTool* poly = nullptr;
+};
+
+TEST_F(PolyTool, FirstClickMakesAOneVertexPolylineThatQuitDeletes) {
+    Click(0, 0);
+    ASSERT_NE(Drawn(), nullptr);
+    EXPECT_EQ(Drawn()->GetVertexList().size(), 1u);
+    EXPECT_EQ(Polylines(), 1);
+    EXPECT_EQ(poly->GetStep(), 5);
+    poly->OnCommand(CPolyTool::kCmdQuit, 0);
+    EXPECT_EQ(Polylines(), 0);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+
+    CDrawTool::SelectTool(CPolyTool::kShape);
+    Click(0, 0);
+    Click(10, 0);
+    poly->OnCommand(CPolyTool::kCmdQuit, 0);
+    EXPECT_EQ(Polylines(), 1);
+    EXPECT_EQ(poly->Polyline(), nullptr);
+}
+
+TEST_F(PolyTool, WithoutCurrentLayerTheFirstPointIsRefusedWithAMessage) {
+    doc.m_pCurLayer = nullptr;
+    Click(0, 0);
+    EXPECT_EQ(Polylines(), 0);
+    EXPECT_EQ(poly->Polyline(), nullptr);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.back(), ::GetString(61850));
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+TEST_F(PolyTool, ThreePointMiddleIsAVertexOnlyUntilTheEndPoint) {
+    Click(0, 0);
+    Click(10, 0);
+    poly->OnCommand(CPolyTool::kCmdThreePointArc, 0);
+    Click(15, 5);
+    EXPECT_EQ(Drawn()->GetVertexList().size(), 3u);
+    EXPECT_EQ(poly->m_nTrackingShape, CPolyTool::kTrackArcEnd);
+    Click(10, 10);
+    ASSERT_EQ(Drawn()->GetVertexList().size(), 3u);
+    EXPECT_EQ(poly->m_nTrackingShape, CPolyTool::kTrackTangent);
+    const XVertex& arc = *Drawn()->VertexAt(1);
+    EXPECT_NEAR(arc.m_arcCentre[0], 10, 1e-9);
+    EXPECT_NEAR(arc.m_arcCentre[1], 5, 1e-9);
+    EXPECT_NEAR(4 * std::atan(arc.m_bulge), M_PI, 1e-9);
+    EXPECT_NEAR(Drawn()->LastVertex()->m_y, 10, 1e-12);
+}
+
+TEST_F(PolyTool, CloseInModeFourDropsTheMiddleAndClosesStraight) {
+    Click(0, 0);
+    Click(10, 0);
+    Click(10, 10);
+    poly->OnCommand(CPolyTool::kCmdThreePointArc, 0);
+    Click(5, 15);
+    XPolyline* p = Drawn();
+    poly->OnCommand(CPolyTool::kCmdClose, 0);
+    ASSERT_EQ(p->GetVertexList().size(), 3u);
+    EXPECT_TRUE(p->IsClosed());
+    for (const auto& v : p->GetVertexList())
+        EXPECT_FALSE(v->IsArc());
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+}
+
+TEST_F(PolyTool, CloseUnderThreeVerticesBeeps) {
+    Click(0, 0);
+    Click(10, 0);
+    const int beeps = app.beeps;
+    poly->OnCommand(CPolyTool::kCmdClose, 0);
+    EXPECT_EQ(app.beeps, beeps + 1);
+    EXPECT_FALSE(Drawn()->IsClosed());
+}
+
+TEST_F(PolyTool, FitAndExtendTheLastEdge) {
+    Click(0, 0);
+    Click(10, 0);
+    app.number = 0;
+    poly->OnCommand(CPolyTool::kCmdFit, 0);
+    EXPECT_EQ(Drawn()->LastVertex()->m_x, 10);
+    app.number = 4;
+    poly->OnCommand(CPolyTool::kCmdFit, 0);
+    EXPECT_NEAR(Drawn()->LastVertex()->m_x, 4, 1e-12);
+    app.number = 2;
+    poly->OnCommand(CPolyTool::kCmdExtend, 0);
+    EXPECT_NEAR(Drawn()->LastVertex()->m_x, 6, 1e-12);
+    app.number = -6;
+    poly->OnCommand(CPolyTool::kCmdExtend, 0);
+    EXPECT_NEAR(Drawn()->LastVertex()->m_x, 0, 1e-12);
+    EXPECT_NEAR(CDrawTool::State().last[0], 0, 1e-12);
+    ASSERT_GE(app.prompts.size(), 1u);
+    EXPECT_EQ(app.prompts.front(), "Ajuster à (actuel 10.000 m)");
+}
+
+TEST_F(PolyTool, AssistPlacesTheVertexByDistanceAndAngle) {
+    CPolyTool::ValueRequest seen;
+    CPolyTool::s_askValue = [&](const CPolyTool::ValueRequest& r, double& d, double& a) {
+        seen = r;
+        d = 5;
+        a = M_PI / 2;
+        return true;
+    };
+    poly->OnCommand(CDrawTool::kRibbonCommandBase + CPolyTool::kCmdAssist, 0);
+    ASSERT_TRUE(poly->m_bAssist);
+    Click(0, 0);
+    Click(10, 0);
+    Click(30, 3);
+    // The second vertex turns a right angle from the click's bearing: (0, 5);
+    // the third a right angle from the edge before: (-5, 5).
+    EXPECT_NEAR(Drawn()->VertexAt(1)->m_x, 0, 1e-12);
+    EXPECT_NEAR(Drawn()->VertexAt(1)->m_y, 5, 1e-12);
+    EXPECT_NEAR(seen.distance, std::hypot(30, 2), 1e-12);
+    EXPECT_TRUE(seen.hasPrevious);
+    const XVertex& v = *Drawn()->LastVertex();
+    EXPECT_NEAR(v.m_x, -5, 1e-12);
+    EXPECT_NEAR(v.m_y, 5, 1e-12);
+    EXPECT_NEAR(CDrawTool::State().last[0], -5, 1e-12);
+    // Activation turns the assist off.
+    poly->OnActivate();
+    EXPECT_FALSE(poly->m_bAssist);
+}
+
+TEST_F(PolyTool, MenuFollowsTheDrawingState) {
+    auto ids = [&] {
+        XPopupMenu menu;
+        poly->BuildContextMenu(menu);
+        std::vector<int> out;
+        for (const auto& item : menu.Items())
+            if (item.command >= 100) out.push_back(item.command);
+        return out;
+    };
+    EXPECT_EQ(ids(), (std::vector<int>{100}));
+    Click(0, 0);
+    EXPECT_EQ(ids(), (std::vector<int>{100, 105, 106}));
+    Click(10, 0);
+    EXPECT_EQ(ids(), (std::vector<int>{100, 105, 106, 101, 102, 103}));
+    poly->OnCommand(CPolyTool::kCmdThreePointArc, 0);
+    EXPECT_EQ(ids(), (std::vector<int>{100, 104}));
+}
+
+TEST_F(PolyTool, GripMoveReshapesAnArcOrMovesAVertex) {
+    Click(0, 0);
+    Click(10, 0);
+    poly->OnCommand(CPolyTool::kCmdQuit, 0);
+    XPolyline* p = dynamic_cast<XPolyline*>(doc.GetEntityList().GetAt(doc.GetEntityList().GetCount() - 1));
+    ASSERT_NE(p, nullptr);
+    // The selection tool hands the end grip over.
+    poly->m_pEntity = p;
+    poly->m_nVertex = 2;
+    poly->SetStep(6);
+    EXPECT_EQ(poly->m_nTrackingShape, CPolyTool::kTrackStraight);
+    ClickTool(10, 10);
+    EXPECT_EQ(p->LastVertex()->m_y, 10);
+    EXPECT_EQ(poly->GetStep(), 0);
+    // Now a middle grip of an arc.
+    const double mid[2] = {2, 8}, end[2] = {10, 10};
+    ASSERT_TRUE(SetThreePointArc(*p->FirstVertex(), mid, end));
+    poly->m_pEntity = p;
+    poly->m_nVertex = 2;
+    poly->SetStep(6);
+    EXPECT_EQ(poly->m_nTrackingShape, CPolyTool::kTrackGrip);
+    // The reference lines run from the arc's start and to its end.
+    EXPECT_EQ(CDrawTool::State().last[0], 0);
+    EXPECT_EQ(CDrawTool::State().second[1], 10);
+    ClickTool(8, 2);
+    EXPECT_TRUE(p->FirstVertex()->IsArc());
+    const auto m = p->FirstVertex()->GetVertex(2);
+    EXPECT_NEAR(m[0], 8, 1e-9);
+    EXPECT_NEAR(m[1], 2, 1e-9);
+}
+
+TEST_F(PolyTool, ASurfaceIsNeverEditedByGrips) {
+    auto surface = MakePolyline({{0, 0}, {10, 0}, {0, 10}});
+    XVertex* a = surface->VertexAt(0);
+    surface->AddMaille(a, surface->VertexAt(1), surface->VertexAt(2));
+    poly->m_pEntity = surface.get();
+    poly->m_nVertex = 1;
+    poly->SetStep(6);
+    EXPECT_EQ(poly->m_nTrackingShape, 0);
+    ClickTool(5, 5);
+    EXPECT_EQ(a->m_x, 0);
+    poly->m_pEntity = nullptr;
+}
+
+} // namespace
