@@ -3,14 +3,21 @@
 // geometry of those arcs and grips on the polyline alone; what dialog 747
 // proposes and reads.
 #include "document/XLayer.h"
+#include "platform/gui/Commands.h"
 #include "settings/Texts.h"
 #include "settings/XOptionSections.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XPolylineDrawing.h"
 #include "tests/tools/ToolFixture.h"
+#include "tests/ui/UiTestApp.h"
 #include "tools/CPolyTool.h"
 #include "tools/XPolyValeur.h"
+#include "tools/ui/CDialogPolyValeur.h"
+#include "ui/controls/CustomControls.h"
+
 #include "ui/XPopupMenu.h"
+#include <QComboBox>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +426,66 @@ TEST_F(PolyTool, ASurfaceIsNeverEditedByGrips) {
     ClickTool(5, 5);
     EXPECT_EQ(a->m_x, 0);
     poly->m_pEntity = nullptr;
+}
+
+struct PolyValeurDialog : ToolFixture {
+    PolyValeurDialog() {
+        kst::test::EnsureApplication();
+        LoadUiResources();
+        RegisterCustomControls();
+    }
+    static void Press(CDialogPolyValeur& d, int id) {
+        d.OnCommand(platform::MakeCommand(static_cast<std::uint32_t>(id), platform::kNotifyClicked), nullptr);
+    }
+    static QLineEdit* Field(CDialogPolyValeur& d, int id) {
+        return qobject_cast<QLineEdit*>(d.GetDlgItem(id));
+    }
+};
+
+TEST_F(PolyValeurDialog, ProposesReadsAndRefusesAZeroDistance) {
+    CPolyTool::ValueRequest r;
+    r.distance = 12.5;
+    r.last[0] = 10, r.hasPrevious = true;
+    r.click[0] = 10, r.click[1] = 5; // a left turn
+    double distance = -1, angle = -1;
+    const std::uint16_t flags = kAngleDecimalDegrees | kAngleCounterClockwise;
+    CDialogPolyValeur dialog(r, &distance, &angle, flags);
+    ASSERT_TRUE(dialog.Create());
+    ASSERT_NE(Field(dialog, CDialogPolyValeur::kDistance), nullptr);
+    EXPECT_EQ(Field(dialog, CDialogPolyValeur::kDistance)->text().toStdString(), "12.500");
+    EXPECT_EQ(Field(dialog, CDialogPolyValeur::kAngle)->text().toStdString(), "90.000");
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDialogPolyValeur::kAngleCombo));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 8);
+    EXPECT_EQ(combo->itemText(5).toStdString(), "-135");
+
+    Field(dialog, CDialogPolyValeur::kDistance)->setText("0");
+    dialog.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(distance, -1);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.back(), "Vous devez saisir une valeur non nulle pour la distance");
+
+    // The keypad types into the distance, the field focused last.
+    Field(dialog, CDialogPolyValeur::kDistance)->setText("");
+    for (int id : {2101, 1142, 2104}) // 2 . 5
+        Press(dialog, id);
+    EXPECT_EQ(Field(dialog, CDialogPolyValeur::kDistance)->text().toStdString(), "2.5");
+    Field(dialog, CDialogPolyValeur::kAngle)->setText("90.7");
+    dialog.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(distance, 2.5);
+    EXPECT_NEAR(angle, 90.7 * M_PI / 180, 1e-12);
+}
+
+TEST_F(PolyValeurDialog, SecondVertexProposesZeroAndAnEmptyDistance) {
+    CPolyTool::ValueRequest r; // no vertex before the last, distance 0
+    r.click[0] = 3, r.click[1] = 4;
+    double distance = 0, angle = 0;
+    CDialogPolyValeur dialog(r, &distance, &angle, kAngleGradsFlag);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(Field(dialog, CDialogPolyValeur::kDistance)->text().toStdString(), "");
+    EXPECT_EQ(Field(dialog, CDialogPolyValeur::kAngle)->text().toStdString(), "0");
+    auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDialogPolyValeur::kAngleCombo));
+    EXPECT_EQ(combo->itemText(1).toStdString(), "50");
 }
 
 } // namespace

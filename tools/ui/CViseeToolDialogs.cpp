@@ -22,6 +22,7 @@
 #include "tools/CRefTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CViseeTool.h"
+#include "tools/ui/CDialogPolyValeur.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -419,6 +420,7 @@ bool CChangementSCUDialog::Run(CKestDoc& doc, XRef& reference) {
 // --- hooks ------------------------------------------------------------------
 
 void InstallToolDialogs() {
+    CPolyTool::s_askValue = &CDialogPolyValeur::Run;
     CViseeTool::s_askEntry = &CDialogCreerViseeIntersection::Run;
     CViseeTool::s_runList = &CCogoIntersectionDialog::Run;
     CViseeTool::s_askPrismHeight = [](double& height) {
