@@ -239,7 +239,12 @@ bool CPolyTool::MoveGrip(const double p[3]) {
         }
         MoveWalkedVertex(walk, p);
         if (link && link->m_pVisee) {
-            link->m_pVisee->SetCoord(p[0], p[1], p[2]);
+            CVisee& point = *link->m_pVisee;
+            // A known point is where it is said to be: SetCoord keeps it.
+            if (point.IsKnownXY())
+                point.m_dXpt = p[0], point.m_dYpt = p[1], point.m_dZpt = p[2];
+            else
+                point.SetCoord(p[0], p[1], p[2]);
             // Every boundary standing on the point follows it.
             if (doc) {
                 const auto& entities = doc->GetEntityList();

@@ -2,9 +2,12 @@
 // arcs, its commands while drawing, and the grip moves it is handed; the
 // geometry of those arcs and grips on the polyline alone; what dialog 747
 // proposes and reads.
+#include "document/CContour.h"
 #include "document/XLayer.h"
+#include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "settings/Texts.h"
+#include "settings/XMessageHook.h"
 #include "settings/XOptionSections.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XPolylineDrawing.h"
@@ -486,6 +489,82 @@ TEST_F(PolyValeurDialog, SecondVertexProposesZeroAndAnEmptyDistance) {
     EXPECT_EQ(Field(dialog, CDialogPolyValeur::kAngle)->text().toStdString(), "0");
     auto* combo = qobject_cast<QComboBox*>(dialog.GetDlgItem(CDialogPolyValeur::kAngleCombo));
     EXPECT_EQ(combo->itemText(1).toStdString(), "50");
+}
+
+class PolyToolContour : public PolyTool {
+protected:
+    // A boundary of two vertices on points 1 and 2; the first's grip handed over.
+    PolyToolContour() {
+        auto c = std::make_unique<CContour>();
+        c->m_pDoc = static_cast<XEntityDocument*>(&doc);
+        for (int i = 0; i < 2; ++i) {
+            c->AddVertex(std::make_unique<XVertex>(i * 10.0, 0, 0));
+            auto v = std::make_unique<CVisee>();
+            v->m_strPoint = std::to_string(i + 1);
+            v->m_dXpt = i * 10.0;
+            v->m_nFlags |= CVisee::kKnownXY;
+            points[i] = v.get();
+            doc.AddVisee(v, doc.m_arrVisees.GetCount());
+            c->AddLink(c->VertexAt(static_cast<std::size_t>(i)), points[i]);
+        }
+        c->UpdateExtents();
+        contour = c.get();
+        doc.m_pCurLayer->AddEntity(c.release(), false, true);
+        CDrawTool::SelectTool(CDrawTool::kSelection);
+        Hand();
+    }
+    void Hand() {
+        poly->m_pEntity = contour;
+        poly->m_nVertex = 1;
+        poly->SetStep(6);
+    }
+    CContour* contour = nullptr;
+    CVisee* points[2] = {nullptr, nullptr};
+};
+
+TEST_F(PolyToolContour, YesMovesTheLinkedPoint) {
+    app.answer = kIdYes;
+    ClickTool(1, 2);
+    ASSERT_FALSE(app.messages.empty());
+    EXPECT_EQ(app.messages.back(),
+              "Voulez vous déplacer le point 1, repondre non pour créer un nouveau point");
+    EXPECT_EQ(contour->FirstVertex()->m_y, 2);
+    EXPECT_EQ(points[0]->m_dXpt, 1);
+    EXPECT_EQ(points[0]->m_dYpt, 2);
+}
+
+TEST_F(PolyToolContour, NoProposesTheNextFreeNameAndCancelChangesNothing) {
+    app.answer = kIdNo;
+    std::vector<std::string> offered;
+    CPolyTool::s_askKnownPoint = [&](std::string& name, std::string&) {
+        offered.push_back(name);
+        return false;
+    };
+    ClickTool(1, 2);
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0], "3");
+    EXPECT_EQ(contour->FirstVertex()->m_y, 0);
+    EXPECT_EQ(poly->GetStep(), 6);
+
+    CPolyTool::s_askKnownPoint = [&](std::string& name, std::string& code) {
+        code = "BORNE";
+        return !name.empty();
+    };
+    ClickTool(1, 2);
+    EXPECT_EQ(contour->FirstVertex()->m_y, 2);
+    EXPECT_EQ(points[0]->m_dYpt, 0); // the old point stays
+    const CVisee* made = contour->FindLink(contour->FirstVertex())->m_pVisee;
+    ASSERT_NE(made, points[0]);
+    EXPECT_EQ(made->m_strPoint, "3");
+    EXPECT_EQ(made->m_strCode, "BORNE");
+}
+
+TEST_F(PolyToolContour, AnEmptyLinkBeeps) {
+    contour->FindLink(contour->FirstVertex())->m_pVisee = nullptr;
+    const int beeps = app.beeps;
+    ClickTool(1, 2);
+    EXPECT_EQ(app.beeps, beeps + 1);
+    EXPECT_EQ(contour->FirstVertex()->m_y, 0);
 }
 
 } // namespace

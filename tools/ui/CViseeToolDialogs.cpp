@@ -7,6 +7,7 @@
 #include "compute/ui/CStationConnaissances.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/ui/CDialogCreerPointConnu.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
@@ -421,6 +422,11 @@ bool CChangementSCUDialog::Run(CKestDoc& doc, XRef& reference) {
 
 void InstallToolDialogs() {
     CPolyTool::s_askValue = &CDialogPolyValeur::Run;
+    CPolyTool::s_askKnownPoint = [](std::string& name, std::string& code) {
+        int update = 0;
+        CDialogCreerPointConnu dialog(name, code, update);
+        return dialog.DoModal() == kIdOk;
+    };
     CViseeTool::s_askEntry = &CDialogCreerViseeIntersection::Run;
     CViseeTool::s_runList = &CCogoIntersectionDialog::Run;
     CViseeTool::s_askPrismHeight = [](double& height) {
