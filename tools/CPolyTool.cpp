@@ -58,7 +58,8 @@ XPolyline* CPolyTool::Polyline() const {
 }
 
 bool CPolyTool::AnswersIndex(int index) const {
-    return (index >= kCmdQuit && index <= kCmdThreePointArc) || index == kCmdAssist;
+    return (index >= kCmdQuit && index <= kCmdThreePointArc) || index == kCmdAssist ||
+           IsSelectedCommandBuilt(index);
 }
 
 void CPolyTool::OnActivate() {
@@ -427,13 +428,18 @@ void CPolyTool::OnCommand(int index, int) {
         m_bAssist = !m_bAssist;
         break;
     default:
+        OnSelectedCommand(index);
         break;
     }
 }
 
 void CPolyTool::BuildContextMenu(XPopupMenu& menu) const {
-    menu.AppendItem(kCmdQuit, ::GetString(kTextQuit));
     const XPolyline* polyline = Polyline();
+    if (m_nStep == 0 && polyline) {
+        BuildSelectedMenu(menu);
+        return;
+    }
+    menu.AppendItem(kCmdQuit, ::GetString(kTextQuit));
     if (m_nStep == 5 && polyline) {
         if (m_nTrackingShape == kTrackTangent || m_nTrackingShape == kTrackArcMiddle) {
             menu.AppendItem(kCmdStraight, ::GetString(kTextStraight));

@@ -30,6 +30,18 @@ public:
     // kRibbonCommandBase plus the id).
     static constexpr int kCmdQuit = 100, kCmdClose = 101, kCmdFit = 102, kCmdExtend = 103, kCmdStraight = 104,
                          kCmdTangentArc = 105, kCmdThreePointArc = 106, kCmdAssist = 139;
+    // Commands of a selected polyline.
+    static constexpr int kCmdAddVertex = 108, kCmdDeleteVertex = 109, kCmdConstrain = 111, kCmdExtract = 113,
+                         kCmdSmooth = 127, kCmdSegmentLength = 140, kCmdReverse = 143;
+    // Whether the command of a selected polyline is wired (the others show greyed).
+    static bool IsSelectedCommandBuilt(int index);
+    // The context menu of a selected polyline or surface (CPolyToolCommands.cpp).
+    void BuildSelectedMenu(XPopupMenu& menu) const;
+    // A command of a selected polyline, run on the pick point.
+    void OnSelectedCommand(int index);
+    // The links and angles of the polyline's edges in the current
+    // constraint network; false without one.
+    bool BuildConstraints(const XPolyline& polyline);
     // Segment modes kept in the tracking shape.
     static constexpr int kTrackStraight = 1, kTrackTangent = 2, kTrackArcMiddle = 3, kTrackArcEnd = 4,
                          kTrackGrip = 7;

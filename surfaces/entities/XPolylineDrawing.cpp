@@ -112,3 +112,34 @@ void MoveWalkedVertex(const XGripWalk& walk, const double to[3]) {
         ReshapeArc(*walk.previous, mid, *v);
     }
 }
+
+bool DeleteNearestVertex(XPolyline& polyline, const double point[3], double tolerance) {
+    if (polyline.HasFaces() || polyline.GetVertexList().size() < 3) return false;
+    XVertex *a = nullptr, *b = nullptr;
+    double foot[3] = {0, 0, 0};
+    if (!polyline.FindSegmentAt(&a, &b, point, foot, tolerance, nullptr) || !a || !b) return false;
+    const double da = std::hypot(point[0] - a->m_x, point[1] - a->m_y);
+    const double db = std::hypot(point[0] - b->m_x, point[1] - b->m_y);
+    if (da <= 0.00001 || db <= 0.00001) return false;
+    XVertex* gone = db < da ? b : a;
+    polyline.DeleteMiddleVertex(gone);
+    polyline.UpdateExtents();
+    return true;
+}
+
+bool SetSegmentLength(XPolyline& polyline, const XVertex& a, XVertex& b, double length) {
+    if (a.IsArc()) return false;
+    const double l = std::hypot(b.m_x - a.m_x, b.m_y - a.m_y);
+    if (l == 0 || length == 0) return false;
+    const double dx = a.m_x + (b.m_x - a.m_x) * length / l - b.m_x;
+    const double dy = a.m_y + (b.m_y - a.m_y) * length / l - b.m_y;
+    bool moving = false;
+    for (const auto& v : polyline.GetVertexList()) {
+        if (v.get() == &b) moving = true;
+        if (!moving) continue;
+        v->m_x += dx, v->m_y += dy;
+        if (v->IsArc()) v->m_arcCentre[0] += dx, v->m_arcCentre[1] += dy;
+    }
+    polyline.UpdateExtents();
+    return true;
+}

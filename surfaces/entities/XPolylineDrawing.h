@@ -44,3 +44,14 @@ bool ReshapeArc(XVertex& vertex, const double through[2], const XVertex& next);
 // (without one it becomes straight), the arc of the previous vertex ends on
 // the moved vertex.
 void MoveWalkedVertex(const XGripWalk& walk, const double to[3]);
+
+// Removes the vertex nearest the point on the edge under it (within the
+// tolerance): the nearer end, the edge's start on a tie. Nothing on a
+// surface, on a polyline of fewer than three vertices, off every edge or for
+// a point within 0.00001 of an end. Whether a vertex was removed.
+bool DeleteNearestVertex(XPolyline& polyline, const double point[3], double tolerance);
+
+// The straight edge from a to b given the horizontal length: b and every
+// vertex after it in the list move by the same vector. False, nothing
+// changed, for an arc edge or a zero length.
+bool SetSegmentLength(XPolyline& polyline, const XVertex& a, XVertex& b, double length);

@@ -2,6 +2,8 @@
 // arcs, its commands while drawing, and the grip moves it is handed; the
 // geometry of those arcs and grips on the polyline alone; what dialog 747
 // proposes and reads.
+#include "building/CReseau.h"
+#include "building/sketch/XContrainte.h"
 #include "document/CContour.h"
 #include "document/XLayer.h"
 #include "fieldbook/CVisee.h"
@@ -565,6 +567,115 @@ TEST_F(PolyToolContour, AnEmptyLinkBeeps) {
     ClickTool(1, 2);
     EXPECT_EQ(app.beeps, beeps + 1);
     EXPECT_EQ(contour->FirstVertex()->m_y, 0);
+}
+
+class PolyToolSelected : public PolyTool {
+protected:
+    PolyToolSelected() { CDrawTool::SelectTool(CDrawTool::kSelection); }
+    XPolyline* Add(std::unique_ptr<XPolyline> p) {
+        p->UpdateExtents();
+        XPolyline* raw = p.get();
+        doc.m_pCurLayer->AddEntity(p.release(), false, true);
+        return raw;
+    }
+    // The polyline selected and picked at the point, as the selection tool hands it.
+    void Pick(XPolyline* p, double x, double y) {
+        poly->m_pEntity = p;
+        poly->SetStep(0);
+        CDrawTool::State().tracking[0] = x, CDrawTool::State().tracking[1] = y,
+        CDrawTool::State().tracking[2] = 0;
+    }
+};
+
+TEST_F(PolyToolSelected, ConstrainATriangle) {
+    CReseau* network = doc.m_arrReseaux.Add(std::make_unique<CReseau>("Un"));
+    doc.SetCurReseau(network);
+    for (bool anticlockwise : {true, false}) {
+        network->m_lstContraintes.clear();
+        XPolyline* p = anticlockwise ? Add(MakePolyline({{0, 0}, {10, 0}, {0, 10}}, true))
+                                     : Add(MakePolyline({{0, 0}, {0, 10}, {10, 0}}, true));
+        Pick(p, 5, 0);
+        app.answer = kIdYes;
+        poly->OnCommand(CPolyTool::kCmdConstrain, 0);
+        int links = 0;
+        double sum = 0;
+        std::vector<double> angles;
+        for (const XContrainte* c : network->m_lstContraintes) {
+            if (c->m_nType == XContrainte::kLiaison) ++links;
+            if (c->m_nType == XContrainte::kAngle) angles.push_back(c->m_dValeur), sum += c->m_dValeur;
+        }
+        EXPECT_EQ(links, 3);
+        ASSERT_EQ(angles.size(), 3u);
+        EXPECT_NEAR(sum, anticlockwise ? M_PI : 6 * M_PI - M_PI, 1e-9);
+        EXPECT_EQ(poly->Polyline(), nullptr); // the polyline went
+        EXPECT_EQ(Polylines(), 0);
+    }
+}
+
+TEST_F(PolyToolSelected, SegmentLength) {
+    XPolyline* p = Add(MakePolyline({{0, 0}, {10, 0}, {10, 10}}));
+    // The last edge: only the last vertex moves.
+    Pick(p, 10, 5);
+    app.number = 4;
+    poly->OnCommand(CPolyTool::kCmdSegmentLength, 0);
+    EXPECT_NEAR(p->LastVertex()->m_y, 4, 1e-12);
+    EXPECT_EQ(p->VertexAt(1)->m_x, 10);
+    // The first: every vertex but the first.
+    Pick(p, 5, 0);
+    app.number = 20;
+    poly->OnCommand(CPolyTool::kCmdSegmentLength, 0);
+    EXPECT_NEAR(p->VertexAt(1)->m_x, 20, 1e-12);
+    EXPECT_NEAR(p->LastVertex()->m_x, 20, 1e-12);
+    EXPECT_NEAR(p->LastVertex()->m_y, 4, 1e-12);
+    EXPECT_EQ(p->FirstVertex()->m_x, 0);
+    // Cancelled or 0: a beep.
+    const int beeps = app.beeps;
+    app.number = 0;
+    poly->OnCommand(CPolyTool::kCmdSegmentLength, 0);
+    app.number.reset();
+    poly->OnCommand(CPolyTool::kCmdSegmentLength, 0);
+    EXPECT_EQ(app.beeps, beeps + 2);
+    EXPECT_NEAR(p->VertexAt(1)->m_x, 20, 1e-12);
+    // An arc edge: nothing, no question.
+    const double mid[2] = {10, 2}, end[2] = {20, 0};
+    SetThreePointArc(*p->FirstVertex(), mid, end);
+    p->UpdateExtents();
+    Pick(p, 10, 2);
+    const std::size_t asked = app.prompts.size();
+    app.number = 5;
+    poly->OnCommand(CPolyTool::kCmdSegmentLength, 0);
+    EXPECT_EQ(app.prompts.size(), asked);
+    EXPECT_NEAR(p->VertexAt(1)->m_x, 20, 1e-12);
+}
+
+TEST_F(PolyToolSelected, VertexEditsAskFirst) {
+    XPolyline* p = Add(MakePolyline({{0, 0}, {10, 0}, {20, 0}}));
+    Pick(p, 4, 0);
+    app.answer = kIdNo;
+    poly->OnCommand(CPolyTool::kCmdAddVertex, 0);
+    EXPECT_EQ(p->GetVertexList().size(), 3u);
+    app.answer = kIdYes;
+    poly->OnCommand(CPolyTool::kCmdAddVertex, 0);
+    ASSERT_EQ(p->GetVertexList().size(), 4u);
+    EXPECT_NEAR(p->VertexAt(1)->m_x, 4, 1e-9);
+    // The nearer end of the edge under the point goes.
+    Pick(p, 14, 0);
+    poly->OnCommand(CPolyTool::kCmdDeleteVertex, 0);
+    ASSERT_EQ(p->GetVertexList().size(), 3u);
+    EXPECT_EQ(p->VertexAt(1)->m_x, 4);
+    poly->OnCommand(CPolyTool::kCmdReverse, 0);
+    EXPECT_EQ(p->FirstVertex()->m_x, 20);
+    // A command not wired yet shows greyed.
+    XPopupMenu menu;
+    poly->BuildContextMenu(menu);
+    bool reverseOn = false, profileOff = false;
+    for (const auto& item : menu.Items()) {
+        if (item.command == 143) reverseOn = item.enabled;
+        if (item.command == 114) profileOff = !item.enabled;
+    }
+    EXPECT_TRUE(reverseOn);
+    EXPECT_TRUE(profileOff);
+    EXPECT_FALSE(poly->AnswersIndex(114));
 }
 
 } // namespace
