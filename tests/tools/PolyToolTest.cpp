@@ -6,6 +6,7 @@
 #include "building/sketch/XContrainte.h"
 #include "document/CContour.h"
 #include "document/XLayer.h"
+#include "entities/XDisplaySettings.h"
 #include "fieldbook/CVisee.h"
 #include "platform/gui/Commands.h"
 #include "settings/Texts.h"
@@ -13,6 +14,8 @@
 #include "settings/XOptionSections.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XPolylineDrawing.h"
+#include "tests/common/TempDir.h"
+#include "tests/platform/DrawingTestSupport.h"
 #include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
 #include "tools/CPolyTool.h"
@@ -28,10 +31,12 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 
 namespace {
 
 using kst::test::ToolFixture;
+namespace fs = std::filesystem;
 
 std::unique_ptr<XPolyline> MakePolyline(std::initializer_list<std::array<double, 2>> points,
                                         bool closed = false) {
@@ -676,6 +681,93 @@ TEST_F(PolyToolSelected, VertexEditsAskFirst) {
     EXPECT_TRUE(reverseOn);
     EXPECT_TRUE(profileOff);
     EXPECT_FALSE(poly->AnswersIndex(114));
+}
+
+// The drawing's peer reads the arcs drawn with the tool as the bulges we gave them.
+class PolyToolPeer : public ToolFixture {
+protected:
+    PolyToolPeer() {
+        saved = XDisplaySettings::Current();
+        XDisplaySettings::Current().dwgBackEnd = true;
+        app.dwgMode = true;
+        XEntityDocument::SetCurrent(&doc);
+    }
+    ~PolyToolPeer() override {
+        XDisplaySettings::Current() = saved;
+        XEntityDocument::SetCurrent(nullptr);
+    }
+    XDisplaySettings saved;
+    kst::test::TempDir dir;
+};
+
+TEST_F(PolyToolPeer, EzdxfReadsTheBulgesAndTheirCentres) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is missing (tools/install-deps installs it)";
+    doc.LoadDrawingAtOpening();
+    doc.m_pCurLayer = dynamic_cast<XLayer*>(doc.FindLayerByName("0"));
+    ASSERT_NE(doc.m_pCurLayer, nullptr);
+    CPolyTool::RegisterInstance();
+    auto* poly = static_cast<CPolyTool*>(CDrawTool::FindTool(CPolyTool::kShape));
+    CDrawTool::SelectTool(CPolyTool::kShape);
+    Click(0, 0);
+    Click(10, 0); // straight
+    poly->OnCommand(CPolyTool::kCmdTangentArc, 0);
+    Click(20, 10); // tangent quarter about (10, 10)
+    poly->OnCommand(CPolyTool::kCmdThreePointArc, 0);
+    Click(23, 17);
+    Click(20.5, 25.25); // three points
+    XPolyline* p = poly->Polyline();
+    ASSERT_NE(p, nullptr);
+    poly->OnCommand(CPolyTool::kCmdQuit, 0);
+    ASSERT_EQ(p->GetVertexList().size(), 4u);
+    const fs::path site = dir.Path() / "Arcs.kst";
+    ASSERT_TRUE(doc.OnSaveDocument(site.string()));
+    const fs::path drawing = dir.Path() / "Arcs-fdp.dxf";
+    ASSERT_TRUE(fs::exists(drawing));
+    const auto audit =
+        kst::test::RunCommand("/usr/bin/python3 -m ezdxf audit '" + drawing.string() + "' 2>&1");
+    EXPECT_EQ(audit.status, 0) << audit.output;
+    const char* script = R"(
+import sys, ezdxf
+from ezdxf.math import bulge_to_arc
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace():
+    if e.dxftype() == "LWPOLYLINE":
+        pts = list(e.get_points("xyb"))
+    elif e.dxftype() == "POLYLINE":
+        pts = [(v.dxf.location.x, v.dxf.location.y, v.dxf.bulge) for v in e.vertices]
+    else:
+        continue
+    for i in range(len(pts) - 1):
+        x, y, b = pts[i]
+        if b:
+            c, s, t, r = bulge_to_arc((x, y), pts[i + 1][:2], b)
+            print(i, repr(b), repr(c.x), repr(c.y))
+        else:
+            print(i, 0)
+)";
+    const auto out = kst::test::RunPython(dir.Path(), script, "'" + drawing.string() + "'");
+    ASSERT_EQ(out.status, 0) << out.output;
+    std::istringstream lines(out.output);
+    int seen = 0;
+    for (const auto& v : p->GetVertexList()) {
+        if (v.get() == p->LastVertex()) break;
+        int index = -1;
+        double bulge = 0;
+        lines >> index >> bulge;
+        ASSERT_EQ(index, seen) << out.output;
+        EXPECT_NEAR(bulge, v->IsArc() ? v->m_bulge : 0, 1e-12) << out.output;
+        if (v->IsArc()) {
+            double cx = 0, cy = 0;
+            lines >> cx >> cy;
+            EXPECT_NEAR(cx, v->m_arcCentre[0], 1e-9) << out.output;
+            EXPECT_NEAR(cy, v->m_arcCentre[1], 1e-9) << out.output;
+        }
+        ++seen;
+    }
+    EXPECT_EQ(seen, 3);
+    EXPECT_FALSE(p->VertexAt(0)->IsArc());
+    EXPECT_TRUE(p->VertexAt(1)->IsArc());
+    EXPECT_TRUE(p->VertexAt(2)->IsArc());
 }
 
 } // namespace
