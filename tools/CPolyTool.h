@@ -31,8 +31,9 @@ public:
     static constexpr int kCmdQuit = 100, kCmdClose = 101, kCmdFit = 102, kCmdExtend = 103, kCmdStraight = 104,
                          kCmdTangentArc = 105, kCmdThreePointArc = 106, kCmdAssist = 139;
     // Commands of a selected polyline.
-    static constexpr int kCmdAddVertex = 108, kCmdDeleteVertex = 109, kCmdConstrain = 111, kCmdExtract = 113,
-                         kCmdSmooth = 127, kCmdSegmentLength = 140, kCmdReverse = 143;
+    static constexpr int kCmdAddVertex = 108, kCmdDeleteVertex = 109, kCmdMoveVertex = 110,
+                         kCmdConstrain = 111, kCmdExtract = 113, kCmdSmooth = 127, kCmdSegmentLength = 140,
+                         kCmdReverse = 143;
     // Whether the command of a selected polyline is wired (the others show greyed).
     static bool IsSelectedCommandBuilt(int index);
     // The context menu of a selected polyline or surface (CPolyToolCommands.cpp).

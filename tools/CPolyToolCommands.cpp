@@ -6,6 +6,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "tools/CPolyTool.h"
@@ -43,6 +44,7 @@ bool CPolyTool::IsSelectedCommandBuilt(int index) {
     case kCmdConstrain:
     case kCmdExtract:
     case kCmdSmooth:
+    case kCmdMoveVertex:
     case kCmdSegmentLength:
     case kCmdReverse:
         return true;
@@ -151,6 +153,27 @@ void CPolyTool::OnSelectedCommand(int index) {
             return;
         }
         repaint([&] { return SetSegmentLength(*p, *a, *b, v); });
+        break;
+    }
+    case kCmdMoveVertex: {
+        XVertex *a = nullptr, *b = nullptr;
+        double foot[3] = {0, 0, 0};
+        if (!view || !p->FindSegmentAt(&a, &b, pick, foot, tolerance, &view->Transform()) || !a || !b) return;
+        const XVertex* end =
+            std::hypot(foot[0] - a->m_x, foot[1] - a->m_y) < std::hypot(foot[0] - b->m_x, foot[1] - b->m_y)
+                ? a
+                : b;
+        const double at[3] = {end->m_x, end->m_y, end->m_z};
+        XDevicePoint q{0, 0};
+        view->Transform().WorldToScreen(at, q);
+        // The selection tool takes the grip there and hands it back in step
+        // 6, with grips on whatever the user's switch says.
+        XAppServices* app = GetAppServices();
+        const std::int16_t kept = app ? app->GetOptions().m_bAccrochageActif : 1;
+        if (app) app->GetOptions().m_bAccrochageActif = 1;
+        CDrawTool* selection = SelectTool(kSelection);
+        if (selection) selection->OnLButtonDown(view, 0, q);
+        if (app) app->GetOptions().m_bAccrochageActif = kept;
         break;
     }
     case kCmdConstrain:

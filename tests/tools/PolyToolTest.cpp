@@ -19,6 +19,7 @@
 #include "tests/tools/ToolFixture.h"
 #include "tests/ui/UiTestApp.h"
 #include "tools/CPolyTool.h"
+#include "tools/CSelectTool.h"
 #include "tools/XPolyValeur.h"
 #include "tools/ui/CDialogPolyValeur.h"
 #include "ui/controls/CustomControls.h"
@@ -768,6 +769,28 @@ for e in doc.modelspace():
     EXPECT_FALSE(p->VertexAt(0)->IsArc());
     EXPECT_TRUE(p->VertexAt(1)->IsArc());
     EXPECT_TRUE(p->VertexAt(2)->IsArc());
+}
+
+TEST_F(PolyToolSelected, MoveVertexHandsTheNearerEndAsAGrip) {
+    CSelectTool::RegisterInstance();
+    XPolyline* p = Add(MakePolyline({{0, 0}, {40, 0}, {40, 40}}));
+    view.Select(p, false, nullptr, false);
+    app.options.m_bAccrochageActif = 0;
+    // Away from every edge: nothing.
+    Pick(p, 20, 30);
+    poly->OnCommand(CPolyTool::kCmdMoveVertex, 0);
+    EXPECT_EQ(poly->GetStep(), 0);
+    // Near the second vertex: its grip is handed over, the switch kept.
+    Pick(p, 30, 1);
+    poly->OnCommand(CPolyTool::kCmdMoveVertex, 0);
+    EXPECT_EQ(app.options.m_bAccrochageActif, 0);
+    EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    ASSERT_EQ(poly->GetStep(), 6);
+    // The next click goes through the selection tool to the grip's tool.
+    CDrawTool::Current()->OnLButtonDown(&view, 0, Device(35, 5));
+    EXPECT_EQ(poly->m_nVertex, 2);
+    EXPECT_EQ(p->VertexAt(1)->m_x, 35);
+    EXPECT_EQ(p->VertexAt(1)->m_y, 5);
 }
 
 } // namespace
