@@ -44,6 +44,7 @@
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
+#include "tools/CPolyTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
@@ -275,6 +276,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CCodeTool::RegisterInstance();
     CSelectTool::RegisterInstance();
     CLineTool::RegisterInstance();
+    CPolyTool::RegisterInstance();
     CViseeTool::RegisterInstance();
     CStationTool::RegisterInstance();
     CPointTool::RegisterInstance();

@@ -10,6 +10,7 @@
 #include "compute/ui/CStationConnaissances.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/ui/CDialogCreerPointConnu.h"
 #include "entities/XRef.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
@@ -25,6 +26,7 @@
 #include "tools/CRefTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CViseeTool.h"
+#include "tools/ui/CDialogPolyValeur.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -422,6 +424,12 @@ bool CChangementSCUDialog::Run(CKestDoc& doc, XRef& reference) {
 // --- hooks ------------------------------------------------------------------
 
 void InstallToolDialogs() {
+    CPolyTool::s_askValue = &CDialogPolyValeur::Run;
+    CPolyTool::s_askKnownPoint = [](std::string& name, std::string& code) {
+        int update = 0;
+        CDialogCreerPointConnu dialog(name, code, update);
+        return dialog.DoModal() == kIdOk;
+    };
     CViseeTool::s_askEntry = &CDialogCreerViseeIntersection::Run;
     CViseeTool::s_runList = &CCogoIntersectionDialog::Run;
     CViseeTool::s_askPrismHeight = [](double& height) {

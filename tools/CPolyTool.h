@@ -1,0 +1,109 @@
+// The polyline tool (shape id 4, the kind of XPolyline): draws a polyline
+// point by point with straight edges, arcs tangent to the edge before or
+// arcs through three points, each vertex clicked, typed, or placed by a
+// distance and an angle (assist); it closes, fits and lengthens the last
+// edge of the polyline being drawn. Handed a grip of a selected polyline by
+// the selection tool, it moves that vertex or reshapes that arc at the next
+// click.
+//
+// The polyline being drawn is filed on the current layer at its first
+// point, so the document owns it from then on; the tool deletes it only
+// while it holds a single vertex.
+#pragma once
+
+#include "surfaces/entities/XPolylineDrawing.h"
+#include "view/CDrawTool.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class XPolyline;
+class XPopupMenu;
+class XVertex;
+
+class CPolyTool : public CDrawTool {
+public:
+    static constexpr int kShape = kPoly;
+    // The context menu's and the commands' ids (the ribbon sends
+    // kRibbonCommandBase plus the id).
+    static constexpr int kCmdQuit = 100, kCmdClose = 101, kCmdFit = 102, kCmdExtend = 103, kCmdStraight = 104,
+                         kCmdTangentArc = 105, kCmdThreePointArc = 106, kCmdAssist = 139;
+    // Commands of a selected polyline.
+    static constexpr int kCmdAddVertex = 108, kCmdDeleteVertex = 109, kCmdMoveVertex = 110,
+                         kCmdConstrain = 111, kCmdExtract = 113, kCmdSmooth = 127, kCmdSegmentLength = 140,
+                         kCmdReverse = 143;
+    // Whether the command of a selected polyline is wired (the others show greyed).
+    static bool IsSelectedCommandBuilt(int index);
+    // The context menu of a selected polyline or surface (CPolyToolCommands.cpp).
+    void BuildSelectedMenu(XPopupMenu& menu) const;
+    // A command of a selected polyline, run on the pick point.
+    void OnSelectedCommand(int index);
+    // The links and angles of the polyline's edges in the current
+    // constraint network; false without one.
+    bool BuildConstraints(const XPolyline& polyline);
+    // Segment modes kept in the tracking shape.
+    static constexpr int kTrackStraight = 1, kTrackTangent = 2, kTrackArcMiddle = 3, kTrackArcEnd = 4,
+                         kTrackGrip = 7;
+
+    CPolyTool();
+    static void RegisterInstance();
+
+    void OnRButtonDown(XCadView* view, unsigned flags, XDevicePoint p) override;
+    // The context menu of the tool's state.
+    void BuildContextMenu(XPopupMenu& menu) const;
+    // A choice of the menu: 1 to 12 are snap items, 0 nothing.
+    void OnMenuChoice(int id);
+    void OnTypedInput(const std::string& text, XCadView* view) override;
+    void OnPoint(const double p[3], XDevicePoint q, bool fromClick) override;
+    void OnCommand(int index, int extra) override;
+    bool AnswersIndex(int index) const override;
+    void OnActivate() override;
+    void OnCancel() override;
+    bool IsBusy() const override { return m_pEntity != nullptr; }
+    // Step 6 also sets the rubber band of the grip handed over.
+    void SetStep(int step) override;
+    // The grip number of the current vertex; 0 without an edited polyline.
+    int GetCurrentGrip() const;
+    void OnMouseMove(XCadView* view, unsigned flags, XDevicePoint p) override;
+    void SetTrackingPoint(const double world[3], bool snapped) override;
+    void PaintTracking(QPainter& painter, XCadView& view) override;
+
+    XPolyline* Polyline() const;
+
+    // Each vertex after the first placed by distance and angle.
+    bool m_bAssist = false;
+
+    // What dialog 747 opens on; the answer is a distance (non-zero) and an
+    // angle in radians, counter-clockwise from the last edge.
+    struct ValueRequest {
+        double distance = 0;
+        double last[2] = {0, 0};
+        bool hasPrevious = false;
+        double previous[2] = {0, 0};
+        double click[2] = {0, 0};
+    };
+    // Set by the program (tools/ui); without it the clicked point stays.
+    static std::function<bool(const ValueRequest& request, double& distance, double& angle)> s_askValue;
+    // The known-point dialog for the observation a moved vertex gets
+    // instead of its own: name (proposed) and code; false on Cancel.
+    static std::function<bool(std::string& name, std::string& code)> s_askKnownPoint;
+
+private:
+    // Places a vertex of the polyline being drawn (steps other than 6).
+    void PlaceVertex(const double p[3], XDevicePoint q);
+    // The click of a grip move; false when nothing is to be done.
+    bool MoveGrip(const double p[3]);
+    // The last edge's start and end, for Ajuster and Prolonger; false when it
+    // is an arc or missing.
+    bool LastStraightEdge(XVertex*& start, XVertex*& end) const;
+    void ScaleLastEdge(bool extend);
+    void Quit();
+    void Close();
+    // Repaints the edge ending at the last vertex, the polyline shown as a
+    // finished entity while it repaints.
+    void RepaintLastEdge();
+    void InvalidateRubber() const;
+    bool RubberPoints(std::vector<std::array<double, 2>>& points) const;
+};
