@@ -45,6 +45,7 @@
 #include "tools/CLineTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRefTool.h"
+#include "tools/CZoomTool.h"
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CViseeTool.h"
@@ -278,6 +279,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CStationTool::RegisterInstance();
     CPointTool::RegisterInstance();
     CRefTool::RegisterInstance();
+    CZoomTool::RegisterInstance();
     InstallToolDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();

@@ -21,6 +21,8 @@
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CViseeTool.h"
+#include "tools/CZoomTool.h"
+#include "ui/XPopupMenu.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -29,6 +31,7 @@
 #include "view/XPropertiesPane.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -136,8 +139,12 @@ void ShowToolRibbonContext(CMainFrame& frame, const XRibbonContext& context) {
         const std::string& name = GetString(static_cast<std::uint32_t>(p.nameId));
         platform::RibbonPanel* panel =
             category->AddPanel(QString::fromStdString(name.substr(0, name.find('\n'))), 0);
-        for (const XRibbonContext::Button& b : p.buttons)
-            AddButton(frame, profile, panel, b);
+        for (const XRibbonContext::Button& b : p.buttons) {
+            if (b.editWidth > 0)
+                panel->AddEdit(b.command, QString::fromStdString(b.label), b.editWidth);
+            else
+                AddButton(frame, profile, panel, b);
+        }
         if (!p.text.empty()) panel->AddLabel(QString::fromStdString(p.text));
         if (panel->ElementCount() == 0 && p.text.empty()) category->RemovePanel(panel);
     }
@@ -204,6 +211,29 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CPointTool::s_showRibbonContext = showContext;
     CPointTool::s_showStakeOutCategory = showStakeOut;
     CRefTool::s_showRibbonContext = showContext;
+    CZoomTool::s_showRibbonContext = showContext;
+    // The measure's boxes of the ribbon, found by their command id.
+    CZoomTool::s_setRibbonEdit = [frame](int id, const std::string& text) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        platform::Ribbon* ribbon = f ? f->Ribbon() : nullptr;
+        auto* edit = ribbon ? ribbon->findChild<QLineEdit*>(QString::number(id)) : nullptr;
+        if (!edit) return false;
+        edit->setText(QString::fromStdString(text));
+        edit->update();
+        return true;
+    };
+    CZoomTool::s_runMenu = [](XCadView* view, const std::vector<CZoomTool::MenuItem>& items, XDevicePoint p) {
+        auto* owner = view ? dynamic_cast<QWidget*>(view->GetWindow()) : nullptr;
+        if (!owner) return 0;
+        XPopupMenu menu;
+        for (const auto& item : items) {
+            if (item.id == 0)
+                menu.AppendSeparator();
+            else
+                menu.AppendItem(item.id, item.text);
+        }
+        return menu.TrackCommand(owner, owner->mapToGlobal(QPoint(p.x, p.y)), false);
+    };
     // The main frame's 32851 regenerates the drawing views.
     CRefTool::s_regenerateViews = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);

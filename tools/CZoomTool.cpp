@@ -3,10 +3,10 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "geodesy/XMath.h"
-#include "settings/XGeneralOptions.h"
-#include "settings/XMessageHook.h"
 #include "settings/DrawingViewSections.h"
 #include "settings/Texts.h"
+#include "settings/XGeneralOptions.h"
+#include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "view/CLocalTool.h"
 #include "view/XCadView.h"
@@ -212,8 +212,9 @@ void CZoomTool::OnLButtonUp(XCadView* view, unsigned flags, XDevicePoint) {
     EndTool();
     const XDeviceRect r = Normalised(a, b);
     if (r.right > r.left && r.bottom > r.top) {
-        view->PushZoom({std::min(last[0], tracking[0]), std::min(last[1], tracking[1]), std::max(last[0], tracking[0]),
-                        std::max(last[1], tracking[1]), last[2], tracking[2]});
+        view->PushZoom({std::min(last[0], tracking[0]), std::min(last[1], tracking[1]),
+                        std::max(last[0], tracking[0]), std::max(last[1], tracking[1]), last[2],
+                        tracking[2]});
         view->ZoomToDeviceRect(r);
         return;
     }
@@ -222,7 +223,8 @@ void CZoomTool::OnLButtonUp(XCadView* view, unsigned flags, XDevicePoint) {
     const XDeviceRect client = view->ClientRect();
     const int w = client.right - client.left, h = client.bottom - client.top;
     XDeviceRect z{b.x - w / 2, b.y - h / 2, b.x - w / 2 + w, b.y - h / 2 + h};
-    const int dx = (flags & kMiddleButton) ? -(w / 4) : w / 4, dy = (flags & kMiddleButton) ? -(h / 4) : h / 4;
+    const int dx = (flags & kMiddleButton) ? -(w / 4) : w / 4,
+              dy = (flags & kMiddleButton) ? -(h / 4) : h / 4;
     z.left -= dx, z.top -= dy, z.right += dx, z.bottom += dy;
     if (z.right > z.left && z.bottom > z.top) view->ZoomToDeviceRect(z);
 }
@@ -245,7 +247,8 @@ void CZoomTool::OnMouseMove(XCadView* view, unsigned, XDevicePoint p) {
     SetTrackingPoint(snapped, hit);
     if (m_bBusy && m_nMode == kModeMeasure) {
         InvalidateTracking(view);
-        view->CommandLine().SetPromptFormat("%s", LiveMeasureText(Coord(State().last), Coord(snapped)).c_str());
+        view->CommandLine().SetPromptFormat("%s",
+                                            LiveMeasureText(Coord(State().last), Coord(snapped)).c_str());
         std::copy(cursor, cursor + 3, State().tracking);
         InvalidateTracking(view);
         return;
@@ -362,7 +365,8 @@ void CZoomTool::ComputeSurface() {
         label[0] += c.x, label[1] += c.y;
     label[0] /= static_cast<double>(polygon.size()), label[1] /= static_cast<double>(polygon.size());
     if (s_surfaceDialog && s_surfaceDialog(name, area, label))
-        if (CKestDoc* doc = GetCurrentDocument()) doc->PrintReport(-1, "Surface %s: %.2lf m2\n", name.c_str(), area);
+        if (CKestDoc* doc = GetCurrentDocument())
+            doc->PrintReport(-1, "Surface %s: %.2lf m2\n", name.c_str(), area);
     if (view) {
         view->Invalidate(true);
         view->UpdateWindow();
@@ -488,9 +492,14 @@ bool CZoomTool::BuildRibbonContext(XRibbonContext& out) const {
     if (m_nMode == kModeSurface) input.buttons.push_back({32970});
     out.panels.push_back(input);
     if (m_nMode == kModeMeasure) {
-        out.panels.push_back({58778, {{kBoxD}, {kBoxDsp}, {kBoxG}}, {}});
-        out.panels.push_back({58782, {{kBoxCumulD}, {kBoxCumulDsp}}, {}});
-        out.panels.push_back({58784, {{kBoxP}, {kBoxDH}}, {}});
+        auto box = [](int id, std::uint32_t label) {
+            XRibbonContext::Button b(static_cast<std::uint32_t>(id), ::GetString(label));
+            b.editWidth = 70;
+            return b;
+        };
+        out.panels.push_back({58778, {box(kBoxD, 58776), box(kBoxDsp, 58780), box(kBoxG, 58779)}, {}});
+        out.panels.push_back({58782, {box(kBoxCumulD, 58777), box(kBoxCumulDsp, 58781)}, {}});
+        out.panels.push_back({58784, {box(kBoxP, 58783), box(kBoxDH, 58785)}, {}});
     }
     out.panels.push_back({33154, {{kCmdSnapSettings}}, {}});
     if (m_nMode >= kModeMeasure) out.panels.push_back({6057, {{34161}, {34162}, {6097}, {6050}}, {}});

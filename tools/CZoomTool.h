@@ -37,8 +37,8 @@ public:
     static constexpr unsigned kMiddleButton = 0x10; // MK_MBUTTON
     static constexpr unsigned kPrintWindowBit = 4;
     // The ribbon edit boxes of the "Distance" category.
-    static constexpr int kBoxD = 34083, kBoxCumulD = 34085, kBoxDsp = 34087, kBoxG = 34090, kBoxCumulDsp = 34092,
-                         kBoxP = 34093, kBoxDH = 34095;
+    static constexpr int kBoxD = 34083, kBoxCumulD = 34085, kBoxDsp = 34087, kBoxG = 34090,
+                         kBoxCumulDsp = 34092, kBoxP = 34093, kBoxDH = 34095;
 
     CZoomTool();
     static void RegisterInstance();
