@@ -598,6 +598,12 @@ bool CCadView::OnCommand(int command) {
     case 824:
         OnZoomButton();
         return true;
+    case 6443: // "Zoom précédent"
+        ZoomPrevious();
+        return true;
+    case 7085: // plan view
+        PlanView();
+        return true;
     case 912:
         OnLinkButton();
         return true;

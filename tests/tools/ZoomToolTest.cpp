@@ -1,12 +1,23 @@
 // The zoom tool's zooms, distance measures, print window and surfaces.
 #include "tools/CZoomTool.h"
 
+#include "platform/gui/Commands.h"
+#include "platform/gui/Controls.h"
 #include "settings/DrawingViewSections.h"
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "surfaces/entities/XPolyline.h"
 #include "surfaces/entities/XVertex.h"
 #include "tests/tools/ToolFixture.h"
+#include "tests/ui/UiTestApp.h"
+#include "tools/ui/CDialogImprimer.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 
 #include <map>
 #include <random>
@@ -249,6 +260,73 @@ TEST_F(ZoomToolTest, MenusAndRibbonFollowTheMode) {
         EXPECT_EQ(context.FindPanel(6057) != nullptr, c.mode >= 9);
         zoom->OnCancel();
     }
+}
+
+void SaveShot(QWidget& widget, const char* name) {
+    QDir(KST_TEST_OUTPUT).mkpath("screenshots");
+    widget.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget.grab().toImage().save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath(name)))
+        << name;
+}
+
+TEST_F(ZoomToolTest, PrintDialogBindsTheFlagBitsAndTheScaleAndChangesThemOnOkOnly) {
+    EnsureApplication();
+    LoadUiResources();
+    std::int32_t flags = 4 | 8, scale = 250;
+    {
+        CDialogImprimer dialog(flags, scale);
+        ASSERT_TRUE(dialog.Create());
+        auto checked = [&dialog](int id) {
+            auto* box = qobject_cast<QAbstractButton*>(dialog.GetDlgItem(id));
+            return box && box->isChecked();
+        };
+        EXPECT_FALSE(checked(CDialogImprimer::kAffichage));
+        EXPECT_TRUE(checked(CDialogImprimer::kFenetre));
+        EXPECT_TRUE(checked(CDialogImprimer::kEchelle));
+        auto* edit = qobject_cast<QLineEdit*>(dialog.GetDlgItem(CDialogImprimer::kScale));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text().toStdString(), "250");
+        SaveShot(dialog, "dialog_449.png");
+        qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CDialogImprimer::kFenetre))->setChecked(false);
+        platform::SetControlText(edit, "500");
+        dialog.OnCommand(platform::MakeCommand(platform::kIdCancel, 0), nullptr);
+    }
+    EXPECT_EQ(flags, 12);
+    EXPECT_EQ(scale, 250);
+    CDialogImprimer dialog(flags, scale);
+    ASSERT_TRUE(dialog.Create());
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(CDialogImprimer::kFenetre))->setChecked(false);
+    platform::SetControlText(dialog.GetDlgItem(CDialogImprimer::kScale), "500");
+    dialog.OnCommand(platform::MakeCommand(platform::kIdOk, 0), nullptr);
+    EXPECT_EQ(flags, 8);
+    EXPECT_EQ(scale, 500);
+}
+
+TEST_F(ZoomToolTest, MeasuredLineIsDrawnWithItsRibbonBoxes) {
+    EnsureApplication();
+    CDrawTool::SelectTool(CDrawTool::kZoom, CZoomTool::kModeMeasure, false, false);
+    Measure(0, 0, 10);
+    Measure(30, 40, 20);
+    zoom->OnMouseMove(&view, 0, Device(60, -20));
+    QImage image(420, 160, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    zoom->PaintTracking(painter, view);
+    int y = 110;
+    for (int id : {CZoomTool::kBoxD, CZoomTool::kBoxDsp, CZoomTool::kBoxG, CZoomTool::kBoxCumulD,
+                   CZoomTool::kBoxCumulDsp, CZoomTool::kBoxP, CZoomTool::kBoxDH}) {
+        painter.drawText(210, y - 100, QString("%1: %2").arg(id).arg(QString::fromStdString(boxes[id])));
+        y += 14;
+    }
+    painter.drawText(4, 150, QString::fromStdString(view.CommandLine().GetPrompt()));
+    painter.end();
+    // The rubber line leaves the last point.
+    XDevicePoint last{0, 0};
+    view.Transform().WorldToScreen(CDrawTool::State().last, last);
+    EXPECT_EQ(image.pixelColor(last.x, last.y), QColor(Qt::black));
+    QDir(KST_TEST_OUTPUT).mkpath("screenshots");
+    EXPECT_TRUE(image.save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("zoom_measure.png")));
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "tools/ui/CViseeToolDialogs.h"
 
+#include "tools/CZoomTool.h"
+#include "tools/ui/CDialogImprimer.h"
+
 #include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogSaisieCodeLT.h"
 #include "codification/ui/CDialogSelectCode.h"
@@ -419,6 +422,7 @@ bool CChangementSCUDialog::Run(CKestDoc& doc, XRef& reference) {
 // --- hooks ------------------------------------------------------------------
 
 void InstallToolDialogs() {
+    CZoomTool::s_printDialog = &CDialogImprimer::Run;
     CViseeTool::s_askEntry = &CDialogCreerViseeIntersection::Run;
     CViseeTool::s_runList = &CCogoIntersectionDialog::Run;
     CViseeTool::s_askPrismHeight = [](double& height) {
