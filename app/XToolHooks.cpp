@@ -222,6 +222,11 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         edit->update();
         return true;
     };
+    // The system hand (32649) over the view while panning by clicks.
+    CZoomTool::s_setCursor = [](XCadView* view, int cursor) {
+        auto* widget = view ? dynamic_cast<QWidget*>(view->GetWindow()) : nullptr;
+        if (widget && cursor == 32649) widget->setCursor(Qt::PointingHandCursor);
+    };
     CZoomTool::s_runMenu = [](XCadView* view, const std::vector<CZoomTool::MenuItem>& items, XDevicePoint p) {
         auto* owner = view ? dynamic_cast<QWidget*>(view->GetWindow()) : nullptr;
         if (!owner) return 0;
