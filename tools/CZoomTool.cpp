@@ -2,6 +2,8 @@
 
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
+#include "document/XStyle.h"
+#include "entities/XText.h"
 #include "geodesy/XMath.h"
 #include "settings/DrawingViewSections.h"
 #include "settings/Texts.h"
@@ -122,6 +124,35 @@ int CZoomTool::SmallestContaining(const std::vector<const XPolyline*>& polygons,
         if (best < 0 || area < bestArea) best = static_cast<int>(i), bestArea = area;
     }
     return best;
+}
+
+int CZoomTool::WriteSurfaceTexts(CKestDoc& doc, const std::string& name, double area, const double label[2],
+                                 const std::string& style, const std::string& layer, double paperSize,
+                                 int precision) {
+    if (style.empty()) return 54109;
+    if (!(paperSize > 0)) return 54110;
+    XStyle* textStyle = doc.FindStyle(style);
+    if (!textStyle) return 54111;
+    if (!doc.FindLayerByName(layer)) return 54112;
+    const double h = doc.GetScaleDenominator() * paperSize / 1000;
+    const double angle = doc.m_header.m_dAngleDessin;
+    auto put = [&](const std::string& text, double x, double y) {
+        auto entity = std::make_unique<XText>(XEntityExtents{x, y, x, y, 0, 0});
+        entity->m_pDoc = &doc;
+        entity->SetTextStyleAndHeight(text, textStyle, h, 0, 0, angle);
+        entity->UpdateExtents();
+        doc.AddEntityToLayer(layer, std::move(entity));
+    };
+    double y = label[1];
+    if (!name.empty()) {
+        put(name, label[0], y);
+        y -= 5 * h / 3;
+    }
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "S = %.*lf m2", std::clamp(precision, 0, 12), area);
+    put(buffer, label[0], y);
+    doc.SetModifiedFlag(true);
+    return 0;
 }
 
 void CZoomTool::OnActivate() {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CKestDoc;
 class XPolyline;
 
 class CZoomTool : public CDrawTool {
@@ -78,6 +79,15 @@ public:
     // one of smallest area (a later one wins only when strictly smaller);
     // -1 for none.
     static int SmallestContaining(const std::vector<const XPolyline*>& polygons, const double point[3]);
+
+    // The label texts of a surface: the name (when not empty) at the label
+    // point and "S = %.*lf m2" there or 5/3 of a text height below it, in
+    // the style, on the layer, turned by the drawing angle, of the paper
+    // size (mm) at the document's scale. 0 when written, else the id of the
+    // message that refuses the values (nothing written then).
+    static int WriteSurfaceTexts(CKestDoc& doc, const std::string& name, double area, const double label[2],
+                                 const std::string& style, const std::string& layer, double paperSize,
+                                 int precision);
 
     // Set by the program's windows. The ribbon context; the text of a
     // ribbon edit box found by id, redrawn (false when the box is missing);

@@ -1,6 +1,7 @@
 // The zoom tool's zooms, distance measures, print window and surfaces.
 #include "tools/CZoomTool.h"
 
+#include "entities/XText.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "settings/DrawingViewSections.h"
@@ -260,6 +261,48 @@ TEST_F(ZoomToolTest, MenusAndRibbonFollowTheMode) {
         EXPECT_EQ(context.FindPanel(6057) != nullptr, c.mode >= 9);
         zoom->OnCancel();
     }
+}
+
+TEST_F(ZoomToolTest, SurfaceLabelsAreWrittenUnderTheNameOrAloneAtTheLabelPoint) {
+    const double at[2] = {100, 50};
+    struct Refused {
+        const char* style;
+        const char* layer;
+        double size;
+        int message;
+    } refused[] = {{"", "0", 3, 54109},
+                   {"STANDARD", "0", 0, 54110},
+                   {"NONE", "0", 3, 54111},
+                   {"STANDARD", "NONE", 3, 54112}};
+    const auto before = doc.GetEntityList().GetCount();
+    for (const Refused& r : refused)
+        EXPECT_EQ(CZoomTool::WriteSurfaceTexts(doc, "", 1, at, r.style, r.layer, r.size, 0), r.message)
+            << r.message;
+    EXPECT_EQ(doc.GetEntityList().GetCount(), before);
+
+    doc.m_nEchelle = 500;
+    auto texts = [this](std::ptrdiff_t from) {
+        std::vector<const XText*> out;
+        for (std::ptrdiff_t i = from; i < doc.GetEntityList().GetCount(); ++i)
+            if (auto* t = dynamic_cast<const XText*>(doc.GetEntityList().GetAt(i))) out.push_back(t);
+        return out;
+    };
+    ASSERT_EQ(CZoomTool::WriteSurfaceTexts(doc, "", 40.256, at, "STANDARD", "0", 3, 2), 0);
+    auto alone = texts(before);
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0]->m_text, "S = 40.26 m2");
+    EXPECT_DOUBLE_EQ(alone[0]->m_position[1], 50);
+    EXPECT_DOUBLE_EQ(alone[0]->m_height, 1.5); // 500 x 3 mm
+
+    const auto next = doc.GetEntityList().GetCount();
+    ASSERT_EQ(CZoomTool::WriteSurfaceTexts(doc, "Salon", 40.256, at, "STANDARD", "0", 3, 0), 0);
+    auto named = texts(next);
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0]->m_text, "Salon");
+    EXPECT_EQ(named[1]->m_text, "S = 40 m2");
+    EXPECT_DOUBLE_EQ(named[0]->m_position[1], 50);
+    EXPECT_NEAR(named[1]->m_position[1], 50 - 5 * 1.5 / 3, 1e-9);
+    EXPECT_DOUBLE_EQ(named[1]->m_position[0], 100);
 }
 
 void SaveShot(QWidget& widget, const char* name) {
