@@ -475,6 +475,8 @@ const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kVi
                                      {CCadView::kCmdConnexionCaster,
                                       CDrawTool::kCmdRefreshButtons,
                                       824,
+                                      6443,
+                                      7085,
                                       912,
                                       CCadView::kCmdGlobalVariables,
                                       CCadView::kCmdCodeMeasure,
