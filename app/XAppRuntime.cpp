@@ -47,6 +47,7 @@
 #include "tools/CPolyTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRefTool.h"
+#include "tools/CZoomTool.h"
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CViseeTool.h"
@@ -282,6 +283,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CPointTool::RegisterInstance();
     CRefTool::RegisterInstance();
     CCmdTool::RegisterInstance();
+    CZoomTool::RegisterInstance();
     InstallToolDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();

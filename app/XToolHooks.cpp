@@ -26,6 +26,8 @@
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CViseeTool.h"
+#include "tools/CZoomTool.h"
+#include "ui/XPopupMenu.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -55,8 +57,8 @@ const CCategoryProfile* FindCategoryProfile(std::int32_t id) {
 
 void AddButton(CMainFrame& frame, const CCategoryProfile* profile, platform::RibbonPanel* panel,
                const XRibbonContext::Button& b) {
-    if (b.edit) {
-        panel->AddEdit(b.command, QString::fromStdString(b.label), 90);
+    if (b.editWidth > 0) {
+        panel->AddEdit(b.command, QString::fromStdString(b.label), b.editWidth);
         return;
     }
     platform::RibbonButton* button = frame.AddRibbonButton(profile, panel, b.command);
@@ -287,6 +289,34 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CPointTool::s_showRibbonContext = showContext;
     CPointTool::s_showStakeOutCategory = showStakeOut;
     CRefTool::s_showRibbonContext = showContext;
+    CZoomTool::s_showRibbonContext = showContext;
+    // The measure's boxes of the ribbon, found by their command id.
+    CZoomTool::s_setRibbonEdit = [frame](int id, const std::string& text) {
+        CMainFrame* f = frame ? frame() : nullptr;
+        platform::Ribbon* ribbon = f ? f->Ribbon() : nullptr;
+        auto* edit = ribbon ? ribbon->findChild<QLineEdit*>(QString::number(id)) : nullptr;
+        if (!edit) return false;
+        edit->setText(QString::fromStdString(text));
+        edit->update();
+        return true;
+    };
+    // The system hand (32649) over the view while panning by clicks.
+    CZoomTool::s_setCursor = [](XCadView* view, int cursor) {
+        auto* widget = view ? dynamic_cast<QWidget*>(view->GetWindow()) : nullptr;
+        if (widget && cursor == 32649) widget->setCursor(Qt::PointingHandCursor);
+    };
+    CZoomTool::s_runMenu = [](XCadView* view, const std::vector<CZoomTool::MenuItem>& items, XDevicePoint p) {
+        auto* owner = view ? dynamic_cast<QWidget*>(view->GetWindow()) : nullptr;
+        if (!owner) return 0;
+        XPopupMenu menu;
+        for (const auto& item : items) {
+            if (item.id == 0)
+                menu.AppendSeparator();
+            else
+                menu.AppendItem(item.id, item.text);
+        }
+        return menu.TrackCommand(owner, owner->mapToGlobal(QPoint(p.x, p.y)), false);
+    };
     // The main frame's 32851 regenerates the drawing views.
     CRefTool::s_regenerateViews = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);

@@ -794,7 +794,7 @@ bool CCmdTool::BuildRibbonContext(XRibbonContext& out) const {
         out.panels.push_back({33179, {{32961}}, {}});
         XRibbonContext::Panel coordinates{58788, {{kEditX, "X"}, {kEditY, "Y"}, {kEditZ, "Z"}}, {}};
         for (XRibbonContext::Button& edit : coordinates.buttons)
-            edit.edit = true;
+            edit.editWidth = 90;
         for (std::uint32_t button : {32962u, 32963u, 32964u})
             coordinates.buttons.push_back({button});
         out.panels.push_back(coordinates);

@@ -15,9 +15,9 @@ struct XRibbonContext {
         std::uint32_t command = 0;
         std::string label; // empty: the profile's
         std::vector<Button> subItems;
-        // An edit box of that id with the label as its caption, in place of
-        // a button.
-        bool edit = false;
+        // Above 0: an edit box of that width in pixels, captioned by the
+        // label, in place of a button.
+        int editWidth = 0;
     };
     struct Panel {
         Panel(std::int32_t n = 0, std::vector<Button> b = {}, std::string t = {})

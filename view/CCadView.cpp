@@ -475,6 +475,8 @@ const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kVi
                                      {CCadView::kCmdConnexionCaster,
                                       CDrawTool::kCmdRefreshButtons,
                                       824,
+                                      6443,
+                                      7085,
                                       912,
                                       CCadView::kCmdGlobalVariables,
                                       CCadView::kCmdCodeMeasure,
@@ -597,6 +599,12 @@ bool CCadView::OnCommand(int command) {
         return true;
     case 824:
         OnZoomButton();
+        return true;
+    case 6443: // "Zoom précédent"
+        ZoomPrevious();
+        return true;
+    case 7085: // plan view
+        PlanView();
         return true;
     case 912:
         OnLinkButton();

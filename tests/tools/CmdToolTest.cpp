@@ -506,9 +506,9 @@ TEST_F(CmdToolTest, TheRibbonOfTheSelection) {
     const XRibbonContext::Panel* coordinates = c.FindPanel(58788);
     ASSERT_NE(coordinates, nullptr);
     ASSERT_EQ(coordinates->buttons.size(), 6u);
-    EXPECT_TRUE(coordinates->buttons[0].edit);
+    EXPECT_GT(coordinates->buttons[0].editWidth, 0);
     EXPECT_EQ(coordinates->buttons[2].command, CCmdTool::kEditZ);
-    EXPECT_FALSE(coordinates->buttons[3].edit);
+    EXPECT_EQ(coordinates->buttons[3].editWidth, 0);
     ASSERT_NE(c.FindPanel(33158), nullptr);
     EXPECT_EQ(c.FindPanel(33158)->text, "Sélectionner un point dans la fenêtre dessin");
 }

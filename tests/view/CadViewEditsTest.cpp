@@ -275,4 +275,15 @@ TEST_F(ViewEdits, TheSelectedEntitysLayerBecomesCurrent) {
     EXPECT_EQ(doc.GetCurrentLayer(), other);
 }
 
+TEST_F(ViewEdits, ZoomPreviousCommandGoesBackOneRecord) {
+    view.PushZoom({0, 0, 10, 10, 0, 0});
+    view.PushZoom({0, 0, 40, 40, 0, 0});
+    EXPECT_TRUE(view.OnCommand(6443)); // "Zoom précédent"
+    ASSERT_EQ(view.ZoomHistory().size(), 1u);
+    EXPECT_DOUBLE_EQ(view.Transform().m_extents[2], 10);
+    // A lone record stays where it is.
+    EXPECT_TRUE(view.OnCommand(6443));
+    EXPECT_EQ(view.ZoomHistory().size(), 1u);
+}
+
 } // namespace

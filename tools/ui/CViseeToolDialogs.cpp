@@ -2,6 +2,8 @@
 
 #include "tools/CCmdTool.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
+#include "tools/CZoomTool.h"
+#include "tools/ui/CDialogImprimer.h"
 
 #include "codification/ui/CDialogConnaissancesVisee.h"
 #include "codification/ui/CDialogSaisieCodeLT.h"
@@ -430,6 +432,7 @@ void InstallToolDialogs() {
         CDialogCreerPointConnu dialog(name, code, update);
         return dialog.DoModal() == kIdOk;
     };
+    CZoomTool::s_printDialog = &CDialogImprimer::Run;
     CViseeTool::s_askEntry = &CDialogCreerViseeIntersection::Run;
     CViseeTool::s_runList = &CCogoIntersectionDialog::Run;
     CViseeTool::s_askPrismHeight = [](double& height) {
