@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -574,6 +575,45 @@ TEST_F(PropertiesPaneTest, InPlaceEditAndDropDownWriteTheObservation) {
     QTest::keyClick(combo, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(visee.m_nClassePrecision, 9);
+    pane.Grid().Clear();
+}
+
+// The vertex row is edited in a spin box over the polyline's vertices.
+TEST_F(PropertiesPaneTest, VertexRowEditsInASpinBox) {
+    auto made = std::make_unique<XPolyline>();
+    for (int i = 0; i < 3; ++i)
+        XPolyline::AddVertex(*made, std::make_unique<XVertex>(i * 10.0, 0.0, 0.0));
+    made->UpdateExtents();
+    XPolyline* polyline = made.get();
+    doc.AddEntity(std::move(made));
+    pane.resize(320, 700);
+    pane.show();
+    pane.Grid().Clear();
+    pane.Grid().FillForEntity(polyline, 3);
+    QTreeWidget& tree = *pane.GridWindow()->Tree();
+    pane.GridWindow()->Rebuild();
+    tree.expandAll();
+    QApplication::processEvents();
+
+    QTreeWidgetItem* row = FindRow(tree, "Sommet");
+    ASSERT_NE(row, nullptr);
+    tree.setCurrentItem(row, 1);
+    tree.editItem(row, 1);
+    auto* spin = tree.findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 3);
+    EXPECT_EQ(spin->value(), 3);
+    spin->stepBy(1);
+    EXPECT_EQ(spin->value(), 3);
+    spin->stepBy(-1);
+    QTest::keyClick(spin, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pane.Grid().GetVertexIndex(), 2);
+    pane.GridWindow()->Rebuild();
+    row = FindRow(tree, "X");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(1), "10.000");
     pane.Grid().Clear();
 }
 
