@@ -60,6 +60,8 @@ public:
     static void SetKnownPointDialog(KnownPointDialog dialog);
 
     std::string m_strName;
+    // Not part of the contour's site record: it lasts while the site is open.
+    std::string m_strOwner;
     std::string m_strPointsDescription;
     std::string m_strComment;
     std::int32_t m_nColor = 7;

@@ -681,6 +681,7 @@ void CPropertiesGrid::FillPolyline() {
     if (auto* contour = dynamic_cast<CContour*>(polyline)) {
         auto group = XPropertyGridItem::MakeGroup(S(33649));
         AddBound(group.get(), 5, 1167, &contour->m_strName, -1, -1, S(33673), S(33846));
+        AddBound(group.get(), 5, 4010, &contour->m_strOwner, -1, -1, S(33848), S(33849));
         AddBound(group.get(), 5, 2635, &contour->m_strPointsDescription, -1, -1, S(33850), S(33851));
         AddBound(group.get(), 2, 2778, &contour->m_nColor, 8, 0, S(33847), S(33852));
         AddProperty(std::move(group));
@@ -699,7 +700,7 @@ void CPropertiesGrid::FillPolyline() {
         if (vertexCount > 2 && !polyline->HasFaces())
             AddProperty(std::make_unique<CCheckBoxProp>(S(33853), polyline->IsClosed(), S(33854), 7239));
         AddProperty(
-            std::make_unique<XPropertyGridItem>(S(33662), platform::text::FromInt(number), S(33855), 1104));
+            std::make_unique<CSpinProp>(S(33662), std::max(number, 1), 1, vertexCount, S(33855), 1104));
         auto coords = XPropertyGridItem::MakeGroup(S(33681));
         AddBound(coords.get(), 4, 1401, &vertex->m_x, 12, 3, "X", S(33856));
         AddBound(coords.get(), 4, 1402, &vertex->m_y, 12, 3, "Y", S(33857));
@@ -1056,15 +1057,18 @@ void CPropertiesGrid::ApplyPolylineChange(XPropertyGridItem* item) {
     const int dataId = item->GetData();
     if (dataId == 0) return;
     if (dataId == 1104) {
-        int grip = polyline->VertexToGripIndex(std::atoi(ValueText(item).c_str()));
-        const int count = polyline->GetVertexCount();
-        // An index outside the vertices makes the first one current, shown at once.
-        if (grip > count || grip < 1) {
-            grip = 1;
+        // The grid keeps the vertex number; the tool works in grips (an arc
+        // vertex counts two), converted once here.
+        int number = std::atoi(ValueText(item).c_str());
+        const int vertexCount = static_cast<int>(polyline->GetVertexList().size());
+        // A number outside the vertices makes the first one current, shown at once.
+        if (number < 1 || number > vertexCount) {
+            number = 1;
             item->SetValue("1");
         }
-        m_nVertex = grip;
-        if (CDrawTool* tool = CDrawTool::FindTool(m_pEntity->m_nKind)) {
+        const int grip = polyline->HasFaces() ? number : polyline->VertexToGripIndex(number);
+        CDrawTool* tool = CDrawTool::FindTool(m_pEntity->m_nKind);
+        if (tool) {
             tool->m_nVertex = grip;
             const auto point = polyline->GetVertex(grip);
             double* last = CDrawTool::State().last;
@@ -1074,10 +1078,33 @@ void CPropertiesGrid::ApplyPolylineChange(XPropertyGridItem* item) {
             CenterOn(point.data());
             if (m_pView) m_pView->RefreshSelectionProperties(false, 0);
         }
+        // Until the table is filled again its coordinate rows stay bound to
+        // the vertex they show; the number changes with them, never before.
+        if (m_pEntity == polyline && m_nVertex != number) {
+            XEntity* entity = m_pEntity;
+            XCadView* view = m_pView;
+            const void* table = m_pTableView;
+            Clear();
+            m_pView = view;
+            m_pTableView = table;
+            FillForEntity(entity, number);
+            if (GetView()) GetView()->OnGridRebuilt();
+        }
         return;
     }
     InvalidateEntity();
-    if (dataId == 7239) polyline->SetClosed(std::atoi(ValueText(item).c_str()) != 0);
+    if (dataId == 7239) {
+        polyline->SetClosed(std::atoi(ValueText(item).c_str()) != 0);
+    } else {
+        XVertex* vertex = nullptr;
+        if (m_nVertex >= 0 && m_nVertex <= static_cast<int>(polyline->GetVertexList().size()))
+            vertex = polyline->GetVertexAt(
+                polyline->HasFaces() || m_nVertex == 0 ? m_nVertex : polyline->VertexToGripIndex(m_nVertex),
+                nullptr, nullptr);
+        // A contour's own data with no vertex shown: stored, nothing redrawn.
+        if (!vertex) return;
+        vertex->MoveTo(vertex->m_x, vertex->m_y, vertex->m_z);
+    }
     polyline->UpdateExtents();
     InvalidateEntity();
     Repaint();

@@ -3,6 +3,7 @@
 #include "entities/XEntityDocument.h"
 #include "geodesy/XMath.h"
 #include "platform/archive/Archive.h"
+#include "surfaces/entities/XPolyline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,4 +136,13 @@ void XVertex::CopyArcDataFrom(const XVertex& o, bool reversed) {
     m_flags = o.m_flags;
     m_startWidth = reversed ? o.m_endWidth : o.m_startWidth;
     m_endWidth = reversed ? o.m_startWidth : o.m_endWidth;
+}
+
+void XVertex::MoveTo(double x, double y, double z) {
+    m_x = x, m_y = y, m_z = z;
+    if (!m_pOwner) return;
+    XVertex* previous = m_pOwner->GetPreviousVertex(this);
+    XVertex* next = m_pOwner->GetFollowingVertex(this, m_pOwner->IsClosed());
+    if (next && next != this) UpdateSegmentExtents(next);
+    if (previous && previous != this) previous->UpdateSegmentExtents(this);
 }

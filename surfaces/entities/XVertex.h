@@ -52,6 +52,11 @@ public:
     void Rotate(const double centre[2], double a, double b, double c, double d) override;
     // The arc data an edge carries, as Reverse hands them on.
     void CopyArcDataFrom(const XVertex& other, bool reversed);
+    // Moves the vertex; the arcs it bounds (its own edge and the edge that
+    // ends at it) keep their bulge and take the centre and radius that go
+    // through the new position, and both edges' boxes follow. The owner's
+    // own box is the owner's to update.
+    void MoveTo(double x, double y, double z);
 
     double m_x = 0, m_y = 0, m_z = 0;
     double m_arcCentre[3] = {0, 0, 0};

@@ -619,8 +619,145 @@ TEST_F(PropertiesGridTest, PolylineShowsTheToolVertexArcsCountingTwice) {
     Select({parcel});
     EXPECT_EQ(GroupNames(),
               (std::vector<std::string>{"Contour", "Contour", "Sommet", "Coordonnées", "Statistiques"}));
-    EXPECT_EQ(Names(*grid.GetItems()[1]), (std::vector<std::string>{"Nom", "Liste des sommets", "Couleur"}));
+    EXPECT_EQ(Names(*grid.GetItems()[1]),
+              (std::vector<std::string>{"Nom", "Propriétaire", "Liste des sommets", "Couleur"}));
     EXPECT_EQ(grid.FindItemByData(2635)->GetValue(), "1-2");
+}
+
+// A contour with an arc at its first vertex: its owner row, and the vertex
+// spin counting vertices while the tool counts grips.
+TEST_F(PropertiesGridTest, ContourOwnerAndTheVertexSpin) {
+    MessageGuard messages;
+    auto made = std::make_unique<CContour>();
+    made->m_strName = "P12";
+    made->m_strOwner = "DUPONT";
+    auto arc = std::make_unique<XVertex>(0.0, 0.0, 0.0);
+    arc->m_bulge = 1;
+    XPolyline::AddVertex(*made, std::move(arc));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 0.0, 0.0));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, -5.0, 0.0));
+    made->UpdateExtents();
+    CContour* contour = Add(std::move(made));
+    Tool* tool = Register(4);
+    tool->m_pEntity = contour;
+    tool->m_nVertex = 1;
+    Select({contour});
+    EXPECT_EQ(Names(*grid.GetItems()[1]),
+              (std::vector<std::string>{"Nom", "Propriétaire", "Liste des sommets", "Couleur"}));
+    EXPECT_EQ(grid.FindItemByData(4010)->GetValue(), "DUPONT");
+    Type(4010, "MARTIN");
+    EXPECT_EQ(contour->m_strOwner, "MARTIN");
+    EXPECT_EQ(contour->m_strName, "P12");
+
+    auto spin = [&] { return dynamic_cast<CSpinProp*>(grid.FindItemByData(1104)); };
+    ASSERT_NE(spin(), nullptr);
+    EXPECT_EQ(spin()->GetMinimum(), 1);
+    EXPECT_EQ(spin()->GetMaximum(), 3);
+    // Vertex 2 is grip 3: the arc vertex counts two grips.
+    spin()->Step(1);
+    EXPECT_EQ(tool->m_nVertex, 3);
+    EXPECT_EQ(grid.GetVertexIndex(), 2);
+    EXPECT_EQ(grid.FindItemByData(1401)->GetValue(), "10.000");
+    spin()->Step(1);
+    EXPECT_EQ(tool->m_nVertex, 4);
+    spin()->Step(1);
+    EXPECT_EQ(tool->m_nVertex, 4);
+    EXPECT_EQ(spin()->GetValue(), "3");
+    EXPECT_EQ(grid.FindItemByData(1402)->GetValue(), "-5.000");
+    EXPECT_TRUE(messages.texts.empty());
+
+    // Refused text keeps the current vertex and says which numbers are taken.
+    for (const char* typed : {"0", "4", "-1", "2x", "", "deux", "99999999999"}) {
+        messages.texts.clear();
+        Type(1104, typed);
+        EXPECT_EQ(tool->m_nVertex, 4) << typed;
+        EXPECT_EQ(grid.GetVertexIndex(), 3) << typed;
+        EXPECT_EQ(spin()->GetValue(), "3") << typed;
+        ASSERT_EQ(messages.texts.size(), 1u) << typed;
+        EXPECT_EQ(messages.texts[0], "La valeur doit être un nombre entier compris entre 1 et 3");
+    }
+    Type(1104, " 1 ");
+    EXPECT_EQ(tool->m_nVertex, 1);
+    EXPECT_EQ(grid.GetVertexIndex(), 1);
+    ASSERT_NE(grid.FindItemByData(2518), nullptr);
+
+    // Without a drawing tool the table still follows the number typed, so
+    // that the coordinate rows edit the vertex the row names.
+    CDrawTool::ClearRegistry();
+    Type(1104, "3");
+    EXPECT_EQ(grid.GetVertexIndex(), 3);
+    Type(1401, "12");
+    EXPECT_DOUBLE_EQ(contour->VertexAt(2)->m_x, 12);
+    EXPECT_DOUBLE_EQ(contour->VertexAt(1)->m_x, 10);
+}
+
+// A half circle from (0, 0) to (10, 0), then a straight edge to (10, -5):
+// moving the arc's end keeps the arc, moving the last vertex only its edge.
+TEST_F(PropertiesGridTest, MovedVertexKeepsTheArcItEnds) {
+    auto made = std::make_unique<XPolyline>();
+    auto arc = std::make_unique<XVertex>(0.0, 0.0, 0.0);
+    arc->m_bulge = 1;
+    XPolyline::AddVertex(*made, std::move(arc));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 0.0, 0.0));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, -5.0, 0.0));
+    made->UpdateExtents();
+    XPolyline* polyline = Add(std::move(made));
+    Tool* tool = Register(4);
+    tool->m_pEntity = polyline;
+    auto show = [&](int grip) {
+        tool->m_nVertex = grip;
+        grid.Clear();
+        Select({polyline});
+    };
+    auto value = [&](int id) {
+        XPropertyGridItem* row = grid.FindItemByData(id);
+        return row ? row->GetValue() : std::string("(none)");
+    };
+    show(1);
+    EXPECT_EQ(value(2518), "5.000");
+    EXPECT_EQ(value(2796), "15.708");
+    EXPECT_EQ(value(1471), "5.000");
+
+    show(3);
+    Type(1401, "11");
+    const XVertex& start = *polyline->VertexAt(0);
+    EXPECT_EQ(start.m_bulge, 1);
+    EXPECT_NEAR(start.m_radius, 5.5, 1e-9);
+    // The rows shown keep their values until the next filling.
+    EXPECT_EQ(value(2796), "15.708");
+    show(1);
+    EXPECT_EQ(value(2841), "5.500");
+    EXPECT_EQ(value(2649), "0.000");
+    EXPECT_EQ(value(2518), "5.500");
+    EXPECT_EQ(value(2796), "17.279");
+    EXPECT_EQ(value(1471), "5.099");
+
+    // The straight vertex: the arc stays where it is.
+    show(4);
+    Type(1402, "-8");
+    EXPECT_DOUBLE_EQ(polyline->VertexAt(2)->m_y, -8);
+    EXPECT_NEAR(start.m_radius, 5.5, 1e-9);
+    EXPECT_NEAR(start.m_arcCentre[0], 5.5, 1e-9);
+    show(1);
+    EXPECT_EQ(value(2796), "17.279");
+    EXPECT_EQ(value(1471), "8.062");
+}
+
+// The external reference shows its name and scale; a scale of 0 typed in
+// becomes 1 as the reference is fitted again.
+TEST_F(PropertiesGridTest, ExternalReferenceShowsItsNameAndScale) {
+    XRef* ref = Add(std::make_unique<XRef>());
+    ref->m_blockName = "PLAN-CADASTRE";
+    ref->m_fileName = "plan-cadastre.dxf";
+    ref->m_scaleX = ref->m_scaleY = 2.5;
+    Select({ref});
+    EXPECT_EQ(grid.GetItems()[0]->GetName(), "Référence externe");
+    EXPECT_EQ(grid.FindItemByData(1167)->GetValue(), "PLAN-CADASTRE");
+    EXPECT_FALSE(grid.FindItemByData(1167)->IsAllowEdit());
+    EXPECT_EQ(grid.FindItemByData(2523)->GetValue(), "2.500");
+    Type(2523, "0");
+    EXPECT_DOUBLE_EQ(ref->m_scaleX, 1.0);
+    EXPECT_DOUBLE_EQ(ref->m_scaleY, 1.0);
 }
 
 TEST_F(PropertiesGridTest, SketchConstraintKindAndVertexKnowledge) {

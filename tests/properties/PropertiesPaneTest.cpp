@@ -10,6 +10,7 @@
 #include "document/CKestDoc.h"
 #include "entities/XBlock.h"
 #include "entities/XLine.h"
+#include "entities/XText.h"
 #include "fieldbook/CVisee.h"
 #include "gis/XDMPC.h"
 #include "grids/ui/KestArrayView.h"
@@ -22,8 +23,13 @@
 #include "properties/ui/CChoixPropDialogs.h"
 #include "properties/ui/CPropertiesWnd.h"
 #include "settings/XMessageHook.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
+#include "surfaces/profiles/XProfil.h"
+#include "surfaces/ui/ProfilDialogs.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
+#include "tests/surfaces/DialogTestSupport.h"
 #include "tests/ui/UiTestApp.h"
 #include "ui/grid/XPropertyGridWidget.h"
 #include "view/CDrawTool.h"
@@ -33,6 +39,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -230,6 +237,113 @@ TEST_F(PropertiesPaneTest, LineWithLayerLineTypeAndColourReadBackByEzdxf) {
     }
     EXPECT_EQ(RunCommand(std::string(python) + " " + py.string() + " " + file.string() + " 2>&1"),
               "MUR TIRETS 3\n");
+}
+
+// The pane moves the end of a half circle; the drawing file keeps the moved
+// vertex and the bulge of the arc it ends, as another reader sees them.
+TEST_F(PropertiesPaneTest, MovedArcEndReadBackByEzdxf) {
+    const char* python = "/usr/bin/python3";
+    if (access(python, X_OK) != 0 ||
+        RunCommand(std::string(python) + " -c 'import ezdxf' 2>&1").find("Error") != std::string::npos)
+        GTEST_SKIP() << "python3-ezdxf is not installed";
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    auto made = std::make_unique<XPolyline>();
+    auto arc = std::make_unique<XVertex>(0.0, 0.0, 0.0);
+    arc->m_bulge = 1;
+    XPolyline::AddVertex(*made, std::move(arc));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, 0.0, 0.0));
+    XPolyline::AddVertex(*made, std::make_unique<XVertex>(10.0, -5.0, 0.0));
+    made->UpdateExtents();
+    XPolyline* polyline = made.get();
+    doc.AddEntity(std::move(made));
+    pane.Grid().Clear();
+    pane.Grid().FillForEntity(polyline, 2);
+    XPropertyGridItem* x = pane.Grid().FindItemByData(1401);
+    ASSERT_NE(x, nullptr);
+    x->OnEndEdit("11");
+    pane.Grid().Clear();
+
+    const std::filesystem::path file = std::filesystem::path(KST_TEST_OUTPUT) / "moved-arc.dxf";
+    platform::drawing::DxfWriter::Write(*doc.GetDwgDatabase(), file);
+    kst::test::TempDir dir;
+    const std::filesystem::path py = dir.Path() / "read.py";
+    {
+        FILE* f = std::fopen(py.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("import ezdxf,sys\n"
+                   "doc=ezdxf.readfile(sys.argv[1])\n"
+                   "for e in doc.modelspace().query('LWPOLYLINE'):\n"
+                   "  for x,y,s,e2,b in e.get_points('xyseb'):\n"
+                   "    print('%.3f %.3f %.3f' % (x, y, b))\n",
+                   f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(RunCommand(std::string(python) + " " + py.string() + " " + file.string() + " 2>&1"),
+              "0.000 0.000 1.000\n11.000 0.000 0.000\n10.000 -5.000 0.000\n");
+}
+
+// "Détail >>" over a profile with its real dialog: OK draws the profile
+// again at the new scale, Annuler changes nothing; the two other buttons
+// open their own dialogs.
+TEST_F(PropertiesPaneTest, ProfileButtonsOpenTheProfileDialogs) {
+    InstallProfilDialogs(nullptr);
+    std::vector<std::string> said;
+    XMessageHandler previous = SetXMessageHandler([&](unsigned, const std::string& text) {
+        said.push_back(text);
+        return kIdOk;
+    });
+    auto made = std::make_unique<XProfil>();
+    auto ground = std::make_unique<XPolyline>();
+    for (const auto& p : {std::array<double, 2>{0, 100}, std::array<double, 2>{20, 101}})
+        XPolyline::AddVertex(*ground, std::make_unique<XVertex>(p[0], 0.0, p[1]));
+    ground->UpdateExtents();
+    ground->m_pDoc = &doc;
+    made->m_pDoc = &doc;
+    made->m_pLayer = doc.FindLayerByName("0");
+    made->m_dHauteurCartouche = made->m_dHauteurEchelle = made->m_dHauteurPlanComp = 2.5;
+    made->m_pStyleCartouche = doc.AddStyle("CARTOUCHE", -1);
+    made->AddGeneratrice(std::move(ground), "TN");
+    XProfil* profile = made.get();
+    doc.AddEntity(std::move(made));
+    profile->GenerateDessin();
+    pane.Grid().Clear();
+    pane.Grid().FillForEntity(profile, -2);
+    const int scale = profile->m_nEchelleX;
+    // The title block shows the scale the drawing was made at.
+    auto drawnAt = [&](int value) {
+        const std::string wanted = std::to_string(value);
+        for (XEntity* part : profile->m_components)
+            if (auto* text = dynamic_cast<XText*>(part); text && text->m_text == wanted) return true;
+        return false;
+    };
+    ASSERT_TRUE(drawnAt(scale));
+
+    std::vector<unsigned> opened;
+    auto press = [&](int dataId, const char* echelle, int button) {
+        kst::test::OnNextModal([&, echelle, button](platform::Dialog& d) {
+            opened.push_back(d.TemplateId());
+            if (echelle) kst::test::Set(d, CProfilDialog::kEchelleX, echelle);
+            kst::test::Click(d, button);
+            if (d.isVisible()) kst::test::Click(d, platform::kIdCancel);
+        });
+        XPropertyGridItem* row = pane.Grid().FindItemByData(dataId);
+        ASSERT_NE(row, nullptr) << dataId;
+        row->OnClickName(false);
+    };
+    press(3231, "1", platform::kIdCancel);
+    EXPECT_EQ(profile->m_nEchelleX, scale);
+    EXPECT_TRUE(drawnAt(scale));
+    press(3231, std::to_string(scale * 2).c_str(), platform::kIdOk);
+    EXPECT_EQ(profile->m_nEchelleX, scale * 2);
+    EXPECT_TRUE(drawnAt(scale * 2));
+    EXPECT_FALSE(drawnAt(scale));
+    press(3540, nullptr, platform::kIdCancel);
+    press(3583, nullptr, platform::kIdCancel);
+    EXPECT_EQ(opened, (std::vector<unsigned>{719, 719, 727, 725}));
+    EXPECT_TRUE(said.empty()) << said.front();
+    pane.Grid().Clear();
+    SetProfilDialogs({});
+    SetXMessageHandler(previous);
 }
 
 } // namespace
@@ -461,6 +575,45 @@ TEST_F(PropertiesPaneTest, InPlaceEditAndDropDownWriteTheObservation) {
     QTest::keyClick(combo, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(visee.m_nClassePrecision, 9);
+    pane.Grid().Clear();
+}
+
+// The vertex row is edited in a spin box over the polyline's vertices.
+TEST_F(PropertiesPaneTest, VertexRowEditsInASpinBox) {
+    auto made = std::make_unique<XPolyline>();
+    for (int i = 0; i < 3; ++i)
+        XPolyline::AddVertex(*made, std::make_unique<XVertex>(i * 10.0, 0.0, 0.0));
+    made->UpdateExtents();
+    XPolyline* polyline = made.get();
+    doc.AddEntity(std::move(made));
+    pane.resize(320, 700);
+    pane.show();
+    pane.Grid().Clear();
+    pane.Grid().FillForEntity(polyline, 3);
+    QTreeWidget& tree = *pane.GridWindow()->Tree();
+    pane.GridWindow()->Rebuild();
+    tree.expandAll();
+    QApplication::processEvents();
+
+    QTreeWidgetItem* row = FindRow(tree, "Sommet");
+    ASSERT_NE(row, nullptr);
+    tree.setCurrentItem(row, 1);
+    tree.editItem(row, 1);
+    auto* spin = tree.findChild<QSpinBox*>();
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), 3);
+    EXPECT_EQ(spin->value(), 3);
+    spin->stepBy(1);
+    EXPECT_EQ(spin->value(), 3);
+    spin->stepBy(-1);
+    QTest::keyClick(spin, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pane.Grid().GetVertexIndex(), 2);
+    pane.GridWindow()->Rebuild();
+    row = FindRow(tree, "X");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->text(1), "10.000");
     pane.Grid().Clear();
 }
 

@@ -227,3 +227,53 @@ TEST_F(Polyline, ALineBecomesATwoVertexPolyline) {
     EXPECT_EQ(polyline->m_nColor, 4);
     EXPECT_EQ(doc.entities.size(), 2u); // the line stays
 }
+
+namespace {
+
+// A vertex moved alone: the arcs it bounds stay arcs through its new place,
+// the closing edge of a closed polyline included, and no other edge changes.
+TEST_F(Polyline, MovedVertexCarriesTheArcsItBounds) {
+    auto made = XPolylineMaker::Get()->Make(XEntityExtents{}, {}, false);
+    auto& polyline = static_cast<XPolyline&>(*made);
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(0, 0, 0));
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(10, 0, 0));
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(20, 0, 0));
+    XPolyline::AddVertex(polyline, std::make_unique<XVertex>(20, 10, 0));
+    polyline.SetClosed(true);
+    polyline.VertexAt(1)->m_bulge = 1;  // a half turn from (10, 0) to (20, 0)
+    polyline.VertexAt(3)->m_bulge = -1; // the closing edge, a half turn back to (0, 0)
+    polyline.UpdateExtents();
+    XVertex& straightStart = *polyline.VertexAt(2);
+
+    polyline.VertexAt(2)->MoveTo(21, 0, 3);
+    XVertex& arc = *polyline.VertexAt(1);
+    EXPECT_EQ(arc.m_bulge, 1);
+    EXPECT_NEAR(arc.m_radius, 5.5, 1e-9);
+    EXPECT_NEAR(arc.m_arcCentre[0], 15.5, 1e-9);
+    EXPECT_NEAR(arc.m_arcCentre[1], 0, 1e-9);
+    EXPECT_NEAR(straightStart.GetExtents().zmax, 3, 1e-9);
+    EXPECT_NEAR(straightStart.GetExtents().xmax, 21, 1e-9);
+
+    // The first vertex ends the closing arc.
+    XVertex& closing = *polyline.VertexAt(3);
+    const double before[3] = {polyline.VertexAt(1)->m_arcCentre[0], polyline.VertexAt(1)->m_radius,
+                              polyline.VertexAt(1)->m_bulge};
+    polyline.VertexAt(0)->MoveTo(0, -2, 0);
+    EXPECT_EQ(closing.m_bulge, -1);
+    EXPECT_NEAR(closing.m_radius, std::hypot(20, 12) / 2, 1e-9);
+    EXPECT_NEAR(closing.m_arcCentre[0], 10, 1e-9);
+    EXPECT_NEAR(closing.m_arcCentre[1], 4, 1e-9);
+    EXPECT_EQ(polyline.VertexAt(1)->m_arcCentre[0], before[0]);
+    EXPECT_EQ(polyline.VertexAt(1)->m_radius, before[1]);
+    EXPECT_EQ(polyline.VertexAt(1)->m_bulge, before[2]);
+
+    // A vertex of no polyline only moves.
+    XVertex alone(1, 2, 3);
+    alone.m_bulge = 1;
+    alone.MoveTo(4, 5, 6);
+    EXPECT_EQ(alone.m_x, 4);
+    EXPECT_EQ(alone.m_bulge, 1);
+    EXPECT_EQ(alone.m_radius, 0);
+}
+
+} // namespace

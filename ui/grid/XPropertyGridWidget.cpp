@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
@@ -40,13 +41,22 @@ public:
             return combo;
         }
         if (!item->IsAllowEdit()) return nullptr;
+        if (auto* number = dynamic_cast<CSpinProp*>(item)) {
+            // The box itself holds what is typed or stepped within the bounds.
+            auto* spin = new QSpinBox(parent);
+            spin->setRange(number->GetMinimum(), number->GetMaximum());
+            return spin;
+        }
         return new QLineEdit(parent);
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         XPropertyGridItem* item = Item(index);
         if (!item) return;
         const QString value = QString::fromStdString(item->GetValue());
-        if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+            spin->setValue(value.toInt());
+            spin->selectAll();
+        } else if (auto* combo = qobject_cast<QComboBox*>(editor)) {
             const int i = combo->findText(value);
             if (i >= 0) combo->setCurrentIndex(i);
             if (combo->isEditable()) combo->setEditText(value);
@@ -59,7 +69,9 @@ public:
         XPropertyGridItem* item = Item(index);
         if (!item) return;
         std::string text;
-        if (auto* combo = qobject_cast<QComboBox*>(editor))
+        if (auto* spin = qobject_cast<QSpinBox*>(editor))
+            text = std::to_string(spin->value());
+        else if (auto* combo = qobject_cast<QComboBox*>(editor))
             text = combo->currentText().toStdString();
         else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             text = edit->text().toStdString();

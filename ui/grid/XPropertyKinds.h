@@ -5,6 +5,8 @@
 
 #include "ui/grid/XPropertyGridItem.h"
 
+#include <cstdint>
+
 class GEntryField;
 
 // A property whose value is a program variable: the entry field (owned by the
@@ -57,4 +59,25 @@ public:
     bool HasButton() const override { return false; }
     void OnClickName(bool) override { NotifyChanged(); }
     void OnClickValue() override { NotifyChanged(); }
+};
+
+// A whole number between two bounds, edited with a spin box. A step past a
+// bound stays on it; typed text that is not a whole number between the
+// bounds keeps the value shown and says which numbers it takes.
+class CSpinProp : public XPropertyGridItem {
+public:
+    CSpinProp(std::string name, int value, int minimum, int maximum, std::string description, int dataId);
+
+    int GetMinimum() const { return m_nMin; }
+    int GetMaximum() const { return m_nMax; }
+    int GetNumber() const;
+
+    void OnEndEdit(const std::string& text) override;
+    // Moves the value by steps, held within the bounds; reports a change
+    // only when the value moved.
+    void Step(int steps);
+
+private:
+    int m_nMin;
+    int m_nMax;
 };
