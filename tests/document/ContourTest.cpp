@@ -1,6 +1,6 @@
 // Parcel boundaries: the point list built from their links, and a vertex
 // inserted on them asking for its known point.
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 
 #include "FakeAppServices.h"
 #include "building/sketch/XSommetReseau.h"
