@@ -15,6 +15,11 @@ namespace {
 
 class CadastreDocumentTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        ASSERT_TRUE(doc.OnNewDocument());
+        if (!doc.FindLayer("0")) doc.AddLayer("0");
+    }
+
     CVisee* Point(const std::string& name, double x, double y) {
         auto v = std::make_unique<CVisee>();
         v->m_strPoint = name;
@@ -52,6 +57,8 @@ TEST_F(CadastreDocumentTest, ContoursAndDocumentsAreDrawingEntitiesListedInCreat
     CContour* first = Contour("P1", {a, b, c});
     CContour* second = Contour("P1", {a, c, b});
     EXPECT_TRUE(doc.IsInEntityList(first));
+    ASSERT_NE(first->m_pLayer, nullptr);
+    EXPECT_EQ(first->m_pLayer->GetLayerName(), "0");
     EXPECT_EQ(doc.GetContours(), (std::vector<CContour*>{first, second}));
     EXPECT_EQ(doc.FindContour("P1"), first);
     EXPECT_EQ(doc.GetContoursUsingVisee(*b).size(), 2u);
