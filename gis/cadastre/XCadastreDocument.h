@@ -61,5 +61,6 @@ public:
     // Rebuilds the polyline's vertices from a point-list text, each vertex
     // with the observation it stands on (null for a point given by its
     // coordinates); the number of points, 0 when the text does not parse.
-    virtual int ParsePointsOf(std::string_view text, XPolyline& polyline, std::vector<CVisee*>& visees) const = 0;
+    virtual int ParsePointsOf(std::string_view text, XPolyline& polyline,
+                              std::vector<CVisee*>& visees) const = 0;
 };
