@@ -1,3 +1,4 @@
+#include "gis/cadastre/XDMPC.h"
 #include "app/CDataDictionary.h"
 
 #include "codification/CCode.h"
@@ -446,6 +447,7 @@ void BuildDataDictionary() {
     BuildTypeLigne(dico, &lineType);
     XEntityRecord entity;
     entity.Register(dico);
+    XDMPC::GetDictionaryInstance().RegisterDMPCVariables(dico);
     XLine line;
     XLine::RegisterRecord(dico, &line);
     XPoint point;

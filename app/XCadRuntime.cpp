@@ -7,7 +7,7 @@
 #include "codification/objects/XSymbole.h"
 #include "compute/XDbStation.h"
 #include "compute/XDgStation.h"
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "entities/OdDbXGripPointsPE.h"
 #include "fieldbook/XDbVisee.h"
 #include "fieldbook/XDgVisee.h"

@@ -292,6 +292,9 @@ void CKestDoc::FlushSatellites() {
 }
 
 void CKestDoc::DeleteContents() {
+    // The contours and cadastral documents go with the drawing that owns them.
+    m_arrContours.clear();
+    m_arrDmpc.clear();
     // The site given up is free for another program.
     ReleaseSite();
     ForgetSiteNotices(*this);

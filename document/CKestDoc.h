@@ -42,6 +42,7 @@
 #include "fieldbook/CPolygonalSegment.h"
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
+#include "gis/cadastre/XCadastreDocument.h"
 #include "geodesy/CProjectionPlane.h"
 #include "gis/sheets/XCaseDocument.h"
 #include "instruments/CDistoNotify.h"
@@ -93,12 +94,28 @@ class CKestDoc : public XCadDoc,
                  public CReseauDocument,
                  public CMultimediaDocument,
                  public CShapeAttributeLists,
-                 public XCaseDocument {
+                 public XCaseDocument,
+                 public XCadastreDocument {
 public:
     static constexpr int kConstraintStyles = 8;
 
     CKestDoc();
     ~CKestDoc() override;
+
+    // --- cadastre: the contours and cadastral modification documents ------
+    void AddContour(std::unique_ptr<CContour> contour) override;
+    void AddDMPC(std::unique_ptr<XDMPC> document) override;
+    void RemoveContour(const CContour* contour) override;
+    void RemoveDMPC(const XDMPC* document) override;
+    const std::vector<CContour*>& GetContours() const override { return m_arrContours; }
+    const std::vector<XDMPC*>& GetDMPCs() const override { return m_arrDmpc; }
+    void MarkCadastreModified() override;
+    std::string NextFreePointName() const override;
+    CVisee* FindVisee(std::string_view point) const override;
+    void MakeKnownAndRedraw(CVisee& visee) override;
+    CVisee* FileVisee(std::unique_ptr<CVisee> visee) override;
+    int ParsePointsOf(std::string_view text, XPolyline& polyline, std::vector<CVisee*>& visees) const override;
+    using XCadastreDocument::FindContour;
 
     // Stamps the current usage record (for true and false alike), then sets
     // the modified flag.
@@ -1281,6 +1298,10 @@ public:
     CFondDePlanDictionary m_fondsDePlan;
     CCalibrationGNSS m_calibrationGnss;
     XObArray<CVisee> m_arrVisees;
+    // The drawing's contours and cadastral modification documents, in
+    // creation order; the entity list owns them.
+    std::vector<CContour*> m_arrContours;
+    std::vector<XDMPC*> m_arrDmpc;
     XObArray<CStationVavo> m_arrStations;
     XObArray<CCalculVavo> m_arrCalculs;
     // The co-ownership shares tables, in creation order.

@@ -2,7 +2,7 @@
 // recomputation from the stations, and the checks of the field book.
 #include "document/CKestDoc.h"
 
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"
 #include "fieldbook/XViseeHolders.h"
@@ -22,18 +22,10 @@ using platform::text::Format;
 namespace {
 
 // An observation under a parcel boundary of its site stays until the
-// boundary lets go of it. The boundaries are entities of the site's drawing.
+// boundary lets go of it.
 bool IsUnderContour(const CVisee& visee) {
-    const auto* doc = dynamic_cast<const XCadDoc*>(visee.GetDocument());
-    if (!doc) return false;
-    const XObArray<XEntity>& entities = doc->GetEntityList();
-    for (std::ptrdiff_t i = 0, n = entities.GetCount(); i < n; ++i) {
-        const auto* contour = dynamic_cast<const CContour*>(entities.GetAt(i));
-        if (!contour) continue;
-        for (const auto& link : contour->Links())
-            if (link->m_pVisee == &visee) return true;
-    }
-    return false;
+    const auto* doc = dynamic_cast<const XCadastreDocument*>(visee.GetDocument());
+    return doc && !doc->GetContoursUsingVisee(visee).empty();
 }
 
 const bool g_contourUseInstalled = [] {

@@ -308,6 +308,12 @@ public:
     // segment shares within 1e-5 in plan; which is 1 for a free start, 2 for
     // a free end only. Null when every segment is joined at both ends.
     static const XSegment* FindOpenSegmentEnd(const std::vector<XSegment>& list, int& which);
+    // The pool's segment that goes on from the current one's end (x and y
+    // within 1e-5) turning most to the left, so that a walk keeps the face
+    // on its left; a segment that only ends there is turned round when it is
+    // not fixed (m_nFlag 0). Going straight back is taken only at a dead
+    // end. -1 when nothing goes on.
+    static std::ptrdiff_t FindNextSegment(std::vector<XSegment>& pool, const XSegment& current);
     // The segments joined end to end with the given one, in chain order (the
     // given one included), each taken once.
     static std::vector<std::size_t> CollectConnectedSegments(const std::vector<XSegment>& list,

@@ -8,6 +8,7 @@
 
 #include <Eigen/Geometry>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -136,6 +137,36 @@ const XSegment* XEntity::FindOpenSegmentEnd(const std::vector<XSegment>& list, i
         }
     }
     return nullptr;
+}
+
+std::ptrdiff_t XEntity::FindNextSegment(std::vector<XSegment>& pool, const XSegment& current) {
+    const double dx = current.end[0] - current.start[0], dy = current.end[1] - current.start[1];
+    std::ptrdiff_t best = -1, back = -1;
+    bool bestReversed = false;
+    double bestTurn = -10;
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        const XSegment& s = pool[i];
+        const bool forward = SamePlan(s.start, current.end);
+        if (!forward && (s.m_nFlag != 0 || !SamePlan(s.end, current.end))) continue;
+        const double* to = forward ? s.end : s.start;
+        if (SamePlan(to, current.start)) {
+            // Going straight back is the last resort of a dead end.
+            if (back < 0) back = static_cast<std::ptrdiff_t>(i);
+            continue;
+        }
+        const double ex = to[0] - current.end[0], ey = to[1] - current.end[1];
+        const double turn = std::atan2(dx * ey - dy * ex, dx * ex + dy * ey);
+        if (turn > bestTurn) bestTurn = turn, best = static_cast<std::ptrdiff_t>(i), bestReversed = !forward;
+    }
+    if (best < 0 && back >= 0) {
+        best = back;
+        bestReversed = !SamePlan(pool[static_cast<std::size_t>(back)].start, current.end);
+    }
+    if (best >= 0 && bestReversed) {
+        XSegment& s = pool[static_cast<std::size_t>(best)];
+        std::swap(s.start, s.end);
+    }
+    return best;
 }
 
 std::vector<std::size_t> XEntity::CollectConnectedSegments(const std::vector<XSegment>& list,

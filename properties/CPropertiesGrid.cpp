@@ -11,7 +11,7 @@
 #include "codification/objects/XCodePoint.h"
 #include "codification/objects/XSymbole.h"
 #include "compute/CStationVavo.h"
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
 #include "document/XAppServices.h"

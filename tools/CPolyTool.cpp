@@ -1,6 +1,6 @@
 #include "tools/CPolyTool.h"
 
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/XLayer.h"

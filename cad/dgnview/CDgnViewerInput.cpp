@@ -7,7 +7,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XEntity.h"
-#include "gis/XDMPC.h"
+#include "gis/cadastre/XDMPC.h"
 #include "platform/drawing/DgElement.h"
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DrawingError.h"

@@ -4,7 +4,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XEntity.h"
-#include "gis/XDMPC.h"
+#include "gis/cadastre/XDMPC.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
 #include "platform/drawing/Database.h"

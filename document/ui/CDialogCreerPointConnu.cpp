@@ -1,6 +1,6 @@
 #include "document/ui/CDialogCreerPointConnu.h"
 
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/ui/DialogItemText.h"
 #include "platform/gui/Controls.h"
 #include "platform/text/Text.h"

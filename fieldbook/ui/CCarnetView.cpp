@@ -240,6 +240,12 @@ bool CCarnetView::EndCellEdit() {
     if (!KestArrayView::EndCellEdit()) return false;
     v->ApplyEdit(old);
     if (v->m_strPoint != oldPoint) v->RenamePoint(oldPoint, v->m_strPoint);
+    // The boundaries through the point name it anew, and so do the
+    // attachment points of the cadastral documents.
+    if (m_pKestDoc) {
+        m_pKestDoc->UpdateContoursUsingVisee(*v);
+        if (v->m_strPoint != oldPoint) m_pKestDoc->RenamePointInDMPCs(oldPoint, v->m_strPoint);
+    }
     v->UpdateExtents();
     RedrawAll();
     return true;

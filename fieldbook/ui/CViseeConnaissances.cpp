@@ -1,6 +1,6 @@
 #include "fieldbook/ui/CViseeConnaissances.h"
 
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "document/ui/CDialogListeAttributs.h"
 #include "fieldbook/CVisee.h"

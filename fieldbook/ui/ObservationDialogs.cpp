@@ -1,6 +1,6 @@
 #include "fieldbook/ui/ObservationDialogs.h"
 
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/ui/CViseeConnaissances.h"
 #include "platform/gui/Controls.h"

@@ -4,7 +4,7 @@
 #include "app/XCommandServices.h"
 #include "codification/objects/XAlignement.h"
 #include "codification/objects/XCode.h"
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "platform/drawing/DbPolyline.h"
 #include "platform/drawing/GripPoints.h"
 #include "surfaces/profiles/XProfil.h"

@@ -1,6 +1,6 @@
 // Parcel boundaries: the point list built from their links, and a vertex
 // inserted on them asking for its known point.
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 
 #include "FakeAppServices.h"
 #include "building/sketch/XSommetReseau.h"
@@ -143,7 +143,7 @@ TEST_F(ContourTest, APointUnderABoundaryIsNotDeletedAndItsSketchVertexIsFreedOnc
     CViseeDocument::SetCurrent(&doc); // the document clears it as it goes
     std::unique_ptr<CContour> square = Square();
     CContour* contour = square.get();
-    doc.AddEntity(std::move(square));
+    doc.AddContour(std::move(square));
     CVisee* corner = doc.m_arrVisees[0];
     XSommetReseau vertex(0, 0);
     vertex.LinkVisee(corner);

@@ -4,7 +4,7 @@
 // instrument on a pseudo-terminal pair, and the KML read back by GDAL.
 #include "building/sketch/XSommetReseau.h"
 #include "compute/CStationVavo.h"
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "geodesy/CHelmert.h"
 #include "geodesy/CTableParametresProjection.h"
@@ -278,7 +278,7 @@ TEST_F(FieldBookSelectionTest, KnownFlagsSpareTheParcelBoundarysPoints) {
     contour->m_pDoc = static_cast<XEntityDocument*>(&doc);
     contour->AddVertex(std::make_unique<XVertex>(0, 0, 0));
     contour->AddLink(contour->VertexAt(0), onBoundary);
-    doc.AddEntity(std::move(contour));
+    doc.AddContour(std::move(contour));
 
     EXPECT_TRUE(doc.SetKnownPlanOfSelection({onBoundary, free}, false));
     EXPECT_TRUE(onBoundary->m_nFlags & CVisee::kKnownXY);

@@ -1,6 +1,6 @@
 // A cadastral modification document and its members: membership both ways,
 // members outliving the document, and which entity a pick of a member stands for.
-#include "gis/XDMPC.h"
+#include "gis/cadastre/XDMPC.h"
 #include "entities/XLine.h"
 
 #include <gtest/gtest.h>

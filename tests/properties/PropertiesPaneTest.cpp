@@ -12,7 +12,7 @@
 #include "entities/XLine.h"
 #include "entities/XText.h"
 #include "fieldbook/CVisee.h"
-#include "gis/XDMPC.h"
+#include "gis/cadastre/XDMPC.h"
 #include "grids/ui/KestArrayView.h"
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DxfWriter.h"

@@ -4,7 +4,7 @@
 // proposes and reads.
 #include "building/CReseau.h"
 #include "building/sketch/XContrainte.h"
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/XLayer.h"
 #include "entities/XDisplaySettings.h"
 #include "fieldbook/CVisee.h"

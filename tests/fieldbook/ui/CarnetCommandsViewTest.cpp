@@ -7,7 +7,7 @@
 #include "app/CDataDictionary.h"
 #include "building/CCritere.h"
 #include "compute/CStationVavo.h"
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/CVisee.h"

@@ -1,8 +1,10 @@
-#include "document/CContour.h"
+#include "gis/cadastre/CContour.h"
 
-#include "document/CKestDoc.h"
+#include "entities/XEntityDocument.h"
 #include "fieldbook/CVisee.h"
+#include "gis/cadastre/XCadastreDocument.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "surfaces/entities/XVertex.h"
 
 #include <algorithm>
@@ -100,18 +102,14 @@ bool CContour::GetPointsDescription(std::string& text) {
 
 bool CContour::PlaceInsertedVertex(const double foot[3], double at[3]) {
     m_pInsertedPoint = nullptr;
-    auto* doc = dynamic_cast<CKestDoc*>(m_pDoc);
+    auto* doc = dynamic_cast<XCadastreDocument*>(m_pDoc);
     if (!doc || !KnownPoint()) return false;
-    std::string name, code;
-    doc->GetNextFreePointName(name, true);
+    std::string name = doc->NextFreePointName(), code;
     int update = 1;
     if (!KnownPoint()(name, code, update)) return false;
     std::copy(foot, foot + 3, at);
-    const std::ptrdiff_t index = doc->FindViseeIndex(name);
-    if (index >= 0) {
-        CVisee* known = doc->m_arrVisees[index];
-        known->m_nFlags |= CVisee::kKnownXY;
-        doc->UpdateDrawing(*known);
+    if (CVisee* known = doc->FindVisee(name)) {
+        doc->MakeKnownAndRedraw(*known);
         at[0] = known->m_dXpt, at[1] = known->m_dYpt, at[2] = known->m_dZpt;
         m_pInsertedPoint = known;
         return true;
@@ -121,10 +119,7 @@ bool CContour::PlaceInsertedVertex(const double foot[3], double at[3]) {
     made->m_strCode = code;
     made->m_dXpt = foot[0], made->m_dYpt = foot[1], made->m_dZpt = foot[2];
     made->m_nFlags |= CVisee::kKnownXY;
-    CVisee* kept = nullptr;
-    doc->AddVisee(made, doc->m_arrVisees.GetCount(), 0, &kept);
-    if (kept) doc->UpdateDrawing(*kept);
-    m_pInsertedPoint = kept;
+    m_pInsertedPoint = doc->FileVisee(std::move(made));
     return true;
 }
 
@@ -132,4 +127,96 @@ void CContour::VertexInserted(XVertex& after, XVertex& inserted) {
     if (!m_pInsertedPoint) return;
     if (InsertLinkAfter(&after, &inserted, m_pInsertedPoint)) UpdatePointsDescription();
     m_pInsertedPoint = nullptr;
+}
+
+void CContour::ChainLinks() {
+    for (std::size_t i = 0; i < m_links.size(); ++i) {
+        CContourLiaison* next = nullptr;
+        if (i + 1 < m_links.size())
+            next = m_links[i + 1].get();
+        else if (IsClosed() && m_links.size() > 1)
+            next = m_links.front().get();
+        m_links[i]->m_pLinked = next;
+    }
+}
+
+CContour* CContour::RebuildFromPoints() {
+    m_links.clear();
+    DeleteVertices();
+    auto* doc = dynamic_cast<XCadastreDocument*>(m_pDoc);
+    std::vector<CVisee*> visees;
+    const int count = doc ? doc->ParsePointsOf(m_strPointsDescription, *this, visees) : 0;
+    if (count < 2 || GetVertexCount() < 2) {
+        DeleteVertices();
+        UpdateExtents();
+        return nullptr;
+    }
+    std::size_t i = 0;
+    for (const auto& vertex : GetVertexList()) {
+        AddLink(vertex.get(), i < visees.size() ? visees[i] : nullptr);
+        ++i;
+    }
+    ChainLinks();
+    UpdateExtents();
+    return this;
+}
+
+bool CContour::SyncVertexWithVisee(const CVisee& visee) {
+    for (const auto& link : m_links) {
+        if (link->m_pVisee != &visee || !HoldsVertex(link->m_pVertex)) continue;
+        link->m_pVertex->m_x = visee.m_dXpt;
+        link->m_pVertex->m_y = visee.m_dYpt;
+        link->m_pVertex->m_z = visee.m_dZpt;
+        UpdateExtents();
+        return true;
+    }
+    return false;
+}
+
+void CContour::RemoveFromDatabase() {
+    auto* doc = dynamic_cast<XCadastreDocument*>(m_pDoc);
+    XPolyline::RemoveFromDatabase();
+    if (doc) doc->ForgetContour(this);
+}
+
+std::string CContour::GetRow() const {
+    return m_strName + "\t" + std::to_string(m_nColor) + "\t" + m_strPointsDescription;
+}
+
+bool CContourLiaison::IsSameSegment(const CContourLiaison& other) const {
+    const CContourLiaison* next = m_pLinked;
+    const CContourLiaison* otherNext = other.m_pLinked;
+    if (!m_pVisee || !next || !next->m_pVisee || !other.m_pVisee || !otherNext || !otherNext->m_pVisee)
+        return false;
+    const bool same = (m_pVisee == other.m_pVisee && next->m_pVisee == otherNext->m_pVisee) ||
+                      (m_pVisee == otherNext->m_pVisee && next->m_pVisee == other.m_pVisee);
+    if (!same) return false;
+    auto arc = [](const CContourLiaison* link) {
+        return link->m_pVertex && link->m_pVertex->m_bulge != 0 && !std::isnan(link->m_pVertex->m_bulge);
+    };
+    auto radius = [](const CContourLiaison* link) { return std::fabs(link->m_pVertex->m_radius); };
+    auto near = [&](const CContourLiaison* a, const CContourLiaison* b) {
+        return b->m_pVertex && std::fabs(radius(a) - radius(b)) < 0.01;
+    };
+    // The arc of a segment stands on its start vertex, which is the other's
+    // following vertex when the two run opposite ways.
+    if (arc(this)) return near(this, &other) || near(this, otherNext);
+    if (arc(&other)) return near(&other, this) || near(&other, next);
+    return true;
+}
+
+std::unique_ptr<CContourLiaison> CContourLiaison::Duplicate() const {
+    auto copy = std::make_unique<CContourLiaison>();
+    copy->m_strName = m_strName;
+    copy->m_nValue1 = m_nValue1;
+    copy->m_nValue2 = m_nValue2;
+    return copy;
+}
+
+std::string CContourLiaison::GetRow() const {
+    std::string row = m_pVisee ? m_pVisee->m_strPoint + "\t" : std::string("_ _ \t");
+    row += m_pLinked && m_pLinked->m_pVisee ? m_pLinked->m_pVisee->m_strPoint + "\t" : std::string("_ \t");
+    if (m_pVertex)
+        row += GetString(m_pVertex->m_bulge != 0 && !std::isnan(m_pVertex->m_bulge) ? 33231 : 33232);
+    return row + m_strName;
 }

@@ -20,14 +20,26 @@
 class CVisee;
 
 // The link of one boundary vertex: the observation the vertex stands on,
-// the vertex, and a further link it was made from (none when made by an
-// insertion).
+// the vertex, the link that follows it on the boundary (the last of a
+// closed boundary is followed by the first), and the note shown in the link
+// list.
 class CContourLiaison {
 public:
     CVisee* m_pVisee = nullptr;
     XVertex* m_pVertex = nullptr;
     CContourLiaison* m_pLinked = nullptr;
+    std::int32_t m_nValue1 = 0;
+    std::int32_t m_nValue2 = 0;
     std::string m_strName;
+
+    // Both segments run between the same two observations, in either
+    // order, with the same arc (radii within 0.01) or none.
+    bool IsSameSegment(const CContourLiaison& other) const;
+    // A new link with the note and the two values, without observation,
+    // vertex or successor.
+    std::unique_ptr<CContourLiaison> Duplicate() const;
+    // "point\tnext\tcourbe|droit\tnote", the row of the link list.
+    std::string GetRow() const;
 };
 
 class CContour : public XPolyline {
@@ -45,6 +57,21 @@ public:
     // The link of a vertex, none when it has none.
     CContourLiaison* FindLink(const XVertex* vertex) const;
     const std::vector<std::unique_ptr<CContourLiaison>>& Links() const { return m_links; }
+
+    // Chains every link to the next, the last to the first when closed.
+    void ChainLinks();
+    // Vertices and links made again from the point-list text; null (the
+    // contour left empty) when it does not parse into two points or more,
+    // or when the contour is in no survey document.
+    CContour* RebuildFromPoints();
+    // The first link on the observation moves its vertex onto it; false when none.
+    bool SyncVertexWithVisee(const CVisee& visee);
+    void RemoveLinkOfVertex(const XVertex* vertex) { DeleteVertexEntry(vertex); }
+    // Every parcel forgets the contour and the survey document's contour
+    // array lets it go, once it has left the drawing.
+    void RemoveFromDatabase() override;
+    // "name\tcolour\tpoint list", the row of the contour list.
+    std::string GetRow() const;
 
     // Rebuilds the point description from the links.
     void UpdatePointsDescription();

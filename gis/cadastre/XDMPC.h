@@ -1,0 +1,105 @@
+// A cadastral modification document (entity kind 20): the division of mother
+// parcels into daughter parcels, the attachment points tying the field
+// survey to the cadastral plan, the Helmert fit from field to cadastral
+// coordinates, and, once drawn, the division lines and texts that the
+// drawing holds as its members.
+//
+// Unlike the pieces of a coded object, a member stays an entity of its own:
+// it is picked, shown in the properties pane and edited by itself, the
+// document being only the group it is filed in.
+#pragma once
+
+#include "entities/XEntity.h"
+#include "geodesy/CHelmert.h"
+#include "gis/cadastre/XParcelle.h"
+#include "surfaces/entities/XPolyline.h"
+
+#include <functional>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class XCadastreDocument;
+class XDico;
+
+class XDMPC : public XEntity {
+public:
+    static constexpr std::int16_t kKind = 20;
+
+    XDMPC();
+    // The members are the drawing's, and may go before or after the document
+    // when the drawing closes: neither touches the other then. A member
+    // leaving the drawing leaves the list (RemoveFromDatabase); a document
+    // removed while its members stay lets them go first (RemoveEntity).
+    ~XDMPC() override;
+
+    // Appends the entity to the members, the document becoming its parent;
+    // false for none or for an entity that is a member already.
+    bool AddMember(XEntity* member) override;
+    // Takes the entity out of the members and clears its parent; false when
+    // it is not one of them.
+    bool RemoveMember(XEntity* member) override;
+    bool RemoveEntity(XEntity* entity) { return RemoveMember(entity); }
+    std::vector<XEntity*>* GetChildList() override { return &m_members; }
+    const std::vector<XEntity*>& Members() const { return m_members; }
+
+    // Leaves the survey document's array of cadastral documents with the drawing.
+    void RemoveFromDatabase() override;
+    // Every attachment point naming the old point (cadastral or field) names the new.
+    void RenamePoint(const std::string& oldName, const std::string& newName);
+    // Clears the contour from every mother and daughter.
+    void ForgetContour(const CContour* contour);
+    // The first mother or daughter using the contour; null when none.
+    XParcelle* FindParcelUsing(const CContour* contour) const;
+    // "section\tdescription", the row of the document lists.
+    std::string GetRow() const;
+
+    // Cuts each mother's cadastral contour along the member polylines into
+    // faces, sets the daughters' graphical areas and, as the user agrees,
+    // gives them cadastral contours made from the faces. The questions and
+    // messages go through XShowMessage; the contour of a face is made by the
+    // caller's hook (the points at its vertices, the contour dialog), which
+    // returns the new contour, already in the document, or null when none
+    // was made.
+    using FaceContourMaker = std::function<CContour*(XParcelle& fille, const XPolyline& face)>;
+    void ComputeDaughterContours(XCadastreDocument& doc, const FaceContourMaker& makeContour);
+
+    // Declares the category "DMPC" over this document's fields.
+    void RegisterDMPCVariables(XDico& dico);
+    // The one document whose fields the formulas and report models read as
+    // DMPC.<field>: the print copies a document into it.
+    static XDMPC& GetDictionaryInstance();
+
+    std::int32_t m_nSerial = 0;
+
+    std::string m_strDepartement;
+    std::string m_strCommune; // the INSEE number
+    std::string m_strNomCommune;
+    std::string m_strSection;
+    std::string m_strDescription;
+    std::int32_t m_nEchelleOrigine = 2000;
+    std::int32_t m_nEchelleImpression = 2000;
+    // Print values, filled line by line by the print and never archived.
+    std::string m_strPMSection, m_strPMNumero, m_strPMSuperficie, m_strPMProprietaire;
+    std::string m_strPFSection, m_strPFNumero, m_strPFSuperficie, m_strPFProprietaire;
+    std::int16_t m_nPFArpentage = 0;
+    std::string m_strPMTotalSuperficie, m_strPFTotalSuperficie;
+    std::string m_strCommentaire;
+    std::uint16_t m_nNature = 0;
+    std::vector<std::unique_ptr<XParcelle>> m_arrParcellesMeres;
+    std::vector<std::unique_ptr<XPointCalage>> m_arrPointsCalage;
+    std::vector<XCoord> m_arrPointsStructure;
+    std::uint16_t m_nLotissement = 0;
+    std::uint16_t m_nAppliquerHelmert = 0;
+    CHelmert m_helmert;
+
+private:
+    std::vector<XEntity*> m_members;
+};
+
+// The entity a pick of this one stands for: the owner that generated it (a
+// coded object, a map-sheet box...), except a cadastral document, whose
+// members stand for themselves; the entity itself when it has no owner.
+XEntity* PickedEntity(XEntity* entity);
