@@ -1,5 +1,6 @@
 #include "surfaces/ui/PointListReception.h"
 
+#include "document/CKestDoc.h"
 #include "platform/text/Text.h"
 
 #include <QTimer>
@@ -49,4 +50,11 @@ void CPointListReception::Append(std::string& text, const std::vector<XCoord>& p
         if (m_nLimit && text.size() + item.size() >= m_nLimit) continue;
         text += item;
     }
+}
+
+bool CPointListReception::CheckPointText(const CKestDoc& doc, const std::string& text) {
+    CKestDoc::XPointList scratch;
+    const bool ok = doc.ParsePointFormula(text, scratch) != 0;
+    CKestDoc::DeleteUnattachedEntities(scratch);
+    return ok;
 }

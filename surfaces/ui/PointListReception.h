@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CKestDoc;
 class QWidget;
 
 class CPointListReception {
@@ -46,6 +47,11 @@ public:
     // Each point formatted and appended in order; in a bounded buffer a
     // point that would not fit is dropped.
     void Append(std::string& text, const std::vector<XCoord>& points) const;
+
+    // The dialogs' check on OK: the text parses into a scratch list, emptied
+    // whatever the outcome (the command parses it again once the dialog is
+    // closed). False after the parser's message.
+    static bool CheckPointText(const CKestDoc& doc, const std::string& text);
 
 private:
     Format m_format;

@@ -1,5 +1,7 @@
 #include "surfaces/ui/PointListReception.h"
 
+#include "document/CKestDoc.h"
+#include "tests/document/FakeAppServices.h"
 #include "tests/surfaces/FakeAutocadPeer.h"
 #include "tests/ui/UiTestApp.h"
 
@@ -72,4 +74,16 @@ TEST_F(PointListReception, ABoundedTextDropsAPointThatWouldReachItsSize) {
     const std::string before = text;
     reception.Append(text, points);
     EXPECT_EQ(text, before) << "256 bytes would not leave room for the zero";
+}
+
+TEST_F(PointListReception, TheTextIsCheckedByTheDocumentsParserOnOk) {
+    FakeAppServices services;
+    XAppServices* old = GetAppServices();
+    SetAppServices(&services);
+    CKestDoc doc;
+    EXPECT_TRUE(CPointListReception::CheckPointText(doc, "(10.5, 20.25) (11, 21, 3)"));
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_FALSE(CPointListReception::CheckPointText(doc, "(10.5, 20.25) (11"));
+    EXPECT_EQ(services.messages.size(), 1u) << "the parser told the user";
+    SetAppServices(old);
 }
