@@ -87,6 +87,10 @@ bool CKestApp::AskNumber(const std::string& prompt, double& value) {
     return ::SaisieGenerique(prompt, value);
 }
 
+bool CKestApp::AskInteger(const std::string& prompt, int& value) {
+    return ::SaisieGeneriqueEntier(prompt, value, nullptr);
+}
+
 bool CKestApp::AskText(std::string& text, const std::string& prompt) {
     return ::SaisieGeneriqueTexte(text, prompt);
 }

@@ -36,6 +36,7 @@ public:
     XGeneralOptions& GetOptions() override { return m_options; }
     int ShowMessage(const std::string& text, unsigned int type) override;
     bool AskNumber(const std::string& prompt, double& value) override;
+    bool AskInteger(const std::string& prompt, int& value) override;
     bool AskText(std::string& text, const std::string& prompt) override;
     void SetDefaultLineWeight(int weight) override { m_nDefaultLineWeight = weight; }
     bool GetDefaultPaperSize(int& widthMm, int& heightMm) const override;

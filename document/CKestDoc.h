@@ -697,6 +697,8 @@ public:
     void OnModificationArcs();
     // The application's number entry.
     bool SaisieGenerique(const std::string& prompt, double& value) override;
+    // The application's whole-number entry; Cancel without one.
+    bool SaisieGeneriqueEntier(const std::string& prompt, int& value);
     // The document's data dictionary: the records a coded object is being
     // built from are bound in it while it is built, so that the "=" values
     // of its attributes name them.

@@ -38,6 +38,11 @@ bool CKestDoc::SaisieGenerique(const std::string& prompt, double& value) {
     return app && app->AskNumber(prompt, value);
 }
 
+bool CKestDoc::SaisieGeneriqueEntier(const std::string& prompt, int& value) {
+    XAppServices* app = GetAppServices();
+    return app && app->AskInteger(prompt, value);
+}
+
 bool CKestDoc::SaisieGeneriqueTexte(std::string& text, const std::string& prompt) {
     XAppServices* app = GetAppServices();
     return app && app->AskText(text, prompt);

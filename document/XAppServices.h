@@ -58,6 +58,8 @@ public:
     // A number asked under a prompt, the value as the proposal; false on
     // Cancel. The default shows nothing and keeps the proposal.
     virtual bool AskNumber(const std::string& prompt, double& value) { return true; }
+    // The same for a whole number, asked without a parent window.
+    virtual bool AskInteger(const std::string& prompt, int& value) { return true; }
     // A text asked under a prompt, the text as the proposal; false on
     // Cancel. The default shows nothing and answers Cancel.
     virtual bool AskText(std::string& text, const std::string& prompt) { return false; }

@@ -4,6 +4,9 @@
 // The prompt is the title and the label; the value shows as "%.3lf" or
 // "%d" (empty when 0), and OK writes the typed number back into the
 // targets given. The decimal point is hidden for an integer alone.
+//
+// Clicking a key takes the focus from the field, so the keys act at the
+// caret and selection saved when the field lost it.
 #pragma once
 
 #include "ui/GDialog.h"
@@ -23,11 +26,21 @@ public:
     static int DigitKey(int digit);
     // The prism height's own controls of the template, hidden here.
     static constexpr int kHeightControls[] = {4770, 6709, 6710, 7190, 7176};
+    // Shown when OK is pressed on a text that is not a number.
+    static constexpr int kNotANumberId = 47004;
+
+    // The typed text read as the target's number: a comma stands for the
+    // decimal point, an empty text is 0; false when it is not a number.
+    static bool ParseReal(const std::string& text, double& value);
+    static bool ParseInteger(const std::string& text, int& value);
 
     CDialogSaisie(QWidget* parent, const std::string& prompt, double* value, int* integer);
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     void PressKey(int keyId);
+    int GetCaret() const { return m_nCaret; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     bool OnInitDialog() override;
@@ -37,4 +50,10 @@ private:
     std::string m_strPrompt;
     double* m_pValue;
     int* m_pInteger;
+    // The field's caret and selection as they were when it lost the focus;
+    // while it has the focus (or never lost it) its own are read.
+    int m_nCaret = 0;
+    int m_nSelStart = 0;
+    int m_nSelEnd = 0;
+    bool m_bSaved = false;
 };
