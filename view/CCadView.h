@@ -213,6 +213,23 @@ public:
     // extraction, the flattening, the polylines turned into coded objects,
     // the closing of the open alignments and Escape; false for other ids.
     bool OnEditCommand(int command);
+
+    // --- snap commands (CCadViewSnapCommands.cpp) -------------------------
+    // 6266 edits the document's standing snap kinds in dialog 9282; the
+    // one-shot commands each store one kind for the next point. Hint 39
+    // tells the views. False for other ids.
+    bool OnSnapCommand(int command);
+    static constexpr int kCmdSnapDialog = 6266, kHintSnapChanged = 39;
+    // The one-shot value of a snap command (0x1000 for "aucun"), -1 for
+    // another id.
+    static int SnapOverrideOfCommand(int command);
+    // What dialog 9282 edits: the standing kinds, exclusive and 3D bits.
+    struct XSnapSettings {
+        std::int16_t modes = 0, exclusive = 0, snap3D = 0;
+    };
+    // Runs dialog 9282 on the settings; true on OK. Set by the window;
+    // without it the dialog answers Cancel.
+    std::function<bool(XSnapSettings&)> m_runSnapDialog;
     static constexpr int kCmdMove = 6790, kCmdRotate = 6791, kCmdCopySelection = 6792, kCmdOffset = 6793;
     static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
     static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;
@@ -417,6 +434,12 @@ public:
     // with the code chosen (for a line or an oriented symbol, after asking
     // whether an object of that code already open goes on) and the answer is
     // true; on Cancel the selection tool is current with its ribbon context.
+    // The four ways the code tool is given its code (commands 34318 to
+    // 34321 and the command bar's entries): all run ChooseCodeForTool.
+    enum class XCodeToolVariant { kPoint, kPonctuel, kOriente, kLigne };
+    bool ChooseCodeForTool(XCodeToolVariant variant);
+    static constexpr int kCmdCodePoint = 34318, kCmdCodePonctuel = 34319, kCmdCodeOriente = 34320,
+                         kCmdCodeLigne = 34321;
     bool ChoosePointCode();
     bool ChooseSymbolCode();
     bool ChooseOrientedSymbolCode();
