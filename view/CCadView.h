@@ -50,6 +50,8 @@ public:
     // point with a stake-out kind: false when the part keeps none.
     virtual bool StakeOutPoint(const double point[3]) { return false; }
     virtual bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) { return false; }
+    // A new stake-out begins: the target the part keeps is forgotten.
+    virtual void ResetStakeOutTarget() {}
     // What the coding of a point asks of the field work: none, off and
     // nothing for a part that keeps no station, switch or prism height.
     virtual bool HasCurrentStation() const { return false; }
@@ -213,6 +215,21 @@ public:
     // extraction, the flattening, the polylines turned into coded objects,
     // the closing of the open alignments and Escape; false for other ids.
     bool OnEditCommand(int command);
+
+    // --- tool commands (CCadViewToolCommands.cpp) -------------------------
+    // The commands that only make a tool current (the zoom steps keeping
+    // the old tool), the centred zoom toggle, the stake-out commands of the
+    // field view and the stake-out of the one selected object. False for
+    // other ids.
+    bool OnToolCommand(int command);
+    static constexpr int kCmdCentredZoom = 6075, kCmdStakeOutSelection = 34895;
+    // The view's kind: 3 is the field view, where the stake-out commands
+    // run.
+    int m_nGenreVue = 0;
+    // The point 34895 stakes out for an entity: a block reference's
+    // insertion (its "ALT" attribute as Z when the Z is 0), a line's start;
+    // false for other kinds.
+    static bool StakeOutPointOf(const XEntity& entity, double point[3]);
 
     // --- snap commands (CCadViewSnapCommands.cpp) -------------------------
     // 6266 edits the document's standing snap kinds in dialog 9282; the
