@@ -222,7 +222,13 @@ public:
     // field view and the stake-out of the one selected object. False for
     // other ids.
     bool OnToolCommand(int command);
-    static constexpr int kCmdCentredZoom = 6075, kCmdStakeOutSelection = 34895;
+    static constexpr int kCmdCentredZoom = 6075, kCmdStakeOutSelection = 34895, kCmdDisplayAngle = 1253;
+    // "Angle affichage...": the view's rotation asked, proposed from the
+    // segment of the selected entity at its tool's current vertex.
+    void OnDisplayAngle();
+    // The rotation that shows the segment at vertex i of entity upright
+    // (the last segment for its last vertex); false outside 1..n.
+    static bool SegmentDisplayRotation(const XEntity& entity, int vertex, double& radians);
     // The view's kind: 3 is the field view, where the stake-out commands
     // run.
     int m_nGenreVue = 0;

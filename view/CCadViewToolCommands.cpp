@@ -5,11 +5,15 @@
 #include "view/CCadView.h"
 
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
+
+#include <cmath>
 
 namespace {
 
@@ -84,6 +88,36 @@ const XCommandTable kToolCommandTable(CCadView::kCommandScope, XCommandTable::kV
 
 } // namespace
 
+bool CCadView::SegmentDisplayRotation(const XEntity& entity, int vertex, double& radians) {
+    const int n = entity.GetVertexCount();
+    if (vertex < 1 || vertex > n || n < 2) return false;
+    const int first = vertex == n ? vertex - 1 : vertex;
+    const auto a = entity.GetVertex(first), b = entity.GetVertex(first + 1);
+    radians = std::atan2(b[1] - a[1], b[0] - a[0]) - M_PI / 2;
+    return true;
+}
+
+void CCadView::OnDisplayAngle() {
+    XAppServices* app = GetAppServices();
+    if (!app || !m_pDocument) return;
+    double value = app->RadianToAngle(m_transform.m_dTwist);
+    const auto& selection = m_pDocument->GetSelection();
+    if (selection.GetCount() > 0)
+        if (const XEntity* first = selection.GetAt(0))
+            if (const CDrawTool* tool = CDrawTool::FindTool(first->m_nKind)) {
+                double radians = 0;
+                if (SegmentDisplayRotation(*first, tool->GetCurrentVertex(), radians))
+                    value = app->RadianToAngle(radians);
+            }
+    if (!m_pDocument->SaisieGenerique(::GetString(52131), value)) return;
+    // In field work a rotation chosen by hand stops the view following the
+    // instrument.
+    if (m_nMode == 5) m_bAutoOrientation = false;
+    m_transform.SetRotation(app->AngleToRadian(value));
+    m_transform.SetDeviceRect(ClientRect(), GetGsView());
+    Invalidate();
+}
+
 bool CCadView::StakeOutPointOf(const XEntity& entity, double point[3]) {
     if (const auto* insert = dynamic_cast<const XInsert*>(&entity)) {
         for (int i = 0; i < 3; ++i)
@@ -144,6 +178,9 @@ bool CCadView::OnToolCommand(int command) {
             m_pDocument->ClearSelection();
             CDrawTool::SelectTool(CDrawTool::kSelection, 0);
         }
+        return true;
+    case kCmdDisplayAngle:
+        OnDisplayAngle();
         return true;
     default: // 6059 does nothing
         return true;

@@ -6,6 +6,8 @@
 #include "entities/XAttDef.h"
 #include "entities/XInsert.h"
 #include "entities/XLine.h"
+#include "surfaces/entities/XPolyline.h"
+#include "surfaces/entities/XVertex.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
 #include "tests/ui/UiTestApp.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -142,6 +145,23 @@ TEST_F(ToolCommands, TheSelectedBlockOrLineIsStakedOutAtItsPoint) {
         EXPECT_EQ(stakeOut->picked, c.at);
         EXPECT_EQ(doc.GetSelection().GetCount(), 0);
         EXPECT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kSelection);
+    }
+}
+
+TEST(DisplayAngle, TheSegmentAtTheCurrentVertexIsShownUpright) {
+    XPolyline line;
+    line.AddVertex(std::make_unique<XVertex>(0, 0, 0));
+    line.AddVertex(std::make_unique<XVertex>(10, 0, 0));  // east
+    line.AddVertex(std::make_unique<XVertex>(10, 10, 0)); // then north
+    const struct {
+        int vertex;
+        bool found;
+        double radians;
+    } cases[] = {{1, true, -M_PI / 2}, {2, true, 0}, {3, true, 0}, {0, false, 0}, {4, false, 0}};
+    for (const auto& c : cases) {
+        double radians = 99;
+        EXPECT_EQ(CCadView::SegmentDisplayRotation(line, c.vertex, radians), c.found) << c.vertex;
+        if (c.found) EXPECT_NEAR(radians, c.radians, 1e-12) << c.vertex;
     }
 }
 
