@@ -237,6 +237,21 @@ public:
     // false for other kinds.
     static bool StakeOutPointOf(const XEntity& entity, double point[3]);
 
+    // --- operator handles of the edited node (CCadViewToolCommands.cpp) ---
+    // The operator a click at world opens on the node under edit: Z (4963)
+    // in the ring above the node, X (2282), P (2205), A (2204) with sign 0
+    // or 1, G (2636) or D (2295) on a handle; -1 for a click in the ring
+    // below (taken, nothing opens), 0 for a click on nothing.
+    static int OperatorHandleAt(const CodeVertexEdit& edit, const double world[3], double rotation,
+                                int& sign);
+    // The viewers' left button: true when the click is the handles'. On OK
+    // of the operator entry the node's object and its linked objects are
+    // regenerated and the handles follow the node.
+    bool OnOperatorHandle(const double world[3]);
+    // Runs the code tool's operator entry on the node; true on OK. Set by
+    // the tools; without it nothing opens.
+    std::function<bool(CCodeVertex* node, int operatorId, int sign)> m_runOperatorEntry;
+
     // --- snap commands (CCadViewSnapCommands.cpp) -------------------------
     // 6266 edits the document's standing snap kinds in dialog 9282; the
     // one-shot commands each store one kind for the next point. Hint 39

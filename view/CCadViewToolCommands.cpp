@@ -4,6 +4,8 @@
 // view, and the stake-out of the one selected object.
 #include "view/CCadView.h"
 
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "entities/XInsert.h"
@@ -12,6 +14,7 @@
 #include "settings/Texts.h"
 #include "settings/XCommandRegistry.h"
 #include "view/CDrawTool.h"
+#include "view/CodeVertexEdit.h"
 
 #include <cmath>
 
@@ -185,4 +188,41 @@ bool CCadView::OnToolCommand(int command) {
     default: // 6059 does nothing
         return true;
     }
+}
+
+int CCadView::OperatorHandleAt(const CodeVertexEdit& edit, const double world[3], double rotation,
+                               int& sign) {
+    sign = 0;
+    const double dx = world[0] - edit.position[0], dy = world[1] - edit.position[1];
+    const double d = std::hypot(dx, dy), size = edit.handleSize;
+    if (d > size / 2 && d < size) return dy * std::cos(rotation) - dx * std::sin(rotation) > 0 ? 4963 : -1;
+    static constexpr struct {
+        int id, sign;
+    } kHandles[] = {{2282, 0}, {2282, 1}, {2205, 0}, {2205, 1}, {2204, 0}, {2204, 1}, {2636, 0}, {2295, 0}};
+    for (std::size_t i = 0; i < edit.handles.size(); ++i)
+        if (edit.handles[i].GetVertexCount() > 0 && edit.handles[i].IsPointInside(world) != 0) {
+            sign = kHandles[i].sign;
+            return kHandles[i].id;
+        }
+    return 0;
+}
+
+bool CCadView::OnOperatorHandle(const double world[3]) {
+    CodeVertexEdit& edit = *m_sommetEdit;
+    CCodeVertex* node = edit.vertex;
+    if (!node) return false;
+    int sign = 0;
+    const int op = OperatorHandleAt(edit, world, m_transform.m_dTwist, sign);
+    if (op == 0) return false;
+    if (op < 0) return true;
+    if (m_runOperatorEntry && m_runOperatorEntry(node, op, sign))
+        if (XCode* object = node->m_pObject) {
+            InvalidateEntityRect(object);
+            object->Regenerate(true);
+            object->RegenerateLinkedObjects();
+            edit.Set(node, m_pDocument);
+            InvalidateEntityRect(object);
+            Invalidate(false);
+        }
+    return true;
 }

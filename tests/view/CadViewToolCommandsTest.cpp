@@ -13,6 +13,7 @@
 #include "tests/ui/UiTestApp.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
+#include "view/CodeVertexEdit.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,29 @@ TEST(DisplayAngle, TheSegmentAtTheCurrentVertexIsShownUpright) {
         double radians = 99;
         EXPECT_EQ(CCadView::SegmentDisplayRotation(line, c.vertex, radians), c.found) << c.vertex;
         if (c.found) EXPECT_NEAR(radians, c.radians, 1e-12) << c.vertex;
+    }
+}
+
+TEST(OperatorHandles, TheRingAboveTheNodeOpensZAndAHandleItsOperator) {
+    CodeVertexEdit edit;
+    edit.position[0] = 100, edit.position[1] = 200;
+    edit.handleSize = 2;
+    // Handle 3 (P, sign 0) a square east of the node, beyond the ring.
+    XPolyline& p = edit.handles[2];
+    for (const auto& corner : {std::array<double, 2>{103, 199}, {105, 199}, {105, 201}, {103, 201}})
+        p.AddVertex(std::make_unique<XVertex>(corner[0], corner[1], 0));
+    p.SetClosed(true);
+    const struct {
+        double x, y, rotation;
+        int op, sign;
+    } cases[] = {{100, 201.5, 0, 4963, 0},       {100, 198.5, 0, -1, 0}, {101.5, 200, M_PI / 2, -1, 0},
+                 {98.5, 200, M_PI / 2, 4963, 0}, {104, 200, 0, 2205, 0}, {110, 200, 0, 0, 0},
+                 {100.2, 200, 0, 0, 0}};
+    for (const auto& c : cases) {
+        const double world[3] = {c.x, c.y, 0};
+        int sign = 7;
+        EXPECT_EQ(CCadView::OperatorHandleAt(edit, world, c.rotation, sign), c.op) << c.x << " " << c.y;
+        EXPECT_EQ(sign, c.sign) << c.x << " " << c.y;
     }
 }
 
