@@ -503,7 +503,11 @@ const XCommandTable kCadViewCommands(CCadView::kCommandScope, XCommandTable::kVi
                                       CCadView::kCmdExplodeBlocks,
                                       CCadView::kCmdExplodePolylines,
                                       CCadView::kCmdExplodePolylinesArcs,
-                                      CCadView::kCmdLayerCurrent},
+                                      CCadView::kCmdLayerCurrent,
+                                      CCadView::kCmdCodePoint,
+                                      CCadView::kCmdCodePonctuel,
+                                      CCadView::kCmdCodeOriente,
+                                      CCadView::kCmdCodeLigne},
                                      {{CCadView::kCmdLiaisonFirst, CCadView::kCmdLiaisonFirst + 8}});
 // The tool a button of the tools' ribbon categories reaches: the current
 // one; while the selection tool is current, the tool of the one selected
@@ -562,6 +566,7 @@ bool CCadView::OnCommand(int command) {
                     target->OnCommand(command - CDrawTool::kRibbonCommandBase, 0);
             return true;
         }
+        if (OnSnapCommand(command) || OnToolCommand(command)) return true;
         // The parts take theirs, each through its own table.
         for (const auto& part : m_parts)
             if (part->OnViewCommand(command)) return true;
@@ -614,6 +619,12 @@ bool CCadView::OnCommand(int command) {
         return true;
     case kCmdCodeMeasure:
         OnCodeMeasureButton();
+        return true;
+    case kCmdCodePoint:
+    case kCmdCodePonctuel:
+    case kCmdCodeOriente:
+    case kCmdCodeLigne:
+        ChooseCodeForTool(static_cast<XCodeToolVariant>(command - kCmdCodePoint));
         return true;
     default:
         return OnEditCommand(command);

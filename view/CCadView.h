@@ -50,6 +50,8 @@ public:
     // point with a stake-out kind: false when the part keeps none.
     virtual bool StakeOutPoint(const double point[3]) { return false; }
     virtual bool StakeOutEntity(XEntity* entity, const double picked[3], int kind) { return false; }
+    // A new stake-out begins: the target the part keeps is forgotten.
+    virtual void ResetStakeOutTarget() {}
     // What the coding of a point asks of the field work: none, off and
     // nothing for a part that keeps no station, switch or prism height.
     virtual bool HasCurrentStation() const { return false; }
@@ -213,6 +215,59 @@ public:
     // extraction, the flattening, the polylines turned into coded objects,
     // the closing of the open alignments and Escape; false for other ids.
     bool OnEditCommand(int command);
+
+    // --- tool commands (CCadViewToolCommands.cpp) -------------------------
+    // The commands that only make a tool current (the zoom steps keeping
+    // the old tool), the centred zoom toggle, the stake-out commands of the
+    // field view and the stake-out of the one selected object. False for
+    // other ids.
+    bool OnToolCommand(int command);
+    static constexpr int kCmdCentredZoom = 6075, kCmdStakeOutSelection = 34895, kCmdDisplayAngle = 1253;
+    // "Angle affichage...": the view's rotation asked, proposed from the
+    // segment of the selected entity at its tool's current vertex.
+    void OnDisplayAngle();
+    // The rotation that shows the segment at vertex i of entity upright
+    // (the last segment for its last vertex); false outside 1..n.
+    static bool SegmentDisplayRotation(const XEntity& entity, int vertex, double& radians);
+    // The view's kind: 3 is the field view, where the stake-out commands
+    // run.
+    int m_nGenreVue = 0;
+    // The point 34895 stakes out for an entity: a block reference's
+    // insertion (its "ALT" attribute as Z when the Z is 0), a line's start;
+    // false for other kinds.
+    static bool StakeOutPointOf(const XEntity& entity, double point[3]);
+
+    // --- operator handles of the edited node (CCadViewToolCommands.cpp) ---
+    // The operator a click at world opens on the node under edit: Z (4963)
+    // in the ring above the node, X (2282), P (2205), A (2204) with sign 0
+    // or 1, G (2636) or D (2295) on a handle; -1 for a click in the ring
+    // below (taken, nothing opens), 0 for a click on nothing.
+    static int OperatorHandleAt(const CodeVertexEdit& edit, const double world[3], double rotation,
+                                int& sign);
+    // The viewers' left button: true when the click is the handles'. On OK
+    // of the operator entry the node's object and its linked objects are
+    // regenerated and the handles follow the node.
+    bool OnOperatorHandle(const double world[3]);
+    // Runs the code tool's operator entry on the node; true on OK. Set by
+    // the tools; without it nothing opens.
+    std::function<bool(CCodeVertex* node, int operatorId, int sign)> m_runOperatorEntry;
+
+    // --- snap commands (CCadViewSnapCommands.cpp) -------------------------
+    // 6266 edits the document's standing snap kinds in dialog 9282; the
+    // one-shot commands each store one kind for the next point. Hint 39
+    // tells the views. False for other ids.
+    bool OnSnapCommand(int command);
+    static constexpr int kCmdSnapDialog = 6266, kHintSnapChanged = 39;
+    // The one-shot value of a snap command (0x1000 for "aucun"), -1 for
+    // another id.
+    static int SnapOverrideOfCommand(int command);
+    // What dialog 9282 edits: the standing kinds, exclusive and 3D bits.
+    struct XSnapSettings {
+        std::int16_t modes = 0, exclusive = 0, snap3D = 0;
+    };
+    // Runs dialog 9282 on the settings; true on OK. Set by the window;
+    // without it the dialog answers Cancel.
+    std::function<bool(XSnapSettings&)> m_runSnapDialog;
     static constexpr int kCmdMove = 6790, kCmdRotate = 6791, kCmdCopySelection = 6792, kCmdOffset = 6793;
     static constexpr int kCmdAdjust = 6794, kCmdCut = 6795, kCmdMirror = 6796, kCmdScale = 6797;
     static constexpr int kCmdExtractVertices = 7075, kCmdFlatten = 6258, kCmdPolylinesToObjects = 1377;
@@ -417,6 +472,12 @@ public:
     // with the code chosen (for a line or an oriented symbol, after asking
     // whether an object of that code already open goes on) and the answer is
     // true; on Cancel the selection tool is current with its ribbon context.
+    // The four ways the code tool is given its code (commands 34318 to
+    // 34321 and the command bar's entries): all run ChooseCodeForTool.
+    enum class XCodeToolVariant { kPoint, kPonctuel, kOriente, kLigne };
+    bool ChooseCodeForTool(XCodeToolVariant variant);
+    static constexpr int kCmdCodePoint = 34318, kCmdCodePonctuel = 34319, kCmdCodeOriente = 34320,
+                         kCmdCodeLigne = 34321;
     bool ChoosePointCode();
     bool ChooseSymbolCode();
     bool ChooseOrientedSymbolCode();

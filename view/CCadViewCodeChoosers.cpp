@@ -14,20 +14,34 @@ constexpr int kPointCodes = 0, kLineCodes = 2, kPointSymbols = -1, kOrientedSymb
 
 } // namespace
 
+bool CCadView::ChooseCodeForTool(XCodeToolVariant variant) {
+    switch (variant) {
+    case XCodeToolVariant::kPoint:
+        return ChooseCode(false, kPointCodes, false);
+    case XCodeToolVariant::kPonctuel:
+        return ChooseCode(true, kPointSymbols, false);
+    case XCodeToolVariant::kOriente:
+        return ChooseCode(true, kOrientedSymbols, true);
+    case XCodeToolVariant::kLigne:
+        return ChooseCode(false, kLineCodes, true);
+    }
+    return false;
+}
+
 bool CCadView::ChoosePointCode() {
-    return ChooseCode(false, kPointCodes, false);
+    return ChooseCodeForTool(XCodeToolVariant::kPoint);
 }
 
 bool CCadView::ChooseSymbolCode() {
-    return ChooseCode(true, kPointSymbols, false);
+    return ChooseCodeForTool(XCodeToolVariant::kPonctuel);
 }
 
 bool CCadView::ChooseOrientedSymbolCode() {
-    return ChooseCode(true, kOrientedSymbols, true);
+    return ChooseCodeForTool(XCodeToolVariant::kOriente);
 }
 
 bool CCadView::ChooseLineCode() {
-    return ChooseCode(false, kLineCodes, true);
+    return ChooseCodeForTool(XCodeToolVariant::kLigne);
 }
 
 bool CCadView::ChooseCode(bool symbols, int kind, bool confirmNewObject) {

@@ -92,6 +92,12 @@ void CDgnViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
     m_nPressMs = timeMs >= 0 ? timeMs : Now();
     m_nPressTime = m_nPressMs;
     m_bSelectionPress = false;
+    if (m_nInputMode == kModeIdle) {
+        // The handles of a coded node under edit come first.
+        double world[3] = {0, 0, 0};
+        m_transform.ScreenToWorld(world, p);
+        if (OnOperatorHandle(world)) return;
+    }
     if (m_nInputMode == kModeIdle && CDrawTool::GetCurrentId() == CDrawTool::kSelection &&
         IsInsideMargin(p) && !m_grips.IsOnGrip(p.x, p.y) && IsOnLoneSelection(p))
         if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection)) {
@@ -225,7 +231,8 @@ void CDgnViewer::IdleClick(unsigned flags, XDevicePoint p, std::int64_t pressMs,
     // unless other objects lie there too: then the click goes on to the next
     // of them, or repeated clicks could never walk them.
     if (IsOnLoneSelection(p)) {
-        if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection)) selection->OnLButtonDown(this, flags, p);
+        if (CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection))
+            selection->OnLButtonDown(this, flags, p);
         return;
     }
     try {

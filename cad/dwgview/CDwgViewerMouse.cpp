@@ -75,8 +75,11 @@ void CDwgViewer::OnLButtonDown(unsigned flags, XDevicePoint p, std::int64_t time
     if (TakeCaptureClick(flags, p)) return;
     m_nPressMs = timeMs >= 0 ? timeMs : Now();
     if (m_nInputMode == kModeIdle) {
-        if (TakeGripPress(p))
-            RequestRedraw();
+        // The handles of a coded node under edit come first.
+        const Point3d at = m_editor.ToEyeToWorld(p.x, p.y);
+        const double world[3] = {at.x(), at.y(), at.z()};
+        if (OnOperatorHandle(world)) return;
+        if (TakeGripPress(p)) RequestRedraw();
         // A drag from an entity pans: the selection tool follows the press.
         else if (CDrawTool::GetCurrentId() == CDrawTool::kSelection)
             if (CDrawTool* selection = CDrawTool::Current()) selection->OnViewerPress(this, flags, p);

@@ -12,6 +12,7 @@
 #include "fieldwork/CibleImplantationDraw.h"
 #include "fieldwork/CodeStep.h"
 #include "fieldwork/InstrumentCommands.h"
+#include "fieldwork/SightReplay.h"
 #include "fieldwork/ui/CCalibrationDialog.h"
 #include "fieldwork/ui/CChaiseImplantationDialog.h"
 #include "fieldwork/ui/CDialogImplantationPoint.h"
@@ -30,6 +31,7 @@
 #include "platform/drawing/UserInput.h"
 #include "platform/system/Event.h"
 #include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
 #include "settings/SectionValues.h"
 #include "settings/XCommandRegistry.h"
 #include "settings/XGeneralOptions.h"
@@ -307,6 +309,11 @@ const XCommandTable kFieldWorkCommands(
      CImplantation::kCmdSortir,     CImplantation::kCmdDesigner,     CImplantation::kCmdDesignerObjet,
      CImplantation::kCmdPivot,      CImplantation::kCmdAxe,          CImplantation::kCmdFile,
      CImplantation::kCmdDeports,    CImplantation::kCmdPlateforme});
+// The replay of the field book as received sights: developer mode only, so
+// that field work never records fabricated measurements by accident.
+constexpr int kCmdReplaySight = 2158;
+const XCommandTable kReplayCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView, {kCmdReplaySight},
+                                    {}, [](std::uint32_t) { return IsDeveloperMode(); });
 // The batter board and the heights of stake-out.
 const XCommandTable kStakeOutHeightCommands(CFieldWorkPart::kCommandScope, XCommandTable::kView,
                                             {CImplantation::kCmdChaise, CImplantation::kCmdOffsetZ,
@@ -360,6 +367,19 @@ bool CFieldWorkPart::OnViewCommand(int command) {
     // A greyed station or GNSS command is nobody's: its table would take it.
     const auto id = static_cast<std::uint32_t>(command);
     if ((kStationCommands.Holds(id) || kGnssCommands.Holds(id)) && !IsCommandEnabled(command)) return false;
+    switch (kReplayCommands.Take(id)) {
+    case XCommandTake::kProbe:
+        return true;
+    case XCommandTake::kRun:
+        for (const std::string& text : XSightReplay::Program().NextTexts(m_doc)) {
+            m_doc.m_linkInstrument.SetRecepText(text);
+            m_work.OnInstrumentData(0);
+        }
+        return true;
+    case XCommandTake::kPass:
+        if (command == kCmdReplaySight) return true; // outside developer mode: nothing
+        break;
+    }
     // The links and the measure bar send their own commands too, which no
     // button sends: those the table does not hold still run.
     switch (kConnectionCommands.Take(static_cast<std::uint32_t>(command))) {

@@ -10,6 +10,7 @@
 #include "settings/XGeneralOptions.h"
 #include "ui/XPopupMenu.h"
 #include "ui/controls/VexaButton.h"
+#include "view/ui/CDialogAccrochage.h"
 #include "view/ui/CDialogZoom.h"
 
 #include <QApplication>
@@ -95,6 +96,10 @@ XCadViewWidget::XCadViewWidget(std::unique_ptr<CCadView> view, QWidget* parent)
         CDialogZoom pad(*m_pView, this);
         return pad.RunPad();
     };
+    m_pView->m_runSnapDialog = [this](CCadView::XSnapSettings& settings) {
+        CDialogAccrochage dialog(settings, this);
+        return dialog.Run() == platform::kIdOk;
+    };
     m_pView->m_runKnownPointDialog = [this](XKnownPointAnswer& a) {
         int update = a.update ? 1 : 0;
         CDialogCreerPointConnu dialog(a.point, a.code, update, this);
@@ -130,6 +135,7 @@ XCadViewWidget::~XCadViewWidget() {
     if (m_pPickLoop) m_pPickLoop->exit(0);
     m_pView->m_onFloatingButtons = nullptr;
     m_pView->m_runZoomPad = nullptr;
+    m_pView->m_runSnapDialog = nullptr;
     m_pView->m_runKnownPointDialog = nullptr;
     m_pView->m_runSightingDialog = nullptr;
     m_pView->m_runCodePicker = nullptr;
