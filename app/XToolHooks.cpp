@@ -28,6 +28,7 @@
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
 #include "ui/XPopupMenu.h"
+#include "view/ui/LocalToolMenu.h"
 #include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
@@ -305,18 +306,7 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
         auto* widget = view ? dynamic_cast<QWidget*>(view->GetWindow()) : nullptr;
         if (widget && cursor == 32649) widget->setCursor(Qt::PointingHandCursor);
     };
-    CZoomTool::s_runMenu = [](XCadView* view, const std::vector<CZoomTool::MenuItem>& items, XDevicePoint p) {
-        auto* owner = view ? dynamic_cast<QWidget*>(view->GetWindow()) : nullptr;
-        if (!owner) return 0;
-        XPopupMenu menu;
-        for (const auto& item : items) {
-            if (item.id == 0)
-                menu.AppendSeparator();
-            else
-                menu.AppendItem(item.id, item.text);
-        }
-        return menu.TrackCommand(owner, owner->mapToGlobal(QPoint(p.x, p.y)), false);
-    };
+    CZoomTool::s_runMenu = &RunToolMenu<CZoomTool::MenuItem>;
     // The main frame's 32851 regenerates the drawing views.
     CRefTool::s_regenerateViews = [frame] {
         if (CMainFrame* f = frame ? frame() : nullptr) f->OnCommand(32851, nullptr);
