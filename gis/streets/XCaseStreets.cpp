@@ -85,6 +85,24 @@ int UpdateVoiesFromTextes(XCase& box, int option, CFantoirNatureHandler& types, 
     return added;
 }
 
+int UpdateAllCasesFromTextes(XCaseDocument& cases, int option, CFantoirNatureHandler& types,
+                             int* unconverted) {
+    if (option == 0) {
+        XShowMessage(kMbIconInformation, ::GetString(58993));
+        return 0;
+    }
+    int total = 0;
+    for (XCase* box : cases.GetCases()) {
+        const int added = UpdateVoiesFromTextes(*box, option, types, unconverted);
+        if (added > 0) {
+            box->ReplaceVoieCells();
+            box->RewriteVoieCells();
+        }
+        total += added;
+    }
+    return total;
+}
+
 void ClearOtherPrincipal(XCase& box, std::size_t principal) {
     if (principal >= box.m_arrVoies.size() || !(box.m_arrVoies[principal]->m_bPrincipale & 1)) return;
     for (std::size_t i = 0; i < box.m_arrVoies.size(); ++i)

@@ -8,6 +8,7 @@
 
 class CFantoirNatureHandler;
 class XCase;
+class XCaseDocument;
 
 namespace streets {
 
@@ -29,6 +30,12 @@ bool AddVoieFromDirectory(XCase& box, std::string_view communeName, std::string_
 // counts the positions the coordinate system could not convert, for the
 // caller's beep.
 int UpdateVoiesFromTextes(XCase& box, int option, CFantoirNatureHandler& types, int* unconverted = nullptr);
+
+// Every box of the document in turn, as the list of sheets asks: a box
+// that gained a street has its street cells replaced and rewritten. The
+// number of streets added; with the option off, string 58993 once.
+int UpdateAllCasesFromTextes(XCaseDocument& cases, int option, CFantoirNatureHandler& types,
+                             int* unconverted = nullptr);
 
 // When street `principal` is marked principal, every other street of the
 // box loses the mark.

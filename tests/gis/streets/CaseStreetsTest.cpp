@@ -28,6 +28,8 @@ public:
     void AppendEntity(XEntity* entity, bool) override { owned.emplace_back(entity); }
     platform::drawing::DgnDatabase* GetDgnDatabase() const override { return &db; }
     void RegenerateDgnView() override { ++regenerations; }
+    std::vector<XCase*> GetCases() const override { return cases; }
+    std::vector<XCase*> cases;
     mutable platform::drawing::DgnDatabase db;
     std::vector<std::unique_ptr<XEntity>> owned;
     int regenerations = 0;
@@ -127,6 +129,22 @@ TEST_F(CaseStreets, NothingIsLookedUpWithTheOptionOff) {
     EXPECT_EQ(m_messages[0].rfind("Vous devez activer le fantoir dans les options", 0), 0u);
     EXPECT_TRUE(box.m_arrVoies.empty());
     EXPECT_TRUE(stub.requests.empty());
+}
+
+TEST_F(CaseStreets, EveryBoxOfTheDocumentTakesTheTextsOfItsSheet) {
+    ASSERT_TRUE(OpenDirectory());
+    XCase left(652000, 6862000, &doc), right(652000 + 1000, 6862000, &doc);
+    ASSERT_LT(left.GetExtents().xmax, right.GetExtents().xmin);
+    doc.cases = {&left, &right};
+    const XEntityExtents& e = right.GetExtents();
+    Text(4, e.xmin + 1, e.ymin + 1, "IMPASSE DES LILAS");
+    EXPECT_EQ(UpdateAllCasesFromTextes(doc, 1, types), 1);
+    EXPECT_TRUE(left.m_arrVoies.empty());
+    EXPECT_EQ(Names(right), std::vector<std::string>{"IMPASSE DES LILAS"});
+
+    m_messages.clear();
+    EXPECT_EQ(UpdateAllCasesFromTextes(doc, 0, types), 0);
+    EXPECT_EQ(m_messages.size(), 1u) << "told once, not once per box";
 }
 
 TEST_F(CaseStreets, ADirectoryRecordGivesAnUpperCaseStreetOfOnePlan) {
