@@ -358,6 +358,7 @@ void XCase::RewriteVoieCells() {
             if (k < m_arrVoies.size()) WriteVoieCell(k, member->GetDgElementId());
             ++k;
         }
+    if (XCaseDocument* cases = CaseDocument()) cases->RegenerateDgnView();
 }
 
 void XCase::WriteFichCell(const DgElementId& cell, CIDFICH& record, const std::string& code) {
