@@ -3,6 +3,8 @@
 #include "cad/dgnview/CDgnViewer.h"
 #include "checker/ui/CCahierDesChargesErrorDialog.h"
 #include "checker/ui/CConvertionV3V2RulesDialog.h"
+#include "checker/ui/CListeCasesDialog.h"
+#include "document/CKestDoc.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -22,6 +24,14 @@ void InstallCheckerCommands() {
     commands[34192] = [](CDgnViewer& view, int) { view.OnTableConvertionAr(); };
     commands[34181] = [](CDgnViewer& view, int) { view.OnTransformationV3V2(); };
     commands[34180] = [](CDgnViewer& view, int) { view.OnInsererCase(); };
+    // "Liste des casés": the document's boxes, modal over the view's window.
+    commands[34201] = [](CDgnViewer& view, int) {
+        CKestDoc* doc = view.GetDocument();
+        if (!doc) return;
+        CListeCasesDialog dialog(
+            *doc, [&view] { if (view.m_postRedraw) view.m_postRedraw(); }, QApplication::activeWindow());
+        dialog.DoModal();
+    };
     commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
     CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {
         CCahierDesChargesErrorDialog dialog(checker, &view, QApplication::activeWindow());

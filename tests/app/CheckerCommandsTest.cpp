@@ -14,7 +14,7 @@ TEST(CheckerCommands, TheChecksAndLevelNamingAreAnsweredByTheDgnWindow) {
         return false;
     };
     for (std::uint32_t id : {34197u, 34198u, 34213u, 34214u, 34211u, 34212u, 34323u, 34183u, 34188u, 34190u,
-                             34192u, 34180u, 34181u}) {
+                             34192u, 34180u, 34181u, 34201u}) {
         EXPECT_EQ(CDgnViewer::CheckerCommands().count(static_cast<int>(id)), 1u) << id;
         EXPECT_TRUE(answered(id)) << id;
     }
