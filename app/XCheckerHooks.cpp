@@ -5,6 +5,10 @@
 #include "checker/ui/CConvertionV3V2RulesDialog.h"
 #include "checker/ui/CListeCasesDialog.h"
 #include "document/CKestDoc.h"
+#include "document/XAppServices.h"
+#include "gis/streets/CFantoirNatureHandler.h"
+#include "gis/streets/XCaseStreets.h"
+#include "settings/XGeneralOptions.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -25,6 +29,17 @@ void InstallCheckerCommands() {
     commands[34181] = [](CDgnViewer& view, int) { view.OnTransformationV3V2(); };
     commands[34180] = [](CDgnViewer& view, int) { view.OnInsererCase(); };
     // "Liste des casés": the document's boxes, modal over the view's window.
+    // The sheet list's street update reads the drawing's texts against the
+    // street directory; a position the system could not convert beeps.
+    CListeCasesDialog::BoxOperations().updateVoiesFromTextes = [](XCase& box) {
+        static CFantoirNatureHandler types;
+        XAppServices* app = GetAppServices();
+        int unconverted = 0;
+        const int added = streets::UpdateVoiesFromTextes(box, app ? app->GetOptions().m_nFantoir : 0, types,
+                                                         &unconverted);
+        if (unconverted > 0) QApplication::beep();
+        return added;
+    };
     commands[34201] = [](CDgnViewer& view, int) {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;
