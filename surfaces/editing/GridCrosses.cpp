@@ -17,6 +17,12 @@ double TruncStep(double value, double step) {
     return static_cast<double>(static_cast<std::int32_t>(value / step)) * step;
 }
 
+// The last step at or below the value: a side's first tick is the next one,
+// whatever the sign of its coordinates.
+double FloorStep(double value, double step) {
+    return std::floor(value / step) * step;
+}
+
 std::string Format2(double value) {
     char text[64];
     std::snprintf(text, sizeof text, "%.2lf", value);
@@ -136,7 +142,7 @@ XGridDrawing BuildGridCrosses(const std::vector<XGridPoint>& frameIn, const XGri
         if (horizontal) {
             const double sigma = (-kPi / 4 < bearing && bearing < kPi / 4) ? 1.0 : -1.0;
             const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
-            const double first = TruncStep(lo, s) + s;
+            const double first = FloorStep(lo, s) + s;
             for (long i = 0;; ++i) {
                 const double x = first + static_cast<double>(i) * s;
                 if (!(x < hi))
@@ -155,7 +161,7 @@ XGridDrawing BuildGridCrosses(const std::vector<XGridPoint>& frameIn, const XGri
         } else {
             const double sigma = (-3 * kPi / 4 < bearing && bearing < -kPi / 4) ? 1.0 : -1.0;
             const double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-            const double first = TruncStep(lo, s) + s;
+            const double first = FloorStep(lo, s) + s;
             for (long j = 0;; ++j) {
                 const double y = first + static_cast<double>(j) * s;
                 if (!(y < hi))

@@ -94,6 +94,21 @@ TEST(GridCrosses, OutsideTicksPointAwayAndLabelsCarryTheirCoordinate) {
     EXPECT_EQ(bottom, 9);
 }
 
+// A frame across the origin ticks every step of its sides, the negative ones
+// included.
+TEST(GridCrosses, SidesWithNegativeCoordinatesTickEveryStep) {
+    const std::vector<XGridPoint> frame = {{-15, -15}, {15, -15}, {15, 15}, {-15, 15}};
+    const XGridDrawing d = BuildGridCrosses(frame, SquareOptions(true));
+    std::vector<double> bottom;
+    for (const XGridSegment& t : d.ticks)
+        if (t.from.y == -15.0) bottom.push_back(t.from.x);
+    std::sort(bottom.begin(), bottom.end());
+    ASSERT_EQ(bottom.size(), 3u);
+    EXPECT_NEAR(bottom[0], -10, 1e-12);
+    EXPECT_NEAR(bottom[1], 0, 1e-12);
+    EXPECT_NEAR(bottom[2], 10, 1e-12);
+}
+
 TEST(GridCrosses, PointInPointListCountsOnlySidesStraddlingTheAbscissa) {
     const std::vector<XGridPoint> triangle = {{0, 0}, {10, 0}, {5, 10}};
     EXPECT_TRUE(IsPointInPointList(4, 3, triangle));
