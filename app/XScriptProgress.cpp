@@ -15,9 +15,12 @@ public:
 
 protected:
     void OnCancel() override {
-        XDialogInfo::OnCancel();
+        // The state first: the base's cancel wakes the link thread's wait,
+        // and the script must find itself cancelled when it wakes, or it
+        // sends its next step.
         int running = kRunning;
         m_state.compare_exchange_strong(running, kCancelled);
+        XDialogInfo::OnCancel();
     }
 
 private:

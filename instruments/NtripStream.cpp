@@ -165,5 +165,9 @@ CNtripThread::CNtripThread(CRecepThreadInfo& link)
     : m_link(link), m_thread([&link] { NtripThreadProc(link); }) {}
 
 CNtripThread::~CNtripThread() {
+    // An owner that did not stop the stream (an early return) would wait
+    // here for ever: the stream is told to stop, and waked if it never started.
+    if (platform::Event* stop = m_link.GetNtripEvent(kNtripStop)) stop->Set();
+    if (platform::Event* start = m_link.GetNtripEvent(kNtripStart)) start->Set();
     if (m_thread.joinable()) m_thread.join();
 }

@@ -25,7 +25,7 @@ std::uint32_t NtripThreadProc(CRecepThreadInfo& link);
 class CNtripThread {
 public:
     explicit CNtripThread(CRecepThreadInfo& link);
-    // Joins the thread: the owner stops it first.
+    // Stops the stream (if its owner has not) and joins its thread.
     ~CNtripThread();
     CNtripThread(const CNtripThread&) = delete;
     CNtripThread& operator=(const CNtripThread&) = delete;
