@@ -5,6 +5,7 @@
 #include "codification/CVariableGlobale.h"
 #include "codification/objects/XCode.h"
 #include "document/CKestDoc.h"
+#include "document/CStatistiqueUser.h"
 #include "entities/XShape.h"
 #include "platform/archive/Archive.h"
 #include "tests/common/TempDir.h"
@@ -16,11 +17,18 @@ namespace {
 
 class CodeObjectShapeDataTest : public ::testing::Test {
 protected:
+    // Each opening stamps the site's usage record: a fixed clock, so that two
+    // openings a second apart on a loaded machine still write the same bytes.
+    static platform::DateTime FixedClock() { return platform::DateTime::FromParts(2026, 12, 16, 10, 0, 0); }
     void SetUp() override {
+        CStatistiqueUser::SetClock(&FixedClock);
         BuildDataDictionary(); // the records the formulas read
         Library(doc);
     }
-    void TearDown() override { XCode::SetShapeDataEditor({}); }
+    void TearDown() override {
+        XCode::SetShapeDataEditor({});
+        CStatistiqueUser::SetClock(nullptr);
+    }
 
     static void Library(CKestDoc& d, bool withTable = true) {
         d.OnNewDocument();
