@@ -267,11 +267,14 @@ TEST_F(CaseSheets, AMissingCellOrLevelPlacesNothing) {
     for (const CellLayout& layout : kCells)
         if (std::string(layout.name) != "FNORD") lacking.push_back(layout);
     NewSite(lacking);
-    XCase box(1400, 2000, doc.get());
-    EXPECT_FALSE(box.PlaceIdentificationCells());
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Votre bibliothèque doit contenir la cellule FNORD");
-    EXPECT_TRUE(box.Members().empty());
+    {
+        // A box goes before its site.
+        XCase box(1400, 2000, doc.get());
+        EXPECT_FALSE(box.PlaceIdentificationCells());
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back(), "Votre bibliothèque doit contenir la cellule FNORD");
+        EXPECT_TRUE(box.Members().empty());
+    }
 
     NewSite(std::vector<CellLayout>(std::begin(kCells), std::end(kCells)), false);
     XCase other(1400, 2000, doc.get());
