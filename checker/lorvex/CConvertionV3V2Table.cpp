@@ -3,6 +3,7 @@
 #include "platform/archive/Archive.h"
 
 #include <system_error>
+#include <vector>
 
 const char* CConvertionV3V2Table::FileName(std::uint32_t kind) {
     switch (kind) {
@@ -27,6 +28,8 @@ CConvertionV3V2Table::CConvertionV3V2Table(std::uint32_t kind, const std::filesy
             opened = true;
             std::vector<std::unique_ptr<CConvertionV3V2Cell>> rules;
             ar.ReadObjectArray(rules);
+            // A damaged file may hold empty entries: they are no rule.
+            std::erase_if(rules, [](const auto& rule) { return !rule; });
             m_arrRules = std::move(rules);
             return;
         } catch (const platform::ArchiveError&) {
