@@ -57,6 +57,19 @@ int CountBits(std::uint16_t bits) {
 
 } // namespace
 
+bool CVerificateurFondDePlan::AddError(platform::drawing::DgElementId element, std::uint16_t bits,
+                                       std::string summary, std::string detail,
+                                       std::vector<const CCahierDesChargesItem*> candidates) {
+    auto error = std::make_unique<CCahierDesChargesError>();
+    error->m_idElement = element;
+    error->m_nBits = static_cast<std::int16_t>(bits);
+    error->m_strSummary = std::move(summary);
+    error->m_strDetail = std::move(detail);
+    error->m_arrCandidates = std::move(candidates);
+    m_arrErreurs.push_back(std::move(error));
+    return false;
+}
+
 bool CVerificateurFondDePlan::VerifierV2Plus(double scale) {
     static const Version v{
         &CVerificateurFondDePlan::ChargerCatalogueV2Plus,
@@ -259,14 +272,7 @@ bool CVerificateurFondDePlan::VerifierLigne(const DgGraphicsElement& element) {
                          static_cast<int>(c.m_nLevel), static_cast<int>(c.m_nColor), c.m_strLineStyle.c_str(),
                          c.m_dLineStyleScale, c.m_dWeight);
     }
-    auto error = std::make_unique<CCahierDesChargesError>();
-    error->m_idElement = element.ElementId();
-    error->m_nBits = static_cast<std::int16_t>(bits);
-    error->m_strSummary = std::move(summary);
-    error->m_strDetail = std::move(detail);
-    error->m_arrCandidates = std::move(candidates);
-    m_arrErreurs.push_back(std::move(error));
-    return false;
+    return AddError(element.ElementId(), bits, std::move(summary), std::move(detail), std::move(candidates));
 }
 
 bool CVerificateurFondDePlan::VerifierTexte(const DgGraphicsElement& element) {
@@ -305,14 +311,7 @@ bool CVerificateurFondDePlan::VerifierTexte(const DgGraphicsElement& element) {
                          static_cast<int>(c.m_nLevel), static_cast<int>(c.m_nColor),
                          static_cast<int>(c.m_nFont), c.m_dWidth, c.m_dHeight);
     }
-    auto error = std::make_unique<CCahierDesChargesError>();
-    error->m_idElement = element.ElementId();
-    error->m_nBits = static_cast<std::int16_t>(bits);
-    error->m_strSummary = std::move(summary);
-    error->m_strDetail = std::move(detail);
-    error->m_arrCandidates = std::move(candidates);
-    m_arrErreurs.push_back(std::move(error));
-    return false;
+    return AddError(element.ElementId(), bits, std::move(summary), std::move(detail), std::move(candidates));
 }
 
 bool CVerificateurFondDePlan::VerifierCellule(const DgCellHeader& cell) {
@@ -362,12 +361,6 @@ bool CVerificateurFondDePlan::VerifierCellule(const DgCellHeader& cell) {
                       c->m_dXScale, c->m_dYScale));
         Report("  ERREUR: " + text + "\n");
     }
-    auto error = std::make_unique<CCahierDesChargesError>();
-    error->m_idElement = cell.ElementId();
-    error->m_nBits = static_cast<std::int16_t>(bits);
-    error->m_strSummary = "CELLULE " + cell.Name() + ": " + text;
-    error->m_strDetail = std::move(detail);
-    error->m_arrCandidates = std::move(candidates);
-    m_arrErreurs.push_back(std::move(error));
-    return false;
+    return AddError(cell.ElementId(), bits, "CELLULE " + cell.Name() + ": " + text, std::move(detail),
+                    std::move(candidates));
 }

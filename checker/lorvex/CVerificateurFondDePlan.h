@@ -60,6 +60,9 @@ public:
     std::size_t NonExamines() const { return m_nNotExamined; }
 
 private:
+    // Files the element's error; false, as a check that failed answers.
+    bool AddError(platform::drawing::DgElementId element, std::uint16_t bits, std::string summary,
+                  std::string detail, std::vector<const CCahierDesChargesItem*> candidates);
     struct Version;
     bool Verifier(const Version& version, double scale);
     void VerifierNomsNiveaux(bool v3);
