@@ -33,8 +33,19 @@ void PutText8(std::string& record, std::size_t offset, const std::string& utf8) 
     std::copy(bytes.begin(), bytes.end(), record.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
+// Decoded by hand: Qt's UTF-8 reader drops a leading byte-order mark, which
+// is a character of the name like any other.
 void PutText16(std::string& record, std::size_t offset, const std::string& utf8) {
-    std::u16string units = QString::fromStdString(utf8).toStdU16String();
+    std::u16string units;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t cp = platform::text::NextCodePoint(utf8, pos);
+        if (cp >= 0x10000) {
+            units.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            units.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            units.push_back(static_cast<char16_t>(cp));
+        }
+    }
     if (units.size() > DwgClipboardData::kMaxName) units.resize(DwgClipboardData::kMaxName);
     for (std::size_t i = 0; i < units.size(); ++i) {
         record[offset + 2 * i] = static_cast<char>(units[i] & 0xFF);
@@ -113,12 +124,23 @@ std::shared_ptr<DwgClipboardData> DwgClipboardData::Get(const QMimeData* data, b
 
 std::string DwgClipboardData::TempFileName() const {
     if (m_bOld) return platform::text::FromCp1252(std::string_view(m_buffer.data()));
-    std::u16string units;
+    // Decoded by hand as well: Qt's UTF-16 reader drops a leading byte-order mark.
+    std::string name;
+    auto unitAt = [this](std::size_t i) {
+        return static_cast<char16_t>(static_cast<unsigned char>(m_buffer[i]) |
+                                     (static_cast<unsigned char>(m_buffer[i + 1]) << 8));
+    };
     for (std::size_t i = 0; i + 1 < 520; i += 2) {
-        const char16_t unit = static_cast<char16_t>(static_cast<unsigned char>(m_buffer[i]) |
-                                                    (static_cast<unsigned char>(m_buffer[i + 1]) << 8));
+        const char16_t unit = unitAt(i);
         if (unit == 0) break;
-        units.push_back(unit);
+        char32_t cp = unit;
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < 520 && unitAt(i + 2) >= 0xDC00 && unitAt(i + 2) < 0xE000) {
+            cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (unitAt(i + 2) - 0xDC00);
+            i += 2;
+        } else if (unit >= 0xD800 && unit < 0xE000) {
+            cp = 0xFFFD; // a half pair names no character
+        }
+        platform::text::AppendUtf8(name, cp);
     }
-    return QString::fromStdU16String(units).toStdString();
+    return name;
 }

@@ -127,6 +127,27 @@ TEST(DwgClipboardRecords, ANameRunningPastItsFieldIsRefusedAndAShortRecordEndsIn
     EXPECT_EQ(record.TempFileName(), "ab");
 }
 
+TEST(DwgClipboardRecords, EveryCharacterOfAWideNameComesBackIncludingALeadingByteOrderMark) {
+    const double pick[3] = {0, 0, 0};
+    const struct {
+        std::string name;
+        std::string read;
+    } cases[] = {
+        {"\xEF\xBB\xBF/tmp/a.dxf", "\xEF\xBB\xBF/tmp/a.dxf"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF"},
+        {"/tmp/\xF0\x9F\x93\x90.dxf", "/tmp/\xF0\x9F\x93\x90.dxf"}, // beyond 16 bits: a pair
+    };
+    for (const auto& c : cases) {
+        DwgClipboardData record;
+        ASSERT_TRUE(record.ReadBytes(DwgClipboardData::MakeNewRecord(c.name, "", pick), false));
+        EXPECT_EQ(record.TempFileName(), c.read);
+    }
+    // Half a pair, from another program, reads as the replacement character.
+    DwgClipboardData record;
+    ASSERT_TRUE(record.ReadBytes(std::string("a\0\x00\xD8" "b\0", 6), false));
+    EXPECT_EQ(record.TempFileName(), "a\xEF\xBF\xBD" "b");
+}
+
 // Two sites: the one copied from and the one pasted into, with the user's
 // temporary folder a folder of the test.
 class DrawingClipboard : public ::testing::Test {
