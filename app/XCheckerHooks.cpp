@@ -8,6 +8,7 @@
 #include "document/XAppServices.h"
 #include "gis/streets/CFantoirNatureHandler.h"
 #include "gis/streets/XCaseStreets.h"
+#include "gis/ui/CEditerCaseDialog.h"
 #include "settings/XGeneralOptions.h"
 
 #include <QApplication>
@@ -31,6 +32,12 @@ void InstallCheckerCommands() {
     // "Liste des casés": the document's boxes, modal over the view's window.
     // The sheet list's street update reads the drawing's texts against the
     // street directory; a position the system could not convert beeps.
+    CListeCasesDialog::BoxOperations().editCase = [](XCase& box, QWidget* parent) {
+        return sheets::EditCase(box, parent) == platform::kIdOk;
+    };
+    CListeCasesDialog::BoxOperations().editVoies = [](XCase& box, QWidget* parent) {
+        return sheets::EditVoies(box, parent) == platform::kIdOk;
+    };
     CListeCasesDialog::BoxOperations().updateVoiesFromTextes = [](XCase& box) {
         static CFantoirNatureHandler types;
         XAppServices* app = GetAppServices();
