@@ -3,6 +3,7 @@
 #include "cad/dgnview/CDgnViewer.h"
 #include "checker/ui/CCahierDesChargesErrorDialog.h"
 #include "checker/ui/CConvertionV3V2RulesDialog.h"
+#include "checker/ui/CGeoreferencementDialog.h"
 #include "checker/ui/CListeCasesDialog.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
@@ -53,6 +54,14 @@ void InstallCheckerCommands() {
         CListeCasesDialog dialog(
             *doc, [&view] { if (view.m_postRedraw) view.m_postRedraw(); }, QApplication::activeWindow());
         dialog.DoModal();
+    };
+    // "Géoréférencement": the drawing moved into the projection by a fit on
+    // the observations known both in the drawing and by GNSS.
+    commands[34184] = [](CDgnViewer& view, int) {
+        CKestDoc* doc = view.GetDocument();
+        if (!doc) return;
+        RunGeoreferencement(*doc, doc->GetDgnDatabase(), QApplication::activeWindow(),
+                            [&view] { if (view.m_postRedraw) view.m_postRedraw(); });
     };
     commands[34323] = [](CDgnViewer& view, int) { view.OnNommageNiveauxBibliotheque(); };
     CDgnViewer::s_showBaseMapErrors = [](CVerificateurFondDePlan& checker, CDgnViewer& view) {

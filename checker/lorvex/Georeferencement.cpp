@@ -1,6 +1,7 @@
 #include "checker/lorvex/Georeferencement.h"
 
 #include "fieldbook/CVisee.h"
+#include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CHelmert.h"
 #include "geodesy/XMath.h"
 #include "platform/drawing/DgElements.h"
@@ -14,6 +15,24 @@ using namespace platform::drawing;
 bool EstViseeGeoreferencable(const CVisee& visee) {
     const bool plane = (visee.Is(0) && !visee.Is(15)) || visee.Is(1);
     return plane && visee.m_dLatitude != 0.0 && visee.m_dLongitude != 0.0;
+}
+
+bool CalculerHelmertGeoreferencement(CHelmert& helmert, CAssociationEllipseProjection& system,
+                                     const std::vector<CVisee*>& visees, bool scale) {
+    helmert.Reset();
+    helmert.m_nEchelle = scale ? 1 : 0;
+    bool converted = true;
+    for (CVisee* visee : visees) {
+        double e = 0, n = 0, h = 0;
+        if (!system.GeographiqueWGS84ToPlanaire(visee->m_dLongitude, visee->m_dLatitude, visee->m_dHauteur, e, n,
+                                                h)) {
+            converted = false;
+            continue;
+        }
+        visee->ApplyCanneCorrection(&e, &n, &h);
+        helmert.AddPoint(e, n, visee->m_dXpt, visee->m_dYpt, false);
+    }
+    return helmert.Compute(true) && converted;
 }
 
 bool AppliquerHelmertAuDessin(DgnDatabase& db, const CHelmert& helmert) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class CAssociationEllipseProjection;
 class CHelmert;
 class CVisee;
 
@@ -17,6 +18,14 @@ class DgnDatabase;
 // Known in plane coordinates and measured by GNSS (latitude and longitude
 // both non-zero).
 bool EstViseeGeoreferencable(const CVisee& visee);
+
+// The fit started again from the selected observations, in their order:
+// each GNSS position projected by the system with its pole-tilt correction
+// is the source, its drawing position the target. With `scale` the fit
+// takes a scale factor, else rotation and translation only. False when a
+// position does not convert or the fit fails.
+bool CalculerHelmertGeoreferencement(CHelmert& helmert, CAssociationEllipseProjection& system,
+                                     const std::vector<CVisee*>& visees, bool scale);
 
 // Every graphics element of the first model goes through the similarity's
 // inverse (drawing to projected coordinates), Z unchanged. False, with

@@ -3,11 +3,14 @@
 #include "LorvexFixture.h"
 #include "checker/lorvex/Georeferencement.h"
 #include "fieldbook/CVisee.h"
+#include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CHelmert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 using namespace platform::drawing;
 
@@ -85,4 +88,41 @@ TEST(Georeferencement, ADegenerateFitLeavesTheDrawingAlone) {
     CHelmert h;
     EXPECT_FALSE(AppliquerHelmertAuDessin(*d.db, h));
     ExpectPoint(d.db->Open<DgLine2d>(line)->EndPoint(), 1, 1);
+}
+
+TEST(Georeferencement, TheFitRunsFromTheProjectedGnssPositionsToTheDrawingPositions) {
+    CAssociationEllipseProjection system("RGF93 - Lambert 93");
+    // Drawing = 0.5 × a quarter turn of (projected − P0) + (10, 20).
+    const double p0[2] = {651000, 6861000};
+    const double projected[4][2] = {{651000, 6861000}, {651100, 6861000}, {651100, 6861100}, {651000, 6861150}};
+    std::vector<std::unique_ptr<CVisee>> owned;
+    std::vector<CVisee*> visees;
+    for (const auto& p : projected) {
+        auto v = std::make_unique<CVisee>();
+        v->m_nFlags = CVisee::kKnownXY;
+        double lambda = 0, phi = 0, h = 0;
+        ASSERT_TRUE(system.PlanaireToGeographiqueWGS84(p[0], p[1], 100, lambda, phi, h));
+        v->m_dLongitude = lambda;
+        v->m_dLatitude = phi;
+        v->m_dHauteur = h;
+        v->m_dXpt = 10 - 0.5 * (p[1] - p0[1]);
+        v->m_dYpt = 20 + 0.5 * (p[0] - p0[0]);
+        visees.push_back(v.get());
+        owned.push_back(std::move(v));
+    }
+    CHelmert helmert;
+    helmert.AddPoint(0, 0, 1, 1, false); // a fit starts again from nothing
+    ASSERT_TRUE(CalculerHelmertGeoreferencement(helmert, system, visees, true));
+    ASSERT_EQ(helmert.GetCount(), 4u);
+    EXPECT_LT(helmert.m_dEcartMax, 1e-3);
+    for (std::size_t i = 0; i < visees.size(); ++i) {
+        double x = 0, y = 0;
+        ASSERT_TRUE(helmert.ReverseConvert(visees[i]->m_dXpt, visees[i]->m_dYpt, &x, &y));
+        EXPECT_NEAR(x, projected[i][0], 1e-3);
+        EXPECT_NEAR(y, projected[i][1], 1e-3);
+    }
+    // Without the scale factor the halved drawing cannot be matched.
+    ASSERT_TRUE(CalculerHelmertGeoreferencement(helmert, system, visees, false));
+    EXPECT_EQ(helmert.m_nEchelle, 0);
+    EXPECT_GT(helmert.m_dEcartMax, 1.0);
 }
