@@ -16,6 +16,7 @@
 #include "ui/XMessageBox.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,9 @@ TEST_F(GeoreferencementDialogTest, ListsTheGnssPointsAndComputesOnTheSelection) 
     EXPECT_LT(helmert.m_dEcartMax, 1e-3);
     EXPECT_NEAR(helmert.GetScale(), 0.5, 1e-6);
     EXPECT_EQ(calage, "REPERE");
+    d.show();
+    QCoreApplication::processEvents();
+    d.grab().save(QString::fromStdString(std::string(KST_TEST_OUTPUT) + "/lorvex-georeferencing.png"));
     EXPECT_EQ(qobject_cast<QLineEdit*>(d.GetDlgItem(CGeoreferencementDialog::kEcartMax))->text().toStdString(),
               "0.000");
 }

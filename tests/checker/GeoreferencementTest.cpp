@@ -5,10 +5,16 @@
 #include "fieldbook/CVisee.h"
 #include "geodesy/CAssociationEllipseProjection.h"
 #include "geodesy/CHelmert.h"
+#include "tests/common/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
 #include <memory>
 #include <vector>
 
@@ -125,4 +131,49 @@ TEST(Georeferencement, TheFitRunsFromTheProjectedGnssPositionsToTheDrawingPositi
     ASSERT_TRUE(CalculerHelmertGeoreferencement(helmert, system, visees, false));
     EXPECT_EQ(helmert.m_nEchelle, 0);
     EXPECT_GT(helmert.m_dEcartMax, 1.0);
+}
+
+// The reference points stand where PROJ puts the GNSS positions in Lambert 93.
+TEST(Georeferencement, TheReferencePointsAgreeWithCs2cs) {
+    if (!std::filesystem::exists("/usr/bin/cs2cs")) GTEST_SKIP() << "cs2cs (proj-bin) absent";
+    const double places[4][2] = {{48.80, 2.30}, {48.81, 2.32}, {48.79, 2.33}, {48.82, 2.29}}; // degrees
+    kst::test::TempDir dir;
+    const std::filesystem::path input = dir / "wgs84.txt";
+    {
+        std::ofstream out(input);
+        out.precision(15);
+        for (const auto& p : places) out << p[0] << ' ' << p[1] << '\n';
+    }
+    const std::string command = "/usr/bin/cs2cs -f %.6f EPSG:4326 EPSG:2154 < '" + input.string() + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::vector<std::array<double, 2>> expected;
+    double e = 0, n = 0, z = 0;
+    while (std::fscanf(pipe, "%lf %lf %lf", &e, &n, &z) == 3) expected.push_back({e, n});
+    ASSERT_EQ(::pclose(pipe), 0);
+    ASSERT_EQ(expected.size(), 4u);
+
+    CAssociationEllipseProjection system("RGF93 - Lambert 93");
+    std::vector<std::unique_ptr<CVisee>> owned;
+    std::vector<CVisee*> visees;
+    for (int i = 0; i < 4; ++i) {
+        auto v = std::make_unique<CVisee>();
+        v->m_nFlags = CVisee::kKnownXY;
+        v->m_dLatitude = places[i][0] * std::numbers::pi / 180;
+        v->m_dLongitude = places[i][1] * std::numbers::pi / 180;
+        v->m_dXpt = 100.0 * i;
+        v->m_dYpt = 37.0 * i * i;
+        visees.push_back(v.get());
+        owned.push_back(std::move(v));
+    }
+    CHelmert helmert;
+    ASSERT_TRUE(CalculerHelmertGeoreferencement(helmert, system, visees, true));
+    const auto points = CreerPointsHomologues(helmert, "FSPIT", "LAMBERT");
+    ASSERT_EQ(points.size(), 8u);
+    for (int i = 0; i < 4; ++i) {
+        const CVisee& lb = *points[2 * i];
+        EXPECT_EQ(lb.m_strCode, "FSPIT");
+        EXPECT_NEAR(lb.m_dXpt, expected[i][0], 1e-3) << lb.m_strPoint;
+        EXPECT_NEAR(lb.m_dYpt, expected[i][1], 1e-3) << lb.m_strPoint;
+    }
 }
