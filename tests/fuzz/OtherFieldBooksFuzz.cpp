@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (reader) {
         case 0:
             if (!doc.m_pCoordinateSystem)
-                doc.m_pCoordinateSystem = std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
+                doc.m_pCoordinateSystem =
+                    std::make_unique<CAssociationEllipseProjection>("RGF93 - Lambert 93");
             ImportCarnetNmea(doc, path);
             break;
         case 1:
@@ -41,8 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         default: {
             const std::uint8_t* cut = std::find(body, body + length, 0xFF);
-            const std::string points = kst::fuzz::PutFile(body, static_cast<std::size_t>(cut - body), "P0002.jsr");
-            const std::size_t rest = cut == body + length ? 0 : static_cast<std::size_t>(body + length - cut - 1);
+            const std::string points =
+                kst::fuzz::PutFile(body, static_cast<std::size_t>(cut - body), "P0002.jsr");
+            const std::size_t rest =
+                cut == body + length ? 0 : static_cast<std::size_t>(body + length - cut - 1);
             kst::fuzz::PutFile(cut + (rest ? 1 : 0), rest, "F0002.jsr");
             ImportCarnetVantrel(doc, points);
             break;
