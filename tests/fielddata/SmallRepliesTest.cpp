@@ -10,6 +10,7 @@
 #include "fieldbook/CVisee.h"
 #include "fielddata/ReceivedLines.h"
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/CommandTemplate.h"
 #include "settings/FieldTabletSections.h"
 #include "settings/InstrumentSections.h"
 #include "settings/XGeneralOptions.h"
@@ -168,6 +169,13 @@ TEST_F(SmallRepliesTest, TopconRepliesGoToTheGtsReaderByTheirSecondCharacter) {
     EXPECT_EQ(fielddata::DecodeTopconReply(doc, " A0000123456m10000000030000000g", s, other), 0);
     EXPECT_DOUBLE_EQ(other.m_dDsp, 0);
     EXPECT_EQ(fielddata::DecodeTopconReply(doc, "", s, other), 0);
+
+    // A block-checked frame of the instrument reaches the GTS reader as a
+    // blank and its data.
+    const std::string data = "(0000123456m10000000003000000g";
+    EXPECT_EQ(Dispatch(data + ComputeBCC(data, 3) + "\x03", 3), fielddata::kMeasurement);
+    EXPECT_NEAR(observation->m_dDsp, 12.3456, 1e-9);
+    EXPECT_NEAR(observation->m_dAz, 30, 1e-9);
 }
 
 TEST_F(SmallRepliesTest, ZeissLinesAndTheStationLine) {
