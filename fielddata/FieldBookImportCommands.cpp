@@ -1,10 +1,13 @@
 #include "fielddata/FieldBookImportCommands.h"
 
+#include "fielddata/DocumentMerge.h"
 #include "fielddata/FieldBookFile.h"
 #include "fielddata/FieldBookReaders.h"
 
 #include "document/CKestDoc.h"
 #include "document/DocumentMessages.h"
+#include "instruments/StatusMessages.h"
+#include "platform/text/Text.h"
 #include "settings/XGeneralOptions.h"
 
 const std::vector<XFieldBookImportCommand>& FieldBookImportCommands() {
@@ -25,6 +28,16 @@ const std::vector<XFieldBookImportCommand>& FieldBookImportCommands() {
          ImportCarnetNikonDr2},
         {"Fusionner carnet PSION...", "Fusionne le carnet avec un fichier PSION", "PSION", "*.pst",
          "PSION (*.pst)|*.*||", MergeCarnetPsion, false},
+        {"Format NMEA...", "", "nme", "*.nme", "Kest (*.nme)|*.*||", ImportCarnetNmea},
+        {"Format TOPCON FS2...", "Importer carnet format TOPCON FS2", "fs2", "*.fs2", "Kest (*.fs2)|*.*||",
+         ImportCarnetTopconFs2},
+        {"Format Vantrel", "", "jsr", "P*.jsr", "Vantrel (*.jsr)|*.*||", ImportCarnetVantrel},
+        // The angle lists' command has neither label nor prompt.
+        {"", "", "pdt", "*.pdt", "Kest (*.pdt)|*.*||", ImportCarnetPdt},
+        {"Fusionner données détection VIVAX", "", "DETECTION", "*.csv", "Détection (*.csv)|*.*||",
+         ImportDetectionVLOC, false},
+        {"Fusionner données détection RD8x", "", "DETECTION", "*.ent", "Détection (*.ent)|*.*||",
+         ImportDetectionRD8X, false},
     };
     return commands;
 }
@@ -56,4 +69,45 @@ int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, co
     }
     if (!text.empty()) kst::document::TellUser(text, kst::document::kIconInformation);
     return result;
+}
+
+const XFieldBookImportCommand& KestraneMergeCommand() {
+    static const XFieldBookImportCommand command{"Format Kestrane...",
+                                                 "Fusion de fichiers Kestrane",
+                                                 "kst",
+                                                 "*.kst",
+                                                 "Kestrane (*.kst)|*.kst|*.*||",
+                                                 nullptr};
+    return command;
+}
+
+int RunKestraneMerge(CKestDoc& doc, const std::vector<std::string>& paths) {
+    int merged = 0;
+    bool failed = false;
+    for (const std::string& path : paths) {
+        if (path.empty()) continue;
+        if (MergeDocument(doc, path, false) == 0) {
+            kst::document::TellUser(
+                platform::text::Format("Impossible de fusionner le fichier %s", path.c_str()),
+                kst::document::kIconInformation);
+            failed = true;
+            break;
+        }
+        ++merged;
+        SlatevMsg("Fichier %s fusionné", path.c_str());
+    }
+    // What the files before a failing one brought stays, drawn again.
+    doc.RebuildCodedObjects();
+    doc.UpdateAllViews(nullptr, 13);
+    if (failed) return merged;
+    if (kst::document::DocumentOptions().m_bVerifierCarnet) {
+        bool found = false;
+        doc.VerifierCarnet(false, &found);
+        kst::document::TellUser(found ? "Vérification carnet: Erreurs consignées dans le fichier résultat"
+                                      : "Carnet vérifié avec succès",
+                                kst::document::kIconInformation);
+    } else {
+        kst::document::TellUser("Fusion terminée", kst::document::kIconInformation);
+    }
+    return merged;
 }

@@ -1,7 +1,8 @@
 // The "Importer carnet" commands whose readers are in this folder: each asks
 // for an existing file with its own default extension, pattern and filter,
-// runs its reader on the document, then (all but the PSION merge) the
-// field-book check when the option of checking after an import is on.
+// runs its reader on the document, then (all but the PSION and detection
+// merges) the field-book check when the option of checking after an import
+// is on.
 #pragma once
 
 #include <functional>
@@ -34,3 +35,13 @@ using XAskImportPath = std::function<std::optional<std::string>(const XFieldBook
 // lines refused, the report file and the check's finding. A file that could
 // not be opened or was refused whole is not checked.
 int RunFieldBookImport(CKestDoc& doc, const XFieldBookImportCommand& command, const XAskImportPath& ask);
+
+// "Format Kestrane...": its file dialog takes several files (no reader: the
+// files are merged by RunKestraneMerge).
+const XFieldBookImportCommand& KestraneMergeCommand();
+// Merges the sites in order, empty paths passed over; the first that fails
+// is told ("Impossible de fusionner le fichier %s") and ends the loop, what
+// came before staying. The coded objects are rebuilt once and the views
+// refreshed; when every file merged, the field-book check runs if its option
+// is on, else "Fusion terminée" is told. The count of files merged.
+int RunKestraneMerge(CKestDoc& doc, const std::vector<std::string>& paths);

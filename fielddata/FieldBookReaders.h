@@ -57,6 +57,27 @@ int ImportCarnetNikonDr2(CKestDoc& doc, const std::string& path);
 // PSION prism heights and codes merged into the sights already there.
 int MergeCarnetPsion(CKestDoc& doc, const std::string& path);
 
+// GGA sentences logged by a receiver (".nme"), wherever a line holds one
+// ("$GPGGA" first, then "$GNGGA", "$GLGGA"); a sight without a name takes
+// the next free point name. A GGA that gives no position is named.
+int ImportCarnetNmea(CKestDoc& doc, const std::string& path);
+// The TOPCON FS2 text field book: STN, SS, SD, HD, XYZ and NOTE lines.
+int ImportCarnetTopconFs2(CKestDoc& doc, const std::string& path);
+// The Vantrel point file ("P*.jsr": 22-byte records of MBF reals and a
+// code) with its figure file beside it ('F' for the first letter of the
+// name): each point on a figure takes the figure's code, and once per
+// figure it lies on; a missing figure file leaves the points alone.
+int ImportCarnetVantrel(CKestDoc& doc, const std::string& path);
+// Angle lists ("%d %d %lf %lf %lf %lf": station, point, angles, slope
+// distance, prism height). A line that is none asks whether to go on;
+// Cancel returns 0 at once, keeping what was filed.
+int ImportCarnetPdt(CKestDoc& doc, const std::string& path);
+// Locator readings of the RD8X (".ent") and VLOC (".csv") exports merged
+// into the detection fields of the first sight of each named point. A
+// header of the wrong item count is told and nothing merged (0).
+int ImportDetectionRD8X(CKestDoc& doc, const std::string& path);
+int ImportDetectionVLOC(CKestDoc& doc, const std::string& path);
+
 // What the GTS decoder keeps from record to record: the pending offset and
 // the last target height. The file reader starts each file with a fresh one,
 // so one file's offset or height never reaches the next file's sights.

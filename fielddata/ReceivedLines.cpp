@@ -5,6 +5,7 @@
 #include "fielddata/CompanionMessages.h"
 #include "fielddata/GnssLineDecoder.h"
 #include "fielddata/ReceivedLinesSupport.h"
+#include "fielddata/SmallReplies.h"
 
 #include "compute/CStationVavo.h"
 #include "document/CKestDoc.h"
@@ -70,15 +71,15 @@ std::map<int, FamilyDecoder>& Decoders() {
     return decoders;
 }
 
-int RunFamilyDecoder(int family, CKestDoc& doc, const std::string& text, CVisee& observation,
-                     CRecepThreadInfo& link) {
+int RunFamilyDecoder(int family, CKestDoc& doc, const std::string& text, CStationVavo& station,
+                     CVisee& observation, CRecepThreadInfo& link) {
     FamilyDecoder decoder;
     {
         std::lock_guard lock(g_decodersMutex);
         const auto found = Decoders().find(family);
         if (found != Decoders().end()) decoder = found->second;
     }
-    return decoder ? decoder(doc, text, observation, link) : 0;
+    return decoder ? decoder(doc, text, station, observation, link) : 0;
 }
 
 bool IsMeasurement(int result) {
@@ -111,7 +112,8 @@ int Geotronics(CKestDoc& doc, const std::string& line, CStationVavo& station, CV
     return DecodeLabelStation(line, station) & kStationLine ? kStation : kNothing;
 }
 
-int Leica(CKestDoc& doc, const std::string& line, CVisee& observation, CRecepThreadInfo& link) {
+int Leica(CKestDoc& doc, const std::string& line, CStationVavo& station, CVisee& observation,
+          CRecepThreadInfo& link) {
     if (line.empty()) return kNothing;
     if (line[0] == '?') {
         LinkBeep(0);
@@ -123,7 +125,7 @@ int Leica(CKestDoc& doc, const std::string& line, CVisee& observation, CRecepThr
         link.TargetLocked = measuring ? 1 : 0;
         return kNothing;
     }
-    return FromBits(RunFamilyDecoder(kLeica, doc, line, observation, link));
+    return FromBits(RunFamilyDecoder(kLeica, doc, line, station, observation, link));
 }
 
 int Sokkia(CKestDoc& doc, std::string& line, CVisee& observation, CRecepThreadInfo& link) {
@@ -137,7 +139,8 @@ int Sokkia(CKestDoc& doc, std::string& line, CVisee& observation, CRecepThreadIn
 
 // Frames ended by ETX, each with the three digits of its block check before
 // the ETX; a frame whose check fails is dropped without a word.
-int TopconFrames(CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
+int TopconFrames(CKestDoc& doc, const std::string& text, CStationVavo& station, CVisee& observation,
+                 CRecepThreadInfo& link) {
     int result = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -148,7 +151,7 @@ int TopconFrames(CKestDoc& doc, const std::string& text, CVisee& observation, CR
             const std::string_view data = body.substr(0, body.size() - 3);
             const bool decimal = digits.find_first_not_of("0123456789") == std::string_view::npos;
             if (decimal && ComputeBCC(data, links::kFamilyTopcon) == digits) {
-                result = RunFamilyDecoder(kTopcon, doc, " " + std::string(data), observation, link);
+                result = RunFamilyDecoder(kTopcon, doc, " " + std::string(data), station, observation, link);
                 if (IsMeasurement(result) || (result & kStationLine)) break;
             }
         }
@@ -209,12 +212,13 @@ bool Ln100Replies(const std::string& text, CRecepThreadInfo& link) {
     }
 }
 
-int Topcon(CKestDoc& doc, const std::string& line, CVisee& observation, CRecepThreadInfo& link) {
+int Topcon(CKestDoc& doc, const std::string& line, CStationVavo& station, CVisee& observation,
+           CRecepThreadInfo& link) {
     if (link.FluxProtocol != links::kProtocolLn100 && link.FluxProtocol != links::kProtocolSocket)
-        return TopconFrames(doc, line, observation, link);
+        return TopconFrames(doc, line, station, observation, link);
     if (line.size() < 2) return kNothing;
     if (link.FluxProtocol == links::kProtocolLn100 && !Ln100Replies(line, link)) return kNothing;
-    return FromBits(RunFamilyDecoder(kTopcon, doc, line, observation, link));
+    return FromBits(RunFamilyDecoder(kTopcon, doc, line, station, observation, link));
 }
 
 int Decode(CKestDoc& doc, std::string& line, CStationVavo& station, CVisee& observation,
@@ -224,27 +228,28 @@ int Decode(CKestDoc& doc, std::string& line, CStationVavo& station, CVisee& obse
     case kGeotronics:
         return Geotronics(doc, line, station, observation);
     case kTsm: {
-        const int result = RunFamilyDecoder(family, doc, line, observation, link);
+        const int result = RunFamilyDecoder(family, doc, line, station, observation, link);
         return IsMeasurement(result) || (result && link.IsGPS()) ? kMeasurement : kNothing;
     }
     case kLeica:
-        return Leica(doc, line, observation, link);
+        return Leica(doc, line, station, observation, link);
     case kZeiss:
     case kZeissR4:
     case kZeissR5:
     case kNikon:
-        return line.empty() ? kNothing : FromBits(RunFamilyDecoder(family, doc, line, observation, link));
+        return line.empty() ? kNothing
+                            : FromBits(RunFamilyDecoder(family, doc, line, station, observation, link));
     case kGeofennel:
         return line.empty() ? kNothing : FromBits(DecodeShortRecord(line, observation));
     case kSokkia:
     case kStonex:
         return Sokkia(doc, line, observation, link);
     case kTopcon:
-        return Topcon(doc, line, observation, link);
+        return Topcon(doc, line, station, observation, link);
     case kGps:
     case kPendrake:
     case kPentax: {
-        if (!RunFamilyDecoder(family, doc, line, observation, link)) return kNothing;
+        if (!RunFamilyDecoder(family, doc, line, station, observation, link)) return kNothing;
         if (family == kPendrake) doc.m_bCompanionMeasure = true;
         TidyMeasurement(observation);
         return kMeasurement;
@@ -274,14 +279,14 @@ void InstallReceivedLineDecoders() {
     SetInstrumentErrorDecoder(
         [](const std::string& item, std::string* text) { return SokkiaErrorText(item, text); });
     SetFamilyDecoder(kGps,
-                     [](CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
-                         return DecodeGPSLine(doc, text, &observation, &link);
-                     });
-    SetFamilyDecoder(kPendrake,
-                     [](CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link) {
-                         auto* view = dynamic_cast<XCompanionView*>(link.pCadView.load());
-                         return DecodeCompanionMessage(doc, text, observation, link, view);
-                     });
+                     [](CKestDoc& doc, const std::string& text, CStationVavo&, CVisee& observation,
+                        CRecepThreadInfo& link) { return DecodeGPSLine(doc, text, &observation, &link); });
+    SetFamilyDecoder(kPendrake, [](CKestDoc& doc, const std::string& text, CStationVavo&, CVisee& observation,
+                                   CRecepThreadInfo& link) {
+        auto* view = dynamic_cast<XCompanionView*>(link.pCadView.load());
+        return DecodeCompanionMessage(doc, text, observation, link, view);
+    });
+    InstallSmallReplyDecoders();
 }
 
 } // namespace fielddata

@@ -44,13 +44,15 @@ enum { kNothing = 0, kStation = 1, kMeasurement = 2 };
 
 // The decoders of the families whose readers live elsewhere (GNSS sentences,
 // the small total-station replies, the companion program's messages): until
-// one is installed for a family, its lines decode as nothing.
-using FamilyDecoder =
-    std::function<int(CKestDoc& doc, const std::string& text, CVisee& observation, CRecepThreadInfo& link)>;
+// one is installed for a family, its lines decode as nothing. A decoder
+// fills the observation, or the station for a station line (bit 0x40).
+using FamilyDecoder = std::function<int(CKestDoc& doc, const std::string& text, CStationVavo& station,
+                                        CVisee& observation, CRecepThreadInfo& link)>;
 void SetFamilyDecoder(int family, FamilyDecoder decoder);
 
-// Installs the dispatcher as the document's line dispatcher and the
-// instrument-error decoder as the links' one.
+// Installs the dispatcher as the document's line dispatcher, the
+// instrument-error decoder as the links' one, and the decoders of the GNSS,
+// companion, Leica, Topcon, Zeiss, Nikon and Pentax families.
 void InstallReceivedLineDecoders();
 } // namespace fielddata
 

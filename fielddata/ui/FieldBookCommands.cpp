@@ -15,15 +15,27 @@ constexpr std::uint32_t kCmdExportSdr2x = 6149;
 constexpr std::uint32_t kCmdExportSdr33 = 6150;
 
 constexpr std::pair<std::uint32_t, const char*> kImports[] = {
-    {6151, "Format SOKKIA..."},    {6035, "Format TrimBle..."},         {6034, "Format LEICA..."},
-    {6155, "Format TOPCON..."},    {6188, "Format ZEISS..."},           {6196, "Format NIKON..."},
-    {6429, "Format NIKON DR2..."}, {6251, "Fusionner carnet PSION..."},
+    {6151, "Format SOKKIA..."},
+    {6035, "Format TrimBle..."},
+    {6034, "Format LEICA..."},
+    {6155, "Format TOPCON..."},
+    {6188, "Format ZEISS..."},
+    {6196, "Format NIKON..."},
+    {6429, "Format NIKON DR2..."},
+    {6251, "Fusionner carnet PSION..."},
+    {7262, "Format NMEA..."},
+    {6861, "Format TOPCON FS2..."},
+    {6869, "Format Vantrel"},
+    {34463, "Fusionner données détection VIVAX"},
+    {34464, "Fusionner données détection RD8x"},
 };
+constexpr std::uint32_t kCmdMergeKestrane = 6696;
 
 // Every one of them works on the open site.
 const XCommandTable kFieldBookCommands("FieldBookCommands", XCommandTable::kProgram,
-                                       {6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, kCmdReceptionCarnet,
-                                        kCmdExportSdr2x, kCmdExportSdr33},
+                                       {6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, 7262, 6861, 6869,
+                                        34463, 34464, kCmdMergeKestrane, kCmdReceptionCarnet, kCmdExportSdr2x,
+                                        kCmdExportSdr33},
                                        {}, [](std::uint32_t) {
                                            XAppServices* app = GetAppServices();
                                            return app && app->GetCurrentDocument();
@@ -44,6 +56,8 @@ bool RunFieldBookCommand(std::uint32_t commandId, CKestDoc* doc, QWidget* parent
     const std::string label = FieldBookImportLabel(commandId);
     if (!label.empty())
         OnImportCarnet(*doc, label, parent);
+    else if (commandId == kCmdMergeKestrane)
+        OnMergeKestrane(*doc, parent);
     else if (commandId == kCmdReceptionCarnet)
         ReceptionCarnet(*doc, parent);
     else

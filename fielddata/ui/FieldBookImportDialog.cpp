@@ -33,6 +33,22 @@ int OnImportCarnet(CKestDoc& doc, const std::string& label, QWidget* parent) {
     return command ? RunFieldBookImport(doc, *command, ImportFileAsker(parent)) : 0;
 }
 
+int OnMergeKestrane(CKestDoc& doc, QWidget* parent, const std::function<std::vector<std::string>()>& ask) {
+    std::vector<std::string> paths;
+    if (ask) {
+        paths = ask();
+    } else {
+        QFileDialog dialog(parent);
+        PrepareImportDialog(dialog, KestraneMergeCommand());
+        dialog.setFileMode(QFileDialog::ExistingFiles);
+        if (dialog.exec() != QDialog::Accepted) return 0;
+        for (const QString& file : dialog.selectedFiles())
+            paths.push_back(file.toStdString());
+    }
+    if (paths.empty()) return 0;
+    return RunKestraneMerge(doc, paths);
+}
+
 int OnExportSdr(CKestDoc& doc, bool sdr33, QWidget* parent,
                 const std::function<std::optional<std::string>()>& askPath) {
     CExportAGADialog selection(doc, true, parent);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 class QFileDialog;
@@ -19,6 +20,12 @@ XAskImportPath ImportFileAsker(QWidget* parent);
 // The command of that label on the document, asking through a file dialog;
 // 0 for an unknown label or a cancelled dialog, else the reader's result.
 int OnImportCarnet(CKestDoc& doc, const std::string& label, QWidget* parent);
+
+// "Format Kestrane...": a file dialog of several existing sites, then the
+// merge of each in order. ask, when given, stands for the dialog (tests).
+// The count of files merged; 0 when cancelled.
+int OnMergeKestrane(CKestDoc& doc, QWidget* parent,
+                    const std::function<std::vector<std::string>()>& ask = {});
 
 // "Format SOKKIA SDR2x..." and "Format SOKKIA SDR33...": the selection
 // dialog, then the file to save ("imp", "Kest (*.imp)|*.*||"), then the

@@ -63,7 +63,7 @@ protected:
     // A decoder of the family that keeps what it was given and answers result.
     std::vector<std::string>& Record(int family, int result) {
         fielddata::SetFamilyDecoder(
-            family, [this, result](CKestDoc&, const std::string& text, CVisee& v, CRecepThreadInfo&) {
+            family, [this, result](CKestDoc&, const std::string& text, CStationVavo&, CVisee& v, CRecepThreadInfo&) {
                 given.push_back(text);
                 v.m_dDsp = 10.0;
                 return result;

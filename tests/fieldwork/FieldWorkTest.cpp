@@ -280,7 +280,7 @@ TEST_F(InstrumentDataTest, AContinuousLinkTakesOneLineEvery500Ms) {
 
     // GNSS positions are all taken.
     link.FormatFichier = 10;
-    fielddata::SetFamilyDecoder(10, [](CKestDoc&, const std::string& text, CVisee& v, CRecepThreadInfo&) {
+    fielddata::SetFamilyDecoder(10, [](CKestDoc&, const std::string& text, CStationVavo&, CVisee& v, CRecepThreadInfo&) {
         v.m_dAz = platform::text::ToDouble(text);
         return 1;
     });

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fielddata::InstallReceivedLineDecoders();
         // A TOPCON's checked frames reach the small decoders as a space and
         // the frame's data.
-        fielddata::SetFamilyDecoder(3, [](CKestDoc&, const std::string& text, CVisee&, CRecepThreadInfo& l) {
+        fielddata::SetFamilyDecoder(3, [](CKestDoc&, const std::string& text, CStationVavo&, CVisee&, CRecepThreadInfo& l) {
             if (l.FluxProtocol == 0 && (text.size() < 2 || text[0] != ' ')) __builtin_trap();
             return static_cast<int>(text.size() % 16);
         });
