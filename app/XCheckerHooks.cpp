@@ -9,6 +9,7 @@
 #include "gis/streets/CFantoirNatureHandler.h"
 #include "gis/streets/XCaseStreets.h"
 #include "settings/XGeneralOptions.h"
+#include "tools/CCaseTool.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,7 +32,7 @@ void InstallCheckerCommands() {
     // "Liste des casés": the document's boxes, modal over the view's window.
     // The sheet list's street update reads the drawing's texts against the
     // street directory; a position the system could not convert beeps.
-    CListeCasesDialog::BoxOperations().updateVoiesFromTextes = [](XCase& box) {
+    const auto updateVoiesFromTextes = [](XCase& box) {
         static CFantoirNatureHandler types;
         XAppServices* app = GetAppServices();
         int unconverted = 0;
@@ -40,6 +41,9 @@ void InstallCheckerCommands() {
         if (unconverted > 0) QApplication::beep();
         return added;
     };
+    CListeCasesDialog::BoxOperations().updateVoiesFromTextes = updateVoiesFromTextes;
+    // The sheet-box tool's "Extraire les rues" on the selected box.
+    CCaseTool::s_updateVoiesFromTextes = updateVoiesFromTextes;
     commands[34201] = [](CDgnViewer& view, int) {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;

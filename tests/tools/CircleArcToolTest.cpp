@@ -2,7 +2,10 @@
 // developer's arc tool's three-point arcs.
 #include "entities/XArc.h"
 #include "entities/XCircle.h"
+#include "platform/drawing/Database.h"
+#include "platform/drawing/DxfWriter.h"
 #include "settings/Texts.h"
+#include "tests/platform/DrawingTestSupport.h"
 #include "tests/tools/ToolFixture.h"
 #include "tools/CArcTool.h"
 #include "tools/CCircleTool.h"
@@ -17,6 +20,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -373,6 +377,81 @@ TEST_F(ArcTool, AGripRebuildsTheArcThroughTheDroppedPoint) {
     arc->OnPoint(inLine, Device(1, 0), true);
     EXPECT_NEAR(made->m_radius, 1.25, 1e-9);
     EXPECT_EQ(Filed<XArc>().size(), 1u);
+}
+
+// Circles and arcs drawn with the tools into a DWG drawing, written to DXF
+// and read back by ezdxf: the same centres, radii and angles (degrees there).
+TEST_F(ArcTool, CirclesAndArcsDrawnReadBackInEzdxf) {
+    if (!kst::test::HasEzdxf()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    setenv("QUORVANE", "1", 1);
+    doc.m_pDwgDatabase = std::make_shared<platform::drawing::Database>();
+    CDrawTool::SelectTool(CCircleTool::kShape);
+    Click(10, 10);
+    Click(13, 14);
+    CDrawTool::SelectTool(CCircleTool::kShape);
+    Click(-20.125, 7.5);
+    typed = 2.75;
+    circle->OnCommand(CCircleTool::kCmdRadius, 0);
+    CDrawTool::SelectTool(CArcTool::kShape);
+    for (const auto& [x, y] :
+         {std::pair{0.0, 0.0}, {20.0, 20.0}, {40.0, 0.0}, {-30.0, 10.0}, {-10.0, 30.0}, {-10.0, -10.0}})
+        Click(x, y);
+    ASSERT_EQ(Filed<XCircle>().size(), 2u);
+    ASSERT_EQ(Filed<XArc>().size(), 2u);
+    kst::test::TempDir dir;
+    const auto file = dir / "outils.dxf";
+    platform::drawing::DxfWriter::Write(*doc.GetDwgDatabase(), file);
+    const std::string script = R"(import ezdxf, sys
+doc = ezdxf.readfile(sys.argv[1])
+print(len(doc.audit().errors))
+msp = doc.modelspace()
+for c in msp.query('CIRCLE'):
+    print('CIRCLE %.12f %.12f %.12f' % (c.dxf.center.x, c.dxf.center.y, c.dxf.radius))
+for a in msp.query('ARC'):
+    print('ARC %.12f %.12f %.12f %.12f %.12f' % (a.dxf.center.x, a.dxf.center.y, a.dxf.radius, a.dxf.start_angle, a.dxf.end_angle))
+)";
+    const auto result = kst::test::RunPython(dir.Path(), script, "'" + file.string() + "'");
+    std::istringstream lines(result.output);
+    int errors = -1;
+    lines >> errors;
+    EXPECT_EQ(errors, 0) << result.output;
+    std::vector<XCircle*> circles = Filed<XCircle>();
+    std::vector<XArc*> arcs = Filed<XArc>();
+    std::size_t c = 0, a = 0;
+    std::string kind;
+    while (lines >> kind) {
+        if (kind == "CIRCLE") {
+            double x, y, r;
+            lines >> x >> y >> r;
+            ASSERT_LT(c, circles.size()) << result.output;
+            EXPECT_NEAR(x, circles[c]->m_center[0], 1e-9);
+            EXPECT_NEAR(y, circles[c]->m_center[1], 1e-9);
+            EXPECT_NEAR(r, circles[c]->m_radius, 1e-9);
+            ++c;
+        } else if (kind == "ARC") {
+            double x, y, r, s, e;
+            lines >> x >> y >> r >> s >> e;
+            ASSERT_LT(a, arcs.size()) << result.output;
+            const auto degrees = [](double radians) {
+                const double d = std::fmod(radians * 180 / std::numbers::pi + 720, 360);
+                return d;
+            };
+            EXPECT_NEAR(x, arcs[a]->m_center[0], 1e-9);
+            EXPECT_NEAR(y, arcs[a]->m_center[1], 1e-9);
+            EXPECT_NEAR(r, arcs[a]->m_radius, 1e-9);
+            EXPECT_NEAR(std::fmod(s + 360, 360), degrees(arcs[a]->m_startAngle), 1e-9);
+            EXPECT_NEAR(std::fmod(e + 360, 360), degrees(arcs[a]->m_endAngle), 1e-9);
+            ++a;
+        }
+    }
+    EXPECT_EQ(c, 2u) << result.output;
+    EXPECT_EQ(a, 2u) << result.output;
+    // What the tools were asked for.
+    EXPECT_DOUBLE_EQ(circles[0]->m_radius, 5);
+    EXPECT_DOUBLE_EQ(circles[1]->m_radius, 2.75);
+    EXPECT_NEAR(arcs[0]->m_radius, 20, 1e-12);
+    EXPECT_NEAR(arcs[1]->m_center[0], -10, 1e-9);
+    EXPECT_NEAR(arcs[1]->m_center[1], 10, 1e-9);
 }
 
 } // namespace
