@@ -6,6 +6,7 @@
 #include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 #include "tests/tools/ToolFixture.h"
+#include "tools/CCmdTool.h"
 #include "tools/CMultimediaTool.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,31 @@ TEST_F(MultimediaTool, RotationTurnsTheMarkerTowardsTheClick) {
         // The rotation click placed no marker.
         EXPECT_EQ(Markers().size(), 1u);
     }
+}
+
+TEST_F(MultimediaTool, MoveHandsTheMarkerToTheCommandToolFromItsPlace) {
+    CCmdTool::RegisterInstance();
+    AddMarker(20, 20);
+    XMultimedia* marker = AddMarker(3, 5);
+    marker->m_z = 2;
+    Pick(marker);
+    tool->OnCommand(CMultimediaTool::kCmdMove, 0);
+    ASSERT_EQ(CDrawTool::GetCurrentId(), CDrawTool::kCommand);
+    CDrawTool* command = CDrawTool::Current();
+    EXPECT_EQ(command->m_pEntity, marker);
+    EXPECT_TRUE(command->IsBusy());
+    EXPECT_EQ(CDrawTool::State().option, 2);
+    EXPECT_EQ(CDrawTool::State().last[0], 3);
+    EXPECT_EQ(CDrawTool::State().last[1], 5);
+    EXPECT_EQ(CDrawTool::State().last[2], 0);
+    ASSERT_EQ(doc.GetSelection().GetCount(), 1u);
+    EXPECT_EQ(doc.GetSelection().Items().front(), marker);
+    EXPECT_EQ(view.CommandLine().GetPrompt(), ::GetString(54073));
+    // The next point is where the marker goes.
+    Click(8, 9);
+    EXPECT_DOUBLE_EQ(marker->m_x, 8);
+    EXPECT_DOUBLE_EQ(marker->m_y, 9);
+    EXPECT_DOUBLE_EQ(Markers()[0]->m_x, 20);
 }
 
 TEST_F(MultimediaTool, CommandsOnTheWaitingMarkerBeepAndChangeNothing) {
