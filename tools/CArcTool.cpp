@@ -40,7 +40,13 @@ void CArcTool::OnActivate() {
 }
 
 void CArcTool::OnLButtonDown(XCadView* view, unsigned flags, XDevicePoint p) {
-    if (IsDeveloperMode()) CDrawTool::OnLButtonDown(view, flags, p);
+    if (IsDeveloperMode()) {
+        CDrawTool::OnLButtonDown(view, flags, p);
+    } else if (m_nStep == 6) {
+        // A grip handed over is let go untouched: the arc stays the drawing's.
+        m_pEntity = nullptr;
+        m_nStep = 0;
+    }
 }
 
 void CArcTool::OnTypedInput(const std::string& text, XCadView* view) {

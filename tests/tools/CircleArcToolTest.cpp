@@ -317,6 +317,18 @@ TEST_F(ArcTool, OutsideDeveloperModeClicksAndTypedPointsDoNothing) {
     const double p[3] = {3, 3, 0};
     arc->SetTrackingPoint(p, false);
     EXPECT_NE(CDrawTool::State().tracking[0], 3);
+    // A grip handed over by the selection tool is let go as it was.
+    const double a[2] = {0, 0}, b[2] = {20, 20}, c[2] = {40, 0};
+    auto* made = new XArc(a, b, c);
+    doc.m_pCurLayer->AddEntity(made, false, true);
+    CDrawTool::SelectTool(CDrawTool::kSelection, 0, false, false);
+    arc->m_pEntity = made;
+    arc->m_nVertex = 2;
+    arc->SetStep(6);
+    arc->OnLButtonDown(&view, 0, Device(20, 40));
+    EXPECT_NEAR(made->m_radius, 20, 1e-12);
+    EXPECT_EQ(arc->m_pEntity, nullptr);
+    EXPECT_EQ(arc->GetStep(), 0);
 }
 
 TEST_F(ArcTool, ThreePointsFileTheArcThroughThemAndCollinearOnesNothing) {
