@@ -9,6 +9,7 @@
 #include "tests/tools/ToolFixture.h"
 #include "tools/CArcTool.h"
 #include "tools/CCircleTool.h"
+#include "tools/CSelectTool.h"
 #include "ui/XPopupMenu.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,33 @@ TEST_F(CircleTool, GripsMoveTheCentreOrSetTheRadiusButNeverToNothing) {
         delete doc.m_lstEntities.Remove(target).release();
         EXPECT_TRUE(Filed<XCircle>().empty());
     }
+}
+
+// The grips as the selection tool hands them over: a press on a grip of the
+// selected circle, a move, and the press that drops it.
+TEST_F(CircleTool, SelectionToolGripsReachTheCircleTool) {
+    CSelectTool::RegisterInstance();
+    auto* select = static_cast<CSelectTool*>(CDrawTool::FindTool(CDrawTool::kSelection));
+    app.options.m_bAccrochageActif = 1;
+    CDrawTool::SelectTool(CDrawTool::kSelection);
+    XCircle* target = AddCircle(40, 50, 20);
+    const struct {
+        double fromX, fromY, toX, toY;
+        double cx, cy, radius;
+    } drags[] = {{40, 50, 45, 55, 45, 55, 20}, {65, 55, 75, 55, 45, 55, 30}};
+    for (const auto& d : drags) {
+        view.Select(target, false, nullptr, false);
+        select->OnLButtonDown(&view, 0, Device(d.fromX, d.fromY));
+        ASSERT_EQ(select->GetStep(), 6) << d.fromX;
+        select->OnMouseMove(&view, 0, Device(d.toX, d.toY));
+        EXPECT_EQ(circle->m_nTrackingShape,
+                  d.fromX == 40 ? CCircleTool::kTrackCentre : CCircleTool::kTrackRadius);
+        select->OnLButtonDown(&view, 0, Device(d.toX, d.toY));
+        EXPECT_DOUBLE_EQ(target->m_center[0], d.cx) << d.fromX;
+        EXPECT_DOUBLE_EQ(target->m_center[1], d.cy) << d.fromX;
+        EXPECT_DOUBLE_EQ(target->m_radius, d.radius) << d.fromX;
+    }
+    EXPECT_EQ(Filed<XCircle>().size(), 1u);
 }
 
 TEST_F(CircleTool, WithoutACurrentLayerTheFirstClickIsRefusedAndCancelDropsThePending) {
