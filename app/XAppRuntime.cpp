@@ -41,9 +41,14 @@
 #include "surfaces/ui/CInsertAttributsDialog.h"
 #include "surfaces/ui/CNumeroSommetDialog.h"
 #include "surfaces/ui/ProfilDialogs.h"
+#include "tools/CArcTool.h"
+#include "tools/CCaseTool.h"
+#include "tools/CChaiseTool.h"
+#include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
+#include "tools/CMultimediaTool.h"
 #include "tools/CPolyTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRefTool.h"
@@ -284,6 +289,11 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CRefTool::RegisterInstance();
     CCmdTool::RegisterInstance();
     CZoomTool::RegisterInstance();
+    CCircleTool::RegisterInstance();
+    CArcTool::RegisterInstance();
+    CChaiseTool::RegisterInstance();
+    CCaseTool::RegisterInstance();
+    CMultimediaTool::RegisterInstance();
     InstallToolDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();

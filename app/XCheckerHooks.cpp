@@ -11,6 +11,7 @@
 #include "gis/streets/XCaseStreets.h"
 #include "gis/ui/CEditerCaseDialog.h"
 #include "settings/XGeneralOptions.h"
+#include "tools/CCaseTool.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -39,7 +40,7 @@ void InstallCheckerCommands() {
     CListeCasesDialog::BoxOperations().editVoies = [](XCase& box, QWidget* parent) {
         return sheets::EditVoies(box, parent) == platform::kIdOk;
     };
-    CListeCasesDialog::BoxOperations().updateVoiesFromTextes = [](XCase& box) {
+    const auto updateVoiesFromTextes = [](XCase& box) {
         static CFantoirNatureHandler types;
         XAppServices* app = GetAppServices();
         int unconverted = 0;
@@ -48,6 +49,9 @@ void InstallCheckerCommands() {
         if (unconverted > 0) QApplication::beep();
         return added;
     };
+    CListeCasesDialog::BoxOperations().updateVoiesFromTextes = updateVoiesFromTextes;
+    // The sheet-box tool's "Extraire les rues" on the selected box.
+    CCaseTool::s_updateVoiesFromTextes = updateVoiesFromTextes;
     commands[34201] = [](CDgnViewer& view, int) {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;

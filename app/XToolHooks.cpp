@@ -18,9 +18,12 @@
 #include "properties/ui/CCommandBar.h"
 #include "properties/ui/CLevelDialog.h"
 #include "settings/Texts.h"
+#include "tools/CCaseTool.h"
+#include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
+#include "tools/CMultimediaTool.h"
 #include "tools/CPointTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
@@ -291,6 +294,13 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CPointTool::s_showStakeOutCategory = showStakeOut;
     CRefTool::s_showRibbonContext = showContext;
     CZoomTool::s_showRibbonContext = showContext;
+    CCircleTool::s_showRibbonContext = showContext;
+    CCaseTool::s_showRibbonContext = showContext;
+    CMultimediaTool::s_showRibbonContext = showContext;
+    // "Visée": the marker's observation chosen as the command tool's point is.
+    CMultimediaTool::s_choosePoint = [](double point[3]) {
+        return CCmdTool::s_choosePoint && CCmdTool::s_choosePoint(point);
+    };
     // The measure's boxes of the ribbon, found by their command id.
     CZoomTool::s_setRibbonEdit = [frame](int id, const std::string& text) {
         CMainFrame* f = frame ? frame() : nullptr;

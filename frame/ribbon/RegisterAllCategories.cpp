@@ -83,6 +83,34 @@ void RegisterLineTool(CUserProfile& p) {
               {34730, 33677, 3, 34730}});
 }
 
+// The circle tool's radius, snap settings and quit.
+void RegisterCircleTool(CUserProfile& p) {
+    Register(p, 33152, 33077, {{32957, 57401, 0, 15066}, {6266, 54835, 1, 6266}, {32958, 57455, 2, 15067}});
+}
+
+// The sheet-box tool: quit, and the commands of a box.
+void RegisterCaseTool(CUserProfile& p) {
+    Register(p, 24509, 838,
+             {{32957, 57455, 0, 15067},
+              {32958, 24513, 1, 15160},
+              {32959, 24514, 2, 15161},
+              {32960, 24515, 3, 15161},
+              {32961, 24516, 4, 15162}});
+}
+
+// The multimedia tool: a marker's content, its folder, its photos, its
+// place and its observation.
+void RegisterMultimediaTool(CUserProfile& p) {
+    Register(p, 25145, 34703,
+             {{32957, 33161, 0, 4193},
+              {32958, 25149, 1, 6905},
+              {32959, 33540, 2, 15036},
+              {32963, 26191, 3, 15069},
+              {32960, 57404, 4, 6790},
+              {32961, 57408, 5, 6791},
+              {32962, 33343, 6, 6431}});
+}
+
 // The observation tool: its commands, the COGO constructions and the
 // intersection's re-opening.
 void RegisterViseeTool(CUserProfile& p) {
@@ -454,6 +482,12 @@ void RegisterAllCategories(CUserProfile& p) {
             RegisterCodeTool(p);
         else if (id == 57416)
             RegisterLineTool(p);
+        else if (id == 33152)
+            RegisterCircleTool(p);
+        else if (id == 24509)
+            RegisterCaseTool(p);
+        else if (id == 25145)
+            RegisterMultimediaTool(p);
         else if (id == 25141)
             RegisterViseeTool(p);
         else if (id == 25277)

@@ -197,6 +197,9 @@ public:
     void ReadLocCell(const platform::drawing::DgElementId& cell);
     void ReadFdpCell(const platform::drawing::DgElementId& cell);
     void ReadVoieCell(std::size_t index, const platform::drawing::DgElementId& cell);
+    // Every identification cell of the box read back into its records (the
+    // street cells in turn), then the drawing shown again.
+    void ReadIdentifiers();
 
     // Deliverables.
     // The DGN database attached by the first reference whose file has the

@@ -461,6 +461,24 @@ void XCase::ReadFdpCell(const DgElementId& cell) {
     TextAt(texts, 13, m_idFdp.m_strSecteur);
 }
 
+void XCase::ReadIdentifiers() {
+    std::size_t street = 0;
+    for (const auto& member : m_arrMembers) {
+        if (!member) continue;
+        const std::string name = CaseCellName(*member);
+        const DgElementId cell = member->GetDgElementId();
+        if (name == "IDFICH")
+            ReadFichCell(cell);
+        else if (name == "IDLOC")
+            ReadLocCell(cell);
+        else if (name == "IDFDP")
+            ReadFdpCell(cell);
+        else if (name == "IDVOIE")
+            ReadVoieCell(street++, cell);
+    }
+    if (XCaseDocument* cases = CaseDocument()) cases->RegenerateDgnView();
+}
+
 void XCase::ReadVoieCell(std::size_t index, const DgElementId& cell) {
     if (index >= m_arrVoies.size()) return;
     CIDVOIE& voie = *m_arrVoies[index];

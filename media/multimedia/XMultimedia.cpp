@@ -231,7 +231,7 @@ bool XMultimedia::EnsureFolder() {
     return CreatePath(folder->string(), true);
 }
 
-bool XMultimedia::DeleteWithFiles() {
+void XMultimedia::DeleteFiles() {
     // Only a folder of the object's own: a nameless object leaves every
     // file of the root, where other objects and exports live.
     if (const auto folder = GetFolder()) {
@@ -242,6 +242,10 @@ bool XMultimedia::DeleteWithFiles() {
         }
         fs::remove(*folder, error);
     }
+}
+
+bool XMultimedia::DeleteWithFiles() {
+    DeleteFiles();
     if (m_pDoc) {
         m_pDoc->RemoveFromSelection(this);
         if (m_pDoc->IsInEntityList(this) && !m_pDoc->TakeEntity(this)) return true;

@@ -60,7 +60,10 @@ public:
     // A name no sub-folder of the root bears, from the base ("info" without one).
     void MakeUniqueName(const std::string* base = nullptr);
     bool EnsureFolder();
-    // Deletes the object's files and folder (a nameless object's none), then the object.
+    // Deletes the object's files and folder (a nameless object's none); the
+    // object stays.
+    void DeleteFiles();
+    // The files and folder, then the object.
     bool DeleteWithFiles();
 
     // The sight link: the given sight, else the one at the object, else the

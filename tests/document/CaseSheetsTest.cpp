@@ -16,6 +16,7 @@
 #include "settings/XMessageHook.h"
 #include "tests/common/PeerCommand.h"
 #include "tests/common/TempDir.h"
+#include "tests/document/CaseCellLibrary.h"
 #include "tests/platform/DrawingTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,59 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T> std::unique_ptr<T> Writable() {
-    auto element = std::make_unique<T>();
-    element->m_writeOpens = 1;
-    return element;
-}
-template <class T> std::unique_ptr<T> Closed(std::unique_ptr<T> element) {
-    element->m_writeOpens = 0;
-    element->m_changed = false;
-    return element;
-}
-
-struct CellLayout {
-    const char* name;
-    double width, height; // library units, from the cell's origin up and to the right
-    int texts;
-};
-// The identification cells as wide as the strip along the sheet needs them
-// at scale 2 (file 12.2, localisation 18); the frame reaches down from its
-// origin over a 1/200 sheet.
-const CellLayout kCells[] = {{"CADA1C", 70, -50, 0}, {"IDFICH", 6.1, 5, 10},  {"IDLOC", 9, 5, 13},
-                           {"IDFDP", 20, 5, 13},   {"IDELE", 20, 5, 15},    {"IDGAZ", 20, 5, 21},
-                           {"IDAUT", 20, 5, 9},    {"IDVOIE", 10, 1.2, 25}, {"RACSEC", 1, 1, 0},
-                           {"FNORD", 1, 2, 0}};
-
-// A V7 cell library holding the cells given, each placed away from the others.
-void WriteLibrary(const fs::path& path, const std::vector<CellLayout>& cells) {
-    DgnDatabase db;
-    double at = 0;
-    for (const CellLayout& layout : cells) {
-        auto cell = Writable<DgCellHeader2d>();
-        cell->SetName(layout.name);
-        cell->SetOrigin({at, 0, 0});
-        const DgElementId header = db.AddElement(db.DefaultModelId(), Closed(std::move(cell)));
-        auto frame = Writable<DgShape2d>();
-        frame->SetVertices({{at, 0, 0},
-                            {at + layout.width, 0, 0},
-                            {at + layout.width, layout.height, 0},
-                            {at, layout.height, 0},
-                            {at, 0, 0}});
-        db.AddComponent(header, Closed(std::move(frame)));
-        for (int i = 1; i <= layout.texts; ++i) {
-            auto text = Writable<DgText2d>();
-            text->SetText("T" + std::to_string(i));
-            DgTextProperties props;
-            props.origin = {at + 0.1, 0.1, 0};
-            props.height = props.length = 0.01;
-            text->SetTextProperties(props);
-            db.AddComponent(header, Closed(std::move(text)));
-        }
-        at += 1000;
-    }
-    DgnWriter::Write(db, path);
-}
+using kst::test::CellLayout;
+using kst::test::kCells;
+using kst::test::WriteLibrary;
 
 class CaseSheets : public ::testing::Test {
 protected:

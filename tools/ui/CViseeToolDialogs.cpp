@@ -1,5 +1,6 @@
 #include "tools/ui/CViseeToolDialogs.h"
 
+#include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
 #include "tools/CZoomTool.h"
@@ -471,6 +472,14 @@ void InstallToolDialogs() {
         return dialog.DoModal() == kIdOk;
     };
     CRefTool::s_runGeolocation = &CChangementSCUDialog::Run;
+    // The circle's radius: the value of a circle of the drawing, else empty.
+    CCircleTool::s_askRadius = [](const std::string& title, double& value, bool empty) {
+        double edited = value;
+        CDialogSaisieDonnee dialog(&edited, title, nullptr, empty);
+        if (dialog.DoModal() != kIdOk) return false;
+        value = edited;
+        return true;
+    };
     // The calibration point's coordinate buttons.
     CCmdTool::s_editValue = [](const std::string& title, double& value) {
         double edited = value;
