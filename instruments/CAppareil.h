@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,39 @@ public:
     bool HiTargetOpenRecordManager();
     // Stops the receiver's recordings ("$$FS", not awaited).
     bool HiTargetStopRecordings();
+    // The Hi-Target toolbox: the receiver's tilt sensor calibrated, kind 2
+    // the electronic bubble, 3 the compass, 4 the deviation of the pole.
+    // The user is asked first (No sends nothing); the receiver is put in
+    // command mode, then calibrated under the wait cursor, and the result
+    // shown. True when the receiver says it is calibrated.
+    bool HiTargetCalibration(std::uint8_t kind);
+    void CalibrateBubble() { HiTargetCalibration(2); }
+    void CalibrateCompass() { HiTargetCalibration(3); }
+    void CalibrateDeviation() { HiTargetCalibration(4); }
+    // Action 304 ("CMDEnregistrerPos"): for "DEFAUT" on a Hi-Target
+    // receiver, the recording manager; nothing for a driver's own text or
+    // another protocol.
+    void ShowHiTargetFileRecordDialog();
+    // A static recording asked of a Hi-Target receiver: its period and
+    // elevation mask read, the request completed by ask (false sends
+    // nothing), then the period and mask set and the recording started
+    // under the first eight characters of the name; the start is written to
+    // the report. True when the receiver started it; a failure shows its
+    // message.
+    struct XHiTargetRecording {
+        std::string name;
+        std::int16_t period = 0;
+        std::uint16_t mask = 0;
+        std::uint16_t heightMm = 0;
+    };
+    bool HiTargetRecordStatic(const std::function<bool(XHiTargetRecording&)>& ask);
+    // Stonex receivers: one "GET," query of a status page, its line (label
+    // and value, a caster login masked) in line; false when the receiver did
+    // not answer. A "SET," maintenance command: -1 without an answer, 0
+    // refused (the receiver's error shown), 1 done.
+    bool StonexQueryValue(const std::string& key, const std::string& label, bool translate,
+                          std::string& line);
+    int StonexCommand(const std::string& key);
     // What the settings dialogs of a LEICA and of a GEOTRONICS show, read
     // from the instrument; a request without an answer leaves its field.
     // The tracking light is one of the XLight values, -1 until read.

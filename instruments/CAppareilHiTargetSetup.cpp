@@ -1,7 +1,8 @@
 // The built-in set-ups of Hi-Target receivers: a base or a rover on the
 // built-in radio, an RTK rover on a caster through the receiver's 3G modem
-// or fed by the tablet, and the radio module tuned to the driver's channels
-// through the receiver's passthrough.
+// or fed by the tablet, the radio module tuned to the driver's channels
+// through the receiver's passthrough; and the receiver's tools: the tilt
+// sensor's calibrations and the static recordings.
 #include "instruments/CAppareil.h"
 
 #include "compute/CStationVavo.h"
@@ -11,10 +12,12 @@
 #include "instruments/GPSSection.h"
 #include "instruments/GnssSetup.h"
 #include "instruments/InstrumentDialogs.h"
+#include "instruments/LinkKinds.h"
 #include "instruments/NtripClient.h"
 #include "instruments/StatusMessages.h"
 #include "instruments/XLinkView.h"
 #include "platform/text/Text.h"
+#include "settings/Texts.h"
 #include "settings/XMessageHook.h"
 
 #include <algorithm>
@@ -29,6 +32,8 @@ using platform::text::Format;
 constexpr std::uint32_t kFrameMs = 5000;
 constexpr std::uint32_t kCmdConnexionCaster = 6952;
 constexpr std::size_t kChannels = 8;
+constexpr std::uint32_t kRecordSettingsRefused = 26047;
+constexpr std::uint32_t kRecordingStarted = 26048;
 
 // The two board commands of a rover fed by the tablet, the second for the
 // receivers whose hardware code is "4".
@@ -412,4 +417,71 @@ void CAppareil::ConfigureHiTargetRadio() {
         progress.Set(90, "Sauvegarde");
         if (!send("SL**>", nullptr, nullptr)) Inform("Impossible de sauvegarder les modifications");
     }
+}
+
+// ---------------------------------------------------------------------------
+// The receiver's tools.
+
+bool CAppareil::HiTargetCalibration(std::uint8_t kind) {
+    struct Calibration {
+        const char* prompt;
+        const char* success;
+    };
+    static const Calibration kCalibrations[] = {
+        {"Vous devez positionner votre récepteur sur une embase parfaitement bullée avant de lancer cette "
+         "procédure",
+         "Bulle calibrée avec succés"},
+        {"Vous devez faire pivoter lentement votre récepteur dans tous les sens (durée estimée à 2 mn)",
+         "Boussole calibrée avec succés"},
+        {"Vous devez incliner le récepteur de 15° sur sa canne et tourner à une vitesse de 2 degrés par "
+         "seconde (temps estimé 2 mn)",
+         "Déviation calibrée avec succés"},
+    };
+    if (kind < 2 || kind > 4) return false;
+    const Calibration& c = kCalibrations[kind - 2];
+    if (LinkMessage(kMbYesNo | kMbIconQuestion, std::string(c.prompt) + "\nEtes vous prêt?") != kIdYes)
+        return false;
+    if (!HiTargetCommandMode(1)) {
+        Inform("impossible de passer le récepteur en mode commande");
+        return false;
+    }
+    // The result is shown while the cursor still waits, as the receiver's
+    // answer is what ends the procedure.
+    WaitCursor cursor(*m_pRecepInfo);
+    const bool calibrated = HiTargetCalibrate(kind);
+    Inform(calibrated ? c.success : "Echec de la procédure");
+    return calibrated;
+}
+
+void CAppareil::ShowHiTargetFileRecordDialog() {
+    CRecepThreadInfo& link = *m_pRecepInfo;
+    link.CurrentAction = 304;
+    const std::string& line = link.Command("CMDEnregistrerPos");
+    if ((line.empty() || line == "DEFAUT") && link.FluxProtocol == links::kProtocolGpsHiTarget) {
+        // The tilt sensor's plain command, not awaited, before the manager.
+        HiTargetCalibrate(0);
+        RunInstrumentDialog(&XInstrumentDialogs::hiTargetFileRecord, *this);
+    }
+    link.CurrentAction = 0;
+}
+
+bool CAppareil::HiTargetRecordStatic(const std::function<bool(XHiTargetRecording&)>& ask) {
+    std::uint8_t period = 0, mask = 0;
+    if (!HiTargetGetRecordSettings(period, mask)) {
+        Inform(GetString(kRecordSettingsRefused));
+        return false;
+    }
+    XHiTargetRecording request;
+    request.period = period;
+    request.mask = mask;
+    if (!ask || !ask(request)) return false;
+    const std::string name = request.name.substr(0, 8);
+    HiTargetSetRecordSettings(static_cast<std::uint8_t>(request.period),
+                              static_cast<std::uint8_t>(request.mask));
+    if (!HiTargetStartRecording(name, request.heightMm)) return false;
+    LinkReport(FillText(GetString(kRecordingStarted),
+                        {name, std::to_string(request.period), std::to_string(request.mask),
+                         std::to_string(request.heightMm)}) +
+               "\n");
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "instruments/LinkHooks.h"
 #include "instruments/LinkTrace.h"
 #include "instruments/StatusMessages.h"
+#include "instruments/StonexPages.h"
 #include "instruments/XLinkHost.h"
 #include "platform/system/Waits.h"
 #include "platform/text/Text.h"
@@ -215,7 +216,7 @@ std::string CRecepThreadInfo::MaskSecrets(std::string text) const {
         for (std::size_t at = text.find(bytes); at != std::string::npos; at = text.find(bytes, at + 3))
             text.replace(at, bytes.size(), "***");
     }
-    return MaskHiTargetSecrets(std::move(text));
+    return MaskStonexSecrets(MaskHiTargetSecrets(std::move(text)));
 }
 
 void CRecepThreadInfo::Trace(const char* prefix, std::string_view bytes, bool keepLineEnds) const {

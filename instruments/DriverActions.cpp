@@ -81,6 +81,7 @@ constexpr Action kActions[] = {
     {260, [](CAppareil& d) { d.ShowNivelle(); }},
     {301, [](CAppareil& d) { d.InitBase(); }},
     {302, [](CAppareil& d) { d.InitRTK(); }},
+    {304, [](CAppareil& d) { d.ShowHiTargetFileRecordDialog(); }},
     {313, [](CAppareil& d) { d.InitMobile(); }},
     {306, [](CAppareil& d) { d.StopModem(); }},
     {308, [](CAppareil& d) { d.ScanBluetooth(); }},

@@ -57,6 +57,16 @@ bool RunBaseBluetoothDialog(CAppareil& driver, const std::vector<std::string>& l
     return dialog ? dialog(driver, lines, chosen) : false;
 }
 
+bool RunWebInterfaceDialog(CAppareil& driver, const std::vector<std::string>& networks,
+                           std::string& accessPoint, std::string& address) {
+    decltype(XInstrumentDialogs::webInterface) dialog;
+    {
+        std::lock_guard lock(g_lock);
+        dialog = Dialogs().webInterface;
+    }
+    return dialog ? dialog(driver, networks, accessPoint, address) : false;
+}
+
 void SetCloudMeasureSight(std::function<const CVisee*()> source) {
     std::lock_guard lock(g_lock);
     SightSource() = std::move(source);

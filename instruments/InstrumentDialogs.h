@@ -29,8 +29,10 @@ struct XInstrumentDialogs {
     std::function<bool(CAppareil&)> gnssSettings;
     // The label of a GEOTRONICS instrument (696), its information.
     std::function<bool(CAppareil&)> geotronicsLabel;
-    // The toolbox of a Hi-Target receiver (8619).
+    // The toolbox of a Hi-Target receiver (8619) and its recording
+    // manager (8617).
     std::function<bool(CAppareil&)> hiTargetToolbox;
+    std::function<bool(CAppareil&)> hiTargetFileRecord;
     // The camera (869).
     std::function<bool(CAppareil&)> vision;
     // The horizontal angle to set (492), in grads, changed on OK.
@@ -40,6 +42,11 @@ struct XInstrumentDialogs {
     // The local variables of the driver's link (8550), the dialog of the
     // connection dialog's "Configuration >>" and of a Hi-Target radio's set-up.
     std::function<bool(CAppareil&)> variables;
+    // The receiver's web interface (11357): the access point chosen among
+    // the networks in range and the address, both changed on OK.
+    std::function<bool(CAppareil&, const std::vector<std::string>& networks, std::string& accessPoint,
+                       std::string& address)>
+        webInterface;
 };
 
 void SetInstrumentDialogs(XInstrumentDialogs dialogs);
@@ -48,6 +55,8 @@ const XInstrumentDialogs& InstrumentDialogs();
 bool RunInstrumentDialog(std::function<bool(CAppareil&)> XInstrumentDialogs::*which, CAppareil& driver);
 bool RunSetAzimutDialog(CAppareil& driver, double& grads);
 bool RunBaseBluetoothDialog(CAppareil& driver, const std::vector<std::string>& lines, std::string& chosen);
+bool RunWebInterfaceDialog(CAppareil& driver, const std::vector<std::string>& networks,
+                           std::string& accessPoint, std::string& address);
 
 // The sighting a measure asked of the companion program starts from: the
 // first sighting of the coded object the drawing's code tool draws, which

@@ -48,6 +48,8 @@ constexpr std::uint32_t kForesightQuestion = 53027;
 constexpr std::uint32_t kPeriodNegative = 53135;
 constexpr std::uint32_t kSelectFile = 26043;
 constexpr std::uint32_t kDeleteFailed = 26044;
+constexpr std::uint32_t kFormatQuestion = 26045;
+constexpr std::uint32_t kFormatFailed = 26046;
 constexpr const char* kSelectDevice = "Vous devez sélectionner un périphèrique bluetooth pour la base";
 constexpr const char* kMaskOutOfRange = "Le filtre délévation doit être compris entre 0 et 85 degrés";
 constexpr const char* kLabels[] = {"13: batterie",      "20: offset",         "30; PPM",
@@ -145,9 +147,8 @@ void RegisterSliderClass() {
                                    });
 }
 
-// Runs a dialog of a link's driver object on the interface thread. The
-// driver routine waits for it there: the dialog's exchanges are made in the
-// routine's turn, on this thread, while it waits.
+} // namespace
+
 bool RunForDriver(CAppareil& driver, const std::function<bool()>& dialog) {
     const std::thread::id caller = std::this_thread::get_id();
     bool result = false;
@@ -162,8 +163,6 @@ bool RunForDriver(CAppareil& driver, const std::function<bool()>& dialog) {
         Link(driver).hStopEvent);
     return result;
 }
-
-} // namespace
 
 // ---------------------------------------------------------------------------
 // The electronic level.
@@ -633,9 +632,39 @@ void CHiTargetFileRecordDialog::OnSupprimer() {
     RefreshFileList();
 }
 
+void CHiTargetFileRecordDialog::OnEnregistrer() {
+    bool asked = false;
+    m_driver.HiTargetRecordStatic([&](CAppareil::XHiTargetRecording& r) {
+        asked = true;
+        CDialogHiTargetEnregistrerPosition::XRequest request{r.name, r.period, r.mask, r.heightMm};
+        CDialogHiTargetEnregistrerPosition dialog(request, this);
+        if (dialog.Run() != platform::kIdOk) return false;
+        r.name = request.name;
+        r.period = request.period;
+        r.mask = request.mask;
+        r.heightMm = request.heightMm;
+        return true;
+    });
+    // A receiver that did not give its settings was asked nothing more.
+    if (asked) RefreshFileList();
+}
+
+void CHiTargetFileRecordDialog::OnFormater() {
+    if (XMessageBox(kMbYesNo | kMbIconQuestion, "%s", GetString(kFormatQuestion).c_str()) == kIdYes &&
+        !m_driver.HiTargetDeleteFile(0))
+        Inform(GetString(kFormatFailed));
+    RefreshFileList();
+}
+
 bool CHiTargetFileRecordDialog::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (IsCreated() && IsClick(wParam)) {
         switch (platform::CommandId(wParam)) {
+        case kRecordId:
+            OnEnregistrer();
+            return true;
+        case kFormatId:
+            OnFormater();
+            return true;
         case kRefreshId:
             RefreshFileList();
             return true;

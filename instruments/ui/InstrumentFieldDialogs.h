@@ -213,11 +213,22 @@ private:
 class CHiTargetFileRecordDialog : public GModalDialog {
 public:
     static constexpr unsigned kTemplateId = 8617;
-    enum : int { kListId = 1173, kRefreshId = 4589, kStopId = 4644, kDeleteId = 3538 };
+    enum : int {
+        kListId = 1173,
+        kRefreshId = 4589,
+        kStopId = 4644,
+        kDeleteId = 3538,
+        kRecordId = 4643,
+        kFormatId = 3539,
+    };
 
     explicit CHiTargetFileRecordDialog(CAppareil& driver, QWidget* parent = nullptr);
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
     void RefreshFileList();
+    // A static recording asked in "Enregistrements" (8618) and started.
+    void OnEnregistrer();
+    // The memory card formatted, after the user's Yes.
+    void OnFormater();
 
 protected:
     bool OnInitDialog() override;
@@ -282,3 +293,7 @@ protected:
 
 // Installs these dialogs where the driver routines open them.
 void InstallInstrumentFieldDialogs();
+// Runs a dialog of a link's driver object on the interface thread. The
+// driver routine waits for it there: the dialog's exchanges are made in the
+// routine's turn, on this thread, while it waits.
+bool RunForDriver(CAppareil& driver, const std::function<bool()>& dialog);

@@ -14,6 +14,7 @@
 #include "instruments/ui/CLookupStringArrayDialog.h"
 #include "instruments/ui/InstrumentFieldDialogs.h"
 #include "instruments/ui/LinkSubDialogs.h"
+#include "instruments/ui/ReceiverDialogs.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/io/IoError.h"
@@ -736,6 +737,7 @@ bool CAjouterPiloteDialog::ValidateData() {
 void InstallLinkDialogs() {
     InstallSourceTableChooser();
     InstallInstrumentFieldDialogs();
+    InstallReceiverDialogs();
     InstallLinkSubDialogs();
     SetLinkSettingsDialog([](CRecepThreadInfo& link, const std::string& name, int mode, QWidget* parent) {
         CReceptionContinuDialog dialog(name, link, parent, mode != 0);

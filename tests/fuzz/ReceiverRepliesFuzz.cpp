@@ -1,7 +1,9 @@
 // Replies of receivers and total stations read by their driver: a receiver's
 // "SET"/"GET" reply after the keyword it repeats (the input up to its first
-// line feed), the GeoCOM lock state and the Geotronics register 32.
+// line feed), the GeoCOM lock state and the Geotronics register 32; and the
+// trace's mask of a Stonex caster login, which keeps the text's length.
 #include "instruments/CRecepThreadInfo.h"
+#include "instruments/StonexPages.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CAppareil::ReadSetGetReply(keyword, reply, translate);
         if (reply.size() > rest.size() && reply.size() > 64) __builtin_trap();
     }
+    if (MaskStonexSecrets(input).size() != input.size()) __builtin_trap();
     CAppareil::ReplyCodeText(input);
     int state = 0;
     CAppareil::ReadLockState(input, state);
