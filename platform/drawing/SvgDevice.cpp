@@ -76,6 +76,17 @@ bool SvgDevice::Update(GsDevice& device, std::string* error) {
         painter.end();
     }
     QByteArray text = buffer.data();
+    // The generator gives the size in millimetres: the file says its units.
+    if (const int svg = text.indexOf("<svg"); svg >= 0) {
+        const int w = text.indexOf(" width=\"", svg), close = text.indexOf('>', svg);
+        const int h = text.indexOf(" height=\"", svg);
+        if (w > 0 && h > 0 && w < close && h < close) {
+            const int hEnd = text.indexOf('"', h + 9);
+            text.replace(h, hEnd + 1 - h, " height=\"" + QByteArray::number(height) + "\"");
+            const int wEnd = text.indexOf('"', w + 8);
+            text.replace(w, wEnd + 1 - w, " width=\"" + QByteArray::number(width) + "\"");
+        }
+    }
 
     // The pictures are written beside the file and named from it.
     const std::filesystem::path base(Get<std::string>(m_properties, "ImageBase", {}));

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <system_error>
 
@@ -14,6 +17,34 @@ std::filesystem::path PartName(const std::filesystem::path& final) {
     std::random_device rd;
     return final.parent_path() /
            ("." + final.filename().string() + "." + std::to_string(rd() % 1000000) + ".part");
+}
+
+// The PDF output gives the page box in whole points; the paper's own size
+// takes its place, written in the same number of characters so that the
+// offsets of the file's cross-reference table stay right.
+void ExactPageBoxes(const std::filesystem::path& file, double widthPt, double heightPt) {
+    std::string bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string key = "/MediaBox [0 0 ";
+    bool changed = false;
+    for (std::size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+        const std::size_t from = at + key.size(), end = bytes.find(']', from);
+        if (end == std::string::npos || end - from > 40) continue;
+        double w = 0, h = 0;
+        if (std::sscanf(bytes.c_str() + from, "%lf %lf", &w, &h) != 2) continue;
+        if (std::fabs(w - widthPt) > 1 || std::fabs(h - heightPt) > 1) continue;
+        char exact[64];
+        // To the hundredth of a point, as readers show it.
+        std::snprintf(exact, sizeof exact, "%.6f %.6f", std::round(widthPt * 100) / 100,
+                      std::round(heightPt * 100) / 100);
+        if (std::string(exact).size() != end - from) continue;
+        bytes.replace(from, end - from, exact);
+        changed = true;
+    }
+    if (changed) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 } // namespace
@@ -59,6 +90,7 @@ bool WritePdfPages(const PdfPagesRequest& request,
         std::filesystem::remove(part, ec);
         return fail("l'export a été interrompu");
     }
+    ExactPageBoxes(part, request.widthMm / 25.4 * 72, request.heightMm / 25.4 * 72);
     std::filesystem::rename(part, final, ec);
     if (ec) {
         std::error_code ignored;
