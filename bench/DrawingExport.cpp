@@ -37,8 +37,8 @@ Database& Site() {
             space->AppendEntity(std::make_unique<DbLine>(Point3d(x, y, 0), Point3d(x + 2, y + 1.5, 0)));
         }
         for (int i = 0; i < 10000; ++i)
-            space->AppendEntity(
-                std::make_unique<DbText>(Point3d((i % 100) * 10.0, (i / 100) * 5.0, 0), "Bâti " + std::to_string(i), 0.8));
+            space->AppendEntity(std::make_unique<DbText>(Point3d((i % 100) * 10.0, (i / 100) * 5.0, 0),
+                                                         "Bâti " + std::to_string(i), 0.8));
         return d;
     }();
     return *db;

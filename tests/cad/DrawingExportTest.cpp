@@ -322,3 +322,33 @@ TEST(DwgExports, SvgOutTakesItsAnswersInOrder) {
     std::error_code ec;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path(), ec), fs::directory_iterator()), 2);
 }
+
+TEST(DwgImports, DgnAsksTheLinkedFileIfcAndDwfDoNothing) {
+    if (!fs::exists("/usr/bin/ogr2ogr")) GTEST_SKIP() << "gdal-bin is not installed";
+    kst::test::IsolatedUserFolders folders;
+    kst::test::TempDir dir;
+    FakeAppServices app;
+    app.dwgMode = true;
+    const fs::path csv = dir / "lignes.csv", plan = dir / "reseau.dgn";
+    std::ofstream(csv) << "WKT,Level\n\"LINESTRING (0 0,10 10)\",7\n\"LINESTRING (1 1,2 5)\",12\n";
+    const auto made = kst::test::RunCommand("/usr/bin/ogr2ogr -f DGN '" + plan.string() + "' '" +
+                                            csv.string() + "' -oo GEOM_POSSIBLE_NAMES=WKT");
+    ASSERT_EQ(made.status, 0) << made.output;
+    CKestDoc doc;
+    XEntityDocument::SetCurrent(&doc);
+    doc.OnNewDocument();
+    doc.LoadDrawingAtOpening();
+    const auto before = doc.m_lstEntities.GetCount();
+    {
+        CDwgViewer viewer(&doc);
+        for (int command : {34747, 35215}) {
+            EXPECT_TRUE(viewer.OnCommand(command));
+            EXPECT_TRUE(app.promptFilter.empty()) << command << " asks for nothing";
+        }
+        app.promptAnswer = plan.string();
+        EXPECT_TRUE(viewer.OnCommand(6949));
+    }
+    EXPECT_EQ(app.promptFilter.rfind("DGN files (*.dgn)|*.dgn|", 0), 0u) << app.promptFilter;
+    EXPECT_EQ(doc.m_lstEntities.GetCount(), before + 2);
+    XEntityDocument::SetCurrent(nullptr);
+}
