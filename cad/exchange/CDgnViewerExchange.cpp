@@ -56,7 +56,7 @@ void CDgnViewer::SaveDrawing() {
     try {
         std::unique_ptr<DgnDatabase> back;
         try {
-            back = DgnReader::Read(name);
+            back = XDrawingExchange::s_readDgn ? XDrawingExchange::s_readDgn(name) : DgnReader::Read(name);
         } catch (const platform::drawing::DrawingError&) {
             ShowMessage(FillText("Impossible d'ouvrir le fichier  %s", {name}), kInformation);
             return;

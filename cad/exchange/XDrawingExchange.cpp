@@ -2,6 +2,7 @@
 
 #include "platform/drawing/Database.h"
 #include "platform/drawing/DgnDatabase.h"
+#include "platform/drawing/DgnReader.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/HostServices.h"
 #include "platform/drawing/SvgDevice.h"
@@ -14,6 +15,9 @@ std::function<void(const XPdfExportSource&)> XDrawingExchange::s_pdfDialog;
 std::function<std::string(const std::string&, const std::string&, const std::string&)>
     XDrawingExchange::s_saveFile;
 std::function<void(const std::string&)> XDrawingExchange::s_message;
+std::function<std::unique_ptr<platform::drawing::DgnDatabase>(const std::string&)>
+    XDrawingExchange::s_readDgn =
+        [](const std::string& path) { return platform::drawing::DgnReader::Read(path); };
 
 namespace {
 

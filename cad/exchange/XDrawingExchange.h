@@ -14,6 +14,7 @@
 #include "cad/exchange/XDrawingPlot.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct XDrawingExchange {
         s_saveFile;
     // An information message.
     static std::function<void(const std::string& text)> s_message;
+    // How the DGN window reads back a file it wrote (the DGN reader;
+    // tests put one of their own).
+    static std::function<std::unique_ptr<platform::drawing::DgnDatabase>(const std::string& path)> s_readDgn;
 };
 
 inline constexpr const char* kSvgFilter = "Scalable Vector Graphics (*.svg)|*.svg||";

@@ -19,6 +19,7 @@
 #include "platform/drawing/DgnDatabase.h"
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/Drawer.h"
+#include "platform/drawing/DrawingError.h"
 #include "platform/drawing/GsDevice.h"
 #include "platform/drawing/HostServices.h"
 #include "platform/drawing/SvgDevice.h"
@@ -265,7 +266,7 @@ TEST_F(DgnExports, SvgOfADrawingWithoutViewGroupGetsOneFitted) {
     EXPECT_GT(dark, 0);
 }
 
-TEST_F(DgnExports, SaveDrawingWritesTheFileReadBack) {
+TEST_F(DgnExports, SaveDrawingReadsTheFileBackOrNamesIt) {
     doc.AddEntity(std::make_unique<XLine>(XEntityExtents{0, 0, 20, 10, 0, 0}, 0));
     const fs::path file = dir / "plan.dgn";
     std::vector<std::string> proposed;
@@ -284,6 +285,16 @@ TEST_F(DgnExports, SaveDrawingWritesTheFileReadBack) {
         const std::string out = Shell("/usr/bin/ogrinfo -al " + file.string());
         EXPECT_NE(out.find("LINESTRING"), std::string::npos) << out;
     }
+    // A file that cannot be read back is named, with two spaces, and left as written.
+    const auto reader = XDrawingExchange::s_readDgn;
+    XDrawingExchange::s_readDgn = [](const std::string&) -> std::unique_ptr<DgnDatabase> {
+        throw DrawingError(ErrorCode::FileError, "illisible");
+    };
+    viewer.SaveDrawing();
+    XDrawingExchange::s_readDgn = reader;
+    ASSERT_EQ(app.messages.size(), 1u);
+    EXPECT_EQ(app.messages[0], "Impossible d'ouvrir le fichier  " + file.string());
+    EXPECT_NO_THROW(DgnReader::Read(file));
 }
 
 TEST(DwgExports, SvgOutTakesItsAnswersInOrder) {
