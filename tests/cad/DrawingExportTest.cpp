@@ -115,6 +115,19 @@ TEST(DrawingPdf, TheDgnDrawingGivesOnePageWithItsTexts) {
     EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
     EXPECT_NE(info.find("841.89 x 595.28 pts"), std::string::npos) << info;
     EXPECT_NE(Shell("/usr/bin/pdftotext " + request.path + " -").find("Bâti"), std::string::npos);
+    // A line across the middle of a drawing is black across the page.
+    DgnDatabase lined;
+    for (const auto& [a, b] :
+         {std::pair{Point3d(0, 25, 0), Point3d(100, 25, 0)}, std::pair{Point3d(0, 0, 0), Point3d(0.01, 0, 0)},
+          std::pair{Point3d(100, 50, 0), Point3d(99.99, 50, 0)}})
+        kst::test::AddDg(lined, lined.DefaultModelId(), 1,
+                         [a = a, b = b] { return kst::test::MakeLine(a, b); });
+    request.path = (dir / "ligne.pdf").string();
+    ASSERT_TRUE(ExportDgnPdf(lined, request, &error)) << error;
+    Shell("/usr/bin/pdftoppm -r 40 -png -singlefile " + request.path + " " + (dir / "ligne").string());
+    const QImage page(QString::fromStdString((dir / "ligne.png").string()));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(DarkOnMiddleRow(page), 0.95);
     // A failed export leaves no file behind.
     request.path = (dir / "missing" / "plan.pdf").string();
     EXPECT_FALSE(ExportDgnPdf(db, request, &error));
