@@ -5,6 +5,7 @@
 
 #include "app/XAppRuntime.h"
 #include "app/XCheckerHooks.h"
+#include "app/XExchangeHooks.h"
 #include "app/XGlobalTexts.h"
 #include "app/XScriptProgress.h"
 #include "app/XScrollBarStyle.h"
@@ -267,6 +268,7 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     InstallTextFormatFieldParser();
     InstallGeodesyHooks();
     InstallCheckerCommands();
+    InstallExchangeHooks();
     InstallFieldBookGeodesyDialogs();
     fielddata::InstallReceivedLineDecoders();
     InstallTrimbleLink();

@@ -228,16 +228,24 @@ std::unique_ptr<DgnDatabase> CKestDoc::BuildDgnMapDrawing(const CFondDePlan& map
                 continue;
             }
         const auto* reference = e->m_nKind == XRef::kKind ? dynamic_cast<const XRef*>(e) : nullptr;
-        const DgElementId id = reference ? reference->m_attachmentId : e->m_idDgn;
-        if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())
-            continue;
-        // A 3D element keeps its heights: the file it goes to becomes 3D.
-        if (!target->Is3d())
-            if (const auto* g =
-                    dynamic_cast<const DgGraphicsElement*>(m_pDgnDatabase->Lookup(id.GetNumber()));
-                g && g->Is3d())
-                static_cast<DgModel*>(target->Lookup(target->DefaultModelId().GetNumber()))->Set3d(true);
-        m_pDgnDatabase->CloneElement(id, *target, target->DefaultModelId());
+        std::vector<DgElementId> ids{reference ? reference->m_attachmentId : e->m_idDgn};
+        // A coded object has no element of its own: its drawing is its
+        // graphics', which are no entities of the list.
+        if (!reference && ids.front().IsNull())
+            if (std::vector<XEntity*>* children = const_cast<XEntity*>(e)->GetChildList())
+                for (const XEntity* child : *children)
+                    if (child) ids.push_back(child->m_idDgn);
+        for (const DgElementId& id : ids) {
+            if (id.IsNull() || id.GetDatabase() != m_pDgnDatabase.get() || !id.IsValid() || id.IsErased())
+                continue;
+            // A 3D element keeps its heights: the file it goes to becomes 3D.
+            if (!target->Is3d())
+                if (const auto* g =
+                        dynamic_cast<const DgGraphicsElement*>(m_pDgnDatabase->Lookup(id.GetNumber()));
+                    g && g->Is3d())
+                    static_cast<DgModel*>(target->Lookup(target->DefaultModelId().GetNumber()))->Set3d(true);
+            m_pDgnDatabase->CloneElement(id, *target, target->DefaultModelId());
+        }
     }
     const std::uint32_t active = m_pDgnDatabase->LevelNumber(m_pDgnDatabase->ActiveLevelId());
     if (DgElementId level = target->LevelByNumber(active); !level.IsNull()) target->SetActiveLevelId(level);

@@ -22,6 +22,7 @@
 #include "platform/drawing/DgnReader.h"
 #include "platform/drawing/DgnWriter.h"
 #include "platform/drawing/DxfReader.h"
+#include "document/XDrawingRecovery.h"
 #include "platform/drawing/DxfWriter.h"
 #include "platform/drawing/SymbolTable.h"
 #include "platform/drawing/SymbolTableRecord.h"
@@ -423,15 +424,23 @@ bool CKestDoc::ImportDwgDxf(const std::string& given) {
         DxfReadReport report;
         std::unique_ptr<Database> read;
         try {
-            read = DxfReader::Read(path, &report);
+            try {
+                read = DxfReader::Read(path, &report);
+            } catch (const platform::drawing::DxfError&) {
+                // A damaged file is read again, what is damaged left out.
+                if (!XDrawingRecovery::Worth(path)) throw;
+                TellUser("Impossible de charger le fichier, essai de récupération");
+                read = XDrawingRecovery::Run(path);
+                if (!read) throw;
+            }
             if (m_pDwgDatabase) m_pDwgDatabase->Insert(*read);
         } catch (const DrawingError& e) {
             if (!m_pDwgDatabase) {
                 ShowDrawingReadFailure(path, e.what());
                 return end(false);
             }
-            // No recovery of a damaged file here: the drawing stays as it
-            // was, and the import says it failed.
+            // Nothing could be recovered: the drawing stays as it was, and
+            // the import says it failed.
             ShowStatus(GetString(26019));
             TellUser(FillText(GetString(53295), {path}) + "\n" + e.what());
             return end(false);

@@ -301,7 +301,7 @@ namespace {
 const XCommandTable kDgnCommands(CDgnViewer::kClassName, XCommandTable::kView,
                                  {34161, 818, 34162, 820, 34168, 34169, 6050, kCmdRegenerate,
                                   kCmdAimAtExtents, 34199, 34189, 34191, 34193, 32853, 35238, 35239, 35240,
-                                  32912, kCmdReloadMaps});
+                                  32912, kCmdReloadMaps, 6063, 34615, 35274, 11393});
 // Those the checker gives, as it gives them.
 const XCommandTable
     kCheckerCommands(CDgnViewer::kClassName, XCommandTable::kView, {}, {{1, 0xFFFF}}, [](std::uint32_t id) {
@@ -378,6 +378,18 @@ bool CDgnViewer::OnCommand(int command) {
         return true;
     case kCmdReloadMaps:
         OnReloadBackgroundMaps();
+        return true;
+    case 6063:
+        SaveDrawing();
+        return true;
+    case 34615:
+        ExportPdf();
+        return true;
+    case 35274:
+        ExportSvg();
+        return true;
+    case 11393:
+        SaveByThemes();
         return true;
     default:
         break;

@@ -38,6 +38,7 @@ class QPainter;
 class XEntity;
 class CVerificateurFondDePlan;
 class CConvertionV3V2Table;
+class CThemeAssoc;
 
 // The application's settings the window reads (set by the application).
 struct XDgnDisplaySettings {
@@ -248,6 +249,24 @@ public:
     // The answer the typed input gives: "^C" raises the cancel, "^J" and
     // "^M" are empty, anything else is the input.
     std::string TypedAnswer() const;
+
+    // --- the drawing written out (cad/exchange) ----------------------------
+    // 6063 "Enregistrer dessin": the drawing saved under a name the user
+    // chooses, read back and written again; a file that cannot be read
+    // back is named.
+    void SaveDrawing();
+    // 34615 "Export PDF": the PDF export dialog over the drawing, on the
+    // paper 297 x 210 mm.
+    void ExportPdf();
+    // 35274 "Export SVG": the active model as an SVG of 1024 x 768 units.
+    void ExportSvg();
+    // 11393 "Enregistrer par thèmes": one DGN file per theme of the theme
+    // file, with the template's levels; every coded object shows again
+    // after each theme, whatever became of it.
+    void SaveByThemes();
+    // The themes of the theme file beside the document's library that the
+    // library has and whose template exists (the others are named).
+    static std::vector<CThemeAssoc> LoadThemeAssociations(CKestDoc& doc);
 
     // --- fence and polygon selection ----------------------------------------
     // Mode 4 fence, 5 window polygon, 6 crossing polygon, asked through io

@@ -270,6 +270,20 @@ public:
     // right, y along its up vector.
     platform::drawing::Point2d ToEyePlane(const platform::drawing::Point3d& point) const;
 
+    // --- exports and imports (cad/exchange) -------------------------------
+    // 34615: the PDF export dialog over the drawing, on 297 x 210 mm.
+    void ExportPdf();
+    // 35274: "svgout" run on the document's command stack with its answers
+    // given ("~" first while FILEDIA is off).
+    void ExportSvg();
+    static std::string SvgOutInput(bool fileDialog);
+    void RunSvgOutCommand(platform::drawing::UserIO& io);
+    // 34747: no DWF reader exists here: nothing happens.
+    void ImportDwf();
+    // 6949 and 35215: the document's DGN and IFC imports, which ask the file.
+    void ImportDgn();
+    void ImportIfc();
+
     // Polygon and path selection (modes 5, 6 and 4).
     void SelectByPolygon(int mode);
     void CollectPolygon(platform::drawing::UserIO& io, std::vector<platform::drawing::Point3d>& points);

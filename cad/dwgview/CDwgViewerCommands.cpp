@@ -42,7 +42,7 @@ const XCommandTable kDwgCommands(CDwgViewer::kClassName, XCommandTable::kView,
                                  {6057, 34161, 818,  34168, 34162, 820,   34169, 6050,
                                   7091, 32851, 6197, 6198,  6199,  32853, 6042,  6058,
                                   6802, 6704,  6272, 35238, 35239, 35240, 57607, 57609,
-                                  32912},
+                                  32912, 34615, 35274, 34747, 6949, 35215},
                                  {{34705, 34711}, {33058, 33068}});
 
 // Commands of the base view and its parts that wait until no command of
@@ -108,6 +108,21 @@ bool CDwgViewer::RunCommand(int id) {
         StoreExtents();
     };
     switch (id) {
+    case 34615:
+        if (guarded(id)) ExportPdf();
+        return true;
+    case 35274:
+        if (guarded(id)) ExportSvg();
+        return true;
+    case 34747:
+        ImportDwf();
+        return true;
+    case 6949:
+        if (guarded(id)) ImportDgn();
+        return true;
+    case 35215:
+        if (guarded(id)) ImportIfc();
+        return true;
     case kCmdQuitInput:
         // "&Quitter...": the prompt that waits ends as by Escape.
         if (m_nInputMode != kModeIdle) CancelInput(false);
@@ -243,7 +258,8 @@ void CDwgViewer::RunCommandText(const std::string& text, bool echo) {
 }
 
 bool CDwgViewer::IsViewCommand(const std::string& name) {
-    return strcasecmp(name.c_str(), "REGEN") == 0 || platform::drawing::Editor::IsViewCommand(name);
+    return strcasecmp(name.c_str(), "REGEN") == 0 || strcasecmp(name.c_str(), "SVGOUT") == 0 ||
+           platform::drawing::Editor::IsViewCommand(name);
 }
 
 bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::UserIO& io) {
@@ -253,6 +269,10 @@ bool CDwgViewer::RunViewCommand(const std::string& name, platform::drawing::User
         return true;
     }
     const std::shared_ptr<bool> alive = m_alive;
+    if (strcasecmp(name.c_str(), "SVGOUT") == 0) {
+        RunSvgOutCommand(io);
+        return true;
+    }
     if (strcasecmp(name.c_str(), OdExZoomCmd::kName) == 0) {
         if (!GetGsView()) return true;
         OdExZoomCmd::Context context;

@@ -1,5 +1,6 @@
 #include "platform/drawing/DxfReader.h"
 
+#include "platform/drawing/AuditInfo.h"
 #include "platform/drawing/BlockTableRecord.h"
 #include "platform/drawing/ClassRegistry.h"
 #include "platform/drawing/Database.h"
@@ -162,16 +163,19 @@ public:
     DxfVersion Version() const override { return m_version; }
 
     ObjectId LayerByName(const std::string& name, long line) override {
-        return RecordByName(m_layers, m_db->LayerTableId(), name, line,
-                            [] { return std::make_unique<LayerTableRecord>(); });
+        return RecordByName(
+            m_layers, m_db->LayerTableId(), name, line, [] { return std::make_unique<LayerTableRecord>(); },
+            "LAYER");
     }
     ObjectId LinetypeByName(const std::string& name, long line) override {
-        return RecordByName(m_linetypes, m_db->LinetypeTableId(), name, line,
-                            [] { return std::make_unique<LinetypeTableRecord>(); });
+        return RecordByName(
+            m_linetypes, m_db->LinetypeTableId(), name, line,
+            [] { return std::make_unique<LinetypeTableRecord>(); }, "LTYPE");
     }
     ObjectId TextStyleByName(const std::string& name, long line) override {
-        return RecordByName(m_styles, m_db->TextStyleTableId(), name, line,
-                            [] { return std::make_unique<TextStyleTableRecord>(); });
+        return RecordByName(
+            m_styles, m_db->TextStyleTableId(), name, line,
+            [] { return std::make_unique<TextStyleTableRecord>(); }, "STYLE");
     }
     ObjectId BlockByName(const std::string& name, long line) override {
         std::string n = SpaceName(name);
@@ -352,8 +356,9 @@ private:
             if (c.items.empty()) continue;
             // The application's record may be declared further on (layers
             // come before the APPID table): it is made as a name first.
-            RecordByName(m_appids, m_db->RegAppTableId(), c.application, 0,
-                         [] { return std::make_unique<RegAppTableRecord>(); });
+            RecordByName(
+                m_appids, m_db->RegAppTableId(), c.application, 0,
+                [] { return std::make_unique<RegAppTableRecord>(); }, nullptr);
             for (const XDataItem& i : c.items)
                 handles = handles || i.code == 1005;
             object->SetXData(c.application, std::move(c.items));
@@ -387,7 +392,7 @@ private:
 
     template <class Make>
     ObjectId RecordByName(std::unordered_map<std::string, ObjectId>& cache, ObjectId table,
-                          const std::string& name, long line, Make make) {
+                          const std::string& name, long line, Make make, const char* kind) {
         auto it = cache.find(name);
         if (it != cache.end()) return it->second;
         if (name.empty()) throw DxfError(line, "nom de table vide");
@@ -396,6 +401,7 @@ private:
         if (id.IsNull()) {
             id = AddRecord(table, make(), name);
             m_autoMade.insert(id.GetHandle());
+            if (kind && m_report.undeclared.size() < 10000) m_report.undeclared.emplace_back(kind, name);
         }
         cache.emplace(name, id);
         return id;
@@ -1111,6 +1117,127 @@ std::unique_ptr<Database> DxfReader::Read(const std::filesystem::path& path, Dxf
     if (size > 0) f.read(text.data(), size);
     if (!f) throw DrawingError(ErrorCode::FileError, "impossible de lire " + path.string());
     return ReadFromString(text, report);
+}
+
+} // namespace platform::drawing
+
+namespace platform::drawing {
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    return s;
+}
+
+std::string KindText(const std::string& kind, const std::string& name) {
+    if (kind == "LAYER") return "Calque « " + name + " »";
+    if (kind == "LTYPE") return "Type de ligne « " + name + " »";
+    return "Style de texte « " + name + " »";
+}
+
+} // namespace
+
+bool DxfReader::OpensAsDxf(std::string_view text) {
+    std::size_t at = 0;
+    std::string_view first[2];
+    for (int i = 0; i < 2 && at <= text.size(); ++i) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        first[i] = Trimmed(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return (first[0] == "0" && first[1] == "SECTION") || first[0] == "999";
+}
+
+std::unique_ptr<Database> DxfReader::Recover(std::string_view text, AuditInfo& audit, DxfReadReport* report) {
+    if (text.substr(0, 18) == "AutoCAD Binary DXF")
+        throw DxfError(1, "le DXF binaire ne peut pas être lu ici");
+    if (text.size() >= 6 && text.substr(0, 4) == "AC10" && text[4] >= '0' && text[4] <= '9')
+        throw DxfError(1, "le format DWG ne peut pas être lu ici");
+    // Text that does not open as a DXF file is nothing to recover.
+    {
+        DxfReadReport ignored;
+        try {
+            return ReadFromString(text, report ? report : &ignored);
+        } catch (const DxfError&) {
+            if (!OpensAsDxf(text)) throw;
+        }
+    }
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    // Each attempt reads the whole text again: the attempts are fewer for a
+    // larger file, so that the work stays bounded.
+    const std::size_t limit = std::clamp<std::size_t>(40'000'000 / (text.size() + 1), 16, 2000);
+    bool closed = false;
+    int skipped = 0;
+    std::unique_ptr<Database> db;
+    DxfReadReport read;
+    for (std::size_t attempt = 0;; ++attempt) {
+        std::string joined;
+        joined.reserve(text.size() + 32);
+        for (const std::string& l : lines) {
+            joined += l;
+            joined += '\n';
+        }
+        try {
+            db = ReadFromString(joined, &read);
+            break;
+        } catch (const DxfError& e) {
+            if (attempt + 1 >= limit || lines.empty()) throw;
+            const long line = e.Line();
+            const std::size_t pairs = lines.size() / 2;
+            const std::string_view why = e.what();
+            const bool cut = why.find("tronqué") != std::string_view::npos ||
+                             why.find("ENDSEC manquant") != std::string_view::npos;
+            if (cut || line < 1 || static_cast<std::size_t>(line) > 2 * pairs) {
+                // The file ends before its end: it is closed.
+                if (closed) throw;
+                if (lines.size() % 2) lines.pop_back();
+                if (lines.size() >= 2 && Trimmed(lines.back()) == "EOF") lines.resize(lines.size() - 2);
+                for (const char* l : {"  0", "ENDSEC", "  0", "EOF"})
+                    lines.emplace_back(l);
+                closed = true;
+                audit.printError("Fin du fichier", "", "ENDSEC et EOF", "ENDSEC et EOF ajoutés");
+                audit.errorsFound(1);
+                continue;
+            }
+            const std::size_t pair = static_cast<std::size_t>(line - 1) / 2;
+            std::size_t first = pair;
+            while (first > 0 && Trimmed(lines[2 * first]) != "0")
+                --first;
+            std::size_t last = pair + 1;
+            while (last < pairs && Trimmed(lines[2 * last]) != "0")
+                ++last;
+            const std::string kind(Trimmed(lines[2 * first + 1]).substr(0, 40));
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(2 * first),
+                        lines.begin() + static_cast<std::ptrdiff_t>(std::min(2 * last, lines.size())));
+            ++skipped;
+            audit.printError("Enregistrement " + kind + " ligne " + std::to_string(line), e.what(),
+                             "un enregistrement lisible", "rien (enregistrement ignoré)");
+            audit.errorsFound(1);
+        }
+    }
+    for (const auto& [kind, name] : read.undeclared) {
+        audit.printError(KindText(kind, name), "", "déclaré dans sa table",
+                         "un enregistrement aux propriétés par défaut");
+        audit.errorsFound(1);
+    }
+    if (audit.numErrors() > 0) {
+        audit.printInfo("Enregistrements ignorés : " + std::to_string(skipped));
+        audit.printInfo("Erreurs trouvées : " + std::to_string(audit.numErrors()) +
+                        ", corrigées : " + std::to_string(audit.numFixes()));
+    }
+    if (report) *report = std::move(read);
+    return db;
 }
 
 } // namespace platform::drawing

@@ -17,17 +17,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/drawing/DxfFiler.h"
 
 namespace platform::drawing {
 
 class Database;
+class AuditInfo;
 
 // What a reading left out of the drawing: entities of kinds the database
 // does not hold, and entities with nothing to draw (a circle of no radius).
 struct DxfReadReport {
     std::map<std::string, long> dropped; // by DXF kind
+    // Table records the entities named without the file declaring them
+    // ("LAYER", "LTYPE", "STYLE" and the name), made with default properties.
+    std::vector<std::pair<std::string, std::string>> undeclared;
     // The form of the file ($ACADVER), so that a file written back keeps it.
     DxfVersion version = DxfVersion::R2000;
 
@@ -50,6 +56,17 @@ public:
     // them are left out (counted in the report). Meant for text of our own
     // writer (Database::Insert): a fault may leave part of it read.
     static void MergeFromString(Database& into, std::string_view text, DxfReadReport* report = nullptr);
+    // Reads a damaged file as far as it can: a record that cannot be read is
+    // left out up to the next record (a truncated file is closed), each one
+    // told to the audit as an error; then the drawing is audited (records
+    // used without being declared, blocks of nothing). Bounded in time and
+    // memory: past a number of skipped records the reading gives up with
+    // the last DxfError. Throws DrawingError for a file that cannot be read
+    // at all, a DWG or a binary DXF.
+    // Whether the text begins as a DXF file does (a section, or a comment).
+    static bool OpensAsDxf(std::string_view text);
+    static std::unique_ptr<Database> Recover(std::string_view text, AuditInfo& audit,
+                                             DxfReadReport* report = nullptr);
 };
 
 } // namespace platform::drawing

@@ -90,6 +90,14 @@ struct GsDevice::Cached {
     std::vector<Run> runs;
     std::vector<TextPrimitive> texts;
     std::vector<std::uint32_t> textColors;
+    // Pictures: the image, its origin and the world vectors of one pixel
+    // across and up.
+    struct Picture {
+        QImage image;
+        Point3d origin;
+        Vector3d u, v;
+    };
+    std::vector<Picture> pictures;
     // Laid-out texts, kept while their pixel size stays.
     std::vector<QStaticText> laidOut;
     int laidOutSize = -1;
@@ -99,6 +107,7 @@ struct GsDevice::Cached {
         runs.clear();
         texts.clear();
         textColors.clear();
+        pictures.clear();
         laidOut.clear();
         laidOutSize = -1;
         hasBox = false;
@@ -182,6 +191,13 @@ public:
             Polygon(Disc(c, r, n));
         else
             Drawer::Circle(c, r, n);
+    }
+    void RasterImage(const QImage& image, const Point3d& origin, const Vector3d& u,
+                     const Vector3d& v) override {
+        if (image.isNull() || !origin.allFinite() || !u.allFinite() || !v.allFinite()) return;
+        m_c.pictures.push_back({image, origin, u, v});
+        m_c.Grow(origin);
+        m_c.Grow(Point3d(origin + u * image.width() + v * image.height()));
     }
     void SetColor(short index) override { m_color = kIndexed | static_cast<std::uint32_t>(index); }
     void SetTrueColor(std::uint32_t rgb) override { m_color = rgb & 0xFFFFFF; }
@@ -899,6 +915,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
     auto& highlightLines = m_batches->highlightLines;
     auto& points = m_batches->points;
     auto& texts = m_batches->texts;
+    std::vector<const Cached*> pictures;
     int painted = 0;
     std::vector<QLineF>* lastLines = nullptr;
     std::uint32_t lastLineRgb = 0xFFFFFFFFu;
@@ -936,7 +953,8 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
                     // Wide lines keep a batch of their own: the last one seen
                     // is not the thin batch any more.
                     lastLineRgb = 0xFFFFFFFFu;
-                    lastLines = &m_batches->wideLines[std::uint64_t{static_cast<std::uint32_t>(width)} << 32 | rgb];
+                    lastLines =
+                        &m_batches->wideLines[std::uint64_t{static_cast<std::uint32_t>(width)} << 32 | rgb];
                 } else if (rgb != lastLineRgb || highlighted != lastHighlighted) {
                     lastLines = highlighted ? &highlightLines[rgb] : &lines[rgb];
                     lastLineRgb = rgb;
@@ -957,6 +975,7 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
         for (std::size_t i = 0; i < c.texts.size(); ++i)
             texts.push_back({&c, i, Resolve(c.textColors[i], c.layer)});
+        if (!c.pictures.empty()) pictures.push_back(&c);
     };
     // A strip of a pan looks up what meets it in the index of the boxes,
     // which holds while no entity's box changes; the whole picture walks the
@@ -981,6 +1000,20 @@ void GsDevice::PaintEntities(QPainter& painter, EntityList& list, const GsView& 
         }
     }
 
+    // Pictures lie under the lines and texts.
+    for (const Cached* c : pictures)
+        for (const Cached::Picture& pic : c->pictures) {
+            // The picture's rows run down, v up: its top-left pixel is at
+            // origin + v * height.
+            const QPointF o = screen(Point3d(pic.origin + pic.v * pic.image.height()));
+            const QPointF du = screen(Point3d(pic.origin + pic.u)) - screen(pic.origin);
+            const QPointF dv = screen(pic.origin) - screen(Point3d(pic.origin + pic.v));
+            painter.save();
+            painter.setTransform(QTransform(du.x(), du.y(), dv.x(), dv.y(), o.x(), o.y()), true);
+            painter.drawImage(QPointF(0, 0), pic.image);
+            painter.restore();
+            ++painted;
+        }
     painter.setBrush(Qt::NoBrush);
     QImage* picture = CanRasterDirectly(painter) ? static_cast<QImage*>(painter.device()) : nullptr;
     for (auto& [rgb, batch] : lines) {

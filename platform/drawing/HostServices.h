@@ -18,12 +18,17 @@ public:
     // On: the commands act on the objects selected before them.
     static bool PickFirst() { return s_pickFirst; }
     static void SetPickFirst(bool on) { s_pickFirst = on; }
+    // FILEDIA: commands that ask for a file open the file dialog (on) or
+    // read the name from the command input, where "~" opens the dialog.
+    static bool FileDia() { return s_fileDia; }
+    static void SetFileDia(bool on) { s_fileDia = on; }
 
 private:
     static inline int s_pickBox = 6;
     static inline int s_aperture = 10;
     static inline int s_pickAdd = 1;
     static inline bool s_pickFirst = true;
+    static inline bool s_fileDia = true;
 };
 
 } // namespace platform::drawing

@@ -701,9 +701,10 @@ TEST_P(DrawingImportTest, AFileThatCannotBeReadLeavesTheDrawingAsItWas) {
         std::string bytes;
         const char* says;
     };
+    // A DXF file cut in the middle is recovered now; these are nothing to recover.
     const Case cases[] = {
         {"plan.dwg", std::string("AC1015") + std::string(100, '\0'), "le format DWG ne peut pas être lu ici"},
-        {"coupe.dxf", whole.substr(0, whole.size() / 2), "DXF, ligne"},
+        {"coupe.dxf", "abîmé\n" + whole.substr(0, whole.size() / 2), "DXF, ligne"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
