@@ -52,6 +52,12 @@ void InstallCheckerCommands() {
     CListeCasesDialog::BoxOperations().updateVoiesFromTextes = updateVoiesFromTextes;
     // The sheet-box tool's "Extraire les rues" on the selected box.
     CCaseTool::s_updateVoiesFromTextes = updateVoiesFromTextes;
+    CCaseTool::s_editCase = [](XCase& box) {
+        return sheets::EditCase(box, QApplication::activeWindow()) == platform::kIdOk;
+    };
+    CCaseTool::s_editVoies = [](XCase& box) {
+        return sheets::EditVoies(box, QApplication::activeWindow()) == platform::kIdOk;
+    };
     commands[34201] = [](CDgnViewer& view, int) {
         CKestDoc* doc = view.GetDocument();
         if (!doc) return;

@@ -22,6 +22,7 @@ constexpr double kScale200 = 200;
 
 std::function<void(const XRibbonContext&)> CCaseTool::s_showRibbonContext;
 std::function<int(XCase&)> CCaseTool::s_updateVoiesFromTextes;
+std::function<bool(XCase&)> CCaseTool::s_editCase, CCaseTool::s_editVoies;
 
 CCaseTool::CCaseTool() : CContextTool(kShape) {}
 
@@ -51,7 +52,8 @@ void CCaseTool::OnCancel() {
 }
 
 bool CCaseTool::AnswersIndex(int index) const {
-    // Editing the identification (101) and the streets (103) have no dialog yet.
+    if (index == kCmdEdit) return static_cast<bool>(s_editCase);
+    if (index == kCmdEditStreets) return static_cast<bool>(s_editVoies);
     return index == 13 || index == kCmdQuit || index == kCmdExtract || index == kCmdCut;
 }
 
@@ -147,6 +149,15 @@ void CCaseTool::OnCommand(int index, int) {
             }
         }
         return;
+    case kCmdEdit:
+    case kCmdEditStreets: {
+        XCase* box = SelectedCase();
+        const auto& edit = index == kCmdEdit ? s_editCase : s_editVoies;
+        if (box && edit && edit(*box)) {
+            if (CKestDoc* doc = GetCurrentDocument()) doc->SetModifiedFlag(true);
+        }
+        return;
+    }
     case kCmdCut:
         Cut(false);
         return;

@@ -2,8 +2,8 @@
 // map-sheet box of the grid cell under it, or builds the cells of the box
 // already there again, and hands the box to the selection tool. It also
 // carries the commands of a selected box: extract its streets from the
-// drawing's texts and cut its delivery files (editing the identification
-// and the street list wait for their dialogs and stay greyed).
+// drawing's texts, edit its identification and its street list, and cut
+// its delivery files.
 //
 // The grid's cells are 140 wide and 100 high, their corners truncated
 // toward zero: a click at (-10, -10) is in the cell of corner (0, 0).
@@ -44,6 +44,8 @@ public:
     // named by the drawing's texts are added to a box (their number).
     static std::function<void(const XRibbonContext&)> s_showRibbonContext;
     static std::function<int(XCase& box)> s_updateVoiesFromTextes;
+    // The box's dialogs; true when confirmed.
+    static std::function<bool(XCase& box)> s_editCase, s_editVoies;
 
 protected:
     const RibbonHook& Ribbon() const override { return s_showRibbonContext; }

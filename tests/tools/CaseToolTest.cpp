@@ -196,7 +196,7 @@ TEST_F(CaseTool, ContextReadsCreationWhileTheToolWaitsAndModificationForABox) {
         ids.push_back(b.command);
     EXPECT_EQ(ids, (std::vector<std::uint32_t>{32958, 32959, 32960, 32961}));
     EXPECT_TRUE(edit.FindPanel(24509)->text.empty());
-    // Editing the identification and the streets wait for their dialogs.
+    // Editing the identification and the streets answer once their dialogs are installed.
     EXPECT_FALSE(tool->AnswersIndex(CCaseTool::kCmdEdit));
     EXPECT_FALSE(tool->AnswersIndex(CCaseTool::kCmdEditStreets));
     EXPECT_TRUE(tool->AnswersIndex(CCaseTool::kCmdExtract));
@@ -216,6 +216,33 @@ TEST_F(CaseTool, ExtractStreetsActsOnTheOneSelectedBoxOnly) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], doc->FindCase(140, 200));
     CCaseTool::s_updateVoiesFromTextes = nullptr;
+}
+
+TEST_F(CaseTool, TheBoxDialogsOpenOnTheSelectedBoxAndAConfirmationMarksTheSite) {
+    std::vector<std::pair<char, XCase*>> asked;
+    CCaseTool::s_editCase = [&asked](XCase& box) {
+        asked.emplace_back('c', &box);
+        return false;
+    };
+    CCaseTool::s_editVoies = [&asked](XCase& box) {
+        asked.emplace_back('v', &box);
+        return true;
+    };
+    EXPECT_TRUE(tool->AnswersIndex(CCaseTool::kCmdEdit));
+    EXPECT_TRUE(tool->AnswersIndex(CCaseTool::kCmdEditStreets));
+    tool->OnCommand(CCaseTool::kCmdEdit, 0);
+    EXPECT_TRUE(asked.empty());
+    Click(150, 250);
+    doc->SetModifiedFlag(false);
+    tool->OnCommand(CCaseTool::kCmdEdit, 0);
+    EXPECT_FALSE(doc->IsModified());
+    tool->OnCommand(CCaseTool::kCmdEditStreets, 0);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0], std::make_pair('c', doc->FindCase(140, 200)));
+    EXPECT_EQ(asked[1], std::make_pair('v', doc->FindCase(140, 200)));
+    CCaseTool::s_editCase = nullptr;
+    CCaseTool::s_editVoies = nullptr;
 }
 
 } // namespace
