@@ -22,19 +22,21 @@
 #include "tools/CCodeTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CPointTool.h"
+#include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
+#include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
-#include "ui/XPopupMenu.h"
-#include "view/ui/LocalToolMenu.h"
 #include "tools/XRibbonContext.h"
+#include "ui/XPopupMenu.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
+#include "view/ui/LocalToolMenu.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -291,6 +293,8 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CPointTool::s_showStakeOutCategory = showStakeOut;
     CRefTool::s_showRibbonContext = showContext;
     CZoomTool::s_showRibbonContext = showContext;
+    CTextTool::s_showRibbonContext = showContext;
+    CRasterTool::s_showRibbonContext = showContext;
     // The measure's boxes of the ribbon, found by their command id.
     CZoomTool::s_setRibbonEdit = [frame](int id, const std::string& text) {
         CMainFrame* f = frame ? frame() : nullptr;

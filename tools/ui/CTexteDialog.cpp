@@ -3,6 +3,7 @@
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "document/ui/XDialogNameList.h"
+#include "gis/ui/XDMPCSelectionDialog.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditControl.h"
@@ -197,5 +198,10 @@ void InstallTextToolDialogs() {
     CTextTool::s_enterText = [](CKestDoc& doc, std::string& text, std::int32_t& angleFlag) {
         CTexteDialog dialog(&doc, &text, &angleFlag);
         return dialog.DoModal() == platform::kIdOk;
+    };
+    CTextTool::s_chooseDmpc = [](CKestDoc& doc) {
+        int index = -1;
+        XDMPCSelectionDialog dialog(doc, &index);
+        return dialog.Run() == platform::kIdOk ? index : -1;
     };
 }
