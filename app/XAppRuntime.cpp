@@ -10,8 +10,8 @@
 #include "cad/ui/XDwgViewWidget.h"
 #include "codification/ui/CCodeView.h"
 #include "codification/ui/CDialogCodeSaisieParametres.h"
-#include "codification/ui/CFileOpenCodifDialog.h"
 #include "codification/ui/CInsererCodeDialog.h"
+#include "codification/ui/CFileOpenCodifDialog.h"
 #include "codification/ui/XAssistantSaisieCode.h"
 #include "compute/ui/CCalculPointsAssistant.h"
 #include "compute/ui/CCalculView.h"
@@ -24,9 +24,9 @@
 #include "document/ui/CDialogGlobalVar.h"
 #include "document/ui/CDialogScale.h"
 #include "document/ui/SelectionDialogs.h"
+#include "fieldbook/ui/ObservationDialogs.h"
 #include "entities/ui/XRasterWindows.h"
 #include "fieldbook/ui/CCarnetView.h"
-#include "fieldbook/ui/ObservationDialogs.h"
 #include "fieldwork/ui/CFieldWorkPart.h"
 #include "frame/CDialogBarImplantationDeportPane.h"
 #include "frame/CMainFrame.h"
@@ -45,19 +45,19 @@
 #include "tools/CCodeTool.h"
 #include "tools/CInsertTool.h"
 #include "tools/CLineTool.h"
-#include "tools/CPointTool.h"
 #include "tools/CPolyTool.h"
+#include "tools/CPointTool.h"
 #include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
+#include "tools/CZoomTool.h"
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
 #include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
-#include "tools/CZoomTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
+#include "tools/ui/CViseeToolDialogs.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
 #include "tools/ui/CTexteDialog.h"
-#include "tools/ui/CViseeToolDialogs.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/CFileNewDialog.h"
@@ -268,8 +268,9 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
 
 bool XAppRuntime::BuildsView(const std::string& viewClass) {
     return viewClass == "CPadView" || viewClass == CCarnetView::kClassName || viewClass == "CCalculView" ||
-           viewClass == CStationView::kClassName || viewClass == CCodeView::kClassName ||
-           viewClass == CDwgViewer::kClassName || viewClass == CDgnViewer::kClassName;
+           viewClass == CStationView::kClassName ||
+           viewClass == CCodeView::kClassName || viewClass == CDwgViewer::kClassName ||
+           viewClass == CDgnViewer::kClassName;
 }
 
 void XAppRuntime::RegisterTemplates(bool dwgMode) {

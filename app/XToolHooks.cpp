@@ -29,14 +29,14 @@
 #include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
-#include "tools/XRibbonContext.h"
 #include "ui/XPopupMenu.h"
+#include "view/ui/LocalToolMenu.h"
+#include "tools/XRibbonContext.h"
 #include "view/CCadView.h"
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/XCadView.h"
 #include "view/XPropertiesPane.h"
-#include "view/ui/LocalToolMenu.h"
 
 #include <QComboBox>
 #include <QLineEdit>
