@@ -2,15 +2,22 @@
 // its commands) and the insert tool (a block reference moved by its grip).
 #include "tests/tools/ToolFixture.h"
 
+#include "tests/ui/UiTestApp.h"
+
 #include "entities/XAttDef.h"
+#include "entities/XDisplaySettings.h"
 #include "entities/XInsert.h"
+#include "entities/XPainterDevice.h"
 #include "entities/XRaster.h"
 #include "tools/CCmdTool.h"
 #include "tools/CInsertTool.h"
 #include "tools/CRasterTool.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <cstring>
 
 namespace kst::test {
@@ -167,6 +174,51 @@ TEST_F(RasterTools, ACornerGripReshapesTheImage) {
     EXPECT_DOUBLE_EQ(r->m_extents.xmax, 20);
     EXPECT_DOUBLE_EQ(r->m_extents.ymax, 8);
     EXPECT_FALSE(raster->IsBusy());
+}
+
+TEST_F(RasterTools, PictureOfAnImageWithItsFourGrips) {
+    EnsureApplication();
+    const XDisplaySettings saved = XDisplaySettings::Current();
+    XDisplaySettings::Current().gripSize = 9;
+    QImage plan(200, 100, QImage::Format_RGB32);
+    plan.fill(QColor(200, 200, 170));
+    plan.save(QString::fromStdString(png), "PNG");
+    XRaster* r = PlaceAt(-40, 10);
+    ASSERT_NE(r, nullptr);
+    raster->m_pEntity = r;
+    raster->m_nVertex = 3;
+    raster->SetStep(6);
+    ClickOn(raster, 120, 80);
+    // The grip of the third corner held again, the cursor further out.
+    raster->m_pEntity = r;
+    raster->m_nVertex = 3;
+    raster->SetStep(6);
+    raster->OnMouseMove(&view, 0, Device(135, 92));
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        XPainterDevice device(painter);
+        r->Draw(device, view.Transform(), true);
+        raster->PaintTracking(painter, view);
+        r->DrawHandles(device, view.Transform(), 1, 3);
+    }
+    // The four corners carry a grip, the held one in another colour.
+    QColor colours[5];
+    for (int i = 1; i <= 4; ++i) {
+        const auto v = r->GetVertex(i);
+        XDevicePoint d{0, 0};
+        view.Transform().WorldToScreen(v.data(), d);
+        colours[i] = image.pixelColor(std::clamp(d.x, 0, 199), std::clamp(d.y, 0, 99));
+        EXPECT_NE(colours[i], QColor(Qt::white)) << i;
+    }
+    EXPECT_EQ(colours[1], colours[2]);
+    EXPECT_EQ(colours[1], colours[4]);
+    EXPECT_NE(colours[1], colours[3]);
+    QDir(KST_TEST_OUTPUT).mkpath("screenshots");
+    EXPECT_TRUE(image.save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("raster_grips.png")));
+    raster->OnCancel();
+    XDisplaySettings::Current() = saved;
 }
 
 TEST_F(RasterTools, CommandsOnTheSelectedImage) {
