@@ -12,6 +12,7 @@
 #include "tools/CCmdTool.h"
 #include "tools/CInsertTool.h"
 #include "tools/CRasterTool.h"
+#include "tools/CSelectTool.h"
 
 #include <QDir>
 #include <QImage>
@@ -219,6 +220,31 @@ TEST_F(RasterTools, PictureOfAnImageWithItsFourGrips) {
     EXPECT_TRUE(image.save(QDir(KST_TEST_OUTPUT "/screenshots").absoluteFilePath("raster_grips.png")));
     raster->OnCancel();
     XDisplaySettings::Current() = saved;
+}
+
+TEST_F(RasterTools, TheSelectionToolPaintsTheHeldCornersOutline) {
+    CSelectTool::RegisterInstance();
+    app.options.m_bAccrochageActif = 1;
+    XRaster* r = PlaceAt(0, 10);
+    ASSERT_NE(r, nullptr);
+    doc.Select(r);
+    CDrawTool* selection = CDrawTool::FindTool(CDrawTool::kSelection);
+    // A press on the third corner hands it to the raster tool.
+    selection->OnLButtonDown(&view, CSelectTool::kLeftButton, Device(10, 15));
+    ASSERT_EQ(selection->GetStep(), 6);
+    selection->OnMouseMove(&view, CSelectTool::kLeftButton, Device(60, 60));
+    QImage image(200, 100, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        selection->PaintTracking(painter, view);
+    }
+    // The outline runs along the new top side, above the image as it is.
+    int dark = 0;
+    for (int x = 52; x < 108; ++x)
+        dark += image.pixelColor(x, 40) != QColor(Qt::white);
+    EXPECT_GT(dark, 10);
+    selection->OnCancel();
 }
 
 TEST_F(RasterTools, CommandsOnTheSelectedImage) {
