@@ -243,6 +243,18 @@ TEST_F(TextTools, CommandsOnTheSelectedText) {
     CTextTool::s_chooseDmpc = [&](CKestDoc&) { return chosen; };
     text->OnCommand(CTextTool::kCmdDmpc, 0);
     EXPECT_EQ(t->m_pParent, nullptr); // outside the list: nothing
+    // A site without layer "0": the document cannot take the text, which
+    // stays in the drawing as it was.
+    auto* zero = dynamic_cast<XLayer*>(doc.FindLayerByName("0"));
+    ASSERT_NE(zero, nullptr);
+    zero->m_strName = "PLAN";
+    chosen = 0;
+    text->OnCommand(CTextTool::kCmdDmpc, 0);
+    EXPECT_EQ(t->m_pParent, nullptr);
+    EXPECT_TRUE(doc.m_lstEntities.Contains(t));
+    EXPECT_EQ(t->m_pLayer, zero);
+    EXPECT_TRUE(doc.GetDMPCs()[0]->Members().empty());
+    zero->m_strName = "0";
     chosen = 1;
     text->OnCommand(CTextTool::kCmdDmpc, 0);
     EXPECT_EQ(t->m_pParent, doc.GetDMPCs()[1]);
