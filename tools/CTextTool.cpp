@@ -233,13 +233,16 @@ void CTextTool::OnCommand(int index, int) {
         ApplySnapMenuChoice(index);
         return;
     }
+    // "Quitter" ends the tool whatever is selected: it is the only button
+    // the tool's own context shows, mostly with nothing selected.
+    if (index == kCmdQuit) {
+        OnCancel();
+        return;
+    }
     // "&Général..." (13) and "&Noeud" (14) mean nothing here.
     CKestDoc* doc = GetCurrentDocument();
     if (!doc || doc->GetSelection().GetCount() != 1) return;
     switch (index) {
-    case kCmdQuit:
-        OnCancel();
-        break;
     case kCmdRotate:
         StartRotation();
         break;

@@ -180,9 +180,17 @@ TEST_F(TextTools, StrayTextIsIgnoredAndEscapeLeavesNoText) {
     EXPECT_FALSE(menu.HasCommand(CTextTool::kCmdRotate));
     EXPECT_FALSE(menu.HasCommand(CTextTool::kCmdDmpc));
     EXPECT_TRUE(menu.HasCommand(CTextTool::kCmdQuit));
-    text->OnCancel();
+    // "Quitter" (32957) with nothing selected ends it: no text is left.
+    ASSERT_EQ(doc.GetSelection().GetCount(), 0u);
+    EXPECT_TRUE(text->AnswersIndex(CTextTool::kCmdQuit));
+    text->OnCommand(CTextTool::kCmdQuit, 0);
     EXPECT_TRUE(Texts().empty());
     EXPECT_FALSE(text->IsBusy());
+    // Escape does the same.
+    Place(3, 4);
+    ASSERT_EQ(Texts().size(), 1u);
+    text->OnCancel();
+    EXPECT_TRUE(Texts().empty());
 }
 
 TEST_F(TextTools, GripsTurnOrMoveATextOfTheDrawing) {
