@@ -3,6 +3,8 @@
 // and its pictures in both key sets.
 #include "tests/tools/ToolFixture.h"
 
+#include "gis/cadastre/XDMPC.h"
+#include "gis/ui/XDMPCSelectionDialog.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/EditControl.h"
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QListWidget>
 
 #include <stdexcept>
 
@@ -186,6 +189,25 @@ TEST_F(TexteDialog, TheSizeKeypadAndTheCommentChoice) {
     EXPECT_EQ(platform::text::ToDouble(Edit(*d, CTexteDialog::kSize)->text().toStdString()), 1.25);
     Click(*d, CTexteDialog::kComment);
     EXPECT_EQ(Edit(*d, CTexteDialog::kText)->text().toStdString(), "REGARD EU");
+}
+
+TEST_F(TexteDialog, TheCadastralDocumentChoiceGivesTheRowChosen) {
+    for (const char* section : {"AB", "CD"}) {
+        auto document = std::make_unique<XDMPC>();
+        document->m_strSection = section;
+        document->m_strDescription = "division";
+        doc.AddDMPC(std::move(document));
+    }
+    int index = -1;
+    XDMPCSelectionDialog dialog(doc, &index);
+    ASSERT_TRUE(dialog.Create());
+    auto* list = qobject_cast<QListWidget*>(dialog.GetDlgItem(XPickListDialog::kList));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(1)->text().toStdString(), doc.GetDMPCs()[1]->GetRow());
+    list->setCurrentRow(1);
+    dialog.OnCommand(platform::MakeCommand(platform::kIdOk, platform::kNotifyClicked), nullptr);
+    EXPECT_EQ(index, 1);
 }
 
 TEST_F(TexteDialog, PicturesOfBothKeySets) {
