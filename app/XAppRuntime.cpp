@@ -47,18 +47,22 @@
 #include "tools/CCircleTool.h"
 #include "tools/CCmdTool.h"
 #include "tools/CCodeTool.h"
+#include "tools/CInsertTool.h"
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
 #include "tools/CPolyTool.h"
 #include "tools/CPointTool.h"
+#include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CZoomTool.h"
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
+#include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
 #include "tools/ui/CDialogCodeSaisieOperateur.h"
 #include "tools/ui/CViseeToolDialogs.h"
 #include "tools/ui/CDialogSaisieDonnee.h"
+#include "tools/ui/CTexteDialog.h"
 #include "ui/DialogScaling.h"
 #include "ui/XMessageBox.h"
 #include "ui/services/CFileNewDialog.h"
@@ -294,7 +298,11 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
     CChaiseTool::RegisterInstance();
     CCaseTool::RegisterInstance();
     CMultimediaTool::RegisterInstance();
+    CTextTool::RegisterInstance();
+    CInsertTool::RegisterInstance();
+    CRasterTool::RegisterInstance();
     InstallToolDialogs();
+    InstallTextToolDialogs();
     // The drawing's clipboard format is known before anything is copied.
     XEntityClipboard::FormatId();
     CCodeTool::s_runOperatorKeypad = &CDialogCodeSaisieOperateur::Run;

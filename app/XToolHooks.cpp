@@ -25,9 +25,11 @@
 #include "tools/CLineTool.h"
 #include "tools/CMultimediaTool.h"
 #include "tools/CPointTool.h"
+#include "tools/CRasterTool.h"
 #include "tools/CRefTool.h"
 #include "tools/CSelectTool.h"
 #include "tools/CStationTool.h"
+#include "tools/CTextTool.h"
 #include "tools/CViseeTool.h"
 #include "tools/CZoomTool.h"
 #include "ui/XPopupMenu.h"
@@ -301,6 +303,8 @@ void InstallCodeToolHooks(std::function<CMainFrame*()> frame) {
     CMultimediaTool::s_choosePoint = [](double point[3]) {
         return CCmdTool::s_choosePoint && CCmdTool::s_choosePoint(point);
     };
+    CTextTool::s_showRibbonContext = showContext;
+    CRasterTool::s_showRibbonContext = showContext;
     // The measure's boxes of the ribbon, found by their command id.
     CZoomTool::s_setRibbonEdit = [frame](int id, const std::string& text) {
         CMainFrame* f = frame ? frame() : nullptr;

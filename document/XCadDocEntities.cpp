@@ -6,6 +6,11 @@
 #include "document/XAppServices.h"
 #include "entities/XLine.h"
 #include "entities/XPoint.h"
+#include "platform/drawing/BlockTableRecord.h"
+#include "platform/drawing/DbObject.h"
+#include "platform/drawing/ObjectPtr.h"
+
+#include <glog/logging.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +27,17 @@ constexpr std::int16_t kKindSheetBox = 26;
 void EraseMirrors(XEntity& entity) {
     entity.EraseDwgObject();
     entity.EraseDgnElement();
+}
+
+// A mirror under every other entity of its space; a failure is logged.
+void MoveDwgToBottom(const platform::drawing::ObjectId& id) {
+    try {
+        const platform::drawing::ObjectId owner = id.Open<platform::drawing::DbObject>()->OwnerId();
+        owner.Open<platform::drawing::BlockTableRecord>(platform::drawing::OpenMode::ForWrite)
+            ->MoveToBottom({id});
+    } catch (const std::exception& e) {
+        LOG(WARNING) << "draw order of a sent-back entity: " << e.what();
+    }
 }
 
 } // namespace
@@ -142,7 +158,8 @@ void XCadDoc::InsertEntityBefore(const XEntity* position, std::unique_ptr<XEntit
     MakeMirror(*raw);
 }
 
-std::vector<std::unique_ptr<XEntity>> XCadDoc::RemoveEntities(const std::function<bool(const XEntity&)>& which) {
+std::vector<std::unique_ptr<XEntity>>
+XCadDoc::RemoveEntities(const std::function<bool(const XEntity&)>& which) {
     std::vector<std::unique_ptr<XEntity>> taken = m_lstEntities.TakeIf(which);
     for (const std::unique_ptr<XEntity>& e : taken) {
         EraseMirrors(*e);
@@ -180,6 +197,9 @@ void XCadDoc::SendToBack(XEntity* entity, const XEntity* reference) {
     std::ptrdiff_t ref = reference ? m_lstEntities.IndexOf(reference) : -1;
     m_lstEntities.InsertAt(ref >= 0 ? ref : 0, std::move(owned));
     MakeMirror(*entity);
+    // The new mirror came last in its space: without a reference it goes
+    // under everything, as the list has it.
+    if (ref < 0 && !entity->m_idDwg.IsNull()) MoveDwgToBottom(entity->m_idDwg);
 }
 
 std::array<double, 6> XCadDoc::GetExtents(bool includeFrozen) const {

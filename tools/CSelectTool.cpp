@@ -388,6 +388,12 @@ void CSelectTool::HideFocusRect(XCadView* view) {
 }
 
 void CSelectTool::PaintTracking(QPainter& painter, XCadView& view) {
+    // A grip being dragged is drawn by the tool of its entity.
+    if (m_nStep == 6) {
+        const std::vector<GripRecord> grips = m_grips;
+        for (const GripRecord& record : grips)
+            if (CDrawTool* tool = GripTool(record); tool && tool != this) tool->PaintTracking(painter, view);
+    }
     if (!m_bFocusShown || m_pFocusView != &view) return;
     painter.save();
     QPen pen(Qt::black);

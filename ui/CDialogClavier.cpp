@@ -2,6 +2,7 @@
 
 #include "ui/CCommentContainer.h"
 #include "ui/CCommentDialog.h"
+#include "ui/XKeyboardText.h"
 #include "ui/controls/CustomControls.h"
 #include "ui/controls/VexaButton.h"
 #include "ui/fields/XPicture.h"
@@ -15,41 +16,9 @@
 
 namespace {
 
-struct Key {
-    int id;
-    const char* label;        // without shift
-    const char* shiftedLabel; // with shift
-};
-
-// Digits, then the symbol keys; the letters follow in kLetterKeys.
-constexpr std::array<Key, 17> kKeys{{
-    {2109, "0", "="},
-    {2130, "1", "("},
-    {2101, "2", ")"},
-    {2102, "3", "$"},
-    {2103, "4", "*"},
-    {2104, "5", ";"},
-    {2105, "6", ":"},
-    {2106, "7", "|"},
-    {2107, "8", "["},
-    {2108, "9", "]"},
-    {3882, " ", "/"},
-    {3757, "ST", "\\"},
-    {1142, ".", ","},
-    {3754, "-", "-"},
-    {4941, "_", "_"},
-    {4969, "ø", "ø"},
-    {4970, "?", "?"},
-}};
-
-// A to Z.
-constexpr std::array<int, 26> kLetterKeys{2663, 2652, 2788, 2564, 2830, 2565, 4832, 2745, 2819,
-                                          3740, 2986, 2972, 3743, 3744, 3745, 3021, 2950, 3574,
-                                          2751, 3750, 3751, 2747, 3753, 1401, 1402, 1403};
-
-constexpr int kSignKey = 2111;
-constexpr int kBackspaceKey = 2156;
-constexpr int kDeleteKey = 1315;
+using keyboard::kBackspaceKey;
+using keyboard::kDeleteKey;
+using keyboard::kSignKey;
 constexpr int kLetterA = 2663;
 constexpr unsigned kKeyPicture = 905;
 constexpr unsigned kKeyLabelFormat = 37; // centred on one line
@@ -61,10 +30,6 @@ constexpr char32_t kSignChange = U'm';
 CDialogClavier::CommentChooser& Chooser() {
     static CDialogClavier::CommentChooser chooser;
     return chooser;
-}
-
-QString Label(const Key& k, bool shift) {
-    return QString::fromUtf8(shift ? k.shiftedLabel : k.label);
 }
 
 } // namespace
@@ -122,9 +87,7 @@ bool CDialogClavier::OnInitDialog() {
         auto setFont = [this](int id) {
             if (QWidget* key = GetDlgItem(id)) key->setFont(m_keyFont);
         };
-        for (const Key& k : kKeys)
-            setFont(k.id);
-        for (int id : kLetterKeys)
+        for (int id : keyboard::CharacterKeys())
             setFont(id);
         for (int id : {kSignKey, kBackspaceKey, kDeleteKey, kShiftKey, kCommentKey})
             setFont(id);
@@ -138,9 +101,7 @@ void CDialogClavier::ForEachKey(const std::function<void(QWidget*)>& action) con
     auto apply = [&](int id) {
         if (QWidget* key = GetDlgItem(id)) action(key);
     };
-    for (const Key& k : kKeys)
-        apply(k.id);
-    for (int id : kLetterKeys)
+    for (int id : keyboard::CharacterKeys())
         apply(id);
     for (int id : {kSignKey, kBackspaceKey, kDeleteKey, kShiftKey, kCommentKey})
         apply(id);
@@ -150,10 +111,8 @@ void CDialogClavier::UpdateKeyLabels() {
     auto label = [this](int id, const QString& text) {
         if (QWidget* key = GetDlgItem(id)) SetControlTextLayout(key, text, kKeyLabelFormat, 0);
     };
-    for (const Key& k : kKeys)
-        label(k.id, Label(k, m_bShift));
-    for (size_t i = 0; i < kLetterKeys.size(); ++i)
-        label(kLetterKeys[i], QString(QChar(static_cast<char16_t>((m_bShift ? u'a' : u'A') + i))));
+    for (int id : keyboard::CharacterKeys())
+        label(id, keyboard::KeyText(id, m_bShift));
     label(kSignKey, QStringLiteral("+/-"));
     label(kBackspaceKey, QStringLiteral("<-"));
     label(kDeleteKey, QStringLiteral("Sup"));
@@ -162,42 +121,23 @@ void CDialogClavier::UpdateKeyLabels() {
 }
 
 void CDialogClavier::PressKey(char32_t character, bool isVirtualKey) {
+    keyboard::Edit kind = keyboard::Edit::kType;
+    if (isVirtualKey && character == kDelete)
+        kind = keyboard::Edit::kDelete;
+    else if (isVirtualKey && character == kBackspace)
+        kind = keyboard::Edit::kBackspace;
+    else if (isVirtualKey && character == kSignChange)
+        kind = keyboard::Edit::kSign;
+    TypeText(kind, kind == keyboard::Edit::kType ? QString::fromUcs4(&character, 1) : QString());
+}
+
+void CDialogClavier::TypeText(keyboard::Edit kind, const QString& typed) {
     platform::EditControl* edit = Edit();
     if (!edit) return;
-    QString text = edit->text();
-    int start = std::min(edit->SelStart(), edit->SelEnd());
-    const int end = std::max(edit->SelStart(), edit->SelEnd());
-    const bool selection = end > start;
-    int caret = start;
-    if (isVirtualKey && character == kDelete) {
-        if (selection)
-            text.remove(start, end - start);
-        else if (start < text.size())
-            text.remove(start, 1);
-    } else if (isVirtualKey && character == kBackspace) {
-        if (selection) {
-            text.remove(start, end - start);
-        } else if (start > 0) {
-            text.remove(start - 1, 1);
-            caret = start - 1;
-        }
-    } else if (isVirtualKey && character == kSignChange) {
-        if (text.isEmpty()) {
-        } else if (!text.startsWith(QLatin1Char('-'))) {
-            text.prepend(QLatin1Char('-'));
-            ++caret;
-        } else {
-            text.remove(0, 1);
-            caret = std::max(0, caret - 1);
-        }
-    } else {
-        const QString inserted = QString::fromUcs4(&character, 1);
-        text.replace(start, end - start, inserted);
-        caret = start + static_cast<int>(inserted.size());
-    }
-    edit->SetText(text);
+    const keyboard::Result r = keyboard::Apply(edit->text(), edit->SelStart(), edit->SelEnd(), kind, typed);
+    edit->SetText(r.text);
     edit->setFocus();
-    caret = std::clamp(caret, 0, static_cast<int>(edit->text().size()));
+    const int caret = std::clamp(r.caret, 0, static_cast<int>(edit->text().size()));
     edit->SetSel(caret, caret);
 }
 
@@ -217,20 +157,8 @@ bool CDialogClavier::OnCommand(std::uint32_t wParam, QWidget* sender) {
     if (platform::CommandCode(wParam) != platform::kNotifyClicked || id == platform::kIdOk ||
         id == platform::kIdCancel)
         return GDialog::OnCommand(wParam, sender);
-    for (const Key& k : kKeys) {
-        if (k.id != id) continue;
-        if (id == 3757 && !m_bShift) {
-            PressKey(U'S', false);
-            PressKey(U'T', false);
-        } else {
-            const QString label = Label(k, m_bShift);
-            PressKey(label.toUcs4().value(0), false);
-        }
-        return true;
-    }
-    for (size_t i = 0; i < kLetterKeys.size(); ++i) {
-        if (kLetterKeys[i] != id) continue;
-        PressKey(static_cast<char32_t>((m_bShift ? U'a' : U'A') + i), false);
+    if (const QString typed = keyboard::KeyText(id, m_bShift); !typed.isEmpty()) {
+        TypeText(keyboard::Edit::kType, typed);
         return true;
     }
     switch (id) {

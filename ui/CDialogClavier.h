@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ui/GDialog.h"
+#include "ui/XKeyboardText.h"
 #include "ui/fields/GEntryField.h"
 
 #include <QFont>
@@ -55,6 +56,8 @@ protected:
 
 private:
     platform::EditControl* Edit() const;
+    // The key's edit of the text and selection written back, the caret placed.
+    void TypeText(keyboard::Edit kind, const QString& typed);
     void ForEachKey(const std::function<void(QWidget*)>& action) const;
     void GiveMaskBack();
 

@@ -143,6 +143,27 @@ void RegisterStationTool(CUserProfile& p) {
               {32960, 33540, 3, 15036}});
 }
 
+// The text tool's context: the commands of a selected text, or its own end.
+void RegisterTextTool(CUserProfile& p) {
+    Register(p, 33196, 33075,
+             {{32959, 33182, 0, 32959},
+              {32960, 33519, 7, 6350},
+              {32958, 33802, 0, 57634},
+              {32957, 57455, 4, 15067},
+              {6266, 54835, 2, 6266}});
+}
+
+// The raster tool's context over a selected image.
+void RegisterRasterTool(CUserProfile& p) {
+    Register(p, 33195, 33094,
+             {{32960, 55125, 0, 32960},
+              {32961, 55126, 1, 32961},
+              {32963, 52050, 2, 32963},
+              {32962, 55127, 3, 32962},
+              {32958, 55128, 4, 32958},
+              {32959, 55129, 5, 32959}});
+}
+
 void RegisterRefTool(CUserProfile& p) {
     Register(p, 57709, 846,
              {{6790, 54826, 1, 6790},
@@ -494,6 +515,10 @@ void RegisterAllCategories(CUserProfile& p) {
             RegisterStationTool(p);
         else if (id == 57709)
             RegisterRefTool(p);
+        else if (id == 33196)
+            RegisterTextTool(p);
+        else if (id == 33195)
+            RegisterRasterTool(p);
         else if (id == 33351)
             RegisterPointTool(p);
         else if (id == 59037)

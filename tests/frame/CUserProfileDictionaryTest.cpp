@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -255,3 +256,43 @@ TEST_F(UserProfilesTest, DamagedFilesNeverCrashAndLeaveTheDefaultProfile) {
     EXPECT_NE(dict.m_pCurrentProfile->FindCategory(ribbon::kCatFichier), nullptr);
     EXPECT_TRUE(dict.Save(dir.Path()));
 }
+
+namespace {
+
+// The text and raster tools' categories hold their buttons with the texts
+// and images of their lists.
+TEST(ToolCategoryProfiles, TextAndImageCategoriesHoldTheirButtons) {
+    CUserProfile profile;
+    RegisterAllCategories(profile);
+    struct Case {
+        std::int32_t category;
+        std::uint32_t images;
+        std::vector<std::array<std::int32_t, 3>> buttons; // command, text, image
+    } cases[] = {
+        {33196,
+         33075,
+         {{32959, 33182, 0}, {32960, 33519, 7}, {32958, 33802, 0}, {32957, 57455, 4}, {6266, 54835, 2}}},
+        {33195,
+         33094,
+         {{32960, 55125, 0},
+          {32961, 55126, 1},
+          {32963, 52050, 2},
+          {32962, 55127, 3},
+          {32958, 55128, 4},
+          {32959, 55129, 5}}},
+    };
+    for (const Case& c : cases) {
+        const CCategoryProfile* category = profile.FindCategory(c.category);
+        ASSERT_NE(category, nullptr) << c.category;
+        EXPECT_EQ(category->m_nImageResId, c.images);
+        ASSERT_EQ(category->m_arButtons.size(), c.buttons.size()) << c.category;
+        for (const auto& [command, text, image] : c.buttons) {
+            const CButtonProfile* button = category->FindButton(static_cast<std::uint32_t>(command));
+            ASSERT_NE(button, nullptr) << command;
+            EXPECT_EQ(button->m_nTextId, text) << command;
+            EXPECT_EQ(button->m_nSmallImage, image) << command;
+        }
+    }
+}
+
+} // namespace
