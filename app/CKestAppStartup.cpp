@@ -20,6 +20,7 @@
 #include "codification/ui/CShapeDataDialog.h"
 #include "compute/ui/CGeodesieDialog.h"
 #include "compute/ui/CalculatorCommands.h"
+#include "document/XCadDocCritere.h"
 #include "document/CKestDoc.h"
 #include "document/CKestDocDataSource.h"
 #include "document/XAppServices.h"
@@ -544,6 +545,8 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     XDisplaySettings::Current().chordDistance = m_options.m_dDistanceCorde;
     InstallPolylineMaker();
     BuildDataDictionary();
+    // Selection criteria select in the drawing of the current document.
+    XCadDocCritere::InstallCurrent();
     InstallCodeVertexFormulaBinder();
     InstallShapeDataDialog();
     InstallCodificationPaletteHooks();
