@@ -2,6 +2,7 @@
 
 #include "building/quantities/XCritereDocument.h"
 #include "platform/archive/Archive.h"
+#include "platform/system/FileReplace.h"
 #include "settings/Texts.h"
 #include "settings/XDico.h"
 #include "settings/XMessageHook.h"
@@ -240,6 +241,64 @@ std::vector<std::unique_ptr<CArticle>> CPiece::ReadLignesTypes(const std::string
     platform::Archive ar(bytes);
     if (ar.ReadU32() != kLignesTypesMagic) throw FormatError("pas un fichier de lignes types");
     return ReadLines(ar);
+}
+
+void CPiece::InsertLines(std::vector<std::unique_ptr<CArticle>> lines, int index) {
+    const bool append = index < 0 || static_cast<std::size_t>(index) >= m_lignes.size();
+    for (auto& line : lines) {
+        if (append)
+            m_lignes.push_back(std::move(line));
+        else
+            m_lignes.insert(m_lignes.begin() + index, std::move(line));
+    }
+}
+
+bool CPiece::SaveLignesTypes(const std::string& folder, const std::string& title,
+                             const std::vector<const CArticle*>& selection) {
+    if (selection.empty()) {
+        Show(kMbOk | kMbIconInformation, 54286);
+        return false;
+    }
+    // The title names a file of the model folder, never a path elsewhere.
+    const std::filesystem::path file = std::filesystem::path(folder) / (title + ".lty");
+    if (title.empty() || title.find('/') != std::string::npos || title == "." || title == "..") {
+        Show(kMbOk | kMbIconError, 53296, {file.string()});
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) &&
+        XShowMessage(kMbYesNo | kMbIconQuestion, GetString(54287)) != kIdYes)
+        return false;
+    const std::vector<const CArticle*> reversed(selection.rbegin(), selection.rend());
+    try {
+        platform::ReplaceFileContents(file, WriteLignesTypes(reversed));
+    } catch (const std::exception&) {
+        Show(kMbOk | kMbIconError, 53296, {file.string()});
+        return false;
+    }
+    return true;
+}
+
+bool CPiece::InsertLignesTypes(const std::string& path, int index) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec) || !in) {
+        Show(kMbOk | kMbIconError, 53295, {path});
+        return false;
+    }
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::unique_ptr<CArticle>> lines;
+    try {
+        lines = ReadLignesTypes(bytes);
+    } catch (const FormatError&) {
+        Show(kMbOk | kMbIconInformation, 53478);
+        return false;
+    } catch (const platform::ArchiveError& e) {
+        Show(kMbOk | kMbIconError, 54289, {path, e.what()});
+        return false;
+    }
+    InsertLines(std::move(lines), index);
+    return true;
 }
 
 std::string CPiece::WriteArticleList(const std::vector<const CArticle*>& lines) {

@@ -77,6 +77,18 @@ public:
     // order given.
     static std::string WriteLignesTypes(const std::vector<const CArticle*>& lines);
     static std::vector<std::unique_ptr<CArticle>> ReadLignesTypes(const std::string& bytes);
+    // Inserts lines each at the index (so they keep their order before the
+    // line that was there), or appends them in order for an index below 0
+    // or past the end.
+    void InsertLines(std::vector<std::unique_ptr<CArticle>> lines, int index);
+    // Writes the selected lines as line types "<title>.lty" in the folder,
+    // the last selected first; asks before replacing a file of that name.
+    // False, with its message, when nothing was written.
+    static bool SaveLignesTypes(const std::string& folder, const std::string& title,
+                                const std::vector<const CArticle*>& selection);
+    // Reads a line-type file and inserts its lines at the index as
+    // InsertLines does; the messages of the failures leave the quote as it was.
+    bool InsertLignesTypes(const std::string& path, int index);
     // Lines on the clipboard: the object list alone.
     static std::string WriteArticleList(const std::vector<const CArticle*>& lines);
     static std::vector<std::unique_ptr<CArticle>> ReadArticleList(const std::string& bytes);

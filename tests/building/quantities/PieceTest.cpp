@@ -316,3 +316,67 @@ TEST(PieceFile, AFailedSaveKeepsTheOldFile) {
 
 } // namespace
 } // namespace kst::test
+
+namespace kst::test {
+namespace {
+
+std::vector<std::string> Codes(const CPiece& quote) {
+    std::vector<std::string> out;
+    for (const auto& l : quote.m_lignes)
+        out.push_back(l->m_strCode);
+    return out;
+}
+
+TEST(PieceLineTypes, SavedSelectionComesBackInItsOrderBeforeTheCurrentRow) {
+    TempDir dir;
+    CPiece source;
+    for (const char* code : {"A", "B", "C", "D"})
+        AddLine(source, CArticle::kBitArticle, 1, 1, code);
+    // Selected in the order C, A, D.
+    const std::vector<const CArticle*> selection{source.m_lignes[2].get(), source.m_lignes[0].get(),
+                                                 source.m_lignes[3].get()};
+    ASSERT_TRUE(CPiece::SaveLignesTypes(dir.Path().string(), "murs", selection));
+    const std::string file = (dir / "murs.lty").string();
+
+    CPiece other;
+    for (const char* code : {"X", "Y"})
+        AddLine(other, CArticle::kBitArticle, 1, 1, code);
+    ASSERT_TRUE(other.InsertLignesTypes(file, 1));
+    EXPECT_EQ(Codes(other), (std::vector<std::string>{"X", "C", "A", "D", "Y"}));
+    // Without a current row: appended in the file's order, the reverse.
+    CPiece empty;
+    ASSERT_TRUE(empty.InsertLignesTypes(file, -1));
+    EXPECT_EQ(Codes(empty), (std::vector<std::string>{"D", "A", "C"}));
+}
+
+TEST(PieceLineTypes, RefusalsShowTheirMessage) {
+    TempDir dir;
+    CArticle line;
+    line.m_strCode = "A";
+    Messages no({kIdNo});
+    EXPECT_FALSE(CPiece::SaveLignesTypes(dir.Path().string(), "murs", {}));
+    ASSERT_TRUE(CPiece::SaveLignesTypes(dir.Path().string(), "murs", {&line}));
+    // An existing name is replaced only on Yes; a title never leaves the folder.
+    EXPECT_FALSE(CPiece::SaveLignesTypes(dir.Path().string(), "murs", {&line}));
+    EXPECT_FALSE(CPiece::SaveLignesTypes(dir.Path().string(), "../murs", {&line}));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path().parent_path() / "murs.lty"));
+    ASSERT_EQ(no.texts.size(), 3u);
+    EXPECT_EQ(no.texts[0], "Vous devez sélectionner des lignes dans le métré pour créer des lignes types");
+    EXPECT_EQ(no.texts[1], "Des lignes types de ce nom existent déjà voulez vous les remplacer?");
+    EXPECT_EQ(no.texts[2].rfind("Impossible de créer le fichier", 0), 0u);
+
+    CPiece quote;
+    FillQuote(quote);
+    ASSERT_TRUE(quote.Save((dir / "devis.vmf").string()));
+    CPiece target;
+    Messages boxes;
+    EXPECT_FALSE(target.InsertLignesTypes((dir / "devis.vmf").string(), 0));
+    EXPECT_FALSE(target.InsertLignesTypes((dir / "absent.lty").string(), 0));
+    EXPECT_EQ(boxes.texts,
+              (std::vector<std::string>{"Format de fichier invalide",
+                                        "Impossible d'ouvrir le fichier " + (dir / "absent.lty").string()}));
+    EXPECT_TRUE(target.m_lignes.empty());
+}
+
+} // namespace
+} // namespace kst::test
