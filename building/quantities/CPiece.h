@@ -126,6 +126,7 @@ public:
     std::string m_strPath;
     std::vector<std::unique_ptr<CArticle>> m_lignes;
 
-private:
+    // Takes every stored field and the lines of another quote; the
+    // modified flag and the path stay.
     void TakeContents(CPiece& from);
 };
