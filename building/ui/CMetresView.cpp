@@ -7,6 +7,7 @@
 #include "building/ui/CMetresLignesTypesDialog.h"
 #include "building/ui/CMetresPrint.h"
 #include "document/CKestDoc.h"
+#include "document/CKestSrvrItem.h"
 #include "platform/gui/Beep.h"
 #include "platform/gui/Commands.h"
 #include "platform/gui/Controls.h"
@@ -19,8 +20,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QFileDialog>
+#include <QMimeData>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -352,6 +355,47 @@ bool CMetresView::EditCurrentLine() {
     return ok;
 }
 
+void CMetresView::CopyToClipboard(bool cut) {
+    std::vector<const platform::Serializable*> lines;
+    for (int r : GetSelectedRecords())
+        lines.push_back(m_piece.m_lignes[static_cast<std::size_t>(r)].get());
+    if (lines.empty()) return;
+    const CKestSrvrItem item(m_pKestDoc, CKestSrvrItem::Article, lines);
+    const std::string bytes = item.GetClipboardData();
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromStdString(item.GetFormatName()), QByteArray(bytes.data(), int(bytes.size())));
+    mime->setText(QString::fromStdString(GetSelectionText()));
+    QApplication::clipboard()->setMimeData(mime);
+    if (cut) DeleteSelection(true);
+}
+
+bool CMetresView::Paste() {
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    const QString format = QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Article));
+    if (!data || !data->hasFormat(format)) return false;
+    const QByteArray raw = data->data(format);
+    std::vector<std::unique_ptr<CArticle>> lines;
+    try {
+        lines = CPiece::ReadArticleList(std::string(raw.constData(), static_cast<std::size_t>(raw.size())));
+    } catch (const std::exception& e) {
+        // Any program may put bytes under the format: nothing half read is taken.
+        XShowMessage(kMbOk | kMbIconError, e.what());
+        return false;
+    }
+    m_piece.InsertLines(std::move(lines), GetCurrentRecord());
+    RefreshRows();
+    return true;
+}
+
+bool CMetresView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & Qt::ControlModifier) && !EditorWidget()) {
+        if (key == Qt::Key_C) return CopyToClipboard(false), true;
+        if (key == Qt::Key_X) return CopyToClipboard(true), true;
+        if (key == Qt::Key_V) return Paste(), true;
+    }
+    return KestArrayView::OnKeyDown(key, modifiers);
+}
+
 void CMetresView::Calculate() {
     m_piece.EvaluateQuantities();
     m_piece.ComputeTotals();
@@ -479,6 +523,15 @@ bool CMetresView::OnCommand(std::uint32_t wParam, QWidget* sender) {
             InsertLignesTypes();
             return true;
         case 6100:
+            return true;
+        case 57634:
+            CopyToClipboard(false);
+            return true;
+        case 57635:
+            CopyToClipboard(true);
+            return true;
+        case 57637:
+            Paste();
             return true;
         default:
             break;

@@ -83,6 +83,12 @@ public:
     int GetCurrentRecord() const;
     std::vector<int> GetSelectedRecords() const;
 
+    // The selected lines on the clipboard as a server item of kind 5 and
+    // as text; a cut then deletes them. Paste inserts lines of the
+    // clipboard at the current row, or appends them without one.
+    void CopyToClipboard(bool cut);
+    bool Paste();
+
     // The commands of the window.
     void Calculate();
     bool EditCurrentLine();
@@ -103,6 +109,7 @@ public:
     static Services& CommandServices();
 
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override;
+    bool OnKeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void BeginDrawRow(QPainter& dc, int pane, int row) override;
     bool EndCellEdit() override;
     bool InsertRowAt(int index) override;

@@ -4,13 +4,16 @@
 #include "building/ui/CMetresView.h"
 
 #include "document/CKestDoc.h"
+#include "document/CKestSrvrItem.h"
 #include "platform/gui/Controls.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/ui/UiTestApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -125,6 +128,45 @@ TEST_F(QuantitiesViewTest, OpeningOverAModifiedQuoteAsksFirstAndCancelKeepsIt) {
     EXPECT_EQ(view.GetPiece().m_strPath, file);
     SetXMessageHandler(boxes);
     CPiece::SetFileNameAsker(previous);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(QuantitiesViewTest, CopiedLinesPasteBeforeTheCurrentRowOfAnotherQuote) {
+    CMetresView& view = window->View();
+    for (int i = 0; i < 3; ++i)
+        Add(view.GetPiece(), CArticle::kBitArticle, 1, 1);
+    view.GetPiece().m_lignes[1]->m_criteres.push_back(std::make_unique<CCritere>("CALQUE=Murs"));
+    view.RefreshRows();
+    view.ClickCell(0, -1, 1, 0, nullptr); // the second line's row title
+    QApplication::processEvents();
+    ASSERT_EQ(view.GetSelectedRecords(), std::vector<int>{1});
+    view.CopyToClipboard(false);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString().rfind("A2\t\t1.000\t1.000", 0), 0u);
+
+    CMetresWindow other(&doc);
+    CMetresView& target = other.View();
+    Add(target.GetPiece(), CArticle::kBitArticle, 5, 5)->m_strCode = "X";
+    target.RefreshRows();
+    target.ClickCell(0, -1, 0, 0, nullptr);
+    ASSERT_TRUE(target.Paste());
+    ASSERT_EQ(target.GetPiece().m_lignes.size(), 2u);
+    EXPECT_EQ(target.GetPiece().m_lignes[0]->m_strCode, "A2");
+    ASSERT_EQ(target.GetPiece().m_lignes[0]->m_criteres.size(), 1u);
+    EXPECT_EQ(target.GetPiece().m_lignes[0]->m_criteres[0]->m_strSelection, "CALQUE=Murs");
+    EXPECT_FALSE(target.GetPiece().m_bModified);
+
+    // Foreign bytes under the format are refused whole.
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromStdString(CKestSrvrItem::FormatName(CKestSrvrItem::Article)),
+                  "\x05\x00garbage");
+    QApplication::clipboard()->setMimeData(mime);
+    auto boxes = SetXMessageHandler([](unsigned, const std::string&) { return kIdOk; });
+    EXPECT_FALSE(target.Paste());
+    SetXMessageHandler(boxes);
+    EXPECT_EQ(target.GetPiece().m_lignes.size(), 2u);
 }
 
 } // namespace
