@@ -23,6 +23,7 @@
 #include <QClipboard>
 #include <QEvent>
 #include <QFileDialog>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -506,6 +507,14 @@ bool CMetresView::OnCommand(std::uint32_t wParam, QWidget* sender) {
             return true;
         case 6376:
             EditCurrentLine();
+            return true;
+        case 6421:
+            // The frame of the window, never the main window around it.
+            for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+                if (qobject_cast<QMdiSubWindow*>(w)) {
+                    w->close();
+                    break;
+                }
             return true;
         case 6379:
             Calculate();
