@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFileDialog>
 #include <QMdiSubWindow>
@@ -564,4 +565,20 @@ CMetresWindow::CMetresWindow(CKestDoc* doc, QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_pBar);
     layout->addWidget(m_pView, 1);
     m_pView->FillDialogBar();
+}
+
+bool CMetresWindow::CanClose() {
+    CPiece& quote = m_pView->GetPiece();
+    if (!quote.m_bModified) return true;
+    const std::string name = quote.m_strPath.empty() ? "courant" : quote.m_strPath;
+    const int answer = XShowMessage(0x03 | kMbIconQuestion, FillMessage(GetString(54152), {name}));
+    if (answer == kIdCancel) return false;
+    return answer != kIdYes || quote.Save(quote.m_strPath);
+}
+
+void CMetresWindow::closeEvent(QCloseEvent* event) {
+    if (CanClose())
+        event->accept();
+    else
+        event->ignore();
 }

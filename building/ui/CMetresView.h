@@ -137,6 +137,12 @@ public:
     bool OnCommand(std::uint32_t wParam, QWidget* sender) override {
         return m_pView->OnCommand(wParam, sender);
     }
+    // A modified quote asks to be saved first: Yes saves (a failed save
+    // keeps the window), No closes, Cancel keeps the window.
+    bool CanClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     CMetresView* m_pView;

@@ -170,3 +170,34 @@ TEST_F(QuantitiesViewTest, CopiedLinesPasteBeforeTheCurrentRowOfAnotherQuote) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuantitiesViewTest, AModifiedQuoteAsksBeforeItsWindowCloses) {
+    CPiece& quote = window->View().GetPiece();
+    EXPECT_TRUE(window->CanClose()); // nothing to save
+    quote.m_bModified = true;
+    std::vector<std::string> asked;
+    int answer = kIdCancel;
+    auto boxes = SetXMessageHandler([&](unsigned, const std::string& text) {
+        asked.push_back(text);
+        return answer;
+    });
+    EXPECT_FALSE(window->CanClose());
+    answer = kIdNo;
+    EXPECT_TRUE(window->CanClose());
+    // Yes saves; a save refused keeps the window.
+    answer = kIdYes;
+    auto previous = CPiece::SetFileNameAsker([](bool, bool, std::string&) { return false; });
+    EXPECT_FALSE(window->CanClose());
+    quote.m_strPath = (dir / "devis.vmf").string();
+    EXPECT_TRUE(window->CanClose());
+    EXPECT_FALSE(quote.m_bModified);
+    CPiece::SetFileNameAsker(previous);
+    SetXMessageHandler(boxes);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0], "Voulez vous enregistrer le métrés courant?");
+    EXPECT_EQ(asked[3], "Voulez vous enregistrer le métrés " + quote.m_strPath + "?");
+}
+
+} // namespace
