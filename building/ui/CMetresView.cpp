@@ -27,6 +27,7 @@
 #include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -399,7 +400,14 @@ bool CMetresView::OnKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void CMetresView::Calculate() {
-    m_piece.EvaluateQuantities();
+    // One walk of the drawing per criterion: the progress follows the lines.
+    QProgressDialog progress(QStringLiteral("Calcul du métré"), QString(), 0,
+                             static_cast<int>(m_piece.m_lignes.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    m_piece.EvaluateQuantities(
+        [&progress](std::size_t index, std::size_t) { progress.setValue(static_cast<int>(index)); });
+    progress.setValue(progress.maximum());
     m_piece.ComputeTotals();
     FillDialogBar();
     RefreshRows();

@@ -201,3 +201,18 @@ TEST_F(QuantitiesViewTest, AModifiedQuoteAsksBeforeItsWindowCloses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QuantitiesViewTest, CalculateMeasuresTheLinesAndTotalsThem) {
+    CMetresView& view = window->View();
+    CArticle* line = Add(view.GetPiece(), CArticle::kBitArticle, 0, 2);
+    line->m_criteres.push_back(std::make_unique<CCritere>("(TYPE = LIGNE)"));
+    line->m_criteres.back()->m_strFormule = "4";
+    view.RefreshRows();
+    view.OnCommand(platform::MakeCommand(6379, platform::kNotifyClicked), nullptr);
+    EXPECT_DOUBLE_EQ(line->m_dQuantite, 4);
+    EXPECT_EQ(BarText(CMetresDialogBar::kTotalHt), "8.00");
+}
+
+} // namespace
