@@ -4,6 +4,8 @@
 #include "codification/CCode.h"
 #include "codification/CDeport.h"
 #include "codification/objects/CCodeVertex.h"
+#include "building/quantities/CArticle.h"
+#include "building/quantities/CPiece.h"
 #include "compute/CCalculVavo.h"
 #include "compute/CStationVavo.h"
 #include "document/CHeader.h"
@@ -480,6 +482,10 @@ void BuildDataDictionary() {
     BindCritere(dico, &measures);
     CShapeAttributeDesc shapeField;
     BuildShape(dico, &shapeField);
+    CArticle quoteLine;
+    CArticle::RegisterRecord(dico, &quoteLine);
+    CPiece quote;
+    CPiece::RegisterRecord(dico, &quote);
     XMultimedia multimedia;
     XMultimedia::BindMultimediaRecord(dico, &multimedia);
     for (const char* name :
@@ -487,7 +493,7 @@ void BuildDataDictionary() {
           "STYLE",    "TYPELGN", "ENTITE",  "LINE",       "POINT",    "SYMBOLE", "TEXTE",
           "ATTRIBUT", "ARC",     "CERCLE",  "SOLIDE",     "RESULTAT", "MAILLE",  "SATELLITE",
           "GPSPARAM", "CVERTEX", "CRITERE", "GENERATRICE", "SHAPE",
-          "MULTIMEDIA"})
+          "MULTIMEDIA", "LIGNE",   "PIECE"})
         if (XDicoCategory* category = XDico::FindCategory(name)) {
             category->m_pInstance = nullptr;
             category->m_instanceType = typeid(void);

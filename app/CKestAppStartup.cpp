@@ -21,12 +21,17 @@
 #include "codification/ui/CShapeDataDialog.h"
 #include "compute/ui/CGeodesieDialog.h"
 #include "compute/ui/CalculatorCommands.h"
+#include "document/XCadDocCritere.h"
 #include "document/CKestDoc.h"
 #include "document/CKestDocDataSource.h"
 #include "document/XAppServices.h"
 #include "document/XDrawingFormatHooks.h"
 #include "entities/XDisplaySettings.h"
 #include "entities/ui/CBlockLookup.h"
+#include "app/XCadApp.h"
+#include "building/ui/CMetresCritereDialog.h"
+#include "building/ui/CMetresView.h"
+#include "document/XNameList.h"
 #include "fieldbook/CVisee.h"
 #include "fieldbook/ui/CCarnetView.h"
 #include "fielddata/ReceivedLines.h"
@@ -98,6 +103,37 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The names a criterion's pickers offer and the folders of the quantities
+// commands, from the current document and the application's settings.
+void InstallQuantitiesServices() {
+    struct Names : XNameList {
+        std::vector<std::string> names;
+        bool IsListBox() const override { return true; }
+        void AddName(const std::string& name) override { names.push_back(name); }
+        int TextWidth(const std::string&) const override { return 0; }
+        void SetDropDownWidth(int) override {}
+    };
+    auto current = [] { return dynamic_cast<CKestDoc*>(XEntityDocument::GetCurrent()); };
+    CMetresCritereDialog::Pickers& pickers = CMetresCritereDialog::NamePickers();
+    pickers.layers = [current] {
+        Names list;
+        if (CKestDoc* doc = current()) doc->FillLayerList(list);
+        return list.names;
+    };
+    pickers.lineTypes = [current] {
+        Names list;
+        if (CKestDoc* doc = current()) doc->FillLineTypeList(list);
+        return list.names;
+    };
+    pickers.block = [current](QWidget* parent) {
+        CKestDoc* doc = current();
+        return doc ? ChooseBlock(*doc, {}, parent) : std::string();
+    };
+    CMetresView::Services& services = CMetresView::CommandServices();
+    services.modelFolder = [] { return XCadApp::GetModelesPath(); };
+    services.configFolder = [] { return XCadApp::GetConfigPath(); };
+}
 
 constexpr unsigned kMbError = 16;
 constexpr unsigned kMbInformation = 64;
@@ -546,6 +582,9 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     XDisplaySettings::Current().chordDistance = m_options.m_dDistanceCorde;
     InstallPolylineMaker();
     BuildDataDictionary();
+    // Selection criteria select in the drawing of the current document.
+    XCadDocCritere::InstallCurrent();
+    InstallQuantitiesServices();
     InstallCodeVertexFormulaBinder();
     InstallShapeDataDialog();
     InstallCodificationPaletteHooks();

@@ -4,6 +4,7 @@
 #include "app/CFichierSwitchDlg.h"
 #include "app/CKestApp.h"
 #include "app/XToolHooks.h"
+#include "building/ui/CMetresView.h"
 #include "cad/dgnview/CDgnViewer.h"
 #include "cad/dwgview/CDwgViewer.h"
 #include "cad/ui/XDgnViewWidget.h"
@@ -337,6 +338,7 @@ void XAppRuntime::RegisterTemplates(bool dwgMode) {
                 if (view == "CCalculView") return new CCalculView(doc);
                 if (view == CStationView::kClassName) return new CStationView(doc);
                 if (view == CCodeView::kClassName) return new CCodeView(doc);
+                if (view == CMetresView::kClassName) return new CMetresWindow(doc);
                 if (view == CDwgViewer::kClassName) return CreateDwgView(doc);
                 if (view == CDgnViewer::kClassName) return CreateDgnView(doc);
                 // A view BuildsView does not name.

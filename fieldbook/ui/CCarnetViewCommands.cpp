@@ -2,7 +2,7 @@
 // their enabling rules, and what each one does.
 #include "fieldbook/ui/CCarnetView.h"
 
-#include "building/CCritere.h"
+#include "building/quantities/CCritere.h"
 #include "document/CKestDoc.h"
 #include "document/XAppServices.h"
 #include "fieldbook/CListeImplantation.h"

@@ -1,6 +1,6 @@
 #include "fieldbook/ui/CSelectionViseeDialog.h"
 
-#include "building/CCritere.h"
+#include "building/quantities/CCritere.h"
 #include "fieldbook/CCarnetCommands.h"
 #include "platform/gui/Controls.h"
 #include "settings/XDico.h"

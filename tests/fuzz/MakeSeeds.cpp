@@ -2,6 +2,7 @@
 // the program's own writers (and, for the grids and ".reg" files that the
 // program only reads, with the byte writers of the tests). Kept small: a
 // seed is a starting point for the fuzzer, not a test of the writer.
+#include "building/quantities/CPiece.h"
 #include "building/sketch/XContrainte.h"
 #include "building/sketch/XSommetReseau.h"
 #include "codification/CCode.h"
@@ -900,6 +901,36 @@ void SketchMedia() {
     }
 }
 
+// A quote of every line kind with criteria, its lines as line types and
+// as clipboard data, each behind its reader byte.
+void Quantities() {
+    CPiece quote;
+    quote.m_strCodeClient = "C01";
+    quote.m_strAdresse = "1 rue Haute\r\n75001 Paris";
+    for (int kind = 0; kind < CArticle::kKindBitCount; ++kind) {
+        auto line = std::make_unique<CArticle>();
+        line->SetKind(kind);
+        line->m_strCode = "L" + std::to_string(kind);
+        line->m_dQuantite = kind + 1;
+        line->m_dPrixUnitaire = 2.5;
+        if (kind == 0)
+            for (const char* selection : {"CALQUE=Murs", "(TYPE = LIGNE)"}) {
+                auto c = std::make_unique<CCritere>(selection);
+                c->m_strFormule = "CRITERE.LONGUEUR";
+                c->SetKindBit(CCritere::kBitLigne, true);
+                line->m_criteres.push_back(std::move(c));
+            }
+        quote.m_lignes.push_back(std::move(line));
+    }
+    quote.ComputeTotals();
+    std::vector<const CArticle*> lines;
+    for (const auto& l : quote.m_lignes)
+        lines.push_back(l.get());
+    Put("quantities", "quote.bin", std::string(1, '\0') + quote.WriteToBytes());
+    Put("quantities", "line-types.bin", "\x01" + CPiece::WriteLignesTypes(lines));
+    Put("quantities", "clipboard.bin", "\x02" + CPiece::WriteArticleList(lines));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <tests/data/fuzz>\n", argv[0]);
@@ -925,5 +956,6 @@ int main(int argc, char** argv) {
     Instruments();
     ReplaceNotes();
     SketchMedia();
+    Quantities();
     return 0;
 }

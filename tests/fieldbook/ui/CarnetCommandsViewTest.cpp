@@ -5,7 +5,7 @@
 #include "fieldbook/ui/CCarnetView.h"
 
 #include "app/CDataDictionary.h"
-#include "building/CCritere.h"
+#include "building/quantities/CCritere.h"
 #include "compute/CStationVavo.h"
 #include "gis/cadastre/CContour.h"
 #include "document/CKestDoc.h"
