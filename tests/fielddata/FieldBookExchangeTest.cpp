@@ -159,7 +159,9 @@ TEST_F(ExchangeTest, RawExportReadsBackTheSameFieldBook) {
         const CVisee* b = back.m_arrVisees.GetAt(i);
         SCOPED_TRACE(a->m_strPoint);
         EXPECT_EQ(b->m_strPoint, a->m_strPoint);
-        if (a->HasMeasures()) EXPECT_EQ(b->m_strStation, a->m_strStation);
+        if (a->HasMeasures()) {
+            EXPECT_EQ(b->m_strStation, a->m_strStation);
+        }
         EXPECT_EQ(b->m_strCode, a->m_strCode);
         EXPECT_NEAR(b->m_dAz, a->m_dAz, 1e-5);
         EXPECT_NEAR(b->m_dDz, a->m_dDz, 1e-5);
