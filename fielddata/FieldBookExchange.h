@@ -54,3 +54,21 @@ int ExportCoordValmiro(CKestDoc& doc, const std::string& path, const std::vector
 int ImportCoordValmiro(CKestDoc& doc, const std::string& path);
 int ExportCoordTxt(CKestDoc& doc, const std::string& path, const std::vector<CVisee*>& sights,
                    bool withStations);
+
+// User text formats ("ecn" for the observations, "fcn" for a merge file),
+// with the dictionary record VISEE bound to each observation in turn.
+class XTextFormat;
+// Every observation, one record a line, in the format's file (its data
+// path); the title line first when the format has one. None in the field
+// book: "Aucune visée dans le carnet!!" and no file.
+int ExportAsciiObservations(CKestDoc& doc, XTextFormat& format);
+// The format's file into new observations; with merge, the codes and prism
+// heights the file gives go into the sights of the same station and point
+// (No to a sight that is not there ends the import with 0, what was merged
+// stays); with stakeOut, the new observations also fill a new stake-out list
+// named after the file (made unique) and made current. 0 when the file
+// cannot be opened.
+int ImportAsciiObservations(CKestDoc& doc, XTextFormat& format, bool merge, bool stakeOut);
+// The values that mark a field a merge file left out.
+inline constexpr double kMergeNoHeight = 0.0000001;
+inline constexpr const char* kMergeNoCode = "\u00a4\u00a4\u00a4\u00a4\u00a4\u00a4";
