@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <unordered_map>
 
 using platform::text::Format;
 
@@ -203,11 +204,28 @@ public:
     }
 
 private:
-    int Number(const XViseeCodedObject* owner) {
-        for (std::size_t i = 0; i < m_owners.size(); ++i)
-            if (m_owners[i] == owner) return static_cast<int>(i) + 1;
-        m_owners.push_back(owner);
-        return static_cast<int>(m_owners.size());
+    // What the export knows of a coded object: its number (given at its
+    // first sight, from 1), its nodes in order and where each stands, read
+    // once so that a long line costs no walk per node.
+    struct Owner {
+        int number = 0;
+        std::vector<const XViseeCodeNode*> nodes;
+        std::unordered_map<const XViseeCodeNode*, std::size_t> at;
+        std::string text; // CodedObjectText
+    };
+    Owner& OwnerOf(const XViseeCodedObject* owner) {
+        auto [it, added] = m_owners.try_emplace(owner);
+        if (added) {
+            it->second.nodes = owner->GetCodeNodes();
+            for (std::size_t i = 0; i < it->second.nodes.size(); ++i)
+                it->second.at.emplace(it->second.nodes[i], i);
+            it->second.text = CodedObjectText(*owner);
+        }
+        return it->second;
+    }
+    int Number(Owner& owner) {
+        if (!owner.number) owner.number = ++m_nNumbered;
+        return owner.number;
     }
 
     void Point(const CVisee& v, const CStationVavo* station, XKestfieldPoint p) {
@@ -236,10 +254,10 @@ private:
         }
         for (const XViseeCodeNode* node : nodes) {
             const XViseeCodedObject* owner = node->GetOwnerObject();
-            const std::vector<const XViseeCodeNode*> all = owner->GetCodeNodes();
-            std::size_t at = 0;
-            while (at < all.size() && all[at] != node)
-                ++at;
+            Owner& known = OwnerOf(owner);
+            const std::vector<const XViseeCodeNode*>& all = known.nodes;
+            const auto found = known.at.find(node);
+            const std::size_t at = found == known.at.end() ? all.size() : found->second;
             const XViseeCodeNode* prev = at > 0 && at < all.size() ? all[at - 1] : nullptr;
             const XViseeCodeNode* next = at + 1 < all.size() ? all[at + 1] : nullptr;
             const int kind = node->GetCodeValues().liaison;
@@ -248,7 +266,7 @@ private:
             XKestfieldPoint p = base;
             switch (owner->GetCodedKind()) {
             case XViseeCodedObject::Kind::Alignement: {
-                const int n = Number(owner);
+                const int n = Number(known);
                 bool passObject = false, arc = false, pendingLf = false;
                 std::string prefix = "1";
                 switch (kind) {
@@ -284,7 +302,7 @@ private:
                     break;
                 }
                 p.code = prefix + Format(".%d", n);
-                if (passObject) p.codedObject = CodedObjectText(*owner);
+                if (passObject) p.codedObject = known.text;
                 Point(v, station, p);
                 if (arc) {
                     // The line's own arc middle is not reached from the field
@@ -292,7 +310,7 @@ private:
                     XKestfieldPoint middle = base;
                     middle.code = Format("3.%d", n);
                     middle.lineEnd = pendingLf;
-                    middle.codedObject = CodedObjectText(*owner);
+                    middle.codedObject = known.text;
                     Point(v, station, middle);
                 }
                 break;
@@ -344,7 +362,8 @@ private:
 
     CKestDoc& m_doc;
     const CStationVavo* m_station = nullptr;
-    std::vector<const XViseeCodedObject*> m_owners;
+    std::unordered_map<const XViseeCodedObject*, Owner> m_owners;
+    int m_nNumbered = 0;
     std::string m_out;
     int m_nWritten = 0;
 };

@@ -4,6 +4,7 @@
 #include "fielddata/FieldBookReaders.h"
 
 #include "document/CKestDoc.h"
+#include "fieldbook/XViseeCodeNode.h"
 #include "settings/XMessageHook.h"
 #include "tests/common/TempDir.h"
 #include "tests/document/FakeAppServices.h"
@@ -17,6 +18,43 @@
 #include <sstream>
 
 namespace {
+
+// A coded object of the drawing as the field book sees it.
+class FakeObject : public XViseeCodedObject {
+public:
+    FakeObject(Kind kind, std::string name) : m_kind(kind), m_name(std::move(name)) {}
+    Kind GetCodedKind() const override { return m_kind; }
+    std::string GetCodedName() const override { return m_name; }
+    CodeInfo GetCodeInfo() const override { return {}; }
+    std::vector<const XViseeCodeNode*> GetCodeNodes() const override { return m_nodes; }
+    bool DeleteVertexNode(XViseeCodeNode*) override { return false; }
+    void RegenerateFromLibrary(int) override {}
+    void DeleteObject() override {}
+    Kind m_kind;
+    std::string m_name;
+    std::vector<const XViseeCodeNode*> m_nodes;
+};
+
+class FakeNode : public XViseeCodeNode {
+public:
+    FakeNode(FakeObject& owner, CVisee& visee, int liaison, std::vector<int> params = {})
+        : m_owner(owner), m_visee(visee) {
+        m_values.liaison = liaison;
+        m_values.nbParam = static_cast<int>(params.size());
+        for (std::size_t i = 0; i < params.size(); ++i)
+            m_values.params[i] = params[i];
+        owner.m_nodes.push_back(this);
+        visee.AddCodeVertex(this);
+    }
+    ~FakeNode() { m_visee.RemoveCodeVertex(this); }
+    XViseeCodedObject* GetOwnerObject() const override { return &m_owner; }
+    const XViseeCodeNode* GetPivotNode() const override { return nullptr; }
+    CVisee* GetNodeVisee() const override { return &m_visee; }
+    XViseeCodeValues GetCodeValues() const override { return m_values; }
+    FakeObject& m_owner;
+    CVisee& m_visee;
+    XViseeCodeValues m_values;
+};
 
 class ExchangeTest : public ::testing::Test {
 protected:
@@ -91,6 +129,42 @@ TEST_F(ExchangeTest, KestfieldWithoutCodedObjects) {
                           "5=S2\n6=1.300\n7=100.0000\n8=100.0000\n9=50.000\n4=30\n"
                           "5=3\n6=1.300\n7=250.0000\n8=300.0000\n9=10.000\n"
                           "5=K1\n38=1000.500\n37=2000.250\n39=-3.100\n");
+}
+
+TEST_F(ExchangeTest, KestfieldCodeWordsRebuildTheCodedObjects) {
+    AddStation("S1", 0, 0, 0);
+    CVisee* a = AddSight("S1", "A", 1, 100, 10);
+    CVisee* b = AddSight("S1", "B", 2, 100, 10);
+    CVisee* c = AddSight("S1", "C", 3, 100, 10);
+    FakeObject wall(XViseeCodedObject::Kind::Alignement, "MUR");
+    FakeObject tree(XViseeCodedObject::Kind::Symbole, "ARB");
+    FakeObject fence(XViseeCodedObject::Kind::Alignement, "CLO");
+    FakeNode a1(wall, *a, 0, {4}), b1(wall, *b, 1), c1(wall, *c, 3);
+    FakeNode b2(tree, *b, 5, {7, 8, 9});
+    FakeNode c2(fence, *c, 0);
+    const std::string path = Path("coded.aga");
+    ASSERT_EQ(ExportCarnetKestfield(doc, path), 1);
+    const std::string text = Read(path);
+    std::vector<std::string> codes, names;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("4=", 0) == 0) codes.push_back(line.substr(2));
+        if (line.rfind("5=", 0) == 0) names.push_back(line.substr(2));
+    }
+    // The wall is object 1, the fence 2; the tree's first node goes out
+    // bare and its code on a join point.
+    EXPECT_EQ(codes, (std::vector<std::string>{"1.1;MUR.4", "1.1", "ARB.8.9", "1.1;LF;MUR.4", "1.2;CLO"}));
+    // Every point after a sight's first is a join point, numbered on.
+    ASSERT_EQ(names.size(), 6u);
+    EXPECT_EQ(names[0], "A");
+    EXPECT_EQ(names[1], "B");
+    EXPECT_EQ(names[4], "C");
+    int last = 0;
+    for (std::size_t i : {2u, 3u, 5u}) {
+        ASSERT_EQ(names[i].rfind("J.", 0), 0u) << names[i];
+        EXPECT_GT(std::stoi(names[i].substr(2)), last);
+        last = std::stoi(names[i].substr(2));
+    }
 }
 
 TEST_F(ExchangeTest, KestfieldPointOffsetsAndMarks) {
