@@ -1,6 +1,7 @@
 #include "fielddata/ui/FieldBookCommands.h"
 
 #include "fielddata/ui/CReceptionCarnetDialog.h"
+#include "fielddata/ui/FieldBookExportCommands.h"
 #include "fielddata/ui/FieldBookImportDialog.h"
 
 #include "document/XAppServices.h"
@@ -23,7 +24,9 @@ constexpr std::pair<std::uint32_t, const char*> kImports[] = {
 // Every one of them works on the open site.
 const XCommandTable kFieldBookCommands("FieldBookCommands", XCommandTable::kProgram,
                                        {6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, kCmdReceptionCarnet,
-                                        kCmdExportSdr2x, kCmdExportSdr33},
+                                        kCmdExportSdr2x, kCmdExportSdr33,
+                                        // the other exports, and the list and text imports
+                                        34748, 6049, 6156, 6158, 34251, 6961, 6142, 6141, 6157, 6960},
                                        {}, [](std::uint32_t) {
                                            XAppServices* app = GetAppServices();
                                            return app && app->GetCurrentDocument();
@@ -44,6 +47,8 @@ bool RunFieldBookCommand(std::uint32_t commandId, CKestDoc* doc, QWidget* parent
     const std::string label = FieldBookImportLabel(commandId);
     if (!label.empty())
         OnImportCarnet(*doc, label, parent);
+    else if (IsFieldBookExchangeCommand(commandId))
+        RunFieldBookExchange(*doc, commandId, parent);
     else if (commandId == kCmdReceptionCarnet)
         ReceptionCarnet(*doc, parent);
     else
