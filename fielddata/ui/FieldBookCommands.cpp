@@ -1,6 +1,7 @@
 #include "fielddata/ui/FieldBookCommands.h"
 
 #include "fielddata/ui/CReceptionCarnetDialog.h"
+#include "fielddata/ui/CTransfertCarnetDialog.h"
 #include "fielddata/ui/FieldBookExportCommands.h"
 #include "fielddata/ui/FieldBookImportDialog.h"
 
@@ -12,6 +13,7 @@
 namespace {
 
 constexpr std::uint32_t kCmdReceptionCarnet = 6260;
+constexpr std::uint32_t kCmdTransfertCarnet = 6362;
 constexpr std::uint32_t kCmdExportSdr2x = 6149;
 constexpr std::uint32_t kCmdExportSdr33 = 6150;
 
@@ -26,7 +28,8 @@ const XCommandTable kFieldBookCommands("FieldBookCommands", XCommandTable::kProg
                                        {6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, kCmdReceptionCarnet,
                                         kCmdExportSdr2x, kCmdExportSdr33,
                                         // the other exports, and the list and text imports
-                                        34748, 6049, 6156, 6158, 34251, 6961, 6142, 6141, 6157, 6960},
+                                        34748, 6049, 6156, 6158, 34251, 6961, 6142, 6141, 6157, 6960,
+                                        kCmdTransfertCarnet},
                                        {}, [](std::uint32_t) {
                                            XAppServices* app = GetAppServices();
                                            return app && app->GetCurrentDocument();
@@ -49,6 +52,8 @@ bool RunFieldBookCommand(std::uint32_t commandId, CKestDoc* doc, QWidget* parent
         OnImportCarnet(*doc, label, parent);
     else if (IsFieldBookExchangeCommand(commandId))
         RunFieldBookExchange(*doc, commandId, parent);
+    else if (commandId == kCmdTransfertCarnet)
+        TransfertCarnet(*doc, parent);
     else if (commandId == kCmdReceptionCarnet)
         ReceptionCarnet(*doc, parent);
     else
