@@ -170,10 +170,10 @@ int ExportText(CKestDoc& doc, QWidget* parent) {
     return ExportAsciiObservations(doc, format);
 }
 
-int ImportText(CKestDoc& doc, QWidget* parent, bool merge) {
+int ImportText(CKestDoc& doc, QWidget* parent, bool merge, bool stakeOut) {
     XTextFormat format(merge ? "fcn" : "ecn");
     if (RunImportAssistant(parent, format, FieldChoices(), {}) != platform::kIdOk) return 0;
-    return ImportAsciiObservations(doc, format, merge, false);
+    return ImportAsciiObservations(doc, format, merge, stakeOut);
 }
 
 // The list imports run as the other "Importer carnet" commands do: an
@@ -199,7 +199,7 @@ int RunFieldBookExchange(CKestDoc& doc, std::uint32_t id, QWidget* parent, const
     case kCmdExportText:
         return ExportText(doc, parent);
     case kCmdImportText:
-        return ImportText(doc, parent, false);
+        return ImportText(doc, parent, false, false);
     case kCmdImportValmiro:
     case kCmdImportFennock: {
         const XFieldBookImportCommand& command = id == kCmdImportValmiro ? kValmiroImport : kFennockImport;
@@ -211,4 +211,8 @@ int RunFieldBookExchange(CKestDoc& doc, std::uint32_t id, QWidget* parent, const
     default:
         return 0;
     }
+}
+
+int ImportStakeOutList(CKestDoc& doc, QWidget* parent) {
+    return ImportText(doc, parent, false, true);
 }

@@ -23,3 +23,8 @@ using XAskExportPath = std::function<std::optional<std::string>()>;
 // then the reader). 0 when cancelled or nothing was written or read.
 int RunFieldBookExchange(CKestDoc& doc, std::uint32_t commandId, QWidget* parent,
                          const XAskExportPath& askPath = {});
+
+// "Charger fichier >>" of the point stake-out: the import assistant, then a
+// new stake-out list (named after the file, made unique and current) filled
+// with the file's points. 0 when cancelled or the file cannot be read.
+int ImportStakeOutList(CKestDoc& doc, QWidget* parent);
