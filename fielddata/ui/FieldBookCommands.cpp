@@ -28,7 +28,7 @@ const XCommandTable kFieldBookCommands("FieldBookCommands", XCommandTable::kProg
                                        {6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, kCmdReceptionCarnet,
                                         kCmdExportSdr2x, kCmdExportSdr33,
                                         // the other exports, and the list and text imports
-                                        34748, 6049, 6156, 6158, 34251, 6961, 6142, 6141, 6157, 6960,
+                                        34748, 6049, 6156, 6158, 34251, 6961, 6142, 6141, 6180, 6157, 6960,
                                         kCmdTransfertCarnet},
                                        {}, [](std::uint32_t) {
                                            XAppServices* app = GetAppServices();

@@ -41,6 +41,7 @@ const XExportCommand kExports[] = {
 };
 constexpr std::uint32_t kCmdExportText = 6142;
 constexpr std::uint32_t kCmdImportText = 6141;
+constexpr std::uint32_t kCmdMergeText = 6180; // codes and prism heights into the sights there
 constexpr std::uint32_t kCmdImportValmiro = 6157;
 constexpr std::uint32_t kCmdImportFennock = 6960;
 
@@ -189,7 +190,8 @@ const XFieldBookImportCommand kFennockImport{"Format Fennock...",     "",       
 bool IsFieldBookExchangeCommand(std::uint32_t id) {
     for (const XExportCommand& c : kExports)
         if (c.id == id) return true;
-    return id == kCmdExportText || id == kCmdImportText || id == kCmdImportValmiro || id == kCmdImportFennock;
+    return id == kCmdExportText || id == kCmdImportText || id == kCmdMergeText || id == kCmdImportValmiro ||
+           id == kCmdImportFennock;
 }
 
 int RunFieldBookExchange(CKestDoc& doc, std::uint32_t id, QWidget* parent, const XAskExportPath& askPath) {
@@ -200,6 +202,8 @@ int RunFieldBookExchange(CKestDoc& doc, std::uint32_t id, QWidget* parent, const
         return ExportText(doc, parent);
     case kCmdImportText:
         return ImportText(doc, parent, false, false);
+    case kCmdMergeText:
+        return ImportText(doc, parent, true, false);
     case kCmdImportValmiro:
     case kCmdImportFennock: {
         const XFieldBookImportCommand& command = id == kCmdImportValmiro ? kValmiroImport : kFennockImport;
