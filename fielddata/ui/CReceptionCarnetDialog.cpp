@@ -62,26 +62,11 @@ bool CReceptionCarnetDialog::OnInitDialog() {
 }
 
 void CReceptionCarnetDialog::FillDrivers() {
-    auto* list = qobject_cast<QComboBox*>(GetDlgItem(kDriverId));
-    if (!list) return;
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(GetPilotePath(), ec)) {
-        const std::filesystem::path& p = entry.path();
-        if (entry.is_regular_file(ec) && platform::text::EqualsNoCase(p.extension().string(), ".sta"))
-            names.push_back(p.filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    list->clear();
-    for (const std::string& n : names)
-        list->addItem(QString::fromStdString(n));
+    FillDriverList(qobject_cast<QComboBox*>(GetDlgItem(kDriverId)));
 }
 
 void CReceptionCarnetDialog::SelectDriver() {
-    auto* list = qobject_cast<QComboBox*>(GetDlgItem(kDriverId));
-    if (!list || list->count() == 0) return;
-    const int at = list->findText(QString::fromStdString(m_link.PilotFileName));
-    list->setCurrentIndex(at >= 0 ? at : 0);
+    SelectDriverIn(qobject_cast<QComboBox*>(GetDlgItem(kDriverId)), m_link.PilotFileName);
 }
 
 void CReceptionCarnetDialog::OnLinkMessage(std::uint32_t message) {

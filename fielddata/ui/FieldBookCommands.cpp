@@ -1,6 +1,8 @@
 #include "fielddata/ui/FieldBookCommands.h"
 
 #include "fielddata/ui/CReceptionCarnetDialog.h"
+#include "fielddata/ui/CTransfertCarnetDialog.h"
+#include "fielddata/ui/FieldBookExportCommands.h"
 #include "fielddata/ui/FieldBookImportDialog.h"
 
 #include "document/XAppServices.h"
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr std::uint32_t kCmdReceptionCarnet = 6260;
+constexpr std::uint32_t kCmdTransfertCarnet = 6362;
 constexpr std::uint32_t kCmdExportSdr2x = 6149;
 constexpr std::uint32_t kCmdExportSdr33 = 6150;
 
@@ -35,7 +38,10 @@ constexpr std::uint32_t kCmdMergeKestrane = 6696;
 const XCommandTable kFieldBookCommands("FieldBookCommands", XCommandTable::kProgram,
                                        {6151, 6035, 6034, 6155, 6188, 6196, 6429, 6251, 7262, 6861, 6869,
                                         34463, 34464, kCmdMergeKestrane, kCmdReceptionCarnet, kCmdExportSdr2x,
-                                        kCmdExportSdr33},
+                                        kCmdExportSdr33,
+                                        // the other exports, and the list and text imports
+                                        34748, 6049, 6156, 6158, 34251, 6961, 6142, 6141, 6180, 6157, 6960,
+                                        kCmdTransfertCarnet},
                                        {}, [](std::uint32_t) {
                                            XAppServices* app = GetAppServices();
                                            return app && app->GetCurrentDocument();
@@ -58,6 +64,10 @@ bool RunFieldBookCommand(std::uint32_t commandId, CKestDoc* doc, QWidget* parent
         OnImportCarnet(*doc, label, parent);
     else if (commandId == kCmdMergeKestrane)
         OnMergeKestrane(*doc, parent);
+    else if (IsFieldBookExchangeCommand(commandId))
+        RunFieldBookExchange(*doc, commandId, parent);
+    else if (commandId == kCmdTransfertCarnet)
+        TransfertCarnet(*doc, parent);
     else if (commandId == kCmdReceptionCarnet)
         ReceptionCarnet(*doc, parent);
     else

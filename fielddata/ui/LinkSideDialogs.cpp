@@ -2,10 +2,15 @@
 
 #include "instruments/CRecepThreadInfo.h"
 #include "platform/gui/Commands.h"
+#include "platform/text/Text.h"
+#include "settings/ProgramFolders.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -22,6 +27,27 @@ XPortProtocolDialog& TheProtocolDialog() {
 constexpr int kGatewayPorts = 99;
 
 } // namespace
+
+void FillDriverList(QComboBox* list) {
+    if (!list) return;
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(GetPilotePath(), ec)) {
+        const std::filesystem::path& p = entry.path();
+        if (entry.is_regular_file(ec) && platform::text::EqualsNoCase(p.extension().string(), ".sta"))
+            names.push_back(p.filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    list->clear();
+    for (const std::string& n : names)
+        list->addItem(QString::fromStdString(n));
+}
+
+void SelectDriverIn(QComboBox* list, const std::string& driver) {
+    if (!list || list->count() == 0) return;
+    const int at = list->findText(QString::fromStdString(driver));
+    list->setCurrentIndex(at >= 0 ? at : 0);
+}
 
 void SetLinkSettingsDialog(XLinkSettingsDialog dialog) {
     TheSettingsDialog() = std::move(dialog);

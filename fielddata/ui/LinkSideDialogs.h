@@ -11,7 +11,14 @@
 
 class CRecepThreadInfo;
 class CRS232;
+class QComboBox;
 class QWidget;
+
+// The driver combo box of the field-book windows: the "*.sta" files of the
+// driver folder, sorted; then the link's driver selected (the first entry
+// when it is not listed).
+void FillDriverList(QComboBox* list);
+void SelectDriverIn(QComboBox* list, const std::string& driver);
 
 // The connection dialog of a link under a settings name, in a mode; true
 // when confirmed.

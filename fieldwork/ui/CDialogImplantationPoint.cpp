@@ -4,6 +4,7 @@
 #include "document/ui/DialogItemText.h"
 #include "fieldbook/CListeImplantation.h"
 #include "fieldbook/ui/CCarnetView.h"
+#include "fielddata/ui/FieldBookExportCommands.h"
 #include "fieldwork/Implantation.h"
 #include "fieldwork/ui/CDialogPivotImplantation.h"
 #include "fieldwork/ui/CImplantationSwitchExDialog.h"
@@ -56,8 +57,9 @@ bool CDialogImplantationPoint::OnInitDialog() {
     m_pGrid->AttachToControl(GetDlgItem(kGrille), &m_doc, nullptr);
     CListeImplantation* list = m_doc.GetCurrentStakeOutList();
     m_pGrid->ShowViseeList(list ? &list->m_arrVisees : nullptr);
-    // The buttons that need the text import and the drawing extraction wait for them.
-    for (int id : {kCharger, kExtraire})
+    // The extraction from the drawing waits for its command.
+    if (QWidget* load = GetDlgItem(kCharger)) load->setEnabled(true);
+    for (int id : {kExtraire})
         if (QWidget* button = GetDlgItem(id)) {
             button->setEnabled(false);
             button->setToolTip(QStringLiteral("Pas encore disponible dans cette version"));
@@ -145,6 +147,14 @@ bool CDialogImplantationPoint::OnCommand(std::uint32_t wParam, QWidget* sender) 
     }
     if (code == platform::kNotifyClicked && id == kSuivant) {
         Search(false);
+        return true;
+    }
+    if (code == platform::kNotifyClicked && id == kCharger) {
+        // The file becomes a new list, made current and shown.
+        if (ImportStakeOutList(m_doc, this)) {
+            FillListes();
+            OnListeChange();
+        }
         return true;
     }
     if (code == platform::kNotifyClicked && id == kClavier) {

@@ -115,7 +115,7 @@ TEST_F(ImplantationDialogsTest, ThePointDialogShowsTheRowsAndKeepsTheObservation
     EXPECT_EQ(dialog.SelectedVisee(), doc.m_arrVisees.GetAt(0));
     EXPECT_EQ(platform::text::Trim(DialogItemText(&dialog, 1401)), "100.000");
     EXPECT_EQ(cursor, 0);
-    EXPECT_FALSE(dialog.GetDlgItem(CDialogImplantationPoint::kCharger)->isEnabled());
+    EXPECT_TRUE(dialog.GetDlgItem(CDialogImplantationPoint::kCharger)->isEnabled());
     Picture(dialog, "implantation-11316.png");
 
     combo->setCurrentIndex(1);
