@@ -556,6 +556,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 22. Show the frame.
     rt.m_pMainFrame->showMaximized();
 
+    // 23. The update check when its option is on: the updater started, the
+    // program is on its way out.
+    if (m_options.m_bMiseAJour != 0 && CheckForUpdate(false)) return false;
+
     // 24. Operator, in the login dialog unless the caller gave its own.
     if (!m_userLoginDialog)
         InstallUserLoginDialog(
