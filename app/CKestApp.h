@@ -13,6 +13,7 @@
 
 #include "app/XAppReactor.h"
 #include "app/XCadApp.h"
+#include "app/XTaskbarProgress.h"
 
 #include <array>
 #include <cstdint>
@@ -119,6 +120,8 @@ public:
     // After the updater or a package started: the site's save question, then
     // the program's exit command (57665) posted to the main window.
     void CloseForUpdate();
+    // The program's dock button, connected at start-up.
+    XTaskbarProgress m_taskbarProgress;
     // The version the check compares with: the program's own unless set.
     std::optional<std::array<int, 3>> m_updateVersion;
 

@@ -356,6 +356,9 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_pCad->Progress().m_display = [this](const std::string& text, int percent) {
         if (m_pRuntime) m_pRuntime->ShowProgress(text, percent);
     };
+    // The dock button follows the back-end's long operations.
+    m_taskbarProgress.Init(false);
+    rt.m_pCad->Progress().m_pTaskbar = &m_taskbarProgress;
 
     // 11. The stake-out arrows.
     if (!rt.LoadArrowImages()) {
@@ -626,6 +629,8 @@ int CKestApp::ExitInstance() {
     g_linkHost.reset();
     platform::SetMessagePump({}, {});
     XDialogInfo::SetCancelEventSource({});
+    if (rt.m_pCad) rt.m_pCad->Progress().m_pTaskbar = nullptr;
+    m_taskbarProgress.Release();
     rt.m_pMainFrame.reset();
     if (rt.m_bProfilesLoaded) GetUserProfiles().Save(GetConfigFolder());
     return 0;
