@@ -454,3 +454,48 @@ TEST_F(UpdateServerTest, AListedNameWithAFolderPartIsNeverWritten) {
     for (const auto& entry : fs::recursive_directory_iterator(m_folders.Root()))
         EXPECT_EQ(entry.path().filename().string().find("x.exe"), std::string::npos) << entry.path();
 }
+
+TEST_F(UpdateServerTest, TheClientTrustsOnlyAVerifiedCertificateAndStopsWhenAsked) {
+    Publish("KestraneV1-3-0.exe", std::string(5000, 'k'));
+    StartPeer(true, "kest", "mot de passe");
+    const std::string port = std::to_string(m_port);
+    struct Case {
+        const char* what;
+        std::string address;
+        std::string caFile;
+        io::FtpStatus status;
+    };
+    const Case cases[] = {
+        {"the server's own authority", "ftp://127.0.0.1:" + port + "/", m_cert.string(), io::FtpStatus::kOk},
+        {"the system's authorities only", "ftp://127.0.0.1:" + port + "/", "", io::FtpStatus::kNotConnected},
+        {"another name than the certificate's", "ftp://localhost:" + port + "/", m_cert.string(),
+         io::FtpStatus::kNotConnected},
+    };
+    for (const Case& c : cases) {
+        std::remove(m_log.c_str());
+        io::FtpClient client({c.address, "kest", "mot de passe", c.caFile});
+        std::vector<io::FtpEntry> entries;
+        EXPECT_EQ(client.List("Logiciel", entries), c.status) << c.what;
+        if (c.status != io::FtpStatus::kOk) {
+            EXPECT_EQ(ReadAll(m_log).find("PASS"), std::string::npos) << c.what;
+        }
+    }
+
+    io::FtpClient client({"ftp://127.0.0.1:" + port + "/", "kest", "mot de passe", m_cert.string()});
+    std::vector<io::FtpEntry> entries;
+    EXPECT_EQ(client.List("Absent", entries), io::FtpStatus::kNoFolder);
+    std::string received;
+    const auto keep = [&](const char* bytes, std::size_t n) {
+        received.append(bytes, n);
+        return true;
+    };
+    EXPECT_EQ(client.Download("Logiciel", "KestraneV1-3-0.exe", keep), io::FtpStatus::kOk);
+    EXPECT_EQ(received, std::string(5000, 'k'));
+    EXPECT_EQ(client.Download("Logiciel", "KestraneV1-3-0.exe", keep, 4999), io::FtpStatus::kTooLarge);
+    EXPECT_EQ(
+        client.Download("Logiciel", "KestraneV1-3-0.exe", [](const char*, std::size_t) { return false; }),
+        io::FtpStatus::kCancelled);
+    EXPECT_EQ(client.Download("Logiciel", "Absent.exe", keep), io::FtpStatus::kFileFailed);
+    EXPECT_EQ(client.Download("Logiciel", "../Logiciel/KestraneV1-3-0.exe", keep),
+              io::FtpStatus::kFileFailed);
+}
