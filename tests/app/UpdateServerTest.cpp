@@ -6,6 +6,7 @@
 #include "platform/system/Processes.h"
 #include "platform/text/Text.h"
 #include "settings/SettingsStore.h"
+#include "settings/XCommandRegistry.h"
 #include "settings/Texts.h"
 #include "tests/app/StartupFixture.h"
 #include "tests/common/PeerCommand.h"
@@ -262,7 +263,9 @@ TEST_F(UpdateServerTest, NoServerIsSilentAtStartUpAndSaidByTheCommand) {
         m_messages.clear();
         EXPECT_FALSE(app.CheckForUpdate(false));
         EXPECT_TRUE(m_messages.empty()) << c.address;
-        app.OnCheckUpdates();
+        // "Mises à jour..." of the windows menu, clickable whatever the site.
+        EXPECT_TRUE(XCommandRegistry::IsAnswered(34838, nullptr));
+        EXPECT_TRUE(app.RunAppCommand(34838));
         ASSERT_EQ(m_messages.size(), 1u) << c.address;
         EXPECT_EQ(m_messages[0], c.command);
     }
