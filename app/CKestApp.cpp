@@ -426,6 +426,9 @@ const XCommandTable kSiteCommands("CKestApp", XCommandTable::kProgram, {6081, 32
                                       }
                                   });
 
+// "Mises à jour...", whatever the site.
+const XCommandTable kUpdateCommand("CKestApp", XCommandTable::kProgram, {34838});
+
 // The companions, the maker's pages and the printer's set-up.
 const XCommandTable kCompanionCommands("CKestApp", XCommandTable::kProgram,
                                        {4894, 34862, 34665, 34733, 57606});
@@ -493,6 +496,10 @@ bool CKestApp::RunAppCommand(std::uint32_t id) {
     if (const XCommandTake take = kDrawingFormatCommands.Take(id); take != XCommandTake::kPass) {
         if (take == XCommandTake::kRun)
             id == 32853 ? GetCurrentDocument()->OnFormatLayers() : GetCurrentDocument()->OnBackgroundColour();
+        return true;
+    }
+    if (const XCommandTake take = kUpdateCommand.Take(id); take != XCommandTake::kPass) {
+        if (take == XCommandTake::kRun) OnCheckUpdates();
         return true;
     }
     if (const XCommandTake take = kCompanionCommands.Take(id); take != XCommandTake::kPass)

@@ -13,11 +13,14 @@
 
 #include "app/XAppReactor.h"
 #include "app/XCadApp.h"
+#include "app/XTaskbarProgress.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +111,19 @@ public:
     // Seals and stores the directory's password (set when the file is
     // installed); false when it cannot be sealed.
     static bool SetFantoirPassword(const std::string& password);
+
+    // The update check (CKestAppUpdate.cpp): the start-up's (explicit false)
+    // is silent when there is nothing to offer; true when the updater started
+    // and the program is closing. OnCheckUpdates is command 34838.
+    bool CheckForUpdate(bool explicitCheck);
+    void OnCheckUpdates();
+    // After the updater or a package started: the site's save question, then
+    // the program's exit command (57665) posted to the main window.
+    void CloseForUpdate();
+    // The program's dock button, connected at start-up.
+    XTaskbarProgress m_taskbarProgress;
+    // The version the check compares with: the program's own unless set.
+    std::optional<std::array<int, 3>> m_updateVersion;
 
     // True when the operator selector radius is at least 1.
     bool IsFeatureActive() const;

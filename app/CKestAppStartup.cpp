@@ -394,6 +394,9 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     rt.m_pCad->Progress().m_display = [this](const std::string& text, int percent) {
         if (m_pRuntime) m_pRuntime->ShowProgress(text, percent);
     };
+    // The dock button follows the back-end's long operations.
+    m_taskbarProgress.Init(false);
+    rt.m_pCad->Progress().m_pTaskbar = &m_taskbarProgress;
 
     // 11. The stake-out arrows.
     if (!rt.LoadArrowImages()) {
@@ -597,6 +600,10 @@ bool CKestApp::InitInstance(const std::string& commandLine) {
     // 22. Show the frame.
     rt.m_pMainFrame->showMaximized();
 
+    // 23. The update check when its option is on: the updater started, the
+    // program is on its way out.
+    if (m_options.m_bMiseAJour != 0 && CheckForUpdate(false)) return false;
+
     // 24. Operator, in the login dialog unless the caller gave its own.
     if (!m_userLoginDialog)
         InstallUserLoginDialog(
@@ -663,6 +670,8 @@ int CKestApp::ExitInstance() {
     g_linkHost.reset();
     platform::SetMessagePump({}, {});
     XDialogInfo::SetCancelEventSource({});
+    if (rt.m_pCad) rt.m_pCad->Progress().m_pTaskbar = nullptr;
+    m_taskbarProgress.Release();
     rt.m_pMainFrame.reset();
     if (rt.m_bProfilesLoaded) GetUserProfiles().Save(GetConfigFolder());
     return 0;

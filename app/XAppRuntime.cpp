@@ -582,7 +582,17 @@ void XAppRuntime::ShowProgress(const std::string& text, int percent) {
     if (!m_pMainFrame) return;
     m_pMainFrame->SetPaneText(CMainFrame::kMessagePane,
                               platform::text::Format("%s %d", text.c_str(), percent));
-    while (m_pMainFrame->TakeEscapeRelease())
-        if (XMessageBox(kMbYesNoQuestion, "Are you sure you want to terminate\n%s ?", text.c_str()) == kIdYes)
+    // The dock button shows the pause while the question waits.
+    CKestApp* app = GetKestApp();
+    platform::TaskbarProgress* taskbar = app ? &app->m_taskbarProgress : nullptr;
+    while (m_pMainFrame->TakeEscapeRelease()) {
+        if (taskbar) taskbar->SetState(m_pMainFrame.get(), platform::TaskbarProgress::kPaused);
+        const int answer =
+            XMessageBox(kMbYesNoQuestion, "Are you sure you want to terminate\n%s ?", text.c_str());
+        if (answer == kIdYes) {
+            if (taskbar) taskbar->SetState(m_pMainFrame.get(), platform::TaskbarProgress::kNoProgress);
             throw XUserBreak();
+        }
+        if (taskbar) taskbar->SetState(m_pMainFrame.get(), platform::TaskbarProgress::kNormal);
+    }
 }

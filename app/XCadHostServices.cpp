@@ -1,6 +1,7 @@
 #include "app/XCadHostServices.h"
 
 #include "app/XCommandServices.h"
+#include "platform/gui/TaskbarProgress.h"
 #include "platform/registry/Registry.h"
 
 #include <algorithm>
@@ -144,6 +145,11 @@ void XProgressMeter::Start(const std::string& text) {
     m_strText = text;
     m_nPercent = -1;
     m_nCurrent = 0;
+    if (m_pTaskbar) {
+        m_pTaskbar->SetState(nullptr, platform::TaskbarProgress::kNormal);
+        m_pTaskbar->SetValue(nullptr, 0, 100);
+        m_nTaskbarPercent = 0;
+    }
 }
 
 void XProgressMeter::SetLimit(int limit) {
@@ -160,10 +166,17 @@ void XProgressMeter::MeterProgress() {
         m_nPercent = percent;
         ++m_nCurrent;
     }
-    if (percent != previous && m_display) m_display(m_strText, percent);
+    if (percent == previous) return;
+    if (m_pTaskbar && percent != m_nTaskbarPercent) {
+        m_pTaskbar->SetValue(nullptr, static_cast<std::uint32_t>(std::clamp(percent, 0, 100)), 100);
+        m_nTaskbarPercent = percent;
+    }
+    if (m_display) m_display(m_strText, percent);
 }
 
 void XProgressMeter::Stop() {
     m_nCurrent = m_nLimit;
     MeterProgress();
+    if (m_pTaskbar) m_pTaskbar->SetState(nullptr, platform::TaskbarProgress::kNoProgress);
+    m_nTaskbarPercent = -1;
 }

@@ -16,6 +16,10 @@
 #include <string>
 #include <thread>
 
+namespace platform {
+class TaskbarProgress;
+}
+
 // Kinds of file the back-end asks for.
 enum class XFindFileHint {
     Default,
@@ -90,6 +94,9 @@ public:
 
     // Called with the operation text and the new percentage when it changed.
     std::function<void(const std::string&, int)> m_display;
+    // The program's dock button, which shows the same percentage; none
+    // until the application gives its own.
+    platform::TaskbarProgress* m_pTaskbar = nullptr;
     bool m_bMultiThreaded = false;
     int Limit() const { return m_nLimit; }
     int Percent() const { return m_nPercent; }
@@ -99,5 +106,6 @@ private:
     int m_nLimit = 100;
     int m_nCurrent = 0;
     int m_nPercent = -1;
+    int m_nTaskbarPercent = -1;
     std::string m_strText;
 };

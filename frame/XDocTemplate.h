@@ -22,6 +22,8 @@ public:
     // 1 document name, 2 file-new name, 3 filter name, 4 extension, ...).
     std::string GetDocString(int index) const;
 
+    // A new view of the template's view class, as a frame's pane.
+    QWidget* MakeView(CKestDoc* doc) const { return m_makeView ? m_makeView(doc) : nullptr; }
     // A new frame with its view in the MDI area, shown.
     XMDIChildWnd* CreateFrame(QMdiArea* area, CKestDoc* doc) const;
 

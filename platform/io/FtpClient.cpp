@@ -1,0 +1,344 @@
+#include "platform/io/FtpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace platform::io {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A size of decimal digits only; false when empty, not digits or too large.
+bool ParseSize(std::string_view text, std::uint64_t& size) {
+    if (text.empty() || text.size() > 20) return false;
+    std::uint64_t n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        if (n > (UINT64_MAX - digit) / 10) return false;
+        n = n * 10 + digit;
+    }
+    size = n;
+    return true;
+}
+
+// Calls line for each line of the text (a "\r" before "\n" dropped).
+template <class F> void ForEachLine(std::string_view text, F line) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        std::string_view l = text.substr(0, end);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        if (!line(l)) return;
+        if (end == std::string_view::npos) return;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// The next blank-separated word of the line, the line moving past it.
+std::string_view NextWord(std::string_view& line) {
+    std::size_t start = 0;
+    while (start < line.size() && (line[start] == ' ' || line[start] == '\t'))
+        ++start;
+    std::size_t end = start;
+    while (end < line.size() && line[end] != ' ' && line[end] != '\t')
+        ++end;
+    const std::string_view word = line.substr(start, end - start);
+    line.remove_prefix(end);
+    return word;
+}
+
+std::string_view SkipBlanks(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    return line;
+}
+
+void Keep(std::vector<FtpEntry>& entries, std::string_view name, std::uint64_t size, bool isFile) {
+    if (!IsPlainFileName(name)) return;
+    entries.push_back({std::string(name), size, isFile});
+}
+
+std::once_flag g_curlInit;
+
+} // namespace
+
+bool IsPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return false;
+    }
+    return true;
+}
+
+std::vector<FtpEntry> ParseMlsdListing(std::string_view text) {
+    std::vector<FtpEntry> entries;
+    ForEachLine(text, [&](std::string_view line) {
+        // The facts end at the first blank; the name is all that follows it.
+        const std::size_t blank = line.find(' ');
+        if (blank == std::string_view::npos) return true;
+        std::string_view facts = line.substr(0, blank);
+        const std::string_view name = line.substr(blank + 1);
+        std::string type;
+        std::uint64_t size = 0;
+        bool sized = false;
+        while (!facts.empty()) {
+            const std::size_t semi = facts.find(';');
+            const std::string_view fact = facts.substr(0, semi);
+            facts.remove_prefix(semi == std::string_view::npos ? facts.size() : semi + 1);
+            const std::size_t eq = fact.find('=');
+            if (eq == std::string_view::npos) continue;
+            const std::string key = Lower(fact.substr(0, eq));
+            const std::string_view value = fact.substr(eq + 1);
+            if (key == "type")
+                type = Lower(value);
+            else if (key == "size")
+                sized = ParseSize(value, size);
+        }
+        if (type == "file" && sized)
+            Keep(entries, name, size, true);
+        else if (type == "dir")
+            Keep(entries, name, 0, false);
+        return entries.size() < kMaxListingEntries;
+    });
+    return entries;
+}
+
+std::vector<FtpEntry> ParseListListing(std::string_view text) {
+    std::vector<FtpEntry> entries;
+    ForEachLine(text, [&](std::string_view line) {
+        std::string_view rest = line;
+        const std::string_view first = NextWord(rest);
+        if (first.empty()) return true;
+        const bool isDos = std::isdigit(static_cast<unsigned char>(first.front())) != 0;
+        if (isDos) {
+            // "12-20-26  10:31PM  <DIR>|size  name"
+            if (NextWord(rest).empty()) return true;
+            const std::string_view what = NextWord(rest);
+            const std::string_view name = SkipBlanks(rest);
+            std::uint64_t size = 0;
+            if (what == "<DIR>")
+                Keep(entries, name, 0, false);
+            else if (ParseSize(what, size))
+                Keep(entries, name, size, true);
+        } else {
+            // "-rw-r--r-- 1 owner group size month day time|year name"
+            if (first.size() < 10) return true;
+            std::string_view words[7];
+            for (std::string_view& w : words)
+                if ((w = NextWord(rest)).empty()) return true;
+            const std::string_view name = SkipBlanks(rest);
+            std::uint64_t size = 0;
+            if (first.front() == '-' && ParseSize(words[3], size))
+                Keep(entries, name, size, true);
+            else if (first.front() == 'd')
+                Keep(entries, name, 0, false);
+        }
+        return entries.size() < kMaxListingEntries;
+    });
+    return entries;
+}
+
+FtpClient::FtpClient(FtpAccount account) : m_account(std::move(account)) {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    const std::string& address = m_account.address;
+    const std::string scheme = Lower(address.substr(0, address.find("://")));
+    if ((scheme != "ftp" && scheme != "ftps") || address.find("://") == std::string::npos) return;
+    const std::string rest = address.substr(scheme.size() + 3);
+    const std::size_t slash = rest.find('/');
+    const std::string authority = rest.substr(0, slash);
+    // Credentials come from the account alone, never from the address.
+    if (authority.empty() || authority.find('@') != std::string::npos) return;
+    std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
+    if (path.back() != '/') path += '/';
+    // Explicit TLS on the FTP port, whichever scheme the address names.
+    m_base = "ftp://" + authority + path;
+    m_bTls = scheme == "ftps" || !m_account.password.empty();
+    m_bValid = true;
+}
+
+FtpClient::~FtpClient() = default;
+
+bool FtpClient::RequiresTls() const {
+    return m_bTls;
+}
+
+bool FtpClient::Server(std::string& host, int& port) const {
+    if (!m_bValid) return false;
+    std::string authority = m_base.substr(6, m_base.find('/', 6) - 6);
+    port = 21;
+    std::string name = authority;
+    if (!authority.empty() && authority.front() == '[') {
+        const std::size_t close = authority.find(']');
+        if (close == std::string::npos) return false;
+        name = authority.substr(1, close - 1);
+        authority = authority.substr(close + 1);
+        if (!authority.empty() && authority.front() == ':') {
+            std::uint64_t n = 0;
+            if (!ParseSize(authority.substr(1), n) || n == 0 || n > 65535) return false;
+            port = static_cast<int>(n);
+        }
+    } else if (const std::size_t colon = authority.rfind(':'); colon != std::string::npos) {
+        name = authority.substr(0, colon);
+        std::uint64_t n = 0;
+        if (!ParseSize(authority.substr(colon + 1), n) || n == 0 || n > 65535) return false;
+        port = static_cast<int>(n);
+    }
+    if (name.empty()) return false;
+    host = name;
+    return true;
+}
+
+std::string FtpClient::FolderUrl(const std::string& folder) const {
+    std::string url = m_base;
+    if (folder.empty()) return url;
+    char* escaped = curl_easy_escape(nullptr, folder.c_str(), static_cast<int>(folder.size()));
+    if (!escaped) return {};
+    url += escaped;
+    curl_free(escaped);
+    return url + "/";
+}
+
+namespace {
+
+struct TransferState {
+    const FtpClient::Sink* sink = nullptr;
+    std::uint64_t maxBytes = 0;
+    std::uint64_t received = 0;
+    bool cancelled = false;
+    bool tooLarge = false;
+};
+
+size_t OnData(char* bytes, size_t size, size_t count, void* user) {
+    auto& state = *static_cast<TransferState*>(user);
+    const size_t n = size * count;
+    if (n > state.maxBytes - state.received) {
+        state.tooLarge = true;
+        return 0;
+    }
+    state.received += n;
+    if (!(*state.sink)(bytes, n)) {
+        state.cancelled = true;
+        return 0;
+    }
+    return n;
+}
+
+} // namespace
+
+FtpStatus FtpClient::Transfer(const std::string& url, const char* listCommand, const Sink& sink,
+                              std::uint64_t maxBytes, bool isListing) {
+    m_error = 0;
+    m_reply = 0;
+    if (!m_bValid || url.empty()) return FtpStatus::kFailed;
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) return FtpStatus::kFailed;
+    CURL* h = curl.get();
+    TransferState state{&sink, maxBytes, 0, false, false};
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 10L);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, 30L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 30L);
+    curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, OnData);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &state);
+    if (!m_account.user.empty()) curl_easy_setopt(h, CURLOPT_USERNAME, m_account.user.c_str());
+    if (!m_account.password.empty()) curl_easy_setopt(h, CURLOPT_PASSWORD, m_account.password.c_str());
+    if (m_bTls) {
+        curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(h, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!m_account.caFile.empty()) curl_easy_setopt(h, CURLOPT_CAINFO, m_account.caFile.c_str());
+    }
+    if (listCommand) curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, listCommand);
+    if (!isListing) curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L);
+
+    const CURLcode code = curl_easy_perform(h);
+    long reply = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &reply);
+    m_reply = static_cast<int>(reply);
+    m_error = static_cast<int>(code);
+    if (code == CURLE_OK) return FtpStatus::kOk;
+    if (state.cancelled) return FtpStatus::kCancelled;
+    if (state.tooLarge) return FtpStatus::kTooLarge;
+    switch (code) {
+    case CURLE_USE_SSL_FAILED:
+        return FtpStatus::kPlainServer;
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return FtpStatus::kNoFolder;
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_FTP_WEIRD_PASV_REPLY:
+    case CURLE_FTP_WEIRD_227_FORMAT:
+    case CURLE_FTP_CANT_GET_HOST:
+    case CURLE_FTP_PORT_FAILED:
+    case CURLE_FTP_ACCEPT_FAILED:
+    case CURLE_FTP_ACCEPT_TIMEOUT:
+        return isListing ? FtpStatus::kListingFailed : FtpStatus::kFileFailed;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return FtpStatus::kFailed;
+    default:
+        return FtpStatus::kNotConnected;
+    }
+}
+
+FtpStatus FtpClient::List(const std::string& folder, std::vector<FtpEntry>& entries) {
+    entries.clear();
+    if (!folder.empty() && !IsPlainFileName(folder)) return FtpStatus::kNoFolder;
+    std::string text;
+    // A listing past the limit keeps what came; its last line may be cut.
+    bool cut = false;
+    const Sink collect = [&](const char* bytes, std::size_t count) {
+        const std::size_t room = kMaxListingBytes - text.size();
+        text.append(bytes, std::min(room, count));
+        if (count > room) cut = true;
+        return !cut;
+    };
+    const std::string url = FolderUrl(folder);
+    FtpStatus status = Transfer(url, "MLSD", collect, UINT64_MAX, true);
+    bool mlsd = true;
+    // A server without MLSD answers 500, 501 or 502 to it: LIST then.
+    if (status == FtpStatus::kListingFailed && m_reply >= 500 && m_reply <= 504) {
+        text.clear();
+        mlsd = false;
+        status = Transfer(url, "LIST", collect, UINT64_MAX, true);
+    }
+    if (status == FtpStatus::kCancelled && cut) {
+        text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+        status = FtpStatus::kOk;
+    }
+    if (status != FtpStatus::kOk) return status;
+    entries = mlsd ? ParseMlsdListing(text) : ParseListListing(text);
+    return FtpStatus::kOk;
+}
+
+FtpStatus FtpClient::Download(const std::string& folder, const std::string& name, const Sink& sink,
+                              std::uint64_t maxBytes) {
+    if (!IsPlainFileName(name) || (!folder.empty() && !IsPlainFileName(folder)))
+        return FtpStatus::kFileFailed;
+    std::string url = FolderUrl(folder);
+    if (url.empty()) return FtpStatus::kFailed;
+    char* escaped = curl_easy_escape(nullptr, name.c_str(), static_cast<int>(name.size()));
+    if (!escaped) return FtpStatus::kFailed;
+    url += escaped;
+    curl_free(escaped);
+    return Transfer(url, nullptr, sink, maxBytes, false);
+}
+
+} // namespace platform::io
