@@ -1,7 +1,16 @@
 #include "view/PgocExport.h"
 
+#include "codification/CCode.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+#include "document/CKestDoc.h"
+#include "fieldbook/CDetectionData.h"
+#include "fieldbook/CVisee.h"
 #include "platform/system/FileReplace.h"
 #include "platform/text/Text.h"
+#include "settings/CShapeAttribute.h"
 #include "view/PgocNames.h"
 
 double PgocNodeDepth(const XPgocNode& node, const XPgocDepthLimits& limits) {
@@ -67,4 +76,87 @@ bool FormatPgocFile(const std::vector<XPgocNode>& nodes, const XPgocDepthLimits&
 
 bool WritePgocFile(const std::filesystem::path& file, std::string_view text) {
     return platform::WriteFileReplacing(file, platform::text::ToCp1252(text));
+}
+
+namespace {
+
+// The node's "MAT": the object's shape record first, then the attribute
+// values of its symbol ("TAG:value[placement]").
+std::string MatOf(const XCode& object) {
+    std::string table;
+    std::vector<const CShapeAttribute*> attributes;
+    if (object.GetShapeRecord(table, attributes))
+        for (const CShapeAttribute* a : attributes)
+            if (a && a->m_strName == "MAT" && !a->m_strValue.empty()) return a->m_strValue;
+    if (const auto* symbol = dynamic_cast<const XSymbole*>(&object))
+        for (const std::string& text : symbol->m_arrAttributes)
+            if (text.rfind("MAT:", 0) == 0) {
+                std::string value = text.substr(4);
+                if (const auto bracket = value.find('['); bracket != std::string::npos) value.resize(bracket);
+                if (!value.empty()) return value;
+            }
+    return {};
+}
+
+XPgocNode NodeOf(const CCodeVertex& vertex, XPgocNodeKind kind, const std::string& pgoc,
+                 const std::string& mat) {
+    XPgocNode node;
+    node.kind = kind;
+    node.pgocCode = pgoc;
+    node.x = vertex.m_dX;
+    node.y = vertex.m_dY;
+    node.z = vertex.m_dZ;
+    node.paramCount = vertex.m_nNbParam;
+    node.paramA = vertex.m_nParam[0];
+    node.comment = vertex.m_strCommentaire;
+    if (const CVisee* visee = vertex.GetVisee()) {
+        node.hasObservation = true;
+        node.number = visee->m_strPoint;
+        node.observationZ = visee->m_dZpt;
+        node.observationDepth = visee->GetDetection().m_dProfondeur;
+        node.coordinateSystem = visee->m_strAttrib[3];
+    }
+    if (!mat.empty()) node.number = mat;
+    return node;
+}
+
+} // namespace
+
+std::vector<XPgocNode> CollectPgocNodes(const CKestDoc& doc) {
+    std::vector<XPgocNode> nodes;
+    const auto& entities = doc.GetEntityList();
+    for (std::ptrdiff_t i = 0; i < entities.GetCount(); ++i) {
+        const auto* object = dynamic_cast<const XCode*>(entities.GetAt(i));
+        if (!object || object->m_nKind != XCode::kKind || !object->GetCCode()) continue;
+        std::string pgoc = object->m_strCodeName;
+        if (!PgocObjectClass(pgoc)) continue;
+        const std::string mat = MatOf(*object);
+        if (dynamic_cast<const XAlignement*>(object)) {
+            for (int n = 1; n <= object->GetNodeCount(); ++n)
+                if (const CCodeVertex* v = object->GetVertexAt(n))
+                    nodes.push_back(NodeOf(*v, XPgocNodeKind::Alignment, pgoc, mat));
+        } else if (object->GetNodeCount() > 0 && object->GetVertexAt(1)) {
+            const XPgocNodeKind kind =
+                dynamic_cast<const XSymbole*>(object) ? XPgocNodeKind::Symbol : XPgocNodeKind::CodePoint;
+            if (kind == XPgocNodeKind::CodePoint && !dynamic_cast<const XCodePoint*>(object)) continue;
+            nodes.push_back(NodeOf(*object->GetVertexAt(1), kind, pgoc, mat));
+        }
+    }
+    return nodes;
+}
+
+XPgocDepthLimits PgocDepthLimits(const CKestDoc& doc) {
+    constexpr int kReal = 4;
+    const CVariableGlobale* min = doc.FindGlobalVariable("PROFONDEUR_MIN");
+    const CVariableGlobale* max = doc.FindGlobalVariable("PROFONDEUR_MAX");
+    if (!min || !max || min->m_nType != kReal || max->m_nType != kReal) return {};
+    return {true, min->m_dDouble, max->m_dDouble};
+}
+
+XPgocResult ExportPgocFile(const CKestDoc& doc, const std::filesystem::path& file,
+                           const std::function<std::string()>& askProjection) {
+    std::string text;
+    if (!FormatPgocFile(CollectPgocNodes(doc), PgocDepthLimits(doc), askProjection, text))
+        return XPgocResult::Cancelled;
+    return WritePgocFile(file, text) ? XPgocResult::Written : XPgocResult::NotWritten;
 }

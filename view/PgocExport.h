@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class CKestDoc;
+
 enum class XPgocNodeKind { Symbol, Alignment, CodePoint };
 
 // What the export reads of one node of a coded object.
@@ -52,3 +54,17 @@ bool FormatPgocFile(const std::vector<XPgocNode>& nodes, const XPgocDepthLimits&
 // Writes the text in Windows-1252 to a temporary file renamed over file;
 // false when it cannot be written.
 bool WritePgocFile(const std::filesystem::path& file, std::string_view text);
+
+// The nodes the export writes, in the order of the document's entity list:
+// the first node of a symbol or a code point, every node of an alignment,
+// for the coded objects whose code is in the library and whose code name is
+// a PGOC code.
+std::vector<XPgocNode> CollectPgocNodes(const CKestDoc& doc);
+// The depth limits of the document's global variables.
+XPgocDepthLimits PgocDepthLimits(const CKestDoc& doc);
+
+enum class XPgocResult { Written, Cancelled, NotWritten };
+// The whole export of the document to file: Cancelled when the projection
+// is not given (nothing written), NotWritten when the file cannot be made.
+XPgocResult ExportPgocFile(const CKestDoc& doc, const std::filesystem::path& file,
+                           const std::function<std::string()>& askProjection);

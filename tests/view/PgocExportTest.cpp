@@ -1,11 +1,21 @@
 #include "view/PgocExport.h"
 
+#include "codification/CCode.h"
+#include "codification/CVariableGlobale.h"
+#include "codification/objects/CCodeVertex.h"
+#include "codification/objects/XAlignement.h"
+#include "codification/objects/XCodePoint.h"
+#include "codification/objects/XSymbole.h"
+#include "document/CKestDoc.h"
+#include "fieldbook/CVisee.h"
 #include "tests/common/TempDir.h"
+#include "tests/document/FakeAppServices.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -147,4 +157,93 @@ TEST(PgocExport, WrittenFileReadsBackWithPython) {
         pclose(pipe);
     }
     EXPECT_EQ(output, "2|8|Éa1|a;b\n");
+}
+
+// The export of a site: which coded objects give lines, with what numbers
+// and depths.
+
+namespace {
+
+class PgocSiteTest : public ::testing::Test {
+protected:
+    PgocSiteTest() {
+        doc.OnNewDocument();
+        for (const char* name : {"C_BT_ENTERRE", "ROUTE"})
+            Code(name, CCode::kAlignment);
+        Code("AFF_REF_BORNE", CCode::kSymbol);
+        Code("PM_DIV", CCode::kPoint);
+    }
+    void Code(const char* name, std::int16_t kind) {
+        doc.m_arrCodes.Add(std::make_unique<CCode>(name, kind, &doc));
+    }
+    void Variable(const char* name, double value) {
+        auto variable = std::make_unique<CVariableGlobale>();
+        variable->m_strName = name;
+        variable->m_nType = 4;
+        variable->m_dDouble = value;
+        doc.m_arrVariablesGlobales.push_back(std::move(variable));
+    }
+    // An object of the code with one node per (point name, node Z, sight Z).
+    template <class T>
+    void Object(const char* code, std::vector<std::tuple<const char*, double, double>> nodes) {
+        std::unique_ptr<T> object;
+        if constexpr (std::is_same_v<T, XCodePoint>)
+            object = std::make_unique<T>(code);
+        else if constexpr (std::is_same_v<T, XAlignement>)
+            object = std::make_unique<T>(*doc.FindCode(code), false);
+        else
+            object = std::make_unique<T>(*doc.FindCode(code));
+        object->m_pDoc = static_cast<XEntityDocument*>(&doc);
+        for (const auto& [name, z, sightZ] : nodes) {
+            auto node = std::make_unique<CCodeVertex>();
+            node->m_dX = 10, node->m_dY = 20, node->m_dZ = z;
+            auto visee = std::make_unique<CVisee>();
+            visee->m_strPoint = name;
+            visee->m_dZpt = sightZ;
+            visee->m_strAttrib[3] = "NTF - Lambert II";
+            node->AdoptVisee(std::move(visee));
+            object->AddVertex(node, 1);
+        }
+        doc.AddEntity(std::move(object));
+    }
+
+    kst::test::TempDir dir;
+    kst::test::IsolatedUserFolders folders;
+    FakeAppServices app;
+    CKestDoc doc;
+};
+
+} // namespace
+
+TEST_F(PgocSiteTest, ObjectsOfPgocCodesGiveTheirNodes) {
+    Variable("PROFONDEUR_MIN", 0.5);
+    Variable("PROFONDEUR_MAX", 1.5);
+    Object<XAlignement>("C_BT_ENTERRE", {{"P", 100, 101}, {"P", 100, 102}});
+    Object<XAlignement>("ROUTE", {{"R", 0, 0}});
+    Object<XSymbole>("AFF_REF_BORNE", {{"B", 50, 50}, {"B2", 50, 50}});
+    Object<XCodePoint>("PM_DIV", {{"P", 0, 0}});
+    Object<XCodePoint>("PM_DIV_INCONNU", {{"X", 0, 0}}); // no such code in the library
+    const auto file = dir / "pgoc.csv";
+    ASSERT_EQ(ExportPgocFile(doc, file, nullptr), XPgocResult::Written);
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes, "Num\xe9ro;X;Y;Z;Prof. atypique;cod PGOC; Cod proj;Commentaire\n"
+                     "P;10.00;20.00;100.00;;C_BT;LZ2;\n"
+                     "P-1;10.00;20.00;100.00;2.00;C_BT;LZ2;\n"
+                     "B;10.00;20.00;50.00;;;LZ2;\n"
+                     "P;10.00;20.00;0.00;;PM_DIV;LZ2;\n");
+
+    EXPECT_EQ(ExportPgocFile(doc, dir / "absent" / "pgoc.csv", nullptr), XPgocResult::NotWritten);
+}
+
+TEST_F(PgocSiteTest, DepthLimitsNeedBothRealVariables) {
+    EXPECT_FALSE(PgocDepthLimits(doc).set);
+    Variable("PROFONDEUR_MIN", 0.5);
+    EXPECT_FALSE(PgocDepthLimits(doc).set);
+    Variable("PROFONDEUR_MAX", 1.5);
+    const XPgocDepthLimits limits = PgocDepthLimits(doc);
+    EXPECT_TRUE(limits.set);
+    EXPECT_DOUBLE_EQ(limits.max, 1.5);
+    doc.m_arrVariablesGlobales.back()->m_nType = 3;
+    EXPECT_FALSE(PgocDepthLimits(doc).set);
 }
