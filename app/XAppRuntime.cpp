@@ -63,6 +63,7 @@
 #include "view/CDrawTool.h"
 #include "view/CLocalTool.h"
 #include "view/ui/CAttributExportPart.h"
+#include "view/ui/CDrawingFilesPart.h"
 #include "view/ui/LocalToolMenu.h"
 #include "view/ui/XCadViewWidget.h"
 
@@ -221,6 +222,7 @@ QWidget* XAppRuntime::CreateDwgView(CKestDoc* doc) {
             }
         dwg->AttachPart(std::move(part));
         dwg->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+        dwg->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dwg, widget));
     }
     dwg->OnInitialUpdate();
     AttachPalettesOf(widget, *dwg, doc);
@@ -256,7 +258,10 @@ QWidget* XAppRuntime::CreateDgnView(CKestDoc* doc) {
             if (guard) dgn->OnCommand(command);
         });
     };
-    if (doc) dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+    if (doc) {
+        dgn->AttachPart(std::make_unique<CAttributExportPart>(*doc, widget));
+        dgn->AttachPart(std::make_unique<CDrawingFilesPart>(*doc, dgn, widget));
+    }
     dgn->OnInitialUpdate();
     AttachPalettesOf(widget, *dgn, doc);
     return widget;
