@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <mutex>
 
@@ -29,7 +30,7 @@ double LeadingNumber(std::string_view text) {
     if (i < text.size() && text[i] == '+') ++i;
     double value = 0;
     const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    return result.ec == std::errc() ? value : 0.0;
+    return result.ec == std::errc() && std::isfinite(value) ? value : 0.0;
 }
 
 // The first count numbers separated by blanks or line ends; false when the
@@ -41,7 +42,7 @@ bool ReadNumbers(std::string_view text, double* values, int count) {
             ++i;
         if (i < text.size() && text[i] == '+') ++i;
         const auto result = std::from_chars(text.data() + i, text.data() + text.size(), values[n]);
-        if (result.ec != std::errc()) return false;
+        if (result.ec != std::errc() || !std::isfinite(values[n])) return false;
         i = static_cast<std::size_t>(result.ptr - text.data());
     }
     return true;

@@ -118,6 +118,8 @@ TEST(RasterCalibrationFiles, NumberFilesNeedAllTheirNumbers) {
     EXPECT_DOUBLE_EQ(world.e, -0.5);
     EXPECT_DOUBLE_EQ(world.f, 200.25);
     EXPECT_FALSE(ReadWorldFile("0.5\n0\n0\n-0.5\n100.25\n", world));
+    EXPECT_FALSE(ReadWorldFile("0.5\n0\n0\n-0.5\nnan\n200\n", world)); // no point can lie there
+    EXPECT_FALSE(ReadWorldFile("0.5\n0\n0\n-0.5\n1e400\n200\n", world));
 }
 
 TEST(RasterCalibrationFiles, LambertZoneByTopLeftY) {
